@@ -1,0 +1,1 @@
+int yt_tmp(){return 0;}
