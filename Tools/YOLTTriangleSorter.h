@@ -1,0 +1,43 @@
+// Vertex-cache triangle sorter: greedy growth of triangle blocks bounded by a vertex and a triangle count.
+#ifndef YOLTTRIANGLESORTER_H
+#define YOLTTRIANGLESORTER_H
+
+#include <cstdint>
+#include <vector>
+
+// Reorders an indexed triangle list (flag bit 0) into blocks of at most
+// nVertexLimit distinct vertices and nTriangleLimit triangles, and (flag bit 1
+// clear) renumbers the vertices by first use, permuting pVertexData to match;
+// vertices that no index names follow the used ones in their old order.
+// Triangles that repeat a vertex are appended after the last block, unchanged
+// and in input order. Flags 3 sort the triangles and leave the vertices alone.
+// Returns false, changing nothing, for an index at or beyond nVertices or for
+// arguments that cannot describe a mesh.
+bool YOLTGeometrySort(
+    void           *pVertexData,
+    unsigned short *pwIndices,
+    int             nStride,
+    int             nVertices,
+    int             nTriangles,
+    int             nVertexLimit,
+    int             nTriangleLimit,
+    uint32_t        dwFlags);
+
+namespace YOLTGeometrySortDetail
+{
+    // Distinct unordered vertex pairs that are triangle sides, in order of first
+    // appearance: pnEdgeOfSide[3 * t + s] names the edge of side s (corner s to
+    // s + 1) of triangle t, pnEdgeCount the triangles on each edge. The hashed
+    // build is the one the sorter uses; the scan is the newest-first linear search
+    // it must agree with.
+    struct SEdgeList
+    {
+        std::vector<int> pnEdgeOfSide;
+        std::vector<int> pnEdgeCount;
+        std::vector<std::pair<int, int>> psEdgeVertices;
+    };
+    SEdgeList BuildEdgesHashed(const unsigned short *pwIndices, int nTriangles);
+    SEdgeList BuildEdgesScan(const unsigned short *pwIndices, int nTriangles);
+}
+
+#endif

@@ -1,0 +1,58 @@
+// CDAEObject: the base element object with id, name, sid, text and a child list.
+#include "CDAEObject.h"
+
+#include "X2MStr.h"
+
+CDAEObject::~CDAEObject()
+{
+    m_pFirstChild = m_pLastChild = m_pNext = nullptr;
+}
+
+bool CDAEObject::Assign(OText &sTarget, const char *pszSource)
+{
+    if (!pszSource) {
+        sTarget.reset();
+        return false;
+    }
+    sTarget = std::string(pszSource);
+    return true;
+}
+
+bool CDAEObject::AddAttribute(const char *pszName, const char *pszValue)
+{
+    OText *pTarget = nullptr;
+    if (X2MStr::icmp(pszName, "id") == 0)
+        pTarget = &m_sID;
+    else if (X2MStr::icmp(pszName, "name") == 0)
+        pTarget = &m_sName;
+    else if (X2MStr::icmp(pszName, "sid") == 0)
+        pTarget = &m_sSID;
+    if (!pTarget)
+        return false;
+    // An attribute without text is present and empty.
+    Assign(*pTarget, pszValue ? pszValue : "");
+    return true;
+}
+
+bool CDAEObject::AddValue(const char *pszText)
+{
+    return Assign(m_sValue, pszText);
+}
+
+bool CDAEObject::AddChild(CDAEObject *pChild)
+{
+    if (!pChild)
+        return false;
+    pChild->SetNext(nullptr);
+    if (m_pLastChild)
+        m_pLastChild->SetNext(pChild);
+    else
+        m_pFirstChild = pChild;
+    m_pLastChild = pChild;
+    return true;
+}
+
+bool CDAEObject::Init(CDAEObjectManager *pManager)
+{
+    return pManager != nullptr;
+}

@@ -1,0 +1,61 @@
+// CDAEObjectManager: owner of a document's element objects, with typed lists for lookups.
+#ifndef CDAEOBJECTMANAGER_H
+#define CDAEOBJECTMANAGER_H
+
+#include <vector>
+
+#include "CDAEObject.h"
+
+// Search flags: which texts of an object are compared.
+enum : unsigned int
+{
+    DAE_SEARCH_NAME = 0x10,
+    DAE_SEARCH_ID = 0x20,
+    DAE_SEARCH_SID = 0x40,
+    DAE_SEARCH_ANY = 0x70
+};
+
+class CDAEObjectManager
+{
+public:
+    typedef std::vector<CDAEObject *> List;
+
+    CDAEObjectManager() = default;
+    ~CDAEObjectManager();
+    CDAEObjectManager(const CDAEObjectManager &) = delete;
+    CDAEObjectManager &operator=(const CDAEObjectManager &) = delete;
+
+    // Takes ownership; null is ignored.
+    bool AddObjectPtr(CDAEObject *pObject);
+    // The list for a key: 2, 5, 36, 38, 52, 65, 98, 104, 99999 (sources), 100000 (arrays);
+    // any other key gives all objects.
+    List::const_iterator Begin(int nKey) const { return GetList(nKey).begin(); }
+    List::const_iterator End(int nKey) const { return GetList(nKey).end(); }
+    const List &GetList(int nKey) const;
+    // The first object of the key's list, in registration order, whose id (0x20), name
+    // (0x10) or sid (0x40) equals the text after one optional leading '#'.
+    CDAEObject *Search(const char *pszText, unsigned int nFlags, int nKey) const;
+    void DeleteObjectPtrs();
+
+private:
+    enum
+    {
+        LIST_ALL,
+        LIST_NODES,
+        LIST_CAMERAS,
+        LIST_GEOMETRIES,
+        LIST_LIGHTS,
+        LIST_MATERIALS,
+        LIST_EFFECTS,
+        LIST_VISUAL_SCENES,
+        LIST_CONTROLLERS,
+        LIST_SOURCES,
+        LIST_ARRAYS,
+        LIST_COUNT
+    };
+    static int ListOfKey(int nKey);
+
+    List m_avLists[LIST_COUNT];
+};
+
+#endif // CDAEOBJECTMANAGER_H

@@ -1,0 +1,159 @@
+// CDAEParser: libxml2 tree to element objects. Network access, DTD loading and external
+// entities are off; gzip input is detected by libxml2 from the content.
+#include "CDAEParser.h"
+
+#include <cstdio>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlmemory.h>
+
+#include "CEl_Array.h"
+#include "CEl_Camera.h"
+#include "CEl_Collada.h"
+#include "CEl_Instance.h"
+#include "CEl_Light.h"
+#include "CEl_Node.h"
+#include "CEl_NodeInstances.h"
+#include "X2MHub.h"
+#include "YOLExportConsole.h"
+
+CDAEParser::CDAEParser()
+{
+    xmlInitParser();
+    xmlCheckVersion(20623);
+}
+
+CDAEParser::~CDAEParser()
+{
+    xmlCleanupParser();
+    xmlMemoryDump();
+}
+
+bool CDAEParser::IsValidValue(const char *pszText)
+{
+    if (!pszText)
+        return false;
+    for (const char *p = pszText; *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\n')
+            return true;
+    return false;
+}
+
+bool CDAEParser::ParseFile(const char *pszFileName)
+{
+    if (!pszFileName)
+        return false;
+    ProgressUpdate(0, "Parsing %s", pszFileName);
+    xmlDocPtr pDoc = xmlReadFile(pszFileName, nullptr, XML_PARSE_NONET);
+    if (!pDoc) {
+        printf("Failed to parse %s\n", pszFileName);
+    } else {
+        xmlNodePtr pRoot = xmlDocGetRootElement(pDoc);
+        if (pRoot && pRoot->name && xmlStrcasecmp(pRoot->name, BAD_CAST "collada") == 0)
+            ParseColladaElement(pRoot);
+        xmlFreeDoc(pDoc);
+    }
+    m_pDoc = nullptr;
+    printf("Complete.\n");
+    fflush(stdout);
+    return true;
+}
+
+bool CDAEParser::ParseColladaElement(xmlNodePtr pRoot)
+{
+    m_pDoc = new CEl_Collada;
+    for (xmlAttrPtr pAttr = pRoot->properties; pAttr; pAttr = pAttr->next) {
+        const char *pszValue =
+            pAttr->children ? reinterpret_cast<const char *>(pAttr->children->content) : nullptr;
+        if (pAttr->name && pszValue && *pszValue)
+            m_pDoc->AddAttribute(reinterpret_cast<const char *>(pAttr->name), pszValue);
+    }
+    X2MHub::inst().SetColladaDoc(m_pDoc);
+    Parse(pRoot->children, m_pDoc, g_DAEData::ColladaElement);
+    m_pDoc->SetupReferences();
+    return true;
+}
+
+bool CDAEParser::Parse(xmlNodePtr pFirst, CDAEObject *pParent, const SDAEDATA *psTable)
+{
+    if (!pParent)
+        return false;
+    if (!psTable)
+        return true;
+    for (xmlNodePtr pXml = pFirst; pXml; pXml = pXml->next) {
+        if (pXml->type != XML_ELEMENT_NODE || !pXml->name)
+            continue;
+        const SDAEDATA *psRow = nullptr;
+        for (const SDAEDATA *p = psTable; p->pszName; ++p) {
+            if (xmlStrcasecmp(pXml->name, BAD_CAST p->pszName) == 0) {
+                psRow = p;
+                break;
+            }
+        }
+        CDAEObject *pObject = psRow ? GetObjectPointer(pParent, psRow->eType, psRow->eFlags) : nullptr;
+        if (pObject && pObject != pParent) {
+            xmlNodePtr pText = pXml->children;
+            if (pText && pText->type == XML_TEXT_NODE && IsValidValue(reinterpret_cast<const char *>(pText->content)))
+                pObject->AddValue(reinterpret_cast<const char *>(pText->content));
+            for (xmlAttrPtr pAttr = pXml->properties; pAttr; pAttr = pAttr->next)
+                pObject->AddAttribute(reinterpret_cast<const char *>(pAttr->name),
+                                      pAttr->children ? reinterpret_cast<const char *>(pAttr->children->content)
+                                                      : nullptr);
+            if (!pParent->AddChild(pObject)) {
+                delete pObject;
+                pObject = nullptr;
+            } else {
+                m_pDoc->AddObjectPtr(pObject);
+            }
+        }
+        const SDAEDATA *psChildren = (psRow && psRow->psChildren) ? psRow->psChildren : psTable;
+        Parse(pXml->children, pObject, psChildren);
+    }
+    return true;
+}
+
+CDAEObject *CDAEParser::GetObjectPointer(CDAEObject *pParent, EElementType eType, ECreationFlags eFlags)
+{
+    if (eFlags == DAE_FLATTEN)
+        return pParent;
+    switch (eType) {
+    case DAE_ASSET: return new CEl_Asset;
+    case DAE_UP_AXIS: return new CEl_Up_axis;
+    case DAE_SCENE: return new CEl_Scene;
+    case DAE_NODE: {
+        CEl_Node *pNode = new CEl_Node;
+        CEl_Node *pParentNode = DAECast<CEl_Node>(pParent, DAE_NODE);
+        if (pParentNode) {
+            pNode->SetParent(pParentNode);
+            pNode->SetBelongsTo(pParentNode->GetBelongsTo());
+        } else {
+            pNode->SetBelongsTo(pParent ? pParent->GetType() : DAE_NONE);
+        }
+        return pNode;
+    }
+    case DAE_INSTANCE_CAMERA: return new CEl_Instance_camera;
+    case DAE_INSTANCE_CONTROLLER: return new CEl_Instance_controller;
+    case DAE_INSTANCE_GEOMETRY: return new CEl_Instance_geometry;
+    case DAE_INSTANCE_LIGHT:
+    case DAE_INSTANCE_NODE:
+    case DAE_INSTANCE_EFFECT:
+    case DAE_INSTANCE_VISUAL_SCENE: return new CEl_Instance(eType);
+    case DAE_IDREF_ARRAY: return new CEl_IDREF_array;
+    case DAE_NAME_ARRAY: return new CEl_Name_array;
+    case DAE_FLOAT_ARRAY: return new CEl_Float_array;
+    case DAE_LIGHT: return new CEl_Light;
+    case DAE_AMBIENT:
+        if (pParent && pParent->GetType() == DAE_LIGHT)
+            return new CEl_LightType(eType);
+        return new CDAEObject(eType);
+    case DAE_DIRECTIONAL:
+    case DAE_POINT:
+    case DAE_SPOT: return new CEl_LightType(eType);
+    case DAE_PERSPECTIVE: return new CEl_Perspective;
+    case DAE_CAMERA: return new CEl_Camera;
+    // Geometry, skin, animation and material kinds get their own classes with the
+    // conversion of those parts; until then they are plain element objects.
+    default: return new CDAEObject(eType);
+    }
+}

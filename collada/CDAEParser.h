@@ -1,0 +1,33 @@
+// CDAEParser: reads a COLLADA document (plain or gzip-compressed) with libxml2 and builds
+// its element objects under the control of the schema tables.
+#ifndef CDAEPARSER_H
+#define CDAEPARSER_H
+
+#include "CDAEObject.h"
+#include "DAESchema.h"
+
+struct _xmlNode;
+class CEl_Collada;
+
+class CDAEParser
+{
+public:
+    CDAEParser();
+    ~CDAEParser();
+    CDAEParser(const CDAEParser &) = delete;
+    CDAEParser &operator=(const CDAEParser &) = delete;
+
+    // Reads one file and hands the document to the hub; false only for a null name.
+    bool ParseFile(const char *pszFileName);
+    bool ParseColladaElement(_xmlNode *pRoot);
+    // The recursive walk over a sibling list.
+    bool Parse(_xmlNode *pFirst, CDAEObject *pParent, const SDAEDATA *psTable);
+    CDAEObject *GetObjectPointer(CDAEObject *pParent, EElementType eType, ECreationFlags eFlags);
+    // True when the text holds a character other than blank, tab and line feed.
+    static bool IsValidValue(const char *pszText);
+
+private:
+    CEl_Collada *m_pDoc = nullptr;
+};
+
+#endif // CDAEPARSER_H

@@ -1,0 +1,70 @@
+// CEl_Array: the typed array elements (idref, name, bool, int and float arrays) and CP,
+// the index list of one "p" element.
+#ifndef CEL_ARRAY_H
+#define CEL_ARRAY_H
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CDAEObject.h"
+#include "X2MStr.h"
+
+template <typename T, EElementType eKind>
+class CEl_Array : public CDAEObject
+{
+public:
+    CEl_Array() : CDAEObject(eKind) {}
+
+    // "count" can only shorten the array: it never exceeds the values read, nor goes below 0.
+    bool AddAttribute(const char *pszName, const char *pszValue) override
+    {
+        if (CDAEObject::AddAttribute(pszName, pszValue))
+            return true;
+        if (X2MStr::icmp(pszName, "count") != 0)
+            return false;
+        long n = pszValue ? strtol(pszValue, nullptr, 10) : 0;
+        if (n < 0)
+            n = 0;
+        m_nCount = int(std::min<long>(n, long(m_vValues.size())));
+        return true;
+    }
+
+    bool AddValue(const char *pszText) override
+    {
+        bool bOk = X2MStr::ToArray(m_vValues, pszText);
+        m_nCount = int(m_vValues.size());
+        return bOk;
+    }
+
+    int GetCount() const { return m_nCount; }
+    const T &GetValue(int i) const { return m_vValues[size_t(i)]; }
+    const T *GetValues() const { return m_vValues.data(); }
+
+private:
+    int m_nCount = 0;
+    std::vector<T> m_vValues;
+};
+
+typedef CEl_Array<std::string, DAE_IDREF_ARRAY> CEl_IDREF_array;
+typedef CEl_Array<std::string, DAE_NAME_ARRAY> CEl_Name_array;
+typedef CEl_Array<bool, DAE_BOOL_ARRAY> CEl_Bool_array;
+typedef CEl_Array<int, DAE_INT_ARRAY> CEl_Int_array;
+typedef CEl_Array<float, DAE_FLOAT_ARRAY> CEl_Float_array;
+
+class CP
+{
+public:
+    bool SetValue(const char *pszText) { return X2MStr::ToArray(m_vIndices, pszText); }
+    // 0 beyond the list.
+    uint32_t GetValue(uint32_t nIndex) const { return nIndex < m_vIndices.size() ? m_vIndices[nIndex] : 0u; }
+    uint32_t GetPCount() const { return uint32_t(m_vIndices.size()); }
+    const uint32_t *GetP() const { return m_vIndices.data(); }
+
+private:
+    std::vector<unsigned int> m_vIndices;
+};
+
+#endif // CEL_ARRAY_H

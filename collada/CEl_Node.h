@@ -1,0 +1,95 @@
+// CEl_Node: a scene node that folds its transform children into a local matrix and a
+// transform stack, and records its instance, parent and skinning matrices.
+#ifndef CEL_NODE_H
+#define CEL_NODE_H
+
+#include <vector>
+
+#include "CDAEObject.h"
+#include "YOLTMathClasses.h"
+
+class CEl_Instance;
+
+// One transform child: its matrix and kind.
+struct CEl_Node_Transformation
+{
+    enum : int
+    {
+        TRANSLATE = 1,
+        SCALE = 2,
+        MATRIX = 3,
+        LOOKAT = 4,
+        ROTATE_X = 5,
+        ROTATE_Y = 6,
+        ROTATE_Z = 7,
+        ROTATE_AXIS = 8
+    };
+    YOLTMat4 mMatrix;
+    int nKind = 0;
+};
+
+class CEl_Node : public CDAEObject
+{
+public:
+    enum ENodeType : int
+    {
+        NODE_PLAIN = 1,
+        NODE_GEOMETRY = 2,
+        NODE_CONTROLLER = 3,
+        NODE_JOINT = 4,
+        NODE_LIGHT = 5,
+        NODE_CAMERA = 6,
+        NODE_INSTANCE_NODE = 7
+    };
+
+    CEl_Node() : CDAEObject(DAE_NODE) {}
+
+    // "type": "joint" makes the node a joint, "node" is accepted; other values are refused.
+    bool AddAttribute(const char *pszName, const char *pszValue) override;
+    // Child nodes, transform children and one instance.
+    bool AddChild(CDAEObject *pChild) override;
+
+    void SetParent(CEl_Node *pParent) { m_pParent = pParent; }
+    CEl_Node *GetParent() const { return m_pParent; }
+    void SetBelongsTo(EElementType e) { m_eBelongsTo = e; }
+    EElementType GetBelongsTo() const { return m_eBelongsTo; }
+    int GetNodeType() const { return m_nNodeType; }
+
+    void SetMEKID(int n) { m_nMEKID = n; }
+    int GetMEKID() const { return m_nMEKID; }
+    std::vector<int> &GetSubmeshMEKIDs() { return m_vSubmeshMEKIDs; }
+
+    CEl_Instance *GetInstancePtr() const { return m_pInstance; }
+    // The object the instance resolved to, or null.
+    CDAEObject *GetInstance() const;
+
+    YOLTMat4 GetInvBindMatrix() const { return m_mInvBind; }
+    void SetInvBindMatrix(const YOLTMat4 &m) { m_mInvBind = m; }
+    YOLTMat4 GetBindShapeMatrix() const { return m_mBindShape; }
+    void SetBindShapeMatrix(const YOLTMat4 &m) { m_mBindShape = m; }
+
+    void AddTransformToStack(const CEl_Node_Transformation &sEntry);
+    const std::vector<CEl_Node_Transformation> &GetTransformStack() const { return m_vStack; }
+    // True: the local matrix in document order. False: the product of the stack, with the
+    // light and camera fix-up for the system conversion code 1.
+    YOLTMat4 GetTransformation(bool bStored) const;
+    // The transformation with every ancestor's applied after it.
+    YOLTMat4 GetWorldTransformation(bool bStored) const;
+
+private:
+    bool AddTransform(CDAEObject *pChild);
+
+    int m_nNodeType = NODE_PLAIN;
+    EElementType m_eBelongsTo = DAE_NONE;
+    YOLTMat4 m_mLocal;
+    int m_nMEKID = -1;
+    CEl_Instance *m_pInstance = nullptr;
+    CEl_Node *m_pParent = nullptr;
+    YOLTMat4 m_mInvBind;
+    YOLTMat4 m_mBindShape;
+    std::vector<CEl_Node_Transformation> m_vStack;
+    std::vector<int> m_vSubmeshMEKIDs;
+    int m_nRotationRunStart = -1;
+};
+
+#endif // CEL_NODE_H

@@ -1,0 +1,35 @@
+// The schema tables that drive the reader: for each element name understood, the kind
+// of object to create and the table that governs the element's children.
+#ifndef DAESCHEMA_H
+#define DAESCHEMA_H
+
+#include "CDAEObject.h"
+
+// One schema row; a table ends with a row whose name is null. A null child table means
+// the children are looked up in the same table.
+struct SDAEDATA
+{
+    const char *pszName;
+    EElementType eType;
+    ECreationFlags eFlags;
+    const SDAEDATA *psChildren;
+};
+
+namespace g_DAEData
+{
+extern const SDAEDATA ColladaElement[];
+extern const SDAEDATA Asset[];
+extern const SDAEDATA LibraryNodes[];
+extern const SDAEDATA LibraryVisualScenes[];
+extern const SDAEDATA Nodes[];
+extern const SDAEDATA LibraryControllers[];
+extern const SDAEDATA LibraryAnimations[];
+extern const SDAEDATA LibraryMaterials[];
+extern const SDAEDATA LibraryLights[];
+extern const SDAEDATA LibraryImages[];
+extern const SDAEDATA LibraryGeometries[];
+extern const SDAEDATA LibraryEffects[];
+extern const SDAEDATA LibraryCameras[];
+} // namespace g_DAEData
+
+#endif // DAESCHEMA_H

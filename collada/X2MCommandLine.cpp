@@ -1,0 +1,192 @@
+// X2MHub: applying the command line to the export options, and the help text.
+#include <cerrno>
+#include <cstdlib>
+
+#include "X2MHub.h"
+#include "X2MStr.h"
+#include "YOLTCommandLine.h"
+
+namespace
+{
+bool Named(const char *pszOption, const char *pszName, const char *pszAltName)
+{
+    return pszOption && ((pszName && X2MStr::icmp(pszOption, pszName) == 0) ||
+                         (pszAltName && X2MStr::icmp(pszOption, pszAltName) == 0));
+}
+
+bool ApplyBool(const char *pszName, const char *pszValue)
+{
+    for (const SBoolCLOption *p = g_psBoolCLOptions; p->pszName; ++p) {
+        if (!Named(pszName, p->pszName, p->pszAltName))
+            continue;
+        int n;
+        if (X2MStr::ParseLeadingInt(pszValue, n))
+            *p->pbValue = n != 0;
+        return true;
+    }
+    return false;
+}
+
+bool ApplyInt(const char *pszName, const char *pszValue)
+{
+    for (const SIntCLOption *p = g_psIntCLOptions; p->pszName; ++p) {
+        if (!Named(pszName, p->pszName, p->pszAltName))
+            continue;
+        if (p->psValues) {
+            for (int i = 0; i < p->nValues; ++i) {
+                if (Named(pszValue, p->psValues[i].pszName, p->psValues[i].pszAltName)) {
+                    *p->pnValue = p->psValues[i].nValue;
+                    return true;
+                }
+            }
+            // Otherwise the number is a row index; text that is no number reads as row 0.
+            int n;
+            if (X2MStr::ParseLeadingInt(pszValue, n) && n >= 0 && n < p->nValues)
+                *p->pnValue = p->psValues[n].nValue;
+        } else {
+            int n;
+            if (pszValue[0] >= '0' && pszValue[0] <= '9' && X2MStr::ParseLeadingInt(pszValue, n) && n > 0 &&
+                uint32_t(n) <= COptions::s_nMaxBoneLimit)
+                *p->pnValue = n;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool ApplyFloat(const char *pszName, const char *pszValue)
+{
+    for (const SFloatCLOption *p = g_psFloatCLOptions; p->pszName; ++p) {
+        if (!Named(pszName, p->pszName, p->pszAltName))
+            continue;
+        *p->pfValue = strtof(pszValue, nullptr);
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+CYOLTString X2MHub::DefaultOutputName(const CYOLTString &sInput)
+{
+    const uint32_t nSlash = sInput.find_last_of('/');
+    const uint32_t nNameStart = nSlash == CYOLTString::npos ? 0 : nSlash + 1;
+    const uint32_t nDot = sInput.find_last_of('.');
+    // Only a '.' inside the file name counts, and not as its first character.
+    if (nDot != CYOLTString::npos && nDot > nNameStart)
+        return sInput.substr(0, nDot) + ".mek";
+    return sInput + ".mek";
+}
+
+void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
+{
+    const int nOptions = cl.GetOptionsNo();
+    const SCommandLineOption *psOptions = cl.GetOptions();
+    if (nOptions <= 0) {
+        ShowCommandLineHelpText(false);
+        return;
+    }
+
+    // An option file is applied before every other option, wherever it stands.
+    for (int i = 0; i < nOptions; ++i) {
+        if (psOptions[i].pszName && X2MStr::icmp(psOptions[i].pszName, "-LoadOptions") == 0) {
+            if (psOptions[i].pszValue)
+                LoadOptionsFromFile(psOptions[i].pszValue);
+            break;
+        }
+    }
+
+    CYOLTString sSavePath;
+    bool bSave = false;
+    for (int i = 0; i < nOptions; ++i) {
+        const char *pszName = psOptions[i].pszName;
+        const char *pszValue = psOptions[i].pszValue;
+        if (pszName && X2MStr::cmp(pszName, "/?") == 0) {
+            ShowCommandLineHelpText(true);
+            return;
+        }
+        if (!pszName || !pszValue)
+            continue;
+        if (X2MStr::icmp(pszName, "-i") == 0)
+            m_sInputFileName = pszValue;
+        else if (X2MStr::icmp(pszName, "-o") == 0)
+            m_sOutputFileName = pszValue;
+        else if (X2MStr::icmp(pszName, "-SaveOptions") == 0) {
+            sSavePath = pszValue;
+            bSave = true;
+        } else if (!ApplyBool(pszName, pszValue) && !ApplyInt(pszName, pszValue))
+            ApplyFloat(pszName, pszValue);
+    }
+
+    if (bSave)
+        SaveOptionsToFile(sSavePath.c_str());
+
+    if (m_sInputFileName.length() == 0 || m_sInputFileName == ".") {
+        ShowCommandLineHelpText(false);
+        return;
+    }
+    if (m_sOutputFileName.length() == 0)
+        m_sOutputFileName = DefaultOutputName(m_sInputFileName);
+}
+
+void X2MHub::ShowCommandLineHelpText(bool bFull)
+{
+    MyPrintf("Please supply a parameter\n");
+    MyPrintf("\nUsage\n");
+    MyPrintf("-----\n");
+    MyPrintf("Collada2MEK -i=<input file (.dae)> -o=<output file (.mek, .h)>\n");
+    MyPrintf("\nExample\n");
+    MyPrintf("-------\n");
+    MyPrintf("Collada2MEK -i=duck.dae -o=duck.mek\n");
+    MyPrintf("\nOptions\n");
+    MyPrintf("-------\n");
+
+    if (!bFull) {
+        MyPrintf("For a full list of supported command-line options type Collada2MEK /?\n\n");
+    } else {
+        MyPrintf("-LoadOptions\n");
+        MyPrintf("\tLoad export options.\n");
+        MyPrintf("\te.g.-LoadOptions=c:\\options.cfg\n\n");
+        MyPrintf("-SaveOptions\n");
+        MyPrintf("\tSave the export options.\n");
+        MyPrintf("\te.g.-SaveOptions=c:\\options.cfg\n\n");
+
+        auto header = [](const char *pszName, const char *pszAltName, const char *pszDescription) {
+            MyPrintf("%s", pszName);
+            if (pszAltName)
+                MyPrintf(", %s\n", pszAltName);
+            else
+                MyPrintf("\n");
+            if (pszDescription)
+                MyPrintf("\t%s\n", pszDescription);
+        };
+        for (const SBoolCLOption *p = g_psBoolCLOptions; p->pszName; ++p) {
+            header(p->pszName, p->pszAltName, p->pszDescription);
+            MyPrintf("\te.g. %s=1 to enable\n\n", p->pszName);
+        }
+        for (const SFloatCLOption *p = g_psFloatCLOptions; p->pszName; ++p) {
+            header(p->pszName, p->pszAltName, p->pszDescription);
+            MyPrintf("\te.g. %s=0.000\n\n", p->pszName);
+        }
+        for (const SIntCLOption *p = g_psIntCLOptions; p->pszName; ++p) {
+            header(p->pszName, p->pszAltName, p->pszDescription);
+            const char *pszExample = "0";
+            if (p->psValues && p->nValues > 0)
+                pszExample = p->psValues[0].pszAltName ? p->psValues[0].pszAltName : p->psValues[0].pszName;
+            MyPrintf("\te.g. %s=%s\n", p->pszName, pszExample);
+            if (p->psValues) {
+                MyPrintf("\tValid values:\n");
+                for (int i = 0; i < p->nValues; ++i)
+                    MyPrintf("%s%s", i == 0 ? "\t\t" : ", ",
+                             p->psValues[i].pszAltName ? p->psValues[i].pszAltName : p->psValues[i].pszName);
+            }
+            MyPrintf("\n\n");
+        }
+    }
+
+    MyPrintf("About\n");
+    MyPrintf("-----\n");
+    MyPrintf("Collada2MEK Version: \t%s\n", g_App::szVersion);
+    MyPrintf("SDK Build: \t\t%s\n", g_App::szSDKVersion);
+    MyPrintf("Support: %s\n", g_App::szSupportEmail);
+    MyPrintf("%s\n\n", g_App::szWebsite);
+}

@@ -1,0 +1,78 @@
+// X2MHub: document ownership, options copy, system conversion code and warnings.
+#include "X2MHub.h"
+
+#include "CEl_Collada.h"
+#include "YOLExportConsole.h"
+
+const char *const g_apszMessages[MSG_COUNT] = {
+    "WARNING: Rescaling the bone weights.",
+    "WARNING: Ignoring some bones as MEK only supports up to (4) bones per vertex.",
+    "WARNING: Ignoring some UV coordinates as MEK only supports up to (8) sets per mesh.",
+    "WARNING: An unsupported interpolation type for animations has been found. Collada2MEK only\n"
+    "supports: Step and Linear.",
+    "WARNING: Collada2MEK does not support mixed interpolation types for animations.",
+};
+
+X2MHub::X2MHub()
+{
+    g_ExportOptions.cS = 2;
+    Reset();
+}
+
+X2MHub::~X2MHub()
+{
+    delete m_pDoc;
+    m_pDoc = nullptr;
+}
+
+void X2MHub::SetColladaDoc(CEl_Collada *pDoc)
+{
+    if (m_pDoc != pDoc)
+        delete m_pDoc;
+    m_pDoc = pDoc;
+    CalcSystemConversion(g_ExportOptions);
+}
+
+void X2MHub::CalcSystemConversion(const X2MOptions &options)
+{
+    m_nSystemConversion = 0;
+    if (!m_pDoc || !m_pDoc->GetAsset())
+        return;
+    switch (m_pDoc->GetAsset()->GetUpAxis()) {
+    case DAE_Y_UP: m_nSystemConversion = options.cS == 2 ? 1 : 2; break;
+    case DAE_Z_UP: m_nSystemConversion = options.cS == 1 ? 4 : 3; break;
+    default: m_nSystemConversion = 0; break;
+    }
+}
+
+void X2MHub::DisplayMessage(int eMessage)
+{
+    if (eMessage < 0 || eMessage >= MSG_COUNT || m_abMessageShown[eMessage])
+        return;
+    ProgressUpdate(0, "%s", g_apszMessages[eMessage]);
+    m_abMessageShown[eMessage] = true;
+}
+
+void X2MHub::Reset()
+{
+    for (bool &b : m_abMessageShown)
+        b = false;
+}
+
+bool X2MHub::LoadOptionsFromFile(const char *pszPath)
+{
+    return g_ExportOptions.ReadConfig(pszPath);
+}
+
+bool X2MHub::SaveOptionsToFile(const char *pszPath)
+{
+    return g_ExportOptions.WriteConfig(pszPath);
+}
+
+void X2MHub::Destroy()
+{
+    delete m_pDoc;
+    m_pDoc = nullptr;
+    m_sInputFileName.clear();
+    m_sOutputFileName.clear();
+}

@@ -1,0 +1,96 @@
+// X2MHub: the converter's process-wide state: the document, the options and their
+// per-conversion copy, the file names, the system conversion code and the warnings.
+#ifndef X2MHUB_H
+#define X2MHUB_H
+
+#include "X2MOptions.h"
+#include "YOLTString.h"
+
+class CEl_Collada;
+class CYOLTCommandLine;
+
+template <typename T>
+class singleton
+{
+public:
+    static T &inst()
+    {
+        static T s_Instance;
+        return s_Instance;
+    }
+    virtual ~singleton() = default;
+
+protected:
+    singleton() = default;
+};
+
+// Warnings shown at most once per conversion.
+enum EMessages : int
+{
+    MSG_RESCALING_BONE_WEIGHTS = 0,
+    MSG_TOO_MANY_BONES = 1,
+    MSG_TOO_MANY_UV_SETS = 2,
+    MSG_UNSUPPORTED_INTERPOLATION = 3,
+    MSG_MIXED_INTERPOLATION = 4,
+    MSG_COUNT = 5
+};
+
+extern const char *const g_apszMessages[MSG_COUNT];
+
+// printf-style sink of the help printer: no line feed is added; null prints nothing.
+int MyPrintf(const char *pszFormat, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+class X2MHub : public singleton<X2MHub>
+{
+    friend class singleton<X2MHub>;
+
+public:
+    ~X2MHub() override;
+
+    // Applies the options to g_ExportOptions and the file names.
+    void SetCommandLine(const CYOLTCommandLine &cl);
+    void ShowCommandLineHelpText(bool bFull);
+
+    CYOLTString GetInputFileName() const { return m_sInputFileName; }
+    CYOLTString GetOutputFileName() const { return m_sOutputFileName; }
+
+    CEl_Collada *GetColladaDoc() const { return m_pDoc; }
+    // Deletes the previous document, takes the new one and recomputes the conversion code.
+    void SetColladaDoc(CEl_Collada *pDoc);
+
+    X2MOptions &GetExportOptions() { return g_ExportOptions; }
+    X2MOptions &GetExportOptionsCopy() { return m_ExportOptionsCopy; }
+    void InitExportOptionsCopy() { m_ExportOptionsCopy = g_ExportOptions; }
+
+    void CalcSystemConversion(const X2MOptions &options);
+    int GetSystemConversion() const { return m_nSystemConversion; }
+
+    void DisplayMessage(int eMessage);
+    void Reset();
+
+    bool LoadOptionsFromFile(const char *pszPath);
+    bool SaveOptionsToFile(const char *pszPath);
+
+    // Deletes the document and clears both file names.
+    void Destroy();
+
+    // The default output name: the input without the extension of its file-name part,
+    // plus ".mek".
+    static CYOLTString DefaultOutputName(const CYOLTString &sInput);
+
+private:
+    X2MHub();
+
+    CEl_Collada *m_pDoc = nullptr;
+    X2MOptions m_ExportOptionsCopy;
+    CYOLTString m_sInputFileName;
+    CYOLTString m_sOutputFileName;
+    int m_nSystemConversion = 0;
+    bool m_abMessageShown[MSG_COUNT] = {};
+};
+
+#endif // X2MHUB_H

@@ -1,0 +1,113 @@
+// X2MStr: text helpers of the converter's element classes.
+#include "X2MStr.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace X2MStr
+{
+int cmp(const char *pszA, const char *pszB)
+{
+    if (pszA == pszB)
+        return 0;
+    if (!pszA)
+        return -1;
+    if (!pszB)
+        return 1;
+    const unsigned char *a = reinterpret_cast<const unsigned char *>(pszA);
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(pszB);
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return int(*a) - int(*b);
+}
+
+static int LowerAscii(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+}
+
+int icmp(const char *pszA, const char *pszB, int n)
+{
+    if (pszA == pszB)
+        return 0;
+    if (!pszA)
+        return -1;
+    if (!pszB)
+        return 1;
+    const unsigned char *a = reinterpret_cast<const unsigned char *>(pszA);
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(pszB);
+    for (int i = 0; i < n; ++i) {
+        int d = LowerAscii(a[i]) - LowerAscii(b[i]);
+        if (d != 0 || a[i] == 0)
+            return d;
+    }
+    return 0;
+}
+
+bool SetString(std::string &sTarget, const char *pszSource, const char *pszEnd)
+{
+    sTarget.clear();
+    if (!pszSource)
+        return false;
+    if (pszEnd)
+        sTarget.assign(pszSource, size_t(pszEnd - pszSource));
+    else
+        sTarget.assign(pszSource);
+    return true;
+}
+
+bool SetString(CYOLTString &sTarget, const char *pszSource)
+{
+    sTarget = pszSource ? pszSource : "";
+    return pszSource != nullptr;
+}
+
+bool IsSeparator(char c)
+{
+    return c == ',' || isspace(static_cast<unsigned char>(c));
+}
+
+template <> float ConvertString<float>(const char *pszText)
+{
+    return pszText ? strtof(pszText, nullptr) : 0.0f;
+}
+
+template <> int ConvertString<int>(const char *pszText)
+{
+    // Wraps like the 32-bit conversion of strtol; users check ranges themselves.
+    return pszText ? int(static_cast<unsigned int>(strtol(pszText, nullptr, 10))) : 0;
+}
+
+template <> unsigned int ConvertString<unsigned int>(const char *pszText)
+{
+    return pszText ? static_cast<unsigned int>(strtol(pszText, nullptr, 10)) : 0u;
+}
+
+template <> bool ConvertString<bool>(const char *pszText)
+{
+    return pszText ? icmp(pszText, "false") != 0 : false;
+}
+
+template <> std::string ConvertString<std::string>(const char *pszText)
+{
+    return pszText ? std::string(pszText) : std::string();
+}
+
+bool ParseLeadingInt(const char *pszText, int &nOut)
+{
+    nOut = 0;
+    if (!pszText)
+        return true;
+    errno = 0;
+    long n = strtol(pszText, nullptr, 10);
+    if (errno == ERANGE || n < INT_MIN || n > INT_MAX)
+        return false;
+    nOut = int(n);
+    return true;
+}
+} // namespace X2MStr

@@ -1,0 +1,224 @@
+// CMEK: the back end's entry point. Builds a model scene from scene content and export
+// options (Process) and writes it as a model file, C header or C++ source (Write).
+#ifndef YOLEXPORTMEK_H
+#define YOLEXPORTMEK_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "YOLExportContent.h"
+#include "YOLExportOptions.h"
+#include "YOLTModelMEK.h"
+#include "YOLTString.h"
+
+class CExportPlatform;
+
+// One welded vertex.
+struct SOneVertex
+{
+    YOLTVECTOR3f vPos = {0.0f, 0.0f, 0.0f};
+    int32_t nFaceTag = 0;
+    YOLTVECTOR3f vNormal = {0.0f, 0.0f, 0.0f};
+    std::vector<YOLTVECTOR3f> vUVW;     // one per texture-coordinate set
+    std::vector<uint32_t> vColour;      // empty or one packed colour
+    std::vector<int32_t> vBones;        // bone node identifiers
+    std::vector<float> vWeights;        // parallel to vBones
+
+    // Welding equality: bones and weights take no part.
+    bool Welds(const SOneVertex &s) const;
+};
+
+// The vertex welder: vertices in order of first appearance, hashed by position bytes.
+class CVertex
+{
+public:
+    std::vector<SOneVertex> vVertices;
+    std::vector<uint32_t> vBuckets[256];
+
+    uint32_t FindOrCreate(const SOneVertex &sVertex, bool bHashing);
+    static uint32_t GetHashValue(const SOneVertex &sVertex);
+};
+
+// The welded triangle list; a triangle equal to a stored one up to rotation is dropped.
+class CTris
+{
+public:
+    struct STri
+    {
+        uint32_t n[3];
+    };
+    std::vector<STri> vTris;
+
+    void Init(size_t nCapacity);
+    void FindOrCreate(uint32_t a, uint32_t b, uint32_t c);
+
+private:
+    std::vector<uint64_t> m_vKeys;  // sorted canonical keys of the stored triangles
+};
+
+// A mesh being built: the model record plus its welding data. It owns the record's
+// arrays until they are handed to the scene.
+class CMEKMeshEx : public SMEKMesh
+{
+public:
+    CVertex sVertex;
+    CTris sTris;
+
+    CMEKMeshEx();
+    ~CMEKMeshEx();
+    CMEKMeshEx(CMEKMeshEx &&s) noexcept;
+    CMEKMeshEx(const CMEKMeshEx &) = delete;
+    CMEKMeshEx &operator=(const CMEKMeshEx &) = delete;
+
+    // Builds from geometry and an optional skin; false when out of memory. Faces with a
+    // position index out of range are dropped and counted in nDroppedFaces.
+    bool Gen(const SGeomData &sGeom, const SModifier *pSkin, const COptions &sOptions, uint32_t &nDroppedFaces);
+    bool Compare(const CMEKMeshEx &s) const;
+    // Frees every array and empties the welding data.
+    void Reset();
+    // Hands the record's arrays over: this mesh keeps none of them.
+    SMEKMesh Release();
+
+    void GetVertex(CMEKData &sData) const;
+    void GetNormals(CMEKData &sData, uint32_t nComponents) const;
+    void GetUVW(CMEKData &sData, uint32_t nSet, bool bFlip) const;
+    void GetVtxColours(CMEKData &sData) const;
+    void GetBoneIdxs(CMEKData &sData, uint32_t nCount) const;
+    void GetBoneWeights(CMEKData &sData, uint32_t nCount) const;
+    void GetFaces(CMEKData &sData) const;
+};
+
+// A node being built: the model record plus its identifier and static transform.
+class CMEKNodeEx : public SMEKNode
+{
+public:
+    int32_t nId = -1;
+    float fStaticPos[3] = {0.0f, 0.0f, 0.0f};
+    float qStaticRot[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float sStaticScale[7] = {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    float mStaticMatrix[16] = {};
+
+    CMEKNodeEx();
+    ~CMEKNodeEx();
+    CMEKNodeEx(CMEKNodeEx &&s) noexcept;
+    CMEKNodeEx(const CMEKNodeEx &) = delete;
+    CMEKNodeEx &operator=(const CMEKNodeEx &) = delete;
+
+    // False when out of memory or when a non-empty animation list is shorter than nFrames.
+    bool Gen(const CNode &sNode, uint32_t nFrames, const COptions &sOptions);
+    SMEKNode Release();
+};
+
+class CMEKLightEx : public SMEKLight
+{
+public:
+    CMEKLightEx();
+    void Gen(const SLightData &sLight);
+};
+
+class CMEKCameraEx : public SMEKCamera
+{
+public:
+    CMEKCameraEx();
+    ~CMEKCameraEx();
+    CMEKCameraEx(CMEKCameraEx &&s) noexcept;
+    CMEKCameraEx(const CMEKCameraEx &) = delete;
+    CMEKCameraEx &operator=(const CMEKCameraEx &) = delete;
+
+    bool Gen(const SCameraData &sCamera, uint32_t nFrames);
+    SMEKCamera Release();
+};
+
+class CMEKMaterialEx : public SMEKMaterial
+{
+public:
+    CMEKMaterialEx();
+    ~CMEKMaterialEx();
+    CMEKMaterialEx(CMEKMaterialEx &&s) noexcept;
+    CMEKMaterialEx(const CMEKMaterialEx &) = delete;
+    CMEKMaterialEx &operator=(const CMEKMaterialEx &) = delete;
+
+    SMEKMaterial Release();
+};
+
+// The model scene with the builder lists that collect records until GenC.
+class CMEKSceneEx : public CYOLTModelMEK
+{
+public:
+    std::vector<CMEKCameraEx> vCamerasEx;
+    std::vector<CMEKLightEx> vLightsEx;
+    std::vector<CMEKMeshEx> vMeshesEx;
+    std::vector<CMEKNodeEx> vNodesEx;
+    std::vector<CMEKMaterialEx> vMaterialsEx;
+    std::vector<CYOLTString> vTexturesEx;
+
+    explicit CMEKSceneEx(CExportPlatform *pPlatform = nullptr);
+    ~CMEKSceneEx();
+
+    bool GenA(const SContent &sContent, const COptions &sOptions);
+    void GenB(const COptions &sOptions);
+    bool GenC(const COptions &sOptions);
+    bool GenD(const COptions &sOptions);
+
+    int32_t FindOrCreate(CMEKMeshEx &sMesh);
+    int32_t FindOrCreate(const CYOLTString &sTexture);
+
+private:
+    CExportPlatform *m_pPlatform;
+
+    bool FinishMesh(SMEKMesh &sMesh, const COptions &sOptions);
+    void Report(const char *pszText);
+};
+
+class CMEK
+{
+public:
+    CMEK();
+    ~CMEK();
+    CMEK(const CMEK &) = delete;
+    CMEK &operator=(const CMEK &) = delete;
+
+    // Builds the scene, replacing any scene built before. Progress and failures go
+    // through the console sinks.
+    bool Process(const SContent &sContent, const COptions &sOptions);
+    // Writes the scene of the last successful Process in the form nExportFormat names.
+    bool Write(const char *pszPath, const COptions &sOptions, const char *pszHistory);
+    // The built scene, or null.
+    CYOLTModelMEK *GetScene() { return m_pScene; }
+
+    // The platform services of the plug-in builds (error box, face and vertex
+    // optimisers); none by default. The object must outlive every Process.
+    void SetPlatform(CExportPlatform *pPlatform) { m_pPlatform = pPlatform; }
+
+private:
+    CMEKSceneEx *m_pScene;
+    CExportPlatform *m_pPlatform;
+    bool m_bBuilt;
+};
+
+// Output of the wrapped forms. Flags: 1 header form, 4 one more word at the end,
+// 8 words byte-swapped.
+enum : uint32_t
+{
+    TUCKLET_HEADER = 1u,
+    TUCKLET_EXTRA_WORD = 4u,
+    TUCKLET_BIG_ENDIAN = 8u
+};
+
+// Writes the model file and replaces it by its C header (nExportFormat 1) or C++ source
+// form; 0 on success.
+int WriteWithTucklet(const char *pszPath, const COptions &sOptions, const char *pszHistory,
+                     const CYOLTModelMEK &sScene);
+void WriteHeader(std::string &sOut, uint32_t dwFlags);
+// The part of the path after its last slash or backslash.
+std::string BaseName(const std::string &sPath);
+// "_" followed by the name with every character but letters and digits made "_".
+std::string FileToVarName(const std::string &sFileName);
+void WriteBinary(std::string &sOut, const std::vector<unsigned char> &vFile, const std::string &sFileName,
+                 const std::string &sVarName, uint32_t dwFlags);
+void WriteDataFooter(std::string &sOut, size_t nByteSize, const std::string &sFileName,
+                     const std::string &sVarName, uint32_t dwFlags);
+uint32_t SwapBytes(uint32_t n);
+
+#endif // YOLEXPORTMEK_H

@@ -1,0 +1,350 @@
+// Export options: defaults, the key=value text and option files.
+#include "YOLExportOptions.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+
+#include "YOLTModelMEK.h"
+
+namespace
+{
+// Longest line, plain file or options block read back.
+const size_t kReadLimit = 10239;
+
+const int32_t kDefaultMask = 135;       // x, y, z, w and the dialog bit
+const int32_t kDefaultUVWMask = 131;    // x, y and the dialog bit
+
+struct SIntRange
+{
+    long long nMin;
+    long long nMax;
+};
+
+const SIntRange kAnyInt = {INT32_MIN, INT32_MAX};
+const SIntRange kDataType = {EYOLTDataTypeFloat, EYOLTDataTypeByteNorm};
+
+// One option in the text: its key and where its value lives.
+struct SKeyWriter
+{
+    CYOLTString &sText;
+
+    void Line(const char *pszKey, const char *pszValue)
+    {
+        sText.append(pszKey);
+        sText.append("=");
+        sText.append(pszValue);
+        sText.append("\n");
+    }
+    void operator()(const char *pszKey, const bool &b) { Line(pszKey, b ? "1" : "0"); }
+    template <typename T>
+    void operator()(const char *pszKey, const T &n, SIntRange)
+    {
+        char ac[32];
+        snprintf(ac, sizeof(ac), "%lld", static_cast<long long>(n));
+        Line(pszKey, ac);
+    }
+    void operator()(const char *pszKey, const float &f)
+    {
+        char ac[64];
+        snprintf(ac, sizeof(ac), "%e", double(f));
+        Line(pszKey, ac);
+    }
+    void operator()(const char *pszKey, const CYOLTString &s)
+    {
+        if (s.size() == 0)
+            return;
+        // A line break inside a value would start another key on reading.
+        CYOLTString sValue(s);
+        for (uint32_t i = 0; i < sValue.size(); ++i)
+        {
+            char &c = const_cast<char *>(sValue.c_str())[i];
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        }
+        Line(pszKey, sValue.c_str());
+    }
+};
+
+struct SKeyReader
+{
+    const char *pszKey;
+    const char *pszValue;
+
+    bool Matches(const char *psz) const { return strcmp(psz, pszKey) == 0; }
+    void operator()(const char *psz, bool &b)
+    {
+        if (Matches(psz))
+            b = strtoll(pszValue, nullptr, 10) != 0;
+    }
+    template <typename T>
+    void operator()(const char *psz, T &n, SIntRange r)
+    {
+        if (!Matches(psz))
+            return;
+        const long long nValue = strtoll(pszValue, nullptr, 10);
+        if (nValue >= r.nMin && nValue <= r.nMax)
+            n = static_cast<T>(nValue);
+    }
+    void operator()(const char *psz, float &f)
+    {
+        if (!Matches(psz))
+            return;
+        const float fValue = strtof(pszValue, nullptr);
+        if (std::isfinite(fValue))
+            f = fValue;
+    }
+    void operator()(const char *psz, CYOLTString &s)
+    {
+        if (Matches(psz))
+            s = pszValue;
+    }
+};
+
+void NormaliseMask(SVcOpt &s, bool bDialogBit)
+{
+    s.nEnable = (s.nEnable & 15) | (bDialogBit ? 128 : 0);
+}
+
+} // namespace
+
+// Every option of the text, in the order of the text.
+template <typename Self, typename F>
+void COptions::VisitKeys(Self &self, F &&f)
+{
+    f("sClPostTarget", self.sClPostTarget);
+    f("sClPostArgs", self.sClPostArgs);
+    f("sClPostCWD", self.sClPostCWD);
+    f("bFixedPoint", self.bFixedPoint);
+    f("bFlipTextureV", self.bFlipTextureV);
+    f("bIndexed", self.bIndexed);
+    f("bInterleaved", self.bInterleaved);
+    f("bSortVtx", self.bSortVtx);
+    f("bTangentSpace", self.bTangentSpace);
+    f("cS", self.cS, SIntRange{0, 2});
+    f("dwBoneLimit", self.dwBoneLimit, SIntRange{0, s_nMaxBoneLimit});
+    f("ePrimType", self.ePrimType, SIntRange{0, 1});
+    f("eTriSort", self.eTriSort, SIntRange{0, 3});
+    f("exportBoneGeometry", self.exportBoneGeometry);
+    f("exportControllers", self.exportControllers);
+    f("exportGeom", self.exportGeom);
+    f("exportMatrices", self.exportMatrices);
+    f("exportMappingChannel", self.exportMappingChannel);
+    f("exportMaterials", self.exportMaterials);
+    f("exportNormals", self.exportNormals);
+    f("exportObjectSpace", self.exportObjectSpace);
+    f("exportSkin", self.exportSkin);
+    f("exportSplines", self.exportSplines);
+    f("exportVertexColor", self.exportVertexColor);
+    f("fTangentSpaceVtxSplit", self.fTangentSpaceVtxSplit);
+    for (int n = 0; n < YOLEXPORT_MAX_UVW_SETS; ++n)
+    {
+        char acKey[40];
+        snprintf(acKey, sizeof(acKey), "psVcOptUVW[%d].eType", n);
+        f(acKey, self.psVcOptUVW[n].eType, kDataType);
+        snprintf(acKey, sizeof(acKey), "psVcOptUVW[%d].nEnable", n);
+        f(acKey, self.psVcOptUVW[n].nEnable, kAnyInt);
+    }
+    f("staticFrame", self.staticFrame, kAnyInt);
+    f("sVcOptBin.eType", self.sVcOptBin.eType, kDataType);
+    f("sVcOptBin.nEnable", self.sVcOptBin.nEnable, kAnyInt);
+    f("sVcOptBoneInd.eType", self.sVcOptBoneInd.eType, kDataType);
+    f("sVcOptBoneInd.nEnable", self.sVcOptBoneInd.nEnable, kAnyInt);
+    f("sVcOptBoneWt.eType", self.sVcOptBoneWt.eType, kDataType);
+    f("sVcOptBoneWt.nEnable", self.sVcOptBoneWt.nEnable, kAnyInt);
+    f("sVcOptCol.eType", self.sVcOptCol.eType, kDataType);
+    f("sVcOptCol.nEnable", self.sVcOptCol.nEnable, kAnyInt);
+    f("sVcOptNor.eType", self.sVcOptNor.eType, kDataType);
+    f("sVcOptNor.nEnable", self.sVcOptNor.nEnable, kAnyInt);
+    f("sVcOptPos.eType", self.sVcOptPos.eType, kDataType);
+    f("sVcOptPos.nEnable", self.sVcOptPos.nEnable, kAnyInt);
+    f("sVcOptTan.eType", self.sVcOptTan.eType, kDataType);
+    f("sVcOptTan.nEnable", self.sVcOptTan.nEnable, kAnyInt);
+}
+
+COptions::COptions()
+{
+    for (SVcOpt *p : {&sVcOptPos, &sVcOptNor, &sVcOptTan, &sVcOptBin, &sVcOptCol, &sVcOptBoneInd, &sVcOptBoneWt})
+        *p = SVcOpt{EYOLTDataTypeFloat, kDefaultMask};
+    for (SVcOpt &s : psVcOptUVW)
+        s = SVcOpt{EYOLTDataTypeFloat, kDefaultMask};
+    ConfigDefault();
+}
+
+void COptions::ConfigDefault()
+{
+    nExportFormat = 0;
+    staticFrame = 0;
+    exportGeom = true;
+    exportNormals = true;
+    exportVertexColor = false;
+    exportControllers = false;
+    exportMappingChannel = true;
+    exportMaterials = true;
+    exportSplines = false;
+    exportSkin = false;
+    exportObjectSpace = true;
+    exportBoneGeometry = false;
+    exportMatrices = false;
+    cS = 0;
+    dwBoneLimit = 8;
+    eTriSort = 0;
+    bSortVtx = false;
+    ePrimType = 0;
+    bIndexed = true;
+    bInterleaved = false;
+    bTangentSpace = false;
+    bFixedPoint = false;
+    bFlipTextureV = false;
+    fTangentSpaceVtxSplit = 0.0f;
+    sVcOptCol.eType = EYOLTDataTypeARGB;
+    sVcOptBoneInd.eType = EYOLTDataTypeUnsignedByte;
+    sVcOptCol.nEnable = 15;
+    sVcOptBoneInd.nEnable = 15;
+    sVcOptBoneWt.nEnable = 15;
+    for (SVcOpt &s : psVcOptUVW)
+        s.nEnable &= ~4;
+    sClPostTarget.clear();
+    sClPostArgs.clear();
+    sClPostCWD.clear();
+}
+
+void COptions::WriteTo(CYOLTString &sText) const
+{
+    VisitKeys(*this, SKeyWriter{sText});
+}
+
+void COptions::ReadFrom(const char *pszText)
+{
+    if (!pszText)
+        return;
+    const char *p = pszText;
+    for (;;)
+    {
+        while (*p == '\n')
+            ++p;
+        if (*p == '\0')
+            break;
+        const char *pEnd = strchr(p, '\n');
+        if (!pEnd)
+            pEnd = p + strlen(p);
+        const char *pEquals = static_cast<const char *>(memchr(p, '=', size_t(pEnd - p)));
+        if (pEquals && pEquals > p && pEquals + 1 < pEnd)
+        {
+            const CYOLTString sKey(p, uint32_t(pEquals - p));
+            const CYOLTString sValue(pEquals + 1, uint32_t(pEnd - pEquals - 1));
+            VisitKeys(*this, SKeyReader{sKey.c_str(), sValue.c_str()});
+        }
+        p = pEnd;
+    }
+    for (SVcOpt *ps : {&sVcOptPos, &sVcOptNor, &sVcOptTan, &sVcOptBin})
+        NormaliseMask(*ps, true);
+    for (SVcOpt &s : psVcOptUVW)
+        NormaliseMask(s, true);
+    for (SVcOpt *ps : {&sVcOptCol, &sVcOptBoneInd, &sVcOptBoneWt})
+        NormaliseMask(*ps, false);
+}
+
+bool COptions::WriteConfig(const char *pszPath)
+{
+    sConfigText.clear();
+    WriteTo(sConfigText);
+    if (!pszPath)
+        return false;
+    FILE *pFile = fopen(pszPath, "wb");
+    if (!pFile)
+        return false;
+    const bool bWritten = fwrite(sConfigText.c_str(), 1, sConfigText.size(), pFile) == sConfigText.size();
+    return fclose(pFile) == 0 && bWritten;
+}
+
+namespace
+{
+struct SFileCloser
+{
+    void operator()(FILE *p) const { fclose(p); }
+};
+using CFile = std::unique_ptr<FILE, SFileCloser>;
+
+bool ExtensionIs(const char *pszExt, const char *pszWanted)
+{
+    for (; *pszExt && *pszWanted; ++pszExt, ++pszWanted)
+    {
+        if (tolower(static_cast<unsigned char>(*pszExt)) != *pszWanted)
+            return false;
+    }
+    return *pszExt == *pszWanted;
+}
+} // namespace
+
+bool COptions::ReadConfig(const char *pszPath)
+{
+    if (!pszPath)
+        return false;
+    const char *pszDot = strrchr(pszPath, '.');
+    if (!pszDot)
+        return false;
+    const char *pszExt = pszDot + 1;
+
+    if (ExtensionIs(pszExt, "h"))
+    {
+        CFile file(fopen(pszPath, "rb"));
+        if (!file)
+            return false;
+        sConfigText.clear();
+        std::unique_ptr<char[]> acLine(new char[kReadLimit + 1]);
+        bool bInBlock = false;
+        while (fgets(acLine.get(), int(kReadLimit + 1), file.get()))
+        {
+            size_t n = strlen(acLine.get());
+            if (n >= 2 && acLine[n - 2] == '\r' && acLine[n - 1] == '\n')
+            {
+                acLine[n - 2] = '\n';
+                acLine[n - 1] = '\0';
+            }
+            if (!bInBlock)
+            {
+                bInBlock = strcmp(acLine.get(), "\tExpOpt{\n") == 0;
+                continue;
+            }
+            if (strcmp(acLine.get(), "\t}ExpOpt\n") == 0)
+            {
+                file.reset();
+                ReadFrom(sConfigText.c_str());
+                return true;
+            }
+            sConfigText.append(acLine.get());
+        }
+        return false;
+    }
+
+    if (ExtensionIs(pszExt, "mek"))
+    {
+        std::unique_ptr<char[]> acOptions(new char[kReadLimit + 1]());
+        CYOLTModelMEK model;
+        if (model.ReadFromFile(pszPath, acOptions.get(), kReadLimit) != 0)
+            return false;
+        ReadFrom(acOptions.get());
+        return true;
+    }
+
+    CFile file(fopen(pszPath, "rb"));
+    if (!file)
+        return false;
+    std::unique_ptr<char[]> acText(new char[kReadLimit + 1]());
+    const size_t nRead = fread(acText.get(), 1, kReadLimit, file.get());
+    if (ferror(file.get()))
+        return false;
+    file.reset();
+    if (nRead == 0)
+        return true;
+    sConfigText = acText.get();
+    ReadFrom(sConfigText.c_str());
+    return true;
+}

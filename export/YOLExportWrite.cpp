@@ -1,0 +1,180 @@
+// Output of a built scene: the model file, or the same bytes wrapped as C header or C++ source.
+#include <cctype>
+#include <cstdio>
+#include <memory>
+
+#include "YOLExportConsole.h"
+#include "YOLExportMEK.h"
+
+namespace
+{
+const int kWordsPerLine = 64;
+
+struct SFileCloser
+{
+    void operator()(FILE *p) const { fclose(p); }
+};
+using CFile = std::unique_ptr<FILE, SFileCloser>;
+
+bool ReadWholeFile(const char *pszPath, std::vector<unsigned char> &vBytes)
+{
+    CFile file(fopen(pszPath, "rb"));
+    if (!file)
+        return false;
+    vBytes.clear();
+    unsigned char ab[65536];
+    size_t n;
+    while ((n = fread(ab, 1, sizeof(ab), file.get())) > 0)
+        vBytes.insert(vBytes.end(), ab, ab + n);
+    return !ferror(file.get());
+}
+
+// A text inside the comment block: "*/" would end the comment early.
+std::string CommentSafe(const char *psz)
+{
+    std::string s;
+    for (; *psz; ++psz)
+    {
+        s += *psz;
+        if (*psz == '*' && psz[1] == '/')
+            s += ' ';
+    }
+    return s;
+}
+
+// The embedded file's name: the output's base name with its extension made ".mek".
+std::string ModelFileName(const char *pszPath)
+{
+    std::string sName = BaseName(pszPath);
+    const size_t nDot = sName.rfind('.');
+    if (nDot != std::string::npos)
+        sName.erase(nDot);
+    return sName + ".mek";
+}
+} // namespace
+
+uint32_t SwapBytes(uint32_t n)
+{
+    return (n >> 24) | ((n >> 8) & 0xFF00u) | ((n << 8) & 0xFF0000u) | (n << 24);
+}
+
+std::string BaseName(const std::string &sPath)
+{
+    const size_t n = sPath.find_last_of("\\/");
+    return n == std::string::npos ? sPath : sPath.substr(n + 1);
+}
+
+std::string FileToVarName(const std::string &sFileName)
+{
+    std::string s = "_";
+    for (char c : sFileName)
+        s += isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return s;
+}
+
+void WriteHeader(std::string &sOut, uint32_t dwFlags)
+{
+    sOut += "// This file was created by Tucklet 1.1\n";
+    sOut += (dwFlags & TUCKLET_BIG_ENDIAN) ? "// Big endian mode\n" : "// Little endian mode\n";
+    sOut += "// DO NOT EDIT\n\n";
+    if (!(dwFlags & TUCKLET_HEADER))
+        sOut += "#include \"../YOLTMemoryFileSystem.h\"\n\n";
+    sOut += "// using 32 bit to guarantee alignment.\n";
+    sOut += "#ifndef A32BIT\n";
+    sOut += " #define A32BIT static const unsigned int\n";
+    sOut += "#endif\n\n";
+}
+
+void WriteBinary(std::string &sOut, const std::vector<unsigned char> &vFile, const std::string &,
+                 const std::string &sVarName, uint32_t dwFlags)
+{
+    const size_t nBytes = vFile.size();
+    size_t nWords = (dwFlags & TUCKLET_EXTRA_WORD) ? nBytes / 4 + 1 : (nBytes + 3) / 4;
+    if (nWords == 0)
+        nWords = 1;
+    sOut += "A32BIT " + sVarName + "[] = {";
+    char ac[16];
+    for (size_t i = 0; i < nWords; ++i)
+    {
+        uint32_t n = 0;
+        for (size_t b = 0; b < 4; ++b)
+            if (4 * i + b < nBytes)
+                n |= uint32_t(vFile[4 * i + b]) << (8 * b);
+        if (dwFlags & TUCKLET_BIG_ENDIAN)
+            n = SwapBytes(n);
+        if (i % kWordsPerLine == 0)
+            sOut += "\n";
+        snprintf(ac, sizeof(ac), "0x%x,", n);
+        sOut += ac;
+    }
+    sOut += "\n};\n\n";
+}
+
+void WriteDataFooter(std::string &sOut, size_t nByteSize, const std::string &sFileName, const std::string &sVarName,
+                     uint32_t dwFlags)
+{
+    const std::string sSize = std::to_string(nByteSize);
+    if (dwFlags & TUCKLET_HEADER)
+    {
+        sOut += "static int " + sVarName + "_size = " + sSize + ";\n\n";
+    }
+    else
+    {
+        sOut += "// Register " + sFileName + " in memory file system at application startup time\n";
+        sOut += "static CYOLTMemoryFileSystem RegisterFile" + sVarName + "(\"" + sFileName + "\", " + sVarName + ", " +
+                sSize + ");\n\n";
+    }
+    sOut += "// ******** End: " + sFileName + " ********\n\n";
+}
+
+int WriteWithTucklet(const char *pszPath, const COptions &sOptions, const char *pszHistory,
+                     const CYOLTModelMEK &sScene)
+{
+    const char *pszHistoryText = pszHistory ? pszHistory : "";
+    if (sScene.SaveMEK(pszPath, sOptions.sConfigText.c_str(), pszHistoryText) != 0)
+        return 1;
+    std::vector<unsigned char> vFile;
+    if (!ReadWholeFile(pszPath, vFile))
+        return 1;
+
+    const uint32_t dwFlags = sOptions.nExportFormat == 1 ? uint32_t(TUCKLET_HEADER) : 0u;
+    std::string sOut = "/*\n\tExpOpt{\n";
+    sOut += CommentSafe(sOptions.sConfigText.c_str());
+    sOut += "\t}ExpOpt\n\n\tHistory{\n";
+    sOut += CommentSafe(pszHistoryText);
+    sOut += "\n\t}History\n*/\n";
+    WriteHeader(sOut, dwFlags);
+    const std::string sFileName = ModelFileName(pszPath);
+    const std::string sVarName = FileToVarName(sFileName);
+    sOut += "// ******** Start: " + sFileName + " ********\n\n";
+    sOut += "// File data\n";
+    WriteBinary(sOut, vFile, sFileName, sVarName, dwFlags);
+    WriteDataFooter(sOut, vFile.size(), sFileName, sVarName, dwFlags);
+
+    CFile file(fopen(pszPath, "wb"));
+    if (!file)
+        return 1;
+    const bool bWritten = fwrite(sOut.data(), 1, sOut.size(), file.get()) == sOut.size();
+    return fclose(file.release()) == 0 && bWritten ? 0 : 1;
+}
+
+bool CMEK::Write(const char *pszPath, const COptions &sOptions, const char *pszHistory)
+{
+    ProgressUpdate(75, "Save");
+    bool bOk = false;
+    // Only a scene that was built completely is written.
+    if (m_pScene && m_bBuilt && pszPath)
+    {
+        if (sOptions.nExportFormat == 0)
+            bOk = m_pScene->SaveMEK(pszPath, sOptions.sConfigText.c_str(), pszHistory) == 0;
+        else if (sOptions.nExportFormat == 1 || sOptions.nExportFormat == 2)
+            bOk = WriteWithTucklet(pszPath, sOptions, pszHistory, *m_pScene) == 0;
+    }
+    if (!bOk)
+    {
+        ProgressUpdate(99, "File write failed!");
+        return false;
+    }
+    ProgressUpdate(99, "Complete.");
+    return true;
+}
