@@ -354,6 +354,8 @@ public:
     void GetTranslationMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) const;
     YOLTMATRIXf GetTranslationMatrix(const SMEKNode& sNode) const;
     void GetTransformationMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) const;
+    // The node's own matrix: its matrix key, else scaling x rotation x translation.
+    void GetLocalMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) const;
     void GetWorldMatrixNoCache(YOLTMATRIXf& mOut, const SMEKNode& sNode) const;
     void GetWorldMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode);
     YOLTMATRIXf GetWorldMatrix(const SMEKNode& sNode);

@@ -183,21 +183,22 @@ void CYOLTModelMEK::GetTransformationMatrix(YOLTMATRIXf& mOut, const SMEKNode& s
     memcpy(mOut.f, sNode.pfMatrixKeys + size_t(sBlend.k0) * 16, sizeof(mOut.f));
 }
 
+void CYOLTModelMEK::GetLocalMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) const
+{
+    if (sNode.pfMatrixKeys) {
+        GetTransformationMatrix(mOut, sNode);
+        return;
+    }
+    YOLTMATRIXf mRot, mPos;
+    GetScalingMatrix(mOut, sNode);
+    GetRotationMatrix(mRot, sNode);
+    GetTranslationMatrix(mPos, sNode);
+    YOLTMatrixMultiplyF(mOut, mOut, mRot);
+    YOLTMatrixMultiplyF(mOut, mOut, mPos);
+}
+
 void CYOLTModelMEK::GetWorldMatrixNoCache(YOLTMATRIXf& mOut, const SMEKNode& sNode) const
 {
-    auto local = [this](YOLTMATRIXf& m, const SMEKNode& s) {
-        if (s.pfMatrixKeys) {
-            GetTransformationMatrix(m, s);
-            return;
-        }
-        YOLTMATRIXf mRot, mPos;
-        GetScalingMatrix(m, s);
-        GetRotationMatrix(mRot, s);
-        GetTranslationMatrix(mPos, s);
-        YOLTMatrixMultiplyF(m, m, mRot);
-        YOLTMatrixMultiplyF(m, m, mPos);
-    };
-
     // The chain from the node up to its root; at most nNodes long, so a cycle
     // in a hand-built hierarchy cannot loop forever.
     std::vector<const SMEKNode*> vChain{&sNode};
@@ -207,10 +208,10 @@ void CYOLTModelMEK::GetWorldMatrixNoCache(YOLTMATRIXf& mOut, const SMEKNode& sNo
         vChain.push_back(&psNodes[nParent]);
 
     // world = local x world(parent), evaluated from the root down.
-    local(mOut, *vChain.back());
+    GetLocalMatrix(mOut, *vChain.back());
     for (size_t i = vChain.size() - 1; i-- > 0;) {
         YOLTMATRIXf mLocal;
-        local(mLocal, *vChain[i]);
+        GetLocalMatrix(mLocal, *vChain[i]);
         YOLTMatrixMultiplyF(mOut, mLocal, mOut);
     }
 }
@@ -350,8 +351,30 @@ void CYOLTModelMEK::FlushCache()
     SetFrame(0.0f);
     if (!psFrameCache)
         return;
-    for (uint32_t i = 0; i < nNodes; ++i)
-        GetWorldMatrixNoCache(psFrameCache->psWorldAtZero[i], psNodes[i]);
+    // Parents first, each node once: the same products as from scratch, in linear time.
+    enum : unsigned char { kTodo, kOnChain, kDone };
+    std::vector<unsigned char> vState(nNodes, kTodo);
+    std::vector<uint32_t> vChain;
+    auto parentOf = [this](uint32_t n) {
+        const int32_t nParent = psNodes[n].nParent;
+        return nParent >= 0 && uint32_t(nParent) < nNodes ? nParent : -1;
+    };
+    for (uint32_t i = 0; i < nNodes; ++i) {
+        vChain.clear();
+        for (int32_t n = int32_t(i); n >= 0 && vState[n] == kTodo; n = parentOf(uint32_t(n))) {
+            vState[n] = kOnChain;
+            vChain.push_back(uint32_t(n));
+        }
+        for (size_t k = vChain.size(); k-- > 0;) {
+            const uint32_t n = vChain[k];
+            const int32_t nParent = parentOf(n);
+            YOLTMATRIXf& mWorld = psFrameCache->psWorldAtZero[n];
+            GetLocalMatrix(mWorld, psNodes[n]);
+            if (nParent >= 0 && vState[nParent] == kDone)   // a parent still on the chain closes a cycle
+                YOLTMatrixMultiplyF(mWorld, mWorld, psFrameCache->psWorldAtZero[nParent]);
+            vState[n] = kDone;
+        }
+    }
     for (uint32_t i = 0; i < nNodes; ++i) {
         psFrameCache->psWorldCache[i] = psFrameCache->psWorldAtZero[i];
         psFrameCache->pfStampFrames[i] = 0.0f;

@@ -13,12 +13,14 @@
 
 namespace YOLTGeometrySortDetail
 {
-    static bool IsDegenerate(const unsigned short *w)
+    template <class Index>
+    static bool IsDegenerate(const Index *w)
     {
         return w[0] == w[1] || w[1] == w[2] || w[2] == w[0];
     }
 
-    static std::pair<int, int> SideOf(const unsigned short *w, int s)
+    template <class Index>
+    static std::pair<int, int> SideOf(const Index *w, int s)
     {
         const int a = w[s], b = w[(s + 1) % 3];
         return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
@@ -52,21 +54,22 @@ namespace YOLTGeometrySortDetail
         return r;
     }
 
-    SEdgeList BuildEdgesHashed(const unsigned short *pwIndices, int nTriangles)
+    template <class Index>
+    static SEdgeList BuildEdgesHashedT(const Index *pwIndices, int nTriangles)
     {
         SEdgeList r;
         r.pnEdgeOfSide.assign(3 * static_cast<size_t>(nTriangles), -1);
-        std::unordered_map<uint32_t, int> lookup;
+        std::unordered_map<uint64_t, int> lookup;
         lookup.reserve(3 * static_cast<size_t>(nTriangles));
         for (int t = 0; t < nTriangles; ++t)
         {
-            const unsigned short *w = pwIndices + 3 * static_cast<size_t>(t);
+            const Index *w = pwIndices + 3 * static_cast<size_t>(t);
             if (IsDegenerate(w))
                 continue;
             for (int s = 0; s < 3; ++s)
             {
                 const std::pair<int, int> side = SideOf(w, s);
-                const uint32_t key = (static_cast<uint32_t>(side.first) << 16) | static_cast<uint32_t>(side.second);
+                const uint64_t key = (static_cast<uint64_t>(side.first) << 32) | static_cast<uint32_t>(side.second);
                 auto found = lookup.emplace(key, static_cast<int>(r.psEdgeVertices.size()));
                 const int e = found.first->second;
                 if (found.second)
@@ -79,6 +82,11 @@ namespace YOLTGeometrySortDetail
             }
         }
         return r;
+    }
+
+    SEdgeList BuildEdgesHashed(const unsigned short *pwIndices, int nTriangles)
+    {
+        return BuildEdgesHashedT(pwIndices, nTriangles);
     }
 }
 
@@ -96,7 +104,7 @@ namespace
 
     struct STri
     {
-        const unsigned short *pwIdx = nullptr;
+        const int *pnIdx = nullptr;
         int  anEdge[3] = { -1, -1, -1 };
         bool bUsed = false;
         bool bDegenerate = false;
@@ -161,6 +169,17 @@ namespace
             for (int t : other.m_tris)
                 AppendTriangle(t);
             m_edges = other.m_edges;
+        }
+
+        // Makes it the option of the given vertices, triangles and recorded edges.
+        void Assign(const std::vector<int> &verts, const std::vector<int> &tris, const std::vector<SLocalEdge> &edges)
+        {
+            Clear();
+            for (int v : verts)
+                AddVertex(v);
+            for (int t : tris)
+                AppendTriangle(t);
+            m_edges = edges;
         }
 
         bool UsingVertex(int v) const { return m_vertexStamp[v] == m_nGeneration; }
@@ -242,19 +261,22 @@ namespace
     class CSorter
     {
     public:
-        CSorter(const unsigned short *pwIndices, int nVertices, int nTriangles, int nVertexLimit, int nTriangleLimit)
+        CSorter(const int *pnCorners, int nVertices, int nTriangles, int nVertexLimit, int nTriangleLimit)
             : m_nVertexLimit(nVertexLimit), m_nTriangleLimit(nTriangleLimit),
               m_work(nVertexLimit, nTriangleLimit, nVertices, nTriangles),
               m_best(nVertexLimit, nTriangleLimit, nVertices, nTriangles),
               m_scratchA(3, nTriangleLimit, nVertices, nTriangles),
               m_scratchB(3, nTriangleLimit, nVertices, nTriangles)
         {
-            BuildObject(pwIndices, nVertices, nTriangles);
+            BuildObject(pnCorners, nVertices, nTriangles);
             CreateMeshList();
+            m_trialOf.assign(nVertices, -1);
+            m_readers.resize(nVertices);
+            m_recordStamp.assign(nVertices, 0);
         }
 
         // Writes the sorted list into pwOut (3 indices per triangle).
-        void Sort(unsigned short *pwOut)
+        void Sort(int *pwOut)
         {
             const int nTriangles = static_cast<int>(m_tris.size());
             int nWritten = 0;
@@ -284,19 +306,19 @@ namespace
                 if (!m_tris[t].bUsed)
                 {
                     for (int c = 0; c < 3; ++c)
-                        pwOut[nOut++] = m_tris[t].pwIdx[c];
+                        pwOut[nOut++] = m_tris[t].pnIdx[c];
                 }
             }
             assert(nOut == 3 * static_cast<size_t>(nTriangles));
         }
 
     private:
-        void BuildObject(const unsigned short *pwIndices, int nVertices, int nTriangles)
+        void BuildObject(const int *pnCorners, int nVertices, int nTriangles)
         {
             m_vtx.assign(nVertices, SVtx());
             m_tris.assign(nTriangles, STri());
             const YOLTGeometrySortDetail::SEdgeList edges =
-                YOLTGeometrySortDetail::BuildEdgesHashed(pwIndices, nTriangles);
+                YOLTGeometrySortDetail::BuildEdgesHashedT(pnCorners, nTriangles);
             m_edges.resize(edges.pnEdgeCount.size());
             for (size_t e = 0; e < m_edges.size(); ++e)
                 m_edges[e].nFree = edges.pnEdgeCount[e];
@@ -305,15 +327,15 @@ namespace
             for (int t = 0; t < nTriangles; ++t)
             {
                 STri &tri = m_tris[t];
-                tri.pwIdx = pwIndices + 3 * static_cast<size_t>(t);
-                tri.bDegenerate = IsDegenerate(tri.pwIdx);
+                tri.pnIdx = pnCorners + 3 * static_cast<size_t>(t);
+                tri.bDegenerate = IsDegenerate(tri.pnIdx);
                 if (tri.bDegenerate)
                     continue;
                 ++m_nReachable;
                 for (int c = 0; c < 3; ++c)
                 {
                     tri.anEdge[c] = edges.pnEdgeOfSide[3 * static_cast<size_t>(t) + c];
-                    ++m_vtx[tri.pwIdx[c]].nTotal;
+                    ++m_vtx[tri.pnIdx[c]].nTotal;
                 }
             }
             int nFirst = 0;
@@ -329,7 +351,7 @@ namespace
                     continue;
                 for (int c = 0; c < 3; ++c)
                 {
-                    SVtx &v = m_vtx[m_tris[t].pwIdx[c]];
+                    SVtx &v = m_vtx[m_tris[t].pnIdx[c]];
                     m_vtxTris[v.nFirst + v.nFree++] = t;
                 }
             }
@@ -366,7 +388,7 @@ namespace
                     {
                         for (int c = 0; c < 3; ++c)
                         {
-                            const int w = m_tris[*t].pwIdx[c];
+                            const int w = m_tris[*t].pnIdx[c];
                             if (!inMesh[w])
                             {
                                 inMesh[w] = 1;
@@ -438,11 +460,10 @@ namespace
                 FileSmall({ m.nStart, static_cast<int>(kept.size()) });
         }
 
-        // Moves the working option's vertices (a closed piece) out of the last large mesh.
-        void SplitMesh()
+        // Moves the vertices of a closed piece out of the last large mesh.
+        void SplitMesh(const std::vector<int> &verts)
         {
             SMesh &m = m_large.back();
-            const std::vector<int> &verts = m_work.Vertices();
             const int n = static_cast<int>(verts.size());
             for (int i = 0; i < n; ++i)
             {
@@ -474,25 +495,52 @@ namespace
             return nDelta;
         }
 
-        bool IsBetterThan(const CBlockOption &a, const CBlockOption &b) const
+        // What the ranking of two options looks at.
+        struct SRank
+        {
+            int nVertices, nTriangles, nDelta;
+        };
+
+        struct STrial
+        {
+            int nSeed = -1;
+            uint32_t nGeneration = 0;   // 0 once dropped
+            bool bFull = false;
+            SRank sRank = {};
+            std::vector<int> verts, tris;
+            std::vector<CBlockOption::SLocalEdge> edges;
+        };
+
+        SRank RankOf(const CBlockOption &o) const { return { o.VertexCount(), o.TriangleCount(), ClosedEdgeDelta(o) }; }
+
+        static bool IsBetterThan(const SRank &a, const SRank &b)
         {
             const float inf = std::numeric_limits<float>::infinity();
-            const float fRatioA = a.VertexCount() ? static_cast<float>(a.TriangleCount()) / static_cast<float>(a.VertexCount()) : inf;
-            const float fRatioB = b.VertexCount() ? static_cast<float>(b.TriangleCount()) / static_cast<float>(b.VertexCount()) : inf;
+            const float fRatioA = a.nVertices ? static_cast<float>(a.nTriangles) / static_cast<float>(a.nVertices) : inf;
+            const float fRatioB = b.nVertices ? static_cast<float>(b.nTriangles) / static_cast<float>(b.nVertices) : inf;
             const float fDiff = fRatioA - fRatioB;   // NaN when both are infinite
             if (std::fabs(fDiff) > 0.1f)
                 return fRatioA > fRatioB;
-            const int nDeltaA = ClosedEdgeDelta(a), nDeltaB = ClosedEdgeDelta(b);
-            if (nDeltaA != nDeltaB)
-                return nDeltaA > nDeltaB;
-            return a.TriangleCount() > b.TriangleCount();
+            if (a.nDelta != b.nDelta)
+                return a.nDelta > b.nDelta;
+            return a.nTriangles > b.nTriangles;
+        }
+
+        bool IsBetterThan(const CBlockOption &a, const CBlockOption &b) const
+        {
+            return IsBetterThan(RankOf(a), RankOf(b));
         }
 
         // Candidate of the working option W for triangle t: t's new vertices and
         // every free triangle around t that needs no further vertex.
-        bool Appraise(int t, const CBlockOption &w, CBlockOption &c) const
+        bool Appraise(int t, const CBlockOption &w, CBlockOption &c)
         {
-            const unsigned short *tw = m_tris[t].pwIdx;
+            const int *tw = m_tris[t].pnIdx;
+            if (m_bRecording)
+            {
+                for (int i = 0; i < 3; ++i)
+                    Record(tw[i]);
+            }
             c.Clear();
             for (int i = 0; i < 3; ++i)
             {
@@ -514,7 +562,7 @@ namespace
                     bool bReachable = true;
                     for (int k = 0; k < 3 && bReachable; ++k)
                     {
-                        const int v = tri.pwIdx[k];
+                        const int v = tri.pnIdx[k];
                         bReachable = v == tw[0] || v == tw[1] || v == tw[2] || w.UsingVertex(v);
                     }
                     if (bReachable)
@@ -560,17 +608,97 @@ namespace
         // when the mesh was split instead.
         bool FillFrom(int v)
         {
+            const STrial &trial = Trial(v);
+            if (trial.bFull)
+            {
+                if (m_nBestSeed < 0 || IsBetterThan(trial.sRank, m_sBestRank))
+                {
+                    m_nBestSeed = v;
+                    m_sBestRank = trial.sRank;
+                }
+                return false;
+            }
+            SplitMesh(trial.verts);
+            return true;
+        }
+
+        // The trial block grown from seed v: taken from the cache while nothing
+        // it read has changed, else grown afresh and cached.
+        const STrial &Trial(int v)
+        {
+            if (m_trialOf[v] >= 0)
+                return m_trials[m_trialOf[v]];
+            m_bRecording = true;
+            if (++m_nRecordStamp == 0)
+            {
+                std::fill(m_recordStamp.begin(), m_recordStamp.end(), 0u);
+                m_nRecordStamp = 1;
+            }
+            m_recorded.clear();
             m_work.Clear();
             m_work.AddVertex(v);
             AddBestTriangles(m_work);
-            if (m_work.IsFull())
+            m_bRecording = false;
+            for (int w : m_work.Vertices())
+                Record(w);
+
+            int nSlot;
+            if (!m_freeTrials.empty())
             {
-                if (m_best.IsEmpty() || IsBetterThan(m_work, m_best))
-                    m_best.Copy(m_work);
-                return false;
+                nSlot = m_freeTrials.back();
+                m_freeTrials.pop_back();
             }
-            SplitMesh();
-            return true;
+            else
+            {
+                nSlot = static_cast<int>(m_trials.size());
+                m_trials.emplace_back();
+            }
+            STrial &trial = m_trials[nSlot];
+            trial.nSeed = v;
+            trial.nGeneration = ++m_nTrialGeneration;
+            trial.bFull = m_work.IsFull();
+            trial.sRank = RankOf(m_work);
+            trial.verts = m_work.Vertices();
+            trial.tris = m_work.Triangles();
+            trial.edges = m_work.Edges();
+            m_trialOf[v] = nSlot;
+            for (int w : m_recorded)
+                m_readers[w].push_back({ nSlot, trial.nGeneration });
+            return trial;
+        }
+
+        void Record(int v)
+        {
+            if (m_recordStamp[v] != m_nRecordStamp)
+            {
+                m_recordStamp[v] = m_nRecordStamp;
+                m_recorded.push_back(v);
+            }
+        }
+
+        // Drops the cached trials that read vertex v, whose state is changing.
+        void Invalidate(int v)
+        {
+            for (const SReader &r : m_readers[v])
+            {
+                STrial &trial = m_trials[r.nSlot];
+                if (trial.nGeneration != r.nGeneration)
+                    continue;   // already dropped
+                trial.nGeneration = 0;
+                m_trialOf[trial.nSeed] = -1;
+                m_freeTrials.push_back(r.nSlot);
+            }
+            m_readers[v].clear();
+        }
+
+        // Makes the best trial of the current Fill the best block.
+        void TakeBestTrial()
+        {
+            if (m_nBestSeed < 0)
+                return;
+            const STrial &trial = m_trials[m_trialOf[m_nBestSeed]];
+            m_best.Assign(trial.verts, trial.tris, trial.edges);
+            m_nBestSeed = -1;
         }
 
         int UnusedTriangles(const SMesh &m) const
@@ -628,7 +756,7 @@ namespace
                     }
                     if (bSplit)
                         continue;
-                    if (m_best.IsEmpty())
+                    if (m_nBestSeed < 0)
                     {
                         int nSeed = -1;
                         for (int i = m.nStart; i < m.nStart + m.nCount && nSeed < 0; ++i)
@@ -638,12 +766,13 @@ namespace
                         }
                         if (nSeed >= 0 && FillFrom(nSeed))
                             continue;
-                        if (m_best.IsEmpty())
+                        if (m_nBestSeed < 0)
                         {
                             m_large.pop_back();
                             continue;
                         }
                     }
+                    TakeBestTrial();
                     return -1;
                 }
 
@@ -682,7 +811,7 @@ namespace
         }
 
         // Writes the block's triangles and marks them used; returns their count.
-        int Output(unsigned short *pwOut, size_t &nOut)
+        int Output(int *pwOut, size_t &nOut)
         {
             for (int t : m_best.Triangles())
             {
@@ -690,12 +819,13 @@ namespace
                 assert(!tri.bUsed);
                 for (int c = 0; c < 3; ++c)
                 {
-                    const int v = tri.pwIdx[c];
+                    const int v = tri.pnIdx[c];
+                    Invalidate(v);
                     Untrack(v);
                     --m_vtx[v].nFree;
                     Track(v);
                     --m_edges[tri.anEdge[c]].nFree;
-                    pwOut[nOut++] = tri.pwIdx[c];
+                    pwOut[nOut++] = tri.pnIdx[c];
                 }
                 tri.bUsed = true;
             }
@@ -714,9 +844,31 @@ namespace
         std::vector<SMesh> m_large;
         std::set<int> m_singles;
         CBlockOption m_work, m_best, m_scratchA, m_scratchB;
+
+        // Trial blocks of large-mesh seeds. A trial reads only the state of the
+        // vertices it records (their free counts, their triangles' used flags and
+        // the free counts of edges between them), so it stays valid until one of
+        // those vertices takes part in an output triangle.
+        std::vector<int> m_trialOf;         // per vertex: its cached trial, or -1
+        std::vector<STrial> m_trials;
+        std::vector<int> m_freeTrials;
+        struct SReader
+        {
+            int nSlot;
+            uint32_t nGeneration;
+        };
+        std::vector<std::vector<SReader>> m_readers;   // per vertex: trials that read it
+        uint32_t m_nTrialGeneration = 0;
+        bool m_bRecording = false;
+        std::vector<uint32_t> m_recordStamp;
+        uint32_t m_nRecordStamp = 0;
+        std::vector<int> m_recorded;
+        int m_nBestSeed = -1;               // seed of the best full trial of this Fill, or -1
+        SRank m_sBestRank = {};
     };
 
-    void RenumberVertices(unsigned char *pVertexData, unsigned short *pwIndices, int nStride, int nVertices, int nTriangles)
+    template <class Index>
+    void RenumberVertices(unsigned char *pVertexData, Index *pwIndices, int nStride, int nVertices, int nTriangles)
     {
         const size_t nStrideBytes = static_cast<size_t>(nStride);
         std::vector<unsigned char> newData(static_cast<size_t>(nVertices) * nStrideBytes);
@@ -724,14 +876,14 @@ namespace
         int nNext = 0;
         for (size_t i = 0; i < 3 * static_cast<size_t>(nTriangles); ++i)
         {
-            const int v = pwIndices[i];
+            const int v = static_cast<int>(pwIndices[i]);
             if (map[v] < 0)
             {
                 map[v] = nNext;
                 std::memcpy(&newData[nNext * nStrideBytes], pVertexData + v * nStrideBytes, nStrideBytes);
                 ++nNext;
             }
-            pwIndices[i] = static_cast<unsigned short>(map[v]);
+            pwIndices[i] = static_cast<Index>(map[v]);
         }
         // Vertices no index names keep their data, after the used ones.
         for (int v = 0; v < nVertices; ++v)
@@ -745,46 +897,53 @@ namespace
         if (!newData.empty())
             std::memcpy(pVertexData, newData.data(), newData.size());
     }
+
+    template <class Index>
+    bool GeometrySort(void *pVertexData, Index *pwIndices, int nStride, int nVertices, int nTriangles,
+                      int nVertexLimit, int nTriangleLimit, uint32_t dwFlags)
+    {
+        const bool bSort     = (dwFlags & 1u) != 0;
+        const bool bRenumber = (dwFlags & 2u) == 0;
+        if (nVertices < 0 || nTriangles < 0 || nTriangles > std::numeric_limits<int>::max() / 3 ||
+            (nTriangles > 0 && !pwIndices))
+            return false;
+        for (size_t i = 0; i < 3 * static_cast<size_t>(nTriangles); ++i)
+        {
+            if (static_cast<int64_t>(pwIndices[i]) >= nVertices)
+                return false;
+        }
+        if (bSort && nTriangles > 0 && (nVertexLimit < 3 || nTriangleLimit < 1))
+            return false;
+        if (bRenumber && nVertices > 0 && (!pVertexData || nStride <= 0))
+            return false;
+
+        if (bSort && nTriangles > 0)
+        {
+            // Limits beyond what the mesh can reach behave as these do, and bound the storage.
+            const int nVLimit = static_cast<int>(std::min<int64_t>(nVertexLimit, static_cast<int64_t>(nVertices) + 3));
+            const int nTLimit = static_cast<int>(std::min<int64_t>(nTriangleLimit, static_cast<int64_t>(nTriangles) + 1));
+            const std::vector<int> corners(pwIndices, pwIndices + 3 * static_cast<size_t>(nTriangles));
+            std::vector<int> sorted(corners.size());
+            {
+                CSorter sorter(corners.data(), nVertices, nTriangles, nVLimit, nTLimit);
+                sorter.Sort(sorted.data());
+            }
+            std::transform(sorted.begin(), sorted.end(), pwIndices, [](int v) { return static_cast<Index>(v); });
+        }
+        if (bRenumber && nVertices > 0)
+            RenumberVertices(static_cast<unsigned char *>(pVertexData), pwIndices, nStride, nVertices, nTriangles);
+        return true;
+    }
 }
 
-bool YOLTGeometrySort(
-    void           *pVertexData,
-    unsigned short *pwIndices,
-    int             nStride,
-    int             nVertices,
-    int             nTriangles,
-    int             nVertexLimit,
-    int             nTriangleLimit,
-    uint32_t        dwFlags)
+bool YOLTGeometrySort(void *pVertexData, unsigned short *pwIndices, int nStride, int nVertices, int nTriangles,
+                      int nVertexLimit, int nTriangleLimit, uint32_t dwFlags)
 {
-    const bool bSort     = (dwFlags & 1u) != 0;
-    const bool bRenumber = (dwFlags & 2u) == 0;
-    if (nVertices < 0 || nTriangles < 0 || nTriangles > std::numeric_limits<int>::max() / 3 ||
-        (nTriangles > 0 && !pwIndices))
-        return false;
-    for (size_t i = 0; i < 3 * static_cast<size_t>(nTriangles); ++i)
-    {
-        if (pwIndices[i] >= nVertices)
-            return false;
-    }
-    if (bSort && nTriangles > 0 && (nVertexLimit < 3 || nTriangleLimit < 1))
-        return false;
-    if (bRenumber && nVertices > 0 && (!pVertexData || nStride <= 0))
-        return false;
+    return GeometrySort(pVertexData, pwIndices, nStride, nVertices, nTriangles, nVertexLimit, nTriangleLimit, dwFlags);
+}
 
-    if (bSort && nTriangles > 0)
-    {
-        // Limits beyond what the mesh can reach behave as these do, and bound the storage.
-        const int nVLimit = static_cast<int>(std::min<int64_t>(nVertexLimit, static_cast<int64_t>(nVertices) + 3));
-        const int nTLimit = static_cast<int>(std::min<int64_t>(nTriangleLimit, static_cast<int64_t>(nTriangles) + 1));
-        std::vector<unsigned short> sorted(3 * static_cast<size_t>(nTriangles));
-        {
-            CSorter sorter(pwIndices, nVertices, nTriangles, nVLimit, nTLimit);
-            sorter.Sort(sorted.data());
-        }
-        std::copy(sorted.begin(), sorted.end(), pwIndices);
-    }
-    if (bRenumber && nVertices > 0)
-        RenumberVertices(static_cast<unsigned char *>(pVertexData), pwIndices, nStride, nVertices, nTriangles);
-    return true;
+bool YOLTGeometrySort(void *pVertexData, uint32_t *pnIndices, int nStride, int nVertices, int nTriangles,
+                      int nVertexLimit, int nTriangleLimit, uint32_t dwFlags)
+{
+    return GeometrySort(pVertexData, pnIndices, nStride, nVertices, nTriangles, nVertexLimit, nTriangleLimit, dwFlags);
 }

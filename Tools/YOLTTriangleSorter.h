@@ -23,6 +23,17 @@ bool YOLTGeometrySort(
     int             nTriangleLimit,
     uint32_t        dwFlags);
 
+// The same for 32-bit indices (meshes of more than 65536 vertices).
+bool YOLTGeometrySort(
+    void           *pVertexData,
+    uint32_t       *pnIndices,
+    int             nStride,
+    int             nVertices,
+    int             nTriangles,
+    int             nVertexLimit,
+    int             nTriangleLimit,
+    uint32_t        dwFlags);
+
 namespace YOLTGeometrySortDetail
 {
     // Distinct unordered vertex pairs that are triangle sides, in order of first

@@ -12,13 +12,15 @@
 
 namespace
 {
-    bool IsDegenerate(const uint16_t *w)
+    template <class Index>
+    bool IsDegenerate(const Index *w)
     {
         return w[0] == w[1] || w[1] == w[2] || w[2] == w[0];
     }
 
     // Side of w that runs from a to b, or -1.
-    int FindSide(const uint16_t *w, int a, int b)
+    template <class Index>
+    int FindSide(const Index *w, int64_t a, int64_t b)
     {
         for (int s = 0; s < 3; ++s)
         {
@@ -33,9 +35,54 @@ namespace
         return nbr[3 * i] == k || nbr[3 * i + 1] == k || nbr[3 * i + 2] == k;
     }
 
-    uint32_t SideKey(int a, int b)
+    uint64_t SideKey(uint32_t a, uint32_t b)
     {
-        return (static_cast<uint32_t>(a) << 16) | static_cast<uint32_t>(b);
+        return (static_cast<uint64_t>(a) << 32) | b;
+    }
+
+    template <class Index>
+    std::vector<int> BuildAdjacency(const Index *pwIndices, uint32_t nTriangles)
+    {
+        struct SSideList
+        {
+            size_t nHead = 0;                         // entries before it are all paired
+            std::vector<std::pair<int, int>> sides;   // (triangle, side) in triangle order
+        };
+        std::vector<int> nbr(3 * static_cast<size_t>(nTriangles), -1);
+        std::unordered_map<uint64_t, SSideList> open;   // unpaired sides by direction
+        open.reserve(3 * static_cast<size_t>(nTriangles));
+        for (size_t i = 0; i < nTriangles; ++i)
+        {
+            const Index *wi = pwIndices + 3 * i;
+            if (IsDegenerate(wi))
+                continue;
+            for (int e = 0; e < 3; ++e)
+            {
+                auto found = open.find(SideKey(wi[(e + 1) % 3], wi[e]));
+                if (found == open.end())
+                    continue;
+                SSideList &list = found->second;
+                while (list.nHead < list.sides.size() &&
+                       nbr[3 * list.sides[list.nHead].first + list.sides[list.nHead].second] >= 0)
+                    ++list.nHead;
+                for (size_t j = list.nHead; j < list.sides.size(); ++j)
+                {
+                    const int k = list.sides[j].first, ek = list.sides[j].second;
+                    if (nbr[3 * static_cast<size_t>(k) + ek] < 0 && !Paired(nbr, i, k))
+                    {
+                        nbr[3 * i + e] = k;
+                        nbr[3 * static_cast<size_t>(k) + ek] = static_cast<int>(i);
+                        break;
+                    }
+                }
+            }
+            for (int e = 0; e < 3; ++e)
+            {
+                if (nbr[3 * i + e] < 0)
+                    open[SideKey(wi[e], wi[(e + 1) % 3])].sides.emplace_back(static_cast<int>(i), e);
+            }
+        }
+        return nbr;
     }
 }
 
@@ -74,46 +121,7 @@ namespace YOLTTriStripDetail
 
     std::vector<int> BuildAdjacencyHashed(const uint16_t *pwIndices, uint32_t nTriangles)
     {
-        struct SSideList
-        {
-            size_t nHead = 0;                         // entries before it are all paired
-            std::vector<std::pair<int, int>> sides;   // (triangle, side) in triangle order
-        };
-        std::vector<int> nbr(3 * static_cast<size_t>(nTriangles), -1);
-        std::unordered_map<uint32_t, SSideList> open;   // unpaired sides by direction
-        open.reserve(3 * static_cast<size_t>(nTriangles));
-        for (size_t i = 0; i < nTriangles; ++i)
-        {
-            const uint16_t *wi = pwIndices + 3 * i;
-            if (IsDegenerate(wi))
-                continue;
-            for (int e = 0; e < 3; ++e)
-            {
-                auto found = open.find(SideKey(wi[(e + 1) % 3], wi[e]));
-                if (found == open.end())
-                    continue;
-                SSideList &list = found->second;
-                while (list.nHead < list.sides.size() &&
-                       nbr[3 * list.sides[list.nHead].first + list.sides[list.nHead].second] >= 0)
-                    ++list.nHead;
-                for (size_t j = list.nHead; j < list.sides.size(); ++j)
-                {
-                    const int k = list.sides[j].first, ek = list.sides[j].second;
-                    if (nbr[3 * static_cast<size_t>(k) + ek] < 0 && !Paired(nbr, i, k))
-                    {
-                        nbr[3 * i + e] = k;
-                        nbr[3 * static_cast<size_t>(k) + ek] = static_cast<int>(i);
-                        break;
-                    }
-                }
-            }
-            for (int e = 0; e < 3; ++e)
-            {
-                if (nbr[3 * i + e] < 0)
-                    open[SideKey(wi[e], wi[(e + 1) % 3])].sides.emplace_back(static_cast<int>(i), e);
-            }
-        }
-        return nbr;
+        return BuildAdjacency(pwIndices, nTriangles);
     }
 }
 
@@ -167,7 +175,7 @@ namespace
         bool bSavedParity = true;
         int  anNbr[3] = { -1, -1, -1 };
         bool bInGrowth = false;
-        const uint16_t *pw = nullptr;
+        uint32_t pw[3] = { 0, 0, 0 };
 
         int EdgeFromAdjTri(int t) const
         {
@@ -199,13 +207,14 @@ namespace
     class CStrip
     {
     public:
-        CStrip(const uint16_t *pwIndices, uint32_t nTriangles, const std::vector<int> &adjacency)
+        template <class Index>
+        CStrip(const Index *pwIndices, uint32_t nTriangles, const std::vector<int> &adjacency)
             : m_tris(nTriangles), m_nStrips(nTriangles)
         {
             m_scratch.reserve(nTriangles);
             for (size_t t = 0; t < nTriangles; ++t)
             {
-                m_tris[t].pw = pwIndices + 3 * t;
+                std::copy(pwIndices + 3 * t, pwIndices + 3 * t + 3, m_tris[t].pw);
                 for (int e = 0; e < 3; ++e)
                     m_tris[t].anNbr[e] = adjacency[3 * t + e];
             }
@@ -267,7 +276,7 @@ namespace
         uint32_t StripCount() const { return static_cast<uint32_t>(m_nStrips); }
 
         // Writes the strips, heads in list order.
-        void Output(std::vector<uint16_t> &indices, std::vector<uint32_t> &lengths) const
+        void Output(std::vector<uint32_t> &indices, std::vector<uint32_t> &lengths) const
         {
             indices.clear();
             lengths.clear();
@@ -290,8 +299,8 @@ namespace
                 uint32_t nLength = 0;
                 for (int s = static_cast<int>(h); s >= 0; s = m_tris[s].nNext)
                 {
-                    const uint16_t l1 = indices[indices.size() - 2], l2 = indices.back();
-                    const uint16_t *pw = m_tris[s].pw;
+                    const uint32_t l1 = indices[indices.size() - 2], l2 = indices.back();
+                    const uint32_t *pw = m_tris[s].pw;
                     const int c = pw[0] != l1 && pw[0] != l2 ? 0 : pw[1] != l1 && pw[1] != l2 ? 1 : 2;
                     assert(pw[c] != l1 && pw[c] != l2);
                     indices.push_back(pw[c]);
@@ -422,47 +431,64 @@ namespace
     }
 }
 
+namespace
+{
+    template <class Index>
+    bool TriStrip(Index **ppwStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount,
+                  const Index *pwIndices, uint32_t nTriangles)
+    {
+        if (!ppwStrips || !ppnStripLengths || !pnStripCount)
+            return false;
+        *ppwStrips = nullptr;
+        *ppnStripLengths = nullptr;
+        *pnStripCount = 0;
+        if (nTriangles == 0)
+            return true;
+        if (!pwIndices || nTriangles > static_cast<uint32_t>(std::numeric_limits<int>::max() / 3))
+            return false;
+
+        const std::vector<int> adjacency = BuildAdjacency(pwIndices, nTriangles);
+        std::vector<uint32_t> bestIndices, indices;
+        std::vector<uint32_t> bestLengths, lengths;
+        for (uint32_t nSeed = 0; nSeed < 5; ++nSeed)
+        {
+            CStrip strip(pwIndices, nTriangles, adjacency);
+            strip.StripFromEdges();
+            strip.StripImprove(nSeed);
+            strip.Output(indices, lengths);
+            if (nSeed == 0 || lengths.size() < bestLengths.size())
+            {
+                bestIndices.swap(indices);
+                bestLengths.swap(lengths);
+            }
+        }
+
+        Index *pwStrips = static_cast<Index *>(std::malloc(std::max<size_t>(1, bestIndices.size()) * sizeof(Index)));
+        uint32_t *pnLengths = ToHeap(bestLengths);
+        if (!pwStrips || !pnLengths)
+        {
+            std::free(pwStrips);
+            std::free(pnLengths);
+            return false;
+        }
+        std::transform(bestIndices.begin(), bestIndices.end(), pwStrips, [](uint32_t v) { return static_cast<Index>(v); });
+        *ppwStrips = pwStrips;
+        *ppnStripLengths = pnLengths;
+        *pnStripCount = static_cast<uint32_t>(bestLengths.size());
+        return true;
+    }
+}
+
 bool YOLTTriStrip(uint16_t **ppwStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount,
                   const uint16_t *pwIndices, uint32_t nTriangles)
 {
-    if (!ppwStrips || !ppnStripLengths || !pnStripCount)
-        return false;
-    *ppwStrips = nullptr;
-    *ppnStripLengths = nullptr;
-    *pnStripCount = 0;
-    if (nTriangles == 0)
-        return true;
-    if (!pwIndices || nTriangles > static_cast<uint32_t>(std::numeric_limits<int>::max() / 3))
-        return false;
+    return TriStrip(ppwStrips, ppnStripLengths, pnStripCount, pwIndices, nTriangles);
+}
 
-    const std::vector<int> adjacency = YOLTTriStripDetail::BuildAdjacencyHashed(pwIndices, nTriangles);
-    std::vector<uint16_t> bestIndices, indices;
-    std::vector<uint32_t> bestLengths, lengths;
-    for (uint32_t nSeed = 0; nSeed < 5; ++nSeed)
-    {
-        CStrip strip(pwIndices, nTriangles, adjacency);
-        strip.StripFromEdges();
-        strip.StripImprove(nSeed);
-        strip.Output(indices, lengths);
-        if (nSeed == 0 || lengths.size() < bestLengths.size())
-        {
-            bestIndices.swap(indices);
-            bestLengths.swap(lengths);
-        }
-    }
-
-    uint16_t *pwStrips = ToHeap(bestIndices);
-    uint32_t *pnLengths = ToHeap(bestLengths);
-    if (!pwStrips || !pnLengths)
-    {
-        std::free(pwStrips);
-        std::free(pnLengths);
-        return false;
-    }
-    *ppwStrips = pwStrips;
-    *ppnStripLengths = pnLengths;
-    *pnStripCount = static_cast<uint32_t>(bestLengths.size());
-    return true;
+bool YOLTTriStrip(uint32_t **ppnStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount,
+                  const uint32_t *pnIndices, uint32_t nTriangles)
+{
+    return TriStrip(ppnStrips, ppnStripLengths, pnStripCount, pnIndices, nTriangles);
 }
 
 bool YOLTTriStripList(uint16_t *pwIndices, uint32_t nTriangles)

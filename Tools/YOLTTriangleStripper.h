@@ -14,6 +14,10 @@
 bool YOLTTriStrip(uint16_t **ppwStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount,
                   const uint16_t *pwIndices, uint32_t nTriangles);
 
+// The same for 32-bit indices (meshes of more than 65536 vertices).
+bool YOLTTriStrip(uint32_t **ppnStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount,
+                  const uint32_t *pnIndices, uint32_t nTriangles);
+
 // Rewrites a triangle list in place in strip order, keeping every triangle's winding.
 // Returns false, leaving the list unchanged, when stripping fails.
 bool YOLTTriStripList(uint16_t *pwIndices, uint32_t nTriangles);

@@ -335,9 +335,9 @@ int YOLTVertexGenerateTangentSpace(int* pnVertexCountOut, unsigned char** ppVert
         return 1;
     const size_t nVertices = size_t(nVertexCountIn), nTris = size_t(nTriangles), nVertexSize = size_t(nStride);
 
-    auto read3 = [&](uint32_t nVertex, int nOffset, EYOLTDataType eType, float* pf) {
+    auto read = [&](uint32_t nVertex, int nOffset, EYOLTDataType eType, float* pf, uint32_t nValues) {
         YOLTVECTOR4f v;
-        YOLTVertexRead(v, pVertexIn + nVertex * nVertexSize + nOffset, eType, 3);
+        YOLTVertexRead(v, pVertexIn + nVertex * nVertexSize + nOffset, eType, nValues);
         pf[0] = v.x;
         pf[1] = v.y;
         pf[2] = v.z;
@@ -361,9 +361,9 @@ int YOLTVertexGenerateTangentSpace(int* pnVertexCountOut, unsigned char** ppVert
             return 1;
         float afPos[3][3], afNormal[3][3], afUV[3][3];
         for (int c = 0; c < 3; ++c) {
-            read3(an[c], nPositionOffset, ePositionType, afPos[c]);
-            read3(an[c], nNormalOffset, eNormalType, afNormal[c]);
-            read3(an[c], nUVOffset, eUVType, afUV[c]);
+            read(an[c], nPositionOffset, ePositionType, afPos[c], 3);
+            read(an[c], nNormalOffset, eNormalType, afNormal[c], 3);
+            read(an[c], nUVOffset, eUVType, afUV[c], 2);   // only u and v: the set may end the vertex
         }
         for (int c = 0; c < 3; ++c) {
             const int b = (c + 1) % 3, d = (c + 2) % 3;
@@ -424,7 +424,7 @@ int YOLTVertexGenerateTangentSpace(int* pnVertexCountOut, unsigned char** ppVert
             }
             if (!SafeNormalize(vTangent) || !SafeNormalize(vBinormal)) {
                 float afNormal[3];
-                read3(j, nNormalOffset, eNormalType, afNormal);
+                read(j, nNormalOffset, eNormalType, afNormal, 3);
                 FallbackFrame({afNormal[0], afNormal[1], afNormal[2]}, vTangent, vBinormal);
             }
             if (nOut > 65535)

@@ -40,24 +40,40 @@ bool CDAEParser::IsValidValue(const char *pszText)
     return false;
 }
 
+// No network access, no DTD loading and no entity substitution.
+static const int kParseOptions = XML_PARSE_NONET;
+
 bool CDAEParser::ParseFile(const char *pszFileName)
 {
     if (!pszFileName)
         return false;
     ProgressUpdate(0, "Parsing %s", pszFileName);
-    xmlDocPtr pDoc = xmlReadFile(pszFileName, nullptr, XML_PARSE_NONET);
-    if (!pDoc) {
-        printf("Failed to parse %s\n", pszFileName);
+    ParseDocument(xmlReadFile(pszFileName, nullptr, kParseOptions), pszFileName);
+    return true;
+}
+
+bool CDAEParser::ParseMemory(const char *pData, int nSize, const char *pszName)
+{
+    if (!pszName || !pData || nSize < 0)
+        return false;
+    ProgressUpdate(0, "Parsing %s", pszName);
+    ParseDocument(xmlReadMemory(pData, nSize, pszName, nullptr, kParseOptions), pszName);
+    return true;
+}
+
+void CDAEParser::ParseDocument(xmlDocPtr pXmlDoc, const char *pszName)
+{
+    if (!pXmlDoc) {
+        printf("Failed to parse %s\n", pszName);
     } else {
-        xmlNodePtr pRoot = xmlDocGetRootElement(pDoc);
+        xmlNodePtr pRoot = xmlDocGetRootElement(pXmlDoc);
         if (pRoot && pRoot->name && xmlStrcasecmp(pRoot->name, BAD_CAST "collada") == 0)
             ParseColladaElement(pRoot);
-        xmlFreeDoc(pDoc);
+        xmlFreeDoc(pXmlDoc);
     }
     m_pDoc = nullptr;
     printf("Complete.\n");
     fflush(stdout);
-    return true;
 }
 
 bool CDAEParser::ParseColladaElement(xmlNodePtr pRoot)

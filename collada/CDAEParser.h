@@ -7,6 +7,7 @@
 #include "DAESchema.h"
 
 struct _xmlNode;
+struct _xmlDoc;
 class CEl_Collada;
 
 class CDAEParser
@@ -19,6 +20,8 @@ public:
 
     // Reads one file and hands the document to the hub; false only for a null name.
     bool ParseFile(const char *pszFileName);
+    // The same for a document in memory (not gzip-compressed); the name is for messages.
+    bool ParseMemory(const char *pData, int nSize, const char *pszName);
     bool ParseColladaElement(_xmlNode *pRoot);
     // The recursive walk over a sibling list.
     bool Parse(_xmlNode *pFirst, CDAEObject *pParent, const SDAEDATA *psTable);
@@ -27,6 +30,9 @@ public:
     static bool IsValidValue(const char *pszText);
 
 private:
+    // Reports, walks and frees the tree that libxml2 read (null when it failed).
+    void ParseDocument(_xmlDoc *pXmlDoc, const char *pszName);
+
     CEl_Collada *m_pDoc = nullptr;
 };
 

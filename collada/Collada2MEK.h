@@ -41,8 +41,10 @@ public:
     bool ProcessBoneAnimations();
     bool ProcessBoneAnimations(CEl_Node *pNode, unsigned int nFrame, YOLTMat4 mParentWorld, YOLTMat4 mParentSkin);
 
-    // Instanced copies stop growing a list beyond this many nodes.
-    static const size_t s_nMaxNodes = 1u << 20;
+    // Copies of instanced subtrees stop once a list holds this many nodes.
+    static const size_t s_nMaxNodes = 1u << 16;
+    // Nested instance_node expansions deeper than this are not followed.
+    static const size_t s_nMaxExpansionDepth = 256;
 
 private:
     // The list that holds the node's content node (scene or library), or null.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "YOLExportContent.h"
@@ -54,7 +55,7 @@ public:
     void FindOrCreate(uint32_t a, uint32_t b, uint32_t c);
 
 private:
-    std::vector<uint64_t> m_vKeys;  // sorted canonical keys of the stored triangles
+    std::unordered_set<uint64_t> m_Keys;  // the stored triangles, each from its smallest index
 };
 
 // A mesh being built: the model record plus its welding data. It owns the record's
@@ -156,12 +157,19 @@ public:
     explicit CMEKSceneEx(CExportPlatform *pPlatform = nullptr);
     ~CMEKSceneEx();
 
+    // Nodes, meshes, lights, cameras and materials into the builder lists.
     bool GenA(const SContent &sContent, const COptions &sOptions);
+    // Counts, and node identifiers to node indices (-1 with a warning when none matches).
     void GenB(const COptions &sOptions);
+    // Drops unchanging animation and moves the lists into the scene's arrays.
     bool GenC(const COptions &sOptions);
+    // Finishes every mesh of the scene's array; false at the first that fails.
     bool GenD(const COptions &sOptions);
 
+    // Index of an equal mesh already stored (the new one is then emptied), else of the
+    // mesh moved to the end of the list.
     int32_t FindOrCreate(CMEKMeshEx &sMesh);
+    // Index of the texture name, added when new; -1 for an empty name.
     int32_t FindOrCreate(const CYOLTString &sTexture);
 
 private:
@@ -184,8 +192,8 @@ public:
     bool Process(const SContent &sContent, const COptions &sOptions);
     // Writes the scene of the last successful Process in the form nExportFormat names.
     bool Write(const char *pszPath, const COptions &sOptions, const char *pszHistory);
-    // The built scene, or null.
-    CYOLTModelMEK *GetScene() { return m_pScene; }
+    // The scene of the last successful Process, or null.
+    CYOLTModelMEK *GetScene() { return m_bBuilt ? m_pScene : nullptr; }
 
     // The platform services of the plug-in builds (error box, face and vertex
     // optimisers); none by default. The object must outlive every Process.

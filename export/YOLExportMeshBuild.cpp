@@ -134,22 +134,22 @@ void CTris::Init(size_t nCapacity)
 {
     vTris.clear();
     vTris.reserve(nCapacity);
-    m_vKeys.clear();
+    m_Keys.clear();
+    m_Keys.reserve(nCapacity);
 }
 
 void CTris::FindOrCreate(uint32_t a, uint32_t b, uint32_t c)
 {
     if (a == b || b == c || c == a)
         return;
-    // Rotations of one triangle share a key; the reversed winding does not.
-    uint32_t n[3] = {a, b, c};
+    // Rotations of one triangle share a key; the reversed winding does not. 21 bits per
+    // index cover every mesh that can be exported (at most 65535 vertices).
+    const uint32_t n[3] = {a, b, c};
     const int nFirst = a < b ? (a < c ? 0 : 2) : (b < c ? 1 : 2);
-    const uint64_t nKey = uint64_t(n[nFirst]) << 42 | uint64_t(n[(nFirst + 1) % 3]) << 21 | n[(nFirst + 2) % 3];
-    const auto it = std::lower_bound(m_vKeys.begin(), m_vKeys.end(), nKey);
-    if (it != m_vKeys.end() && *it == nKey)
-        return;
-    m_vKeys.insert(it, nKey);
-    vTris.push_back(STri{{a, b, c}});
+    const uint64_t kMask = (1u << 21) - 1;
+    const uint64_t nKey = (n[nFirst] & kMask) << 42 | (n[(nFirst + 1) % 3] & kMask) << 21 | (n[(nFirst + 2) % 3] & kMask);
+    if (m_Keys.insert(nKey).second)
+        vTris.push_back(STri{{a, b, c}});
 }
 
 CMEKMeshEx::CMEKMeshEx()

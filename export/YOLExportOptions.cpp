@@ -10,6 +10,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 #include "YOLTModelMEK.h"
 
@@ -61,13 +62,10 @@ struct SKeyWriter
         if (s.size() == 0)
             return;
         // A line break inside a value would start another key on reading.
-        CYOLTString sValue(s);
-        for (uint32_t i = 0; i < sValue.size(); ++i)
-        {
-            char &c = const_cast<char *>(sValue.c_str())[i];
+        std::string sValue(s.c_str(), s.size());
+        for (char &c : sValue)
             if (c == '\n' || c == '\r')
                 c = ' ';
-        }
         Line(pszKey, sValue.c_str());
     }
 };

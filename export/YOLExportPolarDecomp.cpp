@@ -580,7 +580,11 @@ void decomp_affine(HMatrix A, AffineParts *parts)
 {
     HMatrix Q, S, U;
     parts->t = Qt_(A[X][W], A[Y][W], A[Z][W], 0);
-    const float det = polar_decomp(A, Q, S);
+    float det = polar_decomp(A, Q, S);
+    // A singular matrix has det 0 while its orthogonal factor may still be a reflection.
+    if (det == 0.0f)
+        det = Q[0][0] * (Q[1][1] * Q[2][2] - Q[1][2] * Q[2][1]) -
+              Q[0][1] * (Q[1][0] * Q[2][2] - Q[1][2] * Q[2][0]) + Q[0][2] * (Q[1][0] * Q[2][1] - Q[1][1] * Q[2][0]);
     if (det < 0.0f)
     {
         for (int i = 0; i < 3; i++)

@@ -166,7 +166,7 @@ bool CMEK::Write(const char *pszPath, const COptions &sOptions, const char *pszH
     if (m_pScene && m_bBuilt && pszPath)
     {
         if (sOptions.nExportFormat == 0)
-            bOk = m_pScene->SaveMEK(pszPath, sOptions.sConfigText.c_str(), pszHistory) == 0;
+            bOk = m_pScene->SaveMEK(pszPath, sOptions.sConfigText.c_str(), pszHistory ? pszHistory : "") == 0;
         else if (sOptions.nExportFormat == 1 || sOptions.nExportFormat == 2)
             bOk = WriteWithTucklet(pszPath, sOptions, pszHistory, *m_pScene) == 0;
     }

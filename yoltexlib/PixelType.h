@@ -214,12 +214,22 @@ struct Pixel {
     channelType& operator[](unsigned int channel)
     {
         assert(channel < 4 && "channel<4");
-        return (&Red)[channel];
+        switch (channel) {
+        case 0: return Red;
+        case 1: return Green;
+        case 2: return Blue;
+        default: return Alpha;
+        }
     }
     const channelType& operator[](unsigned int channel) const
     {
         assert(channel < 4 && "channel<4");
-        return (&Red)[channel];
+        switch (channel) {
+        case 0: return Red;
+        case 1: return Green;
+        case 2: return Blue;
+        default: return Alpha;
+        }
     }
 };
 

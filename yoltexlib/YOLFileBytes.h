@@ -2,13 +2,21 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "YOLException.h"
 
 namespace yoltexlib {
 
 class CYOLTextureHeader;
+
+struct FileCloser {
+    void operator()(FILE* pFile) const { std::fclose(pFile); }
+};
+// A stdio file closed when it goes out of scope.
+typedef std::unique_ptr<FILE, FileCloser> FilePtr;
 
 // Total bytes of a texture described by a file header. An unregistered pixel type fails with the
 // registry's message; a size of 0 or one beyond 32 bits fails with the reader's pszMessage.

@@ -60,24 +60,26 @@ bool hasNonFullAlpha(const CYOLTextureHeader& header, const CYOLTextureData& dat
     return found;
 }
 
-// Header sides of every level must be whole blocks of the format (or fit in one), and twiddled
-// data needs power-of-two sides, so that no level is decoded past its bytes.
-bool levelsDecodable(const CYOLTextureHeader& header, const PixelFormat& format)
+// Side at which a level is coded: at least one minimum block; formats with two-dimensional blocks
+// code whole blocks (the level repeated to fill them), as their level sizes count.
+unsigned int codedSide(unsigned int side, unsigned int block, bool wholeBlocks)
 {
-    const unsigned int mw = format.getMinBlockWidth(), mh = format.getMinBlockHeight();
-    unsigned int w = header.getWidth(), h = header.getHeight();
+    return wholeBlocks ? (side + block - 1) / block * block : std::max(side, block);
+}
+
+bool hasWholeBlocks(const PixelFormat& format)
+{
+    return format.getMinBlockWidth() > 1 && format.getMinBlockHeight() > 1;
+}
+
+// Twiddled data needs non-zero power-of-two sides, or its texels would be addressed out of range.
+bool sidesDecodable(const CYOLTextureHeader& header, const PixelFormat& format)
+{
+    const unsigned int w = header.getWidth(), h = header.getHeight();
     if (w == 0 || h == 0)
         return false;
-    if ((header.isTwiddled() || format.isAlwaysTwiddled()) &&
-        !(YOLTextureUtilities::isPowerOfTwo(w) && YOLTextureUtilities::isPowerOfTwo(h)))
-        return false;
-    for (unsigned int l = 0; l <= header.getMipMapCount(); ++l) {
-        if ((w > mw && w % mw != 0) || (h > mh && h % mh != 0))
-            return false;
-        w = halveSide(w);
-        h = halveSide(h);
-    }
-    return true;
+    return !(header.isTwiddled() || format.isAlwaysTwiddled()) ||
+           (YOLTextureUtilities::isPowerOfTwo(w) && YOLTextureUtilities::isPowerOfTwo(h));
 }
 
 } // namespace
@@ -137,6 +139,12 @@ void YOLTextureUtilities::preMultiplyAlpha(CYOLTextureHeader& header, CYOLTextur
 void YOLTextureUtilities::CompressYOL(CYOLTextureHeader& inHeader, CYOLTextureData& inData,
                                       CYOLTextureHeader& outHeader, CYOLTextureData& outData, int iMode)
 {
+    // The encoder parameters serve this one call, however it ends.
+    ScopeExit clearContext([this] {
+        m_pInputHeader = nullptr;
+        m_pOutputHeader = nullptr;
+        m_pPFParams = nullptr;
+    });
     PixelFormat* pFormat = findPixelFormat(outHeader.getPixelType());
     if (pFormat == nullptr)
         throw YOLException(kNoFormat);
@@ -181,10 +189,11 @@ void YOLTextureUtilities::CompressYOL(CYOLTextureHeader& inHeader, CYOLTextureDa
 
     const std::size_t texelBytes = source.getBitsPerPixel() / 8;
     const unsigned int mw = format.getMinBlockWidth(), mh = format.getMinBlockHeight();
+    const bool bWholeBlocks = hasWholeBlocks(format);
     if (!format.hasAlpha())
         outHeader.setAlpha(false);
 
-    // Restored in reverse order on every exit: faces, then the flip, then the context.
+    // The face order and the flip of the caller's texture are undone on every exit.
     if (bReorderFaces)
         mapCubeMapSurfaces(sourceData, source.getSurfaceSize(), kToOGLFaces[0], kToOGLFaces[1], kToOGLFaces[2],
                            kToOGLFaces[3], kToOGLFaces[4], kToOGLFaces[5]);
@@ -201,11 +210,6 @@ void YOLTextureUtilities::CompressYOL(CYOLTextureHeader& inHeader, CYOLTextureDa
     m_pInputHeader = &source;
     m_pOutputHeader = &outHeader;
     m_iMode = iMode;
-    ScopeExit clearContext([this] {
-        m_pInputHeader = nullptr;
-        m_pOutputHeader = nullptr;
-        m_pPFParams = nullptr;
-    });
     const std::int32_t iStart = getTime();
 
     const bool bFlip = outHeader.isFlipped();
@@ -225,10 +229,10 @@ void YOLTextureUtilities::CompressYOL(CYOLTextureHeader& inHeader, CYOLTextureDa
         for (unsigned int l = 0; l <= outHeader.getMipMapCount(); ++l) {
             unsigned int uWritten = 0;
             try {
-                if (w < mw || h < mh) {
-                    // Level below the minimum block: encode it repeated to fill one block.
+                const unsigned int tw = codedSide(w, mw, bWholeBlocks), th = codedSide(h, mh, bWholeBlocks);
+                if (tw != w || th != h) {
+                    // Level below the minimum block (or not whole blocks): encode it repeated to fill them.
                     assert(m_pInputHeader->getPrecMode() == ePREC_INT8 && "m_pInputHeader->getPrecMode()==ePREC_INT8");
-                    const unsigned int tw = std::max(w, mw), th = std::max(h, mh);
                     tile.assign(std::size_t(tw) * th * texelBytes, 0);
                     for (unsigned int y = 0; y < th; ++y)
                         for (unsigned int x = 0; x < tw; ++x)
@@ -269,11 +273,12 @@ void YOLTextureUtilities::DecompressYOL(CYOLTextureHeader& inHeader, CYOLTexture
         throw YOLException(kNoFormat);
     PixelFormat& format = *pFormat;
     const unsigned int mw = format.getMinBlockWidth(), mh = format.getMinBlockHeight();
+    const bool bWholeBlocks = hasWholeBlocks(format);
     outHeader.setPixelType(getStandardPixelType(format.getPrecMode()));
 
-    // Never decode past the input: its bytes, block multiples, twiddling and faces are checked first.
+    // Never decode past the input: its bytes, twiddling and faces are checked first.
     const bool bReorderFaces = isOGLFamily(inHeader.getPixelType()) && outHeader.isCubeMap();
-    if (inData.getDataSize() < inHeader.getTotalTextureSize() || !levelsDecodable(inHeader, format) ||
+    if (inData.getDataSize() < inHeader.getTotalTextureSize() || !sidesDecodable(inHeader, format) ||
         (bReorderFaces && inHeader.getNumSurfaces() != 6))
         logAndThrow(kCannotDecode);
 
@@ -283,7 +288,7 @@ void YOLTextureUtilities::DecompressYOL(CYOLTextureHeader& inHeader, CYOLTexture
     {
         unsigned int w = inHeader.getWidth(), h = inHeader.getHeight();
         for (unsigned int l = 0; l <= inHeader.getMipMapCount(); ++l) {
-            uBlockTexels += std::uint64_t(std::max(w, mw)) * std::max(h, mh);
+            uBlockTexels += std::uint64_t(codedSide(w, mw, bWholeBlocks)) * codedSide(h, mh, bWholeBlocks);
             w = halveSide(w);
             h = halveSide(h);
         }
@@ -307,9 +312,10 @@ void YOLTextureUtilities::DecompressYOL(CYOLTextureHeader& inHeader, CYOLTexture
     for (unsigned int s = 0; s < inHeader.getNumSurfaces(); ++s) {
         unsigned int w = inHeader.getWidth(), h = inHeader.getHeight();
         for (unsigned int l = 0; l <= inHeader.getMipMapCount(); ++l) {
+            const unsigned int tw = codedSide(w, mw, bWholeBlocks), th = codedSide(h, mh, bWholeBlocks);
             unsigned int uRead = 0;
             try {
-                uRead = format.decode(const_cast<std::uint8_t*>(pSrc), pDst, std::max(w, mw), std::max(h, mh));
+                uRead = format.decode(const_cast<std::uint8_t*>(pSrc), pDst, tw, th);
             } catch (const YOLException&) {
                 throw;
             } catch (...) {
@@ -317,9 +323,10 @@ void YOLTextureUtilities::DecompressYOL(CYOLTextureHeader& inHeader, CYOLTexture
             }
             if (uRead == 0 || uRead > std::size_t(pSrcEnd - pSrc))
                 logAndThrow(kCannotDecode);
-            if (w < mw)
+            // Keep the level's own w x h texels, rows w apart.
+            if (tw != w)
                 for (unsigned int r = 1; r < h; ++r)
-                    std::memmove(pDst + std::size_t(r) * w * outTexel, pDst + std::size_t(r) * mw * outTexel,
+                    std::memmove(pDst + std::size_t(r) * w * outTexel, pDst + std::size_t(r) * tw * outTexel,
                                  w * outTexel);
             pDst += std::size_t(w) * h * outTexel;
             pSrc += uRead;

@@ -1,7 +1,7 @@
 // Loading a texture from a file, and saving it, by the extension of the path.
 #include <cstdio>
-#include <memory>
 
+#include "YOLFileBytes.h"
 #include "YOLTextureFile.h"
 #include "yol_utils.h"
 
@@ -15,10 +15,6 @@ CYOLTString lowerExtension(const char* pszPath)
     extension.toLower();
     return extension;
 }
-
-struct FileCloser {
-    void operator()(FILE* pFile) const { std::fclose(pFile); }
-};
 
 } // namespace
 
@@ -50,7 +46,7 @@ unsigned int CYOLTexture::writeToFile(const char* pszPath, unsigned int /*uUnuse
     const CYOLTString extension = lowerExtension(pszPath);
     if (extension == ".yol") {
         // An unopenable path is reported by the result 0, not by an exception.
-        std::unique_ptr<FILE, FileCloser> file(std::fopen(pszPath, "wb"));
+        FilePtr file(std::fopen(pszPath, "wb"));
         if (!file)
             return 0;
         const unsigned int uHeader = m_Header.writeToFile(file.get());

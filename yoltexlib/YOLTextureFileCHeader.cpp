@@ -1,7 +1,6 @@
 // C-header texture file: the version-2 YOL header and data as one C array of 32-bit words, and its reader.
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "YOLFileBytes.h"
@@ -13,10 +12,6 @@ namespace yoltexlib {
 namespace {
 
 const char* const kCannotRead = "Could not read YOL header.";
-
-struct FileCloser {
-    void operator()(FILE* pFile) const { std::fclose(pFile); }
-};
 
 int hexDigit(char c)
 {
@@ -65,7 +60,7 @@ unsigned int CYOLTextureData::writeToIncludeFile(FILE* pFile) const
 unsigned int writeToIncludeFile(const CYOLTextureHeader& header, const CYOLTextureData& data, const char* pszPath,
                                 const char* pszArrayName)
 {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(pszPath, "w"));
+    FilePtr file(std::fopen(pszPath, "w"));
     if (!file)
         throw YOLException("Couldn't open file to write to.");
     FILE* f = file.get();

@@ -2,7 +2,7 @@
 // the DXT, ETC and YOLTC FourCC formats.
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <utility>
 #include <vector>
 
 #include "PixelFormat.h"
@@ -121,10 +121,6 @@ void swapRedBlue(std::uint8_t* p, std::size_t uBytes)
         std::swap(p[i], p[i + 2]);
 }
 
-struct FileCloser {
-    void operator()(FILE* pFile) const { std::fclose(pFile); }
-};
-
 } // namespace
 
 unsigned int LoadDDS(CYOLTextureHeader& header, CYOLTextureData& data, SafeArray<std::uint8_t>& file)
@@ -241,7 +237,7 @@ unsigned int SaveDDS(const CYOLTextureHeader& header, const CYOLTextureData& dat
             kDDSCAPS_TEXTURE | (bMips ? kDDSCAPS_MIPMAP : 0) | (bMips || bCube ? kDDSCAPS_COMPLEX : 0));
     putLE32(head + 112, bCube ? kDDSCAPS2_CUBEMAP | kDDSCAPS2_ALLFACES : 0);
 
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(pszPath, "wb"));
+    FilePtr file(std::fopen(pszPath, "wb"));
     if (!file)
         throw YOLException("Cannot open file");
     if (std::fwrite(head, 1, kHeaderBytes, file.get()) != kHeaderBytes)

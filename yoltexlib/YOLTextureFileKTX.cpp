@@ -3,8 +3,6 @@
 #include <cassert>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 #include "YOLFileBytes.h"
 #include "YOLTextureFile.h"
@@ -78,10 +76,6 @@ struct KTXLevel {
         uRowBytes = uBlockBytes * ((uLevelW + uBlockW - 1) / uBlockW);
         uPaddedRow = (uRowBytes + 3) / 4 * 4;
     }
-};
-
-struct FileCloser {
-    void operator()(FILE* pFile) const { std::fclose(pFile); }
 };
 
 } // namespace
@@ -170,7 +164,7 @@ unsigned int SaveKTX(const CYOLTextureHeader& header, const CYOLTextureData& dat
     for (unsigned int i = 0; i < 13; ++i)
         putLE32(head + 12 + 4 * i, words[i]);
 
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    FilePtr file(std::fopen(path.c_str(), "wb"));
     if (!file)
         throw YOLException("Couldn't open file for writing.");
     std::uint64_t uWritten = std::fwrite(head, 1, kHeaderBytes, file.get());

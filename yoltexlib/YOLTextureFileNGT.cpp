@@ -1,6 +1,5 @@
 // NGT texture file: a square, single-surface YOLTC 4 bpp texture without alpha behind a 32-byte header.
 #include <cstdio>
-#include <memory>
 
 #include "YOLFileBytes.h"
 #include "YOLTextureFile.h"
@@ -14,10 +13,6 @@ const unsigned int kHeaderBytes = 32;
 const std::uint32_t kGL_RGB_YOLTC4 = 0x8C00;
 const std::uint32_t kGL_RGBA_YOLTC4 = 0x8C02;
 const std::uint32_t kGL_TEXTURE_2D = 0x0DE1;
-
-struct FileCloser {
-    void operator()(FILE* pFile) const { std::fclose(pFile); }
-};
 
 } // namespace
 
@@ -67,7 +62,7 @@ unsigned int SaveNGT(const CYOLTextureHeader& header, const CYOLTextureData& dat
     for (unsigned int i = 0; i < 8; ++i)
         putLE32(head + 4 * i, words[i]);
 
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    FilePtr file(std::fopen(path.c_str(), "wb"));
     if (!file)
         throw YOLException("Couldn't open file for writing.");
     unsigned int uWritten = static_cast<unsigned int>(std::fwrite(head, 1, kHeaderBytes, file.get()));

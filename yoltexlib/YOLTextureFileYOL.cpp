@@ -1,7 +1,6 @@
 // YOL texture file: header versions 1 to 3 read, version 2 written, followed by the raw texel data.
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "YOLFileBytes.h"
 #include "YOLTextureFile.h"
@@ -37,10 +36,6 @@ int versionOfFirstWord(std::uint32_t uWord0)
     default: throw YOLException(kCannotRead);
     }
 }
-
-struct FileCloser {
-    void operator()(FILE* pFile) const { std::fclose(pFile); }
-};
 
 } // namespace
 
@@ -199,7 +194,7 @@ int LoadYOL(CYOLTextureHeader& header, CYOLTextureData& data, SafeArray<std::uin
 
 unsigned int SaveYOL(const CYOLTextureHeader& header, const CYOLTextureData& data, const CYOLTString& path)
 {
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    FilePtr file(std::fopen(path.c_str(), "wb"));
     if (!file)
         throw YOLException("Couldn't open file to write to.");
     unsigned int uWritten = header.writeToFile(file.get());

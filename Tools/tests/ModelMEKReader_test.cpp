@@ -395,3 +395,23 @@ TEST(ModelMEKReader, missing_file_fails)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ModelMEKReader, both_texts_end_the_read_in_either_order)
+{
+    SMini s;
+    s.top = [](CMekBytes& b) { b.Text(MEK_HISTORY, "made today").Text(MEK_OPTIONS, "a=1"); };
+    s.scene = [](CMekBytes& b) { b.Marker(1, 100000); };   // never reached
+    const std::vector<unsigned char> v = Build(s);
+    char abOptions[16] = {}, abHistory[16] = {};
+    CYOLTModelMEK m;
+    ASSERT_EQ(m.ReadFromMemory(v.data(), v.size(), abOptions, sizeof(abOptions), abHistory, sizeof(abHistory)), 0);
+    EXPECT_STREQ(abOptions, "a=1");
+    EXPECT_STREQ(abHistory, "made today");
+    // The scene itself cannot be read.
+    CYOLTModelMEK sScene;
+    EXPECT_EQ(sScene.ReadFromMemory(v.data(), v.size()), 1);
+}
+
+} // namespace

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -255,6 +257,35 @@ TEST(ModelMEKWriter, failed_save_leaves_no_file_behind)
         EXPECT_EQ(entry.path().filename().string().find("target_is_dir.~"), std::string::npos);
 }
 
+TEST(ModelMEKWriter, failed_write_keeps_the_existing_file)
+{
+    const std::string sPath = TempPath("keep.mek");
+    FILE* pFile = fopen(sPath.c_str(), "wb");
+    ASSERT_NE(pFile, nullptr);
+    fputs("original", pFile);
+    fclose(pFile);
+
+    CYOLTModelMEK m;
+    BuildFixtureScene(m);
+    // Files may grow to 1000 bytes only: the write of the 6.7 KB model fails.
+    rlimit sOld;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &sOld), 0);
+    rlimit sSmall = sOld;
+    sSmall.rlim_cur = 1000;
+    void (*pOldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &sSmall), 0);
+    const int nResult = m.SaveMEK(sPath.c_str(), nullptr, nullptr);
+    setrlimit(RLIMIT_FSIZE, &sOld);
+    signal(SIGXFSZ, pOldHandler);
+
+    EXPECT_EQ(nResult, 1);
+    const std::vector<unsigned char> v = ReadBytes(sPath);
+    EXPECT_EQ(std::string(v.begin(), v.end()), "original");
+    const std::string sDir = sPath.substr(0, sPath.rfind('/'));
+    for (const auto& entry : std::filesystem::directory_iterator(sDir))
+        EXPECT_EQ(entry.path().filename().string().find("keep.mek.~"), std::string::npos);
+}
+
 TEST(ModelMEKWriter, save_replaces_an_existing_file)
 {
     const std::string sPath = TempPath("replace.mek");
@@ -386,7 +417,6 @@ TEST(ModelMEKReader, seeded_random_corruptions_are_rejected_or_read_soundly)
             EXPECT_EQ(m.psFrameCache, nullptr);
         }
     }
-    std::printf("accepted %d of 3000 corrupted files\n", nAccepted);
     // Flips inside float payloads keep the file valid, so some are accepted.
     EXPECT_GT(nAccepted, 0);
 }

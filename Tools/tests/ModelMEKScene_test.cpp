@@ -105,6 +105,15 @@ TEST_F(ModelMEKHierarchy, world_matrices_follow_the_frame_up_to_the_last)
     ExpectMatrixNear(mNoCache, Expected(afB), "B at 1.5 from scratch");
 }
 
+TEST_F(ModelMEKHierarchy, frame_zero_table_equals_the_computation_from_scratch)
+{
+    for (uint32_t i = 0; i < m.nNodes; ++i) {
+        YOLTMATRIXf mScratch;
+        m.GetWorldMatrixNoCache(mScratch, m.psNodes[i]);
+        EXPECT_EQ(memcmp(mScratch.f, m.psFrameCache->psWorldAtZero[i].f, sizeof(mScratch.f)), 0) << "node " << i;
+    }
+}
+
 TEST_F(ModelMEKHierarchy, node_with_matrix_keys_ignores_its_other_keys)
 {
     m.SetFrame(1.0f);

@@ -132,13 +132,13 @@ TEST(Vertex, corner_frame_follows_u_and_v)
     EXPECT_EQ(b.y, 0.0f);
 }
 
-// Vertex layout of the tangent tests: position, normal, uv, tangent, binormal (floats).
+// Vertex layout of the tangent tests (floats); the texture coordinate ends the vertex.
 struct SVertex {
     float afPos[3];
     float afNormal[3];
-    float afUV[2];
     float afTangent[3];
     float afBinormal[3];
+    float afUV[2];
 };
 
 int Generate(std::vector<SVertex>& vVertices, std::vector<uint16_t>& vIndices, float fThreshold,
@@ -158,7 +158,7 @@ int Generate(std::vector<SVertex>& vVertices, std::vector<uint16_t>& vIndices, f
 
 SVertex Flat(float x, float y, float u, float v)
 {
-    return {{x, y, 0}, {0, 0, 1}, {u, v}, {0, 0, 0}, {0, 0, 0}};
+    return {{x, y, 0}, {0, 0, 1}, {0, 0, 0}, {0, 0, 0}, {u, v}};
 }
 
 void ExpectUnitFramesPerpendicularToNormal(const std::vector<SVertex>& v)
@@ -237,12 +237,12 @@ TEST(VertexTangentSpace, degenerate_corners_never_give_nan)
 {
     // Normals lying in the direction of constant u, and a triangle with u constant.
     std::vector<SVertex> v = {
-        {{0, 0, 0}, {0, 1, 0}, {0, 0}, {}, {}},
-        {{1, 0, 0}, {0, 1, 0}, {1, 0}, {}, {}},
-        {{0, 1, 0}, {0, 1, 0}, {0, 1}, {}, {}},
-        {{5, 5, 0}, {0, 0, 1}, {0.5f, 0}, {}, {}},
-        {{6, 5, 0}, {0, 0, 1}, {0.5f, 1}, {}, {}},
-        {{5, 6, 0}, {0, 0, 1}, {0.5f, 2}, {}, {}},
+        {{0, 0, 0}, {0, 1, 0}, {}, {}, {0, 0}},
+        {{1, 0, 0}, {0, 1, 0}, {}, {}, {1, 0}},
+        {{0, 1, 0}, {0, 1, 0}, {}, {}, {0, 1}},
+        {{5, 5, 0}, {0, 0, 1}, {}, {}, {0.5f, 0}},
+        {{6, 5, 0}, {0, 0, 1}, {}, {}, {0.5f, 1}},
+        {{5, 6, 0}, {0, 0, 1}, {}, {}, {0.5f, 2}},
     };
     std::vector<uint16_t> vIdx = {0, 1, 2, 3, 4, 5};
     std::vector<SVertex> vOut;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,14 +13,23 @@
 
 #include "YOLExportContent.h"
 
-// A fresh folder for one test's files.
-inline std::string MakeTempDir()
+// A fresh folder for one test's files, removed with everything in it at the end.
+class CTempDir
 {
-    std::string s = "/tmp/yolexport_XXXXXX";
-    if (!mkdtemp(&s[0]))
-        abort();
-    return s;
-}
+public:
+    CTempDir() : m_sPath((std::filesystem::temp_directory_path() / "yolexport_XXXXXX").string())
+    {
+        if (!mkdtemp(&m_sPath[0]))
+            abort();
+    }
+    ~CTempDir() { std::filesystem::remove_all(m_sPath); }
+    CTempDir(const CTempDir &) = delete;
+    CTempDir &operator=(const CTempDir &) = delete;
+    const std::string &Path() const { return m_sPath; }
+
+private:
+    std::string m_sPath;
+};
 
 inline std::string ReadFileText(const std::string &sPath)
 {

@@ -131,7 +131,8 @@ TEST(ExportOptions, line_breaks_inside_texts_cannot_inject_keys)
 
 TEST(ExportOptions, option_files_write_and_read_back)
 {
-    const std::string sDir = MakeTempDir();
+    const CTempDir tempDir;
+    const std::string &sDir = tempDir.Path();
     COptions a;
     a.sClPostArgs = "%d%s%n";
     a.eTriSort = 1;
@@ -151,6 +152,9 @@ TEST(ExportOptions, option_files_write_and_read_back)
     EXPECT_FALSE(c.ReadConfig((sDir + "/missing.txt").c_str()));
     EXPECT_FALSE(c.ReadConfig((sDir + "/nodot").c_str()));
     EXPECT_FALSE(c.WriteConfig((sDir + "/no/such/dir.cfg").c_str()));
+    WriteFileText(sDir + "/bad.MEK", "eTriSort=3\n");
+    EXPECT_FALSE(c.ReadConfig((sDir + "/bad.MEK").c_str()));
+    EXPECT_EQ(c.eTriSort, 0);
 
     // Bytes after a zero byte are not part of the text.
     WriteFileText(sDir + "/zero.cfg", std::string("eTriSort=3\n\0ePrimType=1\n", 25));
@@ -162,7 +166,8 @@ TEST(ExportOptions, option_files_write_and_read_back)
 
 TEST(ExportOptions, header_comment_block_reads_back)
 {
-    const std::string sDir = MakeTempDir();
+    const CTempDir tempDir;
+    const std::string &sDir = tempDir.Path();
     WriteFileText(sDir + "/a.H", "/*\r\n\tExpOpt{\r\neTriSort=3\r\nbIndexed=0\r\n\t}ExpOpt\r\n*/\r\nePrimType=1\n");
     COptions a;
     ASSERT_TRUE(a.ReadConfig((sDir + "/a.H").c_str()));

@@ -25,6 +25,15 @@ uint32 PackedValue(const Pixel<uint8>& p)
     return (uint32(p.Alpha) << 24) | (uint32(p.Blue) << 16) | (uint32(p.Green) << 8) | p.Red;
 }
 
+struct RGBi {
+    int c[3];
+};
+
+RGBi RGB(const Pixel<uint8>& p)
+{
+    return RGBi{{p.Red, p.Green, p.Blue}};
+}
+
 int DistanceSq(const int a[3], const int b[3])
 {
     return (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]);
@@ -79,11 +88,17 @@ public:
                 const int u = j - 2, v = i - 2;
                 int a[3], b[3], t[3];
                 const Pixel<uint8>& src = texel(4 * bx + j, 4 * by + i);
-                for (unsigned int c = 0; c < 3; ++c) {
-                    a[c] = (((4 - u) * P[0][c] + u * P[1][c]) * (4 - v) + ((4 - u) * P[2][c] + u * P[3][c]) * v) >> 4;
-                    b[c] = (((4 - u) * Q[0][c] + u * Q[1][c]) * (4 - v) + ((4 - u) * Q[2][c] + u * Q[3][c]) * v) >> 4;
-                    t[c] = src[c];
+                const RGBi pa[4] = {RGB(P[0]), RGB(P[1]), RGB(P[2]), RGB(P[3])};
+                const RGBi pb[4] = {RGB(Q[0]), RGB(Q[1]), RGB(Q[2]), RGB(Q[3])};
+                for (int c = 0; c < 3; ++c) {
+                    a[c] = (((4 - u) * pa[0].c[c] + u * pa[1].c[c]) * (4 - v) +
+                            ((4 - u) * pa[2].c[c] + u * pa[3].c[c]) * v) >> 4;
+                    b[c] = (((4 - u) * pb[0].c[c] + u * pb[1].c[c]) * (4 - v) +
+                            ((4 - u) * pb[2].c[c] + u * pb[3].c[c]) * v) >> 4;
                 }
+                t[0] = src.Red;
+                t[1] = src.Green;
+                t[2] = src.Blue;
                 const int dA = DistanceSq(a, t), dB = DistanceSq(b, t);
                 const int e = (9 * DistanceSq(a, b)) >> 6;
                 unsigned int uValue;

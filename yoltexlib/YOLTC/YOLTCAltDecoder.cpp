@@ -24,26 +24,42 @@ void YOLTCDecomBlock::setBlocks(const YOLTCBlock& topLeft, const YOLTCBlock& top
     interpolate(m_colB, m_interpB);
 }
 
+namespace {
+
+int Channel(const Pixel<uint8>& p, unsigned int c)
+{
+    return c == 0 ? p.Red : c == 1 ? p.Green : c == 2 ? p.Blue : p.Alpha;
+}
+
+Pixel<uint8> MakePixel(const int v[4])
+{
+    return Pixel<uint8>{uint8(v[0]), uint8(v[1]), uint8(v[2]), uint8(v[3])};
+}
+
+} // namespace
+
 void YOLTCDecomBlock::interpolate(const Pixel<uint8> corners[4], Pixel<uint8> out[16])
 {
+    int Values[16][4];
     for (unsigned int c = 0; c < 4; ++c) {
-        const int P = corners[0][c], Q = corners[1][c], R = corners[2][c], S = corners[3][c];
+        const int P = Channel(corners[0], c), Q = Channel(corners[1], c);
+        const int R = Channel(corners[2], c), S = Channel(corners[3], c);
         for (int x = 0; x < 4; ++x) {
             const int L = 4 * P + x * (Q - P);
             const int D = 4 * R + x * (S - R);
             for (int y = 0; y < 4; ++y) {
                 const int r = 4 * L + y * (D - L);
-                int v;
                 if (c < 3) {
                     const int h = r >> 1;
-                    v = h + (h >> 5);
+                    Values[4 * x + y][c] = h + (h >> 5);
                 } else {
-                    v = r + (r >> 4);
+                    Values[4 * x + y][c] = r + (r >> 4);
                 }
-                out[4 * x + y][c] = static_cast<uint8>(v);
             }
         }
     }
+    for (int i = 0; i < 16; ++i)
+        out[i] = MakePixel(Values[i]);
 }
 
 Pixel<uint8> YOLTCDecomBlock::getPixel(unsigned int x, unsigned int y) const
@@ -57,20 +73,19 @@ Pixel<uint8> YOLTCDecomBlock::getPixel(unsigned int x, unsigned int y) const
         return a;
     if (m == 3)
         return b;
-    Pixel<uint8> out;
+    int v[4];
     for (unsigned int c = 0; c < 4; ++c) {
-        int v;
+        const int ca = Channel(a, c), cb = Channel(b, c);
         if (p)
-            v = (a[c] + b[c]) >> 1;
+            v[c] = (ca + cb) >> 1;
         else if (m == 1)
-            v = (5 * a[c] + 3 * b[c]) >> 3;
+            v[c] = (5 * ca + 3 * cb) >> 3;
         else
-            v = (3 * a[c] + 5 * b[c]) >> 3;
-        out[c] = static_cast<uint8>(v);
+            v[c] = (3 * ca + 5 * cb) >> 3;
     }
     if (p && m == 2)
-        out.Alpha = 0;
-    return out;
+        v[3] = 0;
+    return MakePixel(v);
 }
 
 unsigned int yoltcDecompressQX(unsigned char* pSrc, Pixel<uint8>* pDst, unsigned int uWidth, unsigned int uHeight)

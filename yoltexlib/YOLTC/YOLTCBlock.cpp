@@ -26,10 +26,8 @@ YOLTCBlock::YOLTCBlock(const RawYOLTCBlock& raw)
     int a[4], b[4];
     DravelWidenColourA(raw.uColour, a);
     DravelWidenColourB(raw.uColour, b);
-    for (unsigned int c = 0; c < 4; ++c) {
-        m_colA[c] = static_cast<uint8>(a[c]);
-        m_colB[c] = static_cast<uint8>(b[c]);
-    }
+    m_colA = Pixel<uint8>{uint8(a[0]), uint8(a[1]), uint8(a[2]), uint8(a[3])};
+    m_colB = Pixel<uint8>{uint8(b[0]), uint8(b[1]), uint8(b[2]), uint8(b[3])};
 }
 
 uint32 YOLTCBlock::getColBlock() const

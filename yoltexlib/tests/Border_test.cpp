@@ -178,3 +178,17 @@ TEST(BorderErrors, refuses_textures_it_would_read_outside_of)
         EXPECT_EQ(0, std::memcmp(t.getData().getData(), before.getData().getData(), t.getData().getDataSize()));
     }
 }
+
+TEST(BorderExtend, the_extended_texture_keeps_room_for_its_mip_levels)
+{
+    CYOLTexture t = makeTexture<float32>(5, 3, 2, 2, [](unsigned int s, unsigned int, unsigned int x, unsigned int y) {
+        return px<float32>(float(x), float(y), float(s), 1.0f);
+    });
+    lib().Border(t.getHeader(), t.getData(), 4);
+    EXPECT_EQ(t.getHeader().getMipMapCount(), 2u);
+    EXPECT_EQ(t.getData().getDataSize(), t.getHeader().getTotalTextureSize());
+    EXPECT_EQ(t.getData().getDataSize(), 2u * (32 + 8 + 2) * 16);
+    EXPECT_PIXEL_EQ(px<float32>(4.0f, 2.0f, 1.0f, 1.0f), (at<float32>(t, 5, 2, 1)));
+    lib().RegenerateMIPMaps(t.getHeader(), t.getData(), 2, 0);
+    EXPECT_EQ(t.getData().getDataSize(), t.getHeader().getTotalTextureSize());
+}

@@ -82,6 +82,33 @@ TEST(Pipeline, uncompressed_types_round_trip_every_surface_and_level_in_each_pre
     }
 }
 
+TEST(Pipeline, every_8_bit_value_survives_encoding_through_the_other_working_precisions)
+{
+    const std::vector<std::vector<PixelType>> chains = {
+        {ePT_A16B16G16R16, ePT_DX10_R32G32B32A32_UINT, ePT_DX10_R8G8B8A8_UNORM},
+        {ePT_A32B32G32R32F, ePT_DX10_R8G8B8A8_UNORM},
+        {ePT_DX10_R32G32B32A32_UINT, ePT_A16B16G16R16, ePT_DX10_R8G8B8A8_UNORM},
+    };
+    for (const std::vector<PixelType>& chain : chains) {
+        // Level 0 of each surface holds every value 0 to 255 in each channel.
+        CYOLTexture t = makeTexture<uint8>(16, 16, 2, 2, [](unsigned int s, unsigned int l, unsigned int x, unsigned int y) {
+            const unsigned int v = (y * 16 + x + s * 37 + l * 11) % 256;
+            return px<uint8>(uint8(v), uint8(255 - v), uint8(v ^ 0x5A), uint8(v / 2 + 128));
+        });
+        const CYOLTexture original = t;
+        for (PixelType type : chain) {
+            CYOLTexture next;
+            next.getHeader() = outputHeader(t.getHeader(), type);
+            lib().CompressYOL(t.getHeader(), t.getData(), next.getHeader(), next.getData(), 0);
+            EXPECT_EQ(next.getData().getDataSize(), next.getHeader().getTotalTextureSize());
+            t = next;
+        }
+        EXPECT_EQ(t.getHeader().getPixelType(), ePT_DX10_R8G8B8A8_UNORM);
+        EXPECT_TRUE(t.getHeader().hasAlpha());
+        EXPECT_TRUE(sameBytes(original.getData(), t.getData())) << "chain starting " << chain[0];
+    }
+}
+
 TEST(Pipeline, another_precision_is_encoded_from_a_copy_of_the_input)
 {
     CYOLTexture in = placeTexture<uint8>(4, 4, 2, 1);
@@ -174,6 +201,20 @@ TEST(Pipeline, levels_below_the_minimum_block_are_encoded_as_repeated_blocks)
     EXPECT_TRUE(sameBytes(in.getData(), out.getData()));
 }
 
+TEST(Pipeline, levels_that_are_not_whole_blocks_are_coded_as_whole_blocks)
+{
+    // 12 x 12 DXT1 with a 6 x 6 level: the level is coded as 8 x 8 (its texels repeated).
+    const Pixel<uint8> colours[2] = {px<uint8>(255, 0, 0, 255), px<uint8>(0, 0, 255, 255)};
+    CYOLTexture in = makeTexture<uint8>(12, 12, 1, 1, [&](unsigned int, unsigned int l, unsigned int, unsigned int) {
+        return colours[l];
+    });
+    CYOLTexture enc;
+    CYOLTexture out = roundTrip(in, ePT_DXT1, &enc);
+    EXPECT_EQ(enc.getData().getDataSize(), (9u + 4u) * 8);
+    EXPECT_EQ(enc.getData().getDataSize(), enc.getHeader().getTotalTextureSize());
+    EXPECT_TRUE(sameBytes(in.getData(), out.getData()));
+}
+
 TEST(Pipeline, a_small_yoltc_level_is_the_block_of_its_repeated_image)
 {
     auto image = [](unsigned int, unsigned int, unsigned int x, unsigned int y) {
@@ -242,8 +283,11 @@ TEST(PipelineErrors, compress_refuses_in_the_order_of_its_checks)
         CYOLTextureHeader outH = outputHeader(in.getHeader(), c.outType);
         outH.setMipMapCount(c.outMips);
         CYOLTextureData outD;
+        YOLTCPFParams params(ePT_YOLTC4, eYOLTC_NORMAL, 2);
+        lib().setPFParams(&params);
         EXPECT_EQ(c.message, thrownMessage([&] { lib().CompressYOL(in.getHeader(), in.getData(), outH, outD, 0); }))
             << c.w << "x" << c.h << " to " << c.outType;
+        EXPECT_EQ(lib().getPFParams(), nullptr); // parameters serve one call, failed or not
     }
 
     CYOLTexture shortInput = placeTexture<uint8>(4, 4, 0, 1);
@@ -254,7 +298,7 @@ TEST(PipelineErrors, compress_refuses_in_the_order_of_its_checks)
               thrownMessage([&] { lib().CompressYOL(shortInput.getHeader(), shortInput.getData(), outH, outD, 0); }));
 }
 
-TEST(PipelineErrors, decompress_refuses_unknown_types_and_short_or_partial_block_data)
+TEST(PipelineErrors, decompress_refuses_unknown_types_short_data_and_odd_twiddled_sides)
 {
     CYOLTexture blank;
     blank.getHeader().setWidth(7);
@@ -268,12 +312,6 @@ TEST(PipelineErrors, decompress_refuses_unknown_types_and_short_or_partial_block
     CYOLTexture truncated = enc;
     truncated.getData().resizeBuffer(enc.getData().getDataSize() - 1);
     EXPECT_EQ("Cannot decode data.", thrownMessage([&] { lib().DecompressYOL(truncated, out, 0); }));
-
-    // 12 x 12 DXT with a 6 x 6 level: partial blocks would be read past the level.
-    CYOLTexture partial;
-    partial.getHeader() = CYOLTextureHeader(12, 12, 1, 1, false, false, false, false, false, false, false, ePT_DXT1, 0);
-    partial.getData() = CYOLTextureData(4096);
-    EXPECT_EQ("Cannot decode data.", thrownMessage([&] { lib().DecompressYOL(partial, out, 0); }));
 
     CYOLTexture oddYOLTC;
     oddYOLTC.getHeader() = CYOLTextureHeader(24, 24, 0, 1, false, true, false, false, false, false, false, ePT_YOLTC4, 0);

@@ -184,6 +184,9 @@ TEST(DDSFile, textures_a_dds_file_cannot_hold_are_refused_before_writing)
                   SaveDDS(t.getHeader(), t.getData(), "/nonexistent-dir/x.dds");
               }),
               "Cannot open file");
+    CYOLTexture shortData = makeTexture(ePT_A8R8G8B8, 8, 8, 0, 1, false);
+    shortData.getData().resizeBuffer(255);
+    EXPECT_EQ(save(shortData), "Cannot write file") << "data shorter than its header says";
 }
 
 TEST(DDSFile, malformed_files_are_rejected_with_their_message)

@@ -231,7 +231,7 @@ TEST(KRBFormats, twiddled_data_with_sides_not_powers_of_two_is_refused_on_decode
 
 TEST(KRBFormats, row_major_only_formats_are_never_twiddled)
 {
-    for (PixelType eType : {ePT_I8, ePT_1BPP, ePT_VG_BW_1}) {
+    for (PixelType eType : {ePT_I8, ePT_1BPP, ePT_VG_BW_1, ePT_DX10_R1_UNORM}) {
         EXPECT_TRUE(format(eType).isNeverTwiddled()) << eType;
         CYOLTexture encoded = encodeImage(std::vector<Pixel<uint8>>(64, Pixel<uint8>{9, 9, 9, 9}), 8, 8, eType, true);
         EXPECT_FALSE(encoded.getHeader().isTwiddled()) << eType;

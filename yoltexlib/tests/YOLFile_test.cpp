@@ -456,3 +456,28 @@ TEST(TextureByExtension, unknown_extensions_and_missing_files)
     EXPECT_FALSE(std::filesystem::exists(h));
     EXPECT_EQ(texture.writeToFile("/nonexistent-dir/x.yol", 0), 0u);
 }
+
+TEST(TextureByExtension, cube_map_and_plain_texture_survive_every_container_that_holds_them)
+{
+    struct Case {
+        const char* extension;
+        PixelType type;
+        bool cube;
+    };
+    const Case cases[] = {
+        {".yol", ePT_A8R3G3B2, true},       {".yol", ePT_VY1UY0, false},   {".dds", ePT_A8R8G8B8, true},
+        {".dds", ePT_DXT5, false},          {".ktx", ePT_OGL_RGB_565, true}, {".ktx", ePT_OGL_YOLTC2, false},
+        {".h", ePT_OGL_BGRA_8888, true},    {".h", ePT_R8G8B8, false},      {".ngt", ePT_OGL_YOLTC4, false},
+    };
+    for (const Case& c : cases) {
+        const CYOLTexture texture = makeTexture(c.type, 16, 16, 4, c.cube ? 6 : 1, c.cube, unsigned(c.type));
+        const std::string path = scratchPath(std::string("every") + c.extension);
+        if (std::string(c.extension) == ".h")
+            writeToIncludeFile(texture.getHeader(), texture.getData(), path.c_str(), "every");
+        else
+            ASSERT_GT(texture.writeToFile(path.c_str(), 0), 0u) << c.extension;
+        CYOLTexture loaded(path.c_str());
+        expectSameTexture(texture, loaded.getHeader(), loaded.getData());
+        EXPECT_EQ(loaded.getHeader().getMipMapCount(), 4u) << c.extension;
+    }
+}

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include "DravelFImage.h"
 #include "YOLTCCompressor.h"
 #include "YOLTCTestImages.h"
 #include "simutil_util.h"
@@ -234,6 +236,27 @@ TEST(YOLTCCompressor, punch_through_keeps_transparent_texels_transparent)
     ASSERT_GT(Transparent, 100);
     EXPECT_GT(Kept, Transparent * 9 / 10);
     EXPECT_GT(Psnr(Src, Out, 0, 2, 8), 30.0);
+}
+
+TEST(YOLTCCompressor, punch_through_prepass_fills_transparent_texels_from_neighbours)
+{
+    std::unique_ptr<DravelImage> Img(new DravelImage);
+    Img->xDim = Img->yDim = 4;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            unsigned char* p = Img->Pixels[y][x];
+            p[0] = p[1] = p[2] = 100;
+            p[3] = 215; // weight 1
+        }
+    const unsigned char Heavy[4] = {200, 0, 0, 216}; // weight 10, reached through the wrap-around corner
+    memcpy(Img->Pixels[3][3], Heavy, 4);
+    Img->Pixels[0][0][3] = 8; // rewritten
+    Img->Pixels[0][2][3] = 9; // left alone
+    PTPreprocess(Img.get(), 1);
+    // (7 x 100 + 10 x 200 + 17 / 2) / 17 and (7 x 100 + 8) / 17.
+    const unsigned char Filled[4] = {159, 41, 41, 0}, Kept[4] = {100, 100, 100, 9};
+    EXPECT_EQ(0, memcmp(Filled, Img->Pixels[0][0], 4));
+    EXPECT_EQ(0, memcmp(Kept, Img->Pixels[0][2], 4));
 }
 
 TEST(YOLTCCompressor, version_is_1_106_0_0)

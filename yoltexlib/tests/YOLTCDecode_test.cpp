@@ -300,6 +300,8 @@ TEST(YOLTCDecode, two_bpp_interpolated_modes_reconstruct_odd_texels)
         // Mode 1: field 0 low bit 0 reads as 0 / 3 only; field 10 value 1 keeps weight 3.
         {"mode 1", 0xFFDFFFFEu & ~(2u << 20), 8, 3},
         // Mode 3 (vertical): both flag fields low bit 1 decode as weight 0 or 8.
+        // Mode 2 (horizontal): field 0 low bit 1, field 10 low bit 0; both flag fields read as 0 or 8.
+        {"mode 2", 0xFFFFFFFFu & ~(1u << 20) & ~2u, 0, 8},
         {"mode 3", 0xFFFFFFFFu & ~(2u << 20) & ~2u, 0, 0},
     };
     for (const Case& c : Cases) {

@@ -57,8 +57,23 @@ void ComputeModulation(const FImage* pOrig, const FImage* pA, const FImage* pB, 
 void GenerateLFABSignal(int XDim, int YDim, int BlockWidth, BlkStatsTable Stats, float QuantisationBlendFactor,
                         FImage* pA, FImage* pB, int Wrap);
 
-// Principal eigenvector of a symmetric 4x4 matrix (row-major) by power iteration; returns the eigenvalue.
+// Principal eigenvector of a symmetric 4x4 matrix (row-major) by power iteration; returns the eigenvalue,
+// 0 (with v zero) when there is no principal direction.
 float FindPrincipalEigenvect(const float M[16], float v[4]);
+
+// Per-block axes of the detail image D into BlkStats and the per-texel axis image pAxis; pP3 is scratch
+// storage of the level's size. 1 when its own images cannot be allocated.
+int GetAxisImageFromDeltaSignal(const FImage* pD, FImage* pP3, FImage* pAxis, int bw);
+
+// Writes the level's XB x YB blocks to pDst in twiddled order.
+void ProducePackedCompressedData(void* pDst, int XB, int YB, BlkStatsTable Stats, const ModVals& Mod,
+                                 const PunchThroughMask& Mask, int Do2bitMode);
+
+// Down (Forward != 0) or up by one sample per block of bw x 4 texels, anchored at block centres, wrapping.
+inline void BlockScaleTransform(FImage* pImage, int bw, int Filter, int Forward)
+{
+    ApplyImageScaleTransform(pImage, 4, bw, Filter, DRAVEL_ANCHOR_CENTRE, Forward, 1);
+}
 
 // Modulation quantisation and the A/B least-squares fit.
 void QuantiseModulation(ModVals* pMod, const FImage* pA, const FImage* pB, BlkStatsTable Stats, int Do2bitMode,

@@ -1,0 +1,303 @@
+// Skins: joints and bind matrices, and the weighting of each triangle corner into its
+// bind-pose position with at most four normalised influences.
+#include "CEl_Skin.h"
+
+#include <algorithm>
+
+#include "CDAEObjectManager.h"
+#include "CEl_Array.h"
+#include "CEl_Geometry.h"
+#include "CEl_Node.h"
+#include "CEl_Source.h"
+#include "CEl_Triangles.h"
+#include "X2MHub.h"
+#include "X2MStr.h"
+#include "X2MUtils.h"
+#include "YOLExportConsole.h"
+
+namespace
+{
+const unsigned int kMaxInfluences = 4;
+
+// The point p (row vector) through the matrix, with or without its translation.
+YOLTVec3 Transform(const YOLTMat4 &m, const YOLTVec3 &p, bool bTranslate)
+{
+    const float *f = m.f;
+    const float w = bTranslate ? 1.0f : 0.0f;
+    return YOLTVec3(p.x * f[0] + p.y * f[4] + p.z * f[8] + w * f[12], p.x * f[1] + p.y * f[5] + p.z * f[9] + w * f[13],
+                    p.x * f[2] + p.y * f[6] + p.z * f[10] + w * f[14]);
+}
+
+// The joint texts of a name_array or idref_array, null for other arrays.
+const std::string *JointText(const CDAEObject *pArray, unsigned int i)
+{
+    if (const CEl_Name_array *p = DAECast<CEl_Name_array>(const_cast<CDAEObject *>(pArray), DAE_NAME_ARRAY))
+        return i < unsigned(p->GetCount()) ? &p->GetValue(int(i)) : nullptr;
+    if (const CEl_IDREF_array *p = DAECast<CEl_IDREF_array>(const_cast<CDAEObject *>(pArray), DAE_IDREF_ARRAY))
+        return i < unsigned(p->GetCount()) ? &p->GetValue(int(i)) : nullptr;
+    return nullptr;
+}
+} // namespace
+
+bool CEl_Controller::AddChild(CDAEObject *pChild)
+{
+    if (!pChild || pChild->GetType() != DAE_SKIN)
+        return false;
+    m_pSkin = static_cast<CEl_Skin *>(pChild);
+    return true;
+}
+
+bool CEl_Skin::AddAttribute(const char *pszName, const char *pszValue)
+{
+    if (CDAEObject::AddAttribute(pszName, pszValue))
+        return true;
+    if (X2MStr::icmp(pszName, "source") != 0)
+        return false;
+    return Assign(m_sSource, pszValue);
+}
+
+bool CEl_Skin::AddChild(CDAEObject *pChild)
+{
+    if (!pChild)
+        return false;
+    switch (pChild->GetType()) {
+    case DAE_INPUT: {
+        CEl_Input *pInput = static_cast<CEl_Input *>(pChild);
+        if (pInput->GetSemantic() == SEM_INV_BIND_MATRIX)
+            m_pInvBindInput = pInput;
+        else if (pInput->GetSemantic() == SEM_JOINT)
+            m_pJointInput = pInput;
+        return true;
+    }
+    case DAE_SOURCE: return true;
+    case DAE_BIND_SHAPE_MATRIX: {
+        std::vector<float> v;
+        X2MStr::ToArray(v, pChild->GetValue());
+        if (v.size() != 16)
+            return false;
+        m_mBindShape = X2MUtils::GetYOLTMatrixFromDAEMatrix(v.data());
+        return true;
+    }
+    case DAE_VERTEX_WEIGHTS: m_pWeights = static_cast<CEl_Vertex_weights *>(pChild); return true;
+    default: return false;
+    }
+}
+
+bool CEl_Skin::Init(CDAEObjectManager *pManager)
+{
+    m_vInvBind.clear();
+    m_vJointNodes.clear();
+    m_vBind.clear();
+    m_pGeometry = nullptr;
+    if (!CDAEObject::Init(pManager))
+        return false;
+    if (m_sSource)
+        m_pGeometry = DAECast<CEl_Geometry>(pManager->Search(m_sSource->c_str(), DAE_SEARCH_ANY, DAE_GEOMETRY),
+                                            DAE_GEOMETRY);
+
+    // Inverse bind matrices: a float_array of 16 x m values.
+    if (m_pInvBindInput) {
+        m_pInvBindInput->Init(pManager);
+        CEl_Accessor *pAccessor = m_pInvBindInput->GetInitialisedAccessor(pManager);
+        const CEl_Float_array *pArray =
+            pAccessor ? DAECast<CEl_Float_array>(pAccessor->GetArray(), DAE_FLOAT_ARRAY) : nullptr;
+        const unsigned int nValues = pAccessor ? pAccessor->GetArrayValueCount() : 0;
+        if (pArray && nValues >= 16 && nValues % 16 == 0) {
+            m_vInvBind.resize(nValues / 16);
+            for (unsigned int i = 0; i < m_vInvBind.size(); ++i)
+                if (!X2MUtils::GetMatrixFromArray(16 * i, pArray, m_vInvBind[i]))
+                    m_vInvBind[i] = YOLTMat4();
+        }
+    }
+
+    // Joints: a name_array (by sid, then id) or an idref_array (by id), one per inverse bind matrix.
+    if (!m_pJointInput)
+        return true;
+    m_pJointInput->Init(pManager);
+    CEl_Accessor *pAccessor = m_pJointInput->GetInitialisedAccessor(pManager);
+    const CDAEObject *pArray = pAccessor ? pAccessor->GetArray() : nullptr;
+    if (!pArray || (pArray->GetType() != DAE_NAME_ARRAY && pArray->GetType() != DAE_IDREF_ARRAY))
+        return true;
+    const unsigned int nJoints = pAccessor->GetArrayValueCount();
+    if (nJoints == 0 || nJoints != m_vInvBind.size())
+        return true;
+    const bool bByName = pArray->GetType() == DAE_NAME_ARRAY;
+    m_vJointNodes.assign(nJoints, nullptr);
+    m_vBind.assign(nJoints, YOLTMat4());
+    for (unsigned int i = 0; i < nJoints; ++i) {
+        const std::string *psText = JointText(pArray, i);
+        if (!psText)
+            continue;
+        CDAEObject *pFound = nullptr;
+        if (bByName)
+            pFound = pManager->Search(psText->c_str(), DAE_SEARCH_SID, DAE_NODE);
+        if (!pFound)
+            pFound = pManager->Search(psText->c_str(), DAE_SEARCH_ID, DAE_NODE);
+        CEl_Node *pJoint = DAECast<CEl_Node>(pFound, DAE_NODE);
+        if (!pJoint)
+            continue;
+        m_vJointNodes[i] = pJoint;
+        m_vBind[i] = pJoint->GetWorldTransformation(true) * m_vInvBind[i] * m_mBindShape;
+        pJoint->SetInvBindMatrix(m_vInvBind[i]);
+        pJoint->SetBindShapeMatrix(m_mBindShape);
+    }
+    return true;
+}
+
+bool CEl_Skin::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *pNodes, CDAEObject *pFirstMaterial)
+{
+    if (!m_pGeometry || m_vBind.empty() || m_vJointNodes.empty() || !m_pWeights ||
+        m_pWeights->GetJointCount() != m_vJointNodes.size())
+        return false;
+    m_pWeights->SetBindMatrices(m_vBind.data());
+    m_pWeights->SetJointNodes(m_vJointNodes.data());
+    m_pWeights->SetBindShapeMatrix(m_mBindShape);
+    return m_pGeometry->AddToNode(pNode, pElement, pNodes, pFirstMaterial, m_pWeights);
+}
+
+bool CEl_Vertex_weights::AddChild(CDAEObject *pChild)
+{
+    if (!pChild)
+        return false;
+    switch (pChild->GetType()) {
+    case DAE_INPUT: {
+        CEl_Input *pInput = static_cast<CEl_Input *>(pChild);
+        ++m_nInputs;
+        if (pInput->GetSemantic() == SEM_JOINT)
+            m_pJointInput = pInput;
+        else if (pInput->GetSemantic() == SEM_WEIGHT)
+            m_pWeightInput = pInput;
+        return true;
+    }
+    case DAE_SOURCE: return true;
+    case DAE_VCOUNT: m_bHasVCount = X2MStr::ToArray(m_vVCount, pChild->GetValue()); return m_bHasVCount;
+    case DAE_V: m_bHasV = X2MStr::ToArray(m_vV, pChild->GetValue()); return m_bHasV;
+    default: return false;
+    }
+}
+
+bool CEl_Vertex_weights::Init(CDAEObjectManager *pManager)
+{
+    m_vStart.clear();
+    m_pWeightArray = nullptr;
+    m_nJointCount = 0;
+    if (!CDAEObject::Init(pManager))
+        return false;
+    if (m_bHasVCount && m_bHasV) {
+        uint64_t nTotal = 0;
+        m_vStart.reserve(m_vVCount.size());
+        for (int n : m_vVCount) {
+            m_vStart.push_back(nTotal);
+            nTotal += uint64_t(std::max(n, 0)) * m_nInputs;
+        }
+        if (m_vV.size() < nTotal)
+            m_vStart.clear();
+    }
+    if (m_pWeightInput) {
+        m_pWeightInput->Init(pManager);
+        CEl_Accessor *pAccessor = m_pWeightInput->GetInitialisedAccessor(pManager);
+        if (pAccessor && pAccessor->GetArrayType() == DAE_FLOAT_ARRAY)
+            m_pWeightArray = pAccessor->GetArray();
+    }
+    if (m_pJointInput) {
+        m_pJointInput->Init(pManager);
+        CEl_Accessor *pAccessor = m_pJointInput->GetInitialisedAccessor(pManager);
+        if (pAccessor && (pAccessor->GetArrayType() == DAE_NAME_ARRAY || pAccessor->GetArrayType() == DAE_IDREF_ARRAY))
+            m_nJointCount = pAccessor->GetArrayValueCount();
+    }
+    m_vReported.assign(m_nJointCount, false);
+    return true;
+}
+
+bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModifier &sModifier)
+{
+    if (nIndex < 0 || size_t(nIndex) >= m_vVCount.size() || !m_bHasVCount || m_vStart.empty() || !m_pWeightArray ||
+        !m_pJointInput || !m_pBindMatrices || !m_ppJointNodes)
+        return false;
+    if (!sVertex.bHasPos && !sVertex.bHasNormal)
+        return true;
+    const CEl_Float_array *pWeights = static_cast<const CEl_Float_array *>(m_pWeightArray);
+
+    struct SInfluence
+    {
+        int nJoint;
+        float fWeight;
+    };
+    SInfluence asSlots[kMaxInfluences];
+    unsigned int nSlots = 0;
+    const int nInfluences = std::max(m_vVCount[size_t(nIndex)], 0);
+    const int nJointOffset = m_pJointInput->GetOffset();
+    const int nWeightOffset = m_pWeightInput ? m_pWeightInput->GetOffset() : -1;
+    for (int k = 0; k < nInfluences; ++k) {
+        const int64_t nBase = int64_t(m_vStart[size_t(nIndex)]) + int64_t(k) * m_nInputs;
+        const int64_t nJointAt = nBase + nJointOffset, nWeightAt = nBase + nWeightOffset;
+        // Offsets come from the file: an influence outside v is skipped.
+        if (nJointAt < 0 || nJointAt >= int64_t(m_vV.size()) || nWeightAt < 0 || nWeightAt >= int64_t(m_vV.size()))
+            continue;
+        const int nWeightIndex = m_vV[size_t(nWeightAt)];
+        SInfluence s = {m_vV[size_t(nJointAt)],
+                        (nWeightIndex >= 0 && nWeightIndex < pWeights->GetCount()) ? pWeights->GetValue(nWeightIndex)
+                                                                                      : 0.0f};
+        if (nSlots < kMaxInfluences) {
+            asSlots[nSlots++] = s;
+            continue;
+        }
+        unsigned int nLightest = 0;
+        for (unsigned int j = 1; j < kMaxInfluences; ++j)
+            if (asSlots[j].fWeight < asSlots[nLightest].fWeight)
+                nLightest = j;
+        if (s.fWeight > asSlots[nLightest].fWeight)
+            asSlots[nLightest] = s;
+        X2MHub::inst().DisplayMessage(MSG_TOO_MANY_BONES);
+    }
+
+    float fSum = 0.0f;
+    for (unsigned int j = 0; j < nSlots; ++j)
+        fSum += asSlots[j].fWeight;
+    float fScale = 1.0f;
+    if (double(fSum) >= 0.00001) {
+        fScale = 1.0f / fSum;
+        X2MHub::inst().DisplayMessage(MSG_RESCALING_BONE_WEIGHTS);
+    }
+
+    SBonedVtx sBoned;
+    YOLTVec3 vPos, vNormal;
+    for (unsigned int j = 0; j < nSlots; ++j) {
+        const int nJoint = asSlots[j].nJoint;
+        if (nJoint < 0 || unsigned(nJoint) >= m_nJointCount || !m_ppJointNodes[nJoint])
+            continue;
+        const CEl_Node *pJoint = m_ppJointNodes[nJoint];
+        if (pJoint->GetMEKID() < 0) {
+            // A bone index of -1 would reach the model file: the influence is left out.
+            if (!m_vReported[size_t(nJoint)]) {
+                m_vReported[size_t(nJoint)] = true;
+                const char *pszJoint = pJoint->GetName() ? pJoint->GetName() : pJoint->GetID();
+                ProgressUpdate(0, "Warning: Joint '%s' has no node in the model; its influences are ignored.\n",
+                               pszJoint ? pszJoint : "");
+            }
+            continue;
+        }
+        const float w = asSlots[j].fWeight * fScale;
+        CBoneWeight sWeight;
+        sWeight.nBone = pJoint->GetMEKID();
+        sWeight.fWeight = w;
+        sBoned.vWeights.push_back(sWeight);
+        const YOLTMat4 &m = m_pBindMatrices[nJoint];
+        if (sVertex.bHasPos)
+            vPos += Transform(m, sVertex.vPos, true) * w;
+        if (sVertex.bHasNormal)
+            vNormal += Transform(m, sVertex.vNormal, false) * w;
+    }
+
+    if (sBoned.vWeights.empty()) {
+        // Nothing moved the corner: it keeps its bind-shape position rather than the origin.
+        vPos = Transform(m_mBindShape, sVertex.vPos, true);
+        vNormal = Transform(m_mBindShape, sVertex.vNormal, false);
+    }
+    if (sVertex.bHasPos)
+        sVertex.vPos = vPos;
+    if (sVertex.bHasNormal)
+        sVertex.vNormal = vNormal;
+    sModifier.vBoned.push_back(sBoned);
+    return true;
+}

@@ -1,0 +1,152 @@
+// Sources, accessors and inputs: reading typed values out of the document's arrays.
+#include "CEl_Source.h"
+
+#include <cstdint>
+
+#include "CDAEObjectManager.h"
+#include "CEl_Array.h"
+#include "X2MStr.h"
+
+const SSemantic g_psSemantics[23] = {
+    {SEM_BINORMAL, "BINORMAL", false},
+    {SEM_COLOR, "COLOR", true},
+    {SEM_CONTINUITY, "CONTINUITY", false},
+    {SEM_IMAGE, "IMAGE", false},
+    {SEM_INPUT, "INPUT", true},
+    {SEM_IN_TANGENT, "IN_TANGENT", true},
+    {SEM_INTERPOLATION, "INTERPOLATION", true},
+    {SEM_INV_BIND_MATRIX, "INV_BIND_MATRIX", true},
+    {SEM_JOINT, "JOINT", true},
+    {SEM_LINEAR_STEPS, "LINEAR_STEPS", false},
+    {SEM_MORPH_TARGET, "MORPH_TARGET", false},
+    {SEM_MORPH_WEIGHT, "MORPH_WEIGHT", false},
+    {SEM_NORMAL, "NORMAL", true},
+    {SEM_OUTPUT, "OUTPUT", true},
+    {SEM_OUT_TANGENT, "OUT_TANGENT", true},
+    {SEM_POSITION, "POSITION", true},
+    {SEM_TANGENT, "TANGENT", false},
+    {SEM_TEXTANGENT, "TEXTANGENT", false},
+    {SEM_TEXBINORMAL, "TEXBINORMAL", false},
+    {SEM_TEXCOORD, "TEXCOORD", true},
+    {SEM_UV, "UV", true},
+    {SEM_VERTEX, "VERTEX", true},
+    {SEM_WEIGHT, "WEIGHT", true},
+};
+
+bool CEl_Accessor::AddAttribute(const char *pszName, const char *pszValue)
+{
+    if (CDAEObject::AddAttribute(pszName, pszValue))
+        return true;
+    if (X2MStr::icmp(pszName, "count") == 0)
+        m_nCount = X2MStr::ConvertString<unsigned int>(pszValue);
+    else if (X2MStr::icmp(pszName, "stride") == 0)
+        m_nStride = X2MStr::ConvertString<unsigned int>(pszValue);
+    else if (X2MStr::icmp(pszName, "offset") == 0)
+        m_nOffset = X2MStr::ConvertString<unsigned int>(pszValue);
+    else if (X2MStr::icmp(pszName, "source") == 0)
+        return Assign(m_sSource, pszValue);
+    else
+        return false;
+    return true;
+}
+
+bool CEl_Accessor::AddChild(CDAEObject *pChild)
+{
+    if (!pChild || pChild->GetType() != DAE_PARAM)
+        return false;
+    ++m_nParamCount;
+    return CDAEObject::AddChild(pChild);
+}
+
+bool CEl_Accessor::Init(CDAEObjectManager *pManager)
+{
+    CDAEObject::Init(pManager);
+    m_pArray = nullptr;
+    m_nArrayValueCount = 0;
+    if (!pManager || !m_sSource)
+        return false;
+    CDAEObject *pArray = pManager->Search(m_sSource->c_str(), DAE_SEARCH_ID, DAE_KEY_ARRAYS);
+    if (!pArray)
+        return false;
+    m_pArray = pArray;
+    switch (pArray->GetType()) {
+    case DAE_IDREF_ARRAY: m_nArrayValueCount = unsigned(static_cast<CEl_IDREF_array *>(pArray)->GetCount()); break;
+    case DAE_NAME_ARRAY: m_nArrayValueCount = unsigned(static_cast<CEl_Name_array *>(pArray)->GetCount()); break;
+    case DAE_FLOAT_ARRAY: m_nArrayValueCount = unsigned(static_cast<CEl_Float_array *>(pArray)->GetCount()); break;
+    default: break;
+    }
+    return true;
+}
+
+unsigned int CEl_Accessor::GetFloat(unsigned int nElement, float *pfOut, unsigned int nMax) const
+{
+    const CEl_Float_array *pArray = DAECast<CEl_Float_array>(m_pArray, DAE_FLOAT_ARRAY);
+    if (!pArray || nMax == 0 || !pfOut || nElement >= m_nCount)
+        return 0;
+    uint64_t k = uint64_t(nElement) * m_nStride + m_nOffset;
+    const uint64_t nValues = uint64_t(pArray->GetCount());
+    unsigned int nRead = 0;
+    for (CDAEObject *pParam = GetFirstChild(); pParam; pParam = pParam->GetNext(), ++k) {
+        if (!pParam->GetName())
+            continue;   // an unnamed param skips a value
+        if (nRead >= nMax || k >= m_nArrayValueCount)
+            break;
+        pfOut[nRead++] = k < nValues ? pArray->GetValue(int(k)) : 0.0f;
+    }
+    return nRead;
+}
+
+bool CEl_Source::AddChild(CDAEObject *pChild)
+{
+    if (!pChild)
+        return false;
+    if (pChild->GetType() == DAE_ACCESSOR)
+        m_pAccessor = static_cast<CEl_Accessor *>(pChild);
+    return CDAEObject::AddChild(pChild);
+}
+
+bool CEl_Input::AddAttribute(const char *pszName, const char *pszValue)
+{
+    if (CDAEObject::AddAttribute(pszName, pszValue))
+        return true;
+    if (X2MStr::icmp(pszName, "set") == 0) {
+        m_nSet = X2MStr::ConvertString<int>(pszValue);
+    } else if (X2MStr::icmp(pszName, "offset") == 0) {
+        m_nOffset = X2MStr::ConvertString<int>(pszValue);
+    } else if (X2MStr::icmp(pszName, "source") == 0) {
+        return Assign(m_sSource, pszValue);
+    } else if (X2MStr::icmp(pszName, "semantic") == 0) {
+        for (const SSemantic &s : g_psSemantics) {
+            if (X2MStr::icmp(pszValue, s.pszName) == 0) {
+                m_nSemantic = s.bSupported ? s.nValue : int(SEM_UNSUPPORTED);
+                return s.bSupported;
+            }
+        }
+        return true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool CEl_Input::Init(CDAEObjectManager *pManager)
+{
+    CDAEObject::Init(pManager);
+    m_pSource = nullptr;
+    if (!pManager || !m_sSource)
+        return true;
+    m_pSource = pManager->Search(m_sSource->c_str(), DAE_SEARCH_ID, DAE_KEY_SOURCES);
+    return true;
+}
+
+CEl_Accessor *CEl_Input::GetInitialisedAccessor(CDAEObjectManager *pManager) const
+{
+    CEl_Source *pSource = GetSourceElement();
+    if (!pSource)
+        return nullptr;
+    pSource->Init(pManager);
+    CEl_Accessor *pAccessor = pSource->GetAccessor();
+    if (pAccessor)
+        pAccessor->Init(pManager);
+    return pAccessor;
+}

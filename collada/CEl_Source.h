@@ -1,0 +1,118 @@
+// Data sources of geometry, skins and animation: source, accessor and input, with the
+// input semantic table.
+#ifndef CEL_SOURCE_H
+#define CEL_SOURCE_H
+
+#include "CDAEObject.h"
+
+// Input semantics; the numbers are those of the semantic table.
+enum ESemantic : int
+{
+    SEM_NONE = 0,
+    SEM_BINORMAL = 1,
+    SEM_COLOR = 2,
+    SEM_CONTINUITY = 3,
+    SEM_IMAGE = 4,
+    SEM_INPUT = 5,
+    SEM_IN_TANGENT = 6,
+    SEM_INTERPOLATION = 7,
+    SEM_INV_BIND_MATRIX = 8,
+    SEM_JOINT = 9,
+    SEM_LINEAR_STEPS = 10,
+    SEM_MORPH_TARGET = 11,
+    SEM_MORPH_WEIGHT = 12,
+    SEM_NORMAL = 13,
+    SEM_OUTPUT = 14,
+    SEM_OUT_TANGENT = 15,
+    SEM_POSITION = 16,
+    SEM_TANGENT = 17,
+    SEM_TEXBINORMAL = 18,
+    SEM_TEXCOORD = 19,
+    SEM_TEXTANGENT = 20,
+    SEM_UV = 21,
+    SEM_VERTEX = 22,
+    SEM_WEIGHT = 23,
+    SEM_UNSUPPORTED = 24
+};
+
+struct SSemantic
+{
+    int nValue;
+    const char *pszName;
+    bool bSupported;
+};
+
+extern const SSemantic g_psSemantics[23];
+
+class CEl_Accessor : public CDAEObject
+{
+public:
+    CEl_Accessor() : CDAEObject(DAE_ACCESSOR) {}
+
+    bool AddAttribute(const char *pszName, const char *pszValue) override;
+    // Keeps param children only.
+    bool AddChild(CDAEObject *pChild) override;
+    // Resolves the array; fails without one.
+    bool Init(CDAEObjectManager *pManager) override;
+
+    // Reads up to nMax floats of element nElement; the number written.
+    unsigned int GetFloat(unsigned int nElement, float *pfOut, unsigned int nMax) const;
+    // Element kind of the resolved array, 0 without one.
+    int GetArrayType() const { return m_pArray ? int(m_pArray->GetType()) : 0; }
+    CDAEObject *GetArray() const { return m_pArray; }
+    unsigned int GetCount() const { return m_nCount; }
+    unsigned int GetStride() const { return m_nStride; }
+    unsigned int GetOffset() const { return m_nOffset; }
+    unsigned int GetParamCount() const { return m_nParamCount; }
+    unsigned int GetArrayValueCount() const { return m_nArrayValueCount; }
+
+private:
+    OText m_sSource;
+    CDAEObject *m_pArray = nullptr;
+    unsigned int m_nStride = 1;
+    unsigned int m_nOffset = 0;
+    unsigned int m_nCount = 0;
+    unsigned int m_nParamCount = 0;
+    unsigned int m_nArrayValueCount = 0;
+};
+
+class CEl_Source : public CDAEObject
+{
+public:
+    CEl_Source() : CDAEObject(DAE_SOURCE) {}
+    // Takes any child; an accessor becomes the source's accessor.
+    bool AddChild(CDAEObject *pChild) override;
+    CEl_Accessor *GetAccessor() const { return m_pAccessor; }
+
+private:
+    CEl_Accessor *m_pAccessor = nullptr;
+};
+
+class CEl_Input : public CDAEObject
+{
+public:
+    CEl_Input() : CDAEObject(DAE_INPUT) {}
+
+    bool AddAttribute(const char *pszName, const char *pszValue) override;
+    // Resolves the source id among sources and vertices.
+    bool Init(CDAEObjectManager *pManager) override;
+
+    CDAEObject *GetSource() const { return m_pSource; }
+    // The resolved source as a source element, or null.
+    CEl_Source *GetSourceElement() const { return DAECast<CEl_Source>(m_pSource, DAE_SOURCE); }
+    // Its accessor after (re)initialising source and accessor, or null.
+    CEl_Accessor *GetInitialisedAccessor(CDAEObjectManager *pManager) const;
+    const char *GetSourceID() const { return Text(m_sSource); }
+    int GetSemantic() const { return m_nSemantic; }
+    int GetSet() const { return m_nSet; }
+    int GetOffset() const { return m_nOffset; }
+
+private:
+    OText m_sSource;
+    CDAEObject *m_pSource = nullptr;
+    int m_nSemantic = SEM_NONE;
+    int m_nSet = 0;
+    int m_nOffset = 0;
+};
+
+#endif // CEL_SOURCE_H

@@ -1,0 +1,289 @@
+// Primitives as triangle corners: input slots, stride, fan triangulation of polylist and
+// polygons, and bounded reads of every corner's values.
+#include "CEl_Triangles.h"
+
+#include <algorithm>
+
+#include "CEl_Source.h"
+#include "X2MHub.h"
+#include "X2MStr.h"
+
+bool CEl_Triangles::AddAttribute(const char *pszName, const char *pszValue)
+{
+    if (CDAEObject::AddAttribute(pszName, pszValue))
+        return true;
+    if (X2MStr::icmp(pszName, "count") == 0) {
+        m_nTriangles = X2MStr::ConvertString<unsigned int>(pszValue);
+        return true;
+    }
+    if (X2MStr::icmp(pszName, "material") == 0)
+        return Assign(m_sMaterial, pszValue);
+    return false;
+}
+
+bool CEl_Triangles::AddChild(CDAEObject *pChild)
+{
+    if (!pChild)
+        return false;
+    if (pChild->GetType() == DAE_INPUT)
+        return CDAEObject::AddChild(pChild);
+    if (pChild->GetType() == DAE_P) {
+        CP p;
+        if (!p.SetValue(pChild->GetValue()) || p.GetPCount() == 0)
+            return false;
+        m_Indices = p;
+        m_bHasIndices = true;
+        return true;
+    }
+    return false;
+}
+
+bool CEl_PolyList::AddChild(CDAEObject *pChild)
+{
+    if (pChild && pChild->GetType() == DAE_VCOUNT) {
+        m_bHasVCount = X2MStr::ToArray(m_vVCount, pChild->GetValue());
+        return m_bHasVCount;
+    }
+    return CEl_Triangles::AddChild(pChild);
+}
+
+bool CEl_Polygons::AddChild(CDAEObject *pChild)
+{
+    if (!pChild)
+        return false;
+    if (pChild->GetType() == DAE_INPUT)
+        return CDAEObject::AddChild(pChild);
+    if (pChild->GetType() == DAE_P) {
+        CP p;
+        if (!p.SetValue(pChild->GetValue()) || p.GetPCount() == 0)
+            return false;
+        m_nTotal += p.GetPCount();
+        m_vPolygons.push_back(p);
+        return true;
+    }
+    return false;
+}
+
+bool CEl_Triangles::SetSVertexInput(SVertexInput *psSlot, CEl_Input *pInput, int nOffset)
+{
+    CEl_Source *pSource = pInput ? pInput->GetSourceElement() : nullptr;
+    if (!psSlot || !pSource)
+        return false;
+    psSlot->pAccessor = pSource->GetAccessor();
+    psSlot->nOffset = nOffset;
+    psSlot->nSet = pInput->GetSet();
+    return true;
+}
+
+bool CEl_Triangles::HandleInput(CEl_Input *pInput, int nOffset)
+{
+    if (!pInput)
+        return false;
+    switch (pInput->GetSemantic()) {
+    case SEM_COLOR: return SetSVertexInput(&m_sColour, pInput, nOffset);
+    case SEM_NORMAL: return SetSVertexInput(&m_sNormal, pInput, nOffset);
+    case SEM_POSITION: return SetSVertexInput(&m_sPosition, pInput, nOffset);
+    case SEM_TEXCOORD:
+        if (m_nTexSlots >= MAX_TEXCOORD_SETS) {
+            X2MHub::inst().DisplayMessage(MSG_TOO_MANY_UV_SETS);
+            return false;
+        }
+        // Counted even when the slot stays empty.
+        return SetSVertexInput(&m_asTexCoord[m_nTexSlots++], pInput, nOffset);
+    case SEM_VERTEX: {
+        CDAEObject *pVertices = pInput->GetSource();
+        if (!pVertices || pVertices->GetType() != DAE_VERTICES)
+            return false;
+        // The inputs of vertices take the VERTEX input's offset; a VERTEX inside is not followed.
+        for (CDAEObject *p = pVertices->GetFirstChild(); p; p = p->GetNext()) {
+            CEl_Input *pInner = DAECast<CEl_Input>(p, DAE_INPUT);
+            if (pInner && pInner->GetSemantic() != SEM_VERTEX)
+                HandleInput(pInner, nOffset);
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
+
+bool CEl_Triangles::PrepareInputs()
+{
+    m_nInputs = m_nStride = 0;
+    std::vector<int> vOffsets;
+    for (CDAEObject *p = GetFirstChild(); p; p = p->GetNext()) {
+        CEl_Input *pInput = DAECast<CEl_Input>(p, DAE_INPUT);
+        if (!pInput)
+            continue;
+        HandleInput(pInput, pInput->GetOffset());
+        ++m_nInputs;
+        if (std::find(vOffsets.begin(), vOffsets.end(), pInput->GetOffset()) == vOffsets.end()) {
+            vOffsets.push_back(pInput->GetOffset());
+            ++m_nStride;
+        }
+    }
+    return m_nInputs > 0;
+}
+
+bool CEl_Triangles::GetReady()
+{
+    if (m_bTried)
+        return m_bReady;
+    m_bTried = true;
+    if (!m_bHasIndices)
+        return false;
+    PrepareInputs();
+    m_bReady = true;
+    return true;
+}
+
+bool CEl_PolyList::GetReady()
+{
+    if (m_bTried)
+        return m_bReady;
+    m_bTried = true;
+    if (!m_bHasIndices || !m_bHasVCount || !PrepareInputs() || m_nStride == 0)
+        return false;
+    // Polygons whose vertices are not all in the index list are dropped.
+    const uint64_t nVertices = m_Indices.GetPCount() / m_nStride;
+    uint64_t nFirst = 0;
+    m_vCornerMap.clear();
+    for (unsigned int n : m_vVCount) {
+        if (nFirst + n > nVertices)
+            break;
+        for (uint64_t j = 0; n >= 3 && j + 3 <= n; ++j) {
+            m_vCornerMap.push_back(uint32_t(nFirst));
+            m_vCornerMap.push_back(uint32_t(nFirst + j + 1));
+            m_vCornerMap.push_back(uint32_t(nFirst + j + 2));
+        }
+        nFirst += n;
+    }
+    m_nTriangles = unsigned(m_vCornerMap.size() / 3);
+    m_bReady = true;
+    return true;
+}
+
+bool CEl_Polygons::GetReady()
+{
+    if (m_bTried)
+        return m_bReady;
+    m_bTried = true;
+    if (m_vPolygons.empty() || !PrepareInputs() || m_nStride == 0)
+        return false;
+    m_vCornerMap.clear();
+    for (size_t nPolygon = 0; nPolygon < m_vPolygons.size(); ++nPolygon) {
+        const uint32_t n = m_vPolygons[nPolygon].GetPCount() / m_nStride;
+        for (uint32_t j = 0; n >= 3 && j + 3 <= n; ++j) {
+            const uint32_t aCorner[3] = {0, j + 1, j + 2};
+            for (uint32_t c : aCorner) {
+                m_vCornerMap.push_back(c);
+                m_vCornerMap.push_back(uint32_t(nPolygon));
+            }
+        }
+    }
+    m_nTriangles = unsigned(m_vCornerMap.size() / 6);
+    m_bReady = true;
+    return true;
+}
+
+bool CEl_Triangles::LocateCorner(unsigned int i, const uint32_t *&pList, uint64_t &nCount, uint64_t &nPos) const
+{
+    if (uint64_t(i) >= uint64_t(m_nTriangles) * 3)
+        return false;
+    pList = m_Indices.GetP();
+    nCount = m_Indices.GetPCount();
+    nPos = uint64_t(i) * m_nStride;
+    return true;
+}
+
+bool CEl_PolyList::LocateCorner(unsigned int i, const uint32_t *&pList, uint64_t &nCount, uint64_t &nPos) const
+{
+    if (i >= m_vCornerMap.size())
+        return false;
+    pList = m_Indices.GetP();
+    nCount = m_Indices.GetPCount();
+    nPos = uint64_t(m_vCornerMap[i]) * m_nStride;
+    return true;
+}
+
+bool CEl_Polygons::LocateCorner(unsigned int i, const uint32_t *&pList, uint64_t &nCount, uint64_t &nPos) const
+{
+    if (uint64_t(i) * 2 + 1 >= m_vCornerMap.size())
+        return false;
+    const CP &polygon = m_vPolygons[m_vCornerMap[2 * size_t(i) + 1]];
+    pList = polygon.GetP();
+    nCount = polygon.GetPCount();
+    nPos = uint64_t(m_vCornerMap[2 * size_t(i)]) * m_nStride;
+    return true;
+}
+
+namespace
+{
+// Position j plus a slot's offset inside [0, nCount), or false.
+bool SlotIndex(uint64_t j, int nOffset, uint64_t nCount, uint64_t &nOut)
+{
+    if (nOffset < 0 && j < uint64_t(-int64_t(nOffset)))
+        return false;
+    nOut = uint64_t(int64_t(j) + nOffset);
+    return nOut < nCount;
+}
+} // namespace
+
+bool CEl_Triangles::SetVec3(const SVertexInput &sSlot, const uint32_t *pList, uint64_t j, uint64_t nCount, YOLTVec3 &v)
+{
+    uint64_t k;
+    if (!sSlot.pAccessor || !SlotIndex(j, sSlot.nOffset, nCount, k))
+        return false;
+    float af[3] = {0.0f, 0.0f, 0.0f};
+    if (sSlot.pAccessor->GetFloat(pList[k], af, 3) == 0)
+        return false;
+    v = YOLTVec3(af[0], af[1], af[2]);
+    return true;
+}
+
+bool CEl_Triangles::SetVec4(const SVertexInput &sSlot, const uint32_t *pList, uint64_t j, uint64_t nCount, YOLTVec4 &v)
+{
+    uint64_t k;
+    if (!sSlot.pAccessor || !SlotIndex(j, sSlot.nOffset, nCount, k))
+        return false;
+    float af[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (sSlot.pAccessor->GetFloat(pList[k], af, 4) == 0)
+        return false;
+    v = YOLTVec4(af[0], af[1], af[2], af[3]);
+    return true;
+}
+
+bool CEl_Triangles::GetVertex(unsigned int i, SVertex &sVertex)
+{
+    sVertex = SVertex();
+    const uint32_t *pList = nullptr;
+    uint64_t nCount = 0, nPos = 0;
+    if (!GetReady() || !LocateCorner(i, pList, nCount, nPos))
+        return false;
+    sVertex.bHasPos = SetVec3(m_sPosition, pList, nPos, nCount, sVertex.vPos);
+    if (!sVertex.bHasPos)
+        return false;
+    sVertex.bHasNormal = SetVec3(m_sNormal, pList, nPos, nCount, sVertex.vNormal);
+    if (!sVertex.bHasNormal)
+        sVertex.vNormal = YOLTVec3(0.0f, 1.0f, 0.0f);
+    sVertex.bHasColour = SetVec4(m_sColour, pList, nPos, nCount, sVertex.vColour);
+    if (!sVertex.bHasColour)
+        sVertex.vColour = YOLTVec4(0.0f, 0.0f, 0.0f, 1.0f);
+    for (unsigned int s = 0; s < m_nTexSlots; ++s) {
+        YOLTVec3 &v = sVertex.avTexCoord[s];
+        if (!SetVec3(m_asTexCoord[s], pList, nPos, nCount, v)) {
+            v = YOLTVec3();
+            break;
+        }
+        ++sVertex.nTexCoordCount;
+    }
+    return true;
+}
+
+int CEl_Triangles::GetVertexIndex(unsigned int i)
+{
+    const uint32_t *pList = nullptr;
+    uint64_t nCount = 0, nPos = 0, k = 0;
+    if (!GetReady() || !LocateCorner(i, pList, nCount, nPos) || !SlotIndex(nPos, m_sPosition.nOffset, nCount, k))
+        return -1;
+    return int(pList[k]);
+}

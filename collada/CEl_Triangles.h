@@ -1,0 +1,122 @@
+// The primitive kinds triangles, polylist and polygons, each read as a list of triangle
+// corners with position, normal, colour and up to eight texture-coordinate sets.
+#ifndef CEL_TRIANGLES_H
+#define CEL_TRIANGLES_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CDAEObject.h"
+#include "CEl_Array.h"
+#include "YOLTMathClasses.h"
+
+class CEl_Accessor;
+class CEl_Input;
+
+enum { MAX_TEXCOORD_SETS = 8 };
+
+// One input slot of a primitive.
+struct SVertexInput
+{
+    CEl_Accessor *pAccessor = nullptr;
+    int nOffset = 0;
+    int nSet = 0;
+};
+
+// One corner as read from a primitive.
+struct SVertex
+{
+    YOLTVec3 vPos;
+    bool bHasPos = false;
+    YOLTVec3 vNormal = YOLTVec3(0.0f, 1.0f, 0.0f);
+    bool bHasNormal = false;
+    YOLTVec4 vColour = YOLTVec4(0.0f, 0.0f, 0.0f, 1.0f);
+    bool bHasColour = false;
+    YOLTVec3 avTexCoord[MAX_TEXCOORD_SETS];
+    unsigned int nTexCoordCount = 0;
+};
+
+class CEl_Triangles : public CDAEObject
+{
+public:
+    CEl_Triangles() : CDAEObject(DAE_TRIANGLES) {}
+
+    bool AddAttribute(const char *pszName, const char *pszValue) override;
+    // Keeps input children and parses a p child into the index list.
+    bool AddChild(CDAEObject *pChild) override;
+
+    // Reads corner i (0-based over all triangles); false beyond the last corner, when not
+    // ready, or when the corner has no position. Every corner starts from the defaults.
+    virtual bool GetVertex(unsigned int i, SVertex &sVertex);
+    // The position index of corner i, -1 when there is none.
+    virtual int GetVertexIndex(unsigned int i);
+    // Prepares slots, stride and corner map once; true when ready.
+    virtual bool GetReady();
+
+    const char *GetMaterialSymbol() const { return Text(m_sMaterial); }
+    unsigned int GetTriangleCount() const { return m_nTriangles; }
+    unsigned int GetStride() const { return m_nStride; }
+    unsigned int GetTexCoordSlotCount() const { return m_nTexSlots; }
+
+protected:
+    explicit CEl_Triangles(EElementType eType) : CDAEObject(eType) {}
+
+    bool HandleInput(CEl_Input *pInput, int nOffset);
+    bool SetSVertexInput(SVertexInput *psSlot, CEl_Input *pInput, int nOffset);
+    // Reads the accessor element named by the integer at position j of the list.
+    static bool SetVec3(const SVertexInput &sSlot, const uint32_t *pList, uint64_t j, uint64_t nCount, YOLTVec3 &v);
+    static bool SetVec4(const SVertexInput &sSlot, const uint32_t *pList, uint64_t j, uint64_t nCount, YOLTVec4 &v);
+
+    // Prepares the slots and the stride from the input children; false without inputs.
+    bool PrepareInputs();
+    // The integer list of corner i and the position of its vertex in it; false beyond the corners.
+    virtual bool LocateCorner(unsigned int i, const uint32_t *&pList, uint64_t &nCount, uint64_t &nPos) const;
+
+    OText m_sMaterial;
+    CP m_Indices;
+    bool m_bHasIndices = false;
+    unsigned int m_nTriangles = 0;
+    unsigned int m_nInputs = 0;
+    unsigned int m_nStride = 0;
+    SVertexInput m_sPosition, m_sNormal, m_sColour;
+    SVertexInput m_asTexCoord[MAX_TEXCOORD_SETS];
+    unsigned int m_nTexSlots = 0;
+    bool m_bReady = false;
+    bool m_bTried = false;
+};
+
+class CEl_PolyList : public CEl_Triangles
+{
+public:
+    CEl_PolyList() : CEl_Triangles(DAE_POLYLIST) {}
+    bool AddChild(CDAEObject *pChild) override;
+    bool GetReady() override;
+
+protected:
+    bool LocateCorner(unsigned int i, const uint32_t *&pList, uint64_t &nCount, uint64_t &nPos) const override;
+
+private:
+    std::vector<unsigned int> m_vVCount;
+    bool m_bHasVCount = false;
+    std::vector<uint32_t> m_vCornerMap;
+};
+
+class CEl_Polygons : public CEl_Triangles
+{
+public:
+    CEl_Polygons() : CEl_Triangles(DAE_POLYGONS) {}
+    bool AddChild(CDAEObject *pChild) override;
+    bool GetReady() override;
+
+protected:
+    bool LocateCorner(unsigned int i, const uint32_t *&pList, uint64_t &nCount, uint64_t &nPos) const override;
+
+private:
+    std::vector<CP> m_vPolygons;
+    uint64_t m_nTotal = 0;
+    // Two integers per corner: vertex within its polygon, polygon number.
+    std::vector<uint32_t> m_vCornerMap;
+};
+
+#endif // CEL_TRIANGLES_H

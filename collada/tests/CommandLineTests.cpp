@@ -1,0 +1,166 @@
+// Command line: option tables, named and indexed values, option files, output names, help.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ColladaTestUtil.h"
+#include "YOLTCommandLine.h"
+
+using namespace collada_test;
+
+namespace
+{
+// Applies the words as the program's arguments and returns what was printed.
+std::string Apply(const std::vector<std::string> &vWords)
+{
+    std::vector<const char *> vArgs;
+    for (const std::string &s : vWords)
+        vArgs.push_back(s.c_str());
+    CYOLTCommandLine cl(int(vArgs.size()), vArgs.data());
+    testing::internal::CaptureStdout();
+    X2MHub::inst().SetCommandLine(cl);
+    return testing::internal::GetCapturedStdout();
+}
+
+const char *kShortHelp = "Please supply a parameter\n\nUsage\n-----\n"
+                         "Collada2MEK -i=<input file (.dae)> -o=<output file (.mek, .h)>\n\nExample\n-------\n"
+                         "Collada2MEK -i=duck.dae -o=duck.mek\n\nOptions\n-------\n"
+                         "For a full list of supported command-line options type Collada2MEK /?\n\n"
+                         "About\n-----\nCollada2MEK Version: \t2.03\nSDK Build: \t\t2.05.25.0755\n";
+} // namespace
+
+class CommandLine : public HubTest
+{
+};
+
+TEST_F(CommandLine, option_values_follow_the_tables)
+{
+    struct Case
+    {
+        std::vector<std::string> vWords;
+        std::function<int()> get;
+        int nExpected;
+    };
+    const X2MOptions &o = g_ExportOptions;
+    const std::vector<Case> cases = {
+        {{"-FixedPoint=1"}, [&] { return int(o.bFixedPoint); }, 1},
+        {{"-fixedpoint=1"}, [&] { return int(o.bFixedPoint); }, 1},
+        {{"-FixedPoint=true"}, [&] { return int(o.bFixedPoint); }, 0},
+        {{"-FixedPoint=12abc"}, [&] { return int(o.bFixedPoint); }, 1},
+        {{"-FixedPoint=1", "-FixedPoint=99999999999"}, [&] { return int(o.bFixedPoint); }, 1},
+        {{"-FixedPoint"}, [&] { return int(o.bFixedPoint); }, 0},
+        {{"-ExportVertexColour=1"}, [&] { return int(o.exportVertexColor); }, 1},
+        {{"-InvertTransparency=1"}, [&] { return int(o.bInvertTransparency); }, 1},
+        {{"-ExportNormals=0"}, [&] { return int(o.exportNormals); }, 0},
+        {{"-cs=D3D"}, [&] { return o.cS; }, 1},
+        {{"-CS=directx"}, [&] { return o.cS; }, 1},
+        {{"-cs=1"}, [&] { return o.cS; }, 1},
+        {{"-cs=1", "-cs=foo"}, [&] { return o.cS; }, 2},
+        {{"-cs=1", "-cs=5"}, [&] { return o.cS; }, 1},
+        {{"-cs=1", "-cs=-1"}, [&] { return o.cS; }, 1},
+        {{"-cs=1", "-cs=4294967296"}, [&] { return o.cS; }, 1},
+        {{"-TriSort=YOLTTriStrip"}, [&] { return o.eTriSort; }, 3},
+        {{"-TriSort=2"}, [&] { return o.eTriSort; }, 3},
+        {{"-PrimitiveType=TriStrips"}, [&] { return o.ePrimType; }, 1},
+        {{"-BoneLimit=12"}, [&] { return int(o.dwBoneLimit); }, 12},
+        {{"-BoneLimit=0"}, [&] { return int(o.dwBoneLimit); }, 8},
+        {{"-BoneLimit=x"}, [&] { return int(o.dwBoneLimit); }, 8},
+        {{"-BoneLimit=-3"}, [&] { return int(o.dwBoneLimit); }, 8},
+        {{"-BoneLimit=99999999999"}, [&] { return int(o.dwBoneLimit); }, 8},
+        {{"-ColourType=ubyte"}, [&] { return o.sVcOptCol.eType; }, 10},
+        {{"-UVW7Type=fixed 16.16"}, [&] { return o.psVcOptUVW[7].eType; }, 9},
+        {{"-UVW3Type=shortN"}, [&] { return o.psVcOptUVW[3].eType; }, 12},
+        {{"-BoneWtType=13"}, [&] { return o.sVcOptBoneWt.eType; }, 14},
+        {{"-PosType=14"}, [&] { return o.sVcOptPos.eType; }, 1},
+        {{"-TangentSpaceVtxSplit=0.5"}, [&] { return int(o.fTangentSpaceVtxSplit * 10); }, 5},
+        {{"-Unknown=1", "-FixedPoint=1"}, [&] { return int(o.bFixedPoint); }, 1},
+    };
+    for (const Case &c : cases) {
+        ResetHub();
+        std::vector<std::string> vWords = c.vWords;
+        vWords.push_back("-i=a.dae");
+        Apply(vWords);
+        EXPECT_EQ(c.get(), c.nExpected) << c.vWords.back();
+    }
+}
+
+TEST_F(CommandLine, output_name_rules)
+{
+    struct Case
+    {
+        std::vector<std::string> vWords;
+        const char *pszInput;
+        const char *pszOutput;
+    } const cases[] = {
+        {{"-i=duck.dae"}, "duck.dae", "duck.mek"},
+        {{"-i=scene"}, "scene", "scene.mek"},
+        {{"-i=../scene"}, "../scene", "../scene.mek"},
+        {{"-i=dir.v2/scene"}, "dir.v2/scene", "dir.v2/scene.mek"},
+        {{"-i=dir/.hidden"}, "dir/.hidden", "dir/.hidden.mek"},
+        {{"-i=a.b.dae"}, "a.b.dae", "a.b.mek"},
+        {{"-i=a.dae", "-o="}, "a.dae", "a.mek"},
+        {{"-I=a.dae", "-O=b.CPP"}, "a.dae", "b.CPP"},
+        {{"-i=\"my scene.dae\""}, "my scene.dae", "my scene.mek"},
+        {{"-i=a.dae", "-ignore-tovan"}, "a.dae", "a.mek"},
+    };
+    for (const Case &c : cases) {
+        ResetHub();
+        EXPECT_EQ(Apply(c.vWords), "");
+        EXPECT_STREQ(X2MHub::inst().GetInputFileName().c_str(), c.pszInput);
+        EXPECT_STREQ(X2MHub::inst().GetOutputFileName().c_str(), c.pszOutput);
+    }
+}
+
+TEST_F(CommandLine, missing_input_prints_the_short_help)
+{
+    for (const std::vector<std::string> &vWords :
+         {std::vector<std::string>{}, {"-i=."}, {"-i="}, {"-o=x.mek"}, {"-i"}}) {
+        ResetHub();
+        const std::string sOut = Apply(vWords);
+        EXPECT_EQ(sOut.substr(0, std::string(kShortHelp).size()), kShortHelp);
+        EXPECT_STREQ(X2MHub::inst().GetOutputFileName().c_str(), vWords.size() == 1 && vWords[0] == "-o=x.mek"
+                                                                  ? "x.mek"
+                                                                  : "");
+    }
+}
+
+TEST_F(CommandLine, full_help_matches_the_golden_text_and_stops_the_options)
+{
+    const std::string sOut = Apply({"-i=a.dae", "-o=b.mek", "/?", "-FixedPoint=1"});
+    EXPECT_EQ(sOut, ReadFile(YOL_TEST_DATA "/help_full.txt"));
+    // Names before the help token were set; the option after it was not applied.
+    EXPECT_STREQ(X2MHub::inst().GetOutputFileName().c_str(), "b.mek");
+    EXPECT_FALSE(g_ExportOptions.bFixedPoint);
+
+    ResetHub();
+    Apply({"-i=a.dae", "/?"});
+    EXPECT_STREQ(X2MHub::inst().GetOutputFileName().c_str(), "");
+}
+
+TEST_F(CommandLine, option_files_load_first_and_save_last)
+{
+    const std::string sLoad = WriteFile("load.txt", "bFixedPoint=1\nbFlipTextureV=1\ndwBoneLimit=5\n");
+    const std::string sSave1 = TempPath("save1.txt"), sSave2 = TempPath("save2.txt");
+    remove(sSave1.c_str());
+    remove(sSave2.c_str());
+    // The option file is applied first whatever its position; the flag after it wins.
+    Apply({"-i=a.dae", "-FixedPoint=0", "-SaveOptions=" + sSave1, "-LoadOptions=" + sLoad,
+           "-LoadOptions=/nonexistent.txt", "-SaveOptions=" + sSave2});
+    EXPECT_FALSE(g_ExportOptions.bFixedPoint);
+    EXPECT_TRUE(g_ExportOptions.bFlipTextureV);
+    EXPECT_EQ(g_ExportOptions.dwBoneLimit, 5u);
+    // Only the last save path is written.
+    EXPECT_EQ(ReadFile(sSave1), "");
+    const std::string sSaved = ReadFile(sSave2);
+    EXPECT_NE(sSaved.find("bFlipTextureV=1"), std::string::npos) << sSaved;
+    EXPECT_NE(sSaved.find("bFixedPoint=0"), std::string::npos) << sSaved;
+
+    // A missing file and a token without value change nothing.
+    ResetHub();
+    Apply({"-i=a.dae", "-LoadOptions", "-LoadOptions=/nonexistent.txt"});
+    EXPECT_FALSE(g_ExportOptions.bFlipTextureV);
+    EXPECT_EQ(g_ExportOptions.cS, 2);
+    remove(sLoad.c_str());
+    remove(sSave2.c_str());
+}

@@ -1,0 +1,239 @@
+// The Collada2MEK program end to end: help, exit status, output forms, real documents
+// from the system's COLLADA sample package and hostile documents.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "ColladaTestUtil.h"
+#include "YOLTModelMEK.h"
+
+using namespace collada_test;
+
+namespace
+{
+const char *kProgram = YOL_BINARY_DIR "/collada/Collada2MEK";
+const char *kSamples = "/usr/share/assimp/models/Collada";
+
+struct SRun
+{
+    int nStatus;
+    std::string sOut;
+    std::string sErr;
+};
+
+std::string Quote(const std::string &s)
+{
+    std::string r = "'";
+    for (char c : s)
+        r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return r + "'";
+}
+
+// Runs the program in the folder with the arguments.
+SRun RunProgram(const std::string &sDir, const std::vector<std::string> &vArgs)
+{
+    const std::string sOut = TempPath("run.out"), sErr = TempPath("run.err");
+    std::string sCmd = "cd " + Quote(sDir) + " && " + Quote(kProgram);
+    for (const std::string &a : vArgs)
+        sCmd += " " + Quote(a);
+    sCmd += " > " + Quote(sOut) + " 2> " + Quote(sErr);
+    const int nRaw = std::system(sCmd.c_str());
+    SRun r{WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1, ReadFile(sOut), ReadFile(sErr)};
+    remove(sOut.c_str());
+    remove(sErr.c_str());
+    return r;
+}
+
+std::string MakeDir(const std::string &sName)
+{
+    const std::string sDir = TempPath(sName);
+    mkdir(sDir.c_str(), 0755);
+    return sDir;
+}
+
+bool SanitizerClean(const SRun &r)
+{
+    return r.sErr.find("AddressSanitizer") == std::string::npos && r.sErr.find("runtime error") == std::string::npos;
+}
+
+std::vector<std::string> SampleDocuments()
+{
+    std::vector<std::string> v;
+    if (DIR *d = opendir(kSamples)) {
+        while (dirent *e = readdir(d)) {
+            std::string s = e->d_name;
+            std::string sLower = s;
+            std::transform(sLower.begin(), sLower.end(), sLower.begin(), ::tolower);
+            if (sLower.size() > 4 && sLower.compare(sLower.size() - 4, 4, ".dae") == 0)
+                v.push_back(std::string(kSamples) + "/" + s);
+        }
+        closedir(d);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+void Gzip(const std::string &sFrom, const std::string &sTo)
+{
+    const std::string sData = ReadFile(sFrom);
+    gzFile gz = gzopen(sTo.c_str(), "wb");
+    ASSERT_NE(gz, nullptr);
+    gzwrite(gz, sData.data(), unsigned(sData.size()));
+    gzclose(gz);
+}
+
+const char *kSmallScene = R"(<?xml version="1.0"?>
+<COLLADA version="1.4.1"><asset><up_axis>Z_UP</up_axis></asset>
+<library_cameras><camera id="cam"><optics><technique_common><perspective><yfov>50</yfov></perspective>
+</technique_common></optics></camera></library_cameras>
+<library_lights><light id="sun"><technique_common><directional><color>1 1 1</color></directional></technique_common></light></library_lights>
+<library_visual_scenes><visual_scene id="vs">
+<node id="root"><translate>1 2 3</translate>
+  <node id="c"><rotate>0 0 1 90</rotate><instance_camera url="#cam"/></node>
+  <node id="l"><instance_light url="#sun"/></node>
+</node></visual_scene></library_visual_scenes>
+<scene><instance_visual_scene url="#vs"/></scene></COLLADA>
+)";
+} // namespace
+
+TEST(Program, help_texts_and_exit_status)
+{
+    const std::string sDir = MakeDir("help");
+    SRun r = RunProgram(sDir, {});
+    EXPECT_EQ(r.nStatus, 0);
+    EXPECT_EQ(r.sOut.rfind("Please supply a parameter\n", 0), 0u);
+    EXPECT_NE(r.sOut.find("For a full list of supported command-line options type Collada2MEK /?\n\n"),
+              std::string::npos);
+
+    r = RunProgram(sDir, {"/?"});
+    EXPECT_EQ(r.nStatus, 0);
+    EXPECT_EQ(r.sOut, ReadFile(YOL_TEST_DATA "/help_full.txt"));
+
+    r = RunProgram(sDir, {"-i=missing.dae"});
+    EXPECT_EQ(r.nStatus, 0);
+    EXPECT_EQ(r.sOut, "Parsing missing.dae\nFailed to parse missing.dae\nComplete.\n");
+    EXPECT_NE(access((sDir + "/missing.mek").c_str(), F_OK), 0);
+}
+
+TEST(Program, writes_model_file_header_and_source_by_output_name)
+{
+    const std::string sDir = MakeDir("forms");
+    std::ofstream(sDir + "/a.dae") << kSmallScene;
+
+    SRun r = RunProgram(sDir, {"-i=a.dae", "-ignore-tovan"});
+    EXPECT_EQ(r.nStatus, 0);
+    EXPECT_NE(r.sOut.find("a.mek successfully written.\n"), std::string::npos) << r.sOut;
+    CYOLTModelMEK model;
+    char acHistory[128] = {};
+    ASSERT_EQ(model.ReadFromFile((sDir + "/a.mek").c_str(), nullptr, 0, acHistory, sizeof(acHistory)), 0);
+    EXPECT_STREQ(acHistory, "Collada2MEK CL v2.03 | 2.05.25.0755");
+    CYOLTModelMEK full;
+    ASSERT_EQ(full.ReadFromFile((sDir + "/a.mek").c_str()), 0);
+    EXPECT_EQ(full.nNodes, 3u);
+    EXPECT_EQ(full.nCameras, 1u);
+    EXPECT_EQ(full.nLights, 1u);
+
+    r = RunProgram(sDir, {"-i=a.dae", "-o=b.hpp"});
+    CYOLTModelMEK hpp;
+    EXPECT_EQ(hpp.ReadFromFile((sDir + "/b.hpp").c_str()), 0);
+    for (const char *pszName : {"b.CPP", "b.h"}) {
+        r = RunProgram(sDir, {"-i=a.dae", std::string("-o=") + pszName});
+        EXPECT_EQ(r.nStatus, 0);
+        const std::string sText = ReadFile(sDir + "/" + pszName);
+        EXPECT_NE(sText.find("0x"), std::string::npos) << pszName;
+        CYOLTModelMEK notModel;
+        EXPECT_NE(notModel.ReadFromFile((sDir + "/" + pszName).c_str()), 0) << pszName;
+    }
+}
+
+TEST(Program, converts_every_sample_document_plain_and_gzip_compressed)
+{
+    const std::vector<std::string> vDocs = SampleDocuments();
+    if (vDocs.empty())
+        GTEST_SKIP() << "no COLLADA sample documents in " << kSamples;
+    const std::string sDir = MakeDir("samples");
+    for (const std::string &sDoc : vDocs) {
+        SCOPED_TRACE(sDoc);
+        SRun r = RunProgram(sDir, {"-i=" + sDoc, "-o=out.mek"});
+        EXPECT_EQ(r.nStatus, 0);
+        EXPECT_TRUE(SanitizerClean(r)) << r.sErr;
+        EXPECT_NE(r.sOut.find("out.mek successfully written."), std::string::npos) << r.sOut;
+        CYOLTModelMEK model;
+        EXPECT_EQ(model.ReadFromFile((sDir + "/out.mek").c_str()), 0);
+        const std::string sPlain = ReadFile(sDir + "/out.mek");
+
+        Gzip(sDoc, sDir + "/doc.dae.gz");
+        r = RunProgram(sDir, {"-i=doc.dae.gz", "-o=out.mek"});
+        EXPECT_EQ(r.nStatus, 0);
+        EXPECT_EQ(ReadFile(sDir + "/out.mek"), sPlain);
+        remove((sDir + "/out.mek").c_str());
+    }
+}
+
+TEST(Program, hostile_documents_give_messages_not_crashes)
+{
+    const std::string sDir = MakeDir("hostile");
+    std::string sDeep = "<COLLADA><library_visual_scenes><visual_scene id=\"vs\">";
+    for (int i = 0; i < 5000; ++i)
+        sDeep += "<node>";
+    std::string sDeepOk = "<COLLADA><library_visual_scenes><visual_scene id=\"vs\">";
+    for (int i = 0; i < 200; ++i)
+        sDeepOk += "<node id=\"n" + std::to_string(i) + "\"><rotate>1 0 0 " + std::to_string(i) + "</rotate>";
+    for (int i = 0; i < 200; ++i)
+        sDeepOk += "</node>";
+    sDeepOk += "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene></COLLADA>";
+    std::string sFanOut = "<COLLADA><library_nodes>";
+    for (int i = 0; i < 40; ++i)
+        sFanOut += "<node id=\"L" + std::to_string(i) + "\"><node><instance_node url=\"#L" + std::to_string(i + 1) +
+                   "\"/></node><node><instance_node url=\"#L" + std::to_string(i + 1) + "\"/></node></node>";
+    sFanOut += "</library_nodes><library_visual_scenes><visual_scene id=\"vs\"><node><instance_node url=\"#L0\"/>"
+               "</node></visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>"
+               "</COLLADA>";
+
+    struct Doc
+    {
+        std::string sName, sText, sExpected;
+    };
+    const std::vector<Doc> vDocs = {
+        {"truncated", std::string(kSmallScene).substr(0, 300), "Failed to parse truncated.dae\n"},
+        {"wrong_counts", "<COLLADA><library_geometries><geometry id=\"g\"><mesh><source id=\"s\">"
+                         "<float_array id=\"f\" count=\"99999999\">1 2</float_array></source></mesh></geometry>"
+                         "</library_geometries><library_visual_scenes><visual_scene id=\"vs\"><node>"
+                         "<matrix>1 2 3</matrix><instance_geometry url=\"#g\"/></node></visual_scene>"
+                         "</library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene></COLLADA>",
+         "successfully written"},
+        {"dangling", "<COLLADA><library_visual_scenes><visual_scene id=\"vs\"><node><instance_camera url=\"#x\"/>"
+                     "</node><node><instance_light url=\"#vs\"/></node><node><instance_node url=\"#vs\"/></node>"
+                     "<node><instance_controller url=\"#x\"><skeleton>#nope</skeleton></instance_controller></node>"
+                     "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#nope\"/></scene>"
+                     "</COLLADA>",
+         "Complete.\n"},
+        {"deep", sDeep, "Failed to parse deep.dae\n"},
+        {"deep_ok", sDeepOk, "successfully written"},
+        {"fan_out", sFanOut, "Error: Too many instanced nodes; stopped copying at 65536 nodes.\n"},
+        {"not_finite", "<COLLADA><library_visual_scenes><visual_scene id=\"vs\"><node><scale>1e39 nan 0</scale>"
+                       "<matrix>nan 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix><lookat>0 0 0 0 0 0 0 0 0</lookat></node>"
+                       "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>"
+                       "</COLLADA>",
+         "successfully written"},
+        {"empty", "", "Failed to parse empty.dae\n"},
+        {"binary", std::string("\x1f\x8b\x08\x00garbage\xff\xfe", 14), "Failed to parse binary.dae\n"},
+    };
+    for (const Doc &doc : vDocs) {
+        SCOPED_TRACE(doc.sName);
+        std::ofstream(sDir + "/" + doc.sName + ".dae", std::ios::binary) << doc.sText;
+        SRun r = RunProgram(sDir, {"-i=" + doc.sName + ".dae"});
+        EXPECT_EQ(r.nStatus, 0);
+        EXPECT_TRUE(SanitizerClean(r)) << r.sErr;
+        EXPECT_EQ(r.sOut.rfind("Parsing " + doc.sName + ".dae\n", 0), 0u) << r.sOut.substr(0, 2000);
+        EXPECT_NE(r.sOut.find(doc.sExpected), std::string::npos) << r.sOut.substr(0, 2000);
+    }
+}

@@ -1,0 +1,266 @@
+// COLLADA reader: schema-driven walk, element texts, references, arrays and inputs.
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "CEl_Array.h"
+#include "CEl_Camera.h"
+#include "CEl_Instance.h"
+#include "CEl_Light.h"
+#include "CEl_Node.h"
+#include "CEl_NodeInstances.h"
+#include "ColladaTestUtil.h"
+#include "X2MStr.h"
+
+using namespace collada_test;
+
+namespace
+{
+// One line per registered object: kind, id, name, sid, value and child kinds, in order.
+std::string DumpTree(CEl_Collada *pDoc)
+{
+    std::string s = "version=" + std::string(pDoc->GetVersion() ? pDoc->GetVersion() : "-") + "\n";
+    for (CDAEObject *p : pDoc->GetManager().GetList(DAE_NONE)) {
+        s += std::to_string(p->GetType()) + " id=" + (p->GetID() ? p->GetID() : "-") +
+             " name=" + (p->GetName() ? p->GetName() : "-") + " sid=" + (p->GetSID() ? p->GetSID() : "-") +
+             " value=" + (p->GetValue() ? p->GetValue() : "-") + " children=";
+        for (CDAEObject *c = p->GetFirstChild(); c; c = c->GetNext())
+            s += std::to_string(c->GetType()) + ",";
+        s += "\n";
+    }
+    return s;
+}
+
+int CountKind(CEl_Collada *pDoc, EElementType e)
+{
+    int n = 0;
+    for (CDAEObject *p : pDoc->GetManager().GetList(DAE_NONE))
+        n += p->GetType() == e;
+    return n;
+}
+
+CDAEObject *FindById(CEl_Collada *pDoc, const char *pszId)
+{
+    return pDoc->GetManager().Search(pszId, DAE_SEARCH_ID, DAE_NONE);
+}
+
+const char *kMixedDocument = R"(<?xml version="1.0"?>
+<Collada version="1.4.1">
+  <ASSET><contributor><author>x</author><up_axis>X_UP</up_axis></contributor><Up_Axis>z_up</Up_Axis></ASSET>
+  <library_geometries>
+    <geometry id="g1" name="GeomName"><mesh><source id="s1"><float_array id="fa" count="3">1 2 3 4</float_array></source></mesh>
+      <extra><technique><node id="hidden"/></technique></extra></geometry>
+  </library_geometries>
+  <library_cameras><camera id="cam"><optics><technique_common><perspective><yfov>45</yfov></perspective></technique_common></optics>
+    <extra><technique profile="x"><target>n1</target></technique></extra></camera></library_cameras>
+  <library_lights><light id="lamp"><technique_common><point><color>1 0 0</color></point></technique_common></light></library_lights>
+  <library_effects><effect id="e"><profile_GLSL><code><![CDATA[void main(){}]]></code><code>   
+	</code></profile_GLSL></effect></library_effects>
+  <library_visual_scenes><visual_scene id="vs">
+    <node id="n1" sid="joint1" type="JOINT">
+      <instance_geometry url="#g1"/>
+      <node id="n2"><instance_geometry url="GeomName"/></node>
+      <node id="n3"><instance_geometry url="#n1"/></node>
+      <node id="n4"><instance_camera url="cam"/></node>
+      <node id="n5"><instance_node url="joint1"/></node>
+    </node>
+  </visual_scene></library_visual_scenes>
+  <library_controllers id="c1"/><library_controllers id="c2"/><library_controllers id="c3"/>
+  <scene><instance_visual_scene url="#vs"/></scene>
+</Collada>
+)";
+} // namespace
+
+class Reader : public HubTest
+{
+};
+
+TEST_F(Reader, reader_builds_tree_with_case_insensitive_names_and_skips_unknown_subtrees)
+{
+    CEl_Collada *pDoc = ParseText(kMixedDocument);
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_STREQ(pDoc->GetVersion(), "1.4.1");
+    ASSERT_NE(pDoc->GetAsset(), nullptr);
+    // The up_axis inside contributor is skipped with its parent; z_up is read in any case.
+    EXPECT_EQ(pDoc->GetAsset()->GetUpAxis(), DAE_Z_UP);
+    EXPECT_EQ(CountKind(pDoc, DAE_UP_AXIS), 1);
+    // extra inside a geometry is skipped with everything inside it.
+    EXPECT_EQ(FindById(pDoc, "hidden"), nullptr);
+    // mesh is flattened: the source attaches to the geometry itself.
+    CDAEObject *pGeometry = FindById(pDoc, "g1");
+    ASSERT_NE(pGeometry, nullptr);
+    ASSERT_NE(pGeometry->GetFirstChild(), nullptr);
+    EXPECT_EQ(pGeometry->GetFirstChild()->GetType(), DAE_SOURCE);
+    // technique_common inside a light: the point type attaches to the light.
+    CDAEObject *pLight = FindById(pDoc, "lamp");
+    ASSERT_NE(pLight, nullptr);
+    EXPECT_EQ(static_cast<CEl_Light *>(pLight)->GetLightType(), DAE_POINT);
+    // Three library_controllers are chained in document order.
+    EXPECT_EQ(pDoc->GetLibraryCount(DAE_LIBRARY_CONTROLLERS), 3);
+    CDAEObject *pLib = pDoc->GetLibrary(DAE_LIBRARY_CONTROLLERS);
+    std::string sIds;
+    for (; pLib; pLib = pLib->GetNext())
+        sIds += pLib->GetID();
+    EXPECT_EQ(sIds, "c1c2c3");
+    EXPECT_EQ(pDoc->GetLibrary(DAE_SCENE), nullptr);
+}
+
+TEST_F(Reader, element_text_is_first_text_child_only_cdata_and_blank_text_have_no_value)
+{
+    CEl_Collada *pDoc = ParseText(kMixedDocument);
+    ASSERT_NE(pDoc, nullptr);
+    std::vector<CDAEObject *> vCodes;
+    for (CDAEObject *p : pDoc->GetManager().GetList(DAE_NONE))
+        if (p->GetType() == DAE_CODE)
+            vCodes.push_back(p);
+    ASSERT_EQ(vCodes.size(), 2u);
+    EXPECT_EQ(vCodes[0]->GetValue(), nullptr);
+    EXPECT_EQ(vCodes[1]->GetValue(), nullptr);
+}
+
+TEST_F(Reader, references_resolve_by_hash_id_id_name_and_sid_and_check_the_kind)
+{
+    CEl_Collada *pDoc = ParseText(kMixedDocument);
+    ASSERT_NE(pDoc, nullptr);
+    CDAEObject *pGeometry = FindById(pDoc, "g1");
+    auto instanceOf = [&](const char *pszNode) {
+        CEl_Node *pNode = static_cast<CEl_Node *>(FindById(pDoc, pszNode));
+        return pNode ? pNode->GetInstance() : reinterpret_cast<CDAEObject *>(1);
+    };
+    EXPECT_EQ(instanceOf("n1"), pGeometry);  // "#g1"
+    EXPECT_EQ(instanceOf("n2"), pGeometry);  // by name
+    EXPECT_EQ(instanceOf("n3"), nullptr);    // names a node, not a geometry
+    CDAEObject *pCamera = FindById(pDoc, "cam");
+    EXPECT_EQ(instanceOf("n4"), pCamera);    // "cam" without '#'
+    EXPECT_EQ(instanceOf("n5"), FindById(pDoc, "n1"));  // by sid
+    // The camera's target is looked up by id among the nodes.
+    EXPECT_EQ(static_cast<CEl_Camera *>(pCamera)->GetTargetNode(), FindById(pDoc, "n1"));
+    // The scene's visual scene.
+    ASSERT_NE(pDoc->GetScene(), nullptr);
+    EXPECT_EQ(pDoc->GetScene()->GetVisualScene(), FindById(pDoc, "vs"));
+}
+
+TEST_F(Reader, array_count_attribute_never_exceeds_values_read)
+{
+    struct Case
+    {
+        const char *pszArray;
+        int nCount;
+        std::vector<float> vFirst;
+    } const cases[] = {
+        {"<float_array id=\"a\" count=\"3\">1 2 3 4</float_array>", 3, {1, 2, 3}},
+        {"<float_array id=\"a\">1 2 3 4</float_array>", 4, {1, 2, 3, 4}},
+        {"<float_array id=\"a\" count=\"1000000\">1 2</float_array>", 2, {1, 2}},
+        {"<float_array id=\"a\" count=\"-5\">1 2</float_array>", 0, {}},
+        {"<float_array id=\"a\" count=\"4\"/>", 0, {}},
+        {"<float_array id=\"a\">1, 2,,3\n\t4,</float_array>", 4, {1, 2, 3, 4}},
+        {"<float_array id=\"a\"> , ,, </float_array>", 0, {}},
+    };
+    for (const Case &c : cases) {
+        ResetHub();
+        CEl_Collada *pDoc = ParseText(Document(std::string("<library_geometries><geometry><source>") + c.pszArray +
+                                               "</source></geometry></library_geometries>"));
+        ASSERT_NE(pDoc, nullptr);
+        const CEl_Float_array *pArray = DAECast<CEl_Float_array>(FindById(pDoc, "a"), DAE_FLOAT_ARRAY);
+        ASSERT_NE(pArray, nullptr) << c.pszArray;
+        EXPECT_EQ(pArray->GetCount(), c.nCount) << c.pszArray;
+        for (size_t i = 0; i < c.vFirst.size(); ++i)
+            EXPECT_EQ(pArray->GetValue(int(i)), c.vFirst[i]) << c.pszArray;
+    }
+}
+
+TEST_F(Reader, later_asset_replaces_earlier_which_stays_registered)
+{
+    CEl_Collada *pDoc = ParseText("<collada><asset><up_axis>Z_UP</up_axis></asset><asset/></collada>");
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(CountKind(pDoc, DAE_ASSET), 2);
+    EXPECT_EQ(pDoc->GetAsset()->GetUpAxis(), DAE_Y_UP);
+}
+
+TEST_F(Reader, gzip_input_gives_the_same_tree)
+{
+    const std::string sXml = kMixedDocument;
+    const std::string sPlainDump = DumpTree(ParseText(sXml));
+    const std::string sGz = TempPath("doc.dae.gz");
+    gzFile gz = gzopen(sGz.c_str(), "wb");
+    ASSERT_NE(gz, nullptr);
+    gzwrite(gz, sXml.data(), unsigned(sXml.size()));
+    gzclose(gz);
+    ResetHub();
+    {
+        testing::internal::CaptureStdout();
+        CDAEParser parser;
+        parser.ParseFile(sGz.c_str());
+        testing::internal::GetCapturedStdout();
+    }
+    remove(sGz.c_str());
+    ASSERT_NE(X2MHub::inst().GetColladaDoc(), nullptr);
+    EXPECT_EQ(DumpTree(X2MHub::inst().GetColladaDoc()), sPlainDump);
+}
+
+TEST_F(Reader, malformed_xml_prints_failed_to_parse_and_keeps_no_document)
+{
+    const std::string sPath = WriteFile("bad.dae", "<COLLADA><asset>");
+    testing::internal::CaptureStdout();
+    {
+        CDAEParser parser;
+        EXPECT_TRUE(parser.ParseFile(sPath.c_str()));
+    }
+    const std::string sOut = testing::internal::GetCapturedStdout();
+    remove(sPath.c_str());
+    EXPECT_EQ(sOut, "Parsing " + sPath + "\nFailed to parse " + sPath + "\nComplete.\n");
+    EXPECT_EQ(X2MHub::inst().GetColladaDoc(), nullptr);
+
+    CDAEParser parser;
+    EXPECT_FALSE(parser.ParseFile(nullptr));
+}
+
+TEST_F(Reader, other_root_element_gives_no_document_and_no_message)
+{
+    const std::string sPath = WriteFile("other.dae", "<scene><node/></scene>");
+    testing::internal::CaptureStdout();
+    {
+        CDAEParser parser;
+        parser.ParseFile(sPath.c_str());
+    }
+    const std::string sOut = testing::internal::GetCapturedStdout();
+    remove(sPath.c_str());
+    EXPECT_EQ(sOut, "Parsing " + sPath + "\nComplete.\n");
+    EXPECT_EQ(X2MHub::inst().GetColladaDoc(), nullptr);
+}
+
+TEST_F(Reader, external_entities_are_not_loaded)
+{
+    const std::string sSecret = WriteFile("secret.txt", "LEAKED");
+    CEl_Collada *pDoc = ParseText("<?xml version=\"1.0\"?>\n<!DOCTYPE COLLADA [<!ENTITY x SYSTEM \"file://" +
+                                  sSecret + "\">]>\n<COLLADA><library_images><image id=\"i\"><init_from>&x;"
+                                            "</init_from></image></library_images></COLLADA>");
+    remove(sSecret.c_str());
+    ASSERT_NE(pDoc, nullptr);
+    EXPECT_EQ(DumpTree(pDoc).find("LEAKED"), std::string::npos) << DumpTree(pDoc);
+    EXPECT_EQ(CountKind(pDoc, DAE_INIT_FROM), 1);
+}
+
+TEST(X2MStr, comparisons_and_conversions)
+{
+    EXPECT_EQ(X2MStr::cmp(nullptr, nullptr), 0);
+    EXPECT_LT(X2MStr::cmp(nullptr, "a"), 0);
+    EXPECT_GT(X2MStr::cmp("a", nullptr), 0);
+    EXPECT_GT(X2MStr::cmp("\xff", "a"), 0);  // unsigned bytes
+    EXPECT_EQ(X2MStr::icmp("Z_UP", "z_up"), 0);
+    EXPECT_EQ(X2MStr::icmp("TRANSLATEx", "translate", 9), 0);
+    EXPECT_NE(X2MStr::icmp("TRANSLATEx", "translate"), 0);
+    EXPECT_FALSE(X2MStr::ConvertString<bool>("FALSE"));
+    EXPECT_TRUE(X2MStr::ConvertString<bool>("0"));
+    EXPECT_FALSE(X2MStr::ConvertString<bool>(nullptr));
+    EXPECT_EQ(X2MStr::ConvertString<int>("12abc"), 12);
+    EXPECT_EQ(X2MStr::ConvertString<float>("x"), 0.0f);
+    std::vector<unsigned int> v;
+    EXPECT_FALSE(X2MStr::ToArray(v, nullptr));
+    EXPECT_TRUE(X2MStr::ToArray(v, "1, 2,,3\r\n7"));
+    EXPECT_EQ(v, (std::vector<unsigned int>{1, 2, 3, 7}));
+}

@@ -1,0 +1,333 @@
+// Node transforms, the transform stack, matrix helpers and the coordinate conversion.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "CEl_Array.h"
+#include "CEl_Node.h"
+#include "ColladaTestUtil.h"
+#include "X2MUtils.h"
+
+using namespace collada_test;
+
+namespace
+{
+const float kPi = 3.14159265f;
+
+void ExpectMatrixNear(const YOLTMATRIXf &a, const YOLTMATRIXf &b, float fTol = 1e-5f)
+{
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(a.f[i], b.f[i], fTol) << "element " << i;
+}
+
+// A node element built from its transform children, as the reader hands them over.
+struct NodeBuilder
+{
+    CEl_Node node;
+    std::vector<std::unique_ptr<CDAEObject>> vChildren;
+
+    bool Add(EElementType eType, const char *pszValue)
+    {
+        vChildren.emplace_back(new CDAEObject(eType));
+        if (pszValue)
+            vChildren.back()->AddValue(pszValue);
+        return node.AddChild(vChildren.back().get());
+    }
+};
+
+CEl_Node *NodeById(CEl_Collada *pDoc, const char *pszId)
+{
+    return static_cast<CEl_Node *>(pDoc->GetManager().Search(pszId, DAE_SEARCH_ID, DAE_NODE));
+}
+} // namespace
+
+class Transforms : public HubTest
+{
+};
+
+TEST_F(Transforms, angle_axis_matrix_matches_hand_computed_values)
+{
+    // 90 degrees about z: x goes to y in the row-vector convention of the tools library.
+    YOLTMat4 m = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::Z, 90.0f);
+    const float e[16] = {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    ExpectMatrixNear(m, YOLTMat4(e));
+    // The axis is not normalised: (0, 0, 2) at 180 degrees gives c + t z^2 = -1 + 2*4 = 7.
+    m = X2MUtils::GetYOLTMatrixFromAngleAxis(YOLTVec3(0, 0, 2), 180.0f);
+    EXPECT_NEAR(m.f[10], 7.0f, 1e-5f);
+    EXPECT_NEAR(m.f[0], -1.0f, 1e-5f);
+}
+
+TEST_F(Transforms, rotation_runs_are_sorted_on_the_stack_while_the_local_matrix_keeps_document_order)
+{
+    NodeBuilder b;
+    ASSERT_TRUE(b.Add(DAE_ROTATE, "0 0 1 30"));
+    ASSERT_TRUE(b.Add(DAE_ROTATE, "0 1 0 40"));
+    ASSERT_TRUE(b.Add(DAE_ROTATE, "1 0 0 50"));
+    const YOLTMat4 Rz = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::Z, 30.0f);
+    const YOLTMat4 Ry = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::Y, 40.0f);
+    const YOLTMat4 Rx = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 50.0f);
+    ExpectMatrixNear(b.node.GetTransformation(true), Rz * Ry * Rx);
+    ExpectMatrixNear(b.node.GetTransformation(false), Rx * Ry * Rz);
+    const auto &vStack = b.node.GetTransformStack();
+    ASSERT_EQ(vStack.size(), 3u);
+    EXPECT_EQ(vStack[0].nKind, 5);
+    EXPECT_EQ(vStack[1].nKind, 6);
+    EXPECT_EQ(vStack[2].nKind, 7);
+}
+
+TEST_F(Transforms, translate_closes_a_rotation_run)
+{
+    NodeBuilder b;
+    ASSERT_TRUE(b.Add(DAE_TRANSLATE, "1 2 3"));
+    ASSERT_TRUE(b.Add(DAE_ROTATE, "0 0 1 30"));
+    ASSERT_TRUE(b.Add(DAE_ROTATE, "1 1 0 10"));  // any other axis sorts last
+    ASSERT_TRUE(b.Add(DAE_ROTATE, "1 0 0 20"));
+    ASSERT_TRUE(b.Add(DAE_TRANSLATE, "4 5 6"));
+    ASSERT_TRUE(b.Add(DAE_ROTATE, "0 0 1 60"));
+    ASSERT_TRUE(b.Add(DAE_ROTATE, "1 0 0 70"));
+    std::vector<int> vKinds;
+    for (const auto &e : b.node.GetTransformStack())
+        vKinds.push_back(e.nKind);
+    EXPECT_EQ(vKinds, (std::vector<int>{1, 5, 7, 8, 1, 5, 7}));
+}
+
+TEST_F(Transforms, transform_children_with_wrong_value_counts_are_refused)
+{
+    struct Case
+    {
+        EElementType eType;
+        const char *pszValue;
+        bool bAccepted;
+    } const cases[] = {
+        {DAE_ROTATE, "0 0 1", false},          {DAE_ROTATE, "0 0 1 0", true},
+        {DAE_ROTATE, "0 0 1 5 99", true},      {DAE_TRANSLATE, "1 2", false},
+        {DAE_TRANSLATE, "1 2 3 4", false},     {DAE_SCALE, "1 2 3", true},
+        {DAE_MATRIX, "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0", false},
+        {DAE_LOOKAT, "0 0 5 0 0 0 0 1 0", true}, {DAE_LOOKAT, nullptr, false},
+        {DAE_SKEW, "45 1 0 0 0 1 0", false},  {DAE_FLOAT, "1", false},
+    };
+    for (const Case &c : cases) {
+        NodeBuilder b;
+        EXPECT_EQ(b.Add(c.eType, c.pszValue), c.bAccepted) << c.eType << " " << (c.pszValue ? c.pszValue : "null");
+    }
+    // An angle of 0 is accepted but adds nothing.
+    NodeBuilder b;
+    EXPECT_TRUE(b.Add(DAE_ROTATE, "0 0 1 0"));
+    EXPECT_TRUE(b.node.GetTransformStack().empty());
+}
+
+TEST_F(Transforms, matrix_child_is_transposed_from_collada_row_order)
+{
+    NodeBuilder b;
+    ASSERT_TRUE(b.Add(DAE_MATRIX, "1 0 0 10  0 1 0 20  0 0 1 30  0 0 0 1"));
+    const YOLTMat4 m = b.node.GetTransformation(true);
+    EXPECT_NEAR(m.f[12], 10.0f, 1e-5f);
+    EXPECT_NEAR(m.f[13], 20.0f, 1e-5f);
+    EXPECT_NEAR(m.f[14], 30.0f, 1e-5f);
+    EXPECT_NEAR(m.f[0], 1.0f, 1e-5f);
+
+    const float src[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const YOLTMat4 t = X2MUtils::GetYOLTMatrixFromDAEMatrix(src);
+    EXPECT_EQ(t.f[1], 4.0f);
+    EXPECT_EQ(t.f[12], 3.0f);
+    ExpectMatrixNear(X2MUtils::GetYOLTMatrixFromDAEMatrix(nullptr), YOLTMat4());
+}
+
+TEST_F(Transforms, lookat_with_non_perpendicular_up_keeps_unnormalised_axes)
+{
+    NodeBuilder b;
+    ASSERT_TRUE(b.Add(DAE_LOOKAT, "0 0 5  0 0 0  0 1 1"));
+    // z = (0,0,1); u = (0,1,1)/sqrt2; x = u x z = (1/sqrt2, 0, 0); y = z x x = (0, 1/sqrt2, 0).
+    const float s = 1.0f / sqrtf(2.0f);
+    const float e[16] = {s, 0, 0, 0, 0, s, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
+    ExpectMatrixNear(b.node.GetTransformation(true), YOLTMat4(e));
+}
+
+TEST_F(Transforms, joint_rotations_are_negated_only_under_a_preceding_y_up_asset)
+{
+    const std::string sScene = "<library_visual_scenes><visual_scene id=\"vs\">"
+                               "<node id=\"j\" type=\"JOINT\"><rotate>0 0 1 30</rotate></node>"
+                               "<node id=\"p\"><rotate>0 0 1 30</rotate></node>"
+                               "</visual_scene></library_visual_scenes>";
+    const YOLTMat4 Rplus = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::Z, 30.0f);
+    const YOLTMat4 Rminus = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::Z, -30.0f);
+
+    CEl_Collada *pDoc = ParseText(Document(sScene, "Y_UP"));
+    ExpectMatrixNear(NodeById(pDoc, "j")->GetTransformation(true), Rminus);
+    ExpectMatrixNear(NodeById(pDoc, "p")->GetTransformation(true), Rplus);
+
+    pDoc = ParseText(Document(sScene, "Z_UP"));
+    ExpectMatrixNear(NodeById(pDoc, "j")->GetTransformation(true), Rplus);
+
+    // An asset after the scene does not count.
+    pDoc = ParseText("<COLLADA>" + sScene + "<asset><up_axis>Y_UP</up_axis></asset></COLLADA>");
+    ExpectMatrixNear(NodeById(pDoc, "j")->GetTransformation(true), Rplus);
+}
+
+TEST_F(Transforms, camera_fix_up_for_code_one_stands_before_the_first_rotation)
+{
+    const std::string sScene = "<library_cameras><camera id=\"c\"><optics><technique_common><perspective>"
+                               "<yfov>45</yfov></perspective></technique_common></optics></camera></library_cameras>"
+                               "<library_visual_scenes><visual_scene id=\"vs\">"
+                               "<node id=\"a\"><translate>1 2 3</translate><rotate>0 1 0 30</rotate>"
+                               "<instance_camera url=\"#c\"/></node>"
+                               "<node id=\"b\"><translate>1 2 3</translate><instance_camera url=\"#c\"/></node>"
+                               "</visual_scene></library_visual_scenes>";
+    CEl_Collada *pDoc = ParseText(Document(sScene, "Y_UP"));
+    ASSERT_NE(pDoc, nullptr);
+    const YOLTMat4 T = YOLTMat4::Translation(1, 2, 3);
+    const YOLTMat4 Ry = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::Y, 30.0f);
+    const YOLTMat4 R90 = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 90.0f);
+
+    X2MHub::inst().CalcSystemConversion(g_ExportOptions);  // cS 2, Y_UP: code 1
+    ASSERT_EQ(X2MHub::inst().GetSystemConversion(), 1);
+    ExpectMatrixNear(NodeById(pDoc, "a")->GetTransformation(false), T * R90 * Ry);
+    ExpectMatrixNear(NodeById(pDoc, "b")->GetTransformation(false), T * R90);
+
+    g_ExportOptions.cS = 1;
+    X2MHub::inst().CalcSystemConversion(g_ExportOptions);
+    ASSERT_EQ(X2MHub::inst().GetSystemConversion(), 2);
+    ExpectMatrixNear(NodeById(pDoc, "a")->GetTransformation(false), T * Ry);
+}
+
+TEST_F(Transforms, world_transformation_applies_ancestors_after_the_node)
+{
+    CEl_Collada *pDoc = ParseText(Document("<library_visual_scenes><visual_scene id=\"vs\">"
+                                           "<node id=\"p\"><translate>1 0 0</translate>"
+                                           "<node id=\"c\"><scale>2 2 2</scale></node></node>"
+                                           "</visual_scene></library_visual_scenes>"));
+    CEl_Node *pChild = NodeById(pDoc, "c");
+    ASSERT_NE(pChild, nullptr);
+    EXPECT_EQ(pChild->GetParent(), NodeById(pDoc, "p"));
+    EXPECT_EQ(pChild->GetBelongsTo(), DAE_VISUAL_SCENE);
+    ExpectMatrixNear(pChild->GetWorldTransformation(true), YOLTMat4::Translation(1, 0, 0) * YOLTMat4::Scale(2, 2, 2));
+}
+
+TEST_F(Transforms, system_conversion_code_and_space_conversion_table)
+{
+    struct CodeCase
+    {
+        const char *pszUp;
+        int cS;
+        int nCode;
+    } const codes[] = {
+        {"X_UP", 2, 0}, {"X_UP", 1, 0}, {"X_UP", 0, 0}, {"Y_UP", 2, 1}, {"Y_UP", 1, 2},
+        {"Y_UP", 0, 2}, {"Z_UP", 2, 3}, {"Z_UP", 1, 4}, {"Z_UP", 0, 3},
+    };
+    for (const CodeCase &c : codes) {
+        ParseText(Document("", c.pszUp));
+        X2MOptions options;
+        options.cS = c.cS;
+        X2MHub::inst().CalcSystemConversion(options);
+        EXPECT_EQ(X2MHub::inst().GetSystemConversion(), c.nCode) << c.pszUp << " cS " << c.cS;
+    }
+    ResetHub();
+    X2MHub::inst().CalcSystemConversion(g_ExportOptions);
+    EXPECT_EQ(X2MHub::inst().GetSystemConversion(), 0);  // no document
+
+    struct SpaceCase
+    {
+        int nCode;
+        YOLTVECTOR3f vPos;
+        YOLTQUATERNIONf qRot;
+        YOLTVECTOR3f vScale;
+    } const spaces[] = {
+        {0, {1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.9f}, {4, 5, 6}},
+        {1, {1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.9f}, {4, 5, 6}},
+        {2, {1, 2, -3}, {0.1f, 0.2f, -0.3f, 0.9f}, {4, 5, 6}},
+        {3, {1, 3, -2}, {0.1f, 0.3f, -0.2f, 0.9f}, {4, 6, 5}},
+        {4, {1, 3, 2}, {0.1f, 0.3f, 0.2f, 0.9f}, {4, 6, 5}},
+    };
+    for (const SpaceCase &c : spaces) {
+        YOLTVECTOR3f v = {1, 2, 3};
+        YOLTQUATERNIONf q = {0.1f, 0.2f, 0.3f, 0.9f};
+        SScale s = {{4, 5, 6}, {0, 0, 0}, 0};
+        X2MUtils::ConvertSpace(v, c.nCode);
+        X2MUtils::ConvertSpace(q, c.nCode);
+        X2MUtils::ConvertSpace(s, c.nCode);
+        EXPECT_EQ(std::vector<float>({v.x, v.y, v.z}), std::vector<float>({c.vPos.x, c.vPos.y, c.vPos.z}))
+            << c.nCode;
+        EXPECT_EQ(std::vector<float>({q.x, q.y, q.z, q.w}),
+                  std::vector<float>({c.qRot.x, c.qRot.y, c.qRot.z, c.qRot.w}))
+            << c.nCode;
+        EXPECT_EQ(std::vector<float>({s.vScale.x, s.vScale.y, s.vScale.z}),
+                  std::vector<float>({c.vScale.x, c.vScale.y, c.vScale.z}))
+            << c.nCode;
+    }
+}
+
+TEST_F(Transforms, copy_transform_splits_scale_rotation_translation)
+{
+    YOLTMATRIXf mS, mR, mT, m;
+    YOLTMatrixScalingF(mS, 2, 3, 4);
+    const YOLTQUATERNIONf q = {0.0f, sinf(kPi / 8), 0.0f, cosf(kPi / 8)};  // 45 degrees about y
+    YOLTMatrixRotationQuaternionF(mR, q);
+    YOLTMatrixTranslationF(mT, 5, 6, 7);
+    YOLTMatrixMultiplyF(m, mS, mR);
+    YOLTMatrixMultiplyF(m, m, mT);
+    SNodeTM sTM;
+    ASSERT_TRUE(X2MUtils::CopyTransform(&sTM, &m));
+    EXPECT_NEAR(sTM.vPos.x, 5, 1e-4f);
+    EXPECT_NEAR(sTM.vPos.z, 7, 1e-4f);
+    EXPECT_NEAR(sTM.sScale.vScale.x, 2, 1e-4f);
+    EXPECT_NEAR(sTM.sScale.vScale.y, 3, 1e-4f);
+    EXPECT_NEAR(sTM.sScale.vScale.z, 4, 1e-4f);
+    EXPECT_NEAR(std::fabs(sTM.qRot.y), std::fabs(q.y), 1e-4f);
+    EXPECT_NEAR(std::fabs(sTM.qRot.w), std::fabs(q.w), 1e-4f);
+    ExpectMatrixNear(sTM.mMatrix, m);
+    // Rebuilding from the parts gives the matrix back.
+    X2MUtils::RebuildMatrix(sTM);
+    ExpectMatrixNear(sTM.mMatrix, m, 1e-4f);
+    EXPECT_FALSE(X2MUtils::CopyTransform(nullptr, &m));
+    EXPECT_FALSE(X2MUtils::CopyTransform(&sTM, nullptr));
+}
+
+TEST_F(Transforms, euler_angles_and_poles)
+{
+    // The general branch about a single axis gives that axis's angle.
+    const float a = 0.6f;
+    YOLTVec3 e = X2MUtils::GetEuler({sinf(a / 2), 0, 0, cosf(a / 2)});
+    EXPECT_NEAR(e.x, a, 1e-5f);
+    EXPECT_NEAR(e.y, 0, 1e-5f);
+    EXPECT_NEAR(e.z, 0, 1e-5f);
+    // test = xy + zw above 0.499: the north pole.
+    e = X2MUtils::GetEuler({0.5f, 0.5f, 0.5f, 0.5f});
+    EXPECT_NEAR(e.y, kPi / 2, 1e-5f);
+    EXPECT_NEAR(e.z, 2 * atan2f(0.5f, 0.5f), 1e-5f);
+    e = X2MUtils::GetEuler({0.5f, -0.5f, 0.5f, -0.5f});
+    EXPECT_NEAR(e.y, -kPi / 2, 1e-5f);
+}
+
+TEST_F(Transforms, matrix_from_array_checks_the_values_held)
+{
+    CEl_Float_array a;
+    a.AddValue("1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 9");
+    YOLTMat4 m = YOLTMat4::Scale(5, 5, 5);
+    EXPECT_TRUE(X2MUtils::GetMatrixFromArray(0, &a, m));
+    EXPECT_TRUE(X2MUtils::GetMatrixFromArray(1, &a, m));
+    m = YOLTMat4::Scale(5, 5, 5);
+    EXPECT_FALSE(X2MUtils::GetMatrixFromArray(2, &a, m));
+    EXPECT_FALSE(X2MUtils::GetMatrixFromArray(0xFFFFFFF5u, &a, m));
+    EXPECT_EQ(m.f[0], 5.0f);
+    CDAEObject notArray(DAE_FLOAT);
+    EXPECT_FALSE(X2MUtils::GetMatrixFromArray(0, &notArray, m));
+}
+
+TEST(X2MUtilsNames, enum_lookup_and_export_format)
+{
+    const SMatch table[] = {{"WRAP", 1, "GL_REPEAT"}, {"CLAMP", 2, "GL_CLAMP"}};
+    EXPECT_EQ(X2MUtils::GetEnumValue("clamp", table, 2), 2);
+    EXPECT_EQ(X2MUtils::GetEnumValue("mirror", table, 2), 0);
+    EXPECT_STREQ(X2MUtils::GetEnumString(1, table, 2), "GL_REPEAT");
+    EXPECT_STREQ(X2MUtils::GetEnumString(7, table, 2), "NONE");
+
+    struct Case
+    {
+        const char *pszName;
+        int nFormat;
+    } const cases[] = {{"a.mek", 0}, {"b.CPP", 2}, {"b.h", 1}, {"b.H", 1}, {"b.hpp", 0},
+                       {"noext", 0}, {".h", 0},    {"dir.h/x", 0}, {"x.cpp.mek", 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(X2MUtils::GetExportFormat(c.pszName), c.nFormat) << c.pszName;
+}
