@@ -5,7 +5,6 @@
 #include "YOLTResourceFile.h"
 
 #include <cstring>
-#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -111,8 +110,7 @@ private:
 // Block readers: each consumes exactly the block's length or fails.
 class CBlockReader {
 public:
-    CBlockReader(CSource& src, std::unordered_map<const void*, uint64_t>& lengths)
-        : m_Src(src), m_Lengths(lengths) {}
+    explicit CBlockReader(CSource& src) : m_Src(src) {}
 
     CSource& Src() { return m_Src; }
 
@@ -140,7 +138,8 @@ public:
         return Values32(nLength, &v, 1);
     }
 
-    // Array of length / 4 values (a 1-byte, 2-byte or 4-byte element size in general).
+    // Array of length / element size values, little-endian in the file; the element
+    // count is kept for the checks after reading, and a partial element is passed over.
     template <typename T>
     bool Array(uint32_t nLength, T*& p, uint32_t nElementSize)
     {
@@ -188,14 +187,13 @@ public:
 
 private:
     CSource& m_Src;
-    std::unordered_map<const void*, uint64_t>& m_Lengths;
+    std::unordered_map<const void*, uint64_t> m_Lengths;   // element count per array field
 };
 
 // Tags seen once in a container; a repeated one fails the read.
 class CSeen {
 public:
     bool First(uint32_t nTag) { return m_Tags.insert(nTag).second; }
-    bool Has(uint32_t nTag) const { return m_Tags.count(nTag) != 0; }
 
 private:
     std::unordered_set<uint32_t> m_Tags;
@@ -712,8 +710,7 @@ const char kVersion[] = "AB.MEK.2.0";
 bool ReadFromSourceStream(CYOLTModelMEK& sModel, CSource& src, char* pszOptions, size_t nOptionsSize,
                           char* pszHistory, size_t nHistorySize)
 {
-    std::unordered_map<const void*, uint64_t> lengths;
-    CBlockReader rd(src, lengths);
+    CBlockReader rd(src);
     bool bWantOptions = pszOptions != nullptr;
     bool bWantHistory = pszHistory != nullptr;
     const bool bBuffersOnly = bWantOptions || bWantHistory;

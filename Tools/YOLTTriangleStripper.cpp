@@ -372,6 +372,16 @@ namespace
             }
         }
 
+        // True when a growth reaching t across side a with parity d would walk the
+        // rest of t's strip in its own order (same sides, same parities): every
+        // step then keeps the change at or above its value after t, so it cannot
+        // stop before the strip's tail, and the strip's links stay as they are.
+        bool FollowsOwnStrip(int t, int a, bool d, int c, int nLimit) const
+        {
+            const CTri &T = m_tris[t];
+            return T.nNext >= 0 && T.anNbr[a] == T.nNext && T.bParity == d && c + (T.nPrev >= 0 ? 1 : 0) > nLimit;
+        }
+
         // Grows a strip from t out across side a, rearranging the strips it
         // crosses; keeps the result when the strip count changes by at most nLimit.
         bool StripGrow(int t, int a, int nLimit)
@@ -381,16 +391,54 @@ namespace
             m_scratch.clear();
             while (c > nLimit)
             {
-                c += TakeOut(t);
-                CTri &T = m_tris[t];
-                if (p >= 0)
+                if (FollowsOwnStrip(t, a, d, c, nLimit))
                 {
-                    m_tris[p].nNext = t;
-                    T.nPrev = p;
+                    // The growth would move the rest of t's strip over unchanged
+                    // and could not stop inside it: take it whole, ending at its tail.
+                    CTri &T = m_tris[t];
+                    int last = T.nNext, beforeLast = t;
+                    while (m_tris[last].nNext >= 0)
+                    {
+                        beforeLast = last;
+                        last = m_tris[last].nNext;
+                        assert(!m_tris[last].bInGrowth);
+                    }
+                    if (T.nPrev >= 0)
+                    {
+                        m_tris[T.nPrev].nNext = -1;
+                        T.nPrev = -1;
+                        ++c;
+                    }
+                    --c;
+                    if (p >= 0)
+                    {
+                        m_tris[p].nNext = t;
+                        T.nPrev = p;
+                    }
+                    T.bInGrowth = true;
+                    m_scratch.push_back(t);
+                    m_tris[last].bInGrowth = true;
+                    m_scratch.push_back(last);
+                    const int e = m_tris[last].EdgeFromAdjTri(beforeLast);
+                    a = m_tris[beforeLast].bParity ? (e + 2) % 3 : (e + 1) % 3;
+                    d = !m_tris[beforeLast].bParity;
+                    assert(m_tris[last].bParity == d);
+                    t = last;
                 }
-                T.bInGrowth = true;
-                T.bParity = d;
-                m_scratch.push_back(t);
+                else
+                {
+                    c += TakeOut(t);
+                    CTri &T = m_tris[t];
+                    if (p >= 0)
+                    {
+                        m_tris[p].nNext = t;
+                        T.nPrev = p;
+                    }
+                    T.bInGrowth = true;
+                    T.bParity = d;
+                    m_scratch.push_back(t);
+                }
+                CTri &T = m_tris[t];
                 const int x = T.anNbr[a];
                 if (x < 0 || m_tris[x].bInGrowth)
                 {

@@ -3,6 +3,7 @@
 #include "CDAEParser.h"
 
 #include <cstdio>
+#include <string>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -15,6 +16,7 @@
 #include "CEl_Light.h"
 #include "CEl_Node.h"
 #include "CEl_NodeInstances.h"
+#include "DAEElementFactory.h"
 #include "X2MHub.h"
 #include "YOLExportConsole.h"
 
@@ -38,6 +40,17 @@ bool CDAEParser::IsValidValue(const char *pszText)
         if (*p != ' ' && *p != '\t' && *p != '\n')
             return true;
     return false;
+}
+
+// GLSL code is commonly wrapped in CDATA: its text and CDATA children together are its value.
+static void AddCodeText(xmlNodePtr pXml, CDAEObject *pObject)
+{
+    std::string sText;
+    for (xmlNodePtr p = pXml->children; p; p = p->next)
+        if ((p->type == XML_TEXT_NODE || p->type == XML_CDATA_SECTION_NODE) && p->content)
+            sText += reinterpret_cast<const char *>(p->content);
+    if (CDAEParser::IsValidValue(sText.c_str()))
+        pObject->AddValue(sText.c_str());
 }
 
 // No network access, no DTD loading and no entity substitution.
@@ -112,6 +125,8 @@ bool CDAEParser::Parse(xmlNodePtr pFirst, CDAEObject *pParent, const SDAEDATA *p
             xmlNodePtr pText = pXml->children;
             if (pText && pText->type == XML_TEXT_NODE && IsValidValue(reinterpret_cast<const char *>(pText->content)))
                 pObject->AddValue(reinterpret_cast<const char *>(pText->content));
+            else if (pObject->GetType() == DAE_CODE)
+                AddCodeText(pXml, pObject);
             for (xmlAttrPtr pAttr = pXml->properties; pAttr; pAttr = pAttr->next)
                 pObject->AddAttribute(reinterpret_cast<const char *>(pAttr->name),
                                       pAttr->children ? reinterpret_cast<const char *>(pAttr->children->content)
@@ -153,7 +168,6 @@ CDAEObject *CDAEParser::GetObjectPointer(CDAEObject *pParent, EElementType eType
     case DAE_INSTANCE_GEOMETRY: return new CEl_Instance_geometry;
     case DAE_INSTANCE_LIGHT:
     case DAE_INSTANCE_NODE:
-    case DAE_INSTANCE_EFFECT:
     case DAE_INSTANCE_VISUAL_SCENE: return new CEl_Instance(eType);
     case DAE_IDREF_ARRAY: return new CEl_IDREF_array;
     case DAE_NAME_ARRAY: return new CEl_Name_array;
@@ -162,14 +176,13 @@ CDAEObject *CDAEParser::GetObjectPointer(CDAEObject *pParent, EElementType eType
     case DAE_AMBIENT:
         if (pParent && pParent->GetType() == DAE_LIGHT)
             return new CEl_LightType(eType);
-        return new CDAEObject(eType);
+        return CreateConversionElement(eType, pParent);
     case DAE_DIRECTIONAL:
     case DAE_POINT:
     case DAE_SPOT: return new CEl_LightType(eType);
     case DAE_PERSPECTIVE: return new CEl_Perspective;
     case DAE_CAMERA: return new CEl_Camera;
-    // Geometry, skin, animation and material kinds get their own classes with the
-    // conversion of those parts; until then they are plain element objects.
-    default: return new CDAEObject(eType);
+    // Geometry, skin, animation, material and effect kinds.
+    default: return CreateConversionElement(eType, pParent);
     }
 }

@@ -3,7 +3,9 @@
 
 #include "CDAEObjectManager.h"
 #include "CEl_Camera.h"
+#include "CEl_Geometry.h"
 #include "CEl_Node.h"
+#include "CEl_Skin.h"
 
 namespace
 {
@@ -35,14 +37,14 @@ bool CEl_Instance_geometry::AddChild(CDAEObject *pChild)
 
 int CEl_Instance_geometry::GetPrimitiveNo() const
 {
-    // Geometry conversion is not part of this converter build yet.
-    return 0;
+    const CEl_Geometry *pGeometry = DAECast<CEl_Geometry>(GetInstance(), DAE_GEOMETRY);
+    return pGeometry ? pGeometry->GetPrimitiveNo() : 0;
 }
 
-bool CEl_Instance_geometry::AddToNode(CNode &, CEl_Node *, std::vector<CNode> &) const
+bool CEl_Instance_geometry::AddToNode(CNode &sNode, CEl_Node *pNode, std::vector<CNode> &vNodes) const
 {
-    // Geometry conversion is not part of this converter build yet.
-    return false;
+    CEl_Geometry *pGeometry = DAECast<CEl_Geometry>(GetInstance(), DAE_GEOMETRY);
+    return pGeometry && pGeometry->AddToNode(&sNode, pNode, &vNodes, m_pFirstMaterial, nullptr);
 }
 
 bool CEl_Instance_controller::AddChild(CDAEObject *pChild)
@@ -70,12 +72,14 @@ bool CEl_Instance_controller::Init(CDAEObjectManager *pManager)
 
 int CEl_Instance_controller::GetPrimitiveNo() const
 {
-    // Skin conversion is not part of this converter build yet.
-    return 0;
+    const CEl_Controller *pController = DAECast<CEl_Controller>(GetInstance(), DAE_CONTROLLER);
+    const CEl_Skin *pSkin = pController ? pController->GetSkin() : nullptr;
+    return (pSkin && pSkin->GetGeometry()) ? pSkin->GetGeometry()->GetPrimitiveNo() : 0;
 }
 
-bool CEl_Instance_controller::AddToNode(CNode &, CEl_Node *, std::vector<CNode> &) const
+bool CEl_Instance_controller::AddToNode(CNode &sNode, CEl_Node *pNode, std::vector<CNode> &vNodes) const
 {
-    // Skin conversion is not part of this converter build yet.
-    return false;
+    CEl_Controller *pController = DAECast<CEl_Controller>(GetInstance(), DAE_CONTROLLER);
+    CEl_Skin *pSkin = pController ? pController->GetSkin() : nullptr;
+    return pSkin && pSkin->AddToNode(&sNode, pNode, &vNodes, m_pFirstMaterial);
 }

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "CDAEObjectManager.h"
+#include "CEl_Animation.h"
 #include "CEl_Camera.h"
 #include "CEl_Collada.h"
 #include "CEl_Light.h"
+#include "CEl_Material.h"
 #include "CEl_Node.h"
 #include "CEl_NodeInstances.h"
 #include "X2MHub.h"
@@ -103,8 +105,12 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
                 sNode.sCamera.bHasTarget = 0;
 
     // Animation: channel sampling fills the frame lists before the joints are recomputed.
-    if (options.exportControllers && pDoc->GetLibrary(DAE_LIBRARY_ANIMATIONS))
+    if (options.exportControllers && pDoc->GetLibrary(DAE_LIBRARY_ANIMATIONS)) {
+        if (CEl_Library_Animations *pLibrary =
+                DAECast<CEl_Library_Animations>(pDoc->GetLibrary(DAE_LIBRARY_ANIMATIONS), DAE_LIBRARY_ANIMATIONS))
+            pLibrary->AddToNodes(&pDoc->GetManager(), m_pContent.get());
         ProcessBoneAnimations();
+    }
 
     m_pCMEK.reset(new CMEK);
     m_pCMEK->Process(*m_pContent, options);
@@ -120,7 +126,11 @@ int CCollada2MEK::AddMaterial(CDAEObject *pMaterial)
         return -1;
     SMaterial sMaterial;
     sMaterial.sName = pszName;
+    CEl_Material *pElement = static_cast<CEl_Material *>(pMaterial);
+    if (CEl_Effect *pEffect = pElement->GetEffect())
+        pEffect->AddToMaterial(sMaterial, pElement);
     m_pContent->vMaterials.push_back(sMaterial);
+    pElement->SetMEKID(int(m_pContent->vMaterials.size()) - 1);
     return int(m_pContent->vMaterials.size()) - 1;
 }
 

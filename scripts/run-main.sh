@@ -3,9 +3,10 @@
 # real COLLADA document into a MEK model file, then shows what was written.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
 build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target Collada2MEK -j 3
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DYOL_TESTS=OFF >/dev/null
+cmake --build "$build" --target Collada2MEK -j "$(nproc)"
 
 # A real document from Debian's assimp-testmodels package, else the converter's own sample.
 input=""

@@ -109,7 +109,7 @@ TEST_F(Reader, reader_builds_tree_with_case_insensitive_names_and_skips_unknown_
     EXPECT_EQ(pDoc->GetLibrary(DAE_SCENE), nullptr);
 }
 
-TEST_F(Reader, element_text_is_first_text_child_only_cdata_and_blank_text_have_no_value)
+TEST_F(Reader, element_text_is_first_text_child_only_blank_text_has_no_value_cdata_code_is_read)
 {
     CEl_Collada *pDoc = ParseText(kMixedDocument);
     ASSERT_NE(pDoc, nullptr);
@@ -118,7 +118,8 @@ TEST_F(Reader, element_text_is_first_text_child_only_cdata_and_blank_text_have_n
         if (p->GetType() == DAE_CODE)
             vCodes.push_back(p);
     ASSERT_EQ(vCodes.size(), 2u);
-    EXPECT_EQ(vCodes[0]->GetValue(), nullptr);
+    // GLSL code in CDATA is read (issue 7); blank text still gives no value.
+    EXPECT_STREQ(vCodes[0]->GetValue(), "\t\tvoid main(){}");
     EXPECT_EQ(vCodes[1]->GetValue(), nullptr);
 }
 

@@ -215,6 +215,65 @@ TEST(Pipeline, levels_that_are_not_whole_blocks_are_coded_as_whole_blocks)
     EXPECT_TRUE(sameBytes(in.getData(), out.getData()));
 }
 
+TEST(Pipeline, yuv_levels_with_an_odd_texel_count_decode_what_they_encode)
+{
+    // 3 x 3 then 1 x 1: four texel pairs and an unpaired last texel, then a level below the 2 x 1 pair.
+    // Greys keep U and V at their neutral value, so each texel comes back within rounding.
+    auto grey = [](unsigned int, unsigned int l, unsigned int x, unsigned int y) {
+        const uint8 v = uint8(20 + 25 * (y * 3 + x) + 7 * l);
+        return px<uint8>(v, v, v, 255);
+    };
+    for (PixelType type : {ePT_VY1UY0, ePT_Y1VY0U}) {
+        CYOLTexture in = makeTexture<uint8>(3, 3, 1, 2, grey);
+        const CYOLTexture original = in;
+        CYOLTexture enc;
+        CYOLTexture out;
+        ASSERT_EQ("", thrownMessage([&] { out = roundTrip(in, type, &enc); })) << type;
+        EXPECT_EQ(enc.getData().getDataSize(), 2u * (18 + 4));
+        ASSERT_EQ(out.getData().getDataSize(), original.getData().getDataSize());
+        for (unsigned int s = 0; s < 2; ++s) {
+            for (unsigned int i = 0; i < 8; ++i)
+                for (unsigned int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(texel<uint8>(out, s, 0, i % 3, i / 3)[c], grey(s, 0, i % 3, i / 3)[c], 2)
+                        << type << " texel " << i;
+            EXPECT_PIXEL_EQ(px<uint8>(0, 0, 0, 255), (texel<uint8>(out, s, 0, 2, 2))); // not stored
+            for (unsigned int c = 0; c < 3; ++c)
+                EXPECT_NEAR(texel<uint8>(out, s, 1, 0, 0)[c], grey(s, 1, 0, 0)[c], 2) << type;
+        }
+        EXPECT_TRUE(sameBytes(original.getData(), in.getData()));
+    }
+}
+
+TEST(Pipeline, one_bit_levels_narrower_than_or_not_a_multiple_of_8_decode_what_they_encode)
+{
+    // 12 x 2, 6 x 1 (coded 8 x 1), 3 x 1, 1 x 1. The KRB and DirectX 10 types store the level's
+    // bits in one run; OpenVG stores whole bytes per row, so texels 8 to 11 of a 12-wide row are lost.
+    auto bits = [](unsigned int, unsigned int l, unsigned int x, unsigned int y) {
+        const bool on = ((x * 7 + y * 5 + l * 3) % 4) < 2;
+        return on ? px<uint8>(255, 255, 255, 255) : px<uint8>(0, 0, 0, 255);
+    };
+    const struct {
+        PixelType type;
+        unsigned int storedWidth;
+    } cases[] = {{ePT_1BPP, 12}, {ePT_DX10_R1_UNORM, 12}, {ePT_VG_BW_1, 8}};
+    for (const auto& c : cases) {
+        CYOLTexture in = makeTexture<uint8>(12, 2, 3, 1, bits);
+        CYOLTexture enc;
+        CYOLTexture out;
+        ASSERT_EQ("", thrownMessage([&] { out = roundTrip(in, c.type, &enc); })) << c.type;
+        EXPECT_EQ(enc.getData().getDataSize(), 3u + 1 + 1 + 1);
+        ASSERT_EQ(out.getData().getDataSize(), in.getData().getDataSize());
+        const unsigned int widths[4] = {12, 6, 3, 1};
+        for (unsigned int l = 0; l < 4; ++l)
+            for (unsigned int y = 0; y < (l == 0 ? 2u : 1u); ++y)
+                for (unsigned int x = 0; x < widths[l]; ++x) {
+                    const bool stored = l > 0 || x < c.storedWidth;
+                    EXPECT_PIXEL_EQ(stored ? bits(0, l, x, y) : px<uint8>(0, 0, 0, 255), (texel<uint8>(out, 0, l, x, y)))
+                        << c.type << " level " << l << " (" << x << ", " << y << ")";
+                }
+    }
+}
+
 TEST(Pipeline, a_small_yoltc_level_is_the_block_of_its_repeated_image)
 {
     auto image = [](unsigned int, unsigned int, unsigned int x, unsigned int y) {
@@ -434,4 +493,27 @@ TEST(PreMultiplyAlpha, scales_colour_by_alpha_in_each_precision)
     t8.getHeader().setPixelType(ePT_OGL_RGBA_8888);
     EXPECT_EQ("Pre-Multiply Alpha requires standard pixel format: ARGB8888, ABGR16161616, ABGR32323232F",
               thrownMessage([&] { lib().preMultiplyAlpha(t8.getHeader(), t8.getData()); }));
+}
+
+TEST(Pipeline, every_texture_compress_accepts_decodes_to_its_own_size)
+{
+    // Odd and even sides, levels below and beside the minimum block, for every registered type.
+    for (const auto& entry : lib().getPixelFormats()) {
+        const PixelType type = entry.first;
+        if (entry.second->isAlwaysTwiddled())
+            continue; // powers of two only: the YOLTC tests cover their levels
+        for (unsigned int w : {1u, 3u, 6u, 12u, 16u})
+            for (unsigned int h : {1u, 2u, 3u, 12u}) {
+                CYOLTexture in = placeTexture<uint8>(w, h, 4, 2);
+                CYOLTexture enc;
+                enc.getHeader() = outputHeader(in.getHeader(), type);
+                if (!thrownMessage([&] {
+                         lib().CompressYOL(in.getHeader(), in.getData(), enc.getHeader(), enc.getData(), 0);
+                     }).empty())
+                    continue; // sizes the format refuses
+                CYOLTexture out;
+                EXPECT_EQ("", thrownMessage([&] { lib().DecompressYOL(enc, out, 0); })) << type << " " << w << "x" << h;
+                EXPECT_EQ(out.getData().getDataSize(), out.getHeader().getTotalTextureSize());
+            }
+    }
 }

@@ -276,10 +276,10 @@ TEST(DXTETCFormats, compress_refuses_sides_that_are_not_whole_blocks)
     }
 }
 
-TEST(DXTETCFormats, levels_that_are_not_whole_blocks_compress_and_decode)
+TEST(DXTETCFormats, levels_that_are_not_whole_blocks_round_trip_through_the_library)
 {
-    // 24 x 24 has the levels 12, 6 (padded to 8 x 8), 3 and 1. Compress runs through the
-    // library; each level then decodes through the format as decompress hands it over.
+    // 24 x 24 has the levels 12, 6 (coded as 8 x 8), 3 and 1 (coded as 4 x 4): each is encoded
+    // from a padded copy and decoded back to exactly its own texels.
     YOLTextureUtilities& lib = *YOLTextureUtilities::getPointer();
     for (PixelType type : {ePT_DXT1, ePT_DXT5, ePT_ETC_RGB_4BPP})
     {
@@ -294,17 +294,18 @@ TEST(DXTETCFormats, levels_that_are_not_whole_blocks_compress_and_decode)
         const unsigned int blockBytes = type == ePT_DXT5 ? 16 : 8;
         ASSERT_EQ(encoded.getDataSize(), (36u + 9 + 4 + 1 + 1) * blockBytes);
 
-        PixelFormat& format = formatOf(type);
-        unsigned char* src = encoded.getData();
+        CYOLTextureHeader outHeader;
+        CYOLTextureData decoded;
+        ASSERT_NO_THROW(lib.DecompressYOL(encodedHeader, encoded, outHeader, decoded, 0));
+        EXPECT_EQ(outHeader.getPixelType(), ePT_DX10_R8G8B8A8_UNORM);
+        ASSERT_EQ(decoded.getDataSize(), original.getDataSize());
+        const unsigned char* got = decoded.getData();
         const unsigned char* expected = original.getData();
-        for (unsigned int side : {24u, 12u, 6u})
+        for (unsigned int side : {24u, 12u, 6u, 3u, 1u})
         {
-            std::vector<Pixel<uint8>> level(std::size_t(side) * side + 4);
-            const unsigned int read = format.decode(src, level.data(), side, side);
-            EXPECT_EQ(read, (side + 3) / 4 * ((side + 3) / 4) * blockBytes) << side;
-            const double quality = dxtetc_test::psnr(reinterpret_cast<unsigned char*>(level.data()), expected, std::size_t(side) * side, 0, 2);
+            const double quality = dxtetc_test::psnr(got, expected, std::size_t(side) * side, 0, 2);
             EXPECT_GT(quality, side == 24 ? 20.0 : 15.0) << side;
-            src += read;
+            got += 4u * side * side;
             expected += 4u * side * side;
         }
     }

@@ -65,7 +65,7 @@ TYPED_TEST(FlipRotate, every_level_of_every_surface_moves_to_its_exact_place)
                     const unsigned int nw = turned ? h : w, nh = turned ? w : h;
                     for (unsigned int r = 0; r < nh; ++r)
                         for (unsigned int c = 0; c < nw; ++c) {
-                            unsigned int x, y;
+                            unsigned int x = 0, y = 0;
                             source(op, c, r, w, h, x, y);
                             EXPECT_PIXEL_EQ(placeTexel<T>(sf, l, x, y), texel<T>(t, sf, l, c, r))
                                 << "op " << op << " shape " << s.w << "x" << s.h << " level " << l << " at " << c

@@ -1,0 +1,299 @@
+// The GOBO effect-file writer of the GLSL profile: header, texture, shader and effect
+// sections, and a check of the written text against the limits of the effect-file reader.
+#include <cstdio>
+#include <string>
+
+#include "CEl_Material.h"
+#include "CEl_Param.h"
+#include "CEl_Profile_GLSL.h"
+#include "X2MUtils.h"
+#include "YOLExportConsole.h"
+
+const char *const CEl_Profile_GLSL::s_pszOwner = "Tessaline Technologies";
+
+namespace
+{
+// A value on one line: line breaks inside would split the record.
+std::string OneLine(const char *psz)
+{
+    std::string s = psz ? psz : "";
+    for (char &c : s)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return s;
+}
+
+void Line(std::string &s, std::initializer_list<std::string> vPieces)
+{
+    for (const std::string &p : vPieces)
+        s += p;
+    s += '\n';
+}
+
+// The setparam of the material instance that overrides the newparam, or null.
+const CEl_Setparam *SetparamOf(const CEl_Instance_effect *pInstance, const CDAEObject *pParam)
+{
+    return (pInstance && pParam) ? pInstance->GetSetparam(pParam->GetSID()) : nullptr;
+}
+
+const char *SemanticOf(const CEl_Setparam *pSet, const CEl_Newparam *pNew)
+{
+    return (pSet && pSet->GetSemantic()) ? pSet->GetSemantic() : pNew->GetSemantic();
+}
+} // namespace
+
+bool CEl_Profile_GLSL::WriteHeader(std::string &s) const
+{
+    Line(s, {"[", "HEADER", "]"});
+    Line(s, {"\tVERSION\t\t", "01.00.00.00"});
+    Line(s, {"\tDESCRIPTION\t", "Exported by Collada2MEK v2.03 - SDK 2.05.25.0755"});
+    Line(s, {"\tCOPYRIGHT\t", s_pszOwner});
+    Line(s, {"[/", "HEADER", "]"});
+    return true;
+}
+
+bool CEl_Profile_GLSL::WriteTexturesForShader(std::string &s, const CEl_Shader *pShader,
+                                              const CEl_Instance_effect *pInstance) const
+{
+    const CEl_Shader::BindList *pList = pShader ? pShader->GetTextureList() : nullptr;
+    if (!pList)
+        return true;
+    for (const CEl_Bind *pBind : *pList) {
+        const CEl_Newparam *pNew = pBind->GetNewparamRef();
+        if (!pBind->GetSymbol() || !pNew)
+            continue;
+        const CEl_Setparam *pSet = SetparamOf(pInstance, pNew);
+        const CEl_Sampler2D *pSampler = (pSet && pSet->GetSampler2D()) ? pSet->GetSampler2D() : pNew->GetSampler2D();
+        const CParamData *pSource = pSampler ? pSampler->GetSource() : nullptr;
+        if (!pSource)
+            continue;
+        const CEl_Setparam *pSurfaceSet = SetparamOf(pInstance, pSource);
+        const CEl_Surface *pSurface =
+            (pSurfaceSet && pSurfaceSet->GetSurface()) ? pSurfaceSet->GetSurface() : pSource->GetSurface();
+        const CEl_Image *pImage = pSurface ? pSurface->GetInit_from() : nullptr;
+        if (!pImage || !pImage->GetTextureName())
+            continue;
+        std::string sLine = "\tFILE\t" + OneLine(pBind->GetSymbol()) + "\t" + OneLine(pImage->GetTextureName());
+        const bool bWrap = pSampler->GetWrapS() != 0 || pSampler->GetWrapT() != 0;
+        if (bWrap || pSampler->GetMinFilter() != 0 || pSampler->GetMagFilter() != 0 || pSampler->GetMipFilter() != 0) {
+            sLine += std::string("\t") + X2MUtils::GetEnumString(pSampler->GetMinFilter(), g_sFilters, 7) + "-" +
+                     X2MUtils::GetEnumString(pSampler->GetMagFilter(), g_sFilters, 7) + "-" +
+                     X2MUtils::GetEnumString(pSampler->GetMipFilter(), g_sFilters, 7);
+            if (bWrap)
+                sLine += std::string("\t") + X2MUtils::GetEnumString(pSampler->GetWrapS(), g_sWraps, 5) + "-" +
+                         X2MUtils::GetEnumString(pSampler->GetWrapT(), g_sWraps, 5) + "-" + "NONE";
+        }
+        Line(s, {sLine});
+    }
+    return true;
+}
+
+bool CEl_Profile_GLSL::WriteTextures(std::string &s, const CEl_Pass *pPass, const CEl_Instance_effect *pInstance) const
+{
+    Line(s, {"[", "TEXTURES", "]"});
+    WriteTexturesForShader(s, pPass->GetShader(SHADER_STAGE_VERTEX), pInstance);
+    WriteTexturesForShader(s, pPass->GetShader(SHADER_STAGE_FRAGMENT), pInstance);
+    Line(s, {"[/", "TEXTURES", "]"});
+    return true;
+}
+
+bool CEl_Profile_GLSL::WriteShader(std::string &s, const CEl_Pass *pPass, EShaderStage eStage) const
+{
+    const char *pszSection = eStage == SHADER_STAGE_VERTEX     ? "VERTEXSHADER"
+                             : eStage == SHADER_STAGE_FRAGMENT ? "FRAGMENTSHADER"
+                                                               : nullptr;
+    if (!pszSection) {
+        ProgressUpdate(0, "CEl_Profile_GLSL::WriteShader - Shader type unknown.\n");
+        return false;
+    }
+    Line(s, {"[", pszSection, "]"});
+    const CEl_Shader *pShader = pPass ? pPass->GetShader(eStage) : nullptr;
+    if (pShader) {
+        Line(s, {"\t", "NAME", "\t", OneLine(pShader->GetNameSource())});
+        const CDAEObject *pCode = FindCode(pShader->GetNameSource());
+        if (pCode) {
+            Line(s, {});
+            if (pCode->GetType() == DAE_CODE) {
+                Line(s, {"\t[", "GLSL_CODE", "]"});
+                Line(s, {static_cast<const CEl_Code *>(pCode)->GetCode()});
+                Line(s, {"\t[/", "GLSL_CODE", "]"});
+            } else if (const char *pszUrl = static_cast<const CEl_Include *>(pCode)->GetUrl()) {
+                Line(s, {"\tFILE\t", OneLine(pszUrl)});
+            }
+        }
+    }
+    Line(s, {"[/", pszSection, "]"});
+    return true;
+}
+
+bool CEl_Profile_GLSL::WriteEffectsBlockAnnotationForShader(std::string &s, const CEl_Shader *pShader,
+                                                            const CEl_Instance_effect *pInstance) const
+{
+    if (!pShader)
+        return true;
+    if (const CEl_Shader::BindList *pList = pShader->GetUniformList()) {
+        for (const CEl_Bind *pBind : *pList) {
+            const CEl_Newparam *pNew = pBind->GetNewparamRef();
+            if (!pNew || !pBind->GetSymbol())
+                continue;
+            const CEl_Setparam *pSet = SetparamOf(pInstance, pNew);
+            std::string sLine = "\t\t" + OneLine(pBind->GetSymbol());
+            if (const char *pszSemantic = SemanticOf(pSet, pNew))
+                sLine += "\tsemantic=" + OneLine(pszSemantic);
+            const CParamData *pValue = nullptr;
+            if (pSet && pSet->GetStringValue() && pSet->GetDataType())
+                pValue = pSet;
+            else if (pNew->GetStringValue() && pNew->GetDataType())
+                pValue = pNew;
+            if (pValue)
+                sLine += std::string("\ttype=") + pValue->GetDataType() + "\tvalue=" + OneLine(pValue->GetStringValue());
+            Line(s, {sLine});
+        }
+    }
+    if (const CEl_Shader::BindList *pList = pShader->GetAttributeList()) {
+        for (const CEl_Bind *pBind : *pList) {
+            const CEl_Newparam *pNew = pBind->GetNewparamRef();
+            const char *pszSemantic = pNew ? SemanticOf(SetparamOf(pInstance, pNew), pNew) : nullptr;
+            if (pBind->GetSymbol() && pszSemantic)
+                Line(s, {"\t\t", OneLine(pBind->GetSymbol()), "\tsemantic=", OneLine(pszSemantic)});
+        }
+    }
+    return true;
+}
+
+bool CEl_Profile_GLSL::WriteEffectsBlockUniformsForShader(std::string &s, const CEl_Shader *pShader,
+                                                          const CEl_Instance_effect *pInstance,
+                                                          unsigned int &nUnit) const
+{
+    if (!pShader)
+        return false;
+    if (const CEl_Shader::BindList *pList = pShader->GetUniformList()) {
+        for (const CEl_Bind *pBind : *pList) {
+            const CEl_Newparam *pNew = pBind->GetNewparamRef();
+            if (!pNew || !pBind->GetSymbol())
+                continue;
+            const CEl_Setparam *pSet = SetparamOf(pInstance, pNew);
+            const char *pszSemantic = SemanticOf(pSet, pNew);
+            if (!pszSemantic)
+                continue;
+            std::string sLine = "\tUNIFORM\t" + OneLine(pBind->GetSymbol()) + "\t" + OneLine(pszSemantic);
+            const char *pszGLSL = (pSet && pSet->GetGLSLValue()) ? pSet->GetGLSLValue() : pNew->GetGLSLValue();
+            if (pszGLSL)
+                sLine += "\t" + OneLine(pszGLSL);
+            Line(s, {sLine});
+        }
+    }
+    if (const CEl_Shader::BindList *pList = pShader->GetTextureList()) {
+        Line(s, {});
+        for (const CEl_Bind *pBind : *pList) {
+            if (!pBind->GetSymbol())
+                continue;
+            Line(s, {"\t", "UNIFORM", "\t", OneLine(pBind->GetSymbol()), "\t", "TEXTURE", std::to_string(nUnit)});
+            ++nUnit;
+        }
+    }
+    return true;
+}
+
+bool CEl_Profile_GLSL::WriteEffectsBlockAttributesForShader(std::string &s, const CEl_Shader *pShader,
+                                                            const CEl_Instance_effect *pInstance) const
+{
+    if (!pShader || !pInstance)
+        return false;
+    const CEl_Shader::BindList *pList = pShader->GetAttributeList();
+    if (!pList)
+        return true;
+    Line(s, {});
+    for (const CEl_Bind *pBind : *pList) {
+        const CEl_Newparam *pNew = pBind->GetNewparamRef();
+        const char *pszSemantic = pNew ? SemanticOf(SetparamOf(pInstance, pNew), pNew) : nullptr;
+        if (pBind->GetSymbol() && pszSemantic)
+            Line(s, {"\t", "ATTRIBUTE", "\t", OneLine(pBind->GetSymbol()), "\t", OneLine(pszSemantic)});
+    }
+    return true;
+}
+
+bool CEl_Profile_GLSL::WriteEffectsBlockTexturesForShader(std::string &s, const CEl_Shader *pShader,
+                                                          unsigned int &nUnit) const
+{
+    if (!pShader)
+        return false;
+    if (const CEl_Shader::BindList *pList = pShader->GetTextureList()) {
+        for (const CEl_Bind *pBind : *pList) {
+            if (!pBind->GetSymbol())
+                continue;
+            Line(s, {"\t", "TEXTURE", "\t", std::to_string(nUnit), "\t", OneLine(pBind->GetSymbol())});
+            ++nUnit;
+        }
+    }
+    return true;
+}
+
+bool CEl_Profile_GLSL::WriteEffect(std::string &s, const CEl_Pass *pPass, const CEl_Instance_effect *pInstance) const
+{
+    if (!pPass || !pPass->GetSID())
+        return false;
+    const CEl_Shader *pVertex = pPass->GetShader(SHADER_STAGE_VERTEX);
+    const CEl_Shader *pFragment = pPass->GetShader(SHADER_STAGE_FRAGMENT);
+    Line(s, {"[", "EFFECT", "]"});
+    Line(s, {"\t", "NAME", "\t", OneLine(pPass->GetSID())});
+    Line(s, {});
+    Line(s, {"\t[", "ANNOTATION", "]"});
+    WriteEffectsBlockAnnotationForShader(s, pVertex, pInstance);
+    WriteEffectsBlockAnnotationForShader(s, pFragment, pInstance);
+    Line(s, {"\t[/", "ANNOTATION", "]"});
+    Line(s, {});
+    unsigned int nUnit = 0;
+    WriteEffectsBlockUniformsForShader(s, pVertex, pInstance, nUnit);
+    WriteEffectsBlockUniformsForShader(s, pFragment, pInstance, nUnit);
+    WriteEffectsBlockAttributesForShader(s, pVertex, pInstance);
+    WriteEffectsBlockAttributesForShader(s, pFragment, pInstance);
+    Line(s, {});
+    if (pVertex)
+        Line(s, {"\t", "VERTEXSHADER", "\t", OneLine(pVertex->GetNameSource())});
+    if (pFragment)
+        Line(s, {"\t", "FRAGMENTSHADER", "\t", OneLine(pFragment->GetNameSource())});
+    Line(s, {});
+    nUnit = 0;
+    WriteEffectsBlockTexturesForShader(s, pVertex, nUnit);
+    WriteEffectsBlockTexturesForShader(s, pFragment, nUnit);
+    Line(s, {"[/", "EFFECT", "]"});
+    return true;
+}
+
+bool CEl_Profile_GLSL::BuildGOBO(std::string &s, const CEl_Pass *pPass, const CEl_Instance_effect *pInstance) const
+{
+    if (!pPass)
+        return false;
+    WriteHeader(s);
+    Line(s, {});
+    WriteTextures(s, pPass, pInstance);
+    Line(s, {});
+    WriteShader(s, pPass, SHADER_STAGE_VERTEX);
+    Line(s, {});
+    WriteShader(s, pPass, SHADER_STAGE_FRAGMENT);
+    Line(s, {});
+    WriteEffect(s, pPass, pInstance);
+    return true;
+}
+
+bool CEl_Profile_GLSL::WriteGOBO(const CYOLTString &sFileName, const CEl_Pass *pPass,
+                                 const CEl_Instance_effect *pInstance)
+{
+    if (sFileName.length() == 0 || !pInstance || !pPass)
+        return false;
+    std::string sText;
+    BuildGOBO(sText, pPass, pInstance);
+    FILE *pFile = fopen(sFileName.c_str(), "wb");
+    if (!pFile) {
+        ProgressUpdate(0, "Failed to Open \"%s\" for writing.\n", sFileName.c_str());
+        return false;
+    }
+    fwrite(sText.data(), 1, sText.size(), pFile);
+    fclose(pFile);
+    const std::string sLimits = GOBOReaderLimits(sText);
+    if (!sLimits.empty())
+        ProgressUpdate(0, "Warning: The effect file \"%s\" will not load in the effect-file reader: %s\n",
+                       sFileName.c_str(), sLimits.c_str());
+    return true;
+}

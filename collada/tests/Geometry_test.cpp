@@ -1,0 +1,367 @@
+// Geometry: primitive kinds as triangle corners, accessors, submesh splitting, texture
+// coordinate sets, normals, colours, bounds of indices taken from the file, and the meshes
+// of the real sample documents read back from the model file.
+#include <dirent.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CEl_Geometry.h"
+#include "CEl_Triangles.h"
+#include "ConversionTestUtil.h"
+#include "YOLTModelMEK.h"
+
+using namespace collada_test;
+using namespace conversion_test;
+
+namespace
+{
+const std::string kPositions =
+    FloatSource("pos", "0 0 0  1 0 0  1 1 0  0 1 0  2 0 0  3 0 0  3 1 0  2 1 0  2 2 0", {"X", "Y", "Z"}, 9);
+
+// A geometry "g" with the position source, a vertices element and the given primitives.
+std::string GeometryXml(const std::string &sPrimitives, const std::string &sSources = "")
+{
+    return "<library_geometries><geometry id=\"g\" name=\"g\"><mesh>" + kPositions + sSources +
+           "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>" + sPrimitives +
+           "</mesh></geometry></library_geometries>";
+}
+
+std::string Scene(const std::string &sNodeName, const std::string &sMaterials = "")
+{
+    return "<library_visual_scenes><visual_scene id=\"vs\"><node id=\"" + sNodeName + "\" name=\"" + sNodeName +
+           "\"><instance_geometry url=\"#g\"><bind_material><technique_common>" + sMaterials +
+           "</technique_common></bind_material></instance_geometry></node></visual_scene></library_visual_scenes>"
+           "<scene><instance_visual_scene url=\"#vs\"/></scene>";
+}
+
+// The position index of every corner of the document's first primitive.
+std::vector<int> CornerIndices(EElementType eKind)
+{
+    CEl_Triangles *pPrimitive = static_cast<CEl_Triangles *>(FirstOfKind(eKind));
+    std::vector<int> v;
+    if (!pPrimitive || !pPrimitive->GetReady())
+        return v;
+    for (unsigned int i = 0; i < 3 * pPrimitive->GetTriangleCount(); ++i)
+        v.push_back(pPrimitive->GetVertexIndex(i));
+    return v;
+}
+
+class Geometry : public HubTest
+{
+};
+} // namespace
+
+TEST_F(Geometry, primitive_kinds_fan_their_polygons_into_triangle_corners)
+{
+    struct SCase
+    {
+        const char *pszName;
+        std::string sPrimitive;
+        EElementType eKind;
+        std::vector<int> vCorners;
+    };
+    const std::string sVertex = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>";
+    const std::vector<SCase> vCases = {
+        {"triangles", "<triangles count=\"2\">" + sVertex + "<p>0 1 2 2 3 0</p></triangles>", DAE_TRIANGLES,
+         {0, 1, 2, 2, 3, 0}},
+        {"triangles without count", "<triangles>" + sVertex + "<p>0 1 2</p></triangles>", DAE_TRIANGLES, {}},
+        {"polylist 4 and 5", "<polylist count=\"2\">" + sVertex + "<vcount>4 5</vcount><p>0 1 2 3 4 5 6 7 8</p></polylist>",
+         DAE_POLYLIST, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 4, 7, 8}},
+        {"polylist with a line", "<polylist>" + sVertex + "<vcount>2 3</vcount><p>0 1 2 3 4</p></polylist>", DAE_POLYLIST,
+         {2, 3, 4}},
+        // A vcount sum beyond the index list: the polygons that do not fit are dropped.
+        {"polylist vcount beyond p", "<polylist>" + sVertex + "<vcount>3 4000000000</vcount><p>0 1 2 3</p></polylist>",
+         DAE_POLYLIST, {0, 1, 2}},
+        {"polygons two quads", "<polygons count=\"2\">" + sVertex + "<p>0 1 2 3</p><p>4 5 6 7</p></polygons>", DAE_POLYGONS,
+         {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}},
+    };
+    for (const SCase &c : vCases) {
+        SCOPED_TRACE(c.pszName);
+        ResetHub();
+        ASSERT_NE(ParseText(Document(GeometryXml(c.sPrimitive))), nullptr);
+        EXPECT_EQ(CornerIndices(c.eKind), c.vCorners);
+    }
+}
+
+TEST_F(Geometry, stride_counts_distinct_offsets_and_vertices_inputs_take_the_vertex_offset)
+{
+    const std::string sNormals = FloatSource("nor", "0 0 1  0 1 0", {"X", "Y", "Z"}, 2);
+    // VERTEX and NORMAL at offset 0: stride 1; the normal follows the position index.
+    ParseText(Document(GeometryXml("<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                                "<input semantic=\"NORMAL\" source=\"#nor\" offset=\"0\"/><p>1 0 1</p></triangles>",
+                                sNormals)));
+    CEl_Triangles *pTriangles = static_cast<CEl_Triangles *>(FirstOfKind(DAE_TRIANGLES));
+    ASSERT_NE(pTriangles, nullptr);
+    ASSERT_TRUE(pTriangles->GetReady());
+    EXPECT_EQ(pTriangles->GetStride(), 1u);
+    SVertex v;
+    ASSERT_TRUE(pTriangles->GetVertex(1, v));
+    EXPECT_EQ(v.vPos, YOLTVec3(0, 0, 0));
+    EXPECT_EQ(v.vNormal, YOLTVec3(0, 0, 1));
+    ASSERT_TRUE(pTriangles->GetVertex(0, v));
+    EXPECT_EQ(v.vPos, YOLTVec3(1, 0, 0));
+    EXPECT_EQ(v.vNormal, YOLTVec3(0, 1, 0));
+
+    ResetHub();
+    ParseText(Document(GeometryXml("<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"1\"/>"
+                                "<input semantic=\"NORMAL\" source=\"#nor\" offset=\"0\"/><p>1 2 0 3 1 4</p></triangles>",
+                                sNormals)));
+    pTriangles = static_cast<CEl_Triangles *>(FirstOfKind(DAE_TRIANGLES));
+    ASSERT_TRUE(pTriangles->GetReady());
+    EXPECT_EQ(pTriangles->GetStride(), 2u);
+    ASSERT_TRUE(pTriangles->GetVertex(2, v));
+    EXPECT_EQ(v.vPos, YOLTVec3(2, 0, 0));   // position 4 through the VERTEX offset 1
+    EXPECT_EQ(v.vNormal, YOLTVec3(0, 1, 0));
+}
+
+TEST_F(Geometry, accessor_params_pad_texture_coordinates_default_alpha_and_skip_unnamed_values)
+{
+    const std::string sSources = FloatSource("uv", "0.25 0.75  0.5 0.5", {"S", "T"}, 2) +
+                                 FloatSource("col", "1 0.5 0", {"R", "G", "B"}, 1) +
+                                 FloatSource("skip", "7 8 9", {"A", "", "C"}, 1);
+    ParseText(Document(GeometryXml("<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                                "<input semantic=\"TEXCOORD\" source=\"#uv\" offset=\"1\" set=\"0\"/>"
+                                "<input semantic=\"COLOR\" source=\"#col\" offset=\"2\"/>"
+                                "<input semantic=\"TEXCOORD\" source=\"#skip\" offset=\"2\" set=\"1\"/>"
+                                "<p>0 0 0 1 1 1 2 0 0</p></triangles>",
+                                sSources)));
+    CEl_Triangles *pTriangles = static_cast<CEl_Triangles *>(FirstOfKind(DAE_TRIANGLES));
+    ASSERT_NE(pTriangles, nullptr);
+    SVertex v;
+    ASSERT_TRUE(pTriangles->GetVertex(0, v));
+    ASSERT_EQ(v.nTexCoordCount, 2u);
+    EXPECT_EQ(v.avTexCoord[0], YOLTVec3(0.25f, 0.75f, 0.0f));
+    EXPECT_EQ(v.avTexCoord[1], YOLTVec3(7.0f, 9.0f, 0.0f));   // the unnamed middle param skips 8
+    ASSERT_TRUE(v.bHasColour);
+    EXPECT_EQ(v.vColour, YOLTVec4(1.0f, 0.5f, 0.0f, 1.0f));
+    // Colour element 1 does not exist: the corner has no colour and the default values.
+    ASSERT_TRUE(pTriangles->GetVertex(1, v));
+    EXPECT_FALSE(v.bHasColour);
+    EXPECT_EQ(v.vColour, YOLTVec4(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(v.nTexCoordCount, 1u);   // the second set's element 1 does not exist either
+    EXPECT_EQ(v.avTexCoord[0], YOLTVec3(0.5f, 0.5f, 0.0f));
+}
+
+TEST_F(Geometry, corners_never_reuse_the_previous_corner_values)
+{
+    g_ExportOptions.exportVertexColor = true;
+    const std::string sSources = FloatSource("col", "1 0 0 1", {"R", "G", "B", "A"}, 1);
+    SConversion r;
+    // The second triangle's colour indices name no colour: it gets "none", not the first triangle's.
+    Convert(r, Document(GeometryXml("<triangles count=\"2\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                                 "<input semantic=\"COLOR\" source=\"#col\" offset=\"1\"/>"
+                                 "<p>0 0 1 0 2 0  0 5 2 5 3 5</p></triangles>",
+                                 sSources) +
+                        Scene("Quad")));
+    const CNode *pNode = r.Node("Quad");
+    ASSERT_NE(pNode, nullptr);
+    ASSERT_EQ(pNode->sGeom.vFaces.size(), 2u);
+    EXPECT_EQ(pNode->sGeom.vColours.size(), 3u);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(pNode->sGeom.vFaces[0].nColour[c], c);
+        EXPECT_EQ(pNode->sGeom.vFaces[1].nColour[c], -1);
+        EXPECT_EQ(pNode->sGeom.vFaces[1].nNormal[c], -1);
+        EXPECT_EQ(pNode->sGeom.vFaces[1].nPos[c], 3 + c);
+    }
+    EXPECT_EQ(pNode->sGeom.vFaces[1].nFaceTag, 0);
+}
+
+TEST_F(Geometry, index_beyond_the_list_ends_the_primitive_without_a_face)
+{
+    SConversion r;
+    Convert(r, Document(GeometryXml("<triangles count=\"3\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                                 "<p>0 1 2 0 2 99 0 1 2</p></triangles>") +
+                        Scene("Cut")));
+    const CNode *pNode = r.Node("Cut");
+    ASSERT_NE(pNode, nullptr);
+    EXPECT_EQ(pNode->sGeom.vFaces.size(), 1u);
+    // The first two corners of the broken triangle stay, as the data they added.
+    EXPECT_EQ(pNode->sGeom.vPositions.size(), 5u);
+    EXPECT_EQ(pNode->eKind, YOLEXPORT_NODE_MESH);
+}
+
+TEST_F(Geometry, several_primitives_become_submesh_nodes_with_their_own_materials)
+{
+    const std::string sMaterials =
+        "<library_materials><material id=\"red\" name=\"Red\"/><material id=\"blue\" name=\"Blue\"/></library_materials>";
+    const std::string sVertex = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>";
+    SConversion r;
+    Convert(r, Document(sMaterials +
+                        GeometryXml("<triangles count=\"1\" material=\"sideA\">" + sVertex + "<p>0 1 2</p></triangles>"
+                                 "<polylist material=\"sideB\">" + sVertex + "<vcount>4</vcount><p>4 5 6 7</p></polylist>") +
+                        Scene("Box", "<instance_material symbol=\"sideB\" target=\"#blue\"/>"
+                                     "<instance_material symbol=\"sideA\" target=\"#red\"/>")));
+    ASSERT_NE(r.pContent, nullptr);
+    ASSERT_EQ(r.pContent->vNodes.size(), 3u);
+    const CNode &sBox = r.pContent->vNodes[0];
+    EXPECT_STREQ(sBox.sName.c_str(), "Box");
+    EXPECT_TRUE(sBox.sGeom.vPositions.empty());
+    EXPECT_NE(sBox.eKind, YOLEXPORT_NODE_MESH);
+    const char *apszNames[] = {"Box-submesh0", "Box-submesh1"};
+    const int anMaterials[] = {0, 1};
+    const size_t anFaces[] = {1, 2};
+    for (int j = 0; j < 2; ++j) {
+        const CNode &s = r.pContent->vNodes[size_t(1 + j)];
+        EXPECT_STREQ(s.sName.c_str(), apszNames[j]);
+        EXPECT_EQ(s.nId, 1 + j);
+        EXPECT_EQ(s.nParentId, 0);
+        EXPECT_EQ(s.eKind, YOLEXPORT_NODE_MESH);
+        EXPECT_EQ(s.nMaterial, anMaterials[j]);
+        EXPECT_EQ(s.sGeom.vFaces.size(), anFaces[j]);
+    }
+    EXPECT_EQ(r.Count("Note: Splitting \"Box\" up into individual nodes as it is made up of 2 meshes.\n"), 1u);
+    // A symbol that no instance material names gives no material.
+    EXPECT_EQ(CEl_Geometry::GetMaterialID(nullptr, "sideA"), -1);
+}
+
+TEST_F(Geometry, up_to_eight_texture_coordinate_sets_with_one_warning)
+{
+    std::string sSources, sInputs;
+    for (int s = 0; s < 9; ++s) {
+        const std::string sId = "uv" + std::to_string(s);
+        sSources += FloatSource(sId, std::to_string(s) + " 0.5", {"S", "T"}, 1);
+        sInputs += "<input semantic=\"TEXCOORD\" source=\"#" + sId + "\" offset=\"1\" set=\"" + std::to_string(s) + "\"/>";
+    }
+    const std::string sPrimitive =
+        "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>" + sInputs + "<p>0 0 1 0 2 0</p></triangles>";
+    SConversion r;
+    Convert(r, Document(GeometryXml(sPrimitive + sPrimitive, sSources) + Scene("Uv")));
+    ASSERT_NE(r.pContent, nullptr);
+    const CNode *pNode = r.Node("Uv-submesh1");
+    ASSERT_NE(pNode, nullptr);
+    ASSERT_EQ(pNode->sGeom.vChannels.size(), 8u);
+    for (int s = 0; s < 8; ++s) {
+        const SMappingChannel &ch = pNode->sGeom.vChannels[size_t(s)];
+        ASSERT_EQ(ch.vCoords.size(), 3u);
+        ASSERT_EQ(ch.vFaceIdx.size(), 1u);
+        EXPECT_EQ(ch.vCoords[0].x, float(s));
+        EXPECT_EQ(ch.vFaceIdx[0].nIdx[2], 2);
+    }
+    EXPECT_EQ(r.Count("WARNING: Ignoring some UV coordinates as MEK only supports up to (8) sets per mesh."), 1u);
+}
+
+TEST_F(Geometry, a_mesh_without_normals_switches_normals_off_for_the_rest)
+{
+    const std::string sNormals = FloatSource("nor", "0 0 2", {"X", "Y", "Z"}, 1);
+    const std::string sVertex = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>";
+    const std::string sNormal = "<input semantic=\"NORMAL\" source=\"#nor\" offset=\"1\"/>";
+    SConversion r;
+    Convert(r, Document(GeometryXml("<triangles count=\"1\">" + sVertex + sNormal + "<p>0 0 1 0 2 0</p></triangles>"
+                                 "<triangles count=\"1\">" + sVertex + "<p>0 1 2</p></triangles>"
+                                 "<triangles count=\"1\">" + sVertex + sNormal + "<p>0 0 1 0 2 0</p></triangles>",
+                                 sNormals) +
+                        Scene("N")));
+    ASSERT_NE(r.pContent, nullptr);
+    const CNode *pFirst = r.Node("N-submesh0"), *pLast = r.Node("N-submesh2");
+    ASSERT_TRUE(pFirst && pLast);
+    ASSERT_EQ(pFirst->sGeom.vNormals.size(), 3u);
+    // Normals are converted and normalised.
+    EXPECT_EQ(pFirst->sGeom.vNormals[0].z, 1.0f);
+    EXPECT_TRUE(pLast->sGeom.vNormals.empty());
+    EXPECT_EQ(pLast->sGeom.vFaces[0].nNormal[0], -1);
+    EXPECT_EQ(r.Count("Disabling the export of normals as mesh 'N-submesh1' has none.\n"), 1u);
+    EXPECT_FALSE(X2MHub::inst().GetExportOptionsCopy().exportNormals);
+}
+
+TEST_F(Geometry, geometry_without_primitives_reports_and_cube_adds_a_position_per_corner)
+{
+    SConversion r;
+    Convert(r, Document(GeometryXml("") + Scene("Empty")));
+    EXPECT_EQ(r.Count("Error: No supported geometry data found for mesh \"Empty\".\n"), 1u);
+
+    ResetHub();
+    std::string sP;
+    for (int t = 0; t < 12; ++t)
+        sP += "0 1 2 ";
+    SConversion rCube;
+    Convert(rCube, Document(GeometryXml("<triangles count=\"12\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>" + sP +
+                                     "</p></triangles>") +
+                            Scene("Cube")));
+    const CNode *pCube = rCube.Node("Cube");
+    ASSERT_NE(pCube, nullptr);
+    EXPECT_EQ(pCube->sGeom.vPositions.size(), 36u);
+    ASSERT_NE(rCube.pScene, nullptr);
+    // The back end welds the corners again.
+    ASSERT_EQ(rCube.pScene->nMeshes, 1u);
+    EXPECT_EQ(rCube.pScene->psMeshes[0].nVertices, 3u);
+}
+
+namespace
+{
+const char *kSamples = "/usr/share/assimp/models/Collada";
+
+std::vector<std::string> SampleDocuments()
+{
+    std::vector<std::string> v;
+    if (DIR *d = opendir(kSamples)) {
+        while (dirent *e = readdir(d)) {
+            std::string s = e->d_name;
+            std::transform(s.begin(), s.end(), s.begin(), ::tolower);
+            if (s.size() > 4 && s.compare(s.size() - 4, 4, ".dae") == 0)
+                v.push_back(std::string(kSamples) + "/" + e->d_name);
+        }
+        closedir(d);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+} // namespace
+
+TEST_F(Geometry, real_documents_give_consistent_content_and_model_files)
+{
+    const std::vector<std::string> vDocs = SampleDocuments();
+    if (vDocs.empty())
+        GTEST_SKIP() << "no COLLADA sample documents in " << kSamples;
+    ScopedWorkDir dir("real_geometry");
+    size_t nMeshes = 0;
+    for (const std::string &sDoc : vDocs) {
+        SCOPED_TRACE(sDoc);
+        ResetHub();
+        // The program's forced options.
+        g_ExportOptions.bIndexed = g_ExportOptions.bInterleaved = true;
+        g_ExportOptions.exportControllers = g_ExportOptions.exportSkin = true;
+        SConversion r;
+        testing::internal::CaptureStdout();
+        {
+            CDAEParser parser;
+            parser.ParseFile(sDoc.c_str());
+        }
+        r.pScene = r.pConverter->GetMEKScene();
+        r.pContent = r.pConverter->GetContent();
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(r.pContent, nullptr);
+        for (const CNode &s : r.pContent->vNodes) {
+            const SGeomData &g = s.sGeom;
+            for (const SFace &f : g.vFaces)
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_LT(size_t(f.nPos[c]), g.vPositions.size());
+                    EXPECT_LT(f.nNormal[c], int(g.vNormals.size()));
+                    EXPECT_LT(f.nColour[c], int(g.vColours.size()));
+                }
+            for (const SMappingChannel &ch : g.vChannels)
+                EXPECT_EQ(ch.vFaceIdx.size(), g.vFaces.size());
+            for (const SModifier &m : s.vModifiers) {
+                EXPECT_EQ(m.vBoned.size(), g.vPositions.size());
+                for (const SBonedVtx &b : m.vBoned)
+                    for (const CBoneWeight &w : b.vWeights) {
+                        EXPECT_GE(w.nBone, 0);
+                        EXPECT_LT(size_t(w.nBone), r.pContent->vNodes.size());
+                    }
+            }
+            EXPECT_LT(s.nMaterial, int(r.pContent->vMaterials.size()));
+        }
+        ASSERT_NE(r.pScene, nullptr);
+        ASSERT_TRUE(r.pConverter->GetCMEK()->Write("real.mek", g_ExportOptions, "test"));
+        CYOLTModelMEK model;
+        ASSERT_EQ(model.ReadFromFile("real.mek"), 0);
+        nMeshes += model.nMeshes;
+        for (uint32_t m = 0; m < model.nMeshes; ++m)
+            EXPECT_GT(YOLTModelMEKCountIndices(model.psMeshes[m]), 0u);
+    }
+    EXPECT_GT(nMeshes, 0u);
+}
