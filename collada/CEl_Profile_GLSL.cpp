@@ -6,7 +6,6 @@
 
 #include "CEl_Material.h"
 #include "CEl_Param.h"
-#include "X2MHub.h"
 #include "X2MStr.h"
 #include "YOLExportConsole.h"
 
@@ -252,7 +251,6 @@ namespace GOBOFileNames
 namespace
 {
 std::set<std::string> s_Used;
-const void *s_pDocument = nullptr;
 } // namespace
 
 std::string Sanitise(const char *pszName)
@@ -271,12 +269,6 @@ std::string Sanitise(const char *pszName)
 
 std::string Unique(const std::string &sBase)
 {
-    // Names are unique within one document's conversion.
-    const void *pDocument = X2MHub::inst().GetColladaDoc();
-    if (pDocument != s_pDocument) {
-        s_Used.clear();
-        s_pDocument = pDocument;
-    }
     std::string sName = sBase + ".gobo";
     for (int n = 2; s_Used.count(sName); ++n)
         sName = sBase + "_" + std::to_string(n) + ".gobo";
@@ -287,6 +279,5 @@ std::string Unique(const std::string &sBase)
 void Reset()
 {
     s_Used.clear();
-    s_pDocument = nullptr;
 }
 } // namespace GOBOFileNames

@@ -163,9 +163,9 @@ namespace GOBOFileNames
 {
 // Letters, digits, '_', '-' and '.' stay, anything else becomes '_'; no leading '.'.
 std::string Sanitise(const char *pszName);
-// A name not yet handed out in this conversion, with ".gobo"; a changed duplicate is reported.
+// A name not yet handed out in this conversion, with ".gobo".
 std::string Unique(const std::string &sBase);
-// Forgets the names handed out (a new conversion).
+// Forgets the names handed out; every conversion starts with it.
 void Reset();
 } // namespace GOBOFileNames
 

@@ -12,6 +12,7 @@
 #include "CEl_Light.h"
 #include "CEl_Material.h"
 #include "CEl_Node.h"
+#include "CEl_Profile_GLSL.h"
 #include "CEl_NodeInstances.h"
 #include "X2MHub.h"
 #include "X2MStr.h"
@@ -56,6 +57,7 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
     X2MHub &hub = X2MHub::inst();
     hub.InitExportOptionsCopy();
     hub.Reset();
+    GOBOFileNames::Reset();
     X2MOptions &options = hub.GetExportOptionsCopy();
     hub.CalcSystemConversion(options);
 

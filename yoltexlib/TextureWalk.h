@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "ImageOps.h"
@@ -22,9 +23,17 @@ namespace yoltexlib {
     throw YOLException(pszMessage);
 }
 
+// A MIP count the size arithmetic (int levels) cannot count: sized as 0 bytes, its levels must never be walked.
+inline bool mipCountTooLarge(const CYOLTextureHeader& header)
+{
+    return header.getMipMapCount() > unsigned(std::numeric_limits<int>::max());
+}
+
 // The buffer must hold every surface the header describes.
 inline void requireDataSize(const CYOLTextureHeader& header, const CYOLTextureData& data)
 {
+    if (mipCountTooLarge(header)) // more than 2^31 working texels of 4 bytes or more
+        throw YOLException("Texture size exceeds 4 GB.");
     if (data.getDataSize() < header.getTotalTextureSize())
         throw YOLException("Texture data is smaller than its header describes.");
 }

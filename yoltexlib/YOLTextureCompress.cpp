@@ -278,7 +278,8 @@ void YOLTextureUtilities::DecompressYOL(CYOLTextureHeader& inHeader, CYOLTexture
 
     // Never decode past the input: its bytes, twiddling and faces are checked first.
     const bool bReorderFaces = isOGLFamily(inHeader.getPixelType()) && outHeader.isCubeMap();
-    if (inData.getDataSize() < inHeader.getTotalTextureSize() || !sidesDecodable(inHeader, format) ||
+    if (mipCountTooLarge(inHeader) || inData.getDataSize() < inHeader.getTotalTextureSize() ||
+        !sidesDecodable(inHeader, format) ||
         (bReorderFaces && inHeader.getNumSurfaces() != 6))
         logAndThrow(kCannotDecode);
 

@@ -18,6 +18,8 @@ struct SSkinDoc
     std::string sBindShape = "2 0 0 0  0 2 0 0  0 0 2 0  0 0 0 1";
     std::string sInvBind = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1  1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
     std::string sWeightOffset = "1";
+    std::string sJoints = "<node id=\"bone0\" sid=\"J0\" type=\"JOINT\"><node id=\"J1\" type=\"JOINT\"><translate>0 2 0</translate></node></node>";
+    std::string sOutside;
     std::string sPrimitives = "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles>";
 
     // Joint J0 (found by sid) at the origin, J1 (found by id) 2 up; bind shape scales by 2.
@@ -41,8 +43,7 @@ struct SSkinDoc
                "<vertex_weights count=\"3\"><input semantic=\"JOINT\" source=\"#joints\" offset=\"0\"/>"
                "<input semantic=\"WEIGHT\" source=\"#w\" offset=\"" + sWeightOffset + "\"/>"
                "<vcount>2 1 0</vcount><v>0 0 1 1  1 2</v></vertex_weights></skin></controller></library_controllers>"
-               "<library_visual_scenes><visual_scene id=\"vs\">"
-               "<node id=\"bone0\" sid=\"J0\" type=\"JOINT\"><node id=\"J1\" type=\"JOINT\"><translate>0 2 0</translate></node></node>"
+               "<library_visual_scenes>" + sOutside + "<visual_scene id=\"vs\">" + sJoints +
                "<node id=\"Skinned\"><instance_controller url=\"#ctrl\"><skeleton>#bone0</skeleton></instance_controller></node>"
                "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>";
     }
@@ -217,6 +218,27 @@ TEST_F(Skin, unusable_matrices_and_offsets_are_handled)
         for (const SBonedVtx &b : pNode->vModifiers[0].vBoned)
             EXPECT_TRUE(b.vWeights.empty());
     }
+}
+
+TEST_F(Skin, joint_without_a_model_node_is_left_out_with_a_warning)
+{
+    // J1 stands outside every visual scene: it is found as a joint but never converted.
+    SSkinDoc doc;
+    doc.sJoints = "<node id=\"bone0\" sid=\"J0\" type=\"JOINT\"/>";
+    doc.sOutside = "<node id=\"J1\" type=\"JOINT\"><translate>0 2 0</translate></node>";
+    SConversion r;
+    Convert(r, Document(doc.Xml()));
+    const CNode *pNode = r.Node("Skinned");
+    ASSERT_NE(pNode, nullptr);
+    ASSERT_EQ(pNode->vModifiers.size(), 1u);
+    const SModifier &m = pNode->vModifiers[0];
+    ASSERT_EQ(m.vBoned[0].vWeights.size(), 1u);
+    EXPECT_EQ(m.vBoned[0].vWeights[0].nBone, r.Node("bone0")->nId);
+    EXPECT_FLOAT_EQ(m.vBoned[0].vWeights[0].fWeight, 0.25f);
+    EXPECT_TRUE(m.vBoned[1].vWeights.empty());
+    ExpectVec(pNode->sGeom.vPositions[0], 0.5f, 0.0f, 0.0f);
+    ExpectVec(pNode->sGeom.vPositions[1], 0.0f, 2.0f, 0.0f);
+    EXPECT_EQ(r.Count("Warning: Joint 'J1' has no node in the model; its influences are ignored.\n"), 1u);
 }
 
 TEST_F(Skin, skinned_mesh_with_two_primitives_gives_each_submesh_its_skin)

@@ -517,3 +517,23 @@ TEST(Pipeline, every_texture_compress_accepts_decodes_to_its_own_size)
             }
     }
 }
+
+TEST(PipelineErrors, mip_counts_beyond_the_size_arithmetic_are_refused_not_walked)
+{
+    // A count above the largest int sizes to 0 bytes: walking its levels would never end or read past the data.
+    for (unsigned int mips : {0x80000000u, 0xFFFFFFFFu}) {
+        CYOLTexture in = placeTexture<uint8>(1, 1, 0, 1);
+        in.getHeader().setMipMapCount(mips);
+        CYOLTextureHeader outH = outputHeader(in.getHeader(), ePT_A8R8G8B8);
+        CYOLTextureData outD;
+        EXPECT_NE("", thrownMessage([&] { lib().CompressYOL(in.getHeader(), in.getData(), outH, outD, 0); })) << mips;
+        EXPECT_NE("", thrownMessage([&] { lib().FlipVertical(in.getHeader(), in.getData(), -1, true); })) << mips;
+
+        CYOLTexture enc;
+        enc.getHeader() = CYOLTextureHeader(1, 1, mips, 1, false, false, false, false, false, false, false,
+                                            ePT_A8R8G8B8, 0.0f);
+        enc.getData() = CYOLTextureData(16);
+        CYOLTexture out;
+        EXPECT_EQ("Cannot decode data.", thrownMessage([&] { lib().DecompressYOL(enc, out, 0); })) << mips;
+    }
+}
