@@ -10,7 +10,7 @@
 #include "CEl_Source.h"
 #include "CEl_Triangles.h"
 
-CDAEObject *CreateConversionElement(EElementType eType, CDAEObject *pParent)
+CDAEObject *CreateConversionElement(EElementType eType, CDAEObject * /*pParent*/)
 {
     switch (eType) {
     case DAE_GEOMETRY: return new CEl_Geometry;
@@ -60,6 +60,6 @@ CDAEObject *CreateConversionElement(EElementType eType, CDAEObject *pParent)
     case DAE_BIND: return new CEl_Bind;
     case DAE_CODE: return new CEl_Code;
     case DAE_INCLUDE: return new CEl_Include;
-    default: (void)pParent; return new CDAEObject(eType);
+    default: return new CDAEObject(eType);
     }
 }

@@ -4,8 +4,8 @@
 
 #include "CDAEObject.h"
 
-// A new object for the element kind under the parent; a plain element object for kinds
-// without a class of their own.
+// A new object for the element kind; a plain element object for kinds without a class of
+// their own. The parent is for kinds whose class depends on where they stand.
 CDAEObject *CreateConversionElement(EElementType eType, CDAEObject *pParent);
 
 #endif // DAEELEMENTFACTORY_H

@@ -1,30 +1,8 @@
 // Fuzz target of the YOL texture file reader (and, on the same bytes, the C-header texture reader): an accepted texture is decoded
 // to working pixels, saved in the same container and must load again.
-#include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <string>
-
-#include <unistd.h>
-
-#include "YOLException.h"
-#include "YOLTextureFile.h"
-#include "YOLTextureUtilities.h"
-#include "yol_utils.h"
+#include "FuzzTexture.h"
 
 using namespace yoltexlib;
-
-namespace {
-
-SafeArray<std::uint8_t> arrayOf(const uint8_t* pData, size_t nSize)
-{
-    SafeArray<std::uint8_t> a(static_cast<std::uint32_t>(nSize));
-    if (nSize)
-        std::memcpy(a.data, pData, nSize);
-    return a;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 {
@@ -33,47 +11,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     try {
         CYOLTextureHeader h2;
         CYOLTextureData d2;
-        SafeArray<std::uint8_t> a2 = arrayOf(pData, nSize);
+        SafeArray<std::uint8_t> a2 = fuzz::arrayOf(pData, nSize);
         LoadYOLHeader(h2, d2, a2);
     } catch (const YOLException&) {
     }
-    CYOLTextureHeader h;
-    CYOLTextureData d;
-    try {
-        SafeArray<std::uint8_t> a = arrayOf(pData, nSize);
-        LoadYOL(h, d, a);
-    } catch (const YOLException&) {
-        return 0;
-    }
-    if (d.getDataSize() != h.getTotalTextureSize())
-        __builtin_trap();
-
-    try {
-        CYOLTextureHeader hOut;
-        CYOLTextureData dOut;
-        CYOLTextureHeader hIn = h;
-        CYOLTextureData dIn = d;
-        YOLTextureUtilities::getPointer()->DecompressYOL(hIn, dIn, hOut, dOut, 0);
-    } catch (const YOLException&) {
-    }
-
-    static const std::string path = "/tmp/yol_fuzz_" + std::to_string(getpid()) + ".yol";
-    try {
-        SaveYOL(h, d, CYOLTString(path.c_str()));
-    } catch (const YOLException&) {
-        return 0;
-    }
-    try {
-        SafeArray<std::uint8_t> again;
-        readFile(CYOLTString(path.c_str()), again);
-        CYOLTextureHeader hAgain;
-        CYOLTextureData dAgain;
-        LoadYOL(hAgain, dAgain, again);
-        if (dAgain.getDataSize() != d.getDataSize())
-            __builtin_trap();
-    } catch (const YOLException&) {
-        __builtin_trap();
-    }
-    std::remove(path.c_str());
-    return 0;
+    return fuzz::fuzzTextureRoundTrip(
+        pData, nSize, "yol",
+        [](CYOLTextureHeader& h, CYOLTextureData& d, SafeArray<std::uint8_t>& a) { LoadYOL(h, d, a); },
+        [](const CYOLTextureHeader& h, const CYOLTextureData& d, const std::string& path) {
+            SaveYOL(h, d, CYOLTString(path.c_str()));
+        });
 }

@@ -65,34 +65,12 @@ PF_DX10_R1_UNORM::PF_DX10_R1_UNORM()
 
 unsigned int PF_DX10_R1_UNORM::encode(void* src, void* dst, unsigned int w, unsigned int h)
 {
-    const Pixel<uint8>* pIn = static_cast<const Pixel<uint8>*>(src);
-    uint8* pOut = static_cast<uint8*>(dst);
-    const std::size_t uBytes = (std::size_t(w) * h) >> 3;
-    for (std::size_t k = 0; k < uBytes; ++k) {
-        uint8 byte = 0;
-        for (unsigned int j = 0; j < 8; ++j)
-            if (luminanceOf(pIn[8 * k + j]) >= 128)
-                byte |= static_cast<uint8>(0x80u >> j);
-        pOut[k] = byte;
-    }
-    return static_cast<unsigned int>(uBytes);
+    return encodeMonochromeLevel(src, dst, w, h);
 }
 
 unsigned int PF_DX10_R1_UNORM::decode(void* src, void* dst, unsigned int w, unsigned int h)
 {
-    const uint8* pIn = static_cast<const uint8*>(src);
-    Pixel<uint8>* pOut = static_cast<Pixel<uint8>*>(dst);
-    const std::size_t n = std::size_t(w) * h;
-    const std::size_t uBytes = n >> 3;
-    for (std::size_t k = 0; k < uBytes; ++k)
-        for (unsigned int j = 0; j < 8; ++j) {
-            const uint8 v = (pIn[k] & (0x80u >> j)) ? 255 : 0;
-            pOut[8 * k + j] = Pixel<uint8>{v, v, v, 255};
-        }
-    // Texels after the last whole byte are not stored: they decode as opaque black.
-    for (std::size_t i = 8 * uBytes; i < n; ++i)
-        pOut[i] = Pixel<uint8>{0, 0, 0, 255};
-    return static_cast<unsigned int>(uBytes);
+    return decodeMonochromeLevel(src, dst, w, h);
 }
 
 void registerDX10Formats(PixelFormatMap& registry)

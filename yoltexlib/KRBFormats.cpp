@@ -151,13 +151,12 @@ PF_A8I8::PF_A8I8()
 
 void PF_A8I8::decodePixel(uint16* pPacked, Pixel<uint8>* pOut) const
 {
-    const uint8 uLum = static_cast<uint8>(*pPacked & 0xFF);
-    *pOut = {uLum, uLum, uLum, static_cast<uint8>(*pPacked >> 8)};
+    *pOut = unpackLuminanceAlpha88(*pPacked);
 }
 
 void PF_A8I8::encodePixel(const Pixel<uint8>* pIn, uint16* pPacked) const
 {
-    *pPacked = static_cast<uint16>(luminanceOf(*pIn) | (pIn->Alpha << 8));
+    *pPacked = packLuminanceAlpha88(*pIn);
 }
 
 // ---- Whole-level formats ----
@@ -170,22 +169,12 @@ PF_I8::PF_I8()
 
 unsigned int PF_I8::encode(void* src, void* dst, unsigned int w, unsigned int h)
 {
-    const Pixel<uint8>* pIn = static_cast<const Pixel<uint8>*>(src);
-    uint8* pOut = static_cast<uint8*>(dst);
-    const std::size_t n = std::size_t(w) * h;
-    for (std::size_t i = 0; i < n; ++i)
-        pOut[i] = luminanceOf(pIn[i]);
-    return w * h;
+    return encodeLuminance8Level(src, dst, w, h);
 }
 
 unsigned int PF_I8::decode(void* src, void* dst, unsigned int w, unsigned int h)
 {
-    const uint8* pIn = static_cast<const uint8*>(src);
-    Pixel<uint8>* pOut = static_cast<Pixel<uint8>*>(dst);
-    const std::size_t n = std::size_t(w) * h;
-    for (std::size_t i = 0; i < n; ++i)
-        pOut[i] = {pIn[i], pIn[i], pIn[i], 255};
-    return w * h;
+    return decodeLuminance8Level(src, dst, w, h);
 }
 
 PF_1BPP::PF_1BPP()
@@ -197,30 +186,12 @@ PF_1BPP::PF_1BPP()
 
 unsigned int PF_1BPP::encode(void* src, void* dst, unsigned int w, unsigned int h)
 {
-    const Pixel<uint8>* pIn = static_cast<const Pixel<uint8>*>(src);
-    uint8* pOut = static_cast<uint8*>(dst);
-    const std::size_t uBytes = std::size_t(w) * h / 8;
-    for (std::size_t k = 0; k < uBytes; ++k) {
-        uint8 uByte = 0;
-        for (unsigned int j = 0; j < 8; ++j)
-            if (luminanceOf(pIn[8 * k + j]) >= 128)
-                uByte |= static_cast<uint8>(0x80 >> j);
-        pOut[k] = uByte;
-    }
-    return static_cast<unsigned int>(uBytes);
+    return encodeMonochromeLevel(src, dst, w, h);
 }
 
 unsigned int PF_1BPP::decode(void* src, void* dst, unsigned int w, unsigned int h)
 {
-    const uint8* pIn = static_cast<const uint8*>(src);
-    Pixel<uint8>* pOut = static_cast<Pixel<uint8>*>(dst);
-    const std::size_t n = std::size_t(w) * h;
-    const std::size_t uBytes = n / 8;
-    for (std::size_t i = 0; i < n; ++i) {
-        const bool bSet = i < 8 * uBytes && (pIn[i / 8] & (0x80 >> (i % 8))) != 0;
-        pOut[i] = bSet ? Pixel<uint8>{255, 255, 255, 255} : kOpaqueBlack;
-    }
-    return static_cast<unsigned int>(uBytes);
+    return decodeMonochromeLevel(src, dst, w, h);
 }
 
 // ---- YUV pair formats ----

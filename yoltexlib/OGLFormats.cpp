@@ -61,22 +61,12 @@ PF_OGL_I_8::PF_OGL_I_8()
 
 unsigned int PF_OGL_I_8::encode(void* src, void* dst, unsigned int w, unsigned int h)
 {
-    const Pixel<uint8>* pIn = static_cast<const Pixel<uint8>*>(src);
-    uint8* pOut = static_cast<uint8*>(dst);
-    const std::size_t n = std::size_t(w) * h;
-    for (std::size_t i = 0; i < n; ++i)
-        pOut[i] = luminanceOf(pIn[i]);
-    return w * h;
+    return encodeLuminance8Level(src, dst, w, h);
 }
 
 unsigned int PF_OGL_I_8::decode(void* src, void* dst, unsigned int w, unsigned int h)
 {
-    const uint8* pIn = static_cast<const uint8*>(src);
-    Pixel<uint8>* pOut = static_cast<Pixel<uint8>*>(dst);
-    const std::size_t n = std::size_t(w) * h;
-    for (std::size_t i = 0; i < n; ++i)
-        pOut[i] = {pIn[i], pIn[i], pIn[i], 255};
-    return w * h;
+    return decodeLuminance8Level(src, dst, w, h);
 }
 
 PF_OGL_AI_88::PF_OGL_AI_88()
@@ -88,13 +78,12 @@ PF_OGL_AI_88::PF_OGL_AI_88()
 
 void PF_OGL_AI_88::decodePixel(uint16* pPacked, Pixel<uint8>* pOut) const
 {
-    const uint8 uLum = static_cast<uint8>(*pPacked & 0xFF);
-    *pOut = {uLum, uLum, uLum, static_cast<uint8>(*pPacked >> 8)};
+    *pOut = unpackLuminanceAlpha88(*pPacked);
 }
 
 void PF_OGL_AI_88::encodePixel(const Pixel<uint8>* pIn, uint16* pPacked) const
 {
-    *pPacked = static_cast<uint16>(luminanceOf(*pIn) | (pIn->Alpha << 8));
+    *pPacked = packLuminanceAlpha88(*pIn);
 }
 
 PF_OGL_BGRA_8888::PF_OGL_BGRA_8888()

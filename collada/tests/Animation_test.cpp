@@ -39,12 +39,14 @@ std::string Animation(const std::string &sId, const std::string &sTarget, const 
     return s;
 }
 
-std::string AnimatedScene(const std::string &sAnimations, const std::string &sNodes =
-                                                               "<node id=\"n\" name=\"n\"><translate>5 6 7</translate></node>")
+std::string AnimatedScene(const std::string &sAnimations,
+                          const std::string &sNodes = "<node id=\"n\" name=\"n\"><translate>5 6 7</translate></node>",
+                          const std::string &sUpAxis = "Y_UP")
 {
     return Document("<library_animations>" + sAnimations + "</library_animations><library_visual_scenes>"
                     "<visual_scene id=\"vs\">" + sNodes + "</visual_scene></library_visual_scenes>"
-                    "<scene><instance_visual_scene url=\"#vs\"/></scene>");
+                    "<scene><instance_visual_scene url=\"#vs\"/></scene>",
+                    sUpAxis);
 }
 
 class Animations : public HubTest
@@ -112,6 +114,25 @@ TEST_F(Animations, linear_and_step_keys_are_sampled_per_frame)
     EXPECT_EQ(r.pScene->nFrames, 5u);
 }
 
+TEST_F(Animations, one_animated_component_keeps_the_others_in_the_target_space)
+{
+    // Z_UP to OpenGL maps (x, y, z) to (x, z, -y); the static components must not be
+    // converted a second time when one component is sampled.
+    SConversion r;
+    Convert(r, AnimatedScene(Animation("a", "n/translate.X", "0 1", "10 20", "LINEAR LINEAR"),
+                             "<node id=\"n\" name=\"n\"><translate>1 2 3</translate></node>", "Z_UP"));
+    const CNode *pNode = r.Node("n");
+    ASSERT_NE(pNode, nullptr);
+    EXPECT_FLOAT_EQ(pNode->sTM.vPos.y, 3.0f);
+    EXPECT_FLOAT_EQ(pNode->sTM.vPos.z, -2.0f);
+    ASSERT_EQ(pNode->vAnim.size(), 2u);
+    for (const SNodeTM &s : pNode->vAnim) {
+        EXPECT_FLOAT_EQ(s.vPos.y, 3.0f);
+        EXPECT_FLOAT_EQ(s.vPos.z, -2.0f);
+    }
+    EXPECT_FLOAT_EQ(pNode->vAnim[1].vPos.x, 20.0f);
+}
+
 TEST_F(Animations, rotations_of_one_axis_add_and_replace_the_static_rotation)
 {
     YOLTQUATERNIONf q;
@@ -135,6 +156,30 @@ TEST_F(Animations, rotations_of_one_axis_add_and_replace_the_static_rotation)
     EXPECT_NEAR(q1.z, -0.7071068f, 1e-6f);
     EXPECT_NEAR(q1.w, 0.7071068f, 1e-6f);
     EXPECT_FLOAT_EQ(pNode->vAnim[1].vPos.y, pNode->sTM.vPos.y);
+}
+
+TEST_F(Animations, animated_light_rotation_gets_the_light_fix_up)
+{
+    const std::string sChannels = Animation("a", "lamp/rotateZ.ANGLE", "0 1", "0 90", "LINEAR LINEAR", {"ANGLE"}) +
+                                  Animation("b", "plain/rotateZ.ANGLE", "0 1", "0 90", "LINEAR LINEAR", {"ANGLE"});
+    SConversion rLit;
+    std::string sXml = AnimatedScene(sChannels, "<node id=\"lamp\"><instance_light url=\"#sun\"/></node><node id=\"plain\"/>");
+    sXml.replace(sXml.find("<library_animations>"), 0,
+                 "<library_lights><light id=\"sun\"><technique_common><directional><color>1 1 1</color></directional>"
+                 "</technique_common></light></library_lights>");
+    Convert(rLit, sXml);
+    const CNode *pLamp = rLit.Node("lamp"), *pPlain = rLit.Node("plain");
+    ASSERT_TRUE(pLamp && pPlain);
+    ASSERT_EQ(pLamp->vAnim.size(), 2u);
+    ASSERT_EQ(pPlain->vAnim.size(), 2u);
+    // Code 1 (Y_UP to OpenGL): the light's rotation is turned by (-1, 0, 0, 1), normalised.
+    YOLTQUATERNIONf qExpected;
+    const YOLTQUATERNIONf qFix = {-1.0f, 0.0f, 0.0f, 1.0f};
+    YOLTMatrixQuaternionMultiplyF(qExpected, qFix, pPlain->vAnim[1].qRot);
+    EXPECT_NEAR(pLamp->vAnim[1].qRot.x, qExpected.x, 1e-6f);
+    EXPECT_NEAR(pLamp->vAnim[1].qRot.y, qExpected.y, 1e-6f);
+    EXPECT_NEAR(pLamp->vAnim[1].qRot.z, qExpected.z, 1e-6f);
+    EXPECT_NEAR(pLamp->vAnim[1].qRot.w, qExpected.w, 1e-6f);
 }
 
 TEST_F(Animations, matrix_channel_takes_the_nearer_key_without_blending)
