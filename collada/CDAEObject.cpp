@@ -34,6 +34,13 @@ bool CDAEObject::AddAttribute(const char *pszName, const char *pszValue)
     return true;
 }
 
+bool CDAEObject::AddAttributeOr(const char *pszName, const char *pszValue, const char *pszKey, OText &sTarget)
+{
+    if (CDAEObject::AddAttribute(pszName, pszValue))
+        return true;
+    return X2MStr::icmp(pszName, pszKey) == 0 && Assign(sTarget, pszValue);
+}
+
 bool CDAEObject::AddValue(const char *pszText)
 {
     return Assign(m_sValue, pszText);
@@ -43,12 +50,7 @@ bool CDAEObject::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
-    pChild->SetNext(nullptr);
-    if (m_pLastChild)
-        m_pLastChild->SetNext(pChild);
-    else
-        m_pFirstChild = pChild;
-    m_pLastChild = pChild;
+    DAEAppend(pChild, m_pFirstChild, m_pLastChild);
     return true;
 }
 

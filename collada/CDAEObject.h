@@ -182,6 +182,8 @@ protected:
     typedef std::optional<std::string> OText;
     static const char *Text(const OText &s) { return s ? s->c_str() : nullptr; }
     static bool Assign(OText &sTarget, const char *pszSource);
+    // The base attributes, else the one attribute pszKey (any case) into sTarget.
+    bool AddAttributeOr(const char *pszName, const char *pszValue, const char *pszKey, OText &sTarget);
 
     CDAEObject *m_pFirstChild = nullptr;
     CDAEObject *m_pLastChild = nullptr;
@@ -199,6 +201,18 @@ template <typename T>
 T *DAECast(CDAEObject *pObject, EElementType eType)
 {
     return (pObject && pObject->GetType() == eType) ? static_cast<T *>(pObject) : nullptr;
+}
+
+// Appends pItem to the list pFirst .. pLast chained through the next-sibling links.
+template <typename T>
+void DAEAppend(T *pItem, T *&pFirst, T *&pLast)
+{
+    pItem->SetNext(nullptr);
+    if (pLast)
+        pLast->SetNext(pItem);
+    else
+        pFirst = pItem;
+    pLast = pItem;
 }
 
 #endif // CDAEOBJECT_H

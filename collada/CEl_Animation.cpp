@@ -312,26 +312,12 @@ bool CEl_Animation::AddChild(CDAEObject *pChild)
     if (!pChild)
         return false;
     switch (pChild->GetType()) {
-    case DAE_ANIMATION: {
-        CEl_Animation *p = static_cast<CEl_Animation *>(pChild);
-        p->SetNext(nullptr);
-        if (m_pLastAnimation)
-            m_pLastAnimation->SetNext(p);
-        else
-            m_pFirstAnimation = p;
-        m_pLastAnimation = p;
+    case DAE_ANIMATION:
+        DAEAppend(static_cast<CEl_Animation *>(pChild), m_pFirstAnimation, m_pLastAnimation);
         return true;
-    }
-    case DAE_CHANNEL: {
-        CEl_Channel *p = static_cast<CEl_Channel *>(pChild);
-        p->SetNext(nullptr);
-        if (m_pLastChannel)
-            m_pLastChannel->SetNext(p);
-        else
-            m_pFirstChannel = p;
-        m_pLastChannel = p;
+    case DAE_CHANNEL:
+        DAEAppend(static_cast<CEl_Channel *>(pChild), m_pFirstChannel, m_pLastChannel);
         return true;
-    }
     case DAE_SOURCE:
     case DAE_INPUT:
     case DAE_SAMPLER: return true;
@@ -386,13 +372,7 @@ bool CEl_Library_Animations::AddChild(CDAEObject *pChild)
 {
     if (!pChild || pChild->GetType() != DAE_ANIMATION)
         return false;
-    CEl_Animation *p = static_cast<CEl_Animation *>(pChild);
-    p->SetNext(nullptr);
-    if (m_pLastAnimation)
-        m_pLastAnimation->SetNext(p);
-    else
-        m_pFirstAnimation = p;
-    m_pLastAnimation = p;
+    DAEAppend(static_cast<CEl_Animation *>(pChild), m_pFirstAnimation, m_pLastAnimation);
     return true;
 }
 
@@ -475,7 +455,7 @@ bool CEl_Library_Animations::AddToNodes(CDAEObjectManager *pManager, SContent *p
         const double fLast = std::floor(double(fEnd / m_fFrameStep));
         if (!(fLast - fFirst + 1.0 <= double(s_nMaxFrames)) || !std::isfinite(fFirst) || !std::isfinite(fLast) ||
             std::fabs(fFirst) > 1e15) {
-            ProgressUpdate(0, "Error: The animation needs more than %d frames (step %g s); it is not exported.\n",
+            ProgressUpdate(0, "Error: The animation needs more than %d frames (step %g s); it is not exported.",
                            int(s_nMaxFrames), double(m_fFrameStep));
             m_fFrameStep = 0.0f;
         } else {

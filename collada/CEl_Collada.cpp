@@ -85,12 +85,7 @@ bool CEl_Collada::AddChild(CDAEObject *pChild)
     if (nSlot < 0)
         return false;
     SLibraryList &sList = m_asLibraries[nSlot];
-    pChild->SetNext(nullptr);
-    if (sList.pLast)
-        sList.pLast->SetNext(pChild);
-    else
-        sList.pFirst = pChild;
-    sList.pLast = pChild;
+    DAEAppend(pChild, sList.pFirst, sList.pLast);
     ++sList.nCount;
     return true;
 }

@@ -42,11 +42,7 @@ CEl_Effect *CEl_Material::GetEffect() const
 
 bool CEl_Texture::AddAttribute(const char *pszName, const char *pszValue)
 {
-    if (CDAEObject::AddAttribute(pszName, pszValue))
-        return true;
-    if (X2MStr::icmp(pszName, "texture") != 0)
-        return false;
-    return Assign(m_sTexture, pszValue);
+    return AddAttributeOr(pszName, pszValue, "texture", m_sTexture);
 }
 
 bool CEl_Texture::Init(CDAEObjectManager *pManager)
@@ -275,11 +271,7 @@ bool CEl_Effect::AddToMaterial(SMaterial &sMaterial, CEl_Material *pMaterial)
 
 bool CEl_Bind_vertex_input::AddAttribute(const char *pszName, const char *pszValue)
 {
-    if (CDAEObject::AddAttribute(pszName, pszValue))
-        return true;
-    if (X2MStr::icmp(pszName, "semantic") != 0)
-        return false;
-    return Assign(m_sSemantic, pszValue);
+    return AddAttributeOr(pszName, pszValue, "semantic", m_sSemantic);
 }
 
 bool CEl_Instance_material::AddAttribute(const char *pszName, const char *pszValue)

@@ -7,21 +7,6 @@
 #include "CEl_Node.h"
 #include "CEl_Skin.h"
 
-namespace
-{
-// Chains an instance_material through the next-sibling links.
-bool AppendMaterial(CDAEObject *pChild, CDAEObject *&pFirst, CDAEObject *&pLast)
-{
-    pChild->SetNext(nullptr);
-    if (pLast)
-        pLast->SetNext(pChild);
-    else
-        pFirst = pChild;
-    pLast = pChild;
-    return true;
-}
-} // namespace
-
 bool CEl_Instance_camera::AddToNode(CNode &sNode) const
 {
     CEl_Camera *pCamera = DAECast<CEl_Camera>(GetInstance(), DAE_CAMERA);
@@ -32,7 +17,8 @@ bool CEl_Instance_geometry::AddChild(CDAEObject *pChild)
 {
     if (!pChild || pChild->GetType() != DAE_INSTANCE_MATERIAL)
         return false;
-    return AppendMaterial(pChild, m_pFirstMaterial, m_pLastMaterial);
+    DAEAppend(pChild, m_pFirstMaterial, m_pLastMaterial);
+    return true;
 }
 
 int CEl_Instance_geometry::GetPrimitiveNo() const
@@ -51,8 +37,10 @@ bool CEl_Instance_controller::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
-    if (pChild->GetType() == DAE_INSTANCE_MATERIAL)
-        return AppendMaterial(pChild, m_pFirstMaterial, m_pLastMaterial);
+    if (pChild->GetType() == DAE_INSTANCE_MATERIAL) {
+        DAEAppend(pChild, m_pFirstMaterial, m_pLastMaterial);
+        return true;
+    }
     if (pChild->GetType() == DAE_SKELETON && pChild->GetValue()) {
         m_vSkeletonTexts.emplace_back(pChild->GetValue());
         return true;

@@ -143,11 +143,7 @@ const char *CParamData::GetDataType() const
 
 bool CEl_Setparam::AddAttribute(const char *pszName, const char *pszValue)
 {
-    if (CDAEObject::AddAttribute(pszName, pszValue))
-        return true;
-    if (X2MStr::icmp(pszName, "ref") != 0)
-        return false;
-    return Assign(m_sRef, pszValue);
+    return AddAttributeOr(pszName, pszValue, "ref", m_sRef);
 }
 
 bool CEl_Sampler2D::AddChild(CDAEObject *pChild)
@@ -217,9 +213,5 @@ const char *CEl_Image::GetTextureName() const
 
 bool CEl_Param::AddAttribute(const char *pszName, const char *pszValue)
 {
-    if (CDAEObject::AddAttribute(pszName, pszValue))
-        return true;
-    if (X2MStr::icmp(pszName, "ref") != 0)
-        return false;
-    return Assign(m_sRef, pszValue);
+    return AddAttributeOr(pszName, pszValue, "ref", m_sRef);
 }

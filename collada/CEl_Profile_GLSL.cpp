@@ -11,20 +11,12 @@
 
 bool CEl_Name::AddAttribute(const char *pszName, const char *pszValue)
 {
-    if (CDAEObject::AddAttribute(pszName, pszValue))
-        return true;
-    if (X2MStr::icmp(pszName, "source") != 0)
-        return false;
-    return Assign(m_sSource, pszValue);
+    return AddAttributeOr(pszName, pszValue, "source", m_sSource);
 }
 
 bool CEl_Bind::AddAttribute(const char *pszName, const char *pszValue)
 {
-    if (CDAEObject::AddAttribute(pszName, pszValue))
-        return true;
-    if (X2MStr::icmp(pszName, "symbol") != 0)
-        return false;
-    return Assign(m_sSymbol, pszValue);
+    return AddAttributeOr(pszName, pszValue, "symbol", m_sSymbol);
 }
 
 bool CEl_Bind::AddChild(CDAEObject *pChild)
@@ -173,11 +165,7 @@ bool CEl_Code::FormatCode()
 
 bool CEl_Include::AddAttribute(const char *pszName, const char *pszValue)
 {
-    if (CDAEObject::AddAttribute(pszName, pszValue))
-        return true;
-    if (X2MStr::icmp(pszName, "url") != 0)
-        return false;
-    return Assign(m_sUrl, pszValue);
+    return AddAttributeOr(pszName, pszValue, "url", m_sUrl);
 }
 
 bool CEl_Profile_GLSL::AddChild(CDAEObject *pChild)
@@ -228,7 +216,7 @@ bool CEl_Profile_GLSL::AddToMaterial(SMaterial &sMaterial, CEl_Material *pMateri
     for (EShaderStage e : {SHADER_STAGE_VERTEX, SHADER_STAGE_FRAGMENT}) {
         const CEl_Shader *pShader = pPass->GetShader(e);
         if (pShader && !pShader->GetNameSource()) {
-            ProgressUpdate(0, "Error: A shader of effect \"%s\" has no name; no effect file is written for \"%s\".\n",
+            ProgressUpdate(0, "Error: A shader of effect \"%s\" has no name; no effect file is written for \"%s\".",
                            pszEffect, sMaterial.sName.c_str());
             return false;
         }
@@ -237,7 +225,7 @@ bool CEl_Profile_GLSL::AddToMaterial(SMaterial &sMaterial, CEl_Material *pMateri
     const std::string sBase = GOBOFileNames::Sanitise(sMaterial.sName.c_str());
     const std::string sFile = GOBOFileNames::Unique(sBase);
     if (sFile != std::string(sMaterial.sName.c_str()) + ".gobo")
-        ProgressUpdate(0, "Warning: The effect file of material \"%s\" is written as \"%s\".\n", sMaterial.sName.c_str(),
+        ProgressUpdate(0, "Warning: The effect file of material \"%s\" is written as \"%s\".", sMaterial.sName.c_str(),
                        sFile.c_str());
     if (!WriteGOBO(CYOLTString(sFile.c_str()), pPass, pMaterial->GetEffectInstance()))
         return false;

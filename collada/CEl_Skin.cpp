@@ -49,11 +49,7 @@ bool CEl_Controller::AddChild(CDAEObject *pChild)
 
 bool CEl_Skin::AddAttribute(const char *pszName, const char *pszValue)
 {
-    if (CDAEObject::AddAttribute(pszName, pszValue))
-        return true;
-    if (X2MStr::icmp(pszName, "source") != 0)
-        return false;
-    return Assign(m_sSource, pszValue);
+    return AddAttributeOr(pszName, pszValue, "source", m_sSource);
 }
 
 bool CEl_Skin::AddChild(CDAEObject *pChild)
@@ -272,7 +268,7 @@ bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModif
             if (!m_vReported[size_t(nJoint)]) {
                 m_vReported[size_t(nJoint)] = true;
                 const char *pszJoint = pJoint->GetName() ? pJoint->GetName() : pJoint->GetID();
-                ProgressUpdate(0, "Warning: Joint '%s' has no node in the model; its influences are ignored.\n",
+                ProgressUpdate(0, "Warning: Joint '%s' has no node in the model; its influences are ignored.",
                                pszJoint ? pszJoint : "");
             }
             continue;

@@ -31,11 +31,16 @@ bool CEl_Triangles::AddChild(CDAEObject *pChild)
         CP p;
         if (!p.SetValue(pChild->GetValue()) || p.GetPCount() == 0)
             return false;
-        m_Indices = p;
-        m_bHasIndices = true;
+        AddIndexList(p);
         return true;
     }
     return false;
+}
+
+void CEl_Triangles::AddIndexList(const CP &p)
+{
+    m_Indices = p;
+    m_bHasIndices = true;
 }
 
 bool CEl_PolyList::AddChild(CDAEObject *pChild)
@@ -47,21 +52,10 @@ bool CEl_PolyList::AddChild(CDAEObject *pChild)
     return CEl_Triangles::AddChild(pChild);
 }
 
-bool CEl_Polygons::AddChild(CDAEObject *pChild)
+void CEl_Polygons::AddIndexList(const CP &p)
 {
-    if (!pChild)
-        return false;
-    if (pChild->GetType() == DAE_INPUT)
-        return CDAEObject::AddChild(pChild);
-    if (pChild->GetType() == DAE_P) {
-        CP p;
-        if (!p.SetValue(pChild->GetValue()) || p.GetPCount() == 0)
-            return false;
-        m_nTotal += p.GetPCount();
-        m_vPolygons.push_back(p);
-        return true;
-    }
-    return false;
+    m_nTotal += p.GetPCount();
+    m_vPolygons.push_back(p);
 }
 
 bool CEl_Triangles::SetSVertexInput(SVertexInput *psSlot, CEl_Input *pInput, int nOffset)
@@ -126,21 +120,23 @@ bool CEl_Triangles::PrepareInputs()
 
 bool CEl_Triangles::GetReady()
 {
-    if (m_bTried)
-        return m_bReady;
-    m_bTried = true;
+    if (!m_bTried) {
+        m_bTried = true;
+        m_bReady = Prepare();
+    }
+    return m_bReady;
+}
+
+bool CEl_Triangles::Prepare()
+{
     if (!m_bHasIndices)
         return false;
     PrepareInputs();
-    m_bReady = true;
     return true;
 }
 
-bool CEl_PolyList::GetReady()
+bool CEl_PolyList::Prepare()
 {
-    if (m_bTried)
-        return m_bReady;
-    m_bTried = true;
     if (!m_bHasIndices || !m_bHasVCount || !PrepareInputs() || m_nStride == 0)
         return false;
     // Polygons whose vertices are not all in the index list are dropped.
@@ -158,15 +154,11 @@ bool CEl_PolyList::GetReady()
         nFirst += n;
     }
     m_nTriangles = unsigned(m_vCornerMap.size() / 3);
-    m_bReady = true;
     return true;
 }
 
-bool CEl_Polygons::GetReady()
+bool CEl_Polygons::Prepare()
 {
-    if (m_bTried)
-        return m_bReady;
-    m_bTried = true;
     if (m_vPolygons.empty() || !PrepareInputs() || m_nStride == 0)
         return false;
     m_vCornerMap.clear();
@@ -181,7 +173,6 @@ bool CEl_Polygons::GetReady()
         }
     }
     m_nTriangles = unsigned(m_vCornerMap.size() / 6);
-    m_bReady = true;
     return true;
 }
 

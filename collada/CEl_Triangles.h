@@ -52,7 +52,7 @@ public:
     // The position index of corner i, -1 when there is none.
     virtual int GetVertexIndex(unsigned int i);
     // Prepares slots, stride and corner map once; true when ready.
-    virtual bool GetReady();
+    bool GetReady();
 
     const char *GetMaterialSymbol() const { return Text(m_sMaterial); }
     unsigned int GetTriangleCount() const { return m_nTriangles; }
@@ -70,6 +70,10 @@ protected:
 
     // Prepares the slots and the stride from the input children; false without inputs.
     bool PrepareInputs();
+    // The one-time preparation behind GetReady.
+    virtual bool Prepare();
+    // Takes the index list of a non-empty p child; triangles and polylist keep the last one.
+    virtual void AddIndexList(const CP &p);
     // The integer list of corner i and the position of its vertex in it; false beyond the corners.
     virtual bool LocateCorner(unsigned int i, const uint32_t *&pList, uint64_t &nCount, uint64_t &nPos) const;
 
@@ -91,9 +95,9 @@ class CEl_PolyList : public CEl_Triangles
 public:
     CEl_PolyList() : CEl_Triangles(DAE_POLYLIST) {}
     bool AddChild(CDAEObject *pChild) override;
-    bool GetReady() override;
 
 protected:
+    bool Prepare() override;
     bool LocateCorner(unsigned int i, const uint32_t *&pList, uint64_t &nCount, uint64_t &nPos) const override;
 
 private:
@@ -106,10 +110,11 @@ class CEl_Polygons : public CEl_Triangles
 {
 public:
     CEl_Polygons() : CEl_Triangles(DAE_POLYGONS) {}
-    bool AddChild(CDAEObject *pChild) override;
-    bool GetReady() override;
 
 protected:
+    bool Prepare() override;
+    // Each p child is one polygon.
+    void AddIndexList(const CP &p) override;
     bool LocateCorner(unsigned int i, const uint32_t *&pList, uint64_t &nCount, uint64_t &nPos) const override;
 
 private:

@@ -19,6 +19,22 @@
 #include "X2MUtils.h"
 #include "YOLExportConsole.h"
 
+namespace
+{
+// Fills the node just appended from a geometry or controller instance.
+template <typename TInstance>
+void AddMeshInstance(const TInstance *pInstance, CEl_Node *pNode, std::vector<CNode> &vNodes)
+{
+    if (!pInstance)
+        return;
+    // Room for the submesh nodes, so that the node stays in place while they are appended.
+    const int nPrimitives = pInstance->GetPrimitiveNo();
+    if (nPrimitives > 1)
+        vNodes.reserve(vNodes.size() + size_t(nPrimitives));
+    pInstance->AddToNode(vNodes.back(), pNode, vNodes);
+}
+} // namespace
+
 CCollada2MEK::CCollada2MEK() = default;
 CCollada2MEK::~CCollada2MEK() = default;
 
@@ -190,31 +206,16 @@ int CCollada2MEK::AddNode(CEl_Node *pNode, CEl_Node *pParent, bool bRecurse)
             pList->push_back(sPrepared);
             bAppended = true;
             break;
-        case CEl_Node::NODE_GEOMETRY: {
+        case CEl_Node::NODE_GEOMETRY:
             pList->push_back(sPrepared);
             bAppended = true;
-            // Room for the submesh nodes, so that the node stays in place while they are appended.
-            CEl_Instance_geometry *pInstance = static_cast<CEl_Instance_geometry *>(pNode->GetInstancePtr());
-            if (pInstance) {
-                const int nPrimitives = pInstance->GetPrimitiveNo();
-                if (nPrimitives > 1)
-                    pList->reserve(pList->size() + size_t(nPrimitives));
-                pInstance->AddToNode(pList->back(), pNode, *pList);
-            }
+            AddMeshInstance(static_cast<CEl_Instance_geometry *>(pNode->GetInstancePtr()), pNode, *pList);
             break;
-        }
-        case CEl_Node::NODE_CONTROLLER: {
+        case CEl_Node::NODE_CONTROLLER:
             pList->push_back(sPrepared);
             bAppended = true;
-            CEl_Instance_controller *pInstance = static_cast<CEl_Instance_controller *>(pNode->GetInstancePtr());
-            if (pInstance) {
-                const int nPrimitives = pInstance->GetPrimitiveNo();
-                if (nPrimitives > 1)
-                    pList->reserve(pList->size() + size_t(nPrimitives));
-                pInstance->AddToNode(pList->back(), pNode, *pList);
-            }
+            AddMeshInstance(static_cast<CEl_Instance_controller *>(pNode->GetInstancePtr()), pNode, *pList);
             break;
-        }
         case CEl_Node::NODE_JOINT:
             sPrepared.eKind = YOLEXPORT_NODE_BONE;
             pList->push_back(sPrepared);

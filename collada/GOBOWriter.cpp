@@ -293,7 +293,7 @@ bool CEl_Profile_GLSL::WriteGOBO(const CYOLTString &sFileName, const CEl_Pass *p
     fclose(pFile);
     const std::string sLimits = GOBOReaderLimits(sText);
     if (!sLimits.empty())
-        ProgressUpdate(0, "Warning: The effect file \"%s\" will not load in the effect-file reader: %s\n",
+        ProgressUpdate(0, "Warning: The effect file \"%s\" will not load in the effect-file reader: %s",
                        sFileName.c_str(), sLimits.c_str());
     return true;
 }

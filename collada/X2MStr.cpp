@@ -4,49 +4,52 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+namespace
+{
+int SameByte(unsigned char c)
+{
+    return c;
+}
+
+int LowerAscii(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+}
+
+// Compares at most n bytes after folding each; null sorts before any text.
+int Compare(const char *pszA, const char *pszB, size_t n, int (*pfnFold)(unsigned char))
+{
+    if (pszA == pszB)
+        return 0;
+    if (!pszA)
+        return -1;
+    if (!pszB)
+        return 1;
+    const unsigned char *a = reinterpret_cast<const unsigned char *>(pszA);
+    const unsigned char *b = reinterpret_cast<const unsigned char *>(pszB);
+    for (size_t i = 0; i < n; ++i) {
+        const int d = pfnFold(a[i]) - pfnFold(b[i]);
+        if (d != 0 || a[i] == 0)
+            return d;
+    }
+    return 0;
+}
+} // namespace
 
 namespace X2MStr
 {
 int cmp(const char *pszA, const char *pszB)
 {
-    if (pszA == pszB)
-        return 0;
-    if (!pszA)
-        return -1;
-    if (!pszB)
-        return 1;
-    const unsigned char *a = reinterpret_cast<const unsigned char *>(pszA);
-    const unsigned char *b = reinterpret_cast<const unsigned char *>(pszB);
-    while (*a && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return int(*a) - int(*b);
-}
-
-static int LowerAscii(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+    return Compare(pszA, pszB, SIZE_MAX, SameByte);
 }
 
 int icmp(const char *pszA, const char *pszB, int n)
 {
-    if (pszA == pszB)
-        return 0;
-    if (!pszA)
-        return -1;
-    if (!pszB)
-        return 1;
-    const unsigned char *a = reinterpret_cast<const unsigned char *>(pszA);
-    const unsigned char *b = reinterpret_cast<const unsigned char *>(pszB);
-    for (int i = 0; i < n; ++i) {
-        int d = LowerAscii(a[i]) - LowerAscii(b[i]);
-        if (d != 0 || a[i] == 0)
-            return d;
-    }
-    return 0;
+    return Compare(pszA, pszB, n > 0 ? size_t(n) : 0, LowerAscii);
 }
 
 bool SetString(std::string &sTarget, const char *pszSource, const char *pszEnd)

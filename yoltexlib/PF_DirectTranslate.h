@@ -16,22 +16,27 @@ namespace yoltexlib {
 
 // ---- Level templates ----
 
-// Packed texels in the same row-major order as the working pixels.
+// Common part of the level templates: the per-texel conversion, and the walk over texels stored in the
+// same row-major order as the working pixels.
 template <typename TWork, typename TPacked>
-class PF_DirectTranslate : public PixelFormat {
+class PF_TexelTranslate : public PixelFormat {
 public:
     typedef Pixel<TWork> WorkPixel;
 
-    PF_DirectTranslate(PixelType ePixelType, CYOLTString strName, CYOLTString strId, CYOLTString strDescription,
-                       E_PRECMODE ePrecMode, unsigned int uMinBlockWidth, unsigned int uMinBlockHeight, bool bAlpha,
-                       bool bAlwaysTwiddled)
+    virtual void decodePixel(TPacked* pPacked, WorkPixel* pOut) const = 0;
+    virtual void encodePixel(const WorkPixel* pIn, TPacked* pPacked) const = 0;
+
+protected:
+    PF_TexelTranslate(PixelType ePixelType, CYOLTString strName, CYOLTString strId, CYOLTString strDescription,
+                      E_PRECMODE ePrecMode, unsigned int uMinBlockWidth, unsigned int uMinBlockHeight, bool bAlpha,
+                      bool bAlwaysTwiddled, bool bNeverTwiddled)
         : PixelFormat(ePixelType, strName, strId, strDescription, 8 * sizeof(TPacked), ePrecMode, uMinBlockWidth,
-                      uMinBlockHeight, bAlpha, bAlwaysTwiddled, true)
+                      uMinBlockHeight, bAlpha, bAlwaysTwiddled, bNeverTwiddled)
     {
         assert(ePrecMode == ChannelTraits<TWork>::prec);
     }
 
-    unsigned int encode(void* src, void* dst, unsigned int w, unsigned int h) override
+    unsigned int encodeRowMajor(void* src, void* dst, unsigned int w, unsigned int h) const
     {
         const WorkPixel* pIn = static_cast<const WorkPixel*>(src);
         TPacked* pOut = static_cast<TPacked*>(dst);
@@ -41,7 +46,7 @@ public:
         return static_cast<unsigned int>(n * sizeof(TPacked));
     }
 
-    unsigned int decode(void* src, void* dst, unsigned int w, unsigned int h) override
+    unsigned int decodeRowMajor(void* src, void* dst, unsigned int w, unsigned int h) const
     {
         TPacked* pIn = static_cast<TPacked*>(src);
         WorkPixel* pOut = static_cast<WorkPixel*>(dst);
@@ -50,24 +55,43 @@ public:
             decodePixel(pIn + i, pOut + i);
         return static_cast<unsigned int>(n * sizeof(TPacked));
     }
+};
 
-    virtual void decodePixel(TPacked* pPacked, WorkPixel* pOut) const = 0;
-    virtual void encodePixel(const WorkPixel* pIn, TPacked* pPacked) const = 0;
+// Packed texels in the same row-major order as the working pixels.
+template <typename TWork, typename TPacked>
+class PF_DirectTranslate : public PF_TexelTranslate<TWork, TPacked> {
+public:
+    PF_DirectTranslate(PixelType ePixelType, CYOLTString strName, CYOLTString strId, CYOLTString strDescription,
+                       E_PRECMODE ePrecMode, unsigned int uMinBlockWidth, unsigned int uMinBlockHeight, bool bAlpha,
+                       bool bAlwaysTwiddled)
+        : PF_TexelTranslate<TWork, TPacked>(ePixelType, strName, strId, strDescription, ePrecMode, uMinBlockWidth,
+                                            uMinBlockHeight, bAlpha, bAlwaysTwiddled, true)
+    {
+    }
+
+    unsigned int encode(void* src, void* dst, unsigned int w, unsigned int h) override
+    {
+        return this->encodeRowMajor(src, dst, w, h);
+    }
+
+    unsigned int decode(void* src, void* dst, unsigned int w, unsigned int h) override
+    {
+        return this->decodeRowMajor(src, dst, w, h);
+    }
 };
 
 // Packed rows in reverse order (bottom row first), whatever the header's flipped flag says.
 template <typename TWork, typename TPacked>
-class PF_DirectTranslateWithFlip : public PixelFormat {
+class PF_DirectTranslateWithFlip : public PF_TexelTranslate<TWork, TPacked> {
 public:
     typedef Pixel<TWork> WorkPixel;
 
     PF_DirectTranslateWithFlip(PixelType ePixelType, CYOLTString strName, CYOLTString strId,
                                CYOLTString strDescription, E_PRECMODE ePrecMode, unsigned int uMinBlockWidth,
                                unsigned int uMinBlockHeight, bool bAlpha, bool bAlwaysTwiddled)
-        : PixelFormat(ePixelType, strName, strId, strDescription, 8 * sizeof(TPacked), ePrecMode, uMinBlockWidth,
-                      uMinBlockHeight, bAlpha, bAlwaysTwiddled, true)
+        : PF_TexelTranslate<TWork, TPacked>(ePixelType, strName, strId, strDescription, ePrecMode, uMinBlockWidth,
+                                            uMinBlockHeight, bAlpha, bAlwaysTwiddled, true)
     {
-        assert(ePrecMode == ChannelTraits<TWork>::prec);
     }
 
     unsigned int encode(void* src, void* dst, unsigned int w, unsigned int h) override
@@ -77,7 +101,7 @@ public:
         for (std::size_t r = 0; r < h; ++r) {
             const WorkPixel* pRow = pIn + (std::size_t(h) - 1 - r) * w;
             for (std::size_t x = 0; x < w; ++x)
-                encodePixel(pRow + x, pOut++);
+                this->encodePixel(pRow + x, pOut++);
         }
         return static_cast<unsigned int>(std::size_t(w) * h * sizeof(TPacked));
     }
@@ -89,71 +113,56 @@ public:
         for (std::size_t r = 0; r < h; ++r) {
             TPacked* pRow = pIn + (std::size_t(h) - 1 - r) * w;
             for (std::size_t x = 0; x < w; ++x)
-                decodePixel(pRow + x, pOut++);
+                this->decodePixel(pRow + x, pOut++);
         }
         return static_cast<unsigned int>(std::size_t(w) * h * sizeof(TPacked));
     }
-
-    virtual void decodePixel(TPacked* pPacked, WorkPixel* pOut) const = 0;
-    virtual void encodePixel(const WorkPixel* pIn, TPacked* pPacked) const = 0;
 };
 
 // Twiddled packed order when the output header of the operation in progress is twiddled, else row-major.
 // Outside a compress or decompress (no output header) the data is row-major. A twiddled level whose
 // sides are not powers of two is refused (result 0), since its positions would leave the level.
 template <typename TWork, typename TPacked>
-class PF_DirectTranslateWithTwiddle : public PixelFormat {
+class PF_DirectTranslateWithTwiddle : public PF_TexelTranslate<TWork, TPacked> {
 public:
     typedef Pixel<TWork> WorkPixel;
 
     PF_DirectTranslateWithTwiddle(PixelType ePixelType, CYOLTString strName, CYOLTString strId,
                                   CYOLTString strDescription, E_PRECMODE ePrecMode, bool bAlpha)
-        : PixelFormat(ePixelType, strName, strId, strDescription, 8 * sizeof(TPacked), ePrecMode, 1, 1, bAlpha,
-                      false, false)
+        : PF_TexelTranslate<TWork, TPacked>(ePixelType, strName, strId, strDescription, ePrecMode, 1, 1, bAlpha,
+                                            false, false)
     {
-        assert(ePrecMode == ChannelTraits<TWork>::prec);
     }
 
     unsigned int encode(void* src, void* dst, unsigned int w, unsigned int h) override
     {
+        if (!twiddled())
+            return this->encodeRowMajor(src, dst, w, h);
+        if (!YOLTextureUtilities::isPowerOfTwo(w) || !YOLTextureUtilities::isPowerOfTwo(h))
+            return 0;
         const WorkPixel* pIn = static_cast<const WorkPixel*>(src);
         TPacked* pOut = static_cast<TPacked*>(dst);
-        const std::size_t n = std::size_t(w) * h;
-        if (!twiddled()) {
-            for (std::size_t i = 0; i < n; ++i)
-                encodePixel(pIn + i, pOut + i);
-        } else {
-            if (!YOLTextureUtilities::isPowerOfTwo(w) || !YOLTextureUtilities::isPowerOfTwo(h))
-                return 0;
-            for (unsigned int y = 0; y < h; ++y)
-                for (unsigned int x = 0; x < w; ++x)
-                    encodePixel(pIn + std::size_t(y) * w + x,
-                                pOut + YOLTextureUtilities::krbx_texture_get_twiddle_position(w, h, x, y));
-        }
-        return static_cast<unsigned int>(n * sizeof(TPacked));
+        for (unsigned int y = 0; y < h; ++y)
+            for (unsigned int x = 0; x < w; ++x)
+                this->encodePixel(pIn + std::size_t(y) * w + x,
+                                  pOut + YOLTextureUtilities::krbx_texture_get_twiddle_position(w, h, x, y));
+        return static_cast<unsigned int>(std::size_t(w) * h * sizeof(TPacked));
     }
 
     unsigned int decode(void* src, void* dst, unsigned int w, unsigned int h) override
     {
+        if (!twiddled())
+            return this->decodeRowMajor(src, dst, w, h);
+        if (!YOLTextureUtilities::isPowerOfTwo(w) || !YOLTextureUtilities::isPowerOfTwo(h))
+            return 0;
         TPacked* pIn = static_cast<TPacked*>(src);
         WorkPixel* pOut = static_cast<WorkPixel*>(dst);
-        const std::size_t n = std::size_t(w) * h;
-        if (!twiddled()) {
-            for (std::size_t i = 0; i < n; ++i)
-                decodePixel(pIn + i, pOut + i);
-        } else {
-            if (!YOLTextureUtilities::isPowerOfTwo(w) || !YOLTextureUtilities::isPowerOfTwo(h))
-                return 0;
-            for (unsigned int y = 0; y < h; ++y)
-                for (unsigned int x = 0; x < w; ++x)
-                    decodePixel(pIn + YOLTextureUtilities::krbx_texture_get_twiddle_position(w, h, x, y),
-                                pOut + std::size_t(y) * w + x);
-        }
-        return static_cast<unsigned int>(n * sizeof(TPacked));
+        for (unsigned int y = 0; y < h; ++y)
+            for (unsigned int x = 0; x < w; ++x)
+                this->decodePixel(pIn + YOLTextureUtilities::krbx_texture_get_twiddle_position(w, h, x, y),
+                                  pOut + std::size_t(y) * w + x);
+        return static_cast<unsigned int>(std::size_t(w) * h * sizeof(TPacked));
     }
-
-    virtual void decodePixel(TPacked* pPacked, WorkPixel* pOut) const = 0;
-    virtual void encodePixel(const WorkPixel* pIn, TPacked* pPacked) const = 0;
 
 private:
     static bool twiddled()

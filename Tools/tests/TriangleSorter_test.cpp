@@ -276,8 +276,8 @@ TEST(TriangleSorter, flags_select_sorting_and_renumbering)
 
     // No triangles: list and vertices unchanged whatever the flags.
     v = data;
-    EXPECT_TRUE(YOLTGeometrySort(v.data(), nullptr, sizeof(float), 7, 0, 32, 64, 1));
-    EXPECT_TRUE(YOLTGeometrySort(v.data(), nullptr, sizeof(float), 7, 0, 32, 64, 0));
+    EXPECT_TRUE(YOLTGeometrySort(v.data(), static_cast<unsigned short *>(nullptr), sizeof(float), 7, 0, 32, 64, 1));
+    EXPECT_TRUE(YOLTGeometrySort(v.data(), static_cast<unsigned short *>(nullptr), sizeof(float), 7, 0, 32, 64, 0));
     EXPECT_EQ(v, data);
 }
 

@@ -18,11 +18,9 @@ const char* const kSizeMismatch = "Data size from DDS header doesn't match the a
 
 Bytes savedDDS(const CYOLTexture& texture, const std::string& name)
 {
-    const std::string path = scratchPath(name);
-    const unsigned int uWritten = SaveDDS(texture.getHeader(), texture.getData(), path.c_str());
-    Bytes bytes = readBytes(path);
-    EXPECT_EQ(uWritten, bytes.size());
-    return bytes;
+    return savedFile(name, [&](const std::string& path) {
+        return SaveDDS(texture.getHeader(), texture.getData(), path.c_str());
+    });
 }
 
 CYOLTexture loadDDS(const Bytes& bytes)
@@ -193,11 +191,7 @@ TEST(DDSFile, malformed_files_are_rejected_with_their_message)
 {
     const Bytes argb = rgbFile(4, 2, 0x41, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u, 32);
     ASSERT_EQ(loadMessage(argb), "");
-    const auto with = [&](size_t offset, std::uint32_t value) {
-        Bytes f = argb;
-        setWord(f, offset, value);
-        return f;
-    };
+    const auto with = [&](size_t offset, std::uint32_t v) { return withWord(argb, offset, v); };
     Bytes badMagic = argb;
     badMagic[3] = 'X';
     Bytes unknownFourCC = fourCCFile("ABCD", 4, 4, 8);

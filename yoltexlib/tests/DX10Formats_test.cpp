@@ -21,11 +21,6 @@ const FormatModel kDX10Models[] = {
     {121, "K 0 0 F"}, {122, "K 0 0 F"}, {123, "K 0 0 F"},
 };
 
-PixelFormat& format(PixelType t)
-{
-    return YOLTextureUtilities::getPointer()->getPixelFormat(t);
-}
-
 } // namespace
 
 TEST(DX10Formats, random_textures_of_every_precision_round_trip_within_quantisation)
@@ -79,7 +74,7 @@ TEST(DX10Formats, missing_channels_decode_to_zero_and_full_alpha)
     const Pixel<float32> rgb = decodeOne<float32>(ePT_DX10_R32G32B32_FLOAT, floats);
     EXPECT_EQ(rgb.Red, 0.75f);
     EXPECT_EQ(rgb.Alpha, 1.0f);
-    EXPECT_EQ(format(ePT_DX10_R32G32B32_FLOAT).getBitsPerPixel(), 96u);
+    EXPECT_EQ(formatOf(ePT_DX10_R32G32B32_FLOAT).getBitsPerPixel(), 96u);
 
     // A8 UNORM keeps red, not alpha.
     EXPECT_EQ(encodeOne<uint8>(ePT_DX10_A8_UNORM, {10, 20, 30, 40}), std::vector<uint8>{10});
@@ -114,14 +109,14 @@ TEST(DX10Formats, one_bit_threshold_on_luminance)
         std::vector<Pixel<uint8>> level(8, Pixel<uint8>{0, 0, 0, 255});
         level[2] = c.in;
         uint8 byte = 0xEE;
-        ASSERT_EQ(format(ePT_DX10_R1_UNORM).encode(level.data(), &byte, 8, 1), 1u);
+        ASSERT_EQ(formatOf(ePT_DX10_R1_UNORM).encode(level.data(), &byte, 8, 1), 1u);
         EXPECT_EQ(byte, c.bit ? 0x20 : 0x00) << +c.in.Red << "," << +c.in.Green << "," << +c.in.Blue;
     }
 }
 
 TEST(DX10Formats, one_bit_packs_msb_first_and_leaves_partial_groups)
 {
-    PixelFormat& f = format(ePT_DX10_R1_UNORM);
+    PixelFormat& f = formatOf(ePT_DX10_R1_UNORM);
     const Pixel<uint8> white = {255, 255, 255, 255}, black = {0, 0, 0, 255};
     std::vector<Pixel<uint8>> level;
     for (int i = 0; i < 12; ++i)
@@ -153,7 +148,7 @@ TEST(DX10Formats, one_bit_random_round_trip_thresholds_each_texel)
     const std::vector<Pixel<uint8>> level = randomPixels<uint8>(64, rng);
     std::vector<uint8> bytes(8);
     std::vector<Pixel<uint8>> decoded(64);
-    PixelFormat& f = format(ePT_DX10_R1_UNORM);
+    PixelFormat& f = formatOf(ePT_DX10_R1_UNORM);
     ASSERT_EQ(f.encode(const_cast<Pixel<uint8>*>(level.data()), bytes.data(), 16, 4), 8u);
     ASSERT_EQ(f.decode(bytes.data(), decoded.data(), 16, 4), 8u);
     for (size_t i = 0; i < level.size(); ++i) {

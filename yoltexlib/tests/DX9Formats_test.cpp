@@ -15,15 +15,6 @@ const FormatModel kDX9Models[] = {
     {64, "F F F K"},    {65, "0 K K F"},   {66, "L L L F"},
 };
 
-std::vector<uint8> le16(unsigned int v)
-{
-    return {uint8(v), uint8(v >> 8)};
-}
-std::vector<uint8> le32(uint32 v)
-{
-    return {uint8(v), uint8(v >> 8), uint8(v >> 16), uint8(v >> 24)};
-}
-
 } // namespace
 
 TEST(DX9Formats, random_textures_of_every_precision_round_trip_within_quantisation)

@@ -165,11 +165,35 @@ inline void roundTripAllPrecisions(const FormatModel& model, unsigned int w = 16
     }
 }
 
+inline PixelFormat& formatOf(PixelType type)
+{
+    return YOLTextureUtilities::getPointer()->getPixelFormat(type);
+}
+
+// Little-endian bytes of a packed word, as encodeOne returns them.
+inline std::vector<uint8> le16(unsigned int v)
+{
+    return {uint8(v), uint8(v >> 8)};
+}
+
+inline std::vector<uint8> le32(uint32 v)
+{
+    return {uint8(v), uint8(v >> 8), uint8(v >> 16), uint8(v >> 24)};
+}
+
+inline void expectPixel(const Pixel<uint8>& p, int r, int g, int b, int a, const std::string& what)
+{
+    EXPECT_EQ(p.Red, r) << what;
+    EXPECT_EQ(p.Green, g) << what;
+    EXPECT_EQ(p.Blue, b) << what;
+    EXPECT_EQ(p.Alpha, a) << what;
+}
+
 // Encodes one working pixel of precision T and returns the packed bytes.
 template <typename T>
 std::vector<uint8> encodeOne(PixelType type, Pixel<T> pixel)
 {
-    PixelFormat& format = YOLTextureUtilities::getPointer()->getPixelFormat(type);
+    PixelFormat& format = formatOf(type);
     std::vector<uint8> out(format.getBitsPerPixel() / 8 + 4, 0);
     EXPECT_EQ(format.encode(&pixel, out.data(), 1, 1), format.getBitsPerPixel() / 8);
     out.resize(format.getBitsPerPixel() / 8);
@@ -179,7 +203,7 @@ std::vector<uint8> encodeOne(PixelType type, Pixel<T> pixel)
 template <typename T>
 Pixel<T> decodeOne(PixelType type, std::vector<uint8> packed)
 {
-    PixelFormat& format = YOLTextureUtilities::getPointer()->getPixelFormat(type);
+    PixelFormat& format = formatOf(type);
     Pixel<T> out{};
     packed.resize(16, 0);
     EXPECT_EQ(format.decode(packed.data(), &out, 1, 1), format.getBitsPerPixel() / 8);

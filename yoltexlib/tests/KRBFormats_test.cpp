@@ -12,6 +12,9 @@
 
 using namespace yoltexlib;
 using namespace packedtest;
+using formattest::expectPixel;
+using formattest::formatOf;
+using formattest::le16;
 
 namespace {
 
@@ -39,24 +42,6 @@ const Golden kKRBGolden[] = {
     {11, "3c947b20801080eb5a522291f029807e",
      "3c947b205a522291801080ebf029807e", kYUV},
 };
-
-std::vector<uint8> le16(unsigned int v)
-{
-    return {uint8(v), uint8(v >> 8)};
-}
-
-void expectPixel(const Pixel<uint8>& p, int r, int g, int b, int a, const char* what)
-{
-    EXPECT_EQ(p.Red, r) << what;
-    EXPECT_EQ(p.Green, g) << what;
-    EXPECT_EQ(p.Blue, b) << what;
-    EXPECT_EQ(p.Alpha, a) << what;
-}
-
-PixelFormat& format(PixelType eType)
-{
-    return YOLTextureUtilities::getPointer()->getPixelFormat(eType);
-}
 
 } // namespace
 
@@ -95,11 +80,11 @@ TEST(KRBFormats, luminance_keeps_every_grey_and_weights_primaries)
     for (int v = 0; v < 256; ++v)
         greys[v] = {uint8(v), uint8(v), uint8(v), 0};
     std::vector<uint8> bytes(256);
-    ASSERT_EQ(format(ePT_I8).encode(greys.data(), bytes.data(), 16, 16), 256u);
+    ASSERT_EQ(formatOf(ePT_I8).encode(greys.data(), bytes.data(), 16, 16), 256u);
     for (int v = 0; v < 256; ++v)
         ASSERT_EQ(bytes[v], v);
     std::vector<Pixel<uint8>> primaries = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {255, 255, 255, 0}};
-    ASSERT_EQ(format(ePT_I8).encode(primaries.data(), bytes.data(), 4, 1), 4u);
+    ASSERT_EQ(formatOf(ePT_I8).encode(primaries.data(), bytes.data(), 4, 1), 4u);
     EXPECT_EQ(bytes[0], 76);
     EXPECT_EQ(bytes[1], 149);
     EXPECT_EQ(bytes[2], 29);
@@ -114,11 +99,11 @@ TEST(KRBFormats, one_bit_format_packs_msb_first_and_tail_texels_decode_black)
                                        {255, 255, 255, 0},   {0, 0, 0, 0},         {255, 255, 255, 255},
                                        {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
     std::vector<uint8> bytes(4, 0xCD);
-    ASSERT_EQ(format(ePT_1BPP).encode(level.data(), bytes.data(), 12, 1), 1u);
+    ASSERT_EQ(formatOf(ePT_1BPP).encode(level.data(), bytes.data(), 12, 1), 1u);
     EXPECT_EQ(bytes[0], 0x5A); // 0 1 0 1 1 0 1 0
     EXPECT_EQ(bytes[1], 0xCD) << "only whole groups of eight are stored";
     std::vector<Pixel<uint8>> decoded(12, Pixel<uint8>{7, 7, 7, 7});
-    ASSERT_EQ(format(ePT_1BPP).decode(bytes.data(), decoded.data(), 12, 1), 1u);
+    ASSERT_EQ(formatOf(ePT_1BPP).decode(bytes.data(), decoded.data(), 12, 1), 1u);
     expectPixel(decoded[1], 255, 255, 255, 255, "set bit");
     expectPixel(decoded[2], 0, 0, 0, 255, "clear bit");
     for (int i = 8; i < 12; ++i)
@@ -129,13 +114,13 @@ TEST(KRBFormats, yuv_pairs_match_bt601_examples)
 {
     const std::vector<Pixel<uint8>> blackWhite = {{0, 0, 0, 255}, {255, 255, 255, 255}};
     std::vector<uint8> words(4);
-    ASSERT_EQ(format(ePT_VY1UY0).encode(const_cast<Pixel<uint8>*>(blackWhite.data()), words.data(), 2, 1), 4u);
+    ASSERT_EQ(formatOf(ePT_VY1UY0).encode(const_cast<Pixel<uint8>*>(blackWhite.data()), words.data(), 2, 1), 4u);
     EXPECT_EQ(words, (std::vector<uint8>{16, 128, 235, 128}));
     std::vector<Pixel<uint8>> decoded(2);
-    ASSERT_EQ(format(ePT_VY1UY0).decode(words.data(), decoded.data(), 2, 1), 4u);
+    ASSERT_EQ(formatOf(ePT_VY1UY0).decode(words.data(), decoded.data(), 2, 1), 4u);
     expectPixel(decoded[0], 0, 0, 0, 255, "black");
     expectPixel(decoded[1], 255, 255, 255, 255, "white");
-    ASSERT_EQ(format(ePT_Y1VY0U).encode(const_cast<Pixel<uint8>*>(blackWhite.data()), words.data(), 2, 1), 4u);
+    ASSERT_EQ(formatOf(ePT_Y1VY0U).encode(const_cast<Pixel<uint8>*>(blackWhite.data()), words.data(), 2, 1), 4u);
     EXPECT_EQ(words, (std::vector<uint8>{128, 16, 128, 235}));
 
     struct Case {
@@ -147,9 +132,9 @@ TEST(KRBFormats, yuv_pairs_match_bt601_examples)
                           {{0, 0, 255, 255}, 41, 240, 110, {0, 0, 255, 255}}};
     for (const Case& c : cases) {
         std::vector<Pixel<uint8>> pair = {c.colour, c.colour};
-        ASSERT_EQ(format(ePT_VY1UY0).encode(pair.data(), words.data(), 2, 1), 4u);
+        ASSERT_EQ(formatOf(ePT_VY1UY0).encode(pair.data(), words.data(), 2, 1), 4u);
         EXPECT_EQ(words, (std::vector<uint8>{c.y, c.u, c.y, c.v}));
-        ASSERT_EQ(format(ePT_VY1UY0).decode(words.data(), decoded.data(), 2, 1), 4u);
+        ASSERT_EQ(formatOf(ePT_VY1UY0).decode(words.data(), decoded.data(), 2, 1), 4u);
         expectPixel(decoded[0], c.back.Red, c.back.Green, c.back.Blue, 255, "first");
         expectPixel(decoded[1], c.back.Red, c.back.Green, c.back.Blue, 255, "second");
     }
@@ -205,12 +190,12 @@ TEST(KRBFormats, yuv_level_with_odd_texel_count_writes_zero_tail_and_decodes_it_
 {
     std::vector<Pixel<uint8>> image(9, Pixel<uint8>{200, 100, 50, 255});
     std::vector<uint8> packed(20, 0xCD);
-    ASSERT_EQ(format(ePT_Y1VY0U).encode(image.data(), packed.data(), 3, 3), 18u);
+    ASSERT_EQ(formatOf(ePT_Y1VY0U).encode(image.data(), packed.data(), 3, 3), 18u);
     EXPECT_EQ(packed[16], 0);
     EXPECT_EQ(packed[17], 0);
     EXPECT_EQ(packed[18], 0xCD);
     std::vector<Pixel<uint8>> decoded(9, Pixel<uint8>{7, 7, 7, 7});
-    ASSERT_EQ(format(ePT_Y1VY0U).decode(packed.data(), decoded.data(), 3, 3), 18u);
+    ASSERT_EQ(formatOf(ePT_Y1VY0U).decode(packed.data(), decoded.data(), 3, 3), 18u);
     expectPixel(decoded[8], 0, 0, 0, 255, "unpaired texel");
     EXPECT_EQ(decoded[7].Red, decoded[0].Red);
 }
@@ -232,7 +217,7 @@ TEST(KRBFormats, twiddled_data_with_sides_not_powers_of_two_is_refused_on_decode
 TEST(KRBFormats, row_major_only_formats_are_never_twiddled)
 {
     for (PixelType eType : {ePT_I8, ePT_1BPP, ePT_VG_BW_1, ePT_DX10_R1_UNORM}) {
-        EXPECT_TRUE(format(eType).isNeverTwiddled()) << eType;
+        EXPECT_TRUE(formatOf(eType).isNeverTwiddled()) << eType;
         CYOLTexture encoded = encodeImage(std::vector<Pixel<uint8>>(64, Pixel<uint8>{9, 9, 9, 9}), 8, 8, eType, true);
         EXPECT_FALSE(encoded.getHeader().isTwiddled()) << eType;
     }

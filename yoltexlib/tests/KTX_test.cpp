@@ -17,11 +17,9 @@ const std::uint8_t kIdentifier[12] = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB, 
 
 Bytes savedKTX(const CYOLTexture& texture, const std::string& name)
 {
-    const std::string path = scratchPath(name);
-    const unsigned int uWritten = SaveKTX(texture.getHeader(), texture.getData(), CYOLTString(path.c_str()));
-    Bytes bytes = readBytes(path);
-    EXPECT_EQ(uWritten, bytes.size());
-    return bytes;
+    return savedFile(name, [&](const std::string& path) {
+        return SaveKTX(texture.getHeader(), texture.getData(), CYOLTString(path.c_str()));
+    });
 }
 
 CYOLTexture loadKTX(const Bytes& bytes)
@@ -153,11 +151,7 @@ TEST(KTXFile, textures_a_ktx_file_cannot_hold_are_refused_before_writing)
 TEST(KTXFile, malformed_files_are_rejected_with_their_message)
 {
     const Bytes valid = savedKTX(makeTexture(ePT_OGL_RGBA_8888, 4, 2, 1, 1, false), "valid.ktx");
-    const auto with = [&](size_t offset, std::uint32_t value) {
-        Bytes f = valid;
-        setWord(f, offset, value);
-        return f;
-    };
+    const auto with = [&](size_t offset, std::uint32_t v) { return withWord(valid, offset, v); };
     Bytes badIdentifier = valid;
     badIdentifier[5] = '2';
     struct Case {

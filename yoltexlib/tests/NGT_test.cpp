@@ -12,11 +12,9 @@ namespace {
 
 Bytes savedNGT(const CYOLTexture& texture, const std::string& name)
 {
-    const std::string path = scratchPath(name);
-    const unsigned int uWritten = SaveNGT(texture.getHeader(), texture.getData(), CYOLTString(path.c_str()));
-    Bytes bytes = readBytes(path);
-    EXPECT_EQ(uWritten, bytes.size());
-    return bytes;
+    return savedFile(name, [&](const std::string& path) {
+        return SaveNGT(texture.getHeader(), texture.getData(), CYOLTString(path.c_str()));
+    });
 }
 
 CYOLTexture loadNGT(const Bytes& bytes)
@@ -81,11 +79,7 @@ TEST(NGTFile, textures_an_ngt_file_cannot_hold_are_refused)
 TEST(NGTFile, malformed_files_are_rejected_with_their_message)
 {
     const Bytes valid = savedNGT(makeTexture(ePT_OGL_YOLTC4, 16, 16, 1, 1, false), "valid.ngt");
-    const auto with = [&](size_t offset, std::uint32_t value) {
-        Bytes f = valid;
-        setWord(f, offset, value);
-        return f;
-    };
+    const auto with = [&](size_t offset, std::uint32_t v) { return withWord(valid, offset, v); };
     const char* const kSize = "NGT data size incorrect.";
     struct Case {
         const char* what;

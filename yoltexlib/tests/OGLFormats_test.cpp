@@ -9,6 +9,9 @@ using namespace yoltexlib;
 using namespace packedtest;
 using formattest::decodeOne;
 using formattest::encodeOne;
+using formattest::expectPixel;
+using formattest::formatOf;
+using formattest::le16;
 
 namespace {
 
@@ -33,19 +36,6 @@ const Golden kOGLGolden[] = {
     {27, "ff0a00ffff000080",
      "", kRedAsGrey},
 };
-
-std::vector<uint8> le16(unsigned int v)
-{
-    return {uint8(v), uint8(v >> 8)};
-}
-
-void expectPixel(const Pixel<uint8>& p, int r, int g, int b, int a, const std::string& what)
-{
-    EXPECT_EQ(p.Red, r) << what;
-    EXPECT_EQ(p.Green, g) << what;
-    EXPECT_EQ(p.Blue, b) << what;
-    EXPECT_EQ(p.Alpha, a) << what;
-}
 
 } // namespace
 

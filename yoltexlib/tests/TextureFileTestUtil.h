@@ -67,6 +67,13 @@ inline void appendWord(Bytes& b, std::uint32_t v)
         b.push_back(std::uint8_t(v >> (8 * i)));
 }
 
+// A copy of b with the word at offset replaced.
+inline Bytes withWord(Bytes b, size_t offset, std::uint32_t v)
+{
+    setWord(b, offset, v);
+    return b;
+}
+
 // A fresh folder per test program run.
 inline std::string scratchPath(const std::string& name)
 {
@@ -89,6 +96,16 @@ inline void writeBytes(const std::string& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The bytes save writes to the scratch file name; the size save returns must be the file's size.
+inline Bytes savedFile(const std::string& name, const std::function<unsigned int(const std::string&)>& save)
+{
+    const std::string path = scratchPath(name);
+    const unsigned int uWritten = save(path);
+    Bytes bytes = readBytes(path);
+    EXPECT_EQ(uWritten, bytes.size());
+    return bytes;
 }
 
 // The message of the YOLException thrown by f, or "" when it throws none.

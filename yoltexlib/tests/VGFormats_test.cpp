@@ -11,6 +11,9 @@ using namespace yoltexlib;
 using namespace packedtest;
 using formattest::decodeOne;
 using formattest::encodeOne;
+using formattest::expectPixel;
+using formattest::formatOf;
+using formattest::le16;
 
 namespace {
 
@@ -91,24 +94,6 @@ const Golden kVGGolden[] = {
      "", kExact},
 };
 
-std::vector<uint8> le16(unsigned int v)
-{
-    return {uint8(v), uint8(v >> 8)};
-}
-
-void expectPixel(const Pixel<uint8>& p, int r, int g, int b, int a, const std::string& what)
-{
-    EXPECT_EQ(p.Red, r) << what;
-    EXPECT_EQ(p.Green, g) << what;
-    EXPECT_EQ(p.Blue, b) << what;
-    EXPECT_EQ(p.Alpha, a) << what;
-}
-
-PixelFormat& format(PixelType eType)
-{
-    return YOLTextureUtilities::getPointer()->getPixelFormat(eType);
-}
-
 } // namespace
 
 TEST(VGFormats, fixed_image_packs_to_golden_bytes_bottom_row_first)
@@ -155,7 +140,7 @@ TEST(VGFormats, colour_space_and_premultiplied_labels_produce_identical_bytes)
     for (const auto& group : sameLayout) {
         std::vector<uint8> first;
         for (int t : group) {
-            PixelFormat& f = format(static_cast<PixelType>(t));
+            PixelFormat& f = formatOf(static_cast<PixelType>(t));
             EXPECT_EQ(f.getPixelType(), t);
             std::vector<uint8> bytes(image.size() * f.getBitsPerPixel() / 8);
             ASSERT_EQ(f.encode(image.data(), bytes.data(), 6, 5), bytes.size());
@@ -172,7 +157,7 @@ TEST(VGFormats, one_bit_format_packs_lsb_first_bottom_row_first)
     for (int i = 0; i < 8; ++i)
         alternating[i] = i % 2 == 0 ? Pixel<uint8>{128, 128, 128, 0} : Pixel<uint8>{127, 127, 127, 255};
     uint8 byte = 0;
-    ASSERT_EQ(format(ePT_VG_BW_1).encode(alternating.data(), &byte, 8, 1), 1u);
+    ASSERT_EQ(formatOf(ePT_VG_BW_1).encode(alternating.data(), &byte, 8, 1), 1u);
     EXPECT_EQ(byte, 0x55);
 
     // 16 x 2: top row all white, bottom row only texel 9 white.
@@ -181,10 +166,10 @@ TEST(VGFormats, one_bit_format_packs_lsb_first_bottom_row_first)
         image[x] = {255, 255, 255, 255};
     image[16 + 9] = {255, 255, 255, 255};
     std::vector<uint8> bytes(4);
-    ASSERT_EQ(format(ePT_VG_BW_1).encode(image.data(), bytes.data(), 16, 2), 4u);
+    ASSERT_EQ(formatOf(ePT_VG_BW_1).encode(image.data(), bytes.data(), 16, 2), 4u);
     EXPECT_EQ(bytes, (std::vector<uint8>{0x00, 0x02, 0xFF, 0xFF}));
     std::vector<Pixel<uint8>> decoded(32);
-    ASSERT_EQ(format(ePT_VG_BW_1).decode(bytes.data(), decoded.data(), 16, 2), 4u);
+    ASSERT_EQ(formatOf(ePT_VG_BW_1).decode(bytes.data(), decoded.data(), 16, 2), 4u);
     EXPECT_EQ(hex(decoded), hex(image));
 }
 
@@ -194,10 +179,10 @@ TEST(VGFormats, one_bit_rows_not_a_multiple_of_eight_decode_in_place)
     std::vector<Pixel<uint8>> image(24, Pixel<uint8>{0, 0, 0, 255});
     image[1] = image[7] = image[12 + 2] = image[10] = {255, 255, 255, 255};
     std::vector<uint8> bytes(4, 0xCD);
-    ASSERT_EQ(format(ePT_VG_BW_1).encode(image.data(), bytes.data(), 12, 2), 3u);
+    ASSERT_EQ(formatOf(ePT_VG_BW_1).encode(image.data(), bytes.data(), 12, 2), 3u);
     EXPECT_EQ(bytes, (std::vector<uint8>{0x04, 0x82, 0x00, 0xCD})) << "bottom row, top row, zero tail";
     std::vector<Pixel<uint8>> decoded(24, Pixel<uint8>{7, 7, 7, 7});
-    ASSERT_EQ(format(ePT_VG_BW_1).decode(bytes.data(), decoded.data(), 12, 2), 3u);
+    ASSERT_EQ(formatOf(ePT_VG_BW_1).decode(bytes.data(), decoded.data(), 12, 2), 3u);
     image[10] = {0, 0, 0, 255}; // columns 8 to 11 are not stored
     EXPECT_EQ(hex(decoded), hex(image));
 }

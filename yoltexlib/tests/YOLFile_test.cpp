@@ -19,11 +19,9 @@ const std::uint32_t kMagicV3 = 0x034C4F59u; // "YOL" then 3
 
 Bytes savedYOL(const CYOLTexture& texture, const std::string& name)
 {
-    const std::string path = scratchPath(name);
-    const unsigned int uWritten = SaveYOL(texture, CYOLTString(path.c_str()));
-    Bytes bytes = readBytes(path);
-    EXPECT_EQ(uWritten, bytes.size());
-    return bytes;
+    return savedFile(name, [&](const std::string& path) {
+        return SaveYOL(texture, CYOLTString(path.c_str()));
+    });
 }
 
 int load(const Bytes& bytes, CYOLTextureHeader& header, CYOLTextureData& data)
