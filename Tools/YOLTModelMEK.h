@@ -388,6 +388,10 @@ bool SafeAlloc(T*& p, size_t nCount)
 // Frees every array and text of the scene (cache or not) and zero-fills it.
 void YOLTModelMEKFreeScene(SMEKScene& sScene);
 
+// Frees every array of the mesh (indices, strips, channel data or the interleaved block,
+// texture-coordinate sets, batch tables) and zero-fills it.
+void YOLTModelMEKFreeMesh(SMEKMesh& sMesh);
+
 // Resizes a byte block; a failed resize keeps the old block.
 bool SafeRealloc(unsigned char*& p, size_t nBytes);
 

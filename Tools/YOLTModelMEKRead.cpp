@@ -199,23 +199,35 @@ private:
     std::unordered_set<uint32_t> m_Tags;
 };
 
-bool ReadCMEKData(CMEKData& sData, CBlockReader& rd, uint32_t nTag, bool bSeparate)
+// Reads the blocks of the container nContainer up to its end marker: true there; false when a block
+// fails, the data end first, or a tag for which bOnce holds stands twice. fBlock(nTag, nLength) reads
+// one block.
+template <typename Once, typename Block>
+bool ReadContainer(CBlockReader& rd, uint32_t nContainer, Once bOnce, Block fBlock)
 {
     CSeen seen;
-    uint32_t nChildTag, nLength;
-    while (rd.Src().ReadMarker(nChildTag, nLength)) {
-        if (nChildTag == (nTag | MEK_END))
+    uint32_t nTag, nLength;
+    while (rd.Src().ReadMarker(nTag, nLength)) {
+        if (nTag == (nContainer | MEK_END))
             return true;
+        if (bOnce(nTag) && !seen.First(nTag))
+            return false;
+        if (!fBlock(nTag, nLength))
+            return false;
+    }
+    return false;
+}
+
+// Tags nFirst to nLast may each stand once.
+auto OnceIn(uint32_t nFirst, uint32_t nLast)
+{
+    return [nFirst, nLast](uint32_t nTag) { return nTag >= nFirst && nTag <= nLast; };
+}
+
+bool ReadCMEKData(CMEKData& sData, CBlockReader& rd, uint32_t nTag, bool bSeparate)
+{
+    const auto fBlock = [&](uint32_t nChildTag, uint32_t nLength) {
         bool bOk = true;
-        switch (nChildTag) {
-        case MEK_DATA_TYPE:
-        case MEK_DATA_COMPONENTS:
-        case MEK_DATA_STRIDE:
-        case MEK_DATA_DATA:
-            if (!seen.First(nChildTag))
-                return false;
-            break;
-        }
         switch (nChildTag) {
         case MEK_DATA_TYPE: bOk = rd.Value32(nLength, sData.eDataType); break;
         case MEK_DATA_COMPONENTS: bOk = rd.Value32(nLength, sData.nComponents); break;
@@ -232,26 +244,21 @@ bool ReadCMEKData(CMEKData& sData, CBlockReader& rd, uint32_t nTag, bool bSepara
             break;
         default: bOk = rd.Skip(nLength); break;
         }
-        if (!bOk)
-            return false;
-    }
-    return false;
+        return bOk;
+    };
+    return ReadContainer(rd, nTag, OnceIn(MEK_DATA_TYPE, MEK_DATA_DATA), fBlock);
 }
 
 bool ReadMesh(SMEKMesh& sMesh, CBlockReader& rd)
 {
-    CSeen seen;
     bool bInterleaved = false;
     bool bVertexChannelRead = false;
     uint32_t nSetsRead = 0;
-    uint32_t nTag, nLength;
-    while (rd.Src().ReadMarker(nTag, nLength)) {
-        if (nTag == (MEK_MESH | MEK_END)) {
-            return nSetsRead == sMesh.nUVWSets;
-        }
-        const bool bKnown = nTag >= MEK_MESH_VERTICES && nTag <= MEK_MESH_BATCH_COUNT;
-        if (bKnown && nTag != MEK_MESH_TEXCOORDS && !seen.First(nTag))
-            return false;
+    // Texture sets repeat, one block per set.
+    const auto bOnce = [](uint32_t nTag) {
+        return nTag >= MEK_MESH_VERTICES && nTag <= MEK_MESH_BATCH_COUNT && nTag != MEK_MESH_TEXCOORDS;
+    };
+    const auto fBlock = [&](uint32_t nTag, uint32_t nLength) {
         bool bOk = true;
         switch (nTag) {
         case MEK_MESH_VERTICES: bOk = rd.Value32(nLength, sMesh.nVertices); break;
@@ -294,21 +301,14 @@ bool ReadMesh(SMEKMesh& sMesh, CBlockReader& rd)
         }
         default: bOk = rd.Skip(nLength); break;
         }
-        if (!bOk)
-            return false;
-    }
-    return false;
+        return bOk;
+    };
+    return ReadContainer(rd, MEK_MESH, bOnce, fBlock) && nSetsRead == sMesh.nUVWSets;
 }
 
 bool ReadCamera(SMEKCamera& s, CBlockReader& rd)
 {
-    CSeen seen;
-    uint32_t nTag, nLength;
-    while (rd.Src().ReadMarker(nTag, nLength)) {
-        if (nTag == (MEK_CAMERA | MEK_END))
-            return true;
-        if (nTag >= MEK_CAMERA_TARGET && nTag <= MEK_CAMERA_FOV_KEYS && !seen.First(nTag))
-            return false;
+    const auto fBlock = [&](uint32_t nTag, uint32_t nLength) {
         bool bOk = true;
         switch (nTag) {
         case MEK_CAMERA_TARGET: bOk = rd.Value32(nLength, s.nTarget); break;
@@ -318,21 +318,14 @@ bool ReadCamera(SMEKCamera& s, CBlockReader& rd)
         case MEK_CAMERA_FOV_KEYS: bOk = rd.Array(nLength, s.pfFovKeys, 4); break;
         default: bOk = rd.Skip(nLength); break;
         }
-        if (!bOk)
-            return false;
-    }
-    return false;
+        return bOk;
+    };
+    return ReadContainer(rd, MEK_CAMERA, OnceIn(MEK_CAMERA_TARGET, MEK_CAMERA_FOV_KEYS), fBlock);
 }
 
 bool ReadLight(SMEKLight& s, CBlockReader& rd)
 {
-    CSeen seen;
-    uint32_t nTag, nLength;
-    while (rd.Src().ReadMarker(nTag, nLength)) {
-        if (nTag == (MEK_LIGHT | MEK_END))
-            return true;
-        if (nTag >= MEK_LIGHT_TARGET && nTag <= MEK_LIGHT_FALLOFF_EXPONENT && !seen.First(nTag))
-            return false;
+    const auto fBlock = [&](uint32_t nTag, uint32_t nLength) {
         bool bOk = true;
         switch (nTag) {
         case MEK_LIGHT_TARGET: bOk = rd.Value32(nLength, s.nTarget); break;
@@ -345,48 +338,18 @@ bool ReadLight(SMEKLight& s, CBlockReader& rd)
         case MEK_LIGHT_FALLOFF_EXPONENT: bOk = rd.Value32(nLength, s.fFalloffExponent); break;
         default: bOk = rd.Skip(nLength); break;
         }
-        if (!bOk)
-            return false;
-    }
-    return false;
+        return bOk;
+    };
+    return ReadContainer(rd, MEK_LIGHT, OnceIn(MEK_LIGHT_TARGET, MEK_LIGHT_FALLOFF_EXPONENT), fBlock);
 }
 
 bool ReadNode(SMEKNode& s, CBlockReader& rd)
 {
-    CSeen seen;
     float afPos[3] = {0.0f, 0.0f, 0.0f};
     float afRot[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float afScale[7] = {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     bool bStatic = false;
-    uint32_t nTag, nLength;
-    while (rd.Src().ReadMarker(nTag, nLength)) {
-        if (nTag == (MEK_NODE | MEK_END)) {
-            if (!bStatic)
-                return true;
-            // Older form: a static value becomes a one-key array, an array marks its animation.
-            struct {
-                float*& pf;
-                const float* pfStatic;
-                uint32_t nFloats;
-                uint32_t dwBit;
-            } asKeys[] = {
-                {s.pfPositionKeys, afPos, 3, MEK_ANIM_POSITION},
-                {s.pfRotationKeys, afRot, 4, MEK_ANIM_ROTATION},
-                {s.pfScaleKeys, afScale, 7, MEK_ANIM_SCALE},
-            };
-            for (auto& k : asKeys) {
-                if (k.pf) {
-                    s.dwAnimFlags |= k.dwBit;
-                    continue;
-                }
-                if (!SafeAlloc(k.pf, k.nFloats))
-                    return false;
-                memcpy(k.pf, k.pfStatic, k.nFloats * sizeof(float));
-            }
-            return true;
-        }
-        if (nTag >= MEK_NODE_OBJECT && nTag <= MEK_NODE_ANIM_FLAGS && !seen.First(nTag))
-            return false;
+    const auto fBlock = [&](uint32_t nTag, uint32_t nLength) {
         bool bOk = true;
         switch (nTag) {
         case MEK_NODE_OBJECT: bOk = rd.Value32(nLength, s.nObject); break;
@@ -403,28 +366,41 @@ bool ReadNode(SMEKNode& s, CBlockReader& rd)
         case MEK_NODE_MATRIX_KEYS: bOk = rd.Array(nLength, s.pfMatrixKeys, 4); break;
         default: bOk = rd.Skip(nLength); break;
         }
-        if (!bOk)
+        return bOk;
+    };
+    if (!ReadContainer(rd, MEK_NODE, OnceIn(MEK_NODE_OBJECT, MEK_NODE_ANIM_FLAGS), fBlock))
+        return false;
+    if (!bStatic)
+        return true;
+    // Older form: a static value becomes a one-key array, an array marks its animation.
+    struct {
+        float*& pf;
+        const float* pfStatic;
+        uint32_t nFloats;
+        uint32_t dwBit;
+    } asKeys[] = {
+        {s.pfPositionKeys, afPos, 3, MEK_ANIM_POSITION},
+        {s.pfRotationKeys, afRot, 4, MEK_ANIM_ROTATION},
+        {s.pfScaleKeys, afScale, 7, MEK_ANIM_SCALE},
+    };
+    for (auto& k : asKeys) {
+        if (k.pf) {
+            s.dwAnimFlags |= k.dwBit;
+            continue;
+        }
+        if (!SafeAlloc(k.pf, k.nFloats))
             return false;
+        memcpy(k.pf, k.pfStatic, k.nFloats * sizeof(float));
     }
-    return false;
+    return true;
 }
 
 bool ReadTexture(SMEKTexture& s, CBlockReader& rd)
 {
-    CSeen seen;
-    uint32_t nTag, nLength;
-    while (rd.Src().ReadMarker(nTag, nLength)) {
-        if (nTag == (MEK_TEXTURE | MEK_END))
-            return true;
-        bool bOk = true;
-        if (nTag == MEK_TEXTURE_FILE)
-            bOk = seen.First(nTag) && rd.Text(nLength, s.pszFile);
-        else
-            bOk = rd.Skip(nLength);
-        if (!bOk)
-            return false;
-    }
-    return false;
+    const auto fBlock = [&](uint32_t nTag, uint32_t nLength) {
+        return nTag == MEK_TEXTURE_FILE ? rd.Text(nLength, s.pszFile) : rd.Skip(nLength);
+    };
+    return ReadContainer(rd, MEK_TEXTURE, OnceIn(MEK_TEXTURE_FILE, MEK_TEXTURE_FILE), fBlock);
 }
 
 bool ReadMaterial(SMEKMaterial& s, CBlockReader& rd)
@@ -435,13 +411,7 @@ bool ReadMaterial(SMEKMaterial& s, CBlockReader& rd)
     s.eDstColourBlend = s.eDstAlphaBlend = EMEKBlendFuncZero;
     s.eColourBlendOp = s.eAlphaBlendOp = EMEKBlendOpAdd;
 
-    CSeen seen;
-    uint32_t nTag, nLength;
-    while (rd.Src().ReadMarker(nTag, nLength)) {
-        if (nTag == (MEK_MATERIAL | MEK_END))
-            return true;
-        if (nTag >= MEK_MAT_NAME && nTag <= MEK_MAT_FLAGS && !seen.First(nTag))
-            return false;
+    const auto fBlock = [&](uint32_t nTag, uint32_t nLength) {
         bool bOk = true;
         if (nTag >= MEK_MAT_TEXTURE_1 && nTag < MEK_MAT_TEXTURE_1 + MEK_MATERIAL_TEXTURE_SLOTS - 1) {
             bOk = rd.Value32(nLength, s.anTextures[1 + nTag - MEK_MAT_TEXTURE_1]);
@@ -468,10 +438,9 @@ bool ReadMaterial(SMEKMaterial& s, CBlockReader& rd)
             default: bOk = rd.Skip(nLength); break;
             }
         }
-        if (!bOk)
-            return false;
-    }
-    return false;
+        return bOk;
+    };
+    return ReadContainer(rd, MEK_MATERIAL, OnceIn(MEK_MAT_NAME, MEK_MAT_FLAGS), fBlock);
 }
 
 // Stores a count block and allocates its zero-filled element array.
@@ -484,16 +453,11 @@ bool ReadCount(CBlockReader& rd, uint32_t nLength, uint32_t& nCount, T*& p)
 
 bool ReadScene(SMEKScene& sScene, CBlockReader& rd)
 {
-    CSeen seen;
     uint32_t nCameras = 0, nLights = 0, nMeshes = 0, nNodes = 0, nTextures = 0, nMaterials = 0;
-    uint32_t nTag, nLength;
-    while (rd.Src().ReadMarker(nTag, nLength)) {
-        if (nTag == (MEK_SCENE | MEK_END))
-            return nCameras == sScene.nCameras && nLights == sScene.nLights && nMeshes == sScene.nMeshes &&
-                   nNodes == sScene.nNodes && nTextures == sScene.nTextures && nMaterials == sScene.nMaterials;
-        const bool bValueBlock = (nTag >= MEK_SCENE_BACKGROUND && nTag <= MEK_SCENE_FRAMES) || nTag == MEK_SCENE_FLAGS;
-        if (bValueBlock && !seen.First(nTag))
-            return false;
+    const auto bValueBlock = [](uint32_t nTag) {
+        return (nTag >= MEK_SCENE_BACKGROUND && nTag <= MEK_SCENE_FRAMES) || nTag == MEK_SCENE_FLAGS;
+    };
+    const auto fBlock = [&](uint32_t nTag, uint32_t nLength) {
         bool bOk = true;
         switch (nTag) {
         case MEK_SCENE_BACKGROUND: bOk = rd.Values32(nLength, sScene.afBackgroundColour, 3); break;
@@ -520,10 +484,12 @@ bool ReadScene(SMEKScene& sScene, CBlockReader& rd)
             break;
         default: bOk = rd.Skip(nLength); break;
         }
-        if (!bOk)
-            return false;
-    }
-    return false;
+        return bOk;
+    };
+    // Every element container its count announced must have been read.
+    return ReadContainer(rd, MEK_SCENE, bValueBlock, fBlock) && nCameras == sScene.nCameras &&
+           nLights == sScene.nLights && nMeshes == sScene.nMeshes && nNodes == sScene.nNodes &&
+           nTextures == sScene.nTextures && nMaterials == sScene.nMaterials;
 }
 
 // ---- Validation of a scene read from a file ----

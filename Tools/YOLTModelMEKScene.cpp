@@ -43,7 +43,9 @@ YOLTVECTOR3f LerpKeys(const float* pfKeys, uint32_t nFloatsPerKey, const SKeyBle
     return v;
 }
 
-void FreeMesh(SMEKMesh& sMesh)
+} // namespace
+
+void YOLTModelMEKFreeMesh(SMEKMesh& sMesh)
 {
     free(sMesh.sFaceIndices.pData);
     free(sMesh.pnStripLengths);
@@ -57,8 +59,6 @@ void FreeMesh(SMEKMesh& sMesh)
     free(sMesh.sBatches.pnBatchOffset);
     memset(&sMesh, 0, sizeof(sMesh));
 }
-
-} // namespace
 
 void YOLTModelMEKFreeScene(SMEKScene& sScene)
 {
@@ -74,7 +74,7 @@ void YOLTModelMEKFreeScene(SMEKScene& sScene)
     }
     free(sScene.psMaterials);
     for (uint32_t i = 0; sScene.psMeshes && i < sScene.nMeshes; ++i)
-        FreeMesh(sScene.psMeshes[i]);
+        YOLTModelMEKFreeMesh(sScene.psMeshes[i]);
     free(sScene.psMeshes);
     for (uint32_t i = 0; sScene.psNodes && i < sScene.nNodes; ++i) {
         SMEKNode& s = sScene.psNodes[i];

@@ -204,12 +204,21 @@ namespace
         }
     };
 
+    // Bounds that keep stripping linear in the triangle count: a growth is given
+    // up once it would need more than kMaxExcess lone triangles or strip ends to
+    // pay off, or once it has taken kMaxGrowthSteps triangles; a seed's improvement
+    // stops after kMaxPasses passes. Growths that long or that far behind rarely
+    // pay off, and without the bounds each one walks whole strips.
+    const int kMaxExcess = 4;
+    const size_t kMaxGrowthSteps = 256;
+    const int kMaxPasses = 16;
+
     class CStrip
     {
     public:
         template <class Index>
         CStrip(const Index *pwIndices, uint32_t nTriangles, const std::vector<int> &adjacency)
-            : m_tris(nTriangles), m_nStrips(nTriangles)
+            : m_tris(nTriangles), m_tailMemo(nTriangles), m_nStrips(nTriangles)
         {
             m_scratch.reserve(nTriangles);
             for (size_t t = 0; t < nTriangles; ++t)
@@ -254,7 +263,7 @@ namespace
             CRandom random(nSeed);
             std::vector<std::pair<uint32_t, int>> order(m_tris.size());
             int nEmptyPasses = 0;
-            for (int nPass = 0; nEmptyPasses < 2; ++nPass)
+            for (int nPass = 0; nEmptyPasses < 2 && nPass < kMaxPasses; ++nPass)
             {
                 for (size_t t = 0; t < order.size(); ++t)
                 {
@@ -382,6 +391,35 @@ namespace
             return T.nNext >= 0 && T.anNbr[a] == T.nNext && T.bParity == d && c + (T.nPrev >= 0 ? 1 : 0) > nLimit;
         }
 
+        // The tail of t's strip (at least one triangle after t) and the triangle
+        // before it. Tails found from a growth's first triangle, before the growth
+        // has changed anything, are remembered until the next commit.
+        void FindTail(int t, bool bCommitted, int &last, int &beforeLast)
+        {
+            if (bCommitted && m_tailMemo[t].nVersion == m_nVersion)
+            {
+                last = m_tailMemo[t].nTail;
+                beforeLast = m_tailMemo[t].nBeforeTail;
+                return;
+            }
+            last = m_tris[t].nNext;
+            beforeLast = t;
+            while (m_tris[last].nNext >= 0)
+            {
+                if (bCommitted && m_tailMemo[last].nVersion == m_nVersion)
+                {
+                    beforeLast = m_tailMemo[last].nBeforeTail;
+                    last = m_tailMemo[last].nTail;
+                    break;
+                }
+                beforeLast = last;
+                last = m_tris[last].nNext;
+                assert(!m_tris[last].bInGrowth);
+            }
+            if (bCommitted)
+                m_tailMemo[t] = { last, beforeLast, m_nVersion };
+        }
+
         // Grows a strip from t out across side a, rearranging the strips it
         // crosses; keeps the result when the strip count changes by at most nLimit.
         bool StripGrow(int t, int a, int nLimit)
@@ -396,13 +434,8 @@ namespace
                     // The growth would move the rest of t's strip over unchanged
                     // and could not stop inside it: take it whole, ending at its tail.
                     CTri &T = m_tris[t];
-                    int last = T.nNext, beforeLast = t;
-                    while (m_tris[last].nNext >= 0)
-                    {
-                        beforeLast = last;
-                        last = m_tris[last].nNext;
-                        assert(!m_tris[last].bInGrowth);
-                    }
+                    int last, beforeLast;
+                    FindTail(t, p < 0, last, beforeLast);
                     if (T.nPrev >= 0)
                     {
                         m_tris[T.nPrev].nNext = -1;
@@ -440,6 +473,11 @@ namespace
                 }
                 CTri &T = m_tris[t];
                 const int x = T.anNbr[a];
+                if (c > nLimit + kMaxExcess || m_scratch.size() >= kMaxGrowthSteps)
+                {
+                    bCommit = false;   // not worth following further
+                    break;
+                }
                 if (x < 0 || m_tris[x].bInGrowth)
                 {
                     bCommit = c <= nLimit;
@@ -457,13 +495,22 @@ namespace
                 return false;
             }
             WalkGrowth([](CTri &tri) { tri.Cement(); });
+            ++m_nVersion;
             if (c == 0)
                 return false;
             m_nStrips += c;
             return true;
         }
 
+        struct STailMemo
+        {
+            int nTail = -1, nBeforeTail = -1;
+            uint64_t nVersion = 0;   // m_nVersion when found
+        };
+
         std::vector<CTri> m_tris;
+        std::vector<STailMemo> m_tailMemo;
+        uint64_t m_nVersion = 1;   // raised by every commit
         int64_t m_nStrips;
         std::vector<int> m_scratch;
     };

@@ -216,6 +216,16 @@ void benchMesh(const Mesh& m, const Settings& settings)
             std::free(lengths);
             ok = YOLTTriStrip(&strips, &lengths, &count, source.data(), static_cast<std::uint32_t>(triangles));
         });
+        // Back to a list (odd triangles of a strip swap their first two corners) to check the result.
+        std::vector<Index> list;
+        const Index* s = strips;
+        for (std::uint32_t k = 0; ok && k < count; s += lengths[k] + 2, ++k)
+            for (std::uint32_t j = 0; j < lengths[k]; ++j)
+            {
+                const bool odd = (j & 1) != 0;
+                list.insert(list.end(), {odd ? s[j + 1] : s[j], odd ? s[j] : s[j + 1], s[j + 2]});
+            }
+        ok = ok && sameTriangles(source, list);
         std::printf("  stripper %9.3f s   %u strips, mean length %.1f%s\n", seconds, count,
                     count ? double(triangles) / count : 0.0, ok ? "" : "   FAILED");
         std::free(strips);

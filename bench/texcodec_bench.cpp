@@ -78,7 +78,7 @@ void printRow(const std::string& image, const std::string& codec, const BenchIma
     if (multi > 0.0)
     {
         std::snprintf(multiMs, sizeof multiMs, "%.1f", multi * 1e3);
-        std::snprintf(multiRate, sizeof multiRate, "%.2f", mp / multi);
+        std::snprintf(multiRate, sizeof multiRate, "%.3g", mp / multi);
     }
     else
     {
@@ -89,7 +89,7 @@ void printRow(const std::string& image, const std::string& codec, const BenchIma
         std::snprintf(alphaText, sizeof alphaText, "%.2f", alpha);
     else
         std::strcpy(alphaText, "-");
-    std::printf("%-18s %-22s %9s %10.1f %8.2f %10s %8s %8.2f %8s\n", image.c_str(), codec.c_str(), size, single * 1e3,
+    std::printf("%-18s %-22s %9s %10.1f %8.3g %10s %8s %8.2f %8s\n", image.c_str(), codec.c_str(), size, single * 1e3,
                 mp / single, multiMs, multiRate, rgb, alphaText);
     std::fflush(stdout);
 }

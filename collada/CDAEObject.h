@@ -203,16 +203,23 @@ T *DAECast(CDAEObject *pObject, EElementType eType)
     return (pObject && pObject->GetType() == eType) ? static_cast<T *>(pObject) : nullptr;
 }
 
-// Appends pItem to the list pFirst .. pLast chained through the next-sibling links.
-template <typename T>
-void DAEAppend(T *pItem, T *&pFirst, T *&pLast)
+// Appends pItem to the list pFirst .. pLast chained through the link that pfnSetNext sets.
+template <typename T, typename TLink>
+void DAEAppend(T *pItem, T *&pFirst, T *&pLast, void (TLink::*pfnSetNext)(TLink *))
 {
-    pItem->SetNext(nullptr);
+    (pItem->*pfnSetNext)(nullptr);
     if (pLast)
-        pLast->SetNext(pItem);
+        (pLast->*pfnSetNext)(pItem);
     else
         pFirst = pItem;
     pLast = pItem;
+}
+
+// The same through the next-sibling links.
+template <typename T>
+void DAEAppend(T *pItem, T *&pFirst, T *&pLast)
+{
+    DAEAppend(pItem, pFirst, pLast, &T::SetNext);
 }
 
 #endif // CDAEOBJECT_H

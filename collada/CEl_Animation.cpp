@@ -350,12 +350,7 @@ void CNodeAnimation::AddChannel(CEl_Channel *pChannel)
 {
     if (!pChannel)
         return;
-    pChannel->SetNextOfNode(nullptr);
-    if (m_pLastChannel)
-        m_pLastChannel->SetNextOfNode(pChannel);
-    else
-        m_pFirstChannel = pChannel;
-    m_pLastChannel = pChannel;
+    DAEAppend(pChannel, m_pFirstChannel, m_pLastChannel, &CEl_Channel::SetNextOfNode);
 }
 
 CEl_Library_Animations::~CEl_Library_Animations()
@@ -399,11 +394,7 @@ bool CEl_Library_Animations::DoInitForAnimation(CEl_Animation *pAnimation)
         if (!pNodeAnimation) {
             pNodeAnimation = new CNodeAnimation;
             pNodeAnimation->SetName(pszNode);
-            if (m_pLastNodeAnimation)
-                m_pLastNodeAnimation->SetNext(pNodeAnimation);
-            else
-                m_pFirstNodeAnimation = pNodeAnimation;
-            m_pLastNodeAnimation = pNodeAnimation;
+            DAEAppend(pNodeAnimation, m_pFirstNodeAnimation, m_pLastNodeAnimation);
         }
         pNodeAnimation->AddChannel(pChannel);
     }

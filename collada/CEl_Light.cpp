@@ -52,16 +52,12 @@ bool CEl_Light::AddToLightData(SLightData &sLight) const
     sLight.fColour[2] = vColour.z;
     switch (m_pType->GetType()) {
     case DAE_DIRECTIONAL: sLight.eType = 1; return true;
-    case DAE_POINT:
-        sLight.eType = 0;
-        sLight.fConstantAtt = m_pType->GetConstantAttenuation();
-        sLight.fLinearAtt = m_pType->GetLinearAttenuation();
-        sLight.fQuadraticAtt = m_pType->GetQuadraticAttenuation();
-        return true;
     case DAE_SPOT:
-        sLight.eType = 2;
         sLight.fFalloffExponent = m_pType->GetFalloffExponent();
         sLight.fFalloffAngle = m_pType->GetFalloffAngle();
+        [[fallthrough]];
+    case DAE_POINT:
+        sLight.eType = m_pType->GetType() == DAE_SPOT ? 2 : 0;
         sLight.fConstantAtt = m_pType->GetConstantAttenuation();
         sLight.fLinearAtt = m_pType->GetLinearAttenuation();
         sLight.fQuadraticAtt = m_pType->GetQuadraticAttenuation();

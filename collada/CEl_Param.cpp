@@ -72,6 +72,16 @@ void CParamData::SetStrings(const char *pszValue, EElementType eType)
     m_sGLSLValue = std::string(psType ? psType->pszPrefix : "") + m_sTextValue + ")";
 }
 
+template <typename T>
+bool CParamData::TakeValues(std::vector<T> &v, bool &bHas, const char *pszValue, EElementType eType)
+{
+    SetStrings(pszValue, eType);
+    const bool bOk = X2MStr::ToArray(v, pszValue);
+    bHas = bHas || bOk;
+    m_nValueCount = int(v.size());
+    return bOk;
+}
+
 bool CParamData::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
@@ -87,33 +97,15 @@ bool CParamData::AddChild(CDAEObject *pChild)
     case DAE_FLOAT:
     case DAE_FLOAT2:
     case DAE_FLOAT3:
-    case DAE_FLOAT4: {
-        SetStrings(pChild->GetValue(), eType);
-        const bool bOk = X2MStr::ToArray(m_vFloats, pChild->GetValue());
-        m_bHasFloats = m_bHasFloats || bOk;
-        m_nValueCount = int(m_vFloats.size());
-        return bOk;
-    }
+    case DAE_FLOAT4: return TakeValues(m_vFloats, m_bHasFloats, pChild->GetValue(), eType);
     case DAE_BOOL:
     case DAE_BOOL2:
     case DAE_BOOL3:
-    case DAE_BOOL4: {
-        SetStrings(pChild->GetValue(), eType);
-        const bool bOk = X2MStr::ToArray(m_vBools, pChild->GetValue());
-        m_bHasBools = m_bHasBools || bOk;
-        m_nValueCount = int(m_vBools.size());
-        return bOk;
-    }
+    case DAE_BOOL4: return TakeValues(m_vBools, m_bHasBools, pChild->GetValue(), eType);
     case DAE_INT:
     case DAE_INT2:
     case DAE_INT3:
-    case DAE_INT4: {
-        SetStrings(pChild->GetValue(), eType);
-        const bool bOk = X2MStr::ToArray(m_vInts, pChild->GetValue());
-        m_bHasInts = m_bHasInts || bOk;
-        m_nValueCount = int(m_vInts.size());
-        return bOk;
-    }
+    case DAE_INT4: return TakeValues(m_vInts, m_bHasInts, pChild->GetValue(), eType);
     default: return false;
     }
 }

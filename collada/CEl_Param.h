@@ -46,6 +46,10 @@ public:
     int GetGLSLComponentCount() const { return m_nGLSLComponents; }
 
 private:
+    // Reads a value child into v; bHas records that one was read.
+    template <typename T>
+    bool TakeValues(std::vector<T> &v, bool &bHas, const char *pszValue, EElementType eType);
+
     CEl_Sampler2D *m_pSampler = nullptr;
     CEl_Surface *m_pSurface = nullptr;
     OText m_sSemantic;

@@ -217,15 +217,20 @@ bool SlotIndex(uint64_t j, int nOffset, uint64_t nCount, uint64_t &nOut)
     nOut = uint64_t(int64_t(j) + nOffset);
     return nOut < nCount;
 }
+
+// Reads n floats of the accessor element that the slot names at position j; false when
+// the slot or the index gives none.
+bool ReadSlot(const SVertexInput &sSlot, const uint32_t *pList, uint64_t j, uint64_t nCount, float *pf, unsigned int n)
+{
+    uint64_t k;
+    return sSlot.pAccessor && SlotIndex(j, sSlot.nOffset, nCount, k) && sSlot.pAccessor->GetFloat(pList[k], pf, n) != 0;
+}
 } // namespace
 
 bool CEl_Triangles::SetVec3(const SVertexInput &sSlot, const uint32_t *pList, uint64_t j, uint64_t nCount, YOLTVec3 &v)
 {
-    uint64_t k;
-    if (!sSlot.pAccessor || !SlotIndex(j, sSlot.nOffset, nCount, k))
-        return false;
     float af[3] = {0.0f, 0.0f, 0.0f};
-    if (sSlot.pAccessor->GetFloat(pList[k], af, 3) == 0)
+    if (!ReadSlot(sSlot, pList, j, nCount, af, 3))
         return false;
     v = YOLTVec3(af[0], af[1], af[2]);
     return true;
@@ -233,11 +238,8 @@ bool CEl_Triangles::SetVec3(const SVertexInput &sSlot, const uint32_t *pList, ui
 
 bool CEl_Triangles::SetVec4(const SVertexInput &sSlot, const uint32_t *pList, uint64_t j, uint64_t nCount, YOLTVec4 &v)
 {
-    uint64_t k;
-    if (!sSlot.pAccessor || !SlotIndex(j, sSlot.nOffset, nCount, k))
-        return false;
     float af[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (sSlot.pAccessor->GetFloat(pList[k], af, 4) == 0)
+    if (!ReadSlot(sSlot, pList, j, nCount, af, 4))
         return false;
     v = YOLTVec4(af[0], af[1], af[2], af[3]);
     return true;

@@ -36,9 +36,24 @@ const CEl_Setparam *SetparamOf(const CEl_Instance_effect *pInstance, const CDAEO
     return (pInstance && pParam) ? pInstance->GetSetparam(pParam->GetSID()) : nullptr;
 }
 
+// A value the setparam gives overrides the parameter's own.
+template <typename R>
+R Overridden(const CParamData *pSet, const CParamData *pParam, R (CParamData::*pfnGet)() const)
+{
+    const R value = pSet ? (pSet->*pfnGet)() : nullptr;
+    return value ? value : (pParam->*pfnGet)();
+}
+
 const char *SemanticOf(const CEl_Setparam *pSet, const CEl_Newparam *pNew)
 {
-    return (pSet && pSet->GetSemantic()) ? pSet->GetSemantic() : pNew->GetSemantic();
+    return Overridden(pSet, pNew, &CParamData::GetSemantic);
+}
+
+// The semantic a bind resolves to through its newparam, or null.
+const char *BindSemantic(const CEl_Bind *pBind, const CEl_Instance_effect *pInstance)
+{
+    const CEl_Newparam *pNew = pBind->GetNewparamRef();
+    return pNew ? SemanticOf(SetparamOf(pInstance, pNew), pNew) : nullptr;
 }
 } // namespace
 
@@ -63,13 +78,11 @@ bool CEl_Profile_GLSL::WriteTexturesForShader(std::string &s, const CEl_Shader *
         if (!pBind->GetSymbol() || !pNew)
             continue;
         const CEl_Setparam *pSet = SetparamOf(pInstance, pNew);
-        const CEl_Sampler2D *pSampler = (pSet && pSet->GetSampler2D()) ? pSet->GetSampler2D() : pNew->GetSampler2D();
+        const CEl_Sampler2D *pSampler = Overridden(pSet, pNew, &CParamData::GetSampler2D);
         const CParamData *pSource = pSampler ? pSampler->GetSource() : nullptr;
         if (!pSource)
             continue;
-        const CEl_Setparam *pSurfaceSet = SetparamOf(pInstance, pSource);
-        const CEl_Surface *pSurface =
-            (pSurfaceSet && pSurfaceSet->GetSurface()) ? pSurfaceSet->GetSurface() : pSource->GetSurface();
+        const CEl_Surface *pSurface = Overridden(SetparamOf(pInstance, pSource), pSource, &CParamData::GetSurface);
         const CEl_Image *pImage = pSurface ? pSurface->GetInit_from() : nullptr;
         if (!pImage || !pImage->GetTextureName())
             continue;
@@ -152,8 +165,7 @@ bool CEl_Profile_GLSL::WriteEffectsBlockAnnotationForShader(std::string &s, cons
     }
     if (const CEl_Shader::BindList *pList = pShader->GetAttributeList()) {
         for (const CEl_Bind *pBind : *pList) {
-            const CEl_Newparam *pNew = pBind->GetNewparamRef();
-            const char *pszSemantic = pNew ? SemanticOf(SetparamOf(pInstance, pNew), pNew) : nullptr;
+            const char *pszSemantic = BindSemantic(pBind, pInstance);
             if (pBind->GetSymbol() && pszSemantic)
                 Line(s, {"\t\t", OneLine(pBind->GetSymbol()), "\tsemantic=", OneLine(pszSemantic)});
         }
@@ -177,7 +189,7 @@ bool CEl_Profile_GLSL::WriteEffectsBlockUniformsForShader(std::string &s, const 
             if (!pszSemantic)
                 continue;
             std::string sLine = "\tUNIFORM\t" + OneLine(pBind->GetSymbol()) + "\t" + OneLine(pszSemantic);
-            const char *pszGLSL = (pSet && pSet->GetGLSLValue()) ? pSet->GetGLSLValue() : pNew->GetGLSLValue();
+            const char *pszGLSL = Overridden(pSet, pNew, &CParamData::GetGLSLValue);
             if (pszGLSL)
                 sLine += "\t" + OneLine(pszGLSL);
             Line(s, {sLine});
@@ -205,8 +217,7 @@ bool CEl_Profile_GLSL::WriteEffectsBlockAttributesForShader(std::string &s, cons
         return true;
     Line(s, {});
     for (const CEl_Bind *pBind : *pList) {
-        const CEl_Newparam *pNew = pBind->GetNewparamRef();
-        const char *pszSemantic = pNew ? SemanticOf(SetparamOf(pInstance, pNew), pNew) : nullptr;
+        const char *pszSemantic = BindSemantic(pBind, pInstance);
         if (pBind->GetSymbol() && pszSemantic)
             Line(s, {"\t", "ATTRIBUTE", "\t", OneLine(pBind->GetSymbol()), "\t", OneLine(pszSemantic)});
     }

@@ -14,55 +14,64 @@ bool Named(const char *pszOption, const char *pszName, const char *pszAltName)
                          (pszAltName && X2MStr::icmp(pszOption, pszAltName) == 0));
 }
 
+// The first row of a null-terminated option table that the name or alternate matches.
+template <typename TRow>
+const TRow *FindRow(const TRow *pTable, const char *pszOption)
+{
+    for (const TRow *p = pTable; p->pszName; ++p)
+        if (Named(pszOption, p->pszName, p->pszAltName))
+            return p;
+    return nullptr;
+}
+
+// A value row as the help shows it: the alternate, else the name.
+const char *Shown(const SCLValue &sValue)
+{
+    return sValue.pszAltName ? sValue.pszAltName : sValue.pszName;
+}
+
 bool ApplyBool(const char *pszName, const char *pszValue)
 {
-    for (const SBoolCLOption *p = g_psBoolCLOptions; p->pszName; ++p) {
-        if (!Named(pszName, p->pszName, p->pszAltName))
-            continue;
-        int n;
-        if (X2MStr::ParseLeadingInt(pszValue, n))
-            *p->pbValue = n != 0;
-        return true;
-    }
-    return false;
+    const SBoolCLOption *p = FindRow(g_psBoolCLOptions, pszName);
+    if (!p)
+        return false;
+    int n;
+    if (X2MStr::ParseLeadingInt(pszValue, n))
+        *p->pbValue = n != 0;
+    return true;
 }
 
 bool ApplyInt(const char *pszName, const char *pszValue)
 {
-    for (const SIntCLOption *p = g_psIntCLOptions; p->pszName; ++p) {
-        if (!Named(pszName, p->pszName, p->pszAltName))
-            continue;
-        if (p->psValues) {
-            for (int i = 0; i < p->nValues; ++i) {
-                if (Named(pszValue, p->psValues[i].pszName, p->psValues[i].pszAltName)) {
-                    *p->pnValue = p->psValues[i].nValue;
-                    return true;
-                }
+    const SIntCLOption *p = FindRow(g_psIntCLOptions, pszName);
+    if (!p)
+        return false;
+    if (p->psValues) {
+        for (int i = 0; i < p->nValues; ++i) {
+            if (Named(pszValue, p->psValues[i].pszName, p->psValues[i].pszAltName)) {
+                *p->pnValue = p->psValues[i].nValue;
+                return true;
             }
-            // Otherwise the number is a row index; text that is no number reads as row 0.
-            int n;
-            if (X2MStr::ParseLeadingInt(pszValue, n) && n >= 0 && n < p->nValues)
-                *p->pnValue = p->psValues[n].nValue;
-        } else {
-            int n;
-            if (pszValue[0] >= '0' && pszValue[0] <= '9' && X2MStr::ParseLeadingInt(pszValue, n) && n > 0 &&
-                uint32_t(n) <= COptions::s_nMaxBoneLimit)
-                *p->pnValue = n;
         }
-        return true;
+        // Otherwise the number is a row index; text that is no number reads as row 0.
+        int n;
+        if (X2MStr::ParseLeadingInt(pszValue, n) && n >= 0 && n < p->nValues)
+            *p->pnValue = p->psValues[n].nValue;
+    } else {
+        int n;
+        if (pszValue[0] >= '0' && pszValue[0] <= '9' && X2MStr::ParseLeadingInt(pszValue, n) && n > 0 &&
+            uint32_t(n) <= COptions::s_nMaxBoneLimit)
+            *p->pnValue = n;
     }
-    return false;
+    return true;
 }
 
 bool ApplyFloat(const char *pszName, const char *pszValue)
 {
-    for (const SFloatCLOption *p = g_psFloatCLOptions; p->pszName; ++p) {
-        if (!Named(pszName, p->pszName, p->pszAltName))
-            continue;
+    const SFloatCLOption *p = FindRow(g_psFloatCLOptions, pszName);
+    if (p)
         *p->pfValue = strtof(pszValue, nullptr);
-        return true;
-    }
-    return false;
+    return p != nullptr;
 }
 } // namespace
 
@@ -169,15 +178,11 @@ void X2MHub::ShowCommandLineHelpText(bool bFull)
         }
         for (const SIntCLOption *p = g_psIntCLOptions; p->pszName; ++p) {
             header(p->pszName, p->pszAltName, p->pszDescription);
-            const char *pszExample = "0";
-            if (p->psValues && p->nValues > 0)
-                pszExample = p->psValues[0].pszAltName ? p->psValues[0].pszAltName : p->psValues[0].pszName;
-            MyPrintf("\te.g. %s=%s\n", p->pszName, pszExample);
+            MyPrintf("\te.g. %s=%s\n", p->pszName, (p->psValues && p->nValues > 0) ? Shown(p->psValues[0]) : "0");
             if (p->psValues) {
                 MyPrintf("\tValid values:\n");
                 for (int i = 0; i < p->nValues; ++i)
-                    MyPrintf("%s%s", i == 0 ? "\t\t" : ", ",
-                             p->psValues[i].pszAltName ? p->psValues[i].pszAltName : p->psValues[i].pszName);
+                    MyPrintf("%s%s", i == 0 ? "\t\t" : ", ", Shown(p->psValues[i]));
             }
             MyPrintf("\n\n");
         }

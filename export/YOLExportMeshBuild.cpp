@@ -70,20 +70,6 @@ bool ChannelMissing(const CMEKData &sData, uint32_t nVertices)
     return sData.nByteStride != 0 && nVertices != 0 && !sData.pData;
 }
 
-void FreeMeshArrays(SMEKMesh &s)
-{
-    free(s.sFaceIndices.pData);
-    free(s.pnStripLengths);
-    if (s.pInterleavedData)
-        free(s.pInterleavedData);
-    else
-        YOLTModelMEKForEachVertexChannel(s, [](CMEKData &d) { free(d.pData); });
-    free(s.psTexCoords);
-    free(s.sBatches.pnBatches);
-    free(s.sBatches.pnBatchBoneCnt);
-    free(s.sBatches.pnBatchOffset);
-    memset(static_cast<SMEKMesh *>(&s), 0, sizeof(SMEKMesh));
-}
 } // namespace
 
 bool SOneVertex::Welds(const SOneVertex &s) const
@@ -159,7 +145,7 @@ CMEKMeshEx::CMEKMeshEx()
 
 CMEKMeshEx::~CMEKMeshEx()
 {
-    FreeMeshArrays(*this);
+    YOLTModelMEKFreeMesh(*this);
 }
 
 CMEKMeshEx::CMEKMeshEx(CMEKMeshEx &&s) noexcept
@@ -177,7 +163,7 @@ SMEKMesh CMEKMeshEx::Release()
 
 void CMEKMeshEx::Reset()
 {
-    FreeMeshArrays(*this);
+    YOLTModelMEKFreeMesh(*this);
     sVertex = CVertex();
     sTris = CTris();
 }

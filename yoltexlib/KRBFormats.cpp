@@ -23,11 +23,20 @@ void addKRBAPIs(std::vector<E_API>& apis)
     apis.push_back(eAPI_KRB);
 }
 
-// The output header of the compress or decompress in progress says twiddled; none means row-major.
-bool outputTwiddled()
+// Word of texel pair k in a YUV level. Twiddled words follow the pair grid (w/2 x h), which keeps every
+// index inside the level; a twiddled level needs power-of-two sides and a whole pair (yuvTwiddleUsable).
+std::size_t yuvWord(bool bTwiddled, unsigned int w, unsigned int h, std::size_t k)
 {
-    const CYOLTextureHeader* pHeader = YOLTextureUtilities::getPointer()->getOutputHeader();
-    return pHeader && pHeader->isTwiddled();
+    if (!bTwiddled)
+        return k;
+    const unsigned int uPairColumns = w / 2;
+    return YOLTextureUtilities::krbx_texture_get_twiddle_position(uPairColumns, h, unsigned(k % uPairColumns),
+                                                                  unsigned(k / uPairColumns));
+}
+
+bool yuvTwiddleUsable(unsigned int w, unsigned int h)
+{
+    return w >= 2 && YOLTextureUtilities::isPowerOfTwo(w) && YOLTextureUtilities::isPowerOfTwo(h);
 }
 
 uint8 clampToByte(double d)
@@ -210,16 +219,11 @@ unsigned int PF_YUVPair<ShiftY0, ShiftU, ShiftY1, ShiftV>::encode(void* src, voi
     const Pixel<uint8>* pIn = static_cast<const Pixel<uint8>*>(src);
     uint8* pOut = static_cast<uint8*>(dst);
     const bool bTwiddled = outputTwiddled();
-    if (bTwiddled && (w < 2 || !YOLTextureUtilities::isPowerOfTwo(w) || !YOLTextureUtilities::isPowerOfTwo(h)))
+    if (bTwiddled && !yuvTwiddleUsable(w, h))
         return 0;
     const std::size_t n = std::size_t(w) * h;
-    const unsigned int uPairColumns = w / 2;
     for (std::size_t k = 0; k < n / 2; ++k) {
-        // Twiddled words follow the pair grid (w/2 x h), which keeps every index inside the level.
-        const std::size_t uWord =
-            bTwiddled ? YOLTextureUtilities::krbx_texture_get_twiddle_position(
-                            uPairColumns, h, unsigned(k % uPairColumns), unsigned(k / uPairColumns))
-                      : k;
+        const std::size_t uWord = yuvWord(bTwiddled, w, h, k);
         const YUVPair pair = toYUV(pIn[2 * k], pIn[2 * k + 1]);
         putLE32(pOut + 4 * uWord, (std::uint32_t(pair.y0) << ShiftY0) | (std::uint32_t(pair.u) << ShiftU) |
                                       (std::uint32_t(pair.y1) << ShiftY1) | (std::uint32_t(pair.v) << ShiftV));
@@ -236,15 +240,11 @@ unsigned int PF_YUVPair<ShiftY0, ShiftU, ShiftY1, ShiftV>::decode(void* src, voi
     const uint8* pIn = static_cast<const uint8*>(src);
     Pixel<uint8>* pOut = static_cast<Pixel<uint8>*>(dst);
     const bool bTwiddled = outputTwiddled();
-    if (bTwiddled && (w < 2 || !YOLTextureUtilities::isPowerOfTwo(w) || !YOLTextureUtilities::isPowerOfTwo(h)))
+    if (bTwiddled && !yuvTwiddleUsable(w, h))
         return 0;
     const std::size_t n = std::size_t(w) * h;
-    const unsigned int uPairColumns = w / 2;
     for (std::size_t k = 0; k < n / 2; ++k) {
-        const std::size_t uWord =
-            bTwiddled ? YOLTextureUtilities::krbx_texture_get_twiddle_position(
-                            uPairColumns, h, unsigned(k % uPairColumns), unsigned(k / uPairColumns))
-                      : k;
+        const std::size_t uWord = yuvWord(bTwiddled, w, h, k);
         const std::uint32_t uPair = getLE32(pIn + 4 * uWord);
         const uint8 u = uint8(uPair >> ShiftU), v = uint8(uPair >> ShiftV);
         pOut[2 * k] = fromYUV(uint8(uPair >> ShiftY0), u, v);

@@ -119,6 +119,13 @@ public:
     }
 };
 
+// The output header of the compress or decompress in progress says twiddled; none means row-major.
+inline bool outputTwiddled()
+{
+    const CYOLTextureHeader* pHeader = YOLTextureUtilities::getPointer()->getOutputHeader();
+    return pHeader && pHeader->isTwiddled();
+}
+
 // Twiddled packed order when the output header of the operation in progress is twiddled, else row-major.
 // Outside a compress or decompress (no output header) the data is row-major. A twiddled level whose
 // sides are not powers of two is refused (result 0), since its positions would leave the level.
@@ -136,7 +143,7 @@ public:
 
     unsigned int encode(void* src, void* dst, unsigned int w, unsigned int h) override
     {
-        if (!twiddled())
+        if (!outputTwiddled())
             return this->encodeRowMajor(src, dst, w, h);
         if (!YOLTextureUtilities::isPowerOfTwo(w) || !YOLTextureUtilities::isPowerOfTwo(h))
             return 0;
@@ -151,7 +158,7 @@ public:
 
     unsigned int decode(void* src, void* dst, unsigned int w, unsigned int h) override
     {
-        if (!twiddled())
+        if (!outputTwiddled())
             return this->decodeRowMajor(src, dst, w, h);
         if (!YOLTextureUtilities::isPowerOfTwo(w) || !YOLTextureUtilities::isPowerOfTwo(h))
             return 0;
@@ -162,13 +169,6 @@ public:
                 this->decodePixel(pIn + YOLTextureUtilities::krbx_texture_get_twiddle_position(w, h, x, y),
                                   pOut + std::size_t(y) * w + x);
         return static_cast<unsigned int>(std::size_t(w) * h * sizeof(TPacked));
-    }
-
-private:
-    static bool twiddled()
-    {
-        const CYOLTextureHeader* pHeader = YOLTextureUtilities::getPointer()->getOutputHeader();
-        return pHeader && pHeader->isTwiddled();
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "dxt_conversion.h"
 #include "etc_block.h"
+#include "YOLFileBytes.h"
 
 #include <atomic>
 #include <climits>
@@ -17,12 +18,6 @@ namespace yoltexlib
 {
 namespace
 {
-
-void writeLE32(unsigned char* p, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
 
 std::uint32_t texelWord(const std::uint32_t* image, std::size_t index)
 {
@@ -69,8 +64,8 @@ struct EncodeJob
                 int w = width, h = height, sx = x, sy = y;
                 std::uint32_t alpha1, alpha2;
                 compressExplicitAlpha(texels, w, h, sx, sy, alpha1, alpha2);
-                writeLE32(out, alpha1);
-                writeLE32(out + 4, alpha2);
+                putLE32(out, alpha1);
+                putLE32(out + 4, alpha2);
                 colour += 8;
             }
             else if (alphaKind == 2)
@@ -79,8 +74,8 @@ struct EncodeJob
                 const std::uint32_t* corner =
                     reinterpret_cast<const std::uint32_t*>(source + 4 * (static_cast<std::size_t>(y) * width + x));
                 storeInterpolatedAlpha(corner, alpha, width);
-                writeLE32(out, alpha[0]);
-                writeLE32(out + 4, alpha[1]);
+                putLE32(out, alpha[0]);
+                putLE32(out + 4, alpha[1]);
                 colour += 8;
             }
             etc::writeBE32(colour, word1);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,6 +39,22 @@ std::vector<uint32_t> TagsBetween(const std::vector<SFlatBlock>& v, size_t nStar
         if (!(v[i].nTag & MEK_END))
             vTags.push_back(v[i].nTag);
     return vTags;
+}
+
+// Replaces the file's content with the text; false when it cannot be written.
+bool WriteText(const std::string& sPath, const char* pszText)
+{
+    std::ofstream out(sPath, std::ios::binary);
+    return bool(out << pszText << std::flush);
+}
+
+// No temporary file of a save to sPath ("<name>.~...") may be left in its folder.
+void ExpectNoTemporaryLeft(const std::string& sPath)
+{
+    const size_t nSlash = sPath.rfind('/');
+    const std::string sPrefix = sPath.substr(nSlash + 1) + ".~";
+    for (const auto& entry : std::filesystem::directory_iterator(sPath.substr(0, nSlash)))
+        EXPECT_EQ(entry.path().filename().string().find(sPrefix), std::string::npos);
 }
 
 // Payload of the first block with the tag at or after nFrom.
@@ -252,18 +269,13 @@ TEST(ModelMEKWriter, failed_save_leaves_no_file_behind)
     const std::string sDir = TempPath("target_is_dir");
     ASSERT_EQ(mkdir(sDir.c_str(), 0777), 0);
     EXPECT_EQ(m.SaveMEK(sDir.c_str(), nullptr, nullptr), 1);
-    const std::string sParent = sDir.substr(0, sDir.rfind('/'));
-    for (const auto& entry : std::filesystem::directory_iterator(sParent))
-        EXPECT_EQ(entry.path().filename().string().find("target_is_dir.~"), std::string::npos);
+    ExpectNoTemporaryLeft(sDir);
 }
 
 TEST(ModelMEKWriter, failed_write_keeps_the_existing_file)
 {
     const std::string sPath = TempPath("keep.mek");
-    FILE* pFile = fopen(sPath.c_str(), "wb");
-    ASSERT_NE(pFile, nullptr);
-    fputs("original", pFile);
-    fclose(pFile);
+    ASSERT_TRUE(WriteText(sPath, "original"));
 
     CYOLTModelMEK m;
     BuildFixtureScene(m);
@@ -281,18 +293,13 @@ TEST(ModelMEKWriter, failed_write_keeps_the_existing_file)
     EXPECT_EQ(nResult, 1);
     const std::vector<unsigned char> v = ReadBytes(sPath);
     EXPECT_EQ(std::string(v.begin(), v.end()), "original");
-    const std::string sDir = sPath.substr(0, sPath.rfind('/'));
-    for (const auto& entry : std::filesystem::directory_iterator(sDir))
-        EXPECT_EQ(entry.path().filename().string().find("keep.mek.~"), std::string::npos);
+    ExpectNoTemporaryLeft(sPath);
 }
 
 TEST(ModelMEKWriter, save_replaces_an_existing_file)
 {
     const std::string sPath = TempPath("replace.mek");
-    FILE* pFile = fopen(sPath.c_str(), "wb");
-    ASSERT_NE(pFile, nullptr);
-    fputs("old content that is longer than nothing", pFile);
-    fclose(pFile);
+    ASSERT_TRUE(WriteText(sPath, "old content that is longer than nothing"));
     CYOLTModelMEK m;
     BuildFixtureScene(m);
     ASSERT_EQ(m.SaveMEK(sPath.c_str(), nullptr, nullptr), 0);

@@ -314,3 +314,16 @@ TEST(TriangleSorter, hashed_edge_lookup_matches_newest_first_scan)
         EXPECT_EQ(hashed.psEdgeVertices, scanned.psEdgeVertices) << seed;
     }
 }
+
+TEST(TriangleSorter, wide_indices_sort_as_narrow_ones)
+{
+    int nVertices = 0;
+    Indices narrow = ShuffledSphere(20, 24, 9, nVertices);
+    std::vector<uint32_t> wide(narrow.begin(), narrow.end());
+    ASSERT_TRUE(Sort(narrow, nVertices, 32, 64));
+    ASSERT_TRUE(YOLTGeometrySort(nullptr, wide.data(), 4, nVertices, static_cast<int>(wide.size() / 3), 32, 64, 3));
+    EXPECT_TRUE(std::equal(wide.begin(), wide.end(), narrow.begin(), narrow.end()));
+
+    std::vector<uint32_t> outOfRange = { 0, 1, 70000 };
+    EXPECT_FALSE(YOLTGeometrySort(nullptr, outOfRange.data(), 4, 70000, 1, 32, 64, 3));
+}

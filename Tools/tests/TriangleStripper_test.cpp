@@ -277,3 +277,18 @@ TEST(TriangleStripper, empty_list_gives_no_strips)
     EXPECT_EQ(pnLengths, nullptr);
     EXPECT_EQ(nStrips, 0u);
 }
+
+TEST(TriangleStripper, wide_indices_strip_as_narrow_ones)
+{
+    const Indices narrow = Shuffled(Sphere(12, 16), 4);
+    const std::vector<uint32_t> wide(narrow.begin(), narrow.end());
+    const SStrips expected = Strip(narrow);
+    uint32_t *pnStrips = nullptr;
+    uint32_t *pnLengths = nullptr;
+    uint32_t nStrips = 0;
+    ASSERT_TRUE(YOLTTriStrip(&pnStrips, &pnLengths, &nStrips, wide.data(), static_cast<uint32_t>(wide.size() / 3)));
+    EXPECT_EQ(std::vector<uint32_t>(pnLengths, pnLengths + nStrips), expected.lengths);
+    EXPECT_TRUE(std::equal(expected.indices.begin(), expected.indices.end(), pnStrips));
+    std::free(pnStrips);
+    std::free(pnLengths);
+}

@@ -1,10 +1,8 @@
 // The Collada2MEK program end to end: help, exit status, output forms, real documents
 // from the system's COLLADA sample package and hostile documents.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,7 +18,6 @@ using namespace collada_test;
 namespace
 {
 const char *kProgram = YOL_BINARY_DIR "/collada/Collada2MEK";
-const char *kSamples = "/usr/share/assimp/models/Collada";
 
 struct SRun
 {
@@ -62,23 +59,6 @@ std::string MakeDir(const std::string &sName)
 bool SanitizerClean(const SRun &r)
 {
     return r.sErr.find("AddressSanitizer") == std::string::npos && r.sErr.find("runtime error") == std::string::npos;
-}
-
-std::vector<std::string> SampleDocuments()
-{
-    std::vector<std::string> v;
-    if (DIR *d = opendir(kSamples)) {
-        while (dirent *e = readdir(d)) {
-            std::string s = e->d_name;
-            std::string sLower = s;
-            std::transform(sLower.begin(), sLower.end(), sLower.begin(), ::tolower);
-            if (sLower.size() > 4 && sLower.compare(sLower.size() - 4, 4, ".dae") == 0)
-                v.push_back(std::string(kSamples) + "/" + s);
-        }
-        closedir(d);
-    }
-    std::sort(v.begin(), v.end());
-    return v;
 }
 
 void Gzip(const std::string &sFrom, const std::string &sTo)

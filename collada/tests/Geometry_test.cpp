@@ -1,9 +1,6 @@
 // Geometry: primitive kinds as triangle corners, accessors, submesh splitting, texture
 // coordinate sets, normals, colours, bounds of indices taken from the file, and the meshes
 // of the real sample documents read back from the model file.
-#include <dirent.h>
-
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -290,27 +287,6 @@ TEST_F(Geometry, geometry_without_primitives_reports_and_cube_adds_a_position_pe
     ASSERT_EQ(rCube.pScene->nMeshes, 1u);
     EXPECT_EQ(rCube.pScene->psMeshes[0].nVertices, 3u);
 }
-
-namespace
-{
-const char *kSamples = "/usr/share/assimp/models/Collada";
-
-std::vector<std::string> SampleDocuments()
-{
-    std::vector<std::string> v;
-    if (DIR *d = opendir(kSamples)) {
-        while (dirent *e = readdir(d)) {
-            std::string s = e->d_name;
-            std::transform(s.begin(), s.end(), s.begin(), ::tolower);
-            if (s.size() > 4 && s.compare(s.size() - 4, 4, ".dae") == 0)
-                v.push_back(std::string(kSamples) + "/" + e->d_name);
-        }
-        closedir(d);
-    }
-    std::sort(v.begin(), v.end());
-    return v;
-}
-} // namespace
 
 TEST_F(Geometry, real_documents_give_consistent_content_and_model_files)
 {

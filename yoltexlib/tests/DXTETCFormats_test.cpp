@@ -3,6 +3,7 @@
 #include "DXTETCFormats.h"
 
 #include "DXTETC_test_images.h"
+#include "ThrownMessage.h"
 #include "YOLException.h"
 #include "YOLTextureData.h"
 #include "YOLTextureHeader.h"
@@ -17,6 +18,7 @@
 #include <vector>
 
 using namespace yoltexlib;
+using testutil::thrownMessage;
 
 namespace
 {
@@ -246,15 +248,8 @@ TEST(DXTETCFormats, etc_encodes_with_the_compress_mode)
     CYOLTextureHeader outHeader = rgbaHeader(8, 8, 0);
     outHeader.setPixelType(ePT_ETC_RGB_4BPP);
     CYOLTextureData encoded;
-    try
-    {
-        lib.CompressYOL(inHeader, inData, outHeader, encoded, 6);
-        ADD_FAILURE() << "mode 6 encoded";
-    }
-    catch (const YOLException& e)
-    {
-        EXPECT_STREQ(e.what(), "Failed to encode MIP-level");
-    }
+    EXPECT_EQ(thrownMessage([&] { lib.CompressYOL(inHeader, inData, outHeader, encoded, 6); }),
+              "Failed to encode MIP-level");
 }
 
 TEST(DXTETCFormats, compress_refuses_sides_that_are_not_whole_blocks)
@@ -265,15 +260,8 @@ TEST(DXTETCFormats, compress_refuses_sides_that_are_not_whole_blocks)
     CYOLTextureHeader outHeader = rgbaHeader(6, 8, 0);
     outHeader.setPixelType(ePT_DXT5);
     CYOLTextureData encoded;
-    try
-    {
-        lib.CompressYOL(inHeader, inData, outHeader, encoded, 0);
-        ADD_FAILURE() << "6 x 8 encoded";
-    }
-    catch (const YOLException& e)
-    {
-        EXPECT_STREQ(e.what(), "The dimensions of this image are illegal for the chosen pixel format.");
-    }
+    EXPECT_EQ(thrownMessage([&] { lib.CompressYOL(inHeader, inData, outHeader, encoded, 0); }),
+              "The dimensions of this image are illegal for the chosen pixel format.");
 }
 
 TEST(DXTETCFormats, levels_that_are_not_whole_blocks_round_trip_through_the_library)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "PixelType.h"
+#include "ThrownMessage.h"
 #include "YOLException.h"
 #include "YOLTexture.h"
 #include "YOLTextureUtilities.h"
@@ -16,6 +17,7 @@
 namespace texproc_test {
 
 using namespace yoltexlib;
+using testutil::thrownMessage;
 
 typedef ::testing::Types<uint8, uint16, uint32, float32> ChannelTypes;
 
@@ -101,17 +103,5 @@ std::string show(const Pixel<T>& p)
 #define EXPECT_PIXEL_EQ(expected, actual)                                                                        \
     EXPECT_TRUE(::texproc_test::samePixel((expected), (actual)))                                               \
         << "expected " << ::texproc_test::show(expected) << " got " << ::texproc_test::show(actual)
-
-// Runs f and returns the message of the YOLException it throws ("" when none).
-template <typename F>
-std::string thrownMessage(F&& f)
-{
-    try {
-        f();
-    } catch (const YOLException& e) {
-        return e.what();
-    }
-    return "";
-}
 
 } // namespace texproc_test

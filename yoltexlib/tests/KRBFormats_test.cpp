@@ -8,9 +8,11 @@
 
 #include "FormatRoundTrip.h"
 #include "PackedFormatsTestUtil.h"
+#include "ThrownMessage.h"
 #include "YOLException.h"
 
 using namespace yoltexlib;
+using testutil::thrownMessage;
 using namespace packedtest;
 using formattest::expectPixel;
 using formattest::formatOf;
@@ -205,12 +207,7 @@ TEST(KRBFormats, twiddled_data_with_sides_not_powers_of_two_is_refused_on_decode
     for (PixelType eType : {ePT_VY1UY0, ePT_B4G4R4A4}) {
         CYOLTexture encoded = encodeImage(std::vector<Pixel<uint8>>(12, Pixel<uint8>{1, 2, 3, 4}), 6, 2, eType, false);
         encoded.getHeader().setTwiddled(true); // as a file may claim
-        try {
-            decodeImage(encoded);
-            ADD_FAILURE() << "decoded a twiddled 6 x 2 level of type " << eType;
-        } catch (const YOLException& e) {
-            EXPECT_STREQ(e.what(), "Cannot decode data.");
-        }
+        EXPECT_EQ(thrownMessage([&] { decodeImage(encoded); }), "Cannot decode data.") << "type " << eType;
     }
 }
 

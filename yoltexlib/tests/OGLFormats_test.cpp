@@ -7,11 +7,7 @@
 
 using namespace yoltexlib;
 using namespace packedtest;
-using formattest::decodeOne;
-using formattest::encodeOne;
-using formattest::expectPixel;
-using formattest::formatOf;
-using formattest::le16;
+using namespace formattest;
 
 namespace {
 

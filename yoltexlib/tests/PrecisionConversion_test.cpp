@@ -8,11 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "ThrownMessage.h"
 #include "YOLTextureData.h"
 #include "YOLTextureHeader.h"
 #include "YOLTextureUtilities.h"
 
 using namespace yoltexlib;
+using testutil::thrownMessage;
 using U = YOLTextureUtilities;
 
 namespace {
@@ -189,12 +191,7 @@ TEST(PrecisionConversion, refusals_leave_data_and_header_unchanged)
         CYOLTextureData data(c.size);
         CYOLTextureHeader header = header2x2(c.type);
         const uint8* before = data.getData();
-        try {
-            data.convertToPrecMode(c.target, header);
-            ADD_FAILURE() << "no exception for " << c.message;
-        } catch (const YOLException& e) {
-            EXPECT_STREQ(e.what(), c.message);
-        }
+        EXPECT_EQ(thrownMessage([&] { data.convertToPrecMode(c.target, header); }), c.message);
         EXPECT_EQ(header.getPixelType(), c.type);
         EXPECT_EQ(data.getData(), before);
         EXPECT_EQ(data.getDataSize(), c.size);

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "PixelFormat.h"
+#include "ThrownMessage.h"
 #include "YOLTextureUtilities.h"
 
 using namespace yoltexlib;
+using testutil::thrownMessage;
 
 namespace {
 
@@ -127,12 +129,8 @@ TEST(Registry, standard_type_of_an_unknown_precision_is_logged_and_refused)
     ConsoleLog& log = lib().getConsoleLog();
     log.setEnabled(true);
     lib().clearLog();
-    try {
-        lib().getStandardPixelType(static_cast<E_PRECMODE>(4));
-        FAIL();
-    } catch (const YOLException& e) {
-        EXPECT_STREQ(e.what(), "Request for standard pixeltype from unavailable precision mode.");
-    }
+    ASSERT_EQ(thrownMessage([] { lib().getStandardPixelType(static_cast<E_PRECMODE>(4)); }),
+              "Request for standard pixeltype from unavailable precision mode.");
     ASSERT_EQ(lib().getLog().size(), 2u);
     EXPECT_STREQ(lib().getLog()[1].c_str(), "Request for standard pixeltype from unavailable precision mode.");
     lib().clearLog();
@@ -146,12 +144,7 @@ TEST(Registry, queries_on_unregistered_types_throw_without_logging)
     for (int key : {20, 96, 14, 182, -1}) {
         const PixelType t = static_cast<PixelType>(key);
         auto expectMiss = [](auto&& query) {
-            try {
-                query();
-                ADD_FAILURE() << "no exception";
-            } catch (const YOLException& e) {
-                EXPECT_STREQ(e.what(), "Could not retrieve PixelFormat object.");
-            }
+            EXPECT_EQ(thrownMessage(query), "Could not retrieve PixelFormat object.");
         };
         expectMiss([&] { lib().getPixelTypeName(t); });
         expectMiss([&] { lib().getPixelTypeId(t); });

@@ -3,10 +3,12 @@
 
 #include <vector>
 
+#include "ThrownMessage.h"
 #include "YOLTextureHeader.h"
 #include "YOLTextureUtilities.h"
 
 using namespace yoltexlib;
+using testutil::thrownMessage;
 
 namespace {
 
@@ -80,14 +82,7 @@ TEST(Sizes, huge_mip_counts_stay_cheap_and_exact)
 
 TEST(Sizes, sizes_beyond_32_bits_are_refused)
 {
-    auto expectTooLarge = [](auto&& query) {
-        try {
-            query();
-            ADD_FAILURE() << "no exception";
-        } catch (const YOLException& e) {
-            EXPECT_STREQ(e.what(), "Texture size exceeds 4 GB.");
-        }
-    };
+    auto expectTooLarge = [](auto&& query) { EXPECT_EQ(thrownMessage(query), "Texture size exceeds 4 GB."); };
     expectTooLarge([] { lib().SurfaceSize(32768, 32768, 0, ePT_DX10_R8G8B8A8_UNORM); });
     expectTooLarge([] { lib().SurfaceSize(0x7FFFFFFF, 0x7FFFFFFF, 30, ePT_A32B32G32R32F); });
     expectTooLarge([] { makeHeader(16384, 16384, 0, 6, ePT_DX10_R8G8B8A8_UNORM).getTotalTextureSize(); });

@@ -9,11 +9,13 @@
 
 #include "ConsoleLog.h"
 #include "SafeArray.h"
+#include "ThrownMessage.h"
 #include "YOLTexture.h"
 #include "YOLTextureUtilities.h"
 #include "yol_utils.h"
 
 using namespace yoltexlib;
+using testutil::thrownMessage;
 
 namespace {
 
@@ -209,21 +211,11 @@ TEST(ReadFile, reads_whole_files_and_refuses_missing_or_empty_ones)
     const std::string emptyPath = tempPath("empty.bin");
     std::fclose(std::fopen(emptyPath.c_str(), "wb"));
     const uint8* before = out.data;
-    try {
-        readFile(emptyPath.c_str(), out);
-        ADD_FAILURE();
-    } catch (const YOLException& e) {
-        EXPECT_STREQ(e.what(), "File appears to be empty.");
-    }
+    EXPECT_EQ(thrownMessage([&] { readFile(emptyPath.c_str(), out); }), "File appears to be empty.");
     EXPECT_EQ(out.data, before);
     EXPECT_EQ(out.count, 4u);
 
-    try {
-        readFile(tempPath("missing.bin").c_str(), out);
-        ADD_FAILURE();
-    } catch (const YOLException& e) {
-        EXPECT_STREQ(e.what(), "Couldn't open file to load.");
-    }
+    EXPECT_EQ(thrownMessage([&] { readFile(tempPath("missing.bin").c_str(), out); }), "Couldn't open file to load.");
     // A directory opens but cannot be read.
     EXPECT_THROW(readFile(::testing::TempDir().c_str(), out), YOLException);
     EXPECT_EQ(out.count, 4u);

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "SafeArray.h"
+#include "ThrownMessage.h"
 #include "YOLException.h"
 #include "YOLTexture.h"
 #include "YOLTextureFile.h"
@@ -23,6 +24,7 @@
 namespace filetest {
 
 using namespace yoltexlib;
+using testutil::thrownMessage;
 using Bytes = std::vector<std::uint8_t>;
 
 // A texture whose byte i is a function of i and the seed, so misplaced bytes show.
@@ -106,17 +108,6 @@ inline Bytes savedFile(const std::string& name, const std::function<unsigned int
     Bytes bytes = readBytes(path);
     EXPECT_EQ(uWritten, bytes.size());
     return bytes;
-}
-
-// The message of the YOLException thrown by f, or "" when it throws none.
-inline std::string thrownMessage(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const YOLException& e) {
-        return e.what();
-    }
-    return "";
 }
 
 typedef std::function<void(CYOLTextureHeader&, CYOLTextureData&, SafeArray<std::uint8_t>&)> Loader;

@@ -1,10 +1,12 @@
 // Texture header: blank state, the thirteen-argument constructor's order, and the queries.
 #include <gtest/gtest.h>
 
+#include "ThrownMessage.h"
 #include "YOLTextureHeader.h"
 #include "YOLTextureUtilities.h"
 
 using namespace yoltexlib;
+using testutil::thrownMessage;
 
 TEST(TextureHeader, blank_header_defaults)
 {
@@ -23,12 +25,7 @@ TEST(TextureHeader, blank_header_defaults)
                  h.hasAlpha() || h.isFlipped());
     EXPECT_EQ(h.getSurfaceSizeInPixels(), 0u);
     EXPECT_EQ(h.getFileHeaderSize(), 52u);
-    try {
-        h.getSurfaceSize();
-        FAIL();
-    } catch (const YOLException& e) {
-        EXPECT_STREQ(e.what(), "Could not retrieve PixelFormat object.");
-    }
+    ASSERT_EQ(thrownMessage([&] { h.getSurfaceSize(); }), "Could not retrieve PixelFormat object.");
     EXPECT_THROW(h.getPrecMode(), YOLException);
     EXPECT_THROW(h.getBitsPerPixel(), YOLException);
 }
@@ -81,12 +78,7 @@ TEST(TextureHeader, file_header_sizes_by_version)
     EXPECT_EQ(CYOLTextureHeader::getFileHeaderSize(2), 52u);
     EXPECT_EQ(CYOLTextureHeader::getFileHeaderSize(3), 32u);
     for (int v : {0, 4, -1}) {
-        try {
-            CYOLTextureHeader::getFileHeaderSize(v);
-            ADD_FAILURE() << v;
-        } catch (const YOLException& e) {
-            EXPECT_STREQ(e.what(), "Unrecognised header version");
-        }
+        EXPECT_EQ(thrownMessage([&] { CYOLTextureHeader::getFileHeaderSize(v); }), "Unrecognised header version") << v;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "PFParams.h"
 #include "PixelFormat.h"
+#include "ThrownMessage.h"
 #include "YOLException.h"
 #include "YOLTC/YOLTCAltCoder.h"
 #include "YOLTC/YOLTCAltDecoder.h"
@@ -16,6 +17,7 @@
 #include "YOLTextureUtilities.h"
 
 using namespace yoltexlib;
+using testutil::thrownMessage;
 using yoltctest::Rgba;
 
 namespace {
@@ -128,12 +130,7 @@ TEST_F(YOLTCFormats, encode_failures_throw_their_messages)
     };
     for (const Case& c : Cases) {
         Utils().setPFParams(c.Params);
-        try {
-            Format(c.Type).encode(Src.data(), Dst.data(), c.W, c.H);
-            ADD_FAILURE() << "no exception for " << c.Message;
-        } catch (const YOLException& e) {
-            EXPECT_STREQ(c.Message, e.what());
-        }
+        EXPECT_EQ(thrownMessage([&] { Format(c.Type).encode(Src.data(), Dst.data(), c.W, c.H); }), c.Message);
         EXPECT_EQ(Rgba(Dst.size(), 0xEE), Dst) << c.Message;
     }
 }

@@ -77,16 +77,23 @@ void InterpolateColours(const int Corner[4][4], int u, int v, int Do2bitMode, in
     }
 }
 
+// Position of texel (x, y) in the modulation grid of its block group (2 x 2 blocks around it).
+int GridX(int x, int Do2bitMode)
+{
+    return Do2bitMode ? (x & 7) | ((~x & 4) << 1) : (x & 3) | ((~x & 2) << 1);
+}
+
+int GridY(int y)
+{
+    return (y & 3) | ((~y & 2) << 1);
+}
+
 } // namespace
 
 int GetModulationValue(int x, int y, int Do2bitMode, const DravelModulationGrid& Grid, int* pDoPT)
 {
-    int lx;
-    if (Do2bitMode)
-        lx = (x & 7) | ((~x & 4) << 1);
-    else
-        lx = (x & 3) | ((~x & 2) << 1);
-    const int ly = (y & 3) | ((~y & 2) << 1);
+    const int lx = GridX(x, Do2bitMode);
+    const int ly = GridY(y);
 
     *pDoPT = 0;
     const int Mode = Grid.Modes[ly][lx];
@@ -154,12 +161,8 @@ void Decompress(const void* pCompressedData, int Do2bitMode, int XDim, int YDim,
                 HaveGroup = true;
             }
 
-            int lx;
-            if (Do2bitMode)
-                lx = (x & 7) | ((~x & 4) << 1);
-            else
-                lx = (x & 3) | ((~x & 2) << 1);
-            const int ly = (y & 3) | ((~y & 2) << 1);
+            const int lx = GridX(x, Do2bitMode);
+            const int ly = GridY(y);
             const int u = lx - bw / 2;
             const int v = ly - 2;
 
