@@ -206,9 +206,9 @@ namespace
 
     // Bounds that keep stripping linear in the triangle count: a growth is given
     // up once it would need more than kMaxExcess lone triangles or strip ends to
-    // pay off, or once it has taken kMaxGrowthSteps triangles; a seed's improvement
-    // stops after kMaxPasses passes. Growths that long or that far behind rarely
-    // pay off, and without the bounds each one walks whole strips.
+    // pay off, or once it has taken (or would skip over) kMaxGrowthSteps triangles;
+    // a seed's improvement stops after kMaxPasses passes. Growths that long or that
+    // far behind rarely pay off, and without the bounds each one walks whole strips.
     const int kMaxExcess = 4;
     const size_t kMaxGrowthSteps = 256;
     const int kMaxPasses = 16;
@@ -392,20 +392,23 @@ namespace
         }
 
         // The tail of t's strip (at least one triangle after t) and the triangle
-        // before it. Tails found from a growth's first triangle, before the growth
-        // has changed anything, are remembered until the next commit.
-        void FindTail(int t, bool bCommitted, int &last, int &beforeLast)
+        // before it; false when it lies more than kMaxGrowthSteps away. Tails found
+        // from a growth's first triangle, before the growth has changed anything,
+        // are remembered until the next commit.
+        bool FindTail(int t, bool bCommitted, int &last, int &beforeLast)
         {
             if (bCommitted && m_tailMemo[t].nVersion == m_nVersion)
             {
                 last = m_tailMemo[t].nTail;
                 beforeLast = m_tailMemo[t].nBeforeTail;
-                return;
+                return true;
             }
             last = m_tris[t].nNext;
             beforeLast = t;
-            while (m_tris[last].nNext >= 0)
+            for (size_t n = 0; m_tris[last].nNext >= 0; ++n)
             {
+                if (n == kMaxGrowthSteps)
+                    return false;
                 if (bCommitted && m_tailMemo[last].nVersion == m_nVersion)
                 {
                     beforeLast = m_tailMemo[last].nBeforeTail;
@@ -416,14 +419,19 @@ namespace
                 last = m_tris[last].nNext;
                 assert(!m_tris[last].bInGrowth);
             }
-            if (bCommitted)
-                m_tailMemo[t] = { last, beforeLast, m_nVersion };
+            if (!bCommitted)
+                return true;
+            // Every triangle walked over shares the answer.
+            for (int u = t; u != last && m_tailMemo[u].nVersion != m_nVersion; u = m_tris[u].nNext)
+                m_tailMemo[u] = { last, beforeLast, m_nVersion };
+            return true;
         }
 
         // Grows a strip from t out across side a, rearranging the strips it
         // crosses; keeps the result when the strip count changes by at most nLimit.
         bool StripGrow(int t, int a, int nLimit)
         {
+            const int nStart = t;
             int c = 1, p = -1;
             bool d = true, bCommit = true;
             m_scratch.clear();
@@ -435,7 +443,11 @@ namespace
                     // and could not stop inside it: take it whole, ending at its tail.
                     CTri &T = m_tris[t];
                     int last, beforeLast;
-                    FindTail(t, p < 0, last, beforeLast);
+                    if (!FindTail(t, p < 0, last, beforeLast))
+                    {
+                        bCommit = false;   // too long to follow
+                        break;
+                    }
                     if (T.nPrev >= 0)
                     {
                         m_tris[T.nPrev].nNext = -1;
@@ -496,6 +508,10 @@ namespace
             }
             WalkGrowth([](CTri &tri) { tri.Cement(); });
             ++m_nVersion;
+            // The grown strip runs from the start to the last triangle taken.
+            const int nTail = m_scratch.back();
+            if (nTail != nStart)
+                m_tailMemo[nStart] = { nTail, m_tris[nTail].nPrev, m_nVersion };
             if (c == 0)
                 return false;
             m_nStrips += c;
