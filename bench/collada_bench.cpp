@@ -13,14 +13,13 @@
 #include <vector>
 
 #include "BenchImage.h"
+#include "../collada/tests/ColladaSamples.h"
 #include "YOLTModelMEK.h"
 
 using yolbench::medianSeconds;
 
 namespace
 {
-const char *kSamples = "/usr/share/assimp/models/Collada";
-
 std::string ProgramPath()
 {
     char acSelf[4096];
@@ -36,23 +35,6 @@ std::string Quote(const std::string &s)
     for (char c : s)
         r += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return r + "'";
-}
-
-std::vector<std::string> SampleDocuments()
-{
-    std::vector<std::string> v;
-    if (DIR *d = opendir(kSamples)) {
-        while (dirent *e = readdir(d)) {
-            std::string s = e->d_name;
-            std::string sLower = s;
-            std::transform(sLower.begin(), sLower.end(), sLower.begin(), ::tolower);
-            if (sLower.size() > 4 && sLower.compare(sLower.size() - 4, 4, ".dae") == 0)
-                v.push_back(std::string(kSamples) + "/" + s);
-        }
-        closedir(d);
-    }
-    std::sort(v.begin(), v.end());
-    return v;
 }
 
 long FileSize(const std::string &s)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "CDAEParser.h"
+#include "ColladaSamples.h"
 #include "CEl_Collada.h"
 #include "X2MHub.h"
 
@@ -72,26 +73,6 @@ inline std::string Document(const std::string &sBody, const std::string &sUpAxis
     return "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
            "version=\"1.4.1\">\n<asset><up_axis>" +
            sUpAxis + "</up_axis></asset>\n" + sBody + "\n</COLLADA>\n";
-}
-
-// Real COLLADA documents of the sample package, when it is installed.
-const char *const kSamples = "/usr/share/assimp/models/Collada";
-
-// The ".dae" files (any case) in kSamples, sorted; empty without the package.
-inline std::vector<std::string> SampleDocuments()
-{
-    std::vector<std::string> v;
-    if (DIR *d = opendir(kSamples)) {
-        while (dirent *e = readdir(d)) {
-            std::string sLower = e->d_name;
-            std::transform(sLower.begin(), sLower.end(), sLower.begin(), ::tolower);
-            if (sLower.size() > 4 && sLower.compare(sLower.size() - 4, 4, ".dae") == 0)
-                v.push_back(std::string(kSamples) + "/" + e->d_name);
-        }
-        closedir(d);
-    }
-    std::sort(v.begin(), v.end());
-    return v;
 }
 
 class HubTest : public testing::Test

@@ -1,0 +1,32 @@
+// The real COLLADA documents of the sample package, shared by the tests and the benchmark.
+#ifndef COLLADASAMPLES_H
+#define COLLADASAMPLES_H
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+// Real COLLADA documents of the sample package, when it is installed.
+const char *const kSamples = "/usr/share/assimp/models/Collada";
+
+// The ".dae" files (any case) in kSamples, sorted; empty without the package.
+inline std::vector<std::string> SampleDocuments()
+{
+    std::vector<std::string> v;
+    if (DIR *d = opendir(kSamples)) {
+        while (dirent *e = readdir(d)) {
+            std::string sLower = e->d_name;
+            std::transform(sLower.begin(), sLower.end(), sLower.begin(), ::tolower);
+            if (sLower.size() > 4 && sLower.compare(sLower.size() - 4, 4, ".dae") == 0)
+                v.push_back(std::string(kSamples) + "/" + e->d_name);
+        }
+        closedir(d);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+#endif
