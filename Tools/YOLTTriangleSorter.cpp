@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,32 +52,79 @@ namespace YOLTGeometrySortDetail
         return r;
     }
 
+    // Sides are grouped by their lower vertex (a stable counting sort), so that
+    // within a group a pair is matched through a table indexed by the higher
+    // vertex; edges are then numbered in order of first appearance.
     template <class Index>
     static SEdgeList BuildEdgesHashedT(const Index *pwIndices, int nTriangles)
     {
         SEdgeList r;
-        r.pnEdgeOfSide.assign(3 * static_cast<size_t>(nTriangles), -1);
-        std::unordered_map<uint64_t, int> lookup;
-        lookup.reserve(3 * static_cast<size_t>(nTriangles));
+        const size_t nSides = 3 * static_cast<size_t>(nTriangles);
+        r.pnEdgeOfSide.assign(nSides, -1);
+        int nVertices = 0;
+        for (size_t i = 0; i < nSides; ++i)
+            nVertices = std::max(nVertices, static_cast<int>(pwIndices[i]) + 1);
+
+        std::vector<int> first(static_cast<size_t>(nVertices) + 1, 0);
         for (int t = 0; t < nTriangles; ++t)
         {
             const Index *w = pwIndices + 3 * static_cast<size_t>(t);
             if (IsDegenerate(w))
                 continue;
             for (int s = 0; s < 3; ++s)
+                ++first[SideOf(w, s).first + 1];
+        }
+        for (int v = 0; v < nVertices; ++v)
+            first[v + 1] += first[v];
+        std::vector<int> sides(first[nVertices]);
+        {
+            std::vector<int> fill(first.begin(), first.begin() + nVertices);
+            for (int t = 0; t < nTriangles; ++t)
             {
-                const std::pair<int, int> side = SideOf(w, s);
-                const uint64_t key = (static_cast<uint64_t>(side.first) << 32) | static_cast<uint32_t>(side.second);
-                auto found = lookup.emplace(key, static_cast<int>(r.psEdgeVertices.size()));
-                const int e = found.first->second;
-                if (found.second)
-                {
-                    r.psEdgeVertices.push_back(side);
-                    r.pnEdgeCount.push_back(0);
-                }
-                ++r.pnEdgeCount[e];
-                r.pnEdgeOfSide[3 * static_cast<size_t>(t) + s] = e;
+                const Index *w = pwIndices + 3 * static_cast<size_t>(t);
+                if (IsDegenerate(w))
+                    continue;
+                for (int s = 0; s < 3; ++s)
+                    sides[fill[SideOf(w, s).first]++] = 3 * t + s;
             }
+        }
+
+        // Each side first names the earliest side of the same pair.
+        struct SMark
+        {
+            int nLower;   // lower vertex of the group that last met this higher vertex
+            int nSide;    // that group's first side to it
+        };
+        std::vector<SMark> mark(nVertices, SMark{ -1, -1 });
+        for (int a = 0; a < nVertices; ++a)
+        {
+            for (int i = first[a]; i < first[a + 1]; ++i)
+            {
+                const int nSide = sides[i];
+                SMark &m = mark[SideOf(pwIndices + 3 * static_cast<size_t>(nSide / 3), nSide % 3).second];
+                if (m.nLower != a)
+                    m = { a, nSide };
+                r.pnEdgeOfSide[nSide] = m.nSide;
+            }
+        }
+        for (size_t i = 0; i < nSides; ++i)
+        {
+            const int nRep = r.pnEdgeOfSide[i];
+            if (nRep < 0)
+                continue;   // side of a degenerate triangle
+            int e;
+            if (static_cast<size_t>(nRep) == i)
+            {
+                e = static_cast<int>(r.psEdgeVertices.size());
+                r.psEdgeVertices.push_back(SideOf(pwIndices + 3 * (i / 3), static_cast<int>(i % 3)));
+                r.pnEdgeCount.push_back(0);
+            }
+            else
+            {
+                e = r.pnEdgeOfSide[nRep];   // numbered already: nRep < i
+            }
+            ++r.pnEdgeCount[e];
+            r.pnEdgeOfSide[i] = e;
         }
         return r;
     }
@@ -102,12 +147,12 @@ namespace
         int nSlot  = -1;  // position in the vertex pool, -1 when in no mesh
     };
 
-    struct STri
+    // Padded to 32 bytes so that a record never straddles a cache line.
+    struct alignas(32) STri
     {
-        const int *pnIdx = nullptr;
+        int  anV[3] = { -1, -1, -1 };
         int  anEdge[3] = { -1, -1, -1 };
         bool bUsed = false;
-        bool bDegenerate = false;
     };
 
     struct SEdg
@@ -120,6 +165,62 @@ namespace
     {
         int nStart = 0;
         int nCount = 0;
+        int nScan = 0;    // large meshes: pool positions before this have no free triangle
+    };
+
+    // A set of pool positions with an ordered search for the next member: a
+    // bit per position and a summary bit per non-empty word.
+    class CSlotSet
+    {
+    public:
+        void Init(int nSlots)
+        {
+            m_bits.assign((static_cast<size_t>(nSlots) + 63) / 64, 0);
+            m_summary.assign((m_bits.size() + 63) / 64, 0);
+        }
+        void Insert(int i)
+        {
+            m_bits[i >> 6] |= Bit(i);
+            m_summary[i >> 12] |= Bit(i >> 6);
+        }
+        void Erase(int i)
+        {
+            uint64_t &word = m_bits[i >> 6];
+            word &= ~Bit(i);
+            if (!word)
+                m_summary[i >> 12] &= ~Bit(i >> 6);
+        }
+        // The first member at or after i and before nEnd, else nEnd.
+        int Next(int i, int nEnd) const
+        {
+            if (i >= nEnd)
+                return nEnd;
+            size_t w = static_cast<size_t>(i) >> 6;
+            const uint64_t word = m_bits[w] & (~uint64_t(0) << (i & 63));
+            if (word)
+                return std::min(nEnd, static_cast<int>((w << 6) + Lowest(word)));
+            const size_t nEndWord = (static_cast<size_t>(nEnd) + 63) >> 6;
+            ++w;
+            while (w < nEndWord)
+            {
+                const uint64_t sum = m_summary[w >> 6] & (~uint64_t(0) << (w & 63));
+                if (sum)
+                {
+                    w = ((w >> 6) << 6) + Lowest(sum);
+                    if (w >= nEndWord)
+                        break;
+                    return std::min(nEnd, static_cast<int>((w << 6) + Lowest(m_bits[w])));
+                }
+                w = ((w >> 6) + 1) << 6;
+            }
+            return nEnd;
+        }
+
+    private:
+        static uint64_t Bit(int i) { return uint64_t(1) << (i & 63); }
+        static int Lowest(uint64_t x) { return __builtin_ctzll(x); }
+        std::vector<uint64_t> m_bits;
+        std::vector<uint64_t> m_summary;
     };
 
     // A candidate set of triangles. Membership is kept with generation stamps so
@@ -133,6 +234,7 @@ namespace
             int nCount;   // triangles of this option on the edge
         };
 
+        // With nVertices 0 the option keeps no vertex membership (no UsingVertex).
         CBlockOption(int nVertexLimit, int nTriangleLimit, int nVertices, int nTriangles)
             : m_nVertexLimit(nVertexLimit), m_nTriangleLimit(nTriangleLimit),
               m_vertexStamp(nVertices, 0), m_triangleStamp(nTriangles, 0)
@@ -182,7 +284,11 @@ namespace
             m_edges = edges;
         }
 
-        bool UsingVertex(int v) const { return m_vertexStamp[v] == m_nGeneration; }
+        bool UsingVertex(int v) const
+        {
+            assert(!m_vertexStamp.empty());
+            return m_vertexStamp[v] == m_nGeneration;
+        }
         bool Contains(int t) const { return m_triangleStamp[t] == m_nGeneration; }
         bool IsEmpty() const { return m_verts.empty() && m_edges.empty() && m_tris.empty(); }
         bool IsFull() const
@@ -194,7 +300,8 @@ namespace
         {
             assert(VertexCount() < m_nVertexLimit);
             m_verts.push_back(v);
-            m_vertexStamp[v] = m_nGeneration;
+            if (!m_vertexStamp.empty())
+                m_vertexStamp[v] = m_nGeneration;
         }
 
         void AddVertexCheckDup(int v)
@@ -258,27 +365,29 @@ namespace
     };
 
     // The working state of one sort: the mesh (CObject) and the block builder (CBlock).
+    template <class Index>
     class CSorter
     {
     public:
-        CSorter(const int *pnCorners, int nVertices, int nTriangles, int nVertexLimit, int nTriangleLimit)
+        CSorter(const Index *pnCorners, int nVertices, int nTriangles, int nVertexLimit, int nTriangleLimit)
             : m_nVertexLimit(nVertexLimit), m_nTriangleLimit(nTriangleLimit),
               m_work(nVertexLimit, nTriangleLimit, nVertices, nTriangles),
               m_best(nVertexLimit, nTriangleLimit, nVertices, nTriangles),
-              m_scratchA(3, nTriangleLimit, nVertices, nTriangles),
-              m_scratchB(3, nTriangleLimit, nVertices, nTriangles)
+              m_scratchA(3, nTriangleLimit, 0, nTriangles),
+              m_scratchB(3, nTriangleLimit, 0, nTriangles)
         {
             BuildObject(pnCorners, nVertices, nTriangles);
-            CreateMeshList();
             m_trialOf.assign(nVertices, -1);
-            m_readers.resize(nVertices);
+            m_readerHead.assign(nVertices, -1);
             m_recordStamp.assign(nVertices, 0);
+            m_appraisals.resize(m_tris.size());
         }
 
-        // Writes the sorted list into pwOut (3 indices per triangle).
-        void Sort(int *pwOut)
+        // Writes the sorted list into pwOut (3 indices per triangle), which may be
+        // the input list: that is read only during construction.
+        void Sort(Index *pwOut)
         {
-            const int nTriangles = static_cast<int>(m_tris.size());
+            const int nTriangles = static_cast<int>(m_internalTri.size());
             int nWritten = 0;
             size_t nOut = 0;
             while (nWritten < m_nReachable)
@@ -301,59 +410,164 @@ namespace
                 }
             }
             // Degenerate triangles, and any the blocks never reached, follow unchanged.
+            size_t nDegenerate = 0;
             for (int t = 0; t < nTriangles; ++t)
             {
-                if (!m_tris[t].bUsed)
+                const int i = m_internalTri[t];
+                if (i < 0)
                 {
                     for (int c = 0; c < 3; ++c)
-                        pwOut[nOut++] = m_tris[t].pnIdx[c];
+                        pwOut[nOut++] = m_degenerate[nDegenerate++];
+                }
+                else if (!m_tris[i].bUsed)
+                {
+                    for (int c = 0; c < 3; ++c)
+                        pwOut[nOut++] = static_cast<Index>(m_origVertex[m_tris[i].anV[c]]);
                 }
             }
             assert(nOut == 3 * static_cast<size_t>(nTriangles));
         }
 
     private:
-        void BuildObject(const int *pnCorners, int nVertices, int nTriangles)
+        // Numbers the vertices in the breadth-first order in which the meshes are
+        // found and the triangles in order of first use by those vertices, so that
+        // the data of neighbouring triangles lie close together. Every order the
+        // sort depends on is kept: the triangles of a vertex stay in list order,
+        // the vertices of a mesh in discovery order, and each mesh occupies the
+        // range of the vertex pool that holds its vertices.
+        void BuildObject(const Index *pnCorners, int nVertices, int nTriangles)
         {
-            m_vtx.assign(nVertices, SVtx());
-            m_tris.assign(nTriangles, STri());
-            const YOLTGeometrySortDetail::SEdgeList edges =
-                YOLTGeometrySortDetail::BuildEdgesHashedT(pnCorners, nTriangles);
-            m_edges.resize(edges.pnEdgeCount.size());
-            for (size_t e = 0; e < m_edges.size(); ++e)
-                m_edges[e].nFree = edges.pnEdgeCount[e];
+            // Triangles of each input vertex, in list order.
+            std::vector<int> first(static_cast<size_t>(nVertices) + 1, 0);
+            for (int t = 0; t < nTriangles; ++t)
+            {
+                const Index *w = pnCorners + 3 * static_cast<size_t>(t);
+                if (IsDegenerate(w))
+                {
+                    m_degenerate.insert(m_degenerate.end(), w, w + 3);
+                    continue;
+                }
+                for (int c = 0; c < 3; ++c)
+                    ++first[w[c] + 1];
+            }
+            for (int v = 0; v < nVertices; ++v)
+                first[v + 1] += first[v];
+            std::vector<int> vtxTris(first[nVertices]);
+            {
+                std::vector<int> fill(first.begin(), first.begin() + nVertices);
+                for (int t = 0; t < nTriangles; ++t)
+                {
+                    const Index *w = pnCorners + 3 * static_cast<size_t>(t);
+                    if (IsDegenerate(w))
+                        continue;
+                    for (int c = 0; c < 3; ++c)
+                        vtxTris[fill[w[c]]++] = t;
+                }
+            }
 
-            m_nReachable = 0;
-            for (int t = 0; t < nTriangles; ++t)
-            {
-                STri &tri = m_tris[t];
-                tri.pnIdx = pnCorners + 3 * static_cast<size_t>(t);
-                tri.bDegenerate = IsDegenerate(tri.pnIdx);
-                if (tri.bDegenerate)
-                    continue;
-                ++m_nReachable;
-                for (int c = 0; c < 3; ++c)
-                {
-                    tri.anEdge[c] = edges.pnEdgeOfSide[3 * static_cast<size_t>(t) + c];
-                    ++m_vtx[tri.pnIdx[c]].nTotal;
-                }
-            }
+            // Connected meshes, grown breadth first from each vertex in no mesh yet.
+            // Vertices are numbered as they are found, and a vertex's turn in the
+            // search is its number: so the triangles are numbered and the per-vertex
+            // triangle arrays written in the same pass.
+            std::vector<int> order;   // internal vertex -> input vertex
+            order.reserve(nVertices);
+            std::vector<int> internalVertex(nVertices, -1);
+            m_vtx.assign(nVertices, SVtx());
+            m_small.assign(m_nVertexLimit - 2, std::vector<SMesh>());
+            m_internalTri.assign(nTriangles, -1);
+            m_tris.resize(vtxTris.size() / 3);
+            m_vtxTris.resize(vtxTris.size());
+            int nNextTri = 0;
             int nFirst = 0;
-            for (SVtx &v : m_vtx)
+            for (int seed = 0; seed < nVertices; ++seed)
             {
-                v.nFirst = nFirst;
-                nFirst += v.nTotal;
-            }
-            m_vtxTris.assign(nFirst, -1);
-            for (int t = 0; t < nTriangles; ++t)
-            {
-                if (m_tris[t].bDegenerate)
+                if (internalVertex[seed] >= 0)
                     continue;
-                for (int c = 0; c < 3; ++c)
+                const int nStart = static_cast<int>(order.size());
+                internalVertex[seed] = nStart;
+                order.push_back(seed);
+                for (int u = nStart; u < static_cast<int>(order.size()); ++u)
                 {
-                    SVtx &v = m_vtx[m_tris[t].pnIdx[c]];
-                    m_vtxTris[v.nFirst + v.nFree++] = t;
+                    const int v = order[u];
+                    SVtx &x = m_vtx[u];
+                    x.nFirst = nFirst;
+                    x.nTotal = x.nFree = first[v + 1] - first[v];
+                    for (int j = first[v]; j < first[v + 1]; ++j)
+                    {
+                        const int t = vtxTris[j];
+                        int &nTri = m_internalTri[t];
+                        if (nTri < 0)
+                        {
+                            const Index *w = pnCorners + 3 * static_cast<size_t>(t);
+                            nTri = nNextTri++;
+                            for (int c = 0; c < 3; ++c)
+                            {
+                                int &nVertex = internalVertex[w[c]];
+                                if (nVertex < 0)
+                                {
+                                    nVertex = static_cast<int>(order.size());
+                                    order.push_back(w[c]);
+                                }
+                                m_tris[nTri].anV[c] = nVertex;
+                            }
+                        }
+                        m_vtxTris[nFirst++] = nTri;
+                    }
                 }
+                SMesh mesh;
+                mesh.nStart = nStart;
+                mesh.nCount = static_cast<int>(order.size()) - nStart;
+                mesh.nScan = nStart;
+                if (mesh.nCount <= 2)
+                    continue;   // isolated vertices belong to no mesh
+                for (int i = nStart; i < nStart + mesh.nCount; ++i)
+                    m_vtx[i].nSlot = i;
+                if (mesh.nCount < m_nVertexLimit)
+                    m_small[mesh.nCount - 3].push_back(mesh);
+                else
+                    m_large.push_back(mesh);
+            }
+            assert(nNextTri == static_cast<int>(m_tris.size()) && nFirst == static_cast<int>(m_vtxTris.size()));
+            m_nReachable = nNextTri;
+            m_origVertex = std::move(order);
+            std::vector<int>().swap(internalVertex);
+            std::vector<int>().swap(vtxTris);
+            std::vector<int>().swap(first);
+
+            // Edges: each side is met once among the triangles of its lower vertex,
+            // where sides to the same higher vertex are the same edge. Edge numbers
+            // only name edges; no decision depends on them.
+            std::vector<int> mark(nVertices, -1), markEdge(nVertices, -1);
+            m_edges.reserve(static_cast<size_t>(m_nReachable) + nVertices);
+            for (int a = 0; a < nVertices; ++a)
+            {
+                for (const int *t = VertexTrianglesBegin(a); t != VertexTrianglesEnd(a); ++t)
+                {
+                    STri &tri = m_tris[*t];
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        const int p = tri.anV[c], q = tri.anV[c == 2 ? 0 : c + 1];
+                        if (std::min(p, q) != a)
+                            continue;
+                        const int b = std::max(p, q);
+                        if (mark[b] != a)
+                        {
+                            mark[b] = a;
+                            markEdge[b] = static_cast<int>(m_edges.size());
+                            m_edges.emplace_back();
+                        }
+                        tri.anEdge[c] = markEdge[b];
+                        ++m_edges[markEdge[b]].nFree;
+                    }
+                }
+            }
+
+            m_pool.resize(nVertices);
+            m_singles.Init(nVertices);
+            for (int u = 0; u < nVertices; ++u)
+            {
+                m_pool[u] = u;
+                Track(u);
             }
         }
 
@@ -367,61 +581,16 @@ namespace
                 m_small[m.nCount - 3].push_back(m);
         }
 
-        void CreateMeshList()
-        {
-            const int nVertices = static_cast<int>(m_vtx.size());
-            m_pool.assign(nVertices, -1);
-            m_small.assign(m_nVertexLimit - 2, std::vector<SMesh>());
-            std::vector<char> inMesh(nVertices, 0);
-            int nFill = 0;
-            for (int seed = 0; seed < nVertices; ++seed)
-            {
-                if (inMesh[seed])
-                    continue;
-                const int nStart = nFill;
-                inMesh[seed] = 1;
-                m_pool[nFill++] = seed;
-                for (int i = nStart; i < nFill; ++i)
-                {
-                    const int v = m_pool[i];
-                    for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
-                    {
-                        for (int c = 0; c < 3; ++c)
-                        {
-                            const int w = m_tris[*t].pnIdx[c];
-                            if (!inMesh[w])
-                            {
-                                inMesh[w] = 1;
-                                m_pool[nFill++] = w;
-                            }
-                        }
-                    }
-                }
-                const SMesh mesh = { nStart, nFill - nStart };
-                if (mesh.nCount <= 2)
-                {
-                    nFill = nStart;   // isolated vertices belong to no mesh
-                    continue;
-                }
-                for (int i = nStart; i < nFill; ++i)
-                    PlaceVertex(m_pool[i], i);
-                if (mesh.nCount < m_nVertexLimit)
-                    m_small[mesh.nCount - 3].push_back(mesh);
-                else
-                    m_large.push_back(mesh);
-            }
-        }
-
         // Pool positions of vertices with exactly one free triangle, for the seed search.
         void Untrack(int v)
         {
             if (m_vtx[v].nSlot >= 0 && m_vtx[v].nFree == 1)
-                m_singles.erase(m_vtx[v].nSlot);
+                m_singles.Erase(m_vtx[v].nSlot);
         }
         void Track(int v)
         {
             if (m_vtx[v].nSlot >= 0 && m_vtx[v].nFree == 1)
-                m_singles.insert(m_vtx[v].nSlot);
+                m_singles.Insert(m_vtx[v].nSlot);
         }
         void PlaceVertex(int v, int nSlot)
         {
@@ -444,7 +613,9 @@ namespace
         // their order, and files them as a small mesh.
         void ResizeMesh(const SMesh &m)
         {
-            std::vector<int> kept, dropped;
+            std::vector<int> &kept = m_kept, &dropped = m_dropped;
+            kept.clear();
+            dropped.clear();
             for (int i = m.nStart; i < m.nStart + m.nCount; ++i)
             {
                 const int v = m_pool[i];
@@ -468,6 +639,7 @@ namespace
             for (int i = 0; i < n; ++i)
             {
                 assert(m_vtx[verts[i]].nSlot >= m.nStart + i && m_vtx[verts[i]].nSlot < m.nStart + m.nCount);
+                assert(m_vtx[verts[i]].nFree > 0 && m_vtx[verts[i]].nSlot >= m.nScan);   // keeps nScan valid
                 SwapSlots(m.nStart + i, m_vtx[verts[i]].nSlot);
             }
             FileSmall({ m.nStart, n });
@@ -513,29 +685,61 @@ namespace
 
         SRank RankOf(const CBlockOption &o) const { return { o.VertexCount(), o.TriangleCount(), ClosedEdgeDelta(o) }; }
 
-        static bool IsBetterThan(const SRank &a, const SRank &b)
+        // +1 when A's triangles per vertex beat B's by more than 0.1, -1 the other
+        // way round, 0 when the ratios tie.
+        static int CompareRatios(int nVerticesA, int nTrianglesA, int nVerticesB, int nTrianglesB)
         {
             const float inf = std::numeric_limits<float>::infinity();
-            const float fRatioA = a.nVertices ? static_cast<float>(a.nTriangles) / static_cast<float>(a.nVertices) : inf;
-            const float fRatioB = b.nVertices ? static_cast<float>(b.nTriangles) / static_cast<float>(b.nVertices) : inf;
+            const float fRatioA = nVerticesA ? static_cast<float>(nTrianglesA) / static_cast<float>(nVerticesA) : inf;
+            const float fRatioB = nVerticesB ? static_cast<float>(nTrianglesB) / static_cast<float>(nVerticesB) : inf;
             const float fDiff = fRatioA - fRatioB;   // NaN when both are infinite
             if (std::fabs(fDiff) > 0.1f)
-                return fRatioA > fRatioB;
+                return fRatioA > fRatioB ? 1 : -1;
+            return 0;
+        }
+
+        static bool IsBetterThan(const SRank &a, const SRank &b)
+        {
+            const int nRatio = CompareRatios(a.nVertices, a.nTriangles, b.nVertices, b.nTriangles);
+            if (nRatio != 0)
+                return nRatio > 0;
             if (a.nDelta != b.nDelta)
                 return a.nDelta > b.nDelta;
             return a.nTriangles > b.nTriangles;
         }
 
-        bool IsBetterThan(const CBlockOption &a, const CBlockOption &b) const
+        // The best candidate of one growth step with its closed-edge delta, worked
+        // out only when a ratio tie needs it (edge counts do not change meanwhile).
+        struct SBestCandidate
         {
-            return IsBetterThan(RankOf(a), RankOf(b));
+            const CBlockOption *pOption = nullptr;
+            int nDelta = 0;
+            bool bDelta = false;
+        };
+
+        bool IsBetterThan(const CBlockOption &a, SBestCandidate &best, int &nDeltaA, bool &bDeltaA) const
+        {
+            const CBlockOption &b = *best.pOption;
+            const int nRatio = CompareRatios(a.VertexCount(), a.TriangleCount(), b.VertexCount(), b.TriangleCount());
+            if (nRatio != 0)
+                return nRatio > 0;
+            if (!best.bDelta)
+            {
+                best.nDelta = ClosedEdgeDelta(b);
+                best.bDelta = true;
+            }
+            nDeltaA = ClosedEdgeDelta(a);
+            bDeltaA = true;
+            if (nDeltaA != best.nDelta)
+                return nDeltaA > best.nDelta;
+            return a.TriangleCount() > b.TriangleCount();
         }
 
         // Candidate of the working option W for triangle t: t's new vertices and
         // every free triangle around t that needs no further vertex.
         bool Appraise(int t, const CBlockOption &w, CBlockOption &c)
         {
-            const int *tw = m_tris[t].pnIdx;
+            const int *tw = m_tris[t].anV;
             if (m_bRecording)
             {
                 for (int i = 0; i < 3; ++i)
@@ -562,7 +766,7 @@ namespace
                     bool bReachable = true;
                     for (int k = 0; k < 3 && bReachable; ++k)
                     {
-                        const int v = tri.pnIdx[k];
+                        const int v = tri.anV[k];
                         bReachable = v == tw[0] || v == tw[1] || v == tw[2] || w.UsingVertex(v);
                     }
                     if (bReachable)
@@ -578,7 +782,12 @@ namespace
             {
                 CBlockOption *pCandidate = &m_scratchA, *pBest = &m_scratchB;
                 pBest->Clear();
-                bool bHaveBest = false;
+                SBestCandidate best;
+                if (++m_nStep == 0)
+                {
+                    std::fill(m_appraisals.begin(), m_appraisals.end(), SAppraisal());
+                    m_nStep = 1;
+                }
                 const std::vector<int> &verts = w.Vertices();
                 for (size_t i = 0; i < verts.size(); ++i)
                 {
@@ -589,14 +798,32 @@ namespace
                     {
                         if (m_tris[*t].bUsed || w.Contains(*t))
                             continue;
-                        if (Appraise(*t, w, *pCandidate) && (!bHaveBest || IsBetterThan(*pCandidate, *pBest)))
+                        // A triangle met again from another vertex of W gives the same
+                        // candidate: skip it when it cannot beat the best on ratio.
+                        SAppraisal &memo = m_appraisals[*t];
+                        if (memo.nStep == m_nStep &&
+                            (memo.nVertices < 0 ||
+                             CompareRatios(memo.nVertices, memo.nTriangles,
+                                           best.pOption->VertexCount(), best.pOption->TriangleCount()) < 0))
+                            continue;
+                        if (!Appraise(*t, w, *pCandidate))
+                        {
+                            memo = { m_nStep, -1, 0 };
+                            continue;
+                        }
+                        memo = { m_nStep, pCandidate->VertexCount(), pCandidate->TriangleCount() };
+                        int nDelta = 0;
+                        bool bDelta = false;
+                        if (!best.pOption || IsBetterThan(*pCandidate, best, nDelta, bDelta))
                         {
                             std::swap(pCandidate, pBest);
-                            bHaveBest = true;
+                            best.pOption = pBest;
+                            best.nDelta = nDelta;
+                            best.bDelta = bDelta;
                         }
                     }
                 }
-                if (!bHaveBest)
+                if (!best.pOption)
                     return;
                 w.Add(*pBest, m_tris);
                 if (w.TriangleCount() == m_nTriangleLimit)
@@ -663,7 +890,20 @@ namespace
             trial.edges = m_work.Edges();
             m_trialOf[v] = nSlot;
             for (int w : m_recorded)
-                m_readers[w].push_back({ nSlot, trial.nGeneration });
+            {
+                int nNode = m_nFreeReader;
+                if (nNode >= 0)
+                {
+                    m_nFreeReader = m_readers[nNode].nNext;
+                }
+                else
+                {
+                    nNode = static_cast<int>(m_readers.size());
+                    m_readers.emplace_back();
+                }
+                m_readers[nNode] = { nSlot, trial.nGeneration, m_readerHead[w] };
+                m_readerHead[w] = nNode;
+            }
             return trial;
         }
 
@@ -679,16 +919,23 @@ namespace
         // Drops the cached trials that read vertex v, whose state is changing.
         void Invalidate(int v)
         {
-            for (const SReader &r : m_readers[v])
+            int nNode = m_readerHead[v];
+            m_readerHead[v] = -1;
+            while (nNode >= 0)
             {
+                SReader &r = m_readers[nNode];
                 STrial &trial = m_trials[r.nSlot];
-                if (trial.nGeneration != r.nGeneration)
-                    continue;   // already dropped
-                trial.nGeneration = 0;
-                m_trialOf[trial.nSeed] = -1;
-                m_freeTrials.push_back(r.nSlot);
+                if (trial.nGeneration == r.nGeneration)   // else dropped already
+                {
+                    trial.nGeneration = 0;
+                    m_trialOf[trial.nSeed] = -1;
+                    m_freeTrials.push_back(r.nSlot);
+                }
+                const int nNext = r.nNext;
+                r.nNext = m_nFreeReader;
+                m_nFreeReader = nNode;
+                nNode = nNext;
             }
-            m_readers[v].clear();
         }
 
         // Makes the best trial of the current Fill the best block.
@@ -745,10 +992,10 @@ namespace
                 {
                     const SMesh m = m_large.back();
                     bool bSplit = false;
-                    for (auto it = m_singles.lower_bound(m.nStart);
-                         it != m_singles.end() && *it < m.nStart + m.nCount; ++it)
+                    const int nEnd = m.nStart + m.nCount;
+                    for (int i = m_singles.Next(m.nStart, nEnd); i < nEnd; i = m_singles.Next(i + 1, nEnd))
                     {
-                        if (FillFrom(m_pool[*it]))
+                        if (FillFrom(m_pool[i]))
                         {
                             bSplit = true;
                             break;
@@ -758,12 +1005,14 @@ namespace
                         continue;
                     if (m_nBestSeed < 0)
                     {
-                        int nSeed = -1;
-                        for (int i = m.nStart; i < m.nStart + m.nCount && nSeed < 0; ++i)
-                        {
-                            if (m_vtx[m_pool[i]].nFree > 0)
-                                nSeed = m_pool[i];
-                        }
+                        // Free counts only fall, and splits take pool positions from the
+                        // front, so the search resumes where the last one stopped.
+                        SMesh &back = m_large.back();
+                        int i = std::max(back.nScan, back.nStart);
+                        while (i < nEnd && m_vtx[m_pool[i]].nFree == 0)
+                            ++i;
+                        back.nScan = i;
+                        const int nSeed = i < nEnd ? m_pool[i] : -1;
                         if (nSeed >= 0 && FillFrom(nSeed))
                             continue;
                         if (m_nBestSeed < 0)
@@ -811,7 +1060,7 @@ namespace
         }
 
         // Writes the block's triangles and marks them used; returns their count.
-        int Output(int *pwOut, size_t &nOut)
+        int Output(Index *pwOut, size_t &nOut)
         {
             for (int t : m_best.Triangles())
             {
@@ -819,13 +1068,13 @@ namespace
                 assert(!tri.bUsed);
                 for (int c = 0; c < 3; ++c)
                 {
-                    const int v = tri.pnIdx[c];
+                    const int v = tri.anV[c];
                     Invalidate(v);
                     Untrack(v);
                     --m_vtx[v].nFree;
                     Track(v);
                     --m_edges[tri.anEdge[c]].nFree;
-                    pwOut[nOut++] = tri.pnIdx[c];
+                    pwOut[nOut++] = static_cast<Index>(m_origVertex[v]);
                 }
                 tri.bUsed = true;
             }
@@ -842,7 +1091,21 @@ namespace
         std::vector<int> m_pool;
         std::vector<std::vector<SMesh>> m_small;   // list k: meshes of k + 3 vertices
         std::vector<SMesh> m_large;
-        std::set<int> m_singles;
+        CSlotSet m_singles;
+        std::vector<int> m_kept, m_dropped;   // scratch of ResizeMesh
+
+        // Per triangle, its appraisal in the current growth step of AddBestTriangles.
+        struct SAppraisal
+        {
+            uint32_t nStep = 0;
+            int nVertices = 0;    // of the candidate, -1 when rejected
+            int nTriangles = 0;
+        };
+        std::vector<SAppraisal> m_appraisals;
+        uint32_t m_nStep = 0;
+        std::vector<Index> m_degenerate;    // corners of the degenerate triangles, in list order
+        std::vector<int> m_internalTri;     // input triangle -> internal number, -1 when degenerate
+        std::vector<int> m_origVertex;      // internal vertex -> input vertex
         CBlockOption m_work, m_best, m_scratchA, m_scratchB;
 
         // Trial blocks of large-mesh seeds. A trial reads only the state of the
@@ -852,12 +1115,16 @@ namespace
         std::vector<int> m_trialOf;         // per vertex: its cached trial, or -1
         std::vector<STrial> m_trials;
         std::vector<int> m_freeTrials;
+        // Per vertex, a list of the trials that read it; the nodes live in one pool.
         struct SReader
         {
             int nSlot;
             uint32_t nGeneration;
+            int nNext;                      // next node of the list, -1 at its end
         };
-        std::vector<std::vector<SReader>> m_readers;   // per vertex: trials that read it
+        std::vector<SReader> m_readers;
+        std::vector<int> m_readerHead;      // per vertex: first node, or -1
+        int m_nFreeReader = -1;             // first unused node, or -1
         uint32_t m_nTrialGeneration = 0;
         bool m_bRecording = false;
         std::vector<uint32_t> m_recordStamp;
@@ -922,13 +1189,8 @@ namespace
             // Limits beyond what the mesh can reach behave as these do, and bound the storage.
             const int nVLimit = static_cast<int>(std::min<int64_t>(nVertexLimit, static_cast<int64_t>(nVertices) + 3));
             const int nTLimit = static_cast<int>(std::min<int64_t>(nTriangleLimit, static_cast<int64_t>(nTriangles) + 1));
-            const std::vector<int> corners(pwIndices, pwIndices + 3 * static_cast<size_t>(nTriangles));
-            std::vector<int> sorted(corners.size());
-            {
-                CSorter sorter(corners.data(), nVertices, nTriangles, nVLimit, nTLimit);
-                sorter.Sort(sorted.data());
-            }
-            std::transform(sorted.begin(), sorted.end(), pwIndices, [](int v) { return static_cast<Index>(v); });
+            CSorter<Index> sorter(pwIndices, nVertices, nTriangles, nVLimit, nTLimit);
+            sorter.Sort(pwIndices);
         }
         if (bRenumber && nVertices > 0)
             RenumberVertices(static_cast<unsigned char *>(pVertexData), pwIndices, nStride, nVertices, nTriangles);

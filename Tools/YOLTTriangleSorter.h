@@ -38,9 +38,10 @@ namespace YOLTGeometrySortDetail
 {
     // Distinct unordered vertex pairs that are triangle sides, in order of first
     // appearance: pnEdgeOfSide[3 * t + s] names the edge of side s (corner s to
-    // s + 1) of triangle t, pnEdgeCount the triangles on each edge. The hashed
-    // build is the one the sorter uses; the scan is the newest-first linear search
-    // it must agree with.
+    // s + 1) of triangle t, pnEdgeCount the triangles on each edge. The table
+    // build (sides grouped by their lower vertex) must agree with the scan, the
+    // newest-first linear search. The sorter itself numbers edges in its own
+    // order: there an edge number only names an edge.
     struct SEdgeList
     {
         std::vector<int> pnEdgeOfSide;

@@ -167,15 +167,15 @@ namespace
         uint64_t m_nIndex = 34;
     };
 
+    // Hot per-triangle state, 32 bytes; the corners live apart.
     struct CTri
     {
         int  nPrev = -1, nNext = -1;
-        bool bParity = true;        // may head a strip (even position)
         int  nSavedPrev = -1, nSavedNext = -1;
-        bool bSavedParity = true;
         int  anNbr[3] = { -1, -1, -1 };
+        bool bParity = true;        // may head a strip (even position)
+        bool bSavedParity = true;
         bool bInGrowth = false;
-        uint32_t pw[3] = { 0, 0, 0 };
 
         int EdgeFromAdjTri(int t) const
         {
@@ -204,6 +204,71 @@ namespace
         }
     };
 
+    // Working numbers for the triangles, chosen so that neighbours lie close in
+    // memory: list order, or breadth first over the adjacency (from each unvisited
+    // triangle in list order) when that keeps neighbours closer, as for a shuffled
+    // list. Strips depend on list order only, which the stripper keeps through
+    // this map, never on the working numbers.
+    struct SRenumbering
+    {
+        std::vector<int> toWork;   // list position -> working number
+        std::vector<int> toList;   // working number -> list position
+
+        explicit SRenumbering(const std::vector<int> &adjacency)
+            : toWork(adjacency.size() / 3, -1), toList(adjacency.size() / 3)
+        {
+            const int n = static_cast<int>(toList.size());
+            int nNext = 0;
+            for (int root = 0; root < n; ++root)
+            {
+                if (toWork[root] >= 0)
+                    continue;
+                int nHead = nNext;
+                toWork[root] = nNext;
+                toList[nNext++] = root;
+                while (nHead < nNext)
+                {
+                    const int t = toList[nHead++];
+                    for (int e = 0; e < 3; ++e)
+                    {
+                        const int x = adjacency[3 * static_cast<size_t>(t) + e];
+                        if (x >= 0 && toWork[x] < 0)
+                        {
+                            toWork[x] = nNext;
+                            toList[nNext++] = x;
+                        }
+                    }
+                }
+            }
+            if (Spread(adjacency, toWork) >= Spread(adjacency, {}))
+            {
+                for (int t = 0; t < n; ++t)
+                    toWork[t] = toList[t] = t;
+            }
+        }
+
+        // Sum over neighbour pairs of the bit length of their distance in memory
+        // under the given numbering (none: list order).
+        static uint64_t Spread(const std::vector<int> &adjacency, const std::vector<int> &numbers)
+        {
+            uint64_t nSum = 0;
+            const auto number = [&](int t) { return numbers.empty() ? t : numbers[t]; };
+            for (size_t i = 0; i < adjacency.size(); ++i)
+            {
+                const int x = adjacency[i];
+                if (x < 0)
+                    continue;
+                uint32_t d = static_cast<uint32_t>(std::abs(number(static_cast<int>(i / 3)) - number(x)));
+                while (d)
+                {
+                    ++nSum;
+                    d >>= 1;
+                }
+            }
+            return nSum;
+        }
+    };
+
     // Bounds that keep stripping linear in the triangle count: a growth is given
     // up once it would need more than kMaxExcess lone triangles or strip ends to
     // pay off, or once it has taken (or would skip over) kMaxGrowthSteps triangles;
@@ -212,20 +277,26 @@ namespace
     const int kMaxExcess = 4;
     const size_t kMaxGrowthSteps = 256;
     const int kMaxPasses = 16;
+    const size_t kPrefetchDistance = 8;
 
     class CStrip
     {
     public:
-        template <class Index>
-        CStrip(const Index *pwIndices, uint32_t nTriangles, const std::vector<int> &adjacency)
-            : m_tris(nTriangles), m_tailMemo(nTriangles), m_nStrips(nTriangles)
+        CStrip(const std::vector<int> &adjacency, const SRenumbering &order)
+            : m_order(order), m_tris(order.toList.size()), m_tailMemo(order.toList.size()),
+              m_headMemo(order.toList.size()), m_tailGenerations(order.toList.size(), 1),
+              m_headGenerations(order.toList.size(), 1),
+              m_nStrips(static_cast<int64_t>(order.toList.size()))
         {
-            m_scratch.reserve(nTriangles);
-            for (size_t t = 0; t < nTriangles; ++t)
+            m_scratch.reserve(m_tris.size());
+            for (size_t t = 0; t < m_tris.size(); ++t)
             {
-                std::copy(pwIndices + 3 * t, pwIndices + 3 * t + 3, m_tris[t].pw);
+                const size_t l = static_cast<size_t>(order.toList[t]);
                 for (int e = 0; e < 3; ++e)
-                    m_tris[t].anNbr[e] = adjacency[3 * t + e];
+                {
+                    const int x = adjacency[3 * l + e];
+                    m_tris[t].anNbr[e] = x >= 0 ? order.toWork[x] : -1;
+                }
             }
         }
 
@@ -233,8 +304,9 @@ namespace
         {
             const int n = static_cast<int>(m_tris.size());
             std::vector<int> walked(3 * m_tris.size(), -1);
-            for (int t0 = 0; t0 < n; ++t0)
+            for (int l0 = 0; l0 < n; ++l0)
             {
+                const int t0 = m_order.toWork[l0];
                 if (m_tris[t0].NeighbourCount() != 1)
                     continue;
                 int t = t0;
@@ -268,48 +340,69 @@ namespace
                 for (size_t t = 0; t < order.size(); ++t)
                 {
                     const uint32_t r1 = random.Next();
-                    order[t] = { r1 * random.Next(), static_cast<int>(t) };
+                    order[t] = { r1 * random.Next(), static_cast<int>(t) };   // list order
                 }
                 std::sort(order.begin(), order.end());
                 const int nLimit = nPass % 2 == 0 ? 0 : -1;
                 bool bFound = false;
-                for (const auto &entry : order)
+                for (size_t i = 0; i < order.size(); ++i)
+                    order[i].second = m_order.toWork[order[i].second];
+                for (size_t i = 0; i < order.size(); ++i)
                 {
+                    // The order is random: fetch the records of a coming start early.
+                    if (i + kPrefetchDistance < order.size())
+                        Prefetch(order[i + kPrefetchDistance].second);
                     for (int e = 0; e < 3; ++e)
-                        bFound |= StripGrow(entry.second, e, nLimit);
+                        bFound |= StripGrow(order[i].second, e, nLimit);
                 }
                 nEmptyPasses = bFound ? 0 : nEmptyPasses + 1;
+            }
+        }
+
+        void Prefetch(int t) const
+        {
+            const CTri &T = m_tris[t];
+            __builtin_prefetch(&T);
+            __builtin_prefetch(&m_tailMemo[t]);
+            __builtin_prefetch(&m_headMemo[t]);
+            for (int e = 0; e < 3; ++e)
+            {
+                if (T.anNbr[e] >= 0)
+                    __builtin_prefetch(&m_tris[T.anNbr[e]]);
             }
         }
 
         uint32_t StripCount() const { return static_cast<uint32_t>(m_nStrips); }
 
         // Writes the strips, heads in list order.
-        void Output(std::vector<uint32_t> &indices, std::vector<uint32_t> &lengths) const
+        template <class Index>
+        void Output(const Index *pwIndices, std::vector<uint32_t> &indices, std::vector<uint32_t> &lengths) const
         {
             indices.clear();
             lengths.clear();
-            for (size_t h = 0; h < m_tris.size(); ++h)
+            const auto corners = [&](int t) { return pwIndices + 3 * static_cast<size_t>(m_order.toList[t]); };
+            for (size_t l = 0; l < m_tris.size(); ++l)
             {
+                const int h = m_order.toWork[l];
                 const CTri &head = m_tris[h];
                 if (head.nPrev >= 0)
                     continue;
                 if (head.nNext < 0)
                 {
-                    indices.insert(indices.end(), head.pw, head.pw + 3);
+                    indices.insert(indices.end(), corners(h), corners(h) + 3);
                     lengths.push_back(1);
                     continue;
                 }
                 static const int anStart[3][2] = { { 2, 0 }, { 0, 1 }, { 1, 2 } };
                 const int e = head.EdgeFromAdjTri(head.nNext);
                 assert(e >= 0);
-                indices.push_back(head.pw[anStart[e][0]]);
-                indices.push_back(head.pw[anStart[e][1]]);
+                indices.push_back(corners(h)[anStart[e][0]]);
+                indices.push_back(corners(h)[anStart[e][1]]);
                 uint32_t nLength = 0;
-                for (int s = static_cast<int>(h); s >= 0; s = m_tris[s].nNext)
+                for (int s = h; s >= 0; s = m_tris[s].nNext)
                 {
                     const uint32_t l1 = indices[indices.size() - 2], l2 = indices.back();
-                    const uint32_t *pw = m_tris[s].pw;
+                    const Index *pw = corners(s);
                     const int c = pw[0] != l1 && pw[0] != l2 ? 0 : pw[1] != l1 && pw[1] != l2 ? 1 : 2;
                     assert(pw[c] != l1 && pw[c] != l2);
                     indices.push_back(pw[c]);
@@ -321,6 +414,33 @@ namespace
         }
 
     private:
+        // What a walk along a committed strip found: the strip's end (tail or
+        // head) and the distance to it. It
+        // holds while the generation of that end is unchanged: a commit raises the
+        // generations of every triangle it relinks and of the ends they lead to.
+        struct SEndMemo
+        {
+            int nEnd = -1;
+            int nBeforeEnd = -1;    // tails: the triangle before the tail
+            int nDistance = 0;      // triangles between this one and the end
+            uint32_t nGeneration = 0;
+        };
+
+        bool Holds(const SEndMemo &memo, const std::vector<uint32_t> &generations) const
+        {
+            return memo.nEnd >= 0 && generations[memo.nEnd] == memo.nGeneration;
+        }
+
+        void Relinked(int t)
+        {
+            ++m_tailGenerations[t];
+            ++m_headGenerations[t];
+            if (m_tailMemo[t].nEnd >= 0)
+                ++m_tailGenerations[m_tailMemo[t].nEnd];
+            if (m_headMemo[t].nEnd >= 0)
+                ++m_headGenerations[m_headMemo[t].nEnd];
+        }
+
         // Cuts n from its next triangle when it cannot head a strip.
         int OrphanTri(int n)
         {
@@ -392,15 +512,23 @@ namespace
         }
 
         // The tail of t's strip (at least one triangle after t) and the triangle
-        // before it; false when it lies more than kMaxGrowthSteps away. Tails found
-        // from a growth's first triangle, before the growth has changed anything,
-        // are remembered until the next commit.
+        // before it; false when it lies more than kMaxGrowthSteps away. bCommitted:
+        // the growth has changed nothing yet.
         bool FindTail(int t, bool bCommitted, int &last, int &beforeLast)
         {
-            if (bCommitted && m_tailMemo[t].nVersion == m_nVersion)
+            if (bCommitted && t == m_lastGrown.nStart)
             {
-                last = m_tailMemo[t].nTail;
-                beforeLast = m_tailMemo[t].nBeforeTail;
+                last = m_lastGrown.nTail;
+                beforeLast = m_lastGrown.nBeforeTail;
+                return true;
+            }
+            const SEndMemo *tail = CommittedTail(t);
+            if (!tail)
+                return false;
+            if (bCommitted || TailIsIntact(t, *tail))
+            {
+                last = tail->nEnd;
+                beforeLast = tail->nBeforeEnd;
                 return true;
             }
             last = m_tris[t].nNext;
@@ -409,22 +537,174 @@ namespace
             {
                 if (n == kMaxGrowthSteps)
                     return false;
-                if (bCommitted && m_tailMemo[last].nVersion == m_nVersion)
-                {
-                    beforeLast = m_tailMemo[last].nBeforeTail;
-                    last = m_tailMemo[last].nTail;
-                    break;
-                }
                 beforeLast = last;
                 last = m_tris[last].nNext;
                 assert(!m_tris[last].bInGrowth);
             }
-            if (!bCommitted)
-                return true;
-            // Every triangle walked over shares the answer.
-            for (int u = t; u != last && m_tailMemo[u].nVersion != m_nVersion; u = m_tris[u].nNext)
-                m_tailMemo[u] = { last, beforeLast, m_nVersion };
             return true;
+        }
+
+        // The tail of t's committed strip, or null when it lies more than
+        // kMaxGrowthSteps away; remembered for the triangles walked over.
+        const SEndMemo *CommittedTail(int t)
+        {
+            if (Holds(m_tailMemo[t], m_tailGenerations))
+                return &m_tailMemo[t];
+            m_walk.clear();
+            SEndMemo end;
+            for (int u = t;;)
+            {
+                if (m_walk.size() == kMaxGrowthSteps)
+                    return nullptr;
+                m_walk.push_back(u);
+                const int v = m_tris[u].nSavedNext;
+                if (v < 0)
+                {
+                    end = { u, m_tris[u].nSavedPrev, -1, m_tailGenerations[u] };
+                    break;
+                }
+                if (Holds(m_tailMemo[v], m_tailGenerations))
+                {
+                    end = m_tailMemo[v];
+                    break;
+                }
+                u = v;
+            }
+            for (size_t i = m_walk.size(); i-- > 0;)
+            {
+                ++end.nDistance;
+                m_tailMemo[m_walk[i]] = end;
+            }
+            return &m_tailMemo[t];
+        }
+
+        // True when no triangle this growth may have relinked lies after t in
+        // its committed strip, so that the committed tail is the current one.
+        bool TailIsIntact(int t, const SEndMemo &tail) const
+        {
+            const auto onPath = [&](int y) {
+                if (y < 0 || y == t)
+                    return false;
+                const SEndMemo &memo = m_tailMemo[y];
+                return y == tail.nEnd ||
+                       (memo.nEnd == tail.nEnd && memo.nDistance < tail.nDistance && Holds(memo, m_tailGenerations));
+            };
+            for (int s : m_scratch)
+            {
+                const CTri &S = m_tris[s];
+                if (onPath(s) || onPath(S.nSavedPrev) || onPath(S.nSavedNext) ||
+                    (S.nSavedNext >= 0 && onPath(m_tris[S.nSavedNext].nSavedNext)))
+                    return false;
+            }
+            return true;
+        }
+
+        // Number of triangles before t in its committed strip, or nLimit when
+        // there are at least that many. Exact counts are remembered for the
+        // triangles walked over.
+        int CommittedHeadDistance(int t, int nLimit)
+        {
+            if (Holds(m_headMemo[t], m_headGenerations))
+                return std::min(m_headMemo[t].nDistance, nLimit);
+            m_walk.clear();
+            int u = t, nHead = -1, nDistance = 0;
+            for (;;)
+            {
+                if (static_cast<int>(m_walk.size()) == nLimit)
+                    return nLimit;
+                m_walk.push_back(u);
+                const int v = m_tris[u].nSavedPrev;
+                if (v < 0)
+                {
+                    nHead = u;
+                    break;
+                }
+                if (Holds(m_headMemo[v], m_headGenerations))
+                {
+                    nHead = m_headMemo[v].nEnd;
+                    nDistance = m_headMemo[v].nDistance + 1;
+                    break;
+                }
+                u = v;
+            }
+            for (size_t i = m_walk.size(); i-- > 0; ++nDistance)
+                m_headMemo[m_walk[i]] = { nHead, -1, nDistance, m_headGenerations[nHead] };
+            return std::min(m_headMemo[t].nDistance, nLimit);
+        }
+
+        // True when a growth reaching t from p, leaving t across side a, would walk
+        // back through t's strip to its head: p was t's next triangle and has cut
+        // it off, and side a faces t's previous triangle. Every further step then
+        // takes a triangle whose next triangle the growth has just cut, at no
+        // change, and leaves it towards its previous one, until the head.
+        bool ReversesOwnStrip(int t, int p, int a) const
+        {
+            const CTri &T = m_tris[t];
+            return p >= 0 && T.nNext < 0 && T.nSavedNext == p && T.nPrev >= 0 && T.nPrev == T.nSavedPrev &&
+                   T.anNbr[a] == T.nPrev;
+        }
+
+        // Triangles taken so far, counting those of reversed runs.
+        size_t Taken() const { return m_scratch.size() + m_nRunInterior; }
+
+        // True when the committed strip before t is untouched by this growth, so
+        // that a reversed run through it can be taken without walking it.
+        bool RunIsIntact(int t, int nHead, int nDistance) const
+        {
+            for (const SRun &run : m_runs)
+            {
+                if (run.nHead == nHead)
+                    return false;
+            }
+            const auto inRun = [&](int y) {
+                const SEndMemo &memo = m_headMemo[y];
+                return y >= 0 && y != t && Holds(memo, m_headGenerations) && memo.nEnd == nHead &&
+                       memo.nDistance <= nDistance;
+            };
+            for (int s : m_scratch)
+            {
+                const CTri &S = m_tris[s];
+                if (inRun(s) || inRun(S.nSavedPrev) || inRun(S.nSavedNext) ||
+                    (S.nSavedNext >= 0 && inRun(m_tris[S.nSavedNext].nSavedNext)))
+                    return false;
+            }
+            return true;
+        }
+
+        // True for a triangle inside a reversed run of this growth.
+        bool InRun(int x) const
+        {
+            for (const SRun &run : m_runs)
+            {
+                const SEndMemo &memo = m_headMemo[x];
+                if (memo.nEnd == run.nHead && memo.nDistance < run.nDistance && Holds(memo, m_headGenerations))
+                    return true;
+            }
+            return false;
+        }
+
+        // Links the triangles inside each reversed run in growth order, parities
+        // alternating, before the growth is cemented; returns them.
+        void LinkRuns()
+        {
+            m_runTris.clear();
+            for (const SRun &run : m_runs)
+            {
+                int prev = run.nFirst;
+                bool d = !m_tris[run.nFirst].bParity;
+                for (int u = m_tris[run.nFirst].nSavedPrev; u != run.nHead; u = m_tris[u].nSavedPrev)
+                {
+                    CTri &U = m_tris[u];
+                    m_tris[prev].nNext = u;
+                    U.nPrev = prev;
+                    U.bParity = d;
+                    d = !d;
+                    prev = u;
+                    m_runTris.push_back(u);
+                }
+                m_tris[prev].nNext = run.nHead;
+                assert(m_tris[run.nHead].nPrev == prev);
+            }
         }
 
         // Grows a strip from t out across side a, rearranging the strips it
@@ -435,9 +715,42 @@ namespace
             int c = 1, p = -1;
             bool d = true, bCommit = true;
             m_scratch.clear();
+            m_runs.clear();
+            m_nRunInterior = 0;
+            int nRun = 0;
             while (c > nLimit)
             {
-                if (FollowsOwnStrip(t, a, d, c, nLimit))
+                if (nRun >= 2)
+                {
+                    // Reversed run: take t, then its head at once; the triangles
+                    // between are linked only if the growth is kept.
+                    const int nHead = m_headMemo[t].nEnd;
+                    const int h1 = m_tris[nHead].nSavedNext;
+                    c += TakeOut(t);
+                    CTri &T = m_tris[t];
+                    m_tris[p].nNext = t;
+                    T.nPrev = p;
+                    T.bInGrowth = true;
+                    T.bParity = d;
+                    m_scratch.push_back(t);
+                    m_runs.push_back({ t, nHead, nRun });
+                    m_nRunInterior += static_cast<size_t>(nRun - 1);
+                    const bool dHead = (nRun % 2 == 0) == d;
+                    CTri &H = m_tris[nHead];
+                    assert(H.nPrev < 0 && H.nNext == h1);
+                    --c;   // the head is left alone
+                    H.nPrev = h1;
+                    H.nNext = -1;
+                    H.bInGrowth = true;
+                    H.bParity = dHead;
+                    m_scratch.push_back(nHead);
+                    const int e = H.EdgeFromAdjTri(h1);
+                    a = !dHead ? (e + 2) % 3 : (e + 1) % 3;
+                    d = dHead;
+                    t = nHead;
+                    nRun = 0;
+                }
+                else if (FollowsOwnStrip(t, a, d, c, nLimit))
                 {
                     // The growth would move the rest of t's strip over unchanged
                     // and could not stop inside it: take it whole, ending at its tail.
@@ -485,12 +798,12 @@ namespace
                 }
                 CTri &T = m_tris[t];
                 const int x = T.anNbr[a];
-                if (c > nLimit + kMaxExcess || m_scratch.size() >= kMaxGrowthSteps)
+                if (c > nLimit + kMaxExcess || Taken() >= kMaxGrowthSteps)
                 {
                     bCommit = false;   // not worth following further
                     break;
                 }
-                if (x < 0 || m_tris[x].bInGrowth)
+                if (x < 0 || m_tris[x].bInGrowth || (!m_runs.empty() && InRun(x)))
                 {
                     bCommit = c <= nLimit;
                     break;
@@ -500,33 +813,64 @@ namespace
                 p = t;
                 t = x;
                 d = !d;
+                if (c > nLimit && ReversesOwnStrip(t, p, a))
+                {
+                    // A walk back to the head changes nothing until the head; give
+                    // up at once when it would pass the step limit.
+                    const int nRoom = static_cast<int>(kMaxGrowthSteps - std::min(kMaxGrowthSteps, Taken()));
+                    const int nDistance = CommittedHeadDistance(t, nRoom);
+                    if (nDistance >= nRoom)
+                    {
+                        bCommit = false;
+                        break;
+                    }
+                    if (nDistance >= 2 && RunIsIntact(t, m_headMemo[t].nEnd, nDistance))
+                        nRun = nDistance;
+                }
             }
             if (!bCommit)
             {
                 WalkGrowth([](CTri &tri) { tri.Undo(); });
                 return false;
             }
-            WalkGrowth([](CTri &tri) { tri.Cement(); });
-            ++m_nVersion;
-            // The grown strip runs from the start to the last triangle taken.
+            LinkRuns();
+            WalkGrowth([this](CTri &tri) {
+                tri.Cement();
+                Relinked(static_cast<int>(&tri - m_tris.data()));
+            });
+            for (int u : m_runTris)
+            {
+                m_tris[u].Cement();
+                Relinked(u);
+            }
+            // The grown strip runs from the start to the last triangle taken;
+            // remembered until the next commit.
             const int nTail = m_scratch.back();
-            if (nTail != nStart)
-                m_tailMemo[nStart] = { nTail, m_tris[nTail].nPrev, m_nVersion };
+            m_lastGrown = { nStart, nTail, m_tris[nTail].nPrev };
+            if (nTail == nStart)
+                m_lastGrown.nStart = -1;
             if (c == 0)
                 return false;
             m_nStrips += c;
             return true;
         }
 
-        struct STailMemo
-        {
-            int nTail = -1, nBeforeTail = -1;
-            uint64_t nVersion = 0;   // m_nVersion when found
-        };
-
+        const SRenumbering &m_order;
         std::vector<CTri> m_tris;
-        std::vector<STailMemo> m_tailMemo;
-        uint64_t m_nVersion = 1;   // raised by every commit
+        struct SLastGrown
+        {
+            int nStart = -1, nTail = -1, nBeforeTail = -1;
+        } m_lastGrown;
+        struct SRun
+        {
+            int nFirst, nHead, nDistance;   // first triangle taken, head, triangles before the first
+        };
+        std::vector<SRun> m_runs;           // reversed runs of the current growth
+        size_t m_nRunInterior = 0;          // triangles inside them
+        std::vector<int> m_runTris;
+        std::vector<SEndMemo> m_tailMemo, m_headMemo;
+        std::vector<uint32_t> m_tailGenerations, m_headGenerations;
+        std::vector<int> m_walk;
         int64_t m_nStrips;
         std::vector<int> m_scratch;
     };
@@ -559,14 +903,17 @@ namespace
             return false;
 
         const std::vector<int> adjacency = BuildAdjacency(pwIndices, nTriangles);
+        const SRenumbering order(adjacency);
         std::vector<uint32_t> bestIndices, indices;
         std::vector<uint32_t> bestLengths, lengths;
+        // Starting strips do not depend on the seed: found once, copied per seed.
+        CStrip started(adjacency, order);
+        started.StripFromEdges();
         for (uint32_t nSeed = 0; nSeed < 5; ++nSeed)
         {
-            CStrip strip(pwIndices, nTriangles, adjacency);
-            strip.StripFromEdges();
+            CStrip strip(started);
             strip.StripImprove(nSeed);
-            strip.Output(indices, lengths);
+            strip.Output(pwIndices, indices, lengths);
             if (nSeed == 0 || lengths.size() < bestLengths.size())
             {
                 bestIndices.swap(indices);

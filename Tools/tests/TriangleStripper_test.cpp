@@ -182,6 +182,7 @@ TEST(TriangleStripper, strips_keep_every_triangle_once_with_its_winding)
     } meshes[] = {
         { "grid", Grid(24, 12) },
         { "shuffled_sphere", Shuffled(Sphere(10, 14), 9) },
+        { "large_shuffled_sphere", Shuffled(Sphere(20, 40), 5) },
         { "non_manifold", RandomMesh(25, 160, 2, false) },
         { "with_degenerates", RandomMesh(20, 120, 8, true) },
         { "fan_and_flipped_duplicates", { 0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 2, 1, 1, 2, 0, 0, 4, 3 } },
