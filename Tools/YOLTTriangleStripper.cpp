@@ -333,7 +333,7 @@ namespace
         void StripImprove(uint32_t nSeed)
         {
             CRandom random(nSeed);
-            std::vector<std::pair<uint32_t, int>> order(m_tris.size());
+            std::vector<std::pair<uint32_t, int>> order(m_tris.size()), sorted;
             int nEmptyPasses = 0;
             for (int nPass = 0; nEmptyPasses < 2 && nPass < kMaxPasses; ++nPass)
             {
@@ -342,7 +342,7 @@ namespace
                     const uint32_t r1 = random.Next();
                     order[t] = { r1 * random.Next(), static_cast<int>(t) };   // list order
                 }
-                std::sort(order.begin(), order.end());
+                SortByKey(order, sorted);
                 const int nLimit = nPass % 2 == 0 ? 0 : -1;
                 bool bFound = false;
                 for (size_t i = 0; i < order.size(); ++i)
@@ -356,6 +356,26 @@ namespace
                         bFound |= StripGrow(order[i].second, e, nLimit);
                 }
                 nEmptyPasses = bFound ? 0 : nEmptyPasses + 1;
+            }
+        }
+
+        // Sorts (key, list position) pairs that arrive in list order by key, ties
+        // in list order: a stable radix sort, two passes of 16 bits.
+        static void SortByKey(std::vector<std::pair<uint32_t, int>> &entries,
+                              std::vector<std::pair<uint32_t, int>> &scratch)
+        {
+            scratch.resize(entries.size());
+            std::vector<size_t> counts(65537);
+            for (int nShift = 0; nShift < 32; nShift += 16)
+            {
+                std::fill(counts.begin(), counts.end(), 0);
+                for (const auto &entry : entries)
+                    ++counts[((entry.first >> nShift) & 0xffff) + 1];
+                for (size_t i = 1; i < counts.size(); ++i)
+                    counts[i] += counts[i - 1];
+                for (const auto &entry : entries)
+                    scratch[counts[(entry.first >> nShift) & 0xffff]++] = entry;
+                entries.swap(scratch);
             }
         }
 
