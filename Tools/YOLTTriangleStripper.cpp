@@ -283,9 +283,8 @@ namespace
     {
     public:
         CStrip(const std::vector<int> &adjacency, const SRenumbering &order)
-            : m_order(order), m_tris(order.toList.size()), m_tailMemo(order.toList.size()),
-              m_headMemo(order.toList.size()), m_tailGenerations(order.toList.size(), 1),
-              m_headGenerations(order.toList.size(), 1),
+            : m_order(order), m_tris(order.toList.size()), m_memos{ std::vector<SEndMemo>(order.toList.size()), std::vector<SEndMemo>(order.toList.size()) },
+              m_generations{ std::vector<uint32_t>(order.toList.size(), 1), std::vector<uint32_t>(order.toList.size(), 1) },
               m_nStrips(static_cast<int64_t>(order.toList.size()))
         {
             m_scratch.reserve(m_tris.size());
@@ -383,8 +382,8 @@ namespace
         {
             const CTri &T = m_tris[t];
             __builtin_prefetch(&T);
-            __builtin_prefetch(&m_tailMemo[t]);
-            __builtin_prefetch(&m_headMemo[t]);
+            __builtin_prefetch(&m_memos[0][t]);
+            __builtin_prefetch(&m_memos[1][t]);
             for (int e = 0; e < 3; ++e)
             {
                 if (T.anNbr[e] >= 0)
@@ -434,31 +433,143 @@ namespace
         }
 
     private:
-        // What a walk along a committed strip found: the strip's end (tail or
-        // head) and the distance to it. It
-        // holds while the generation of that end is unchanged: a commit raises the
-        // generations of every triangle it relinks and of the ends they lead to.
+        // What a walk along a committed strip found, per triangle and direction
+        // (0: towards the tail over next links, 1: towards the head over previous
+        // ones): the strip's end and the number of triangles between, or (bFar) a
+        // stretch of the walk that found no end: its last triangle and the
+        // distance to it. A memo holds while the generation of the triangle it
+        // names is unchanged: a commit raises the generations of every triangle
+        // it relinks and of the triangles their memos name, and the triangles
+        // walked over together name the same one, so a commit drops only what
+        // crosses the places it changed.
         struct SEndMemo
         {
             int nEnd = -1;
-            int nBeforeEnd = -1;    // tails: the triangle before the tail
-            int nDistance = 0;      // triangles between this one and the end
+            int nDistance = 0;
             uint32_t nGeneration = 0;
+            bool bFar = false;
         };
 
-        bool Holds(const SEndMemo &memo, const std::vector<uint32_t> &generations) const
+        bool Holds(const SEndMemo &memo, int k) const
         {
-            return memo.nEnd >= 0 && generations[memo.nEnd] == memo.nGeneration;
+            return memo.nEnd >= 0 && m_generations[k][memo.nEnd] == memo.nGeneration;
+        }
+
+        bool HoldsEnd(int t, int k) const
+        {
+            const SEndMemo &memo = m_memos[k][t];
+            return !memo.bFar && Holds(memo, k);
+        }
+
+        int Step(int t, int k) const
+        {
+            return k == 0 ? m_tris[t].nSavedNext : m_tris[t].nSavedPrev;
         }
 
         void Relinked(int t)
         {
-            ++m_tailGenerations[t];
-            ++m_headGenerations[t];
-            if (m_tailMemo[t].nEnd >= 0)
-                ++m_tailGenerations[m_tailMemo[t].nEnd];
-            if (m_headMemo[t].nEnd >= 0)
-                ++m_headGenerations[m_headMemo[t].nEnd];
+            for (int k = 0; k < 2; ++k)
+            {
+                ++m_generations[k][t];
+                if (m_memos[k][t].nEnd >= 0)
+                    ++m_generations[k][m_memos[k][t].nEnd];
+            }
+        }
+
+        // The end of t's committed strip in direction k, found by walking at most
+        // nLimit triangles; a remembered end met on the way counts at once, a
+        // remembered stretch without one counts its length. Null when the walk
+        // gives up.
+        const SEndMemo *FindEnd(int t, int k, int nLimit)
+        {
+            std::vector<SEndMemo> &memos = m_memos[k];
+            std::vector<uint32_t> &generations = m_generations[k];
+            if (HoldsEnd(t, k))
+                return &memos[t];
+            m_walk.clear();     // triangles walked, and the first triangle of every stretch jumped (negated - 1)
+            int nSteps = 0, u = t;
+            bool bFound = false;
+            SEndMemo end;
+            for (;;)
+            {
+                const SEndMemo &memo = memos[u];
+                if (Holds(memo, k) && !memo.bFar)
+                {
+                    end = memo;   // remembered end: distance of u
+                    bFound = true;
+                    break;
+                }
+                if (Holds(memo, k))
+                {
+                    if (nSteps + memo.nDistance + 1 > nLimit)
+                        break;
+                    nSteps += memo.nDistance + 1;
+                    m_walk.push_back(-u - 1);
+                    u = memo.nEnd;
+                }
+                else
+                {
+                    if (nSteps == nLimit)
+                        break;
+                    ++nSteps;
+                    m_walk.push_back(u);
+                }
+                const int v = Step(u, k);
+                if (v < 0)
+                {
+                    end = { u, -1, generations[u], false };   // u ends the strip
+                    bFound = true;
+                    break;
+                }
+                u = v;
+            }
+            if (!bFound)
+            {
+                // Remember each walked stretch as far, naming its last triangle.
+                for (size_t i = m_walk.size(); i > 0;)
+                {
+                    if (m_walk[i - 1] < 0)
+                    {
+                        --i;
+                        continue;
+                    }
+                    const int nLast = m_walk[i - 1];
+                    for (int nDistance = 0; i > 0 && m_walk[i - 1] >= 0; ++nDistance)
+                    {
+                        --i;
+                        memos[m_walk[i]] = { nLast, nDistance, generations[nLast], true };
+                    }
+                }
+                return nullptr;
+            }
+            // Every triangle on the way learns the end; jumped stretches are walked
+            // again, and dropped as a whole first.
+            m_path.clear();
+            for (int w : m_walk)
+            {
+                if (w >= 0)
+                {
+                    m_path.push_back(w);
+                    continue;
+                }
+                int x = -w - 1;
+                const int nLast = memos[x].nEnd;
+                ++generations[nLast];
+                for (;; x = Step(x, k))
+                {
+                    m_path.push_back(x);
+                    if (x == nLast)
+                        break;
+                }
+            }
+            int nDistance = end.nDistance;   // -1 when the end itself is the last on the path
+            end.nGeneration = generations[end.nEnd];
+            for (size_t i = m_path.size(); i-- > 0;)
+            {
+                end.nDistance = ++nDistance;
+                memos[m_path[i]] = end;
+            }
+            return &memos[t];
         }
 
         // Cuts n from its next triangle when it cannot head a strip.
@@ -542,13 +653,13 @@ namespace
                 beforeLast = m_lastGrown.nBeforeTail;
                 return true;
             }
-            const SEndMemo *tail = CommittedTail(t);
+            const SEndMemo *tail = FindEnd(t, 0, static_cast<int>(kMaxGrowthSteps));
             if (!tail)
                 return false;
             if (bCommitted || TailIsIntact(t, *tail))
             {
                 last = tail->nEnd;
-                beforeLast = tail->nBeforeEnd;
+                beforeLast = m_tris[last].nSavedPrev;
                 return true;
             }
             last = m_tris[t].nNext;
@@ -564,40 +675,6 @@ namespace
             return true;
         }
 
-        // The tail of t's committed strip, or null when it lies more than
-        // kMaxGrowthSteps away; remembered for the triangles walked over.
-        const SEndMemo *CommittedTail(int t)
-        {
-            if (Holds(m_tailMemo[t], m_tailGenerations))
-                return &m_tailMemo[t];
-            m_walk.clear();
-            SEndMemo end;
-            for (int u = t;;)
-            {
-                if (m_walk.size() == kMaxGrowthSteps)
-                    return nullptr;
-                m_walk.push_back(u);
-                const int v = m_tris[u].nSavedNext;
-                if (v < 0)
-                {
-                    end = { u, m_tris[u].nSavedPrev, -1, m_tailGenerations[u] };
-                    break;
-                }
-                if (Holds(m_tailMemo[v], m_tailGenerations))
-                {
-                    end = m_tailMemo[v];
-                    break;
-                }
-                u = v;
-            }
-            for (size_t i = m_walk.size(); i-- > 0;)
-            {
-                ++end.nDistance;
-                m_tailMemo[m_walk[i]] = end;
-            }
-            return &m_tailMemo[t];
-        }
-
         // True when no triangle this growth may have relinked lies after t in
         // its committed strip, so that the committed tail is the current one.
         bool TailIsIntact(int t, const SEndMemo &tail) const
@@ -605,9 +682,8 @@ namespace
             const auto onPath = [&](int y) {
                 if (y < 0 || y == t)
                     return false;
-                const SEndMemo &memo = m_tailMemo[y];
-                return y == tail.nEnd ||
-                       (memo.nEnd == tail.nEnd && memo.nDistance < tail.nDistance && Holds(memo, m_tailGenerations));
+                const SEndMemo &memo = m_memos[0][y];
+                return y == tail.nEnd || (memo.nEnd == tail.nEnd && memo.nDistance < tail.nDistance && HoldsEnd(y, 0));
             };
             for (int s : m_scratch)
             {
@@ -620,36 +696,11 @@ namespace
         }
 
         // Number of triangles before t in its committed strip, or nLimit when
-        // there are at least that many. Exact counts are remembered for the
-        // triangles walked over.
+        // there are at least that many.
         int CommittedHeadDistance(int t, int nLimit)
         {
-            if (Holds(m_headMemo[t], m_headGenerations))
-                return std::min(m_headMemo[t].nDistance, nLimit);
-            m_walk.clear();
-            int u = t, nHead = -1, nDistance = 0;
-            for (;;)
-            {
-                if (static_cast<int>(m_walk.size()) == nLimit)
-                    return nLimit;
-                m_walk.push_back(u);
-                const int v = m_tris[u].nSavedPrev;
-                if (v < 0)
-                {
-                    nHead = u;
-                    break;
-                }
-                if (Holds(m_headMemo[v], m_headGenerations))
-                {
-                    nHead = m_headMemo[v].nEnd;
-                    nDistance = m_headMemo[v].nDistance + 1;
-                    break;
-                }
-                u = v;
-            }
-            for (size_t i = m_walk.size(); i-- > 0; ++nDistance)
-                m_headMemo[m_walk[i]] = { nHead, -1, nDistance, m_headGenerations[nHead] };
-            return std::min(m_headMemo[t].nDistance, nLimit);
+            const SEndMemo *head = FindEnd(t, 1, nLimit);
+            return head ? std::min(head->nDistance, nLimit) : nLimit;
         }
 
         // True when a growth reaching t from p, leaving t across side a, would walk
@@ -677,9 +728,8 @@ namespace
                     return false;
             }
             const auto inRun = [&](int y) {
-                const SEndMemo &memo = m_headMemo[y];
-                return y >= 0 && y != t && Holds(memo, m_headGenerations) && memo.nEnd == nHead &&
-                       memo.nDistance <= nDistance;
+                return y >= 0 && y != t && HoldsEnd(y, 1) && m_memos[1][y].nEnd == nHead &&
+                       m_memos[1][y].nDistance <= nDistance;
             };
             for (int s : m_scratch)
             {
@@ -696,8 +746,8 @@ namespace
         {
             for (const SRun &run : m_runs)
             {
-                const SEndMemo &memo = m_headMemo[x];
-                if (memo.nEnd == run.nHead && memo.nDistance < run.nDistance && Holds(memo, m_headGenerations))
+                const SEndMemo &memo = m_memos[1][x];
+                if (memo.nEnd == run.nHead && memo.nDistance < run.nDistance && HoldsEnd(x, 1))
                     return true;
             }
             return false;
@@ -744,7 +794,7 @@ namespace
                 {
                     // Reversed run: take t, then its head at once; the triangles
                     // between are linked only if the growth is kept.
-                    const int nHead = m_headMemo[t].nEnd;
+                    const int nHead = m_memos[1][t].nEnd;
                     const int h1 = m_tris[nHead].nSavedNext;
                     c += TakeOut(t);
                     CTri &T = m_tris[t];
@@ -844,7 +894,7 @@ namespace
                         bCommit = false;
                         break;
                     }
-                    if (nDistance >= 2 && RunIsIntact(t, m_headMemo[t].nEnd, nDistance))
+                    if (nDistance >= 2 && RunIsIntact(t, m_memos[1][t].nEnd, nDistance))
                         nRun = nDistance;
                 }
             }
@@ -888,8 +938,9 @@ namespace
         std::vector<SRun> m_runs;           // reversed runs of the current growth
         size_t m_nRunInterior = 0;          // triangles inside them
         std::vector<int> m_runTris;
-        std::vector<SEndMemo> m_tailMemo, m_headMemo;
-        std::vector<uint32_t> m_tailGenerations, m_headGenerations;
+        std::vector<SEndMemo> m_memos[2];
+        std::vector<uint32_t> m_generations[2];
+        std::vector<int> m_path;
         std::vector<int> m_walk;
         int64_t m_nStrips;
         std::vector<int> m_scratch;
