@@ -24,6 +24,21 @@ namespace YOLTGeometrySortDetail
         return a < b ? std::make_pair(a, b) : std::make_pair(b, a);
     }
 
+    // A stable counting sort: forEach(emit) calls emit(key, value) for every
+    // item in order, twice; afterwards the values of key k are
+    // values[first[k]] .. values[first[k + 1] - 1], in item order.
+    template <class ForEach>
+    static void GroupByKey(int nKeys, ForEach forEach, std::vector<int> &first, std::vector<int> &values)
+    {
+        first.assign(static_cast<size_t>(nKeys) + 1, 0);
+        forEach([&](int nKey, int) { ++first[static_cast<size_t>(nKey) + 1]; });
+        for (int k = 0; k < nKeys; ++k)
+            first[k + 1] += first[k];
+        values.resize(static_cast<size_t>(first[nKeys]));
+        std::vector<int> fill(first.begin(), first.begin() + nKeys);
+        forEach([&](int nKey, int nValue) { values[static_cast<size_t>(fill[nKey]++)] = nValue; });
+    }
+
     SEdgeList BuildEdgesScan(const unsigned short *pwIndices, int nTriangles)
     {
         SEdgeList r;
@@ -65,29 +80,17 @@ namespace YOLTGeometrySortDetail
         for (size_t i = 0; i < nSides; ++i)
             nVertices = std::max(nVertices, static_cast<int>(pwIndices[i]) + 1);
 
-        std::vector<int> first(static_cast<size_t>(nVertices) + 1, 0);
-        for (int t = 0; t < nTriangles; ++t)
-        {
-            const Index *w = pwIndices + 3 * static_cast<size_t>(t);
-            if (IsDegenerate(w))
-                continue;
-            for (int s = 0; s < 3; ++s)
-                ++first[SideOf(w, s).first + 1];
-        }
-        for (int v = 0; v < nVertices; ++v)
-            first[v + 1] += first[v];
-        std::vector<int> sides(first[nVertices]);
-        {
-            std::vector<int> fill(first.begin(), first.begin() + nVertices);
+        std::vector<int> first, sides;
+        GroupByKey(nVertices, [&](auto emit) {
             for (int t = 0; t < nTriangles; ++t)
             {
                 const Index *w = pwIndices + 3 * static_cast<size_t>(t);
                 if (IsDegenerate(w))
                     continue;
                 for (int s = 0; s < 3; ++s)
-                    sides[fill[SideOf(w, s).first]++] = 3 * t + s;
+                    emit(SideOf(w, s).first, 3 * t + s);
             }
-        }
+        }, first, sides);
 
         // Each side first names the earliest side of the same pair.
         struct SMark
@@ -438,32 +441,23 @@ namespace
         void BuildObject(const Index *pnCorners, int nVertices, int nTriangles)
         {
             // Triangles of each input vertex, in list order.
-            std::vector<int> first(static_cast<size_t>(nVertices) + 1, 0);
             for (int t = 0; t < nTriangles; ++t)
             {
                 const Index *w = pnCorners + 3 * static_cast<size_t>(t);
                 if (IsDegenerate(w))
-                {
                     m_degenerate.insert(m_degenerate.end(), w, w + 3);
-                    continue;
-                }
-                for (int c = 0; c < 3; ++c)
-                    ++first[w[c] + 1];
             }
-            for (int v = 0; v < nVertices; ++v)
-                first[v + 1] += first[v];
-            std::vector<int> vtxTris(first[nVertices]);
-            {
-                std::vector<int> fill(first.begin(), first.begin() + nVertices);
+            std::vector<int> first, vtxTris;
+            YOLTGeometrySortDetail::GroupByKey(nVertices, [&](auto emit) {
                 for (int t = 0; t < nTriangles; ++t)
                 {
                     const Index *w = pnCorners + 3 * static_cast<size_t>(t);
                     if (IsDegenerate(w))
                         continue;
                     for (int c = 0; c < 3; ++c)
-                        vtxTris[fill[w[c]]++] = t;
+                        emit(static_cast<int>(w[c]), t);
                 }
-            }
+            }, first, vtxTris);
 
             // Connected meshes, grown breadth first from each vertex in no mesh yet.
             // Vertices are numbered as they are found, and a vertex's turn in the

@@ -675,6 +675,22 @@ namespace
             return true;
         }
 
+        // True when pred holds for a triangle this growth may have relinked: one
+        // taken, or a neighbour in the strips it was taken from (the triangles
+        // WalkGrowth cements or restores).
+        template <class Pred>
+        bool MayHaveRelinked(Pred pred) const
+        {
+            for (int s : m_scratch)
+            {
+                const CTri &S = m_tris[s];
+                if (pred(s) || pred(S.nSavedPrev) || pred(S.nSavedNext) ||
+                    (S.nSavedNext >= 0 && pred(m_tris[S.nSavedNext].nSavedNext)))
+                    return true;
+            }
+            return false;
+        }
+
         // True when no triangle this growth may have relinked lies after t in
         // its committed strip, so that the committed tail is the current one.
         bool TailIsIntact(int t, const SEndMemo &tail) const
@@ -685,14 +701,7 @@ namespace
                 const SEndMemo &memo = m_memos[0][y];
                 return y == tail.nEnd || (memo.nEnd == tail.nEnd && memo.nDistance < tail.nDistance && HoldsEnd(y, 0));
             };
-            for (int s : m_scratch)
-            {
-                const CTri &S = m_tris[s];
-                if (onPath(s) || onPath(S.nSavedPrev) || onPath(S.nSavedNext) ||
-                    (S.nSavedNext >= 0 && onPath(m_tris[S.nSavedNext].nSavedNext)))
-                    return false;
-            }
-            return true;
+            return !MayHaveRelinked(onPath);
         }
 
         // Number of triangles before t in its committed strip, or nLimit when
@@ -731,14 +740,7 @@ namespace
                 return y >= 0 && y != t && HoldsEnd(y, 1) && m_memos[1][y].nEnd == nHead &&
                        m_memos[1][y].nDistance <= nDistance;
             };
-            for (int s : m_scratch)
-            {
-                const CTri &S = m_tris[s];
-                if (inRun(s) || inRun(S.nSavedPrev) || inRun(S.nSavedNext) ||
-                    (S.nSavedNext >= 0 && inRun(m_tris[S.nSavedNext].nSavedNext)))
-                    return false;
-            }
-            return true;
+            return !MayHaveRelinked(inRun);
         }
 
         // True for a triangle inside a reversed run of this growth.
