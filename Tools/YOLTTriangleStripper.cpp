@@ -269,10 +269,10 @@ namespace
         }
     };
 
-    // Bounds that keep stripping linear in the triangle count: a growth is given
-    // up once it would need more than kMaxExcess lone triangles or strip ends to
-    // pay off, or once it has taken (or would skip over) kMaxGrowthSteps triangles;
-    // a seed's improvement stops after kMaxPasses passes. Growths that long or that
+    // Bounds that keep the work per growth constant: a growth is given up once it
+    // would need more than kMaxExcess lone triangles or strip ends to pay off, or
+    // once it has taken (or would walk back over) kMaxGrowthSteps triangles; a
+    // seed's improvement stops after kMaxPasses passes. Growths that long or that
     // far behind rarely pay off, and without the bounds each one walks whole strips.
     const int kMaxExcess = 4;
     const size_t kMaxGrowthSteps = 256;
@@ -643,8 +643,9 @@ namespace
         }
 
         // The tail of t's strip (at least one triangle after t) and the triangle
-        // before it; false when it lies more than kMaxGrowthSteps away. bCommitted:
-        // the growth has changed nothing yet.
+        // before it; false when a walk of kMaxGrowthSteps triangles, jumping over
+        // remembered stretches, neither reaches it nor meets a remembered tail.
+        // bCommitted: the growth has changed nothing yet.
         bool FindTail(int t, bool bCommitted, int &last, int &beforeLast)
         {
             if (bCommitted && t == m_lastGrown.nStart)
