@@ -757,7 +757,7 @@ namespace
         }
 
         // Links the triangles inside each reversed run in growth order, parities
-        // alternating, before the growth is cemented; returns them.
+        // alternating, before the growth is cemented; lists them in m_runTris.
         void LinkRuns()
         {
             m_runTris.clear();
