@@ -207,8 +207,9 @@ namespace
     // Working numbers for the triangles, chosen so that neighbours lie close in
     // memory: list order, or breadth first over the adjacency (from each unvisited
     // triangle in list order) when that keeps neighbours closer, as for a shuffled
-    // list. Strips depend on list order only, which the stripper keeps through
-    // this map, never on the working numbers.
+    // list. The stripper renumbers along the strips as it finds them. Strips
+    // depend on list order only, which it keeps through this map, never on the
+    // working numbers.
     struct SRenumbering
     {
         std::vector<int> toWork;   // list position -> working number
@@ -327,6 +328,8 @@ namespace
                     t = y;
                 }
             }
+            if (m_bRelinked)
+                RenumberAlongStrips();
         }
 
         void StripImprove(uint32_t nSeed)
@@ -344,18 +347,84 @@ namespace
                 SortByKey(order, sorted);
                 const int nLimit = nPass % 2 == 0 ? 0 : -1;
                 bool bFound = false;
+                if (m_bRelinked)
+                    RenumberAlongStrips();
                 for (size_t i = 0; i < order.size(); ++i)
                     order[i].second = m_order.toWork[order[i].second];
                 for (size_t i = 0; i < order.size(); ++i)
                 {
-                    // The order is random: fetch the records of a coming start early.
+                    // The order is random: fetch the records of coming starts early.
+                    if (i + 2 * kPrefetchDistance < order.size())
+                        Prefetch(order[i + 2 * kPrefetchDistance].second);
                     if (i + kPrefetchDistance < order.size())
-                        Prefetch(order[i + kPrefetchDistance].second);
+                        PrefetchNeighbours(order[i + kPrefetchDistance].second);
                     for (int e = 0; e < 3; ++e)
                         bFound |= StripGrow(order[i].second, e, nLimit);
                 }
                 nEmptyPasses = bFound ? 0 : nEmptyPasses + 1;
             }
+        }
+
+        // Gives the triangles new working numbers, strip after strip and along
+        // each strip, so that walks along a strip go through memory in order.
+        void RenumberAlongStrips()
+        {
+            m_bRelinked = false;
+            const int n = static_cast<int>(m_tris.size());
+            std::vector<int> toNew(m_tris.size(), -1), toOld;
+            toOld.reserve(m_tris.size());
+            for (int h = 0; h < n; ++h)
+            {
+                if (m_tris[h].nPrev >= 0)
+                    continue;
+                for (int u = h; u >= 0 && toNew[u] < 0; u = m_tris[u].nNext)
+                {
+                    toNew[u] = static_cast<int>(toOld.size());
+                    toOld.push_back(u);
+                }
+            }
+            for (int t = 0; t < n; ++t)   // only for a chain without a head, which cannot occur
+            {
+                if (toNew[t] < 0)
+                {
+                    toNew[t] = static_cast<int>(toOld.size());
+                    toOld.push_back(t);
+                }
+            }
+            const auto renumbered = [&](int t) { return t < 0 ? t : toNew[t]; };
+            std::vector<CTri> tris(m_tris.size());
+            for (size_t i = 0; i < tris.size(); ++i)
+            {
+                CTri &T = tris[i];
+                T = m_tris[toOld[i]];
+                T.nPrev = renumbered(T.nPrev);
+                T.nNext = renumbered(T.nNext);
+                T.nSavedPrev = renumbered(T.nSavedPrev);
+                T.nSavedNext = renumbered(T.nSavedNext);
+                for (int &x : T.anNbr)
+                    x = renumbered(x);
+            }
+            m_tris.swap(tris);
+            for (int k = 0; k < 2; ++k)
+            {
+                std::vector<SEndMemo> memos(m_tris.size());
+                std::vector<uint32_t> generations(m_tris.size());
+                for (size_t i = 0; i < memos.size(); ++i)
+                {
+                    memos[i] = m_memos[k][toOld[i]];
+                    memos[i].nEnd = renumbered(memos[i].nEnd);
+                    generations[i] = m_generations[k][toOld[i]];
+                }
+                m_memos[k].swap(memos);
+                m_generations[k].swap(generations);
+            }
+            m_lastGrown = { renumbered(m_lastGrown.nStart), renumbered(m_lastGrown.nTail),
+                            renumbered(m_lastGrown.nBeforeTail) };
+            for (size_t i = 0; i < toOld.size(); ++i)
+                toOld[i] = m_order.toList[toOld[i]];
+            m_order.toList.swap(toOld);
+            for (int &w : m_order.toWork)
+                w = toNew[w];
         }
 
         // Sorts (key, list position) pairs that arrive in list order by key, ties
@@ -378,16 +447,21 @@ namespace
             }
         }
 
+        // Fetches the records a start reads first: its own, then (once those
+        // have arrived) its neighbours'.
         void Prefetch(int t) const
         {
-            const CTri &T = m_tris[t];
-            __builtin_prefetch(&T);
+            __builtin_prefetch(&m_tris[t]);
             __builtin_prefetch(&m_memos[0][t]);
             __builtin_prefetch(&m_memos[1][t]);
+        }
+        void PrefetchNeighbours(int t) const
+        {
+            const CTri &T = m_tris[t];
             for (int e = 0; e < 3; ++e)
             {
                 if (T.anNbr[e] >= 0)
-                    __builtin_prefetch(&m_tris[T.anNbr[e]]);
+                    Prefetch(T.anNbr[e]);
             }
         }
 
@@ -907,6 +981,7 @@ namespace
                 return false;
             }
             LinkRuns();
+            m_bRelinked = true;
             WalkGrowth([this](CTri &tri) {
                 tri.Cement();
                 Relinked(static_cast<int>(&tri - m_tris.data()));
@@ -928,7 +1003,7 @@ namespace
             return true;
         }
 
-        const SRenumbering &m_order;
+        SRenumbering m_order;   // moved along the strips as they change
         std::vector<CTri> m_tris;
         struct SLastGrown
         {
@@ -946,6 +1021,7 @@ namespace
         std::vector<int> m_path;
         std::vector<int> m_walk;
         int64_t m_nStrips;
+        bool m_bRelinked = false;   // strips changed since the last renumbering
         std::vector<int> m_scratch;
     };
 
@@ -983,9 +1059,11 @@ namespace
         // Starting strips do not depend on the seed: found once, copied per seed.
         CStrip started(adjacency, order);
         started.StripFromEdges();
+        CStrip strip(started);
         for (uint32_t nSeed = 0; nSeed < 5; ++nSeed)
         {
-            CStrip strip(started);
+            if (nSeed > 0)
+                strip = started;   // reuses the memory of the previous seed
             strip.StripImprove(nSeed);
             strip.Output(pwIndices, indices, lengths);
             if (nSeed == 0 || lengths.size() < bestLengths.size())
