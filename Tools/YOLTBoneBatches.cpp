@@ -155,8 +155,8 @@ namespace
                         int nWeightOffset, EYOLTDataType eWeightType, int nIndexOffset, EYOLTDataType eIndexType,
                         int nTriangles, int nBatchBoneMax, int nBonesPerVertex)
     {
-        if (nVertices < 0 || nTriangles < 0 || nTriangles > std::numeric_limits<int>::max() / 3 ||
-            nBatchBoneMax < 1 || nStride <= 0)
+        if (nVertices < 0 || nTriangles < 0 || nTriangles > std::numeric_limits<int>::max() / 3 || nBatchBoneMax < 1 ||
+            nStride <= 0)
             return false;
         if (nTriangles > 0 && (!pwIndices || !pVertexData))
             return false;
@@ -175,11 +175,10 @@ namespace
     }
 }
 
-int CYOLTBoneBatches::Create(int *pnNewVertexCount, unsigned char **ppNewVertexData, uint16_t *pwIndices,
-                             int nVertices, const unsigned char *pVertexData, int nStride,
-                             int nWeightOffset, EYOLTDataType eWeightType,
-                             int nIndexOffset, EYOLTDataType eIndexType,
-                             int nTriangles, int nBatchBoneMax, int nBonesPerVertex)
+int CYOLTBoneBatches::Create(int *pnNewVertexCount, unsigned char **ppNewVertexData, uint16_t *pwIndices, int nVertices,
+                             const unsigned char *pVertexData, int nStride, int nWeightOffset,
+                             EYOLTDataType eWeightType, int nIndexOffset, EYOLTDataType eIndexType, int nTriangles,
+                             int nBatchBoneMax, int nBonesPerVertex)
 {
     pnBatches = nullptr;
     pnBatchBoneCnt = nullptr;
@@ -192,12 +191,13 @@ int CYOLTBoneBatches::Create(int *pnNewVertexCount, unsigned char **ppNewVertexD
     *ppNewVertexData = nullptr;
     if (nBonesPerVertex < 1 || nBonesPerVertex > 4)
         return 1;
-    if (!ValidArguments(pwIndices, nVertices, pVertexData, nStride, nWeightOffset, eWeightType,
-                        nIndexOffset, eIndexType, nTriangles, nBatchBoneMax, nBonesPerVertex))
+    if (!ValidArguments(pwIndices, nVertices, pVertexData, nStride, nWeightOffset, eWeightType, nIndexOffset,
+                        eIndexType, nTriangles, nBatchBoneMax, nBonesPerVertex))
         return 1;
 
-    const SBoneLayout layout = { pVertexData, static_cast<size_t>(nStride), nWeightOffset, eWeightType,
-                                 nIndexOffset, eIndexType, nBonesPerVertex };
+    const SBoneLayout layout = {
+        pVertexData,    static_cast<size_t>(nStride), nWeightOffset, eWeightType, nIndexOffset, eIndexType,
+        nBonesPerVertex};
     CBatch working;
     working.nCapacity = nBatchBoneMax;
 
@@ -277,7 +277,7 @@ int CYOLTBoneBatches::Create(int *pnNewVertexCount, unsigned char **ppNewVertexD
                 if (nCopy < 0)
                 {
                     if (nNewVertices == kMaxVertices)
-                        return 2;   // nothing of the caller's is touched yet
+                        return 2; // nothing of the caller's is touched yet
                     nCopy = nNewVertices++;
                     newVertices.insert(newVertices.end(), layout.Vertex(v), layout.Vertex(v) + nStrideBytes);
                     std::memcpy(&newVertices[nCopy * nStrideBytes + nIndexOffset], element.data(), nIndexBytes);

@@ -1,6 +1,5 @@
 // Bone batches: splits a skinned mesh into batches of a bounded bone palette (greedy set merging).
-#ifndef YOLTBONEBATCHES_H
-#define YOLTBONEBATCHES_H
+#pragma once
 
 // The result record CYOLTBoneBatches and its operation Create are declared with
 // the mesh records; the bone batcher defines Create.
@@ -16,5 +15,3 @@
 // On 1 and 2 the caller's index list is unchanged, the tables are cleared (null
 // arrays, zero counts) and the new vertex count and block are 0 and null.
 #include "YOLTModelMEK.h"
-
-#endif

@@ -8,10 +8,10 @@
 
 namespace
 {
-bool needsQuotes(const char *pszArg)
-{
-    return strpbrk(pszArg, " \t") != nullptr && strchr(pszArg, '"') == nullptr;
-}
+    bool needsQuotes(const char *pszArg)
+    {
+        return strpbrk(pszArg, " \t") != nullptr && strchr(pszArg, '"') == nullptr;
+    }
 } // namespace
 
 bool SCommandLineOption::IsNamed(const char *pszOther) const

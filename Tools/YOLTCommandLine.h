@@ -1,6 +1,5 @@
 // CYOLTCommandLine: splits a program's arguments into name=value options.
-#ifndef YOLTCOMMANDLINE_H
-#define YOLTCOMMANDLINE_H
+#pragma once
 
 #include <cstdint>
 
@@ -42,5 +41,3 @@ protected:
     int32_t m_nOptions;
     int32_t m_nCapacity;
 };
-
-#endif // YOLTCOMMANDLINE_H

@@ -1,6 +1,5 @@
 // Debug output of the tools library.
-#ifndef YOLTERROR_H
-#define YOLTERROR_H
+#pragma once
 
 // Formats one message (cut to 1023 characters) and writes it to standard error.
 void YOLTErrorOutputDebug(const char *pszFormat, ...)
@@ -8,5 +7,3 @@ void YOLTErrorOutputDebug(const char *pszFormat, ...)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
-
-#endif // YOLTERROR_H

@@ -3,8 +3,7 @@
 // YOLTMat4 holds the 16 floats of a YOLTMATRIXf and can be handed to the free functions
 // as one. Read column after column, the same floats are a matrix acting on column
 // vectors, which is how the class's products are defined: A * B applies B first, then A.
-#ifndef YOLTMATHCLASSES_H
-#define YOLTMATHCLASSES_H
+#pragma once
 
 #include "YOLTMaths.h"
 
@@ -33,9 +32,27 @@ public:
     YOLTVec3 operator/(float s) const { return YOLTVec3(x / s, y / s, z / s); }
     // Component by component.
     YOLTVec3 operator*(const YOLTVec3 &v) const { return YOLTVec3(x * v.x, y * v.y, z * v.z); }
-    YOLTVec3 &operator+=(const YOLTVec3 &v) { x += v.x; y += v.y; z += v.z; return *this; }
-    YOLTVec3 &operator-=(const YOLTVec3 &v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-    YOLTVec3 &operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    YOLTVec3 &operator+=(const YOLTVec3 &v)
+    {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
+    YOLTVec3 &operator-=(const YOLTVec3 &v)
+    {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        return *this;
+    }
+    YOLTVec3 &operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     bool operator==(const YOLTVec3 &v) const { return x == v.x && y == v.y && z == v.z; }
     bool operator!=(const YOLTVec3 &v) const { return !(*this == v); }
 
@@ -51,7 +68,10 @@ public:
     YOLTVec3 &normalize() { return *this = normalized(); }
 };
 
-inline YOLTVec3 operator*(float s, const YOLTVec3 &v) { return v * s; }
+inline YOLTVec3 operator*(float s, const YOLTVec3 &v)
+{
+    return v * s;
+}
 
 class YOLTVec4 : public YOLTVECTOR4f
 {
@@ -73,16 +93,40 @@ public:
     YOLTVec4 operator*(float s) const { return YOLTVec4(x * s, y * s, z * s, w * s); }
     YOLTVec4 operator/(float s) const { return YOLTVec4(x / s, y / s, z / s, w / s); }
     YOLTVec4 operator*(const YOLTVec4 &v) const { return YOLTVec4(x * v.x, y * v.y, z * v.z, w * v.w); }
-    YOLTVec4 &operator+=(const YOLTVec4 &v) { x += v.x; y += v.y; z += v.z; w += v.w; return *this; }
-    YOLTVec4 &operator-=(const YOLTVec4 &v) { x -= v.x; y -= v.y; z -= v.z; w -= v.w; return *this; }
-    YOLTVec4 &operator*=(float s) { x *= s; y *= s; z *= s; w *= s; return *this; }
+    YOLTVec4 &operator+=(const YOLTVec4 &v)
+    {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        w += v.w;
+        return *this;
+    }
+    YOLTVec4 &operator-=(const YOLTVec4 &v)
+    {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        w -= v.w;
+        return *this;
+    }
+    YOLTVec4 &operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        w *= s;
+        return *this;
+    }
     bool operator==(const YOLTVec4 &v) const { return x == v.x && y == v.y && z == v.z && w == v.w; }
     bool operator!=(const YOLTVec4 &v) const { return !(*this == v); }
 
     float dot(const YOLTVec4 &v) const { return x * v.x + y * v.y + z * v.z + w * v.w; }
 };
 
-inline YOLTVec4 operator*(float s, const YOLTVec4 &v) { return v * s; }
+inline YOLTVec4 operator*(float s, const YOLTVec4 &v)
+{
+    return v * s;
+}
 
 // 3x3 matrix, nine floats in the order of a YOLTMat4's upper-left part (elements 0-2, 4-6, 8-10).
 class YOLTMat3
@@ -143,5 +187,3 @@ public:
     YOLTMat4 inverse() const;
     YOLTMat4 transpose() const;
 };
-
-#endif // YOLTMATHCLASSES_H

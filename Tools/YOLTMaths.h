@@ -3,8 +3,7 @@
 // Matrices use the row-vector convention: a point p is transformed as p' = p x M,
 // element i is row i / 4, column i % 4, and the translation sits in elements 12 to 14.
 // The same 16 floats are OpenGL's column-major layout. All angles are in radians.
-#ifndef YOLTMATHS_H
-#define YOLTMATHS_H
+#pragma once
 
 struct YOLTVECTOR3f
 {
@@ -47,8 +46,7 @@ void YOLTMatrixInverseF(YOLTMATRIXf &mOut, const YOLTMATRIXf &mIn);
 // constant = sum of coefficient_j * variable_j. The rows are changed in place.
 void YOLTMatrixLinearEqSolveF(float *pRes, float **pSrc, int nCnt);
 // Right-handed view matrix looking from vEye towards vAt.
-void YOLTMatrixLookAtRHF(YOLTMATRIXf &mOut, const YOLTVECTOR3f &vEye, const YOLTVECTOR3f &vAt,
-                         const YOLTVECTOR3f &vUp);
+void YOLTMatrixLookAtRHF(YOLTMATRIXf &mOut, const YOLTVECTOR3f &vEye, const YOLTVECTOR3f &vAt, const YOLTVECTOR3f &vUp);
 // Rotation matrix of a unit quaternion (not normalised first).
 void YOLTMatrixRotationQuaternionF(YOLTMATRIXf &mOut, const YOLTQUATERNIONf &quat);
 
@@ -67,8 +65,7 @@ void YOLTMatrixQuaternionNormalizeF(YOLTQUATERNIONf &quat);
 void YOLTMatrixQuaternionRotationAxisF(YOLTQUATERNIONf &qOut, const YOLTVECTOR3f &vAxis, float fAngle);
 void YOLTMatrixQuaternionToAxisAngleF(const YOLTQUATERNIONf &qIn, YOLTVECTOR3f &vAxis, float &fAngle);
 // t outside [0, 1] gives the identity.
-void YOLTMatrixQuaternionSlerpF(YOLTQUATERNIONf &qOut, const YOLTQUATERNIONf &qA, const YOLTQUATERNIONf &qB,
-                                float t);
+void YOLTMatrixQuaternionSlerpF(YOLTQUATERNIONf &qOut, const YOLTQUATERNIONf &qA, const YOLTQUATERNIONf &qB, float t);
 // Normalised Hamilton product qA (x) qB; qOut may be qA or qB.
 void YOLTMatrixQuaternionMultiplyF(YOLTQUATERNIONf &qOut, const YOLTQUATERNIONf &qA, const YOLTQUATERNIONf &qB);
 
@@ -76,5 +73,3 @@ void YOLTMatrixQuaternionMultiplyF(YOLTQUATERNIONf &qOut, const YOLTQUATERNIONf 
 void YOLTLinearEqSolve(float *pRes, float **pSrc, int nCnt);
 
 #include "YOLTMathClasses.h"
-
-#endif // YOLTMATHS_H

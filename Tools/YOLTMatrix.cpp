@@ -91,7 +91,7 @@ void YOLTMatrixInverseF(YOLTMATRIXf &mOut, const YOLTMATRIXf &mIn)
     const float *m = mIn.f;
 
     // Summing the determinant's terms by sign gives a scale for a relative singularity test.
-    const float terms[6] = {m[0] * m[5] * m[10],  m[2] * m[4] * m[9],   m[6] * m[8] * m[1],
+    const float terms[6] = {m[0] * m[5] * m[10], m[2] * m[4] * m[9],   m[6] * m[8] * m[1],
                             -m[2] * m[5] * m[8], -m[10] * m[1] * m[4], -m[6] * m[9] * m[0]};
     float fPos = 0.0f, fNeg = 0.0f;
     for (float t : terms)
@@ -174,8 +174,7 @@ void YOLTLinearEqSolve(float *pRes, float **pSrc, int nCnt)
     YOLTMatrixLinearEqSolveF(pRes, pSrc, nCnt);
 }
 
-void YOLTMatrixLookAtRHF(YOLTMATRIXf &mOut, const YOLTVECTOR3f &vEye, const YOLTVECTOR3f &vAt,
-                         const YOLTVECTOR3f &vUp)
+void YOLTMatrixLookAtRHF(YOLTMATRIXf &mOut, const YOLTVECTOR3f &vEye, const YOLTVECTOR3f &vAt, const YOLTVECTOR3f &vUp)
 {
     YOLTVECTOR3f f = {vAt.x - vEye.x, vAt.y - vEye.y, vAt.z - vEye.z};
     YOLTVECTOR3f u0, s, u;

@@ -13,23 +13,21 @@ CYOLTMemoryFileSystem::CAtExit CYOLTMemoryFileSystem::s_AtExit;
 
 namespace
 {
-void *allocateOrThrow(size_t nBytes)
-{
-    void *p = malloc(nBytes ? nBytes : 1);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
+    void *allocateOrThrow(size_t nBytes)
+    {
+        void *p = malloc(nBytes ? nBytes : 1);
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
 } // namespace
 
-CYOLTMemoryFileSystem::CYOLTMemoryFileSystem(const char *pszFilename, const void *pBuffer, uint32_t nSize,
-                                             bool bCopy)
+CYOLTMemoryFileSystem::CYOLTMemoryFileSystem(const char *pszFilename, const void *pBuffer, uint32_t nSize, bool bCopy)
 {
     RegisterMemoryFile(pszFilename, pBuffer, nSize, bCopy);
 }
 
-void CYOLTMemoryFileSystem::RegisterMemoryFile(const char *pszFilename, const void *pBuffer, uint32_t nSize,
-                                               bool bCopy)
+void CYOLTMemoryFileSystem::RegisterMemoryFile(const char *pszFilename, const void *pBuffer, uint32_t nSize, bool bCopy)
 {
     if (!pszFilename || (!pBuffer && nSize))
         return;

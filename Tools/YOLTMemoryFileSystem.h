@@ -4,8 +4,7 @@
 //   static CYOLTMemoryFileSystem s_File("model.mek", s_aData, sizeof(s_aData));
 // The table's statics are constant-initialised, so registration works from the static
 // initialiser of any source unit, whatever the order the units are initialised in.
-#ifndef YOLTMEMORYFILESYSTEM_H
-#define YOLTMEMORYFILESYSTEM_H
+#pragma once
 
 #include <cstdint>
 
@@ -17,8 +16,7 @@ public:
     // Appends an entry. Without bCopy the caller keeps the name and the data alive for the
     // life of the process; with bCopy the table keeps its own copies. A null name, or null
     // data with a non-zero size, registers nothing.
-    static void RegisterMemoryFile(const char *pszFilename, const void *pBuffer, uint32_t nSize,
-                                   bool bCopy = false);
+    static void RegisterMemoryFile(const char *pszFilename, const void *pBuffer, uint32_t nSize, bool bCopy = false);
     // The first entry whose name equals pszFilename (case-sensitive). The outputs may be
     // null and are left untouched when there is no such entry.
     static bool GetFile(const char *pszFilename, const void **ppBuffer, uint32_t *pnSize);
@@ -47,5 +45,3 @@ protected:
     static int32_t s_i32Capacity;
     static CAtExit s_AtExit;
 };
-
-#endif // YOLTMEMORYFILESYSTEM_H

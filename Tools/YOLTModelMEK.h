@@ -1,7 +1,6 @@
 // MEK model file: the in-memory scene records, their reader, writer, per-frame
 // queries and the mesh data utilities that reshape them in place.
-#ifndef YOLTMODELMEK_H
-#define YOLTMODELMEK_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -11,7 +10,8 @@
 
 // Type of one vertex or index value. The number is stored in model files, so the
 // underlying type is fixed: any value a file holds is representable and checked.
-enum EYOLTDataType : uint32_t {
+enum EYOLTDataType : uint32_t
+{
     EYOLTDataTypeNone = 0,
     EYOLTDataTypeFloat = 1,
     EYOLTDataTypeInt = 2,
@@ -31,14 +31,16 @@ enum EYOLTDataType : uint32_t {
 };
 
 // Light types of the model file.
-enum EMEKLight : uint32_t {
+enum EMEKLight : uint32_t
+{
     EMEKLightPoint = 0,
     EMEKLightDirectional = 1,
     EMEKLightSpot = 2
 };
 
 // Blend factors; 768 and up are the OpenGL blend-factor enumerants.
-enum EMEKBlendFunc : uint32_t {
+enum EMEKBlendFunc : uint32_t
+{
     EMEKBlendFuncZero = 0,
     EMEKBlendFuncOne = 1,
     EMEKBlendFuncBlendFactor = 2,
@@ -59,7 +61,8 @@ enum EMEKBlendFunc : uint32_t {
 };
 
 // Blend equations, the OpenGL enumerants.
-enum EMEKBlendOp : uint32_t {
+enum EMEKBlendOp : uint32_t
+{
     EMEKBlendOpAdd = 32774,
     EMEKBlendOpMin = 32775,
     EMEKBlendOpMax = 32776,
@@ -68,7 +71,8 @@ enum EMEKBlendOp : uint32_t {
 };
 
 // Bits of SMEKNode::dwAnimFlags.
-enum : uint32_t {
+enum : uint32_t
+{
     MEK_ANIM_POSITION = 1u << 0,
     MEK_ANIM_ROTATION = 1u << 1,
     MEK_ANIM_SCALE = 1u << 2,
@@ -76,18 +80,28 @@ enum : uint32_t {
 };
 
 // Bit of SMEKScene::dwSceneFlags: float values are held as 16.16 fixed point.
-enum : uint32_t { MEK_SCENE_FIXED_POINT = 1u << 0 };
+enum : uint32_t
+{
+    MEK_SCENE_FIXED_POINT = 1u << 0
+};
 
 // Bit of SMEKMaterial::dwMaterialFlags.
-enum : uint32_t { MEK_MATERIAL_BLEND_ENABLED = 1u << 0 };
+enum : uint32_t
+{
+    MEK_MATERIAL_BLEND_ENABLED = 1u << 0
+};
 
-enum { MEK_MATERIAL_TEXTURE_SLOTS = 10 };
+enum
+{
+    MEK_MATERIAL_TEXTURE_SLOTS = 10
+};
 
 // Block tags of the model file. A block is {tag, length}, its data, then the end
 // marker {tag | MEK_END, 0}; a container's data are further blocks.
-enum : uint32_t {
+enum : uint32_t
+{
     MEK_END = 0x80000000u,
-    MEK_VERSION_SWAPPED = 0xE8030000u,  // 1000 stored big-endian
+    MEK_VERSION_SWAPPED = 0xE8030000u, // 1000 stored big-endian
 
     MEK_VERSION = 1000,
     MEK_SCENE = 1001,
@@ -121,7 +135,7 @@ enum : uint32_t {
     MEK_MAT_SHININESS = 3006,
     MEK_MAT_EFFECT_FILE = 3007,
     MEK_MAT_EFFECT_NAME = 3008,
-    MEK_MAT_TEXTURE_1 = 3009,   // slots 1 to 9: 3009 to 3017
+    MEK_MAT_TEXTURE_1 = 3009, // slots 1 to 9: 3009 to 3017
     MEK_MAT_SRC_COLOUR = 3018,
     MEK_MAT_SRC_ALPHA = 3019,
     MEK_MAT_DST_COLOUR = 3020,
@@ -138,7 +152,7 @@ enum : uint32_t {
     MEK_NODE_NAME = 5001,
     MEK_NODE_MATERIAL = 5002,
     MEK_NODE_PARENT = 5003,
-    MEK_NODE_STATIC_POSITION = 5004,   // older node form, read only
+    MEK_NODE_STATIC_POSITION = 5004, // older node form, read only
     MEK_NODE_STATIC_ROTATION = 5005,
     MEK_NODE_STATIC_SCALE = 5006,
     MEK_NODE_POSITION_KEYS = 5007,
@@ -191,74 +205,78 @@ enum : uint32_t {
 
 // One data channel: a vertex attribute or the index list. In an interleaved mesh
 // pData holds the channel's byte offset inside the interleaved block.
-struct CMEKData {
+struct CMEKData
+{
     EYOLTDataType eDataType;
-    uint32_t nComponents;   // 0: channel absent
+    uint32_t nComponents; // 0: channel absent
     uint32_t nByteStride;
-    unsigned char* pData;
+    unsigned char *pData;
 
     // Type 0, no components, stride 0; frees the data block.
     void Reset();
 };
 
 // A mesh's bone-batch tables (filled by Create, the bone batcher).
-struct CYOLTBoneBatches {
-    int32_t* pnBatches;       // batch count x bone limit node indices
-    int32_t* pnBatchBoneCnt;  // bones used by each batch
-    int32_t* pnBatchOffset;   // first triangle of each batch
-    int32_t nBatchBoneMax;    // batch bone limit
-    int32_t nBatchCnt;        // batch count
+struct CYOLTBoneBatches
+{
+    int32_t *pnBatches;      // batch count x bone limit node indices
+    int32_t *pnBatchBoneCnt; // bones used by each batch
+    int32_t *pnBatchOffset;  // first triangle of each batch
+    int32_t nBatchBoneMax;   // batch bone limit
+    int32_t nBatchCnt;       // batch count
 
     // Splits a skinned mesh into bone batches: 0 success, 1 failure, 2 more than
     // 65535 vertices. Defined by the bone batcher.
-    int Create(int* pnNewVertexCount, unsigned char** ppNewVertexData, uint16_t* pwIndices,
-               int nVertices, const unsigned char* pVertexData, int nStride,
-               int nWeightOffset, EYOLTDataType eWeightType,
-               int nIndexOffset, EYOLTDataType eIndexType,
-               int nTriangles, int nBatchBoneMax, int nBonesPerVertex);
+    int Create(int *pnNewVertexCount, unsigned char **ppNewVertexData, uint16_t *pwIndices, int nVertices,
+               const unsigned char *pVertexData, int nStride, int nWeightOffset, EYOLTDataType eWeightType,
+               int nIndexOffset, EYOLTDataType eIndexType, int nTriangles, int nBatchBoneMax, int nBonesPerVertex);
 };
 
-struct SMEKMesh {
+struct SMEKMesh
+{
     uint32_t nVertices;
     uint32_t nFaces;
     uint32_t nUVWSets;
-    CMEKData sFaceIndices;      // never interleaved
-    uint32_t* pnStripLengths;   // triangles per strip
-    uint32_t nStrips;           // 0: plain triangle list
+    CMEKData sFaceIndices;    // never interleaved
+    uint32_t *pnStripLengths; // triangles per strip
+    uint32_t nStrips;         // 0: plain triangle list
     CMEKData sPosition;
     CMEKData sNormal;
     CMEKData sTangent;
     CMEKData sBinormal;
-    CMEKData* psTexCoords;      // nUVWSets channels
+    CMEKData *psTexCoords; // nUVWSets channels
     CMEKData sColour;
     CMEKData sBoneIdx;
     CMEKData sBoneWeight;
-    unsigned char* pInterleavedData;
+    unsigned char *pInterleavedData;
     CYOLTBoneBatches sBatches;
-    int32_t ePrimitive;         // 0 triangles, 1 lines; not stored in the file
+    int32_t ePrimitive; // 0 triangles, 1 lines; not stored in the file
 };
 
-struct SMEKNode {
+struct SMEKNode
+{
     int32_t nObject;
-    char* pszNodeName;
-    int32_t nMaterial;          // negative: no material
-    int32_t nParent;            // negative: root
+    char *pszNodeName;
+    int32_t nMaterial; // negative: no material
+    int32_t nParent;   // negative: root
     uint32_t dwAnimFlags;
-    float* pfPositionKeys;      // 3 floats per key
-    float* pfRotationKeys;      // 4 floats per key (x, y, z, w)
-    float* pfScaleKeys;         // 7 floats per key; the queries use the first 3
-    float* pfMatrixKeys;        // 16 floats per key
+    float *pfPositionKeys; // 3 floats per key
+    float *pfRotationKeys; // 4 floats per key (x, y, z, w)
+    float *pfScaleKeys;    // 7 floats per key; the queries use the first 3
+    float *pfMatrixKeys;   // 16 floats per key
 };
 
-struct SMEKCamera {
+struct SMEKCamera
+{
     int32_t nTarget;
     float fFov;
     float fFarPlane;
     float fNearPlane;
-    float* pfFovKeys;           // nFrames values, or null
+    float *pfFovKeys; // nFrames values, or null
 };
 
-struct SMEKLight {
+struct SMEKLight
+{
     int32_t nTarget;
     float afColour[3];
     EMEKLight eLightType;
@@ -269,20 +287,22 @@ struct SMEKLight {
     float fFalloffExponent;
 };
 
-struct SMEKTexture {
-    char* pszFile;
+struct SMEKTexture
+{
+    char *pszFile;
 };
 
-struct SMEKMaterial {
-    char* pszMaterialName;
-    int32_t anTextures[MEK_MATERIAL_TEXTURE_SLOTS];  // -1: empty slot
+struct SMEKMaterial
+{
+    char *pszMaterialName;
+    int32_t anTextures[MEK_MATERIAL_TEXTURE_SLOTS]; // -1: empty slot
     float fOpacity;
     float afMatAmbient[3];
     float afMatDiffuse[3];
     float afMatSpecular[3];
     float fShininess;
-    char* pszEffectFileName;
-    char* pszEffectEntryName;
+    char *pszEffectFileName;
+    char *pszEffectEntryName;
     EMEKBlendFunc eSrcColourBlend;
     EMEKBlendFunc eSrcAlphaBlend;
     EMEKBlendFunc eDstColourBlend;
@@ -294,76 +314,77 @@ struct SMEKMaterial {
     uint32_t dwMaterialFlags;
 };
 
-struct SMEKScene {
+struct SMEKScene
+{
     float afBackgroundColour[3];
     float afAmbientColour[3];
     uint32_t nCameras;
-    SMEKCamera* psCameras;
+    SMEKCamera *psCameras;
     uint32_t nLights;
-    SMEKLight* psLights;
+    SMEKLight *psLights;
     uint32_t nMeshes;
-    SMEKMesh* psMeshes;
+    SMEKMesh *psMeshes;
     uint32_t nNodes;
     uint32_t nMeshNodes;
-    SMEKNode* psNodes;
+    SMEKNode *psNodes;
     uint32_t nTextures;
-    SMEKTexture* psTextures;
+    SMEKTexture *psTextures;
     uint32_t nMaterials;
-    SMEKMaterial* psMaterials;
+    SMEKMaterial *psMaterials;
     uint32_t nFrames;
     uint32_t dwSceneFlags;
 };
 
 // Per-frame cache of the scene queries, one entry per node.
-struct SMEKFrameCache {
+struct SMEKFrameCache
+{
     float fCurrentFrame;
     float fFrameFraction;
     int32_t nFrameIndex;
-    float* pfStampFrames;
-    YOLTMATRIXf* psWorldCache;
-    YOLTMATRIXf* psWorldAtZero;
+    float *pfStampFrames;
+    YOLTMATRIXf *psWorldCache;
+    YOLTMATRIXf *psWorldAtZero;
 };
 
 // The model: a scene plus the frame cache of the per-frame queries.
-class CYOLTModelMEK : public SMEKScene {
+class CYOLTModelMEK : public SMEKScene
+{
 public:
-    SMEKFrameCache* psFrameCache;
+    SMEKFrameCache *psFrameCache;
 
     CYOLTModelMEK();
     ~CYOLTModelMEK();
-    CYOLTModelMEK(const CYOLTModelMEK&) = delete;
-    CYOLTModelMEK& operator=(const CYOLTModelMEK&) = delete;
+    CYOLTModelMEK(const CYOLTModelMEK &) = delete;
+    CYOLTModelMEK &operator=(const CYOLTModelMEK &) = delete;
 
     // 0 success, 1 failure. With either buffer given only those texts are read.
-    int ReadFromFile(const char* pszFileName,
-                     char* pszOptions = nullptr, size_t nOptionsSize = 0,
-                     char* pszHistory = nullptr, size_t nHistorySize = 0);
+    int ReadFromFile(const char *pszFileName, char *pszOptions = nullptr, size_t nOptionsSize = 0,
+                     char *pszHistory = nullptr, size_t nHistorySize = 0);
     // The same over bytes in memory (not copied; kept alive by the caller).
-    int ReadFromMemory(const void* pData, size_t nBytes,
-                       char* pszOptions = nullptr, size_t nOptionsSize = 0,
-                       char* pszHistory = nullptr, size_t nHistorySize = 0);
+    int ReadFromMemory(const void *pData, size_t nBytes, char *pszOptions = nullptr, size_t nOptionsSize = 0,
+                       char *pszHistory = nullptr, size_t nHistorySize = 0);
     // 0 success, 1 failure; an existing file is replaced only on success.
-    int SaveMEK(const char* pszFileName, const char* pszOptions, const char* pszHistory) const;
+    int SaveMEK(const char *pszFileName, const char *pszOptions, const char *pszHistory) const;
 
     // Scene queries at the current frame. A node is a record of psNodes.
     void SetFrame(float fFrame);
-    void GetRotationMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) const;
-    YOLTMATRIXf GetRotationMatrix(const SMEKNode& sNode) const;
-    void GetScalingMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) const;
-    YOLTMATRIXf GetScalingMatrix(const SMEKNode& sNode) const;
-    void GetTranslationMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) const;
-    YOLTMATRIXf GetTranslationMatrix(const SMEKNode& sNode) const;
-    void GetTransformationMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) const;
+    void GetRotationMatrix(YOLTMATRIXf &mOut, const SMEKNode &sNode) const;
+    YOLTMATRIXf GetRotationMatrix(const SMEKNode &sNode) const;
+    void GetScalingMatrix(YOLTMATRIXf &mOut, const SMEKNode &sNode) const;
+    YOLTMATRIXf GetScalingMatrix(const SMEKNode &sNode) const;
+    void GetTranslationMatrix(YOLTMATRIXf &mOut, const SMEKNode &sNode) const;
+    YOLTMATRIXf GetTranslationMatrix(const SMEKNode &sNode) const;
+    void GetTransformationMatrix(YOLTMATRIXf &mOut, const SMEKNode &sNode) const;
     // The node's own matrix: its matrix key, else scaling x rotation x translation.
-    void GetLocalMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) const;
-    void GetWorldMatrixNoCache(YOLTMATRIXf& mOut, const SMEKNode& sNode) const;
-    void GetWorldMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode);
-    YOLTMATRIXf GetWorldMatrix(const SMEKNode& sNode);
-    void GetBoneWorldMatrix(YOLTMATRIXf& mOut, const SMEKNode& sMeshNode, const SMEKNode& sBoneNode);
-    YOLTMATRIXf GetBoneWorldMatrix(const SMEKNode& sMeshNode, const SMEKNode& sBoneNode);
+    void GetLocalMatrix(YOLTMATRIXf &mOut, const SMEKNode &sNode) const;
+    void GetWorldMatrixNoCache(YOLTMATRIXf &mOut, const SMEKNode &sNode) const;
+    void GetWorldMatrix(YOLTMATRIXf &mOut, const SMEKNode &sNode);
+    YOLTMATRIXf GetWorldMatrix(const SMEKNode &sNode);
+    void GetBoneWorldMatrix(YOLTMATRIXf &mOut, const SMEKNode &sMeshNode, const SMEKNode &sBoneNode);
+    YOLTMATRIXf GetBoneWorldMatrix(const SMEKNode &sMeshNode, const SMEKNode &sBoneNode);
     // Returns the field of view in radians.
-    float GetCamera(YOLTVECTOR3f& vFrom, YOLTVECTOR3f& vTo, YOLTVECTOR3f& vUp, uint32_t nIdx);
-    void GetLight(YOLTVECTOR3f& vPos, YOLTVECTOR3f& vDir, uint32_t nIdx);
+    float GetCamera(YOLTVECTOR3f &vFrom, YOLTVECTOR3f &vTo, YOLTVECTOR3f &vUp, uint32_t nIdx);
+    void GetLight(YOLTVECTOR3f &vPos, YOLTVECTOR3f &vDir, uint32_t nIdx);
     YOLTVECTOR4f GetLightPosition(uint32_t nIdx);
     YOLTVECTOR4f GetLightDirection(uint32_t nIdx);
 
@@ -376,52 +397,51 @@ public:
 
 // Allocation of model arrays: zero-filled heap blocks of the C allocator.
 // A count of 0 leaves the pointer unchanged and succeeds.
-template <typename T>
-bool SafeAlloc(T*& p, size_t nCount)
+template<typename T>
+bool SafeAlloc(T *&p, size_t nCount)
 {
     if (nCount == 0)
         return true;
-    p = static_cast<T*>(calloc(nCount, sizeof(T)));
+    p = static_cast<T *>(calloc(nCount, sizeof(T)));
     return p != nullptr;
 }
 
 // Frees every array and text of the scene (cache or not) and zero-fills it.
-void YOLTModelMEKFreeScene(SMEKScene& sScene);
+void YOLTModelMEKFreeScene(SMEKScene &sScene);
 
 // Frees every array of the mesh (indices, strips, channel data or the interleaved block,
 // texture-coordinate sets, batch tables) and zero-fills it.
-void YOLTModelMEKFreeMesh(SMEKMesh& sMesh);
+void YOLTModelMEKFreeMesh(SMEKMesh &sMesh);
 
 // Resizes a byte block; a failed resize keeps the old block.
-bool SafeRealloc(unsigned char*& p, size_t nBytes);
+bool SafeRealloc(unsigned char *&p, size_t nBytes);
 
 // Mesh data utilities.
 uint32_t YOLTModelMEKDataTypeSize(EYOLTDataType eType);
 uint32_t YOLTModelMEKDataTypeComponentCount(EYOLTDataType eType);
-const char* YOLTModelMEKDataTypeName(EYOLTDataType eType);   // "None", "Float", ...; null when unknown
-const char* YOLTModelMEKLightTypeName(EMEKLight eType);      // "Point", ...; null when unknown
-const char* YOLTModelMEKBlendFuncName(EMEKBlendFunc eFunc);  // "ZERO", ...; null when unknown
-const char* YOLTModelMEKBlendOpName(EMEKBlendOp eOp);        // "ADD", ...; null when unknown
-uint32_t YOLTModelMEKDataStride(const CMEKData& sData);
-uint32_t YOLTModelMEKCountIndices(const SMEKMesh& sMesh);
+const char *YOLTModelMEKDataTypeName(EYOLTDataType eType);  // "None", "Float", ...; null when unknown
+const char *YOLTModelMEKLightTypeName(EMEKLight eType);     // "Point", ...; null when unknown
+const char *YOLTModelMEKBlendFuncName(EMEKBlendFunc eFunc); // "ZERO", ...; null when unknown
+const char *YOLTModelMEKBlendOpName(EMEKBlendOp eOp);       // "ADD", ...; null when unknown
+uint32_t YOLTModelMEKDataStride(const CMEKData &sData);
+uint32_t YOLTModelMEKCountIndices(const SMEKMesh &sMesh);
 
-void YOLTModelMEKDataConvert(CMEKData& sData, uint32_t nElements, EYOLTDataType eNewType);
-void YOLTModelMEKDataShred(CMEKData& sData, uint32_t nElements, uint32_t dwMask);
-void YOLTModelMEKToggleInterleaved(SMEKMesh& sMesh);
-void YOLTModelMEKDeIndex(SMEKMesh& sMesh);
-void YOLTModelMEKToggleStrips(SMEKMesh& sMesh);
-void FloatToFixed(int32_t* pnOut, const float* pfIn, size_t nCount);
-void FixedToFloat(float* pfOut, const int32_t* pnIn, size_t nCount);
-void YOLTModelMEKToggleFixedPoint(SMEKScene& sScene);
-void YOLTFixInterleavedEndianness(SMEKMesh& sMesh);
-void YOLTFixInterleavedEndiannessUsingCMEKData(unsigned char* pInterleaved, const CMEKData& sData,
-                                               uint32_t nVertices);
+void YOLTModelMEKDataConvert(CMEKData &sData, uint32_t nElements, EYOLTDataType eNewType);
+void YOLTModelMEKDataShred(CMEKData &sData, uint32_t nElements, uint32_t dwMask);
+void YOLTModelMEKToggleInterleaved(SMEKMesh &sMesh);
+void YOLTModelMEKDeIndex(SMEKMesh &sMesh);
+void YOLTModelMEKToggleStrips(SMEKMesh &sMesh);
+void FloatToFixed(int32_t *pnOut, const float *pfIn, size_t nCount);
+void FixedToFloat(float *pfOut, const int32_t *pnIn, size_t nCount);
+void YOLTModelMEKToggleFixedPoint(SMEKScene &sScene);
+void YOLTFixInterleavedEndianness(SMEKMesh &sMesh);
+void YOLTFixInterleavedEndiannessUsingCMEKData(unsigned char *pInterleaved, const CMEKData &sData, uint32_t nVertices);
 bool YOLTIsLittleEndian();
 
 // Calls f(channel) for every vertex channel in interleaved order: position, normal,
 // tangent, binormal, colour, texture-coordinate sets, bone indices, bone weights.
-template <typename Mesh, typename F>
-void YOLTModelMEKForEachVertexChannel(Mesh& sMesh, F f)
+template<typename Mesh, typename F>
+void YOLTModelMEKForEachVertexChannel(Mesh &sMesh, F f)
 {
     f(sMesh.sPosition);
     f(sMesh.sNormal);
@@ -436,19 +456,17 @@ void YOLTModelMEKForEachVertexChannel(Mesh& sMesh, F f)
 
 // Keys held by a node's key array: nFrames when its animation bit is set and the
 // scene has frames, else 1.
-uint32_t YOLTModelMEKKeyCount(const SMEKScene& sScene, const SMEKNode& sNode, uint32_t dwAnimBit);
+uint32_t YOLTModelMEKKeyCount(const SMEKScene &sScene, const SMEKNode &sNode, uint32_t dwAnimBit);
 
 // Size of one interleaved vertex: the element sizes of all vertex channels.
-uint32_t YOLTModelMEKInterleavedVertexSize(const SMEKMesh& sMesh);
+uint32_t YOLTModelMEKInterleavedVertexSize(const SMEKMesh &sMesh);
 
 // Offset of a channel inside its mesh's interleaved block.
-inline size_t YOLTModelMEKDataOffset(const CMEKData& sData)
+inline size_t YOLTModelMEKDataOffset(const CMEKData &sData)
 {
     return reinterpret_cast<uintptr_t>(sData.pData);
 }
-inline void YOLTModelMEKSetDataOffset(CMEKData& sData, size_t nOffset)
+inline void YOLTModelMEKSetDataOffset(CMEKData &sData, size_t nOffset)
 {
-    sData.pData = reinterpret_cast<unsigned char*>(static_cast<uintptr_t>(nOffset));
+    sData.pData = reinterpret_cast<unsigned char *>(static_cast<uintptr_t>(nOffset));
 }
-
-#endif

@@ -7,52 +7,55 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-// Keys to blend for one array at the current frame: key k0 and k1 by t.
-struct SKeyBlend {
-    uint32_t k0;
-    uint32_t k1;
-    float t;
-};
-
-SKeyBlend KeysAt(const SMEKFrameCache* psCache, uint32_t nFrames, bool bAnimated)
+namespace
 {
-    if (!bAnimated || nFrames == 0 || !psCache)
-        return {0, 0, 0.0f};
-    uint32_t k = psCache->nFrameIndex < 0 ? 0 : static_cast<uint32_t>(psCache->nFrameIndex);
-    if (k >= nFrames)
-        k = nFrames - 1;
-    if (k + 1 >= nFrames)
-        return {k, k, 0.0f};
-    return {k, k + 1, psCache->fFrameFraction};
-}
 
-YOLTVECTOR3f Vec3At(const float* pf)
-{
-    return {pf[0], pf[1], pf[2]};
-}
+    // Keys to blend for one array at the current frame: key k0 and k1 by t.
+    struct SKeyBlend
+    {
+        uint32_t k0;
+        uint32_t k1;
+        float t;
+    };
 
-YOLTVECTOR3f LerpKeys(const float* pfKeys, uint32_t nFloatsPerKey, const SKeyBlend& sBlend)
-{
-    YOLTVECTOR3f v = Vec3At(pfKeys + size_t(sBlend.k0) * nFloatsPerKey);
-    if (sBlend.k0 != sBlend.k1) {
-        const YOLTVECTOR3f vNext = Vec3At(pfKeys + size_t(sBlend.k1) * nFloatsPerKey);
-        YOLTMatrixVec3LerpF(v, v, vNext, sBlend.t);
+    SKeyBlend KeysAt(const SMEKFrameCache *psCache, uint32_t nFrames, bool bAnimated)
+    {
+        if (!bAnimated || nFrames == 0 || !psCache)
+            return {0, 0, 0.0f};
+        uint32_t k = psCache->nFrameIndex < 0 ? 0 : static_cast<uint32_t>(psCache->nFrameIndex);
+        if (k >= nFrames)
+            k = nFrames - 1;
+        if (k + 1 >= nFrames)
+            return {k, k, 0.0f};
+        return {k, k + 1, psCache->fFrameFraction};
     }
-    return v;
-}
+
+    YOLTVECTOR3f Vec3At(const float *pf)
+    {
+        return {pf[0], pf[1], pf[2]};
+    }
+
+    YOLTVECTOR3f LerpKeys(const float *pfKeys, uint32_t nFloatsPerKey, const SKeyBlend &sBlend)
+    {
+        YOLTVECTOR3f v = Vec3At(pfKeys + size_t(sBlend.k0) * nFloatsPerKey);
+        if (sBlend.k0 != sBlend.k1)
+        {
+            const YOLTVECTOR3f vNext = Vec3At(pfKeys + size_t(sBlend.k1) * nFloatsPerKey);
+            YOLTMatrixVec3LerpF(v, v, vNext, sBlend.t);
+        }
+        return v;
+    }
 
 } // namespace
 
-void YOLTModelMEKFreeMesh(SMEKMesh& sMesh)
+void YOLTModelMEKFreeMesh(SMEKMesh &sMesh)
 {
     free(sMesh.sFaceIndices.pData);
     free(sMesh.pnStripLengths);
     if (sMesh.pInterleavedData)
         free(sMesh.pInterleavedData);
     else
-        YOLTModelMEKForEachVertexChannel(sMesh, [](CMEKData& s) { free(s.pData); });
+        YOLTModelMEKForEachVertexChannel(sMesh, [](CMEKData &s) { free(s.pData); });
     free(sMesh.psTexCoords);
     free(sMesh.sBatches.pnBatches);
     free(sMesh.sBatches.pnBatchBoneCnt);
@@ -60,14 +63,15 @@ void YOLTModelMEKFreeMesh(SMEKMesh& sMesh)
     memset(&sMesh, 0, sizeof(sMesh));
 }
 
-void YOLTModelMEKFreeScene(SMEKScene& sScene)
+void YOLTModelMEKFreeScene(SMEKScene &sScene)
 {
     for (uint32_t i = 0; sScene.psCameras && i < sScene.nCameras; ++i)
         free(sScene.psCameras[i].pfFovKeys);
     free(sScene.psCameras);
     free(sScene.psLights);
-    for (uint32_t i = 0; sScene.psMaterials && i < sScene.nMaterials; ++i) {
-        SMEKMaterial& s = sScene.psMaterials[i];
+    for (uint32_t i = 0; sScene.psMaterials && i < sScene.nMaterials; ++i)
+    {
+        SMEKMaterial &s = sScene.psMaterials[i];
         free(s.pszMaterialName);
         free(s.pszEffectFileName);
         free(s.pszEffectEntryName);
@@ -76,8 +80,9 @@ void YOLTModelMEKFreeScene(SMEKScene& sScene)
     for (uint32_t i = 0; sScene.psMeshes && i < sScene.nMeshes; ++i)
         YOLTModelMEKFreeMesh(sScene.psMeshes[i]);
     free(sScene.psMeshes);
-    for (uint32_t i = 0; sScene.psNodes && i < sScene.nNodes; ++i) {
-        SMEKNode& s = sScene.psNodes[i];
+    for (uint32_t i = 0; sScene.psNodes && i < sScene.nNodes; ++i)
+    {
+        SMEKNode &s = sScene.psNodes[i];
         free(s.pszNodeName);
         free(s.pfPositionKeys);
         free(s.pfRotationKeys);
@@ -96,8 +101,9 @@ void CYOLTModelMEK::SetFrame(float fFrame)
     assert(psFrameCache);
     if (!psFrameCache)
         return;
-    SMEKFrameCache& s = *psFrameCache;
-    if (nFrames > 0) {
+    SMEKFrameCache &s = *psFrameCache;
+    if (nFrames > 0)
+    {
         // Clamped, so no query reads past the last key.
         if (!(fFrame > 0.0f))
             fFrame = 0.0f;
@@ -105,24 +111,28 @@ void CYOLTModelMEK::SetFrame(float fFrame)
             fFrame = float(nFrames - 1);
         s.nFrameIndex = static_cast<int32_t>(fFrame);
         s.fFrameFraction = fFrame - float(s.nFrameIndex);
-    } else {
+    }
+    else
+    {
         s.nFrameIndex = 0;
         s.fFrameFraction = 0.0f;
     }
     s.fCurrentFrame = fFrame;
 }
 
-void CYOLTModelMEK::GetRotationMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) const
+void CYOLTModelMEK::GetRotationMatrix(YOLTMATRIXf &mOut, const SMEKNode &sNode) const
 {
-    if (!sNode.pfRotationKeys) {
+    if (!sNode.pfRotationKeys)
+    {
         YOLTMatrixIdentityF(mOut);
         return;
     }
     const SKeyBlend sBlend = KeysAt(psFrameCache, nFrames, sNode.dwAnimFlags & MEK_ANIM_ROTATION);
-    const float* pf0 = sNode.pfRotationKeys + size_t(sBlend.k0) * 4;
+    const float *pf0 = sNode.pfRotationKeys + size_t(sBlend.k0) * 4;
     YOLTQUATERNIONf q = {pf0[0], pf0[1], pf0[2], pf0[3]};
-    if (sBlend.k0 != sBlend.k1) {
-        const float* pf1 = sNode.pfRotationKeys + size_t(sBlend.k1) * 4;
+    if (sBlend.k0 != sBlend.k1)
+    {
+        const float *pf1 = sNode.pfRotationKeys + size_t(sBlend.k1) * 4;
         const YOLTQUATERNIONf qA = q;
         const YOLTQUATERNIONf qB = {pf1[0], pf1[1], pf1[2], pf1[3]};
         YOLTMatrixQuaternionSlerpF(q, qA, qB, sBlend.t);
@@ -130,16 +140,17 @@ void CYOLTModelMEK::GetRotationMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) 
     YOLTMatrixRotationQuaternionF(mOut, q);
 }
 
-YOLTMATRIXf CYOLTModelMEK::GetRotationMatrix(const SMEKNode& sNode) const
+YOLTMATRIXf CYOLTModelMEK::GetRotationMatrix(const SMEKNode &sNode) const
 {
     YOLTMATRIXf m;
     GetRotationMatrix(m, sNode);
     return m;
 }
 
-void CYOLTModelMEK::GetScalingMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) const
+void CYOLTModelMEK::GetScalingMatrix(YOLTMATRIXf &mOut, const SMEKNode &sNode) const
 {
-    if (!sNode.pfScaleKeys) {
+    if (!sNode.pfScaleKeys)
+    {
         YOLTMatrixIdentityF(mOut);
         return;
     }
@@ -148,16 +159,17 @@ void CYOLTModelMEK::GetScalingMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) c
     YOLTMatrixScalingF(mOut, v.x, v.y, v.z);
 }
 
-YOLTMATRIXf CYOLTModelMEK::GetScalingMatrix(const SMEKNode& sNode) const
+YOLTMATRIXf CYOLTModelMEK::GetScalingMatrix(const SMEKNode &sNode) const
 {
     YOLTMATRIXf m;
     GetScalingMatrix(m, sNode);
     return m;
 }
 
-void CYOLTModelMEK::GetTranslationMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) const
+void CYOLTModelMEK::GetTranslationMatrix(YOLTMATRIXf &mOut, const SMEKNode &sNode) const
 {
-    if (!sNode.pfPositionKeys) {
+    if (!sNode.pfPositionKeys)
+    {
         YOLTMatrixIdentityF(mOut);
         return;
     }
@@ -166,16 +178,17 @@ void CYOLTModelMEK::GetTranslationMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNod
     YOLTMatrixTranslationF(mOut, v.x, v.y, v.z);
 }
 
-YOLTMATRIXf CYOLTModelMEK::GetTranslationMatrix(const SMEKNode& sNode) const
+YOLTMATRIXf CYOLTModelMEK::GetTranslationMatrix(const SMEKNode &sNode) const
 {
     YOLTMATRIXf m;
     GetTranslationMatrix(m, sNode);
     return m;
 }
 
-void CYOLTModelMEK::GetTransformationMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) const
+void CYOLTModelMEK::GetTransformationMatrix(YOLTMATRIXf &mOut, const SMEKNode &sNode) const
 {
-    if (!sNode.pfMatrixKeys) {
+    if (!sNode.pfMatrixKeys)
+    {
         YOLTMatrixIdentityF(mOut);
         return;
     }
@@ -183,9 +196,10 @@ void CYOLTModelMEK::GetTransformationMatrix(YOLTMATRIXf& mOut, const SMEKNode& s
     memcpy(mOut.f, sNode.pfMatrixKeys + size_t(sBlend.k0) * 16, sizeof(mOut.f));
 }
 
-void CYOLTModelMEK::GetLocalMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) const
+void CYOLTModelMEK::GetLocalMatrix(YOLTMATRIXf &mOut, const SMEKNode &sNode) const
 {
-    if (sNode.pfMatrixKeys) {
+    if (sNode.pfMatrixKeys)
+    {
         GetTransformationMatrix(mOut, sNode);
         return;
     }
@@ -197,54 +211,59 @@ void CYOLTModelMEK::GetLocalMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode) con
     YOLTMatrixMultiplyF(mOut, mOut, mPos);
 }
 
-void CYOLTModelMEK::GetWorldMatrixNoCache(YOLTMATRIXf& mOut, const SMEKNode& sNode) const
+void CYOLTModelMEK::GetWorldMatrixNoCache(YOLTMATRIXf &mOut, const SMEKNode &sNode) const
 {
     // The chain from the node up to its root; at most nNodes long, so a cycle
     // in a hand-built hierarchy cannot loop forever.
-    std::vector<const SMEKNode*> vChain{&sNode};
-    for (int32_t nParent = sNode.nParent;
-         nParent >= 0 && uint32_t(nParent) < nNodes && vChain.size() <= nNodes;
+    std::vector<const SMEKNode *> vChain{&sNode};
+    for (int32_t nParent = sNode.nParent; nParent >= 0 && uint32_t(nParent) < nNodes && vChain.size() <= nNodes;
          nParent = psNodes[nParent].nParent)
         vChain.push_back(&psNodes[nParent]);
 
     // world = local x world(parent), evaluated from the root down.
     GetLocalMatrix(mOut, *vChain.back());
-    for (size_t i = vChain.size() - 1; i-- > 0;) {
+    for (size_t i = vChain.size() - 1; i-- > 0;)
+    {
         YOLTMATRIXf mLocal;
         GetLocalMatrix(mLocal, *vChain[i]);
         YOLTMatrixMultiplyF(mOut, mLocal, mOut);
     }
 }
 
-void CYOLTModelMEK::GetWorldMatrix(YOLTMATRIXf& mOut, const SMEKNode& sNode)
+void CYOLTModelMEK::GetWorldMatrix(YOLTMATRIXf &mOut, const SMEKNode &sNode)
 {
     const ptrdiff_t i = &sNode - psNodes;
     assert(psFrameCache && i >= 0 && uint32_t(i) < nNodes);
-    if (!psFrameCache || i < 0 || uint32_t(i) >= nNodes) {
+    if (!psFrameCache || i < 0 || uint32_t(i) >= nNodes)
+    {
         GetWorldMatrixNoCache(mOut, sNode);
         return;
     }
-    SMEKFrameCache& s = *psFrameCache;
-    if (s.fCurrentFrame == 0.0f) {
+    SMEKFrameCache &s = *psFrameCache;
+    if (s.fCurrentFrame == 0.0f)
+    {
         mOut = s.psWorldAtZero[i];
-    } else if (s.pfStampFrames[i] == s.fCurrentFrame) {
+    }
+    else if (s.pfStampFrames[i] == s.fCurrentFrame)
+    {
         mOut = s.psWorldCache[i];
-    } else {
+    }
+    else
+    {
         GetWorldMatrixNoCache(mOut, sNode);
         s.psWorldCache[i] = mOut;
         s.pfStampFrames[i] = s.fCurrentFrame;
     }
 }
 
-YOLTMATRIXf CYOLTModelMEK::GetWorldMatrix(const SMEKNode& sNode)
+YOLTMATRIXf CYOLTModelMEK::GetWorldMatrix(const SMEKNode &sNode)
 {
     YOLTMATRIXf m;
     GetWorldMatrix(m, sNode);
     return m;
 }
 
-void CYOLTModelMEK::GetBoneWorldMatrix(YOLTMATRIXf& mOut, const SMEKNode& sMeshNode,
-                                       const SMEKNode& sBoneNode)
+void CYOLTModelMEK::GetBoneWorldMatrix(YOLTMATRIXf &mOut, const SMEKNode &sMeshNode, const SMEKNode &sBoneNode)
 {
     const float fFrame = psFrameCache ? psFrameCache->fCurrentFrame : 0.0f;
     SetFrame(0.0f);
@@ -258,21 +277,22 @@ void CYOLTModelMEK::GetBoneWorldMatrix(YOLTMATRIXf& mOut, const SMEKNode& sMeshN
     YOLTMatrixMultiplyF(mOut, mOut, mBone);
 }
 
-YOLTMATRIXf CYOLTModelMEK::GetBoneWorldMatrix(const SMEKNode& sMeshNode, const SMEKNode& sBoneNode)
+YOLTMATRIXf CYOLTModelMEK::GetBoneWorldMatrix(const SMEKNode &sMeshNode, const SMEKNode &sBoneNode)
 {
     YOLTMATRIXf m;
     GetBoneWorldMatrix(m, sMeshNode, sBoneNode);
     return m;
 }
 
-float CYOLTModelMEK::GetCamera(YOLTVECTOR3f& vFrom, YOLTVECTOR3f& vTo, YOLTVECTOR3f& vUp, uint32_t nIdx)
+float CYOLTModelMEK::GetCamera(YOLTVECTOR3f &vFrom, YOLTVECTOR3f &vTo, YOLTVECTOR3f &vUp, uint32_t nIdx)
 {
     const uint64_t nNode = uint64_t(nMeshNodes) + nLights + nIdx;
-    if (nNode >= nNodes) {
+    if (nNode >= nNodes)
+    {
         vFrom = vTo = vUp = YOLTVECTOR3f{0.0f, 0.0f, 0.0f};
         return 0.0f;
     }
-    const SMEKNode& sNode = psNodes[nNode];
+    const SMEKNode &sNode = psNodes[nNode];
     YOLTMATRIXf m;
     GetWorldMatrix(m, sNode);
     vFrom = {m[12], m[13], m[14]};
@@ -281,7 +301,7 @@ float CYOLTModelMEK::GetCamera(YOLTVECTOR3f& vFrom, YOLTVECTOR3f& vTo, YOLTVECTO
 
     if (sNode.nObject < 0 || uint32_t(sNode.nObject) >= nCameras)
         return 0.0f;
-    const SMEKCamera& sCamera = psCameras[sNode.nObject];
+    const SMEKCamera &sCamera = psCameras[sNode.nObject];
     if (!sCamera.pfFovKeys)
         return sCamera.fFov;
     const SKeyBlend sBlend = KeysAt(psFrameCache, nFrames, true);
@@ -290,10 +310,11 @@ float CYOLTModelMEK::GetCamera(YOLTVECTOR3f& vFrom, YOLTVECTOR3f& vTo, YOLTVECTO
     return f0 + (f1 - f0) * sBlend.t;
 }
 
-void CYOLTModelMEK::GetLight(YOLTVECTOR3f& vPos, YOLTVECTOR3f& vDir, uint32_t nIdx)
+void CYOLTModelMEK::GetLight(YOLTVECTOR3f &vPos, YOLTVECTOR3f &vDir, uint32_t nIdx)
 {
     const uint64_t nNode = uint64_t(nMeshNodes) + nIdx;
-    if (nNode >= nNodes) {
+    if (nNode >= nNodes)
+    {
         vPos = vDir = YOLTVECTOR3f{0.0f, 0.0f, 0.0f};
         return;
     }
@@ -319,11 +340,12 @@ YOLTVECTOR4f CYOLTModelMEK::GetLightDirection(uint32_t nIdx)
 
 int CYOLTModelMEK::InitImpl()
 {
-    SMEKFrameCache* ps = nullptr;
+    SMEKFrameCache *ps = nullptr;
     if (!SafeAlloc(ps, 1))
         return 1;
     if (!SafeAlloc(ps->pfStampFrames, nNodes) || !SafeAlloc(ps->psWorldCache, nNodes) ||
-        !SafeAlloc(ps->psWorldAtZero, nNodes)) {
+        !SafeAlloc(ps->psWorldAtZero, nNodes))
+    {
         free(ps->pfStampFrames);
         free(ps->psWorldCache);
         free(ps->psWorldAtZero);
@@ -352,30 +374,40 @@ void CYOLTModelMEK::FlushCache()
     if (!psFrameCache)
         return;
     // Parents first, each node once: the same products as from scratch, in linear time.
-    enum : unsigned char { kTodo, kOnChain, kDone };
+    enum : unsigned char
+    {
+        kTodo,
+        kOnChain,
+        kDone
+    };
     std::vector<unsigned char> vState(nNodes, kTodo);
     std::vector<uint32_t> vChain;
-    auto parentOf = [this](uint32_t n) {
+    auto parentOf = [this](uint32_t n)
+    {
         const int32_t nParent = psNodes[n].nParent;
         return nParent >= 0 && uint32_t(nParent) < nNodes ? nParent : -1;
     };
-    for (uint32_t i = 0; i < nNodes; ++i) {
+    for (uint32_t i = 0; i < nNodes; ++i)
+    {
         vChain.clear();
-        for (int32_t n = int32_t(i); n >= 0 && vState[n] == kTodo; n = parentOf(uint32_t(n))) {
+        for (int32_t n = int32_t(i); n >= 0 && vState[n] == kTodo; n = parentOf(uint32_t(n)))
+        {
             vState[n] = kOnChain;
             vChain.push_back(uint32_t(n));
         }
-        for (size_t k = vChain.size(); k-- > 0;) {
+        for (size_t k = vChain.size(); k-- > 0;)
+        {
             const uint32_t n = vChain[k];
             const int32_t nParent = parentOf(n);
-            YOLTMATRIXf& mWorld = psFrameCache->psWorldAtZero[n];
+            YOLTMATRIXf &mWorld = psFrameCache->psWorldAtZero[n];
             GetLocalMatrix(mWorld, psNodes[n]);
-            if (nParent >= 0 && vState[nParent] == kDone)   // a parent still on the chain closes a cycle
+            if (nParent >= 0 && vState[nParent] == kDone) // a parent still on the chain closes a cycle
                 YOLTMatrixMultiplyF(mWorld, mWorld, psFrameCache->psWorldAtZero[nParent]);
             vState[n] = kDone;
         }
     }
-    for (uint32_t i = 0; i < nNodes; ++i) {
+    for (uint32_t i = 0; i < nNodes; ++i)
+    {
         psFrameCache->psWorldCache[i] = psFrameCache->psWorldAtZero[i];
         psFrameCache->pfStampFrames[i] = 0.0f;
     }
@@ -384,10 +416,11 @@ void CYOLTModelMEK::FlushCache()
 void CYOLTModelMEK::Destroy()
 {
     // Only a model that got its cache owns its arrays; any other is just cleared.
-    if (psFrameCache) {
+    if (psFrameCache)
+    {
         YOLTModelMEKFreeScene(*this);
         DestroyImpl();
     }
-    memset(static_cast<SMEKScene*>(this), 0, sizeof(SMEKScene));
+    memset(static_cast<SMEKScene *>(this), 0, sizeof(SMEKScene));
     psFrameCache = nullptr;
 }

@@ -46,8 +46,7 @@ void YOLTMatrixQuaternionToAxisAngleF(const YOLTQUATERNIONf &qIn, YOLTVECTOR3f &
     vAxis.z = qIn.z / d;
 }
 
-void YOLTMatrixQuaternionSlerpF(YOLTQUATERNIONf &qOut, const YOLTQUATERNIONf &qA, const YOLTQUATERNIONf &qB,
-                                float t)
+void YOLTMatrixQuaternionSlerpF(YOLTQUATERNIONf &qOut, const YOLTQUATERNIONf &qA, const YOLTQUATERNIONf &qB, float t)
 {
     if (t < 0.0f || t > 1.0f)
     {

@@ -10,15 +10,15 @@ CYOLTString CYOLTResourceFile::s_ReadPath;
 
 namespace
 {
-// Files may be opened from static initialisers and destructors of other units, outside
-// the read path's lifetime. This flag, constant-initialised, is set only while it is alive.
-bool s_bReadPathAlive = false;
+    // Files may be opened from static initialisers and destructors of other units, outside
+    // the read path's lifetime. This flag, constant-initialised, is set only while it is alive.
+    bool s_bReadPathAlive = false;
 
-struct CReadPathLifetime
-{
-    CReadPathLifetime() { s_bReadPathAlive = true; }
-    ~CReadPathLifetime() { s_bReadPathAlive = false; }
-} s_ReadPathLifetime; // defined after s_ReadPath: built after it, destroyed before it
+    struct CReadPathLifetime
+    {
+        CReadPathLifetime() { s_bReadPathAlive = true; }
+        ~CReadPathLifetime() { s_bReadPathAlive = false; }
+    } s_ReadPathLifetime; // defined after s_ReadPath: built after it, destroyed before it
 } // namespace
 
 CYOLTResourceFile::CYOLTResourceFile(const char *pszFilename)

@@ -1,6 +1,5 @@
 // CYOLTResourceFile: read-only whole-file access by name, from disk or from the in-memory file table.
-#ifndef YOLTRESOURCEFILE_H
-#define YOLTRESOURCEFILE_H
+#pragma once
 
 #include <cstdint>
 
@@ -40,5 +39,3 @@ protected:
 private:
     bool ReadFromDisk(const char *pszPath);
 };
-
-#endif // YOLTRESOURCEFILE_H

@@ -7,41 +7,39 @@
 
 namespace
 {
-char *allocateBuffer(uint64_t bytes)
-{
-    if (bytes > 0xFFFFFFFFu)
-        throw std::bad_alloc();
-    char *p = static_cast<char *>(malloc(static_cast<size_t>(bytes)));
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
+    char *allocateBuffer(uint64_t bytes)
+    {
+        if (bytes > 0xFFFFFFFFu)
+            throw std::bad_alloc();
+        char *p = static_cast<char *>(malloc(static_cast<size_t>(bytes)));
+        if (!p)
+            throw std::bad_alloc();
+        return p;
+    }
 
-uint32_t textLength(const char *pszText)
-{
-    return pszText ? static_cast<uint32_t>(strlen(pszText)) : 0;
-}
+    uint32_t textLength(const char *pszText)
+    {
+        return pszText ? static_cast<uint32_t>(strlen(pszText)) : 0;
+    }
 
-// Clamps pos to size and count to what remains after pos.
-void clampRange(uint32_t size, uint32_t &pos, uint32_t &count)
-{
-    if (pos > size)
-        pos = size;
-    if (count > size - pos)
-        count = size - pos;
-}
+    // Clamps pos to size and count to what remains after pos.
+    void clampRange(uint32_t size, uint32_t &pos, uint32_t &count)
+    {
+        if (pos > size)
+            pos = size;
+        if (count > size - pos)
+            count = size - pos;
+    }
 } // namespace
 
 const uint32_t CYOLTString::npos;
 
-CYOLTString::CYOLTString()
-    : m_pString(allocateBuffer(1)), m_Size(0), m_Capacity(1)
+CYOLTString::CYOLTString() : m_pString(allocateBuffer(1)), m_Size(0), m_Capacity(1)
 {
     m_pString[0] = 0;
 }
 
-CYOLTString::CYOLTString(const char *pszText, uint32_t count)
-    : m_pString(nullptr), m_Size(0), m_Capacity(0)
+CYOLTString::CYOLTString(const char *pszText, uint32_t count) : m_pString(nullptr), m_Size(0), m_Capacity(0)
 {
     if (count == npos)
         count = textLength(pszText);

@@ -1,6 +1,5 @@
 // CYOLTString: growable byte string that always keeps a terminating NUL, and path helpers.
-#ifndef YOLTSTRING_H
-#define YOLTSTRING_H
+#pragma once
 
 #include <cstdint>
 
@@ -61,5 +60,3 @@ CYOLTString operator+(const char *lhs, const CYOLTString &rhs);
 
 // The text from the last '.' of the path to its end ('.' included); empty when there is none.
 CYOLTString YOLTStringGetFileExtension(const CYOLTString &path);
-
-#endif // YOLTSTRING_H

@@ -11,13 +11,13 @@
 
 namespace YOLTGeometrySortDetail
 {
-    template <class Index>
+    template<class Index>
     static bool IsDegenerate(const Index *w)
     {
         return w[0] == w[1] || w[1] == w[2] || w[2] == w[0];
     }
 
-    template <class Index>
+    template<class Index>
     static std::pair<int, int> SideOf(const Index *w, int s)
     {
         const int a = w[s], b = w[(s + 1) % 3];
@@ -27,7 +27,7 @@ namespace YOLTGeometrySortDetail
     // A stable counting sort: forEach(emit) calls emit(key, value) for every
     // item in order, twice; afterwards the values of key k are
     // values[first[k]] .. values[first[k + 1] - 1], in item order.
-    template <class ForEach>
+    template<class ForEach>
     static void GroupByKey(int nKeys, ForEach forEach, std::vector<int> &first, std::vector<int> &values)
     {
         first.assign(static_cast<size_t>(nKeys) + 1, 0);
@@ -70,7 +70,7 @@ namespace YOLTGeometrySortDetail
     // Sides are grouped by their lower vertex (a stable counting sort), so that
     // within a group a pair is matched through a table indexed by the higher
     // vertex; edges are then numbered in order of first appearance.
-    template <class Index>
+    template<class Index>
     static SEdgeList BuildEdgesHashedT(const Index *pwIndices, int nTriangles)
     {
         SEdgeList r;
@@ -81,24 +81,28 @@ namespace YOLTGeometrySortDetail
             nVertices = std::max(nVertices, static_cast<int>(pwIndices[i]) + 1);
 
         std::vector<int> first, sides;
-        GroupByKey(nVertices, [&](auto emit) {
-            for (int t = 0; t < nTriangles; ++t)
+        GroupByKey(
+            nVertices,
+            [&](auto emit)
             {
-                const Index *w = pwIndices + 3 * static_cast<size_t>(t);
-                if (IsDegenerate(w))
-                    continue;
-                for (int s = 0; s < 3; ++s)
-                    emit(SideOf(w, s).first, 3 * t + s);
-            }
-        }, first, sides);
+                for (int t = 0; t < nTriangles; ++t)
+                {
+                    const Index *w = pwIndices + 3 * static_cast<size_t>(t);
+                    if (IsDegenerate(w))
+                        continue;
+                    for (int s = 0; s < 3; ++s)
+                        emit(SideOf(w, s).first, 3 * t + s);
+                }
+            },
+            first, sides);
 
         // Each side first names the earliest side of the same pair.
         struct SMark
         {
-            int nLower;   // lower vertex of the group that last met this higher vertex
-            int nSide;    // that group's first side to it
+            int nLower; // lower vertex of the group that last met this higher vertex
+            int nSide;  // that group's first side to it
         };
-        std::vector<SMark> mark(nVertices, SMark{ -1, -1 });
+        std::vector<SMark> mark(nVertices, SMark{-1, -1});
         for (int a = 0; a < nVertices; ++a)
         {
             for (int i = first[a]; i < first[a + 1]; ++i)
@@ -106,7 +110,7 @@ namespace YOLTGeometrySortDetail
                 const int nSide = sides[i];
                 SMark &m = mark[SideOf(pwIndices + 3 * static_cast<size_t>(nSide / 3), nSide % 3).second];
                 if (m.nLower != a)
-                    m = { a, nSide };
+                    m = {a, nSide};
                 r.pnEdgeOfSide[nSide] = m.nSide;
             }
         }
@@ -114,7 +118,7 @@ namespace YOLTGeometrySortDetail
         {
             const int nRep = r.pnEdgeOfSide[i];
             if (nRep < 0)
-                continue;   // side of a degenerate triangle
+                continue; // side of a degenerate triangle
             int e;
             if (static_cast<size_t>(nRep) == i)
             {
@@ -124,7 +128,7 @@ namespace YOLTGeometrySortDetail
             }
             else
             {
-                e = r.pnEdgeOfSide[nRep];   // numbered already: nRep < i
+                e = r.pnEdgeOfSide[nRep]; // numbered already: nRep < i
             }
             ++r.pnEdgeCount[e];
             r.pnEdgeOfSide[i] = e;
@@ -144,23 +148,23 @@ namespace
 
     struct SVtx
     {
-        int nFirst = 0;   // first entry in the triangle reference array
-        int nTotal = 0;   // triangles that use the vertex
-        int nFree  = 0;   // of those, not written out yet
-        int nSlot  = -1;  // position in the vertex pool, -1 when in no mesh
+        int nFirst = 0; // first entry in the triangle reference array
+        int nTotal = 0; // triangles that use the vertex
+        int nFree = 0;  // of those, not written out yet
+        int nSlot = -1; // position in the vertex pool, -1 when in no mesh
     };
 
     // Padded to 32 bytes so that a record never straddles a cache line.
     struct alignas(32) STri
     {
-        int  anV[3] = { -1, -1, -1 };
-        int  anEdge[3] = { -1, -1, -1 };
+        int anV[3] = {-1, -1, -1};
+        int anEdge[3] = {-1, -1, -1};
         bool bUsed = false;
     };
 
     struct SEdg
     {
-        int nFree = 0;    // triangles on the edge not written out yet
+        int nFree = 0; // triangles on the edge not written out yet
     };
 
     // A connected group of vertices: a range of the vertex pool.
@@ -168,7 +172,7 @@ namespace
     {
         int nStart = 0;
         int nCount = 0;
-        int nScan = 0;    // large meshes: pool positions before this have no free triangle
+        int nScan = 0; // large meshes: pool positions before this have no free triangle
     };
 
     // A set of pool positions with an ordered search for the next member: a
@@ -234,13 +238,13 @@ namespace
         struct SLocalEdge
         {
             int nEdge;
-            int nCount;   // triangles of this option on the edge
+            int nCount; // triangles of this option on the edge
         };
 
         // With nVertices 0 the option keeps no vertex membership (no UsingVertex).
         CBlockOption(int nVertexLimit, int nTriangleLimit, int nVertices, int nTriangles)
-            : m_nVertexLimit(nVertexLimit), m_nTriangleLimit(nTriangleLimit),
-              m_vertexStamp(nVertices, 0), m_triangleStamp(nTriangles, 0)
+            : m_nVertexLimit(nVertexLimit), m_nTriangleLimit(nTriangleLimit), m_vertexStamp(nVertices, 0),
+              m_triangleStamp(nTriangles, 0)
         {
             m_verts.reserve(nVertexLimit);
             m_edges.reserve(3 * static_cast<size_t>(nTriangleLimit));
@@ -294,10 +298,7 @@ namespace
         }
         bool Contains(int t) const { return m_triangleStamp[t] == m_nGeneration; }
         bool IsEmpty() const { return m_verts.empty() && m_edges.empty() && m_tris.empty(); }
-        bool IsFull() const
-        {
-            return m_nVertexLimit - VertexCount() < 3 || TriangleCount() == m_nTriangleLimit;
-        }
+        bool IsFull() const { return m_nVertexLimit - VertexCount() < 3 || TriangleCount() == m_nTriangleLimit; }
 
         void AddVertex(int v)
         {
@@ -354,7 +355,7 @@ namespace
                 }
             }
             assert(m_edges.size() < 3 * static_cast<size_t>(m_nTriangleLimit));
-            m_edges.push_back({ e, 1 });
+            m_edges.push_back({e, 1});
         }
 
         int m_nVertexLimit;
@@ -368,15 +369,14 @@ namespace
     };
 
     // The working state of one sort: the mesh (CObject) and the block builder (CBlock).
-    template <class Index>
+    template<class Index>
     class CSorter
     {
     public:
         CSorter(const Index *pnCorners, int nVertices, int nTriangles, int nVertexLimit, int nTriangleLimit)
             : m_nVertexLimit(nVertexLimit), m_nTriangleLimit(nTriangleLimit),
               m_work(nVertexLimit, nTriangleLimit, nVertices, nTriangles),
-              m_best(nVertexLimit, nTriangleLimit, nVertices, nTriangles),
-              m_scratchA(3, nTriangleLimit, 0, nTriangles),
+              m_best(nVertexLimit, nTriangleLimit, nVertices, nTriangles), m_scratchA(3, nTriangleLimit, 0, nTriangles),
               m_scratchB(3, nTriangleLimit, 0, nTriangles)
         {
             BuildObject(pnCorners, nVertices, nTriangles);
@@ -448,22 +448,26 @@ namespace
                     m_degenerate.insert(m_degenerate.end(), w, w + 3);
             }
             std::vector<int> first, vtxTris;
-            YOLTGeometrySortDetail::GroupByKey(nVertices, [&](auto emit) {
-                for (int t = 0; t < nTriangles; ++t)
+            YOLTGeometrySortDetail::GroupByKey(
+                nVertices,
+                [&](auto emit)
                 {
-                    const Index *w = pnCorners + 3 * static_cast<size_t>(t);
-                    if (IsDegenerate(w))
-                        continue;
-                    for (int c = 0; c < 3; ++c)
-                        emit(static_cast<int>(w[c]), t);
-                }
-            }, first, vtxTris);
+                    for (int t = 0; t < nTriangles; ++t)
+                    {
+                        const Index *w = pnCorners + 3 * static_cast<size_t>(t);
+                        if (IsDegenerate(w))
+                            continue;
+                        for (int c = 0; c < 3; ++c)
+                            emit(static_cast<int>(w[c]), t);
+                    }
+                },
+                first, vtxTris);
 
             // Connected meshes, grown breadth first from each vertex in no mesh yet.
             // Vertices are numbered as they are found, and a vertex's turn in the
             // search is its number: so the triangles are numbered and the per-vertex
             // triangle arrays written in the same pass.
-            std::vector<int> order;   // internal vertex -> input vertex
+            std::vector<int> order; // internal vertex -> input vertex
             order.reserve(nVertices);
             std::vector<int> internalVertex(nVertices, -1);
             m_vtx.assign(nVertices, SVtx());
@@ -513,7 +517,7 @@ namespace
                 mesh.nCount = static_cast<int>(order.size()) - nStart;
                 mesh.nScan = nStart;
                 if (mesh.nCount <= 2)
-                    continue;   // isolated vertices belong to no mesh
+                    continue; // isolated vertices belong to no mesh
                 for (int i = nStart; i < nStart + mesh.nCount; ++i)
                     m_vtx[i].nSlot = i;
                 if (mesh.nCount < m_nVertexLimit)
@@ -622,7 +626,7 @@ namespace
             for (int v : dropped)
                 PlaceVertex(v, nSlot++);
             if (!kept.empty())
-                FileSmall({ m.nStart, static_cast<int>(kept.size()) });
+                FileSmall({m.nStart, static_cast<int>(kept.size())});
         }
 
         // Moves the vertices of a closed piece out of the last large mesh.
@@ -633,10 +637,10 @@ namespace
             for (int i = 0; i < n; ++i)
             {
                 assert(m_vtx[verts[i]].nSlot >= m.nStart + i && m_vtx[verts[i]].nSlot < m.nStart + m.nCount);
-                assert(m_vtx[verts[i]].nFree > 0 && m_vtx[verts[i]].nSlot >= m.nScan);   // keeps nScan valid
+                assert(m_vtx[verts[i]].nFree > 0 && m_vtx[verts[i]].nSlot >= m.nScan); // keeps nScan valid
                 SwapSlots(m.nStart + i, m_vtx[verts[i]].nSlot);
             }
-            FileSmall({ m.nStart, n });
+            FileSmall({m.nStart, n});
             m.nStart += n;
             m.nCount -= n;
             if (m.nCount < m_nVertexLimit)
@@ -670,14 +674,14 @@ namespace
         struct STrial
         {
             int nSeed = -1;
-            uint32_t nGeneration = 0;   // 0 once dropped
+            uint32_t nGeneration = 0; // 0 once dropped
             bool bFull = false;
             SRank sRank = {};
             std::vector<int> verts, tris;
             std::vector<CBlockOption::SLocalEdge> edges;
         };
 
-        SRank RankOf(const CBlockOption &o) const { return { o.VertexCount(), o.TriangleCount(), ClosedEdgeDelta(o) }; }
+        SRank RankOf(const CBlockOption &o) const { return {o.VertexCount(), o.TriangleCount(), ClosedEdgeDelta(o)}; }
 
         // +1 when A's triangles per vertex beat B's by more than 0.1, -1 the other
         // way round, 0 when the ratios tie.
@@ -686,7 +690,7 @@ namespace
             const float inf = std::numeric_limits<float>::infinity();
             const float fRatioA = nVerticesA ? static_cast<float>(nTrianglesA) / static_cast<float>(nVerticesA) : inf;
             const float fRatioB = nVerticesB ? static_cast<float>(nTrianglesB) / static_cast<float>(nVerticesB) : inf;
-            const float fDiff = fRatioA - fRatioB;   // NaN when both are infinite
+            const float fDiff = fRatioA - fRatioB; // NaN when both are infinite
             if (std::fabs(fDiff) > 0.1f)
                 return fRatioA > fRatioB ? 1 : -1;
             return 0;
@@ -797,15 +801,15 @@ namespace
                         SAppraisal &memo = m_appraisals[*t];
                         if (memo.nStep == m_nStep &&
                             (memo.nVertices < 0 ||
-                             CompareRatios(memo.nVertices, memo.nTriangles,
-                                           best.pOption->VertexCount(), best.pOption->TriangleCount()) < 0))
+                             CompareRatios(memo.nVertices, memo.nTriangles, best.pOption->VertexCount(),
+                                           best.pOption->TriangleCount()) < 0))
                             continue;
                         if (!Appraise(*t, w, *pCandidate))
                         {
-                            memo = { m_nStep, -1, 0 };
+                            memo = {m_nStep, -1, 0};
                             continue;
                         }
-                        memo = { m_nStep, pCandidate->VertexCount(), pCandidate->TriangleCount() };
+                        memo = {m_nStep, pCandidate->VertexCount(), pCandidate->TriangleCount()};
                         int nDelta = 0;
                         bool bDelta = false;
                         if (!best.pOption || IsBetterThan(*pCandidate, best, nDelta, bDelta))
@@ -895,7 +899,7 @@ namespace
                     nNode = static_cast<int>(m_readers.size());
                     m_readers.emplace_back();
                 }
-                m_readers[nNode] = { nSlot, trial.nGeneration, m_readerHead[w] };
+                m_readers[nNode] = {nSlot, trial.nGeneration, m_readerHead[w]};
                 m_readerHead[w] = nNode;
             }
             return trial;
@@ -919,7 +923,7 @@ namespace
             {
                 SReader &r = m_readers[nNode];
                 STrial &trial = m_trials[r.nSlot];
-                if (trial.nGeneration == r.nGeneration)   // else dropped already
+                if (trial.nGeneration == r.nGeneration) // else dropped already
                 {
                     trial.nGeneration = 0;
                     m_trialOf[trial.nSeed] = -1;
@@ -1025,10 +1029,9 @@ namespace
                 while (nRoom > 2 && nSize >= 3)
                 {
                     std::vector<SMesh> &list = m_small[nSize - 3];
-                    if (list.empty() ||
-                        UnusedTriangles(list.back()) > m_nTriangleLimit - m_best.TriangleCount())
+                    if (list.empty() || UnusedTriangles(list.back()) > m_nTriangleLimit - m_best.TriangleCount())
                     {
-                        --nSize;   // a mesh whose triangles overflow the block is taken in parts below
+                        --nSize; // a mesh whose triangles overflow the block is taken in parts below
                         continue;
                     }
                     AddMesh(m_best, list.back());
@@ -1083,30 +1086,30 @@ namespace
         std::vector<STri> m_tris;
         std::vector<SEdg> m_edges;
         std::vector<int> m_pool;
-        std::vector<std::vector<SMesh>> m_small;   // list k: meshes of k + 3 vertices
+        std::vector<std::vector<SMesh>> m_small; // list k: meshes of k + 3 vertices
         std::vector<SMesh> m_large;
         CSlotSet m_singles;
-        std::vector<int> m_kept, m_dropped;   // scratch of ResizeMesh
+        std::vector<int> m_kept, m_dropped; // scratch of ResizeMesh
 
         // Per triangle, its appraisal in the current growth step of AddBestTriangles.
         struct SAppraisal
         {
             uint32_t nStep = 0;
-            int nVertices = 0;    // of the candidate, -1 when rejected
+            int nVertices = 0; // of the candidate, -1 when rejected
             int nTriangles = 0;
         };
         std::vector<SAppraisal> m_appraisals;
         uint32_t m_nStep = 0;
-        std::vector<Index> m_degenerate;    // corners of the degenerate triangles, in list order
-        std::vector<int> m_internalTri;     // input triangle -> internal number, -1 when degenerate
-        std::vector<int> m_origVertex;      // internal vertex -> input vertex
+        std::vector<Index> m_degenerate; // corners of the degenerate triangles, in list order
+        std::vector<int> m_internalTri;  // input triangle -> internal number, -1 when degenerate
+        std::vector<int> m_origVertex;   // internal vertex -> input vertex
         CBlockOption m_work, m_best, m_scratchA, m_scratchB;
 
         // Trial blocks of large-mesh seeds. A trial reads only the state of the
         // vertices it records (their free counts, their triangles' used flags and
         // the free counts of edges between them), so it stays valid until one of
         // those vertices takes part in an output triangle.
-        std::vector<int> m_trialOf;         // per vertex: its cached trial, or -1
+        std::vector<int> m_trialOf; // per vertex: its cached trial, or -1
         std::vector<STrial> m_trials;
         std::vector<int> m_freeTrials;
         // Per vertex, a list of the trials that read it; the nodes live in one pool.
@@ -1114,21 +1117,21 @@ namespace
         {
             int nSlot;
             uint32_t nGeneration;
-            int nNext;                      // next node of the list, -1 at its end
+            int nNext; // next node of the list, -1 at its end
         };
         std::vector<SReader> m_readers;
-        std::vector<int> m_readerHead;      // per vertex: first node, or -1
-        int m_nFreeReader = -1;             // first unused node, or -1
+        std::vector<int> m_readerHead; // per vertex: first node, or -1
+        int m_nFreeReader = -1;        // first unused node, or -1
         uint32_t m_nTrialGeneration = 0;
         bool m_bRecording = false;
         std::vector<uint32_t> m_recordStamp;
         uint32_t m_nRecordStamp = 0;
         std::vector<int> m_recorded;
-        int m_nBestSeed = -1;               // seed of the best full trial of this Fill, or -1
+        int m_nBestSeed = -1; // seed of the best full trial of this Fill, or -1
         SRank m_sBestRank = {};
     };
 
-    template <class Index>
+    template<class Index>
     void RenumberVertices(unsigned char *pVertexData, Index *pwIndices, int nStride, int nVertices, int nTriangles)
     {
         const size_t nStrideBytes = static_cast<size_t>(nStride);
@@ -1159,11 +1162,11 @@ namespace
             std::memcpy(pVertexData, newData.data(), newData.size());
     }
 
-    template <class Index>
-    bool GeometrySort(void *pVertexData, Index *pwIndices, int nStride, int nVertices, int nTriangles,
-                      int nVertexLimit, int nTriangleLimit, uint32_t dwFlags)
+    template<class Index>
+    bool GeometrySort(void *pVertexData, Index *pwIndices, int nStride, int nVertices, int nTriangles, int nVertexLimit,
+                      int nTriangleLimit, uint32_t dwFlags)
     {
-        const bool bSort     = (dwFlags & 1u) != 0;
+        const bool bSort = (dwFlags & 1u) != 0;
         const bool bRenumber = (dwFlags & 2u) == 0;
         if (nVertices < 0 || nTriangles < 0 || nTriangles > std::numeric_limits<int>::max() / 3 ||
             (nTriangles > 0 && !pwIndices))
@@ -1182,7 +1185,8 @@ namespace
         {
             // Limits beyond what the mesh can reach behave as these do, and bound the storage.
             const int nVLimit = static_cast<int>(std::min<int64_t>(nVertexLimit, static_cast<int64_t>(nVertices) + 3));
-            const int nTLimit = static_cast<int>(std::min<int64_t>(nTriangleLimit, static_cast<int64_t>(nTriangles) + 1));
+            const int nTLimit =
+                static_cast<int>(std::min<int64_t>(nTriangleLimit, static_cast<int64_t>(nTriangles) + 1));
             CSorter<Index> sorter(pwIndices, nVertices, nTriangles, nVLimit, nTLimit);
             sorter.Sort(pwIndices);
         }

@@ -1,6 +1,5 @@
 // Vertex-cache triangle sorter: greedy growth of triangle blocks bounded by a vertex and a triangle count.
-#ifndef YOLTTRIANGLESORTER_H
-#define YOLTTRIANGLESORTER_H
+#pragma once
 
 #include <cstdint>
 #include <vector>
@@ -13,26 +12,12 @@
 // and in input order. Flags 3 sort the triangles and leave the vertices alone.
 // Returns false, changing nothing, for an index at or beyond nVertices or for
 // arguments that cannot describe a mesh.
-bool YOLTGeometrySort(
-    void           *pVertexData,
-    unsigned short *pwIndices,
-    int             nStride,
-    int             nVertices,
-    int             nTriangles,
-    int             nVertexLimit,
-    int             nTriangleLimit,
-    uint32_t        dwFlags);
+bool YOLTGeometrySort(void *pVertexData, unsigned short *pwIndices, int nStride, int nVertices, int nTriangles,
+                      int nVertexLimit, int nTriangleLimit, uint32_t dwFlags);
 
 // The same for 32-bit indices (meshes of more than 65536 vertices).
-bool YOLTGeometrySort(
-    void           *pVertexData,
-    uint32_t       *pnIndices,
-    int             nStride,
-    int             nVertices,
-    int             nTriangles,
-    int             nVertexLimit,
-    int             nTriangleLimit,
-    uint32_t        dwFlags);
+bool YOLTGeometrySort(void *pVertexData, uint32_t *pnIndices, int nStride, int nVertices, int nTriangles,
+                      int nVertexLimit, int nTriangleLimit, uint32_t dwFlags);
 
 namespace YOLTGeometrySortDetail
 {
@@ -51,5 +36,3 @@ namespace YOLTGeometrySortDetail
     SEdgeList BuildEdgesHashed(const unsigned short *pwIndices, int nTriangles);
     SEdgeList BuildEdgesScan(const unsigned short *pwIndices, int nTriangles);
 }
-
-#endif

@@ -12,14 +12,14 @@
 
 namespace
 {
-    template <class Index>
+    template<class Index>
     bool IsDegenerate(const Index *w)
     {
         return w[0] == w[1] || w[1] == w[2] || w[2] == w[0];
     }
 
     // Side of w that runs from a to b, or -1.
-    template <class Index>
+    template<class Index>
     int FindSide(const Index *w, int64_t a, int64_t b)
     {
         for (int s = 0; s < 3; ++s)
@@ -40,16 +40,16 @@ namespace
         return (static_cast<uint64_t>(a) << 32) | b;
     }
 
-    template <class Index>
+    template<class Index>
     std::vector<int> BuildAdjacency(const Index *pwIndices, uint32_t nTriangles)
     {
         struct SSideList
         {
-            size_t nHead = 0;                         // entries before it are all paired
-            std::vector<std::pair<int, int>> sides;   // (triangle, side) in triangle order
+            size_t nHead = 0;                       // entries before it are all paired
+            std::vector<std::pair<int, int>> sides; // (triangle, side) in triangle order
         };
         std::vector<int> nbr(3 * static_cast<size_t>(nTriangles), -1);
-        std::unordered_map<uint64_t, SSideList> open;   // unpaired sides by direction
+        std::unordered_map<uint64_t, SSideList> open; // unpaired sides by direction
         open.reserve(3 * static_cast<size_t>(nTriangles));
         for (size_t i = 0; i < nTriangles; ++i)
         {
@@ -170,10 +170,10 @@ namespace
     // Hot per-triangle state, 32 bytes; the corners live apart.
     struct CTri
     {
-        int  nPrev = -1, nNext = -1;
-        int  nSavedPrev = -1, nSavedNext = -1;
-        int  anNbr[3] = { -1, -1, -1 };
-        bool bParity = true;        // may head a strip (even position)
+        int nPrev = -1, nNext = -1;
+        int nSavedPrev = -1, nSavedNext = -1;
+        int anNbr[3] = {-1, -1, -1};
+        bool bParity = true; // may head a strip (even position)
         bool bSavedParity = true;
         bool bInGrowth = false;
 
@@ -198,10 +198,7 @@ namespace
             nNext = nSavedNext;
             bParity = bSavedParity;
         }
-        int NeighbourCount() const
-        {
-            return (anNbr[0] >= 0) + (anNbr[1] >= 0) + (anNbr[2] >= 0);
-        }
+        int NeighbourCount() const { return (anNbr[0] >= 0) + (anNbr[1] >= 0) + (anNbr[2] >= 0); }
     };
 
     // Working numbers for the triangles, chosen so that neighbours lie close in
@@ -212,8 +209,8 @@ namespace
     // working numbers.
     struct SRenumbering
     {
-        std::vector<int> toWork;   // list position -> working number
-        std::vector<int> toList;   // working number -> list position
+        std::vector<int> toWork; // list position -> working number
+        std::vector<int> toList; // working number -> list position
 
         explicit SRenumbering(const std::vector<int> &adjacency)
             : toWork(adjacency.size() / 3, -1), toList(adjacency.size() / 3)
@@ -284,8 +281,10 @@ namespace
     {
     public:
         CStrip(const std::vector<int> &adjacency, const SRenumbering &order)
-            : m_order(order), m_tris(order.toList.size()), m_memos{ std::vector<SEndMemo>(order.toList.size()), std::vector<SEndMemo>(order.toList.size()) },
-              m_generations{ std::vector<uint32_t>(order.toList.size(), 1), std::vector<uint32_t>(order.toList.size(), 1) },
+            : m_order(order), m_tris(order.toList.size()), m_memos{std::vector<SEndMemo>(order.toList.size()),
+                                                                   std::vector<SEndMemo>(order.toList.size())},
+              m_generations{std::vector<uint32_t>(order.toList.size(), 1),
+                            std::vector<uint32_t>(order.toList.size(), 1)},
               m_nStrips(static_cast<int64_t>(order.toList.size()))
         {
             m_scratch.reserve(m_tris.size());
@@ -342,7 +341,7 @@ namespace
                 for (size_t t = 0; t < order.size(); ++t)
                 {
                     const uint32_t r1 = random.Next();
-                    order[t] = { r1 * random.Next(), static_cast<int>(t) };   // list order
+                    order[t] = {r1 * random.Next(), static_cast<int>(t)}; // list order
                 }
                 SortByKey(order, sorted);
                 const int nLimit = nPass % 2 == 0 ? 0 : -1;
@@ -383,7 +382,7 @@ namespace
                     toOld.push_back(u);
                 }
             }
-            for (int t = 0; t < n; ++t)   // only for a chain without a head, which cannot occur
+            for (int t = 0; t < n; ++t) // only for a chain without a head, which cannot occur
             {
                 if (toNew[t] < 0)
                 {
@@ -418,8 +417,8 @@ namespace
                 m_memos[k].swap(memos);
                 m_generations[k].swap(generations);
             }
-            m_lastGrown = { renumbered(m_lastGrown.nStart), renumbered(m_lastGrown.nTail),
-                            renumbered(m_lastGrown.nBeforeTail) };
+            m_lastGrown = {renumbered(m_lastGrown.nStart), renumbered(m_lastGrown.nTail),
+                           renumbered(m_lastGrown.nBeforeTail)};
             for (size_t i = 0; i < toOld.size(); ++i)
                 toOld[i] = m_order.toList[toOld[i]];
             m_order.toList.swap(toOld);
@@ -468,7 +467,7 @@ namespace
         uint32_t StripCount() const { return static_cast<uint32_t>(m_nStrips); }
 
         // Writes the strips, heads in list order.
-        template <class Index>
+        template<class Index>
         void Output(const Index *pwIndices, std::vector<uint32_t> &indices, std::vector<uint32_t> &lengths) const
         {
             indices.clear();
@@ -486,7 +485,7 @@ namespace
                     lengths.push_back(1);
                     continue;
                 }
-                static const int anStart[3][2] = { { 2, 0 }, { 0, 1 }, { 1, 2 } };
+                static const int anStart[3][2] = {{2, 0}, {0, 1}, {1, 2}};
                 const int e = head.EdgeFromAdjTri(head.nNext);
                 assert(e >= 0);
                 indices.push_back(corners(h)[anStart[e][0]]);
@@ -535,10 +534,7 @@ namespace
             return !memo.bFar && Holds(memo, k);
         }
 
-        int Step(int t, int k) const
-        {
-            return k == 0 ? m_tris[t].nSavedNext : m_tris[t].nSavedPrev;
-        }
+        int Step(int t, int k) const { return k == 0 ? m_tris[t].nSavedNext : m_tris[t].nSavedPrev; }
 
         void Relinked(int t)
         {
@@ -560,7 +556,7 @@ namespace
             std::vector<uint32_t> &generations = m_generations[k];
             if (HoldsEnd(t, k))
                 return &memos[t];
-            m_walk.clear();     // triangles walked, and the first triangle of every stretch jumped (negated - 1)
+            m_walk.clear(); // triangles walked, and the first triangle of every stretch jumped (negated - 1)
             int nSteps = 0, u = t;
             bool bFound = false;
             SEndMemo end;
@@ -569,7 +565,7 @@ namespace
                 const SEndMemo &memo = memos[u];
                 if (Holds(memo, k) && !memo.bFar)
                 {
-                    end = memo;   // remembered end: distance of u
+                    end = memo; // remembered end: distance of u
                     bFound = true;
                     break;
                 }
@@ -591,7 +587,7 @@ namespace
                 const int v = Step(u, k);
                 if (v < 0)
                 {
-                    end = { u, -1, generations[u], false };   // u ends the strip
+                    end = {u, -1, generations[u], false}; // u ends the strip
                     bFound = true;
                     break;
                 }
@@ -611,7 +607,7 @@ namespace
                     for (int nDistance = 0; i > 0 && m_walk[i - 1] >= 0; ++nDistance)
                     {
                         --i;
-                        memos[m_walk[i]] = { nLast, nDistance, generations[nLast], true };
+                        memos[m_walk[i]] = {nLast, nDistance, generations[nLast], true};
                     }
                 }
                 return nullptr;
@@ -636,7 +632,7 @@ namespace
                         break;
                 }
             }
-            int nDistance = end.nDistance;   // -1 when the end itself is the last on the path
+            int nDistance = end.nDistance; // -1 when the end itself is the last on the path
             end.nGeneration = generations[end.nEnd];
             for (size_t i = m_path.size(); i-- > 0;)
             {
@@ -684,7 +680,7 @@ namespace
             return -1;
         }
 
-        template <class Op>
+        template<class Op>
         void WalkGrowth(Op op)
         {
             for (int s : m_scratch)
@@ -753,7 +749,7 @@ namespace
         // True when pred holds for a triangle this growth may have relinked: one
         // taken, or a neighbour in the strips it was taken from (the triangles
         // WalkGrowth cements or restores).
-        template <class Pred>
+        template<class Pred>
         bool MayHaveRelinked(Pred pred) const
         {
             for (int s : m_scratch)
@@ -770,7 +766,8 @@ namespace
         // its committed strip, so that the committed tail is the current one.
         bool TailIsIntact(int t, const SEndMemo &tail) const
         {
-            const auto onPath = [&](int y) {
+            const auto onPath = [&](int y)
+            {
                 if (y < 0 || y == t)
                     return false;
                 const SEndMemo &memo = m_memos[0][y];
@@ -880,12 +877,12 @@ namespace
                     T.bInGrowth = true;
                     T.bParity = d;
                     m_scratch.push_back(t);
-                    m_runs.push_back({ t, nHead, nRun });
+                    m_runs.push_back({t, nHead, nRun});
                     m_nRunInterior += static_cast<size_t>(nRun - 1);
                     const bool dHead = (nRun % 2 == 0) == d;
                     CTri &H = m_tris[nHead];
                     assert(H.nPrev < 0 && H.nNext == h1);
-                    --c;   // the head is left alone
+                    --c; // the head is left alone
                     H.nPrev = h1;
                     H.nNext = -1;
                     H.bInGrowth = true;
@@ -905,7 +902,7 @@ namespace
                     int last, beforeLast;
                     if (!FindTail(t, p < 0, last, beforeLast))
                     {
-                        bCommit = false;   // too long to follow
+                        bCommit = false; // too long to follow
                         break;
                     }
                     if (T.nPrev >= 0)
@@ -947,7 +944,7 @@ namespace
                 const int x = T.anNbr[a];
                 if (c > nLimit + kMaxExcess || Taken() >= kMaxGrowthSteps)
                 {
-                    bCommit = false;   // not worth following further
+                    bCommit = false; // not worth following further
                     break;
                 }
                 if (x < 0 || m_tris[x].bInGrowth || (!m_runs.empty() && InRun(x)))
@@ -982,10 +979,12 @@ namespace
             }
             LinkRuns();
             m_bRelinked = true;
-            WalkGrowth([this](CTri &tri) {
-                tri.Cement();
-                Relinked(static_cast<int>(&tri - m_tris.data()));
-            });
+            WalkGrowth(
+                [this](CTri &tri)
+                {
+                    tri.Cement();
+                    Relinked(static_cast<int>(&tri - m_tris.data()));
+                });
             for (int u : m_runTris)
             {
                 m_tris[u].Cement();
@@ -994,7 +993,7 @@ namespace
             // The grown strip runs from the start to the last triangle taken;
             // remembered until the next commit.
             const int nTail = m_scratch.back();
-            m_lastGrown = { nStart, nTail, m_tris[nTail].nPrev };
+            m_lastGrown = {nStart, nTail, m_tris[nTail].nPrev};
             if (nTail == nStart)
                 m_lastGrown.nStart = -1;
             if (c == 0)
@@ -1003,7 +1002,7 @@ namespace
             return true;
         }
 
-        SRenumbering m_order;   // moved along the strips as they change
+        SRenumbering m_order; // moved along the strips as they change
         std::vector<CTri> m_tris;
         struct SLastGrown
         {
@@ -1011,22 +1010,22 @@ namespace
         } m_lastGrown;
         struct SRun
         {
-            int nFirst, nHead, nDistance;   // first triangle taken, head, triangles before the first
+            int nFirst, nHead, nDistance; // first triangle taken, head, triangles before the first
         };
-        std::vector<SRun> m_runs;           // reversed runs of the current growth
-        size_t m_nRunInterior = 0;          // triangles inside them
+        std::vector<SRun> m_runs;  // reversed runs of the current growth
+        size_t m_nRunInterior = 0; // triangles inside them
         std::vector<int> m_runTris;
         std::vector<SEndMemo> m_memos[2];
         std::vector<uint32_t> m_generations[2];
         std::vector<int> m_path;
         std::vector<int> m_walk;
         int64_t m_nStrips;
-        bool m_bRelinked = false;   // strips changed since the last renumbering
+        bool m_bRelinked = false; // strips changed since the last renumbering
         std::vector<int> m_scratch;
     };
 
     // Hands a vector over as a block of the C allocator.
-    template <class T>
+    template<class T>
     T *ToHeap(const std::vector<T> &v)
     {
         T *p = static_cast<T *>(std::malloc(std::max<size_t>(1, v.size()) * sizeof(T)));
@@ -1038,9 +1037,9 @@ namespace
 
 namespace
 {
-    template <class Index>
-    bool TriStrip(Index **ppwStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount,
-                  const Index *pwIndices, uint32_t nTriangles)
+    template<class Index>
+    bool TriStrip(Index **ppwStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount, const Index *pwIndices,
+                  uint32_t nTriangles)
     {
         if (!ppwStrips || !ppnStripLengths || !pnStripCount)
             return false;
@@ -1063,7 +1062,7 @@ namespace
         for (uint32_t nSeed = 0; nSeed < 5; ++nSeed)
         {
             if (nSeed > 0)
-                strip = started;   // reuses the memory of the previous seed
+                strip = started; // reuses the memory of the previous seed
             strip.StripImprove(nSeed);
             strip.Output(pwIndices, indices, lengths);
             if (nSeed == 0 || lengths.size() < bestLengths.size())
@@ -1081,7 +1080,8 @@ namespace
             std::free(pnLengths);
             return false;
         }
-        std::transform(bestIndices.begin(), bestIndices.end(), pwStrips, [](uint32_t v) { return static_cast<Index>(v); });
+        std::transform(bestIndices.begin(), bestIndices.end(), pwStrips,
+                       [](uint32_t v) { return static_cast<Index>(v); });
         *ppwStrips = pwStrips;
         *ppnStripLengths = pnLengths;
         *pnStripCount = static_cast<uint32_t>(bestLengths.size());
@@ -1089,14 +1089,14 @@ namespace
     }
 }
 
-bool YOLTTriStrip(uint16_t **ppwStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount,
-                  const uint16_t *pwIndices, uint32_t nTriangles)
+bool YOLTTriStrip(uint16_t **ppwStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount, const uint16_t *pwIndices,
+                  uint32_t nTriangles)
 {
     return TriStrip(ppwStrips, ppnStripLengths, pnStripCount, pwIndices, nTriangles);
 }
 
-bool YOLTTriStrip(uint32_t **ppnStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount,
-                  const uint32_t *pnIndices, uint32_t nTriangles)
+bool YOLTTriStrip(uint32_t **ppnStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount, const uint32_t *pnIndices,
+                  uint32_t nTriangles)
 {
     return TriStrip(ppnStrips, ppnStripLengths, pnStripCount, pnIndices, nTriangles);
 }

@@ -1,6 +1,5 @@
 // Triangle stripper: greedy strip growth with undoable trials and randomised improvement passes.
-#ifndef YOLTTRIANGLESTRIPPER_H
-#define YOLTTRIANGLESTRIPPER_H
+#pragma once
 
 #include <cstdint>
 #include <vector>
@@ -11,12 +10,12 @@
 // triangles of each strip; *pnStripCount is the number of strips. A triangle that
 // repeats a vertex is a strip of its own. The result is the same on every run.
 // Returns false (outputs null and 0) when the input cannot be read or memory runs out.
-bool YOLTTriStrip(uint16_t **ppwStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount,
-                  const uint16_t *pwIndices, uint32_t nTriangles);
+bool YOLTTriStrip(uint16_t **ppwStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount, const uint16_t *pwIndices,
+                  uint32_t nTriangles);
 
 // The same for 32-bit indices (meshes of more than 65536 vertices).
-bool YOLTTriStrip(uint32_t **ppnStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount,
-                  const uint32_t *pnIndices, uint32_t nTriangles);
+bool YOLTTriStrip(uint32_t **ppnStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount, const uint32_t *pnIndices,
+                  uint32_t nTriangles);
 
 // Rewrites a triangle list in place in strip order, keeping every triangle's winding.
 // Returns false, leaving the list unchanged, when stripping fails.
@@ -32,5 +31,3 @@ namespace YOLTTriStripDetail
     std::vector<int> BuildAdjacencyHashed(const uint16_t *pwIndices, uint32_t nTriangles);
     std::vector<int> BuildAdjacencyScan(const uint16_t *pwIndices, uint32_t nTriangles);
 }
-
-#endif

@@ -57,8 +57,7 @@ YOLTMat3::YOLTMat3(const float *pf)
         f[i] = pf[i];
 }
 
-YOLTMat3::YOLTMat3(const YOLTMat4 &m)
-    : f{m.f[0], m.f[1], m.f[2], m.f[4], m.f[5], m.f[6], m.f[8], m.f[9], m.f[10]}
+YOLTMat3::YOLTMat3(const YOLTMat4 &m) : f{m.f[0], m.f[1], m.f[2], m.f[4], m.f[5], m.f[6], m.f[8], m.f[9], m.f[10]}
 {
 }
 
@@ -172,17 +171,16 @@ YOLTMat4 YOLTMat4::operator*(const YOLTMat4 &B) const
     YOLTMat4 r;
     for (int row = 0; row < 4; ++row)
         for (int i = 0; i < 4; ++i)
-            r.f[4 * row + i] = B.f[4 * row + 0] * f[0 + i] + B.f[4 * row + 1] * f[4 + i] +
-                               B.f[4 * row + 2] * f[8 + i] + B.f[4 * row + 3] * f[12 + i];
+            r.f[4 * row + i] = B.f[4 * row + 0] * f[0 + i] + B.f[4 * row + 1] * f[4 + i] + B.f[4 * row + 2] * f[8 + i] +
+                               B.f[4 * row + 3] * f[12 + i];
     return r;
 }
 
 YOLTVec4 YOLTMat4::operator*(const YOLTVec4 &v) const
 {
-    return YOLTVec4(f[0] * v.x + f[4] * v.y + f[8] * v.z + f[12] * v.w,
-                    f[1] * v.x + f[5] * v.y + f[9] * v.z + f[13] * v.w,
-                    f[2] * v.x + f[6] * v.y + f[10] * v.z + f[14] * v.w,
-                    f[3] * v.x + f[7] * v.y + f[11] * v.z + f[15] * v.w);
+    return YOLTVec4(
+        f[0] * v.x + f[4] * v.y + f[8] * v.z + f[12] * v.w, f[1] * v.x + f[5] * v.y + f[9] * v.z + f[13] * v.w,
+        f[2] * v.x + f[6] * v.y + f[10] * v.z + f[14] * v.w, f[3] * v.x + f[7] * v.y + f[11] * v.z + f[15] * v.w);
 }
 
 bool YOLTMat4::operator==(const YOLTMat4 &m) const

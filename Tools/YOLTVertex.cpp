@@ -7,223 +7,230 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-template <typename T>
-T Load(const void* p, uint32_t i)
+namespace
 {
-    T v;
-    memcpy(&v, static_cast<const unsigned char*>(p) + i * sizeof(T), sizeof(T));
-    return v;
-}
 
-template <typename T>
-void Store(void* p, uint32_t i, T v)
-{
-    memcpy(static_cast<unsigned char*>(p) + i * sizeof(T), &v, sizeof(T));
-}
+    template<typename T>
+    T Load(const void *p, uint32_t i)
+    {
+        T v;
+        memcpy(&v, static_cast<const unsigned char *>(p) + i * sizeof(T), sizeof(T));
+        return v;
+    }
 
-// Truncation toward zero, saturated to [nMin, nMax]; NaN gives 0.
-int32_t TruncSat(float f, int32_t nMin, int32_t nMax)
-{
-    if (!(f == f))
-        return 0;
-    if (f >= float(nMax))
-        return nMax;
-    if (f <= float(nMin))
-        return nMin;
-    const int32_t n = static_cast<int32_t>(f);
-    return n > nMax ? nMax : (n < nMin ? nMin : n);
-}
+    template<typename T>
+    void Store(void *p, uint32_t i, T v)
+    {
+        memcpy(static_cast<unsigned char *>(p) + i * sizeof(T), &v, sizeof(T));
+    }
 
-int32_t TruncInt(float f)
-{
-    return TruncSat(f, INT32_MIN, INT32_MAX);
-}
+    // Truncation toward zero, saturated to [nMin, nMax]; NaN gives 0.
+    int32_t TruncSat(float f, int32_t nMin, int32_t nMax)
+    {
+        if (!(f == f))
+            return 0;
+        if (f >= float(nMax))
+            return nMax;
+        if (f <= float(nMin))
+            return nMin;
+        const int32_t n = static_cast<int32_t>(f);
+        return n > nMax ? nMax : (n < nMin ? nMin : n);
+    }
 
-// Colour byte of a normalised value.
-uint32_t ColourByte(float f)
-{
-    const float fScaled = f * 255.0f;
-    if (fScaled > 255.0f)
-        return 255;
-    return fScaled > 0.0f ? uint32_t(fScaled) : 0;
-}
+    int32_t TruncInt(float f)
+    {
+        return TruncSat(f, INT32_MIN, INT32_MAX);
+    }
 
-uint32_t ColourByteUnscaled(float f)
-{
-    if (f > 255.0f)
-        return 255;
-    return f > 0.0f ? uint32_t(f) : 0;
-}
+    // Colour byte of a normalised value.
+    uint32_t ColourByte(float f)
+    {
+        const float fScaled = f * 255.0f;
+        if (fScaled > 255.0f)
+            return 255;
+        return fScaled > 0.0f ? uint32_t(fScaled) : 0;
+    }
 
-const float g_f1Over255 = 1.0f / 255.0f;
-const float g_f1Over511 = 1.0f / 511.0f;
-const float g_f1Over65536 = 1.0f / 65536.0f;
+    uint32_t ColourByteUnscaled(float f)
+    {
+        if (f > 255.0f)
+            return 255;
+        return f > 0.0f ? uint32_t(f) : 0;
+    }
 
-int32_t Dec3NField(uint32_t w, int nShift)
-{
-    const int32_t n = int32_t((w >> nShift) & 0x3FF);
-    return n >= 512 ? n - 1024 : n;
-}
+    const float g_f1Over255 = 1.0f / 255.0f;
+    const float g_f1Over511 = 1.0f / 511.0f;
+    const float g_f1Over65536 = 1.0f / 65536.0f;
+
+    int32_t Dec3NField(uint32_t w, int nShift)
+    {
+        const int32_t n = int32_t((w >> nShift) & 0x3FF);
+        return n >= 512 ? n - 1024 : n;
+    }
 
 } // namespace
 
-void YOLTVertexRead(YOLTVECTOR4f& vOut, const void* pElement, EYOLTDataType eType, uint32_t nValues)
+void YOLTVertexRead(YOLTVECTOR4f &vOut, const void *pElement, EYOLTDataType eType, uint32_t nValues)
 {
     float af[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     if (nValues > 4)
         nValues = 4;
-    switch (eType) {
-    case EYOLTDataTypeFloat:
-        for (uint32_t i = 0; i < nValues; ++i)
-            af[i] = Load<float>(pElement, i);
-        break;
-    case EYOLTDataTypeInt:
-        for (uint32_t i = 0; i < nValues; ++i)
-            af[i] = float(Load<int32_t>(pElement, i));
-        break;
-    case EYOLTDataTypeUnsignedShort:
-        for (uint32_t i = 0; i < nValues; ++i)
-            af[i] = float(Load<uint16_t>(pElement, i));
-        break;
-    case EYOLTDataTypeRGBA: {
-        const uint32_t w = Load<uint32_t>(pElement, 0);
-        af[0] = float((w >> 24) & 255) * g_f1Over255;
-        af[1] = float((w >> 16) & 255) * g_f1Over255;
-        af[2] = float((w >> 8) & 255) * g_f1Over255;
-        af[3] = float(w & 255) * g_f1Over255;
-        break;
-    }
-    case EYOLTDataTypeARGB:
-    case EYOLTDataTypeD3DCOLOR: {
-        const uint32_t w = Load<uint32_t>(pElement, 0);
-        af[0] = float((w >> 16) & 255) * g_f1Over255;
-        af[1] = float((w >> 8) & 255) * g_f1Over255;
-        af[2] = float(w & 255) * g_f1Over255;
-        af[3] = float((w >> 24) & 255) * g_f1Over255;
-        break;
-    }
-    case EYOLTDataTypeUBYTE4: {
-        const uint32_t w = Load<uint32_t>(pElement, 0);
-        for (int i = 0; i < 4; ++i)
-            af[i] = float((w >> (8 * i)) & 255);
-        break;
-    }
-    case EYOLTDataTypeDEC3N: {
-        const uint32_t w = Load<uint32_t>(pElement, 0);
-        for (int i = 0; i < 3; ++i)
-            af[i] = float(Dec3NField(w, 10 * i)) * g_f1Over511;
-        break;
-    }
-    case EYOLTDataTypeFixed16_16:
-        for (uint32_t i = 0; i < nValues; ++i)
-            af[i] = float(Load<int32_t>(pElement, i)) * g_f1Over65536;
-        break;
-    case EYOLTDataTypeUnsignedByte:
-        for (uint32_t i = 0; i < nValues; ++i)
-            af[i] = float(Load<uint8_t>(pElement, i));
-        break;
-    case EYOLTDataTypeShort:
-        for (uint32_t i = 0; i < nValues; ++i)
-            af[i] = float(Load<int16_t>(pElement, i));
-        break;
-    case EYOLTDataTypeShortNorm:
-        for (uint32_t i = 0; i < nValues; ++i)
-            af[i] = float(Load<int16_t>(pElement, i)) / 32767.0f;
-        break;
-    case EYOLTDataTypeByte:
-        for (uint32_t i = 0; i < nValues; ++i)
-            af[i] = float(Load<int8_t>(pElement, i));
-        break;
-    case EYOLTDataTypeByteNorm:
-        for (uint32_t i = 0; i < nValues; ++i)
-            af[i] = float(Load<int8_t>(pElement, i)) / 127.0f;
-        break;
-    default:
-        break;
+    switch (eType)
+    {
+        case EYOLTDataTypeFloat:
+            for (uint32_t i = 0; i < nValues; ++i)
+                af[i] = Load<float>(pElement, i);
+            break;
+        case EYOLTDataTypeInt:
+            for (uint32_t i = 0; i < nValues; ++i)
+                af[i] = float(Load<int32_t>(pElement, i));
+            break;
+        case EYOLTDataTypeUnsignedShort:
+            for (uint32_t i = 0; i < nValues; ++i)
+                af[i] = float(Load<uint16_t>(pElement, i));
+            break;
+        case EYOLTDataTypeRGBA:
+        {
+            const uint32_t w = Load<uint32_t>(pElement, 0);
+            af[0] = float((w >> 24) & 255) * g_f1Over255;
+            af[1] = float((w >> 16) & 255) * g_f1Over255;
+            af[2] = float((w >> 8) & 255) * g_f1Over255;
+            af[3] = float(w & 255) * g_f1Over255;
+            break;
+        }
+        case EYOLTDataTypeARGB:
+        case EYOLTDataTypeD3DCOLOR:
+        {
+            const uint32_t w = Load<uint32_t>(pElement, 0);
+            af[0] = float((w >> 16) & 255) * g_f1Over255;
+            af[1] = float((w >> 8) & 255) * g_f1Over255;
+            af[2] = float(w & 255) * g_f1Over255;
+            af[3] = float((w >> 24) & 255) * g_f1Over255;
+            break;
+        }
+        case EYOLTDataTypeUBYTE4:
+        {
+            const uint32_t w = Load<uint32_t>(pElement, 0);
+            for (int i = 0; i < 4; ++i)
+                af[i] = float((w >> (8 * i)) & 255);
+            break;
+        }
+        case EYOLTDataTypeDEC3N:
+        {
+            const uint32_t w = Load<uint32_t>(pElement, 0);
+            for (int i = 0; i < 3; ++i)
+                af[i] = float(Dec3NField(w, 10 * i)) * g_f1Over511;
+            break;
+        }
+        case EYOLTDataTypeFixed16_16:
+            for (uint32_t i = 0; i < nValues; ++i)
+                af[i] = float(Load<int32_t>(pElement, i)) * g_f1Over65536;
+            break;
+        case EYOLTDataTypeUnsignedByte:
+            for (uint32_t i = 0; i < nValues; ++i)
+                af[i] = float(Load<uint8_t>(pElement, i));
+            break;
+        case EYOLTDataTypeShort:
+            for (uint32_t i = 0; i < nValues; ++i)
+                af[i] = float(Load<int16_t>(pElement, i));
+            break;
+        case EYOLTDataTypeShortNorm:
+            for (uint32_t i = 0; i < nValues; ++i)
+                af[i] = float(Load<int16_t>(pElement, i)) / 32767.0f;
+            break;
+        case EYOLTDataTypeByte:
+            for (uint32_t i = 0; i < nValues; ++i)
+                af[i] = float(Load<int8_t>(pElement, i));
+            break;
+        case EYOLTDataTypeByteNorm:
+            for (uint32_t i = 0; i < nValues; ++i)
+                af[i] = float(Load<int8_t>(pElement, i)) / 127.0f;
+            break;
+        default: break;
     }
     vOut = {af[0], af[1], af[2], af[3]};
 }
 
-void YOLTVertexWrite(void* pElement, EYOLTDataType eType, uint32_t nValues, const YOLTVECTOR4f& vIn)
+void YOLTVertexWrite(void *pElement, EYOLTDataType eType, uint32_t nValues, const YOLTVECTOR4f &vIn)
 {
     const float af[4] = {vIn.x, vIn.y, vIn.z, vIn.w};
     if (nValues > 4)
         nValues = 4;
-    switch (eType) {
-    case EYOLTDataTypeFloat:
-        for (uint32_t i = 0; i < nValues; ++i)
-            Store<float>(pElement, i, af[i]);
-        break;
-    case EYOLTDataTypeInt:
-        for (uint32_t i = 0; i < nValues; ++i)
-            Store<int32_t>(pElement, i, TruncInt(af[i]));
-        break;
-    case EYOLTDataTypeUnsignedShort:
-        for (uint32_t i = 0; i < nValues; ++i)
-            Store<uint16_t>(pElement, i, uint16_t(uint32_t(TruncInt(af[i])) & 0xFFFF));
-        break;
-    case EYOLTDataTypeRGBA:
-    case EYOLTDataTypeARGB:
-    case EYOLTDataTypeD3DCOLOR:
-    case EYOLTDataTypeUBYTE4: {
-        uint32_t c[4] = {0, 0, 0, 0};
-        for (uint32_t i = 0; i < nValues; ++i)
-            c[i] = eType == EYOLTDataTypeUBYTE4 ? ColourByteUnscaled(af[i]) : ColourByte(af[i]);
-        uint32_t w;
-        if (eType == EYOLTDataTypeRGBA)
-            w = c[0] << 24 | c[1] << 16 | c[2] << 8 | c[3];
-        else if (eType == EYOLTDataTypeUBYTE4)
-            w = c[3] << 24 | c[2] << 16 | c[1] << 8 | c[0];
-        else
-            w = c[3] << 24 | c[0] << 16 | c[1] << 8 | c[2];
-        Store<uint32_t>(pElement, 0, w);
-        break;
-    }
-    case EYOLTDataTypeDEC3N: {
-        uint32_t w = 0;
-        for (uint32_t i = 0; i < nValues && i < 3; ++i)
-            w |= (uint32_t(TruncSat(af[i] * 511.0f, -511, 511)) & 0x3FF) << (10 * i);
-        Store<uint32_t>(pElement, 0, w);
-        break;
-    }
-    case EYOLTDataTypeFixed16_16:
-        for (uint32_t i = 0; i < nValues; ++i)
-            Store<int32_t>(pElement, i, TruncInt(af[i] * 65536.0f));
-        break;
-    case EYOLTDataTypeUnsignedByte:
-        for (uint32_t i = 0; i < nValues; ++i)
-            Store<uint8_t>(pElement, i, uint8_t(uint32_t(TruncInt(af[i])) & 0xFF));
-        break;
-    case EYOLTDataTypeShort:
-        for (uint32_t i = 0; i < nValues; ++i)
-            Store<int16_t>(pElement, i, int16_t(TruncSat(af[i], INT16_MIN, INT16_MAX)));
-        break;
-    case EYOLTDataTypeShortNorm:
-        for (uint32_t i = 0; i < nValues; ++i)
-            Store<int16_t>(pElement, i, int16_t(TruncSat(af[i] * 32767.0f, -32767, 32767)));
-        break;
-    case EYOLTDataTypeByte:
-        for (uint32_t i = 0; i < nValues; ++i)
-            Store<uint8_t>(pElement, i, uint8_t(uint32_t(TruncInt(af[i])) & 0xFF));
-        break;
-    case EYOLTDataTypeByteNorm:
-        for (uint32_t i = 0; i < nValues; ++i)
-            Store<int8_t>(pElement, i, int8_t(TruncSat(af[i] * 127.0f, -127, 127)));
-        break;
-    default:
-        break;
+    switch (eType)
+    {
+        case EYOLTDataTypeFloat:
+            for (uint32_t i = 0; i < nValues; ++i)
+                Store<float>(pElement, i, af[i]);
+            break;
+        case EYOLTDataTypeInt:
+            for (uint32_t i = 0; i < nValues; ++i)
+                Store<int32_t>(pElement, i, TruncInt(af[i]));
+            break;
+        case EYOLTDataTypeUnsignedShort:
+            for (uint32_t i = 0; i < nValues; ++i)
+                Store<uint16_t>(pElement, i, uint16_t(uint32_t(TruncInt(af[i])) & 0xFFFF));
+            break;
+        case EYOLTDataTypeRGBA:
+        case EYOLTDataTypeARGB:
+        case EYOLTDataTypeD3DCOLOR:
+        case EYOLTDataTypeUBYTE4:
+        {
+            uint32_t c[4] = {0, 0, 0, 0};
+            for (uint32_t i = 0; i < nValues; ++i)
+                c[i] = eType == EYOLTDataTypeUBYTE4 ? ColourByteUnscaled(af[i]) : ColourByte(af[i]);
+            uint32_t w;
+            if (eType == EYOLTDataTypeRGBA)
+                w = c[0] << 24 | c[1] << 16 | c[2] << 8 | c[3];
+            else if (eType == EYOLTDataTypeUBYTE4)
+                w = c[3] << 24 | c[2] << 16 | c[1] << 8 | c[0];
+            else
+                w = c[3] << 24 | c[0] << 16 | c[1] << 8 | c[2];
+            Store<uint32_t>(pElement, 0, w);
+            break;
+        }
+        case EYOLTDataTypeDEC3N:
+        {
+            uint32_t w = 0;
+            for (uint32_t i = 0; i < nValues && i < 3; ++i)
+                w |= (uint32_t(TruncSat(af[i] * 511.0f, -511, 511)) & 0x3FF) << (10 * i);
+            Store<uint32_t>(pElement, 0, w);
+            break;
+        }
+        case EYOLTDataTypeFixed16_16:
+            for (uint32_t i = 0; i < nValues; ++i)
+                Store<int32_t>(pElement, i, TruncInt(af[i] * 65536.0f));
+            break;
+        case EYOLTDataTypeUnsignedByte:
+            for (uint32_t i = 0; i < nValues; ++i)
+                Store<uint8_t>(pElement, i, uint8_t(uint32_t(TruncInt(af[i])) & 0xFF));
+            break;
+        case EYOLTDataTypeShort:
+            for (uint32_t i = 0; i < nValues; ++i)
+                Store<int16_t>(pElement, i, int16_t(TruncSat(af[i], INT16_MIN, INT16_MAX)));
+            break;
+        case EYOLTDataTypeShortNorm:
+            for (uint32_t i = 0; i < nValues; ++i)
+                Store<int16_t>(pElement, i, int16_t(TruncSat(af[i] * 32767.0f, -32767, 32767)));
+            break;
+        case EYOLTDataTypeByte:
+            for (uint32_t i = 0; i < nValues; ++i)
+                Store<uint8_t>(pElement, i, uint8_t(uint32_t(TruncInt(af[i])) & 0xFF));
+            break;
+        case EYOLTDataTypeByteNorm:
+            for (uint32_t i = 0; i < nValues; ++i)
+                Store<int8_t>(pElement, i, int8_t(TruncSat(af[i] * 127.0f, -127, 127)));
+            break;
+        default: break;
     }
 }
 
-void YOLTVertexRead(uint32_t& nOut, const void* pElement, EYOLTDataType eType)
+void YOLTVertexRead(uint32_t &nOut, const void *pElement, EYOLTDataType eType)
 {
     if (eType == EYOLTDataTypeUnsignedShort)
         nOut = Load<uint16_t>(pElement, 0);
 }
 
-void YOLTVertexWrite(void* pElement, EYOLTDataType eType, uint32_t nValue)
+void YOLTVertexWrite(void *pElement, EYOLTDataType eType, uint32_t nValue)
 {
     if (eType == EYOLTDataTypeUnsignedShort)
         Store<uint16_t>(pElement, 0, uint16_t(nValue & 0xFFFF));
@@ -231,58 +238,61 @@ void YOLTVertexWrite(void* pElement, EYOLTDataType eType, uint32_t nValue)
 
 // ---- Tangent space ----
 
-namespace {
-
-YOLTVECTOR3f Sub(const float* a, const float* b)
+namespace
 {
-    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
 
-float Dot(const YOLTVECTOR3f& a, const YOLTVECTOR3f& b)
-{
-    return YOLTMatrixVec3DotProductF(a, b);
-}
+    YOLTVECTOR3f Sub(const float *a, const float *b)
+    {
+        return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    }
 
-bool IsZero(const YOLTVECTOR3f& v)
-{
-    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
-}
+    float Dot(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b)
+    {
+        return YOLTMatrixVec3DotProductF(a, b);
+    }
 
-// Normalises v; false (v unchanged) when its length is 0 or not finite.
-bool SafeNormalize(YOLTVECTOR3f& v)
-{
-    const float fLength = YOLTMatrixVec3LengthF(v);
-    if (!(fLength > 0.0f) || !std::isfinite(fLength))
-        return false;
-    YOLTMatrixVec3NormalizeF(v, v);
-    return true;
-}
+    bool IsZero(const YOLTVECTOR3f &v)
+    {
+        return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+    }
 
-// Some unit frame perpendicular to the normal, for a vertex whose corners gave none.
-void FallbackFrame(const YOLTVECTOR3f& vNormal, YOLTVECTOR3f& vTangent, YOLTVECTOR3f& vBinormal)
-{
-    YOLTVECTOR3f n = vNormal;
-    if (!SafeNormalize(n))
-        n = {0.0f, 0.0f, 1.0f};
-    const YOLTVECTOR3f vAxis = std::fabs(n.x) < 0.9f ? YOLTVECTOR3f{1.0f, 0.0f, 0.0f} : YOLTVECTOR3f{0.0f, 1.0f, 0.0f};
-    YOLTMatrixVec3CrossProductF(vBinormal, n, vAxis);
-    SafeNormalize(vBinormal);
-    YOLTMatrixVec3CrossProductF(vTangent, vBinormal, n);
-    SafeNormalize(vTangent);
-}
+    // Normalises v; false (v unchanged) when its length is 0 or not finite.
+    bool SafeNormalize(YOLTVECTOR3f &v)
+    {
+        const float fLength = YOLTMatrixVec3LengthF(v);
+        if (!(fLength > 0.0f) || !std::isfinite(fLength))
+            return false;
+        YOLTMatrixVec3NormalizeF(v, v);
+        return true;
+    }
 
-struct SContribution {
-    YOLTVECTOR3f vTangent;
-    YOLTVECTOR3f vBinormal;
-    uint32_t nTriangle;
-    bool bZero;   // a degenerate corner: joins any group, adds nothing
-};
+    // Some unit frame perpendicular to the normal, for a vertex whose corners gave none.
+    void FallbackFrame(const YOLTVECTOR3f &vNormal, YOLTVECTOR3f &vTangent, YOLTVECTOR3f &vBinormal)
+    {
+        YOLTVECTOR3f n = vNormal;
+        if (!SafeNormalize(n))
+            n = {0.0f, 0.0f, 1.0f};
+        const YOLTVECTOR3f vAxis =
+            std::fabs(n.x) < 0.9f ? YOLTVECTOR3f{1.0f, 0.0f, 0.0f} : YOLTVECTOR3f{0.0f, 1.0f, 0.0f};
+        YOLTMatrixVec3CrossProductF(vBinormal, n, vAxis);
+        SafeNormalize(vBinormal);
+        YOLTMatrixVec3CrossProductF(vTangent, vBinormal, n);
+        SafeNormalize(vTangent);
+    }
+
+    struct SContribution
+    {
+        YOLTVECTOR3f vTangent;
+        YOLTVECTOR3f vBinormal;
+        uint32_t nTriangle;
+        bool bZero; // a degenerate corner: joins any group, adds nothing
+    };
 
 } // namespace
 
-void YOLTVertexTangentBitangent(YOLTVECTOR3f& vTangent, YOLTVECTOR3f& vBinormal, const YOLTVECTOR3f& vNormal,
-                                const float* pfPosA, const float* pfPosB, const float* pfPosC,
-                                const float* pfUVA, const float* pfUVB, const float* pfUVC)
+void YOLTVertexTangentBitangent(YOLTVECTOR3f &vTangent, YOLTVECTOR3f &vBinormal, const YOLTVECTOR3f &vNormal,
+                                const float *pfPosA, const float *pfPosB, const float *pfPosC, const float *pfUVA,
+                                const float *pfUVB, const float *pfUVC)
 {
     const YOLTVECTOR3f vZero = {0.0f, 0.0f, 0.0f};
     vTangent = vBinormal = vZero;
@@ -296,11 +306,16 @@ void YOLTVertexTangentBitangent(YOLTVECTOR3f& vTangent, YOLTVECTOR3f& vBinormal,
     YOLTVECTOR3f v;
     if (duB == 0.0f && duC == 0.0f)
         return;
-    if (duB == 0.0f) {
+    if (duB == 0.0f)
+    {
         v = dvB < 0.0f ? YOLTVECTOR3f{-eB.x, -eB.y, -eB.z} : eB;
-    } else if (duC == 0.0f) {
+    }
+    else if (duC == 0.0f)
+    {
         v = dvC < 0.0f ? YOLTVECTOR3f{-eC.x, -eC.y, -eC.z} : eC;
-    } else {
+    }
+    else
+    {
         const float k = -duB / duC;
         v = {eB.x + k * eC.x, eB.y + k * eC.y, eB.z + k * eC.z};
         if (dvB + k * dvC < 0.0f)
@@ -313,21 +328,19 @@ void YOLTVertexTangentBitangent(YOLTVECTOR3f& vTangent, YOLTVECTOR3f& vBinormal,
     YOLTMatrixVec3CrossProductF(t, vNormal, v);
     YOLTMatrixVec3CrossProductF(b, t, vNormal);
     if (duB * dvC > dvB * duC)
-        t = {-t.x, -t.y, -t.z};   // mirrored mapping; the binormal keeps its sign
+        t = {-t.x, -t.y, -t.z}; // mirrored mapping; the binormal keeps its sign
     if (!SafeNormalize(t) || !SafeNormalize(b))
         return;
     vTangent = t;
     vBinormal = b;
 }
 
-int YOLTVertexGenerateTangentSpace(int* pnVertexCountOut, unsigned char** ppVertexOut, uint16_t* pwIndices,
-                                   int nVertexCountIn, const unsigned char* pVertexIn, int nStride,
-                                   int nPositionOffset, EYOLTDataType ePositionType,
-                                   int nNormalOffset, EYOLTDataType eNormalType,
-                                   int nUVOffset, EYOLTDataType eUVType,
-                                   int nTangentOffset, EYOLTDataType eTangentType,
-                                   int nBinormalOffset, EYOLTDataType eBinormalType,
-                                   int nTriangles, float fSplitThreshold)
+int YOLTVertexGenerateTangentSpace(int *pnVertexCountOut, unsigned char **ppVertexOut, uint16_t *pwIndices,
+                                   int nVertexCountIn, const unsigned char *pVertexIn, int nStride, int nPositionOffset,
+                                   EYOLTDataType ePositionType, int nNormalOffset, EYOLTDataType eNormalType,
+                                   int nUVOffset, EYOLTDataType eUVType, int nTangentOffset, EYOLTDataType eTangentType,
+                                   int nBinormalOffset, EYOLTDataType eBinormalType, int nTriangles,
+                                   float fSplitThreshold)
 {
     *pnVertexCountOut = 0;
     *ppVertexOut = nullptr;
@@ -335,7 +348,8 @@ int YOLTVertexGenerateTangentSpace(int* pnVertexCountOut, unsigned char** ppVert
         return 1;
     const size_t nVertices = size_t(nVertexCountIn), nTris = size_t(nTriangles), nVertexSize = size_t(nStride);
 
-    auto read = [&](uint32_t nVertex, int nOffset, EYOLTDataType eType, float* pf, uint32_t nValues) {
+    auto read = [&](uint32_t nVertex, int nOffset, EYOLTDataType eType, float *pf, uint32_t nValues)
+    {
         YOLTVECTOR4f v;
         YOLTVertexRead(v, pVertexIn + nVertex * nVertexSize + nOffset, eType, nValues);
         pf[0] = v.x;
@@ -345,7 +359,8 @@ int YOLTVertexGenerateTangentSpace(int* pnVertexCountOut, unsigned char** ppVert
 
     // Contributions grouped by vertex, each vertex's in triangle order.
     std::vector<uint32_t> vFirst(nVertices + 1, 0);
-    for (size_t i = 0; i < nTris * 3; ++i) {
+    for (size_t i = 0; i < nTris * 3; ++i)
+    {
         if (pwIndices[i] >= nVertices)
             return 1;
         ++vFirst[pwIndices[i] + 1];
@@ -355,22 +370,25 @@ int YOLTVertexGenerateTangentSpace(int* pnVertexCountOut, unsigned char** ppVert
     std::vector<SContribution> vContributions(nTris * 3);
     std::vector<uint32_t> vFill(vFirst.begin(), vFirst.end() - 1);
 
-    for (uint32_t t = 0; t < nTris; ++t) {
+    for (uint32_t t = 0; t < nTris; ++t)
+    {
         const uint32_t an[3] = {pwIndices[3 * t], pwIndices[3 * t + 1], pwIndices[3 * t + 2]};
         if (an[0] == an[1] || an[1] == an[2] || an[0] == an[2])
             return 1;
         float afPos[3][3], afNormal[3][3], afUV[3][3];
-        for (int c = 0; c < 3; ++c) {
+        for (int c = 0; c < 3; ++c)
+        {
             read(an[c], nPositionOffset, ePositionType, afPos[c], 3);
             read(an[c], nNormalOffset, eNormalType, afNormal[c], 3);
-            read(an[c], nUVOffset, eUVType, afUV[c], 2);   // only u and v: the set may end the vertex
+            read(an[c], nUVOffset, eUVType, afUV[c], 2); // only u and v: the set may end the vertex
         }
-        for (int c = 0; c < 3; ++c) {
+        for (int c = 0; c < 3; ++c)
+        {
             const int b = (c + 1) % 3, d = (c + 2) % 3;
-            SContribution& s = vContributions[vFill[an[c]]++];
+            SContribution &s = vContributions[vFill[an[c]]++];
             const YOLTVECTOR3f vNormal = {afNormal[c][0], afNormal[c][1], afNormal[c][2]};
-            YOLTVertexTangentBitangent(s.vTangent, s.vBinormal, vNormal, afPos[c], afPos[b], afPos[d], afUV[c],
-                                       afUV[b], afUV[d]);
+            YOLTVertexTangentBitangent(s.vTangent, s.vBinormal, vNormal, afPos[c], afPos[b], afPos[d], afUV[c], afUV[b],
+                                       afUV[d]);
             s.nTriangle = t;
             s.bZero = IsZero(s.vTangent) || IsZero(s.vBinormal);
         }
@@ -380,26 +398,32 @@ int YOLTVertexGenerateTangentSpace(int* pnVertexCountOut, unsigned char** ppVert
     std::vector<uint16_t> vNewIndices(pwIndices, pwIndices + nTris * 3);
     std::vector<std::vector<uint32_t>> vGroups;
     uint32_t nOut = 0;
-    for (uint32_t j = 0; j < nVertices; ++j) {
+    for (uint32_t j = 0; j < nVertices; ++j)
+    {
         // Group the vertex's corners: a corner joins the first group all of whose
         // members it agrees with, in tangent and in binormal.
         vGroups.clear();
-        for (uint32_t k = vFirst[j]; k < vFirst[j + 1]; ++k) {
-            const SContribution& sk = vContributions[k];
+        for (uint32_t k = vFirst[j]; k < vFirst[j + 1]; ++k)
+        {
+            const SContribution &sk = vContributions[k];
             bool bPlaced = false;
-            for (std::vector<uint32_t>& vGroup : vGroups) {
+            for (std::vector<uint32_t> &vGroup : vGroups)
+            {
                 bool bAccept = true;
-                for (uint32_t m : vGroup) {
-                    const SContribution& sm = vContributions[m];
+                for (uint32_t m : vGroup)
+                {
+                    const SContribution &sm = vContributions[m];
                     if (sk.bZero || sm.bZero)
                         continue;
                     if (Dot(sk.vTangent, sm.vTangent) < fSplitThreshold ||
-                        Dot(sk.vBinormal, sm.vBinormal) < fSplitThreshold) {
+                        Dot(sk.vBinormal, sm.vBinormal) < fSplitThreshold)
+                    {
                         bAccept = false;
                         break;
                     }
                 }
-                if (bAccept) {
+                if (bAccept)
+                {
                     vGroup.push_back(k);
                     bPlaced = true;
                     break;
@@ -409,20 +433,24 @@ int YOLTVertexGenerateTangentSpace(int* pnVertexCountOut, unsigned char** ppVert
                 vGroups.push_back({k});
         }
 
-        for (const std::vector<uint32_t>& vGroup : vGroups) {
+        for (const std::vector<uint32_t> &vGroup : vGroups)
+        {
             YOLTVECTOR3f vTangent = {0.0f, 0.0f, 0.0f}, vBinormal = {0.0f, 0.0f, 0.0f};
-            for (uint32_t m : vGroup) {
-                const SContribution& s = vContributions[m];
+            for (uint32_t m : vGroup)
+            {
+                const SContribution &s = vContributions[m];
                 vTangent = {vTangent.x + s.vTangent.x, vTangent.y + s.vTangent.y, vTangent.z + s.vTangent.z};
                 vBinormal = {vBinormal.x + s.vBinormal.x, vBinormal.y + s.vBinormal.y, vBinormal.z + s.vBinormal.z};
-                uint16_t* pw = &vNewIndices[3 * size_t(s.nTriangle)];
+                uint16_t *pw = &vNewIndices[3 * size_t(s.nTriangle)];
                 for (int c = 0; c < 3; ++c)
-                    if (pwIndices[3 * size_t(s.nTriangle) + c] == j) {
+                    if (pwIndices[3 * size_t(s.nTriangle) + c] == j)
+                    {
                         pw[c] = static_cast<uint16_t>(nOut);
                         break;
                     }
             }
-            if (!SafeNormalize(vTangent) || !SafeNormalize(vBinormal)) {
+            if (!SafeNormalize(vTangent) || !SafeNormalize(vBinormal))
+            {
                 float afNormal[3];
                 read(j, nNormalOffset, eNormalType, afNormal, 3);
                 FallbackFrame({afNormal[0], afNormal[1], afNormal[2]}, vTangent, vBinormal);
@@ -430,15 +458,14 @@ int YOLTVertexGenerateTangentSpace(int* pnVertexCountOut, unsigned char** ppVert
             if (nOut > 65535)
                 return 2;
             vOut.insert(vOut.end(), pVertexIn + j * nVertexSize, pVertexIn + (j + 1) * nVertexSize);
-            unsigned char* pVertex = vOut.data() + size_t(nOut) * nVertexSize;
+            unsigned char *pVertex = vOut.data() + size_t(nOut) * nVertexSize;
             YOLTVertexWrite(pVertex + nTangentOffset, eTangentType, 3, {vTangent.x, vTangent.y, vTangent.z, 0.0f});
-            YOLTVertexWrite(pVertex + nBinormalOffset, eBinormalType, 3,
-                            {vBinormal.x, vBinormal.y, vBinormal.z, 0.0f});
+            YOLTVertexWrite(pVertex + nBinormalOffset, eBinormalType, 3, {vBinormal.x, vBinormal.y, vBinormal.z, 0.0f});
             ++nOut;
         }
     }
 
-    unsigned char* pOut = nullptr;
+    unsigned char *pOut = nullptr;
     if (!SafeAlloc(pOut, vOut.size()) && !vOut.empty())
         return 1;
     if (!vOut.empty())

@@ -1,7 +1,6 @@
 // Vertex elements: conversion between every EYOLTDataType and four floats, and
 // per-vertex tangent frames for normal mapping.
-#ifndef YOLTVERTEX_H
-#define YOLTVERTEX_H
+#pragma once
 
 #include <cstdint>
 
@@ -10,33 +9,27 @@
 
 // Decodes one element of nValues values (at most 4; packed types ignore it).
 // Components not stored read as (0, 0, 0, 1).
-void YOLTVertexRead(YOLTVECTOR4f& vOut, const void* pElement, EYOLTDataType eType, uint32_t nValues);
+void YOLTVertexRead(YOLTVECTOR4f &vOut, const void *pElement, EYOLTDataType eType, uint32_t nValues);
 // Encodes the first nValues of vIn into one element; integers truncate toward zero
 // and saturate to the type's range.
-void YOLTVertexWrite(void* pElement, EYOLTDataType eType, uint32_t nValues, const YOLTVECTOR4f& vIn);
+void YOLTVertexWrite(void *pElement, EYOLTDataType eType, uint32_t nValues, const YOLTVECTOR4f &vIn);
 
 // Index forms: only type 3 (unsigned short) is read or written.
-void YOLTVertexRead(uint32_t& nOut, const void* pElement, EYOLTDataType eType);
-void YOLTVertexWrite(void* pElement, EYOLTDataType eType, uint32_t nValue);
+void YOLTVertexRead(uint32_t &nOut, const void *pElement, EYOLTDataType eType);
+void YOLTVertexWrite(void *pElement, EYOLTDataType eType, uint32_t nValue);
 
 // Tangent frame of triangle corner A, with B and C following it in triangle order.
-void YOLTVertexTangentBitangent(YOLTVECTOR3f& vTangent, YOLTVECTOR3f& vBinormal,
-                                const YOLTVECTOR3f& vNormal,
-                                const float* pfPosA, const float* pfPosB, const float* pfPosC,
-                                const float* pfUVA, const float* pfUVB, const float* pfUVC);
+void YOLTVertexTangentBitangent(YOLTVECTOR3f &vTangent, YOLTVECTOR3f &vBinormal, const YOLTVECTOR3f &vNormal,
+                                const float *pfPosA, const float *pfPosB, const float *pfPosC, const float *pfUVA,
+                                const float *pfUVB, const float *pfUVC);
 
 // Adds tangents and binormals to an indexed triangle list, splitting vertices whose
 // corner frames disagree by more than the threshold (a cosine). 0 success (the index
 // list is rewritten), 1 failure, 2 more than 65535 output vertices. The output block
 // is allocated with the C allocator and belongs to the caller in every case.
-int YOLTVertexGenerateTangentSpace(int* pnVertexCountOut, unsigned char** ppVertexOut,
-                                   uint16_t* pwIndices,
-                                   int nVertexCountIn, const unsigned char* pVertexIn, int nStride,
-                                   int nPositionOffset, EYOLTDataType ePositionType,
-                                   int nNormalOffset, EYOLTDataType eNormalType,
-                                   int nUVOffset, EYOLTDataType eUVType,
-                                   int nTangentOffset, EYOLTDataType eTangentType,
-                                   int nBinormalOffset, EYOLTDataType eBinormalType,
-                                   int nTriangles, float fSplitThreshold);
-
-#endif
+int YOLTVertexGenerateTangentSpace(int *pnVertexCountOut, unsigned char **ppVertexOut, uint16_t *pwIndices,
+                                   int nVertexCountIn, const unsigned char *pVertexIn, int nStride, int nPositionOffset,
+                                   EYOLTDataType ePositionType, int nNormalOffset, EYOLTDataType eNormalType,
+                                   int nUVOffset, EYOLTDataType eUVType, int nTangentOffset, EYOLTDataType eTangentType,
+                                   int nBinormalOffset, EYOLTDataType eBinormalType, int nTriangles,
+                                   float fSplitThreshold);

@@ -13,163 +13,163 @@
 
 namespace yolbench
 {
-namespace
-{
-
-bool loadPNG(const std::string& path, BenchImage& image, std::string& error)
-{
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str()))
+    namespace
     {
-        error = png.message;
-        return false;
-    }
-    image.hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    png.format = PNG_FORMAT_RGBA;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.rgba.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr))
-    {
-        error = png.message;
-        png_image_free(&png);
-        return false;
-    }
-    return true;
-}
 
-struct JPEGErrorManager
-{
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-void jpegErrorExit(j_common_ptr info)
-{
-    JPEGErrorManager* manager = reinterpret_cast<JPEGErrorManager*>(info->err);
-    (*info->err->format_message)(info, manager->message);
-    std::longjmp(manager->jump, 1);
-}
-
-// Kept free of C++ objects with destructors between setjmp and longjmp.
-bool decodeJPEG(std::FILE* file, BenchImage& image, std::string& error)
-{
-    jpeg_decompress_struct info;
-    JPEGErrorManager manager;
-    info.err = jpeg_std_error(&manager.base);
-    manager.base.error_exit = jpegErrorExit;
-    if (setjmp(manager.jump))
-    {
-        jpeg_destroy_decompress(&info);
-        error = manager.message;
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    image.width = static_cast<int>(info.output_width);
-    image.height = static_cast<int>(info.output_height);
-    image.hasAlpha = false;
-    image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 255);
-    std::vector<JSAMPLE> row(static_cast<size_t>(image.width) * 3);
-    while (info.output_scanline < info.output_height)
-    {
-        const size_t y = info.output_scanline;
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_read_scanlines(&info, rows, 1);
-        std::uint8_t* out = image.rgba.data() + y * image.width * 4;
-        for (int x = 0; x < image.width; ++x)
-            std::memcpy(out + 4 * x, row.data() + 3 * x, 3);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
-}
-
-double psnrOf(const BenchImage& a, const BenchImage& b, int firstChannel, int channels)
-{
-    if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size())
-        return std::numeric_limits<double>::quiet_NaN();
-    double sum = 0.0;
-    size_t count = 0;
-    for (size_t i = 0; i < a.rgba.size(); i += 4)
-    {
-        for (int c = firstChannel; c < firstChannel + channels; ++c)
+        bool loadPNG(const std::string &path, BenchImage &image, std::string &error)
         {
-            const double d = double(a.rgba[i + c]) - double(b.rgba[i + c]);
-            sum += d * d;
-            ++count;
+            png_image png;
+            std::memset(&png, 0, sizeof png);
+            png.version = PNG_IMAGE_VERSION;
+            if (!png_image_begin_read_from_file(&png, path.c_str()))
+            {
+                error = png.message;
+                return false;
+            }
+            image.hasAlpha = (png.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+            png.format = PNG_FORMAT_RGBA;
+            image.width = static_cast<int>(png.width);
+            image.height = static_cast<int>(png.height);
+            image.rgba.resize(PNG_IMAGE_SIZE(png));
+            if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr))
+            {
+                error = png.message;
+                png_image_free(&png);
+                return false;
+            }
+            return true;
         }
-    }
-    if (count == 0 || sum == 0.0)
-        return std::numeric_limits<double>::infinity();
-    const double mse = sum / double(count);
-    return 10.0 * std::log10(255.0 * 255.0 / mse);
-}
 
-} // namespace
+        struct JPEGErrorManager
+        {
+            jpeg_error_mgr base;
+            std::jmp_buf jump;
+            char message[JMSG_LENGTH_MAX];
+        };
 
-bool loadImage(const std::string& path, BenchImage& image, std::string& error)
-{
-    image = BenchImage();
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file)
+        void jpegErrorExit(j_common_ptr info)
+        {
+            JPEGErrorManager *manager = reinterpret_cast<JPEGErrorManager *>(info->err);
+            (*info->err->format_message)(info, manager->message);
+            std::longjmp(manager->jump, 1);
+        }
+
+        // Kept free of C++ objects with destructors between setjmp and longjmp.
+        bool decodeJPEG(std::FILE *file, BenchImage &image, std::string &error)
+        {
+            jpeg_decompress_struct info;
+            JPEGErrorManager manager;
+            info.err = jpeg_std_error(&manager.base);
+            manager.base.error_exit = jpegErrorExit;
+            if (setjmp(manager.jump))
+            {
+                jpeg_destroy_decompress(&info);
+                error = manager.message;
+                return false;
+            }
+            jpeg_create_decompress(&info);
+            jpeg_stdio_src(&info, file);
+            jpeg_read_header(&info, TRUE);
+            info.out_color_space = JCS_RGB;
+            jpeg_start_decompress(&info);
+            image.width = static_cast<int>(info.output_width);
+            image.height = static_cast<int>(info.output_height);
+            image.hasAlpha = false;
+            image.rgba.assign(static_cast<size_t>(image.width) * image.height * 4, 255);
+            std::vector<JSAMPLE> row(static_cast<size_t>(image.width) * 3);
+            while (info.output_scanline < info.output_height)
+            {
+                const size_t y = info.output_scanline;
+                JSAMPROW rows[1] = {row.data()};
+                jpeg_read_scanlines(&info, rows, 1);
+                std::uint8_t *out = image.rgba.data() + y * image.width * 4;
+                for (int x = 0; x < image.width; ++x)
+                    std::memcpy(out + 4 * x, row.data() + 3 * x, 3);
+            }
+            jpeg_finish_decompress(&info);
+            jpeg_destroy_decompress(&info);
+            return true;
+        }
+
+        double psnrOf(const BenchImage &a, const BenchImage &b, int firstChannel, int channels)
+        {
+            if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size())
+                return std::numeric_limits<double>::quiet_NaN();
+            double sum = 0.0;
+            size_t count = 0;
+            for (size_t i = 0; i < a.rgba.size(); i += 4)
+            {
+                for (int c = firstChannel; c < firstChannel + channels; ++c)
+                {
+                    const double d = double(a.rgba[i + c]) - double(b.rgba[i + c]);
+                    sum += d * d;
+                    ++count;
+                }
+            }
+            if (count == 0 || sum == 0.0)
+                return std::numeric_limits<double>::infinity();
+            const double mse = sum / double(count);
+            return 10.0 * std::log10(255.0 * 255.0 / mse);
+        }
+
+    } // namespace
+
+    bool loadImage(const std::string &path, BenchImage &image, std::string &error)
     {
-        error = "cannot open " + path;
+        image = BenchImage();
+        std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+        if (!file)
+        {
+            error = "cannot open " + path;
+            return false;
+        }
+        unsigned char magic[8] = {};
+        const size_t got = std::fread(magic, 1, sizeof magic, file.get());
+        if (got == 8 && png_sig_cmp(magic, 0, 8) == 0)
+        {
+            file.reset();
+            return loadPNG(path, image, error);
+        }
+        if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF)
+        {
+            std::rewind(file.get());
+            return decodeJPEG(file.get(), image, error);
+        }
+        error = path + ": neither PNG nor JPEG";
         return false;
     }
-    unsigned char magic[8] = {};
-    const size_t got = std::fread(magic, 1, sizeof magic, file.get());
-    if (got == 8 && png_sig_cmp(magic, 0, 8) == 0)
+
+    BenchImage crop(const BenchImage &image, int x, int y, int width, int height)
     {
-        file.reset();
-        return loadPNG(path, image, error);
+        BenchImage out;
+        x = std::max(0, std::min(x, image.width));
+        y = std::max(0, std::min(y, image.height));
+        out.width = std::max(0, std::min(width, image.width - x));
+        out.height = std::max(0, std::min(height, image.height - y));
+        out.hasAlpha = image.hasAlpha;
+        out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+        for (int row = 0; row < out.height; ++row)
+            std::memcpy(out.rgba.data() + static_cast<size_t>(row) * out.width * 4,
+                        image.rgba.data() + (static_cast<size_t>(y + row) * image.width + x) * 4,
+                        static_cast<size_t>(out.width) * 4);
+        return out;
     }
-    if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF)
+
+    BenchImage centreCrop(const BenchImage &image, int width, int height)
     {
-        std::rewind(file.get());
-        return decodeJPEG(file.get(), image, error);
+        width = std::min(width, image.width) & ~3;
+        height = std::min(height, image.height) & ~3;
+        return crop(image, (image.width - width) / 2, (image.height - height) / 2, width, height);
     }
-    error = path + ": neither PNG nor JPEG";
-    return false;
-}
 
-BenchImage crop(const BenchImage& image, int x, int y, int width, int height)
-{
-    BenchImage out;
-    x = std::max(0, std::min(x, image.width));
-    y = std::max(0, std::min(y, image.height));
-    out.width = std::max(0, std::min(width, image.width - x));
-    out.height = std::max(0, std::min(height, image.height - y));
-    out.hasAlpha = image.hasAlpha;
-    out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
-    for (int row = 0; row < out.height; ++row)
-        std::memcpy(out.rgba.data() + static_cast<size_t>(row) * out.width * 4,
-                    image.rgba.data() + (static_cast<size_t>(y + row) * image.width + x) * 4,
-                    static_cast<size_t>(out.width) * 4);
-    return out;
-}
+    double psnrRGB(const BenchImage &a, const BenchImage &b)
+    {
+        return psnrOf(a, b, 0, 3);
+    }
 
-BenchImage centreCrop(const BenchImage& image, int width, int height)
-{
-    width = std::min(width, image.width) & ~3;
-    height = std::min(height, image.height) & ~3;
-    return crop(image, (image.width - width) / 2, (image.height - height) / 2, width, height);
-}
-
-double psnrRGB(const BenchImage& a, const BenchImage& b)
-{
-    return psnrOf(a, b, 0, 3);
-}
-
-double psnrAlpha(const BenchImage& a, const BenchImage& b)
-{
-    return psnrOf(a, b, 3, 1);
-}
+    double psnrAlpha(const BenchImage &a, const BenchImage &b)
+    {
+        return psnrOf(a, b, 3, 1);
+    }
 
 } // namespace yolbench

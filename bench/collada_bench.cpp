@@ -20,28 +20,28 @@ using yolbench::medianSeconds;
 
 namespace
 {
-std::string ProgramPath()
-{
-    char acSelf[4096];
-    const ssize_t n = readlink("/proc/self/exe", acSelf, sizeof(acSelf) - 1);
-    std::string s = n > 0 ? std::string(acSelf, size_t(n)) : std::string("./collada_bench");
-    s = s.substr(0, s.find_last_of('/'));
-    return s.substr(0, s.find_last_of('/')) + "/collada/Collada2MEK";
-}
+    std::string ProgramPath()
+    {
+        char acSelf[4096];
+        const ssize_t n = readlink("/proc/self/exe", acSelf, sizeof(acSelf) - 1);
+        std::string s = n > 0 ? std::string(acSelf, size_t(n)) : std::string("./collada_bench");
+        s = s.substr(0, s.find_last_of('/'));
+        return s.substr(0, s.find_last_of('/')) + "/collada/Collada2MEK";
+    }
 
-std::string Quote(const std::string &s)
-{
-    std::string r = "'";
-    for (char c : s)
-        r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return r + "'";
-}
+    std::string Quote(const std::string &s)
+    {
+        std::string r = "'";
+        for (char c : s)
+            r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return r + "'";
+    }
 
-long FileSize(const std::string &s)
-{
-    struct stat st;
-    return stat(s.c_str(), &st) == 0 ? long(st.st_size) : -1;
-}
+    long FileSize(const std::string &s)
+    {
+        struct stat st;
+        return stat(s.c_str(), &st) == 0 ? long(st.st_size) : -1;
+    }
 } // namespace
 
 int main(int argc, char **argv)
@@ -49,18 +49,21 @@ int main(int argc, char **argv)
     std::vector<std::string> vDocs(argv + 1, argv + argc);
     if (vDocs.empty())
         vDocs = SampleDocuments();
-    if (vDocs.empty()) {
+    if (vDocs.empty())
+    {
         printf("No documents (give them as arguments or install assimp-testmodels).\n");
         return 0;
     }
     const std::string sProgram = ProgramPath();
     char acDir[] = "/tmp/collada_bench_XXXXXX";
-    if (!mkdtemp(acDir)) {
+    if (!mkdtemp(acDir))
+    {
         printf("Cannot create a working folder.\n");
         return 1;
     }
     const std::string sDir = acDir, sModel = sDir + "/out.mek";
-    auto convert = [&](const std::string &sDoc) {
+    auto convert = [&](const std::string &sDoc)
+    {
         const std::string sCmd =
             "cd " + Quote(sDir) + " && " + Quote(sProgram) + " " + Quote("-i=" + sDoc) + " -o=out.mek > /dev/null 2>&1";
         return std::system(sCmd.c_str()) == 0;
@@ -69,24 +72,28 @@ int main(int argc, char **argv)
     printf("%-44s %8s %6s %6s %9s %9s %6s %9s\n", "document", "bytes", "nodes", "meshes", "triangles", "materials",
            "frames", "ms");
     std::string sLargest;
-    for (const std::string &sDoc : vDocs) {
+    for (const std::string &sDoc : vDocs)
+    {
         remove(sModel.c_str());
         bool bOk = true;
         const double fSeconds = medianSeconds(3, [&] { bOk = convert(sDoc) && bOk; });
         CYOLTModelMEK model;
-        if (!bOk || model.ReadFromFile(sModel.c_str()) != 0) {
+        if (!bOk || model.ReadFromFile(sModel.c_str()) != 0)
+        {
             printf("%-44s conversion or read-back failed\n", sDoc.substr(sDoc.find_last_of('/') + 1).c_str());
             continue;
         }
         unsigned long nTriangles = 0;
         for (uint32_t m = 0; m < model.nMeshes; ++m)
             nTriangles += model.psMeshes[m].nFaces;
-        printf("%-44s %8ld %6u %6u %9lu %9u %6u %9.1f\n", sDoc.substr(sDoc.find_last_of('/') + 1).c_str(), FileSize(sDoc),
-               model.nNodes, model.nMeshes, nTriangles, model.nMaterials, model.nFrames, fSeconds * 1000.0);
+        printf("%-44s %8ld %6u %6u %9lu %9u %6u %9.1f\n", sDoc.substr(sDoc.find_last_of('/') + 1).c_str(),
+               FileSize(sDoc), model.nNodes, model.nMeshes, nTriangles, model.nMaterials, model.nFrames,
+               fSeconds * 1000.0);
         if (sLargest.empty() || FileSize(sDoc) > FileSize(sLargest))
             sLargest = sDoc;
     }
-    if (!sLargest.empty()) {
+    if (!sLargest.empty())
+    {
         const double fSeconds = medianSeconds(9, [&] { convert(sLargest); });
         printf("\nLargest document %s: median conversion time %.1f ms over 9 runs (whole program run).\n",
                sLargest.c_str(), fSeconds * 1000.0);

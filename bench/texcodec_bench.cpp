@@ -19,137 +19,138 @@ using namespace yoltexlib;
 namespace
 {
 
-struct Options
-{
-    int runs = 3;
-    int cropWidth = 0, cropHeight = 0;            // 0: whole image (sides rounded down to multiples of 4)
-    int slowWidth = 128, slowHeight = 128;        // crop of the slow ETC modes; 0: as the others
-    unsigned int threads = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::string> images;
-};
-
-bool parseSize(const char* text, int& width, int& height)
-{
-    if (std::strcmp(text, "full") == 0)
+    struct Options
     {
-        width = height = 0;
-        return true;
-    }
-    return std::sscanf(text, "%dx%d", &width, &height) == 2 && width >= 4 && height >= 4;
-}
+        int runs = 3;
+        int cropWidth = 0, cropHeight = 0;     // 0: whole image (sides rounded down to multiples of 4)
+        int slowWidth = 128, slowHeight = 128; // crop of the slow ETC modes; 0: as the others
+        unsigned int threads = std::max(1u, std::thread::hardware_concurrency());
+        std::vector<std::string> images;
+    };
 
-void usage()
-{
-    std::fprintf(stderr,
-                 "usage: texcodec_bench [--runs N] [--crop WxH|full] [--slow-crop WxH|full] [--threads N] IMAGE...\n"
-                 "  IMAGE: PNG or JPEG photographs, e.g. /usr/share/doc/opencv-doc/examples/data/baboon.jpg\n"
-                 "  --slow-crop: centred crop used for the slow ETC modes 2 and 5 (default 128x128)\n");
-}
-
-// Decoded DXT words A<<24|R<<16|G<<8|B to RGBA bytes.
-BenchImage fromDXTWords(const std::vector<std::uint32_t>& words, int width, int height)
-{
-    BenchImage out;
-    out.width = width;
-    out.height = height;
-    out.rgba.resize(words.size() * 4);
-    for (size_t i = 0; i < words.size(); ++i)
+    bool parseSize(const char *text, int &width, int &height)
     {
-        out.rgba[4 * i + 0] = static_cast<std::uint8_t>(words[i] >> 16);
-        out.rgba[4 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
-        out.rgba[4 * i + 2] = static_cast<std::uint8_t>(words[i]);
-        out.rgba[4 * i + 3] = static_cast<std::uint8_t>(words[i] >> 24);
-    }
-    return out;
-}
-
-void printHeader()
-{
-    std::printf("%-18s %-22s %9s %10s %8s %10s %8s %8s %8s\n", "image", "codec", "size", "1T ms", "1T MP/s", "MT ms",
-                "MT MP/s", "PSNR RGB", "PSNR A");
-}
-
-void printRow(const std::string& image, const std::string& codec, const BenchImage& source, double single, double multi,
-              double rgb, double alpha)
-{
-    const double mp = double(source.width) * source.height / 1e6;
-    char size[32], multiMs[32], multiRate[32], alphaText[32];
-    std::snprintf(size, sizeof size, "%dx%d", source.width, source.height);
-    if (multi > 0.0)
-    {
-        std::snprintf(multiMs, sizeof multiMs, "%.1f", multi * 1e3);
-        std::snprintf(multiRate, sizeof multiRate, "%.3g", mp / multi);
-    }
-    else
-    {
-        std::strcpy(multiMs, "-");
-        std::strcpy(multiRate, "-");
-    }
-    if (alpha == alpha)
-        std::snprintf(alphaText, sizeof alphaText, "%.2f", alpha);
-    else
-        std::strcpy(alphaText, "-");
-    std::printf("%-18s %-22s %9s %10.1f %8.3g %10s %8s %8.2f %8s\n", image.c_str(), codec.c_str(), size, single * 1e3,
-                mp / single, multiMs, multiRate, rgb, alphaText);
-    std::fflush(stdout);
-}
-
-void benchDXT(const std::string& name, const BenchImage& source, const Options& options)
-{
-    static const char* const kNames[6] = {"", "DXT1 (BC1)", "DXT2", "DXT3 (BC2)", "DXT4", "DXT5 (BC3)"};
-    for (int type = 1; type <= 5; ++type)
-    {
-        std::vector<std::uint8_t> input = source.rgba;
-        std::vector<std::uint8_t> blocks(source.rgba.size());
-        const double seconds = medianSeconds(options.runs, [&] {
-            D3DTTextureCompressDXT(input.data(), blocks.data(), source.width, source.height, type);
-        });
-        std::vector<std::uint32_t> words(static_cast<size_t>(source.width) * source.height);
-        D3DTTextureDecompressDXT(blocks.data(), source.width, source.height, words.data(), type);
-        const BenchImage decoded = fromDXTWords(words, source.width, source.height);
-        printRow(name, kNames[type], source, seconds, 0.0, psnrRGB(source, decoded),
-                 type >= 2 ? psnrAlpha(source, decoded) : std::numeric_limits<double>::quiet_NaN());
-    }
-}
-
-void benchETC(const std::string& name, const BenchImage& full, const BenchImage& slow, const Options& options)
-{
-    for (int mode = eETC_FAST; mode <= eETC_SLOW_PERCEPTUAL; ++mode)
-    {
-        const bool isSlow = mode == eETC_SLOW || mode == eETC_SLOW_PERCEPTUAL;
-        const bool threaded = mode != eETC_FAST && mode != eETC_FAST_PERCEPTUAL;
-        const BenchImage& source = isSlow ? slow : full;
-        std::vector<std::uint8_t> input = source.rgba;
-        std::vector<std::uint8_t> blocks(source.rgba.size() / 2);
-        const int runs = isSlow ? 1 : options.runs;
-        const double single = medianSeconds(runs, [&] {
-            ETCTextureCompress(input.data(), blocks.data(), source.width, source.height, mode, 0, 1u);
-        });
-        double multi = 0.0;
-        if (threaded && options.threads > 1)
+        if (std::strcmp(text, "full") == 0)
         {
-            std::vector<std::uint8_t> threadedBlocks(blocks.size());
-            multi = medianSeconds(runs, [&] {
-                ETCTextureCompress(input.data(), threadedBlocks.data(), source.width, source.height, mode, 0,
-                                   options.threads);
-            });
-            if (threadedBlocks != blocks)
-                std::printf("  warning: ETC mode %d gave different blocks on %u threads\n", mode, options.threads);
+            width = height = 0;
+            return true;
         }
-        BenchImage decoded;
-        decoded.width = source.width;
-        decoded.height = source.height;
-        decoded.rgba.resize(source.rgba.size());
-        ETCTextureDecompress(blocks.data(), source.width, source.height, decoded.rgba.data(), 0);
-        std::string codec = std::string("ETC1 ") + std::to_string(mode) + " " + kstrETCEncodingMode[mode];
-        printRow(name, codec, source, single, multi, psnrRGB(source, decoded),
-                 std::numeric_limits<double>::quiet_NaN());
+        return std::sscanf(text, "%dx%d", &width, &height) == 2 && width >= 4 && height >= 4;
     }
-}
+
+    void usage()
+    {
+        std::fprintf(
+            stderr, "usage: texcodec_bench [--runs N] [--crop WxH|full] [--slow-crop WxH|full] [--threads N] IMAGE...\n"
+                    "  IMAGE: PNG or JPEG photographs, e.g. /usr/share/doc/opencv-doc/examples/data/baboon.jpg\n"
+                    "  --slow-crop: centred crop used for the slow ETC modes 2 and 5 (default 128x128)\n");
+    }
+
+    // Decoded DXT words A<<24|R<<16|G<<8|B to RGBA bytes.
+    BenchImage fromDXTWords(const std::vector<std::uint32_t> &words, int width, int height)
+    {
+        BenchImage out;
+        out.width = width;
+        out.height = height;
+        out.rgba.resize(words.size() * 4);
+        for (size_t i = 0; i < words.size(); ++i)
+        {
+            out.rgba[4 * i + 0] = static_cast<std::uint8_t>(words[i] >> 16);
+            out.rgba[4 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+            out.rgba[4 * i + 2] = static_cast<std::uint8_t>(words[i]);
+            out.rgba[4 * i + 3] = static_cast<std::uint8_t>(words[i] >> 24);
+        }
+        return out;
+    }
+
+    void printHeader()
+    {
+        std::printf("%-18s %-22s %9s %10s %8s %10s %8s %8s %8s\n", "image", "codec", "size", "1T ms", "1T MP/s",
+                    "MT ms", "MT MP/s", "PSNR RGB", "PSNR A");
+    }
+
+    void printRow(const std::string &image, const std::string &codec, const BenchImage &source, double single,
+                  double multi, double rgb, double alpha)
+    {
+        const double mp = double(source.width) * source.height / 1e6;
+        char size[32], multiMs[32], multiRate[32], alphaText[32];
+        std::snprintf(size, sizeof size, "%dx%d", source.width, source.height);
+        if (multi > 0.0)
+        {
+            std::snprintf(multiMs, sizeof multiMs, "%.1f", multi * 1e3);
+            std::snprintf(multiRate, sizeof multiRate, "%.3g", mp / multi);
+        }
+        else
+        {
+            std::strcpy(multiMs, "-");
+            std::strcpy(multiRate, "-");
+        }
+        if (alpha == alpha)
+            std::snprintf(alphaText, sizeof alphaText, "%.2f", alpha);
+        else
+            std::strcpy(alphaText, "-");
+        std::printf("%-18s %-22s %9s %10.1f %8.3g %10s %8s %8.2f %8s\n", image.c_str(), codec.c_str(), size,
+                    single * 1e3, mp / single, multiMs, multiRate, rgb, alphaText);
+        std::fflush(stdout);
+    }
+
+    void benchDXT(const std::string &name, const BenchImage &source, const Options &options)
+    {
+        static const char *const kNames[6] = {"", "DXT1 (BC1)", "DXT2", "DXT3 (BC2)", "DXT4", "DXT5 (BC3)"};
+        for (int type = 1; type <= 5; ++type)
+        {
+            std::vector<std::uint8_t> input = source.rgba;
+            std::vector<std::uint8_t> blocks(source.rgba.size());
+            const double seconds = medianSeconds(
+                options.runs,
+                [&] { D3DTTextureCompressDXT(input.data(), blocks.data(), source.width, source.height, type); });
+            std::vector<std::uint32_t> words(static_cast<size_t>(source.width) * source.height);
+            D3DTTextureDecompressDXT(blocks.data(), source.width, source.height, words.data(), type);
+            const BenchImage decoded = fromDXTWords(words, source.width, source.height);
+            printRow(name, kNames[type], source, seconds, 0.0, psnrRGB(source, decoded),
+                     type >= 2 ? psnrAlpha(source, decoded) : std::numeric_limits<double>::quiet_NaN());
+        }
+    }
+
+    void benchETC(const std::string &name, const BenchImage &full, const BenchImage &slow, const Options &options)
+    {
+        for (int mode = eETC_FAST; mode <= eETC_SLOW_PERCEPTUAL; ++mode)
+        {
+            const bool isSlow = mode == eETC_SLOW || mode == eETC_SLOW_PERCEPTUAL;
+            const bool threaded = mode != eETC_FAST && mode != eETC_FAST_PERCEPTUAL;
+            const BenchImage &source = isSlow ? slow : full;
+            std::vector<std::uint8_t> input = source.rgba;
+            std::vector<std::uint8_t> blocks(source.rgba.size() / 2);
+            const int runs = isSlow ? 1 : options.runs;
+            const double single = medianSeconds(
+                runs,
+                [&] { ETCTextureCompress(input.data(), blocks.data(), source.width, source.height, mode, 0, 1u); });
+            double multi = 0.0;
+            if (threaded && options.threads > 1)
+            {
+                std::vector<std::uint8_t> threadedBlocks(blocks.size());
+                multi = medianSeconds(runs,
+                                      [&] {
+                                          ETCTextureCompress(input.data(), threadedBlocks.data(), source.width,
+                                                             source.height, mode, 0, options.threads);
+                                      });
+                if (threadedBlocks != blocks)
+                    std::printf("  warning: ETC mode %d gave different blocks on %u threads\n", mode, options.threads);
+            }
+            BenchImage decoded;
+            decoded.width = source.width;
+            decoded.height = source.height;
+            decoded.rgba.resize(source.rgba.size());
+            ETCTextureDecompress(blocks.data(), source.width, source.height, decoded.rgba.data(), 0);
+            std::string codec = std::string("ETC1 ") + std::to_string(mode) + " " + kstrETCEncodingMode[mode];
+            printRow(name, codec, source, single, multi, psnrRGB(source, decoded),
+                     std::numeric_limits<double>::quiet_NaN());
+        }
+    }
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     Options options;
     for (int i = 1; i < argc; ++i)
@@ -186,7 +187,7 @@ int main(int argc, char** argv)
                     options.slowWidth, options.slowHeight);
     printHeader();
     int failures = 0;
-    for (const std::string& path : options.images)
+    for (const std::string &path : options.images)
     {
         BenchImage image;
         std::string error;

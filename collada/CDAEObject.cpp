@@ -10,7 +10,8 @@ CDAEObject::~CDAEObject()
 
 bool CDAEObject::Assign(OText &sTarget, const char *pszSource)
 {
-    if (!pszSource) {
+    if (!pszSource)
+    {
         sTarget.reset();
         return false;
     }

@@ -1,6 +1,5 @@
 // CDAEObject: base of every COLLADA element object, with the element kinds.
-#ifndef CDAEOBJECT_H
-#define CDAEOBJECT_H
+#pragma once
 
 #include <optional>
 #include <string>
@@ -197,14 +196,14 @@ protected:
 
 // The object as class T when it is of kind eType, else null: every reference is checked
 // for its element kind before it is used.
-template <typename T>
+template<typename T>
 T *DAECast(CDAEObject *pObject, EElementType eType)
 {
     return (pObject && pObject->GetType() == eType) ? static_cast<T *>(pObject) : nullptr;
 }
 
 // Appends pItem to the list pFirst .. pLast chained through the link that pfnSetNext sets.
-template <typename T, typename TLink>
+template<typename T, typename TLink>
 void DAEAppend(T *pItem, T *&pFirst, T *&pLast, void (TLink::*pfnSetNext)(TLink *))
 {
     (pItem->*pfnSetNext)(nullptr);
@@ -216,10 +215,8 @@ void DAEAppend(T *pItem, T *&pFirst, T *&pLast, void (TLink::*pfnSetNext)(TLink 
 }
 
 // The same through the next-sibling links.
-template <typename T>
+template<typename T>
 void DAEAppend(T *pItem, T *&pFirst, T *&pLast)
 {
     DAEAppend(pItem, pFirst, pLast, &T::SetNext);
 }
-
-#endif // CDAEOBJECT_H

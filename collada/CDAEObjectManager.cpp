@@ -10,40 +10,42 @@ CDAEObjectManager::~CDAEObjectManager()
 
 int CDAEObjectManager::ListOfKey(int nKey)
 {
-    switch (nKey) {
-    case DAE_NODE: return LIST_NODES;
-    case DAE_CAMERA: return LIST_CAMERAS;
-    case DAE_GEOMETRY: return LIST_GEOMETRIES;
-    case DAE_LIGHT: return LIST_LIGHTS;
-    case DAE_MATERIAL: return LIST_MATERIALS;
-    case DAE_EFFECT: return LIST_EFFECTS;
-    case DAE_VISUAL_SCENE: return LIST_VISUAL_SCENES;
-    case DAE_CONTROLLER: return LIST_CONTROLLERS;
-    case DAE_KEY_SOURCES:
-    case DAE_SOURCE:
-    case DAE_VERTICES: return LIST_SOURCES;
-    case DAE_KEY_ARRAYS:
-    case DAE_IDREF_ARRAY:
-    case DAE_NAME_ARRAY:
-    case DAE_BOOL_ARRAY:
-    case DAE_INT_ARRAY:
-    case DAE_FLOAT_ARRAY: return LIST_ARRAYS;
-    default: return LIST_ALL;
+    switch (nKey)
+    {
+        case DAE_NODE: return LIST_NODES;
+        case DAE_CAMERA: return LIST_CAMERAS;
+        case DAE_GEOMETRY: return LIST_GEOMETRIES;
+        case DAE_LIGHT: return LIST_LIGHTS;
+        case DAE_MATERIAL: return LIST_MATERIALS;
+        case DAE_EFFECT: return LIST_EFFECTS;
+        case DAE_VISUAL_SCENE: return LIST_VISUAL_SCENES;
+        case DAE_CONTROLLER: return LIST_CONTROLLERS;
+        case DAE_KEY_SOURCES:
+        case DAE_SOURCE:
+        case DAE_VERTICES: return LIST_SOURCES;
+        case DAE_KEY_ARRAYS:
+        case DAE_IDREF_ARRAY:
+        case DAE_NAME_ARRAY:
+        case DAE_BOOL_ARRAY:
+        case DAE_INT_ARRAY:
+        case DAE_FLOAT_ARRAY: return LIST_ARRAYS;
+        default: return LIST_ALL;
     }
 }
 
 const CDAEObjectManager::List &CDAEObjectManager::GetList(int nKey) const
 {
     // The element kinds 39, 47 and 40 to 44 are not keys: they look in all objects.
-    switch (nKey) {
-    case DAE_SOURCE:
-    case DAE_VERTICES:
-    case DAE_IDREF_ARRAY:
-    case DAE_NAME_ARRAY:
-    case DAE_BOOL_ARRAY:
-    case DAE_INT_ARRAY:
-    case DAE_FLOAT_ARRAY: return m_avLists[LIST_ALL];
-    default: return m_avLists[ListOfKey(nKey)];
+    switch (nKey)
+    {
+        case DAE_SOURCE:
+        case DAE_VERTICES:
+        case DAE_IDREF_ARRAY:
+        case DAE_NAME_ARRAY:
+        case DAE_BOOL_ARRAY:
+        case DAE_INT_ARRAY:
+        case DAE_FLOAT_ARRAY: return m_avLists[LIST_ALL];
+        default: return m_avLists[ListOfKey(nKey)];
     }
 }
 
@@ -64,7 +66,8 @@ CDAEObject *CDAEObjectManager::Search(const char *pszText, unsigned int nFlags, 
         return nullptr;
     if (*pszText == '#')
         ++pszText;
-    for (CDAEObject *pObject : GetList(nKey)) {
+    for (CDAEObject *pObject : GetList(nKey))
+    {
         if ((nFlags & DAE_SEARCH_ID) && pObject->GetID() && X2MStr::cmp(pObject->GetID(), pszText) == 0)
             return pObject;
         if ((nFlags & DAE_SEARCH_NAME) && pObject->GetName() && X2MStr::cmp(pObject->GetName(), pszText) == 0)

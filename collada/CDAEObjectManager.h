@@ -1,6 +1,5 @@
 // CDAEObjectManager: owner of a document's element objects, with typed lists for lookups.
-#ifndef CDAEOBJECTMANAGER_H
-#define CDAEOBJECTMANAGER_H
+#pragma once
 
 #include <vector>
 
@@ -57,5 +56,3 @@ private:
 
     List m_avLists[LIST_COUNT];
 };
-
-#endif // CDAEOBJECTMANAGER_H

@@ -76,9 +76,12 @@ bool CDAEParser::ParseMemory(const char *pData, int nSize, const char *pszName)
 
 void CDAEParser::ParseDocument(xmlDocPtr pXmlDoc, const char *pszName)
 {
-    if (!pXmlDoc) {
+    if (!pXmlDoc)
+    {
         printf("Failed to parse %s\n", pszName);
-    } else {
+    }
+    else
+    {
         xmlNodePtr pRoot = xmlDocGetRootElement(pXmlDoc);
         if (pRoot && pRoot->name && xmlStrcasecmp(pRoot->name, BAD_CAST "collada") == 0)
             ParseColladaElement(pRoot);
@@ -92,9 +95,9 @@ void CDAEParser::ParseDocument(xmlDocPtr pXmlDoc, const char *pszName)
 bool CDAEParser::ParseColladaElement(xmlNodePtr pRoot)
 {
     m_pDoc = new CEl_Collada;
-    for (xmlAttrPtr pAttr = pRoot->properties; pAttr; pAttr = pAttr->next) {
-        const char *pszValue =
-            pAttr->children ? reinterpret_cast<const char *>(pAttr->children->content) : nullptr;
+    for (xmlAttrPtr pAttr = pRoot->properties; pAttr; pAttr = pAttr->next)
+    {
+        const char *pszValue = pAttr->children ? reinterpret_cast<const char *>(pAttr->children->content) : nullptr;
         if (pAttr->name && pszValue && *pszValue)
             m_pDoc->AddAttribute(reinterpret_cast<const char *>(pAttr->name), pszValue);
     }
@@ -110,18 +113,22 @@ bool CDAEParser::Parse(xmlNodePtr pFirst, CDAEObject *pParent, const SDAEDATA *p
         return false;
     if (!psTable)
         return true;
-    for (xmlNodePtr pXml = pFirst; pXml; pXml = pXml->next) {
+    for (xmlNodePtr pXml = pFirst; pXml; pXml = pXml->next)
+    {
         if (pXml->type != XML_ELEMENT_NODE || !pXml->name)
             continue;
         const SDAEDATA *psRow = nullptr;
-        for (const SDAEDATA *p = psTable; p->pszName; ++p) {
-            if (xmlStrcasecmp(pXml->name, BAD_CAST p->pszName) == 0) {
+        for (const SDAEDATA *p = psTable; p->pszName; ++p)
+        {
+            if (xmlStrcasecmp(pXml->name, BAD_CAST p->pszName) == 0)
+            {
                 psRow = p;
                 break;
             }
         }
         CDAEObject *pObject = psRow ? GetObjectPointer(pParent, psRow->eType, psRow->eFlags) : nullptr;
-        if (pObject && pObject != pParent) {
+        if (pObject && pObject != pParent)
+        {
             xmlNodePtr pText = pXml->children;
             if (pText && pText->type == XML_TEXT_NODE && IsValidValue(reinterpret_cast<const char *>(pText->content)))
                 pObject->AddValue(reinterpret_cast<const char *>(pText->content));
@@ -131,10 +138,13 @@ bool CDAEParser::Parse(xmlNodePtr pFirst, CDAEObject *pParent, const SDAEDATA *p
                 pObject->AddAttribute(reinterpret_cast<const char *>(pAttr->name),
                                       pAttr->children ? reinterpret_cast<const char *>(pAttr->children->content)
                                                       : nullptr);
-            if (!pParent->AddChild(pObject)) {
+            if (!pParent->AddChild(pObject))
+            {
                 delete pObject;
                 pObject = nullptr;
-            } else {
+            }
+            else
+            {
                 m_pDoc->AddObjectPtr(pObject);
             }
         }
@@ -148,41 +158,46 @@ CDAEObject *CDAEParser::GetObjectPointer(CDAEObject *pParent, EElementType eType
 {
     if (eFlags == DAE_FLATTEN)
         return pParent;
-    switch (eType) {
-    case DAE_ASSET: return new CEl_Asset;
-    case DAE_UP_AXIS: return new CEl_Up_axis;
-    case DAE_SCENE: return new CEl_Scene;
-    case DAE_NODE: {
-        CEl_Node *pNode = new CEl_Node;
-        CEl_Node *pParentNode = DAECast<CEl_Node>(pParent, DAE_NODE);
-        if (pParentNode) {
-            pNode->SetParent(pParentNode);
-            pNode->SetBelongsTo(pParentNode->GetBelongsTo());
-        } else {
-            pNode->SetBelongsTo(pParent ? pParent->GetType() : DAE_NONE);
+    switch (eType)
+    {
+        case DAE_ASSET: return new CEl_Asset;
+        case DAE_UP_AXIS: return new CEl_Up_axis;
+        case DAE_SCENE: return new CEl_Scene;
+        case DAE_NODE:
+        {
+            CEl_Node *pNode = new CEl_Node;
+            CEl_Node *pParentNode = DAECast<CEl_Node>(pParent, DAE_NODE);
+            if (pParentNode)
+            {
+                pNode->SetParent(pParentNode);
+                pNode->SetBelongsTo(pParentNode->GetBelongsTo());
+            }
+            else
+            {
+                pNode->SetBelongsTo(pParent ? pParent->GetType() : DAE_NONE);
+            }
+            return pNode;
         }
-        return pNode;
-    }
-    case DAE_INSTANCE_CAMERA: return new CEl_Instance_camera;
-    case DAE_INSTANCE_CONTROLLER: return new CEl_Instance_controller;
-    case DAE_INSTANCE_GEOMETRY: return new CEl_Instance_geometry;
-    case DAE_INSTANCE_LIGHT:
-    case DAE_INSTANCE_NODE:
-    case DAE_INSTANCE_VISUAL_SCENE: return new CEl_Instance(eType);
-    case DAE_IDREF_ARRAY: return new CEl_IDREF_array;
-    case DAE_NAME_ARRAY: return new CEl_Name_array;
-    case DAE_FLOAT_ARRAY: return new CEl_Float_array;
-    case DAE_LIGHT: return new CEl_Light;
-    case DAE_AMBIENT:
-        if (pParent && pParent->GetType() == DAE_LIGHT)
-            return new CEl_LightType(eType);
-        return CreateConversionElement(eType, pParent);
-    case DAE_DIRECTIONAL:
-    case DAE_POINT:
-    case DAE_SPOT: return new CEl_LightType(eType);
-    case DAE_PERSPECTIVE: return new CEl_Perspective;
-    case DAE_CAMERA: return new CEl_Camera;
-    // Geometry, skin, animation, material and effect kinds.
-    default: return CreateConversionElement(eType, pParent);
+        case DAE_INSTANCE_CAMERA: return new CEl_Instance_camera;
+        case DAE_INSTANCE_CONTROLLER: return new CEl_Instance_controller;
+        case DAE_INSTANCE_GEOMETRY: return new CEl_Instance_geometry;
+        case DAE_INSTANCE_LIGHT:
+        case DAE_INSTANCE_NODE:
+        case DAE_INSTANCE_VISUAL_SCENE: return new CEl_Instance(eType);
+        case DAE_IDREF_ARRAY: return new CEl_IDREF_array;
+        case DAE_NAME_ARRAY: return new CEl_Name_array;
+        case DAE_FLOAT_ARRAY: return new CEl_Float_array;
+        case DAE_LIGHT: return new CEl_Light;
+        case DAE_AMBIENT:
+            if (pParent && pParent->GetType() == DAE_LIGHT)
+                return new CEl_LightType(eType);
+            return CreateConversionElement(eType, pParent);
+        case DAE_DIRECTIONAL:
+        case DAE_POINT:
+        case DAE_SPOT: return new CEl_LightType(eType);
+        case DAE_PERSPECTIVE: return new CEl_Perspective;
+        case DAE_CAMERA: return new CEl_Camera;
+        // Geometry, skin, animation, material and effect kinds.
+        default: return CreateConversionElement(eType, pParent);
     }
 }

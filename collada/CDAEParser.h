@@ -1,7 +1,6 @@
 // CDAEParser: reads a COLLADA document (plain or gzip-compressed) with libxml2 and builds
 // its element objects under the control of the schema tables.
-#ifndef CDAEPARSER_H
-#define CDAEPARSER_H
+#pragma once
 
 #include "CDAEObject.h"
 #include "DAESchema.h"
@@ -35,5 +34,3 @@ private:
 
     CEl_Collada *m_pDoc = nullptr;
 };
-
-#endif // CDAEPARSER_H

@@ -18,81 +18,83 @@
 
 namespace
 {
-const CEl_Float_array *FloatArrayOf(const CEl_Accessor *pAccessor)
-{
-    return pAccessor ? DAECast<CEl_Float_array>(pAccessor->GetArray(), DAE_FLOAT_ARRAY) : nullptr;
-}
+    const CEl_Float_array *FloatArrayOf(const CEl_Accessor *pAccessor)
+    {
+        return pAccessor ? DAECast<CEl_Float_array>(pAccessor->GetArray(), DAE_FLOAT_ARRAY) : nullptr;
+    }
 
-// Interpolation names come from a name_array or an idref_array.
-int NameCount(const CEl_Accessor *pAccessor)
-{
-    const CDAEObject *pArray = pAccessor ? pAccessor->GetArray() : nullptr;
-    if (!pArray)
+    // Interpolation names come from a name_array or an idref_array.
+    int NameCount(const CEl_Accessor *pAccessor)
+    {
+        const CDAEObject *pArray = pAccessor ? pAccessor->GetArray() : nullptr;
+        if (!pArray)
+            return -1;
+        if (pArray->GetType() == DAE_NAME_ARRAY)
+            return static_cast<const CEl_Name_array *>(pArray)->GetCount();
+        if (pArray->GetType() == DAE_IDREF_ARRAY)
+            return static_cast<const CEl_IDREF_array *>(pArray)->GetCount();
         return -1;
-    if (pArray->GetType() == DAE_NAME_ARRAY)
-        return static_cast<const CEl_Name_array *>(pArray)->GetCount();
-    if (pArray->GetType() == DAE_IDREF_ARRAY)
-        return static_cast<const CEl_IDREF_array *>(pArray)->GetCount();
-    return -1;
-}
-
-const std::string *NameAt(const CEl_Accessor *pAccessor, unsigned int i)
-{
-    if (int(i) < 0 || int(i) >= NameCount(pAccessor))
-        return nullptr;
-    const CDAEObject *pArray = pAccessor->GetArray();
-    if (pArray->GetType() == DAE_NAME_ARRAY)
-        return &static_cast<const CEl_Name_array *>(pArray)->GetValue(int(i));
-    return &static_cast<const CEl_IDREF_array *>(pArray)->GetValue(int(i));
-}
-
-float ValueAt(const CEl_Float_array *pArray, uint64_t k)
-{
-    return (pArray && k < uint64_t(pArray->GetCount())) ? pArray->GetValue(int(k)) : 0.0f;
-}
-
-bool Is(const std::string *ps, const char *pszName)
-{
-    return ps && X2MStr::icmp(ps->c_str(), pszName) == 0;
-}
-
-char LowerLast(const std::string &s)
-{
-    return s.empty() ? '\0' : char(tolower(static_cast<unsigned char>(s.back())));
-}
-
-char AxisType(char c, unsigned int nX, unsigned int &nOut)
-{
-    switch (c) {
-    case 'x': nOut = nX; break;
-    case 'y': nOut = nX + 1; break;
-    case 'z': nOut = nX + 2; break;
-    default: return 0;
     }
-    return c;
-}
 
-// Undoes X2MUtils::ConvertSpace for a position, so that a sampled component can be
-// written over a base that is already converted.
-void UnconvertSpace(YOLTVECTOR3f &v, int nCode)
-{
-    switch (nCode) {
-    case 2: v = {v.x, v.y, -v.z}; break;
-    case 3: v = {v.x, -v.z, v.y}; break;
-    case 4: v = {v.x, v.z, v.y}; break;
-    default: break;
+    const std::string *NameAt(const CEl_Accessor *pAccessor, unsigned int i)
+    {
+        if (int(i) < 0 || int(i) >= NameCount(pAccessor))
+            return nullptr;
+        const CDAEObject *pArray = pAccessor->GetArray();
+        if (pArray->GetType() == DAE_NAME_ARRAY)
+            return &static_cast<const CEl_Name_array *>(pArray)->GetValue(int(i));
+        return &static_cast<const CEl_IDREF_array *>(pArray)->GetValue(int(i));
     }
-}
 
-void RebuildMatrix(SNodeTM &sTM)
-{
-    YOLTMATRIXf mRot, mTrans;
-    YOLTMatrixScalingF(sTM.mMatrix, sTM.sScale.vScale.x, sTM.sScale.vScale.y, sTM.sScale.vScale.z);
-    X2MUtils::MatrixRotationQuaternion(mRot, sTM.qRot);
-    YOLTMatrixMultiplyF(sTM.mMatrix, sTM.mMatrix, mRot);
-    YOLTMatrixTranslationF(mTrans, sTM.vPos.x, sTM.vPos.y, sTM.vPos.z);
-    YOLTMatrixMultiplyF(sTM.mMatrix, sTM.mMatrix, mTrans);
-}
+    float ValueAt(const CEl_Float_array *pArray, uint64_t k)
+    {
+        return (pArray && k < uint64_t(pArray->GetCount())) ? pArray->GetValue(int(k)) : 0.0f;
+    }
+
+    bool Is(const std::string *ps, const char *pszName)
+    {
+        return ps && X2MStr::icmp(ps->c_str(), pszName) == 0;
+    }
+
+    char LowerLast(const std::string &s)
+    {
+        return s.empty() ? '\0' : char(tolower(static_cast<unsigned char>(s.back())));
+    }
+
+    char AxisType(char c, unsigned int nX, unsigned int &nOut)
+    {
+        switch (c)
+        {
+            case 'x': nOut = nX; break;
+            case 'y': nOut = nX + 1; break;
+            case 'z': nOut = nX + 2; break;
+            default: return 0;
+        }
+        return c;
+    }
+
+    // Undoes X2MUtils::ConvertSpace for a position, so that a sampled component can be
+    // written over a base that is already converted.
+    void UnconvertSpace(YOLTVECTOR3f &v, int nCode)
+    {
+        switch (nCode)
+        {
+            case 2: v = {v.x, v.y, -v.z}; break;
+            case 3: v = {v.x, -v.z, v.y}; break;
+            case 4: v = {v.x, v.z, v.y}; break;
+            default: break;
+        }
+    }
+
+    void RebuildMatrix(SNodeTM &sTM)
+    {
+        YOLTMATRIXf mRot, mTrans;
+        YOLTMatrixScalingF(sTM.mMatrix, sTM.sScale.vScale.x, sTM.sScale.vScale.y, sTM.sScale.vScale.z);
+        X2MUtils::MatrixRotationQuaternion(mRot, sTM.qRot);
+        YOLTMatrixMultiplyF(sTM.mMatrix, sTM.mMatrix, mRot);
+        YOLTMatrixTranslationF(mTrans, sTM.vPos.x, sTM.vPos.y, sTM.vPos.z);
+        YOLTMatrixMultiplyF(sTM.mMatrix, sTM.mMatrix, mTrans);
+    }
 } // namespace
 
 bool EulerToQuat(YOLTQUATERNIONf &q, float fX, float fY, float fZ)
@@ -124,7 +126,8 @@ bool CEl_Channel::AddAttribute(const char *pszName, const char *pszValue)
         return false;
     if (X2MStr::icmp(pszName, "source") == 0)
         return Assign(m_sSource, pszValue);
-    if (X2MStr::icmp(pszName, "target") == 0) {
+    if (X2MStr::icmp(pszName, "target") == 0)
+    {
         SetTransformationType(pszValue);
         SetNode(pszValue);
         return Assign(m_sTarget, pszValue);
@@ -148,28 +151,29 @@ void CEl_Channel::SetTransformationType(const char *pszTarget)
         return;
     const char cLast = LowerLast(s);
     unsigned int nType = TT_NONE;
-    switch (tolower(static_cast<unsigned char>(s[0]))) {
-    case 't':
-        if (X2MStr::icmp(s.c_str(), "transform", 9) == 0)
-            nType = TT_MATRIX;
-        else if (X2MStr::icmp(s.c_str(), "trans", 5) == 0 && !AxisType(cLast, TT_TRANSLATE_X, nType))
-            nType = TT_TRANSLATE;
-        break;
-    case 'r':
-        if (X2MStr::icmp(s.c_str(), "rot", 3) == 0 && AxisType(cLast, TT_ROTATE_X, nType))
+    switch (tolower(static_cast<unsigned char>(s[0])))
+    {
+        case 't':
+            if (X2MStr::icmp(s.c_str(), "transform", 9) == 0)
+                nType = TT_MATRIX;
+            else if (X2MStr::icmp(s.c_str(), "trans", 5) == 0 && !AxisType(cLast, TT_TRANSLATE_X, nType))
+                nType = TT_TRANSLATE;
             break;
-        {
-            // rotateX.ANGLE: the character before the last '.' names the axis.
-            const size_t nDot = s.rfind('.');
-            if (nDot != std::string::npos && nDot > 0)
-                AxisType(char(tolower(static_cast<unsigned char>(s[nDot - 1]))), TT_ROTATE_X, nType);
-        }
-        break;
-    case 's':
-        if (X2MStr::icmp(s.c_str(), "scale", 5) == 0 && !AxisType(cLast, TT_SCALE_X, nType))
-            nType = TT_SCALE;
-        break;
-    default: break;
+        case 'r':
+            if (X2MStr::icmp(s.c_str(), "rot", 3) == 0 && AxisType(cLast, TT_ROTATE_X, nType))
+                break;
+            {
+                // rotateX.ANGLE: the character before the last '.' names the axis.
+                const size_t nDot = s.rfind('.');
+                if (nDot != std::string::npos && nDot > 0)
+                    AxisType(char(tolower(static_cast<unsigned char>(s[nDot - 1]))), TT_ROTATE_X, nType);
+            }
+            break;
+        case 's':
+            if (X2MStr::icmp(s.c_str(), "scale", 5) == 0 && !AxisType(cLast, TT_SCALE_X, nType))
+                nType = TT_SCALE;
+            break;
+        default: break;
     }
     m_eType = ETransformationType(nType);
 }
@@ -181,18 +185,20 @@ bool CEl_Channel::Init(CDAEObjectManager *pManager)
     m_pSampler = DAECast<CDAEObject>(pManager->Search(m_sSource->c_str(), DAE_SEARCH_ANY, DAE_NONE), DAE_SAMPLER);
     if (!m_pSampler)
         return false;
-    for (CDAEObject *p = m_pSampler->GetFirstChild(); p; p = p->GetNext()) {
+    for (CDAEObject *p = m_pSampler->GetFirstChild(); p; p = p->GetNext())
+    {
         CEl_Input *pInput = DAECast<CEl_Input>(p, DAE_INPUT);
         if (!pInput)
             continue;
         int nSlot = -1;
-        switch (pInput->GetSemantic()) {
-        case SEM_INPUT: nSlot = CH_INPUT; break;
-        case SEM_INTERPOLATION: nSlot = CH_INTERPOLATION; break;
-        case SEM_OUTPUT: nSlot = CH_OUTPUT; break;
-        case SEM_OUT_TANGENT: nSlot = CH_OUT_TANGENT; break;
-        case SEM_IN_TANGENT: nSlot = CH_IN_TANGENT; break;
-        default: continue;
+        switch (pInput->GetSemantic())
+        {
+            case SEM_INPUT: nSlot = CH_INPUT; break;
+            case SEM_INTERPOLATION: nSlot = CH_INTERPOLATION; break;
+            case SEM_OUTPUT: nSlot = CH_OUTPUT; break;
+            case SEM_OUT_TANGENT: nSlot = CH_OUT_TANGENT; break;
+            case SEM_IN_TANGENT: nSlot = CH_IN_TANGENT; break;
+            default: continue;
         }
         pInput->Init(pManager);
         m_apInputs[nSlot] = pInput;
@@ -214,11 +220,13 @@ bool CEl_Channel::GetInputs(float fTime, unsigned int &nKey0, unsigned int &nKey
         return false;
     const unsigned int nCount = unsigned(pTimes->GetCount());
     // Outside the keys the channel holds its first or last key.
-    if (fTime < pTimes->GetValue(0)) {
+    if (fTime < pTimes->GetValue(0))
+    {
         nKey0 = nKey1 = 0;
         return true;
     }
-    if (fTime >= pTimes->GetValue(int(nCount - 1))) {
+    if (fTime >= pTimes->GetValue(int(nCount - 1)))
+    {
         nKey0 = nKey1 = nCount - 1;
         return true;
     }
@@ -311,17 +319,16 @@ bool CEl_Animation::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
-    switch (pChild->GetType()) {
-    case DAE_ANIMATION:
-        DAEAppend(static_cast<CEl_Animation *>(pChild), m_pFirstAnimation, m_pLastAnimation);
-        return true;
-    case DAE_CHANNEL:
-        DAEAppend(static_cast<CEl_Channel *>(pChild), m_pFirstChannel, m_pLastChannel);
-        return true;
-    case DAE_SOURCE:
-    case DAE_INPUT:
-    case DAE_SAMPLER: return true;
-    default: return false;
+    switch (pChild->GetType())
+    {
+        case DAE_ANIMATION:
+            DAEAppend(static_cast<CEl_Animation *>(pChild), m_pFirstAnimation, m_pLastAnimation);
+            return true;
+        case DAE_CHANNEL: DAEAppend(static_cast<CEl_Channel *>(pChild), m_pFirstChannel, m_pLastChannel); return true;
+        case DAE_SOURCE:
+        case DAE_INPUT:
+        case DAE_SAMPLER: return true;
+        default: return false;
     }
 }
 
@@ -330,7 +337,8 @@ bool CEl_Animation::GetAnimationInfo(float &fStart, float &fEnd, float &fStep) c
     fStart = 1e9f;
     fEnd = 0.0f;
     bool bAny = false;
-    auto take = [&](float s, float e, float st) {
+    auto take = [&](float s, float e, float st)
+    {
         fStart = std::min(fStart, s);
         fEnd = std::max(fEnd, e);
         fStep = st;
@@ -355,7 +363,8 @@ void CNodeAnimation::AddChannel(CEl_Channel *pChannel)
 
 CEl_Library_Animations::~CEl_Library_Animations()
 {
-    while (m_pFirstNodeAnimation) {
+    while (m_pFirstNodeAnimation)
+    {
         CNodeAnimation *pNext = m_pFirstNodeAnimation->GetNext();
         delete m_pFirstNodeAnimation;
         m_pFirstNodeAnimation = pNext;
@@ -387,11 +396,13 @@ bool CEl_Library_Animations::DoInitForAnimation(CEl_Animation *pAnimation)
         return false;
     for (CDAEObject *p = pAnimation->GetFirstAnimation(); p; p = p->GetNext())
         DoInitForAnimation(static_cast<CEl_Animation *>(p));
-    for (CDAEObject *p = pAnimation->GetFirstChannel(); p; p = p->GetNext()) {
+    for (CDAEObject *p = pAnimation->GetFirstChannel(); p; p = p->GetNext())
+    {
         CEl_Channel *pChannel = static_cast<CEl_Channel *>(p);
         const char *pszNode = pChannel->GetNode() ? pChannel->GetNode() : "";
         CNodeAnimation *pNodeAnimation = FindNodeAnimation(pszNode);
-        if (!pNodeAnimation) {
+        if (!pNodeAnimation)
+        {
             pNodeAnimation = new CNodeAnimation;
             pNodeAnimation->SetName(pszNode);
             DAEAppend(pNodeAnimation, m_pFirstNodeAnimation, m_pLastNodeAnimation);
@@ -415,7 +426,8 @@ CEl_Node *CEl_Library_Animations::GetElNode(const CDAEObjectManager *pManager, c
     if (!pManager || !pNode)
         return nullptr;
     // Only nodes of the visual scene own scene-content nodes; library nodes number another list.
-    for (auto it = pManager->Begin(DAE_NODE); it != pManager->End(DAE_NODE); ++it) {
+    for (auto it = pManager->Begin(DAE_NODE); it != pManager->End(DAE_NODE); ++it)
+    {
         CEl_Node *pElement = static_cast<CEl_Node *>(*it);
         if (pElement->GetMEKID() == pNode->nId && pElement->GetBelongsTo() == DAE_VISUAL_SCENE)
             return pElement;
@@ -430,9 +442,11 @@ bool CEl_Library_Animations::AddToNodes(CDAEObjectManager *pManager, SContent *p
     InitNodeAnimationsStructure();
     float fStart = 1e8f, fEnd = 0.0f;
     bool bAny = false;
-    for (CDAEObject *p = m_pFirstAnimation; p; p = p->GetNext()) {
+    for (CDAEObject *p = m_pFirstAnimation; p; p = p->GetNext())
+    {
         float s, e;
-        if (static_cast<CEl_Animation *>(p)->GetAnimationInfo(s, e, m_fFrameStep)) {
+        if (static_cast<CEl_Animation *>(p)->GetAnimationInfo(s, e, m_fFrameStep))
+        {
             fStart = std::min(fStart, s);
             fEnd = std::max(fEnd, e);
             bAny = true;
@@ -441,29 +455,38 @@ bool CEl_Library_Animations::AddToNodes(CDAEObjectManager *pManager, SContent *p
     if (m_fFrameStep == 0.0f)
         m_fFrameStep = 0.033333f;
     m_nFirstFrame = m_nLastFrame = 0;
-    if (bAny) {
+    if (bAny)
+    {
         const double fFirst = std::floor(double(fStart / m_fFrameStep));
         const double fLast = std::floor(double(fEnd / m_fFrameStep));
         if (!(fLast - fFirst + 1.0 <= double(s_nMaxFrames)) || !std::isfinite(fFirst) || !std::isfinite(fLast) ||
-            std::fabs(fFirst) > 1e15) {
+            std::fabs(fFirst) > 1e15)
+        {
             ProgressUpdate(0, "Error: The animation needs more than %d frames (step %g s); it is not exported.",
                            int(s_nMaxFrames), double(m_fFrameStep));
             m_fFrameStep = 0.0f;
-        } else {
+        }
+        else
+        {
             m_nFirstFrame = int64_t(fFirst);
             m_nLastFrame = int64_t(fLast);
         }
-    } else {
+    }
+    else
+    {
         m_fFrameStep = 0.0f;
     }
     for (CNode &sNode : pContent->vNodes)
         AddFramesToNode(GetElNode(pManager, &sNode), &sNode);
     // The back end counts last - first + 1 frames; frames before 0 or beyond the 32-bit
     // range are shifted to start at 0.
-    if (m_nFirstFrame >= 0 && m_nLastFrame <= INT32_MAX) {
+    if (m_nFirstFrame >= 0 && m_nLastFrame <= INT32_MAX)
+    {
         pContent->nFirstFrame = int32_t(m_nFirstFrame);
         pContent->nLastFrame = int32_t(m_nLastFrame);
-    } else {
+    }
+    else
+    {
         pContent->nFirstFrame = 0;
         pContent->nLastFrame = int32_t(m_nLastFrame - m_nFirstFrame);
     }
@@ -506,66 +529,96 @@ bool CEl_Library_Animations::AddFrame(const CNodeAnimation *pAnimation, int64_t 
     YOLTMat4 mMatrix;
 
     const float fTime = float(nFrame) * m_fFrameStep;
-    for (const CEl_Channel *pChannel = pAnimation->GetFirstChannel(); pChannel; pChannel = pChannel->GetNextOfNode()) {
+    for (const CEl_Channel *pChannel = pAnimation->GetFirstChannel(); pChannel; pChannel = pChannel->GetNextOfNode())
+    {
         unsigned int nKey0, nKey1;
         if (!pChannel->GetInputs(fTime, nKey0, nKey1))
             continue;
         const ETransformationType eType = pChannel->GetTransformationType();
         const unsigned int nParams = pChannel->GetParamCount();
-        for (unsigned int p = 0; p < nParams; ++p) {
-            if (eType == TT_MATRIX) {
+        for (unsigned int p = 0; p < nParams; ++p)
+        {
+            if (eType == TT_MATRIX)
+            {
                 mMatrix = pChannel->GetValue(fTime, nKey0, nKey1);
                 bMatrix = true;
                 continue;
             }
             const float v = pChannel->GetValue(fTime, nKey0, nKey1, p);
-            switch (eType) {
-            case TT_TRANSLATE_X: vPos.x = v; bTranslation = true; break;
-            case TT_TRANSLATE_Y: vPos.y = v; bTranslation = true; break;
-            case TT_TRANSLATE_Z: vPos.z = v; bTranslation = true; break;
-            case TT_TRANSLATE:
-                if (p < 3) {
-                    (&vPos.x)[p] = v;
+            switch (eType)
+            {
+                case TT_TRANSLATE_X:
+                    vPos.x = v;
                     bTranslation = true;
-                }
-                break;
-            case TT_ROTATE_X:
-            case TT_ROTATE_Y:
-            case TT_ROTATE_Z:
-                afEuler[eType - TT_ROTATE_X] += v;
-                bRotation = true;
-                break;
-            case TT_SCALE_X: sScale.vScale.x = v; bScale = true; break;
-            case TT_SCALE_Y: sScale.vScale.y = v; bScale = true; break;
-            case TT_SCALE_Z: sScale.vScale.z = v; bScale = true; break;
-            case TT_SCALE:
-                if (p < 3) {
-                    (&sScale.vScale.x)[p] = v;
+                    break;
+                case TT_TRANSLATE_Y:
+                    vPos.y = v;
+                    bTranslation = true;
+                    break;
+                case TT_TRANSLATE_Z:
+                    vPos.z = v;
+                    bTranslation = true;
+                    break;
+                case TT_TRANSLATE:
+                    if (p < 3)
+                    {
+                        (&vPos.x)[p] = v;
+                        bTranslation = true;
+                    }
+                    break;
+                case TT_ROTATE_X:
+                case TT_ROTATE_Y:
+                case TT_ROTATE_Z:
+                    afEuler[eType - TT_ROTATE_X] += v;
+                    bRotation = true;
+                    break;
+                case TT_SCALE_X:
+                    sScale.vScale.x = v;
                     bScale = true;
-                }
-                break;
-            default: break;
+                    break;
+                case TT_SCALE_Y:
+                    sScale.vScale.y = v;
+                    bScale = true;
+                    break;
+                case TT_SCALE_Z:
+                    sScale.vScale.z = v;
+                    bScale = true;
+                    break;
+                case TT_SCALE:
+                    if (p < 3)
+                    {
+                        (&sScale.vScale.x)[p] = v;
+                        bScale = true;
+                    }
+                    break;
+                default: break;
             }
         }
     }
 
-    if (bMatrix) {
+    if (bMatrix)
+    {
         X2MUtils::CopyTransform(&sOut, &mMatrix);
         X2MUtils::ConvertSpace(sOut.vPos);
         X2MUtils::ConvertSpace(sOut.qRot);
         X2MUtils::ConvertSpace(sOut.sScale);
-    } else {
+    }
+    else
+    {
         if (!bScale && !bTranslation && !bRotation)
             return true;
-        if (bScale) {
+        if (bScale)
+        {
             sOut.sScale = sScale;
             X2MUtils::ConvertSpace(sOut.sScale);
         }
-        if (bTranslation) {
+        if (bTranslation)
+        {
             sOut.vPos = vPos;
             X2MUtils::ConvertSpace(sOut.vPos);
         }
-        if (bRotation) {
+        if (bRotation)
+        {
             EulerToQuat(sOut.qRot, afEuler[0], afEuler[1], afEuler[2]);
             X2MUtils::ConvertSpace(sOut.qRot);
             if (bLightOrCamera)

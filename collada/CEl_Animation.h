@@ -1,7 +1,6 @@
 // Animation: animations, samplers and channels, their grouping by target node, and the
 // sampling of the channels into per-frame node transforms.
-#ifndef CEL_ANIMATION_H
-#define CEL_ANIMATION_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -163,5 +162,3 @@ private:
 
 // Quaternion of rotations about X, then Y, then Z, in degrees.
 bool EulerToQuat(YOLTQUATERNIONf &q, float fX, float fY, float fZ);
-
-#endif // CEL_ANIMATION_H

@@ -1,7 +1,6 @@
 // CEl_Array: the typed array elements (idref, name, bool, int and float arrays) and CP,
 // the index list of one "p" element.
-#ifndef CEL_ARRAY_H
-#define CEL_ARRAY_H
+#pragma once
 
 #include <algorithm>
 #include <cstdint>
@@ -12,7 +11,7 @@
 #include "CDAEObject.h"
 #include "X2MStr.h"
 
-template <typename T, EElementType eKind>
+template<typename T, EElementType eKind>
 class CEl_Array : public CDAEObject
 {
 public:
@@ -66,5 +65,3 @@ public:
 private:
     std::vector<unsigned int> m_vIndices;
 };
-
-#endif // CEL_ARRAY_H

@@ -17,19 +17,20 @@ bool CEl_Perspective::AddChild(CDAEObject *pChild)
     if (v.empty())
         return false;
     const float f = v[0];
-    switch (pChild->GetType()) {
-    case DAE_YFOV:
-        m_fYFov = f / 180.0f * 3.1415927f;
-        m_bHasYFov = true;
-        return true;
-    case DAE_XFOV:
-        m_fXFov = f / 180.0f * 3.1415927f;
-        m_bHasXFov = true;
-        return true;
-    case DAE_ASPECT_RATIO: m_fAspectRatio = f; return true;
-    case DAE_ZNEAR: m_fNear = f; return true;
-    case DAE_ZFAR: m_fFar = f; return true;
-    default: return false;
+    switch (pChild->GetType())
+    {
+        case DAE_YFOV:
+            m_fYFov = f / 180.0f * 3.1415927f;
+            m_bHasYFov = true;
+            return true;
+        case DAE_XFOV:
+            m_fXFov = f / 180.0f * 3.1415927f;
+            m_bHasXFov = true;
+            return true;
+        case DAE_ASPECT_RATIO: m_fAspectRatio = f; return true;
+        case DAE_ZNEAR: m_fNear = f; return true;
+        case DAE_ZFAR: m_fFar = f; return true;
+        default: return false;
     }
 }
 
@@ -47,11 +48,13 @@ bool CEl_Camera::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
-    if (pChild->GetType() == DAE_PERSPECTIVE) {
+    if (pChild->GetType() == DAE_PERSPECTIVE)
+    {
         m_pPerspective = static_cast<CEl_Perspective *>(pChild);
         return true;
     }
-    if (pChild->GetType() == DAE_TARGET) {
+    if (pChild->GetType() == DAE_TARGET)
+    {
         Assign(m_sTargetID, pChild->GetValue());
         return true;
     }
@@ -75,10 +78,13 @@ bool CEl_Camera::AddToNode(CNode &sNode) const
     sCamera.fFar = m_pPerspective->GetFar();
     sCamera.fNear = m_pPerspective->GetNear();
     sCamera.fFOV = m_pPerspective->GetFOV();
-    if (m_pTargetNode) {
+    if (m_pTargetNode)
+    {
         sCamera.nTargetId = m_pTargetNode->GetMEKID();
         sCamera.bHasTarget = 1;
-    } else {
+    }
+    else
+    {
         sCamera.nTargetId = -1;
         sCamera.bHasTarget = 0;
     }

@@ -1,6 +1,5 @@
 // CEl_Camera and CEl_Perspective: COLLADA cameras as the camera record of a content node.
-#ifndef CEL_CAMERA_H
-#define CEL_CAMERA_H
+#pragma once
 
 #include <string>
 
@@ -52,5 +51,3 @@ private:
     OText m_sTargetID;
     CEl_Node *m_pTargetNode = nullptr;
 };
-
-#endif // CEL_CAMERA_H

@@ -7,8 +7,10 @@
 bool CEl_Up_axis::AddValue(const char *pszText)
 {
     static const char *const s_apszAxes[] = {"X_UP", "Y_UP", "Z_UP"};
-    for (int i = 0; i < 3; ++i) {
-        if (X2MStr::icmp(pszText, s_apszAxes[i]) == 0) {
+    for (int i = 0; i < 3; ++i)
+    {
+        if (X2MStr::icmp(pszText, s_apszAxes[i]) == 0)
+        {
             m_nUpAxis = i;
             return CDAEObject::AddValue(pszText);
         }
@@ -44,18 +46,19 @@ CEl_Collada::~CEl_Collada()
 
 int CEl_Collada::LibrarySlot(int nKind)
 {
-    switch (nKind) {
-    case DAE_LIBRARY_VISUAL_SCENES: return 0;
-    case DAE_LIBRARY_MATERIALS: return 1;
-    case DAE_LIBRARY_GEOMETRIES: return 2;
-    case DAE_LIBRARY_LIGHTS: return 3;
-    case DAE_LIBRARY_IMAGES: return 4;
-    case DAE_LIBRARY_EFFECTS: return 5;
-    case DAE_LIBRARY_CAMERAS: return 6;
-    case DAE_LIBRARY_ANIMATIONS: return 7;
-    case DAE_LIBRARY_CONTROLLERS: return 8;
-    case DAE_LIBRARY_NODES: return 9;
-    default: return -1;
+    switch (nKind)
+    {
+        case DAE_LIBRARY_VISUAL_SCENES: return 0;
+        case DAE_LIBRARY_MATERIALS: return 1;
+        case DAE_LIBRARY_GEOMETRIES: return 2;
+        case DAE_LIBRARY_LIGHTS: return 3;
+        case DAE_LIBRARY_IMAGES: return 4;
+        case DAE_LIBRARY_EFFECTS: return 5;
+        case DAE_LIBRARY_CAMERAS: return 6;
+        case DAE_LIBRARY_ANIMATIONS: return 7;
+        case DAE_LIBRARY_CONTROLLERS: return 8;
+        case DAE_LIBRARY_NODES: return 9;
+        default: return -1;
     }
 }
 
@@ -73,11 +76,13 @@ bool CEl_Collada::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
-    if (pChild->GetType() == DAE_ASSET) {
+    if (pChild->GetType() == DAE_ASSET)
+    {
         m_pAsset = static_cast<CEl_Asset *>(pChild);
         return true;
     }
-    if (pChild->GetType() == DAE_SCENE) {
+    if (pChild->GetType() == DAE_SCENE)
+    {
         m_pScene = static_cast<CEl_Scene *>(pChild);
         return true;
     }

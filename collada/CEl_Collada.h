@@ -1,7 +1,6 @@
 // CEl_Collada: the document root with its asset, scene and library lists; also the
 // asset, up_axis and scene elements it holds.
-#ifndef CEL_COLLADA_H
-#define CEL_COLLADA_H
+#pragma once
 
 #include "CDAEObject.h"
 #include "CDAEObjectManager.h"
@@ -81,7 +80,10 @@ private:
         int nCount = 0;
     };
     static int LibrarySlot(int nKind);
-    enum { LIBRARY_KINDS = 10 };
+    enum
+    {
+        LIBRARY_KINDS = 10
+    };
 
     CEl_Asset *m_pAsset = nullptr;
     CEl_Scene *m_pScene = nullptr;
@@ -89,5 +91,3 @@ private:
     SLibraryList m_asLibraries[LIBRARY_KINDS];
     CDAEObjectManager m_Manager;
 };
-
-#endif // CEL_COLLADA_H

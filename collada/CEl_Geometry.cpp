@@ -15,10 +15,10 @@
 
 namespace
 {
-bool IsPrimitive(const CDAEObject *p)
-{
-    return p && (p->GetType() == DAE_TRIANGLES || p->GetType() == DAE_POLYLIST || p->GetType() == DAE_POLYGONS);
-}
+    bool IsPrimitive(const CDAEObject *p)
+    {
+        return p && (p->GetType() == DAE_TRIANGLES || p->GetType() == DAE_POLYLIST || p->GetType() == DAE_POLYGONS);
+    }
 } // namespace
 
 bool CEl_Geometry::AddChild(CDAEObject *pChild)
@@ -36,7 +36,8 @@ int CEl_Geometry::GetMaterialID(CEl_Instance_material *pFirst, const char *pszSy
 {
     if (!pszSymbol)
         return -1;
-    for (CDAEObject *p = pFirst; p; p = p->GetNext()) {
+    for (CDAEObject *p = pFirst; p; p = p->GetNext())
+    {
         CEl_Instance_material *pInstance = DAECast<CEl_Instance_material>(p, DAE_INSTANCE_MATERIAL);
         if (pInstance && X2MStr::cmp(pInstance->GetSymbol(), pszSymbol) == 0)
             return pInstance->GetMaterial() ? pInstance->GetMaterial()->GetMEKID() : -1;
@@ -62,16 +63,19 @@ bool CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instan
     pPrimitive->GetReady();
     const unsigned int nTriangles = pPrimitive->GetTriangleCount();
     bool bEnded = false;
-    for (unsigned int t = 0; t < nTriangles && !bEnded; ++t) {
+    for (unsigned int t = 0; t < nTriangles && !bEnded; ++t)
+    {
         // Every face starts without indices: nothing is carried over from the previous one.
         SFace sFace = {{-1, -1, -1}, 0, {-1, -1, -1}, {-1, -1, -1}};
         CTriIdx asTri[MAX_TEXCOORD_SETS];
         for (CTriIdx &s : asTri)
             s = {{-1, -1, -1}};
-        for (unsigned int c = 0; c < 3; ++c) {
+        for (unsigned int c = 0; c < 3; ++c)
+        {
             const unsigned int i = 3 * t + c;
             SVertex sVertex;
-            if (!pPrimitive->GetVertex(i, sVertex)) {
+            if (!pPrimitive->GetVertex(i, sVertex))
+            {
                 bEnded = true;
                 break;
             }
@@ -79,24 +83,31 @@ bool CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instan
                 pWeights->ApplyVertexWeights(pPrimitive->GetVertexIndex(i), sVertex, sSkin);
             if (t == 0)
                 nSets = sVertex.nTexCoordCount;
-            if (options.exportNormals) {
-                if (sVertex.bHasNormal) {
+            if (options.exportNormals)
+            {
+                if (sVertex.bHasNormal)
+                {
                     sFace.nNormal[c] = int32_t(sGeom.vNormals.size());
                     YOLTVECTOR3f n = sVertex.vNormal;
                     X2MUtils::ConvertSpace(n);
                     YOLTMatrixVec3NormalizeF(n, n);
                     sGeom.vNormals.push_back(n);
-                } else {
+                }
+                else
+                {
                     ProgressUpdate(0, "Disabling the export of normals as mesh '%s' has none.\n", pNode->sName.c_str());
                     options.exportNormals = false;
                 }
             }
-            if (options.exportVertexColor && sVertex.bHasColour) {
+            if (options.exportVertexColor && sVertex.bHasColour)
+            {
                 sFace.nColour[c] = int32_t(sGeom.vColours.size());
                 sGeom.vColours.push_back(sVertex.vColour);
             }
-            if (options.exportMappingChannel) {
-                for (unsigned int s = 0; s < nSets; ++s) {
+            if (options.exportMappingChannel)
+            {
+                for (unsigned int s = 0; s < nSets; ++s)
+                {
                     asTri[s].nIdx[c] = int32_t(asChannels[s].vCoords.size());
                     asChannels[s].vCoords.push_back(sVertex.avTexCoord[s]);
                 }
@@ -118,7 +129,8 @@ bool CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instan
         for (unsigned int s = 0; s < nSets; ++s)
             sGeom.vChannels.push_back(asChannels[s]);
     pNode->nMaterial = GetMaterialID(pFirstMaterial, pPrimitive->GetMaterialSymbol());
-    if (bSkin) {
+    if (bSkin)
+    {
         const size_t nPositions = sGeom.vPositions.size();
         if (sSkin.vBoned.size() == nPositions)
             pNode->vModifiers.push_back(sSkin);
@@ -134,7 +146,8 @@ bool CEl_Geometry::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode
 {
     if (!pNode || !pElement || !pNodes)
         return false;
-    if (m_nPrimitives == 0) {
+    if (m_nPrimitives == 0)
+    {
         ProgressUpdate(0, "Error: No supported geometry data found for mesh \"%s\".\n", pNode->sName.c_str());
         return false;
     }
@@ -146,12 +159,14 @@ bool CEl_Geometry::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode
     const bool bInList = !vNodes.empty() && pNode >= vNodes.data() && pNode < vNodes.data() + vNodes.size();
     const size_t nNodeIndex = bInList ? size_t(pNode - vNodes.data()) : 0;
     std::vector<size_t> vTargets;
-    if (m_nPrimitives > 1) {
+    if (m_nPrimitives > 1)
+    {
         const CYOLTString sName = pNode->sName;
         const int32_t nParent = pNode->nId;
         ProgressUpdate(0, "Note: Splitting \"%s\" up into individual nodes as it is made up of %i meshes.\n",
                        sName.c_str(), m_nPrimitives);
-        for (int j = 0; j < m_nPrimitives; ++j) {
+        for (int j = 0; j < m_nPrimitives; ++j)
+        {
             CNode sSubmesh;
             sSubmesh.sName = (std::string(sName.c_str()) + "-submesh" + std::to_string(j)).c_str();
             sSubmesh.nId = int32_t(vNodes.size());
@@ -168,7 +183,8 @@ bool CEl_Geometry::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode
     }
 
     size_t nTarget = 0;
-    for (CDAEObject *pChild = GetFirstChild(); pChild; pChild = pChild->GetNext()) {
+    for (CDAEObject *pChild = GetFirstChild(); pChild; pChild = pChild->GetNext())
+    {
         if (!IsPrimitive(pChild))
             continue;
         CNode *pTarget = m_nPrimitives > 1 ? &vNodes[vTargets[nTarget]] : pNode;

@@ -1,7 +1,6 @@
 // CEl_Geometry: a COLLADA geometry with its mesh primitives, converted into the geometry
 // record of a content node (and into submesh nodes when it has several primitives).
-#ifndef CEL_GEOMETRY_H
-#define CEL_GEOMETRY_H
+#pragma once
 
 #include <vector>
 
@@ -35,5 +34,3 @@ public:
 private:
     int m_nPrimitives = 0;
 };
-
-#endif // CEL_GEOMETRY_H

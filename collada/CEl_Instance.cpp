@@ -16,16 +16,17 @@ bool CEl_Instance::AddAttribute(const char *pszName, const char *pszValue)
 
 EElementType CEl_Instance::TargetKind(EElementType eInstance)
 {
-    switch (eInstance) {
-    case DAE_INSTANCE_CAMERA: return DAE_CAMERA;
-    case DAE_INSTANCE_CONTROLLER: return DAE_CONTROLLER;
-    case DAE_INSTANCE_GEOMETRY: return DAE_GEOMETRY;
-    case DAE_INSTANCE_LIGHT: return DAE_LIGHT;
-    case DAE_INSTANCE_NODE: return DAE_NODE;
-    case DAE_INSTANCE_MATERIAL: return DAE_MATERIAL;
-    case DAE_INSTANCE_EFFECT: return DAE_EFFECT;
-    case DAE_INSTANCE_VISUAL_SCENE: return DAE_VISUAL_SCENE;
-    default: return DAE_NONE;
+    switch (eInstance)
+    {
+        case DAE_INSTANCE_CAMERA: return DAE_CAMERA;
+        case DAE_INSTANCE_CONTROLLER: return DAE_CONTROLLER;
+        case DAE_INSTANCE_GEOMETRY: return DAE_GEOMETRY;
+        case DAE_INSTANCE_LIGHT: return DAE_LIGHT;
+        case DAE_INSTANCE_NODE: return DAE_NODE;
+        case DAE_INSTANCE_MATERIAL: return DAE_MATERIAL;
+        case DAE_INSTANCE_EFFECT: return DAE_EFFECT;
+        case DAE_INSTANCE_VISUAL_SCENE: return DAE_VISUAL_SCENE;
+        default: return DAE_NONE;
     }
 }
 

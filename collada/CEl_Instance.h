@@ -1,6 +1,5 @@
 // CEl_Instance: the generic instance element, resolved through its "url" after reading.
-#ifndef CEL_INSTANCE_H
-#define CEL_INSTANCE_H
+#pragma once
 
 #include "CDAEObject.h"
 
@@ -23,5 +22,3 @@ private:
     OText m_sUrl;
     CDAEObject *m_pInstance = nullptr;
 };
-
-#endif // CEL_INSTANCE_H

@@ -1,6 +1,5 @@
 // CEl_Light and CEl_LightType: COLLADA lights as the light record of a content node.
-#ifndef CEL_LIGHT_H
-#define CEL_LIGHT_H
+#pragma once
 
 #include "CDAEObject.h"
 #include "YOLExportContent.h"
@@ -45,5 +44,3 @@ public:
 private:
     CEl_LightType *m_pType = nullptr;
 };
-
-#endif // CEL_LIGHT_H

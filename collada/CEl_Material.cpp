@@ -19,7 +19,8 @@ CEl_Setparam *CEl_Instance_effect::GetSetparam(const char *pszRef) const
 {
     if (!pszRef)
         return nullptr;
-    for (CDAEObject *p = GetFirstChild(); p; p = p->GetNext()) {
+    for (CDAEObject *p = GetFirstChild(); p; p = p->GetNext())
+    {
         CEl_Setparam *pSet = DAECast<CEl_Setparam>(p, DAE_SETPARAM);
         if (pSet && X2MStr::cmp(pSet->GetRef(), pszRef) == 0)
             return pSet;
@@ -55,7 +56,8 @@ bool CEl_Texture::Init(CDAEObjectManager *pManager)
     CDAEObject *pFound = pManager->Search(m_sTexture->c_str(), DAE_SEARCH_ANY, DAE_NONE);
     if (!pFound)
         return false;
-    if (pFound->GetType() == DAE_IMAGE) {
+    if (pFound->GetType() == DAE_IMAGE)
+    {
         m_pImage = static_cast<CEl_Image *>(pFound);
         return true;
     }
@@ -94,18 +96,20 @@ bool CCommon_Color_or_Texture_Type::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
-    switch (pChild->GetType()) {
-    case DAE_COLOR: {
-        std::vector<float> v;
-        if (!X2MStr::ToArray(v, pChild->GetValue()))
-            return false;
-        if (v.size() == 4)
-            m_vColour = YOLTVec4(v[0], v[1], v[2], v[3]);
-        return true;
-    }
-    case DAE_TEXTURE: m_pTexture = static_cast<CEl_Texture *>(pChild); return true;
-    case DAE_PARAM: return true;
-    default: return false;
+    switch (pChild->GetType())
+    {
+        case DAE_COLOR:
+        {
+            std::vector<float> v;
+            if (!X2MStr::ToArray(v, pChild->GetValue()))
+                return false;
+            if (v.size() == 4)
+                m_vColour = YOLTVec4(v[0], v[1], v[2], v[3]);
+            return true;
+        }
+        case DAE_TEXTURE: m_pTexture = static_cast<CEl_Texture *>(pChild); return true;
+        case DAE_PARAM: return true;
+        default: return false;
     }
 }
 
@@ -143,18 +147,19 @@ bool CEl_Shader1::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
-    switch (pChild->GetType()) {
-    case DAE_EMISSION: m_pEmission = static_cast<CCommon_Color_or_Texture_Type *>(pChild); return true;
-    case DAE_AMBIENT: m_pAmbient = static_cast<CCommon_Color_or_Texture_Type *>(pChild); return true;
-    case DAE_DIFFUSE: m_pDiffuse = static_cast<CCommon_Color_or_Texture_Type *>(pChild); return true;
-    case DAE_REFLECTIVE: m_pReflective = static_cast<CCommon_Color_or_Texture_Type *>(pChild); return true;
-    case DAE_TRANSPARENT: m_pTransparent = static_cast<CCommon_Color_or_Texture_Type *>(pChild); return true;
-    case DAE_REFLECTIVITY: m_pReflectivity = static_cast<CCommon_Float_or_Param_Type *>(pChild); return true;
-    case DAE_TRANSPARENCY: m_pTransparency = static_cast<CCommon_Float_or_Param_Type *>(pChild); return true;
-    case DAE_INDEX_OF_REFRACTION:
-        m_pIndexOfRefraction = static_cast<CCommon_Float_or_Param_Type *>(pChild);
-        return true;
-    default: return false;
+    switch (pChild->GetType())
+    {
+        case DAE_EMISSION: m_pEmission = static_cast<CCommon_Color_or_Texture_Type *>(pChild); return true;
+        case DAE_AMBIENT: m_pAmbient = static_cast<CCommon_Color_or_Texture_Type *>(pChild); return true;
+        case DAE_DIFFUSE: m_pDiffuse = static_cast<CCommon_Color_or_Texture_Type *>(pChild); return true;
+        case DAE_REFLECTIVE: m_pReflective = static_cast<CCommon_Color_or_Texture_Type *>(pChild); return true;
+        case DAE_TRANSPARENT: m_pTransparent = static_cast<CCommon_Color_or_Texture_Type *>(pChild); return true;
+        case DAE_REFLECTIVITY: m_pReflectivity = static_cast<CCommon_Float_or_Param_Type *>(pChild); return true;
+        case DAE_TRANSPARENCY: m_pTransparency = static_cast<CCommon_Float_or_Param_Type *>(pChild); return true;
+        case DAE_INDEX_OF_REFRACTION:
+            m_pIndexOfRefraction = static_cast<CCommon_Float_or_Param_Type *>(pChild);
+            return true;
+        default: return false;
     }
 }
 
@@ -164,11 +169,13 @@ bool CEl_Shader2::AddChild(CDAEObject *pChild)
         return true;
     if (!pChild)
         return false;
-    if (pChild->GetType() == DAE_SPECULAR) {
+    if (pChild->GetType() == DAE_SPECULAR)
+    {
         m_pSpecular = static_cast<CCommon_Color_or_Texture_Type *>(pChild);
         return true;
     }
-    if (pChild->GetType() == DAE_SHININESS) {
+    if (pChild->GetType() == DAE_SHININESS)
+    {
         m_pShininess = static_cast<CCommon_Float_or_Param_Type *>(pChild);
         return true;
     }
@@ -179,19 +186,23 @@ float CEl_Shader1::GetOpacityValue(YOLTVec4 &vResult, const CCommon_Color_or_Tex
                                    const CCommon_Float_or_Param_Type *pTransparency)
 {
     float t = pTransparency ? pTransparency->GetFloat() : 1.0f;
-    if (!pTransparent) {
+    if (!pTransparent)
+    {
         vResult = YOLTVec4(t, t, t, t);
         return t;
     }
     const YOLTVec4 c = pTransparent->GetColour();
     if (X2MHub::inst().GetExportOptionsCopy().bInvertTransparency)
         t = 1.0f - t;
-    if (pTransparent->GetOpaque() == OPAQUE_RGB_ZERO) {
+    if (pTransparent->GetOpaque() == OPAQUE_RGB_ZERO)
+    {
         vResult.x = t * c.x;
         vResult.y = t * c.y;
         vResult.z = t * c.z;
         vResult.w = 1.0f - t * (0.212671f * (t * c.x) * t + 0.71516f * (t * c.y) * t + 0.072169f * (t * c.z) * t);
-    } else {
+    }
+    else
+    {
         vResult = YOLTVec4(t * c.w, t * c.w, t * c.w, t * c.w);
     }
     return t;
@@ -203,11 +214,13 @@ bool CEl_Shader1::AddToMaterial(SMaterial &sMaterial) const
         m_pDiffuse->GetSMaterialValues(sMaterial.fDiffuse, sMaterial.sTexture[MATERIAL_SLOT_DIFFUSE]);
     if (m_pAmbient)
         m_pAmbient->GetSMaterialValues(sMaterial.fAmbient, sMaterial.sTexture[MATERIAL_SLOT_AMBIENT]);
-    if (m_pEmission) {
+    if (m_pEmission)
+    {
         const char *psz = m_pEmission->GetTextureFilename();
         sMaterial.sTexture[MATERIAL_SLOT_EMISSIVE] = psz ? psz : "";
     }
-    if (m_pReflective) {
+    if (m_pReflective)
+    {
         const char *psz = m_pReflective->GetTextureFilename();
         sMaterial.sTexture[MATERIAL_SLOT_REFLECTION] = psz ? psz : "";
     }
@@ -231,12 +244,13 @@ bool CEl_Profile_common::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
-    switch (pChild->GetType()) {
-    case DAE_LAMBERT:
-    case DAE_PHONG:
-    case DAE_BLINN: m_pShader = static_cast<CEl_Shader1 *>(pChild); return true;
-    case DAE_NEWPARAM: return true;
-    default: return false;
+    switch (pChild->GetType())
+    {
+        case DAE_LAMBERT:
+        case DAE_PHONG:
+        case DAE_BLINN: m_pShader = static_cast<CEl_Shader1 *>(pChild); return true;
+        case DAE_NEWPARAM: return true;
+        default: return false;
     }
 }
 
@@ -249,11 +263,13 @@ bool CEl_Effect::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
-    if (pChild->GetType() == DAE_PROFILE_COMMON) {
+    if (pChild->GetType() == DAE_PROFILE_COMMON)
+    {
         m_pCommon = static_cast<CEl_Profile_common *>(pChild);
         return true;
     }
-    if (pChild->GetType() == DAE_PROFILE_GLSL) {
+    if (pChild->GetType() == DAE_PROFILE_GLSL)
+    {
         m_pGLSL = static_cast<CEl_Profile_GLSL *>(pChild);
         return true;
     }
@@ -301,8 +317,8 @@ bool CEl_Instance_material::Init(CDAEObjectManager *pManager)
     m_pMaterial = nullptr;
     if (!CDAEObject::Init(pManager) || !m_sTarget)
         return false;
-    m_pMaterial = DAECast<CEl_Material>(pManager->Search(m_sTarget->c_str(), DAE_SEARCH_ANY, DAE_MATERIAL),
-                                        DAE_MATERIAL);
+    m_pMaterial =
+        DAECast<CEl_Material>(pManager->Search(m_sTarget->c_str(), DAE_SEARCH_ANY, DAE_MATERIAL), DAE_MATERIAL);
     if (!m_pMaterial)
         return false;
     m_pMaterial->AddRefBy(this);
@@ -313,7 +329,8 @@ bool CEl_Instance_material::IsBindVertexInput(const char *pszSemantic) const
 {
     if (!pszSemantic)
         return false;
-    for (CDAEObject *p = GetFirstChild(); p; p = p->GetNext()) {
+    for (CDAEObject *p = GetFirstChild(); p; p = p->GetNext())
+    {
         CEl_Bind_vertex_input *pBind = DAECast<CEl_Bind_vertex_input>(p, DAE_BIND_VERTEX_INPUT);
         if (pBind && X2MStr::cmp(pBind->GetSemantic(), pszSemantic) == 0)
             return true;

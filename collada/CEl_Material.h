@@ -1,8 +1,7 @@
 // Materials of the common profile: material, effect and its instances, the lambert,
 // phong and blinn shading models with their colour, texture and float values, and the
 // instance_material elements that bind geometry to materials.
-#ifndef CEL_MATERIAL_H
-#define CEL_MATERIAL_H
+#pragma once
 
 #include <vector>
 
@@ -208,5 +207,3 @@ private:
     OText m_sSymbol;
     CEl_Material *m_pMaterial = nullptr;
 };
-
-#endif // CEL_MATERIAL_H

@@ -16,7 +16,8 @@ bool CEl_Node::AddAttribute(const char *pszName, const char *pszValue)
         return true;
     if (X2MStr::icmp(pszName, "type") != 0)
         return false;
-    if (X2MStr::icmp(pszValue, "joint") == 0) {
+    if (X2MStr::icmp(pszValue, "joint") == 0)
+    {
         m_nNodeType = NODE_JOINT;
         return true;
     }
@@ -32,19 +33,20 @@ bool CEl_Node::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
-    switch (pChild->GetType()) {
-    case DAE_NODE: return CDAEObject::AddChild(pChild);
-    case DAE_ROTATE:
-    case DAE_TRANSLATE:
-    case DAE_SCALE:
-    case DAE_MATRIX:
-    case DAE_LOOKAT: return AddTransform(pChild);
-    case DAE_INSTANCE_CAMERA: m_nNodeType = NODE_CAMERA; break;
-    case DAE_INSTANCE_CONTROLLER: m_nNodeType = NODE_CONTROLLER; break;
-    case DAE_INSTANCE_GEOMETRY: m_nNodeType = NODE_GEOMETRY; break;
-    case DAE_INSTANCE_LIGHT: m_nNodeType = NODE_LIGHT; break;
-    case DAE_INSTANCE_NODE: m_nNodeType = NODE_INSTANCE_NODE; break;
-    default: return false;
+    switch (pChild->GetType())
+    {
+        case DAE_NODE: return CDAEObject::AddChild(pChild);
+        case DAE_ROTATE:
+        case DAE_TRANSLATE:
+        case DAE_SCALE:
+        case DAE_MATRIX:
+        case DAE_LOOKAT: return AddTransform(pChild);
+        case DAE_INSTANCE_CAMERA: m_nNodeType = NODE_CAMERA; break;
+        case DAE_INSTANCE_CONTROLLER: m_nNodeType = NODE_CONTROLLER; break;
+        case DAE_INSTANCE_GEOMETRY: m_nNodeType = NODE_GEOMETRY; break;
+        case DAE_INSTANCE_LIGHT: m_nNodeType = NODE_LIGHT; break;
+        case DAE_INSTANCE_NODE: m_nNodeType = NODE_INSTANCE_NODE; break;
+        default: return false;
     }
     m_pInstance = static_cast<CEl_Instance *>(pChild);
     return true;
@@ -52,27 +54,36 @@ bool CEl_Node::AddChild(CDAEObject *pChild)
 
 namespace
 {
-// The view matrix of a lookat: eye, interest point and up vector.
-YOLTMat4 LookAtMatrix(const std::vector<float> &v)
-{
-    YOLTVECTOR3f e = {v[0], v[1], v[2]};
-    YOLTVECTOR3f d = {v[0] - v[3], v[1] - v[4], v[2] - v[5]};
-    YOLTVECTOR3f up = {v[6], v[7], v[8]};
-    YOLTVECTOR3f z, u, x, y;
-    YOLTMatrixVec3NormalizeF(z, d);
-    YOLTMatrixVec3NormalizeF(u, up);
-    YOLTMatrixVec3CrossProductF(x, u, z);
-    YOLTMatrixVec3CrossProductF(y, z, x);
-    YOLTMat4 m;
-    m.f[0] = x.x; m.f[1] = y.x; m.f[2] = z.x; m.f[3] = 0.0f;
-    m.f[4] = x.y; m.f[5] = y.y; m.f[6] = z.y; m.f[7] = 0.0f;
-    m.f[8] = x.z; m.f[9] = y.z; m.f[10] = z.z; m.f[11] = 0.0f;
-    m.f[12] = -YOLTMatrixVec3DotProductF(x, e);
-    m.f[13] = -YOLTMatrixVec3DotProductF(y, e);
-    m.f[14] = -YOLTMatrixVec3DotProductF(z, e);
-    m.f[15] = 1.0f;
-    return m;
-}
+    // The view matrix of a lookat: eye, interest point and up vector.
+    YOLTMat4 LookAtMatrix(const std::vector<float> &v)
+    {
+        YOLTVECTOR3f e = {v[0], v[1], v[2]};
+        YOLTVECTOR3f d = {v[0] - v[3], v[1] - v[4], v[2] - v[5]};
+        YOLTVECTOR3f up = {v[6], v[7], v[8]};
+        YOLTVECTOR3f z, u, x, y;
+        YOLTMatrixVec3NormalizeF(z, d);
+        YOLTMatrixVec3NormalizeF(u, up);
+        YOLTMatrixVec3CrossProductF(x, u, z);
+        YOLTMatrixVec3CrossProductF(y, z, x);
+        YOLTMat4 m;
+        m.f[0] = x.x;
+        m.f[1] = y.x;
+        m.f[2] = z.x;
+        m.f[3] = 0.0f;
+        m.f[4] = x.y;
+        m.f[5] = y.y;
+        m.f[6] = z.y;
+        m.f[7] = 0.0f;
+        m.f[8] = x.z;
+        m.f[9] = y.z;
+        m.f[10] = z.z;
+        m.f[11] = 0.0f;
+        m.f[12] = -YOLTMatrixVec3DotProductF(x, e);
+        m.f[13] = -YOLTMatrixVec3DotProductF(y, e);
+        m.f[14] = -YOLTMatrixVec3DotProductF(z, e);
+        m.f[15] = 1.0f;
+        return m;
+    }
 } // namespace
 
 bool CEl_Node::AddTransform(CDAEObject *pChild)
@@ -81,54 +92,56 @@ bool CEl_Node::AddTransform(CDAEObject *pChild)
     if (!X2MStr::ToArray(v, pChild->GetValue()))
         return false;
     CEl_Node_Transformation sEntry;
-    switch (pChild->GetType()) {
-    case DAE_ROTATE: {
-        if (v.size() < 4)
-            return false;
-        float fAngle = v[3];
-        if (fAngle == 0.0f)
-            return true;
-        const CEl_Collada *pDoc = X2MHub::inst().GetColladaDoc();
-        if (m_nNodeType == NODE_JOINT && pDoc && pDoc->GetAsset() && pDoc->GetAsset()->GetUpAxis() == DAE_Y_UP)
-            fAngle = -fAngle;
-        const YOLTVec3 vAxis(v[0], v[1], v[2]);
-        sEntry.mMatrix = X2MUtils::GetYOLTMatrixFromAngleAxis(vAxis, fAngle);
-        if (vAxis == g_Axis::X)
-            sEntry.nKind = CEl_Node_Transformation::ROTATE_X;
-        else if (vAxis == g_Axis::Y)
-            sEntry.nKind = CEl_Node_Transformation::ROTATE_Y;
-        else if (vAxis == g_Axis::Z)
-            sEntry.nKind = CEl_Node_Transformation::ROTATE_Z;
-        else
-            sEntry.nKind = CEl_Node_Transformation::ROTATE_AXIS;
-        break;
-    }
-    case DAE_TRANSLATE:
-        if (v.size() != 3)
-            return false;
-        sEntry.mMatrix = YOLTMat4::Translation(v[0], v[1], v[2]);
-        sEntry.nKind = CEl_Node_Transformation::TRANSLATE;
-        break;
-    case DAE_SCALE:
-        if (v.size() != 3)
-            return false;
-        sEntry.mMatrix = YOLTMat4::Scale(v[0], v[1], v[2]);
-        sEntry.nKind = CEl_Node_Transformation::SCALE;
-        break;
-    case DAE_MATRIX:
-        if (v.size() != 16)
-            return false;
-        sEntry.mMatrix = X2MUtils::GetYOLTMatrixFromDAEMatrix(v.data());
-        X2MUtils::ReorderMatrix(sEntry.mMatrix, EORDER_XYZ);
-        sEntry.nKind = CEl_Node_Transformation::MATRIX;
-        break;
-    case DAE_LOOKAT:
-        if (v.size() != 9)
-            return false;
-        sEntry.mMatrix = LookAtMatrix(v);
-        sEntry.nKind = CEl_Node_Transformation::LOOKAT;
-        break;
-    default: return false;
+    switch (pChild->GetType())
+    {
+        case DAE_ROTATE:
+        {
+            if (v.size() < 4)
+                return false;
+            float fAngle = v[3];
+            if (fAngle == 0.0f)
+                return true;
+            const CEl_Collada *pDoc = X2MHub::inst().GetColladaDoc();
+            if (m_nNodeType == NODE_JOINT && pDoc && pDoc->GetAsset() && pDoc->GetAsset()->GetUpAxis() == DAE_Y_UP)
+                fAngle = -fAngle;
+            const YOLTVec3 vAxis(v[0], v[1], v[2]);
+            sEntry.mMatrix = X2MUtils::GetYOLTMatrixFromAngleAxis(vAxis, fAngle);
+            if (vAxis == g_Axis::X)
+                sEntry.nKind = CEl_Node_Transformation::ROTATE_X;
+            else if (vAxis == g_Axis::Y)
+                sEntry.nKind = CEl_Node_Transformation::ROTATE_Y;
+            else if (vAxis == g_Axis::Z)
+                sEntry.nKind = CEl_Node_Transformation::ROTATE_Z;
+            else
+                sEntry.nKind = CEl_Node_Transformation::ROTATE_AXIS;
+            break;
+        }
+        case DAE_TRANSLATE:
+            if (v.size() != 3)
+                return false;
+            sEntry.mMatrix = YOLTMat4::Translation(v[0], v[1], v[2]);
+            sEntry.nKind = CEl_Node_Transformation::TRANSLATE;
+            break;
+        case DAE_SCALE:
+            if (v.size() != 3)
+                return false;
+            sEntry.mMatrix = YOLTMat4::Scale(v[0], v[1], v[2]);
+            sEntry.nKind = CEl_Node_Transformation::SCALE;
+            break;
+        case DAE_MATRIX:
+            if (v.size() != 16)
+                return false;
+            sEntry.mMatrix = X2MUtils::GetYOLTMatrixFromDAEMatrix(v.data());
+            X2MUtils::ReorderMatrix(sEntry.mMatrix, EORDER_XYZ);
+            sEntry.nKind = CEl_Node_Transformation::MATRIX;
+            break;
+        case DAE_LOOKAT:
+            if (v.size() != 9)
+                return false;
+            sEntry.mMatrix = LookAtMatrix(v);
+            sEntry.nKind = CEl_Node_Transformation::LOOKAT;
+            break;
+        default: return false;
     }
     AddTransformToStack(sEntry);
     m_mLocal = m_mLocal * sEntry.mMatrix;
@@ -137,12 +150,14 @@ bool CEl_Node::AddTransform(CDAEObject *pChild)
 
 void CEl_Node::AddTransformToStack(const CEl_Node_Transformation &sEntry)
 {
-    if (sEntry.nKind < CEl_Node_Transformation::ROTATE_X) {
+    if (sEntry.nKind < CEl_Node_Transformation::ROTATE_X)
+    {
         m_nRotationRunStart = -1;
         m_vStack.push_back(sEntry);
         return;
     }
-    if (m_nRotationRunStart < 0) {
+    if (m_nRotationRunStart < 0)
+    {
         m_nRotationRunStart = int(m_vStack.size());
         m_vStack.push_back(sEntry);
         return;
@@ -157,13 +172,15 @@ YOLTMat4 CEl_Node::GetTransformation(bool bStored) const
 {
     if (bStored)
         return m_mLocal;
-    const bool bFixUp = (m_nNodeType == NODE_LIGHT || m_nNodeType == NODE_CAMERA) &&
-                        X2MHub::inst().GetSystemConversion() == 1;
+    const bool bFixUp =
+        (m_nNodeType == NODE_LIGHT || m_nNodeType == NODE_CAMERA) && X2MHub::inst().GetSystemConversion() == 1;
     const YOLTMat4 mR90 = bFixUp ? X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 90.0f) : YOLTMat4();
     YOLTMat4 m;
     bool bPlaced = !bFixUp;
-    for (const CEl_Node_Transformation &sEntry : m_vStack) {
-        if (!bPlaced && sEntry.nKind > CEl_Node_Transformation::LOOKAT) {
+    for (const CEl_Node_Transformation &sEntry : m_vStack)
+    {
+        if (!bPlaced && sEntry.nKind > CEl_Node_Transformation::LOOKAT)
+        {
             m = m * mR90;
             bPlaced = true;
         }

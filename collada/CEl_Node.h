@@ -1,7 +1,6 @@
 // CEl_Node: a scene node that folds its transform children into a local matrix and a
 // transform stack, and records its instance, parent and skinning matrices.
-#ifndef CEL_NODE_H
-#define CEL_NODE_H
+#pragma once
 
 #include <vector>
 
@@ -91,5 +90,3 @@ private:
     std::vector<int> m_vSubmeshMEKIDs;
     int m_nRotationRunStart = -1;
 };
-
-#endif // CEL_NODE_H

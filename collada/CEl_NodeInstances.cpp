@@ -37,11 +37,13 @@ bool CEl_Instance_controller::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
-    if (pChild->GetType() == DAE_INSTANCE_MATERIAL) {
+    if (pChild->GetType() == DAE_INSTANCE_MATERIAL)
+    {
         DAEAppend(pChild, m_pFirstMaterial, m_pLastMaterial);
         return true;
     }
-    if (pChild->GetType() == DAE_SKELETON && pChild->GetValue()) {
+    if (pChild->GetType() == DAE_SKELETON && pChild->GetValue())
+    {
         m_vSkeletonTexts.emplace_back(pChild->GetValue());
         return true;
     }

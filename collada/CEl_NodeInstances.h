@@ -1,6 +1,5 @@
 // The instance elements a node holds beside the generic one: camera, geometry and controller.
-#ifndef CEL_NODEINSTANCES_H
-#define CEL_NODEINSTANCES_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -57,5 +56,3 @@ private:
     std::vector<std::string> m_vSkeletonTexts;
     std::vector<CEl_Node *> m_vSkeletonNodes;
 };
-
-#endif // CEL_NODEINSTANCES_H

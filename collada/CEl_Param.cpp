@@ -24,37 +24,39 @@ const SMatch g_sFilters[7] = {
 
 namespace
 {
-// GLSL constructor prefix and its component count, per value element.
-struct SGLSLType
-{
-    EElementType eType;
-    const char *pszPrefix;
-    int nComponents;
-};
+    // GLSL constructor prefix and its component count, per value element.
+    struct SGLSLType
+    {
+        EElementType eType;
+        const char *pszPrefix;
+        int nComponents;
+    };
 
-const SGLSLType s_asGLSLTypes[] = {
-    {DAE_FLOAT, "float(", 1},    {DAE_FLOAT2, "vec2(", 2},    {DAE_FLOAT3, "vec3(", 3},  {DAE_FLOAT4, "vec4(", 4},
-    {DAE_FLOAT2X2, "mat2(", 4},  {DAE_FLOAT3X3, "mat3(", 9},  {DAE_FLOAT4X4, "mat4(", 16}, {DAE_BOOL, "bool(", 1},
-    {DAE_BOOL2, "bvec2(", 2},    {DAE_BOOL3, "bvec3(", 3},    {DAE_BOOL4, "bvec4(", 4},  {DAE_INT, "int(", 1},
-    {DAE_INT2, "ivec2(", 2},     {DAE_INT3, "ivec3(", 3},     {DAE_INT4, "ivec4(", 4},
-};
+    const SGLSLType s_asGLSLTypes[] = {
+        {DAE_FLOAT, "float(", 1},   {DAE_FLOAT2, "vec2(", 2},   {DAE_FLOAT3, "vec3(", 3},    {DAE_FLOAT4, "vec4(", 4},
+        {DAE_FLOAT2X2, "mat2(", 4}, {DAE_FLOAT3X3, "mat3(", 9}, {DAE_FLOAT4X4, "mat4(", 16}, {DAE_BOOL, "bool(", 1},
+        {DAE_BOOL2, "bvec2(", 2},   {DAE_BOOL3, "bvec3(", 3},   {DAE_BOOL4, "bvec4(", 4},    {DAE_INT, "int(", 1},
+        {DAE_INT2, "ivec2(", 2},    {DAE_INT3, "ivec3(", 3},    {DAE_INT4, "ivec4(", 4},
+    };
 
-const SGLSLType *FindGLSLType(EElementType eType)
-{
-    for (const SGLSLType &s : s_asGLSLTypes)
-        if (s.eType == eType)
-            return &s;
-    return nullptr;
-}
+    const SGLSLType *FindGLSLType(EElementType eType)
+    {
+        for (const SGLSLType &s : s_asGLSLTypes)
+            if (s.eType == eType)
+                return &s;
+        return nullptr;
+    }
 } // namespace
 
 void CParamData::SetStrings(const char *pszValue, EElementType eType)
 {
     // Cleared per value child: the last child's value wins, as for the numbers.
     m_sTextValue.clear();
-    if (pszValue) {
+    if (pszValue)
+    {
         const char *p = pszValue;
-        for (;;) {
+        for (;;)
+        {
             while (*p && isspace(static_cast<unsigned char>(*p)))
                 ++p;
             if (!*p)
@@ -72,7 +74,7 @@ void CParamData::SetStrings(const char *pszValue, EElementType eType)
     m_sGLSLValue = std::string(psType ? psType->pszPrefix : "") + m_sTextValue + ")";
 }
 
-template <typename T>
+template<typename T>
 bool CParamData::TakeValues(std::vector<T> &v, bool &bHas, const char *pszValue, EElementType eType)
 {
     SetStrings(pszValue, eType);
@@ -87,26 +89,27 @@ bool CParamData::AddChild(CDAEObject *pChild)
     if (!pChild)
         return false;
     const EElementType eType = pChild->GetType();
-    switch (eType) {
-    case DAE_SAMPLER2D: m_pSampler = static_cast<CEl_Sampler2D *>(pChild); return true;
-    case DAE_SURFACE: m_pSurface = static_cast<CEl_Surface *>(pChild); return true;
-    case DAE_SEMANTIC: return Assign(m_sSemantic, pChild->GetValue());
-    case DAE_FLOAT2X2:
-    case DAE_FLOAT3X3:
-    case DAE_FLOAT4X4: m_bMatrix = true; [[fallthrough]];
-    case DAE_FLOAT:
-    case DAE_FLOAT2:
-    case DAE_FLOAT3:
-    case DAE_FLOAT4: return TakeValues(m_vFloats, m_bHasFloats, pChild->GetValue(), eType);
-    case DAE_BOOL:
-    case DAE_BOOL2:
-    case DAE_BOOL3:
-    case DAE_BOOL4: return TakeValues(m_vBools, m_bHasBools, pChild->GetValue(), eType);
-    case DAE_INT:
-    case DAE_INT2:
-    case DAE_INT3:
-    case DAE_INT4: return TakeValues(m_vInts, m_bHasInts, pChild->GetValue(), eType);
-    default: return false;
+    switch (eType)
+    {
+        case DAE_SAMPLER2D: m_pSampler = static_cast<CEl_Sampler2D *>(pChild); return true;
+        case DAE_SURFACE: m_pSurface = static_cast<CEl_Surface *>(pChild); return true;
+        case DAE_SEMANTIC: return Assign(m_sSemantic, pChild->GetValue());
+        case DAE_FLOAT2X2:
+        case DAE_FLOAT3X3:
+        case DAE_FLOAT4X4: m_bMatrix = true; [[fallthrough]];
+        case DAE_FLOAT:
+        case DAE_FLOAT2:
+        case DAE_FLOAT3:
+        case DAE_FLOAT4: return TakeValues(m_vFloats, m_bHasFloats, pChild->GetValue(), eType);
+        case DAE_BOOL:
+        case DAE_BOOL2:
+        case DAE_BOOL3:
+        case DAE_BOOL4: return TakeValues(m_vBools, m_bHasBools, pChild->GetValue(), eType);
+        case DAE_INT:
+        case DAE_INT2:
+        case DAE_INT3:
+        case DAE_INT4: return TakeValues(m_vInts, m_bHasInts, pChild->GetValue(), eType);
+        default: return false;
     }
 }
 
@@ -119,15 +122,17 @@ const char *CParamData::GetDataType() const
         return (n >= 1 && n <= 4) ? s_apszBool[n - 1] : nullptr;
     if (m_bHasInts)
         return (n >= 1 && n <= 4) ? s_apszInt[n - 1] : nullptr;
-    if (m_bHasFloats) {
-        switch (n) {
-        case 1: return "FLOAT";
-        case 2: return "FLOAT2";
-        case 3: return "FLOAT3";
-        case 4: return m_bMatrix ? "FLOAT2X2" : "FLOAT4";
-        case 9: return "FLOAT3X3";
-        case 16: return "FLOAT4X4";
-        default: return nullptr;
+    if (m_bHasFloats)
+    {
+        switch (n)
+        {
+            case 1: return "FLOAT";
+            case 2: return "FLOAT2";
+            case 3: return "FLOAT3";
+            case 4: return m_bMatrix ? "FLOAT2X2" : "FLOAT4";
+            case 9: return "FLOAT3X3";
+            case 16: return "FLOAT4X4";
+            default: return nullptr;
         }
     }
     return nullptr;
@@ -143,14 +148,15 @@ bool CEl_Sampler2D::AddChild(CDAEObject *pChild)
     if (!pChild)
         return false;
     const char *pszValue = pChild->GetValue();
-    switch (pChild->GetType()) {
-    case DAE_EFFECT_SOURCE: Assign(m_sSource, pszValue); return true;
-    case DAE_WRAP_S: m_nWrapS = X2MUtils::GetEnumValue(pszValue, g_sWraps, 5); return true;
-    case DAE_WRAP_T: m_nWrapT = X2MUtils::GetEnumValue(pszValue, g_sWraps, 5); return true;
-    case DAE_MINFILTER: m_nMinFilter = X2MUtils::GetEnumValue(pszValue, g_sFilters, 7); return true;
-    case DAE_MAGFILTER: m_nMagFilter = X2MUtils::GetEnumValue(pszValue, g_sFilters, 7); return true;
-    case DAE_MIPFILTER: m_nMipFilter = X2MUtils::GetEnumValue(pszValue, g_sFilters, 7); return true;
-    default: return false;
+    switch (pChild->GetType())
+    {
+        case DAE_EFFECT_SOURCE: Assign(m_sSource, pszValue); return true;
+        case DAE_WRAP_S: m_nWrapS = X2MUtils::GetEnumValue(pszValue, g_sWraps, 5); return true;
+        case DAE_WRAP_T: m_nWrapT = X2MUtils::GetEnumValue(pszValue, g_sWraps, 5); return true;
+        case DAE_MINFILTER: m_nMinFilter = X2MUtils::GetEnumValue(pszValue, g_sFilters, 7); return true;
+        case DAE_MAGFILTER: m_nMagFilter = X2MUtils::GetEnumValue(pszValue, g_sFilters, 7); return true;
+        case DAE_MIPFILTER: m_nMipFilter = X2MUtils::GetEnumValue(pszValue, g_sFilters, 7); return true;
+        default: return false;
     }
 }
 
@@ -159,7 +165,8 @@ bool CEl_Sampler2D::Init(CDAEObjectManager *pManager)
     if (!CDAEObject::Init(pManager))
         return false;
     m_pSource = nullptr;
-    if (m_sSource) {
+    if (m_sSource)
+    {
         CDAEObject *pFound = pManager->Search(m_sSource->c_str(), DAE_SEARCH_ANY, DAE_NONE);
         // Only a parameter can be a sampler's source.
         if (pFound && (pFound->GetType() == DAE_NEWPARAM || pFound->GetType() == DAE_SETPARAM))

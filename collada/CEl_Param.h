@@ -1,7 +1,6 @@
 // Effect parameters and the texture chain behind a sampler: newparam and setparam with
 // their typed values, sampler2D, surface, image and the param reference element.
-#ifndef CEL_PARAM_H
-#define CEL_PARAM_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -47,7 +46,7 @@ public:
 
 private:
     // Reads a value child into v; bHas records that one was read.
-    template <typename T>
+    template<typename T>
     bool TakeValues(std::vector<T> &v, bool &bHas, const char *pszValue, EElementType eType);
 
     CEl_Sampler2D *m_pSampler = nullptr;
@@ -146,5 +145,3 @@ public:
 private:
     OText m_sRef;
 };
-
-#endif // CEL_PARAM_H

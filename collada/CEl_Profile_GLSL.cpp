@@ -46,7 +46,8 @@ bool CEl_Shader::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
-    if (pChild->GetType() == DAE_NAME) {
+    if (pChild->GetType() == DAE_NAME)
+    {
         m_pName = static_cast<CEl_Name *>(pChild);
         return true;
     }
@@ -67,14 +68,17 @@ bool CEl_Shader::InitBinds(const CEl_Profile_GLSL *pProfile)
     m_vTextures.clear();
     m_vUniforms.clear();
     m_vAttributes.clear();
-    for (CDAEObject *p = GetFirstChild(); p; p = p->GetNext()) {
+    for (CDAEObject *p = GetFirstChild(); p; p = p->GetNext())
+    {
         CEl_Bind *pBind = DAECast<CEl_Bind>(p, DAE_BIND);
         const char *pszRef = (pBind && pBind->GetParam()) ? pBind->GetParam()->GetRef() : nullptr;
         if (!pszRef)
             continue;
         CEl_Newparam *pNewparam = nullptr;
-        for (CEl_Newparam *pCandidate : pProfile->GetNewparams()) {
-            if (X2MStr::cmp(pCandidate->GetSID(), pszRef) == 0) {
+        for (CEl_Newparam *pCandidate : pProfile->GetNewparams())
+        {
+            if (X2MStr::cmp(pCandidate->GetSID(), pszRef) == 0)
+            {
                 pNewparam = pCandidate;
                 break;
             }
@@ -97,19 +101,21 @@ bool CEl_Pass::AddChild(CDAEObject *pChild)
     if (!pChild || pChild->GetType() != DAE_SHADER)
         return false;
     CEl_Shader *pShader = static_cast<CEl_Shader *>(pChild);
-    switch (pShader->GetShaderStage()) {
-    case SHADER_STAGE_VERTEX: m_pVertex = pShader; return true;
-    case SHADER_STAGE_FRAGMENT: m_pFragment = pShader; return true;
-    default: return false;
+    switch (pShader->GetShaderStage())
+    {
+        case SHADER_STAGE_VERTEX: m_pVertex = pShader; return true;
+        case SHADER_STAGE_FRAGMENT: m_pFragment = pShader; return true;
+        default: return false;
     }
 }
 
 CEl_Shader *CEl_Pass::GetShader(EShaderStage eStage) const
 {
-    switch (eStage) {
-    case SHADER_STAGE_VERTEX: return m_pVertex;
-    case SHADER_STAGE_FRAGMENT: return m_pFragment;
-    default: return nullptr;
+    switch (eStage)
+    {
+        case SHADER_STAGE_VERTEX: return m_pVertex;
+        case SHADER_STAGE_FRAGMENT: return m_pFragment;
+        default: return nullptr;
     }
 }
 
@@ -139,20 +145,27 @@ bool CEl_Code::FormatCode()
     std::string &s = m_sCode;
     // Leading tabs are counted (and kept), leading line feeds dropped.
     size_t nLead = 0;
-    for (size_t i = 0; i < s.size();) {
-        if (s[i] == '\t') {
+    for (size_t i = 0; i < s.size();)
+    {
+        if (s[i] == '\t')
+        {
             ++nLead;
             ++i;
-        } else if (s[i] == '\n') {
+        }
+        else if (s[i] == '\n')
+        {
             s.erase(i, 1);
-        } else {
+        }
+        else
+        {
             break;
         }
     }
     while (!s.empty() && (s.back() == '\t' || s.back() == '\n' || s.back() == ' '))
         s.pop_back();
     // Only white space: nothing is left to indent.
-    if (s.find_first_not_of('\t') == std::string::npos) {
+    if (s.find_first_not_of('\t') == std::string::npos)
+    {
         s.clear();
         return true;
     }
@@ -172,12 +185,13 @@ bool CEl_Profile_GLSL::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
-    switch (pChild->GetType()) {
-    case DAE_NEWPARAM: m_vNewparams.push_back(static_cast<CEl_Newparam *>(pChild)); return true;
-    case DAE_PASS: m_vPasses.push_back(static_cast<CEl_Pass *>(pChild)); return true;
-    case DAE_CODE:
-    case DAE_INCLUDE: return CDAEObject::AddChild(pChild);
-    default: return false;
+    switch (pChild->GetType())
+    {
+        case DAE_NEWPARAM: m_vNewparams.push_back(static_cast<CEl_Newparam *>(pChild)); return true;
+        case DAE_PASS: m_vPasses.push_back(static_cast<CEl_Pass *>(pChild)); return true;
+        case DAE_CODE:
+        case DAE_INCLUDE: return CDAEObject::AddChild(pChild);
+        default: return false;
     }
 }
 
@@ -195,7 +209,8 @@ bool CEl_Profile_GLSL::AddToMaterial(SMaterial &sMaterial, CEl_Material *pMateri
 {
     if (!pMaterial || m_vPasses.empty())
         return false;
-    if (!m_bPrepared) {
+    if (!m_bPrepared)
+    {
         const CEl_Instance_material *pFirst = pMaterial->GetRefBy().empty() ? nullptr : pMaterial->GetRefBy().front();
         for (CEl_Newparam *pNewparam : m_vNewparams)
             pNewparam->SetShaderParamTag((pFirst && pFirst->IsBindVertexInput(pNewparam->GetSemantic()))
@@ -213,9 +228,11 @@ bool CEl_Profile_GLSL::AddToMaterial(SMaterial &sMaterial, CEl_Material *pMateri
     if (!pszEffect)
         return false;
     // The reader needs a name for every shader; a file without one would not load.
-    for (EShaderStage e : {SHADER_STAGE_VERTEX, SHADER_STAGE_FRAGMENT}) {
+    for (EShaderStage e : {SHADER_STAGE_VERTEX, SHADER_STAGE_FRAGMENT})
+    {
         const CEl_Shader *pShader = pPass->GetShader(e);
-        if (pShader && !pShader->GetNameSource()) {
+        if (pShader && !pShader->GetNameSource())
+        {
             ProgressUpdate(0, "Error: A shader of effect \"%s\" has no name; no effect file is written for \"%s\".",
                            pszEffect, sMaterial.sName.c_str());
             return false;
@@ -236,36 +253,37 @@ bool CEl_Profile_GLSL::AddToMaterial(SMaterial &sMaterial, CEl_Material *pMateri
 
 namespace GOBOFileNames
 {
-namespace
-{
-std::set<std::string> s_Used;
-} // namespace
+    namespace
+    {
+        std::set<std::string> s_Used;
+    } // namespace
 
-std::string Sanitise(const char *pszName)
-{
-    std::string s = pszName ? pszName : "";
-    for (char &c : s) {
-        const bool bKeep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                           c == '-' || c == '.';
-        if (!bKeep)
-            c = '_';
+    std::string Sanitise(const char *pszName)
+    {
+        std::string s = pszName ? pszName : "";
+        for (char &c : s)
+        {
+            const bool bKeep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                               c == '-' || c == '.';
+            if (!bKeep)
+                c = '_';
+        }
+        if (s.empty() || s[0] == '.')
+            s.insert(s.begin(), '_');
+        return s;
     }
-    if (s.empty() || s[0] == '.')
-        s.insert(s.begin(), '_');
-    return s;
-}
 
-std::string Unique(const std::string &sBase)
-{
-    std::string sName = sBase + ".gobo";
-    for (int n = 2; s_Used.count(sName); ++n)
-        sName = sBase + "_" + std::to_string(n) + ".gobo";
-    s_Used.insert(sName);
-    return sName;
-}
+    std::string Unique(const std::string &sBase)
+    {
+        std::string sName = sBase + ".gobo";
+        for (int n = 2; s_Used.count(sName); ++n)
+            sName = sBase + "_" + std::to_string(n) + ".gobo";
+        s_Used.insert(sName);
+        return sName;
+    }
 
-void Reset()
-{
-    s_Used.clear();
-}
+    void Reset()
+    {
+        s_Used.clear();
+    }
 } // namespace GOBOFileNames

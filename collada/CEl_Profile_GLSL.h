@@ -1,7 +1,6 @@
 // The GLSL profile of an effect: code and include elements, passes with their vertex and
 // fragment shaders, binds of shader symbols to newparams, and the GOBO effect-file writer.
-#ifndef CEL_PROFILE_GLSL_H
-#define CEL_PROFILE_GLSL_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -161,15 +160,13 @@ private:
 // Effect-file names: the material name made safe as a file name in the working folder.
 namespace GOBOFileNames
 {
-// Letters, digits, '_', '-' and '.' stay, anything else becomes '_'; no leading '.'.
-std::string Sanitise(const char *pszName);
-// A name not yet handed out in this conversion, with ".gobo".
-std::string Unique(const std::string &sBase);
-// Forgets the names handed out; every conversion starts with it.
-void Reset();
+    // Letters, digits, '_', '-' and '.' stay, anything else becomes '_'; no leading '.'.
+    std::string Sanitise(const char *pszName);
+    // A name not yet handed out in this conversion, with ".gobo".
+    std::string Unique(const std::string &sBase);
+    // Forgets the names handed out; every conversion starts with it.
+    void Reset();
 } // namespace GOBOFileNames
 
 // Reasons why the effect-file reader would refuse the text; empty when it would read it.
 std::string GOBOReaderLimits(const std::string &sText);
-
-#endif // CEL_PROFILE_GLSL_H

@@ -17,26 +17,27 @@
 
 namespace
 {
-const unsigned int kMaxInfluences = 4;
+    const unsigned int kMaxInfluences = 4;
 
-// The point p (row vector) through the matrix, with or without its translation.
-YOLTVec3 Transform(const YOLTMat4 &m, const YOLTVec3 &p, bool bTranslate)
-{
-    const float *f = m.f;
-    const float w = bTranslate ? 1.0f : 0.0f;
-    return YOLTVec3(p.x * f[0] + p.y * f[4] + p.z * f[8] + w * f[12], p.x * f[1] + p.y * f[5] + p.z * f[9] + w * f[13],
-                    p.x * f[2] + p.y * f[6] + p.z * f[10] + w * f[14]);
-}
+    // The point p (row vector) through the matrix, with or without its translation.
+    YOLTVec3 Transform(const YOLTMat4 &m, const YOLTVec3 &p, bool bTranslate)
+    {
+        const float *f = m.f;
+        const float w = bTranslate ? 1.0f : 0.0f;
+        return YOLTVec3(p.x * f[0] + p.y * f[4] + p.z * f[8] + w * f[12],
+                        p.x * f[1] + p.y * f[5] + p.z * f[9] + w * f[13],
+                        p.x * f[2] + p.y * f[6] + p.z * f[10] + w * f[14]);
+    }
 
-// The joint texts of a name_array or idref_array, null for other arrays.
-const std::string *JointText(const CDAEObject *pArray, unsigned int i)
-{
-    if (const CEl_Name_array *p = DAECast<CEl_Name_array>(const_cast<CDAEObject *>(pArray), DAE_NAME_ARRAY))
-        return i < unsigned(p->GetCount()) ? &p->GetValue(int(i)) : nullptr;
-    if (const CEl_IDREF_array *p = DAECast<CEl_IDREF_array>(const_cast<CDAEObject *>(pArray), DAE_IDREF_ARRAY))
-        return i < unsigned(p->GetCount()) ? &p->GetValue(int(i)) : nullptr;
-    return nullptr;
-}
+    // The joint texts of a name_array or idref_array, null for other arrays.
+    const std::string *JointText(const CDAEObject *pArray, unsigned int i)
+    {
+        if (const CEl_Name_array *p = DAECast<CEl_Name_array>(const_cast<CDAEObject *>(pArray), DAE_NAME_ARRAY))
+            return i < unsigned(p->GetCount()) ? &p->GetValue(int(i)) : nullptr;
+        if (const CEl_IDREF_array *p = DAECast<CEl_IDREF_array>(const_cast<CDAEObject *>(pArray), DAE_IDREF_ARRAY))
+            return i < unsigned(p->GetCount()) ? &p->GetValue(int(i)) : nullptr;
+        return nullptr;
+    }
 } // namespace
 
 bool CEl_Controller::AddChild(CDAEObject *pChild)
@@ -56,26 +57,29 @@ bool CEl_Skin::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
-    switch (pChild->GetType()) {
-    case DAE_INPUT: {
-        CEl_Input *pInput = static_cast<CEl_Input *>(pChild);
-        if (pInput->GetSemantic() == SEM_INV_BIND_MATRIX)
-            m_pInvBindInput = pInput;
-        else if (pInput->GetSemantic() == SEM_JOINT)
-            m_pJointInput = pInput;
-        return true;
-    }
-    case DAE_SOURCE: return true;
-    case DAE_BIND_SHAPE_MATRIX: {
-        std::vector<float> v;
-        X2MStr::ToArray(v, pChild->GetValue());
-        if (v.size() != 16)
-            return false;
-        m_mBindShape = X2MUtils::GetYOLTMatrixFromDAEMatrix(v.data());
-        return true;
-    }
-    case DAE_VERTEX_WEIGHTS: m_pWeights = static_cast<CEl_Vertex_weights *>(pChild); return true;
-    default: return false;
+    switch (pChild->GetType())
+    {
+        case DAE_INPUT:
+        {
+            CEl_Input *pInput = static_cast<CEl_Input *>(pChild);
+            if (pInput->GetSemantic() == SEM_INV_BIND_MATRIX)
+                m_pInvBindInput = pInput;
+            else if (pInput->GetSemantic() == SEM_JOINT)
+                m_pJointInput = pInput;
+            return true;
+        }
+        case DAE_SOURCE: return true;
+        case DAE_BIND_SHAPE_MATRIX:
+        {
+            std::vector<float> v;
+            X2MStr::ToArray(v, pChild->GetValue());
+            if (v.size() != 16)
+                return false;
+            m_mBindShape = X2MUtils::GetYOLTMatrixFromDAEMatrix(v.data());
+            return true;
+        }
+        case DAE_VERTEX_WEIGHTS: m_pWeights = static_cast<CEl_Vertex_weights *>(pChild); return true;
+        default: return false;
     }
 }
 
@@ -88,17 +92,19 @@ bool CEl_Skin::Init(CDAEObjectManager *pManager)
     if (!CDAEObject::Init(pManager))
         return false;
     if (m_sSource)
-        m_pGeometry = DAECast<CEl_Geometry>(pManager->Search(m_sSource->c_str(), DAE_SEARCH_ANY, DAE_GEOMETRY),
-                                            DAE_GEOMETRY);
+        m_pGeometry =
+            DAECast<CEl_Geometry>(pManager->Search(m_sSource->c_str(), DAE_SEARCH_ANY, DAE_GEOMETRY), DAE_GEOMETRY);
 
     // Inverse bind matrices: a float_array of 16 x m values.
-    if (m_pInvBindInput) {
+    if (m_pInvBindInput)
+    {
         m_pInvBindInput->Init(pManager);
         CEl_Accessor *pAccessor = m_pInvBindInput->GetInitialisedAccessor(pManager);
         const CEl_Float_array *pArray =
             pAccessor ? DAECast<CEl_Float_array>(pAccessor->GetArray(), DAE_FLOAT_ARRAY) : nullptr;
         const unsigned int nValues = pAccessor ? pAccessor->GetArrayValueCount() : 0;
-        if (pArray && nValues >= 16 && nValues % 16 == 0) {
+        if (pArray && nValues >= 16 && nValues % 16 == 0)
+        {
             m_vInvBind.resize(nValues / 16);
             for (unsigned int i = 0; i < m_vInvBind.size(); ++i)
                 if (!X2MUtils::GetMatrixFromArray(16 * i, pArray, m_vInvBind[i]))
@@ -120,7 +126,8 @@ bool CEl_Skin::Init(CDAEObjectManager *pManager)
     const bool bByName = pArray->GetType() == DAE_NAME_ARRAY;
     m_vJointNodes.assign(nJoints, nullptr);
     m_vBind.assign(nJoints, YOLTMat4());
-    for (unsigned int i = 0; i < nJoints; ++i) {
+    for (unsigned int i = 0; i < nJoints; ++i)
+    {
         const std::string *psText = JointText(pArray, i);
         if (!psText)
             continue;
@@ -155,20 +162,22 @@ bool CEl_Vertex_weights::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
-    switch (pChild->GetType()) {
-    case DAE_INPUT: {
-        CEl_Input *pInput = static_cast<CEl_Input *>(pChild);
-        ++m_nInputs;
-        if (pInput->GetSemantic() == SEM_JOINT)
-            m_pJointInput = pInput;
-        else if (pInput->GetSemantic() == SEM_WEIGHT)
-            m_pWeightInput = pInput;
-        return true;
-    }
-    case DAE_SOURCE: return true;
-    case DAE_VCOUNT: m_bHasVCount = X2MStr::ToArray(m_vVCount, pChild->GetValue()); return m_bHasVCount;
-    case DAE_V: m_bHasV = X2MStr::ToArray(m_vV, pChild->GetValue()); return m_bHasV;
-    default: return false;
+    switch (pChild->GetType())
+    {
+        case DAE_INPUT:
+        {
+            CEl_Input *pInput = static_cast<CEl_Input *>(pChild);
+            ++m_nInputs;
+            if (pInput->GetSemantic() == SEM_JOINT)
+                m_pJointInput = pInput;
+            else if (pInput->GetSemantic() == SEM_WEIGHT)
+                m_pWeightInput = pInput;
+            return true;
+        }
+        case DAE_SOURCE: return true;
+        case DAE_VCOUNT: m_bHasVCount = X2MStr::ToArray(m_vVCount, pChild->GetValue()); return m_bHasVCount;
+        case DAE_V: m_bHasV = X2MStr::ToArray(m_vV, pChild->GetValue()); return m_bHasV;
+        default: return false;
     }
 }
 
@@ -179,23 +188,27 @@ bool CEl_Vertex_weights::Init(CDAEObjectManager *pManager)
     m_nJointCount = 0;
     if (!CDAEObject::Init(pManager))
         return false;
-    if (m_bHasVCount && m_bHasV) {
+    if (m_bHasVCount && m_bHasV)
+    {
         uint64_t nTotal = 0;
         m_vStart.reserve(m_vVCount.size());
-        for (int n : m_vVCount) {
+        for (int n : m_vVCount)
+        {
             m_vStart.push_back(nTotal);
             nTotal += uint64_t(std::max(n, 0)) * m_nInputs;
         }
         if (m_vV.size() < nTotal)
             m_vStart.clear();
     }
-    if (m_pWeightInput) {
+    if (m_pWeightInput)
+    {
         m_pWeightInput->Init(pManager);
         CEl_Accessor *pAccessor = m_pWeightInput->GetInitialisedAccessor(pManager);
         if (pAccessor && pAccessor->GetArrayType() == DAE_FLOAT_ARRAY)
             m_pWeightArray = pAccessor->GetArray();
     }
-    if (m_pJointInput) {
+    if (m_pJointInput)
+    {
         m_pJointInput->Init(pManager);
         CEl_Accessor *pAccessor = m_pJointInput->GetInitialisedAccessor(pManager);
         if (pAccessor && (pAccessor->GetArrayType() == DAE_NAME_ARRAY || pAccessor->GetArrayType() == DAE_IDREF_ARRAY))
@@ -224,17 +237,19 @@ bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModif
     const int nInfluences = std::max(m_vVCount[size_t(nIndex)], 0);
     const int nJointOffset = m_pJointInput->GetOffset();
     const int nWeightOffset = m_pWeightInput ? m_pWeightInput->GetOffset() : -1;
-    for (int k = 0; k < nInfluences; ++k) {
+    for (int k = 0; k < nInfluences; ++k)
+    {
         const int64_t nBase = int64_t(m_vStart[size_t(nIndex)]) + int64_t(k) * m_nInputs;
         const int64_t nJointAt = nBase + nJointOffset, nWeightAt = nBase + nWeightOffset;
         // Offsets come from the file: an influence outside v is skipped.
         if (nJointAt < 0 || nJointAt >= int64_t(m_vV.size()) || nWeightAt < 0 || nWeightAt >= int64_t(m_vV.size()))
             continue;
         const int nWeightIndex = m_vV[size_t(nWeightAt)];
-        SInfluence s = {m_vV[size_t(nJointAt)],
-                        (nWeightIndex >= 0 && nWeightIndex < pWeights->GetCount()) ? pWeights->GetValue(nWeightIndex)
-                                                                                      : 0.0f};
-        if (nSlots < kMaxInfluences) {
+        SInfluence s = {m_vV[size_t(nJointAt)], (nWeightIndex >= 0 && nWeightIndex < pWeights->GetCount())
+                                                    ? pWeights->GetValue(nWeightIndex)
+                                                    : 0.0f};
+        if (nSlots < kMaxInfluences)
+        {
             asSlots[nSlots++] = s;
             continue;
         }
@@ -251,21 +266,25 @@ bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModif
     for (unsigned int j = 0; j < nSlots; ++j)
         fSum += asSlots[j].fWeight;
     float fScale = 1.0f;
-    if (double(fSum) >= 0.00001) {
+    if (double(fSum) >= 0.00001)
+    {
         fScale = 1.0f / fSum;
         X2MHub::inst().DisplayMessage(MSG_RESCALING_BONE_WEIGHTS);
     }
 
     SBonedVtx sBoned;
     YOLTVec3 vPos, vNormal;
-    for (unsigned int j = 0; j < nSlots; ++j) {
+    for (unsigned int j = 0; j < nSlots; ++j)
+    {
         const int nJoint = asSlots[j].nJoint;
         if (nJoint < 0 || unsigned(nJoint) >= m_nJointCount || !m_ppJointNodes[nJoint])
             continue;
         const CEl_Node *pJoint = m_ppJointNodes[nJoint];
-        if (pJoint->GetMEKID() < 0) {
+        if (pJoint->GetMEKID() < 0)
+        {
             // A bone index of -1 would reach the model file: the influence is left out.
-            if (!m_vReported[size_t(nJoint)]) {
+            if (!m_vReported[size_t(nJoint)])
+            {
                 m_vReported[size_t(nJoint)] = true;
                 const char *pszJoint = pJoint->GetName() ? pJoint->GetName() : pJoint->GetID();
                 ProgressUpdate(0, "Warning: Joint '%s' has no node in the model; its influences are ignored.",
@@ -285,7 +304,8 @@ bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModif
             vNormal += Transform(m, sVertex.vNormal, false) * w;
     }
 
-    if (sBoned.vWeights.empty()) {
+    if (sBoned.vWeights.empty())
+    {
         // Nothing moved the corner: it keeps its bind-shape position rather than the origin.
         vPos = Transform(m_mBindShape, sVertex.vPos, true);
         vNormal = Transform(m_mBindShape, sVertex.vNormal, false);

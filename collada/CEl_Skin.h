@@ -1,7 +1,6 @@
 // Skin controllers: the controller, its skin (geometry, bind-shape matrix, joints and
 // inverse bind matrices) and the vertex weights that skin every triangle corner.
-#ifndef CEL_SKIN_H
-#define CEL_SKIN_H
+#pragma once
 
 #include <vector>
 
@@ -95,5 +94,3 @@ public:
 private:
     CEl_Skin *m_pSkin = nullptr;
 };
-
-#endif // CEL_SKIN_H

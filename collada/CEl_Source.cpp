@@ -69,11 +69,12 @@ bool CEl_Accessor::Init(CDAEObjectManager *pManager)
     if (!pArray)
         return false;
     m_pArray = pArray;
-    switch (pArray->GetType()) {
-    case DAE_IDREF_ARRAY: m_nArrayValueCount = unsigned(static_cast<CEl_IDREF_array *>(pArray)->GetCount()); break;
-    case DAE_NAME_ARRAY: m_nArrayValueCount = unsigned(static_cast<CEl_Name_array *>(pArray)->GetCount()); break;
-    case DAE_FLOAT_ARRAY: m_nArrayValueCount = unsigned(static_cast<CEl_Float_array *>(pArray)->GetCount()); break;
-    default: break;
+    switch (pArray->GetType())
+    {
+        case DAE_IDREF_ARRAY: m_nArrayValueCount = unsigned(static_cast<CEl_IDREF_array *>(pArray)->GetCount()); break;
+        case DAE_NAME_ARRAY: m_nArrayValueCount = unsigned(static_cast<CEl_Name_array *>(pArray)->GetCount()); break;
+        case DAE_FLOAT_ARRAY: m_nArrayValueCount = unsigned(static_cast<CEl_Float_array *>(pArray)->GetCount()); break;
+        default: break;
     }
     return true;
 }
@@ -86,9 +87,10 @@ unsigned int CEl_Accessor::GetFloat(unsigned int nElement, float *pfOut, unsigne
     uint64_t k = uint64_t(nElement) * m_nStride + m_nOffset;
     const uint64_t nValues = uint64_t(pArray->GetCount());
     unsigned int nRead = 0;
-    for (CDAEObject *pParam = GetFirstChild(); pParam; pParam = pParam->GetNext(), ++k) {
+    for (CDAEObject *pParam = GetFirstChild(); pParam; pParam = pParam->GetNext(), ++k)
+    {
         if (!pParam->GetName())
-            continue;   // an unnamed param skips a value
+            continue; // an unnamed param skips a value
         if (nRead >= nMax || k >= m_nArrayValueCount)
             break;
         pfOut[nRead++] = k < nValues ? pArray->GetValue(int(k)) : 0.0f;
@@ -109,21 +111,32 @@ bool CEl_Input::AddAttribute(const char *pszName, const char *pszValue)
 {
     if (CDAEObject::AddAttribute(pszName, pszValue))
         return true;
-    if (X2MStr::icmp(pszName, "set") == 0) {
+    if (X2MStr::icmp(pszName, "set") == 0)
+    {
         m_nSet = X2MStr::ConvertString<int>(pszValue);
-    } else if (X2MStr::icmp(pszName, "offset") == 0) {
+    }
+    else if (X2MStr::icmp(pszName, "offset") == 0)
+    {
         m_nOffset = X2MStr::ConvertString<int>(pszValue);
-    } else if (X2MStr::icmp(pszName, "source") == 0) {
+    }
+    else if (X2MStr::icmp(pszName, "source") == 0)
+    {
         return Assign(m_sSource, pszValue);
-    } else if (X2MStr::icmp(pszName, "semantic") == 0) {
-        for (const SSemantic &s : g_psSemantics) {
-            if (X2MStr::icmp(pszValue, s.pszName) == 0) {
+    }
+    else if (X2MStr::icmp(pszName, "semantic") == 0)
+    {
+        for (const SSemantic &s : g_psSemantics)
+        {
+            if (X2MStr::icmp(pszValue, s.pszName) == 0)
+            {
                 m_nSemantic = s.bSupported ? s.nValue : int(SEM_UNSUPPORTED);
                 return s.bSupported;
             }
         }
         return true;
-    } else {
+    }
+    else
+    {
         return false;
     }
     return true;

@@ -1,7 +1,6 @@
 // Data sources of geometry, skins and animation: source, accessor and input, with the
 // input semantic table.
-#ifndef CEL_SOURCE_H
-#define CEL_SOURCE_H
+#pragma once
 
 #include "CDAEObject.h"
 
@@ -114,5 +113,3 @@ private:
     int m_nSet = 0;
     int m_nOffset = 0;
 };
-
-#endif // CEL_SOURCE_H

@@ -12,7 +12,8 @@ bool CEl_Triangles::AddAttribute(const char *pszName, const char *pszValue)
 {
     if (CDAEObject::AddAttribute(pszName, pszValue))
         return true;
-    if (X2MStr::icmp(pszName, "count") == 0) {
+    if (X2MStr::icmp(pszName, "count") == 0)
+    {
         m_nTriangles = X2MStr::ConvertString<unsigned int>(pszValue);
         return true;
     }
@@ -27,7 +28,8 @@ bool CEl_Triangles::AddChild(CDAEObject *pChild)
         return false;
     if (pChild->GetType() == DAE_INPUT)
         return CDAEObject::AddChild(pChild);
-    if (pChild->GetType() == DAE_P) {
+    if (pChild->GetType() == DAE_P)
+    {
         CP p;
         if (!p.SetValue(pChild->GetValue()) || p.GetPCount() == 0)
             return false;
@@ -45,7 +47,8 @@ void CEl_Triangles::AddIndexList(const CP &p)
 
 bool CEl_PolyList::AddChild(CDAEObject *pChild)
 {
-    if (pChild && pChild->GetType() == DAE_VCOUNT) {
+    if (pChild && pChild->GetType() == DAE_VCOUNT)
+    {
         m_bHasVCount = X2MStr::ToArray(m_vVCount, pChild->GetValue());
         return m_bHasVCount;
     }
@@ -73,30 +76,34 @@ bool CEl_Triangles::HandleInput(CEl_Input *pInput, int nOffset)
 {
     if (!pInput)
         return false;
-    switch (pInput->GetSemantic()) {
-    case SEM_COLOR: return SetSVertexInput(&m_sColour, pInput, nOffset);
-    case SEM_NORMAL: return SetSVertexInput(&m_sNormal, pInput, nOffset);
-    case SEM_POSITION: return SetSVertexInput(&m_sPosition, pInput, nOffset);
-    case SEM_TEXCOORD:
-        if (m_nTexSlots >= MAX_TEXCOORD_SETS) {
-            X2MHub::inst().DisplayMessage(MSG_TOO_MANY_UV_SETS);
-            return false;
+    switch (pInput->GetSemantic())
+    {
+        case SEM_COLOR: return SetSVertexInput(&m_sColour, pInput, nOffset);
+        case SEM_NORMAL: return SetSVertexInput(&m_sNormal, pInput, nOffset);
+        case SEM_POSITION: return SetSVertexInput(&m_sPosition, pInput, nOffset);
+        case SEM_TEXCOORD:
+            if (m_nTexSlots >= MAX_TEXCOORD_SETS)
+            {
+                X2MHub::inst().DisplayMessage(MSG_TOO_MANY_UV_SETS);
+                return false;
+            }
+            // Counted even when the slot stays empty.
+            return SetSVertexInput(&m_asTexCoord[m_nTexSlots++], pInput, nOffset);
+        case SEM_VERTEX:
+        {
+            CDAEObject *pVertices = pInput->GetSource();
+            if (!pVertices || pVertices->GetType() != DAE_VERTICES)
+                return false;
+            // The inputs of vertices take the VERTEX input's offset; a VERTEX inside is not followed.
+            for (CDAEObject *p = pVertices->GetFirstChild(); p; p = p->GetNext())
+            {
+                CEl_Input *pInner = DAECast<CEl_Input>(p, DAE_INPUT);
+                if (pInner && pInner->GetSemantic() != SEM_VERTEX)
+                    HandleInput(pInner, nOffset);
+            }
+            return true;
         }
-        // Counted even when the slot stays empty.
-        return SetSVertexInput(&m_asTexCoord[m_nTexSlots++], pInput, nOffset);
-    case SEM_VERTEX: {
-        CDAEObject *pVertices = pInput->GetSource();
-        if (!pVertices || pVertices->GetType() != DAE_VERTICES)
-            return false;
-        // The inputs of vertices take the VERTEX input's offset; a VERTEX inside is not followed.
-        for (CDAEObject *p = pVertices->GetFirstChild(); p; p = p->GetNext()) {
-            CEl_Input *pInner = DAECast<CEl_Input>(p, DAE_INPUT);
-            if (pInner && pInner->GetSemantic() != SEM_VERTEX)
-                HandleInput(pInner, nOffset);
-        }
-        return true;
-    }
-    default: return false;
+        default: return false;
     }
 }
 
@@ -104,13 +111,15 @@ bool CEl_Triangles::PrepareInputs()
 {
     m_nInputs = m_nStride = 0;
     std::vector<int> vOffsets;
-    for (CDAEObject *p = GetFirstChild(); p; p = p->GetNext()) {
+    for (CDAEObject *p = GetFirstChild(); p; p = p->GetNext())
+    {
         CEl_Input *pInput = DAECast<CEl_Input>(p, DAE_INPUT);
         if (!pInput)
             continue;
         HandleInput(pInput, pInput->GetOffset());
         ++m_nInputs;
-        if (std::find(vOffsets.begin(), vOffsets.end(), pInput->GetOffset()) == vOffsets.end()) {
+        if (std::find(vOffsets.begin(), vOffsets.end(), pInput->GetOffset()) == vOffsets.end())
+        {
             vOffsets.push_back(pInput->GetOffset());
             ++m_nStride;
         }
@@ -120,7 +129,8 @@ bool CEl_Triangles::PrepareInputs()
 
 bool CEl_Triangles::GetReady()
 {
-    if (!m_bTried) {
+    if (!m_bTried)
+    {
         m_bTried = true;
         m_bReady = Prepare();
     }
@@ -143,10 +153,12 @@ bool CEl_PolyList::Prepare()
     const uint64_t nVertices = m_Indices.GetPCount() / m_nStride;
     uint64_t nFirst = 0;
     m_vCornerMap.clear();
-    for (unsigned int n : m_vVCount) {
+    for (unsigned int n : m_vVCount)
+    {
         if (nFirst + n > nVertices)
             break;
-        for (uint64_t j = 0; n >= 3 && j + 3 <= n; ++j) {
+        for (uint64_t j = 0; n >= 3 && j + 3 <= n; ++j)
+        {
             m_vCornerMap.push_back(uint32_t(nFirst));
             m_vCornerMap.push_back(uint32_t(nFirst + j + 1));
             m_vCornerMap.push_back(uint32_t(nFirst + j + 2));
@@ -162,11 +174,14 @@ bool CEl_Polygons::Prepare()
     if (m_vPolygons.empty() || !PrepareInputs() || m_nStride == 0)
         return false;
     m_vCornerMap.clear();
-    for (size_t nPolygon = 0; nPolygon < m_vPolygons.size(); ++nPolygon) {
+    for (size_t nPolygon = 0; nPolygon < m_vPolygons.size(); ++nPolygon)
+    {
         const uint32_t n = m_vPolygons[nPolygon].GetPCount() / m_nStride;
-        for (uint32_t j = 0; n >= 3 && j + 3 <= n; ++j) {
+        for (uint32_t j = 0; n >= 3 && j + 3 <= n; ++j)
+        {
             const uint32_t aCorner[3] = {0, j + 1, j + 2};
-            for (uint32_t c : aCorner) {
+            for (uint32_t c : aCorner)
+            {
                 m_vCornerMap.push_back(c);
                 m_vCornerMap.push_back(uint32_t(nPolygon));
             }
@@ -209,22 +224,24 @@ bool CEl_Polygons::LocateCorner(unsigned int i, const uint32_t *&pList, uint64_t
 
 namespace
 {
-// Position j plus a slot's offset inside [0, nCount), or false.
-bool SlotIndex(uint64_t j, int nOffset, uint64_t nCount, uint64_t &nOut)
-{
-    if (nOffset < 0 && j < uint64_t(-int64_t(nOffset)))
-        return false;
-    nOut = uint64_t(int64_t(j) + nOffset);
-    return nOut < nCount;
-}
+    // Position j plus a slot's offset inside [0, nCount), or false.
+    bool SlotIndex(uint64_t j, int nOffset, uint64_t nCount, uint64_t &nOut)
+    {
+        if (nOffset < 0 && j < uint64_t(-int64_t(nOffset)))
+            return false;
+        nOut = uint64_t(int64_t(j) + nOffset);
+        return nOut < nCount;
+    }
 
-// Reads n floats of the accessor element that the slot names at position j; false when
-// the slot or the index gives none.
-bool ReadSlot(const SVertexInput &sSlot, const uint32_t *pList, uint64_t j, uint64_t nCount, float *pf, unsigned int n)
-{
-    uint64_t k;
-    return sSlot.pAccessor && SlotIndex(j, sSlot.nOffset, nCount, k) && sSlot.pAccessor->GetFloat(pList[k], pf, n) != 0;
-}
+    // Reads n floats of the accessor element that the slot names at position j; false when
+    // the slot or the index gives none.
+    bool ReadSlot(const SVertexInput &sSlot, const uint32_t *pList, uint64_t j, uint64_t nCount, float *pf,
+                  unsigned int n)
+    {
+        uint64_t k;
+        return sSlot.pAccessor && SlotIndex(j, sSlot.nOffset, nCount, k) &&
+               sSlot.pAccessor->GetFloat(pList[k], pf, n) != 0;
+    }
 } // namespace
 
 bool CEl_Triangles::SetVec3(const SVertexInput &sSlot, const uint32_t *pList, uint64_t j, uint64_t nCount, YOLTVec3 &v)
@@ -261,9 +278,11 @@ bool CEl_Triangles::GetVertex(unsigned int i, SVertex &sVertex)
     sVertex.bHasColour = SetVec4(m_sColour, pList, nPos, nCount, sVertex.vColour);
     if (!sVertex.bHasColour)
         sVertex.vColour = YOLTVec4(0.0f, 0.0f, 0.0f, 1.0f);
-    for (unsigned int s = 0; s < m_nTexSlots; ++s) {
+    for (unsigned int s = 0; s < m_nTexSlots; ++s)
+    {
         YOLTVec3 &v = sVertex.avTexCoord[s];
-        if (!SetVec3(m_asTexCoord[s], pList, nPos, nCount, v)) {
+        if (!SetVec3(m_asTexCoord[s], pList, nPos, nCount, v))
+        {
             v = YOLTVec3();
             break;
         }

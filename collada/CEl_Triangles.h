@@ -1,7 +1,6 @@
 // The primitive kinds triangles, polylist and polygons, each read as a list of triangle
 // corners with position, normal, colour and up to eight texture-coordinate sets.
-#ifndef CEL_TRIANGLES_H
-#define CEL_TRIANGLES_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -14,7 +13,10 @@
 class CEl_Accessor;
 class CEl_Input;
 
-enum { MAX_TEXCOORD_SETS = 8 };
+enum
+{
+    MAX_TEXCOORD_SETS = 8
+};
 
 // One input slot of a primitive.
 struct SVertexInput
@@ -123,5 +125,3 @@ private:
     // Two integers per corner: vertex within its polygon, polygon number.
     std::vector<uint32_t> m_vCornerMap;
 };
-
-#endif // CEL_TRIANGLES_H

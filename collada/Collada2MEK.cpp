@@ -21,18 +21,18 @@
 
 namespace
 {
-// Fills the node just appended from a geometry or controller instance.
-template <typename TInstance>
-void AddMeshInstance(const TInstance *pInstance, CEl_Node *pNode, std::vector<CNode> &vNodes)
-{
-    if (!pInstance)
-        return;
-    // Room for the submesh nodes, so that the node stays in place while they are appended.
-    const int nPrimitives = pInstance->GetPrimitiveNo();
-    if (nPrimitives > 1)
-        vNodes.reserve(vNodes.size() + size_t(nPrimitives));
-    pInstance->AddToNode(vNodes.back(), pNode, vNodes);
-}
+    // Fills the node just appended from a geometry or controller instance.
+    template<typename TInstance>
+    void AddMeshInstance(const TInstance *pInstance, CEl_Node *pNode, std::vector<CNode> &vNodes)
+    {
+        if (!pInstance)
+            return;
+        // Room for the submesh nodes, so that the node stays in place while they are appended.
+        const int nPrimitives = pInstance->GetPrimitiveNo();
+        if (nPrimitives > 1)
+            vNodes.reserve(vNodes.size() + size_t(nPrimitives));
+        pInstance->AddToNode(vNodes.back(), pNode, vNodes);
+    }
 } // namespace
 
 CCollada2MEK::CCollada2MEK() = default;
@@ -61,7 +61,8 @@ bool CCollada2MEK::ListFull(const std::vector<CNode> &vNodes)
 {
     if (vNodes.size() < s_nMaxNodes)
         return false;
-    if (!m_bReportedFull) {
+    if (!m_bReportedFull)
+    {
         ProgressUpdate(0, "Error: Too many instanced nodes; stopped copying at %u nodes.", unsigned(s_nMaxNodes));
         m_bReportedFull = true;
     }
@@ -94,7 +95,8 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
 
     // Pass 1: joints and plain nodes take the lowest indices; parents come later.
     const CDAEObjectManager &manager = pDoc->GetManager();
-    for (auto it = manager.Begin(DAE_NODE); it != manager.End(DAE_NODE); ++it) {
+    for (auto it = manager.Begin(DAE_NODE); it != manager.End(DAE_NODE); ++it)
+    {
         CEl_Node *pNode = static_cast<CEl_Node *>(*it);
         if ((pNode->GetNodeType() == CEl_Node::NODE_JOINT || pNode->GetNodeType() == CEl_Node::NODE_PLAIN) &&
             pNode->GetMEKID() == -1)
@@ -111,7 +113,8 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
         AddObject(pChild, nullptr, true);
 
     // Pass 4: camera targets converted after their camera.
-    for (auto it = manager.Begin(DAE_NODE); it != manager.End(DAE_NODE); ++it) {
+    for (auto it = manager.Begin(DAE_NODE); it != manager.End(DAE_NODE); ++it)
+    {
         CEl_Node *pNode = static_cast<CEl_Node *>(*it);
         if (pNode->GetNodeType() == CEl_Node::NODE_CAMERA && pNode->GetMEKID() != -1)
             CheckTarget(pNode);
@@ -123,7 +126,8 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
                 sNode.sCamera.bHasTarget = 0;
 
     // Animation: channel sampling fills the frame lists before the joints are recomputed.
-    if (options.exportControllers && pDoc->GetLibrary(DAE_LIBRARY_ANIMATIONS)) {
+    if (options.exportControllers && pDoc->GetLibrary(DAE_LIBRARY_ANIMATIONS))
+    {
         if (CEl_Library_Animations *pLibrary =
                 DAECast<CEl_Library_Animations>(pDoc->GetLibrary(DAE_LIBRARY_ANIMATIONS), DAE_LIBRARY_ANIMATIONS))
             pLibrary->AddToNodes(&pDoc->GetManager(), m_pContent.get());
@@ -168,17 +172,21 @@ int CCollada2MEK::AddNode(CEl_Node *pNode, CEl_Node *pParent, bool bRecurse)
     const int nParent = pParent ? pParent->GetMEKID() : -1;
     int nResult = -1;
 
-    if (pNode->GetMEKID() != -1) {
+    if (pNode->GetMEKID() != -1)
+    {
         // Numbered in pass 1: only the parent is filled in now.
         CNode *pContent = ContentOf(pNode);
         if (pContent && pParent)
             pContent->nParentId = nParent;
         nResult = pNode->GetMEKID();
-    } else {
+    }
+    else
+    {
         const int nIndex = int(pList->size());
         CNode sPrepared;
         CEl_Node *pReferenced = nullptr;
-        if (pNode->GetNodeType() == CEl_Node::NODE_INSTANCE_NODE) {
+        if (pNode->GetNodeType() == CEl_Node::NODE_INSTANCE_NODE)
+        {
             pReferenced = DAECast<CEl_Node>(pNode->GetInstance(), DAE_NODE);
             if (const CNode *pSource = ContentOf(pReferenced))
                 sPrepared = *pSource;
@@ -201,50 +209,55 @@ int CCollada2MEK::AddNode(CEl_Node *pNode, CEl_Node *pParent, bool bRecurse)
         X2MUtils::RebuildMatrix(sPrepared.sTM);
 
         bool bAppended = false;
-        switch (pNode->GetNodeType()) {
-        case CEl_Node::NODE_PLAIN:
-            pList->push_back(sPrepared);
-            bAppended = true;
-            break;
-        case CEl_Node::NODE_GEOMETRY:
-            pList->push_back(sPrepared);
-            bAppended = true;
-            AddMeshInstance(static_cast<CEl_Instance_geometry *>(pNode->GetInstancePtr()), pNode, *pList);
-            break;
-        case CEl_Node::NODE_CONTROLLER:
-            pList->push_back(sPrepared);
-            bAppended = true;
-            AddMeshInstance(static_cast<CEl_Instance_controller *>(pNode->GetInstancePtr()), pNode, *pList);
-            break;
-        case CEl_Node::NODE_JOINT:
-            sPrepared.eKind = YOLEXPORT_NODE_BONE;
-            pList->push_back(sPrepared);
-            bAppended = true;
-            break;
-        case CEl_Node::NODE_LIGHT:
-            if (AddLight(&sPrepared, DAECast<CEl_Light>(pNode->GetInstance(), DAE_LIGHT))) {
+        switch (pNode->GetNodeType())
+        {
+            case CEl_Node::NODE_PLAIN:
                 pList->push_back(sPrepared);
                 bAppended = true;
-            }
-            break;
-        case CEl_Node::NODE_CAMERA: {
-            CEl_Instance_camera *pInstance = static_cast<CEl_Instance_camera *>(pNode->GetInstancePtr());
-            if (pInstance && pInstance->AddToNode(sPrepared)) {
-                sPrepared.eKind = YOLEXPORT_NODE_CAMERA;
+                break;
+            case CEl_Node::NODE_GEOMETRY:
                 pList->push_back(sPrepared);
                 bAppended = true;
-            }
-            break;
-        }
-        case CEl_Node::NODE_INSTANCE_NODE:
-            if (pReferenced) {
+                AddMeshInstance(static_cast<CEl_Instance_geometry *>(pNode->GetInstancePtr()), pNode, *pList);
+                break;
+            case CEl_Node::NODE_CONTROLLER:
                 pList->push_back(sPrepared);
                 bAppended = true;
-                if (pNode->GetBelongsTo() != DAE_LIBRARY_NODES)
-                    AddInstanceNodeTree(pReferenced, nIndex, *pList);
+                AddMeshInstance(static_cast<CEl_Instance_controller *>(pNode->GetInstancePtr()), pNode, *pList);
+                break;
+            case CEl_Node::NODE_JOINT:
+                sPrepared.eKind = YOLEXPORT_NODE_BONE;
+                pList->push_back(sPrepared);
+                bAppended = true;
+                break;
+            case CEl_Node::NODE_LIGHT:
+                if (AddLight(&sPrepared, DAECast<CEl_Light>(pNode->GetInstance(), DAE_LIGHT)))
+                {
+                    pList->push_back(sPrepared);
+                    bAppended = true;
+                }
+                break;
+            case CEl_Node::NODE_CAMERA:
+            {
+                CEl_Instance_camera *pInstance = static_cast<CEl_Instance_camera *>(pNode->GetInstancePtr());
+                if (pInstance && pInstance->AddToNode(sPrepared))
+                {
+                    sPrepared.eKind = YOLEXPORT_NODE_CAMERA;
+                    pList->push_back(sPrepared);
+                    bAppended = true;
+                }
+                break;
             }
-            break;
-        default: break;
+            case CEl_Node::NODE_INSTANCE_NODE:
+                if (pReferenced)
+                {
+                    pList->push_back(sPrepared);
+                    bAppended = true;
+                    if (pNode->GetBelongsTo() != DAE_LIBRARY_NODES)
+                        AddInstanceNodeTree(pReferenced, nIndex, *pList);
+                }
+                break;
+            default: break;
         }
         if (bAppended)
             nResult = nIndex;
@@ -252,7 +265,8 @@ int CCollada2MEK::AddNode(CEl_Node *pNode, CEl_Node *pParent, bool bRecurse)
             pNode->SetMEKID(-1);
     }
 
-    if (bRecurse) {
+    if (bRecurse)
+    {
         CEl_Node *pChildParent = nResult != -1 ? pNode : pParent;
         for (CDAEObject *pChild = pNode->GetFirstChild(); pChild; pChild = pChild->GetNext())
             AddObject(pChild, pChildParent, true);
@@ -268,7 +282,8 @@ void CCollada2MEK::AddInstanceNodeTree(CEl_Node *pLibraryNode, int nParent, std:
     m_vExpanding.push_back(pLibraryNode);
     for (CDAEObject *pChild = pLibraryNode->GetFirstChild(); pChild; pChild = pChild->GetNext())
         AddInstanceNodeTreeMain(DAECast<CEl_Node>(pChild, DAE_NODE), nParent, vNodes);
-    if (pLibraryNode->GetNodeType() == CEl_Node::NODE_INSTANCE_NODE) {
+    if (pLibraryNode->GetNodeType() == CEl_Node::NODE_INSTANCE_NODE)
+    {
         CEl_Node *pReferenced = DAECast<CEl_Node>(pLibraryNode->GetInstance(), DAE_NODE);
         if (pReferenced && std::find(m_vExpanding.begin(), m_vExpanding.end(), pReferenced) == m_vExpanding.end())
             for (CDAEObject *pChild = pReferenced->GetFirstChild(); pChild; pChild = pChild->GetNext())
@@ -288,7 +303,8 @@ void CCollada2MEK::AddInstanceNodeTreeMain(CEl_Node *pLibraryNode, int nParent, 
     sCopy.nId = nCopy;
     sCopy.nParentId = nParent;
     vNodes.push_back(sCopy);
-    for (int nSubmesh : pLibraryNode->GetSubmeshMEKIDs()) {
+    for (int nSubmesh : pLibraryNode->GetSubmeshMEKIDs())
+    {
         if (nSubmesh < 0 || size_t(nSubmesh) >= vSourceList.size() || ListFull(vNodes))
             continue;
         CNode sSubmesh = vSourceList[size_t(nSubmesh)];
@@ -304,7 +320,8 @@ bool CCollada2MEK::AddLight(CNode *pNode, CEl_Light *pLight)
     if (!pLight || !pNode)
         return false;
     pNode->eKind = YOLEXPORT_NODE_LIGHT;
-    if (pLight->GetLightType() == DAE_AMBIENT) {
+    if (pLight->GetLightType() == DAE_AMBIENT)
+    {
         const YOLTVec4 vColour = pLight->GetColour();
         m_pContent->fAmbient[0] = vColour.x;
         m_pContent->fAmbient[1] = vColour.y;
@@ -341,7 +358,8 @@ bool CCollada2MEK::ProcessBoneAnimations()
     const int64_t nFirst = m_pContent->nFirstFrame, nLast = m_pContent->nLastFrame;
     const int64_t nFrames = (nFirst == nLast || nLast < nFirst) ? 0 : nLast - nFirst + 1;
     const CDAEObjectManager &manager = const_cast<CEl_Collada *>(pDoc)->GetManager();
-    for (auto it = manager.Begin(DAE_NODE); it != manager.End(DAE_NODE); ++it) {
+    for (auto it = manager.Begin(DAE_NODE); it != manager.End(DAE_NODE); ++it)
+    {
         CEl_Node *pNode = static_cast<CEl_Node *>(*it);
         if (pNode->GetNodeType() != CEl_Node::NODE_JOINT || pNode->GetMEKID() == -1 || pNode->GetParent())
             continue;

@@ -1,7 +1,6 @@
 // CCollada2MEK: turns the parsed COLLADA document into scene content and has the export
 // back end build the model from it.
-#ifndef COLLADA2MEK_H
-#define COLLADA2MEK_H
+#pragma once
 
 #include <memory>
 #include <vector>
@@ -60,5 +59,3 @@ private:
     std::vector<const CEl_Node *> m_vExpanding;
     bool m_bReportedFull = false;
 };
-
-#endif // COLLADA2MEK_H

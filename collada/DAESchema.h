@@ -1,7 +1,6 @@
 // The schema tables that drive the reader: for each element name understood, the kind
 // of object to create and the table that governs the element's children.
-#ifndef DAESCHEMA_H
-#define DAESCHEMA_H
+#pragma once
 
 #include "CDAEObject.h"
 
@@ -17,19 +16,17 @@ struct SDAEDATA
 
 namespace g_DAEData
 {
-extern const SDAEDATA ColladaElement[];
-extern const SDAEDATA Asset[];
-extern const SDAEDATA LibraryNodes[];
-extern const SDAEDATA LibraryVisualScenes[];
-extern const SDAEDATA Nodes[];
-extern const SDAEDATA LibraryControllers[];
-extern const SDAEDATA LibraryAnimations[];
-extern const SDAEDATA LibraryMaterials[];
-extern const SDAEDATA LibraryLights[];
-extern const SDAEDATA LibraryImages[];
-extern const SDAEDATA LibraryGeometries[];
-extern const SDAEDATA LibraryEffects[];
-extern const SDAEDATA LibraryCameras[];
+    extern const SDAEDATA ColladaElement[];
+    extern const SDAEDATA Asset[];
+    extern const SDAEDATA LibraryNodes[];
+    extern const SDAEDATA LibraryVisualScenes[];
+    extern const SDAEDATA Nodes[];
+    extern const SDAEDATA LibraryControllers[];
+    extern const SDAEDATA LibraryAnimations[];
+    extern const SDAEDATA LibraryMaterials[];
+    extern const SDAEDATA LibraryLights[];
+    extern const SDAEDATA LibraryImages[];
+    extern const SDAEDATA LibraryGeometries[];
+    extern const SDAEDATA LibraryEffects[];
+    extern const SDAEDATA LibraryCameras[];
 } // namespace g_DAEData
-
-#endif // DAESCHEMA_H

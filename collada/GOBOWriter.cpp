@@ -13,48 +13,48 @@ const char *const CEl_Profile_GLSL::s_pszOwner = "Tessaline Technologies";
 
 namespace
 {
-// A value on one line: line breaks inside would split the record.
-std::string OneLine(const char *psz)
-{
-    std::string s = psz ? psz : "";
-    for (char &c : s)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    return s;
-}
+    // A value on one line: line breaks inside would split the record.
+    std::string OneLine(const char *psz)
+    {
+        std::string s = psz ? psz : "";
+        for (char &c : s)
+            if (c == '\r' || c == '\n')
+                c = ' ';
+        return s;
+    }
 
-void Line(std::string &s, std::initializer_list<std::string> vPieces)
-{
-    for (const std::string &p : vPieces)
-        s += p;
-    s += '\n';
-}
+    void Line(std::string &s, std::initializer_list<std::string> vPieces)
+    {
+        for (const std::string &p : vPieces)
+            s += p;
+        s += '\n';
+    }
 
-// The setparam of the material instance that overrides the newparam, or null.
-const CEl_Setparam *SetparamOf(const CEl_Instance_effect *pInstance, const CDAEObject *pParam)
-{
-    return (pInstance && pParam) ? pInstance->GetSetparam(pParam->GetSID()) : nullptr;
-}
+    // The setparam of the material instance that overrides the newparam, or null.
+    const CEl_Setparam *SetparamOf(const CEl_Instance_effect *pInstance, const CDAEObject *pParam)
+    {
+        return (pInstance && pParam) ? pInstance->GetSetparam(pParam->GetSID()) : nullptr;
+    }
 
-// A value the setparam gives overrides the parameter's own.
-template <typename R>
-R Overridden(const CParamData *pSet, const CParamData *pParam, R (CParamData::*pfnGet)() const)
-{
-    const R value = pSet ? (pSet->*pfnGet)() : nullptr;
-    return value ? value : (pParam->*pfnGet)();
-}
+    // A value the setparam gives overrides the parameter's own.
+    template<typename R>
+    R Overridden(const CParamData *pSet, const CParamData *pParam, R (CParamData::*pfnGet)() const)
+    {
+        const R value = pSet ? (pSet->*pfnGet)() : nullptr;
+        return value ? value : (pParam->*pfnGet)();
+    }
 
-const char *SemanticOf(const CEl_Setparam *pSet, const CEl_Newparam *pNew)
-{
-    return Overridden(pSet, pNew, &CParamData::GetSemantic);
-}
+    const char *SemanticOf(const CEl_Setparam *pSet, const CEl_Newparam *pNew)
+    {
+        return Overridden(pSet, pNew, &CParamData::GetSemantic);
+    }
 
-// The semantic a bind resolves to through its newparam, or null.
-const char *BindSemantic(const CEl_Bind *pBind, const CEl_Instance_effect *pInstance)
-{
-    const CEl_Newparam *pNew = pBind->GetNewparamRef();
-    return pNew ? SemanticOf(SetparamOf(pInstance, pNew), pNew) : nullptr;
-}
+    // The semantic a bind resolves to through its newparam, or null.
+    const char *BindSemantic(const CEl_Bind *pBind, const CEl_Instance_effect *pInstance)
+    {
+        const CEl_Newparam *pNew = pBind->GetNewparamRef();
+        return pNew ? SemanticOf(SetparamOf(pInstance, pNew), pNew) : nullptr;
+    }
 } // namespace
 
 bool CEl_Profile_GLSL::WriteHeader(std::string &s) const
@@ -73,7 +73,8 @@ bool CEl_Profile_GLSL::WriteTexturesForShader(std::string &s, const CEl_Shader *
     const CEl_Shader::BindList *pList = pShader ? pShader->GetTextureList() : nullptr;
     if (!pList)
         return true;
-    for (const CEl_Bind *pBind : *pList) {
+    for (const CEl_Bind *pBind : *pList)
+    {
         const CEl_Newparam *pNew = pBind->GetNewparamRef();
         if (!pBind->GetSymbol() || !pNew)
             continue;
@@ -88,7 +89,8 @@ bool CEl_Profile_GLSL::WriteTexturesForShader(std::string &s, const CEl_Shader *
             continue;
         std::string sLine = "\tFILE\t" + OneLine(pBind->GetSymbol()) + "\t" + OneLine(pImage->GetTextureName());
         const bool bWrap = pSampler->GetWrapS() != 0 || pSampler->GetWrapT() != 0;
-        if (bWrap || pSampler->GetMinFilter() != 0 || pSampler->GetMagFilter() != 0 || pSampler->GetMipFilter() != 0) {
+        if (bWrap || pSampler->GetMinFilter() != 0 || pSampler->GetMagFilter() != 0 || pSampler->GetMipFilter() != 0)
+        {
             sLine += std::string("\t") + X2MUtils::GetEnumString(pSampler->GetMinFilter(), g_sFilters, 7) + "-" +
                      X2MUtils::GetEnumString(pSampler->GetMagFilter(), g_sFilters, 7) + "-" +
                      X2MUtils::GetEnumString(pSampler->GetMipFilter(), g_sFilters, 7);
@@ -115,22 +117,28 @@ bool CEl_Profile_GLSL::WriteShader(std::string &s, const CEl_Pass *pPass, EShade
     const char *pszSection = eStage == SHADER_STAGE_VERTEX     ? "VERTEXSHADER"
                              : eStage == SHADER_STAGE_FRAGMENT ? "FRAGMENTSHADER"
                                                                : nullptr;
-    if (!pszSection) {
+    if (!pszSection)
+    {
         ProgressUpdate(0, "CEl_Profile_GLSL::WriteShader - Shader type unknown.\n");
         return false;
     }
     Line(s, {"[", pszSection, "]"});
     const CEl_Shader *pShader = pPass ? pPass->GetShader(eStage) : nullptr;
-    if (pShader) {
+    if (pShader)
+    {
         Line(s, {"\t", "NAME", "\t", OneLine(pShader->GetNameSource())});
         const CDAEObject *pCode = FindCode(pShader->GetNameSource());
-        if (pCode) {
+        if (pCode)
+        {
             Line(s, {});
-            if (pCode->GetType() == DAE_CODE) {
+            if (pCode->GetType() == DAE_CODE)
+            {
                 Line(s, {"\t[", "GLSL_CODE", "]"});
                 Line(s, {static_cast<const CEl_Code *>(pCode)->GetCode()});
                 Line(s, {"\t[/", "GLSL_CODE", "]"});
-            } else if (const char *pszUrl = static_cast<const CEl_Include *>(pCode)->GetUrl()) {
+            }
+            else if (const char *pszUrl = static_cast<const CEl_Include *>(pCode)->GetUrl())
+            {
                 Line(s, {"\tFILE\t", OneLine(pszUrl)});
             }
         }
@@ -144,8 +152,10 @@ bool CEl_Profile_GLSL::WriteEffectsBlockAnnotationForShader(std::string &s, cons
 {
     if (!pShader)
         return true;
-    if (const CEl_Shader::BindList *pList = pShader->GetUniformList()) {
-        for (const CEl_Bind *pBind : *pList) {
+    if (const CEl_Shader::BindList *pList = pShader->GetUniformList())
+    {
+        for (const CEl_Bind *pBind : *pList)
+        {
             const CEl_Newparam *pNew = pBind->GetNewparamRef();
             if (!pNew || !pBind->GetSymbol())
                 continue;
@@ -159,12 +169,15 @@ bool CEl_Profile_GLSL::WriteEffectsBlockAnnotationForShader(std::string &s, cons
             else if (pNew->GetStringValue() && pNew->GetDataType())
                 pValue = pNew;
             if (pValue)
-                sLine += std::string("\ttype=") + pValue->GetDataType() + "\tvalue=" + OneLine(pValue->GetStringValue());
+                sLine +=
+                    std::string("\ttype=") + pValue->GetDataType() + "\tvalue=" + OneLine(pValue->GetStringValue());
             Line(s, {sLine});
         }
     }
-    if (const CEl_Shader::BindList *pList = pShader->GetAttributeList()) {
-        for (const CEl_Bind *pBind : *pList) {
+    if (const CEl_Shader::BindList *pList = pShader->GetAttributeList())
+    {
+        for (const CEl_Bind *pBind : *pList)
+        {
             const char *pszSemantic = BindSemantic(pBind, pInstance);
             if (pBind->GetSymbol() && pszSemantic)
                 Line(s, {"\t\t", OneLine(pBind->GetSymbol()), "\tsemantic=", OneLine(pszSemantic)});
@@ -179,8 +192,10 @@ bool CEl_Profile_GLSL::WriteEffectsBlockUniformsForShader(std::string &s, const 
 {
     if (!pShader)
         return false;
-    if (const CEl_Shader::BindList *pList = pShader->GetUniformList()) {
-        for (const CEl_Bind *pBind : *pList) {
+    if (const CEl_Shader::BindList *pList = pShader->GetUniformList())
+    {
+        for (const CEl_Bind *pBind : *pList)
+        {
             const CEl_Newparam *pNew = pBind->GetNewparamRef();
             if (!pNew || !pBind->GetSymbol())
                 continue;
@@ -195,9 +210,11 @@ bool CEl_Profile_GLSL::WriteEffectsBlockUniformsForShader(std::string &s, const 
             Line(s, {sLine});
         }
     }
-    if (const CEl_Shader::BindList *pList = pShader->GetTextureList()) {
+    if (const CEl_Shader::BindList *pList = pShader->GetTextureList())
+    {
         Line(s, {});
-        for (const CEl_Bind *pBind : *pList) {
+        for (const CEl_Bind *pBind : *pList)
+        {
             if (!pBind->GetSymbol())
                 continue;
             Line(s, {"\t", "UNIFORM", "\t", OneLine(pBind->GetSymbol()), "\t", "TEXTURE", std::to_string(nUnit)});
@@ -216,7 +233,8 @@ bool CEl_Profile_GLSL::WriteEffectsBlockAttributesForShader(std::string &s, cons
     if (!pList)
         return true;
     Line(s, {});
-    for (const CEl_Bind *pBind : *pList) {
+    for (const CEl_Bind *pBind : *pList)
+    {
         const char *pszSemantic = BindSemantic(pBind, pInstance);
         if (pBind->GetSymbol() && pszSemantic)
             Line(s, {"\t", "ATTRIBUTE", "\t", OneLine(pBind->GetSymbol()), "\t", OneLine(pszSemantic)});
@@ -229,8 +247,10 @@ bool CEl_Profile_GLSL::WriteEffectsBlockTexturesForShader(std::string &s, const 
 {
     if (!pShader)
         return false;
-    if (const CEl_Shader::BindList *pList = pShader->GetTextureList()) {
-        for (const CEl_Bind *pBind : *pList) {
+    if (const CEl_Shader::BindList *pList = pShader->GetTextureList())
+    {
+        for (const CEl_Bind *pBind : *pList)
+        {
             if (!pBind->GetSymbol())
                 continue;
             Line(s, {"\t", "TEXTURE", "\t", std::to_string(nUnit), "\t", OneLine(pBind->GetSymbol())});
@@ -296,7 +316,8 @@ bool CEl_Profile_GLSL::WriteGOBO(const CYOLTString &sFileName, const CEl_Pass *p
     std::string sText;
     BuildGOBO(sText, pPass, pInstance);
     FILE *pFile = fopen(sFileName.c_str(), "wb");
-    if (!pFile) {
+    if (!pFile)
+    {
         ProgressUpdate(0, "Failed to Open \"%s\" for writing.\n", sFileName.c_str());
         return false;
     }

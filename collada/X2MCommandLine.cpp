@@ -8,71 +8,76 @@
 
 namespace
 {
-bool Named(const char *pszOption, const char *pszName, const char *pszAltName)
-{
-    return pszOption && ((pszName && X2MStr::icmp(pszOption, pszName) == 0) ||
-                         (pszAltName && X2MStr::icmp(pszOption, pszAltName) == 0));
-}
-
-// The first row of a null-terminated option table that the name or alternate matches.
-template <typename TRow>
-const TRow *FindRow(const TRow *pTable, const char *pszOption)
-{
-    for (const TRow *p = pTable; p->pszName; ++p)
-        if (Named(pszOption, p->pszName, p->pszAltName))
-            return p;
-    return nullptr;
-}
-
-// A value row as the help shows it: the alternate, else the name.
-const char *Shown(const SCLValue &sValue)
-{
-    return sValue.pszAltName ? sValue.pszAltName : sValue.pszName;
-}
-
-bool ApplyBool(const char *pszName, const char *pszValue)
-{
-    const SBoolCLOption *p = FindRow(g_psBoolCLOptions, pszName);
-    if (!p)
-        return false;
-    int n;
-    if (X2MStr::ParseLeadingInt(pszValue, n))
-        *p->pbValue = n != 0;
-    return true;
-}
-
-bool ApplyInt(const char *pszName, const char *pszValue)
-{
-    const SIntCLOption *p = FindRow(g_psIntCLOptions, pszName);
-    if (!p)
-        return false;
-    if (p->psValues) {
-        for (int i = 0; i < p->nValues; ++i) {
-            if (Named(pszValue, p->psValues[i].pszName, p->psValues[i].pszAltName)) {
-                *p->pnValue = p->psValues[i].nValue;
-                return true;
-            }
-        }
-        // Otherwise the number is a row index; text that is no number reads as row 0.
-        int n;
-        if (X2MStr::ParseLeadingInt(pszValue, n) && n >= 0 && n < p->nValues)
-            *p->pnValue = p->psValues[n].nValue;
-    } else {
-        int n;
-        if (pszValue[0] >= '0' && pszValue[0] <= '9' && X2MStr::ParseLeadingInt(pszValue, n) && n > 0 &&
-            uint32_t(n) <= COptions::s_nMaxBoneLimit)
-            *p->pnValue = n;
+    bool Named(const char *pszOption, const char *pszName, const char *pszAltName)
+    {
+        return pszOption && ((pszName && X2MStr::icmp(pszOption, pszName) == 0) ||
+                             (pszAltName && X2MStr::icmp(pszOption, pszAltName) == 0));
     }
-    return true;
-}
 
-bool ApplyFloat(const char *pszName, const char *pszValue)
-{
-    const SFloatCLOption *p = FindRow(g_psFloatCLOptions, pszName);
-    if (p)
-        *p->pfValue = strtof(pszValue, nullptr);
-    return p != nullptr;
-}
+    // The first row of a null-terminated option table that the name or alternate matches.
+    template<typename TRow>
+    const TRow *FindRow(const TRow *pTable, const char *pszOption)
+    {
+        for (const TRow *p = pTable; p->pszName; ++p)
+            if (Named(pszOption, p->pszName, p->pszAltName))
+                return p;
+        return nullptr;
+    }
+
+    // A value row as the help shows it: the alternate, else the name.
+    const char *Shown(const SCLValue &sValue)
+    {
+        return sValue.pszAltName ? sValue.pszAltName : sValue.pszName;
+    }
+
+    bool ApplyBool(const char *pszName, const char *pszValue)
+    {
+        const SBoolCLOption *p = FindRow(g_psBoolCLOptions, pszName);
+        if (!p)
+            return false;
+        int n;
+        if (X2MStr::ParseLeadingInt(pszValue, n))
+            *p->pbValue = n != 0;
+        return true;
+    }
+
+    bool ApplyInt(const char *pszName, const char *pszValue)
+    {
+        const SIntCLOption *p = FindRow(g_psIntCLOptions, pszName);
+        if (!p)
+            return false;
+        if (p->psValues)
+        {
+            for (int i = 0; i < p->nValues; ++i)
+            {
+                if (Named(pszValue, p->psValues[i].pszName, p->psValues[i].pszAltName))
+                {
+                    *p->pnValue = p->psValues[i].nValue;
+                    return true;
+                }
+            }
+            // Otherwise the number is a row index; text that is no number reads as row 0.
+            int n;
+            if (X2MStr::ParseLeadingInt(pszValue, n) && n >= 0 && n < p->nValues)
+                *p->pnValue = p->psValues[n].nValue;
+        }
+        else
+        {
+            int n;
+            if (pszValue[0] >= '0' && pszValue[0] <= '9' && X2MStr::ParseLeadingInt(pszValue, n) && n > 0 &&
+                uint32_t(n) <= COptions::s_nMaxBoneLimit)
+                *p->pnValue = n;
+        }
+        return true;
+    }
+
+    bool ApplyFloat(const char *pszName, const char *pszValue)
+    {
+        const SFloatCLOption *p = FindRow(g_psFloatCLOptions, pszName);
+        if (p)
+            *p->pfValue = strtof(pszValue, nullptr);
+        return p != nullptr;
+    }
 } // namespace
 
 CYOLTString X2MHub::DefaultOutputName(const CYOLTString &sInput)
@@ -90,14 +95,17 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
 {
     const int nOptions = cl.GetOptionsNo();
     const SCommandLineOption *psOptions = cl.GetOptions();
-    if (nOptions <= 0) {
+    if (nOptions <= 0)
+    {
         ShowCommandLineHelpText(false);
         return;
     }
 
     // An option file is applied before every other option, wherever it stands.
-    for (int i = 0; i < nOptions; ++i) {
-        if (psOptions[i].pszName && X2MStr::icmp(psOptions[i].pszName, "-LoadOptions") == 0) {
+    for (int i = 0; i < nOptions; ++i)
+    {
+        if (psOptions[i].pszName && X2MStr::icmp(psOptions[i].pszName, "-LoadOptions") == 0)
+        {
             if (psOptions[i].pszValue)
                 LoadOptionsFromFile(psOptions[i].pszValue);
             break;
@@ -106,10 +114,12 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
 
     CYOLTString sSavePath;
     bool bSave = false;
-    for (int i = 0; i < nOptions; ++i) {
+    for (int i = 0; i < nOptions; ++i)
+    {
         const char *pszName = psOptions[i].pszName;
         const char *pszValue = psOptions[i].pszValue;
-        if (pszName && X2MStr::cmp(pszName, "/?") == 0) {
+        if (pszName && X2MStr::cmp(pszName, "/?") == 0)
+        {
             ShowCommandLineHelpText(true);
             return;
         }
@@ -119,17 +129,20 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
             m_sInputFileName = pszValue;
         else if (X2MStr::icmp(pszName, "-o") == 0)
             m_sOutputFileName = pszValue;
-        else if (X2MStr::icmp(pszName, "-SaveOptions") == 0) {
+        else if (X2MStr::icmp(pszName, "-SaveOptions") == 0)
+        {
             sSavePath = pszValue;
             bSave = true;
-        } else if (!ApplyBool(pszName, pszValue) && !ApplyInt(pszName, pszValue))
+        }
+        else if (!ApplyBool(pszName, pszValue) && !ApplyInt(pszName, pszValue))
             ApplyFloat(pszName, pszValue);
     }
 
     if (bSave)
         SaveOptionsToFile(sSavePath.c_str());
 
-    if (m_sInputFileName.length() == 0 || m_sInputFileName == ".") {
+    if (m_sInputFileName.length() == 0 || m_sInputFileName == ".")
+    {
         ShowCommandLineHelpText(false);
         return;
     }
@@ -149,9 +162,12 @@ void X2MHub::ShowCommandLineHelpText(bool bFull)
     MyPrintf("\nOptions\n");
     MyPrintf("-------\n");
 
-    if (!bFull) {
+    if (!bFull)
+    {
         MyPrintf("For a full list of supported command-line options type Collada2MEK /?\n\n");
-    } else {
+    }
+    else
+    {
         MyPrintf("-LoadOptions\n");
         MyPrintf("\tLoad export options.\n");
         MyPrintf("\te.g.-LoadOptions=c:\\options.cfg\n\n");
@@ -159,7 +175,8 @@ void X2MHub::ShowCommandLineHelpText(bool bFull)
         MyPrintf("\tSave the export options.\n");
         MyPrintf("\te.g.-SaveOptions=c:\\options.cfg\n\n");
 
-        auto header = [](const char *pszName, const char *pszAltName, const char *pszDescription) {
+        auto header = [](const char *pszName, const char *pszAltName, const char *pszDescription)
+        {
             MyPrintf("%s", pszName);
             if (pszAltName)
                 MyPrintf(", %s\n", pszAltName);
@@ -168,18 +185,22 @@ void X2MHub::ShowCommandLineHelpText(bool bFull)
             if (pszDescription)
                 MyPrintf("\t%s\n", pszDescription);
         };
-        for (const SBoolCLOption *p = g_psBoolCLOptions; p->pszName; ++p) {
+        for (const SBoolCLOption *p = g_psBoolCLOptions; p->pszName; ++p)
+        {
             header(p->pszName, p->pszAltName, p->pszDescription);
             MyPrintf("\te.g. %s=1 to enable\n\n", p->pszName);
         }
-        for (const SFloatCLOption *p = g_psFloatCLOptions; p->pszName; ++p) {
+        for (const SFloatCLOption *p = g_psFloatCLOptions; p->pszName; ++p)
+        {
             header(p->pszName, p->pszAltName, p->pszDescription);
             MyPrintf("\te.g. %s=0.000\n\n", p->pszName);
         }
-        for (const SIntCLOption *p = g_psIntCLOptions; p->pszName; ++p) {
+        for (const SIntCLOption *p = g_psIntCLOptions; p->pszName; ++p)
+        {
             header(p->pszName, p->pszAltName, p->pszDescription);
             MyPrintf("\te.g. %s=%s\n", p->pszName, (p->psValues && p->nValues > 0) ? Shown(p->psValues[0]) : "0");
-            if (p->psValues) {
+            if (p->psValues)
+            {
                 MyPrintf("\tValid values:\n");
                 for (int i = 0; i < p->nValues; ++i)
                     MyPrintf("%s%s", i == 0 ? "\t\t" : ", ", Shown(p->psValues[i]));

@@ -8,7 +8,8 @@
 
 void ProgressUpdate(int /*nPercent*/, const char *pszFormat, ...)
 {
-    if (pszFormat) {
+    if (pszFormat)
+    {
         va_list args;
         va_start(args, pszFormat);
         vprintf(pszFormat, args);

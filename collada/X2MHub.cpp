@@ -38,10 +38,11 @@ void X2MHub::CalcSystemConversion(const X2MOptions &options)
     m_nSystemConversion = 0;
     if (!m_pDoc || !m_pDoc->GetAsset())
         return;
-    switch (m_pDoc->GetAsset()->GetUpAxis()) {
-    case DAE_Y_UP: m_nSystemConversion = options.cS == 2 ? 1 : 2; break;
-    case DAE_Z_UP: m_nSystemConversion = options.cS == 1 ? 4 : 3; break;
-    default: m_nSystemConversion = 0; break;
+    switch (m_pDoc->GetAsset()->GetUpAxis())
+    {
+        case DAE_Y_UP: m_nSystemConversion = options.cS == 2 ? 1 : 2; break;
+        case DAE_Z_UP: m_nSystemConversion = options.cS == 1 ? 4 : 3; break;
+        default: m_nSystemConversion = 0; break;
     }
 }
 

@@ -1,7 +1,6 @@
 // X2MHub: the converter's process-wide state: the document, the options and their
 // per-conversion copy, the file names, the system conversion code and the warnings.
-#ifndef X2MHUB_H
-#define X2MHUB_H
+#pragma once
 
 #include "X2MOptions.h"
 #include "YOLTString.h"
@@ -9,7 +8,7 @@
 class CEl_Collada;
 class CYOLTCommandLine;
 
-template <typename T>
+template<typename T>
 class singleton
 {
 public:
@@ -92,5 +91,3 @@ private:
     int m_nSystemConversion = 0;
     bool m_abMessageShown[MSG_COUNT] = {};
 };
-
-#endif // X2MHUB_H

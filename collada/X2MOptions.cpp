@@ -5,11 +5,11 @@ X2MOptions g_ExportOptions;
 
 namespace g_App
 {
-const char *const szHistory = "Collada2MEK CL v2.03 | 2.05.25.0755";
-const char *const szVersion = "2.03";
-const char *const szSDKVersion = "2.05.25.0755";
-const char *const szSupportEmail = "devtools@tessaline.example";
-const char *const szWebsite = "https://tessaline.example/devtools";
+    const char *const szHistory = "Collada2MEK CL v2.03 | 2.05.25.0755";
+    const char *const szVersion = "2.03";
+    const char *const szSDKVersion = "2.05.25.0755";
+    const char *const szSupportEmail = "devtools@tessaline.example";
+    const char *const szWebsite = "https://tessaline.example/devtools";
 } // namespace g_App
 
 const SCLValue g_psCoordSystems[2] = {
@@ -81,8 +81,7 @@ const SIntCLOption g_psIntCLOptions[] = {
     {"-TriSort", nullptr, "The triangle sorting method.", g_psTriSort, 3, &g_ExportOptions.eTriSort},
     {"-PosType", nullptr, "The data type for vertex positions.", g_psTypes, 14, &g_ExportOptions.sVcOptPos.eType},
     {"-NorType", nullptr, "The data type for vertex normals.", g_psTypes, 14, &g_ExportOptions.sVcOptNor.eType},
-    {"-ColorType", "-ColourType", "The data type for vertex colours.", g_psTypes, 14,
-     &g_ExportOptions.sVcOptCol.eType},
+    {"-ColorType", "-ColourType", "The data type for vertex colours.", g_psTypes, 14, &g_ExportOptions.sVcOptCol.eType},
     {"-UVW0Type", nullptr, "The data type for vertex UVW co-ordinates (set 0).", g_psTypes, 14,
      &g_ExportOptions.psVcOptUVW[0].eType},
     {"-UVW1Type", nullptr, "The data type for vertex UVW co-ordinates (set 1).", g_psTypes, 14,
@@ -101,8 +100,7 @@ const SIntCLOption g_psIntCLOptions[] = {
      &g_ExportOptions.psVcOptUVW[7].eType},
     {"-BinormalType", nullptr, "The data type for binormals.", g_psTypes, 14, &g_ExportOptions.sVcOptBin.eType},
     {"-TangentType", nullptr, "The data type for tangents.", g_psTypes, 14, &g_ExportOptions.sVcOptTan.eType},
-    {"-BoneIdxType", nullptr, "The data type for bone indices.", g_psTypes, 14,
-     &g_ExportOptions.sVcOptBoneInd.eType},
+    {"-BoneIdxType", nullptr, "The data type for bone indices.", g_psTypes, 14, &g_ExportOptions.sVcOptBoneInd.eType},
     {"-BoneWtType", nullptr, "The data type for bone weights.", g_psTypes, 14, &g_ExportOptions.sVcOptBoneWt.eType},
     {nullptr, nullptr, nullptr, nullptr, 0, nullptr},
 };

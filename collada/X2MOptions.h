@@ -1,7 +1,6 @@
 // X2MOptions: the export options plus the converter-only flag, the process-wide options
 // that the command line fills, and the command-line option tables.
-#ifndef X2MOPTIONS_H
-#define X2MOPTIONS_H
+#pragma once
 
 #include <cstdint>
 
@@ -61,11 +60,9 @@ extern const SCLValue g_psTypes[14];
 
 namespace g_App
 {
-extern const char *const szHistory;
-extern const char *const szVersion;
-extern const char *const szSDKVersion;
-extern const char *const szSupportEmail;
-extern const char *const szWebsite;
+    extern const char *const szHistory;
+    extern const char *const szVersion;
+    extern const char *const szSDKVersion;
+    extern const char *const szSupportEmail;
+    extern const char *const szWebsite;
 } // namespace g_App
-
-#endif // X2MOPTIONS_H

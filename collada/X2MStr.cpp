@@ -10,107 +10,113 @@
 
 namespace
 {
-int SameByte(unsigned char c)
-{
-    return c;
-}
-
-int LowerAscii(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
-}
-
-// Compares at most n bytes after folding each; null sorts before any text.
-int Compare(const char *pszA, const char *pszB, size_t n, int (*pfnFold)(unsigned char))
-{
-    if (pszA == pszB)
-        return 0;
-    if (!pszA)
-        return -1;
-    if (!pszB)
-        return 1;
-    const unsigned char *a = reinterpret_cast<const unsigned char *>(pszA);
-    const unsigned char *b = reinterpret_cast<const unsigned char *>(pszB);
-    for (size_t i = 0; i < n; ++i) {
-        const int d = pfnFold(a[i]) - pfnFold(b[i]);
-        if (d != 0 || a[i] == 0)
-            return d;
+    int SameByte(unsigned char c)
+    {
+        return c;
     }
-    return 0;
-}
+
+    int LowerAscii(unsigned char c)
+    {
+        return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+    }
+
+    // Compares at most n bytes after folding each; null sorts before any text.
+    int Compare(const char *pszA, const char *pszB, size_t n, int (*pfnFold)(unsigned char))
+    {
+        if (pszA == pszB)
+            return 0;
+        if (!pszA)
+            return -1;
+        if (!pszB)
+            return 1;
+        const unsigned char *a = reinterpret_cast<const unsigned char *>(pszA);
+        const unsigned char *b = reinterpret_cast<const unsigned char *>(pszB);
+        for (size_t i = 0; i < n; ++i)
+        {
+            const int d = pfnFold(a[i]) - pfnFold(b[i]);
+            if (d != 0 || a[i] == 0)
+                return d;
+        }
+        return 0;
+    }
 } // namespace
 
 namespace X2MStr
 {
-int cmp(const char *pszA, const char *pszB)
-{
-    return Compare(pszA, pszB, SIZE_MAX, SameByte);
-}
+    int cmp(const char *pszA, const char *pszB)
+    {
+        return Compare(pszA, pszB, SIZE_MAX, SameByte);
+    }
 
-int icmp(const char *pszA, const char *pszB, int n)
-{
-    return Compare(pszA, pszB, n > 0 ? size_t(n) : 0, LowerAscii);
-}
+    int icmp(const char *pszA, const char *pszB, int n)
+    {
+        return Compare(pszA, pszB, n > 0 ? size_t(n) : 0, LowerAscii);
+    }
 
-bool SetString(std::string &sTarget, const char *pszSource, const char *pszEnd)
-{
-    sTarget.clear();
-    if (!pszSource)
-        return false;
-    if (pszEnd)
-        sTarget.assign(pszSource, size_t(pszEnd - pszSource));
-    else
-        sTarget.assign(pszSource);
-    return true;
-}
-
-bool SetString(CYOLTString &sTarget, const char *pszSource)
-{
-    sTarget = pszSource ? pszSource : "";
-    return pszSource != nullptr;
-}
-
-bool IsSeparator(char c)
-{
-    return c == ',' || isspace(static_cast<unsigned char>(c));
-}
-
-template <> float ConvertString<float>(const char *pszText)
-{
-    return pszText ? strtof(pszText, nullptr) : 0.0f;
-}
-
-template <> int ConvertString<int>(const char *pszText)
-{
-    // Wraps like the 32-bit conversion of strtol; users check ranges themselves.
-    return pszText ? int(static_cast<unsigned int>(strtol(pszText, nullptr, 10))) : 0;
-}
-
-template <> unsigned int ConvertString<unsigned int>(const char *pszText)
-{
-    return pszText ? static_cast<unsigned int>(strtol(pszText, nullptr, 10)) : 0u;
-}
-
-template <> bool ConvertString<bool>(const char *pszText)
-{
-    return pszText ? icmp(pszText, "false") != 0 : false;
-}
-
-template <> std::string ConvertString<std::string>(const char *pszText)
-{
-    return pszText ? std::string(pszText) : std::string();
-}
-
-bool ParseLeadingInt(const char *pszText, int &nOut)
-{
-    nOut = 0;
-    if (!pszText)
+    bool SetString(std::string &sTarget, const char *pszSource, const char *pszEnd)
+    {
+        sTarget.clear();
+        if (!pszSource)
+            return false;
+        if (pszEnd)
+            sTarget.assign(pszSource, size_t(pszEnd - pszSource));
+        else
+            sTarget.assign(pszSource);
         return true;
-    errno = 0;
-    long n = strtol(pszText, nullptr, 10);
-    if (errno == ERANGE || n < INT_MIN || n > INT_MAX)
-        return false;
-    nOut = int(n);
-    return true;
-}
+    }
+
+    bool SetString(CYOLTString &sTarget, const char *pszSource)
+    {
+        sTarget = pszSource ? pszSource : "";
+        return pszSource != nullptr;
+    }
+
+    bool IsSeparator(char c)
+    {
+        return c == ',' || isspace(static_cast<unsigned char>(c));
+    }
+
+    template<>
+    float ConvertString<float>(const char *pszText)
+    {
+        return pszText ? strtof(pszText, nullptr) : 0.0f;
+    }
+
+    template<>
+    int ConvertString<int>(const char *pszText)
+    {
+        // Wraps like the 32-bit conversion of strtol; users check ranges themselves.
+        return pszText ? int(static_cast<unsigned int>(strtol(pszText, nullptr, 10))) : 0;
+    }
+
+    template<>
+    unsigned int ConvertString<unsigned int>(const char *pszText)
+    {
+        return pszText ? static_cast<unsigned int>(strtol(pszText, nullptr, 10)) : 0u;
+    }
+
+    template<>
+    bool ConvertString<bool>(const char *pszText)
+    {
+        return pszText ? icmp(pszText, "false") != 0 : false;
+    }
+
+    template<>
+    std::string ConvertString<std::string>(const char *pszText)
+    {
+        return pszText ? std::string(pszText) : std::string();
+    }
+
+    bool ParseLeadingInt(const char *pszText, int &nOut)
+    {
+        nOut = 0;
+        if (!pszText)
+            return true;
+        errno = 0;
+        long n = strtol(pszText, nullptr, 10);
+        if (errno == ERANGE || n < INT_MIN || n > INT_MAX)
+            return false;
+        nOut = int(n);
+        return true;
+    }
 } // namespace X2MStr

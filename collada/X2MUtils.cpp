@@ -10,207 +10,222 @@
 
 namespace g_Axis
 {
-const YOLTVec3 X(1.0f, 0.0f, 0.0f);
-const YOLTVec3 Y(0.0f, 1.0f, 0.0f);
-const YOLTVec3 Z(0.0f, 0.0f, 1.0f);
+    const YOLTVec3 X(1.0f, 0.0f, 0.0f);
+    const YOLTVec3 Y(0.0f, 1.0f, 0.0f);
+    const YOLTVec3 Z(0.0f, 0.0f, 1.0f);
 } // namespace g_Axis
 
 namespace X2MUtils
 {
-YOLTMat4 GetYOLTMatrixFromDAEMatrix(const float *pfValues)
-{
-    YOLTMat4 m;
-    if (!pfValues)
+    YOLTMat4 GetYOLTMatrixFromDAEMatrix(const float *pfValues)
+    {
+        YOLTMat4 m;
+        if (!pfValues)
+            return m;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                m.f[4 * c + r] = pfValues[4 * r + c];
         return m;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            m.f[4 * c + r] = pfValues[4 * r + c];
-    return m;
-}
-
-bool GetMatrixFromArray(unsigned int nStart, const CDAEObject *pFloatArray, YOLTMat4 &mOut)
-{
-    const CEl_Float_array *pArray = pFloatArray && pFloatArray->GetType() == DAE_FLOAT_ARRAY
-                                        ? static_cast<const CEl_Float_array *>(pFloatArray)
-                                        : nullptr;
-    if (!pArray || pArray->GetCount() <= 0)
-        return false;
-    // 64-bit arithmetic: nStart + 15 must not wrap.
-    if (uint64_t(nStart) + 15u >= uint64_t(pArray->GetCount()))
-        return false;
-    mOut = GetYOLTMatrixFromDAEMatrix(pArray->GetValues() + nStart);
-    return true;
-}
-
-YOLTMat4 GetYOLTMatrixFromAngleAxis(const YOLTVec3 &vAxis, float fDegrees)
-{
-    const float r = fDegrees * 0.017453292f;
-    const float s = sinf(r), c = cosf(r), t = 1.0f - c;
-    const float x = vAxis.x, y = vAxis.y, z = vAxis.z;
-    YOLTMat4 m;
-    m.f[0] = c + t * x * x;
-    m.f[1] = t * x * y - z * s;
-    m.f[2] = t * x * z + y * s;
-    m.f[3] = 0.0f;
-    m.f[4] = t * x * y + z * s;
-    m.f[5] = c + t * y * y;
-    m.f[6] = t * y * z - x * s;
-    m.f[7] = 0.0f;
-    m.f[8] = t * x * z - y * s;
-    m.f[9] = t * y * z + x * s;
-    m.f[10] = c + t * z * z;
-    m.f[11] = 0.0f;
-    m.f[12] = m.f[13] = m.f[14] = 0.0f;
-    m.f[15] = 1.0f;
-    return m;
-}
-
-YOLTVec3 GetEuler(YOLTQUATERNIONf q)
-{
-    const float fTest = q.x * q.y + q.z * q.w;
-    YOLTMatrixQuaternionNormalizeF(q);
-    const float x = q.x, y = q.y, z = q.z, w = q.w;
-    if (fTest > 0.499f)
-        return YOLTVec3(0.0f, 3.1415927f / 2.0f, 2.0f * atan2f(x, w));
-    if (fTest < -0.499f)
-        return YOLTVec3(0.0f, -3.1415927f / 2.0f, -2.0f * atan2f(x, w));
-    return YOLTVec3(atan2f(2.0f * x * w - 2.0f * y * z, 1.0f - 2.0f * x * x - 2.0f * z * z),
-                    asinf(2.0f * fTest),
-                    atan2f(2.0f * y * w - 2.0f * x * z, 1.0f - 2.0f * y * y - 2.0f * z * z));
-}
-
-void ReorderMatrix(YOLTMat4 &m, EOrder eOrder)
-{
-    SNodeTM sTM;
-    CopyTransform(&sTM, &m);
-    const YOLTVec3 a = GetEuler(sTM.qRot);
-    const YOLTMat4 T = YOLTMat4::Translation(sTM.vPos.x, sTM.vPos.y, sTM.vPos.z);
-    const YOLTMat4 S = YOLTMat4::Scale(sTM.sScale.vScale.x, sTM.sScale.vScale.y, sTM.sScale.vScale.z);
-    const YOLTMat4 Rx = YOLTMat4::RotationX(a.x), Ry = YOLTMat4::RotationY(a.y), Rz = YOLTMat4::RotationZ(a.z);
-    if (eOrder == EORDER_XYZ)
-        m = T * Rx * Ry * Rz * S;
-    else
-        m = T * Rz * Ry * Rx * S;
-}
-
-bool CopyTransform(SNodeTM *pTarget, const YOLTMATRIXf *pMatrix)
-{
-    if (!pTarget || !pMatrix)
-        return false;
-    AffineParts sParts;
-    decomp_affine(*pMatrix, &sParts);
-    pTarget->vPos = {sParts.t.x, sParts.t.y, sParts.t.z};
-    pTarget->qRot = {sParts.q.x, sParts.q.y, sParts.q.z, sParts.q.w};
-    YOLTMatrixQuaternionNormalizeF(pTarget->qRot);
-    pTarget->sScale.vScale = {sParts.k.x, sParts.k.y, sParts.k.z};
-    const YOLTQUATERNIONf qStretch = {sParts.u.x, sParts.u.y, sParts.u.z, sParts.u.w};
-    YOLTMatrixQuaternionToAxisAngleF(qStretch, pTarget->sScale.vStretchAxis, pTarget->sScale.fStretchAngle);
-    pTarget->mMatrix = *pMatrix;
-    return true;
-}
-
-void SNodeTMToDefault(SNodeTM &sTM)
-{
-    sTM.vPos = {0.0f, 0.0f, 0.0f};
-    sTM.qRot = {0.0f, 0.0f, 0.0f, 1.0f};
-    sTM.sScale.vScale = {1.0f, 1.0f, 1.0f};
-    sTM.sScale.vStretchAxis = {0.0f, 0.0f, 0.0f};
-    sTM.sScale.fStretchAngle = 0.0f;
-    YOLTMatrixIdentityF(sTM.mMatrix);
-}
-
-void ConvertSpace(YOLTVECTOR3f &v, int nCode)
-{
-    switch (nCode) {
-    case 2: v = {v.x, v.y, -v.z}; break;
-    case 3: v = {v.x, v.z, -v.y}; break;
-    case 4: v = {v.x, v.z, v.y}; break;
-    default: break;
     }
-}
 
-void ConvertSpace(YOLTQUATERNIONf &q, int nCode)
-{
-    switch (nCode) {
-    case 2: q = {q.x, q.y, -q.z, q.w}; break;
-    case 3: q = {q.x, q.z, -q.y, q.w}; break;
-    case 4: q = {q.x, q.z, q.y, q.w}; break;
-    default: break;
+    bool GetMatrixFromArray(unsigned int nStart, const CDAEObject *pFloatArray, YOLTMat4 &mOut)
+    {
+        const CEl_Float_array *pArray = pFloatArray && pFloatArray->GetType() == DAE_FLOAT_ARRAY
+                                            ? static_cast<const CEl_Float_array *>(pFloatArray)
+                                            : nullptr;
+        if (!pArray || pArray->GetCount() <= 0)
+            return false;
+        // 64-bit arithmetic: nStart + 15 must not wrap.
+        if (uint64_t(nStart) + 15u >= uint64_t(pArray->GetCount()))
+            return false;
+        mOut = GetYOLTMatrixFromDAEMatrix(pArray->GetValues() + nStart);
+        return true;
     }
-}
 
-void ConvertSpace(SScale &s, int nCode)
-{
-    if (nCode == 3 || nCode == 4)
-        s.vScale = {s.vScale.x, s.vScale.z, s.vScale.y};
-}
-
-void ConvertSpace(YOLTVECTOR3f &v) { ConvertSpace(v, X2MHub::inst().GetSystemConversion()); }
-void ConvertSpace(YOLTQUATERNIONf &q) { ConvertSpace(q, X2MHub::inst().GetSystemConversion()); }
-void ConvertSpace(SScale &s) { ConvertSpace(s, X2MHub::inst().GetSystemConversion()); }
-
-void RebuildMatrix(SNodeTM &sTM)
-{
-    YOLTMATRIXf mRot, mTrans;
-    YOLTMatrixScalingF(sTM.mMatrix, sTM.sScale.vScale.x, sTM.sScale.vScale.y, sTM.sScale.vScale.z);
-    YOLTMatrixRotationQuaternionF(mRot, sTM.qRot);
-    YOLTMatrixMultiplyF(sTM.mMatrix, sTM.mMatrix, mRot);
-    YOLTMatrixTranslationF(mTrans, sTM.vPos.x, sTM.vPos.y, sTM.vPos.z);
-    YOLTMatrixMultiplyF(sTM.mMatrix, sTM.mMatrix, mTrans);
-}
-
-void ModifyRotation(SNodeTM &sTM)
-{
-    switch (X2MHub::inst().GetSystemConversion()) {
-    case 1: {
-        const YOLTQUATERNIONf qFix = {-1.0f, 0.0f, 0.0f, 1.0f};
-        YOLTMatrixQuaternionMultiplyF(sTM.qRot, qFix, sTM.qRot);
-        RebuildMatrix(sTM);
-        break;
+    YOLTMat4 GetYOLTMatrixFromAngleAxis(const YOLTVec3 &vAxis, float fDegrees)
+    {
+        const float r = fDegrees * 0.017453292f;
+        const float s = sinf(r), c = cosf(r), t = 1.0f - c;
+        const float x = vAxis.x, y = vAxis.y, z = vAxis.z;
+        YOLTMat4 m;
+        m.f[0] = c + t * x * x;
+        m.f[1] = t * x * y - z * s;
+        m.f[2] = t * x * z + y * s;
+        m.f[3] = 0.0f;
+        m.f[4] = t * x * y + z * s;
+        m.f[5] = c + t * y * y;
+        m.f[6] = t * y * z - x * s;
+        m.f[7] = 0.0f;
+        m.f[8] = t * x * z - y * s;
+        m.f[9] = t * y * z + x * s;
+        m.f[10] = c + t * z * z;
+        m.f[11] = 0.0f;
+        m.f[12] = m.f[13] = m.f[14] = 0.0f;
+        m.f[15] = 1.0f;
+        return m;
     }
-    case 0:
-    case 3: RebuildMatrix(sTM); break;
-    default: break;
+
+    YOLTVec3 GetEuler(YOLTQUATERNIONf q)
+    {
+        const float fTest = q.x * q.y + q.z * q.w;
+        YOLTMatrixQuaternionNormalizeF(q);
+        const float x = q.x, y = q.y, z = q.z, w = q.w;
+        if (fTest > 0.499f)
+            return YOLTVec3(0.0f, 3.1415927f / 2.0f, 2.0f * atan2f(x, w));
+        if (fTest < -0.499f)
+            return YOLTVec3(0.0f, -3.1415927f / 2.0f, -2.0f * atan2f(x, w));
+        return YOLTVec3(atan2f(2.0f * x * w - 2.0f * y * z, 1.0f - 2.0f * x * x - 2.0f * z * z), asinf(2.0f * fTest),
+                        atan2f(2.0f * y * w - 2.0f * x * z, 1.0f - 2.0f * y * y - 2.0f * z * z));
     }
-}
 
-void MatrixRotationQuaternion(YOLTMATRIXf &mOut, const YOLTQUATERNIONf &q)
-{
-    const CEl_Collada *pDoc = X2MHub::inst().GetColladaDoc();
-    if (pDoc && pDoc->GetAsset() && pDoc->GetAsset()->GetUpAxis() == DAE_Z_UP) {
-        const YOLTQUATERNIONf qConj = {-q.x, -q.y, -q.z, q.w};
-        YOLTMatrixRotationQuaternionF(mOut, qConj);
-    } else {
-        YOLTMatrixRotationQuaternionF(mOut, q);
+    void ReorderMatrix(YOLTMat4 &m, EOrder eOrder)
+    {
+        SNodeTM sTM;
+        CopyTransform(&sTM, &m);
+        const YOLTVec3 a = GetEuler(sTM.qRot);
+        const YOLTMat4 T = YOLTMat4::Translation(sTM.vPos.x, sTM.vPos.y, sTM.vPos.z);
+        const YOLTMat4 S = YOLTMat4::Scale(sTM.sScale.vScale.x, sTM.sScale.vScale.y, sTM.sScale.vScale.z);
+        const YOLTMat4 Rx = YOLTMat4::RotationX(a.x), Ry = YOLTMat4::RotationY(a.y), Rz = YOLTMat4::RotationZ(a.z);
+        if (eOrder == EORDER_XYZ)
+            m = T * Rx * Ry * Rz * S;
+        else
+            m = T * Rz * Ry * Rx * S;
     }
-}
 
-int GetEnumValue(const char *pszText, const SMatch *psTable, int nRows)
-{
-    for (int i = 0; psTable && i < nRows; ++i)
-        if (X2MStr::icmp(pszText, psTable[i].pszName) == 0)
-            return psTable[i].nValue;
-    return 0;
-}
+    bool CopyTransform(SNodeTM *pTarget, const YOLTMATRIXf *pMatrix)
+    {
+        if (!pTarget || !pMatrix)
+            return false;
+        AffineParts sParts;
+        decomp_affine(*pMatrix, &sParts);
+        pTarget->vPos = {sParts.t.x, sParts.t.y, sParts.t.z};
+        pTarget->qRot = {sParts.q.x, sParts.q.y, sParts.q.z, sParts.q.w};
+        YOLTMatrixQuaternionNormalizeF(pTarget->qRot);
+        pTarget->sScale.vScale = {sParts.k.x, sParts.k.y, sParts.k.z};
+        const YOLTQUATERNIONf qStretch = {sParts.u.x, sParts.u.y, sParts.u.z, sParts.u.w};
+        YOLTMatrixQuaternionToAxisAngleF(qStretch, pTarget->sScale.vStretchAxis, pTarget->sScale.fStretchAngle);
+        pTarget->mMatrix = *pMatrix;
+        return true;
+    }
 
-const char *GetEnumString(int nValue, const SMatch *psTable, int nRows)
-{
-    for (int i = 0; psTable && i < nRows; ++i)
-        if (psTable[i].nValue == nValue)
-            return psTable[i].pszText;
-    return "NONE";
-}
+    void SNodeTMToDefault(SNodeTM &sTM)
+    {
+        sTM.vPos = {0.0f, 0.0f, 0.0f};
+        sTM.qRot = {0.0f, 0.0f, 0.0f, 1.0f};
+        sTM.sScale.vScale = {1.0f, 1.0f, 1.0f};
+        sTM.sScale.vStretchAxis = {0.0f, 0.0f, 0.0f};
+        sTM.sScale.fStretchAngle = 0.0f;
+        YOLTMatrixIdentityF(sTM.mMatrix);
+    }
 
-int GetExportFormat(const CYOLTString &sOutput)
-{
-    const uint32_t nDot = sOutput.find_last_of('.');
-    if (nDot == CYOLTString::npos || nDot == 0)
+    void ConvertSpace(YOLTVECTOR3f &v, int nCode)
+    {
+        switch (nCode)
+        {
+            case 2: v = {v.x, v.y, -v.z}; break;
+            case 3: v = {v.x, v.z, -v.y}; break;
+            case 4: v = {v.x, v.z, v.y}; break;
+            default: break;
+        }
+    }
+
+    void ConvertSpace(YOLTQUATERNIONf &q, int nCode)
+    {
+        switch (nCode)
+        {
+            case 2: q = {q.x, q.y, -q.z, q.w}; break;
+            case 3: q = {q.x, q.z, -q.y, q.w}; break;
+            case 4: q = {q.x, q.z, q.y, q.w}; break;
+            default: break;
+        }
+    }
+
+    void ConvertSpace(SScale &s, int nCode)
+    {
+        if (nCode == 3 || nCode == 4)
+            s.vScale = {s.vScale.x, s.vScale.z, s.vScale.y};
+    }
+
+    void ConvertSpace(YOLTVECTOR3f &v)
+    {
+        ConvertSpace(v, X2MHub::inst().GetSystemConversion());
+    }
+    void ConvertSpace(YOLTQUATERNIONf &q)
+    {
+        ConvertSpace(q, X2MHub::inst().GetSystemConversion());
+    }
+    void ConvertSpace(SScale &s)
+    {
+        ConvertSpace(s, X2MHub::inst().GetSystemConversion());
+    }
+
+    void RebuildMatrix(SNodeTM &sTM)
+    {
+        YOLTMATRIXf mRot, mTrans;
+        YOLTMatrixScalingF(sTM.mMatrix, sTM.sScale.vScale.x, sTM.sScale.vScale.y, sTM.sScale.vScale.z);
+        YOLTMatrixRotationQuaternionF(mRot, sTM.qRot);
+        YOLTMatrixMultiplyF(sTM.mMatrix, sTM.mMatrix, mRot);
+        YOLTMatrixTranslationF(mTrans, sTM.vPos.x, sTM.vPos.y, sTM.vPos.z);
+        YOLTMatrixMultiplyF(sTM.mMatrix, sTM.mMatrix, mTrans);
+    }
+
+    void ModifyRotation(SNodeTM &sTM)
+    {
+        switch (X2MHub::inst().GetSystemConversion())
+        {
+            case 1:
+            {
+                const YOLTQUATERNIONf qFix = {-1.0f, 0.0f, 0.0f, 1.0f};
+                YOLTMatrixQuaternionMultiplyF(sTM.qRot, qFix, sTM.qRot);
+                RebuildMatrix(sTM);
+                break;
+            }
+            case 0:
+            case 3: RebuildMatrix(sTM); break;
+            default: break;
+        }
+    }
+
+    void MatrixRotationQuaternion(YOLTMATRIXf &mOut, const YOLTQUATERNIONf &q)
+    {
+        const CEl_Collada *pDoc = X2MHub::inst().GetColladaDoc();
+        if (pDoc && pDoc->GetAsset() && pDoc->GetAsset()->GetUpAxis() == DAE_Z_UP)
+        {
+            const YOLTQUATERNIONf qConj = {-q.x, -q.y, -q.z, q.w};
+            YOLTMatrixRotationQuaternionF(mOut, qConj);
+        }
+        else
+        {
+            YOLTMatrixRotationQuaternionF(mOut, q);
+        }
+    }
+
+    int GetEnumValue(const char *pszText, const SMatch *psTable, int nRows)
+    {
+        for (int i = 0; psTable && i < nRows; ++i)
+            if (X2MStr::icmp(pszText, psTable[i].pszName) == 0)
+                return psTable[i].nValue;
         return 0;
-    const char *pszExt = sOutput.c_str() + nDot;
-    if (X2MStr::icmp(pszExt, ".cpp") == 0)
-        return 2;
-    if (X2MStr::icmp(pszExt, ".h") == 0)
-        return 1;
-    return 0;
-}
+    }
+
+    const char *GetEnumString(int nValue, const SMatch *psTable, int nRows)
+    {
+        for (int i = 0; psTable && i < nRows; ++i)
+            if (psTable[i].nValue == nValue)
+                return psTable[i].pszText;
+        return "NONE";
+    }
+
+    int GetExportFormat(const CYOLTString &sOutput)
+    {
+        const uint32_t nDot = sOutput.find_last_of('.');
+        if (nDot == CYOLTString::npos || nDot == 0)
+            return 0;
+        const char *pszExt = sOutput.c_str() + nDot;
+        if (X2MStr::icmp(pszExt, ".cpp") == 0)
+            return 2;
+        if (X2MStr::icmp(pszExt, ".h") == 0)
+            return 1;
+        return 0;
+    }
 } // namespace X2MUtils

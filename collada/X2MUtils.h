@@ -1,7 +1,6 @@
 // X2MUtils: matrices from COLLADA data, decomposition into transform samples, Euler
 // angles, and the conversion from the document's up axis to the target coordinate system.
-#ifndef X2MUTILS_H
-#define X2MUTILS_H
+#pragma once
 
 #include "YOLExportContent.h"
 #include "YOLTMathClasses.h"
@@ -12,9 +11,9 @@ class CDAEObject;
 
 namespace g_Axis
 {
-extern const YOLTVec3 X;
-extern const YOLTVec3 Y;
-extern const YOLTVec3 Z;
+    extern const YOLTVec3 X;
+    extern const YOLTVec3 Y;
+    extern const YOLTVec3 Z;
 } // namespace g_Axis
 
 // One row of a name table.
@@ -34,42 +33,40 @@ enum EOrder : int
 
 namespace X2MUtils
 {
-// COLLADA stores matrices row by row for column vectors: the result is the transpose.
-// A null source gives the identity.
-YOLTMat4 GetYOLTMatrixFromDAEMatrix(const float *pfValues);
-// The 16 values from nStart of a float_array; false (out unchanged) when they are not all there.
-bool GetMatrixFromArray(unsigned int nStart, const CDAEObject *pFloatArray, YOLTMat4 &mOut);
-// Rotation about an axis that is not normalised, the angle in degrees.
-YOLTMat4 GetYOLTMatrixFromAngleAxis(const YOLTVec3 &vAxis, float fDegrees);
-// Angles (a0, a1, a2) of a quaternion.
-YOLTVec3 GetEuler(YOLTQUATERNIONf q);
-// Rebuilds a matrix as translation, Euler rotations and scale; the stretch is dropped.
-void ReorderMatrix(YOLTMat4 &m, EOrder eOrder);
-// Splits the matrix into translation, unit rotation, scale and stretch, and keeps the matrix.
-bool CopyTransform(SNodeTM *pTarget, const YOLTMATRIXf *pMatrix);
-void SNodeTMToDefault(SNodeTM &sTM);
+    // COLLADA stores matrices row by row for column vectors: the result is the transpose.
+    // A null source gives the identity.
+    YOLTMat4 GetYOLTMatrixFromDAEMatrix(const float *pfValues);
+    // The 16 values from nStart of a float_array; false (out unchanged) when they are not all there.
+    bool GetMatrixFromArray(unsigned int nStart, const CDAEObject *pFloatArray, YOLTMat4 &mOut);
+    // Rotation about an axis that is not normalised, the angle in degrees.
+    YOLTMat4 GetYOLTMatrixFromAngleAxis(const YOLTVec3 &vAxis, float fDegrees);
+    // Angles (a0, a1, a2) of a quaternion.
+    YOLTVec3 GetEuler(YOLTQUATERNIONf q);
+    // Rebuilds a matrix as translation, Euler rotations and scale; the stretch is dropped.
+    void ReorderMatrix(YOLTMat4 &m, EOrder eOrder);
+    // Splits the matrix into translation, unit rotation, scale and stretch, and keeps the matrix.
+    bool CopyTransform(SNodeTM *pTarget, const YOLTMATRIXf *pMatrix);
+    void SNodeTMToDefault(SNodeTM &sTM);
 
-// Conversion by the hub's system conversion code, in place.
-void ConvertSpace(YOLTVECTOR3f &vPos);
-void ConvertSpace(YOLTQUATERNIONf &qRot);
-void ConvertSpace(SScale &sScale);
-// The same with an explicit code, for callers that do not go through the hub.
-void ConvertSpace(YOLTVECTOR3f &vPos, int nCode);
-void ConvertSpace(YOLTQUATERNIONf &qRot, int nCode);
-void ConvertSpace(SScale &sScale, int nCode);
+    // Conversion by the hub's system conversion code, in place.
+    void ConvertSpace(YOLTVECTOR3f &vPos);
+    void ConvertSpace(YOLTQUATERNIONf &qRot);
+    void ConvertSpace(SScale &sScale);
+    // The same with an explicit code, for callers that do not go through the hub.
+    void ConvertSpace(YOLTVECTOR3f &vPos, int nCode);
+    void ConvertSpace(YOLTQUATERNIONf &qRot, int nCode);
+    void ConvertSpace(SScale &sScale, int nCode);
 
-// Rotation fix-up of animated cameras and lights; rebuilds the matrix.
-void ModifyRotation(SNodeTM &sTM);
-// Matrix = scaling, then rotation, then translation of the sample's parts.
-void RebuildMatrix(SNodeTM &sTM);
-// Rotation matrix of q; the conjugate for a Z_UP document.
-void MatrixRotationQuaternion(YOLTMATRIXf &mOut, const YOLTQUATERNIONf &q);
+    // Rotation fix-up of animated cameras and lights; rebuilds the matrix.
+    void ModifyRotation(SNodeTM &sTM);
+    // Matrix = scaling, then rotation, then translation of the sample's parts.
+    void RebuildMatrix(SNodeTM &sTM);
+    // Rotation matrix of q; the conjugate for a Z_UP document.
+    void MatrixRotationQuaternion(YOLTMATRIXf &mOut, const YOLTQUATERNIONf &q);
 
-int GetEnumValue(const char *pszText, const SMatch *psTable, int nRows);
-const char *GetEnumString(int nValue, const SMatch *psTable, int nRows);
+    int GetEnumValue(const char *pszText, const SMatch *psTable, int nRows);
+    const char *GetEnumString(int nValue, const SMatch *psTable, int nRows);
 
-// 2 for ".cpp", 1 for ".h" (any case), else 0 (model file).
-int GetExportFormat(const CYOLTString &sOutput);
+    // 2 for ".cpp", 1 for ".h" (any case), else 0 (model file).
+    int GetExportFormat(const CYOLTString &sOutput);
 } // namespace X2MUtils
-
-#endif // X2MUTILS_H

@@ -13,106 +13,106 @@
 
 namespace
 {
-const uint32_t kMaxMeshVertices = 65535;
+    const uint32_t kMaxMeshVertices = 65535;
 
-// A heap copy of the text, null when it is empty.
-char *CopyName(const CYOLTString &s)
-{
-    if (s.size() == 0)
-        return nullptr;
-    char *psz = static_cast<char *>(malloc(s.size() + 1));
-    if (psz)
-        memcpy(psz, s.c_str(), s.size() + 1);
-    return psz;
-}
+    // A heap copy of the text, null when it is empty.
+    char *CopyName(const CYOLTString &s)
+    {
+        if (s.size() == 0)
+            return nullptr;
+        char *psz = static_cast<char *>(malloc(s.size() + 1));
+        if (psz)
+            memcpy(psz, s.c_str(), s.size() + 1);
+        return psz;
+    }
 
-void LogF(const char *pszFormat, ...)
+    void LogF(const char *pszFormat, ...)
 #if defined(__GNUC__)
-    __attribute__((format(printf, 1, 2)))
+        __attribute__((format(printf, 1, 2)))
 #endif
-    ;
+        ;
 
-void LogF(const char *pszFormat, ...)
-{
-    char ac[1024];
-    va_list args;
-    va_start(args, pszFormat);
-    vsnprintf(ac, sizeof(ac), pszFormat, args);
-    va_end(args);
-    Log(ac);
-}
-
-template <size_t N>
-void CopyFloats(float (&afOut)[N], const float *pfIn)
-{
-    memcpy(afOut, pfIn, sizeof(afOut));
-}
-
-// The first frames samples of the node's animation, nFloats each, from the sample field.
-template <typename F>
-float *KeyArray(const std::vector<SNodeTM> &vAnim, uint32_t nFrames, size_t nFloats, F field)
-{
-    float *pf = static_cast<float *>(calloc(size_t(nFrames) * nFloats, sizeof(float)));
-    if (pf)
-        for (uint32_t i = 0; i < nFrames; ++i)
-            memcpy(pf + i * nFloats, field(vAnim[i]), nFloats * sizeof(float));
-    return pf;
-}
-
-// Frees an animation array whose every key equals the static value; else sets its bit.
-void DropConstantKeys(float *&pfKeys, const float *pfStatic, size_t nFloats, uint32_t nFrames, bool bBytewise,
-                      uint32_t dwBit, uint32_t &dwAnimFlags)
-{
-    if (!pfKeys)
-        return;
-    bool bConstant = true;
-    for (uint32_t i = 0; i < nFrames && bConstant; ++i)
+    void LogF(const char *pszFormat, ...)
     {
-        const float *pf = pfKeys + i * nFloats;
-        if (bBytewise)
-            bConstant = memcmp(pf, pfStatic, nFloats * sizeof(float)) == 0;
+        char ac[1024];
+        va_list args;
+        va_start(args, pszFormat);
+        vsnprintf(ac, sizeof(ac), pszFormat, args);
+        va_end(args);
+        Log(ac);
+    }
+
+    template<size_t N>
+    void CopyFloats(float (&afOut)[N], const float *pfIn)
+    {
+        memcpy(afOut, pfIn, sizeof(afOut));
+    }
+
+    // The first frames samples of the node's animation, nFloats each, from the sample field.
+    template<typename F>
+    float *KeyArray(const std::vector<SNodeTM> &vAnim, uint32_t nFrames, size_t nFloats, F field)
+    {
+        float *pf = static_cast<float *>(calloc(size_t(nFrames) * nFloats, sizeof(float)));
+        if (pf)
+            for (uint32_t i = 0; i < nFrames; ++i)
+                memcpy(pf + i * nFloats, field(vAnim[i]), nFloats * sizeof(float));
+        return pf;
+    }
+
+    // Frees an animation array whose every key equals the static value; else sets its bit.
+    void DropConstantKeys(float *&pfKeys, const float *pfStatic, size_t nFloats, uint32_t nFrames, bool bBytewise,
+                          uint32_t dwBit, uint32_t &dwAnimFlags)
+    {
+        if (!pfKeys)
+            return;
+        bool bConstant = true;
+        for (uint32_t i = 0; i < nFrames && bConstant; ++i)
+        {
+            const float *pf = pfKeys + i * nFloats;
+            if (bBytewise)
+                bConstant = memcmp(pf, pfStatic, nFloats * sizeof(float)) == 0;
+            else
+                for (size_t k = 0; k < nFloats; ++k)
+                    bConstant = bConstant && pf[k] == pfStatic[k];
+        }
+        if (bConstant)
+        {
+            free(pfKeys);
+            pfKeys = nullptr;
+        }
         else
-            for (size_t k = 0; k < nFloats; ++k)
-                bConstant = bConstant && pf[k] == pfStatic[k];
+        {
+            dwAnimFlags |= dwBit;
+        }
     }
-    if (bConstant)
-    {
-        free(pfKeys);
-        pfKeys = nullptr;
-    }
-    else
-    {
-        dwAnimFlags |= dwBit;
-    }
-}
 
-// A one-key array holding the static value, for a node without keys of that kind.
-bool StaticKey(float *&pfKeys, const float *pfStatic, size_t nFloats)
-{
-    if (pfKeys)
+    // A one-key array holding the static value, for a node without keys of that kind.
+    bool StaticKey(float *&pfKeys, const float *pfStatic, size_t nFloats)
+    {
+        if (pfKeys)
+            return true;
+        pfKeys = static_cast<float *>(malloc(nFloats * sizeof(float)));
+        if (!pfKeys)
+            return false;
+        memcpy(pfKeys, pfStatic, nFloats * sizeof(float));
         return true;
-    pfKeys = static_cast<float *>(malloc(nFloats * sizeof(float)));
-    if (!pfKeys)
-        return false;
-    memcpy(pfKeys, pfStatic, nFloats * sizeof(float));
-    return true;
-}
+    }
 
-// Moves a builder list into a plain array of the scene.
-template <typename Record, typename List>
-bool MoveList(Record *&psArray, uint32_t &nCount, List &vList)
-{
-    nCount = uint32_t(vList.size());
-    psArray = nullptr;
-    if (vList.empty())
+    // Moves a builder list into a plain array of the scene.
+    template<typename Record, typename List>
+    bool MoveList(Record *&psArray, uint32_t &nCount, List &vList)
+    {
+        nCount = uint32_t(vList.size());
+        psArray = nullptr;
+        if (vList.empty())
+            return true;
+        if (!SafeAlloc(psArray, vList.size()))
+            return false;
+        for (size_t i = 0; i < vList.size(); ++i)
+            psArray[i] = vList[i].Release();
+        vList.clear();
         return true;
-    if (!SafeAlloc(psArray, vList.size()))
-        return false;
-    for (size_t i = 0; i < vList.size(); ++i)
-        psArray[i] = vList[i].Release();
-    vList.clear();
-    return true;
-}
+    }
 } // namespace
 
 // Node records.
@@ -344,11 +344,13 @@ bool CMEKSceneEx::GenA(const SContent &sContent, const COptions &sOptions)
     CopyFloats(afAmbientColour, sContent.fAmbient);
 
     const size_t nContentNodes = sContent.vNodes.size();
-    auto progress = [&](const CNode &sNode) {
+    auto progress = [&](const CNode &sNode)
+    {
         const size_t nPercent = ((nContentNodes - vNodesEx.size()) * 100) / nContentNodes;
         ProgressUpdate(int(nPercent), "%s", sNode.sName.c_str());
     };
-    auto addNode = [&](const CNode &sNode, int32_t nObjectIndex) {
+    auto addNode = [&](const CNode &sNode, int32_t nObjectIndex)
+    {
         CMEKNodeEx sNodeEx;
         if (!sNodeEx.Gen(sNode, nFrames, sOptions))
             return false;
@@ -356,9 +358,8 @@ bool CMEKSceneEx::GenA(const SContent &sContent, const COptions &sOptions)
         vNodesEx.push_back(std::move(sNodeEx));
         return true;
     };
-    auto isMeshKind = [&](int32_t eKind) {
-        return eKind == YOLEXPORT_NODE_MESH || (eKind == YOLEXPORT_NODE_BONE && sOptions.exportBoneGeometry);
-    };
+    auto isMeshKind = [&](int32_t eKind)
+    { return eKind == YOLEXPORT_NODE_MESH || (eKind == YOLEXPORT_NODE_BONE && sOptions.exportBoneGeometry); };
 
     if (sOptions.exportGeom)
     {
@@ -393,8 +394,8 @@ bool CMEKSceneEx::GenA(const SContent &sContent, const COptions &sOptions)
             if (sMesh.nVertices > kMaxMeshVertices)
             {
                 sMesh.Reset();
-                const std::string sText = std::string("Warning: Not exporting mesh data for '") +
-                                          sNode.sName.c_str() + "' as it has more than 65535 vertices.";
+                const std::string sText = std::string("Warning: Not exporting mesh data for '") + sNode.sName.c_str() +
+                                          "' as it has more than 65535 vertices.";
                 Log(sText.c_str());
             }
             if (!addNode(sNode, FindOrCreate(sMesh)))
@@ -412,8 +413,8 @@ bool CMEKSceneEx::GenA(const SContent &sContent, const COptions &sOptions)
         sLight.Gen(sNode.sLight);
         if (!YOLTModelMEKLightTypeName(sLight.eLightType))
         {
-            LogF("Warning: Light '%s' has the unknown type %d; it is exported as a point light.",
-                 sNode.sName.c_str(), int(sNode.sLight.eType));
+            LogF("Warning: Light '%s' has the unknown type %d; it is exported as a point light.", sNode.sName.c_str(),
+                 int(sNode.sLight.eType));
             sLight.eLightType = EMEKLightPoint;
         }
         vLightsEx.push_back(sLight);
@@ -494,7 +495,8 @@ void CMEKSceneEx::GenB(const COptions &sOptions)
     for (size_t i = vNodesEx.size(); i-- > 0;)
         indexOfId[vNodesEx[i].nId] = int32_t(i);
     // A negative identifier means none; one that matches no node becomes none.
-    auto resolve = [&](int32_t nId, bool &bUnmatched) {
+    auto resolve = [&](int32_t nId, bool &bUnmatched)
+    {
         bUnmatched = false;
         if (nId < 0)
             return int32_t(-1);
@@ -567,11 +569,10 @@ bool CMEKSceneEx::GenC(const COptions &sOptions)
         DropConstantKeys(s.pfRotationKeys, s.qStaticRot, 4, nFrames, false, MEK_ANIM_ROTATION, s.dwAnimFlags);
         DropConstantKeys(s.pfScaleKeys, s.sStaticScale, 7, nFrames, true, MEK_ANIM_SCALE, s.dwAnimFlags);
         DropConstantKeys(s.pfMatrixKeys, s.mStaticMatrix, 16, nFrames, true, MEK_ANIM_MATRIX, s.dwAnimFlags);
-        const bool bOk = sOptions.exportMatrices
-                             ? StaticKey(s.pfMatrixKeys, s.mStaticMatrix, 16)
-                             : StaticKey(s.pfPositionKeys, s.fStaticPos, 3) &&
-                                   StaticKey(s.pfRotationKeys, s.qStaticRot, 4) &&
-                                   StaticKey(s.pfScaleKeys, s.sStaticScale, 7);
+        const bool bOk = sOptions.exportMatrices ? StaticKey(s.pfMatrixKeys, s.mStaticMatrix, 16)
+                                                 : StaticKey(s.pfPositionKeys, s.fStaticPos, 3) &&
+                                                       StaticKey(s.pfRotationKeys, s.qStaticRot, 4) &&
+                                                       StaticKey(s.pfScaleKeys, s.sStaticScale, 7);
         if (!bOk)
             return false;
     }
@@ -616,20 +617,19 @@ CMEK::~CMEK()
 
 namespace
 {
-// Options that a front end set outside what the finishing steps understand.
-bool OptionsValid(const COptions &o)
-{
-    auto typeValid = [](const SVcOpt &s) {
-        return s.eType >= int32_t(EYOLTDataTypeFloat) && s.eType <= int32_t(EYOLTDataTypeByteNorm);
-    };
-    bool bOk = typeValid(o.sVcOptPos) && typeValid(o.sVcOptNor) && typeValid(o.sVcOptTan) &&
-               typeValid(o.sVcOptBin) && typeValid(o.sVcOptCol) && typeValid(o.sVcOptBoneInd) &&
-               typeValid(o.sVcOptBoneWt);
-    for (const SVcOpt &s : o.psVcOptUVW)
-        bOk = bOk && typeValid(s);
-    return bOk && o.eTriSort >= 0 && o.eTriSort <= 3 && o.ePrimType >= 0 && o.ePrimType <= 1 &&
-           o.dwBoneLimit <= COptions::s_nMaxBoneLimit;
-}
+    // Options that a front end set outside what the finishing steps understand.
+    bool OptionsValid(const COptions &o)
+    {
+        auto typeValid = [](const SVcOpt &s)
+        { return s.eType >= int32_t(EYOLTDataTypeFloat) && s.eType <= int32_t(EYOLTDataTypeByteNorm); };
+        bool bOk = typeValid(o.sVcOptPos) && typeValid(o.sVcOptNor) && typeValid(o.sVcOptTan) &&
+                   typeValid(o.sVcOptBin) && typeValid(o.sVcOptCol) && typeValid(o.sVcOptBoneInd) &&
+                   typeValid(o.sVcOptBoneWt);
+        for (const SVcOpt &s : o.psVcOptUVW)
+            bOk = bOk && typeValid(s);
+        return bOk && o.eTriSort >= 0 && o.eTriSort <= 3 && o.ePrimType >= 0 && o.ePrimType <= 1 &&
+               o.dwBoneLimit <= COptions::s_nMaxBoneLimit;
+    }
 } // namespace
 
 bool CMEK::Process(const SContent &sContent, const COptions &sOptions)

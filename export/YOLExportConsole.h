@@ -1,7 +1,6 @@
 // The two console sinks of the export back end. Every program that links the back end
 // defines them; the back end only calls them.
-#ifndef YOLEXPORTCONSOLE_H
-#define YOLEXPORTCONSOLE_H
+#pragma once
 
 // Formats the text with the values (at most 1023 characters) and shows it as one line.
 // The percentage is for front ends that draw a progress bar.
@@ -13,5 +12,3 @@ void ProgressUpdate(int nPercent, const char *pszFormat, ...)
 
 // Shows the text unchanged as one line.
 void Log(const char *pszText);
-
-#endif // YOLEXPORTCONSOLE_H

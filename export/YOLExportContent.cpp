@@ -2,9 +2,7 @@
 #include "YOLExportContent.h"
 
 SNodeTM::SNodeTM()
-    : vPos{0.0f, 0.0f, 0.0f},
-      qRot{0.0f, 0.0f, 0.0f, 1.0f},
-      sScale{{1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}, 0.0f}
+    : vPos{0.0f, 0.0f, 0.0f}, qRot{0.0f, 0.0f, 0.0f, 1.0f}, sScale{{1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 0.0f}, 0.0f}
 {
     YOLTMatrixIdentityF(mMatrix);
 }

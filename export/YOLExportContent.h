@@ -1,6 +1,5 @@
 // Scene content: the neutral description of a scene that a front end fills for CMEK::Process.
-#ifndef YOLEXPORTCONTENT_H
-#define YOLEXPORTCONTENT_H
+#pragma once
 
 #include <cstdint>
 #include <vector>
@@ -12,9 +11,9 @@
 // Seven floats, stored unchanged as one scale key of the model file.
 struct SScale
 {
-    YOLTVECTOR3f vScale;        // scale factors
-    YOLTVECTOR3f vStretchAxis;  // axis of the stretch rotation
-    float fStretchAngle;        // its angle, radians
+    YOLTVECTOR3f vScale;       // scale factors
+    YOLTVECTOR3f vStretchAxis; // axis of the stretch rotation
+    float fStretchAngle;       // its angle, radians
 };
 
 // One transform sample; the defaults are the identity in all four fields.
@@ -32,7 +31,7 @@ struct SNodeTM
 struct SFace
 {
     int32_t nPos[3];
-    int32_t nFaceTag;   // vertices of faces with different tags are never merged
+    int32_t nFaceTag; // vertices of faces with different tags are never merged
     int32_t nNormal[3];
     int32_t nColour[3];
 };
@@ -54,14 +53,14 @@ struct SGeomData
 {
     std::vector<YOLTVECTOR3f> vPositions;
     std::vector<YOLTVECTOR3f> vNormals;
-    std::vector<YOLTVECTOR4f> vColours;    // r, g, b, a in 0..1
+    std::vector<YOLTVECTOR4f> vColours; // r, g, b, a in 0..1
     std::vector<SFace> vFaces;
     std::vector<SMappingChannel> vChannels;
 };
 
 struct CBoneWeight
 {
-    int32_t nBone = -1;     // nId of the bone node
+    int32_t nBone = -1; // nId of the bone node
     float fWeight = 1.0f;
 };
 
@@ -77,12 +76,12 @@ struct SModifier
     CYOLTString sName;
     int32_t nReserved = 0;
     bool bEnabled = false;
-    std::vector<SBonedVtx> vBoned;  // one per position of the node
+    std::vector<SBonedVtx> vBoned; // one per position of the node
 };
 
 struct SLightData
 {
-    int32_t eType = 0;              // 0 point, 1 directional, 2 spot
+    int32_t eType = 0; // 0 point, 1 directional, 2 spot
     float fColour[3] = {0.0f, 0.0f, 0.0f};
     int32_t nTargetId = -1;
     float fConstantAtt = 1.0f;
@@ -95,11 +94,11 @@ struct SLightData
 struct SCameraData
 {
     int32_t bHasTarget = 0;
-    float fFOV = 0.0f;              // radians
+    float fFOV = 0.0f; // radians
     float fFar = 0.0f;
     float fNear = 0.0f;
     int32_t nTargetId = -1;
-    std::vector<float> vFOV;        // per exported frame, optional
+    std::vector<float> vFOV; // per exported frame, optional
 };
 
 // Kinds of CNode::eKind; any other value is a plain transform node.
@@ -113,14 +112,14 @@ enum : int32_t
 
 struct CNode
 {
-    int32_t nId = -1;               // parents, targets and bones refer to nodes by it
+    int32_t nId = -1; // parents, targets and bones refer to nodes by it
     int32_t nParentId = -1;
-    int32_t nMaterial = -1;         // index into SContent::vMaterials
+    int32_t nMaterial = -1; // index into SContent::vMaterials
     CYOLTString sName;
-    int32_t eKind = -1;             // front ends always set it; -1 is a plain transform
+    int32_t eKind = -1; // front ends always set it; -1 is a plain transform
     SNodeTM sTM;
     SGeomData sGeom;
-    std::vector<SNodeTM> vAnim;     // one per exported frame, frame 0 first
+    std::vector<SNodeTM> vAnim; // one per exported frame, frame 0 first
     SLightData sLight;
     SCameraData sCamera;
     std::vector<SModifier> vModifiers;
@@ -129,16 +128,16 @@ struct CNode
 struct SMaterial
 {
     CYOLTString sName;
-    CYOLTString sTexture[MEK_MATERIAL_TEXTURE_SLOTS];  // empty: no texture
+    CYOLTString sTexture[MEK_MATERIAL_TEXTURE_SLOTS]; // empty: no texture
     float fDiffuse[3] = {0.0f, 0.0f, 0.0f};
     float fAmbient[3] = {0.0f, 0.0f, 0.0f};
     float fSpecular[3] = {0.0f, 0.0f, 0.0f};
-    float fOpacity = 0.0f;          // exactly 1.0 is opaque
+    float fOpacity = 0.0f; // exactly 1.0 is opaque
     float fShininess = 0.0f;
     float fShininessStrength = 0.0f; // front ends only
     CYOLTString sEffectFile;
     CYOLTString sEffectName;
-    int32_t eBlendSrcRGB = 1;       // graphics-API blend enumerants
+    int32_t eBlendSrcRGB = 1; // graphics-API blend enumerants
     int32_t eBlendSrcA = 1;
     int32_t eBlendDstRGB = 0;
     int32_t eBlendDstA = 0;
@@ -146,7 +145,7 @@ struct SMaterial
     int32_t eBlendOpA = 0x8006;
     float fBlendColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float fBlendFactor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    uint32_t nFlags = 0;            // bit 0: blending enabled
+    uint32_t nFlags = 0; // bit 0: blending enabled
 
     SMaterial() = default;
     SMaterial(const SMaterial &) = default;
@@ -162,10 +161,8 @@ struct SContent
     std::vector<CNode> vNodes;
     std::vector<SMaterial> vMaterials;
     // Front ends only; the back end does not read them.
-    int32_t nFrameRate = 0;         // frames per second
+    int32_t nFrameRate = 0; // frames per second
     int32_t nTicksPerFrame = 0;
     CYOLTString sSceneFileName;
-    CYOLTString sCoordSystem;       // "3dsmax", "directx" or "opengl"
+    CYOLTString sCoordSystem; // "3dsmax", "directx" or "opengl"
 };
-
-#endif // YOLEXPORTCONTENT_H

@@ -15,50 +15,50 @@
 
 namespace
 {
-// Vertex-cache sort of a range: blocks of 32 vertices and 64 triangles, vertices kept.
-const int kSortVertexLimit = 32;
-const int kSortTriangleLimit = 64;
-const uint32_t kSortTrianglesOnly = 3u;
+    // Vertex-cache sort of a range: blocks of 32 vertices and 64 triangles, vertices kept.
+    const int kSortVertexLimit = 32;
+    const int kSortTriangleLimit = 64;
+    const uint32_t kSortTrianglesOnly = 3u;
 
-int Offset(const CMEKData &s)
-{
-    return int(YOLTModelMEKDataOffset(s));
-}
-
-void ClearBatches(CYOLTBoneBatches &s)
-{
-    free(s.pnBatches);
-    free(s.pnBatchBoneCnt);
-    free(s.pnBatchOffset);
-    memset(&s, 0, sizeof(s));
-}
-
-// The builder packs colours as bytes r, g, b, a; the ARGB reader takes red from bits
-// 16-23, so red and blue change places before any conversion.
-void SwapRedBlue(CMEKData &s, uint32_t nVertices)
-{
-    if (!s.pData || s.nComponents != 1 || s.nByteStride != 4)
-        return;
-    for (uint32_t i = 0; i < nVertices; ++i)
+    int Offset(const CMEKData &s)
     {
-        unsigned char *p = s.pData + size_t(i) * 4;
-        std::swap(p[0], p[2]);
+        return int(YOLTModelMEKDataOffset(s));
     }
-}
 
-bool IsPermutation(const std::vector<uint32_t> &vRemap, uint32_t nCount)
-{
-    if (vRemap.size() != nCount)
-        return false;
-    std::vector<bool> vSeen(nCount, false);
-    for (uint32_t n : vRemap)
+    void ClearBatches(CYOLTBoneBatches &s)
     {
-        if (n >= nCount || vSeen[n])
+        free(s.pnBatches);
+        free(s.pnBatchBoneCnt);
+        free(s.pnBatchOffset);
+        memset(&s, 0, sizeof(s));
+    }
+
+    // The builder packs colours as bytes r, g, b, a; the ARGB reader takes red from bits
+    // 16-23, so red and blue change places before any conversion.
+    void SwapRedBlue(CMEKData &s, uint32_t nVertices)
+    {
+        if (!s.pData || s.nComponents != 1 || s.nByteStride != 4)
+            return;
+        for (uint32_t i = 0; i < nVertices; ++i)
+        {
+            unsigned char *p = s.pData + size_t(i) * 4;
+            std::swap(p[0], p[2]);
+        }
+    }
+
+    bool IsPermutation(const std::vector<uint32_t> &vRemap, uint32_t nCount)
+    {
+        if (vRemap.size() != nCount)
             return false;
-        vSeen[n] = true;
+        std::vector<bool> vSeen(nCount, false);
+        for (uint32_t n : vRemap)
+        {
+            if (n >= nCount || vSeen[n])
+                return false;
+            vSeen[n] = true;
+        }
+        return true;
     }
-    return true;
-}
 } // namespace
 
 void CMEKSceneEx::Report(const char *pszText)
@@ -99,10 +99,10 @@ bool CMEKSceneEx::FinishMesh(SMEKMesh &m, const COptions &o)
     {
         int nNewVertices = 0;
         unsigned char *pNewData = nullptr;
-        const int nResult = m.sBatches.Create(&nNewVertices, &pNewData, pwIndices, int(m.nVertices), m.pInterleavedData,
-                                              nStride, Offset(m.sBoneWeight), EYOLTDataTypeFloat, Offset(m.sBoneIdx),
-                                              EYOLTDataTypeInt, int(m.nFaces), int(o.dwBoneLimit),
-                                              int(m.sBoneIdx.nComponents));
+        const int nResult =
+            m.sBatches.Create(&nNewVertices, &pNewData, pwIndices, int(m.nVertices), m.pInterleavedData, nStride,
+                              Offset(m.sBoneWeight), EYOLTDataTypeFloat, Offset(m.sBoneIdx), EYOLTDataTypeInt,
+                              int(m.nFaces), int(o.dwBoneLimit), int(m.sBoneIdx.nComponents));
         if (nResult != 0)
         {
             free(pNewData);
@@ -124,10 +124,10 @@ bool CMEKSceneEx::FinishMesh(SMEKMesh &m, const COptions &o)
         int nNewVertices = 0;
         unsigned char *pNewData = nullptr;
         const int nResult = YOLTVertexGenerateTangentSpace(
-            &nNewVertices, &pNewData, pwIndices, int(m.nVertices), m.pInterleavedData, nStride,
-            Offset(m.sPosition), EYOLTDataTypeFloat, Offset(m.sNormal), EYOLTDataTypeFloat,
-            Offset(m.psTexCoords[0]), EYOLTDataTypeFloat, Offset(m.sTangent), EYOLTDataTypeFloat,
-            Offset(m.sBinormal), EYOLTDataTypeFloat, int(m.nFaces), o.fTangentSpaceVtxSplit);
+            &nNewVertices, &pNewData, pwIndices, int(m.nVertices), m.pInterleavedData, nStride, Offset(m.sPosition),
+            EYOLTDataTypeFloat, Offset(m.sNormal), EYOLTDataTypeFloat, Offset(m.psTexCoords[0]), EYOLTDataTypeFloat,
+            Offset(m.sTangent), EYOLTDataTypeFloat, Offset(m.sBinormal), EYOLTDataTypeFloat, int(m.nFaces),
+            o.fTangentSpaceVtxSplit);
         if (nResult == 0)
         {
             free(m.pInterleavedData);
@@ -149,8 +149,7 @@ bool CMEKSceneEx::FinishMesh(SMEKMesh &m, const COptions &o)
         for (int32_t b = 0; b < m.sBatches.nBatchCnt; ++b)
         {
             const uint32_t nFirst = uint32_t(m.sBatches.pnBatchOffset[b]);
-            const uint32_t nEnd =
-                b + 1 < m.sBatches.nBatchCnt ? uint32_t(m.sBatches.pnBatchOffset[b + 1]) : m.nFaces;
+            const uint32_t nEnd = b + 1 < m.sBatches.nBatchCnt ? uint32_t(m.sBatches.pnBatchOffset[b + 1]) : m.nFaces;
             vRanges.emplace_back(nFirst, nEnd > nFirst ? nEnd - nFirst : 0);
         }
     }
@@ -218,8 +217,8 @@ bool CMEKSceneEx::FinishMesh(SMEKMesh &m, const COptions &o)
         CMEKData *ps;
         const SVcOpt *pOpt;
     } asChannels[] = {
-        {&m.sPosition, &o.sVcOptPos}, {&m.sNormal, &o.sVcOptNor},         {&m.sTangent, &o.sVcOptTan},
-        {&m.sBinormal, &o.sVcOptBin}, {&m.sColour, &o.sVcOptCol},         {&m.sBoneIdx, &o.sVcOptBoneInd},
+        {&m.sPosition, &o.sVcOptPos},      {&m.sNormal, &o.sVcOptNor}, {&m.sTangent, &o.sVcOptTan},
+        {&m.sBinormal, &o.sVcOptBin},      {&m.sColour, &o.sVcOptCol}, {&m.sBoneIdx, &o.sVcOptBoneInd},
         {&m.sBoneWeight, &o.sVcOptBoneWt},
     };
     for (const auto &c : asChannels)

@@ -1,7 +1,6 @@
 // CMEK: the back end's entry point. Builds a model scene from scene content and export
 // options (Process) and writes it as a model file, C header or C++ source (Write).
-#ifndef YOLEXPORTMEK_H
-#define YOLEXPORTMEK_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -21,10 +20,10 @@ struct SOneVertex
     YOLTVECTOR3f vPos = {0.0f, 0.0f, 0.0f};
     int32_t nFaceTag = 0;
     YOLTVECTOR3f vNormal = {0.0f, 0.0f, 0.0f};
-    std::vector<YOLTVECTOR3f> vUVW;     // one per texture-coordinate set
-    std::vector<uint32_t> vColour;      // empty or one packed colour
-    std::vector<int32_t> vBones;        // bone node identifiers
-    std::vector<float> vWeights;        // parallel to vBones
+    std::vector<YOLTVECTOR3f> vUVW; // one per texture-coordinate set
+    std::vector<uint32_t> vColour;  // empty or one packed colour
+    std::vector<int32_t> vBones;    // bone node identifiers
+    std::vector<float> vWeights;    // parallel to vBones
 
     // Welding equality: bones and weights take no part.
     bool Welds(const SOneVertex &s) const;
@@ -55,7 +54,7 @@ public:
     void FindOrCreate(uint32_t a, uint32_t b, uint32_t c);
 
 private:
-    std::unordered_set<uint64_t> m_Keys;  // the stored triangles, each from its smallest index
+    std::unordered_set<uint64_t> m_Keys; // the stored triangles, each from its smallest index
 };
 
 // A mesh being built: the model record plus its welding data. It owns the record's
@@ -225,8 +224,6 @@ std::string BaseName(const std::string &sPath);
 std::string FileToVarName(const std::string &sFileName);
 void WriteBinary(std::string &sOut, const std::vector<unsigned char> &vFile, const std::string &sFileName,
                  const std::string &sVarName, uint32_t dwFlags);
-void WriteDataFooter(std::string &sOut, size_t nByteSize, const std::string &sFileName,
-                     const std::string &sVarName, uint32_t dwFlags);
+void WriteDataFooter(std::string &sOut, size_t nByteSize, const std::string &sFileName, const std::string &sVarName,
+                     uint32_t dwFlags);
 uint32_t SwapBytes(uint32_t n);
-
-#endif // YOLEXPORTMEK_H

@@ -8,74 +8,74 @@
 
 namespace
 {
-bool SameVec3(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b)
-{
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
+    bool SameVec3(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b)
+    {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    }
 
-bool SameUVW(const std::vector<YOLTVECTOR3f> &a, const std::vector<YOLTVECTOR3f> &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (!SameVec3(a[i], b[i]))
+    bool SameUVW(const std::vector<YOLTVECTOR3f> &a, const std::vector<YOLTVECTOR3f> &b)
+    {
+        if (a.size() != b.size())
             return false;
-    return true;
-}
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!SameVec3(a[i], b[i]))
+                return false;
+        return true;
+    }
 
-float Distance(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b)
-{
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return sqrtf(dx * dx + dy * dy + dz * dz);
-}
+    float Distance(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b)
+    {
+        const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+        return sqrtf(dx * dx + dy * dy + dz * dz);
+    }
 
-uint32_t ColourByte(float f)
-{
-    const float v = f * 255.0f;
-    if (!(v > 0.0f))
-        return 0;
-    if (v >= 255.0f)
-        return 255;
-    return uint32_t(v);
-}
+    uint32_t ColourByte(float f)
+    {
+        const float v = f * 255.0f;
+        if (!(v > 0.0f))
+            return 0;
+        if (v >= 255.0f)
+            return 255;
+        return uint32_t(v);
+    }
 
-// Bytes r, g, b, a in memory.
-uint32_t PackColour(const YOLTVECTOR4f &c)
-{
-    return ColourByte(c.w) << 24 | ColourByte(c.z) << 16 | ColourByte(c.y) << 8 | ColourByte(c.x);
-}
+    // Bytes r, g, b, a in memory.
+    uint32_t PackColour(const YOLTVECTOR4f &c)
+    {
+        return ColourByte(c.w) << 24 | ColourByte(c.z) << 16 | ColourByte(c.y) << 8 | ColourByte(c.x);
+    }
 
-template <typename T>
-bool InRange(int32_t n, const std::vector<T> &v)
-{
-    return n >= 0 && size_t(n) < v.size();
-}
+    template<typename T>
+    bool InRange(int32_t n, const std::vector<T> &v)
+    {
+        return n >= 0 && size_t(n) < v.size();
+    }
 
-// Gives the channel its type and component count, and an array for nVertices elements.
-template <typename T>
-T *MakeChannel(CMEKData &sData, EYOLTDataType eType, uint32_t nComponents, uint32_t nVertices)
-{
-    sData.eDataType = eType;
-    sData.nComponents = nComponents;
-    sData.nByteStride = YOLTModelMEKDataStride(sData);
-    sData.pData = nullptr;
-    if (sData.nByteStride == 0 || nVertices == 0)
-        return nullptr;
-    sData.pData = static_cast<unsigned char *>(calloc(nVertices, sData.nByteStride));
-    return reinterpret_cast<T *>(sData.pData);
-}
+    // Gives the channel its type and component count, and an array for nVertices elements.
+    template<typename T>
+    T *MakeChannel(CMEKData &sData, EYOLTDataType eType, uint32_t nComponents, uint32_t nVertices)
+    {
+        sData.eDataType = eType;
+        sData.nComponents = nComponents;
+        sData.nByteStride = YOLTModelMEKDataStride(sData);
+        sData.pData = nullptr;
+        if (sData.nByteStride == 0 || nVertices == 0)
+            return nullptr;
+        sData.pData = static_cast<unsigned char *>(calloc(nVertices, sData.nByteStride));
+        return reinterpret_cast<T *>(sData.pData);
+    }
 
-bool ChannelMissing(const CMEKData &sData, uint32_t nVertices)
-{
-    return sData.nByteStride != 0 && nVertices != 0 && !sData.pData;
-}
+    bool ChannelMissing(const CMEKData &sData, uint32_t nVertices)
+    {
+        return sData.nByteStride != 0 && nVertices != 0 && !sData.pData;
+    }
 
 } // namespace
 
 bool SOneVertex::Welds(const SOneVertex &s) const
 {
-    return SameVec3(vPos, s.vPos) && nFaceTag == s.nFaceTag && SameVec3(vNormal, s.vNormal) &&
-           vColour == s.vColour && SameUVW(vUVW, s.vUVW);
+    return SameVec3(vPos, s.vPos) && nFaceTag == s.nFaceTag && SameVec3(vNormal, s.vNormal) && vColour == s.vColour &&
+           SameUVW(vUVW, s.vUVW);
 }
 
 uint32_t CVertex::GetHashValue(const SOneVertex &sVertex)
@@ -133,7 +133,8 @@ void CTris::FindOrCreate(uint32_t a, uint32_t b, uint32_t c)
     const uint32_t n[3] = {a, b, c};
     const int nFirst = a < b ? (a < c ? 0 : 2) : (b < c ? 1 : 2);
     const uint64_t kMask = (1u << 21) - 1;
-    const uint64_t nKey = (n[nFirst] & kMask) << 42 | (n[(nFirst + 1) % 3] & kMask) << 21 | (n[(nFirst + 2) % 3] & kMask);
+    const uint64_t nKey =
+        (n[nFirst] & kMask) << 42 | (n[(nFirst + 1) % 3] & kMask) << 21 | (n[(nFirst + 2) % 3] & kMask);
     if (m_Keys.insert(nKey).second)
         vTris.push_back(STri{{a, b, c}});
 }
@@ -148,8 +149,7 @@ CMEKMeshEx::~CMEKMeshEx()
     YOLTModelMEKFreeMesh(*this);
 }
 
-CMEKMeshEx::CMEKMeshEx(CMEKMeshEx &&s) noexcept
-    : SMEKMesh(s), sVertex(std::move(s.sVertex)), sTris(std::move(s.sTris))
+CMEKMeshEx::CMEKMeshEx(CMEKMeshEx &&s) noexcept : SMEKMesh(s), sVertex(std::move(s.sVertex)), sTris(std::move(s.sTris))
 {
     memset(static_cast<SMEKMesh *>(&s), 0, sizeof(SMEKMesh));
 }
@@ -168,8 +168,7 @@ void CMEKMeshEx::Reset()
     sTris = CTris();
 }
 
-bool CMEKMeshEx::Gen(const SGeomData &sGeom, const SModifier *pSkin, const COptions &sOptions,
-                     uint32_t &nDroppedFaces)
+bool CMEKMeshEx::Gen(const SGeomData &sGeom, const SModifier *pSkin, const COptions &sOptions, uint32_t &nDroppedFaces)
 {
     Reset();
     nDroppedFaces = 0;

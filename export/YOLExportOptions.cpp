@@ -16,104 +16,104 @@
 
 namespace
 {
-// Longest line, plain file or options block read back.
-const size_t kReadLimit = 10239;
+    // Longest line, plain file or options block read back.
+    const size_t kReadLimit = 10239;
 
-const int32_t kDefaultMask = 135;       // x, y, z, w and the dialog bit
-const int32_t kDefaultUVWMask = 131;    // x, y and the dialog bit
+    const int32_t kDefaultMask = 135;    // x, y, z, w and the dialog bit
+    const int32_t kDefaultUVWMask = 131; // x, y and the dialog bit
 
-struct SIntRange
-{
-    long long nMin;
-    long long nMax;
-};
+    struct SIntRange
+    {
+        long long nMin;
+        long long nMax;
+    };
 
-const SIntRange kAnyInt = {INT32_MIN, INT32_MAX};
-const SIntRange kDataType = {EYOLTDataTypeFloat, EYOLTDataTypeByteNorm};
+    const SIntRange kAnyInt = {INT32_MIN, INT32_MAX};
+    const SIntRange kDataType = {EYOLTDataTypeFloat, EYOLTDataTypeByteNorm};
 
-// One option in the text: its key and where its value lives.
-struct SKeyWriter
-{
-    CYOLTString &sText;
+    // One option in the text: its key and where its value lives.
+    struct SKeyWriter
+    {
+        CYOLTString &sText;
 
-    void Line(const char *pszKey, const char *pszValue)
-    {
-        sText.append(pszKey);
-        sText.append("=");
-        sText.append(pszValue);
-        sText.append("\n");
-    }
-    void operator()(const char *pszKey, const bool &b) { Line(pszKey, b ? "1" : "0"); }
-    template <typename T>
-    void operator()(const char *pszKey, const T &n, SIntRange)
-    {
-        char ac[32];
-        snprintf(ac, sizeof(ac), "%lld", static_cast<long long>(n));
-        Line(pszKey, ac);
-    }
-    void operator()(const char *pszKey, const float &f)
-    {
-        char ac[64];
-        snprintf(ac, sizeof(ac), "%e", double(f));
-        Line(pszKey, ac);
-    }
-    void operator()(const char *pszKey, const CYOLTString &s)
-    {
-        if (s.size() == 0)
-            return;
-        // A line break inside a value would start another key on reading.
-        std::string sValue(s.c_str(), s.size());
-        for (char &c : sValue)
-            if (c == '\n' || c == '\r')
-                c = ' ';
-        Line(pszKey, sValue.c_str());
-    }
-};
+        void Line(const char *pszKey, const char *pszValue)
+        {
+            sText.append(pszKey);
+            sText.append("=");
+            sText.append(pszValue);
+            sText.append("\n");
+        }
+        void operator()(const char *pszKey, const bool &b) { Line(pszKey, b ? "1" : "0"); }
+        template<typename T>
+        void operator()(const char *pszKey, const T &n, SIntRange)
+        {
+            char ac[32];
+            snprintf(ac, sizeof(ac), "%lld", static_cast<long long>(n));
+            Line(pszKey, ac);
+        }
+        void operator()(const char *pszKey, const float &f)
+        {
+            char ac[64];
+            snprintf(ac, sizeof(ac), "%e", double(f));
+            Line(pszKey, ac);
+        }
+        void operator()(const char *pszKey, const CYOLTString &s)
+        {
+            if (s.size() == 0)
+                return;
+            // A line break inside a value would start another key on reading.
+            std::string sValue(s.c_str(), s.size());
+            for (char &c : sValue)
+                if (c == '\n' || c == '\r')
+                    c = ' ';
+            Line(pszKey, sValue.c_str());
+        }
+    };
 
-struct SKeyReader
-{
-    const char *pszKey;
-    const char *pszValue;
+    struct SKeyReader
+    {
+        const char *pszKey;
+        const char *pszValue;
 
-    bool Matches(const char *psz) const { return strcmp(psz, pszKey) == 0; }
-    void operator()(const char *psz, bool &b)
-    {
-        if (Matches(psz))
-            b = strtoll(pszValue, nullptr, 10) != 0;
-    }
-    template <typename T>
-    void operator()(const char *psz, T &n, SIntRange r)
-    {
-        if (!Matches(psz))
-            return;
-        const long long nValue = strtoll(pszValue, nullptr, 10);
-        if (nValue >= r.nMin && nValue <= r.nMax)
-            n = static_cast<T>(nValue);
-    }
-    void operator()(const char *psz, float &f)
-    {
-        if (!Matches(psz))
-            return;
-        const float fValue = strtof(pszValue, nullptr);
-        if (std::isfinite(fValue))
-            f = fValue;
-    }
-    void operator()(const char *psz, CYOLTString &s)
-    {
-        if (Matches(psz))
-            s = pszValue;
-    }
-};
+        bool Matches(const char *psz) const { return strcmp(psz, pszKey) == 0; }
+        void operator()(const char *psz, bool &b)
+        {
+            if (Matches(psz))
+                b = strtoll(pszValue, nullptr, 10) != 0;
+        }
+        template<typename T>
+        void operator()(const char *psz, T &n, SIntRange r)
+        {
+            if (!Matches(psz))
+                return;
+            const long long nValue = strtoll(pszValue, nullptr, 10);
+            if (nValue >= r.nMin && nValue <= r.nMax)
+                n = static_cast<T>(nValue);
+        }
+        void operator()(const char *psz, float &f)
+        {
+            if (!Matches(psz))
+                return;
+            const float fValue = strtof(pszValue, nullptr);
+            if (std::isfinite(fValue))
+                f = fValue;
+        }
+        void operator()(const char *psz, CYOLTString &s)
+        {
+            if (Matches(psz))
+                s = pszValue;
+        }
+    };
 
-void NormaliseMask(SVcOpt &s, bool bDialogBit)
-{
-    s.nEnable = (s.nEnable & 15) | (bDialogBit ? 128 : 0);
-}
+    void NormaliseMask(SVcOpt &s, bool bDialogBit)
+    {
+        s.nEnable = (s.nEnable & 15) | (bDialogBit ? 128 : 0);
+    }
 
 } // namespace
 
 // Every option of the text, in the order of the text.
-template <typename Self, typename F>
+template<typename Self, typename F>
 void COptions::VisitKeys(Self &self, F &&f)
 {
     f("sClPostTarget", self.sClPostTarget);
@@ -264,21 +264,21 @@ bool COptions::WriteConfig(const char *pszPath)
 
 namespace
 {
-struct SFileCloser
-{
-    void operator()(FILE *p) const { fclose(p); }
-};
-using CFile = std::unique_ptr<FILE, SFileCloser>;
-
-bool ExtensionIs(const char *pszExt, const char *pszWanted)
-{
-    for (; *pszExt && *pszWanted; ++pszExt, ++pszWanted)
+    struct SFileCloser
     {
-        if (tolower(static_cast<unsigned char>(*pszExt)) != *pszWanted)
-            return false;
+        void operator()(FILE *p) const { fclose(p); }
+    };
+    using CFile = std::unique_ptr<FILE, SFileCloser>;
+
+    bool ExtensionIs(const char *pszExt, const char *pszWanted)
+    {
+        for (; *pszExt && *pszWanted; ++pszExt, ++pszWanted)
+        {
+            if (tolower(static_cast<unsigned char>(*pszExt)) != *pszWanted)
+                return false;
+        }
+        return *pszExt == *pszWanted;
     }
-    return *pszExt == *pszWanted;
-}
 } // namespace
 
 bool COptions::ReadConfig(const char *pszPath)

@@ -9,19 +9,19 @@
 
 namespace
 {
-// Sort the triangles, leave the vertices alone.
-const uint32_t kSortTrianglesOnly = 3u;
+    // Sort the triangles, leave the vertices alone.
+    const uint32_t kSortTrianglesOnly = 3u;
 
-// The triangle as a key that does not depend on which corner comes first.
-uint64_t RotationKey(const uint16_t *pw)
-{
-    int nFirst = 0;
-    for (int i = 1; i < 3; ++i)
-        if (pw[i] < pw[nFirst])
-            nFirst = i;
-    const uint64_t a = pw[nFirst], b = pw[(nFirst + 1) % 3], c = pw[(nFirst + 2) % 3];
-    return a << 32 | b << 16 | c;
-}
+    // The triangle as a key that does not depend on which corner comes first.
+    uint64_t RotationKey(const uint16_t *pw)
+    {
+        int nFirst = 0;
+        for (int i = 1; i < 3; ++i)
+            if (pw[i] < pw[nFirst])
+                nFirst = i;
+        const uint64_t a = pw[nFirst], b = pw[(nFirst + 1) % 3], c = pw[(nFirst + 2) % 3];
+        return a << 32 | b << 16 | c;
+    }
 } // namespace
 
 void CExportPlatformStandIn::ShowError(const char *, const char *pszText)
@@ -33,8 +33,7 @@ bool CExportPlatformStandIn::OptimizeFaces(const uint16_t *pwIndices, uint32_t n
                                            std::vector<uint32_t> &vRemap)
 {
     std::vector<uint16_t> vSorted(pwIndices, pwIndices + size_t(nFaces) * 3);
-    if (!YOLTGeometrySort(nullptr, vSorted.data(), 0, int(nVertices), int(nFaces), 32, 64,
-                          kSortTrianglesOnly))
+    if (!YOLTGeometrySort(nullptr, vSorted.data(), 0, int(nVertices), int(nFaces), 32, 64, kSortTrianglesOnly))
         return false;
     // Each sorted triangle takes the earliest unused input triangle it equals.
     std::multimap<uint64_t, uint32_t> positions;

@@ -1,7 +1,6 @@
 // Platform services that the plug-in builds of the back end use: an error box and the
 // face and vertex optimisers. The back end calls them only when a front end sets them.
-#ifndef YOLEXPORTPLATFORM_H
-#define YOLEXPORTPLATFORM_H
+#pragma once
 
 #include <cstdint>
 #include <vector>
@@ -33,5 +32,3 @@ public:
     bool OptimizeVertices(const uint16_t *pwIndices, uint32_t nFaces, uint32_t nVertices,
                           std::vector<uint32_t> &vRemap) override;
 };
-
-#endif // YOLEXPORTPLATFORM_H

@@ -5,280 +5,292 @@
 
 namespace
 {
-enum QuatPart { X, Y, Z, W };
-
-// Iterations of the polar decomposition; it converges in well under 20 for finite input.
-const int kMaxPolarIterations = 100;
-const float kTolerance = 1.0e-6f;
-
-const HMatrix kIdentity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-
-Quat Qt_(float x, float y, float z, float w)
-{
-    return Quat{x, y, z, w};
-}
-
-Quat Qt_Conj(Quat q)
-{
-    return Quat{-q.x, -q.y, -q.z, q.w};
-}
-
-Quat Qt_Mul(Quat qL, Quat qR)
-{
-    Quat qq;
-    qq.w = qL.w * qR.w - qL.x * qR.x - qL.y * qR.y - qL.z * qR.z;
-    qq.x = qL.w * qR.x + qL.x * qR.w + qL.y * qR.z - qL.z * qR.y;
-    qq.y = qL.w * qR.y + qL.y * qR.w + qL.z * qR.x - qL.x * qR.z;
-    qq.z = qL.w * qR.z + qL.z * qR.w + qL.x * qR.y - qL.y * qR.x;
-    return qq;
-}
-
-Quat Qt_Scale(Quat q, float w)
-{
-    return Quat{q.x * w, q.y * w, q.z * w, q.w * w};
-}
-
-void mat_copy(HMatrix C, const HMatrix A, int n)
-{
-    for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++)
-            C[i][j] = A[i][j];
-}
-
-void mat_tpose(HMatrix AT, const HMatrix A, int n)
-{
-    for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++)
-            AT[i][j] = A[j][i];
-}
-
-void mat_pad(HMatrix A)
-{
-    A[W][X] = A[X][W] = A[W][Y] = A[Y][W] = A[W][Z] = A[Z][W] = 0;
-    A[W][W] = 1;
-}
-
-// Upper-left 3x3 parts: AB = A B.
-void mat_mult(const HMatrix A, const HMatrix B, HMatrix AB)
-{
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
-            AB[i][j] = A[i][0] * B[0][j] + A[i][1] * B[1][j] + A[i][2] * B[2][j];
-}
-
-float vdot(const float *va, const float *vb)
-{
-    return va[0] * vb[0] + va[1] * vb[1] + va[2] * vb[2];
-}
-
-void vcross(const float *va, const float *vb, float *v)
-{
-    v[0] = va[1] * vb[2] - va[2] * vb[1];
-    v[1] = va[2] * vb[0] - va[0] * vb[2];
-    v[2] = va[0] * vb[1] - va[1] * vb[0];
-}
-
-// MadjT = transpose of the inverse of M times det(M).
-void adjoint_transpose(const HMatrix M, HMatrix MadjT)
-{
-    vcross(M[1], M[2], MadjT[0]);
-    vcross(M[2], M[0], MadjT[1]);
-    vcross(M[0], M[1], MadjT[2]);
-}
-
-// Unit quaternion of a rotation matrix acting on column vectors.
-Quat Qt_FromMatrix(const HMatrix mat)
-{
-    Quat qu = {0, 0, 0, 1};
-    float s;
-    const float tr = mat[X][X] + mat[Y][Y] + mat[Z][Z];
-    if (tr >= 0.0f)
+    enum QuatPart
     {
-        s = sqrtf(tr + mat[W][W]);
-        qu.w = s * 0.5f;
-        s = 0.5f / s;
-        qu.x = (mat[Z][Y] - mat[Y][Z]) * s;
-        qu.y = (mat[X][Z] - mat[Z][X]) * s;
-        qu.z = (mat[Y][X] - mat[X][Y]) * s;
-    }
-    else
+        X,
+        Y,
+        Z,
+        W
+    };
+
+    // Iterations of the polar decomposition; it converges in well under 20 for finite input.
+    const int kMaxPolarIterations = 100;
+    const float kTolerance = 1.0e-6f;
+
+    const HMatrix kIdentity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+
+    Quat Qt_(float x, float y, float z, float w)
     {
-        int h = X;
-        if (mat[Y][Y] > mat[X][X])
-            h = Y;
-        if (mat[Z][Z] > mat[h][h])
-            h = Z;
-        float *pq = &qu.x;
-        const int i = h, j = (h + 1) % 3, k = (h + 2) % 3;
-        s = sqrtf((mat[i][i] - (mat[j][j] + mat[k][k])) + mat[W][W]);
-        pq[i] = s * 0.5f;
-        s = 0.5f / s;
-        pq[j] = (mat[i][j] + mat[j][i]) * s;
-        pq[k] = (mat[k][i] + mat[i][k]) * s;
-        qu.w = (mat[k][j] - mat[j][k]) * s;
+        return Quat{x, y, z, w};
     }
-    if (mat[W][W] != 1.0f)
-        qu = Qt_Scale(qu, 1.0f / sqrtf(mat[W][W]));
-    return qu;
-}
 
-// 1-norm (column sums) or infinity norm (row sums) of the 3x3 part.
-float mat_norm(const HMatrix M, bool bTranspose)
-{
-    float fMax = 0.0f;
-    for (int i = 0; i < 3; i++)
+    Quat Qt_Conj(Quat q)
     {
-        const float sum = bTranspose ? fabsf(M[0][i]) + fabsf(M[1][i]) + fabsf(M[2][i])
-                                     : fabsf(M[i][0]) + fabsf(M[i][1]) + fabsf(M[i][2]);
-        if (fMax < sum)
-            fMax = sum;
+        return Quat{-q.x, -q.y, -q.z, q.w};
     }
-    return fMax;
-}
 
-float norm_inf(const HMatrix M) { return mat_norm(M, false); }
-float norm_one(const HMatrix M) { return mat_norm(M, true); }
+    Quat Qt_Mul(Quat qL, Quat qR)
+    {
+        Quat qq;
+        qq.w = qL.w * qR.w - qL.x * qR.x - qL.y * qR.y - qL.z * qR.z;
+        qq.x = qL.w * qR.x + qL.x * qR.w + qL.y * qR.z - qL.z * qR.y;
+        qq.y = qL.w * qR.y + qL.y * qR.w + qL.z * qR.x - qL.x * qR.z;
+        qq.z = qL.w * qR.z + qL.z * qR.w + qL.x * qR.y - qL.y * qR.x;
+        return qq;
+    }
 
-// Column of the largest absolute entry, -1 for a zero matrix.
-int find_max_col(const HMatrix M)
-{
-    float fMax = 0.0f;
-    int col = -1;
-    for (int i = 0; i < 3; i++)
-        for (int j = 0; j < 3; j++)
+    Quat Qt_Scale(Quat q, float w)
+    {
+        return Quat{q.x * w, q.y * w, q.z * w, q.w * w};
+    }
+
+    void mat_copy(HMatrix C, const HMatrix A, int n)
+    {
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < n; j++)
+                C[i][j] = A[i][j];
+    }
+
+    void mat_tpose(HMatrix AT, const HMatrix A, int n)
+    {
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < n; j++)
+                AT[i][j] = A[j][i];
+    }
+
+    void mat_pad(HMatrix A)
+    {
+        A[W][X] = A[X][W] = A[W][Y] = A[Y][W] = A[W][Z] = A[Z][W] = 0;
+        A[W][W] = 1;
+    }
+
+    // Upper-left 3x3 parts: AB = A B.
+    void mat_mult(const HMatrix A, const HMatrix B, HMatrix AB)
+    {
+        for (int i = 0; i < 3; i++)
+            for (int j = 0; j < 3; j++)
+                AB[i][j] = A[i][0] * B[0][j] + A[i][1] * B[1][j] + A[i][2] * B[2][j];
+    }
+
+    float vdot(const float *va, const float *vb)
+    {
+        return va[0] * vb[0] + va[1] * vb[1] + va[2] * vb[2];
+    }
+
+    void vcross(const float *va, const float *vb, float *v)
+    {
+        v[0] = va[1] * vb[2] - va[2] * vb[1];
+        v[1] = va[2] * vb[0] - va[0] * vb[2];
+        v[2] = va[0] * vb[1] - va[1] * vb[0];
+    }
+
+    // MadjT = transpose of the inverse of M times det(M).
+    void adjoint_transpose(const HMatrix M, HMatrix MadjT)
+    {
+        vcross(M[1], M[2], MadjT[0]);
+        vcross(M[2], M[0], MadjT[1]);
+        vcross(M[0], M[1], MadjT[2]);
+    }
+
+    // Unit quaternion of a rotation matrix acting on column vectors.
+    Quat Qt_FromMatrix(const HMatrix mat)
+    {
+        Quat qu = {0, 0, 0, 1};
+        float s;
+        const float tr = mat[X][X] + mat[Y][Y] + mat[Z][Z];
+        if (tr >= 0.0f)
         {
-            const float a = fabsf(M[i][j]);
-            if (a > fMax)
-            {
-                fMax = a;
-                col = j;
-            }
+            s = sqrtf(tr + mat[W][W]);
+            qu.w = s * 0.5f;
+            s = 0.5f / s;
+            qu.x = (mat[Z][Y] - mat[Y][Z]) * s;
+            qu.y = (mat[X][Z] - mat[Z][X]) * s;
+            qu.z = (mat[Y][X] - mat[X][Y]) * s;
         }
-    return col;
-}
-
-// Householder vector u that zeroes all components of v but the last.
-void make_reflector(const float *v, float *u)
-{
-    float s = sqrtf(vdot(v, v));
-    const float v2 = v[2];
-    u[0] = v[0];
-    u[1] = v[1];
-    u[2] = v2 + ((v2 < 0.0f) ? -s : s);
-    s = sqrtf(2.0f / vdot(u, u));
-    u[0] *= s;
-    u[1] *= s;
-    u[2] *= s;
-}
-
-void reflect_cols(HMatrix M, const float *u)
-{
-    for (int i = 0; i < 3; i++)
-    {
-        const float s = u[0] * M[0][i] + u[1] * M[1][i] + u[2] * M[2][i];
-        for (int j = 0; j < 3; j++)
-            M[j][i] -= u[j] * s;
+        else
+        {
+            int h = X;
+            if (mat[Y][Y] > mat[X][X])
+                h = Y;
+            if (mat[Z][Z] > mat[h][h])
+                h = Z;
+            float *pq = &qu.x;
+            const int i = h, j = (h + 1) % 3, k = (h + 2) % 3;
+            s = sqrtf((mat[i][i] - (mat[j][j] + mat[k][k])) + mat[W][W]);
+            pq[i] = s * 0.5f;
+            s = 0.5f / s;
+            pq[j] = (mat[i][j] + mat[j][i]) * s;
+            pq[k] = (mat[k][i] + mat[i][k]) * s;
+            qu.w = (mat[k][j] - mat[j][k]) * s;
+        }
+        if (mat[W][W] != 1.0f)
+            qu = Qt_Scale(qu, 1.0f / sqrtf(mat[W][W]));
+        return qu;
     }
-}
 
-void reflect_rows(HMatrix M, const float *u)
-{
-    for (int i = 0; i < 3; i++)
+    // 1-norm (column sums) or infinity norm (row sums) of the 3x3 part.
+    float mat_norm(const HMatrix M, bool bTranspose)
     {
-        const float s = vdot(u, M[i]);
-        for (int j = 0; j < 3; j++)
-            M[i][j] -= u[j] * s;
+        float fMax = 0.0f;
+        for (int i = 0; i < 3; i++)
+        {
+            const float sum = bTranspose ? fabsf(M[0][i]) + fabsf(M[1][i]) + fabsf(M[2][i])
+                                         : fabsf(M[i][0]) + fabsf(M[i][1]) + fabsf(M[i][2]);
+            if (fMax < sum)
+                fMax = sum;
+        }
+        return fMax;
     }
-}
 
-// Orthogonal factor of a matrix of rank 1 or 0.
-void do_rank1(HMatrix M, HMatrix Q)
-{
-    float v1[3], v2[3];
-    mat_copy(Q, kIdentity, 4);
-    const int col = find_max_col(M);
-    if (col < 0)
-        return;
-    v1[0] = M[0][col];
-    v1[1] = M[1][col];
-    v1[2] = M[2][col];
-    make_reflector(v1, v1);
-    reflect_cols(M, v1);
-    v2[0] = M[2][0];
-    v2[1] = M[2][1];
-    v2[2] = M[2][2];
-    make_reflector(v2, v2);
-    reflect_rows(M, v2);
-    if (M[2][2] < 0.0f)
-        Q[2][2] = -1.0f;
-    reflect_cols(Q, v1);
-    reflect_rows(Q, v2);
-}
-
-// Orthogonal factor of a matrix of rank 2 or less, from its adjoint transpose.
-void do_rank2(HMatrix M, const HMatrix MadjT, HMatrix Q)
-{
-    float v1[3], v2[3];
-    const int col = find_max_col(MadjT);
-    if (col < 0)
+    float norm_inf(const HMatrix M)
     {
-        do_rank1(M, Q);
-        return;
+        return mat_norm(M, false);
     }
-    v1[0] = MadjT[0][col];
-    v1[1] = MadjT[1][col];
-    v1[2] = MadjT[2][col];
-    make_reflector(v1, v1);
-    reflect_cols(M, v1);
-    vcross(M[0], M[1], v2);
-    make_reflector(v2, v2);
-    reflect_rows(M, v2);
-    const float w = M[0][0], x = M[0][1], y = M[1][0], z = M[1][1];
-    float c, s, d;
-    if (w * z > x * y)
+    float norm_one(const HMatrix M)
     {
-        c = z + w;
-        s = y - x;
-        d = sqrtf(c * c + s * s);
-        c /= d;
-        s /= d;
-        Q[0][0] = Q[1][1] = c;
-        Q[1][0] = s;
-        Q[0][1] = -s;
+        return mat_norm(M, true);
     }
-    else
+
+    // Column of the largest absolute entry, -1 for a zero matrix.
+    int find_max_col(const HMatrix M)
     {
-        c = z - w;
-        s = y + x;
-        d = sqrtf(c * c + s * s);
-        c /= d;
-        s /= d;
-        Q[1][1] = c;
-        Q[0][0] = -c;
-        Q[0][1] = Q[1][0] = s;
+        float fMax = 0.0f;
+        int col = -1;
+        for (int i = 0; i < 3; i++)
+            for (int j = 0; j < 3; j++)
+            {
+                const float a = fabsf(M[i][j]);
+                if (a > fMax)
+                {
+                    fMax = a;
+                    col = j;
+                }
+            }
+        return col;
     }
-    Q[0][2] = Q[2][0] = Q[1][2] = Q[2][1] = 0.0f;
-    Q[2][2] = 1.0f;
-    reflect_cols(Q, v1);
-    reflect_rows(Q, v2);
-}
 
-bool AllFinite(const YOLTMATRIXf &m)
-{
-    for (float f : m.f)
-        if (!std::isfinite(f))
-            return false;
-    return true;
-}
+    // Householder vector u that zeroes all components of v but the last.
+    void make_reflector(const float *v, float *u)
+    {
+        float s = sqrtf(vdot(v, v));
+        const float v2 = v[2];
+        u[0] = v[0];
+        u[1] = v[1];
+        u[2] = v2 + ((v2 < 0.0f) ? -s : s);
+        s = sqrtf(2.0f / vdot(u, u));
+        u[0] *= s;
+        u[1] *= s;
+        u[2] *= s;
+    }
 
-void IdentityParts(AffineParts &s)
-{
-    s.t = Quat{0, 0, 0, 0};
-    s.q = Quat{0, 0, 0, 1};
-    s.u = Quat{0, 0, 0, 1};
-    s.k = Quat{1, 1, 1, 1};
-    s.f = 1.0f;
-}
+    void reflect_cols(HMatrix M, const float *u)
+    {
+        for (int i = 0; i < 3; i++)
+        {
+            const float s = u[0] * M[0][i] + u[1] * M[1][i] + u[2] * M[2][i];
+            for (int j = 0; j < 3; j++)
+                M[j][i] -= u[j] * s;
+        }
+    }
+
+    void reflect_rows(HMatrix M, const float *u)
+    {
+        for (int i = 0; i < 3; i++)
+        {
+            const float s = vdot(u, M[i]);
+            for (int j = 0; j < 3; j++)
+                M[i][j] -= u[j] * s;
+        }
+    }
+
+    // Orthogonal factor of a matrix of rank 1 or 0.
+    void do_rank1(HMatrix M, HMatrix Q)
+    {
+        float v1[3], v2[3];
+        mat_copy(Q, kIdentity, 4);
+        const int col = find_max_col(M);
+        if (col < 0)
+            return;
+        v1[0] = M[0][col];
+        v1[1] = M[1][col];
+        v1[2] = M[2][col];
+        make_reflector(v1, v1);
+        reflect_cols(M, v1);
+        v2[0] = M[2][0];
+        v2[1] = M[2][1];
+        v2[2] = M[2][2];
+        make_reflector(v2, v2);
+        reflect_rows(M, v2);
+        if (M[2][2] < 0.0f)
+            Q[2][2] = -1.0f;
+        reflect_cols(Q, v1);
+        reflect_rows(Q, v2);
+    }
+
+    // Orthogonal factor of a matrix of rank 2 or less, from its adjoint transpose.
+    void do_rank2(HMatrix M, const HMatrix MadjT, HMatrix Q)
+    {
+        float v1[3], v2[3];
+        const int col = find_max_col(MadjT);
+        if (col < 0)
+        {
+            do_rank1(M, Q);
+            return;
+        }
+        v1[0] = MadjT[0][col];
+        v1[1] = MadjT[1][col];
+        v1[2] = MadjT[2][col];
+        make_reflector(v1, v1);
+        reflect_cols(M, v1);
+        vcross(M[0], M[1], v2);
+        make_reflector(v2, v2);
+        reflect_rows(M, v2);
+        const float w = M[0][0], x = M[0][1], y = M[1][0], z = M[1][1];
+        float c, s, d;
+        if (w * z > x * y)
+        {
+            c = z + w;
+            s = y - x;
+            d = sqrtf(c * c + s * s);
+            c /= d;
+            s /= d;
+            Q[0][0] = Q[1][1] = c;
+            Q[1][0] = s;
+            Q[0][1] = -s;
+        }
+        else
+        {
+            c = z - w;
+            s = y + x;
+            d = sqrtf(c * c + s * s);
+            c /= d;
+            s /= d;
+            Q[1][1] = c;
+            Q[0][0] = -c;
+            Q[0][1] = Q[1][0] = s;
+        }
+        Q[0][2] = Q[2][0] = Q[1][2] = Q[2][1] = 0.0f;
+        Q[2][2] = 1.0f;
+        reflect_cols(Q, v1);
+        reflect_rows(Q, v2);
+    }
+
+    bool AllFinite(const YOLTMATRIXf &m)
+    {
+        for (float f : m.f)
+            if (!std::isfinite(f))
+                return false;
+        return true;
+    }
+
+    void IdentityParts(AffineParts &s)
+    {
+        s.t = Quat{0, 0, 0, 0};
+        s.q = Quat{0, 0, 0, 1};
+        s.u = Quat{0, 0, 0, 1};
+        s.k = Quat{1, 1, 1, 1};
+        s.f = 1.0f;
+    }
 
 } // namespace
 
@@ -326,7 +338,7 @@ float polar_decomp(HMatrix M, HMatrix Q, HMatrix S)
 
 Quat spect_decomp(HMatrix S, HMatrix U)
 {
-    float Diag[3], OffD[3];     // OffD is off-diagonal, by the omitted index
+    float Diag[3], OffD[3]; // OffD is off-diagonal, by the omitted index
     static const int nxt[] = {Y, Z, X};
     mat_copy(U, kIdentity, 4);
     Diag[X] = S[X][X];
@@ -389,12 +401,14 @@ Quat snuggle(Quat q, Quat *k)
 {
     const float SQRTHALF = 0.7071067811865475244f;
     auto sgn = [](bool n, float v) { return n ? -v : v; };
-    auto swap = [](float *a, int i, int j) {
+    auto swap = [](float *a, int i, int j)
+    {
         a[3] = a[i];
         a[i] = a[j];
         a[j] = a[3];
     };
-    auto cycle = [](float *a, bool p) {
+    auto cycle = [](float *a, bool p)
+    {
         if (p)
         {
             a[3] = a[0];
@@ -438,19 +452,16 @@ Quat snuggle(Quat q, Quat *k)
         static const Quat q1000 = {1.0, 0.0, 0.0, 0.0};
         switch (turn)
         {
-        default:
-            return Qt_Conj(q);
-        case X:
-            q = Qt_Mul(q, qtoz = qxtoz);
-            swap(ka, X, Z);
-            break;
-        case Y:
-            q = Qt_Mul(q, qtoz = qytoz);
-            swap(ka, Y, Z);
-            break;
-        case Z:
-            qtoz = q0001;
-            break;
+            default: return Qt_Conj(q);
+            case X:
+                q = Qt_Mul(q, qtoz = qxtoz);
+                swap(ka, X, Z);
+                break;
+            case Y:
+                q = Qt_Mul(q, qtoz = qytoz);
+                swap(ka, Y, Z);
+                break;
+            case Z: qtoz = q0001; break;
         }
         q = Qt_Conj(q);
         mag[0] = q.z * q.z + q.w * q.w - 0.5f;
@@ -468,17 +479,15 @@ Quat snuggle(Quat q, Quat *k)
             win = mag[1] > mag[2] ? 1 : 2;
         switch (win)
         {
-        case 0:
-            p = neg[0] ? q1000 : q0001;
-            break;
-        case 1:
-            p = neg[1] ? qppmm : qpppp;
-            cycle(ka, false);
-            break;
-        default:
-            p = neg[2] ? qmpmm : qpppm;
-            cycle(ka, true);
-            break;
+            case 0: p = neg[0] ? q1000 : q0001; break;
+            case 1:
+                p = neg[1] ? qppmm : qpppp;
+                cycle(ka, false);
+                break;
+            default:
+                p = neg[2] ? qmpmm : qpppm;
+                cycle(ka, true);
+                break;
         }
         qp = Qt_Mul(q, p);
         const float t = sqrtf(mag[win] + 0.5f);
@@ -583,8 +592,8 @@ void decomp_affine(HMatrix A, AffineParts *parts)
     float det = polar_decomp(A, Q, S);
     // A singular matrix has det 0 while its orthogonal factor may still be a reflection.
     if (det == 0.0f)
-        det = Q[0][0] * (Q[1][1] * Q[2][2] - Q[1][2] * Q[2][1]) -
-              Q[0][1] * (Q[1][0] * Q[2][2] - Q[1][2] * Q[2][0]) + Q[0][2] * (Q[1][0] * Q[2][1] - Q[1][1] * Q[2][0]);
+        det = Q[0][0] * (Q[1][1] * Q[2][2] - Q[1][2] * Q[2][1]) - Q[0][1] * (Q[1][0] * Q[2][2] - Q[1][2] * Q[2][0]) +
+              Q[0][2] * (Q[1][0] * Q[2][1] - Q[1][1] * Q[2][0]);
     if (det < 0.0f)
     {
         for (int i = 0; i < 3; i++)

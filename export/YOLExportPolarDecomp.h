@@ -1,7 +1,6 @@
 // Polar decomposition of affine matrices into translation, rotation and stretch
 // (Shoemake, "Polar Matrix Decomposition", Graphics Gems IV).
-#ifndef YOLEXPORTPOLARDECOMP_H
-#define YOLEXPORTPOLARDECOMP_H
+#pragma once
 
 #include "YOLExportContent.h"
 #include "YOLTMaths.h"
@@ -18,11 +17,11 @@ typedef float HMatrix[4][4];
 // A = T F R U K Ut: translation, determinant sign, rotation, stretch rotation and factors.
 struct AffineParts
 {
-    Quat t;     // translation; w is 0
-    Quat q;     // essential rotation
-    Quat u;     // stretch rotation
-    Quat k;     // stretch factors; w is 1
-    float f;    // sign of the determinant, 1 or -1
+    Quat t;  // translation; w is 0
+    Quat q;  // essential rotation
+    Quat u;  // stretch rotation
+    Quat k;  // stretch factors; w is 1
+    float f; // sign of the determinant, 1 or -1
 };
 
 // Decomposes a matrix as stored by the maths functions (row vectors, translation in
@@ -45,5 +44,3 @@ void decomp_affine(HMatrix A, AffineParts *pParts);
 // the determinant's sign folded in (a mirror stays a mirror), the stretch rotation as axis
 // and angle, and the matrix itself. False, with the defaults, for a non-finite matrix.
 bool YOLExportNodeTMFromMatrix(SNodeTM &sTM, const YOLTMATRIXf &mMatrix);
-
-#endif // YOLEXPORTPOLARDECOMP_H

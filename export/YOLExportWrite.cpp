@@ -8,49 +8,49 @@
 
 namespace
 {
-const int kWordsPerLine = 64;
+    const int kWordsPerLine = 64;
 
-struct SFileCloser
-{
-    void operator()(FILE *p) const { fclose(p); }
-};
-using CFile = std::unique_ptr<FILE, SFileCloser>;
-
-bool ReadWholeFile(const char *pszPath, std::vector<unsigned char> &vBytes)
-{
-    CFile file(fopen(pszPath, "rb"));
-    if (!file)
-        return false;
-    vBytes.clear();
-    unsigned char ab[65536];
-    size_t n;
-    while ((n = fread(ab, 1, sizeof(ab), file.get())) > 0)
-        vBytes.insert(vBytes.end(), ab, ab + n);
-    return !ferror(file.get());
-}
-
-// A text inside the comment block: "*/" would end the comment early.
-std::string CommentSafe(const char *psz)
-{
-    std::string s;
-    for (; *psz; ++psz)
+    struct SFileCloser
     {
-        s += *psz;
-        if (*psz == '*' && psz[1] == '/')
-            s += ' ';
-    }
-    return s;
-}
+        void operator()(FILE *p) const { fclose(p); }
+    };
+    using CFile = std::unique_ptr<FILE, SFileCloser>;
 
-// The embedded file's name: the output's base name with its extension made ".mek".
-std::string ModelFileName(const char *pszPath)
-{
-    std::string sName = BaseName(pszPath);
-    const size_t nDot = sName.rfind('.');
-    if (nDot != std::string::npos)
-        sName.erase(nDot);
-    return sName + ".mek";
-}
+    bool ReadWholeFile(const char *pszPath, std::vector<unsigned char> &vBytes)
+    {
+        CFile file(fopen(pszPath, "rb"));
+        if (!file)
+            return false;
+        vBytes.clear();
+        unsigned char ab[65536];
+        size_t n;
+        while ((n = fread(ab, 1, sizeof(ab), file.get())) > 0)
+            vBytes.insert(vBytes.end(), ab, ab + n);
+        return !ferror(file.get());
+    }
+
+    // A text inside the comment block: "*/" would end the comment early.
+    std::string CommentSafe(const char *psz)
+    {
+        std::string s;
+        for (; *psz; ++psz)
+        {
+            s += *psz;
+            if (*psz == '*' && psz[1] == '/')
+                s += ' ';
+        }
+        return s;
+    }
+
+    // The embedded file's name: the output's base name with its extension made ".mek".
+    std::string ModelFileName(const char *pszPath)
+    {
+        std::string sName = BaseName(pszPath);
+        const size_t nDot = sName.rfind('.');
+        if (nDot != std::string::npos)
+            sName.erase(nDot);
+        return sName + ".mek";
+    }
 } // namespace
 
 uint32_t SwapBytes(uint32_t n)
@@ -127,8 +127,7 @@ void WriteDataFooter(std::string &sOut, size_t nByteSize, const std::string &sFi
     sOut += "// ******** End: " + sFileName + " ********\n\n";
 }
 
-int WriteWithTucklet(const char *pszPath, const COptions &sOptions, const char *pszHistory,
-                     const CYOLTModelMEK &sScene)
+int WriteWithTucklet(const char *pszPath, const COptions &sOptions, const char *pszHistory, const CYOLTModelMEK &sScene)
 {
     const char *pszHistoryText = pszHistory ? pszHistory : "";
     if (sScene.SaveMEK(pszPath, sOptions.sConfigText.c_str(), pszHistoryText) != 0)

@@ -7,16 +7,16 @@
 #include "Collada2MEK.h"
 #include "X2MHub.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
 {
     if (nSize > (1u << 24))
         return 0;
-    X2MHub& hub = X2MHub::inst();
+    X2MHub &hub = X2MHub::inst();
     {
         CCollada2MEK converter;
         {
             CDAEParser parser;
-            parser.ParseMemory(reinterpret_cast<const char*>(pData), int(nSize), "fuzz.dae");
+            parser.ParseMemory(reinterpret_cast<const char *>(pData), int(nSize), "fuzz.dae");
         }
         if (hub.GetColladaDoc())
             converter.GetMEKScene();

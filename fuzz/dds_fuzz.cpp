@@ -4,12 +4,11 @@
 
 using namespace yoltexlib;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
 {
     return fuzz::fuzzTextureRoundTrip(
         pData, nSize, "dds",
-        [](CYOLTextureHeader& h, CYOLTextureData& d, SafeArray<std::uint8_t>& a) { LoadDDS(h, d, a); },
-        [](const CYOLTextureHeader& h, const CYOLTextureData& d, const std::string& path) {
-            SaveDDS(h, d, path.c_str());
-        });
+        [](CYOLTextureHeader &h, CYOLTextureData &d, SafeArray<std::uint8_t> &a) { LoadDDS(h, d, a); },
+        [](const CYOLTextureHeader &h, const CYOLTextureData &d, const std::string &path)
+        { SaveDDS(h, d, path.c_str()); });
 }

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
 {
     {
         char abOptions[64], abHistory[16];
@@ -19,9 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     CYOLTModelMEK m;
     if (m.ReadFromMemory(pData, nSize) != 0)
         return 0;
-    for (float fFrame : {0.0f, 0.5f, float(m.nFrames), -1.0f}) {
+    for (float fFrame : {0.0f, 0.5f, float(m.nFrames), -1.0f})
+    {
         m.SetFrame(fFrame);
-        for (uint32_t i = 0; i < m.nNodes; ++i) {
+        for (uint32_t i = 0; i < m.nNodes; ++i)
+        {
             YOLTMATRIXf mOut;
             m.GetWorldMatrix(mOut, m.psNodes[i]);
             m.GetBoneWorldMatrix(mOut, m.psNodes[0], m.psNodes[i]);
@@ -35,14 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
 
     // Written back and read again, the model must be accepted.
     static const std::string s_sPath = "/tmp/mek_fuzz_" + std::to_string(getpid()) + ".mek";
-    if (m.SaveMEK(s_sPath.c_str(), nullptr, nullptr) == 0) {
+    if (m.SaveMEK(s_sPath.c_str(), nullptr, nullptr) == 0)
+    {
         CYOLTModelMEK sAgain;
         if (sAgain.ReadFromFile(s_sPath.c_str()) != 0)
             __builtin_trap();
         remove(s_sPath.c_str());
     }
 
-    for (uint32_t i = 0; i < m.nMeshes; ++i) {
+    for (uint32_t i = 0; i < m.nMeshes; ++i)
+    {
         YOLTModelMEKToggleInterleaved(m.psMeshes[i]);
         YOLTModelMEKToggleStrips(m.psMeshes[i]);
         YOLTModelMEKToggleInterleaved(m.psMeshes[i]);

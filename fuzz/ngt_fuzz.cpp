@@ -4,12 +4,11 @@
 
 using namespace yoltexlib;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
 {
     return fuzz::fuzzTextureRoundTrip(
         pData, nSize, "ngt",
-        [](CYOLTextureHeader& h, CYOLTextureData& d, SafeArray<std::uint8_t>& a) { LoadNGT(h, d, a); },
-        [](const CYOLTextureHeader& h, const CYOLTextureData& d, const std::string& path) {
-            SaveNGT(h, d, CYOLTString(path.c_str()));
-        });
+        [](CYOLTextureHeader &h, CYOLTextureData &d, SafeArray<std::uint8_t> &a) { LoadNGT(h, d, a); },
+        [](const CYOLTextureHeader &h, const CYOLTextureData &d, const std::string &path)
+        { SaveNGT(h, d, CYOLTString(path.c_str())); });
 }

@@ -6,15 +6,17 @@
 #include <iterator>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     namespace fs = std::filesystem;
     int files = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
+    {
         std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(argv[i], ec)) {
+        for (const auto &entry : fs::recursive_directory_iterator(argv[i], ec))
+        {
             if (!entry.is_regular_file())
                 continue;
             std::ifstream in(entry.path(), std::ios::binary);
@@ -22,7 +24,8 @@ int main(int argc, char** argv)
             LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
             ++files;
         }
-        if (ec) {
+        if (ec)
+        {
             std::fprintf(stderr, "cannot read corpus %s: %s\n", argv[i], ec.message().c_str());
             return 1;
         }

@@ -11,7 +11,7 @@ packages=(
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libegl-dev libegl-mesa0 libgles-dev libgles1 libx11-dev
   xvfb xauth x11-apps xdotool imagemagick mesa-utils fonts-dejavu-core
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   assimp-testmodels opencv-doc
 )
 

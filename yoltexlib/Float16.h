@@ -3,12 +3,13 @@
 
 #include "PixelType.h"
 
-namespace yoltexlib {
+namespace yoltexlib
+{
 
-// Rounds toward zero: finite values beyond 65504 saturate to +-65504, values below 2^-24 become +-0,
-// infinities stay infinite and NaN becomes the quiet NaN 0x7E00 (with its sign).
-float16 float16FromFloat32(float32 f);
-// Exact: zero, subnormals, infinities and NaN included.
-float32 float32FromFloat16(float16 h);
+    // Rounds toward zero: finite values beyond 65504 saturate to +-65504, values below 2^-24 become +-0,
+    // infinities stay infinite and NaN becomes the quiet NaN 0x7E00 (with its sign).
+    float16 float16FromFloat32(float32 f);
+    // Exact: zero, subnormals, infinities and NaN included.
+    float32 float32FromFloat16(float16 h);
 
 } // namespace yoltexlib

@@ -3,14 +3,15 @@
 
 #include <cassert>
 
-namespace yoltexlib {
-
-template <typename T>
-inline T mathematicalMod(T value, T modulus)
+namespace yoltexlib
 {
-    assert(modulus > 0);
-    T r = value % modulus;
-    return r < 0 ? r + modulus : r;
-}
+
+    template<typename T>
+    inline T mathematicalMod(T value, T modulus)
+    {
+        assert(modulus > 0);
+        T r = value % modulus;
+        return r < 0 ? r + modulus : r;
+    }
 
 } // namespace yoltexlib

@@ -14,83 +14,94 @@
 #include "YOLTextureHeader.h"
 #include "YOLTextureUtilities.h"
 
-namespace yoltexlib {
-
-// Writes the message to the library log, then throws it.
-[[noreturn]] inline void logAndThrow(const char* pszMessage)
+namespace yoltexlib
 {
-    YOLTextureUtilities::getPointer()->log("%s", pszMessage);
-    throw YOLException(pszMessage);
-}
 
-// A MIP count the size arithmetic (int levels) cannot count: sized as 0 bytes, its levels must never be walked.
-inline bool mipCountTooLarge(const CYOLTextureHeader& header)
-{
-    return header.getMipMapCount() > unsigned(std::numeric_limits<int>::max());
-}
-
-// The buffer must hold every surface the header describes.
-inline void requireDataSize(const CYOLTextureHeader& header, const CYOLTextureData& data)
-{
-    if (mipCountTooLarge(header)) // more than 2^31 working texels of 4 bytes or more
-        throw YOLException("Texture size exceeds 4 GB.");
-    if (data.getDataSize() < header.getTotalTextureSize())
-        throw YOLException("Texture data is smaller than its header describes.");
-}
-
-// Next MIP level side of a working-pixel texture: halved, stopping at 1 (0 stays 0).
-inline unsigned int halveSide(unsigned int u) { return u > 1 ? u / 2 : u; }
-
-// Calls f(Pixel<T>* level, width, height, levelIndex) for the selected surfaces (iSurface < 0:
-// all) and levels (level 0 only, or all) of a texture of a standard working type. The message is
-// logged and thrown for any other pixel type.
-template <typename F>
-void walkLevels(const CYOLTextureHeader& header, CYOLTextureData& data, int iSurface, bool bAllLevels,
-                const char* pszNonStandard, F&& f)
-{
-    if (!YOLTextureUtilities::isStandardPixelType(header.getPixelType()))
-        logAndThrow(pszNonStandard);
-    requireDataSize(header, data);
-    const unsigned int surfaces = header.getNumSurfaces();
-    if (iSurface >= 0 && static_cast<unsigned int>(iSurface) >= surfaces)
-        throw YOLException("The requested surface does not exist.");
-    const std::size_t surfaceSize = header.getSurfaceSize();
-    const unsigned int first = iSurface < 0 ? 0 : static_cast<unsigned int>(iSurface);
-    const unsigned int end = iSurface < 0 ? surfaces : first + 1;
-    const unsigned int levels = bAllLevels ? header.getMipMapCount() + 1 : 1;
-    withChannelType(header.getPrecMode(), [&](auto* tag) {
-        using P = std::remove_pointer_t<decltype(tag)>;
-        for (unsigned int s = first; s < end; ++s) {
-            std::uint8_t* p = data.getData() + s * surfaceSize;
-            unsigned int w = header.getWidth(), h = header.getHeight();
-            for (unsigned int l = 0; l < levels; ++l) {
-                f(reinterpret_cast<P*>(p), w, h, l);
-                p += static_cast<std::size_t>(w) * h * sizeof(P);
-                w = halveSide(w);
-                h = halveSide(h);
-            }
-        }
-    });
-}
-
-// Changes the distance between surfaces from oldSize to newSize bytes; each surface keeps its
-// leading bytes (the rest of a grown surface is unset). Grows before and shrinks after moving.
-inline void restrideSurfaces(CYOLTextureData& data, unsigned int surfaces, std::size_t oldSize, std::size_t newSize)
-{
-    if (oldSize == newSize)
-        return;
-    const std::size_t total = newSize * surfaces;
-    if (total > 0xFFFFFFFFu)
-        throw YOLException("Couldn't allocate memory for resizing of texture");
-    if (newSize > oldSize) {
-        data.resizeBuffer(static_cast<unsigned int>(total));
-        for (unsigned int s = surfaces; s-- > 1;)
-            std::memmove(data.getData() + s * newSize, data.getData() + s * oldSize, oldSize);
-    } else {
-        for (unsigned int s = 1; s < surfaces; ++s)
-            std::memmove(data.getData() + s * newSize, data.getData() + s * oldSize, newSize);
-        data.resizeBuffer(static_cast<unsigned int>(total));
+    // Writes the message to the library log, then throws it.
+    [[noreturn]] inline void logAndThrow(const char *pszMessage)
+    {
+        YOLTextureUtilities::getPointer()->log("%s", pszMessage);
+        throw YOLException(pszMessage);
     }
-}
+
+    // A MIP count the size arithmetic (int levels) cannot count: sized as 0 bytes, its levels must never be walked.
+    inline bool mipCountTooLarge(const CYOLTextureHeader &header)
+    {
+        return header.getMipMapCount() > unsigned(std::numeric_limits<int>::max());
+    }
+
+    // The buffer must hold every surface the header describes.
+    inline void requireDataSize(const CYOLTextureHeader &header, const CYOLTextureData &data)
+    {
+        if (mipCountTooLarge(header)) // more than 2^31 working texels of 4 bytes or more
+            throw YOLException("Texture size exceeds 4 GB.");
+        if (data.getDataSize() < header.getTotalTextureSize())
+            throw YOLException("Texture data is smaller than its header describes.");
+    }
+
+    // Next MIP level side of a working-pixel texture: halved, stopping at 1 (0 stays 0).
+    inline unsigned int halveSide(unsigned int u)
+    {
+        return u > 1 ? u / 2 : u;
+    }
+
+    // Calls f(Pixel<T>* level, width, height, levelIndex) for the selected surfaces (iSurface < 0:
+    // all) and levels (level 0 only, or all) of a texture of a standard working type. The message is
+    // logged and thrown for any other pixel type.
+    template<typename F>
+    void walkLevels(const CYOLTextureHeader &header, CYOLTextureData &data, int iSurface, bool bAllLevels,
+                    const char *pszNonStandard, F &&f)
+    {
+        if (!YOLTextureUtilities::isStandardPixelType(header.getPixelType()))
+            logAndThrow(pszNonStandard);
+        requireDataSize(header, data);
+        const unsigned int surfaces = header.getNumSurfaces();
+        if (iSurface >= 0 && static_cast<unsigned int>(iSurface) >= surfaces)
+            throw YOLException("The requested surface does not exist.");
+        const std::size_t surfaceSize = header.getSurfaceSize();
+        const unsigned int first = iSurface < 0 ? 0 : static_cast<unsigned int>(iSurface);
+        const unsigned int end = iSurface < 0 ? surfaces : first + 1;
+        const unsigned int levels = bAllLevels ? header.getMipMapCount() + 1 : 1;
+        withChannelType(header.getPrecMode(),
+                        [&](auto *tag)
+                        {
+                            using P = std::remove_pointer_t<decltype(tag)>;
+                            for (unsigned int s = first; s < end; ++s)
+                            {
+                                std::uint8_t *p = data.getData() + s * surfaceSize;
+                                unsigned int w = header.getWidth(), h = header.getHeight();
+                                for (unsigned int l = 0; l < levels; ++l)
+                                {
+                                    f(reinterpret_cast<P *>(p), w, h, l);
+                                    p += static_cast<std::size_t>(w) * h * sizeof(P);
+                                    w = halveSide(w);
+                                    h = halveSide(h);
+                                }
+                            }
+                        });
+    }
+
+    // Changes the distance between surfaces from oldSize to newSize bytes; each surface keeps its
+    // leading bytes (the rest of a grown surface is unset). Grows before and shrinks after moving.
+    inline void restrideSurfaces(CYOLTextureData &data, unsigned int surfaces, std::size_t oldSize, std::size_t newSize)
+    {
+        if (oldSize == newSize)
+            return;
+        const std::size_t total = newSize * surfaces;
+        if (total > 0xFFFFFFFFu)
+            throw YOLException("Couldn't allocate memory for resizing of texture");
+        if (newSize > oldSize)
+        {
+            data.resizeBuffer(static_cast<unsigned int>(total));
+            for (unsigned int s = surfaces; s-- > 1;)
+                std::memmove(data.getData() + s * newSize, data.getData() + s * oldSize, oldSize);
+        }
+        else
+        {
+            for (unsigned int s = 1; s < surfaces; ++s)
+                std::memmove(data.getData() + s * newSize, data.getData() + s * oldSize, newSize);
+            data.resizeBuffer(static_cast<unsigned int>(total));
+        }
+    }
 
 } // namespace yoltexlib

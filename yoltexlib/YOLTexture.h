@@ -4,27 +4,29 @@
 #include "YOLTextureData.h"
 #include "YOLTextureHeader.h"
 
-namespace yoltexlib {
+namespace yoltexlib
+{
 
-class CYOLTexture {
-public:
-    CYOLTexture() = default;
-    CYOLTexture(const CYOLTextureHeader& header, const CYOLTextureData& data) : m_Header(header), m_Data(data) {}
-    // Loads the file by its extension (YOLTextureFileByExtension.cpp).
-    explicit CYOLTexture(const char* pszPath);
+    class CYOLTexture
+    {
+    public:
+        CYOLTexture() = default;
+        CYOLTexture(const CYOLTextureHeader &header, const CYOLTextureData &data) : m_Header(header), m_Data(data) {}
+        // Loads the file by its extension (YOLTextureFileByExtension.cpp).
+        explicit CYOLTexture(const char *pszPath);
 
-    CYOLTextureHeader& getHeader() { return m_Header; }
-    const CYOLTextureHeader& getHeader() const { return m_Header; }
-    CYOLTextureData& getData() { return m_Data; }
-    const CYOLTextureData& getData() const { return m_Data; }
-    unsigned int getWidth() const { return m_Header.getWidth(); }
-    unsigned int getHeight() const { return m_Header.getHeight(); }
-    // Saves by the path's extension; returns the bytes written, or 0.
-    unsigned int writeToFile(const char* pszPath, unsigned int uUnused) const;
+        CYOLTextureHeader &getHeader() { return m_Header; }
+        const CYOLTextureHeader &getHeader() const { return m_Header; }
+        CYOLTextureData &getData() { return m_Data; }
+        const CYOLTextureData &getData() const { return m_Data; }
+        unsigned int getWidth() const { return m_Header.getWidth(); }
+        unsigned int getHeight() const { return m_Header.getHeight(); }
+        // Saves by the path's extension; returns the bytes written, or 0.
+        unsigned int writeToFile(const char *pszPath, unsigned int uUnused) const;
 
-private:
-    CYOLTextureHeader m_Header;
-    CYOLTextureData m_Data;
-};
+    private:
+        CYOLTextureHeader m_Header;
+        CYOLTextureData m_Data;
+    };
 
 } // namespace yoltexlib

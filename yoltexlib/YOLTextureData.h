@@ -7,43 +7,45 @@
 
 #include "PixelType.h"
 
-namespace yoltexlib {
+namespace yoltexlib
+{
 
-class CYOLTextureHeader;
+    class CYOLTextureHeader;
 
-class CYOLTextureData {
-public:
-    CYOLTextureData();
-    explicit CYOLTextureData(unsigned int uSize);
-    CYOLTextureData(const void* pSource, unsigned int uSize);
-    CYOLTextureData(const CYOLTextureData& other);
-    CYOLTextureData& operator=(const CYOLTextureData& other);
-    ~CYOLTextureData();
+    class CYOLTextureData
+    {
+    public:
+        CYOLTextureData();
+        explicit CYOLTextureData(unsigned int uSize);
+        CYOLTextureData(const void *pSource, unsigned int uSize);
+        CYOLTextureData(const CYOLTextureData &other);
+        CYOLTextureData &operator=(const CYOLTextureData &other);
+        ~CYOLTextureData();
 
-    std::uint8_t* getData() { return m_pData.get(); }
-    const std::uint8_t* getData() const { return m_pData.get(); }
-    unsigned int getDataSize() const { return m_uSize; }
+        std::uint8_t *getData() { return m_pData.get(); }
+        const std::uint8_t *getData() const { return m_pData.get(); }
+        unsigned int getDataSize() const { return m_uSize; }
 
-    void clear();
-    // Keeps the first min(size, n) bytes; nothing happens when n equals the size.
-    void resizeBuffer(unsigned int uNewSize);
-    void append(const CYOLTextureData& other);
-    // Writes all bytes; returns the count written.
-    unsigned int writeToFile(FILE* pFile) const;
-    // The data words of the C-header texture file (YOLTextureFileCHeader.cpp); returns the word count.
-    unsigned int writeToIncludeFile(FILE* pFile) const;
+        void clear();
+        // Keeps the first min(size, n) bytes; nothing happens when n equals the size.
+        void resizeBuffer(unsigned int uNewSize);
+        void append(const CYOLTextureData &other);
+        // Writes all bytes; returns the count written.
+        unsigned int writeToFile(FILE *pFile) const;
+        // The data words of the C-header texture file (YOLTextureFileCHeader.cpp); returns the word count.
+        unsigned int writeToIncludeFile(FILE *pFile) const;
 
-    // Converts every channel value to the precision and sets the header's standard pixel type.
-    void convertToPrecMode(E_PRECMODE eTarget, CYOLTextureHeader& header);
+        // Converts every channel value to the precision and sets the header's standard pixel type.
+        void convertToPrecMode(E_PRECMODE eTarget, CYOLTextureHeader &header);
 
-    // Sets one channel (0 red .. 3 alpha) of every texel to full.
-    void ClearChannel(const CYOLTextureHeader& header, unsigned int uChannel);
-    // Alpha of each texel of surface uSurface := max(R, G, B) of the source's first surface (8-bit data).
-    void maxRGBToAlpha(unsigned int uSurface, const CYOLTextureHeader& header, const CYOLTextureData& source);
+        // Sets one channel (0 red .. 3 alpha) of every texel to full.
+        void ClearChannel(const CYOLTextureHeader &header, unsigned int uChannel);
+        // Alpha of each texel of surface uSurface := max(R, G, B) of the source's first surface (8-bit data).
+        void maxRGBToAlpha(unsigned int uSurface, const CYOLTextureHeader &header, const CYOLTextureData &source);
 
-private:
-    std::unique_ptr<std::uint8_t[]> m_pData;
-    unsigned int m_uSize;
-};
+    private:
+        std::unique_ptr<std::uint8_t[]> m_pData;
+        unsigned int m_uSize;
+    };
 
 } // namespace yoltexlib

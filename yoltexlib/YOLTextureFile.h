@@ -10,48 +10,50 @@
 #include "YOLTextureData.h"
 #include "YOLTextureHeader.h"
 
-namespace yoltexlib {
+namespace yoltexlib
+{
 
-// Version-2 header of the YOL texture file: 13 little-endian words.
-struct YOL_Texture_Header {
-    std::uint32_t dwHeaderSize;
-    std::uint32_t dwHeight;
-    std::uint32_t dwWidth;
-    std::uint32_t dwMipMapCount;
-    std::uint32_t dwpfFlags;
-    std::uint32_t dwDataSize;
-    std::uint32_t dwBitCount;
-    std::uint32_t dwRBitMask;
-    std::uint32_t dwGBitMask;
-    std::uint32_t dwBBitMask;
-    std::uint32_t dwAlphaBitMask;
-    std::uint32_t dwYOL;
-    std::uint32_t dwNumSurfs;
-};
-static_assert(sizeof(YOL_Texture_Header) == 52, "YOL_Texture_Header is 52 bytes");
+    // Version-2 header of the YOL texture file: 13 little-endian words.
+    struct YOL_Texture_Header
+    {
+        std::uint32_t dwHeaderSize;
+        std::uint32_t dwHeight;
+        std::uint32_t dwWidth;
+        std::uint32_t dwMipMapCount;
+        std::uint32_t dwpfFlags;
+        std::uint32_t dwDataSize;
+        std::uint32_t dwBitCount;
+        std::uint32_t dwRBitMask;
+        std::uint32_t dwGBitMask;
+        std::uint32_t dwBBitMask;
+        std::uint32_t dwAlphaBitMask;
+        std::uint32_t dwYOL;
+        std::uint32_t dwNumSurfs;
+    };
+    static_assert(sizeof(YOL_Texture_Header) == 52, "YOL_Texture_Header is 52 bytes");
 
-// YOL texture file (.yol). LoadYOL returns the file version (1, 2 or 3); header and data are replaced
-// only when the whole file has been read.
-int LoadYOL(CYOLTextureHeader& header, CYOLTextureData& data, SafeArray<std::uint8_t>& file);
-unsigned int SaveYOL(const CYOLTextureHeader& header, const CYOLTextureData& data, const CYOLTString& path);
-unsigned int SaveYOL(const CYOLTexture& texture, const CYOLTString& path);
+    // YOL texture file (.yol). LoadYOL returns the file version (1, 2 or 3); header and data are replaced
+    // only when the whole file has been read.
+    int LoadYOL(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> &file);
+    unsigned int SaveYOL(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path);
+    unsigned int SaveYOL(const CYOLTexture &texture, const CYOLTString &path);
 
-// C-header texture file (.h): the version-2 header and the data as 32-bit words of a C array.
-// Returns 52 plus the number of data words.
-unsigned int writeToIncludeFile(const CYOLTextureHeader& header, const CYOLTextureData& data, const char* pszPath,
-                                const char* pszArrayName);
-int LoadYOLHeader(CYOLTextureHeader& header, CYOLTextureData& data, SafeArray<std::uint8_t>& file);
+    // C-header texture file (.h): the version-2 header and the data as 32-bit words of a C array.
+    // Returns 52 plus the number of data words.
+    unsigned int writeToIncludeFile(const CYOLTextureHeader &header, const CYOLTextureData &data, const char *pszPath,
+                                    const char *pszArrayName);
+    int LoadYOLHeader(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> &file);
 
-// DDS (.dds): LoadDDS returns the number of data bytes loaded, SaveDDS the bytes written.
-unsigned int LoadDDS(CYOLTextureHeader& header, CYOLTextureData& data, SafeArray<std::uint8_t>& file);
-unsigned int SaveDDS(const CYOLTextureHeader& header, const CYOLTextureData& data, const char* pszPath);
+    // DDS (.dds): LoadDDS returns the number of data bytes loaded, SaveDDS the bytes written.
+    unsigned int LoadDDS(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> &file);
+    unsigned int SaveDDS(const CYOLTextureHeader &header, const CYOLTextureData &data, const char *pszPath);
 
-// KTX 1.1 (.ktx): LoadKTX returns the loaded texture's total size, SaveKTX the bytes written.
-unsigned int LoadKTX(CYOLTextureHeader& header, CYOLTextureData& data, SafeArray<std::uint8_t> file);
-unsigned int SaveKTX(const CYOLTextureHeader& header, const CYOLTextureData& data, const CYOLTString& path);
+    // KTX 1.1 (.ktx): LoadKTX returns the loaded texture's total size, SaveKTX the bytes written.
+    unsigned int LoadKTX(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> file);
+    unsigned int SaveKTX(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path);
 
-// NGT (.ngt): LoadNGT returns the loaded header's file version, SaveNGT the bytes written.
-int LoadNGT(CYOLTextureHeader& header, CYOLTextureData& data, SafeArray<std::uint8_t>& file);
-unsigned int SaveNGT(const CYOLTextureHeader& header, const CYOLTextureData& data, const CYOLTString& path);
+    // NGT (.ngt): LoadNGT returns the loaded header's file version, SaveNGT the bytes written.
+    int LoadNGT(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> &file);
+    unsigned int SaveNGT(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path);
 
 } // namespace yoltexlib

@@ -7,105 +7,109 @@
 #include "YOLTCCompressor.h"
 #include "YOLTextureFile.h"
 
-namespace yoltexlib {
-
-namespace {
-
-const char* const kCannotRead = "Could not read YOL header.";
-
-int hexDigit(char c)
+namespace yoltexlib
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
-} // namespace
+    namespace
+    {
 
-unsigned int CYOLTextureHeader::writeToIncludeFile(FILE* pFile) const
-{
-    static const char* const kWordNames[13] = {
-        "dwHeaderSize", "dwHeight",   "dwWidth",    "dwMipMapCount", "dwpfFlags",      "dwDataSize", "dwBitCount",
-        "dwRBitMask",   "dwGBitMask", "dwBBitMask", "dwAlphaBitMask", "dwYOL",         "dwNumSurfs"};
-    unsigned char bytes[52];
-    writeToPointer(bytes);
-    std::fprintf(pFile, "\n/* Header */\n");
-    for (unsigned int i = 0; i < 13; ++i)
-        std::fprintf(pFile, "0x%08x,\t\t/* %s */\n", getLE32(bytes + 4 * i), kWordNames[i]);
-    return 52;
-}
+        const char *const kCannotRead = "Could not read YOL header.";
 
-// A last partial word is written zero-padded, so no byte of the data is lost.
-unsigned int CYOLTextureData::writeToIncludeFile(FILE* pFile) const
-{
-    const std::uint8_t* pData = getData();
-    const unsigned int uSize = getDataSize();
-    const unsigned int uWords = uSize / 4 + (uSize % 4 != 0 ? 1 : 0);
-    std::fprintf(pFile, "\n/* Data */\n");
-    for (unsigned int i = 0; i < uWords; ++i) {
-        std::uint8_t word[4] = {0, 0, 0, 0};
-        std::copy(pData + 4 * std::size_t(i), pData + std::min<std::size_t>(4 * std::size_t(i) + 4, uSize), word);
-        std::fprintf(pFile, "0x%08x,", getLE32(word));
-        if (i % 32 == 31)
-            std::fputc('\n', pFile);
+        int hexDigit(char c)
+        {
+            if (c >= '0' && c <= '9')
+                return c - '0';
+            if (c >= 'a' && c <= 'f')
+                return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F')
+                return c - 'A' + 10;
+            return -1;
+        }
+
+    } // namespace
+
+    unsigned int CYOLTextureHeader::writeToIncludeFile(FILE *pFile) const
+    {
+        static const char *const kWordNames[13] = {
+            "dwHeaderSize", "dwHeight",   "dwWidth",    "dwMipMapCount",  "dwpfFlags", "dwDataSize", "dwBitCount",
+            "dwRBitMask",   "dwGBitMask", "dwBBitMask", "dwAlphaBitMask", "dwYOL",     "dwNumSurfs"};
+        unsigned char bytes[52];
+        writeToPointer(bytes);
+        std::fprintf(pFile, "\n/* Header */\n");
+        for (unsigned int i = 0; i < 13; ++i)
+            std::fprintf(pFile, "0x%08x,\t\t/* %s */\n", getLE32(bytes + 4 * i), kWordNames[i]);
+        return 52;
     }
-    std::fprintf(pFile, "0 };\n");
-    return uWords;
-}
 
-unsigned int writeToIncludeFile(const CYOLTextureHeader& header, const CYOLTextureData& data, const char* pszPath,
-                                const char* pszArrayName)
-{
-    FilePtr file(std::fopen(pszPath, "w"));
-    if (!file)
-        throw YOLException("Couldn't open file to write to.");
-    FILE* f = file.get();
-    int iMajor, iMinor, iThird, iFourth;
-    yoltc_get_version(&iMajor, &iMinor, &iThird, &iFourth);
-    std::fprintf(f, "/********************************************************** \n");
-    std::fprintf(f, " * YOLMipsmith v %d.%d %s\n", 3, 10, "");
-    std::fprintf(f, " * YOLTC Library   v%2d.%2d.%2d.%2d Beta\n", iMajor, iMinor, iThird, iFourth);
-    std::fprintf(f, " **********************************************************/\n\n");
-    // unsigned int: 32 bits on every platform, so the array is the file image.
-    std::fprintf(f, "#ifndef A32BIT \n");
-    std::fprintf(f, " #define A32BIT static const unsigned int\n");
-    std::fprintf(f, "#endif\n\n");
-    std::fprintf(f, "A32BIT %s[] = {\n", pszArrayName);
-    const unsigned int uHeaderBytes = header.writeToIncludeFile(f);
-    return uHeaderBytes + data.writeToIncludeFile(f);
-}
-
-// Collects the "0x" words up to the first "};" and loads them as a YOL file image. A text whose writer
-// dropped the last partial word (up to 3 bytes) loads with those bytes zero.
-int LoadYOLHeader(CYOLTextureHeader& header, CYOLTextureData& data, SafeArray<std::uint8_t>& file)
-{
-    const char* pText = reinterpret_cast<const char*>(file.data);
-    const std::size_t uLength = file.data ? file.count : 0;
-    std::vector<std::uint8_t> image;
-    for (std::size_t i = 0; i + 1 < uLength; ++i) {
-        if (pText[i] == '}' && pText[i + 1] == ';')
-            break;
-        if (pText[i] != '0' || pText[i + 1] != 'x')
-            continue;
-        std::uint32_t uWord = 0;
-        const std::size_t uEnd = std::min(i + 10, uLength);
-        for (std::size_t j = i + 2; j < uEnd && hexDigit(pText[j]) >= 0; ++j)
-            uWord = (uWord << 4) | static_cast<std::uint32_t>(hexDigit(pText[j]));
-        std::uint8_t bytes[4];
-        putLE32(bytes, uWord);
-        image.insert(image.end(), bytes, bytes + 4);
-        ++i;
+    // A last partial word is written zero-padded, so no byte of the data is lost.
+    unsigned int CYOLTextureData::writeToIncludeFile(FILE *pFile) const
+    {
+        const std::uint8_t *pData = getData();
+        const unsigned int uSize = getDataSize();
+        const unsigned int uWords = uSize / 4 + (uSize % 4 != 0 ? 1 : 0);
+        std::fprintf(pFile, "\n/* Data */\n");
+        for (unsigned int i = 0; i < uWords; ++i)
+        {
+            std::uint8_t word[4] = {0, 0, 0, 0};
+            std::copy(pData + 4 * std::size_t(i), pData + std::min<std::size_t>(4 * std::size_t(i) + 4, uSize), word);
+            std::fprintf(pFile, "0x%08x,", getLE32(word));
+            if (i % 32 == 31)
+                std::fputc('\n', pFile);
+        }
+        std::fprintf(pFile, "0 };\n");
+        return uWords;
     }
-    image.resize(image.size() + 3, 0);
-    if (image.size() > 0xFFFFFFFFu)
-        throw YOLException(kCannotRead);
-    SafeArray<std::uint8_t> array(static_cast<std::uint32_t>(image.size()));
-    std::copy(image.begin(), image.end(), array.data);
-    return LoadYOL(header, data, array);
-}
+
+    unsigned int writeToIncludeFile(const CYOLTextureHeader &header, const CYOLTextureData &data, const char *pszPath,
+                                    const char *pszArrayName)
+    {
+        FilePtr file(std::fopen(pszPath, "w"));
+        if (!file)
+            throw YOLException("Couldn't open file to write to.");
+        FILE *f = file.get();
+        int iMajor, iMinor, iThird, iFourth;
+        yoltc_get_version(&iMajor, &iMinor, &iThird, &iFourth);
+        std::fprintf(f, "/********************************************************** \n");
+        std::fprintf(f, " * YOLMipsmith v %d.%d %s\n", 3, 10, "");
+        std::fprintf(f, " * YOLTC Library   v%2d.%2d.%2d.%2d Beta\n", iMajor, iMinor, iThird, iFourth);
+        std::fprintf(f, " **********************************************************/\n\n");
+        // unsigned int: 32 bits on every platform, so the array is the file image.
+        std::fprintf(f, "#ifndef A32BIT \n");
+        std::fprintf(f, " #define A32BIT static const unsigned int\n");
+        std::fprintf(f, "#endif\n\n");
+        std::fprintf(f, "A32BIT %s[] = {\n", pszArrayName);
+        const unsigned int uHeaderBytes = header.writeToIncludeFile(f);
+        return uHeaderBytes + data.writeToIncludeFile(f);
+    }
+
+    // Collects the "0x" words up to the first "};" and loads them as a YOL file image. A text whose writer
+    // dropped the last partial word (up to 3 bytes) loads with those bytes zero.
+    int LoadYOLHeader(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> &file)
+    {
+        const char *pText = reinterpret_cast<const char *>(file.data);
+        const std::size_t uLength = file.data ? file.count : 0;
+        std::vector<std::uint8_t> image;
+        for (std::size_t i = 0; i + 1 < uLength; ++i)
+        {
+            if (pText[i] == '}' && pText[i + 1] == ';')
+                break;
+            if (pText[i] != '0' || pText[i + 1] != 'x')
+                continue;
+            std::uint32_t uWord = 0;
+            const std::size_t uEnd = std::min(i + 10, uLength);
+            for (std::size_t j = i + 2; j < uEnd && hexDigit(pText[j]) >= 0; ++j)
+                uWord = (uWord << 4) | static_cast<std::uint32_t>(hexDigit(pText[j]));
+            std::uint8_t bytes[4];
+            putLE32(bytes, uWord);
+            image.insert(image.end(), bytes, bytes + 4);
+            ++i;
+        }
+        image.resize(image.size() + 3, 0);
+        if (image.size() > 0xFFFFFFFFu)
+            throw YOLException(kCannotRead);
+        SafeArray<std::uint8_t> array(static_cast<std::uint32_t>(image.size()));
+        std::copy(image.begin(), image.end(), array.data);
+        return LoadYOL(header, data, array);
+    }
 
 } // namespace yoltexlib

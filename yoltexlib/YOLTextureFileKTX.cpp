@@ -8,189 +8,211 @@
 #include "YOLTextureFile.h"
 #include "YOLTextureUtilities.h"
 
-namespace yoltexlib {
-
-namespace {
-
-const char* const kTooSmall = "KTX file too small, may be corrupt.";
-const char* const kNotSupported = "Format not supported for KTX format.";
-const char* const kNothingWritten = "No data was written to the file.";
-
-const std::uint8_t kIdentifier[12] = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
-const std::uint32_t kEndianness = 0x04030201u;
-const unsigned int kHeaderBytes = 64;
-const std::uint32_t kGL_RGBA4 = 0x8056;
-const std::uint32_t kGL_RGB5_A1 = 0x8057;
-
-struct KTXFormat {
-    PixelType eType;
-    std::uint32_t glType, glTypeSize, glFormat, glInternalFormat, glBaseInternalFormat;
-};
-
-// RGBA 5551 is written with its own internal format RGB5_A1; files that name RGBA4 for it still load.
-const KTXFormat kKTXFormats[] = {
-    {ePT_OGL_RGBA_4444, 0x8033, 2, 0x1908, kGL_RGBA4, 0x1908},
-    {ePT_OGL_RGBA_5551, 0x8034, 2, 0x1908, kGL_RGB5_A1, 0x1908},
-    {ePT_OGL_RGBA_8888, 0x1401, 1, 0x1908, 0x8058, 0x1908},
-    {ePT_OGL_RGB_565, 0x8363, 2, 0x1907, 0x8D62, 0x1907},
-    {ePT_OGL_RGB_888, 0x1401, 1, 0x1907, 0x8051, 0x1907},
-    {ePT_OGL_I_8, 0x1401, 1, 0x1909, 0x8040, 0x1909},
-    {ePT_OGL_AI_88, 0x1401, 1, 0x190A, 0x8045, 0x190A},
-    {ePT_OGL_YOLTC2, 0, 1, 0, 0x8C03, 0x1908},
-    {ePT_OGL_YOLTC4, 0, 1, 0, 0x8C02, 0x1908},
-    {ePT_OGL_BGRA_8888, 0x1401, 1, 0x80E1, 0x8058, 0x1908},
-    {ePT_OGL_A_8, 0x1401, 1, 0x1906, 0x803C, 0x1906},
-    {ePT_ETC_RGB_4BPP, 0, 1, 0, 0x8D64, 0x1907},
-};
-
-bool matches(const KTXFormat& f, const std::uint32_t gl[5])
+namespace yoltexlib
 {
-    const bool bInternal = gl[3] == f.glInternalFormat || (f.eType == ePT_OGL_RGBA_5551 && gl[3] == kGL_RGBA4);
-    return gl[0] == f.glType && gl[1] == f.glTypeSize && gl[2] == f.glFormat && bInternal &&
-           gl[4] == f.glBaseInternalFormat;
-}
 
-const KTXFormat* formatOfType(PixelType eType)
-{
-    for (const KTXFormat& f : kKTXFormats)
-        if (f.eType == eType)
-            return &f;
-    return nullptr;
-}
-
-// Rows of minimum blocks of one MIP level.
-struct KTXLevel {
-    std::uint64_t uRows;
-    std::uint64_t uRowBytes;
-    std::uint64_t uPaddedRow;
-
-    KTXLevel(PixelType eType, unsigned int uBitsPerPixel, unsigned int uWidth, unsigned int uHeight,
-             unsigned int uLevel)
+    namespace
     {
-        unsigned int uBlockW, uBlockH;
-        YOLTextureUtilities::getFormatMinDims(eType, uBlockW, uBlockH);
-        const std::uint64_t uLevelW = uLevel < 32 && (uWidth >> uLevel) ? uWidth >> uLevel : 1;
-        const std::uint64_t uLevelH = uLevel < 32 && (uHeight >> uLevel) ? uHeight >> uLevel : 1;
-        const std::uint64_t uBlockBytes = std::uint64_t(uBitsPerPixel) * uBlockW * uBlockH / 8;
-        uRows = (uLevelH + uBlockH - 1) / uBlockH;
-        uRowBytes = uBlockBytes * ((uLevelW + uBlockW - 1) / uBlockW);
-        uPaddedRow = (uRowBytes + 3) / 4 * 4;
-    }
-};
 
-} // namespace
+        const char *const kTooSmall = "KTX file too small, may be corrupt.";
+        const char *const kNotSupported = "Format not supported for KTX format.";
+        const char *const kNothingWritten = "No data was written to the file.";
 
-unsigned int LoadKTX(CYOLTextureHeader& header, CYOLTextureData& data, SafeArray<std::uint8_t> file)
-{
-    const CFileBytes bytes(file.data, file.count, kTooSmall);
-    const std::uint8_t* p = bytes.bytes(0, kHeaderBytes);
-    if (std::memcmp(p, kIdentifier, sizeof(kIdentifier)) != 0)
-        throw YOLException("KTX identifier string not found or incorrect.");
-    if (bytes.word(12) != kEndianness)
-        throw YOLException("KTX is big endian. Endian conversion currently unsupported.");
+        const std::uint8_t kIdentifier[12] = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
+        const std::uint32_t kEndianness = 0x04030201u;
+        const unsigned int kHeaderBytes = 64;
+        const std::uint32_t kGL_RGBA4 = 0x8056;
+        const std::uint32_t kGL_RGB5_A1 = 0x8057;
 
-    header.setWidth(bytes.word(36));
-    header.setHeight(bytes.word(40));
-    const std::uint32_t uFaces = bytes.word(52);
-    // numberOfMipmapLevels 0 asks the reader to build the chain; the file holds the top level only.
-    const std::uint32_t uLevels = bytes.word(56) ? bytes.word(56) : 1;
-    header.setMipMapCount(uLevels - 1);
-    header.setCubeMap(uFaces == 6);
-    header.setNumSurfaces(uFaces);
+        struct KTXFormat
+        {
+            PixelType eType;
+            std::uint32_t glType, glTypeSize, glFormat, glInternalFormat, glBaseInternalFormat;
+        };
 
-    const std::uint32_t gl[5] = {bytes.word(16), bytes.word(20), bytes.word(24), bytes.word(28), bytes.word(32)};
-    const KTXFormat* pFormat = nullptr;
-    for (const KTXFormat& f : kKTXFormats) {
-        if (matches(f, gl)) {
-            pFormat = &f;
-            break;
+        // RGBA 5551 is written with its own internal format RGB5_A1; files that name RGBA4 for it still load.
+        const KTXFormat kKTXFormats[] = {
+            {ePT_OGL_RGBA_4444, 0x8033, 2, 0x1908, kGL_RGBA4, 0x1908},
+            {ePT_OGL_RGBA_5551, 0x8034, 2, 0x1908, kGL_RGB5_A1, 0x1908},
+            {ePT_OGL_RGBA_8888, 0x1401, 1, 0x1908, 0x8058, 0x1908},
+            {ePT_OGL_RGB_565, 0x8363, 2, 0x1907, 0x8D62, 0x1907},
+            {ePT_OGL_RGB_888, 0x1401, 1, 0x1907, 0x8051, 0x1907},
+            {ePT_OGL_I_8, 0x1401, 1, 0x1909, 0x8040, 0x1909},
+            {ePT_OGL_AI_88, 0x1401, 1, 0x190A, 0x8045, 0x190A},
+            {ePT_OGL_YOLTC2, 0, 1, 0, 0x8C03, 0x1908},
+            {ePT_OGL_YOLTC4, 0, 1, 0, 0x8C02, 0x1908},
+            {ePT_OGL_BGRA_8888, 0x1401, 1, 0x80E1, 0x8058, 0x1908},
+            {ePT_OGL_A_8, 0x1401, 1, 0x1906, 0x803C, 0x1906},
+            {ePT_ETC_RGB_4BPP, 0, 1, 0, 0x8D64, 0x1907},
+        };
+
+        bool matches(const KTXFormat &f, const std::uint32_t gl[5])
+        {
+            const bool bInternal = gl[3] == f.glInternalFormat || (f.eType == ePT_OGL_RGBA_5551 && gl[3] == kGL_RGBA4);
+            return gl[0] == f.glType && gl[1] == f.glTypeSize && gl[2] == f.glFormat && bInternal &&
+                   gl[4] == f.glBaseInternalFormat;
         }
-    }
-    if (!pFormat)
-        throw YOLException("This KTX describes a format unknown to YOLTexLib.");
-    header.setPixelType(pFormat->eType);
 
-    // Every level takes at least its 4-byte imageSize: a larger level count cannot be in the file.
-    const std::uint64_t uDataStart = std::uint64_t(kHeaderBytes) + bytes.word(60);
-    if (!bytes.holds(uDataStart, std::uint64_t(uLevels) * 4))
-        throw YOLException(kTooSmall);
-    const unsigned int uTotal = checkedTextureSize(header, kTooSmall);
-    if (!bytes.holds(uDataStart, std::uint64_t(uLevels) * 4 + uTotal)) // padded rows hold at least the texels
-        throw YOLException(kTooSmall);
-    CYOLTextureData texels(uTotal);
+        const KTXFormat *formatOfType(PixelType eType)
+        {
+            for (const KTXFormat &f : kKTXFormats)
+                if (f.eType == eType)
+                    return &f;
+            return nullptr;
+        }
 
-    const YOLTextureUtilities* pUtil = YOLTextureUtilities::getPointer();
-    const unsigned int uBits = header.getBitsPerPixel();
-    std::uint64_t uOffset = uDataStart;
-    for (unsigned int uLevel = 0; uLevel < uLevels; ++uLevel) {
-        uOffset += 4; // imageSize
-        const KTXLevel level(pFormat->eType, uBits, header.getWidth(), header.getHeight(), uLevel);
-        const unsigned int uLength = pUtil->GetMipDataLength(header, nullptr, uLevel, 0);
-        if (level.uRows * level.uRowBytes != uLength)
+        // Rows of minimum blocks of one MIP level.
+        struct KTXLevel
+        {
+            std::uint64_t uRows;
+            std::uint64_t uRowBytes;
+            std::uint64_t uPaddedRow;
+
+            KTXLevel(PixelType eType, unsigned int uBitsPerPixel, unsigned int uWidth, unsigned int uHeight,
+                     unsigned int uLevel)
+            {
+                unsigned int uBlockW, uBlockH;
+                YOLTextureUtilities::getFormatMinDims(eType, uBlockW, uBlockH);
+                const std::uint64_t uLevelW = uLevel < 32 && (uWidth >> uLevel) ? uWidth >> uLevel : 1;
+                const std::uint64_t uLevelH = uLevel < 32 && (uHeight >> uLevel) ? uHeight >> uLevel : 1;
+                const std::uint64_t uBlockBytes = std::uint64_t(uBitsPerPixel) * uBlockW * uBlockH / 8;
+                uRows = (uLevelH + uBlockH - 1) / uBlockH;
+                uRowBytes = uBlockBytes * ((uLevelW + uBlockW - 1) / uBlockW);
+                uPaddedRow = (uRowBytes + 3) / 4 * 4;
+            }
+        };
+
+    } // namespace
+
+    unsigned int LoadKTX(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> file)
+    {
+        const CFileBytes bytes(file.data, file.count, kTooSmall);
+        const std::uint8_t *p = bytes.bytes(0, kHeaderBytes);
+        if (std::memcmp(p, kIdentifier, sizeof(kIdentifier)) != 0)
+            throw YOLException("KTX identifier string not found or incorrect.");
+        if (bytes.word(12) != kEndianness)
+            throw YOLException("KTX is big endian. Endian conversion currently unsupported.");
+
+        header.setWidth(bytes.word(36));
+        header.setHeight(bytes.word(40));
+        const std::uint32_t uFaces = bytes.word(52);
+        // numberOfMipmapLevels 0 asks the reader to build the chain; the file holds the top level only.
+        const std::uint32_t uLevels = bytes.word(56) ? bytes.word(56) : 1;
+        header.setMipMapCount(uLevels - 1);
+        header.setCubeMap(uFaces == 6);
+        header.setNumSurfaces(uFaces);
+
+        const std::uint32_t gl[5] = {bytes.word(16), bytes.word(20), bytes.word(24), bytes.word(28), bytes.word(32)};
+        const KTXFormat *pFormat = nullptr;
+        for (const KTXFormat &f : kKTXFormats)
+        {
+            if (matches(f, gl))
+            {
+                pFormat = &f;
+                break;
+            }
+        }
+        if (!pFormat)
+            throw YOLException("This KTX describes a format unknown to YOLTexLib.");
+        header.setPixelType(pFormat->eType);
+
+        // Every level takes at least its 4-byte imageSize: a larger level count cannot be in the file.
+        const std::uint64_t uDataStart = std::uint64_t(kHeaderBytes) + bytes.word(60);
+        if (!bytes.holds(uDataStart, std::uint64_t(uLevels) * 4))
             throw YOLException(kTooSmall);
-        for (unsigned int uFace = 0; uFace < uFaces; ++uFace) {
-            std::uint8_t* pDst = texels.getData() + pUtil->findStartMipDataOffset(header, uLevel, uFace);
-            for (std::uint64_t r = 0; r < level.uRows; ++r) {
-                std::memcpy(pDst, bytes.bytes(uOffset, level.uPaddedRow), level.uRowBytes);
-                pDst += level.uRowBytes;
-                uOffset += level.uPaddedRow;
+        const unsigned int uTotal = checkedTextureSize(header, kTooSmall);
+        if (!bytes.holds(uDataStart, std::uint64_t(uLevels) * 4 + uTotal)) // padded rows hold at least the texels
+            throw YOLException(kTooSmall);
+        CYOLTextureData texels(uTotal);
+
+        const YOLTextureUtilities *pUtil = YOLTextureUtilities::getPointer();
+        const unsigned int uBits = header.getBitsPerPixel();
+        std::uint64_t uOffset = uDataStart;
+        for (unsigned int uLevel = 0; uLevel < uLevels; ++uLevel)
+        {
+            uOffset += 4; // imageSize
+            const KTXLevel level(pFormat->eType, uBits, header.getWidth(), header.getHeight(), uLevel);
+            const unsigned int uLength = pUtil->GetMipDataLength(header, nullptr, uLevel, 0);
+            if (level.uRows * level.uRowBytes != uLength)
+                throw YOLException(kTooSmall);
+            for (unsigned int uFace = 0; uFace < uFaces; ++uFace)
+            {
+                std::uint8_t *pDst = texels.getData() + pUtil->findStartMipDataOffset(header, uLevel, uFace);
+                for (std::uint64_t r = 0; r < level.uRows; ++r)
+                {
+                    std::memcpy(pDst, bytes.bytes(uOffset, level.uPaddedRow), level.uRowBytes);
+                    pDst += level.uRowBytes;
+                    uOffset += level.uPaddedRow;
+                }
             }
         }
+        data = texels;
+        return uTotal;
     }
-    data = texels;
-    return uTotal;
-}
 
-unsigned int SaveKTX(const CYOLTextureHeader& header, const CYOLTextureData& data, const CYOLTString& path)
-{
-    const KTXFormat* pFormat = formatOfType(header.getPixelType());
-    if (!pFormat)
-        throw YOLException(kNotSupported);
-    if (header.isVolume())
-        throw YOLException("Volume textures not yet supported for KTX format.");
-    // Several surfaces are written only as a whole cube map, never cut to the first surface.
-    const unsigned int uFaces = header.isCubeMap() ? 6 : 1;
-    if (header.getNumSurfaces() != uFaces)
-        throw YOLException(kNotSupported);
-    if (std::uint64_t(header.getSurfaceSize()) * uFaces > data.getDataSize())
-        throw YOLException(kNothingWritten);
+    unsigned int SaveKTX(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path)
+    {
+        const KTXFormat *pFormat = formatOfType(header.getPixelType());
+        if (!pFormat)
+            throw YOLException(kNotSupported);
+        if (header.isVolume())
+            throw YOLException("Volume textures not yet supported for KTX format.");
+        // Several surfaces are written only as a whole cube map, never cut to the first surface.
+        const unsigned int uFaces = header.isCubeMap() ? 6 : 1;
+        if (header.getNumSurfaces() != uFaces)
+            throw YOLException(kNotSupported);
+        if (std::uint64_t(header.getSurfaceSize()) * uFaces > data.getDataSize())
+            throw YOLException(kNothingWritten);
 
-    const unsigned int uLevels = header.getMipMapCount() + 1;
-    std::uint8_t head[kHeaderBytes] = {};
-    std::memcpy(head, kIdentifier, sizeof(kIdentifier));
-    const std::uint32_t words[13] = {kEndianness,      pFormat->glType,       pFormat->glTypeSize,
-                                     pFormat->glFormat, pFormat->glInternalFormat, pFormat->glBaseInternalFormat,
-                                     header.getWidth(), header.getHeight(), 0, 0, uFaces, uLevels, 0};
-    for (unsigned int i = 0; i < 13; ++i)
-        putLE32(head + 12 + 4 * i, words[i]);
+        const unsigned int uLevels = header.getMipMapCount() + 1;
+        std::uint8_t head[kHeaderBytes] = {};
+        std::memcpy(head, kIdentifier, sizeof(kIdentifier));
+        const std::uint32_t words[13] = {kEndianness,
+                                         pFormat->glType,
+                                         pFormat->glTypeSize,
+                                         pFormat->glFormat,
+                                         pFormat->glInternalFormat,
+                                         pFormat->glBaseInternalFormat,
+                                         header.getWidth(),
+                                         header.getHeight(),
+                                         0,
+                                         0,
+                                         uFaces,
+                                         uLevels,
+                                         0};
+        for (unsigned int i = 0; i < 13; ++i)
+            putLE32(head + 12 + 4 * i, words[i]);
 
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file)
-        throw YOLException("Couldn't open file for writing.");
-    std::uint64_t uWritten = std::fwrite(head, 1, kHeaderBytes, file.get());
+        FilePtr file(std::fopen(path.c_str(), "wb"));
+        if (!file)
+            throw YOLException("Couldn't open file for writing.");
+        std::uint64_t uWritten = std::fwrite(head, 1, kHeaderBytes, file.get());
 
-    const YOLTextureUtilities* pUtil = YOLTextureUtilities::getPointer();
-    const unsigned int uBits = header.getBitsPerPixel();
-    const std::uint8_t kPadding[3] = {0, 0, 0};
-    for (unsigned int uLevel = 0; uLevel < uLevels; ++uLevel) {
-        const KTXLevel level(pFormat->eType, uBits, header.getWidth(), header.getHeight(), uLevel);
-        assert(level.uRows * level.uRowBytes == pUtil->GetMipDataLength(header, nullptr, uLevel, 0));
-        std::uint8_t imageSize[4];
-        putLE32(imageSize, static_cast<std::uint32_t>(level.uPaddedRow * level.uRows));
-        uWritten += std::fwrite(imageSize, 1, 4, file.get());
-        for (unsigned int uFace = 0; uFace < uFaces; ++uFace) {
-            const std::uint8_t* pSrc = data.getData() + pUtil->findStartMipDataOffset(header, uLevel, uFace);
-            for (std::uint64_t r = 0; r < level.uRows; ++r) {
-                uWritten += std::fwrite(pSrc, 1, level.uRowBytes, file.get());
-                uWritten += std::fwrite(kPadding, 1, level.uPaddedRow - level.uRowBytes, file.get());
-                pSrc += level.uRowBytes;
+        const YOLTextureUtilities *pUtil = YOLTextureUtilities::getPointer();
+        const unsigned int uBits = header.getBitsPerPixel();
+        const std::uint8_t kPadding[3] = {0, 0, 0};
+        for (unsigned int uLevel = 0; uLevel < uLevels; ++uLevel)
+        {
+            const KTXLevel level(pFormat->eType, uBits, header.getWidth(), header.getHeight(), uLevel);
+            assert(level.uRows * level.uRowBytes == pUtil->GetMipDataLength(header, nullptr, uLevel, 0));
+            std::uint8_t imageSize[4];
+            putLE32(imageSize, static_cast<std::uint32_t>(level.uPaddedRow * level.uRows));
+            uWritten += std::fwrite(imageSize, 1, 4, file.get());
+            for (unsigned int uFace = 0; uFace < uFaces; ++uFace)
+            {
+                const std::uint8_t *pSrc = data.getData() + pUtil->findStartMipDataOffset(header, uLevel, uFace);
+                for (std::uint64_t r = 0; r < level.uRows; ++r)
+                {
+                    uWritten += std::fwrite(pSrc, 1, level.uRowBytes, file.get());
+                    uWritten += std::fwrite(kPadding, 1, level.uPaddedRow - level.uRowBytes, file.get());
+                    pSrc += level.uRowBytes;
+                }
             }
         }
+        file.reset();
+        if (uWritten == 0)
+            throw YOLException(kNothingWritten);
+        return static_cast<unsigned int>(uWritten);
     }
-    file.reset();
-    if (uWritten == 0)
-        throw YOLException(kNothingWritten);
-    return static_cast<unsigned int>(uWritten);
-}
 
 } // namespace yoltexlib

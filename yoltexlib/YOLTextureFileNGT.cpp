@@ -4,73 +4,69 @@
 #include "YOLFileBytes.h"
 #include "YOLTextureFile.h"
 
-namespace yoltexlib {
-
-namespace {
-
-const char* const kSizeIncorrect = "NGT data size incorrect.";
-const unsigned int kHeaderBytes = 32;
-const std::uint32_t kGL_RGB_YOLTC4 = 0x8C00;
-const std::uint32_t kGL_RGBA_YOLTC4 = 0x8C02;
-const std::uint32_t kGL_TEXTURE_2D = 0x0DE1;
-
-} // namespace
-
-int LoadNGT(CYOLTextureHeader& header, CYOLTextureData& data, SafeArray<std::uint8_t>& file)
+namespace yoltexlib
 {
-    const CFileBytes bytes(file.data, file.count, kSizeIncorrect);
-    if (bytes.word(0) != 1)
-        throw YOLException("Unrecognised version of NGT.");
-    const std::uint32_t uFormat = bytes.word(20);
-    if (uFormat != kGL_RGB_YOLTC4 && uFormat != kGL_RGBA_YOLTC4)
-        throw YOLException("Format of NGT unrecognised.");
-    if (bytes.word(16) != 0 || bytes.word(28) != kGL_TEXTURE_2D)
-        throw YOLException("NGT type unrecognised.");
 
-    // A level count of 0 leaves no valid MIP count; the size check below refuses it.
-    const CYOLTextureHeader loaded(bytes.word(4), bytes.word(8), bytes.word(12) - 1, 1, false, false, false, false,
-                                   false, false, false, ePT_OGL_YOLTC4, 0.0f);
-    const std::uint32_t uDataSize = bytes.word(24);
-    if (bytes.word(12) == 0 || checkedTextureSize(loaded, kSizeIncorrect) != uDataSize)
-        throw YOLException(kSizeIncorrect);
-    CYOLTextureData texels(bytes.bytes(kHeaderBytes, uDataSize), uDataSize);
-    header = loaded;
-    data = texels;
-    return static_cast<int>(header.getOriginalVersionNumber());
-}
+    namespace
+    {
 
-unsigned int SaveNGT(const CYOLTextureHeader& header, const CYOLTextureData& data, const CYOLTString& path)
-{
-    if (header.getPixelType() != ePT_OGL_YOLTC4 && header.getPixelType() != ePT_YOLTC4)
-        throw YOLException("Format needs to be YOLTC 4bpp for NOKIA .NGT format.");
-    if (header.getNumSurfaces() != 1)
-        throw YOLException("Surface count needs to be 1 for NOKIA .NGT format.");
-    if (header.getWidth() != header.getHeight())
-        throw YOLException("Texture must be square for NGT format.");
-    if (header.hasAlpha())
-        throw YOLException("Only textures without an alpha channel may be used as NOKIA .ngt textures.");
+        const char *const kSizeIncorrect = "NGT data size incorrect.";
+        const unsigned int kHeaderBytes = 32;
+        const std::uint32_t kGL_RGB_YOLTC4 = 0x8C00;
+        const std::uint32_t kGL_RGBA_YOLTC4 = 0x8C02;
+        const std::uint32_t kGL_TEXTURE_2D = 0x0DE1;
 
-    const std::uint32_t words[8] = {1,
-                                    header.getWidth(),
-                                    header.getWidth(),
-                                    header.getMipMapCount() + 1,
-                                    0,
-                                    kGL_RGB_YOLTC4,
-                                    header.getSurfaceSize(),
-                                    kGL_TEXTURE_2D};
-    std::uint8_t head[kHeaderBytes];
-    for (unsigned int i = 0; i < 8; ++i)
-        putLE32(head + 4 * i, words[i]);
+    } // namespace
 
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file)
-        throw YOLException("Couldn't open file for writing.");
-    unsigned int uWritten = static_cast<unsigned int>(std::fwrite(head, 1, kHeaderBytes, file.get()));
-    uWritten += data.writeToFile(file.get());
-    file.reset();
-    if (uWritten == 0)
-        throw YOLException("No data was written to the file.");
-    return uWritten;
-}
+    int LoadNGT(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> &file)
+    {
+        const CFileBytes bytes(file.data, file.count, kSizeIncorrect);
+        if (bytes.word(0) != 1)
+            throw YOLException("Unrecognised version of NGT.");
+        const std::uint32_t uFormat = bytes.word(20);
+        if (uFormat != kGL_RGB_YOLTC4 && uFormat != kGL_RGBA_YOLTC4)
+            throw YOLException("Format of NGT unrecognised.");
+        if (bytes.word(16) != 0 || bytes.word(28) != kGL_TEXTURE_2D)
+            throw YOLException("NGT type unrecognised.");
+
+        // A level count of 0 leaves no valid MIP count; the size check below refuses it.
+        const CYOLTextureHeader loaded(bytes.word(4), bytes.word(8), bytes.word(12) - 1, 1, false, false, false, false,
+                                       false, false, false, ePT_OGL_YOLTC4, 0.0f);
+        const std::uint32_t uDataSize = bytes.word(24);
+        if (bytes.word(12) == 0 || checkedTextureSize(loaded, kSizeIncorrect) != uDataSize)
+            throw YOLException(kSizeIncorrect);
+        CYOLTextureData texels(bytes.bytes(kHeaderBytes, uDataSize), uDataSize);
+        header = loaded;
+        data = texels;
+        return static_cast<int>(header.getOriginalVersionNumber());
+    }
+
+    unsigned int SaveNGT(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path)
+    {
+        if (header.getPixelType() != ePT_OGL_YOLTC4 && header.getPixelType() != ePT_YOLTC4)
+            throw YOLException("Format needs to be YOLTC 4bpp for NOKIA .NGT format.");
+        if (header.getNumSurfaces() != 1)
+            throw YOLException("Surface count needs to be 1 for NOKIA .NGT format.");
+        if (header.getWidth() != header.getHeight())
+            throw YOLException("Texture must be square for NGT format.");
+        if (header.hasAlpha())
+            throw YOLException("Only textures without an alpha channel may be used as NOKIA .ngt textures.");
+
+        const std::uint32_t words[8] = {1, header.getWidth(), header.getWidth(),       header.getMipMapCount() + 1,
+                                        0, kGL_RGB_YOLTC4,    header.getSurfaceSize(), kGL_TEXTURE_2D};
+        std::uint8_t head[kHeaderBytes];
+        for (unsigned int i = 0; i < 8; ++i)
+            putLE32(head + 4 * i, words[i]);
+
+        FilePtr file(std::fopen(path.c_str(), "wb"));
+        if (!file)
+            throw YOLException("Couldn't open file for writing.");
+        unsigned int uWritten = static_cast<unsigned int>(std::fwrite(head, 1, kHeaderBytes, file.get()));
+        uWritten += data.writeToFile(file.get());
+        file.reset();
+        if (uWritten == 0)
+            throw YOLException("No data was written to the file.");
+        return uWritten;
+    }
 
 } // namespace yoltexlib

@@ -3,83 +3,88 @@
 
 #include "TextureWalk.h"
 
-namespace yoltexlib {
-
-void YOLTextureUtilities::FlipVertical(CYOLTextureHeader& header, CYOLTextureData& data, int iSurface, bool bAllLevels)
+namespace yoltexlib
 {
-    walkLevels(header, data, iSurface, bAllLevels, "Cannot vertically flip texture of non-standard pixel type.",
-               [](auto* p, unsigned int w, unsigned int h, unsigned int) { yoltexlib::FlipVertical(p, w, h); });
-}
 
-void YOLTextureUtilities::FlipHorizontal(CYOLTextureHeader& header, CYOLTextureData& data, int iSurface,
-                                         bool bAllLevels)
-{
-    walkLevels(header, data, iSurface, bAllLevels, "Cannot horizontally flip texture of non-standard pixel type.",
-               [](auto* p, unsigned int w, unsigned int h, unsigned int) { yoltexlib::FlipHorizontal(p, w, h); });
-}
+    void YOLTextureUtilities::FlipVertical(CYOLTextureHeader &header, CYOLTextureData &data, int iSurface,
+                                           bool bAllLevels)
+    {
+        walkLevels(header, data, iSurface, bAllLevels, "Cannot vertically flip texture of non-standard pixel type.",
+                   [](auto *p, unsigned int w, unsigned int h, unsigned int) { yoltexlib::FlipVertical(p, w, h); });
+    }
 
-namespace {
+    void YOLTextureUtilities::FlipHorizontal(CYOLTextureHeader &header, CYOLTextureData &data, int iSurface,
+                                             bool bAllLevels)
+    {
+        walkLevels(header, data, iSurface, bAllLevels, "Cannot horizontally flip texture of non-standard pixel type.",
+                   [](auto *p, unsigned int w, unsigned int h, unsigned int) { yoltexlib::FlipHorizontal(p, w, h); });
+    }
 
-const char* const kRotateNonStandard = "Cannot rotate texture of non-standard pixel type.";
+    namespace
+    {
 
-// Turning one surface of a non-square texture would give it sides that differ from the other surfaces'.
-void checkRotation(const CYOLTextureHeader& header, int iSurface)
-{
-    if (iSurface >= 0 && header.getNumSurfaces() > 1 && header.getWidth() != header.getHeight())
-        throw YOLException("Cannot rotate a single surface of a non-square texture with several surfaces.");
-}
+        const char *const kRotateNonStandard = "Cannot rotate texture of non-standard pixel type.";
 
-void swapSides(CYOLTextureHeader& header)
-{
-    const unsigned int w = header.getWidth();
-    header.setWidth(header.getHeight());
-    header.setHeight(w);
-}
+        // Turning one surface of a non-square texture would give it sides that differ from the other surfaces'.
+        void checkRotation(const CYOLTextureHeader &header, int iSurface)
+        {
+            if (iSurface >= 0 && header.getNumSurfaces() > 1 && header.getWidth() != header.getHeight())
+                throw YOLException("Cannot rotate a single surface of a non-square texture with several surfaces.");
+        }
 
-} // namespace
+        void swapSides(CYOLTextureHeader &header)
+        {
+            const unsigned int w = header.getWidth();
+            header.setWidth(header.getHeight());
+            header.setHeight(w);
+        }
 
-void YOLTextureUtilities::RotateClockwise(CYOLTextureHeader& header, CYOLTextureData& data, int iSurface,
-                                          bool bAllLevels)
-{
-    checkRotation(header, iSurface);
-    walkLevels(header, data, iSurface, bAllLevels, kRotateNonStandard,
-               [](auto* p, unsigned int w, unsigned int h, unsigned int) { yoltexlib::RotateClockwise(p, w, h); });
-    swapSides(header);
-}
+    } // namespace
 
-void YOLTextureUtilities::RotateAntiClockwise(CYOLTextureHeader& header, CYOLTextureData& data, int iSurface,
+    void YOLTextureUtilities::RotateClockwise(CYOLTextureHeader &header, CYOLTextureData &data, int iSurface,
                                               bool bAllLevels)
-{
-    checkRotation(header, iSurface);
-    walkLevels(header, data, iSurface, bAllLevels, kRotateNonStandard, [](auto* p, unsigned int w, unsigned int h,
-                                                                          unsigned int) {
-        yoltexlib::RotateAntiClockwise(p, w, h);
-    });
-    swapSides(header);
-}
+    {
+        checkRotation(header, iSurface);
+        walkLevels(header, data, iSurface, bAllLevels, kRotateNonStandard,
+                   [](auto *p, unsigned int w, unsigned int h, unsigned int) { yoltexlib::RotateClockwise(p, w, h); });
+        swapSides(header);
+    }
 
-void CYOLTextureData::ClearChannel(const CYOLTextureHeader& header, unsigned int uChannel)
-{
-    const std::size_t total = std::min<std::size_t>(header.getTotalTextureSize(), getDataSize());
-    withChannelType(header.getPrecMode(), [&](auto* tag) {
-        using P = std::remove_pointer_t<decltype(tag)>;
-        using T = ChannelOf<P>;
-        yoltexlib::ClearChannel<T>(uChannel, ChannelTraits<T>::full(), reinterpret_cast<P*>(getData()),
-                                   static_cast<unsigned int>(total / sizeof(P)));
-    });
-}
+    void YOLTextureUtilities::RotateAntiClockwise(CYOLTextureHeader &header, CYOLTextureData &data, int iSurface,
+                                                  bool bAllLevels)
+    {
+        checkRotation(header, iSurface);
+        walkLevels(header, data, iSurface, bAllLevels, kRotateNonStandard,
+                   [](auto *p, unsigned int w, unsigned int h, unsigned int)
+                   { yoltexlib::RotateAntiClockwise(p, w, h); });
+        swapSides(header);
+    }
 
-void CYOLTextureData::maxRGBToAlpha(unsigned int uSurface, const CYOLTextureHeader& header,
-                                    const CYOLTextureData& source)
-{
-    const std::size_t texels = header.getSurfaceSizeInPixels();
-    if (source.getDataSize() < texels * sizeof(Pixel<uint8>) ||
-        getDataSize() < (uSurface + std::size_t(1)) * texels * sizeof(Pixel<uint8>))
-        throw YOLException("Texture data is smaller than its header describes.");
-    const Pixel<uint8>* src = reinterpret_cast<const Pixel<uint8>*>(source.getData());
-    Pixel<uint8>* dst = reinterpret_cast<Pixel<uint8>*>(getData()) + uSurface * texels;
-    for (std::size_t i = 0; i < texels; ++i)
-        dst[i][3] = std::max({src[i][0], src[i][1], src[i][2]});
-}
+    void CYOLTextureData::ClearChannel(const CYOLTextureHeader &header, unsigned int uChannel)
+    {
+        const std::size_t total = std::min<std::size_t>(header.getTotalTextureSize(), getDataSize());
+        withChannelType(header.getPrecMode(),
+                        [&](auto *tag)
+                        {
+                            using P = std::remove_pointer_t<decltype(tag)>;
+                            using T = ChannelOf<P>;
+                            yoltexlib::ClearChannel<T>(uChannel, ChannelTraits<T>::full(),
+                                                       reinterpret_cast<P *>(getData()),
+                                                       static_cast<unsigned int>(total / sizeof(P)));
+                        });
+    }
+
+    void CYOLTextureData::maxRGBToAlpha(unsigned int uSurface, const CYOLTextureHeader &header,
+                                        const CYOLTextureData &source)
+    {
+        const std::size_t texels = header.getSurfaceSizeInPixels();
+        if (source.getDataSize() < texels * sizeof(Pixel<uint8>) ||
+            getDataSize() < (uSurface + std::size_t(1)) * texels * sizeof(Pixel<uint8>))
+            throw YOLException("Texture data is smaller than its header describes.");
+        const Pixel<uint8> *src = reinterpret_cast<const Pixel<uint8> *>(source.getData());
+        Pixel<uint8> *dst = reinterpret_cast<Pixel<uint8> *>(getData()) + uSurface * texels;
+        for (std::size_t i = 0; i < texels; ++i)
+            dst[i][3] = std::max({src[i][0], src[i][1], src[i][2]});
+    }
 
 } // namespace yoltexlib

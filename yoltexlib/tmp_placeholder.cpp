@@ -1,1 +1,4 @@
-int yt_tmp(){return 0;}
+int yt_tmp()
+{
+    return 0;
+}

@@ -45,7 +45,7 @@ namespace
             vertices.push_back(v);
             return static_cast<uint16_t>(vertices.size() - 1);
         }
-        void Triangle(uint16_t a, uint16_t b, uint16_t c) { indices.insert(indices.end(), { a, b, c }); }
+        void Triangle(uint16_t a, uint16_t b, uint16_t c) { indices.insert(indices.end(), {a, b, c}); }
         int TriangleCount() const { return static_cast<int>(indices.size() / 3); }
     };
 
@@ -56,21 +56,23 @@ namespace
         std::vector<SVertex> vertices;
         int nNewVertices = -1;
         bool bNewVerticesNull = false;
-        std::vector<std::vector<int>> palettes;   // bones of each batch, as many as its count
+        std::vector<std::vector<int>> palettes; // bones of each batch, as many as its count
         std::vector<int> offsets;
         int nBoneMax = -1;
         bool bTablesNull = false;
     };
 
-    SResult Batch(const SMesh &mesh, int nLimit, int nBonesPerVertex, EYOLTDataType eIndexType = EYOLTDataTypeUnsignedByte)
+    SResult Batch(const SMesh &mesh, int nLimit, int nBonesPerVertex,
+                  EYOLTDataType eIndexType = EYOLTDataTypeUnsignedByte)
     {
         SResult r;
         r.indices = mesh.indices;
         CYOLTBoneBatches batches;
-        std::memset(&batches, 0xAB, sizeof batches);   // Create must clear whatever was there
+        std::memset(&batches, 0xAB, sizeof batches); // Create must clear whatever was there
         int nNew = -7;
         unsigned char *pNew = reinterpret_cast<unsigned char *>(&batches);
-        const int nIndexOffset = eIndexType == EYOLTDataTypeFloat ? offsetof(SVertex, afBones) : offsetof(SVertex, abBones);
+        const int nIndexOffset =
+            eIndexType == EYOLTDataTypeFloat ? offsetof(SVertex, afBones) : offsetof(SVertex, abBones);
         r.nResult = batches.Create(&nNew, &pNew, r.indices.data(), static_cast<int>(mesh.vertices.size()),
                                    reinterpret_cast<const unsigned char *>(mesh.vertices.data()), sizeof(SVertex),
                                    offsetof(SVertex, afWeights), EYOLTDataTypeFloat, nIndexOffset, eIndexType,
@@ -83,7 +85,8 @@ namespace
             std::memcpy(r.vertices.data(), pNew, nNew * sizeof(SVertex));
         }
         r.nBoneMax = batches.nBatchBoneMax;
-        r.bTablesNull = !batches.pnBatches && !batches.pnBatchBoneCnt && !batches.pnBatchOffset && batches.nBatchCnt == 0;
+        r.bTablesNull =
+            !batches.pnBatches && !batches.pnBatchBoneCnt && !batches.pnBatchOffset && batches.nBatchCnt == 0;
         for (int b = 0; b < batches.nBatchCnt; ++b)
         {
             const int32_t *p = batches.pnBatches + b * batches.nBatchBoneMax;
@@ -147,7 +150,7 @@ namespace
             }
         }
         for (size_t i = 0; i < mesh.indices.size(); i += 3)
-            before.push_back({ mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2] });
+            before.push_back({mesh.indices[i], mesh.indices[i + 1], mesh.indices[i + 2]});
         std::sort(before.begin(), before.end());
         std::sort(after.begin(), after.end());
         EXPECT_EQ(after, before);
@@ -159,16 +162,16 @@ namespace
     SMesh TwoPaletteMesh(int nShared, int nExtra)
     {
         SMesh m;
-        const uint16_t b1 = m.Vertex({ { 1, 1.0f } }), b2 = m.Vertex({ { 2, 1.0f } });
-        const uint16_t b3 = m.Vertex({ { 3, 1.0f } }), b4 = m.Vertex({ { 4, 1.0f } });
+        const uint16_t b1 = m.Vertex({{1, 1.0f}}), b2 = m.Vertex({{2, 1.0f}});
+        const uint16_t b3 = m.Vertex({{3, 1.0f}}), b4 = m.Vertex({{4, 1.0f}});
         for (int i = 0; i < nShared; ++i)
         {
-            const uint16_t v = m.Vertex({ { 0, 1.0f } });
+            const uint16_t v = m.Vertex({{0, 1.0f}});
             m.Triangle(v, b1, b2);
             m.Triangle(b3, b4, v);
         }
         for (int i = 0; i < nExtra; ++i)
-            m.Triangle(4 + i % nShared, b1, m.Vertex({ { 2, 1.0f } }));
+            m.Triangle(4 + i % nShared, b1, m.Vertex({{2, 1.0f}}));
         return m;
     }
 }
@@ -176,25 +179,25 @@ namespace
 TEST(BoneBatches, one_batch_in_first_use_order_without_copies)
 {
     SMesh m;
-    const uint16_t v0 = m.Vertex({ { 7, 1.0f } });
-    const uint16_t v1 = m.Vertex({ { 5, 1.0f } });
-    const uint16_t v2 = m.Vertex({ { 9, 0.5f }, { 7, 0.5f } });
-    const uint16_t v3 = m.Vertex({ { 5, 0.25f }, { 9, 0.75f } });
+    const uint16_t v0 = m.Vertex({{7, 1.0f}});
+    const uint16_t v1 = m.Vertex({{5, 1.0f}});
+    const uint16_t v2 = m.Vertex({{9, 0.5f}, {7, 0.5f}});
+    const uint16_t v3 = m.Vertex({{5, 0.25f}, {9, 0.75f}});
     m.Triangle(v2, v0, v1);
     m.Triangle(v2, v1, v3);
 
     const SResult r = Batch(m, 8, 2);
     ASSERT_EQ(r.nResult, 0);
-    EXPECT_EQ(r.palettes, std::vector<std::vector<int>>({ { 9, 7, 5 } }));
-    EXPECT_EQ(r.offsets, std::vector<int>({ 0 }));
+    EXPECT_EQ(r.palettes, std::vector<std::vector<int>>({{9, 7, 5}}));
+    EXPECT_EQ(r.offsets, std::vector<int>({0}));
     EXPECT_EQ(r.nBoneMax, 8);
     EXPECT_EQ(r.nNewVertices, 4);
-    EXPECT_EQ(Ids(r), std::vector<int>({ 2, 0, 1, 3 }));
-    EXPECT_EQ(r.indices, std::vector<uint16_t>({ 0, 1, 2, 0, 2, 3 }));
-    EXPECT_EQ(ByteBones(r.vertices[0], 2), std::vector<int>({ 0, 1 }));
-    EXPECT_EQ(ByteBones(r.vertices[1], 2), std::vector<int>({ 1, 0 }));
-    EXPECT_EQ(ByteBones(r.vertices[2], 2), std::vector<int>({ 2, 0 }));
-    EXPECT_EQ(ByteBones(r.vertices[3], 2), std::vector<int>({ 2, 0 }));
+    EXPECT_EQ(Ids(r), std::vector<int>({2, 0, 1, 3}));
+    EXPECT_EQ(r.indices, std::vector<uint16_t>({0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(ByteBones(r.vertices[0], 2), std::vector<int>({0, 1}));
+    EXPECT_EQ(ByteBones(r.vertices[1], 2), std::vector<int>({1, 0}));
+    EXPECT_EQ(ByteBones(r.vertices[2], 2), std::vector<int>({2, 0}));
+    EXPECT_EQ(ByteBones(r.vertices[3], 2), std::vector<int>({2, 0}));
     ExpectFaithful(m, r, 8, 2);
 }
 
@@ -204,25 +207,28 @@ TEST(BoneBatches, bone_sets_are_replaced_merged_and_assigned_in_list_order)
     {
         const char *name;
         int nLimit;
-        std::vector<std::vector<int>> triangleBones;   // bones of each triangle's three corners
+        std::vector<std::vector<int>> triangleBones; // bones of each triangle's three corners
         std::vector<std::vector<int>> palettes;
         std::vector<int> offsets;
-        std::vector<int> order;                        // input triangle of each output triangle
+        std::vector<int> order; // input triangle of each output triangle
     } cases[] = {
-        { "subset_replaced", 8, { { 1, 2, 2 }, { 1, 2, 3 } }, { { 1, 2, 3 } }, { 0 }, { 0, 1 } },
-        { "covered_set_not_merged", 4, { { 0, 1, 2 }, { 3, 4, 5 }, { 0, 1, 1 } },
-          { { 0, 1, 2 }, { 3, 4, 5 } }, { 0, 2 }, { 0, 2, 1 } },
-        { "fewest_missing_merged_first", 5, { { 0, 1, 2 }, { 3, 4, 5 }, { 0, 6, 6 }, { 7, 8, 8 } },
-          { { 0, 1, 2, 6 }, { 3, 4, 5, 7, 8 } }, { 0, 2 }, { 0, 2, 1, 3 } },
+        {"subset_replaced", 8, {{1, 2, 2}, {1, 2, 3}}, {{1, 2, 3}}, {0}, {0, 1}},
+        {"covered_set_not_merged", 4, {{0, 1, 2}, {3, 4, 5}, {0, 1, 1}}, {{0, 1, 2}, {3, 4, 5}}, {0, 2}, {0, 2, 1}},
+        {"fewest_missing_merged_first",
+         5,
+         {{0, 1, 2}, {3, 4, 5}, {0, 6, 6}, {7, 8, 8}},
+         {{0, 1, 2, 6}, {3, 4, 5, 7, 8}},
+         {0, 2},
+         {0, 2, 1, 3}},
     };
     for (const auto &c : cases)
     {
         SMesh m;
         for (const auto &bones : c.triangleBones)
         {
-            const uint16_t a = m.Vertex({ { bones[0], 1.0f } });
-            const uint16_t b = m.Vertex({ { bones[1], 1.0f } });
-            const uint16_t d = m.Vertex({ { bones[2], 1.0f } });
+            const uint16_t a = m.Vertex({{bones[0], 1.0f}});
+            const uint16_t b = m.Vertex({{bones[1], 1.0f}});
+            const uint16_t d = m.Vertex({{bones[2], 1.0f}});
             m.Triangle(a, b, d);
         }
         const SResult r = Batch(m, c.nLimit, 1);
@@ -240,15 +246,15 @@ TEST(BoneBatches, bone_sets_are_replaced_merged_and_assigned_in_list_order)
 TEST(BoneBatches, vertex_is_copied_once_per_distinct_palette_position)
 {
     SMesh m = TwoPaletteMesh(1, 0);
-    m.Triangle(4, 0, 1);   // the shared vertex 4 again with bones 1 and 2: first batch
-    m.Triangle(3, 2, 4);   // and with bones 4 and 3: second batch
+    m.Triangle(4, 0, 1); // the shared vertex 4 again with bones 1 and 2: first batch
+    m.Triangle(3, 2, 4); // and with bones 4 and 3: second batch
     const SResult r = Batch(m, 4, 1);
     ASSERT_EQ(r.nResult, 0);
-    EXPECT_EQ(r.palettes, std::vector<std::vector<int>>({ { 0, 1, 2 }, { 3, 4, 0 } }));
-    EXPECT_EQ(Ids(r), std::vector<int>({ 4, 0, 1, 2, 3, 4 }));
+    EXPECT_EQ(r.palettes, std::vector<std::vector<int>>({{0, 1, 2}, {3, 4, 0}}));
+    EXPECT_EQ(Ids(r), std::vector<int>({4, 0, 1, 2, 3, 4}));
     EXPECT_EQ(r.vertices[0].abBones[0], 0);
     EXPECT_EQ(r.vertices[5].abBones[0], 2);
-    EXPECT_EQ(r.indices, std::vector<uint16_t>({ 0, 1, 2, 0, 1, 2, 3, 4, 5, 4, 3, 5 }));
+    EXPECT_EQ(r.indices, std::vector<uint16_t>({0, 1, 2, 0, 1, 2, 3, 4, 5, 4, 3, 5}));
     ExpectFaithful(m, r, 4, 1);
 }
 
@@ -256,15 +262,15 @@ TEST(BoneBatches, zero_weights_and_components_past_the_count_are_ignored)
 {
     SMesh m;
     // Weight 0 on bone 200; components 3 and 4 carry weights but lie past the count.
-    const uint16_t a = m.Vertex({ { 6, 1.0f }, { 200, 0.0f }, { 50, 1.0f }, { 60, 1.0f } });
-    const uint16_t b = m.Vertex({ { 8, 1.0f }, { 6, 1.0f }, { 51, 1.0f }, { 61, 1.0f } });
-    const uint16_t c = m.Vertex({ { 6, 1.0f } });
+    const uint16_t a = m.Vertex({{6, 1.0f}, {200, 0.0f}, {50, 1.0f}, {60, 1.0f}});
+    const uint16_t b = m.Vertex({{8, 1.0f}, {6, 1.0f}, {51, 1.0f}, {61, 1.0f}});
+    const uint16_t c = m.Vertex({{6, 1.0f}});
     m.Triangle(a, b, c);
     const SResult r = Batch(m, 2, 2);
     ASSERT_EQ(r.nResult, 0);
-    EXPECT_EQ(r.palettes, std::vector<std::vector<int>>({ { 6, 8 } }));
-    EXPECT_EQ(ByteBones(r.vertices[0], 4), std::vector<int>({ 0, 0, 50, 60 }));
-    EXPECT_EQ(ByteBones(r.vertices[1], 4), std::vector<int>({ 1, 0, 51, 61 }));
+    EXPECT_EQ(r.palettes, std::vector<std::vector<int>>({{6, 8}}));
+    EXPECT_EQ(ByteBones(r.vertices[0], 4), std::vector<int>({0, 0, 50, 60}));
+    EXPECT_EQ(ByteBones(r.vertices[1], 4), std::vector<int>({1, 0, 51, 61}));
     ExpectFaithful(m, r, 2, 2);
 }
 
@@ -278,9 +284,9 @@ TEST(BoneBatches, skinned_cylinder_with_more_bones_than_the_limit)
         {
             const float t = static_cast<float>(s) / nSegments;
             if (r < nRings)
-                m.Vertex({ { r, 1.0f - t }, { r + 1, t } });
+                m.Vertex({{r, 1.0f - t}, {r + 1, t}});
             else
-                m.Vertex({ { r, 1.0f }, { 0, 0.0f } });
+                m.Vertex({{r, 1.0f}, {0, 0.0f}});
         }
     }
     for (int r = 0; r < nRings; ++r)
@@ -293,9 +299,9 @@ TEST(BoneBatches, skinned_cylinder_with_more_bones_than_the_limit)
             m.Triangle(b, static_cast<uint16_t>(b + nSegments), static_cast<uint16_t>(a + nSegments));
         }
     }
-    for (int nLimit : { 3, 4, 8 })
+    for (int nLimit : {3, 4, 8})
     {
-        for (EYOLTDataType eType : { EYOLTDataTypeUnsignedByte, EYOLTDataTypeUBYTE4, EYOLTDataTypeFloat })
+        for (EYOLTDataType eType : {EYOLTDataTypeUnsignedByte, EYOLTDataTypeUBYTE4, EYOLTDataTypeFloat})
         {
             SResult r = Batch(m, nLimit, 2, eType);
             ASSERT_EQ(r.nResult, 0);
@@ -316,19 +322,19 @@ TEST(BoneBatches, failures_leave_the_index_list_and_clear_the_tables)
     SMesh nineBones;
     for (int t = 0; t < 3; ++t)
     {
-        const uint16_t a = nineBones.Vertex({ { 3 * t, 1.0f } });
-        const uint16_t b = nineBones.Vertex({ { 3 * t + 1, 1.0f } });
-        const uint16_t c = nineBones.Vertex({ { 3 * t + 2, 1.0f } });
+        const uint16_t a = nineBones.Vertex({{3 * t, 1.0f}});
+        const uint16_t b = nineBones.Vertex({{3 * t + 1, 1.0f}});
+        const uint16_t c = nineBones.Vertex({{3 * t + 2, 1.0f}});
         nineBones.Triangle(a, b, c);
     }
     // One triangle naming all nine bones.
     SMesh oneTriangle;
-    const uint16_t a = oneTriangle.Vertex({ { 0, 1.0f }, { 1, 1.0f }, { 2, 1.0f } });
-    const uint16_t b = oneTriangle.Vertex({ { 3, 1.0f }, { 4, 1.0f }, { 5, 1.0f } });
-    const uint16_t c = oneTriangle.Vertex({ { 6, 1.0f }, { 7, 1.0f }, { 8, 1.0f } });
+    const uint16_t a = oneTriangle.Vertex({{0, 1.0f}, {1, 1.0f}, {2, 1.0f}});
+    const uint16_t b = oneTriangle.Vertex({{3, 1.0f}, {4, 1.0f}, {5, 1.0f}});
+    const uint16_t c = oneTriangle.Vertex({{6, 1.0f}, {7, 1.0f}, {8, 1.0f}});
     oneTriangle.Triangle(a, b, c);
     SMesh negative;
-    negative.Triangle(negative.Vertex({ { -1, 1.0f } }), negative.Vertex({ { 1, 1.0f } }), negative.Vertex({ { 2, 1.0f } }));
+    negative.Triangle(negative.Vertex({{-1, 1.0f}}), negative.Vertex({{1, 1.0f}}), negative.Vertex({{2, 1.0f}}));
     SMesh badIndex = nineBones;
     badIndex.indices[4] = static_cast<uint16_t>(badIndex.vertices.size());
 
@@ -339,12 +345,12 @@ TEST(BoneBatches, failures_leave_the_index_list_and_clear_the_tables)
         int nLimit, nBonesPerVertex;
         EYOLTDataType eIndexType;
     } cases[] = {
-        { "nine_bones_limit_eight", oneTriangle, 8, 3, EYOLTDataTypeUnsignedByte },
-        { "bones_per_vertex_0", nineBones, 8, 0, EYOLTDataTypeUnsignedByte },
-        { "bones_per_vertex_5", nineBones, 8, 5, EYOLTDataTypeUnsignedByte },
-        { "negative_bone", negative, 8, 1, EYOLTDataTypeFloat },
-        { "index_past_vertices", badIndex, 8, 1, EYOLTDataTypeUnsignedByte },
-        { "limit_0", nineBones, 0, 1, EYOLTDataTypeUnsignedByte },
+        {"nine_bones_limit_eight", oneTriangle, 8, 3, EYOLTDataTypeUnsignedByte},
+        {"bones_per_vertex_0", nineBones, 8, 0, EYOLTDataTypeUnsignedByte},
+        {"bones_per_vertex_5", nineBones, 8, 5, EYOLTDataTypeUnsignedByte},
+        {"negative_bone", negative, 8, 1, EYOLTDataTypeFloat},
+        {"index_past_vertices", badIndex, 8, 1, EYOLTDataTypeUnsignedByte},
+        {"limit_0", nineBones, 0, 1, EYOLTDataTypeUnsignedByte},
     };
     for (const auto &f : cases)
     {
@@ -358,8 +364,8 @@ TEST(BoneBatches, failures_leave_the_index_list_and_clear_the_tables)
     }
     // A weight of 0 makes a negative bone harmless.
     SMesh zeroWeight;
-    zeroWeight.Triangle(zeroWeight.Vertex({ { 1, 1.0f }, { -1, 0.0f } }), zeroWeight.Vertex({ { 1, 1.0f } }),
-                        zeroWeight.Vertex({ { 2, 1.0f } }));
+    zeroWeight.Triangle(zeroWeight.Vertex({{1, 1.0f}, {-1, 0.0f}}), zeroWeight.Vertex({{1, 1.0f}}),
+                        zeroWeight.Vertex({{2, 1.0f}}));
     EXPECT_EQ(Batch(zeroWeight, 8, 2, EYOLTDataTypeFloat).nResult, 0);
 }
 

@@ -7,22 +7,22 @@
 
 namespace
 {
-struct Expected
-{
-    const char *name;  // null: no name
-    const char *value; // null: no value
-};
+    struct Expected
+    {
+        const char *name;  // null: no name
+        const char *value; // null: no value
+    };
 
-struct Case
-{
-    std::vector<const char *> args;
-    std::vector<Expected> options;
-};
+    struct Case
+    {
+        std::vector<const char *> args;
+        std::vector<Expected> options;
+    };
 
-std::string show(const char *psz)
-{
-    return psz ? "\"" + std::string(psz) + "\"" : "null";
-}
+    std::string show(const char *psz)
+    {
+        return psz ? "\"" + std::string(psz) + "\"" : "null";
+    }
 } // namespace
 
 TEST(CommandLine, splits_arguments_into_name_value_options)
@@ -33,7 +33,8 @@ TEST(CommandLine, splits_arguments_into_name_value_options)
         {{"conv", "-i=\"my file.dae\""}, {{"conv", nullptr}, {"-i", "my file.dae"}}},
         {{"x\"a b\"y=\"c=d\""}, {{"xa by", "c=d"}}},
         // The shell already removed the quotes: the argument still stays one option.
-        {{"conv", "-i=my scene.dae", "-o=out\tfile.mek"}, {{"conv", nullptr}, {"-i", "my scene.dae"}, {"-o", "out\tfile.mek"}}},
+        {{"conv", "-i=my scene.dae", "-o=out\tfile.mek"},
+         {{"conv", nullptr}, {"-i", "my scene.dae"}, {"-o", "out\tfile.mek"}}},
         {{"my scene.dae", "my opt=a b=c", "=a b"}, {{"my scene.dae", nullptr}, {"my opt", "a b=c"}, {nullptr, "a b"}}},
         {{"=x"}, {{nullptr, "x"}}},
         {{"-ignore-tovan"}, {{"-ignore-tovan", nullptr}}},

@@ -10,66 +10,66 @@
 
 namespace
 {
-const float kPi = 3.14159265358979f;
+    const float kPi = 3.14159265358979f;
 
-YOLTMATRIXf matrix(std::initializer_list<float> values)
-{
-    YOLTMATRIXf m;
-    int i = 0;
-    for (float v : values)
-        m.f[i++] = v;
-    return m;
-}
+    YOLTMATRIXf matrix(std::initializer_list<float> values)
+    {
+        YOLTMATRIXf m;
+        int i = 0;
+        for (float v : values)
+            m.f[i++] = v;
+        return m;
+    }
 
-void expectNear(const YOLTMATRIXf &actual, const YOLTMATRIXf &expected, float tolerance)
-{
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(actual.f[i], expected.f[i], tolerance) << "element " << i;
-}
+    void expectNear(const YOLTMATRIXf &actual, const YOLTMATRIXf &expected, float tolerance)
+    {
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(actual.f[i], expected.f[i], tolerance) << "element " << i;
+    }
 
-// Exact equality, element by element (so -0 equals 0).
-void expectSame(const YOLTMATRIXf &a, const YOLTMATRIXf &b)
-{
-    for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(a.f[i], b.f[i]) << "element " << i;
-}
+    // Exact equality, element by element (so -0 equals 0).
+    void expectSame(const YOLTMATRIXf &a, const YOLTMATRIXf &b)
+    {
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(a.f[i], b.f[i]) << "element " << i;
+    }
 
-// p' = p x M for the row vector (x, y, z, 1).
-YOLTVECTOR3f transform(const YOLTVECTOR3f &p, const YOLTMATRIXf &m)
-{
-    return {p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
-            p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]};
-}
+    // p' = p x M for the row vector (x, y, z, 1).
+    YOLTVECTOR3f transform(const YOLTVECTOR3f &p, const YOLTMATRIXf &m)
+    {
+        return {p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
+                p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]};
+    }
 
-// Random affine matrices: scale, rotations about all axes, translation.
-YOLTMATRIXf randomAffine(std::mt19937 &rng)
-{
-    std::uniform_real_distribution<float> angle(-kPi, kPi), scale(0.2f, 3.0f), offset(-50.0f, 50.0f);
-    YOLTMATRIXf m, r;
-    YOLTMatrixScalingF(m, scale(rng), scale(rng), scale(rng));
-    YOLTMatrixRotationXF(r, angle(rng));
-    YOLTMatrixMultiplyF(m, m, r);
-    YOLTMatrixRotationYF(r, angle(rng));
-    YOLTMatrixMultiplyF(m, m, r);
-    YOLTMatrixRotationZF(r, angle(rng));
-    YOLTMatrixMultiplyF(m, m, r);
-    YOLTMatrixTranslationF(r, offset(rng), offset(rng), offset(rng));
-    YOLTMatrixMultiplyF(m, m, r);
-    return m;
-}
+    // Random affine matrices: scale, rotations about all axes, translation.
+    YOLTMATRIXf randomAffine(std::mt19937 &rng)
+    {
+        std::uniform_real_distribution<float> angle(-kPi, kPi), scale(0.2f, 3.0f), offset(-50.0f, 50.0f);
+        YOLTMATRIXf m, r;
+        YOLTMatrixScalingF(m, scale(rng), scale(rng), scale(rng));
+        YOLTMatrixRotationXF(r, angle(rng));
+        YOLTMatrixMultiplyF(m, m, r);
+        YOLTMatrixRotationYF(r, angle(rng));
+        YOLTMatrixMultiplyF(m, m, r);
+        YOLTMatrixRotationZF(r, angle(rng));
+        YOLTMatrixMultiplyF(m, m, r);
+        YOLTMatrixTranslationF(r, offset(rng), offset(rng), offset(rng));
+        YOLTMatrixMultiplyF(m, m, r);
+        return m;
+    }
 
-YOLTQUATERNIONf quat(float x, float y, float z, float w)
-{
-    return {x, y, z, w};
-}
+    YOLTQUATERNIONf quat(float x, float y, float z, float w)
+    {
+        return {x, y, z, w};
+    }
 
-void expectNear(const YOLTQUATERNIONf &a, const YOLTQUATERNIONf &b, float tolerance = 1e-6f)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-    EXPECT_NEAR(a.w, b.w, tolerance);
-}
+    void expectNear(const YOLTQUATERNIONf &a, const YOLTQUATERNIONf &b, float tolerance = 1e-6f)
+    {
+        EXPECT_NEAR(a.x, b.x, tolerance);
+        EXPECT_NEAR(a.y, b.y, tolerance);
+        EXPECT_NEAR(a.z, b.z, tolerance);
+        EXPECT_NEAR(a.w, b.w, tolerance);
+    }
 } // namespace
 
 TEST(Matrix, elementary_matrices_follow_the_row_vector_convention)
@@ -269,7 +269,8 @@ TEST(Matrix, linear_solver_matches_a_double_precision_reference)
                 YOLTMatrixLinearEqSolveF(result.data(), pointers.data(), n);
             for (int j = 0; j < n; ++j)
                 // No magnitude pivoting: allow some single-precision error growth.
-                EXPECT_NEAR(result[j], x[j], 1e-3 * (1.0 + std::fabs(x[j]))) << "n " << n << " trial " << trial << " variable " << j;
+                EXPECT_NEAR(result[j], x[j], 1e-3 * (1.0 + std::fabs(x[j])))
+                    << "n " << n << " trial " << trial << " variable " << j;
         }
     }
 }

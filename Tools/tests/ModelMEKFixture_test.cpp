@@ -11,61 +11,62 @@
 
 #include <unistd.h>
 
-namespace {
-
-template <typename T>
-T* Alloc(size_t n)
+namespace
 {
-    T* p = nullptr;
-    EXPECT_TRUE(SafeAlloc(p, n));
-    return p;
-}
 
-template <typename T>
-T* Array(std::initializer_list<T> values)
-{
-    T* p = Alloc<T>(values.size());
-    std::copy(values.begin(), values.end(), p);
-    return p;
-}
+    template<typename T>
+    T *Alloc(size_t n)
+    {
+        T *p = nullptr;
+        EXPECT_TRUE(SafeAlloc(p, n));
+        return p;
+    }
 
-char* Text(const char* psz)
-{
-    char* p = Alloc<char>(strlen(psz) + 1);
-    memcpy(p, psz, strlen(psz) + 1);
-    return p;
-}
+    template<typename T>
+    T *Array(std::initializer_list<T> values)
+    {
+        T *p = Alloc<T>(values.size());
+        std::copy(values.begin(), values.end(), p);
+        return p;
+    }
 
-// A separate channel of nVertices elements with a byte pattern.
-void Channel(CMEKData& s, EYOLTDataType eType, uint32_t nComponents, uint32_t nVertices, unsigned nSeed)
-{
-    s.eDataType = eType;
-    s.nComponents = nComponents;
-    s.nByteStride = YOLTModelMEKDataStride(s);
-    s.pData = Alloc<unsigned char>(size_t(s.nByteStride) * nVertices);
-    for (size_t i = 0; i < size_t(s.nByteStride) * nVertices; ++i)
-        s.pData[i] = static_cast<unsigned char>(i * 37 + nSeed * 11 + 1);
-}
+    char *Text(const char *psz)
+    {
+        char *p = Alloc<char>(strlen(psz) + 1);
+        memcpy(p, psz, strlen(psz) + 1);
+        return p;
+    }
 
-void Indices(CMEKData& s, std::initializer_list<uint16_t> values)
-{
-    s.eDataType = EYOLTDataTypeUnsignedShort;
-    s.nComponents = 1;
-    s.nByteStride = 2;
-    s.pData = reinterpret_cast<unsigned char*>(Array<uint16_t>(values));
-}
+    // A separate channel of nVertices elements with a byte pattern.
+    void Channel(CMEKData &s, EYOLTDataType eType, uint32_t nComponents, uint32_t nVertices, unsigned nSeed)
+    {
+        s.eDataType = eType;
+        s.nComponents = nComponents;
+        s.nByteStride = YOLTModelMEKDataStride(s);
+        s.pData = Alloc<unsigned char>(size_t(s.nByteStride) * nVertices);
+        for (size_t i = 0; i < size_t(s.nByteStride) * nVertices; ++i)
+            s.pData[i] = static_cast<unsigned char>(i * 37 + nSeed * 11 + 1);
+    }
 
-float* Keys(size_t nFloats, float fBase)
-{
-    float* p = Alloc<float>(nFloats);
-    for (size_t i = 0; i < nFloats; ++i)
-        p[i] = fBase + 0.25f * float(i);
-    return p;
-}
+    void Indices(CMEKData &s, std::initializer_list<uint16_t> values)
+    {
+        s.eDataType = EYOLTDataTypeUnsignedShort;
+        s.nComponents = 1;
+        s.nByteStride = 2;
+        s.pData = reinterpret_cast<unsigned char *>(Array<uint16_t>(values));
+    }
+
+    float *Keys(size_t nFloats, float fBase)
+    {
+        float *p = Alloc<float>(nFloats);
+        for (size_t i = 0; i < nFloats; ++i)
+            p[i] = fBase + 0.25f * float(i);
+        return p;
+    }
 
 } // namespace
 
-void BuildFixtureScene(CYOLTModelMEK& m)
+void BuildFixtureScene(CYOLTModelMEK &m)
 {
     m.Destroy();
     const uint32_t nFrames = 4;
@@ -96,7 +97,7 @@ void BuildFixtureScene(CYOLTModelMEK& m)
     m.nMaterials = 2;
     m.psMaterials = Alloc<SMEKMaterial>(2);
     {
-        SMEKMaterial& s = m.psMaterials[0];
+        SMEKMaterial &s = m.psMaterials[0];
         s.pszMaterialName = Text("Mat0");
         const int32_t anSlots[] = {0, 1, -1, 0, 1, -1, 0, 1, -1, 1};
         memcpy(s.anTextures, anSlots, sizeof(anSlots));
@@ -119,8 +120,8 @@ void BuildFixtureScene(CYOLTModelMEK& m)
     }
     {
         // No name and no effect: their blocks are left out.
-        SMEKMaterial& s = m.psMaterials[1];
-        for (int32_t& n : s.anTextures)
+        SMEKMaterial &s = m.psMaterials[1];
+        for (int32_t &n : s.anTextures)
             n = -1;
         s.fOpacity = 1.0f;
         s.eSrcColourBlend = s.eSrcAlphaBlend = EMEKBlendFuncOne;
@@ -132,7 +133,7 @@ void BuildFixtureScene(CYOLTModelMEK& m)
     m.psMeshes = Alloc<SMEKMesh>(2);
     {
         // Separate channels, one strip, two bone batches.
-        SMEKMesh& s = m.psMeshes[0];
+        SMEKMesh &s = m.psMeshes[0];
         s.nVertices = 4;
         s.nFaces = 2;
         s.nStrips = 1;
@@ -157,7 +158,7 @@ void BuildFixtureScene(CYOLTModelMEK& m)
     }
     {
         // Interleaved, triangle list, no binormals.
-        SMEKMesh& s = m.psMeshes[1];
+        SMEKMesh &s = m.psMeshes[1];
         s.nVertices = 4;
         s.nFaces = 2;
         Indices(s.sFaceIndices, {0, 1, 2, 2, 1, 3});
@@ -177,9 +178,16 @@ void BuildFixtureScene(CYOLTModelMEK& m)
     m.nNodes = 9;
     m.nMeshNodes = 2;
     m.psNodes = Alloc<SMEKNode>(9);
-    SMEKNode* n = m.psNodes;
-    n[0] = {0, Text("Body"), 0, -1, MEK_ANIM_POSITION | MEK_ANIM_ROTATION | MEK_ANIM_SCALE,
-            Keys(3 * nFrames, 1.0f), Keys(4 * nFrames, 0.0f), Keys(7 * nFrames, 1.0f), nullptr};
+    SMEKNode *n = m.psNodes;
+    n[0] = {0,
+            Text("Body"),
+            0,
+            -1,
+            MEK_ANIM_POSITION | MEK_ANIM_ROTATION | MEK_ANIM_SCALE,
+            Keys(3 * nFrames, 1.0f),
+            Keys(4 * nFrames, 0.0f),
+            Keys(7 * nFrames, 1.0f),
+            nullptr};
     n[1] = {1, nullptr, 1, 0, 0, Keys(3, 2.0f), Array<float>({0, 0, 0, 1}), Keys(7, 1.0f), nullptr};
     n[2] = {0, Text("Lamp"), -1, -1, 0, Keys(3, 5.0f), nullptr, nullptr, nullptr};
     n[3] = {1, Text("Sun"), -1, 0, 0, nullptr, Array<float>({0.5f, 0.5f, 0.5f, 0.5f}), nullptr, nullptr};
@@ -192,16 +200,18 @@ void BuildFixtureScene(CYOLTModelMEK& m)
     EXPECT_EQ(m.InitImpl(), 0);
 }
 
-void ExpectScenesEqual(const SMEKScene& a, const SMEKScene& b)
+void ExpectScenesEqual(const SMEKScene &a, const SMEKScene &b)
 {
-    auto same = [](const void* pa, const void* pb, size_t nBytes) {
+    auto same = [](const void *pa, const void *pb, size_t nBytes)
+    {
         if (nBytes == 0)
             return true;
         if (!pa || !pb)
             return pa == pb;
         return memcmp(pa, pb, nBytes) == 0;
     };
-    auto text = [](const char* pa, const char* pb) {
+    auto text = [](const char *pa, const char *pb)
+    {
         if (!pa || !pb)
             return pa == pb;
         return strcmp(pa, pb) == 0;
@@ -218,7 +228,8 @@ void ExpectScenesEqual(const SMEKScene& a, const SMEKScene& b)
     ASSERT_EQ(a.nFrames, b.nFrames);
     ASSERT_EQ(a.dwSceneFlags, b.dwSceneFlags);
 
-    for (uint32_t i = 0; i < a.nCameras; ++i) {
+    for (uint32_t i = 0; i < a.nCameras; ++i)
+    {
         const SMEKCamera &ca = a.psCameras[i], &cb = b.psCameras[i];
         EXPECT_EQ(ca.nTarget, cb.nTarget) << "camera " << i;
         EXPECT_EQ(ca.fFov, cb.fFov);
@@ -231,7 +242,8 @@ void ExpectScenesEqual(const SMEKScene& a, const SMEKScene& b)
         EXPECT_TRUE(same(&a.psLights[i], &b.psLights[i], sizeof(SMEKLight))) << "light " << i;
     for (uint32_t i = 0; i < a.nTextures; ++i)
         EXPECT_TRUE(text(a.psTextures[i].pszFile, b.psTextures[i].pszFile)) << "texture " << i;
-    for (uint32_t i = 0; i < a.nMaterials; ++i) {
+    for (uint32_t i = 0; i < a.nMaterials; ++i)
+    {
         const SMEKMaterial &ma = a.psMaterials[i], &mb = b.psMaterials[i];
         EXPECT_TRUE(text(ma.pszMaterialName, mb.pszMaterialName)) << "material " << i;
         EXPECT_TRUE(text(ma.pszEffectFileName, mb.pszEffectFileName));
@@ -252,26 +264,30 @@ void ExpectScenesEqual(const SMEKScene& a, const SMEKScene& b)
         EXPECT_TRUE(same(ma.afBlendFactor, mb.afBlendFactor, 16));
         EXPECT_EQ(ma.dwMaterialFlags, mb.dwMaterialFlags);
     }
-    for (uint32_t i = 0; i < a.nNodes; ++i) {
+    for (uint32_t i = 0; i < a.nNodes; ++i)
+    {
         const SMEKNode &na = a.psNodes[i], &nb = b.psNodes[i];
         EXPECT_EQ(na.nObject, nb.nObject) << "node " << i;
         EXPECT_TRUE(text(na.pszNodeName, nb.pszNodeName)) << "node " << i;
         EXPECT_EQ(na.nMaterial, nb.nMaterial);
         EXPECT_EQ(na.nParent, nb.nParent);
         EXPECT_EQ(na.dwAnimFlags, nb.dwAnimFlags);
-        const struct {
+        const struct
+        {
             const float *pa, *pb;
             uint32_t nFloats, dwBit;
         } keys[] = {{na.pfPositionKeys, nb.pfPositionKeys, 3, MEK_ANIM_POSITION},
                     {na.pfRotationKeys, nb.pfRotationKeys, 4, MEK_ANIM_ROTATION},
                     {na.pfScaleKeys, nb.pfScaleKeys, 7, MEK_ANIM_SCALE},
                     {na.pfMatrixKeys, nb.pfMatrixKeys, 16, MEK_ANIM_MATRIX}};
-        for (const auto& k : keys) {
+        for (const auto &k : keys)
+        {
             EXPECT_EQ(k.pa == nullptr, k.pb == nullptr) << "node " << i;
             EXPECT_TRUE(same(k.pa, k.pb, 4 * k.nFloats * YOLTModelMEKKeyCount(a, na, k.dwBit))) << "node " << i;
         }
     }
-    for (uint32_t i = 0; i < a.nMeshes; ++i) {
+    for (uint32_t i = 0; i < a.nMeshes; ++i)
+    {
         const SMEKMesh &ma = a.psMeshes[i], &mb = b.psMeshes[i];
         ASSERT_EQ(ma.nVertices, mb.nVertices) << "mesh " << i;
         ASSERT_EQ(ma.nFaces, mb.nFaces);
@@ -280,26 +296,31 @@ void ExpectScenesEqual(const SMEKScene& a, const SMEKScene& b)
         EXPECT_TRUE(same(ma.pnStripLengths, mb.pnStripLengths, 4 * ma.nStrips));
         const bool bInterleaved = ma.pInterleavedData != nullptr;
         ASSERT_EQ(bInterleaved, mb.pInterleavedData != nullptr);
-        auto channel = [&](const CMEKData& ca, const CMEKData& cb, size_t nElements, bool bSeparate) {
+        auto channel = [&](const CMEKData &ca, const CMEKData &cb, size_t nElements, bool bSeparate)
+        {
             EXPECT_EQ(ca.eDataType, cb.eDataType);
             EXPECT_EQ(ca.nComponents, cb.nComponents);
             EXPECT_EQ(ca.nByteStride, cb.nByteStride);
-            if (bSeparate) {
+            if (bSeparate)
+            {
                 EXPECT_TRUE(same(ca.pData, cb.pData, nElements * ca.nByteStride));
-            } else {
+            }
+            else
+            {
                 EXPECT_EQ(YOLTModelMEKDataOffset(ca), YOLTModelMEKDataOffset(cb));
             }
         };
         channel(ma.sFaceIndices, mb.sFaceIndices, YOLTModelMEKCountIndices(ma), true);
-        const CMEKData* apa[] = {&ma.sPosition, &ma.sNormal, &ma.sTangent, &ma.sBinormal,
-                                 &ma.sColour, &ma.sBoneIdx, &ma.sBoneWeight};
-        const CMEKData* apb[] = {&mb.sPosition, &mb.sNormal, &mb.sTangent, &mb.sBinormal,
-                                 &mb.sColour, &mb.sBoneIdx, &mb.sBoneWeight};
+        const CMEKData *apa[] = {&ma.sPosition, &ma.sNormal,  &ma.sTangent,   &ma.sBinormal,
+                                 &ma.sColour,   &ma.sBoneIdx, &ma.sBoneWeight};
+        const CMEKData *apb[] = {&mb.sPosition, &mb.sNormal,  &mb.sTangent,   &mb.sBinormal,
+                                 &mb.sColour,   &mb.sBoneIdx, &mb.sBoneWeight};
         for (size_t c = 0; c < 7; ++c)
             channel(*apa[c], *apb[c], ma.nVertices, !bInterleaved);
         for (uint32_t t = 0; t < ma.nUVWSets; ++t)
             channel(ma.psTexCoords[t], mb.psTexCoords[t], ma.nVertices, !bInterleaved);
-        if (bInterleaved) {
+        if (bInterleaved)
+        {
             EXPECT_TRUE(same(ma.pInterleavedData, mb.pInterleavedData,
                              size_t(ma.nVertices) * YOLTModelMEKInterleavedVertexSize(ma)));
         }
@@ -313,14 +334,14 @@ void ExpectScenesEqual(const SMEKScene& a, const SMEKScene& b)
     }
 }
 
-std::vector<SFlatBlock> FlattenBlocks(const std::vector<unsigned char>& v)
+std::vector<SFlatBlock> FlattenBlocks(const std::vector<unsigned char> &v)
 {
     std::vector<SFlatBlock> vBlocks;
-    auto le32 = [&](size_t i) {
-        return uint32_t(v[i]) | uint32_t(v[i + 1]) << 8 | uint32_t(v[i + 2]) << 16 | uint32_t(v[i + 3]) << 24;
-    };
+    auto le32 = [&](size_t i)
+    { return uint32_t(v[i]) | uint32_t(v[i + 1]) << 8 | uint32_t(v[i + 2]) << 16 | uint32_t(v[i + 3]) << 24; };
     size_t nPos = 0;
-    while (nPos + 8 <= v.size()) {
+    while (nPos + 8 <= v.size())
+    {
         const SFlatBlock s = {le32(nPos), le32(nPos + 4), nPos + 8};
         vBlocks.push_back(s);
         nPos += 8 + size_t(s.nLength);
@@ -329,44 +350,48 @@ std::vector<SFlatBlock> FlattenBlocks(const std::vector<unsigned char>& v)
     return vBlocks;
 }
 
-std::vector<unsigned char> ReadBytes(const std::string& sPath)
+std::vector<unsigned char> ReadBytes(const std::string &sPath)
 {
     std::ifstream in(sPath, std::ios::binary);
     return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-namespace {
+namespace
+{
 
-// The tests' temporary folder, removed with everything in it at exit.
-class CTempDir {
-public:
-    ~CTempDir()
+    // The tests' temporary folder, removed with everything in it at exit.
+    class CTempDir
     {
-        if (!m_sDir.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(m_sDir, ec);
+    public:
+        ~CTempDir()
+        {
+            if (!m_sDir.empty())
+            {
+                std::error_code ec;
+                std::filesystem::remove_all(m_sDir, ec);
+            }
         }
-    }
-    const std::string& Get()
-    {
-        if (m_sDir.empty()) {
-            char templ[] = "/tmp/yolt_mek_XXXXXX";
-            const char* psz = mkdtemp(templ);
-            EXPECT_NE(psz, nullptr);
-            m_sDir = psz ? psz : "/tmp";
+        const std::string &Get()
+        {
+            if (m_sDir.empty())
+            {
+                char templ[] = "/tmp/yolt_mek_XXXXXX";
+                const char *psz = mkdtemp(templ);
+                EXPECT_NE(psz, nullptr);
+                m_sDir = psz ? psz : "/tmp";
+            }
+            return m_sDir;
         }
-        return m_sDir;
-    }
 
-private:
-    std::string m_sDir;
-};
+    private:
+        std::string m_sDir;
+    };
 
-CTempDir g_TempDir;
+    CTempDir g_TempDir;
 
 } // namespace
 
-std::string TempPath(const std::string& sName)
+std::string TempPath(const std::string &sName)
 {
     return g_TempDir.Get() + "/" + sName;
 }

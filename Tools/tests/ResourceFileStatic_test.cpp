@@ -10,21 +10,20 @@ extern uint32_t g_nSizeSeenDuringStaticInit;
 
 const unsigned char g_aStaticTuData[] = "registered by a static object";
 
-static CYOLTMemoryFileSystem s_RegisterStaticTuFile("static_tu_file.txt", g_aStaticTuData,
-                                                    sizeof(g_aStaticTuData) - 1);
+static CYOLTMemoryFileSystem s_RegisterStaticTuFile("static_tu_file.txt", g_aStaticTuData, sizeof(g_aStaticTuData) - 1);
 
 bool g_bOpenedDuringStaticInit = false;
 uint32_t g_nSizeSeenDuringStaticInit = 0;
 
 namespace
 {
-struct COpenAtStartUp
-{
-    COpenAtStartUp()
+    struct COpenAtStartUp
     {
-        CYOLTResourceFile file("static_tu_file.txt");
-        g_bOpenedDuringStaticInit = file.IsOpen() && file.DataPtr() == g_aStaticTuData;
-        g_nSizeSeenDuringStaticInit = file.Size();
-    }
-} s_OpenAtStartUp;
+        COpenAtStartUp()
+        {
+            CYOLTResourceFile file("static_tu_file.txt");
+            g_bOpenedDuringStaticInit = file.IsOpen() && file.DataPtr() == g_aStaticTuData;
+            g_nSizeSeenDuringStaticInit = file.Size();
+        }
+    } s_OpenAtStartUp;
 } // namespace

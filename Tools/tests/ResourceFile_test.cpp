@@ -19,60 +19,60 @@ extern uint32_t g_nSizeSeenDuringStaticInit;
 
 namespace
 {
-// Reaches the table's protected capacity.
-struct CTableProbe : CYOLTMemoryFileSystem
-{
-    static int32_t Capacity() { return s_i32Capacity; }
-};
-
-class ResourceFile : public testing::Test
-{
-protected:
-    void SetUp() override
+    // Reaches the table's protected capacity.
+    struct CTableProbe : CYOLTMemoryFileSystem
     {
-        char templ[] = "/tmp/yolt_resource_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        m_Dir = templ;
-    }
+        static int32_t Capacity() { return s_i32Capacity; }
+    };
 
-    void TearDown() override
+    class ResourceFile : public testing::Test
     {
-        CYOLTResourceFile::s_ReadPath.clear();
-        for (const std::string &file : m_Files)
-            remove(file.c_str());
-        rmdir(m_Dir.c_str());
-    }
-
-    std::string Write(const std::string &name, const std::string &content)
-    {
-        const std::string path = m_Dir + "/" + name;
-        FILE *f = fopen(path.c_str(), "wb");
-        EXPECT_NE(f, nullptr);
-        if (f)
+    protected:
+        void SetUp() override
         {
-            fwrite(content.data(), 1, content.size(), f);
-            fclose(f);
+            char templ[] = "/tmp/yolt_resource_XXXXXX";
+            ASSERT_NE(mkdtemp(templ), nullptr);
+            m_Dir = templ;
         }
-        m_Files.push_back(path);
-        return path;
+
+        void TearDown() override
+        {
+            CYOLTResourceFile::s_ReadPath.clear();
+            for (const std::string &file : m_Files)
+                remove(file.c_str());
+            rmdir(m_Dir.c_str());
+        }
+
+        std::string Write(const std::string &name, const std::string &content)
+        {
+            const std::string path = m_Dir + "/" + name;
+            FILE *f = fopen(path.c_str(), "wb");
+            EXPECT_NE(f, nullptr);
+            if (f)
+            {
+                fwrite(content.data(), 1, content.size(), f);
+                fclose(f);
+            }
+            m_Files.push_back(path);
+            return path;
+        }
+
+        std::string m_Dir;
+        std::vector<std::string> m_Files;
+    };
+
+    // Names registered without the copy flag must live as long as the table.
+    const char *keepName(const std::string &name)
+    {
+        static std::deque<std::string> s_Names;
+        s_Names.push_back(name);
+        return s_Names.back().c_str();
     }
 
-    std::string m_Dir;
-    std::vector<std::string> m_Files;
-};
-
-// Names registered without the copy flag must live as long as the table.
-const char *keepName(const std::string &name)
-{
-    static std::deque<std::string> s_Names;
-    s_Names.push_back(name);
-    return s_Names.back().c_str();
-}
-
-std::string contents(const CYOLTResourceFile &file)
-{
-    return std::string(file.StringPtr(), file.Size());
-}
+    std::string contents(const CYOLTResourceFile &file)
+    {
+        return std::string(file.StringPtr(), file.Size());
+    }
 } // namespace
 
 TEST_F(ResourceFile, registered_name_absent_from_disk_is_served_in_place)

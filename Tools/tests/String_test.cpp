@@ -7,10 +7,10 @@
 
 namespace
 {
-std::string bytes(const CYOLTString &s)
-{
-    return std::string(s.c_str(), s.size());
-}
+    std::string bytes(const CYOLTString &s)
+    {
+        return std::string(s.c_str(), s.size());
+    }
 } // namespace
 
 TEST(String, default_string_is_empty_with_one_byte_buffer)
@@ -30,9 +30,15 @@ TEST(String, construction_copies_the_requested_range_and_clamps_past_the_end)
         uint32_t pos, count;
         const char *expected;
     } cases[] = {
-        {0, CYOLTString::npos, "abc"}, {1, CYOLTString::npos, "bc"}, {1, 1, "b"}, {3, CYOLTString::npos, ""},
+        {0, CYOLTString::npos, "abc"},
+        {1, CYOLTString::npos, "bc"},
+        {1, 1, "b"},
+        {3, CYOLTString::npos, ""},
         // Out-of-range positions and counts are clamped, never read past the text.
-        {1, 100, "bc"}, {7, 2, ""}, {7, CYOLTString::npos, ""}, {CYOLTString::npos, CYOLTString::npos, ""},
+        {1, 100, "bc"},
+        {7, 2, ""},
+        {7, CYOLTString::npos, ""},
+        {CYOLTString::npos, CYOLTString::npos, ""},
     };
     for (const Case &c : cases)
     {
@@ -153,9 +159,16 @@ TEST(String, find_last_of_searches_backwards_from_the_end_minus_the_position)
         uint32_t pos;
         uint32_t expected;
     } cases[] = {
-        {"a.b.c", 0, 3}, {"a.b.c", 1, 3}, {"a.b.c", 2, 1}, {"a.b.c", 4, CYOLTString::npos},
-        {"a.b.c", 5, CYOLTString::npos}, {"a.b.c", CYOLTString::npos, CYOLTString::npos},
-        {"abc", 0, CYOLTString::npos}, {"", 0, CYOLTString::npos}, {".", 0, 0}, {"ab.", 0, 2},
+        {"a.b.c", 0, 3},
+        {"a.b.c", 1, 3},
+        {"a.b.c", 2, 1},
+        {"a.b.c", 4, CYOLTString::npos},
+        {"a.b.c", 5, CYOLTString::npos},
+        {"a.b.c", CYOLTString::npos, CYOLTString::npos},
+        {"abc", 0, CYOLTString::npos},
+        {"", 0, CYOLTString::npos},
+        {".", 0, 0},
+        {"ab.", 0, 2},
     };
     for (const Case &c : cases)
     {
@@ -167,7 +180,7 @@ TEST(String, find_last_of_searches_backwards_from_the_end_minus_the_position)
 TEST(String, file_extension_runs_from_the_last_dot_to_the_end)
 {
     const char *cases[][2] = {
-        {"tex.yol", ".yol"}, {"noext", ""}, {"dir.d/file", ".d/file"}, {"file.", "."},
+        {"tex.yol", ".yol"},       {"noext", ""}, {"dir.d/file", ".d/file"}, {"file.", "."},
         {"a/b.c/tex.PNG", ".PNG"}, {"", ""},
     };
     for (const auto &c : cases)

@@ -30,7 +30,7 @@ namespace
         std::vector<Tri> tris;
         for (size_t i = 0; i < idx.size(); i += 3)
         {
-            Tri t = { idx[i], idx[i + 1], idx[i + 2] };
+            Tri t = {idx[i], idx[i + 1], idx[i + 2]};
             const size_t m = std::min_element(t.begin(), t.end()) - t.begin();
             std::rotate(t.begin(), t.begin() + m, t.end());
             tris.push_back(t);
@@ -41,8 +41,8 @@ namespace
 
     bool Sort(Indices &idx, int nVertices, int nVertexLimit, int nTriangleLimit, uint32_t flags = 3)
     {
-        return YOLTGeometrySort(nullptr, idx.data(), 4, nVertices, static_cast<int>(idx.size() / 3),
-                                nVertexLimit, nTriangleLimit, flags);
+        return YOLTGeometrySort(nullptr, idx.data(), 4, nVertices, static_cast<int>(idx.size() / 3), nVertexLimit,
+                                nTriangleLimit, flags);
     }
 
     Indices Grid(int w, int h)
@@ -56,7 +56,7 @@ namespace
                 const unsigned short b = static_cast<unsigned short>(a + 1);
                 const unsigned short c = static_cast<unsigned short>(a + w + 1);
                 const unsigned short d = static_cast<unsigned short>(c + 1);
-                idx.insert(idx.end(), { a, c, b, b, c, d });
+                idx.insert(idx.end(), {a, c, b, b, c, d});
             }
         }
         return idx;
@@ -70,12 +70,12 @@ namespace
         auto ring = [&](int r, int s) { return static_cast<unsigned short>(1 + (r - 1) * segments + (s % segments)); };
         for (int s = 0; s < segments; ++s)
         {
-            tris.push_back({ static_cast<unsigned short>(north), ring(1, s + 1), ring(1, s) });
-            tris.push_back({ static_cast<unsigned short>(south), ring(rings - 1, s), ring(rings - 1, s + 1) });
+            tris.push_back({static_cast<unsigned short>(north), ring(1, s + 1), ring(1, s)});
+            tris.push_back({static_cast<unsigned short>(south), ring(rings - 1, s), ring(rings - 1, s + 1)});
             for (int r = 1; r < rings - 1; ++r)
             {
-                tris.push_back({ ring(r, s), ring(r, s + 1), ring(r + 1, s) });
-                tris.push_back({ ring(r, s + 1), ring(r + 1, s + 1), ring(r + 1, s) });
+                tris.push_back({ring(r, s), ring(r, s + 1), ring(r + 1, s)});
+                tris.push_back({ring(r, s + 1), ring(r + 1, s + 1), ring(r + 1, s)});
             }
         }
         std::mt19937 rng(seed);
@@ -98,7 +98,7 @@ namespace
             do
                 c = static_cast<unsigned short>(pick(rng));
             while (!bDegenerates && (c == a || c == b));
-            idx.insert(idx.end(), { a, b, c });
+            idx.insert(idx.end(), {a, b, c});
         }
         return idx;
     }
@@ -136,12 +136,18 @@ namespace
 TEST(TriangleSorter, sorts_hand_worked_meshes_exactly)
 {
     const SExactCase cases[] = {
-        { "strip_reversed",
-          { { 2, 4, 5 }, { 1, 4, 2 }, { 1, 3, 4 }, { 0, 3, 1 } }, 6, 4, 64,
-          { { 0, 3, 1 }, { 1, 3, 4 }, { 1, 4, 2 }, { 2, 4, 5 } } },
-        { "separate_pieces",
-          { { 0, 1, 2 }, { 3, 4, 5 }, { 3, 5, 6 }, { 7, 8, 9 } }, 10, 6, 64,
-          { { 3, 4, 5 }, { 3, 5, 6 }, { 7, 8, 9 }, { 0, 1, 2 } } },
+        {"strip_reversed",
+         {{2, 4, 5}, {1, 4, 2}, {1, 3, 4}, {0, 3, 1}},
+         6,
+         4,
+         64,
+         {{0, 3, 1}, {1, 3, 4}, {1, 4, 2}, {2, 4, 5}}},
+        {"separate_pieces",
+         {{0, 1, 2}, {3, 4, 5}, {3, 5, 6}, {7, 8, 9}},
+         10,
+         6,
+         64,
+         {{3, 4, 5}, {3, 5, 6}, {7, 8, 9}, {0, 1, 2}}},
     };
     for (const SExactCase &c : cases)
     {
@@ -159,7 +165,7 @@ TEST(TriangleSorter, keeps_every_triangle_and_winding_on_generated_meshes)
     std::mt19937 rng(3);
     std::vector<Tri> gridTris;
     for (size_t i = 0; i < grid.size(); i += 3)
-        gridTris.push_back({ grid[i], grid[i + 1], grid[i + 2] });
+        gridTris.push_back({grid[i], grid[i + 1], grid[i + 2]});
     std::shuffle(gridTris.begin(), gridTris.end(), rng);
     const Indices shuffledGrid = Flatten(gridTris);
 
@@ -169,15 +175,15 @@ TEST(TriangleSorter, keeps_every_triangle_and_winding_on_generated_meshes)
         Indices idx;
         int nVertices;
     } meshes[] = {
-        { "grid", Grid(30, 17), 31 * 18 },
-        { "shuffled_grid", shuffledGrid, 21 * 21 },
-        { "shuffled_sphere", sphere, nSphereVertices },
-        { "non_manifold", RandomMesh(40, 300, 11, false), 40 },
-        { "with_degenerates", RandomMesh(30, 200, 5, true), 30 },
+        {"grid", Grid(30, 17), 31 * 18},
+        {"shuffled_grid", shuffledGrid, 21 * 21},
+        {"shuffled_sphere", sphere, nSphereVertices},
+        {"non_manifold", RandomMesh(40, 300, 11, false), 40},
+        {"with_degenerates", RandomMesh(30, 200, 5, true), 30},
     };
     for (auto &m : meshes)
     {
-        for (const auto &limits : { std::array<int, 2>{ 32, 64 }, std::array<int, 2>{ 3, 1 }, std::array<int, 2>{ 8, 5 } })
+        for (const auto &limits : {std::array<int, 2>{32, 64}, std::array<int, 2>{3, 1}, std::array<int, 2>{8, 5}})
         {
             Indices idx = m.idx;
             ASSERT_TRUE(Sort(idx, m.nVertices, limits[0], limits[1])) << m.name;
@@ -192,16 +198,16 @@ TEST(TriangleSorter, lowers_fifo_cache_misses_of_shuffled_meshes)
     Indices sphere = ShuffledSphere(40, 48, 1, nVertices);
     EXPECT_GT(Acmr(sphere, 32), 2.5);
     ASSERT_TRUE(Sort(sphere, nVertices, 32, 64));
-    EXPECT_LT(Acmr(sphere, 32), 0.75);   // ring by ring order gives about 1.04
+    EXPECT_LT(Acmr(sphere, 32), 0.75); // ring by ring order gives about 1.04
 }
 
 TEST(TriangleSorter, appends_degenerate_triangles_unchanged_after_the_blocks)
 {
-    const std::vector<Tri> valid = { { 2, 4, 5 }, { 1, 4, 2 }, { 1, 3, 4 }, { 0, 3, 1 } };
-    const std::vector<Tri> withDegenerates = { { 2, 4, 5 }, { 3, 3, 0 }, { 1, 4, 2 }, { 1, 3, 4 }, { 5, 2, 5 }, { 0, 3, 1 } };
+    const std::vector<Tri> valid = {{2, 4, 5}, {1, 4, 2}, {1, 3, 4}, {0, 3, 1}};
+    const std::vector<Tri> withDegenerates = {{2, 4, 5}, {3, 3, 0}, {1, 4, 2}, {1, 3, 4}, {5, 2, 5}, {0, 3, 1}};
     Indices expected = Flatten(valid);
     ASSERT_TRUE(Sort(expected, 6, 4, 64));
-    expected.insert(expected.end(), { 3, 3, 0, 5, 2, 5 });
+    expected.insert(expected.end(), {3, 3, 0, 5, 2, 5});
 
     Indices idx = Flatten(withDegenerates);
     ASSERT_TRUE(Sort(idx, 6, 4, 64));
@@ -214,18 +220,18 @@ TEST(TriangleSorter, splits_small_pieces_with_more_triangles_than_a_block)
 {
     Indices repeated;
     for (int i = 0; i < 10; ++i)
-        repeated.insert(repeated.end(), { 0, 1, 2 });
-    Indices dense;   // every triple of 9 vertices: 84 triangles
+        repeated.insert(repeated.end(), {0, 1, 2});
+    Indices dense; // every triple of 9 vertices: 84 triangles
     for (unsigned short a = 0; a < 9; ++a)
         for (unsigned short b = a + 1; b < 9; ++b)
             for (unsigned short c = b + 1; c < 9; ++c)
-                dense.insert(dense.end(), { a, b, c });
+                dense.insert(dense.end(), {a, b, c});
 
     struct
     {
         Indices idx;
         int nVertices, nVertexLimit, nTriangleLimit;
-    } cases[] = { { repeated, 3, 32, 4 }, { dense, 9, 32, 64 }, { dense, 9, 12, 7 } };
+    } cases[] = {{repeated, 3, 32, 4}, {dense, 9, 32, 64}, {dense, 9, 12, 7}};
     for (auto &c : cases)
     {
         Indices idx = c.idx;
@@ -236,19 +242,19 @@ TEST(TriangleSorter, splits_small_pieces_with_more_triangles_than_a_block)
 
 TEST(TriangleSorter, rejects_index_at_or_beyond_vertex_count_and_bad_limits)
 {
-    const Indices input = { 0, 1, 2, 2, 1, 3 };
-    std::vector<float> vertices = { 10, 11, 12, 13 };
+    const Indices input = {0, 1, 2, 2, 1, 3};
+    std::vector<float> vertices = {10, 11, 12, 13};
     const std::vector<float> original = vertices;
     struct
     {
         int nVertices, nVertexLimit, nTriangleLimit;
         uint32_t flags;
-    } cases[] = { { 3, 32, 64, 3 }, { 3, 32, 64, 0 }, { 4, 2, 64, 1 }, { 4, 32, 0, 1 }, { -1, 32, 64, 3 } };
+    } cases[] = {{3, 32, 64, 3}, {3, 32, 64, 0}, {4, 2, 64, 1}, {4, 32, 0, 1}, {-1, 32, 64, 3}};
     for (const auto &c : cases)
     {
         Indices idx = input;
-        EXPECT_FALSE(YOLTGeometrySort(vertices.data(), idx.data(), sizeof(float), c.nVertices, 2,
-                                      c.nVertexLimit, c.nTriangleLimit, c.flags));
+        EXPECT_FALSE(YOLTGeometrySort(vertices.data(), idx.data(), sizeof(float), c.nVertices, 2, c.nVertexLimit,
+                                      c.nTriangleLimit, c.flags));
         EXPECT_EQ(idx, input);
         EXPECT_EQ(vertices, original);
     }
@@ -256,8 +262,8 @@ TEST(TriangleSorter, rejects_index_at_or_beyond_vertex_count_and_bad_limits)
 
 TEST(TriangleSorter, flags_select_sorting_and_renumbering)
 {
-    const Indices input = { 4, 2, 5, 5, 2, 0, 0, 2, 3 };
-    const std::vector<float> data = { 0, 1, 2, 3, 4, 5, 6 };   // vertex i holds i; 1 and 6 unused
+    const Indices input = {4, 2, 5, 5, 2, 0, 0, 2, 3};
+    const std::vector<float> data = {0, 1, 2, 3, 4, 5, 6}; // vertex i holds i; 1 and 6 unused
 
     // Flags 2: nothing changes.
     Indices idx = input;
@@ -269,8 +275,8 @@ TEST(TriangleSorter, flags_select_sorting_and_renumbering)
     // Flags 0: triangle order stays, vertices renumbered by first use; unused
     // vertices follow in their old order.
     ASSERT_TRUE(YOLTGeometrySort(v.data(), idx.data(), sizeof(float), 7, 3, 32, 64, 0));
-    EXPECT_EQ(idx, Indices({ 0, 1, 2, 2, 1, 3, 3, 1, 4 }));
-    EXPECT_EQ(v, std::vector<float>({ 4, 2, 5, 0, 3, 1, 6 }));
+    EXPECT_EQ(idx, Indices({0, 1, 2, 2, 1, 3, 3, 1, 4}));
+    EXPECT_EQ(v, std::vector<float>({4, 2, 5, 0, 3, 1, 6}));
     for (size_t i = 0; i < idx.size(); ++i)
         EXPECT_EQ(v[idx[i]], data[input[i]]);
 
@@ -290,8 +296,8 @@ TEST(TriangleSorter, sorts_and_renumbers_together_keeping_vertex_data_with_corne
         data[i] = static_cast<float>(i);
     Indices idx = input;
     std::vector<float> v = data;
-    ASSERT_TRUE(YOLTGeometrySort(v.data(), idx.data(), sizeof(float), nVertices,
-                                 static_cast<int>(idx.size() / 3), 32, 64, 1));
+    ASSERT_TRUE(
+        YOLTGeometrySort(v.data(), idx.data(), sizeof(float), nVertices, static_cast<int>(idx.size() / 3), 32, 64, 1));
     EXPECT_EQ(idx[0], 0);
     EXPECT_EQ(idx[1], 1);
     EXPECT_EQ(idx[2], 2);
@@ -324,6 +330,6 @@ TEST(TriangleSorter, wide_indices_sort_as_narrow_ones)
     ASSERT_TRUE(YOLTGeometrySort(nullptr, wide.data(), 4, nVertices, static_cast<int>(wide.size() / 3), 32, 64, 3));
     EXPECT_TRUE(std::equal(wide.begin(), wide.end(), narrow.begin(), narrow.end()));
 
-    std::vector<uint32_t> outOfRange = { 0, 1, 70000 };
+    std::vector<uint32_t> outOfRange = {0, 1, 70000};
     EXPECT_FALSE(YOLTGeometrySort(nullptr, outOfRange.data(), 4, 70000, 1, 32, 64, 3));
 }

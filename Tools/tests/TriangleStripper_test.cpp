@@ -50,7 +50,7 @@ namespace
         std::vector<Tri> tris;
         for (size_t i = 0; i + 2 < idx.size(); i += 3)
         {
-            Tri t = { idx[i], idx[i + 1], idx[i + 2] };
+            Tri t = {idx[i], idx[i + 1], idx[i + 2]};
             const size_t m = std::min_element(t.begin(), t.end()) - t.begin();
             std::rotate(t.begin(), t.begin() + m, t.end());
             tris.push_back(t);
@@ -70,7 +70,7 @@ namespace
                 const uint16_t b = static_cast<uint16_t>(a + 1);
                 const uint16_t c = static_cast<uint16_t>(a + w + 1);
                 const uint16_t d = static_cast<uint16_t>(c + 1);
-                idx.insert(idx.end(), { a, c, b, b, c, d });
+                idx.insert(idx.end(), {a, c, b, b, c, d});
             }
         }
         return idx;
@@ -80,7 +80,7 @@ namespace
     {
         std::vector<Tri> tris;
         for (size_t i = 0; i < idx.size(); i += 3)
-            tris.push_back({ idx[i], idx[i + 1], idx[i + 2] });
+            tris.push_back({idx[i], idx[i + 1], idx[i + 2]});
         std::mt19937 rng(seed);
         std::shuffle(tris.begin(), tris.end(), rng);
         Indices out;
@@ -97,12 +97,12 @@ namespace
         auto ring = [&](int r, int s) { return static_cast<uint16_t>(1 + (r - 1) * segments + (s % segments)); };
         for (int s = 0; s < segments; ++s)
         {
-            idx.insert(idx.end(), { north, ring(1, s + 1), ring(1, s) });
-            idx.insert(idx.end(), { south, ring(rings - 1, s), ring(rings - 1, s + 1) });
+            idx.insert(idx.end(), {north, ring(1, s + 1), ring(1, s)});
+            idx.insert(idx.end(), {south, ring(rings - 1, s), ring(rings - 1, s + 1)});
             for (int r = 1; r < rings - 1; ++r)
             {
-                idx.insert(idx.end(), { ring(r, s), ring(r, s + 1), ring(r + 1, s) });
-                idx.insert(idx.end(), { ring(r, s + 1), ring(r + 1, s + 1), ring(r + 1, s) });
+                idx.insert(idx.end(), {ring(r, s), ring(r, s + 1), ring(r + 1, s)});
+                idx.insert(idx.end(), {ring(r, s + 1), ring(r + 1, s + 1), ring(r + 1, s)});
             }
         }
         return idx;
@@ -122,7 +122,7 @@ namespace
             do
                 c = static_cast<uint16_t>(pick(rng));
             while (!bDegenerates && (c == a || c == b));
-            idx.insert(idx.end(), { a, b, c });
+            idx.insert(idx.end(), {a, b, c});
         }
         return idx;
     }
@@ -139,9 +139,9 @@ namespace
             {
                 const uint16_t a = s.indices[base + j], b = s.indices[base + j + 1], c = s.indices[base + j + 2];
                 if (j & 1)
-                    out.insert(out.end(), { b, a, c });
+                    out.insert(out.end(), {b, a, c});
                 else
-                    out.insert(out.end(), { a, b, c });
+                    out.insert(out.end(), {a, b, c});
             }
             base += n + 2;
         }
@@ -159,10 +159,10 @@ TEST(TriangleStripper, small_cases_give_the_expected_strips)
         std::vector<uint32_t> lengths;
         Indices list;
     } cases[] = {
-        { "single", { 4, 9, 2 }, { 4, 9, 2 }, { 1 }, { 4, 9, 2 } },
-        { "shared_edge", { 0, 1, 2, 2, 1, 3 }, { 0, 1, 2, 3 }, { 2 }, { 0, 1, 2, 2, 1, 3 } },
-        { "inconsistent_winding", { 0, 1, 2, 1, 2, 3 }, { 0, 1, 2, 1, 2, 3 }, { 1, 1 }, { 0, 1, 2, 1, 2, 3 } },
-        { "degenerate_alone", { 0, 1, 2, 2, 1, 1, 2, 1, 3 }, { 0, 1, 2, 3, 2, 1, 1 }, { 2, 1 }, { 0, 1, 2, 2, 1, 3, 2, 1, 1 } },
+        {"single", {4, 9, 2}, {4, 9, 2}, {1}, {4, 9, 2}},
+        {"shared_edge", {0, 1, 2, 2, 1, 3}, {0, 1, 2, 3}, {2}, {0, 1, 2, 2, 1, 3}},
+        {"inconsistent_winding", {0, 1, 2, 1, 2, 3}, {0, 1, 2, 1, 2, 3}, {1, 1}, {0, 1, 2, 1, 2, 3}},
+        {"degenerate_alone", {0, 1, 2, 2, 1, 1, 2, 1, 3}, {0, 1, 2, 3, 2, 1, 1}, {2, 1}, {0, 1, 2, 2, 1, 3, 2, 1, 1}},
     };
     for (const auto &c : cases)
     {
@@ -180,12 +180,12 @@ TEST(TriangleStripper, strips_keep_every_triangle_once_with_its_winding)
         const char *name;
         Indices idx;
     } meshes[] = {
-        { "grid", Grid(24, 12) },
-        { "shuffled_sphere", Shuffled(Sphere(10, 14), 9) },
-        { "large_shuffled_sphere", Shuffled(Sphere(20, 40), 5) },
-        { "non_manifold", RandomMesh(25, 160, 2, false) },
-        { "with_degenerates", RandomMesh(20, 120, 8, true) },
-        { "fan_and_flipped_duplicates", { 0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 2, 1, 1, 2, 0, 0, 4, 3 } },
+        {"grid", Grid(24, 12)},
+        {"shuffled_sphere", Shuffled(Sphere(10, 14), 9)},
+        {"large_shuffled_sphere", Shuffled(Sphere(20, 40), 5)},
+        {"non_manifold", RandomMesh(25, 160, 2, false)},
+        {"with_degenerates", RandomMesh(20, 120, 8, true)},
+        {"fan_and_flipped_duplicates", {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 2, 1, 1, 2, 0, 0, 4, 3}},
     };
     for (const auto &m : meshes)
     {
@@ -242,15 +242,15 @@ TEST(TriangleStripper, grid_needs_few_strips)
 {
     const Indices grid = Grid(40, 40);
     const SStrips s = Strip(grid);
-    EXPECT_LE(s.lengths.size(), 44u);   // about one strip per row
+    EXPECT_LE(s.lengths.size(), 44u); // about one strip per row
 }
 
 TEST(TriangleStripper, adjacency_pairs_opposite_sides_earliest_first)
 {
     // Side 1-2 is shared by three triangles: only the first two pair up.
-    const Indices shared = { 0, 1, 2, 2, 1, 3, 2, 1, 4 };
+    const Indices shared = {0, 1, 2, 2, 1, 3, 2, 1, 4};
     const std::vector<int> nbr = YOLTTriStripDetail::BuildAdjacencyHashed(shared.data(), 3);
-    EXPECT_EQ(nbr, std::vector<int>({ -1, 1, -1, 0, -1, -1, -1, -1, -1 }));
+    EXPECT_EQ(nbr, std::vector<int>({-1, 1, -1, 0, -1, -1, -1, -1, -1}));
 }
 
 TEST(TriangleStripper, hashed_adjacency_matches_scan_of_earlier_triangles)
@@ -260,7 +260,8 @@ TEST(TriangleStripper, hashed_adjacency_matches_scan_of_earlier_triangles)
         const Indices idx = RandomMesh(3 + seed % 10, 1 + seed * 6, seed, seed % 3 == 0);
         const uint32_t n = static_cast<uint32_t>(idx.size() / 3);
         EXPECT_EQ(YOLTTriStripDetail::BuildAdjacencyHashed(idx.data(), n),
-                  YOLTTriStripDetail::BuildAdjacencyScan(idx.data(), n)) << seed;
+                  YOLTTriStripDetail::BuildAdjacencyScan(idx.data(), n))
+            << seed;
     }
     const Indices sphere = Shuffled(Sphere(6, 8), 3);
     const uint32_t n = static_cast<uint32_t>(sphere.size() / 3);

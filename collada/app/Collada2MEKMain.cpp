@@ -31,7 +31,8 @@ int main(int argc, char *argv[])
             CDAEParser parser;
             parser.ParseFile(sInput.c_str());
         }
-        if (hub.GetColladaDoc() && converter.GetMEKScene() && converter.GetCMEK()) {
+        if (hub.GetColladaDoc() && converter.GetMEKScene() && converter.GetCMEK())
+        {
             g_ExportOptions.nExportFormat = X2MUtils::GetExportFormat(sOutput);
             g_ExportOptions.WriteConfig(nullptr);
             if (converter.GetCMEK()->Write(sOutput.c_str(), g_ExportOptions, g_App::szHistory))

@@ -15,49 +15,57 @@ using namespace conversion_test;
 
 namespace
 {
-// One animation with one channel; the output has one parameter per name in vParams.
-std::string Animation(const std::string &sId, const std::string &sTarget, const std::string &sTimes,
-                      const std::string &sValues, const std::string &sInterpolations,
-                      const std::vector<std::string> &vParams = {"X"})
-{
-    std::vector<float> vTimes;
-    X2MStr::ToArray(vTimes, sTimes.c_str());
-    const int nKeys = int(vTimes.size());
-    std::string s = "<animation id=\"" + sId + "\">" + FloatSource(sId + "-in", sTimes, {"TIME"}, nKeys) +
-                    FloatSource(sId + "-out", sValues, vParams, nKeys);
-    if (vParams.size() == 1 && vParams[0] == "TRANSFORM")
-        s = "<animation id=\"" + sId + "\">" + FloatSource(sId + "-in", sTimes, {"TIME"}, nKeys) + "<source id=\"" + sId +
-            "-out\"><float_array id=\"" + sId + "-out-a\">" + sValues + "</float_array><technique_common><accessor source=\"#" +
-            sId + "-out-a\" count=\"" + std::to_string(nKeys) +
-            "\" stride=\"16\"><param name=\"TRANSFORM\" type=\"float4x4\"/></accessor></technique_common></source>";
-    s += "<source id=\"" + sId + "-int\"><Name_array id=\"" + sId + "-int-a\">" + sInterpolations +
-         "</Name_array><technique_common><accessor source=\"#" + sId + "-int-a\" count=\"" + std::to_string(nKeys) +
-         "\"><param name=\"INTERPOLATION\" type=\"name\"/></accessor></technique_common></source>"
-         "<sampler id=\"" + sId + "-s\"><input semantic=\"INPUT\" source=\"#" + sId + "-in\"/>"
-         "<input semantic=\"OUTPUT\" source=\"#" + sId + "-out\"/><input semantic=\"INTERPOLATION\" source=\"#" + sId +
-         "-int\"/></sampler><channel source=\"#" + sId + "-s\" target=\"" + sTarget + "\"/></animation>";
-    return s;
-}
-
-std::string AnimatedScene(const std::string &sAnimations,
-                          const std::string &sNodes = "<node id=\"n\" name=\"n\"><translate>5 6 7</translate></node>",
-                          const std::string &sUpAxis = "Y_UP")
-{
-    return Document("<library_animations>" + sAnimations + "</library_animations><library_visual_scenes>"
-                    "<visual_scene id=\"vs\">" + sNodes + "</visual_scene></library_visual_scenes>"
-                    "<scene><instance_visual_scene url=\"#vs\"/></scene>",
-                    sUpAxis);
-}
-
-class Animations : public HubTest
-{
-protected:
-    void SetUp() override
+    // One animation with one channel; the output has one parameter per name in vParams.
+    std::string Animation(const std::string &sId, const std::string &sTarget, const std::string &sTimes,
+                          const std::string &sValues, const std::string &sInterpolations,
+                          const std::vector<std::string> &vParams = {"X"})
     {
-        HubTest::SetUp();
-        g_ExportOptions.exportControllers = true;
+        std::vector<float> vTimes;
+        X2MStr::ToArray(vTimes, sTimes.c_str());
+        const int nKeys = int(vTimes.size());
+        std::string s = "<animation id=\"" + sId + "\">" + FloatSource(sId + "-in", sTimes, {"TIME"}, nKeys) +
+                        FloatSource(sId + "-out", sValues, vParams, nKeys);
+        if (vParams.size() == 1 && vParams[0] == "TRANSFORM")
+            s = "<animation id=\"" + sId + "\">" + FloatSource(sId + "-in", sTimes, {"TIME"}, nKeys) + "<source id=\"" +
+                sId + "-out\"><float_array id=\"" + sId + "-out-a\">" + sValues +
+                "</float_array><technique_common><accessor source=\"#" + sId + "-out-a\" count=\"" +
+                std::to_string(nKeys) +
+                "\" stride=\"16\"><param name=\"TRANSFORM\" type=\"float4x4\"/></accessor></technique_common></source>";
+        s += "<source id=\"" + sId + "-int\"><Name_array id=\"" + sId + "-int-a\">" + sInterpolations +
+             "</Name_array><technique_common><accessor source=\"#" + sId + "-int-a\" count=\"" + std::to_string(nKeys) +
+             "\"><param name=\"INTERPOLATION\" type=\"name\"/></accessor></technique_common></source>"
+             "<sampler id=\"" +
+             sId + "-s\"><input semantic=\"INPUT\" source=\"#" + sId +
+             "-in\"/>"
+             "<input semantic=\"OUTPUT\" source=\"#" +
+             sId + "-out\"/><input semantic=\"INTERPOLATION\" source=\"#" + sId +
+             "-int\"/></sampler><channel source=\"#" + sId + "-s\" target=\"" + sTarget + "\"/></animation>";
+        return s;
     }
-};
+
+    std::string
+    AnimatedScene(const std::string &sAnimations,
+                  const std::string &sNodes = "<node id=\"n\" name=\"n\"><translate>5 6 7</translate></node>",
+                  const std::string &sUpAxis = "Y_UP")
+    {
+        return Document("<library_animations>" + sAnimations +
+                            "</library_animations><library_visual_scenes>"
+                            "<visual_scene id=\"vs\">" +
+                            sNodes +
+                            "</visual_scene></library_visual_scenes>"
+                            "<scene><instance_visual_scene url=\"#vs\"/></scene>",
+                        sUpAxis);
+    }
+
+    class Animations : public HubTest
+    {
+    protected:
+        void SetUp() override
+        {
+            HubTest::SetUp();
+            g_ExportOptions.exportControllers = true;
+        }
+    };
 } // namespace
 
 TEST_F(Animations, target_text_gives_node_and_transformation_type)
@@ -69,16 +77,24 @@ TEST_F(Animations, target_text_gives_node_and_transformation_type)
         unsigned int eType;
     };
     const SCase aCases[] = {
-        {"n/translate", "n", TT_TRANSLATE},       {"n/translate.X", "n", TT_TRANSLATE_X},
-        {"box/Translate.y", "box", TT_TRANSLATE_Y}, {"n/location.Z", "n", TT_NONE},
-        {"n/rotateX.ANGLE", "n", TT_ROTATE_X},    {"n/rotate.Y", "n", TT_ROTATE_Y},
-        {"a/b/rotZ.ANGLE", "a", TT_ROTATE_Z},     {"n/rotate", "n", TT_NONE},
-        {"n/scale", "n", TT_SCALE},               {"n/scale.Z", "n", TT_SCALE_Z},
-        {"n/transform", "n", TT_MATRIX},          {"n/visibility", "n", TT_NONE},
-        {"/x", "", TT_NONE},                      {"n/", "n", TT_NONE},
+        {"n/translate", "n", TT_TRANSLATE},
+        {"n/translate.X", "n", TT_TRANSLATE_X},
+        {"box/Translate.y", "box", TT_TRANSLATE_Y},
+        {"n/location.Z", "n", TT_NONE},
+        {"n/rotateX.ANGLE", "n", TT_ROTATE_X},
+        {"n/rotate.Y", "n", TT_ROTATE_Y},
+        {"a/b/rotZ.ANGLE", "a", TT_ROTATE_Z},
+        {"n/rotate", "n", TT_NONE},
+        {"n/scale", "n", TT_SCALE},
+        {"n/scale.Z", "n", TT_SCALE_Z},
+        {"n/transform", "n", TT_MATRIX},
+        {"n/visibility", "n", TT_NONE},
+        {"/x", "", TT_NONE},
+        {"n/", "n", TT_NONE},
         {"rotateY.ANGLE", "rotateY.ANGLE", TT_ROTATE_Y},
     };
-    for (const SCase &c : aCases) {
+    for (const SCase &c : aCases)
+    {
         SCOPED_TRACE(c.pszTarget);
         CEl_Channel channel;
         EXPECT_TRUE(channel.AddAttribute("target", c.pszTarget));
@@ -103,11 +119,12 @@ TEST_F(Animations, linear_and_step_keys_are_sampled_per_frame)
     const float afX[] = {0.0f, 2.5f, 5.0f, 7.5f, 10.0f};
     // STEP: a time on an inner key takes that key; times at or past the last key hold it.
     const float afY[] = {1.0f, 2.0f, 2.0f, 3.0f, 3.0f};
-    for (size_t f = 0; f < 5; ++f) {
+    for (size_t f = 0; f < 5; ++f)
+    {
         SCOPED_TRACE(f);
         EXPECT_FLOAT_EQ(pNode->vAnim[f].vPos.x, afX[f]);
         EXPECT_FLOAT_EQ(pNode->vAnim[f].vPos.y, afY[f]);
-        EXPECT_FLOAT_EQ(pNode->vAnim[f].vPos.z, 7.0f);   // static component kept
+        EXPECT_FLOAT_EQ(pNode->vAnim[f].vPos.z, 7.0f); // static component kept
         EXPECT_FLOAT_EQ(pNode->vAnim[f].mMatrix.f[12], afX[f]);
     }
     ASSERT_NE(r.pScene, nullptr);
@@ -126,7 +143,8 @@ TEST_F(Animations, one_animated_component_keeps_the_others_in_the_target_space)
     EXPECT_FLOAT_EQ(pNode->sTM.vPos.y, 3.0f);
     EXPECT_FLOAT_EQ(pNode->sTM.vPos.z, -2.0f);
     ASSERT_EQ(pNode->vAnim.size(), 2u);
-    for (const SNodeTM &s : pNode->vAnim) {
+    for (const SNodeTM &s : pNode->vAnim)
+    {
         EXPECT_FLOAT_EQ(s.vPos.y, 3.0f);
         EXPECT_FLOAT_EQ(s.vPos.z, -2.0f);
     }
@@ -151,7 +169,7 @@ TEST_F(Animations, rotations_of_one_axis_add_and_replace_the_static_rotation)
     const YOLTQUATERNIONf &q0 = pNode->vAnim[0].qRot;
     EXPECT_NEAR(q0.x, 0.0f, 1e-6f);
     EXPECT_NEAR(q0.w, 1.0f, 1e-6f);
-    const YOLTQUATERNIONf &q1 = pNode->vAnim[1].qRot;   // 45 + 45 degrees about Z
+    const YOLTQUATERNIONf &q1 = pNode->vAnim[1].qRot; // 45 + 45 degrees about Z
     EXPECT_NEAR(q1.x, 0.0f, 1e-6f);
     EXPECT_NEAR(q1.z, -0.7071068f, 1e-6f);
     EXPECT_NEAR(q1.w, 0.7071068f, 1e-6f);
@@ -163,7 +181,8 @@ TEST_F(Animations, animated_light_rotation_gets_the_light_fix_up)
     const std::string sChannels = Animation("a", "lamp/rotateZ.ANGLE", "0 1", "0 90", "LINEAR LINEAR", {"ANGLE"}) +
                                   Animation("b", "plain/rotateZ.ANGLE", "0 1", "0 90", "LINEAR LINEAR", {"ANGLE"});
     SConversion rLit;
-    std::string sXml = AnimatedScene(sChannels, "<node id=\"lamp\"><instance_light url=\"#sun\"/></node><node id=\"plain\"/>");
+    std::string sXml =
+        AnimatedScene(sChannels, "<node id=\"lamp\"><instance_light url=\"#sun\"/></node><node id=\"plain\"/>");
     sXml.replace(sXml.find("<library_animations>"), 0,
                  "<library_lights><light id=\"sun\"><technique_common><directional><color>1 1 1</color></directional>"
                  "</technique_common></light></library_lights>");

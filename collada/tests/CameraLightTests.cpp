@@ -12,16 +12,16 @@ using namespace collada_test;
 
 namespace
 {
-CDAEObject *ById(CEl_Collada *pDoc, const char *pszId)
-{
-    return pDoc ? pDoc->GetManager().Search(pszId, DAE_SEARCH_ID, DAE_NONE) : nullptr;
-}
+    CDAEObject *ById(CEl_Collada *pDoc, const char *pszId)
+    {
+        return pDoc ? pDoc->GetManager().Search(pszId, DAE_SEARCH_ID, DAE_NONE) : nullptr;
+    }
 
-std::string Camera(const std::string &sPerspective)
-{
-    return Document("<library_cameras><camera id=\"c\"><optics><technique_common><perspective>" + sPerspective +
-                    "</perspective></technique_common></optics></camera></library_cameras>");
-}
+    std::string Camera(const std::string &sPerspective)
+    {
+        return Document("<library_cameras><camera id=\"c\"><optics><technique_common><perspective>" + sPerspective +
+                        "</perspective></technique_common></optics></camera></library_cameras>");
+    }
 } // namespace
 
 class CamerasAndLights : public HubTest
@@ -44,7 +44,8 @@ TEST_F(CamerasAndLights, field_of_view_is_vertical)
         {"<znear>0.5</znear><zfar>50</zfar>", 0.7854f},
         {"<yfov></yfov>", 0.7854f},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : cases)
+    {
         ResetHub();
         CEl_Camera *pCamera = DAECast<CEl_Camera>(ById(ParseText(Camera(c.pszPerspective)), "c"), DAE_CAMERA);
         ASSERT_NE(pCamera, nullptr);
@@ -92,19 +93,35 @@ TEST_F(CamerasAndLights, light_records_by_type)
     } const cases[] = {
         {"<spot><color>1 0.5 0.25</color><falloff_angle>45</falloff_angle><falloff_exponent>2</falloff_exponent>"
          "<linear_attenuation>0.1</linear_attenuation></spot>",
-         true, 2, {1, 0.5f, 0.25f}, {1, 0.1f, 0}, 0.7853982f, 2},
+         true,
+         2,
+         {1, 0.5f, 0.25f},
+         {1, 0.1f, 0},
+         0.7853982f,
+         2},
         {"<spot><color>1 1 1</color></spot>", true, 2, {1, 1, 1}, {1, 0, 0}, kPiF, 0},
         {"<point><color>0.2 0.3 0.4 0.5</color></point>", true, 0, {0.2f, 0.3f, 0.4f}, {1, 0, 0}, kPiF, 0},
         {"<point><constant_attenuation>x</constant_attenuation><quadratic_attenuation>0.5</quadratic_attenuation>"
          "</point>",
-         true, 0, {1, 1, 1}, {0, 0, 0.5f}, kPiF, 0},
-        {"<directional><color>0 1 0</color><constant_attenuation>7</constant_attenuation></directional>", true, 1,
-         {0, 1, 0}, {1, 0, 0}, kPiF, 0},
+         true,
+         0,
+         {1, 1, 1},
+         {0, 0, 0.5f},
+         kPiF,
+         0},
+        {"<directional><color>0 1 0</color><constant_attenuation>7</constant_attenuation></directional>",
+         true,
+         1,
+         {0, 1, 0},
+         {1, 0, 0},
+         kPiF,
+         0},
         {"<point><color>0.5 0.5</color></point>", true, 0, {1, 1, 1}, {1, 0, 0}, kPiF, 0},
         {"<ambient><color>0.1 0.2 0.3</color></ambient>", false, 0, {0.1f, 0.2f, 0.3f}, {1, 0, 0}, kPiF, 0},
         {"", false, 0, {0, 0, 0}, {1, 0, 0}, kPiF, 0},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : cases)
+    {
         ResetHub();
         CEl_Collada *pDoc = ParseText(Document(std::string("<library_lights><light id=\"l\"><technique_common>") +
                                                c.pszLight + "</technique_common></light></library_lights>"));

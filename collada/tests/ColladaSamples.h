@@ -1,6 +1,5 @@
 // The real COLLADA documents of the sample package, shared by the tests and the benchmark.
-#ifndef COLLADASAMPLES_H
-#define COLLADASAMPLES_H
+#pragma once
 
 #include <dirent.h>
 
@@ -16,8 +15,10 @@ const char *const kSamples = "/usr/share/assimp/models/Collada";
 inline std::vector<std::string> SampleDocuments()
 {
     std::vector<std::string> v;
-    if (DIR *d = opendir(kSamples)) {
-        while (dirent *e = readdir(d)) {
+    if (DIR *d = opendir(kSamples))
+    {
+        while (dirent *e = readdir(d))
+        {
             std::string sLower = e->d_name;
             std::transform(sLower.begin(), sLower.end(), sLower.begin(), ::tolower);
             if (sLower.size() > 4 && sLower.compare(sLower.size() - 4, 4, ".dae") == 0)
@@ -28,5 +29,3 @@ inline std::vector<std::string> SampleDocuments()
     std::sort(v.begin(), v.end());
     return v;
 }
-
-#endif

@@ -1,6 +1,5 @@
 // Helpers of the converter tests: documents from text, a clean hub, captured output.
-#ifndef COLLADATESTUTIL_H
-#define COLLADATESTUTIL_H
+#pragma once
 
 #include <dirent.h>
 #include <unistd.h>
@@ -21,66 +20,64 @@
 
 namespace collada_test
 {
-// A file path in the test's temporary folder.
-inline std::string TempPath(const std::string &sName)
-{
-    return testing::TempDir() + "collada_" + std::to_string(getpid()) + "_" + sName;
-}
-
-inline std::string WriteFile(const std::string &sName, const std::string &sText)
-{
-    const std::string sPath = TempPath(sName);
-    std::ofstream(sPath, std::ios::binary) << sText;
-    return sPath;
-}
-
-inline std::string ReadFile(const std::string &sPath)
-{
-    std::ifstream f(sPath, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// Default options (with the converter's OpenGL default) and no document.
-inline void ResetHub()
-{
-    X2MHub &hub = X2MHub::inst();
-    hub.Destroy();
-    g_ExportOptions = X2MOptions();
-    g_ExportOptions.cS = 2;
-    hub.CalcSystemConversion(g_ExportOptions);
-    hub.Reset();
-}
-
-// Parses the text as a document file; the hub owns the result.
-inline CEl_Collada *ParseText(const std::string &sXml, const std::string &sName = "doc.dae")
-{
-    const std::string sPath = WriteFile(sName, sXml);
-    testing::internal::CaptureStdout();
+    // A file path in the test's temporary folder.
+    inline std::string TempPath(const std::string &sName)
     {
-        CDAEParser parser;
-        parser.ParseFile(sPath.c_str());
+        return testing::TempDir() + "collada_" + std::to_string(getpid()) + "_" + sName;
     }
-    testing::internal::GetCapturedStdout();
-    remove(sPath.c_str());
-    return X2MHub::inst().GetColladaDoc();
-}
 
-// A document with the given library and scene content.
-inline std::string Document(const std::string &sBody, const std::string &sUpAxis = "Y_UP")
-{
-    return "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
-           "version=\"1.4.1\">\n<asset><up_axis>" +
-           sUpAxis + "</up_axis></asset>\n" + sBody + "\n</COLLADA>\n";
-}
+    inline std::string WriteFile(const std::string &sName, const std::string &sText)
+    {
+        const std::string sPath = TempPath(sName);
+        std::ofstream(sPath, std::ios::binary) << sText;
+        return sPath;
+    }
 
-class HubTest : public testing::Test
-{
-protected:
-    void SetUp() override { ResetHub(); }
-    void TearDown() override { ResetHub(); }
-};
+    inline std::string ReadFile(const std::string &sPath)
+    {
+        std::ifstream f(sPath, std::ios::binary);
+        std::ostringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+
+    // Default options (with the converter's OpenGL default) and no document.
+    inline void ResetHub()
+    {
+        X2MHub &hub = X2MHub::inst();
+        hub.Destroy();
+        g_ExportOptions = X2MOptions();
+        g_ExportOptions.cS = 2;
+        hub.CalcSystemConversion(g_ExportOptions);
+        hub.Reset();
+    }
+
+    // Parses the text as a document file; the hub owns the result.
+    inline CEl_Collada *ParseText(const std::string &sXml, const std::string &sName = "doc.dae")
+    {
+        const std::string sPath = WriteFile(sName, sXml);
+        testing::internal::CaptureStdout();
+        {
+            CDAEParser parser;
+            parser.ParseFile(sPath.c_str());
+        }
+        testing::internal::GetCapturedStdout();
+        remove(sPath.c_str());
+        return X2MHub::inst().GetColladaDoc();
+    }
+
+    // A document with the given library and scene content.
+    inline std::string Document(const std::string &sBody, const std::string &sUpAxis = "Y_UP")
+    {
+        return "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+               "version=\"1.4.1\">\n<asset><up_axis>" +
+               sUpAxis + "</up_axis></asset>\n" + sBody + "\n</COLLADA>\n";
+    }
+
+    class HubTest : public testing::Test
+    {
+    protected:
+        void SetUp() override { ResetHub(); }
+        void TearDown() override { ResetHub(); }
+    };
 } // namespace collada_test
-
-#endif // COLLADATESTUTIL_H

@@ -11,23 +11,23 @@ using namespace collada_test;
 
 namespace
 {
-// Applies the words as the program's arguments and returns what was printed.
-std::string Apply(const std::vector<std::string> &vWords)
-{
-    std::vector<const char *> vArgs;
-    for (const std::string &s : vWords)
-        vArgs.push_back(s.c_str());
-    CYOLTCommandLine cl(int(vArgs.size()), vArgs.data());
-    testing::internal::CaptureStdout();
-    X2MHub::inst().SetCommandLine(cl);
-    return testing::internal::GetCapturedStdout();
-}
+    // Applies the words as the program's arguments and returns what was printed.
+    std::string Apply(const std::vector<std::string> &vWords)
+    {
+        std::vector<const char *> vArgs;
+        for (const std::string &s : vWords)
+            vArgs.push_back(s.c_str());
+        CYOLTCommandLine cl(int(vArgs.size()), vArgs.data());
+        testing::internal::CaptureStdout();
+        X2MHub::inst().SetCommandLine(cl);
+        return testing::internal::GetCapturedStdout();
+    }
 
-const char *kShortHelp = "Please supply a parameter\n\nUsage\n-----\n"
-                         "Collada2MEK -i=<input file (.dae)> -o=<output file (.mek, .h)>\n\nExample\n-------\n"
-                         "Collada2MEK -i=duck.dae -o=duck.mek\n\nOptions\n-------\n"
-                         "For a full list of supported command-line options type Collada2MEK /?\n\n"
-                         "About\n-----\nCollada2MEK Version: \t2.03\nSDK Build: \t\t2.05.25.0755\n";
+    const char *kShortHelp = "Please supply a parameter\n\nUsage\n-----\n"
+                             "Collada2MEK -i=<input file (.dae)> -o=<output file (.mek, .h)>\n\nExample\n-------\n"
+                             "Collada2MEK -i=duck.dae -o=duck.mek\n\nOptions\n-------\n"
+                             "For a full list of supported command-line options type Collada2MEK /?\n\n"
+                             "About\n-----\nCollada2MEK Version: \t2.03\nSDK Build: \t\t2.05.25.0755\n";
 } // namespace
 
 class CommandLine : public HubTest
@@ -76,7 +76,8 @@ TEST_F(CommandLine, option_values_follow_the_tables)
         {{"-TangentSpaceVtxSplit=0.5"}, [&] { return int(o.fTangentSpaceVtxSplit * 10); }, 5},
         {{"-Unknown=1", "-FixedPoint=1"}, [&] { return int(o.bFixedPoint); }, 1},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : cases)
+    {
         ResetHub();
         std::vector<std::string> vWords = c.vWords;
         vWords.push_back("-i=a.dae");
@@ -104,7 +105,8 @@ TEST_F(CommandLine, output_name_rules)
         {{"-i=\"my scene.dae\""}, "my scene.dae", "my scene.mek"},
         {{"-i=a.dae", "-ignore-tovan"}, "a.dae", "a.mek"},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : cases)
+    {
         ResetHub();
         EXPECT_EQ(Apply(c.vWords), "");
         EXPECT_STREQ(X2MHub::inst().GetInputFileName().c_str(), c.pszInput);
@@ -114,14 +116,13 @@ TEST_F(CommandLine, output_name_rules)
 
 TEST_F(CommandLine, missing_input_prints_the_short_help)
 {
-    for (const std::vector<std::string> &vWords :
-         {std::vector<std::string>{}, {"-i=."}, {"-i="}, {"-o=x.mek"}, {"-i"}}) {
+    for (const std::vector<std::string> &vWords : {std::vector<std::string>{}, {"-i=."}, {"-i="}, {"-o=x.mek"}, {"-i"}})
+    {
         ResetHub();
         const std::string sOut = Apply(vWords);
         EXPECT_EQ(sOut.substr(0, std::string(kShortHelp).size()), kShortHelp);
-        EXPECT_STREQ(X2MHub::inst().GetOutputFileName().c_str(), vWords.size() == 1 && vWords[0] == "-o=x.mek"
-                                                                  ? "x.mek"
-                                                                  : "");
+        EXPECT_STREQ(X2MHub::inst().GetOutputFileName().c_str(),
+                     vWords.size() == 1 && vWords[0] == "-o=x.mek" ? "x.mek" : "");
     }
 }
 

@@ -1,7 +1,6 @@
 // Helpers of the geometry, skin, animation, material and effect-file tests: a whole
 // conversion in a temporary working folder, with its printed output kept.
-#ifndef CONVERSIONTESTUTIL_H
-#define CONVERSIONTESTUTIL_H
+#pragma once
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,95 +17,93 @@
 
 namespace conversion_test
 {
-// Runs the scope in a fresh temporary folder, where effect files are written.
-class ScopedWorkDir
-{
-public:
-    explicit ScopedWorkDir(const std::string &sName)
+    // Runs the scope in a fresh temporary folder, where effect files are written.
+    class ScopedWorkDir
     {
-        char acOld[4096];
-        m_sOld = getcwd(acOld, sizeof(acOld)) ? acOld : ".";
-        m_sDir = collada_test::TempPath(sName);
-        mkdir(m_sDir.c_str(), 0755);
-        EXPECT_EQ(chdir(m_sDir.c_str()), 0);
+    public:
+        explicit ScopedWorkDir(const std::string &sName)
+        {
+            char acOld[4096];
+            m_sOld = getcwd(acOld, sizeof(acOld)) ? acOld : ".";
+            m_sDir = collada_test::TempPath(sName);
+            mkdir(m_sDir.c_str(), 0755);
+            EXPECT_EQ(chdir(m_sDir.c_str()), 0);
+        }
+        ~ScopedWorkDir() { EXPECT_EQ(chdir(m_sOld.c_str()), 0); }
+        const std::string &Dir() const { return m_sDir; }
+        std::string Path(const std::string &sFile) const { return m_sDir + "/" + sFile; }
+
+    private:
+        std::string m_sOld;
+        std::string m_sDir;
+    };
+
+    struct SConversion
+    {
+        std::unique_ptr<CCollada2MEK> pConverter = std::make_unique<CCollada2MEK>();
+        const SContent *pContent = nullptr;
+        CYOLTModelMEK *pScene = nullptr;
+        std::string sOutput;
+
+        const CNode *Node(const char *pszName) const
+        {
+            if (pContent)
+                for (const CNode &s : pContent->vNodes)
+                    if (std::string(s.sName.c_str()) == pszName)
+                        return &s;
+            return nullptr;
+        }
+        size_t Count(const std::string &sText) const
+        {
+            size_t n = 0;
+            for (size_t at = sOutput.find(sText); at != std::string::npos; at = sOutput.find(sText, at + 1))
+                ++n;
+            return n;
+        }
+    };
+
+    // Parses and converts the document; everything printed goes to sOutput.
+    inline void Convert(SConversion &r, const std::string &sXml)
+    {
+        testing::internal::CaptureStdout();
+        {
+            CDAEParser parser;
+            const std::string sPath = collada_test::WriteFile("conv.dae", sXml);
+            parser.ParseFile(sPath.c_str());
+            remove(sPath.c_str());
+        }
+        if (X2MHub::inst().GetColladaDoc())
+            r.pScene = r.pConverter->GetMEKScene();
+        r.pContent = r.pConverter->GetContent();
+        r.sOutput = testing::internal::GetCapturedStdout();
     }
-    ~ScopedWorkDir() { EXPECT_EQ(chdir(m_sOld.c_str()), 0); }
-    const std::string &Dir() const { return m_sDir; }
-    std::string Path(const std::string &sFile) const { return m_sDir + "/" + sFile; }
 
-private:
-    std::string m_sOld;
-    std::string m_sDir;
-};
-
-struct SConversion
-{
-    std::unique_ptr<CCollada2MEK> pConverter = std::make_unique<CCollada2MEK>();
-    const SContent *pContent = nullptr;
-    CYOLTModelMEK *pScene = nullptr;
-    std::string sOutput;
-
-    const CNode *Node(const char *pszName) const
+    // The first element object of the kind, or null.
+    inline CDAEObject *FirstOfKind(EElementType eType)
     {
-        if (pContent)
-            for (const CNode &s : pContent->vNodes)
-                if (std::string(s.sName.c_str()) == pszName)
-                    return &s;
+        CEl_Collada *pDoc = X2MHub::inst().GetColladaDoc();
+        if (pDoc)
+            for (CDAEObject *p : pDoc->GetManager().GetList(DAE_NONE))
+                if (p->GetType() == eType)
+                    return p;
         return nullptr;
     }
-    size_t Count(const std::string &sText) const
+
+    inline CDAEObject *ById(const char *pszId)
     {
-        size_t n = 0;
-        for (size_t at = sOutput.find(sText); at != std::string::npos; at = sOutput.find(sText, at + 1))
-            ++n;
-        return n;
+        CEl_Collada *pDoc = X2MHub::inst().GetColladaDoc();
+        return pDoc ? pDoc->GetManager().Search(pszId, DAE_SEARCH_ID, DAE_NONE) : nullptr;
     }
-};
 
-// Parses and converts the document; everything printed goes to sOutput.
-inline void Convert(SConversion &r, const std::string &sXml)
-{
-    testing::internal::CaptureStdout();
+    // A float source with an accessor of the given parameter names ("" for an unnamed one).
+    inline std::string FloatSource(const std::string &sId, const std::string &sValues,
+                                   const std::vector<std::string> &vParams, int nCount)
     {
-        CDAEParser parser;
-        const std::string sPath = collada_test::WriteFile("conv.dae", sXml);
-        parser.ParseFile(sPath.c_str());
-        remove(sPath.c_str());
+        std::string s = "<source id=\"" + sId + "\"><float_array id=\"" + sId + "-a\">" + sValues +
+                        "</float_array><technique_common><accessor source=\"#" + sId + "-a\" count=\"" +
+                        std::to_string(nCount) + "\" stride=\"" + std::to_string(vParams.size()) + "\">";
+        for (const std::string &p : vParams)
+            s += p.empty() ? "<param type=\"float\"/>" : "<param name=\"" + p + "\" type=\"float\"/>";
+        return s + "</accessor></technique_common></source>";
     }
-    if (X2MHub::inst().GetColladaDoc())
-        r.pScene = r.pConverter->GetMEKScene();
-    r.pContent = r.pConverter->GetContent();
-    r.sOutput = testing::internal::GetCapturedStdout();
-}
-
-// The first element object of the kind, or null.
-inline CDAEObject *FirstOfKind(EElementType eType)
-{
-    CEl_Collada *pDoc = X2MHub::inst().GetColladaDoc();
-    if (pDoc)
-        for (CDAEObject *p : pDoc->GetManager().GetList(DAE_NONE))
-            if (p->GetType() == eType)
-                return p;
-    return nullptr;
-}
-
-inline CDAEObject *ById(const char *pszId)
-{
-    CEl_Collada *pDoc = X2MHub::inst().GetColladaDoc();
-    return pDoc ? pDoc->GetManager().Search(pszId, DAE_SEARCH_ID, DAE_NONE) : nullptr;
-}
-
-// A float source with an accessor of the given parameter names ("" for an unnamed one).
-inline std::string FloatSource(const std::string &sId, const std::string &sValues, const std::vector<std::string> &vParams,
-                               int nCount)
-{
-    std::string s = "<source id=\"" + sId + "\"><float_array id=\"" + sId + "-a\">" + sValues +
-                    "</float_array><technique_common><accessor source=\"#" + sId + "-a\" count=\"" +
-                    std::to_string(nCount) + "\" stride=\"" + std::to_string(vParams.size()) + "\">";
-    for (const std::string &p : vParams)
-        s += p.empty() ? "<param type=\"float\"/>" : "<param name=\"" + p + "\" type=\"float\"/>";
-    return s + "</accessor></technique_common></source>";
-}
 } // namespace conversion_test
-
-#endif // CONVERSIONTESTUTIL_H

@@ -17,60 +17,61 @@ using namespace collada_test;
 
 namespace
 {
-const char *kProgram = YOL_BINARY_DIR "/collada/Collada2MEK";
+    const char *kProgram = YOL_BINARY_DIR "/collada/Collada2MEK";
 
-struct SRun
-{
-    int nStatus;
-    std::string sOut;
-    std::string sErr;
-};
+    struct SRun
+    {
+        int nStatus;
+        std::string sOut;
+        std::string sErr;
+    };
 
-std::string Quote(const std::string &s)
-{
-    std::string r = "'";
-    for (char c : s)
-        r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return r + "'";
-}
+    std::string Quote(const std::string &s)
+    {
+        std::string r = "'";
+        for (char c : s)
+            r += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return r + "'";
+    }
 
-// Runs the program in the folder with the arguments.
-SRun RunProgram(const std::string &sDir, const std::vector<std::string> &vArgs)
-{
-    const std::string sOut = TempPath("run.out"), sErr = TempPath("run.err");
-    std::string sCmd = "cd " + Quote(sDir) + " && " + Quote(kProgram);
-    for (const std::string &a : vArgs)
-        sCmd += " " + Quote(a);
-    sCmd += " > " + Quote(sOut) + " 2> " + Quote(sErr);
-    const int nRaw = std::system(sCmd.c_str());
-    SRun r{WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1, ReadFile(sOut), ReadFile(sErr)};
-    remove(sOut.c_str());
-    remove(sErr.c_str());
-    return r;
-}
+    // Runs the program in the folder with the arguments.
+    SRun RunProgram(const std::string &sDir, const std::vector<std::string> &vArgs)
+    {
+        const std::string sOut = TempPath("run.out"), sErr = TempPath("run.err");
+        std::string sCmd = "cd " + Quote(sDir) + " && " + Quote(kProgram);
+        for (const std::string &a : vArgs)
+            sCmd += " " + Quote(a);
+        sCmd += " > " + Quote(sOut) + " 2> " + Quote(sErr);
+        const int nRaw = std::system(sCmd.c_str());
+        SRun r{WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1, ReadFile(sOut), ReadFile(sErr)};
+        remove(sOut.c_str());
+        remove(sErr.c_str());
+        return r;
+    }
 
-std::string MakeDir(const std::string &sName)
-{
-    const std::string sDir = TempPath(sName);
-    mkdir(sDir.c_str(), 0755);
-    return sDir;
-}
+    std::string MakeDir(const std::string &sName)
+    {
+        const std::string sDir = TempPath(sName);
+        mkdir(sDir.c_str(), 0755);
+        return sDir;
+    }
 
-bool SanitizerClean(const SRun &r)
-{
-    return r.sErr.find("AddressSanitizer") == std::string::npos && r.sErr.find("runtime error") == std::string::npos;
-}
+    bool SanitizerClean(const SRun &r)
+    {
+        return r.sErr.find("AddressSanitizer") == std::string::npos &&
+               r.sErr.find("runtime error") == std::string::npos;
+    }
 
-void Gzip(const std::string &sFrom, const std::string &sTo)
-{
-    const std::string sData = ReadFile(sFrom);
-    gzFile gz = gzopen(sTo.c_str(), "wb");
-    ASSERT_NE(gz, nullptr);
-    gzwrite(gz, sData.data(), unsigned(sData.size()));
-    gzclose(gz);
-}
+    void Gzip(const std::string &sFrom, const std::string &sTo)
+    {
+        const std::string sData = ReadFile(sFrom);
+        gzFile gz = gzopen(sTo.c_str(), "wb");
+        ASSERT_NE(gz, nullptr);
+        gzwrite(gz, sData.data(), unsigned(sData.size()));
+        gzclose(gz);
+    }
 
-const char *kSmallScene = R"(<?xml version="1.0"?>
+    const char *kSmallScene = R"(<?xml version="1.0"?>
 <COLLADA version="1.4.1"><asset><up_axis>Z_UP</up_axis></asset>
 <library_cameras><camera id="cam"><optics><technique_common><perspective><yfov>50</yfov></perspective>
 </technique_common></optics></camera></library_cameras>
@@ -124,7 +125,8 @@ TEST(Program, writes_model_file_header_and_source_by_output_name)
     r = RunProgram(sDir, {"-i=a.dae", "-o=b.hpp"});
     CYOLTModelMEK hpp;
     EXPECT_EQ(hpp.ReadFromFile((sDir + "/b.hpp").c_str()), 0);
-    for (const char *pszName : {"b.CPP", "b.h"}) {
+    for (const char *pszName : {"b.CPP", "b.h"})
+    {
         r = RunProgram(sDir, {"-i=a.dae", std::string("-o=") + pszName});
         EXPECT_EQ(r.nStatus, 0);
         const std::string sText = ReadFile(sDir + "/" + pszName);
@@ -140,7 +142,8 @@ TEST(Program, converts_every_sample_document_plain_and_gzip_compressed)
     if (vDocs.empty())
         GTEST_SKIP() << "no COLLADA sample documents in " << kSamples;
     const std::string sDir = MakeDir("samples");
-    for (const std::string &sDoc : vDocs) {
+    for (const std::string &sDoc : vDocs)
+    {
         SCOPED_TRACE(sDoc);
         SRun r = RunProgram(sDir, {"-i=" + sDoc, "-o=out.mek"});
         EXPECT_EQ(r.nStatus, 0);
@@ -184,30 +187,34 @@ TEST(Program, hostile_documents_give_messages_not_crashes)
     };
     const std::vector<Doc> vDocs = {
         {"truncated", std::string(kSmallScene).substr(0, 300), "Failed to parse truncated.dae\n"},
-        {"wrong_counts", "<COLLADA><library_geometries><geometry id=\"g\"><mesh><source id=\"s\">"
-                         "<float_array id=\"f\" count=\"99999999\">1 2</float_array></source></mesh></geometry>"
-                         "</library_geometries><library_visual_scenes><visual_scene id=\"vs\"><node>"
-                         "<matrix>1 2 3</matrix><instance_geometry url=\"#g\"/></node></visual_scene>"
-                         "</library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene></COLLADA>",
+        {"wrong_counts",
+         "<COLLADA><library_geometries><geometry id=\"g\"><mesh><source id=\"s\">"
+         "<float_array id=\"f\" count=\"99999999\">1 2</float_array></source></mesh></geometry>"
+         "</library_geometries><library_visual_scenes><visual_scene id=\"vs\"><node>"
+         "<matrix>1 2 3</matrix><instance_geometry url=\"#g\"/></node></visual_scene>"
+         "</library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene></COLLADA>",
          "successfully written"},
-        {"dangling", "<COLLADA><library_visual_scenes><visual_scene id=\"vs\"><node><instance_camera url=\"#x\"/>"
-                     "</node><node><instance_light url=\"#vs\"/></node><node><instance_node url=\"#vs\"/></node>"
-                     "<node><instance_controller url=\"#x\"><skeleton>#nope</skeleton></instance_controller></node>"
-                     "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#nope\"/></scene>"
-                     "</COLLADA>",
+        {"dangling",
+         "<COLLADA><library_visual_scenes><visual_scene id=\"vs\"><node><instance_camera url=\"#x\"/>"
+         "</node><node><instance_light url=\"#vs\"/></node><node><instance_node url=\"#vs\"/></node>"
+         "<node><instance_controller url=\"#x\"><skeleton>#nope</skeleton></instance_controller></node>"
+         "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#nope\"/></scene>"
+         "</COLLADA>",
          "Complete.\n"},
         {"deep", sDeep, "Failed to parse deep.dae\n"},
         {"deep_ok", sDeepOk, "successfully written"},
         {"fan_out", sFanOut, "Error: Too many instanced nodes; stopped copying at 65536 nodes.\n"},
-        {"not_finite", "<COLLADA><library_visual_scenes><visual_scene id=\"vs\"><node><scale>1e39 nan 0</scale>"
-                       "<matrix>nan 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix><lookat>0 0 0 0 0 0 0 0 0</lookat></node>"
-                       "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>"
-                       "</COLLADA>",
+        {"not_finite",
+         "<COLLADA><library_visual_scenes><visual_scene id=\"vs\"><node><scale>1e39 nan 0</scale>"
+         "<matrix>nan 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix><lookat>0 0 0 0 0 0 0 0 0</lookat></node>"
+         "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>"
+         "</COLLADA>",
          "successfully written"},
         {"empty", "", "Failed to parse empty.dae\n"},
         {"binary", std::string("\x1f\x8b\x08\x00garbage\xff\xfe", 14), "Failed to parse binary.dae\n"},
     };
-    for (const Doc &doc : vDocs) {
+    for (const Doc &doc : vDocs)
+    {
         SCOPED_TRACE(doc.sName);
         std::ofstream(sDir + "/" + doc.sName + ".dae", std::ios::binary) << doc.sText;
         SRun r = RunProgram(sDir, {"-i=" + doc.sName + ".dae"});

@@ -15,35 +15,35 @@ using namespace conversion_test;
 
 namespace
 {
-std::string EffectDocument()
-{
-    return ReadFile(YOL_TEST_DATA "/GOBOWriter_effect.dae");
-}
+    std::string EffectDocument()
+    {
+        return ReadFile(YOL_TEST_DATA "/GOBOWriter_effect.dae");
+    }
 
-// The document with its material library replaced.
-std::string WithMaterials(const std::string &sMaterials)
-{
-    std::string s = EffectDocument();
-    const size_t nStart = s.find("<library_materials>");
-    const size_t nEnd = s.find("</library_materials>") + std::string("</library_materials>").size();
-    return s.replace(nStart, nEnd - nStart, "<library_materials>" + sMaterials + "</library_materials>");
-}
+    // The document with its material library replaced.
+    std::string WithMaterials(const std::string &sMaterials)
+    {
+        std::string s = EffectDocument();
+        const size_t nStart = s.find("<library_materials>");
+        const size_t nEnd = s.find("</library_materials>") + std::string("</library_materials>").size();
+        return s.replace(nStart, nEnd - nStart, "<library_materials>" + sMaterials + "</library_materials>");
+    }
 
-std::string Replace(std::string s, const std::string &sFrom, const std::string &sTo)
-{
-    const size_t n = s.find(sFrom);
-    EXPECT_NE(n, std::string::npos) << sFrom;
-    return n == std::string::npos ? s : s.replace(n, sFrom.size(), sTo);
-}
+    std::string Replace(std::string s, const std::string &sFrom, const std::string &sTo)
+    {
+        const size_t n = s.find(sFrom);
+        EXPECT_NE(n, std::string::npos) << sFrom;
+        return n == std::string::npos ? s : s.replace(n, sFrom.size(), sTo);
+    }
 
-bool Exists(const std::string &sPath)
-{
-    return access(sPath.c_str(), F_OK) == 0;
-}
+    bool Exists(const std::string &sPath)
+    {
+        return access(sPath.c_str(), F_OK) == 0;
+    }
 
-class GOBOWriter : public HubTest
-{
-};
+    class GOBOWriter : public HubTest
+    {
+    };
 } // namespace
 
 TEST_F(GOBOWriter, writes_the_exact_layout_for_a_two_stage_pass)
@@ -71,11 +71,13 @@ TEST_F(GOBOWriter, materials_sharing_an_effect_get_their_own_files_and_values)
 {
     ScopedWorkDir dir("gobo_shared");
     SConversion r;
-    Convert(r, WithMaterials("<material id=\"Red\"><instance_effect url=\"#fx\"/></material>"
-                             "<material id=\"Green\"><instance_effect url=\"#fx\">"
-                             "<setparam ref=\"lightColourParam\"><float3>0 1 0</float3></setparam>"
-                             "<setparam ref=\"stoneSurface\"><surface type=\"2D\"><init_from>brick</init_from></surface></setparam>"
-                             "</instance_effect></material>"));
+    Convert(r,
+            WithMaterials(
+                "<material id=\"Red\"><instance_effect url=\"#fx\"/></material>"
+                "<material id=\"Green\"><instance_effect url=\"#fx\">"
+                "<setparam ref=\"lightColourParam\"><float3>0 1 0</float3></setparam>"
+                "<setparam ref=\"stoneSurface\"><surface type=\"2D\"><init_from>brick</init_from></surface></setparam>"
+                "</instance_effect></material>"));
     const std::string sRed = ReadFile(dir.Path("Red.gobo")), sGreen = ReadFile(dir.Path("Green.gobo"));
     EXPECT_NE(sRed.find("\tUNIFORM\tlightColour\tLIGHTCOLOR\tvec3(1,0,0)\n"), std::string::npos);
     EXPECT_NE(sGreen.find("\tUNIFORM\tlightColour\tLIGHTCOLOR\tvec3(0,1,0)\n"), std::string::npos);
@@ -94,7 +96,8 @@ TEST_F(GOBOWriter, file_names_are_safe_unique_and_stored_as_written)
     ASSERT_NE(r.pContent, nullptr);
     ASSERT_EQ(r.pContent->vMaterials.size(), 3u);
     const char *apszFiles[] = {"_.._evil.gobo", "a_b.gobo", "a_b_2.gobo"};
-    for (size_t i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i)
+    {
         EXPECT_STREQ(r.pContent->vMaterials[i].sEffectFile.c_str(), apszFiles[i]);
         EXPECT_TRUE(Exists(dir.Path(apszFiles[i]))) << apszFiles[i];
     }
@@ -123,7 +126,8 @@ TEST_F(GOBOWriter, effects_that_cannot_be_named_write_no_file)
         SConversion r;
         Convert(r, Replace(EffectDocument(), "<name source=\"fsCode\">main</name>", ""));
         EXPECT_FALSE(Exists(dir.Path("Brick.gobo")));
-        EXPECT_EQ(r.Count("Error: A shader of effect \"Lit\" has no name; no effect file is written for \"Brick\".\n"), 1u);
+        EXPECT_EQ(r.Count("Error: A shader of effect \"Lit\" has no name; no effect file is written for \"Brick\".\n"),
+                  1u);
         EXPECT_STREQ(r.pContent->vMaterials[0].sEffectFile.c_str(), "");
     }
 }
@@ -132,7 +136,8 @@ TEST_F(GOBOWriter, line_breaks_in_values_do_not_split_lines)
 {
     ScopedWorkDir dir("gobo_breaks");
     SConversion r;
-    Convert(r, Replace(EffectDocument(), "<semantic>LIGHTCOLOR</semantic>", "<semantic>LIGHT&#13;&#10;COLOR</semantic>"));
+    Convert(r,
+            Replace(EffectDocument(), "<semantic>LIGHTCOLOR</semantic>", "<semantic>LIGHT&#13;&#10;COLOR</semantic>"));
     const std::string sText = ReadFile(dir.Path("Brick.gobo"));
     EXPECT_EQ(sText.find('\r'), std::string::npos);
     EXPECT_NE(sText.find("\tUNIFORM\tlightColour\tLIGHT  COLOR\tvec3(1,0,0)\n"), std::string::npos);
@@ -152,7 +157,8 @@ TEST_F(GOBOWriter, code_is_reindented_to_two_tabs)
         {"a;\nb;\n", "\t\ta;\nb;"},
         {"\n\t \n", ""},
     };
-    for (const SCase &c : aCases) {
+    for (const SCase &c : aCases)
+    {
         SCOPED_TRACE(c.pszIn);
         CEl_Code code;
         ASSERT_TRUE(code.AddValue(c.pszIn));
@@ -176,14 +182,18 @@ TEST_F(GOBOWriter, reader_limits_are_reported)
     const std::vector<SCase> vCases = {
         {Replace(sGood, "[/TEXTURES]", sTextures + "[/TEXTURES]"), "more than 10 textures"},
         {Replace(sGood, "vec3(1,0,0)", "vec3(1,0)"), "a default value that does not match its type (vec3(1,0))"},
-        {Replace(sGood, "\tNAME\tvsCode\n", "\tNAME\t" + std::string(600, 'x') + "\n"), "a line longer than 511 characters"},
+        {Replace(sGood, "\tNAME\tvsCode\n", "\tNAME\t" + std::string(600, 'x') + "\n"),
+         "a line longer than 511 characters"},
         {Replace(sGood, "\tNAME\tfsCode\n", ""), "a shader section without a name or code"},
-        {Replace(sGood, "\tTEXTURE\t1\tdetailMap", "\tTEXTURE\t1\tnoSuchMap"), "an effect texture without a texture file (noSuchMap)"},
+        {Replace(sGood, "\tTEXTURE\t1\tdetailMap", "\tTEXTURE\t1\tnoSuchMap"),
+         "an effect texture without a texture file (noSuchMap)"},
         {sGood.substr(0, sGood.find("[EFFECT]")), "no vertex shader, fragment shader or effect"},
-        {Replace(sGood, "\t\t}\n\t[/GLSL_CODE]\n[/VERTEXSHADER]", "\t\t}\n[/VERTEXSHADER]\n\t[/GLSL_CODE]\n[/VERTEXSHADER]"),
+        {Replace(sGood, "\t\t}\n\t[/GLSL_CODE]\n[/VERTEXSHADER]",
+                 "\t\t}\n[/VERTEXSHADER]\n\t[/GLSL_CODE]\n[/VERTEXSHADER]"),
          "a code or annotation block that does not end inside its section"},
     };
-    for (const SCase &c : vCases) {
+    for (const SCase &c : vCases)
+    {
         SCOPED_TRACE(c.pszProblem);
         EXPECT_NE(GOBOReaderLimits(c.sText).find(c.pszProblem), std::string::npos) << GOBOReaderLimits(c.sText);
     }

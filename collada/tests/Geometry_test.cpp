@@ -17,40 +17,40 @@ using namespace conversion_test;
 
 namespace
 {
-const std::string kPositions =
-    FloatSource("pos", "0 0 0  1 0 0  1 1 0  0 1 0  2 0 0  3 0 0  3 1 0  2 1 0  2 2 0", {"X", "Y", "Z"}, 9);
+    const std::string kPositions =
+        FloatSource("pos", "0 0 0  1 0 0  1 1 0  0 1 0  2 0 0  3 0 0  3 1 0  2 1 0  2 2 0", {"X", "Y", "Z"}, 9);
 
-// A geometry "g" with the position source, a vertices element and the given primitives.
-std::string GeometryXml(const std::string &sPrimitives, const std::string &sSources = "")
-{
-    return "<library_geometries><geometry id=\"g\" name=\"g\"><mesh>" + kPositions + sSources +
-           "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>" + sPrimitives +
-           "</mesh></geometry></library_geometries>";
-}
+    // A geometry "g" with the position source, a vertices element and the given primitives.
+    std::string GeometryXml(const std::string &sPrimitives, const std::string &sSources = "")
+    {
+        return "<library_geometries><geometry id=\"g\" name=\"g\"><mesh>" + kPositions + sSources +
+               "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>" + sPrimitives +
+               "</mesh></geometry></library_geometries>";
+    }
 
-std::string Scene(const std::string &sNodeName, const std::string &sMaterials = "")
-{
-    return "<library_visual_scenes><visual_scene id=\"vs\"><node id=\"" + sNodeName + "\" name=\"" + sNodeName +
-           "\"><instance_geometry url=\"#g\"><bind_material><technique_common>" + sMaterials +
-           "</technique_common></bind_material></instance_geometry></node></visual_scene></library_visual_scenes>"
-           "<scene><instance_visual_scene url=\"#vs\"/></scene>";
-}
+    std::string Scene(const std::string &sNodeName, const std::string &sMaterials = "")
+    {
+        return "<library_visual_scenes><visual_scene id=\"vs\"><node id=\"" + sNodeName + "\" name=\"" + sNodeName +
+               "\"><instance_geometry url=\"#g\"><bind_material><technique_common>" + sMaterials +
+               "</technique_common></bind_material></instance_geometry></node></visual_scene></library_visual_scenes>"
+               "<scene><instance_visual_scene url=\"#vs\"/></scene>";
+    }
 
-// The position index of every corner of the document's first primitive.
-std::vector<int> CornerIndices(EElementType eKind)
-{
-    CEl_Triangles *pPrimitive = static_cast<CEl_Triangles *>(FirstOfKind(eKind));
-    std::vector<int> v;
-    if (!pPrimitive || !pPrimitive->GetReady())
+    // The position index of every corner of the document's first primitive.
+    std::vector<int> CornerIndices(EElementType eKind)
+    {
+        CEl_Triangles *pPrimitive = static_cast<CEl_Triangles *>(FirstOfKind(eKind));
+        std::vector<int> v;
+        if (!pPrimitive || !pPrimitive->GetReady())
+            return v;
+        for (unsigned int i = 0; i < 3 * pPrimitive->GetTriangleCount(); ++i)
+            v.push_back(pPrimitive->GetVertexIndex(i));
         return v;
-    for (unsigned int i = 0; i < 3 * pPrimitive->GetTriangleCount(); ++i)
-        v.push_back(pPrimitive->GetVertexIndex(i));
-    return v;
-}
+    }
 
-class Geometry : public HubTest
-{
-};
+    class Geometry : public HubTest
+    {
+    };
 } // namespace
 
 TEST_F(Geometry, primitive_kinds_fan_their_polygons_into_triangle_corners)
@@ -64,20 +64,31 @@ TEST_F(Geometry, primitive_kinds_fan_their_polygons_into_triangle_corners)
     };
     const std::string sVertex = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>";
     const std::vector<SCase> vCases = {
-        {"triangles", "<triangles count=\"2\">" + sVertex + "<p>0 1 2 2 3 0</p></triangles>", DAE_TRIANGLES,
+        {"triangles",
+         "<triangles count=\"2\">" + sVertex + "<p>0 1 2 2 3 0</p></triangles>",
+         DAE_TRIANGLES,
          {0, 1, 2, 2, 3, 0}},
         {"triangles without count", "<triangles>" + sVertex + "<p>0 1 2</p></triangles>", DAE_TRIANGLES, {}},
-        {"polylist 4 and 5", "<polylist count=\"2\">" + sVertex + "<vcount>4 5</vcount><p>0 1 2 3 4 5 6 7 8</p></polylist>",
-         DAE_POLYLIST, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 4, 7, 8}},
-        {"polylist with a line", "<polylist>" + sVertex + "<vcount>2 3</vcount><p>0 1 2 3 4</p></polylist>", DAE_POLYLIST,
+        {"polylist 4 and 5",
+         "<polylist count=\"2\">" + sVertex + "<vcount>4 5</vcount><p>0 1 2 3 4 5 6 7 8</p></polylist>",
+         DAE_POLYLIST,
+         {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7, 4, 7, 8}},
+        {"polylist with a line",
+         "<polylist>" + sVertex + "<vcount>2 3</vcount><p>0 1 2 3 4</p></polylist>",
+         DAE_POLYLIST,
          {2, 3, 4}},
         // A vcount sum beyond the index list: the polygons that do not fit are dropped.
-        {"polylist vcount beyond p", "<polylist>" + sVertex + "<vcount>3 4000000000</vcount><p>0 1 2 3</p></polylist>",
-         DAE_POLYLIST, {0, 1, 2}},
-        {"polygons two quads", "<polygons count=\"2\">" + sVertex + "<p>0 1 2 3</p><p>4 5 6 7</p></polygons>", DAE_POLYGONS,
+        {"polylist vcount beyond p",
+         "<polylist>" + sVertex + "<vcount>3 4000000000</vcount><p>0 1 2 3</p></polylist>",
+         DAE_POLYLIST,
+         {0, 1, 2}},
+        {"polygons two quads",
+         "<polygons count=\"2\">" + sVertex + "<p>0 1 2 3</p><p>4 5 6 7</p></polygons>",
+         DAE_POLYGONS,
          {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}},
     };
-    for (const SCase &c : vCases) {
+    for (const SCase &c : vCases)
+    {
         SCOPED_TRACE(c.pszName);
         ResetHub();
         ASSERT_NE(ParseText(Document(GeometryXml(c.sPrimitive))), nullptr);
@@ -90,8 +101,8 @@ TEST_F(Geometry, stride_counts_distinct_offsets_and_vertices_inputs_take_the_ver
     const std::string sNormals = FloatSource("nor", "0 0 1  0 1 0", {"X", "Y", "Z"}, 2);
     // VERTEX and NORMAL at offset 0: stride 1; the normal follows the position index.
     ParseText(Document(GeometryXml("<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
-                                "<input semantic=\"NORMAL\" source=\"#nor\" offset=\"0\"/><p>1 0 1</p></triangles>",
-                                sNormals)));
+                                   "<input semantic=\"NORMAL\" source=\"#nor\" offset=\"0\"/><p>1 0 1</p></triangles>",
+                                   sNormals)));
     CEl_Triangles *pTriangles = static_cast<CEl_Triangles *>(FirstOfKind(DAE_TRIANGLES));
     ASSERT_NE(pTriangles, nullptr);
     ASSERT_TRUE(pTriangles->GetReady());
@@ -105,14 +116,15 @@ TEST_F(Geometry, stride_counts_distinct_offsets_and_vertices_inputs_take_the_ver
     EXPECT_EQ(v.vNormal, YOLTVec3(0, 1, 0));
 
     ResetHub();
-    ParseText(Document(GeometryXml("<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"1\"/>"
-                                "<input semantic=\"NORMAL\" source=\"#nor\" offset=\"0\"/><p>1 2 0 3 1 4</p></triangles>",
-                                sNormals)));
+    ParseText(
+        Document(GeometryXml("<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"1\"/>"
+                             "<input semantic=\"NORMAL\" source=\"#nor\" offset=\"0\"/><p>1 2 0 3 1 4</p></triangles>",
+                             sNormals)));
     pTriangles = static_cast<CEl_Triangles *>(FirstOfKind(DAE_TRIANGLES));
     ASSERT_TRUE(pTriangles->GetReady());
     EXPECT_EQ(pTriangles->GetStride(), 2u);
     ASSERT_TRUE(pTriangles->GetVertex(2, v));
-    EXPECT_EQ(v.vPos, YOLTVec3(2, 0, 0));   // position 4 through the VERTEX offset 1
+    EXPECT_EQ(v.vPos, YOLTVec3(2, 0, 0)); // position 4 through the VERTEX offset 1
     EXPECT_EQ(v.vNormal, YOLTVec3(0, 1, 0));
 }
 
@@ -122,25 +134,25 @@ TEST_F(Geometry, accessor_params_pad_texture_coordinates_default_alpha_and_skip_
                                  FloatSource("col", "1 0.5 0", {"R", "G", "B"}, 1) +
                                  FloatSource("skip", "7 8 9", {"A", "", "C"}, 1);
     ParseText(Document(GeometryXml("<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
-                                "<input semantic=\"TEXCOORD\" source=\"#uv\" offset=\"1\" set=\"0\"/>"
-                                "<input semantic=\"COLOR\" source=\"#col\" offset=\"2\"/>"
-                                "<input semantic=\"TEXCOORD\" source=\"#skip\" offset=\"2\" set=\"1\"/>"
-                                "<p>0 0 0 1 1 1 2 0 0</p></triangles>",
-                                sSources)));
+                                   "<input semantic=\"TEXCOORD\" source=\"#uv\" offset=\"1\" set=\"0\"/>"
+                                   "<input semantic=\"COLOR\" source=\"#col\" offset=\"2\"/>"
+                                   "<input semantic=\"TEXCOORD\" source=\"#skip\" offset=\"2\" set=\"1\"/>"
+                                   "<p>0 0 0 1 1 1 2 0 0</p></triangles>",
+                                   sSources)));
     CEl_Triangles *pTriangles = static_cast<CEl_Triangles *>(FirstOfKind(DAE_TRIANGLES));
     ASSERT_NE(pTriangles, nullptr);
     SVertex v;
     ASSERT_TRUE(pTriangles->GetVertex(0, v));
     ASSERT_EQ(v.nTexCoordCount, 2u);
     EXPECT_EQ(v.avTexCoord[0], YOLTVec3(0.25f, 0.75f, 0.0f));
-    EXPECT_EQ(v.avTexCoord[1], YOLTVec3(7.0f, 9.0f, 0.0f));   // the unnamed middle param skips 8
+    EXPECT_EQ(v.avTexCoord[1], YOLTVec3(7.0f, 9.0f, 0.0f)); // the unnamed middle param skips 8
     ASSERT_TRUE(v.bHasColour);
     EXPECT_EQ(v.vColour, YOLTVec4(1.0f, 0.5f, 0.0f, 1.0f));
     // Colour element 1 does not exist: the corner has no colour and the default values.
     ASSERT_TRUE(pTriangles->GetVertex(1, v));
     EXPECT_FALSE(v.bHasColour);
     EXPECT_EQ(v.vColour, YOLTVec4(0.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_EQ(v.nTexCoordCount, 1u);   // the second set's element 1 does not exist either
+    EXPECT_EQ(v.nTexCoordCount, 1u); // the second set's element 1 does not exist either
     EXPECT_EQ(v.avTexCoord[0], YOLTVec3(0.5f, 0.5f, 0.0f));
 }
 
@@ -151,15 +163,16 @@ TEST_F(Geometry, corners_never_reuse_the_previous_corner_values)
     SConversion r;
     // The second triangle's colour indices name no colour: it gets "none", not the first triangle's.
     Convert(r, Document(GeometryXml("<triangles count=\"2\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
-                                 "<input semantic=\"COLOR\" source=\"#col\" offset=\"1\"/>"
-                                 "<p>0 0 1 0 2 0  0 5 2 5 3 5</p></triangles>",
-                                 sSources) +
+                                    "<input semantic=\"COLOR\" source=\"#col\" offset=\"1\"/>"
+                                    "<p>0 0 1 0 2 0  0 5 2 5 3 5</p></triangles>",
+                                    sSources) +
                         Scene("Quad")));
     const CNode *pNode = r.Node("Quad");
     ASSERT_NE(pNode, nullptr);
     ASSERT_EQ(pNode->sGeom.vFaces.size(), 2u);
     EXPECT_EQ(pNode->sGeom.vColours.size(), 3u);
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < 3; ++c)
+    {
         EXPECT_EQ(pNode->sGeom.vFaces[0].nColour[c], c);
         EXPECT_EQ(pNode->sGeom.vFaces[1].nColour[c], -1);
         EXPECT_EQ(pNode->sGeom.vFaces[1].nNormal[c], -1);
@@ -172,7 +185,7 @@ TEST_F(Geometry, index_beyond_the_list_ends_the_primitive_without_a_face)
 {
     SConversion r;
     Convert(r, Document(GeometryXml("<triangles count=\"3\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
-                                 "<p>0 1 2 0 2 99 0 1 2</p></triangles>") +
+                                    "<p>0 1 2 0 2 99 0 1 2</p></triangles>") +
                         Scene("Cut")));
     const CNode *pNode = r.Node("Cut");
     ASSERT_NE(pNode, nullptr);
@@ -184,13 +197,15 @@ TEST_F(Geometry, index_beyond_the_list_ends_the_primitive_without_a_face)
 
 TEST_F(Geometry, several_primitives_become_submesh_nodes_with_their_own_materials)
 {
-    const std::string sMaterials =
-        "<library_materials><material id=\"red\" name=\"Red\"/><material id=\"blue\" name=\"Blue\"/></library_materials>";
+    const std::string sMaterials = "<library_materials><material id=\"red\" name=\"Red\"/><material id=\"blue\" "
+                                   "name=\"Blue\"/></library_materials>";
     const std::string sVertex = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>";
     SConversion r;
     Convert(r, Document(sMaterials +
-                        GeometryXml("<triangles count=\"1\" material=\"sideA\">" + sVertex + "<p>0 1 2</p></triangles>"
-                                 "<polylist material=\"sideB\">" + sVertex + "<vcount>4</vcount><p>4 5 6 7</p></polylist>") +
+                        GeometryXml("<triangles count=\"1\" material=\"sideA\">" + sVertex +
+                                    "<p>0 1 2</p></triangles>"
+                                    "<polylist material=\"sideB\">" +
+                                    sVertex + "<vcount>4</vcount><p>4 5 6 7</p></polylist>") +
                         Scene("Box", "<instance_material symbol=\"sideB\" target=\"#blue\"/>"
                                      "<instance_material symbol=\"sideA\" target=\"#red\"/>")));
     ASSERT_NE(r.pContent, nullptr);
@@ -202,7 +217,8 @@ TEST_F(Geometry, several_primitives_become_submesh_nodes_with_their_own_material
     const char *apszNames[] = {"Box-submesh0", "Box-submesh1"};
     const int anMaterials[] = {0, 1};
     const size_t anFaces[] = {1, 2};
-    for (int j = 0; j < 2; ++j) {
+    for (int j = 0; j < 2; ++j)
+    {
         const CNode &s = r.pContent->vNodes[size_t(1 + j)];
         EXPECT_STREQ(s.sName.c_str(), apszNames[j]);
         EXPECT_EQ(s.nId, 1 + j);
@@ -219,20 +235,23 @@ TEST_F(Geometry, several_primitives_become_submesh_nodes_with_their_own_material
 TEST_F(Geometry, up_to_eight_texture_coordinate_sets_with_one_warning)
 {
     std::string sSources, sInputs;
-    for (int s = 0; s < 9; ++s) {
+    for (int s = 0; s < 9; ++s)
+    {
         const std::string sId = "uv" + std::to_string(s);
         sSources += FloatSource(sId, std::to_string(s) + " 0.5", {"S", "T"}, 1);
-        sInputs += "<input semantic=\"TEXCOORD\" source=\"#" + sId + "\" offset=\"1\" set=\"" + std::to_string(s) + "\"/>";
+        sInputs +=
+            "<input semantic=\"TEXCOORD\" source=\"#" + sId + "\" offset=\"1\" set=\"" + std::to_string(s) + "\"/>";
     }
-    const std::string sPrimitive =
-        "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>" + sInputs + "<p>0 0 1 0 2 0</p></triangles>";
+    const std::string sPrimitive = "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>" +
+                                   sInputs + "<p>0 0 1 0 2 0</p></triangles>";
     SConversion r;
     Convert(r, Document(GeometryXml(sPrimitive + sPrimitive, sSources) + Scene("Uv")));
     ASSERT_NE(r.pContent, nullptr);
     const CNode *pNode = r.Node("Uv-submesh1");
     ASSERT_NE(pNode, nullptr);
     ASSERT_EQ(pNode->sGeom.vChannels.size(), 8u);
-    for (int s = 0; s < 8; ++s) {
+    for (int s = 0; s < 8; ++s)
+    {
         const SMappingChannel &ch = pNode->sGeom.vChannels[size_t(s)];
         ASSERT_EQ(ch.vCoords.size(), 3u);
         ASSERT_EQ(ch.vFaceIdx.size(), 1u);
@@ -248,10 +267,14 @@ TEST_F(Geometry, a_mesh_without_normals_switches_normals_off_for_the_rest)
     const std::string sVertex = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>";
     const std::string sNormal = "<input semantic=\"NORMAL\" source=\"#nor\" offset=\"1\"/>";
     SConversion r;
-    Convert(r, Document(GeometryXml("<triangles count=\"1\">" + sVertex + sNormal + "<p>0 0 1 0 2 0</p></triangles>"
-                                 "<triangles count=\"1\">" + sVertex + "<p>0 1 2</p></triangles>"
-                                 "<triangles count=\"1\">" + sVertex + sNormal + "<p>0 0 1 0 2 0</p></triangles>",
-                                 sNormals) +
+    Convert(r, Document(GeometryXml("<triangles count=\"1\">" + sVertex + sNormal +
+                                        "<p>0 0 1 0 2 0</p></triangles>"
+                                        "<triangles count=\"1\">" +
+                                        sVertex +
+                                        "<p>0 1 2</p></triangles>"
+                                        "<triangles count=\"1\">" +
+                                        sVertex + sNormal + "<p>0 0 1 0 2 0</p></triangles>",
+                                    sNormals) +
                         Scene("N")));
     ASSERT_NE(r.pContent, nullptr);
     const CNode *pFirst = r.Node("N-submesh0"), *pLast = r.Node("N-submesh2");
@@ -276,9 +299,10 @@ TEST_F(Geometry, geometry_without_primitives_reports_and_cube_adds_a_position_pe
     for (int t = 0; t < 12; ++t)
         sP += "0 1 2 ";
     SConversion rCube;
-    Convert(rCube, Document(GeometryXml("<triangles count=\"12\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>" + sP +
-                                     "</p></triangles>") +
-                            Scene("Cube")));
+    Convert(rCube,
+            Document(GeometryXml("<triangles count=\"12\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>" +
+                                 sP + "</p></triangles>") +
+                     Scene("Cube")));
     const CNode *pCube = rCube.Node("Cube");
     ASSERT_NE(pCube, nullptr);
     EXPECT_EQ(pCube->sGeom.vPositions.size(), 36u);
@@ -295,7 +319,8 @@ TEST_F(Geometry, real_documents_give_consistent_content_and_model_files)
         GTEST_SKIP() << "no COLLADA sample documents in " << kSamples;
     ScopedWorkDir dir("real_geometry");
     size_t nMeshes = 0;
-    for (const std::string &sDoc : vDocs) {
+    for (const std::string &sDoc : vDocs)
+    {
         SCOPED_TRACE(sDoc);
         ResetHub();
         // The program's forced options.
@@ -311,20 +336,24 @@ TEST_F(Geometry, real_documents_give_consistent_content_and_model_files)
         r.pContent = r.pConverter->GetContent();
         testing::internal::GetCapturedStdout();
         ASSERT_NE(r.pContent, nullptr);
-        for (const CNode &s : r.pContent->vNodes) {
+        for (const CNode &s : r.pContent->vNodes)
+        {
             const SGeomData &g = s.sGeom;
             for (const SFace &f : g.vFaces)
-                for (int c = 0; c < 3; ++c) {
+                for (int c = 0; c < 3; ++c)
+                {
                     EXPECT_LT(size_t(f.nPos[c]), g.vPositions.size());
                     EXPECT_LT(f.nNormal[c], int(g.vNormals.size()));
                     EXPECT_LT(f.nColour[c], int(g.vColours.size()));
                 }
             for (const SMappingChannel &ch : g.vChannels)
                 EXPECT_EQ(ch.vFaceIdx.size(), g.vFaces.size());
-            for (const SModifier &m : s.vModifiers) {
+            for (const SModifier &m : s.vModifiers)
+            {
                 EXPECT_EQ(m.vBoned.size(), g.vPositions.size());
                 for (const SBonedVtx &b : m.vBoned)
-                    for (const CBoneWeight &w : b.vWeights) {
+                    for (const CBoneWeight &w : b.vWeights)
+                    {
                         EXPECT_GE(w.nBone, 0);
                         EXPECT_LT(size_t(w.nBone), r.pContent->vNodes.size());
                     }

@@ -16,39 +16,42 @@ using namespace conversion_test;
 
 namespace
 {
-// A material "M" whose effect has the given common-profile shading model.
-std::string MaterialDoc(const std::string &sShading, const std::string &sNewparams = "")
-{
-    return Document("<library_images><image id=\"brickImage\"><init_from>file:///C:/maps/brick.png</init_from></image>"
-                    "</library_images><library_effects><effect id=\"fx\"><profile_COMMON>" + sNewparams +
-                    "<technique sid=\"common\">" + sShading + "</technique></profile_COMMON></effect></library_effects>"
-                    "<library_materials><material id=\"M\" name=\"M\"><instance_effect url=\"#fx\"/></material>"
-                    "</library_materials><library_visual_scenes><visual_scene id=\"vs\"><node id=\"n\"/></visual_scene>"
-                    "</library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>");
-}
+    // A material "M" whose effect has the given common-profile shading model.
+    std::string MaterialDoc(const std::string &sShading, const std::string &sNewparams = "")
+    {
+        return Document(
+            "<library_images><image id=\"brickImage\"><init_from>file:///C:/maps/brick.png</init_from></image>"
+            "</library_images><library_effects><effect id=\"fx\"><profile_COMMON>" +
+            sNewparams + "<technique sid=\"common\">" + sShading +
+            "</technique></profile_COMMON></effect></library_effects>"
+            "<library_materials><material id=\"M\" name=\"M\"><instance_effect url=\"#fx\"/></material>"
+            "</library_materials><library_visual_scenes><visual_scene id=\"vs\"><node id=\"n\"/></visual_scene>"
+            "</library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>");
+    }
 
-const SMaterial *ConvertMaterial(SConversion &r, const std::string &sXml)
-{
-    Convert(r, sXml);
-    return (r.pContent && r.pContent->vMaterials.size() == 1) ? &r.pContent->vMaterials[0] : nullptr;
-}
+    const SMaterial *ConvertMaterial(SConversion &r, const std::string &sXml)
+    {
+        Convert(r, sXml);
+        return (r.pContent && r.pContent->vMaterials.size() == 1) ? &r.pContent->vMaterials[0] : nullptr;
+    }
 
-class Materials : public HubTest
-{
-};
+    class Materials : public HubTest
+    {
+    };
 } // namespace
 
 TEST_F(Materials, common_profile_values_reach_the_record)
 {
     {
         SConversion r;
-        const SMaterial *p = ConvertMaterial(r, MaterialDoc("<lambert><diffuse><color>0.8 0.2 0.2 1</color></diffuse></lambert>"));
+        const SMaterial *p =
+            ConvertMaterial(r, MaterialDoc("<lambert><diffuse><color>0.8 0.2 0.2 1</color></diffuse></lambert>"));
         ASSERT_NE(p, nullptr);
         EXPECT_FLOAT_EQ(p->fDiffuse[0], 0.8f);
         EXPECT_FLOAT_EQ(p->fDiffuse[1], 0.2f);
         EXPECT_STREQ(p->sTexture[MATERIAL_SLOT_DIFFUSE].c_str(), "");
         EXPECT_FLOAT_EQ(p->fOpacity, 1.0f);
-        EXPECT_FLOAT_EQ(p->fShininess, 0.0f);   // lambert leaves shininess and specular alone
+        EXPECT_FLOAT_EQ(p->fShininess, 0.0f); // lambert leaves shininess and specular alone
         EXPECT_FLOAT_EQ(p->fSpecular[0], 0.0f);
     }
     {
@@ -92,17 +95,22 @@ TEST_F(Materials, opacity_follows_transparent_transparency_and_invert_option)
         float fOpacity;
     };
     const std::vector<SCase> vCases = {
-        {"<transparent><color>1 1 1 1</color></transparent><transparency><float>0.25</float></transparency>", false, 0.25f},
-        {"<transparent><color>1 1 1 1</color></transparent><transparency><float>0.25</float></transparency>", true, 0.75f},
+        {"<transparent><color>1 1 1 1</color></transparent><transparency><float>0.25</float></transparency>", false,
+         0.25f},
+        {"<transparent><color>1 1 1 1</color></transparent><transparency><float>0.25</float></transparency>", true,
+         0.75f},
         {"<transparency><float>0.25</float></transparency>", false, 0.25f},
         {"<transparency><float>0.25</float></transparency>", true, 0.25f},
-        {"<transparent opaque=\"RGB_ZERO\"><color>1 1 1 1</color></transparent><transparency><float>1</float></transparency>",
+        {"<transparent opaque=\"RGB_ZERO\"><color>1 1 1 "
+         "1</color></transparent><transparency><float>1</float></transparency>",
          false, 0.0f},
-        {"<transparent opaque=\"RGB_ZERO\"><color>1 1 1 1</color></transparent><transparency><float>0.5</float></transparency>",
+        {"<transparent opaque=\"RGB_ZERO\"><color>1 1 1 "
+         "1</color></transparent><transparency><float>0.5</float></transparency>",
          false, 0.875f},
         {"<transparent opaque=\"A_ONE\"><color>0 0 0 0.5</color></transparent>", false, 0.5f},
     };
-    for (const SCase &c : vCases) {
+    for (const SCase &c : vCases)
+    {
         SCOPED_TRACE(c.pszShading);
         ResetHub();
         g_ExportOptions.bInvertTransparency = c.bInvert;
@@ -115,12 +123,13 @@ TEST_F(Materials, opacity_follows_transparent_transparency_and_invert_option)
 
 TEST_F(Materials, instance_material_binds_only_to_a_material)
 {
-    ParseText(Document("<library_effects><effect id=\"fx\"/></library_effects><library_materials>"
-                       "<material id=\"M\"><instance_effect url=\"#fx\"/></material></library_materials>"
-                       "<library_visual_scenes><visual_scene id=\"vs\"><node id=\"n\"><instance_geometry url=\"#g\">"
-                       "<bind_material><technique_common><instance_material symbol=\"a\" target=\"#fx\"/>"
-                       "<instance_material symbol=\"b\" target=\"#M\"><bind_vertex_input semantic=\"UV0\"/></instance_material>"
-                       "</technique_common></bind_material></instance_geometry></node></visual_scene></library_visual_scenes>"));
+    ParseText(Document(
+        "<library_effects><effect id=\"fx\"/></library_effects><library_materials>"
+        "<material id=\"M\"><instance_effect url=\"#fx\"/></material></library_materials>"
+        "<library_visual_scenes><visual_scene id=\"vs\"><node id=\"n\"><instance_geometry url=\"#g\">"
+        "<bind_material><technique_common><instance_material symbol=\"a\" target=\"#fx\"/>"
+        "<instance_material symbol=\"b\" target=\"#M\"><bind_vertex_input semantic=\"UV0\"/></instance_material>"
+        "</technique_common></bind_material></instance_geometry></node></visual_scene></library_visual_scenes>"));
     CEl_Material *pMaterial = DAECast<CEl_Material>(ById("M"), DAE_MATERIAL);
     ASSERT_NE(pMaterial, nullptr);
     ASSERT_EQ(pMaterial->GetRefBy().size(), 1u);
@@ -134,12 +143,12 @@ TEST_F(Materials, instance_material_binds_only_to_a_material)
 
 namespace
 {
-std::unique_ptr<CDAEObject> Value(EElementType eType, const char *pszText)
-{
-    std::unique_ptr<CDAEObject> p(new CDAEObject(eType));
-    p->AddValue(pszText);
-    return p;
-}
+    std::unique_ptr<CDAEObject> Value(EElementType eType, const char *pszText)
+    {
+        std::unique_ptr<CDAEObject> p(new CDAEObject(eType));
+        p->AddValue(pszText);
+        return p;
+    }
 } // namespace
 
 TEST_F(Materials, parameter_values_give_text_glsl_and_type_words)
@@ -162,7 +171,8 @@ TEST_F(Materials, parameter_values_give_text_glsl_and_type_words)
         {DAE_BOOL3, "true false true", "true,false,true", "bvec3(true,false,true)", "BOOL3"},
         {DAE_INT, "1 2 3 4 5", "1,2,3,4,5", "int(1,2,3,4,5)", nullptr},
     };
-    for (const SCase &c : aCases) {
+    for (const SCase &c : aCases)
+    {
         SCOPED_TRACE(c.pszValue);
         CEl_Newparam param;
         EXPECT_TRUE(param.AddChild(Value(c.eType, c.pszValue).get()));
@@ -203,7 +213,8 @@ TEST_F(Materials, sampler_modes_and_image_names)
 
     const char *aapszNames[][2] = {
         {"file:///C:/maps/brick.png", "brick.png"}, {"maps\\stone.tga", "stone.tga"}, {"wood.png", "wood.png"}};
-    for (auto &a : aapszNames) {
+    for (auto &a : aapszNames)
+    {
         CEl_Image image;
         EXPECT_TRUE(image.AddChild(Value(DAE_INIT_FROM, a[0]).get()));
         EXPECT_STREQ(image.GetTextureName(), a[1]);

@@ -20,35 +20,36 @@ using namespace collada_test;
 
 namespace
 {
-// One line per registered object: kind, id, name, sid, value and child kinds, in order.
-std::string DumpTree(CEl_Collada *pDoc)
-{
-    std::string s = "version=" + std::string(pDoc->GetVersion() ? pDoc->GetVersion() : "-") + "\n";
-    for (CDAEObject *p : pDoc->GetManager().GetList(DAE_NONE)) {
-        s += std::to_string(p->GetType()) + " id=" + (p->GetID() ? p->GetID() : "-") +
-             " name=" + (p->GetName() ? p->GetName() : "-") + " sid=" + (p->GetSID() ? p->GetSID() : "-") +
-             " value=" + (p->GetValue() ? p->GetValue() : "-") + " children=";
-        for (CDAEObject *c = p->GetFirstChild(); c; c = c->GetNext())
-            s += std::to_string(c->GetType()) + ",";
-        s += "\n";
+    // One line per registered object: kind, id, name, sid, value and child kinds, in order.
+    std::string DumpTree(CEl_Collada *pDoc)
+    {
+        std::string s = "version=" + std::string(pDoc->GetVersion() ? pDoc->GetVersion() : "-") + "\n";
+        for (CDAEObject *p : pDoc->GetManager().GetList(DAE_NONE))
+        {
+            s += std::to_string(p->GetType()) + " id=" + (p->GetID() ? p->GetID() : "-") +
+                 " name=" + (p->GetName() ? p->GetName() : "-") + " sid=" + (p->GetSID() ? p->GetSID() : "-") +
+                 " value=" + (p->GetValue() ? p->GetValue() : "-") + " children=";
+            for (CDAEObject *c = p->GetFirstChild(); c; c = c->GetNext())
+                s += std::to_string(c->GetType()) + ",";
+            s += "\n";
+        }
+        return s;
     }
-    return s;
-}
 
-int CountKind(CEl_Collada *pDoc, EElementType e)
-{
-    int n = 0;
-    for (CDAEObject *p : pDoc->GetManager().GetList(DAE_NONE))
-        n += p->GetType() == e;
-    return n;
-}
+    int CountKind(CEl_Collada *pDoc, EElementType e)
+    {
+        int n = 0;
+        for (CDAEObject *p : pDoc->GetManager().GetList(DAE_NONE))
+            n += p->GetType() == e;
+        return n;
+    }
 
-CDAEObject *FindById(CEl_Collada *pDoc, const char *pszId)
-{
-    return pDoc->GetManager().Search(pszId, DAE_SEARCH_ID, DAE_NONE);
-}
+    CDAEObject *FindById(CEl_Collada *pDoc, const char *pszId)
+    {
+        return pDoc->GetManager().Search(pszId, DAE_SEARCH_ID, DAE_NONE);
+    }
 
-const char *kMixedDocument = R"(<?xml version="1.0"?>
+    const char *kMixedDocument = R"(<?xml version="1.0"?>
 <Collada version="1.4.1">
   <ASSET><contributor><author>x</author><up_axis>X_UP</up_axis></contributor><Up_Axis>z_up</Up_Axis></ASSET>
   <library_geometries>
@@ -128,16 +129,17 @@ TEST_F(Reader, references_resolve_by_hash_id_id_name_and_sid_and_check_the_kind)
     CEl_Collada *pDoc = ParseText(kMixedDocument);
     ASSERT_NE(pDoc, nullptr);
     CDAEObject *pGeometry = FindById(pDoc, "g1");
-    auto instanceOf = [&](const char *pszNode) {
+    auto instanceOf = [&](const char *pszNode)
+    {
         CEl_Node *pNode = static_cast<CEl_Node *>(FindById(pDoc, pszNode));
         return pNode ? pNode->GetInstance() : reinterpret_cast<CDAEObject *>(1);
     };
-    EXPECT_EQ(instanceOf("n1"), pGeometry);  // "#g1"
-    EXPECT_EQ(instanceOf("n2"), pGeometry);  // by name
-    EXPECT_EQ(instanceOf("n3"), nullptr);    // names a node, not a geometry
+    EXPECT_EQ(instanceOf("n1"), pGeometry); // "#g1"
+    EXPECT_EQ(instanceOf("n2"), pGeometry); // by name
+    EXPECT_EQ(instanceOf("n3"), nullptr);   // names a node, not a geometry
     CDAEObject *pCamera = FindById(pDoc, "cam");
-    EXPECT_EQ(instanceOf("n4"), pCamera);    // "cam" without '#'
-    EXPECT_EQ(instanceOf("n5"), FindById(pDoc, "n1"));  // by sid
+    EXPECT_EQ(instanceOf("n4"), pCamera);              // "cam" without '#'
+    EXPECT_EQ(instanceOf("n5"), FindById(pDoc, "n1")); // by sid
     // The camera's target is looked up by id among the nodes.
     EXPECT_EQ(static_cast<CEl_Camera *>(pCamera)->GetTargetNode(), FindById(pDoc, "n1"));
     // The scene's visual scene.
@@ -161,7 +163,8 @@ TEST_F(Reader, array_count_attribute_never_exceeds_values_read)
         {"<float_array id=\"a\">1, 2,,3\n\t4,</float_array>", 4, {1, 2, 3, 4}},
         {"<float_array id=\"a\"> , ,, </float_array>", 0, {}},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : cases)
+    {
         ResetHub();
         CEl_Collada *pDoc = ParseText(Document(std::string("<library_geometries><geometry><source>") + c.pszArray +
                                                "</source></geometry></library_geometries>"));
@@ -237,9 +240,9 @@ TEST_F(Reader, other_root_element_gives_no_document_and_no_message)
 TEST_F(Reader, external_entities_are_not_loaded)
 {
     const std::string sSecret = WriteFile("secret.txt", "LEAKED");
-    CEl_Collada *pDoc = ParseText("<?xml version=\"1.0\"?>\n<!DOCTYPE COLLADA [<!ENTITY x SYSTEM \"file://" +
-                                  sSecret + "\">]>\n<COLLADA><library_images><image id=\"i\"><init_from>&x;"
-                                            "</init_from></image></library_images></COLLADA>");
+    CEl_Collada *pDoc = ParseText("<?xml version=\"1.0\"?>\n<!DOCTYPE COLLADA [<!ENTITY x SYSTEM \"file://" + sSecret +
+                                  "\">]>\n<COLLADA><library_images><image id=\"i\"><init_from>&x;"
+                                  "</init_from></image></library_images></COLLADA>");
     remove(sSecret.c_str());
     ASSERT_NE(pDoc, nullptr);
     EXPECT_EQ(DumpTree(pDoc).find("LEAKED"), std::string::npos) << DumpTree(pDoc);
@@ -251,7 +254,7 @@ TEST(X2MStr, comparisons_and_conversions)
     EXPECT_EQ(X2MStr::cmp(nullptr, nullptr), 0);
     EXPECT_LT(X2MStr::cmp(nullptr, "a"), 0);
     EXPECT_GT(X2MStr::cmp("a", nullptr), 0);
-    EXPECT_GT(X2MStr::cmp("\xff", "a"), 0);  // unsigned bytes
+    EXPECT_GT(X2MStr::cmp("\xff", "a"), 0); // unsigned bytes
     EXPECT_EQ(X2MStr::icmp("Z_UP", "z_up"), 0);
     EXPECT_EQ(X2MStr::icmp("TRANSLATEx", "translate", 9), 0);
     EXPECT_NE(X2MStr::icmp("TRANSLATEx", "translate"), 0);

@@ -12,35 +12,36 @@ using namespace collada_test;
 
 namespace
 {
-struct Expected
-{
-    const char *pszName;
-    int nParent;
-    int eKind;
-};
+    struct Expected
+    {
+        const char *pszName;
+        int nParent;
+        int eKind;
+    };
 
-void ExpectNodes(const std::vector<CNode> &vNodes, const std::vector<Expected> &vExpected)
-{
-    ASSERT_EQ(vNodes.size(), vExpected.size());
-    for (size_t i = 0; i < vNodes.size(); ++i) {
-        EXPECT_EQ(vNodes[i].nId, int(i));
-        EXPECT_STREQ(vNodes[i].sName.c_str(), vExpected[i].pszName) << i;
-        EXPECT_EQ(vNodes[i].nParentId, vExpected[i].nParent) << i;
-        EXPECT_EQ(vNodes[i].eKind, vExpected[i].eKind) << i;
+    void ExpectNodes(const std::vector<CNode> &vNodes, const std::vector<Expected> &vExpected)
+    {
+        ASSERT_EQ(vNodes.size(), vExpected.size());
+        for (size_t i = 0; i < vNodes.size(); ++i)
+        {
+            EXPECT_EQ(vNodes[i].nId, int(i));
+            EXPECT_STREQ(vNodes[i].sName.c_str(), vExpected[i].pszName) << i;
+            EXPECT_EQ(vNodes[i].nParentId, vExpected[i].nParent) << i;
+            EXPECT_EQ(vNodes[i].eKind, vExpected[i].eKind) << i;
+        }
     }
-}
 
-// Converts the document; the output of the conversion is dropped.
-CYOLTModelMEK *Convert(CCollada2MEK &converter, const std::string &sXml)
-{
-    ParseText(sXml);
-    testing::internal::CaptureStdout();
-    CYOLTModelMEK *pScene = converter.GetMEKScene();
-    testing::internal::GetCapturedStdout();
-    return pScene;
-}
+    // Converts the document; the output of the conversion is dropped.
+    CYOLTModelMEK *Convert(CCollada2MEK &converter, const std::string &sXml)
+    {
+        ParseText(sXml);
+        testing::internal::CaptureStdout();
+        CYOLTModelMEK *pScene = converter.GetMEKScene();
+        testing::internal::GetCapturedStdout();
+        return pScene;
+    }
 
-const char *kScene = R"(
+    const char *kScene = R"(
 <library_lights>
   <light id="amb"><technique_common><ambient><color>0.1 0.2 0.3</color></ambient></technique_common></light>
   <light id="pt"><technique_common><point><color>1 1 1</color></point></technique_common></light>
@@ -79,7 +80,7 @@ TEST_F(SceneConversion, joints_and_plain_nodes_come_first_and_parents_are_filled
                                       {"root", -1, -1},
                                       {"j1", 0, YOLEXPORT_NODE_BONE},
                                       {"j2", 1, YOLEXPORT_NODE_BONE},
-                                      {"under_amb", 0, -1},  // hangs from the ambient light's parent
+                                      {"under_amb", 0, -1}, // hangs from the ambient light's parent
                                       {"Target", -1, -1},
                                       {"MEKNode-5", -1, -1},
                                       {"", -1, -1},
@@ -162,7 +163,8 @@ TEST_F(SceneConversion, transforms_are_converted_to_the_target_system)
         {"Y_UP", 1, {1, 2, -3}, {4, 5, 6}},
         {"Y_UP", 2, {1, 2, 3}, {4, 5, 6}},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : cases)
+    {
         ResetHub();
         g_ExportOptions.cS = c.cS;
         CCollada2MEK converter;
@@ -188,7 +190,8 @@ TEST_F(SceneConversion, document_without_instanced_visual_scene_converts_to_noth
         "<scene><instance_visual_scene url=\"#other\"/></scene>",
         "<library_nodes><node id=\"vs\"/></library_nodes><scene><instance_visual_scene url=\"#vs\"/></scene>",
     };
-    for (const char *pszBody : docs) {
+    for (const char *pszBody : docs)
+    {
         ResetHub();
         CCollada2MEK converter;
         EXPECT_EQ(Convert(converter, Document(pszBody)), nullptr) << pszBody;
@@ -203,7 +206,8 @@ TEST_F(SceneConversion, warnings_are_shown_once_per_conversion)
 {
     X2MHub &hub = X2MHub::inst();
     testing::internal::CaptureStdout();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         hub.DisplayMessage(MSG_TOO_MANY_UV_SETS);
         hub.DisplayMessage(MSG_RESCALING_BONE_WEIGHTS);
         hub.DisplayMessage(7);

@@ -13,65 +13,78 @@ using namespace conversion_test;
 
 namespace
 {
-struct SSkinDoc
-{
-    std::string sBindShape = "2 0 0 0  0 2 0 0  0 0 2 0  0 0 0 1";
-    std::string sInvBind = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1  1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
-    std::string sWeightOffset = "1";
-    std::string sJoints = "<node id=\"bone0\" sid=\"J0\" type=\"JOINT\"><node id=\"J1\" type=\"JOINT\"><translate>0 2 0</translate></node></node>";
-    std::string sOutside;
-    std::string sPrimitives = "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles>";
-
-    // Joint J0 (found by sid) at the origin, J1 (found by id) 2 up; bind shape scales by 2.
-    // Vertex 0: 0.25 J0 + 0.75 J1; vertex 1: J1 only; vertex 2: no influence.
-    std::string Xml() const
+    struct SSkinDoc
     {
-        return "<library_geometries><geometry id=\"g\"><mesh>" +
-               FloatSource("pos", "1 0 0  0 1 0  0 0 1", {"X", "Y", "Z"}, 3) +
-               "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>" + sPrimitives +
-               "</mesh></geometry></library_geometries>"
-               "<library_controllers><controller id=\"ctrl\"><skin source=\"#g\">"
-               "<bind_shape_matrix>" + sBindShape + "</bind_shape_matrix>"
-               "<source id=\"joints\"><Name_array id=\"joints-a\" count=\"2\">J0 J1</Name_array><technique_common>"
-               "<accessor source=\"#joints-a\" count=\"2\"><param name=\"JOINT\" type=\"name\"/></accessor>"
-               "</technique_common></source>"
-               "<source id=\"ibm\"><float_array id=\"ibm-a\">" + sInvBind + "</float_array><technique_common>"
-               "<accessor source=\"#ibm-a\" count=\"2\" stride=\"16\"><param name=\"TRANSFORM\" type=\"float4x4\"/></accessor>"
-               "</technique_common></source>" +
-               FloatSource("w", "0.25 0.75 1", {"WEIGHT"}, 3) +
-               "<joints><input semantic=\"JOINT\" source=\"#joints\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#ibm\"/></joints>"
-               "<vertex_weights count=\"3\"><input semantic=\"JOINT\" source=\"#joints\" offset=\"0\"/>"
-               "<input semantic=\"WEIGHT\" source=\"#w\" offset=\"" + sWeightOffset + "\"/>"
-               "<vcount>2 1 0</vcount><v>0 0 1 1  1 2</v></vertex_weights></skin></controller></library_controllers>"
-               "<library_visual_scenes>" + sOutside + "<visual_scene id=\"vs\">" + sJoints +
-               "<node id=\"Skinned\"><instance_controller url=\"#ctrl\"><skeleton>#bone0</skeleton></instance_controller></node>"
-               "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>";
-    }
-};
+        std::string sBindShape = "2 0 0 0  0 2 0 0  0 0 2 0  0 0 0 1";
+        std::string sInvBind = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1  1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
+        std::string sWeightOffset = "1";
+        std::string sJoints = "<node id=\"bone0\" sid=\"J0\" type=\"JOINT\"><node id=\"J1\" "
+                              "type=\"JOINT\"><translate>0 2 0</translate></node></node>";
+        std::string sOutside;
+        std::string sPrimitives =
+            "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles>";
 
-void ExpectVec(const YOLTVECTOR3f &v, float x, float y, float z)
-{
-    EXPECT_NEAR(v.x, x, 1e-5f);
-    EXPECT_NEAR(v.y, y, 1e-5f);
-    EXPECT_NEAR(v.z, z, 1e-5f);
-}
+        // Joint J0 (found by sid) at the origin, J1 (found by id) 2 up; bind shape scales by 2.
+        // Vertex 0: 0.25 J0 + 0.75 J1; vertex 1: J1 only; vertex 2: no influence.
+        std::string Xml() const
+        {
+            return "<library_geometries><geometry id=\"g\"><mesh>" +
+                   FloatSource("pos", "1 0 0  0 1 0  0 0 1", {"X", "Y", "Z"}, 3) +
+                   "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#pos\"/></vertices>" + sPrimitives +
+                   "</mesh></geometry></library_geometries>"
+                   "<library_controllers><controller id=\"ctrl\"><skin source=\"#g\">"
+                   "<bind_shape_matrix>" +
+                   sBindShape +
+                   "</bind_shape_matrix>"
+                   "<source id=\"joints\"><Name_array id=\"joints-a\" count=\"2\">J0 J1</Name_array><technique_common>"
+                   "<accessor source=\"#joints-a\" count=\"2\"><param name=\"JOINT\" type=\"name\"/></accessor>"
+                   "</technique_common></source>"
+                   "<source id=\"ibm\"><float_array id=\"ibm-a\">" +
+                   sInvBind +
+                   "</float_array><technique_common>"
+                   "<accessor source=\"#ibm-a\" count=\"2\" stride=\"16\"><param name=\"TRANSFORM\" "
+                   "type=\"float4x4\"/></accessor>"
+                   "</technique_common></source>" +
+                   FloatSource("w", "0.25 0.75 1", {"WEIGHT"}, 3) +
+                   "<joints><input semantic=\"JOINT\" source=\"#joints\"/><input semantic=\"INV_BIND_MATRIX\" "
+                   "source=\"#ibm\"/></joints>"
+                   "<vertex_weights count=\"3\"><input semantic=\"JOINT\" source=\"#joints\" offset=\"0\"/>"
+                   "<input semantic=\"WEIGHT\" source=\"#w\" offset=\"" +
+                   sWeightOffset +
+                   "\"/>"
+                   "<vcount>2 1 0</vcount><v>0 0 1 1  1 "
+                   "2</v></vertex_weights></skin></controller></library_controllers>"
+                   "<library_visual_scenes>" +
+                   sOutside + "<visual_scene id=\"vs\">" + sJoints +
+                   "<node id=\"Skinned\"><instance_controller "
+                   "url=\"#ctrl\"><skeleton>#bone0</skeleton></instance_controller></node>"
+                   "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>";
+        }
+    };
 
-// The program always converts with skins and animation on.
-void ProgramOptions()
-{
-    g_ExportOptions.exportSkin = true;
-    g_ExportOptions.exportControllers = true;
-}
-
-class Skin : public HubTest
-{
-protected:
-    void SetUp() override
+    void ExpectVec(const YOLTVECTOR3f &v, float x, float y, float z)
     {
-        HubTest::SetUp();
-        ProgramOptions();
+        EXPECT_NEAR(v.x, x, 1e-5f);
+        EXPECT_NEAR(v.y, y, 1e-5f);
+        EXPECT_NEAR(v.z, z, 1e-5f);
     }
-};
+
+    // The program always converts with skins and animation on.
+    void ProgramOptions()
+    {
+        g_ExportOptions.exportSkin = true;
+        g_ExportOptions.exportControllers = true;
+    }
+
+    class Skin : public HubTest
+    {
+    protected:
+        void SetUp() override
+        {
+            HubTest::SetUp();
+            ProgramOptions();
+        }
+    };
 } // namespace
 
 TEST_F(Skin, two_bone_blend_gives_the_hand_computed_bind_pose)
@@ -84,9 +97,9 @@ TEST_F(Skin, two_bone_blend_gives_the_hand_computed_bind_pose)
     const std::vector<YOLTVECTOR3f> &vPos = pNode->sGeom.vPositions;
     ASSERT_EQ(vPos.size(), 3u);
     // Bind matrices: J0 = BS, J1 = T(0,2,0) * BS.
-    ExpectVec(vPos[0], 2.0f, 1.5f, 0.0f);   // 0.25 (2,0,0) + 0.75 (2,2,0)
-    ExpectVec(vPos[1], 0.0f, 4.0f, 0.0f);   // (0,2,0) + (0,2,0)
-    ExpectVec(vPos[2], 0.0f, 0.0f, 2.0f);   // no influence: the bind-shape position, not the origin
+    ExpectVec(vPos[0], 2.0f, 1.5f, 0.0f); // 0.25 (2,0,0) + 0.75 (2,2,0)
+    ExpectVec(vPos[1], 0.0f, 4.0f, 0.0f); // (0,2,0) + (0,2,0)
+    ExpectVec(vPos[2], 0.0f, 0.0f, 2.0f); // no influence: the bind-shape position, not the origin
 
     ASSERT_EQ(pNode->vModifiers.size(), 1u);
     const SModifier &m = pNode->vModifiers[0];
@@ -126,7 +139,8 @@ TEST_F(Skin, weights_are_pruned_to_four_and_rescaled)
         {"0.1 0.2 0.3 0.4", {0, 1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.4f}, 1, 0},
         {"0.000001 0.000002", {0, 1}, {0.000001f, 0.000002f}, 0, 0},
     };
-    for (const SCase &c : vCases) {
+    for (const SCase &c : vCases)
+    {
         SCOPED_TRACE(c.pszWeights);
         ResetHub();
         ProgramOptions();
@@ -134,7 +148,8 @@ TEST_F(Skin, weights_are_pruned_to_four_and_rescaled)
         X2MStr::ToArray(vWeights, c.pszWeights);
         const size_t n = vWeights.size();
         std::string sJoints, sNodes, sInvBind, sV;
-        for (size_t k = 0; k < n; ++k) {
+        for (size_t k = 0; k < n; ++k)
+        {
             sJoints += " J" + std::to_string(k);
             sNodes += "<node id=\"J" + std::to_string(k) + "\" type=\"JOINT\"/>";
             sInvBind += " 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
@@ -144,16 +159,22 @@ TEST_F(Skin, weights_are_pruned_to_four_and_rescaled)
             "<library_geometries><geometry id=\"g\"><mesh>" + FloatSource("pos", "1 2 3", {"X", "Y", "Z"}, 1) +
             "<triangles count=\"1\"><input semantic=\"POSITION\" source=\"#pos\" offset=\"0\"/><p>0 0 0</p></triangles>"
             "</mesh></geometry></library_geometries><library_controllers><controller id=\"c\"><skin source=\"#g\">"
-            "<source id=\"j\"><IDREF_array id=\"j-a\">" + sJoints + "</IDREF_array><technique_common><accessor source=\"#j-a\" count=\"" +
-            std::to_string(n) + "\"><param name=\"JOINT\"/></accessor></technique_common></source>" +
-            "<source id=\"ibm\"><float_array id=\"ibm-a\">" + sInvBind + "</float_array><technique_common><accessor source=\"#ibm-a\" count=\"" +
-            std::to_string(n) + "\" stride=\"16\"><param name=\"T\"/></accessor></technique_common></source>" +
+            "<source id=\"j\"><IDREF_array id=\"j-a\">" +
+            sJoints + "</IDREF_array><technique_common><accessor source=\"#j-a\" count=\"" + std::to_string(n) +
+            "\"><param name=\"JOINT\"/></accessor></technique_common></source>" +
+            "<source id=\"ibm\"><float_array id=\"ibm-a\">" + sInvBind +
+            "</float_array><technique_common><accessor source=\"#ibm-a\" count=\"" + std::to_string(n) +
+            "\" stride=\"16\"><param name=\"T\"/></accessor></technique_common></source>" +
             FloatSource("w", c.pszWeights, {"WEIGHT"}, int(n)) +
-            "<joints><input semantic=\"JOINT\" source=\"#j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#ibm\"/></joints>"
+            "<joints><input semantic=\"JOINT\" source=\"#j\"/><input semantic=\"INV_BIND_MATRIX\" "
+            "source=\"#ibm\"/></joints>"
             "<vertex_weights count=\"1\"><input semantic=\"JOINT\" source=\"#j\" offset=\"0\"/>"
-            "<input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/><vcount>" + std::to_string(n) + "</vcount><v>" + sV +
-            "</v></vertex_weights></skin></controller></library_controllers><library_visual_scenes><visual_scene id=\"vs\">" +
-            sNodes + "<node id=\"S\"><instance_controller url=\"#c\"/></node></visual_scene></library_visual_scenes>"
+            "<input semantic=\"WEIGHT\" source=\"#w\" offset=\"1\"/><vcount>" +
+            std::to_string(n) + "</vcount><v>" + sV +
+            "</v></vertex_weights></skin></controller></library_controllers><library_visual_scenes><visual_scene "
+            "id=\"vs\">" +
+            sNodes +
+            "<node id=\"S\"><instance_controller url=\"#c\"/></node></visual_scene></library_visual_scenes>"
             "<scene><instance_visual_scene url=\"#vs\"/></scene>";
         SConversion r;
         Convert(r, Document(sXml));
@@ -161,9 +182,11 @@ TEST_F(Skin, weights_are_pruned_to_four_and_rescaled)
         ASSERT_NE(pNode, nullptr);
         ASSERT_EQ(pNode->vModifiers.size(), 1u);
         ASSERT_EQ(pNode->vModifiers[0].vBoned.size(), 3u);
-        for (const SBonedVtx &b : pNode->vModifiers[0].vBoned) {
+        for (const SBonedVtx &b : pNode->vModifiers[0].vBoned)
+        {
             ASSERT_EQ(b.vWeights.size(), c.vBones.size());
-            for (size_t k = 0; k < c.vBones.size(); ++k) {
+            for (size_t k = 0; k < c.vBones.size(); ++k)
+            {
                 EXPECT_EQ(b.vWeights[k].nBone, r.Node(("J" + std::to_string(c.vBones[k])).c_str())->nId);
                 EXPECT_NEAR(b.vWeights[k].fWeight, c.vWeights[k], 1e-6f);
             }
@@ -244,11 +267,13 @@ TEST_F(Skin, joint_without_a_model_node_is_left_out_with_a_warning)
 TEST_F(Skin, skinned_mesh_with_two_primitives_gives_each_submesh_its_skin)
 {
     SSkinDoc doc;
-    doc.sPrimitives = "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles>"
-                      "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>1 1 0</p></triangles>";
+    doc.sPrimitives =
+        "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles>"
+        "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>1 1 0</p></triangles>";
     SConversion r;
     Convert(r, Document(doc.Xml()));
-    for (const char *pszName : {"Skinned-submesh0", "Skinned-submesh1"}) {
+    for (const char *pszName : {"Skinned-submesh0", "Skinned-submesh1"})
+    {
         SCOPED_TRACE(pszName);
         const CNode *pNode = r.Node(pszName);
         ASSERT_NE(pNode, nullptr);

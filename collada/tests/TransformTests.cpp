@@ -13,33 +13,33 @@ using namespace collada_test;
 
 namespace
 {
-const float kPi = 3.14159265f;
+    const float kPi = 3.14159265f;
 
-void ExpectMatrixNear(const YOLTMATRIXf &a, const YOLTMATRIXf &b, float fTol = 1e-5f)
-{
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(a.f[i], b.f[i], fTol) << "element " << i;
-}
-
-// A node element built from its transform children, as the reader hands them over.
-struct NodeBuilder
-{
-    CEl_Node node;
-    std::vector<std::unique_ptr<CDAEObject>> vChildren;
-
-    bool Add(EElementType eType, const char *pszValue)
+    void ExpectMatrixNear(const YOLTMATRIXf &a, const YOLTMATRIXf &b, float fTol = 1e-5f)
     {
-        vChildren.emplace_back(new CDAEObject(eType));
-        if (pszValue)
-            vChildren.back()->AddValue(pszValue);
-        return node.AddChild(vChildren.back().get());
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(a.f[i], b.f[i], fTol) << "element " << i;
     }
-};
 
-CEl_Node *NodeById(CEl_Collada *pDoc, const char *pszId)
-{
-    return static_cast<CEl_Node *>(pDoc->GetManager().Search(pszId, DAE_SEARCH_ID, DAE_NODE));
-}
+    // A node element built from its transform children, as the reader hands them over.
+    struct NodeBuilder
+    {
+        CEl_Node node;
+        std::vector<std::unique_ptr<CDAEObject>> vChildren;
+
+        bool Add(EElementType eType, const char *pszValue)
+        {
+            vChildren.emplace_back(new CDAEObject(eType));
+            if (pszValue)
+                vChildren.back()->AddValue(pszValue);
+            return node.AddChild(vChildren.back().get());
+        }
+    };
+
+    CEl_Node *NodeById(CEl_Collada *pDoc, const char *pszId)
+    {
+        return static_cast<CEl_Node *>(pDoc->GetManager().Search(pszId, DAE_SEARCH_ID, DAE_NODE));
+    }
 } // namespace
 
 class Transforms : public HubTest
@@ -81,7 +81,7 @@ TEST_F(Transforms, translate_closes_a_rotation_run)
     NodeBuilder b;
     ASSERT_TRUE(b.Add(DAE_TRANSLATE, "1 2 3"));
     ASSERT_TRUE(b.Add(DAE_ROTATE, "0 0 1 30"));
-    ASSERT_TRUE(b.Add(DAE_ROTATE, "1 1 0 10"));  // any other axis sorts last
+    ASSERT_TRUE(b.Add(DAE_ROTATE, "1 1 0 10")); // any other axis sorts last
     ASSERT_TRUE(b.Add(DAE_ROTATE, "1 0 0 20"));
     ASSERT_TRUE(b.Add(DAE_TRANSLATE, "4 5 6"));
     ASSERT_TRUE(b.Add(DAE_ROTATE, "0 0 1 60"));
@@ -100,14 +100,20 @@ TEST_F(Transforms, transform_children_with_wrong_value_counts_are_refused)
         const char *pszValue;
         bool bAccepted;
     } const cases[] = {
-        {DAE_ROTATE, "0 0 1", false},          {DAE_ROTATE, "0 0 1 0", true},
-        {DAE_ROTATE, "0 0 1 5 99", true},      {DAE_TRANSLATE, "1 2", false},
-        {DAE_TRANSLATE, "1 2 3 4", false},     {DAE_SCALE, "1 2 3", true},
+        {DAE_ROTATE, "0 0 1", false},
+        {DAE_ROTATE, "0 0 1 0", true},
+        {DAE_ROTATE, "0 0 1 5 99", true},
+        {DAE_TRANSLATE, "1 2", false},
+        {DAE_TRANSLATE, "1 2 3 4", false},
+        {DAE_SCALE, "1 2 3", true},
         {DAE_MATRIX, "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0", false},
-        {DAE_LOOKAT, "0 0 5 0 0 0 0 1 0", true}, {DAE_LOOKAT, nullptr, false},
-        {DAE_SKEW, "45 1 0 0 0 1 0", false},  {DAE_FLOAT, "1", false},
+        {DAE_LOOKAT, "0 0 5 0 0 0 0 1 0", true},
+        {DAE_LOOKAT, nullptr, false},
+        {DAE_SKEW, "45 1 0 0 0 1 0", false},
+        {DAE_FLOAT, "1", false},
     };
-    for (const Case &c : cases) {
+    for (const Case &c : cases)
+    {
         NodeBuilder b;
         EXPECT_EQ(b.Add(c.eType, c.pszValue), c.bAccepted) << c.eType << " " << (c.pszValue ? c.pszValue : "null");
     }
@@ -180,7 +186,7 @@ TEST_F(Transforms, camera_fix_up_for_code_one_stands_before_the_first_rotation)
     const YOLTMat4 Ry = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::Y, 30.0f);
     const YOLTMat4 R90 = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 90.0f);
 
-    X2MHub::inst().CalcSystemConversion(g_ExportOptions);  // cS 2, Y_UP: code 1
+    X2MHub::inst().CalcSystemConversion(g_ExportOptions); // cS 2, Y_UP: code 1
     ASSERT_EQ(X2MHub::inst().GetSystemConversion(), 1);
     ExpectMatrixNear(NodeById(pDoc, "a")->GetTransformation(false), T * R90 * Ry);
     ExpectMatrixNear(NodeById(pDoc, "b")->GetTransformation(false), T * R90);
@@ -215,7 +221,8 @@ TEST_F(Transforms, system_conversion_code_and_space_conversion_table)
         {"X_UP", 2, 0}, {"X_UP", 1, 0}, {"X_UP", 0, 0}, {"Y_UP", 2, 1}, {"Y_UP", 1, 2},
         {"Y_UP", 0, 2}, {"Z_UP", 2, 3}, {"Z_UP", 1, 4}, {"Z_UP", 0, 3},
     };
-    for (const CodeCase &c : codes) {
+    for (const CodeCase &c : codes)
+    {
         ParseText(Document("", c.pszUp));
         X2MOptions options;
         options.cS = c.cS;
@@ -224,7 +231,7 @@ TEST_F(Transforms, system_conversion_code_and_space_conversion_table)
     }
     ResetHub();
     X2MHub::inst().CalcSystemConversion(g_ExportOptions);
-    EXPECT_EQ(X2MHub::inst().GetSystemConversion(), 0);  // no document
+    EXPECT_EQ(X2MHub::inst().GetSystemConversion(), 0); // no document
 
     struct SpaceCase
     {
@@ -233,21 +240,19 @@ TEST_F(Transforms, system_conversion_code_and_space_conversion_table)
         YOLTQUATERNIONf qRot;
         YOLTVECTOR3f vScale;
     } const spaces[] = {
-        {0, {1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.9f}, {4, 5, 6}},
-        {1, {1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.9f}, {4, 5, 6}},
-        {2, {1, 2, -3}, {0.1f, 0.2f, -0.3f, 0.9f}, {4, 5, 6}},
-        {3, {1, 3, -2}, {0.1f, 0.3f, -0.2f, 0.9f}, {4, 6, 5}},
+        {0, {1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.9f}, {4, 5, 6}},   {1, {1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.9f}, {4, 5, 6}},
+        {2, {1, 2, -3}, {0.1f, 0.2f, -0.3f, 0.9f}, {4, 5, 6}}, {3, {1, 3, -2}, {0.1f, 0.3f, -0.2f, 0.9f}, {4, 6, 5}},
         {4, {1, 3, 2}, {0.1f, 0.3f, 0.2f, 0.9f}, {4, 6, 5}},
     };
-    for (const SpaceCase &c : spaces) {
+    for (const SpaceCase &c : spaces)
+    {
         YOLTVECTOR3f v = {1, 2, 3};
         YOLTQUATERNIONf q = {0.1f, 0.2f, 0.3f, 0.9f};
         SScale s = {{4, 5, 6}, {0, 0, 0}, 0};
         X2MUtils::ConvertSpace(v, c.nCode);
         X2MUtils::ConvertSpace(q, c.nCode);
         X2MUtils::ConvertSpace(s, c.nCode);
-        EXPECT_EQ(std::vector<float>({v.x, v.y, v.z}), std::vector<float>({c.vPos.x, c.vPos.y, c.vPos.z}))
-            << c.nCode;
+        EXPECT_EQ(std::vector<float>({v.x, v.y, v.z}), std::vector<float>({c.vPos.x, c.vPos.y, c.vPos.z})) << c.nCode;
         EXPECT_EQ(std::vector<float>({q.x, q.y, q.z, q.w}),
                   std::vector<float>({c.qRot.x, c.qRot.y, c.qRot.z, c.qRot.w}))
             << c.nCode;
@@ -261,7 +266,7 @@ TEST_F(Transforms, copy_transform_splits_scale_rotation_translation)
 {
     YOLTMATRIXf mS, mR, mT, m;
     YOLTMatrixScalingF(mS, 2, 3, 4);
-    const YOLTQUATERNIONf q = {0.0f, sinf(kPi / 8), 0.0f, cosf(kPi / 8)};  // 45 degrees about y
+    const YOLTQUATERNIONf q = {0.0f, sinf(kPi / 8), 0.0f, cosf(kPi / 8)}; // 45 degrees about y
     YOLTMatrixRotationQuaternionF(mR, q);
     YOLTMatrixTranslationF(mT, 5, 6, 7);
     YOLTMatrixMultiplyF(m, mS, mR);
@@ -326,7 +331,7 @@ TEST(X2MUtilsNames, enum_lookup_and_export_format)
     {
         const char *pszName;
         int nFormat;
-    } const cases[] = {{"a.mek", 0}, {"b.CPP", 2}, {"b.h", 1}, {"b.H", 1}, {"b.hpp", 0},
+    } const cases[] = {{"a.mek", 0}, {"b.CPP", 2}, {"b.h", 1},     {"b.H", 1},      {"b.hpp", 0},
                        {"noext", 0}, {".h", 0},    {"dir.h/x", 0}, {"x.cpp.mek", 0}};
     for (const Case &c : cases)
         EXPECT_EQ(X2MUtils::GetExportFormat(c.pszName), c.nFormat) << c.pszName;

@@ -11,49 +11,49 @@
 
 namespace
 {
-CNode MeshNode(int32_t nId, const char *pszName, std::vector<YOLTVECTOR3f> vPositions, std::vector<SFace> vFaces)
-{
-    CNode n;
-    n.nId = nId;
-    n.sName = pszName;
-    n.eKind = YOLEXPORT_NODE_MESH;
-    n.sGeom.vPositions = std::move(vPositions);
-    n.sGeom.vNormals = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
-    n.sGeom.vFaces = std::move(vFaces);
-    return n;
-}
+    CNode MeshNode(int32_t nId, const char *pszName, std::vector<YOLTVECTOR3f> vPositions, std::vector<SFace> vFaces)
+    {
+        CNode n;
+        n.nId = nId;
+        n.sName = pszName;
+        n.eKind = YOLEXPORT_NODE_MESH;
+        n.sGeom.vPositions = std::move(vPositions);
+        n.sGeom.vNormals = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
+        n.sGeom.vFaces = std::move(vFaces);
+        return n;
+    }
 
-CNode KindNode(int32_t nId, const char *pszName, int32_t eKind)
-{
-    CNode n;
-    n.nId = nId;
-    n.sName = pszName;
-    n.eKind = eKind;
-    return n;
-}
+    CNode KindNode(int32_t nId, const char *pszName, int32_t eKind)
+    {
+        CNode n;
+        n.nId = nId;
+        n.sName = pszName;
+        n.eKind = eKind;
+        return n;
+    }
 
-const std::vector<YOLTVECTOR3f> kQuad = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    const std::vector<YOLTVECTOR3f> kQuad = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
 
-struct SBuilt
-{
-    CMEK mek;
-    bool bOk = false;
-    const SMEKScene &Scene() { return *mek.GetScene(); }
-    const SMEKMesh &Mesh(uint32_t i) { return mek.GetScene()->psMeshes[i]; }
-};
+    struct SBuilt
+    {
+        CMEK mek;
+        bool bOk = false;
+        const SMEKScene &Scene() { return *mek.GetScene(); }
+        const SMEKMesh &Mesh(uint32_t i) { return mek.GetScene()->psMeshes[i]; }
+    };
 
-void Build(SBuilt &b, const SContent &c, const COptions &o = COptions())
-{
-    ClearConsole();
-    b.bOk = b.mek.Process(c, o);
-}
+    void Build(SBuilt &b, const SContent &c, const COptions &o = COptions())
+    {
+        ClearConsole();
+        b.bOk = b.mek.Process(c, o);
+    }
 
-SContent OneMesh(const CNode &n)
-{
-    SContent c;
-    c.vNodes.push_back(n);
-    return c;
-}
+    SContent OneMesh(const CNode &n)
+    {
+        SContent c;
+        c.vNodes.push_back(n);
+        return c;
+    }
 
 } // namespace
 
@@ -100,10 +100,12 @@ TEST(ExportBuild, progress_and_warning_lines_are_exact)
     Build(b, c);
     ASSERT_TRUE(b.bOk);
     const std::vector<SConsoleLine> vExpected = {
-        {false, 0, "GenA"},     {false, 100, "box"},      {false, 75, "lamp"},   {false, 50, "cam %s"},
-        {false, 25, "root"},    {false, 0, "Complete."},  {false, 25, "GenB"},
-        {true, 0, "Warning: The target 99 of light 0 matches no node."},
-        {false, 25, "Complete."}, {false, 50, "GenC"},    {false, 50, "Complete."}, {false, 50, "GenD"},
+        {false, 0, "GenA"},       {false, 100, "box"},
+        {false, 75, "lamp"},      {false, 50, "cam %s"},
+        {false, 25, "root"},      {false, 0, "Complete."},
+        {false, 25, "GenB"},      {true, 0, "Warning: The target 99 of light 0 matches no node."},
+        {false, 25, "Complete."}, {false, 50, "GenC"},
+        {false, 50, "Complete."}, {false, 50, "GenD"},
         {false, 50, "Complete."},
     };
     EXPECT_EQ(ConsoleLines(), vExpected);
@@ -123,7 +125,7 @@ TEST(ExportBuild, two_instanced_cubes_share_one_mesh)
 {
     SContent c;
     c.vNodes.push_back(MakeCube(0, "a"));
-    c.vNodes.push_back(MakeCube(1, "b", 0.00001f));  // within the sharing tolerance
+    c.vNodes.push_back(MakeCube(1, "b", 0.00001f)); // within the sharing tolerance
     c.vNodes.push_back(MakeCube(2, "c", 2.0f));
     c.vNodes[1].sTM.vPos = {5, 0, 0};
     SBuilt b;
@@ -163,13 +165,16 @@ TEST(ExportBuild, welding_and_triangle_cleanup_cases)
         {"normals ignored when not exported", {f(0, 1, 2), f(0, 2, 3, 0, 1, 0, 0)}, false, 4, 2},
         {"face tags split", {f(0, 1, 2), f(0, 2, 3, 7)}, true, 6, 2},
         {"position index out of range drops the face", {f(0, 1, 9), f(0, 1, 2), f(-1, 1, 2)}, true, 3, 1},
-        {"normal index out of range is a zero normal", {f(0, 1, 2, 0, 99, 99, 99), f(0, 2, 3, 0, -5, -5, -5)}, true,
-         4, 2},
+        {"normal index out of range is a zero normal",
+         {f(0, 1, 2, 0, 99, 99, 99), f(0, 2, 3, 0, -5, -5, -5)},
+         true,
+         4,
+         2},
     };
     for (const SCase &k : aCases)
     {
         std::vector<YOLTVECTOR3f> vPos = kQuad;
-        vPos.push_back({0, 0, 0});  // position 4 equals position 0
+        vPos.push_back({0, 0, 0}); // position 4 equals position 0
         COptions o;
         o.exportNormals = k.bNormals;
         SBuilt b;
@@ -219,7 +224,7 @@ TEST(ExportBuild, bone_weights_take_no_part_in_welding)
 {
     CNode n = MeshNode(0, "m", kQuad, {Face(0, 1, 2), Face(0, 2, 3)});
     n.sGeom.vPositions.push_back({0, 0, 0});
-    n.sGeom.vFaces[1].nPos[0] = 4;  // same place as position 0, other skin
+    n.sGeom.vFaces[1].nPos[0] = 4; // same place as position 0, other skin
     SModifier skin;
     skin.sName = "Skin";
     skin.bEnabled = true;
@@ -255,9 +260,9 @@ TEST(ExportBuild, oversized_mesh_is_emptied_with_a_warning)
     Build(b, c);
     ASSERT_TRUE(b.bOk);
     const std::vector<std::string> v = ConsoleTexts();
-    EXPECT_NE(std::find(v.begin(), v.end(),
-                        "Warning: Not exporting mesh data for 'big' as it has more than 65535 vertices."),
-              v.end());
+    EXPECT_NE(
+        std::find(v.begin(), v.end(), "Warning: Not exporting mesh data for 'big' as it has more than 65535 vertices."),
+        v.end());
     EXPECT_EQ(b.Scene().nNodes, 2u);
     EXPECT_EQ(b.Mesh(uint32_t(b.Scene().psNodes[0].nObject)).nVertices, 0u);
     EXPECT_EQ(b.Mesh(uint32_t(b.Scene().psNodes[1].nObject)).nVertices, 24u);
@@ -319,7 +324,7 @@ TEST(ExportBuild, unchanging_animation_becomes_static_keys)
     ASSERT_TRUE(b.bOk);
     EXPECT_EQ(b.Scene().psNodes[0].pfPositionKeys, nullptr);
     ASSERT_NE(b.Scene().psNodes[0].pfMatrixKeys, nullptr);
-    EXPECT_EQ(b.Scene().psNodes[1].dwAnimFlags, 0u);  // its matrix is the identity in every frame
+    EXPECT_EQ(b.Scene().psNodes[1].dwAnimFlags, 0u); // its matrix is the identity in every frame
 }
 
 TEST(ExportBuild, bad_frame_data_is_handled)
@@ -434,7 +439,7 @@ TEST(ExportBuild, identifiers_become_node_indices_or_none)
     Build(b, c);
     ASSERT_TRUE(b.bOk);
     const SMEKScene &s = b.Scene();
-    EXPECT_EQ(s.psNodes[0].nParent, 2);  // box under root, which comes last
+    EXPECT_EQ(s.psNodes[0].nParent, 2); // box under root, which comes last
     EXPECT_EQ(s.psCameras[0].nTarget, 0);
     EXPECT_EQ(s.psNodes[1].nParent, -1);
     const std::vector<std::string> v = ConsoleTexts();

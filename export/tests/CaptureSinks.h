@@ -1,14 +1,13 @@
 // Console sinks for the tests: every line the back end shows is kept in order.
-#ifndef YOLEXPORT_CAPTURESINKS_H
-#define YOLEXPORT_CAPTURESINKS_H
+#pragma once
 
 #include <string>
 #include <vector>
 
 struct SConsoleLine
 {
-    bool bLog;          // Log, else ProgressUpdate
-    int nPercent;       // ProgressUpdate only
+    bool bLog;    // Log, else ProgressUpdate
+    int nPercent; // ProgressUpdate only
     std::string sText;
 
     bool operator==(const SConsoleLine &s) const
@@ -21,5 +20,3 @@ std::vector<SConsoleLine> &ConsoleLines();
 // The texts alone, in order.
 std::vector<std::string> ConsoleTexts();
 void ClearConsole();
-
-#endif

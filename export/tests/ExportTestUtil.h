@@ -1,6 +1,5 @@
 // Small helpers shared by the back-end tests: temporary files and synthetic scenes.
-#ifndef YOLEXPORT_TESTUTIL_H
-#define YOLEXPORT_TESTUTIL_H
+#pragma once
 
 #include <cmath>
 #include <cstdio>
@@ -121,5 +120,3 @@ inline CNode MakeSkinnedCylinder(int32_t nId, int nSides, int nRings, int32_t nF
     n.vModifiers.push_back(skin);
     return n;
 }
-
-#endif

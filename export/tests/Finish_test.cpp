@@ -14,79 +14,79 @@
 
 namespace
 {
-using Position = std::array<float, 3>;
-using Triangle = std::array<Position, 3>;
+    using Position = std::array<float, 3>;
+    using Triangle = std::array<Position, 3>;
 
-SContent CylinderScene(int nRings)
-{
-    SContent c;
-    c.vNodes.push_back(MakeSkinnedCylinder(0, 8, nRings, 100));
-    for (int r = 0; r < nRings; ++r)
-        c.vNodes.push_back(MakeBone(100 + r, r == 0 ? -1 : 100 + r - 1, float(r)));
-    return c;
-}
-
-// Element i of a vertex channel, separate or interleaved.
-const unsigned char *Element(const SMEKMesh &m, const CMEKData &s, uint32_t i)
-{
-    if (m.pInterleavedData)
-        return m.pInterleavedData + YOLTModelMEKDataOffset(s) + size_t(i) * s.nByteStride;
-    return s.pData + size_t(i) * s.nByteStride;
-}
-
-Position PositionOf(const SMEKMesh &m, uint32_t i)
-{
-    YOLTVECTOR4f v;
-    YOLTVertexRead(v, Element(m, m.sPosition, i), m.sPosition.eDataType, m.sPosition.nComponents);
-    return {v.x, v.y, v.z};
-}
-
-// The drawn triangles as vertex numbers: strips and index lists undone by hand.
-std::vector<std::array<uint32_t, 3>> DrawnTriangles(const SMEKMesh &m)
-{
-    std::vector<uint32_t> vIndices;
-    const uint32_t nIndices = YOLTModelMEKCountIndices(m);
-    for (uint32_t i = 0; i < nIndices; ++i)
-        vIndices.push_back(m.sFaceIndices.nComponents ? reinterpret_cast<const uint16_t *>(m.sFaceIndices.pData)[i]
-                                                      : i);
-    std::vector<std::array<uint32_t, 3>> v;
-    if (m.nStrips == 0)
+    SContent CylinderScene(int nRings)
     {
-        for (uint32_t t = 0; t < m.nFaces; ++t)
-            v.push_back({vIndices[3 * t], vIndices[3 * t + 1], vIndices[3 * t + 2]});
+        SContent c;
+        c.vNodes.push_back(MakeSkinnedCylinder(0, 8, nRings, 100));
+        for (int r = 0; r < nRings; ++r)
+            c.vNodes.push_back(MakeBone(100 + r, r == 0 ? -1 : 100 + r - 1, float(r)));
+        return c;
+    }
+
+    // Element i of a vertex channel, separate or interleaved.
+    const unsigned char *Element(const SMEKMesh &m, const CMEKData &s, uint32_t i)
+    {
+        if (m.pInterleavedData)
+            return m.pInterleavedData + YOLTModelMEKDataOffset(s) + size_t(i) * s.nByteStride;
+        return s.pData + size_t(i) * s.nByteStride;
+    }
+
+    Position PositionOf(const SMEKMesh &m, uint32_t i)
+    {
+        YOLTVECTOR4f v;
+        YOLTVertexRead(v, Element(m, m.sPosition, i), m.sPosition.eDataType, m.sPosition.nComponents);
+        return {v.x, v.y, v.z};
+    }
+
+    // The drawn triangles as vertex numbers: strips and index lists undone by hand.
+    std::vector<std::array<uint32_t, 3>> DrawnTriangles(const SMEKMesh &m)
+    {
+        std::vector<uint32_t> vIndices;
+        const uint32_t nIndices = YOLTModelMEKCountIndices(m);
+        for (uint32_t i = 0; i < nIndices; ++i)
+            vIndices.push_back(m.sFaceIndices.nComponents ? reinterpret_cast<const uint16_t *>(m.sFaceIndices.pData)[i]
+                                                          : i);
+        std::vector<std::array<uint32_t, 3>> v;
+        if (m.nStrips == 0)
+        {
+            for (uint32_t t = 0; t < m.nFaces; ++t)
+                v.push_back({vIndices[3 * t], vIndices[3 * t + 1], vIndices[3 * t + 2]});
+            return v;
+        }
+        uint32_t p = 0;
+        for (uint32_t s = 0; s < m.nStrips; ++s)
+        {
+            const uint32_t L = m.pnStripLengths[s];
+            for (uint32_t j = 0; j < L; ++j)
+            {
+                const uint32_t *q = &vIndices[p + j];
+                if (j % 2)
+                    v.push_back({q[1], q[0], q[2]});
+                else
+                    v.push_back({q[0], q[1], q[2]});
+            }
+            p += L + 2;
+        }
         return v;
     }
-    uint32_t p = 0;
-    for (uint32_t s = 0; s < m.nStrips; ++s)
-    {
-        const uint32_t L = m.pnStripLengths[s];
-        for (uint32_t j = 0; j < L; ++j)
-        {
-            const uint32_t *q = &vIndices[p + j];
-            if (j % 2)
-                v.push_back({q[1], q[0], q[2]});
-            else
-                v.push_back({q[0], q[1], q[2]});
-        }
-        p += L + 2;
-    }
-    return v;
-}
 
-// The drawn triangles by position, each starting at its smallest corner, sorted.
-std::vector<Triangle> TriangleSet(const SMEKMesh &m)
-{
-    std::vector<Triangle> v;
-    for (const auto &t : DrawnTriangles(m))
+    // The drawn triangles by position, each starting at its smallest corner, sorted.
+    std::vector<Triangle> TriangleSet(const SMEKMesh &m)
     {
-        Triangle tri = {PositionOf(m, t[0]), PositionOf(m, t[1]), PositionOf(m, t[2])};
-        const auto it = std::min_element(tri.begin(), tri.end());
-        std::rotate(tri.begin(), it, tri.end());
-        v.push_back(tri);
+        std::vector<Triangle> v;
+        for (const auto &t : DrawnTriangles(m))
+        {
+            Triangle tri = {PositionOf(m, t[0]), PositionOf(m, t[1]), PositionOf(m, t[2])};
+            const auto it = std::min_element(tri.begin(), tri.end());
+            std::rotate(tri.begin(), it, tri.end());
+            v.push_back(tri);
+        }
+        std::sort(v.begin(), v.end());
+        return v;
     }
-    std::sort(v.begin(), v.end());
-    return v;
-}
 
 } // namespace
 
@@ -160,7 +160,7 @@ TEST(ExportFinish, bone_batch_failure_is_reported_through_the_platform)
 {
     const SContent c = CylinderScene(4);
     COptions o;
-    o.dwBoneLimit = 1;  // every triangle needs two bones
+    o.dwBoneLimit = 1; // every triangle needs two bones
     CMEK mek;
     ClearConsole();
     EXPECT_FALSE(mek.Process(c, o));
@@ -213,7 +213,7 @@ TEST(ExportFinish, textured_quads_weld_except_across_the_uv_seam)
         EXPECT_EQ(m.nVertices, bSeam ? 8u : 6u);
         EXPECT_EQ(m.nFaces, 4u);
         ASSERT_EQ(m.nUVWSets, 1u);
-        ASSERT_EQ(m.psTexCoords[0].nComponents, 2u);  // mask 131 keeps u and v
+        ASSERT_EQ(m.psTexCoords[0].nComponents, 2u); // mask 131 keeps u and v
         // Every corner keeps its own coordinates, v flipped.
         const uint16_t *pw = reinterpret_cast<const uint16_t *>(m.sFaceIndices.pData);
         for (uint32_t f = 0; f < 4; ++f)
@@ -304,7 +304,7 @@ TEST(ExportFinish, colours_keep_red_and_blue_in_place)
     n.sGeom.vColours = {{1.0f, 0.0f, 0.5f, 1.0f}};
     for (SFace &f : n.sGeom.vFaces)
         f.nColour[0] = f.nColour[1] = f.nColour[2] = 0;
-    n.sGeom.vFaces[0].nColour[0] = 5;  // out of range: no colour
+    n.sGeom.vFaces[0].nColour[0] = 5; // out of range: no colour
     SContent c;
     c.vNodes.push_back(n);
     COptions o;
@@ -347,9 +347,9 @@ TEST(ExportFinish, masks_types_and_set_limits)
     SContent c;
     c.vNodes.push_back(n);
     COptions o;
-    o.sVcOptNor.nEnable = 128;           // no component: no normals
-    o.psVcOptUVW[0].nEnable = 0;         // set 0 removed, later sets move down
-    o.psVcOptUVW[1].nEnable = 4;         // only z, which holds the set number
+    o.sVcOptNor.nEnable = 128;   // no component: no normals
+    o.psVcOptUVW[0].nEnable = 0; // set 0 removed, later sets move down
+    o.psVcOptUVW[1].nEnable = 4; // only z, which holds the set number
     o.psVcOptUVW[1].eType = EYOLTDataTypeShort;
     o.sVcOptPos.eType = EYOLTDataTypeFixed16_16;
     CMEK mek;
@@ -357,7 +357,7 @@ TEST(ExportFinish, masks_types_and_set_limits)
     const SMEKMesh &m = mek.GetScene()->psMeshes[0];
     EXPECT_EQ(m.sNormal.pData, nullptr);
     EXPECT_EQ(m.sNormal.nComponents, 0u);
-    EXPECT_EQ(m.nUVWSets, 7u);  // ten sets: two beyond eight dropped, set 0 removed
+    EXPECT_EQ(m.nUVWSets, 7u); // ten sets: two beyond eight dropped, set 0 removed
     EXPECT_EQ(m.psTexCoords[0].eDataType, EYOLTDataTypeShort);
     ASSERT_EQ(m.psTexCoords[0].nComponents, 1u);
     EXPECT_EQ(reinterpret_cast<const int16_t *>(m.psTexCoords[0].pData)[0], 1);

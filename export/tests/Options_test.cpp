@@ -8,12 +8,12 @@
 
 namespace
 {
-std::string TextOf(const COptions &o)
-{
-    CYOLTString s;
-    o.WriteTo(s);
-    return s.c_str();
-}
+    std::string TextOf(const COptions &o)
+    {
+        CYOLTString s;
+        o.WriteTo(s);
+        return s.c_str();
+    }
 } // namespace
 
 TEST(ExportOptions, default_text_matches_golden_file)

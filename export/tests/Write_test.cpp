@@ -9,39 +9,39 @@
 
 namespace
 {
-std::vector<unsigned char> Bytes(size_t n)
-{
-    std::vector<unsigned char> v(n);
-    for (size_t i = 0; i < n; ++i)
-        v[i] = static_cast<unsigned char>(i * 37 + 1);
-    return v;
-}
-
-// The 32-bit words of the data array in a generated file, in order.
-std::vector<uint32_t> Words(const std::string &sText)
-{
-    std::vector<uint32_t> v;
-    size_t p = sText.find("[] = {");
-    const size_t nEnd = sText.find("};", p);
-    while ((p = sText.find("0x", p)) < nEnd)
+    std::vector<unsigned char> Bytes(size_t n)
     {
-        v.push_back(uint32_t(strtoul(sText.c_str() + p, nullptr, 16)));
-        p += 2;
+        std::vector<unsigned char> v(n);
+        for (size_t i = 0; i < n; ++i)
+            v[i] = static_cast<unsigned char>(i * 37 + 1);
+        return v;
     }
-    return v;
-}
 
-SContent CubeScene()
-{
-    SContent c;
-    c.vNodes.push_back(MakeCube(0, "box"));
-    SMaterial m;
-    m.sName = "paint";
-    m.fOpacity = 1.0f;
-    c.vMaterials.push_back(m);
-    c.vNodes[0].nMaterial = 0;
-    return c;
-}
+    // The 32-bit words of the data array in a generated file, in order.
+    std::vector<uint32_t> Words(const std::string &sText)
+    {
+        std::vector<uint32_t> v;
+        size_t p = sText.find("[] = {");
+        const size_t nEnd = sText.find("};", p);
+        while ((p = sText.find("0x", p)) < nEnd)
+        {
+            v.push_back(uint32_t(strtoul(sText.c_str() + p, nullptr, 16)));
+            p += 2;
+        }
+        return v;
+    }
+
+    SContent CubeScene()
+    {
+        SContent c;
+        c.vNodes.push_back(MakeCube(0, "box"));
+        SMaterial m;
+        m.sName = "paint";
+        m.fOpacity = 1.0f;
+        c.vMaterials.push_back(m);
+        c.vNodes[0].nMaterial = 0;
+        return c;
+    }
 } // namespace
 
 TEST(ExportWrite, source_form_of_a_twelve_byte_file)
@@ -66,7 +66,12 @@ TEST(ExportWrite, data_words_cover_every_byte)
         size_t nBytes;
         uint32_t dwFlags;
         size_t nWords;
-    } aCases[] = {{0, 0, 1}, {12, 0, 3}, {13, 0, 4}, {16, 0, 4}, {300, 0, 75}, {12, TUCKLET_EXTRA_WORD, 4},
+    } aCases[] = {{0, 0, 1},
+                  {12, 0, 3},
+                  {13, 0, 4},
+                  {16, 0, 4},
+                  {300, 0, 75},
+                  {12, TUCKLET_EXTRA_WORD, 4},
                   {13, TUCKLET_EXTRA_WORD, 4}};
     for (const auto &c : aCases)
     {
@@ -113,8 +118,10 @@ TEST(ExportWrite, names_come_from_the_output_path)
         const char *pszName;
         int nFormat;
         const char *pszRegistered;
-    } aCases[] = {{"my ship-1.h", 1, "_my_ship_1_mek"}, {"ship.cpp", 2, "\"ship.mek\", _ship_mek,"},
-                  {"noext", 2, "\"noext.mek\", _noext_mek,"}, {"a.b.cpp", 2, "\"a.b.mek\", _a_b_mek,"}};
+    } aCases[] = {{"my ship-1.h", 1, "_my_ship_1_mek"},
+                  {"ship.cpp", 2, "\"ship.mek\", _ship_mek,"},
+                  {"noext", 2, "\"noext.mek\", _noext_mek,"},
+                  {"a.b.cpp", 2, "\"a.b.mek\", _a_b_mek,"}};
     for (const auto &c : aCases)
     {
         COptions o;

@@ -11,37 +11,39 @@
 using namespace yoltexlib;
 using namespace texproc_test;
 
-namespace {
-
-template <typename T>
-Pixel<T>& at(CYOLTexture& t, unsigned int x, unsigned int y, unsigned int surface = 0)
+namespace
 {
-    return texel<T>(t, surface, 0, x, y);
-}
 
-template <typename T>
-void expectColumnsEqual(CYOLTexture& t, unsigned int a, unsigned int b, unsigned int surface = 0)
-{
-    for (unsigned int y = 0; y < t.getHeader().getHeight(); ++y)
-        EXPECT_PIXEL_EQ(at<T>(t, a, y, surface), at<T>(t, b, y, surface)) << "columns " << a << ", " << b << " row " << y;
-}
+    template<typename T>
+    Pixel<T> &at(CYOLTexture &t, unsigned int x, unsigned int y, unsigned int surface = 0)
+    {
+        return texel<T>(t, surface, 0, x, y);
+    }
 
-template <typename T>
-void expectRowsEqual(CYOLTexture& t, unsigned int a, unsigned int b, unsigned int surface = 0)
-{
-    for (unsigned int x = 0; x < t.getHeader().getWidth(); ++x)
-        EXPECT_PIXEL_EQ(at<T>(t, x, a, surface), at<T>(t, x, b, surface)) << "rows " << a << ", " << b << " column " << x;
-}
+    template<typename T>
+    void expectColumnsEqual(CYOLTexture &t, unsigned int a, unsigned int b, unsigned int surface = 0)
+    {
+        for (unsigned int y = 0; y < t.getHeader().getHeight(); ++y)
+            EXPECT_PIXEL_EQ(at<T>(t, a, y, surface), at<T>(t, b, y, surface))
+                << "columns " << a << ", " << b << " row " << y;
+    }
 
-CYOLTexture ramp(unsigned int w, unsigned int h, unsigned int surfaces = 1, bool cube = false)
-{
-    return makeTexture<float32>(
-        w, h, 0, surfaces,
-        [](unsigned int s, unsigned int, unsigned int x, unsigned int y) {
-            return px<float32>(float(x), float(y), float(s), 1.0f);
-        },
-        cube);
-}
+    template<typename T>
+    void expectRowsEqual(CYOLTexture &t, unsigned int a, unsigned int b, unsigned int surface = 0)
+    {
+        for (unsigned int x = 0; x < t.getHeader().getWidth(); ++x)
+            EXPECT_PIXEL_EQ(at<T>(t, x, a, surface), at<T>(t, x, b, surface))
+                << "rows " << a << ", " << b << " column " << x;
+    }
+
+    CYOLTexture ramp(unsigned int w, unsigned int h, unsigned int surfaces = 1, bool cube = false)
+    {
+        return makeTexture<float32>(
+            w, h, 0, surfaces,
+            [](unsigned int s, unsigned int, unsigned int x, unsigned int y)
+            { return px<float32>(float(x), float(y), float(s), 1.0f); },
+            cube);
+    }
 
 } // namespace
 
@@ -82,7 +84,8 @@ TEST(Border, non_square_textures_are_shrunk_whole)
 {
     CYOLTexture t = ramp(32, 16, 2);
     lib().Border(t.getHeader(), t.getData(), 4);
-    for (unsigned int s = 0; s < 2; ++s) {
+    for (unsigned int s = 0; s < 2; ++s)
+    {
         EXPECT_PIXEL_EQ(px<float32>(0.0f, 0.0f, float(s), 1.0f), (at<float32>(t, 4, 4, s)));
         EXPECT_NEAR(at<float32>(t, 27, 11, s)[0], 31.0f, 1e-3);
         EXPECT_NEAR(at<float32>(t, 27, 11, s)[1], 15.0f, 1e-3);
@@ -90,16 +93,18 @@ TEST(Border, non_square_textures_are_shrunk_whole)
     }
 }
 
-template <typename T>
-class BorderExtend : public ::testing::Test {};
+template<typename T>
+class BorderExtend : public ::testing::Test
+{
+};
 TYPED_TEST_SUITE(BorderExtend, ChannelTypes);
 
 TYPED_TEST(BorderExtend, five_by_three_is_centred_in_eight_by_four_in_every_surface)
 {
     typedef TypeParam T;
-    CYOLTexture t = makeTexture<T>(5, 3, 0, 2, [](unsigned int s, unsigned int, unsigned int x, unsigned int y) {
-        return placeTexel<T>(s, 0, x, y);
-    });
+    CYOLTexture t = makeTexture<T>(5, 3, 0, 2,
+                                   [](unsigned int s, unsigned int, unsigned int x, unsigned int y)
+                                   { return placeTexel<T>(s, 0, x, y); });
     lib().Border(t.getHeader(), t.getData(), 4);
     ASSERT_EQ(t.getHeader().getWidth(), 8u);
     ASSERT_EQ(t.getHeader().getHeight(), 4u);
@@ -120,7 +125,8 @@ TEST(BorderCube, edge_strips_come_from_the_adjoining_faces)
     CYOLTexture t = ramp(16, 16, 6, true);
     lib().Border(t.getHeader(), t.getData(), 8); // cube maps always get 4 texels
     EXPECT_TRUE(t.getHeader().isBordered());
-    for (unsigned int u = 0; u < 8; ++u) {
+    for (unsigned int u = 0; u < 8; ++u)
+    {
         // Face 0's right border: column 12 is face 2's shrunk column 0, column 15 its column 3.
         EXPECT_PIXEL_EQ(at<float32>(t, 4, 4 + u, 2), at<float32>(t, 12, 4 + u, 0));
         EXPECT_PIXEL_EQ(at<float32>(t, 7, 4 + u, 2), at<float32>(t, 15, 4 + u, 0));
@@ -155,11 +161,12 @@ TEST(TileImage, zero_borders_change_nothing)
 
 TEST(BorderErrors, refuses_textures_it_would_read_outside_of)
 {
-    struct Case {
+    struct Case
+    {
         unsigned int w, h, surfaces, width;
         bool cube;
         PixelType type;
-        const char* message;
+        const char *message;
     } cases[] = {
         {8, 8, 1, 4, false, ePT_A32B32G32R32F, "Texture is too small for a border of this width."},
         {16, 16, 1, 8, false, ePT_A32B32G32R32F, "Texture is too small for a border of this width."},
@@ -168,7 +175,8 @@ TEST(BorderErrors, refuses_textures_it_would_read_outside_of)
         {16, 16, 5, 4, true, ePT_A32B32G32R32F, "Cube map border requires six square faces."},
         {16, 16, 1, 4, false, ePT_G16R16, "Unrecognised precision mode for Border calculation."},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases)
+    {
         CYOLTexture t = ramp(c.w, c.h, c.surfaces, c.cube);
         t.getHeader().setPixelType(c.type);
         const CYOLTexture before = t;
@@ -181,9 +189,9 @@ TEST(BorderErrors, refuses_textures_it_would_read_outside_of)
 
 TEST(BorderExtend, the_extended_texture_keeps_room_for_its_mip_levels)
 {
-    CYOLTexture t = makeTexture<float32>(5, 3, 2, 2, [](unsigned int s, unsigned int, unsigned int x, unsigned int y) {
-        return px<float32>(float(x), float(y), float(s), 1.0f);
-    });
+    CYOLTexture t = makeTexture<float32>(5, 3, 2, 2,
+                                         [](unsigned int s, unsigned int, unsigned int x, unsigned int y)
+                                         { return px<float32>(float(x), float(y), float(s), 1.0f); });
     lib().Border(t.getHeader(), t.getData(), 4);
     EXPECT_EQ(t.getHeader().getMipMapCount(), 2u);
     EXPECT_EQ(t.getData().getDataSize(), t.getHeader().getTotalTextureSize());

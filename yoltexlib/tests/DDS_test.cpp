@@ -12,72 +12,72 @@
 using namespace yoltexlib;
 using namespace filetest;
 
-namespace {
-
-const char* const kSizeMismatch = "Data size from DDS header doesn't match the amount of data in the file.";
-
-Bytes savedDDS(const CYOLTexture& texture, const std::string& name)
+namespace
 {
-    return savedFile(name, [&](const std::string& path) {
-        return SaveDDS(texture.getHeader(), texture.getData(), path.c_str());
-    });
-}
 
-CYOLTexture loadDDS(const Bytes& bytes)
-{
-    CYOLTexture t;
-    SafeArray<std::uint8_t> array = toArray(bytes);
-    const unsigned int uLoaded = LoadDDS(t.getHeader(), t.getData(), array);
-    EXPECT_EQ(uLoaded, t.getData().getDataSize());
-    return t;
-}
+    const char *const kSizeMismatch = "Data size from DDS header doesn't match the amount of data in the file.";
 
-std::string loadMessage(const Bytes& bytes)
-{
-    return thrownMessage([&] { loadDDS(bytes); });
-}
+    Bytes savedDDS(const CYOLTexture &texture, const std::string &name)
+    {
+        return savedFile(name, [&](const std::string &path)
+                         { return SaveDDS(texture.getHeader(), texture.getData(), path.c_str()); });
+    }
 
-// A header-only uncompressed file of w x h texels of the given layout, followed by dataBytes bytes.
-Bytes rgbFile(std::uint32_t w, std::uint32_t h, std::uint32_t pfFlags, std::uint32_t bits, std::uint32_t r,
-              std::uint32_t g, std::uint32_t b, std::uint32_t a, size_t dataBytes)
-{
-    Bytes f(128, 0);
-    std::memcpy(f.data(), "DDS ", 4);
-    setWord(f, 4, 124);
-    setWord(f, 8, 0x1007);
-    setWord(f, 12, h);
-    setWord(f, 16, w);
-    setWord(f, 76, 32);
-    setWord(f, 80, pfFlags);
-    setWord(f, 88, bits);
-    setWord(f, 92, r);
-    setWord(f, 96, g);
-    setWord(f, 100, b);
-    setWord(f, 104, a);
-    setWord(f, 108, 0x1000);
-    for (size_t i = 0; i < dataBytes; ++i)
-        f.push_back(std::uint8_t(i * 3));
-    return f;
-}
+    CYOLTexture loadDDS(const Bytes &bytes)
+    {
+        CYOLTexture t;
+        SafeArray<std::uint8_t> array = toArray(bytes);
+        const unsigned int uLoaded = LoadDDS(t.getHeader(), t.getData(), array);
+        EXPECT_EQ(uLoaded, t.getData().getDataSize());
+        return t;
+    }
 
-Bytes fourCCFile(const char* fourCC, std::uint32_t w, std::uint32_t h, size_t dataBytes)
-{
-    Bytes f = rgbFile(w, h, 0x4, 0, 0, 0, 0, 0, dataBytes);
-    std::memcpy(f.data() + 84, fourCC, 4);
-    return f;
-}
+    std::string loadMessage(const Bytes &bytes)
+    {
+        return thrownMessage([&] { loadDDS(bytes); });
+    }
 
-bool haveImageMagick()
-{
-    return std::system("convert -version > /dev/null 2>&1") == 0;
-}
+    // A header-only uncompressed file of w x h texels of the given layout, followed by dataBytes bytes.
+    Bytes rgbFile(std::uint32_t w, std::uint32_t h, std::uint32_t pfFlags, std::uint32_t bits, std::uint32_t r,
+                  std::uint32_t g, std::uint32_t b, std::uint32_t a, size_t dataBytes)
+    {
+        Bytes f(128, 0);
+        std::memcpy(f.data(), "DDS ", 4);
+        setWord(f, 4, 124);
+        setWord(f, 8, 0x1007);
+        setWord(f, 12, h);
+        setWord(f, 16, w);
+        setWord(f, 76, 32);
+        setWord(f, 80, pfFlags);
+        setWord(f, 88, bits);
+        setWord(f, 92, r);
+        setWord(f, 96, g);
+        setWord(f, 100, b);
+        setWord(f, 104, a);
+        setWord(f, 108, 0x1000);
+        for (size_t i = 0; i < dataBytes; ++i)
+            f.push_back(std::uint8_t(i * 3));
+        return f;
+    }
 
-Bytes decodedRGBA(CYOLTexture& texture)
-{
-    CYOLTexture out;
-    YOLTextureUtilities::getPointer()->DecompressYOL(texture, out, 0);
-    return dataBytes(out.getData());
-}
+    Bytes fourCCFile(const char *fourCC, std::uint32_t w, std::uint32_t h, size_t dataBytes)
+    {
+        Bytes f = rgbFile(w, h, 0x4, 0, 0, 0, 0, 0, dataBytes);
+        std::memcpy(f.data() + 84, fourCC, 4);
+        return f;
+    }
+
+    bool haveImageMagick()
+    {
+        return std::system("convert -version > /dev/null 2>&1") == 0;
+    }
+
+    Bytes decodedRGBA(CYOLTexture &texture)
+    {
+        CYOLTexture out;
+        YOLTextureUtilities::getPointer()->DecompressYOL(texture, out, 0);
+        return dataBytes(out.getData());
+    }
 
 } // namespace
 
@@ -87,11 +87,11 @@ TEST(DDSFile, header_of_a_texture_with_mip_levels_is_golden)
     ASSERT_EQ(f.size(), 128u + (32 + 8 + 2) * 4);
     EXPECT_EQ(std::memcmp(f.data(), "DDS ", 4), 0);
     const std::uint32_t expected[][2] = {
-        {4, 124},        {8, 0x21007},  {12, 4},           {16, 8},        {20, 0},          {24, 0},
-        {28, 3},         {76, 32},      {80, 0x41},        {84, 0},        {88, 32},         {92, 0xFF0000},
-        {96, 0xFF00},    {100, 0xFF},   {104, 0xFF000000}, {108, 0x401008}, {112, 0},        {116, 0},
+        {4, 124},     {8, 0x21007}, {12, 4},           {16, 8},         {20, 0},  {24, 0},
+        {28, 3},      {76, 32},     {80, 0x41},        {84, 0},         {88, 32}, {92, 0xFF0000},
+        {96, 0xFF00}, {100, 0xFF},  {104, 0xFF000000}, {108, 0x401008}, {112, 0}, {116, 0},
     };
-    for (const auto& e : expected)
+    for (const auto &e : expected)
         EXPECT_EQ(word(f, e[0]), e[1]) << "offset " << e[0];
     for (size_t o = 32; o < 76; o += 4)
         EXPECT_EQ(word(f, o), 0u) << "reserved word " << o;
@@ -107,10 +107,11 @@ TEST(DDSFile, header_of_a_texture_with_mip_levels_is_golden)
 
 TEST(DDSFile, every_written_format_round_trips)
 {
-    const PixelType types[] = {ePT_B4G4R4A4, ePT_A1R5G5B5, ePT_R5G6B5, ePT_R5G5B5, ePT_R8G8B8,
-                               ePT_A8R8G8B8, ePT_A8R3G3B2, ePT_YOLTC2, ePT_YOLTC4, ePT_DXT1,
+    const PixelType types[] = {ePT_B4G4R4A4, ePT_A1R5G5B5, ePT_R5G6B5,      ePT_R5G5B5, ePT_R8G8B8,
+                               ePT_A8R8G8B8, ePT_A8R3G3B2, ePT_YOLTC2,      ePT_YOLTC4, ePT_DXT1,
                                ePT_DXT3,     ePT_DXT5,     ePT_ETC_RGB_4BPP};
-    for (PixelType t : types) {
+    for (PixelType t : types)
+    {
         const CYOLTexture texture = makeTexture(t, 16, 8, 3, 1, false, unsigned(t));
         CYOLTexture loaded = loadDDS(savedDDS(texture, "format.dds"));
         EXPECT_EQ(loaded.getHeader().getPixelType(), t);
@@ -168,19 +169,20 @@ TEST(DDSFile, rgb888_is_stored_blue_first_and_the_saved_texture_is_unchanged)
 TEST(DDSFile, textures_a_dds_file_cannot_hold_are_refused_before_writing)
 {
     const std::string path = scratchPath("refused.dds");
-    const auto save = [&](const CYOLTexture& t) {
-        return thrownMessage([&] { SaveDDS(t.getHeader(), t.getData(), path.c_str()); });
-    };
-    const char* const kCannot = "Cannot write textures of this format to a DDS file";
+    const auto save = [&](const CYOLTexture &t)
+    { return thrownMessage([&] { SaveDDS(t.getHeader(), t.getData(), path.c_str()); }); };
+    const char *const kCannot = "Cannot write textures of this format to a DDS file";
     EXPECT_EQ(save(makeTexture(ePT_DXT2, 8, 8, 0, 1, false)), kCannot);
     EXPECT_EQ(save(makeTexture(ePT_DXT4, 8, 8, 0, 1, false)), kCannot);
     EXPECT_EQ(save(makeTexture(ePT_OGL_RGBA_8888, 8, 8, 0, 1, false)), kCannot);
     EXPECT_EQ(save(makeTexture(ePT_A8R8G8B8, 8, 8, 0, 2, false)), kCannot) << "surfaces would be lost";
     EXPECT_EQ(save(makeTexture(ePT_A8R8G8B8, 8, 8, 0, 5, true)), kCannot) << "a cube map needs six faces";
-    EXPECT_EQ(thrownMessage([&] {
-                  const CYOLTexture t = makeTexture(ePT_A8R8G8B8, 8, 8, 0, 1, false);
-                  SaveDDS(t.getHeader(), t.getData(), "/nonexistent-dir/x.dds");
-              }),
+    EXPECT_EQ(thrownMessage(
+                  [&]
+                  {
+                      const CYOLTexture t = makeTexture(ePT_A8R8G8B8, 8, 8, 0, 1, false);
+                      SaveDDS(t.getHeader(), t.getData(), "/nonexistent-dir/x.dds");
+                  }),
               "Cannot open file");
     CYOLTexture shortData = makeTexture(ePT_A8R8G8B8, 8, 8, 0, 1, false);
     shortData.getData().resizeBuffer(255);
@@ -195,13 +197,15 @@ TEST(DDSFile, malformed_files_are_rejected_with_their_message)
     Bytes badMagic = argb;
     badMagic[3] = 'X';
     Bytes unknownFourCC = fourCCFile("ABCD", 4, 4, 8);
-    struct Case {
-        const char* what;
+    struct Case
+    {
+        const char *what;
         Bytes file;
-        const char* message;
+        const char *message;
     };
     const Case cases[] = {
-        {"127 bytes", Bytes(argb.begin(), argb.begin() + 127), "DDS file is too small - it may be corrupt or not a real DDS."},
+        {"127 bytes", Bytes(argb.begin(), argb.begin() + 127),
+         "DDS file is too small - it may be corrupt or not a real DDS."},
         {"magic", badMagic, "Could not find \"DDS \" string at start of file"},
         {"header size", with(4, 128), "Header size is wrong"},
         {"no vital flags", with(8, 0), "Pixel format missing vital flags"},
@@ -214,13 +218,26 @@ TEST(DDSFile, malformed_files_are_rejected_with_their_message)
         {"16 bits of unknown masks", rgbFile(4, 2, 0x40, 16, 0xF00, 0xF0, 0xF, 0, 16), "Unsupported pixel format"},
         {"stride", with(8, 0x100F), "Strided textures not supported"},
         {"one byte short", Bytes(argb.begin(), argb.end() - 1), kSizeMismatch},
-        {"one byte long", [&] { Bytes f = argb; f.push_back(0); return f; }(), kSizeMismatch},
+        {"one byte long",
+         [&]
+         {
+             Bytes f = argb;
+             f.push_back(0);
+             return f;
+         }(),
+         kSizeMismatch},
         {"width 0", with(16, 0), kSizeMismatch},
         {"size beyond 32 bits", with(16, 0x40000000), kSizeMismatch},
-        {"MIP count past the data", [&] { Bytes f = with(8, 0x21007); setWord(f, 28, 0xFFFFFFFF); return f; }(),
+        {"MIP count past the data",
+         [&]
+         {
+             Bytes f = with(8, 0x21007);
+             setWord(f, 28, 0xFFFFFFFF);
+             return f;
+         }(),
          kSizeMismatch},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(loadMessage(c.file), c.message) << c.what;
 }
 
@@ -250,10 +267,10 @@ TEST(DDSFile, truncated_and_corrupted_files_fail_cleanly)
 {
     truncationAndCorruptionSweep(
         savedDDS(makeTexture(ePT_R8G8B8, 4, 2, 1, 1, false), "sweep.dds"),
-        [](CYOLTextureHeader& h, CYOLTextureData& d, SafeArray<std::uint8_t>& a) { LoadDDS(h, d, a); }, "DDS");
+        [](CYOLTextureHeader &h, CYOLTextureData &d, SafeArray<std::uint8_t> &a) { LoadDDS(h, d, a); }, "DDS");
     truncationAndCorruptionSweep(
         savedDDS(makeTexture(ePT_A1R5G5B5, 2, 2, 0, 6, true), "sweepcube.dds"),
-        [](CYOLTextureHeader& h, CYOLTextureData& d, SafeArray<std::uint8_t>& a) { LoadDDS(h, d, a); }, "DDS cube");
+        [](CYOLTextureHeader &h, CYOLTextureData &d, SafeArray<std::uint8_t> &a) { LoadDDS(h, d, a); }, "DDS cube");
 }
 
 // Uncompressed DDS files made by ImageMagick load with the right texels, and ImageMagick reads ours.
@@ -267,7 +284,8 @@ TEST(DDSFile, files_exchanged_with_imagemagick)
     const std::string raw = scratchPath("im_in.rgba");
     writeBytes(raw, rgba);
 
-    for (const char* mips : {"", " -define dds:mipmaps=0"}) {
+    for (const char *mips : {"", " -define dds:mipmaps=0"})
+    {
         const std::string dds = scratchPath("im.dds");
         const std::string cmd = "convert -size 4x4 -depth 8 rgba:" + raw + " -define dds:compression=none" + mips +
                                 " " + dds + " 2>/dev/null";
@@ -296,7 +314,8 @@ TEST(DDSFile, files_exchanged_with_imagemagick)
     EXPECT_EQ(Bytes(loaded24.getData().getData(), loaded24.getData().getData() + rgb.size()), rgb);
 
     // Ours, with and without MIP levels, read by ImageMagick.
-    for (unsigned int m : {0u, 2u}) {
+    for (unsigned int m : {0u, 2u})
+    {
         CYOLTexture working(CYOLTextureHeader(4, 4, 0, 1, false, false, false, false, false, false, false,
                                               ePT_DX10_R8G8B8A8_UNORM, 0.0f),
                             CYOLTextureData(rgba.data(), unsigned(rgba.size())));
@@ -305,7 +324,8 @@ TEST(DDSFile, files_exchanged_with_imagemagick)
             CYOLTextureHeader(4, 4, 0, 1, false, false, false, false, false, false, false, ePT_A8R8G8B8, 0.0f);
         YOLTextureUtilities::getPointer()->CompressYOL(working.getHeader(), working.getData(), ours.getHeader(),
                                                        ours.getData(), 0);
-        if (m) {
+        if (m)
+        {
             CYOLTexture withMips = makeTexture(ePT_A8R8G8B8, 4, 4, m, 1, false);
             std::memcpy(withMips.getData().getData(), ours.getData().getData(), ours.getData().getDataSize());
             ours = withMips;

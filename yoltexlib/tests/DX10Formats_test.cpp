@@ -7,31 +7,32 @@
 using namespace yoltexlib;
 using namespace formattest;
 
-namespace {
+namespace
+{
 
-const FormatModel kDX10Models[] = {
-    {80, "K K K K"},  {81, "K K K K"},  {82, "K K K K"},  {83, "K K K F"},  {84, "K K K F"},
-    {85, "K K K F"},  {86, "H H H H"},  {87, "K K K K"},  {88, "K K K K"},  {89, "K K K K"},
-    {90, "K K K K"},  {91, "K K 0 F"},  {92, "K K 0 F"},  {93, "K K 0 F"},  {94, "B10 B10 B10 B2"},
-    {95, "B10 B10 B10 B2"}, {97, "K K K K"}, {98, "K K K K"}, {99, "K K K K"}, {100, "K K K K"},
-    {101, "K K K K"}, {102, "H H 0 F"}, {103, "K K 0 F"}, {104, "K K 0 F"}, {105, "K K 0 F"},
-    {106, "K K 0 F"}, {107, "K 0 0 F"}, {108, "K 0 0 F"}, {109, "K 0 0 F"}, {110, "K K 0 F"},
-    {111, "K K 0 F"}, {112, "K K 0 F"}, {113, "K K 0 F"}, {114, "H 0 0 F"}, {115, "K 0 0 F"},
-    {116, "K 0 0 F"}, {117, "K 0 0 F"}, {118, "K 0 0 F"}, {119, "K 0 0 F"}, {120, "K 0 0 F"},
-    {121, "K 0 0 F"}, {122, "K 0 0 F"}, {123, "K 0 0 F"},
-};
+    const FormatModel kDX10Models[] = {
+        {80, "K K K K"},        {81, "K K K K"},  {82, "K K K K"},  {83, "K K K F"},  {84, "K K K F"},
+        {85, "K K K F"},        {86, "H H H H"},  {87, "K K K K"},  {88, "K K K K"},  {89, "K K K K"},
+        {90, "K K K K"},        {91, "K K 0 F"},  {92, "K K 0 F"},  {93, "K K 0 F"},  {94, "B10 B10 B10 B2"},
+        {95, "B10 B10 B10 B2"}, {97, "K K K K"},  {98, "K K K K"},  {99, "K K K K"},  {100, "K K K K"},
+        {101, "K K K K"},       {102, "H H 0 F"}, {103, "K K 0 F"}, {104, "K K 0 F"}, {105, "K K 0 F"},
+        {106, "K K 0 F"},       {107, "K 0 0 F"}, {108, "K 0 0 F"}, {109, "K 0 0 F"}, {110, "K K 0 F"},
+        {111, "K K 0 F"},       {112, "K K 0 F"}, {113, "K K 0 F"}, {114, "H 0 0 F"}, {115, "K 0 0 F"},
+        {116, "K 0 0 F"},       {117, "K 0 0 F"}, {118, "K 0 0 F"}, {119, "K 0 0 F"}, {120, "K 0 0 F"},
+        {121, "K 0 0 F"},       {122, "K 0 0 F"}, {123, "K 0 0 F"},
+    };
 
 } // namespace
 
 TEST(DX10Formats, random_textures_of_every_precision_round_trip_within_quantisation)
 {
-    for (const FormatModel& model : kDX10Models)
+    for (const FormatModel &model : kDX10Models)
         roundTripAllPrecisions(model);
 }
 
 TEST(DX10Formats, odd_sized_levels_round_trip)
 {
-    for (const FormatModel& model : kDX10Models)
+    for (const FormatModel &model : kDX10Models)
         roundTripAllPrecisions(model, 5, 3);
 }
 
@@ -88,7 +89,8 @@ TEST(DX10Formats, missing_channels_decode_to_zero_and_full_alpha)
 TEST(DX10Formats, r10g10b10a2_layout_matches_abgr_2101010)
 {
     const Pixel<uint16> pixels[] = {{0x0040, 0x8000, 0xFFC0, 0x4000}, {0xFFFF, 0, 0x1234, 0xFFFF}, {0, 0, 0, 0x3FFF}};
-    for (const Pixel<uint16>& p : pixels) {
+    for (const Pixel<uint16> &p : pixels)
+    {
         EXPECT_EQ(encodeOne<uint16>(ePT_DX10_R10G10B10A2_UNORM, p), encodeOne<uint16>(ePT_A2B10G10R10, p));
         EXPECT_EQ(encodeOne<uint16>(ePT_DX10_R10G10B10A2_UINT, p), encodeOne<uint16>(ePT_A2B10G10R10, p));
     }
@@ -100,12 +102,14 @@ TEST(DX10Formats, r10g10b10a2_layout_matches_abgr_2101010)
 
 TEST(DX10Formats, one_bit_threshold_on_luminance)
 {
-    const struct {
+    const struct
+    {
         Pixel<uint8> in;
         bool bit;
-    } cases[] = {{{128, 128, 128, 0}, true},  {{127, 127, 127, 255}, false}, {{0, 255, 0, 0}, true},
-                 {{255, 0, 0, 255}, false}, {{0, 0, 255, 255}, false},     {{255, 255, 255, 0}, true}};
-    for (const auto& c : cases) {
+    } cases[] = {{{128, 128, 128, 0}, true}, {{127, 127, 127, 255}, false}, {{0, 255, 0, 0}, true},
+                 {{255, 0, 0, 255}, false},  {{0, 0, 255, 255}, false},     {{255, 255, 255, 0}, true}};
+    for (const auto &c : cases)
+    {
         std::vector<Pixel<uint8>> level(8, Pixel<uint8>{0, 0, 0, 255});
         level[2] = c.in;
         uint8 byte = 0xEE;
@@ -116,7 +120,7 @@ TEST(DX10Formats, one_bit_threshold_on_luminance)
 
 TEST(DX10Formats, one_bit_packs_msb_first_and_leaves_partial_groups)
 {
-    PixelFormat& f = formatOf(ePT_DX10_R1_UNORM);
+    PixelFormat &f = formatOf(ePT_DX10_R1_UNORM);
     const Pixel<uint8> white = {255, 255, 255, 255}, black = {0, 0, 0, 255};
     std::vector<Pixel<uint8>> level;
     for (int i = 0; i < 12; ++i)
@@ -128,11 +132,13 @@ TEST(DX10Formats, one_bit_packs_msb_first_and_leaves_partial_groups)
 
     std::vector<Pixel<uint8>> decoded(12, Pixel<uint8>{1, 2, 3, 4});
     ASSERT_EQ(f.decode(bytes, decoded.data(), 12, 1), 1u);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
+    {
         EXPECT_EQ(decoded[i].Red, i % 2 ? 0 : 255) << i;
         EXPECT_EQ(decoded[i].Alpha, 255) << i;
     }
-    for (int i = 8; i < 12; ++i) {
+    for (int i = 8; i < 12; ++i)
+    {
         EXPECT_EQ(decoded[i].Red, 0) << "tail texels decode as opaque black";
         EXPECT_EQ(decoded[i].Alpha, 255);
     }
@@ -148,11 +154,13 @@ TEST(DX10Formats, one_bit_random_round_trip_thresholds_each_texel)
     const std::vector<Pixel<uint8>> level = randomPixels<uint8>(64, rng);
     std::vector<uint8> bytes(8);
     std::vector<Pixel<uint8>> decoded(64);
-    PixelFormat& f = formatOf(ePT_DX10_R1_UNORM);
-    ASSERT_EQ(f.encode(const_cast<Pixel<uint8>*>(level.data()), bytes.data(), 16, 4), 8u);
+    PixelFormat &f = formatOf(ePT_DX10_R1_UNORM);
+    ASSERT_EQ(f.encode(const_cast<Pixel<uint8> *>(level.data()), bytes.data(), 16, 4), 8u);
     ASSERT_EQ(f.decode(bytes.data(), decoded.data(), 16, 4), 8u);
-    for (size_t i = 0; i < level.size(); ++i) {
-        const double l = double(0.299f) * level[i].Red + double(0.587f) * level[i].Green + double(0.114f) * level[i].Blue;
+    for (size_t i = 0; i < level.size(); ++i)
+    {
+        const double l =
+            double(0.299f) * level[i].Red + double(0.587f) * level[i].Green + double(0.114f) * level[i].Blue;
         const uint8 v = unsigned(l) >= 128 ? 255 : 0;
         EXPECT_EQ(decoded[i].Red, v) << i;
         EXPECT_EQ(decoded[i].Green, v);

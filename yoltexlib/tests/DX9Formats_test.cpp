@@ -6,26 +6,27 @@
 using namespace yoltexlib;
 using namespace formattest;
 
-namespace {
+namespace
+{
 
-const FormatModel kDX9Models[] = {
-    {39, "B6 B5 B5 F"}, {40, "K K K K"},   {41, "K K K K"}, {42, "B10 B10 B10 B2"}, {43, "B10 B10 B10 B2"},
-    {44, "B10 B10 B10 B2"}, {45, "K K 0 F"}, {46, "K K 0 F"}, {47, "K K K K"},  {48, "H 0 0 F"},
-    {49, "H H 0 F"},    {50, "H H H H"},   {51, "K 0 0 F"}, {52, "K K 0 F"},    {53, "K K K K"},
-    {64, "F F F K"},    {65, "0 K K F"},   {66, "L L L F"},
-};
+    const FormatModel kDX9Models[] = {
+        {39, "B6 B5 B5 F"},     {40, "K K K K"}, {41, "K K K K"}, {42, "B10 B10 B10 B2"}, {43, "B10 B10 B10 B2"},
+        {44, "B10 B10 B10 B2"}, {45, "K K 0 F"}, {46, "K K 0 F"}, {47, "K K K K"},        {48, "H 0 0 F"},
+        {49, "H H 0 F"},        {50, "H H H H"}, {51, "K 0 0 F"}, {52, "K K 0 F"},        {53, "K K K K"},
+        {64, "F F F K"},        {65, "0 K K F"}, {66, "L L L F"},
+    };
 
 } // namespace
 
 TEST(DX9Formats, random_textures_of_every_precision_round_trip_within_quantisation)
 {
-    for (const FormatModel& model : kDX9Models)
+    for (const FormatModel &model : kDX9Models)
         roundTripAllPrecisions(model);
 }
 
 TEST(DX9Formats, odd_sized_levels_round_trip)
 {
-    for (const FormatModel& model : kDX9Models)
+    for (const FormatModel &model : kDX9Models)
         roundTripAllPrecisions(model, 3, 5);
 }
 
@@ -58,11 +59,13 @@ TEST(DX9Formats, ten_ten_ten_two_layouts)
     EXPECT_EQ(encodeOne<uint16>(ePT_A2R10G10B10, p), le32(0x3FFu | (0x200u << 10) | (0x001u << 20) | (1u << 30)));
     EXPECT_EQ(encodeOne<uint16>(ePT_A2W10V10U10, p), encodeOne<uint16>(ePT_A2R10G10B10, p));
 
-    const struct {
+    const struct
+    {
         uint16 in, out;
     } alpha[] = {{0, 0}, {0x3FFF, 0}, {0x4000, 0x5555}, {0x8000, 0xAAAA}, {0xBFFF, 0xAAAA}, {0xFFFF, 0xFFFF}};
     for (int type : {42, 43, 44})
-        for (const auto& a : alpha) {
+        for (const auto &a : alpha)
+        {
             const Pixel<uint16> back = roundTripOne<uint16>(static_cast<PixelType>(type), {0x0040, 0xFFFF, 0, a.in});
             EXPECT_EQ(back.Alpha, a.out) << type << " " << a.in;
             EXPECT_EQ(back.Red, 0x0040);
@@ -103,15 +106,19 @@ TEST(DX9Formats, alpha_and_intensity_layouts)
     EXPECT_EQ(vu.Blue, 255);
     EXPECT_EQ(vu.Alpha, 255);
 
-    const struct {
+    const struct
+    {
         Pixel<uint16> in;
         unsigned int out;
-    } i16[] = {{{65535, 0, 0, 0}, 19594}, {{0, 65535, 0, 0}, 38469}, {{0, 0, 65535, 0}, 7470},
+    } i16[] = {{{65535, 0, 0, 0}, 19594},
+               {{0, 65535, 0, 0}, 38469},
+               {{0, 0, 65535, 0}, 7470},
                {{65535, 65535, 65535, 0}, 65535}};
-    for (const auto& c : i16)
+    for (const auto &c : i16)
         EXPECT_EQ(encodeOne<uint16>(ePT_I16, c.in), le16(c.out));
     // Every grey keeps its value.
-    for (unsigned int v = 0; v < 65536; ++v) {
+    for (unsigned int v = 0; v < 65536; ++v)
+    {
         const Pixel<uint16> grey = {uint16(v), uint16(v), uint16(v), 0};
         ASSERT_EQ(encodeOne<uint16>(ePT_I16, grey), le16(v)) << v;
     }
@@ -125,8 +132,9 @@ TEST(DX9Formats, alpha_and_intensity_layouts)
 TEST(DX9Formats, empty_levels_convert_nothing)
 {
     uint8 buffer[16] = {};
-    for (const FormatModel& model : kDX9Models) {
-        PixelFormat& f = YOLTextureUtilities::getPointer()->getPixelFormat(static_cast<PixelType>(model.type));
+    for (const FormatModel &model : kDX9Models)
+    {
+        PixelFormat &f = YOLTextureUtilities::getPointer()->getPixelFormat(static_cast<PixelType>(model.type));
         EXPECT_EQ(f.encode(buffer, buffer, 0, 4), 0u);
         EXPECT_EQ(f.decode(buffer, buffer, 4, 0), 0u);
     }

@@ -23,58 +23,139 @@ using testutil::thrownMessage;
 namespace
 {
 
-struct FormatRow
-{
-    PixelType type;
-    const char *name, *id, *description;
-    unsigned int bpp;
-    bool alpha;
-    std::vector<E_API> apis;
-    int dxtType; // 0 for ETC
-};
-
-const std::vector<FormatRow>& formatTable()
-{
-    static const std::vector<FormatRow> rows = {
-        {ePT_DXT1, "DXT 1", "DXT 1", "4 bits per pixel S3TC compression with punchthrough alpha", 4, true, {eAPI_DX9, eAPI_D3DM}, 1},
-        {ePT_DXT2, "DXT 2", "DXT 2", "8 bits per pixel S3TC compression with explicit premultiplied alpha", 8, true, {eAPI_DX9, eAPI_D3DM}, 2},
-        {ePT_DXT3, "DXT 3", "DXT 3", "8 bits per pixel S3TC compression with explicit alpha", 8, true, {eAPI_DX9, eAPI_D3DM}, 3},
-        {ePT_DXT4, "DXT 4", "DXT 4", "8 bits per pixel S3TC compression with interpolated premultiplied alpha", 8, true, {eAPI_DX9, eAPI_D3DM}, 5},
-        {ePT_DXT5, "DXT 5", "DXT 5", "8 bits per pixel S3TC compression with interpolated alpha", 8, true, {eAPI_DX9, eAPI_D3DM}, 5},
-        {ePT_ETC_RGB_4BPP, "ETC", "OGL ETC", "Ericsson texture compression for OpenGL APIs. Has no alpha support.", 4, false, {eAPI_OGLES2}, 0},
-        {ePT_BC1_UNORM, "BC 1", "DX10 BC 1", "4 bits per pixel block compression format with punchthrough alpha support", 4, true, {eAPI_DX10}, 1},
-        {ePT_BC1_UNORM_SRGB, "BC 1 sRGB", "DX10 BC 1 sRGB",
-         "4 bits per pixel block compression format with punchthrough alpha support for the sRGB colourspace", 4, true, {eAPI_DX10}, 1},
-        {ePT_BC2_UNORM, "BC 2", "DX10 BC 2", "8 bits per pixel block compression format with explicit alpha", 8, true, {eAPI_DX10}, 3},
-        {ePT_BC2_UNORM_SRGB, "BC 2 sRGB", "DX10 BC 2 sRGB",
-         "8 bits per pixel block compression format with explicit alpha for the sRGB colourspace", 8, true, {eAPI_DX10}, 3},
-        {ePT_BC3_UNORM, "BC 3", "DX10 BC 3", "8 bits per pixel block compression format with interpolated alpha", 8, true, {eAPI_DX10}, 5},
-        {ePT_BC3_UNORM_SRGB, "BC 3 sRGB", "DX10 BC 3 sRGB",
-         "8 bits per pixel block compression format with interpolated alpha for the sRGB colourspace", 8, true, {eAPI_DX10}, 5},
+    struct FormatRow
+    {
+        PixelType type;
+        const char *name, *id, *description;
+        unsigned int bpp;
+        bool alpha;
+        std::vector<E_API> apis;
+        int dxtType; // 0 for ETC
     };
-    return rows;
-}
 
-PixelFormat& formatOf(PixelType type)
-{
-    return YOLTextureUtilities::getPointer()->getPixelFormat(type);
-}
+    const std::vector<FormatRow> &formatTable()
+    {
+        static const std::vector<FormatRow> rows = {
+            {ePT_DXT1,
+             "DXT 1",
+             "DXT 1",
+             "4 bits per pixel S3TC compression with punchthrough alpha",
+             4,
+             true,
+             {eAPI_DX9, eAPI_D3DM},
+             1},
+            {ePT_DXT2,
+             "DXT 2",
+             "DXT 2",
+             "8 bits per pixel S3TC compression with explicit premultiplied alpha",
+             8,
+             true,
+             {eAPI_DX9, eAPI_D3DM},
+             2},
+            {ePT_DXT3,
+             "DXT 3",
+             "DXT 3",
+             "8 bits per pixel S3TC compression with explicit alpha",
+             8,
+             true,
+             {eAPI_DX9, eAPI_D3DM},
+             3},
+            {ePT_DXT4,
+             "DXT 4",
+             "DXT 4",
+             "8 bits per pixel S3TC compression with interpolated premultiplied alpha",
+             8,
+             true,
+             {eAPI_DX9, eAPI_D3DM},
+             5},
+            {ePT_DXT5,
+             "DXT 5",
+             "DXT 5",
+             "8 bits per pixel S3TC compression with interpolated alpha",
+             8,
+             true,
+             {eAPI_DX9, eAPI_D3DM},
+             5},
+            {ePT_ETC_RGB_4BPP,
+             "ETC",
+             "OGL ETC",
+             "Ericsson texture compression for OpenGL APIs. Has no alpha support.",
+             4,
+             false,
+             {eAPI_OGLES2},
+             0},
+            {ePT_BC1_UNORM,
+             "BC 1",
+             "DX10 BC 1",
+             "4 bits per pixel block compression format with punchthrough alpha support",
+             4,
+             true,
+             {eAPI_DX10},
+             1},
+            {ePT_BC1_UNORM_SRGB,
+             "BC 1 sRGB",
+             "DX10 BC 1 sRGB",
+             "4 bits per pixel block compression format with punchthrough alpha support for the sRGB colourspace",
+             4,
+             true,
+             {eAPI_DX10},
+             1},
+            {ePT_BC2_UNORM,
+             "BC 2",
+             "DX10 BC 2",
+             "8 bits per pixel block compression format with explicit alpha",
+             8,
+             true,
+             {eAPI_DX10},
+             3},
+            {ePT_BC2_UNORM_SRGB,
+             "BC 2 sRGB",
+             "DX10 BC 2 sRGB",
+             "8 bits per pixel block compression format with explicit alpha for the sRGB colourspace",
+             8,
+             true,
+             {eAPI_DX10},
+             3},
+            {ePT_BC3_UNORM,
+             "BC 3",
+             "DX10 BC 3",
+             "8 bits per pixel block compression format with interpolated alpha",
+             8,
+             true,
+             {eAPI_DX10},
+             5},
+            {ePT_BC3_UNORM_SRGB,
+             "BC 3 sRGB",
+             "DX10 BC 3 sRGB",
+             "8 bits per pixel block compression format with interpolated alpha for the sRGB colourspace",
+             8,
+             true,
+             {eAPI_DX10},
+             5},
+        };
+        return rows;
+    }
 
-std::vector<unsigned char> encodeLevel(PixelType type, dxtetc_test::RgbaImage& img)
-{
-    std::vector<unsigned char> out(2u * img.width * img.height + 64, 0xCD);
-    const unsigned int n = formatOf(type).encode(img.data(), out.data(), img.width, img.height);
-    out.resize(n);
-    return out;
-}
+    PixelFormat &formatOf(PixelType type)
+    {
+        return YOLTextureUtilities::getPointer()->getPixelFormat(type);
+    }
+
+    std::vector<unsigned char> encodeLevel(PixelType type, dxtetc_test::RgbaImage &img)
+    {
+        std::vector<unsigned char> out(2u * img.width * img.height + 64, 0xCD);
+        const unsigned int n = formatOf(type).encode(img.data(), out.data(), img.width, img.height);
+        out.resize(n);
+        return out;
+    }
 
 } // namespace
 
 TEST(DXTETCFormats, registry_holds_the_twelve_formats)
 {
-    for (const FormatRow& row : formatTable())
+    for (const FormatRow &row : formatTable())
     {
-        const PixelFormat& f = formatOf(row.type);
+        const PixelFormat &f = formatOf(row.type);
         SCOPED_TRACE(row.name);
         EXPECT_EQ(f.getPixelType(), row.type);
         EXPECT_STREQ(f.getName().c_str(), row.name);
@@ -90,7 +171,7 @@ TEST(DXTETCFormats, registry_holds_the_twelve_formats)
         EXPECT_EQ(f.getAPIs(), row.apis);
         if (row.dxtType != 0)
         {
-            EXPECT_EQ(dynamic_cast<const PF_DXTBlockFormat&>(f).getDXTType(), row.dxtType);
+            EXPECT_EQ(dynamic_cast<const PF_DXTBlockFormat &>(f).getDXTType(), row.dxtType);
         }
     }
 }
@@ -103,8 +184,8 @@ TEST(DXTETCFormats, only_whole_block_sizes_are_legal)
         bool legal;
     };
     const Case cases[] = {{12, 8, true}, {4, 4, true}, {6, 8, false}, {8, 2, false}, {0, 4, false}};
-    for (const FormatRow& row : formatTable())
-        for (const Case& c : cases)
+    for (const FormatRow &row : formatTable())
+        for (const Case &c : cases)
             EXPECT_EQ(formatOf(row.type).dimensionsAreLegal(c.w, c.h), c.legal) << row.name << " " << c.w << "x" << c.h;
 }
 
@@ -112,14 +193,18 @@ TEST(DXTETCFormats, encode_returns_level_size_and_twins_store_identical_bytes)
 {
     dxtetc_test::RgbaImage img = dxtetc_test::syntheticImage(8, 8, 21);
     YOLTextureUtilities::getPointer()->setMode(0);
-    for (const FormatRow& row : formatTable())
+    for (const FormatRow &row : formatTable())
         EXPECT_EQ(encodeLevel(row.type, img).size(), row.bpp == 4 ? 32u : 64u) << row.name;
 
-    const PixelType twins[][2] = {{ePT_BC1_UNORM, ePT_BC1_UNORM_SRGB}, {ePT_BC2_UNORM, ePT_BC2_UNORM_SRGB},
-                                  {ePT_BC3_UNORM, ePT_BC3_UNORM_SRGB}, {ePT_DXT2, ePT_DXT3},
-                                  {ePT_DXT4, ePT_DXT5},                {ePT_DXT1, ePT_BC1_UNORM},
-                                  {ePT_DXT3, ePT_BC2_UNORM},           {ePT_DXT5, ePT_BC3_UNORM}};
-    for (const auto& pair : twins)
+    const PixelType twins[][2] = {{ePT_BC1_UNORM, ePT_BC1_UNORM_SRGB},
+                                  {ePT_BC2_UNORM, ePT_BC2_UNORM_SRGB},
+                                  {ePT_BC3_UNORM, ePT_BC3_UNORM_SRGB},
+                                  {ePT_DXT2, ePT_DXT3},
+                                  {ePT_DXT4, ePT_DXT5},
+                                  {ePT_DXT1, ePT_BC1_UNORM},
+                                  {ePT_DXT3, ePT_BC2_UNORM},
+                                  {ePT_DXT5, ePT_BC3_UNORM}};
+    for (const auto &pair : twins)
         EXPECT_EQ(encodeLevel(pair[0], img), encodeLevel(pair[1], img)) << pair[0] << " vs " << pair[1];
 }
 
@@ -128,7 +213,7 @@ TEST(DXTETCFormats, dxt_decode_gives_working_pixels_in_rgba_order)
     // DXT1 block: colour 0 pure red, every index 0.
     const unsigned char block[8] = {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0};
     Pixel<uint8> out[16];
-    ASSERT_EQ(formatOf(ePT_DXT1).decode(const_cast<unsigned char*>(block), out, 4, 4), 8u);
+    ASSERT_EQ(formatOf(ePT_DXT1).decode(const_cast<unsigned char *>(block), out, 4, 4), 8u);
     EXPECT_EQ(out[0][0], 255);
     EXPECT_EQ(out[0][1], 0);
     EXPECT_EQ(out[0][2], 0);
@@ -151,7 +236,7 @@ TEST(DXTETCFormats, partial_block_levels_are_padded_and_cropped)
             std::memcpy(&padded.texels[4 * (8 * y + x)], &level.texels[4 * (6 * (y % 6) + x % 6)], 4);
 
     YOLTextureUtilities::getPointer()->setMode(1);
-    for (const FormatRow& row : formatTable())
+    for (const FormatRow &row : formatTable())
     {
         SCOPED_TRACE(row.name);
         const std::vector<unsigned char> blocks = encodeLevel(row.type, level);
@@ -161,7 +246,8 @@ TEST(DXTETCFormats, partial_block_levels_are_padded_and_cropped)
         std::vector<Pixel<uint8>> out(36 + 8);
         const Pixel<uint8> canary = {1, 2, 3, 4};
         std::fill(out.begin(), out.end(), canary);
-        EXPECT_EQ(formatOf(row.type).decode(const_cast<unsigned char*>(blocks.data()), out.data(), 6, 6), blocks.size());
+        EXPECT_EQ(formatOf(row.type).decode(const_cast<unsigned char *>(blocks.data()), out.data(), 6, 6),
+                  blocks.size());
         for (int i = 0; i < 36; ++i)
             EXPECT_NEAR(out[i][0], level.texels[4 * i], 8) << i;
         for (int i = 36; i < 44; ++i)
@@ -172,36 +258,37 @@ TEST(DXTETCFormats, partial_block_levels_are_padded_and_cropped)
 namespace
 {
 
-CYOLTextureHeader rgbaHeader(unsigned int w, unsigned int h, unsigned int mips)
-{
-    return CYOLTextureHeader(w, h, mips, 1, false, false, false, false, false, false, false, ePT_DX10_R8G8B8A8_UNORM, 0.0f);
-}
-
-// Fills every level of an 8-bit texture with the synthetic image of its size, opaque.
-CYOLTextureData levelsOf(const CYOLTextureHeader& header)
-{
-    CYOLTextureData data(header.getTotalTextureSize());
-    unsigned char* p = data.getData();
-    unsigned int w = header.getWidth(), h = header.getHeight();
-    for (unsigned int l = 0; l <= header.getMipMapCount(); ++l)
+    CYOLTextureHeader rgbaHeader(unsigned int w, unsigned int h, unsigned int mips)
     {
-        dxtetc_test::RgbaImage img = dxtetc_test::syntheticImage(static_cast<int>(w), static_cast<int>(h), 30 + l);
-        for (std::size_t i = 3; i < img.texels.size(); i += 4)
-            img.texels[i] = 255;
-        std::memcpy(p, img.texels.data(), img.texels.size());
-        p += img.texels.size();
-        w = std::max(1u, w / 2);
-        h = std::max(1u, h / 2);
+        return CYOLTextureHeader(w, h, mips, 1, false, false, false, false, false, false, false,
+                                 ePT_DX10_R8G8B8A8_UNORM, 0.0f);
     }
-    return data;
-}
+
+    // Fills every level of an 8-bit texture with the synthetic image of its size, opaque.
+    CYOLTextureData levelsOf(const CYOLTextureHeader &header)
+    {
+        CYOLTextureData data(header.getTotalTextureSize());
+        unsigned char *p = data.getData();
+        unsigned int w = header.getWidth(), h = header.getHeight();
+        for (unsigned int l = 0; l <= header.getMipMapCount(); ++l)
+        {
+            dxtetc_test::RgbaImage img = dxtetc_test::syntheticImage(static_cast<int>(w), static_cast<int>(h), 30 + l);
+            for (std::size_t i = 3; i < img.texels.size(); i += 4)
+                img.texels[i] = 255;
+            std::memcpy(p, img.texels.data(), img.texels.size());
+            p += img.texels.size();
+            w = std::max(1u, w / 2);
+            h = std::max(1u, h / 2);
+        }
+        return data;
+    }
 
 } // namespace
 
 TEST(DXTETCFormats, pipeline_round_trips_every_type_with_levels_below_one_block)
 {
-    YOLTextureUtilities& lib = *YOLTextureUtilities::getPointer();
-    for (const FormatRow& row : formatTable())
+    YOLTextureUtilities &lib = *YOLTextureUtilities::getPointer();
+    for (const FormatRow &row : formatTable())
     {
         SCOPED_TRACE(row.name);
         // 16 x 16 with levels 8, 4, 2 and 1.
@@ -230,7 +317,7 @@ TEST(DXTETCFormats, pipeline_round_trips_every_type_with_levels_below_one_block)
 
 TEST(DXTETCFormats, etc_encodes_with_the_compress_mode)
 {
-    YOLTextureUtilities& lib = *YOLTextureUtilities::getPointer();
+    YOLTextureUtilities &lib = *YOLTextureUtilities::getPointer();
     CYOLTextureHeader inHeader = rgbaHeader(8, 8, 0);
     CYOLTextureData inData = levelsOf(inHeader);
     std::vector<unsigned char> src(inData.getData(), inData.getData() + inData.getDataSize());
@@ -242,7 +329,8 @@ TEST(DXTETCFormats, etc_encodes_with_the_compress_mode)
         lib.CompressYOL(inHeader, inData, outHeader, encoded, mode);
         std::vector<unsigned char> direct(32);
         ASSERT_EQ(ETCTextureCompress(src.data(), direct.data(), 8, 8, mode, 0), 32);
-        EXPECT_EQ(std::vector<unsigned char>(encoded.getData(), encoded.getData() + encoded.getDataSize()), direct) << "mode " << mode;
+        EXPECT_EQ(std::vector<unsigned char>(encoded.getData(), encoded.getData() + encoded.getDataSize()), direct)
+            << "mode " << mode;
     }
 
     CYOLTextureHeader outHeader = rgbaHeader(8, 8, 0);
@@ -254,7 +342,7 @@ TEST(DXTETCFormats, etc_encodes_with_the_compress_mode)
 
 TEST(DXTETCFormats, compress_refuses_sides_that_are_not_whole_blocks)
 {
-    YOLTextureUtilities& lib = *YOLTextureUtilities::getPointer();
+    YOLTextureUtilities &lib = *YOLTextureUtilities::getPointer();
     CYOLTextureHeader inHeader = rgbaHeader(6, 8, 0);
     CYOLTextureData inData = levelsOf(inHeader);
     CYOLTextureHeader outHeader = rgbaHeader(6, 8, 0);
@@ -268,7 +356,7 @@ TEST(DXTETCFormats, levels_that_are_not_whole_blocks_round_trip_through_the_libr
 {
     // 24 x 24 has the levels 12, 6 (coded as 8 x 8), 3 and 1 (coded as 4 x 4): each is encoded
     // from a padded copy and decoded back to exactly its own texels.
-    YOLTextureUtilities& lib = *YOLTextureUtilities::getPointer();
+    YOLTextureUtilities &lib = *YOLTextureUtilities::getPointer();
     for (PixelType type : {ePT_DXT1, ePT_DXT5, ePT_ETC_RGB_4BPP})
     {
         SCOPED_TRACE(type);
@@ -287,8 +375,8 @@ TEST(DXTETCFormats, levels_that_are_not_whole_blocks_round_trip_through_the_libr
         ASSERT_NO_THROW(lib.DecompressYOL(encodedHeader, encoded, outHeader, decoded, 0));
         EXPECT_EQ(outHeader.getPixelType(), ePT_DX10_R8G8B8A8_UNORM);
         ASSERT_EQ(decoded.getDataSize(), original.getDataSize());
-        const unsigned char* got = decoded.getData();
-        const unsigned char* expected = original.getData();
+        const unsigned char *got = decoded.getData();
+        const unsigned char *expected = original.getData();
         for (unsigned int side : {24u, 12u, 6u, 3u, 1u})
         {
             const double quality = dxtetc_test::psnr(got, expected, std::size_t(side) * side, 0, 2);

@@ -17,103 +17,108 @@
 namespace dxtetc_test
 {
 
-constexpr GLenum kGLDXT1RGBA = 0x83F1; // GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
-constexpr GLenum kGLDXT3 = 0x83F2;     // GL_COMPRESSED_RGBA_S3TC_DXT3_EXT
-constexpr GLenum kGLDXT5 = 0x83F3;     // GL_COMPRESSED_RGBA_S3TC_DXT5_EXT
-constexpr GLenum kGLETC2RGB8 = 0x9274; // GL_COMPRESSED_RGB8_ETC2: decodes ETC1 blocks on desktop GL
+    constexpr GLenum kGLDXT1RGBA = 0x83F1; // GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
+    constexpr GLenum kGLDXT3 = 0x83F2;     // GL_COMPRESSED_RGBA_S3TC_DXT3_EXT
+    constexpr GLenum kGLDXT5 = 0x83F3;     // GL_COMPRESSED_RGBA_S3TC_DXT5_EXT
+    constexpr GLenum kGLETC2RGB8 = 0x9274; // GL_COMPRESSED_RGB8_ETC2: decodes ETC1 blocks on desktop GL
 
-namespace detail
-{
-
-// Runs in the child: decodes into out (RGBA8 rows); false when no context can be made.
-inline bool mesaDecodeHere(GLenum format, const std::vector<unsigned char>& blocks, int width, int height, std::vector<unsigned char>& out)
-{
-    void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (!egl)
-        return false;
-    auto getProc = reinterpret_cast<void* (*)(const char*)>(dlsym(egl, "eglGetProcAddress"));
-    if (!getProc)
-        return false;
-    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(getProc("eglGetPlatformDisplayEXT"));
-    auto initialize = reinterpret_cast<PFNEGLINITIALIZEPROC>(getProc("eglInitialize"));
-    auto bindApi = reinterpret_cast<PFNEGLBINDAPIPROC>(getProc("eglBindAPI"));
-    auto createContext = reinterpret_cast<PFNEGLCREATECONTEXTPROC>(getProc("eglCreateContext"));
-    auto makeCurrent = reinterpret_cast<PFNEGLMAKECURRENTPROC>(getProc("eglMakeCurrent"));
-    auto genTextures = reinterpret_cast<void (*)(GLsizei, GLuint*)>(getProc("glGenTextures"));
-    auto bindTexture = reinterpret_cast<void (*)(GLenum, GLuint)>(getProc("glBindTexture"));
-    auto pixelStore = reinterpret_cast<void (*)(GLenum, GLint)>(getProc("glPixelStorei"));
-    auto compressedTexImage =
-        reinterpret_cast<void (*)(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void*)>(getProc("glCompressedTexImage2D"));
-    auto getTexImage = reinterpret_cast<void (*)(GLenum, GLint, GLenum, GLenum, void*)>(getProc("glGetTexImage"));
-    auto getError = reinterpret_cast<GLenum (*)()>(getProc("glGetError"));
-    if (!getDisplay || !initialize || !bindApi || !createContext || !makeCurrent || !genTextures || !bindTexture || !pixelStore ||
-        !compressedTexImage || !getTexImage || !getError)
-        return false;
-
-    EGLDisplay display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLint major, minor;
-    if (display == EGL_NO_DISPLAY || !initialize(display, &major, &minor) || !bindApi(EGL_OPENGL_API))
-        return false;
-    EGLContext context = createContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, nullptr);
-    if (context == EGL_NO_CONTEXT || !makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
-        return false;
-
-    GLuint texture = 0;
-    genTextures(1, &texture);
-    bindTexture(GL_TEXTURE_2D, texture);
-    pixelStore(GL_PACK_ALIGNMENT, 1);
-    compressedTexImage(GL_TEXTURE_2D, 0, format, width, height, 0, static_cast<GLsizei>(blocks.size()), blocks.data());
-    out.assign(4u * width * height, 0);
-    getTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
-    return getError() == GL_NO_ERROR;
-}
-
-} // namespace detail
-
-// Mesa's RGBA8 decoding of the blocks, or an empty vector when Mesa is not available.
-inline std::vector<unsigned char> mesaDecode(GLenum format, const std::vector<unsigned char>& blocks, int width, int height)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child < 0)
+    namespace detail
     {
-        close(fds[0]);
-        close(fds[1]);
-        return {};
-    }
-    if (child == 0)
-    {
-        close(fds[0]);
-        std::vector<unsigned char> out;
-        const bool ok = detail::mesaDecodeHere(format, blocks, width, height, out);
-        std::size_t done = 0;
-        while (ok && done < out.size())
+
+        // Runs in the child: decodes into out (RGBA8 rows); false when no context can be made.
+        inline bool mesaDecodeHere(GLenum format, const std::vector<unsigned char> &blocks, int width, int height,
+                                   std::vector<unsigned char> &out)
         {
-            const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+            void *egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+            if (!egl)
+                return false;
+            auto getProc = reinterpret_cast<void *(*)(const char *)>(dlsym(egl, "eglGetProcAddress"));
+            if (!getProc)
+                return false;
+            auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(getProc("eglGetPlatformDisplayEXT"));
+            auto initialize = reinterpret_cast<PFNEGLINITIALIZEPROC>(getProc("eglInitialize"));
+            auto bindApi = reinterpret_cast<PFNEGLBINDAPIPROC>(getProc("eglBindAPI"));
+            auto createContext = reinterpret_cast<PFNEGLCREATECONTEXTPROC>(getProc("eglCreateContext"));
+            auto makeCurrent = reinterpret_cast<PFNEGLMAKECURRENTPROC>(getProc("eglMakeCurrent"));
+            auto genTextures = reinterpret_cast<void (*)(GLsizei, GLuint *)>(getProc("glGenTextures"));
+            auto bindTexture = reinterpret_cast<void (*)(GLenum, GLuint)>(getProc("glBindTexture"));
+            auto pixelStore = reinterpret_cast<void (*)(GLenum, GLint)>(getProc("glPixelStorei"));
+            auto compressedTexImage =
+                reinterpret_cast<void (*)(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void *)>(
+                    getProc("glCompressedTexImage2D"));
+            auto getTexImage =
+                reinterpret_cast<void (*)(GLenum, GLint, GLenum, GLenum, void *)>(getProc("glGetTexImage"));
+            auto getError = reinterpret_cast<GLenum (*)()>(getProc("glGetError"));
+            if (!getDisplay || !initialize || !bindApi || !createContext || !makeCurrent || !genTextures ||
+                !bindTexture || !pixelStore || !compressedTexImage || !getTexImage || !getError)
+                return false;
+
+            EGLDisplay display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+            EGLint major, minor;
+            if (display == EGL_NO_DISPLAY || !initialize(display, &major, &minor) || !bindApi(EGL_OPENGL_API))
+                return false;
+            EGLContext context = createContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, nullptr);
+            if (context == EGL_NO_CONTEXT || !makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+                return false;
+
+            GLuint texture = 0;
+            genTextures(1, &texture);
+            bindTexture(GL_TEXTURE_2D, texture);
+            pixelStore(GL_PACK_ALIGNMENT, 1);
+            compressedTexImage(GL_TEXTURE_2D, 0, format, width, height, 0, static_cast<GLsizei>(blocks.size()),
+                               blocks.data());
+            out.assign(4u * width * height, 0);
+            getTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+            return getError() == GL_NO_ERROR;
+        }
+
+    } // namespace detail
+
+    // Mesa's RGBA8 decoding of the blocks, or an empty vector when Mesa is not available.
+    inline std::vector<unsigned char> mesaDecode(GLenum format, const std::vector<unsigned char> &blocks, int width,
+                                                 int height)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return {};
+        const pid_t child = fork();
+        if (child < 0)
+        {
+            close(fds[0]);
+            close(fds[1]);
+            return {};
+        }
+        if (child == 0)
+        {
+            close(fds[0]);
+            std::vector<unsigned char> out;
+            const bool ok = detail::mesaDecodeHere(format, blocks, width, height, out);
+            std::size_t done = 0;
+            while (ok && done < out.size())
+            {
+                const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+                if (n <= 0)
+                    break;
+                done += static_cast<std::size_t>(n);
+            }
+            _exit(ok && done == out.size() ? 0 : 1); // no exit handlers: the driver's state dies with the child
+        }
+        close(fds[1]);
+        std::vector<unsigned char> result(4u * width * height);
+        std::size_t got = 0;
+        while (got < result.size())
+        {
+            const ssize_t n = read(fds[0], result.data() + got, result.size() - got);
             if (n <= 0)
                 break;
-            done += static_cast<std::size_t>(n);
+            got += static_cast<std::size_t>(n);
         }
-        _exit(ok && done == out.size() ? 0 : 1); // no exit handlers: the driver's state dies with the child
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (got != result.size() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return {};
+        return result;
     }
-    close(fds[1]);
-    std::vector<unsigned char> result(4u * width * height);
-    std::size_t got = 0;
-    while (got < result.size())
-    {
-        const ssize_t n = read(fds[0], result.data() + got, result.size() - got);
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (got != result.size() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    return result;
-}
 
 } // namespace dxtetc_test

@@ -19,64 +19,64 @@ using dxtetc_test::RgbaImage;
 namespace
 {
 
-using Block = std::vector<unsigned char>;
+    using Block = std::vector<unsigned char>;
 
-// Colour part: colour 0, colour 1 and the index word, little-endian.
-Block colourPart(std::uint16_t c0, std::uint16_t c1, std::uint32_t indices)
-{
-    Block b(8);
-    b[0] = c0 & 0xFF;
-    b[1] = c0 >> 8;
-    b[2] = c1 & 0xFF;
-    b[3] = c1 >> 8;
-    for (int i = 0; i < 4; ++i)
-        b[4 + i] = static_cast<unsigned char>(indices >> (8 * i));
-    return b;
-}
-
-Block concat(Block a, const Block& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-// Decodes one 4x4 block; returns the 16 texels as B, G, R, A bytes.
-std::array<std::array<unsigned char, 4>, 16> decodeBlock(Block block, int type)
-{
-    std::array<std::array<unsigned char, 4>, 16> out{};
-    EXPECT_EQ(D3DTTextureDecompressDXT(block.data(), 4, 4, out.data(), type), type == 1 ? 8 : 16);
-    return out;
-}
-
-using Bgra = std::array<unsigned char, 4>;
-
-// Index word with texel k taking indices[k].
-std::uint32_t indexWord(std::initializer_list<unsigned int> indices)
-{
-    std::uint32_t w = 0;
-    int k = 0;
-    for (unsigned int i : indices)
-        w |= i << (2 * k++);
-    return w;
-}
-
-RgbaImage blockOf(std::array<unsigned char, 4> (*texel)(int k))
-{
-    RgbaImage img{4, 4, std::vector<unsigned char>(64)};
-    for (int k = 0; k < 16; ++k)
+    // Colour part: colour 0, colour 1 and the index word, little-endian.
+    Block colourPart(std::uint16_t c0, std::uint16_t c1, std::uint32_t indices)
     {
-        const auto t = texel(k);
-        std::memcpy(&img.texels[4 * k], t.data(), 4);
+        Block b(8);
+        b[0] = c0 & 0xFF;
+        b[1] = c0 >> 8;
+        b[2] = c1 & 0xFF;
+        b[3] = c1 >> 8;
+        for (int i = 0; i < 4; ++i)
+            b[4 + i] = static_cast<unsigned char>(indices >> (8 * i));
+        return b;
     }
-    return img;
-}
 
-Block encode(RgbaImage img, int type)
-{
-    Block out(type == 1 ? 8 : 16);
-    EXPECT_EQ(D3DTTextureCompressDXT(img.data(), out.data(), 4, 4, type), static_cast<int>(out.size()));
-    return out;
-}
+    Block concat(Block a, const Block &b)
+    {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+
+    // Decodes one 4x4 block; returns the 16 texels as B, G, R, A bytes.
+    std::array<std::array<unsigned char, 4>, 16> decodeBlock(Block block, int type)
+    {
+        std::array<std::array<unsigned char, 4>, 16> out{};
+        EXPECT_EQ(D3DTTextureDecompressDXT(block.data(), 4, 4, out.data(), type), type == 1 ? 8 : 16);
+        return out;
+    }
+
+    using Bgra = std::array<unsigned char, 4>;
+
+    // Index word with texel k taking indices[k].
+    std::uint32_t indexWord(std::initializer_list<unsigned int> indices)
+    {
+        std::uint32_t w = 0;
+        int k = 0;
+        for (unsigned int i : indices)
+            w |= i << (2 * k++);
+        return w;
+    }
+
+    RgbaImage blockOf(std::array<unsigned char, 4> (*texel)(int k))
+    {
+        RgbaImage img{4, 4, std::vector<unsigned char>(64)};
+        for (int k = 0; k < 16; ++k)
+        {
+            const auto t = texel(k);
+            std::memcpy(&img.texels[4 * k], t.data(), 4);
+        }
+        return img;
+    }
+
+    Block encode(RgbaImage img, int type)
+    {
+        Block out(type == 1 ? 8 : 16);
+        EXPECT_EQ(D3DTTextureCompressDXT(img.data(), out.data(), 4, 4, type), static_cast<int>(out.size()));
+        return out;
+    }
 
 } // namespace
 
@@ -136,7 +136,7 @@ TEST(DXTDecode, dxt5_alpha_palettes_in_eight_and_six_value_modes)
         {40, 200, {40, 200, 72, 104, 136, 168, 0, 255}},
         {100, 100, {100, 100, 100, 100, 100, 100, 0, 255}},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
     {
         // Texel k takes alpha index k for k < 8.
         std::uint64_t codes = 0;
@@ -188,10 +188,12 @@ TEST(DXTEncode, one_colour_blocks_code_exactly)
     const Block black = encode(blockOf([](int) { return std::array<unsigned char, 4>{0, 0, 0, 255}; }), 1);
     EXPECT_EQ(black, colourPart(0, 0, 0));
     const auto decoded = decodeBlock(black, 1);
-    for (const auto& t : decoded)
+    for (const auto &t : decoded)
         EXPECT_EQ(t, (Bgra{0, 0, 0, 255}));
 
-    auto holes = [](int k) { return std::array<unsigned char, 4>{200, 100, 50, static_cast<unsigned char>(k == 3 || k == 12 ? 0 : 255)}; };
+    auto holes = [](int k) {
+        return std::array<unsigned char, 4>{200, 100, 50, static_cast<unsigned char>(k == 3 || k == 12 ? 0 : 255)};
+    };
     EXPECT_EQ(encode(blockOf(holes), 1), (Block{0x00, 0x00, 0x26, 0xCB, 0xD5, 0x55, 0x55, 0x57}));
     EXPECT_EQ(encode(blockOf(holes), 3),
               concat(Block{0xFF, 0x0F, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xFF}, colourPart(0xCB26, 0x0000, 0)));
@@ -204,7 +206,8 @@ TEST(DXTEncode, two_colour_blocks_order_colours_by_mode)
     };
     EXPECT_EQ(encode(blockOf(alternating), 1), (Block{0x00, 0xF8, 0x1F, 0x00, 0x11, 0x11, 0x11, 0x11}));
 
-    auto oneHole = [](int k) {
+    auto oneHole = [](int k)
+    {
         return k % 2 ? std::array<unsigned char, 4>{255, 0, 0, static_cast<unsigned char>(k == 1 ? 0 : 255)}
                      : std::array<unsigned char, 4>{0, 0, 255, 255};
     };
@@ -215,7 +218,8 @@ TEST(DXTEncode, ramps_fit_along_their_axis)
 {
     auto red = [](int k) { return std::array<unsigned char, 4>{static_cast<unsigned char>(17 * k), 0, 0, 255}; };
     EXPECT_EQ(encode(blockOf(red), 1), (Block{0x00, 0xF8, 0x00, 0x00, 0xD5, 0xFF, 0xAA, 0x02}));
-    auto grey = [](int k) {
+    auto grey = [](int k)
+    {
         const auto v = static_cast<unsigned char>(17 * k);
         return std::array<unsigned char, 4>{v, v, v, 255};
     };
@@ -224,7 +228,8 @@ TEST(DXTEncode, ramps_fit_along_their_axis)
 
 TEST(DXTEncode, block_without_axis_uses_the_mean_for_both_end_points)
 {
-    auto primaries = [](int k) {
+    auto primaries = [](int k)
+    {
         std::array<unsigned char, 4> t{0, 0, 0, 255};
         t[k % 3] = 16;
         return t;
@@ -234,7 +239,9 @@ TEST(DXTEncode, block_without_axis_uses_the_mean_for_both_end_points)
 
 TEST(DXTEncode, alpha_parts)
 {
-    auto ramp = [](int k) { return std::array<unsigned char, 4>{0, 0, 0, static_cast<unsigned char>(k == 0 ? 0 : k == 1 ? 14 : k - 1)}; };
+    auto ramp = [](int k) {
+        return std::array<unsigned char, 4>{0, 0, 0, static_cast<unsigned char>(k == 0 ? 0 : k == 1 ? 14 : k - 1)};
+    };
     const Block dxt5 = encode(blockOf(ramp), 5);
     EXPECT_EQ(Block(dxt5.begin(), dxt5.begin() + 8), (Block{0x0E, 0x00, 0xC1, 0x6F, 0xB7, 0xE4, 0x26, 0x01}));
 
@@ -261,18 +268,20 @@ TEST(DXTEncode, returns_size_and_premultiplied_types_code_like_their_twins)
 namespace
 {
 
-// Encodes and decodes an image; returns the decoded RGBA8 texels.
-std::vector<unsigned char> roundTrip(RgbaImage& img, int type)
-{
-    const std::size_t texels = static_cast<std::size_t>(img.width) * img.height;
-    std::vector<unsigned char> blocks(type == 1 ? texels / 2 : texels);
-    EXPECT_EQ(D3DTTextureCompressDXT(img.data(), blocks.data(), img.width, img.height, type), static_cast<int>(blocks.size()));
-    std::vector<unsigned char> out(4 * texels);
-    EXPECT_EQ(D3DTTextureDecompressDXT(blocks.data(), img.width, img.height, out.data(), type), static_cast<int>(blocks.size()));
-    for (std::size_t i = 0; i < texels; ++i)
-        std::swap(out[4 * i], out[4 * i + 2]); // B, G, R, A -> R, G, B, A
-    return out;
-}
+    // Encodes and decodes an image; returns the decoded RGBA8 texels.
+    std::vector<unsigned char> roundTrip(RgbaImage &img, int type)
+    {
+        const std::size_t texels = static_cast<std::size_t>(img.width) * img.height;
+        std::vector<unsigned char> blocks(type == 1 ? texels / 2 : texels);
+        EXPECT_EQ(D3DTTextureCompressDXT(img.data(), blocks.data(), img.width, img.height, type),
+                  static_cast<int>(blocks.size()));
+        std::vector<unsigned char> out(4 * texels);
+        EXPECT_EQ(D3DTTextureDecompressDXT(blocks.data(), img.width, img.height, out.data(), type),
+                  static_cast<int>(blocks.size()));
+        for (std::size_t i = 0; i < texels; ++i)
+            std::swap(out[4 * i], out[4 * i + 2]); // B, G, R, A -> R, G, B, A
+        return out;
+    }
 
 } // namespace
 
@@ -303,7 +312,8 @@ TEST(DXTRoundTrip, alpha_follows_each_types_rule)
             for (int k = 0; k < 16; ++k)
             {
                 const std::size_t i = static_cast<std::size_t>(by + k / 4) * 32 + bx + k % 4;
-                ASSERT_LE(std::abs(dxt5[4 * i + 3] - img.texels[4 * i + 3]), (hi - lo) / 14 + 1) << bx << "," << by << " texel " << k;
+                ASSERT_LE(std::abs(dxt5[4 * i + 3] - img.texels[4 * i + 3]), (hi - lo) / 14 + 1)
+                    << bx << "," << by << " texel " << k;
             }
         }
 }
@@ -312,7 +322,7 @@ TEST(DXTRoundTrip, images_keep_a_psnr_floor)
 {
     struct Case
     {
-        const char* name;
+        const char *name;
         RgbaImage image;
         double floorRgb;
     };
@@ -325,7 +335,7 @@ TEST(DXTRoundTrip, images_keep_a_psnr_floor)
     if (!baboon.texels.empty())
         cases.push_back({"baboon", baboon, 27.0});
 
-    for (Case& c : cases)
+    for (Case &c : cases)
     {
         const std::size_t n = static_cast<std::size_t>(c.image.width) * c.image.height;
         for (int type : {1, 3, 5})
@@ -358,7 +368,7 @@ TEST(DXTRoundTrip, mesa_decodes_our_blocks_alike)
         int type;
         GLenum format;
     } cases[] = {{1, dxtetc_test::kGLDXT1RGBA}, {3, dxtetc_test::kGLDXT3}, {5, dxtetc_test::kGLDXT5}};
-    for (const auto& c : cases)
+    for (const auto &c : cases)
     {
         std::vector<unsigned char> blocks(c.type == 1 ? n / 2 : n);
         ASSERT_EQ(D3DTTextureCompressDXT(img.data(), blocks.data(), 64, 64, c.type), static_cast<int>(blocks.size()));

@@ -20,49 +20,49 @@ using dxtetc_test::RgbaImage;
 namespace
 {
 
-using Bytes = std::vector<unsigned char>;
+    using Bytes = std::vector<unsigned char>;
 
-Bytes wordsBE(std::uint32_t word1, std::uint32_t word2)
-{
-    Bytes b;
-    for (std::uint32_t w : {word1, word2})
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<unsigned char>(w >> (24 - 8 * i)));
-    return b;
-}
+    Bytes wordsBE(std::uint32_t word1, std::uint32_t word2)
+    {
+        Bytes b;
+        for (std::uint32_t w : {word1, word2})
+            for (int i = 0; i < 4; ++i)
+                b.push_back(static_cast<unsigned char>(w >> (24 - 8 * i)));
+        return b;
+    }
 
-// Decodes one 4x4 unit; returns RGBA8 texels, texel (x, y) at 4 * (4y + x).
-Bytes decodeUnit(const Bytes& unit, int alphaKind)
-{
-    Bytes out(64, 0xEE);
-    EXPECT_EQ(ETCTextureDecompress(unit.data(), 4, 4, out.data(), alphaKind), alphaKind == 0 ? 8 : 16);
-    return out;
-}
+    // Decodes one 4x4 unit; returns RGBA8 texels, texel (x, y) at 4 * (4y + x).
+    Bytes decodeUnit(const Bytes &unit, int alphaKind)
+    {
+        Bytes out(64, 0xEE);
+        EXPECT_EQ(ETCTextureDecompress(unit.data(), 4, 4, out.data(), alphaKind), alphaKind == 0 ? 8 : 16);
+        return out;
+    }
 
-std::array<int, 4> texelOf(const Bytes& rgba, int x, int y)
-{
-    const unsigned char* p = &rgba[4 * (4 * y + x)];
-    return {p[0], p[1], p[2], p[3]};
-}
+    std::array<int, 4> texelOf(const Bytes &rgba, int x, int y)
+    {
+        const unsigned char *p = &rgba[4 * (4 * y + x)];
+        return {p[0], p[1], p[2], p[3]};
+    }
 
-// Packed RGB image of w x h texels with colour(x, y).
-Bytes rgbImage(int w, int h, const std::function<std::array<int, 3>(int, int)>& colour)
-{
-    Bytes img(3 * w * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            const auto c = colour(x, y);
-            for (int i = 0; i < 3; ++i)
-                img[3 * (y * w + x) + i] = static_cast<unsigned char>(c[i]);
-        }
-    return img;
-}
+    // Packed RGB image of w x h texels with colour(x, y).
+    Bytes rgbImage(int w, int h, const std::function<std::array<int, 3>(int, int)> &colour)
+    {
+        Bytes img(3 * w * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const auto c = colour(x, y);
+                for (int i = 0; i < 3; ++i)
+                    img[3 * (y * w + x) + i] = static_cast<unsigned char>(c[i]);
+            }
+        return img;
+    }
 
-std::array<int, 3> grey(int v)
-{
-    return {v, v, v};
-}
+    std::array<int, 3> grey(int v)
+    {
+        return {v, v, v};
+    }
 
 } // namespace
 
@@ -72,35 +72,53 @@ TEST(ETCDecode, hand_worked_colour_blocks)
 {
     struct Case
     {
-        const char* what;
+        const char *what;
         Bytes block;
         std::function<std::array<int, 3>(int x, int y)> expected;
     };
     const Case cases[] = {
-        {"differential base 0, every index 3 clamps to black", {0x00, 0x00, 0x00, 0x02, 0xFF, 0xFF, 0xFF, 0xFF},
+        {"differential base 0, every index 3 clamps to black",
+         {0x00, 0x00, 0x00, 0x02, 0xFF, 0xFF, 0xFF, 0xFF},
          [](int, int) { return grey(0); }},
-        {"individual 7, index 0 adds the small modifier", {0x77, 0x77, 0x77, 0x00, 0, 0, 0, 0}, [](int, int) { return grey(121); }},
-        {"differential 31, codewords 7 and 0, clamps high", {0xF8, 0xF8, 0xF8, 0xE2, 0, 0, 0, 0}, [](int, int) { return grey(255); }},
+        {"individual 7, index 0 adds the small modifier",
+         {0x77, 0x77, 0x77, 0x00, 0, 0, 0, 0},
+         [](int, int) { return grey(121); }},
+        {"differential 31, codewords 7 and 0, clamps high",
+         {0xF8, 0xF8, 0xF8, 0xE2, 0, 0, 0, 0},
+         [](int, int) { return grey(255); }},
         // Individual R1=1, R2=8 (17 and 136), G and B 8 and 8, codewords 0 and 1.
-        {"flip 0 splits columns", {0x18, 0x88, 0x88, 0x04, 0, 0, 0, 0},
-         [](int x, int) { return x < 2 ? std::array<int, 3>{19, 138, 138} : std::array<int, 3>{141, 141, 141}; }},
-        {"flip 1 splits rows", {0x18, 0x88, 0x88, 0x05, 0, 0, 0, 0},
-         [](int, int y) { return y < 2 ? std::array<int, 3>{19, 138, 138} : std::array<int, 3>{141, 141, 141}; }},
+        {"flip 0 splits columns",
+         {0x18, 0x88, 0x88, 0x04, 0, 0, 0, 0},
+         [](int x, int) {
+             return x < 2 ? std::array<int, 3>{19, 138, 138} : std::array<int, 3>{141, 141, 141};
+         }},
+        {"flip 1 splits rows",
+         {0x18, 0x88, 0x88, 0x05, 0, 0, 0, 0},
+         [](int, int y) {
+             return y < 2 ? std::array<int, 3>{19, 138, 138} : std::array<int, 3>{141, 141, 141};
+         }},
         // Differential R 16 (132) with delta -4 (12: 99); G and B 16 with delta 0.
-        {"negative delta", {0x84, 0x80, 0x80, 0x02, 0, 0, 0, 0},
-         [](int x, int) { return x < 2 ? std::array<int, 3>{134, 134, 134} : std::array<int, 3>{101, 134, 134}; }},
+        {"negative delta",
+         {0x84, 0x80, 0x80, 0x02, 0, 0, 0, 0},
+         [](int x, int) {
+             return x < 2 ? std::array<int, 3>{134, 134, 134} : std::array<int, 3>{101, 134, 134};
+         }},
         // Pixel index 1 (+8) only at texel (1, 0): LSB at bit 4 of word 2; index 2 (-2) at (3, 2): MSB at bit 16 + 14.
-        {"pixel index bits count down the columns", {0x88, 0x88, 0x88, 0x00, 0x40, 0x00, 0x00, 0x10},
-         [](int x, int y) { return grey(x == 1 && y == 0 ? 144 : x == 3 && y == 2 ? 134 : 138); }},
+        {"pixel index bits count down the columns",
+         {0x88, 0x88, 0x88, 0x00, 0x40, 0x00, 0x00, 0x10},
+         [](int x, int y) {
+             return grey(x == 1 && y == 0 ? 144 : x == 3 && y == 2 ? 134 : 138);
+         }},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
     {
         const Bytes out = decodeUnit(c.block, 0);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
             {
                 const auto e = c.expected(x, y);
-                EXPECT_EQ(texelOf(out, x, y), (std::array<int, 4>{e[0], e[1], e[2], 255})) << c.what << " at " << x << "," << y;
+                EXPECT_EQ(texelOf(out, x, y), (std::array<int, 4>{e[0], e[1], e[2], 255}))
+                    << c.what << " at " << x << "," << y;
             }
     }
 }
@@ -108,7 +126,8 @@ TEST(ETCDecode, hand_worked_colour_blocks)
 TEST(ETCDecode, alpha_blocks)
 {
     const Bytes colour = {0x77, 0x77, 0x77, 0x00, 0, 0, 0, 0};
-    auto unit = [&](Bytes alpha) {
+    auto unit = [&](Bytes alpha)
+    {
         alpha.insert(alpha.end(), colour.begin(), colour.end());
         return alpha;
     };
@@ -122,7 +141,8 @@ TEST(ETCDecode, alpha_blocks)
 
     // Codes: texel 0 -> 6, texel 1 -> 7, texel 2 -> 2.
     const std::uint64_t codes = 6u | (7u << 3) | (2u << 6);
-    auto interpolated = [&](unsigned char a0, unsigned char a1) {
+    auto interpolated = [&](unsigned char a0, unsigned char a1)
+    {
         Bytes alpha = {a0, a1};
         for (int i = 0; i < 6; ++i)
             alpha.push_back(static_cast<unsigned char>(codes >> (8 * i)));
@@ -163,7 +183,8 @@ TEST(ETCDecode, tables_agree_and_block_decoder_matches_image_decoder)
     EXPECT_EQ(reverseByte[0xB4], 0x2D);
 
     unsigned int state = 12345;
-    auto next = [&]() {
+    auto next = [&]()
+    {
         state = state * 1103515245u + 12345u;
         return state;
     };
@@ -195,11 +216,14 @@ TEST(ETCPrimitives, table_search_of_exact_halves)
     const Bytes plus2 = rgbImage(4, 4, [](int, int) { return std::array<int, 3>{102, 122, 142}; });
     const Bytes minus8 = rgbImage(4, 4, [](int, int) { return std::array<int, 3>{92, 112, 132}; });
     unsigned int table = 99, msb = 99, lsb = 99;
-    EXPECT_EQ(tryalltables_3bittable2x4(const_cast<unsigned char*>(plus2.data()), 4, 4, 0, 0, base, table, msb, lsb), 0);
+    EXPECT_EQ(tryalltables_3bittable2x4(const_cast<unsigned char *>(plus2.data()), 4, 4, 0, 0, base, table, msb, lsb),
+              0);
     EXPECT_EQ(table, 0u);
     EXPECT_EQ(msb, 0u);
     EXPECT_EQ(lsb, 0u);
-    EXPECT_EQ(tryalltables_3bittable4x2percep(const_cast<unsigned char*>(minus8.data()), 4, 4, 0, 2, base, table, msb, lsb), 0);
+    EXPECT_EQ(
+        tryalltables_3bittable4x2percep(const_cast<unsigned char *>(minus8.data()), 4, 4, 0, 2, base, table, msb, lsb),
+        0);
     EXPECT_EQ(table, 0u);
     EXPECT_EQ(msb, 0x3333u); // bits 0, 1, 4, 5, 8, 9, 12, 13
     EXPECT_EQ(lsb, 0x3333u);
@@ -207,7 +231,8 @@ TEST(ETCPrimitives, table_search_of_exact_halves)
     // Halfway between base - 2 and base + 2: the earlier column, -a (index 2), wins.
     unsigned char mid[3] = {100, 100, 100};
     const Bytes flat = rgbImage(4, 4, [](int, int) { return grey(100); });
-    EXPECT_EQ(compressBlockWithTable2x4(const_cast<unsigned char*>(flat.data()), 4, 4, 2, 0, mid, 0, &msb, &lsb), 8 * 12);
+    EXPECT_EQ(compressBlockWithTable2x4(const_cast<unsigned char *>(flat.data()), 4, 4, 2, 0, mid, 0, &msb, &lsb),
+              8 * 12);
     EXPECT_EQ(msb, 0xFFu);
     EXPECT_EQ(lsb, 0u);
 }
@@ -216,7 +241,7 @@ TEST(ETCPrimitives, quantisers)
 {
     struct Case
     {
-        void (*quantize)(const float*, int*);
+        void (*quantize)(const float *, int *);
         std::array<float, 3> avg;
         std::array<int, 3> expected;
     };
@@ -230,11 +255,12 @@ TEST(ETCPrimitives, quantisers)
         {quantize444ColorCombined, {35.0f, 35.0f, 50.0f}, {2, 2, 3}},
         {quantize555ColorCombined, {8.0f, 8.0f, 15.0f}, {0, 0, 1}},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
     {
         int levels[3] = {-1, -1, -1};
         c.quantize(c.avg.data(), levels);
-        EXPECT_EQ((std::array<int, 3>{levels[0], levels[1], levels[2]}), c.expected) << c.avg[0] << " " << c.avg[1] << " " << c.avg[2];
+        EXPECT_EQ((std::array<int, 3>{levels[0], levels[1], levels[2]}), c.expected)
+            << c.avg[0] << " " << c.avg[1] << " " << c.avg[2];
     }
 }
 
@@ -254,16 +280,20 @@ TEST(ETCPrimitives, table_search_errors_match_decoded_blocks)
                 unsigned int table[2], msb[2], lsb[2];
                 int error = 0;
                 for (int half = 0; half < 2; ++half)
-                    error += flip ? tryalltables_3bittable4x2(img.data(), 16, 16, bx, by + 2 * half, base[half], table[half], msb[half], lsb[half])
-                                  : tryalltables_3bittable2x4(img.data(), 16, 16, bx + 2 * half, by, base[half], table[half], msb[half], lsb[half]);
+                    error += flip ? tryalltables_3bittable4x2(img.data(), 16, 16, bx, by + 2 * half, base[half],
+                                                              table[half], msb[half], lsb[half])
+                                  : tryalltables_3bittable2x4(img.data(), 16, 16, bx + 2 * half, by, base[half],
+                                                              table[half], msb[half], lsb[half]);
                 std::uint32_t word1 = 0;
                 for (int c = 0; c < 3; ++c)
-                    word1 |= (static_cast<std::uint32_t>(base[0][c] / 17) << (28 - 8 * c)) | (static_cast<std::uint32_t>(base[1][c] / 17) << (24 - 8 * c));
+                    word1 |= (static_cast<std::uint32_t>(base[0][c] / 17) << (28 - 8 * c)) |
+                             (static_cast<std::uint32_t>(base[1][c] / 17) << (24 - 8 * c));
                 word1 |= (table[0] << 5) | (table[1] << 2) | static_cast<std::uint32_t>(flip);
                 const std::uint32_t word2 = flip ? (((msb[1] << 2) | msb[0]) << 16) | ((lsb[1] << 2) | lsb[0])
                                                  : (msb[1] << 24) | (msb[0] << 16) | (lsb[1] << 8) | lsb[0];
                 decompressBlockDiffFlip(word1, word2, decoded.data(), 16, 16, bx, by);
-                EXPECT_EQ(calcBlockErrorRGB(img.data(), decoded.data(), 16, 16, bx, by), error) << bx << "," << by << " flip " << flip;
+                EXPECT_EQ(calcBlockErrorRGB(img.data(), decoded.data(), 16, 16, bx, by), error)
+                    << bx << "," << by << " flip " << flip;
             }
 }
 
@@ -272,42 +302,42 @@ TEST(ETCPrimitives, table_search_errors_match_decoded_blocks)
 namespace
 {
 
-using Search = void (*)(unsigned char*, int, int, int, int, unsigned int&, unsigned int&);
+    using Search = void (*)(unsigned char *, int, int, int, int, unsigned int &, unsigned int &);
 
-void fastPlain(unsigned char* img, int w, int h, int x, int y, unsigned int& w1, unsigned int& w2)
-{
-    Bytes scratch(img, img + 3 * w * h);
-    compressBlockDiffFlipFast(img, scratch.data(), w, h, x, y, w1, w2);
-}
+    void fastPlain(unsigned char *img, int w, int h, int x, int y, unsigned int &w1, unsigned int &w2)
+    {
+        Bytes scratch(img, img + 3 * w * h);
+        compressBlockDiffFlipFast(img, scratch.data(), w, h, x, y, w1, w2);
+    }
 
-void fastPerceptual(unsigned char* img, int w, int h, int x, int y, unsigned int& w1, unsigned int& w2)
-{
-    Bytes scratch(3 * w * h);
-    compressBlockDiffFlipFastPerceptual(img, scratch.data(), w, h, x, y, w1, w2);
-}
+    void fastPerceptual(unsigned char *img, int w, int h, int x, int y, unsigned int &w1, unsigned int &w2)
+    {
+        Bytes scratch(3 * w * h);
+        compressBlockDiffFlipFastPerceptual(img, scratch.data(), w, h, x, y, w1, w2);
+    }
 
-struct SearchCase
-{
-    const char* block;
-    Search search;
-    std::uint32_t word1, word2;
-};
+    struct SearchCase
+    {
+        const char *block;
+        Search search;
+        std::uint32_t word1, word2;
+    };
 
-std::array<int, 3> blockColour(const char* block, int x, int y)
-{
-    const std::string b = block;
-    if (b == "white")
-        return grey(255);
-    if (b == "black")
-        return grey(0);
-    if (b == "grey")
-        return grey(128);
-    if (b == "columns")
-        return grey(x < 2 ? 0 : 255);
-    if (b == "rows")
-        return grey(y < 2 ? 0 : 255);
-    return x < 2 ? std::array<int, 3>{255, 0, 0} : std::array<int, 3>{0, 0, 255}; // red|blue
-}
+    std::array<int, 3> blockColour(const char *block, int x, int y)
+    {
+        const std::string b = block;
+        if (b == "white")
+            return grey(255);
+        if (b == "black")
+            return grey(0);
+        if (b == "grey")
+            return grey(128);
+        if (b == "columns")
+            return grey(x < 2 ? 0 : 255);
+        if (b == "rows")
+            return grey(y < 2 ? 0 : 255);
+        return x < 2 ? std::array<int, 3>{255, 0, 0} : std::array<int, 3>{0, 0, 255}; // red|blue
+    }
 
 } // namespace
 
@@ -344,7 +374,7 @@ TEST(ETCSearch, known_blocks_encode_to_known_words)
         {"columns", compressBlockDiffFlipSlow, 0x0505051C, 0x00FFFFFF},
         {"rows", compressBlockDiffFlipSlow, 0x585858FE, 0x3333FFFF},
     };
-    for (const SearchCase& c : cases)
+    for (const SearchCase &c : cases)
     {
         Bytes img = rgbImage(4, 4, [&](int x, int y) { return blockColour(c.block, x, y); });
         unsigned int word1 = 0, word2 = 0;
@@ -364,14 +394,22 @@ TEST(ETCSearch, mode_decision_follows_the_five_bit_level_difference)
         bool differential;
     };
     const Case cases[] = {
-        {fastPlain, 3, true},   {fastPlain, -4, true},   {fastPlain, 4, false},   {fastPlain, -5, false},
-        {compressBlockDiffFlipMedium, 6, true},   {compressBlockDiffFlipMedium, -7, true},
-        {compressBlockDiffFlipMedium, 7, false},  {compressBlockDiffFlipMedium, -8, false},
+        {fastPlain, 3, true},
+        {fastPlain, -4, true},
+        {fastPlain, 4, false},
+        {fastPlain, -5, false},
+        {compressBlockDiffFlipMedium, 6, true},
+        {compressBlockDiffFlipMedium, -7, true},
+        {compressBlockDiffFlipMedium, 7, false},
+        {compressBlockDiffFlipMedium, -8, false},
     };
     auto level = [](int q) { return (q << 3) | (q >> 2); };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
     {
-        Bytes img = rgbImage(4, 4, [&](int x, int) { return std::array<int, 3>{level(x < 2 ? 12 : 12 + c.d), 128, 128}; });
+        Bytes img = rgbImage(4, 4,
+                             [&](int x, int) {
+                                 return std::array<int, 3>{level(x < 2 ? 12 : 12 + c.d), 128, 128};
+                             });
         unsigned int word1 = 0, word2 = 0;
         c.search(img.data(), 4, 4, 0, 0, word1, word2);
         EXPECT_EQ((word1 & 2u) != 0, c.differential) << "d " << c.d << std::hex << " word1 " << word1;
@@ -441,36 +479,38 @@ TEST(ETCCompress, alpha_blocks_precede_colour_blocks)
 namespace
 {
 
-struct Encoded
-{
-    Bytes blocks, decoded;
-};
+    struct Encoded
+    {
+        Bytes blocks, decoded;
+    };
 
-Encoded encodeDecode(RgbaImage& img, int mode, unsigned int threads)
-{
-    const std::size_t n = static_cast<std::size_t>(img.width) * img.height;
-    Encoded e{Bytes(n / 2), Bytes(4 * n)};
-    EXPECT_EQ(ETCTextureCompress(img.data(), e.blocks.data(), img.width, img.height, mode, 0, threads), static_cast<int>(n / 2));
-    EXPECT_EQ(ETCTextureDecompress(e.blocks.data(), img.width, img.height, e.decoded.data(), 0), static_cast<int>(n / 2));
-    return e;
-}
+    Encoded encodeDecode(RgbaImage &img, int mode, unsigned int threads)
+    {
+        const std::size_t n = static_cast<std::size_t>(img.width) * img.height;
+        Encoded e{Bytes(n / 2), Bytes(4 * n)};
+        EXPECT_EQ(ETCTextureCompress(img.data(), e.blocks.data(), img.width, img.height, mode, 0, threads),
+                  static_cast<int>(n / 2));
+        EXPECT_EQ(ETCTextureDecompress(e.blocks.data(), img.width, img.height, e.decoded.data(), 0),
+                  static_cast<int>(n / 2));
+        return e;
+    }
 
-double blockError(RgbaImage& img, const Bytes& decoded, int bx, int by, bool perceptual)
-{
-    double sum = 0;
-    for (int y = by; y < by + 4; ++y)
-        for (int x = bx; x < bx + 4; ++x)
-        {
-            const std::size_t i = static_cast<std::size_t>(y) * img.width + x;
-            const double w[3] = {perceptual ? wR2 : 1, perceptual ? wG2 : 1, perceptual ? wB2 : 1};
-            for (int c = 0; c < 3; ++c)
+    double blockError(RgbaImage &img, const Bytes &decoded, int bx, int by, bool perceptual)
+    {
+        double sum = 0;
+        for (int y = by; y < by + 4; ++y)
+            for (int x = bx; x < bx + 4; ++x)
             {
-                const double d = static_cast<double>(img.texels[4 * i + c]) - decoded[4 * i + c];
-                sum += w[c] * d * d;
+                const std::size_t i = static_cast<std::size_t>(y) * img.width + x;
+                const double w[3] = {perceptual ? wR2 : 1, perceptual ? wG2 : 1, perceptual ? wB2 : 1};
+                for (int c = 0; c < 3; ++c)
+                {
+                    const double d = static_cast<double>(img.texels[4 * i + c]) - decoded[4 * i + c];
+                    sum += w[c] * d * d;
+                }
             }
-        }
-    return sum;
-}
+        return sum;
+    }
 
 } // namespace
 
@@ -480,8 +520,9 @@ TEST(ETCCompress, first_block_holds_the_searchs_words_big_endian)
     Bytes rgb(3 * 16);
     for (int i = 0; i < 16; ++i)
         std::memcpy(&rgb[3 * i], &img.texels[4 * i], 3);
-    const Search searches[] = {fastPlain, compressBlockDiffFlipMedium, compressBlockDiffFlipSlow, fastPerceptual,
-                               compressBlockDiffFlipMediumPerceptual, compressBlockDiffFlipSlowPerceptual};
+    const Search searches[] = {
+        fastPlain,      compressBlockDiffFlipMedium,           compressBlockDiffFlipSlow,
+        fastPerceptual, compressBlockDiffFlipMediumPerceptual, compressBlockDiffFlipSlowPerceptual};
     for (int mode = 0; mode < 6; ++mode)
     {
         unsigned int word1, word2;
@@ -509,8 +550,10 @@ TEST(ETCCompress, thorough_modes_are_thread_independent_and_never_worse)
     for (int by = 0; by < 16; by += 4)
         for (int bx = 0; bx < 16; bx += 4)
         {
-            EXPECT_LE(blockError(img, results[2].decoded, bx, by, false), blockError(img, results[1].decoded, bx, by, false));
-            EXPECT_LE(blockError(img, results[5].decoded, bx, by, true), blockError(img, results[4].decoded, bx, by, true) + 2.0);
+            EXPECT_LE(blockError(img, results[2].decoded, bx, by, false),
+                      blockError(img, results[1].decoded, bx, by, false));
+            EXPECT_LE(blockError(img, results[5].decoded, bx, by, true),
+                      blockError(img, results[4].decoded, bx, by, true) + 2.0);
         }
 }
 
@@ -518,11 +561,11 @@ TEST(ETCCompress, photographs_keep_a_psnr_floor)
 {
     struct Case
     {
-        const char* name;
+        const char *name;
         int side;
         double floorFast, floorMedium;
     };
-    for (const Case& c : {Case{"fruits.jpg", 32, 29.0, 29.5}, Case{"baboon.jpg", 32, 24.0, 24.5}})
+    for (const Case &c : {Case{"fruits.jpg", 32, 29.0, 29.5}, Case{"baboon.jpg", 32, 24.0, 24.5}})
     {
         RgbaImage img = dxtetc_test::photo(c.name, c.side, c.side);
         if (img.texels.empty())

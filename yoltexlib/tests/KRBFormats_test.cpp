@@ -18,38 +18,30 @@ using formattest::expectPixel;
 using formattest::formatOf;
 using formattest::le16;
 
-namespace {
+namespace
+{
 
-const Golden kKRBGolden[] = {
-    {0, "81cf11200000ffff000ff0800ff08878",
-     "81cf000f1120f08000000ff0ffff8878", kQuant4444},
-    {1, "02fe43840000ffff00fce0831f8010c2",
-     "02fe00fc4384e08300001f80ffff10c2", kQuant1555},
-    {2, "02fca3080000ffff00f8e0071f001084",
-     "02fc00f8a308e00700001f00ffff1084", kQuant565},
-    {3, "027e43040000ff7f007ce0031f001042",
-     "027e007c4304e00300001f00ff7f1042", kQuant555},
-    {4, "ff80100a141e000000ffffffff000000ff000000ff808080",
-     "ff8010ff00000a141e00ff000000000000ffffffff808080", kOpaque},
-    {5, "1080ffc81e140a2800000000ffffffff0000ff0100ff0080ff0000ff8080807f",
-     "1080ffc80000ff011e140a2800ff008000000000ff0000ffffffffff8080807f", kExact},
-    {6, "f0c800280000ffffe0011c8003ff927f",
-     "f0c8e00100281c80000003ffffff927f", kQuant8332},
-    {7, "991200ff4c951d80",
-     "", kLuminance},
-    {8, "99c812280000ffff4c0195801dff807f",
-     "99c84c011228958000001dffffff807f", kLuminanceAlpha},
-    {10, "943c207b1080eb80525a912229f07e80",
-     "943c207b525a91221080eb8029f07e80", kYUV},
-    {11, "3c947b20801080eb5a522291f029807e",
-     "3c947b205a522291801080ebf029807e", kYUV},
-};
+    const Golden kKRBGolden[] = {
+        {0, "81cf11200000ffff000ff0800ff08878", "81cf000f1120f08000000ff0ffff8878", kQuant4444},
+        {1, "02fe43840000ffff00fce0831f8010c2", "02fe00fc4384e08300001f80ffff10c2", kQuant1555},
+        {2, "02fca3080000ffff00f8e0071f001084", "02fc00f8a308e00700001f00ffff1084", kQuant565},
+        {3, "027e43040000ff7f007ce0031f001042", "027e007c4304e00300001f00ff7f1042", kQuant555},
+        {4, "ff80100a141e000000ffffffff000000ff000000ff808080", "ff8010ff00000a141e00ff000000000000ffffffff808080",
+         kOpaque},
+        {5, "1080ffc81e140a2800000000ffffffff0000ff0100ff0080ff0000ff8080807f",
+         "1080ffc80000ff011e140a2800ff008000000000ff0000ffffffffff8080807f", kExact},
+        {6, "f0c800280000ffffe0011c8003ff927f", "f0c8e00100281c80000003ffffff927f", kQuant8332},
+        {7, "991200ff4c951d80", "", kLuminance},
+        {8, "99c812280000ffff4c0195801dff807f", "99c84c011228958000001dffffff807f", kLuminanceAlpha},
+        {10, "943c207b1080eb80525a912229f07e80", "943c207b525a91221080eb8029f07e80", kYUV},
+        {11, "3c947b20801080eb5a522291f029807e", "3c947b205a522291801080ebf029807e", kYUV},
+    };
 
 } // namespace
 
 TEST(KRBFormats, fixed_image_packs_to_golden_bytes_row_major_and_twiddled)
 {
-    for (const Golden& g : kKRBGolden)
+    for (const Golden &g : kKRBGolden)
         checkGolden(g);
 }
 
@@ -116,23 +108,25 @@ TEST(KRBFormats, yuv_pairs_match_bt601_examples)
 {
     const std::vector<Pixel<uint8>> blackWhite = {{0, 0, 0, 255}, {255, 255, 255, 255}};
     std::vector<uint8> words(4);
-    ASSERT_EQ(formatOf(ePT_VY1UY0).encode(const_cast<Pixel<uint8>*>(blackWhite.data()), words.data(), 2, 1), 4u);
+    ASSERT_EQ(formatOf(ePT_VY1UY0).encode(const_cast<Pixel<uint8> *>(blackWhite.data()), words.data(), 2, 1), 4u);
     EXPECT_EQ(words, (std::vector<uint8>{16, 128, 235, 128}));
     std::vector<Pixel<uint8>> decoded(2);
     ASSERT_EQ(formatOf(ePT_VY1UY0).decode(words.data(), decoded.data(), 2, 1), 4u);
     expectPixel(decoded[0], 0, 0, 0, 255, "black");
     expectPixel(decoded[1], 255, 255, 255, 255, "white");
-    ASSERT_EQ(formatOf(ePT_Y1VY0U).encode(const_cast<Pixel<uint8>*>(blackWhite.data()), words.data(), 2, 1), 4u);
+    ASSERT_EQ(formatOf(ePT_Y1VY0U).encode(const_cast<Pixel<uint8> *>(blackWhite.data()), words.data(), 2, 1), 4u);
     EXPECT_EQ(words, (std::vector<uint8>{128, 16, 128, 235}));
 
-    struct Case {
+    struct Case
+    {
         Pixel<uint8> colour;
         uint8 y, u, v;
         Pixel<uint8> back;
     };
     const Case cases[] = {{{255, 0, 0, 255}, 82, 90, 240, {255, 1, 0, 255}},
                           {{0, 0, 255, 255}, 41, 240, 110, {0, 0, 255, 255}}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases)
+    {
         std::vector<Pixel<uint8>> pair = {c.colour, c.colour};
         ASSERT_EQ(formatOf(ePT_VY1UY0).encode(pair.data(), words.data(), 2, 1), 4u);
         EXPECT_EQ(words, (std::vector<uint8>{c.y, c.u, c.y, c.v}));
@@ -147,7 +141,8 @@ TEST(KRBFormats, twiddled_yuv_words_follow_the_pair_grid)
     // 4 x 4: the first texel of pair (x, y) is grey 16 * (2y + x); its Y0 identifies the pair.
     std::vector<Pixel<uint8>> image(16);
     for (unsigned int y = 0; y < 4; ++y)
-        for (unsigned int x = 0; x < 2; ++x) {
+        for (unsigned int x = 0; x < 2; ++x)
+        {
             const uint8 v = uint8(16 * (2 * y + x));
             image[y * 4 + 2 * x] = {v, v, v, 255};
             image[y * 4 + 2 * x + 1] = {0, 0, 0, 255};
@@ -156,7 +151,8 @@ TEST(KRBFormats, twiddled_yuv_words_follow_the_pair_grid)
     ASSERT_TRUE(encoded.getHeader().isTwiddled());
     ASSERT_EQ(encoded.getData().getDataSize(), 32u);
     for (unsigned int y = 0; y < 4; ++y)
-        for (unsigned int x = 0; x < 2; ++x) {
+        for (unsigned int x = 0; x < 2; ++x)
+        {
             const unsigned int word = 2 * x + (y & 1) + 4 * (y >> 1);
             const uint8 v = uint8(16 * (2 * y + x));
             EXPECT_EQ(encoded.getData().getData()[4 * word], uint8(0.859 * v + 16.5)) << x << "," << y;
@@ -170,9 +166,10 @@ TEST(KRBFormats, twiddled_yuv_levels_of_any_aspect_stay_inside_and_round_trip)
     std::mt19937 rng(7);
     const unsigned int sizes[][2] = {{4, 8}, {8, 4}, {2, 16}, {16, 2}, {2, 1}};
     for (PixelType eType : {ePT_VY1UY0, ePT_Y1VY0U})
-        for (const auto& s : sizes) {
+        for (const auto &s : sizes)
+        {
             std::vector<Pixel<uint8>> image(s[0] * s[1]);
-            for (auto& p : image)
+            for (auto &p : image)
                 p = {uint8(rng()), uint8(rng()), uint8(rng()), 255};
             CYOLTexture twiddled = encodeImage(image, s[0], s[1], eType, true);
             CYOLTexture plain = encodeImage(image, s[0], s[1], eType, false);
@@ -204,7 +201,8 @@ TEST(KRBFormats, yuv_level_with_odd_texel_count_writes_zero_tail_and_decodes_it_
 
 TEST(KRBFormats, twiddled_data_with_sides_not_powers_of_two_is_refused_on_decode)
 {
-    for (PixelType eType : {ePT_VY1UY0, ePT_B4G4R4A4}) {
+    for (PixelType eType : {ePT_VY1UY0, ePT_B4G4R4A4})
+    {
         CYOLTexture encoded = encodeImage(std::vector<Pixel<uint8>>(12, Pixel<uint8>{1, 2, 3, 4}), 6, 2, eType, false);
         encoded.getHeader().setTwiddled(true); // as a file may claim
         EXPECT_EQ(thrownMessage([&] { decodeImage(encoded); }), "Cannot decode data.") << "type " << eType;
@@ -213,7 +211,8 @@ TEST(KRBFormats, twiddled_data_with_sides_not_powers_of_two_is_refused_on_decode
 
 TEST(KRBFormats, row_major_only_formats_are_never_twiddled)
 {
-    for (PixelType eType : {ePT_I8, ePT_1BPP, ePT_VG_BW_1, ePT_DX10_R1_UNORM}) {
+    for (PixelType eType : {ePT_I8, ePT_1BPP, ePT_VG_BW_1, ePT_DX10_R1_UNORM})
+    {
         EXPECT_TRUE(formatOf(eType).isNeverTwiddled()) << eType;
         CYOLTexture encoded = encodeImage(std::vector<Pixel<uint8>>(64, Pixel<uint8>{9, 9, 9, 9}), 8, 8, eType, true);
         EXPECT_FALSE(encoded.getHeader().isTwiddled()) << eType;
@@ -226,13 +225,15 @@ TEST(PixelFormats, every_uncompressed_format_stays_within_its_level)
 {
     const unsigned char kGuard = 0xA5;
     std::mt19937 rng(99);
-    const YOLTextureUtilities* pUtil = YOLTextureUtilities::getPointer();
-    for (const auto& entry : pUtil->getPixelFormats()) {
-        PixelFormat& f = *entry.second;
+    const YOLTextureUtilities *pUtil = YOLTextureUtilities::getPointer();
+    for (const auto &entry : pUtil->getPixelFormats())
+    {
+        PixelFormat &f = *entry.second;
         if (f.getMinBlockWidth() > 1 && f.getMinBlockHeight() > 1)
             continue;
         const unsigned int sizes[][2] = {{3, 5}, {8, 2}, {12, 3}, {1, 1}};
-        for (const auto& s : sizes) {
+        for (const auto &s : sizes)
+        {
             const unsigned int w = std::max(s[0], f.getMinBlockWidth());
             const unsigned int h = std::max(s[1], f.getMinBlockHeight());
             const unsigned int levelBytes = pUtil->SurfaceSize(int(w), int(h), 0, f.getPixelType());
@@ -241,7 +242,8 @@ TEST(PixelFormats, every_uncompressed_format_stays_within_its_level)
             for (size_t i = 0; i < size_t(w) * h * texelBytes; ++i)
                 work[i] = uint8(rng());
             if (f.getPrecMode() == ePREC_FLOAT32)
-                for (size_t i = 0; i < size_t(w) * h * 4; ++i) {
+                for (size_t i = 0; i < size_t(w) * h * 4; ++i)
+                {
                     const float v = float(rng() % 1000) / 999.0f;
                     std::memcpy(&work[4 * i], &v, 4);
                 }

@@ -10,30 +10,30 @@
 using namespace yoltexlib;
 using namespace filetest;
 
-namespace {
-
-const char* const kTooSmall = "KTX file too small, may be corrupt.";
-const std::uint8_t kIdentifier[12] = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
-
-Bytes savedKTX(const CYOLTexture& texture, const std::string& name)
+namespace
 {
-    return savedFile(name, [&](const std::string& path) {
-        return SaveKTX(texture.getHeader(), texture.getData(), CYOLTString(path.c_str()));
-    });
-}
 
-CYOLTexture loadKTX(const Bytes& bytes)
-{
-    CYOLTexture t;
-    const unsigned int uLoaded = LoadKTX(t.getHeader(), t.getData(), toArray(bytes));
-    EXPECT_EQ(uLoaded, t.getData().getDataSize());
-    return t;
-}
+    const char *const kTooSmall = "KTX file too small, may be corrupt.";
+    const std::uint8_t kIdentifier[12] = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
 
-std::string loadMessage(const Bytes& bytes)
-{
-    return thrownMessage([&] { loadKTX(bytes); });
-}
+    Bytes savedKTX(const CYOLTexture &texture, const std::string &name)
+    {
+        return savedFile(name, [&](const std::string &path)
+                         { return SaveKTX(texture.getHeader(), texture.getData(), CYOLTString(path.c_str())); });
+    }
+
+    CYOLTexture loadKTX(const Bytes &bytes)
+    {
+        CYOLTexture t;
+        const unsigned int uLoaded = LoadKTX(t.getHeader(), t.getData(), toArray(bytes));
+        EXPECT_EQ(uLoaded, t.getData().getDataSize());
+        return t;
+    }
+
+    std::string loadMessage(const Bytes &bytes)
+    {
+        return thrownMessage([&] { loadKTX(bytes); });
+    }
 
 } // namespace
 
@@ -133,9 +133,8 @@ TEST(KTXFile, zero_mip_levels_read_as_the_top_level)
 
 TEST(KTXFile, textures_a_ktx_file_cannot_hold_are_refused_before_writing)
 {
-    const auto save = [](const CYOLTexture& t, const char* path) {
-        return thrownMessage([&] { SaveKTX(t.getHeader(), t.getData(), CYOLTString(path)); });
-    };
+    const auto save = [](const CYOLTexture &t, const char *path)
+    { return thrownMessage([&] { SaveKTX(t.getHeader(), t.getData(), CYOLTString(path)); }); };
     const std::string path = scratchPath("refused.ktx");
     CYOLTexture volume = makeTexture(ePT_OGL_RGBA_8888, 4, 4, 0, 1, false);
     volume.getHeader().setVolume(true);
@@ -154,10 +153,11 @@ TEST(KTXFile, malformed_files_are_rejected_with_their_message)
     const auto with = [&](size_t offset, std::uint32_t v) { return withWord(valid, offset, v); };
     Bytes badIdentifier = valid;
     badIdentifier[5] = '2';
-    struct Case {
-        const char* what;
+    struct Case
+    {
+        const char *what;
         Bytes file;
-        const char* message;
+        const char *message;
     };
     const Case cases[] = {
         {"63 bytes", Bytes(valid.begin(), valid.begin() + 63), kTooSmall},
@@ -173,7 +173,7 @@ TEST(KTXFile, malformed_files_are_rejected_with_their_message)
         {"faces past the data", with(52, 0xFFFFFFFF), kTooSmall},
         {"size beyond 32 bits", with(36, 0x40000000), kTooSmall},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(loadMessage(c.file), c.message) << c.what;
 }
 
@@ -181,5 +181,5 @@ TEST(KTXFile, truncated_and_corrupted_files_fail_cleanly)
 {
     truncationAndCorruptionSweep(
         savedKTX(makeTexture(ePT_OGL_RGB_565, 2, 2, 1, 6, true), "sweep.ktx"),
-        [](CYOLTextureHeader& h, CYOLTextureData& d, SafeArray<std::uint8_t>& a) { LoadKTX(h, d, a); }, "KTX");
+        [](CYOLTextureHeader &h, CYOLTextureData &d, SafeArray<std::uint8_t> &a) { LoadKTX(h, d, a); }, "KTX");
 }

@@ -11,7 +11,8 @@ using namespace texproc_test;
 
 TEST(MipFilter, weights_colour_by_alpha_and_truncates)
 {
-    struct Case {
+    struct Case
+    {
         Pixel<uint8> in[4];
         Pixel<uint8> out;
     } cases[] = {
@@ -25,7 +26,8 @@ TEST(MipFilter, weights_colour_by_alpha_and_truncates)
         {{px<uint8>(1, 1, 1, 41), px<uint8>(1, 1, 1, 41), px<uint8>(1, 1, 1, 41), px<uint8>(1, 1, 1, 41)},
          px<uint8>(0, 0, 0, 41)},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases)
+    {
         Pixel<uint8> out;
         TextureMipmap2x2(c.in, &out, 2, 2);
         EXPECT_PIXEL_EQ(c.out, out);
@@ -37,8 +39,10 @@ TEST(MipFilter, weights_colour_by_alpha_and_truncates)
               thrownMessage([&] { TextureMipmap2x2(dummy, dummy, 3, 2); }));
 }
 
-template <typename T>
-class MipChain : public ::testing::Test {};
+template<typename T>
+class MipChain : public ::testing::Test
+{
+};
 TYPED_TEST_SUITE(MipChain, ChannelTypes);
 
 // One-high and one-wide chains double their line before filtering, so opaque parents give their
@@ -48,17 +52,18 @@ TYPED_TEST(MipChain, one_texel_wide_and_high_levels_average_their_two_parents)
     typedef TypeParam T;
     const bool isFloat = std::is_floating_point<T>::value;
     const T full = ChannelTraits<T>::full();
-    auto line = [full](unsigned int i) {
+    auto line = [full](unsigned int i)
+    {
         const T v[4] = {T(10), T(21), T(40), T(61)};
         return px<T>(v[i], T(v[i] + 1), T(0), full);
     };
     // Expected value: truncated in integer channels, exact in float.
     auto e = [isFloat](double intValue, double floatValue) { return T(isFloat ? floatValue : intValue); };
-    for (bool wide : {true, false}) {
+    for (bool wide : {true, false})
+    {
         CYOLTexture t = makeTexture<T>(wide ? 4 : 1, wide ? 1 : 4, 0, 1,
-                                       [&](unsigned int, unsigned int, unsigned int x, unsigned int y) {
-                                           return line(wide ? x : y);
-                                       });
+                                       [&](unsigned int, unsigned int, unsigned int x, unsigned int y)
+                                       { return line(wide ? x : y); });
         lib().RegenerateMIPMaps(t.getHeader(), t.getData(), 2, 0);
         ASSERT_EQ(t.getHeader().getMipMapCount(), 2u);
         ASSERT_EQ(t.getData().getDataSize(), 7 * sizeof(Pixel<T>));
@@ -71,9 +76,9 @@ TYPED_TEST(MipChain, one_texel_wide_and_high_levels_average_their_two_parents)
 TYPED_TEST(MipChain, levels_below_the_first_one_by_one_repeat_it)
 {
     typedef TypeParam T;
-    CYOLTexture t = makeTexture<T>(2, 2, 0, 2, [](unsigned int s, unsigned int, unsigned int, unsigned int) {
-        return px<T>(T(4 + s), T(8), T(12), ChannelTraits<T>::full());
-    });
+    CYOLTexture t = makeTexture<T>(2, 2, 0, 2,
+                                   [](unsigned int s, unsigned int, unsigned int, unsigned int)
+                                   { return px<T>(T(4 + s), T(8), T(12), ChannelTraits<T>::full()); });
     lib().RegenerateMIPMaps(t.getHeader(), t.getData(), 3, 0);
     ASSERT_EQ(t.getData().getDataSize(), 2 * 7 * sizeof(Pixel<T>));
     for (unsigned int s = 0; s < 2; ++s)
@@ -84,16 +89,17 @@ TYPED_TEST(MipChain, levels_below_the_first_one_by_one_repeat_it)
 
 TEST(MipChainSurfaces, each_surface_keeps_its_top_level_and_gets_its_own_chain)
 {
-    CYOLTexture t = makeTexture<uint16>(4, 4, 0, 3, [](unsigned int s, unsigned int, unsigned int x, unsigned int y) {
-        return px<uint16>(uint16(100 * s + 4 * y + x), 0, 0, 65535);
-    });
+    CYOLTexture t = makeTexture<uint16>(4, 4, 0, 3,
+                                        [](unsigned int s, unsigned int, unsigned int x, unsigned int y)
+                                        { return px<uint16>(uint16(100 * s + 4 * y + x), 0, 0, 65535); });
     const CYOLTexture original = t;
     lib().RegenerateMIPMaps(t.getHeader(), t.getData(), 2, 0);
     ASSERT_EQ(t.getData().getDataSize(), 3 * 21 * sizeof(Pixel<uint16>));
-    for (unsigned int s = 0; s < 3; ++s) {
+    for (unsigned int s = 0; s < 3; ++s)
+    {
         for (unsigned int y = 0; y < 4; ++y)
             for (unsigned int x = 0; x < 4; ++x)
-                EXPECT_PIXEL_EQ((texel<uint16>(const_cast<CYOLTexture&>(original), s, 0, x, y)),
+                EXPECT_PIXEL_EQ((texel<uint16>(const_cast<CYOLTexture &>(original), s, 0, x, y)),
                                 (texel<uint16>(t, s, 0, x, y)));
         // Mean of 0, 1, 4, 5 (plus the surface's offset) is 2.5.
         EXPECT_EQ(texel<uint16>(t, s, 1, 0, 0)[0], 100 * s + 2);
@@ -103,16 +109,15 @@ TEST(MipChainSurfaces, each_surface_keeps_its_top_level_and_gets_its_own_chain)
 
 TEST(MipChainFirst, levels_above_first_keep_their_texels_and_missing_levels_are_made)
 {
-    CYOLTexture t = makeTexture<uint8>(4, 4, 2, 1, [](unsigned int, unsigned int l, unsigned int, unsigned int) {
-        return px<uint8>(uint8(50 * l + 10), 0, 0, 255);
-    });
+    CYOLTexture t = makeTexture<uint8>(4, 4, 2, 1,
+                                       [](unsigned int, unsigned int l, unsigned int, unsigned int)
+                                       { return px<uint8>(uint8(50 * l + 10), 0, 0, 255); });
     lib().RegenerateMIPMaps(t.getHeader(), t.getData(), 2, 1);
     EXPECT_EQ(texel<uint8>(t, 0, 1, 0, 0)[0], 60); // kept
     EXPECT_EQ(texel<uint8>(t, 0, 2, 0, 0)[0], 60); // made from level 1
 
-    CYOLTexture grown = makeTexture<uint8>(4, 4, 0, 1, [](unsigned int, unsigned int, unsigned int, unsigned int) {
-        return px<uint8>(30, 0, 0, 255);
-    });
+    CYOLTexture grown = makeTexture<uint8>(
+        4, 4, 0, 1, [](unsigned int, unsigned int, unsigned int, unsigned int) { return px<uint8>(30, 0, 0, 255); });
     lib().RegenerateMIPMaps(grown.getHeader(), grown.getData(), 2, 2);
     EXPECT_EQ(texel<uint8>(grown, 0, 1, 0, 0)[0], 30);
     EXPECT_EQ(texel<uint8>(grown, 0, 2, 0, 0)[0], 30);
@@ -120,9 +125,8 @@ TEST(MipChainFirst, levels_above_first_keep_their_texels_and_missing_levels_are_
 
 TEST(MipChainErrors, non_power_of_two_textures_only_lose_their_levels)
 {
-    auto fill = [](unsigned int s, unsigned int l, unsigned int x, unsigned int y) {
-        return placeTexel<uint8>(s, l, x % 200, y);
-    };
+    auto fill = [](unsigned int s, unsigned int l, unsigned int x, unsigned int y)
+    { return placeTexel<uint8>(s, l, x % 200, y); };
     CYOLTexture dropped = makeTexture<uint8>(100, 60, 2, 2, fill);
     lib().RegenerateMIPMaps(dropped.getHeader(), dropped.getData(), 0, 0);
     EXPECT_EQ(dropped.getHeader().getMipMapCount(), 0u);
@@ -145,15 +149,17 @@ TEST(MipChainErrors, non_power_of_two_textures_only_lose_their_levels)
 
 TEST(ColourMip, tints_by_level_with_a_grey_that_cannot_overflow)
 {
-    struct Case {
+    struct Case
+    {
         unsigned int level;
         Pixel<uint8> out;
     } cases[] = {
-        {0, px<uint8>(100, 200, 40, 77)}, {1, px<uint8>(0, 135, 0, 77)},  {2, px<uint8>(0, 0, 135, 77)},
+        {0, px<uint8>(100, 200, 40, 77)}, {1, px<uint8>(0, 135, 0, 77)},   {2, px<uint8>(0, 0, 135, 77)},
         {3, px<uint8>(0, 135, 135, 77)},  {4, px<uint8>(135, 0, 135, 77)}, {5, px<uint8>(135, 135, 0, 77)},
         {6, px<uint8>(135, 0, 0, 77)},    {7, px<uint8>(0, 135, 0, 77)},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases)
+    {
         Pixel<uint8> p = px<uint8>(100, 200, 40, 77);
         ColourMipmap(&p, &p, 1, 1, c.level);
         EXPECT_PIXEL_EQ(c.out, p) << "level " << c.level;
@@ -165,11 +171,12 @@ TEST(ColourMip, tints_by_level_with_a_grey_that_cannot_overflow)
 
 TEST(ColourMip, colours_levels_from_first_on_in_every_surface)
 {
-    CYOLTexture t = makeTexture<float32>(4, 4, 2, 2, [](unsigned int, unsigned int, unsigned int, unsigned int) {
-        return px<float32>(0.5f, 0.5f, 0.5f, 1.0f);
-    });
+    CYOLTexture t = makeTexture<float32>(4, 4, 2, 2,
+                                         [](unsigned int, unsigned int, unsigned int, unsigned int)
+                                         { return px<float32>(0.5f, 0.5f, 0.5f, 1.0f); });
     lib().ColourMipmaps(t.getHeader(), t.getData(), 2);
-    for (unsigned int s = 0; s < 2; ++s) {
+    for (unsigned int s = 0; s < 2; ++s)
+    {
         EXPECT_PIXEL_EQ(px<float32>(0.5f, 0.5f, 0.5f, 1.0f), (texel<float32>(t, s, 0, 3, 3)));
         EXPECT_PIXEL_EQ(px<float32>(0.5f, 0.5f, 0.5f, 1.0f), (texel<float32>(t, s, 1, 1, 1)));
         EXPECT_PIXEL_EQ(px<float32>(0.0f, 0.0f, 0.5f, 1.0f), (texel<float32>(t, s, 2, 0, 0)));

@@ -8,27 +8,27 @@
 using namespace yoltexlib;
 using namespace filetest;
 
-namespace {
-
-Bytes savedNGT(const CYOLTexture& texture, const std::string& name)
+namespace
 {
-    return savedFile(name, [&](const std::string& path) {
-        return SaveNGT(texture.getHeader(), texture.getData(), CYOLTString(path.c_str()));
-    });
-}
 
-CYOLTexture loadNGT(const Bytes& bytes)
-{
-    CYOLTexture t;
-    SafeArray<std::uint8_t> array = toArray(bytes);
-    EXPECT_EQ(LoadNGT(t.getHeader(), t.getData(), array), 2);
-    return t;
-}
+    Bytes savedNGT(const CYOLTexture &texture, const std::string &name)
+    {
+        return savedFile(name, [&](const std::string &path)
+                         { return SaveNGT(texture.getHeader(), texture.getData(), CYOLTString(path.c_str())); });
+    }
 
-std::string loadMessage(const Bytes& bytes)
-{
-    return thrownMessage([&] { loadNGT(bytes); });
-}
+    CYOLTexture loadNGT(const Bytes &bytes)
+    {
+        CYOLTexture t;
+        SafeArray<std::uint8_t> array = toArray(bytes);
+        EXPECT_EQ(LoadNGT(t.getHeader(), t.getData(), array), 2);
+        return t;
+    }
+
+    std::string loadMessage(const Bytes &bytes)
+    {
+        return thrownMessage([&] { loadNGT(bytes); });
+    }
 
 } // namespace
 
@@ -58,9 +58,8 @@ TEST(NGTFile, header_of_a_full_mip_chain_is_golden_and_round_trips)
 TEST(NGTFile, textures_an_ngt_file_cannot_hold_are_refused)
 {
     const std::string path = scratchPath("refused.ngt");
-    const auto save = [&](const CYOLTexture& t) {
-        return thrownMessage([&] { SaveNGT(t.getHeader(), t.getData(), CYOLTString(path.c_str())); });
-    };
+    const auto save = [&](const CYOLTexture &t)
+    { return thrownMessage([&] { SaveNGT(t.getHeader(), t.getData(), CYOLTString(path.c_str())); }); };
     CYOLTexture alpha = makeTexture(ePT_OGL_YOLTC4, 16, 16, 0, 1, false);
     alpha.getHeader().setAlpha(true);
     EXPECT_EQ(save(makeTexture(ePT_OGL_YOLTC2, 16, 16, 0, 1, false)),
@@ -69,10 +68,12 @@ TEST(NGTFile, textures_an_ngt_file_cannot_hold_are_refused)
               "Surface count needs to be 1 for NOKIA .NGT format.");
     EXPECT_EQ(save(makeTexture(ePT_OGL_YOLTC4, 64, 32, 0, 1, false)), "Texture must be square for NGT format.");
     EXPECT_EQ(save(alpha), "Only textures without an alpha channel may be used as NOKIA .ngt textures.");
-    EXPECT_EQ(thrownMessage([] {
-                  const CYOLTexture t = makeTexture(ePT_OGL_YOLTC4, 16, 16, 0, 1, false);
-                  SaveNGT(t.getHeader(), t.getData(), CYOLTString("/nonexistent-dir/x.ngt"));
-              }),
+    EXPECT_EQ(thrownMessage(
+                  []
+                  {
+                      const CYOLTexture t = makeTexture(ePT_OGL_YOLTC4, 16, 16, 0, 1, false);
+                      SaveNGT(t.getHeader(), t.getData(), CYOLTString("/nonexistent-dir/x.ngt"));
+                  }),
               "Couldn't open file for writing.");
 }
 
@@ -80,11 +81,12 @@ TEST(NGTFile, malformed_files_are_rejected_with_their_message)
 {
     const Bytes valid = savedNGT(makeTexture(ePT_OGL_YOLTC4, 16, 16, 1, 1, false), "valid.ngt");
     const auto with = [&](size_t offset, std::uint32_t v) { return withWord(valid, offset, v); };
-    const char* const kSize = "NGT data size incorrect.";
-    struct Case {
-        const char* what;
+    const char *const kSize = "NGT data size incorrect.";
+    struct Case
+    {
+        const char *what;
         Bytes file;
-        const char* message;
+        const char *message;
     };
     const Case cases[] = {
         {"empty", {}, kSize},
@@ -99,7 +101,7 @@ TEST(NGTFile, malformed_files_are_rejected_with_their_message)
         {"width 0", with(4, 0), kSize},
         {"size beyond 32 bits", with(4, 0x40000000), kSize},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(loadMessage(c.file), c.message) << c.what;
 }
 
@@ -107,7 +109,7 @@ TEST(NGTFile, truncated_and_corrupted_files_fail_cleanly)
 {
     truncationAndCorruptionSweep(
         savedNGT(makeTexture(ePT_OGL_YOLTC4, 8, 8, 1, 1, false), "sweep.ngt"),
-        [](CYOLTextureHeader& h, CYOLTextureData& d, SafeArray<std::uint8_t>& a) { LoadNGT(h, d, a); }, "NGT");
+        [](CYOLTextureHeader &h, CYOLTextureData &d, SafeArray<std::uint8_t> &a) { LoadNGT(h, d, a); }, "NGT");
 }
 
 TEST(NGTFile, by_extension)

@@ -10,24 +10,24 @@
 using namespace yoltexlib;
 using namespace texproc_test;
 
-namespace {
-
-void expectNear(const Pixel<float32>& expected, const Pixel<float32>& actual)
+namespace
 {
-    for (unsigned int k = 0; k < 4; ++k)
-        EXPECT_NEAR(expected[k], actual[k], 1e-6) << "channel " << k;
-}
 
-CYOLTexture heights(unsigned int w, unsigned int h, float (*height)(unsigned int x, unsigned int y),
-                    unsigned int mips = 0, unsigned int surfaces = 1)
-{
-    return makeTexture<float32>(
-        w, h, mips, surfaces,
-        [height](unsigned int s, unsigned int l, unsigned int x, unsigned int y) {
-            return px<float32>(0.3f, float(l), height(x, y) + 0.01f * float(s), 0.2f);
-        },
-        surfaces == 6);
-}
+    void expectNear(const Pixel<float32> &expected, const Pixel<float32> &actual)
+    {
+        for (unsigned int k = 0; k < 4; ++k)
+            EXPECT_NEAR(expected[k], actual[k], 1e-6) << "channel " << k;
+    }
+
+    CYOLTexture heights(unsigned int w, unsigned int h, float (*height)(unsigned int x, unsigned int y),
+                        unsigned int mips = 0, unsigned int surfaces = 1)
+    {
+        return makeTexture<float32>(
+            w, h, mips, surfaces,
+            [height](unsigned int s, unsigned int l, unsigned int x, unsigned int y)
+            { return px<float32>(0.3f, float(l), height(x, y) + 0.01f * float(s), 0.2f); },
+            surfaces == 6);
+    }
 
 } // namespace
 
@@ -53,13 +53,14 @@ TEST(NormalMap, slopes_tilt_the_normal_and_wrap_at_the_edges)
 {
     CYOLTexture ramp = heights(4, 3, [](unsigned int x, unsigned int) { return 0.1f * float(x); });
     lib().NormalMap(ramp.getHeader(), ramp.getData(), 1.0f);
-    for (unsigned int y = 0; y < 3; ++y) {
-        const Pixel<float32>& first = texel<float32>(ramp, 0, 0, 0, y);
+    for (unsigned int y = 0; y < 3; ++y)
+    {
+        const Pixel<float32> &first = texel<float32>(ramp, 0, 0, 0, y);
         EXPECT_NEAR(first[0], 0.5f, 1e-6);
         EXPECT_NEAR(first[1], 0.990290f, 1e-6);
         EXPECT_NEAR(first[2], 0.401942f, 1e-6);
         // The last texel's right neighbour is texel 0: dx = -0.3.
-        const Pixel<float32>& last = texel<float32>(ramp, 0, 0, 3, y);
+        const Pixel<float32> &last = texel<float32>(ramp, 0, 0, 3, y);
         EXPECT_NEAR(last[1], 0.928746f, 1e-6);
         EXPECT_NEAR(last[2], 0.757248f, 1e-6);
     }
@@ -85,20 +86,22 @@ TEST(NormalMap, in_place_result_equals_a_separate_output)
 
 TEST(NormalMap, each_cube_face_top_level_is_converted_and_mip_levels_are_kept)
 {
-    CYOLTexture cube = heights(4, 4, [](unsigned int x, unsigned int) { return 0.1f * float(x); }, 1, 6);
+    CYOLTexture cube = heights(
+        4, 4, [](unsigned int x, unsigned int) { return 0.1f * float(x); }, 1, 6);
     const CYOLTexture before = cube;
     lib().NormalMap(cube.getHeader(), cube.getData(), 1.0f);
-    for (unsigned int s = 0; s < 6; ++s) {
+    for (unsigned int s = 0; s < 6; ++s)
+    {
         EXPECT_NEAR(texel<float32>(cube, s, 0, 0, 2)[2], 0.401942f, 1e-6) << "face " << s;
-        EXPECT_PIXEL_EQ((texel<float32>(const_cast<CYOLTexture&>(before), s, 1, 1, 1)), (texel<float32>(cube, s, 1, 1, 1)));
+        EXPECT_PIXEL_EQ((texel<float32>(const_cast<CYOLTexture &>(before), s, 1, 1, 1)),
+                        (texel<float32>(cube, s, 1, 1, 1)));
     }
 }
 
 TEST(NormalMap, refuses_data_that_is_not_float)
 {
-    CYOLTexture t = makeTexture<uint8>(4, 4, 0, 1, [](unsigned int, unsigned int, unsigned int, unsigned int) {
-        return px<uint8>(1, 2, 3, 4);
-    });
+    CYOLTexture t = makeTexture<uint8>(
+        4, 4, 0, 1, [](unsigned int, unsigned int, unsigned int, unsigned int) { return px<uint8>(1, 2, 3, 4); });
     EXPECT_EQ("Normal map generation requires float precision data.",
               thrownMessage([&] { lib().NormalMap(t.getHeader(), t.getData(), 1.0f); }));
     EXPECT_PIXEL_EQ(px<uint8>(1, 2, 3, 4), (texel<uint8>(t, 0, 0, 3, 3)));

@@ -9,35 +9,27 @@ using namespace yoltexlib;
 using namespace packedtest;
 using namespace formattest;
 
-namespace {
+namespace
+{
 
-// OpenGL formats are never twiddled: a twiddle request gives row-major data.
-const Golden kOGLGolden[] = {
-    {16, "1cf812010000ffff00f0080fff008788",
-     "", kQuant4444},
-    {17, "05fc87080000ffff01f8c1073f002184",
-     "", kQuant1555},
-    {18, "ff8010c80a141e2800000000ffffffffff00000100ff00800000ffff8080807f",
-     "", kExact},
-    {19, "02fca3080000ffff00f8e0071f001084",
-     "", kQuant565},
-    {21, "ff80100a141e000000ffffffff000000ff000000ff808080",
-     "", kOpaque},
-    {22, "991200ff4c951d80",
-     "", kLuminance},
-    {23, "99c812280000ffff4c0195801dff807f",
-     "", kLuminanceAlpha},
-    {26, "1080ffc81e140a2800000000ffffffff0000ff0100ff0080ff0000ff8080807f",
-     "", kExact},
-    {27, "ff0a00ffff000080",
-     "", kRedAsGrey},
-};
+    // OpenGL formats are never twiddled: a twiddle request gives row-major data.
+    const Golden kOGLGolden[] = {
+        {16, "1cf812010000ffff00f0080fff008788", "", kQuant4444},
+        {17, "05fc87080000ffff01f8c1073f002184", "", kQuant1555},
+        {18, "ff8010c80a141e2800000000ffffffffff00000100ff00800000ffff8080807f", "", kExact},
+        {19, "02fca3080000ffff00f8e0071f001084", "", kQuant565},
+        {21, "ff80100a141e000000ffffffff000000ff000000ff808080", "", kOpaque},
+        {22, "991200ff4c951d80", "", kLuminance},
+        {23, "99c812280000ffff4c0195801dff807f", "", kLuminanceAlpha},
+        {26, "1080ffc81e140a2800000000ffffffff0000ff0100ff0080ff0000ff8080807f", "", kExact},
+        {27, "ff0a00ffff000080", "", kRedAsGrey},
+    };
 
 } // namespace
 
 TEST(OGLFormats, fixed_image_packs_to_golden_bytes)
 {
-    for (const Golden& g : kOGLGolden)
+    for (const Golden &g : kOGLGolden)
         checkGolden(g);
 }
 
@@ -65,10 +57,11 @@ TEST(OGLFormats, bit_layouts_and_field_widening)
 
 TEST(OGLFormats, family_flags_and_apis)
 {
-    YOLTextureUtilities* pUtil = YOLTextureUtilities::getPointer();
+    YOLTextureUtilities *pUtil = YOLTextureUtilities::getPointer();
     for (PixelType t : {ePT_OGL_RGBA_4444, ePT_OGL_RGBA_5551, ePT_OGL_RGBA_8888, ePT_OGL_RGB_565, ePT_OGL_RGB_888,
-                        ePT_OGL_I_8, ePT_OGL_AI_88, ePT_OGL_BGRA_8888, ePT_OGL_A_8}) {
-        const PixelFormat& f = pUtil->getPixelFormat(t);
+                        ePT_OGL_I_8, ePT_OGL_AI_88, ePT_OGL_BGRA_8888, ePT_OGL_A_8})
+    {
+        const PixelFormat &f = pUtil->getPixelFormat(t);
         EXPECT_TRUE(f.isNeverTwiddled()) << t;
         EXPECT_FALSE(f.isAlwaysTwiddled()) << t;
         EXPECT_EQ(f.getPrecMode(), ePREC_INT8) << t;

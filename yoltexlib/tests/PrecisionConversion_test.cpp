@@ -17,20 +17,21 @@ using namespace yoltexlib;
 using testutil::thrownMessage;
 using U = YOLTextureUtilities;
 
-namespace {
-
-template <typename TSrc, typename TDst>
-TDst convertOne(TSrc v)
+namespace
 {
-    TDst out{};
-    U::convertData(&v, &out, sizeof(TSrc));
-    return out;
-}
 
-CYOLTextureHeader header2x2(PixelType t)
-{
-    return CYOLTextureHeader(2, 2, 0, 1, false, false, false, false, false, false, false, t, 0.0f);
-}
+    template<typename TSrc, typename TDst>
+    TDst convertOne(TSrc v)
+    {
+        TDst out{};
+        U::convertData(&v, &out, sizeof(TSrc));
+        return out;
+    }
+
+    CYOLTextureHeader header2x2(PixelType t)
+    {
+        return CYOLTextureHeader(2, 2, 0, 1, false, false, false, false, false, false, false, t, 0.0f);
+    }
 
 } // namespace
 
@@ -61,12 +62,14 @@ TEST(PrecisionConversion, out_of_range_floats_saturate)
 {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (float v : {-0.5f, -inf, nan, -0.0f}) {
+    for (float v : {-0.5f, -inf, nan, -0.0f})
+    {
         EXPECT_EQ((convertOne<float32, uint8>(v)), 0u) << v;
         EXPECT_EQ((convertOne<float32, uint16>(v)), 0u) << v;
         EXPECT_EQ((convertOne<float32, uint32>(v)), 0u) << v;
     }
-    for (float v : {1.5f, inf, 1e30f}) {
+    for (float v : {1.5f, inf, 1e30f})
+    {
         EXPECT_EQ((convertOne<float32, uint8>(v)), 255u) << v;
         EXPECT_EQ((convertOne<float32, uint16>(v)), 65535u) << v;
         EXPECT_EQ((convertOne<float32, uint32>(v)), 4294967295u) << v;
@@ -91,7 +94,8 @@ TEST(PrecisionConversion, every_8_bit_value_survives_all_widenings)
     U::convertData(src.data(), vf.data(), 256);
     U::convertData(vf.data(), back.data(), 1024);
     EXPECT_EQ(back, src);
-    for (int i = 0; i < 256; ++i) {
+    for (int i = 0; i < 256; ++i)
+    {
         EXPECT_EQ(v16[i], i * 257);
         EXPECT_EQ(v32[i], i * 16843009u);
     }
@@ -112,7 +116,8 @@ TEST(PrecisionConversion, every_16_bit_value_survives_32_bit_and_float_within_tr
     U::convertData(src.data(), v8.data(), 2 * 65536);
     U::convertData(src.data(), vf.data(), 2 * 65536);
     U::convertData(vf.data(), back.data(), 4 * 65536);
-    for (int i = 0; i < 65536; ++i) {
+    for (int i = 0; i < 65536; ++i)
+    {
         ASSERT_EQ(v32[i], i * 65537u);
         ASSERT_EQ(v8[i], i >> 8);
         // Float results are rounded to nearest, so truncating back may lose one step.
@@ -125,9 +130,9 @@ TEST(PrecisionConversion, every_16_bit_value_survives_32_bit_and_float_within_tr
 TEST(PrecisionConversion, allocating_conversion_scales_the_length)
 {
     const float32 src[4] = {0.0f, 0.25f, 0.5f, 1.0f};
-    uint8* out = nullptr;
+    uint8 *out = nullptr;
     const unsigned int len =
-        U::convertDataWithAllocate<float32, uint16>(reinterpret_cast<const uint8*>(src), out, sizeof(src));
+        U::convertDataWithAllocate<float32, uint16>(reinterpret_cast<const uint8 *>(src), out, sizeof(src));
     std::unique_ptr<uint8[]> owned(out);
     ASSERT_EQ(len, 8u);
     uint16 values[4];
@@ -168,7 +173,7 @@ TEST(PrecisionConversion, same_precision_changes_nothing_even_for_other_types)
     const uint8 bytes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     CYOLTextureData data(bytes, 16);
     CYOLTextureHeader header = header2x2(ePT_DX10_R8G8B8A8_UNORM_SRGB);
-    const uint8* before = data.getData();
+    const uint8 *before = data.getData();
     data.convertToPrecMode(ePREC_INT8, header);
     EXPECT_EQ(header.getPixelType(), ePT_DX10_R8G8B8A8_UNORM_SRGB);
     EXPECT_EQ(data.getData(), before);
@@ -176,21 +181,23 @@ TEST(PrecisionConversion, same_precision_changes_nothing_even_for_other_types)
 
 TEST(PrecisionConversion, refusals_leave_data_and_header_unchanged)
 {
-    struct Case {
+    struct Case
+    {
         PixelType type;
         E_PRECMODE target;
         unsigned int size;
-        const char* message;
+        const char *message;
     } cases[] = {
         {ePT_DX10_R8G8B8A8_UNORM, static_cast<E_PRECMODE>(7), 16, "Data size from precision conversion is 0."},
         {ePT_DX10_R8G8B8A8_UNORM, ePREC_FLOAT32, 0, "Data size from precision conversion is 0."},
         {ePT_OGL_555, ePREC_FLOAT32, 16, "Could not retrieve PixelFormat object."},
         {ePT_NONE, ePREC_INT8, 16, "Could not retrieve PixelFormat object."},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases)
+    {
         CYOLTextureData data(c.size);
         CYOLTextureHeader header = header2x2(c.type);
-        const uint8* before = data.getData();
+        const uint8 *before = data.getData();
         EXPECT_EQ(thrownMessage([&] { data.convertToPrecMode(c.target, header); }), c.message);
         EXPECT_EQ(header.getPixelType(), c.type);
         EXPECT_EQ(data.getData(), before);

@@ -15,46 +15,49 @@
 using namespace yoltexlib;
 using testutil::thrownMessage;
 
-namespace {
-
-YOLTextureUtilities& lib()
+namespace
 {
-    return *YOLTextureUtilities::getPointer();
-}
 
-std::string dumpFormat(const PixelFormat& f)
-{
-    std::ostringstream s;
-    s << f.getPixelType() << " | " << f.getName().c_str() << " | " << f.getId().c_str() << " | "
-      << f.getDescription().c_str() << " | bpp=" << f.getBitsPerPixel() << " | block=" << f.getMinBlockWidth() << "x"
-      << f.getMinBlockHeight() << " | prec=" << f.getPrecMode() << " | alpha=" << f.hasAlpha()
-      << " | always=" << f.isAlwaysTwiddled() << " | never=" << f.isNeverTwiddled() << " | apis=";
-    for (size_t i = 0; i < f.getAPIs().size(); ++i)
-        s << (i ? "," : "") << f.getAPIs()[i];
-    return s.str();
-}
+    YOLTextureUtilities &lib()
+    {
+        return *YOLTextureUtilities::getPointer();
+    }
 
-bool isDX9OrDX10Key(int key)
-{
-    return (key >= 39 && key <= 53) || (key >= 64 && key <= 66) || (key >= 80 && key <= 124 && key != 96);
-}
+    std::string dumpFormat(const PixelFormat &f)
+    {
+        std::ostringstream s;
+        s << f.getPixelType() << " | " << f.getName().c_str() << " | " << f.getId().c_str() << " | "
+          << f.getDescription().c_str() << " | bpp=" << f.getBitsPerPixel() << " | block=" << f.getMinBlockWidth()
+          << "x" << f.getMinBlockHeight() << " | prec=" << f.getPrecMode() << " | alpha=" << f.hasAlpha()
+          << " | always=" << f.isAlwaysTwiddled() << " | never=" << f.isNeverTwiddled() << " | apis=";
+        for (size_t i = 0; i < f.getAPIs().size(); ++i)
+            s << (i ? "," : "") << f.getAPIs()[i];
+        return s.str();
+    }
+
+    bool isDX9OrDX10Key(int key)
+    {
+        return (key >= 39 && key <= 53) || (key >= 64 && key <= 66) || (key >= 80 && key <= 124 && key != 96);
+    }
 
 } // namespace
 
 TEST(Registry, every_registered_format_keeps_the_registry_invariants)
 {
-    const PixelFormatMap& registry = lib().getPixelFormats();
+    const PixelFormatMap &registry = lib().getPixelFormats();
     ASSERT_FALSE(registry.empty());
-    for (const auto& entry : registry) {
+    for (const auto &entry : registry)
+    {
         SCOPED_TRACE(entry.first);
         ASSERT_NE(entry.second, nullptr);
-        PixelFormat& f = *entry.second;
+        PixelFormat &f = *entry.second;
         EXPECT_EQ(f.getPixelType(), entry.first);
         EXPECT_GE(entry.first, 0);
         EXPECT_LE(entry.first, 181);
         EXPECT_GE(f.getMinBlockWidth(), 1u);
         EXPECT_GE(f.getMinBlockHeight(), 1u);
-        if (f.getMinBlockWidth() > 1 || f.getMinBlockHeight() > 1) {
+        if (f.getMinBlockWidth() > 1 || f.getMinBlockHeight() > 1)
+        {
             EXPECT_EQ(f.getPrecMode(), ePREC_INT8);
         }
         EXPECT_FALSE(f.isAlwaysTwiddled() && f.isNeverTwiddled());
@@ -62,7 +65,8 @@ TEST(Registry, every_registered_format_keeps_the_registry_invariants)
         EXPECT_LE(f.getBitsPerPixel(), 128u);
         EXPECT_FALSE(f.getAPIs().empty());
         std::set<E_API> seen;
-        for (E_API api : f.getAPIs()) {
+        for (E_API api : f.getAPIs())
+        {
             EXPECT_GT(api, eAPI_ALL);
             EXPECT_LE(api, eAPI_KRB);
             EXPECT_TRUE(seen.insert(api).second) << "API listed twice";
@@ -89,13 +93,15 @@ TEST(Registry, dx9_and_dx10_formats_match_the_golden_dump)
     std::string expected((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 
     std::string actual;
-    for (const auto& entry : lib().getPixelFormats())
+    for (const auto &entry : lib().getPixelFormats())
         if (isDX9OrDX10Key(entry.first))
             actual += dumpFormat(*entry.second) + "\n";
     EXPECT_EQ(actual, expected);
 
-    for (int key = 0; key <= 181; ++key) {
-        if (isDX9OrDX10Key(key)) {
+    for (int key = 0; key <= 181; ++key)
+    {
+        if (isDX9OrDX10Key(key))
+        {
             EXPECT_NE(lib().findPixelFormat(static_cast<PixelType>(key)), nullptr) << key;
         }
     }
@@ -103,16 +109,18 @@ TEST(Registry, dx9_and_dx10_formats_match_the_golden_dump)
 
 TEST(Registry, standard_types_are_the_working_pixels)
 {
-    struct Case {
+    struct Case
+    {
         E_PRECMODE prec;
         PixelType type;
-        const char* name;
+        const char *name;
         unsigned int bits;
     } cases[] = {{ePREC_INT8, ePT_DX10_R8G8B8A8_UNORM, "R8G8B8A8 UNORM", 32},
                  {ePREC_INT16, ePT_A16B16G16R16, "ABGR 16161616", 64},
                  {ePREC_INT32, ePT_DX10_R32G32B32A32_UINT, "R32G32B32A32 UINT", 128},
                  {ePREC_FLOAT32, ePT_A32B32G32R32F, "ABGR 32323232F", 128}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases)
+    {
         EXPECT_EQ(lib().getStandardPixelType(c.prec), c.type);
         EXPECT_TRUE(YOLTextureUtilities::isStandardPixelType(c.type));
         EXPECT_EQ(lib().GetPrecMode(c.type), c.prec);
@@ -126,7 +134,7 @@ TEST(Registry, standard_types_are_the_working_pixels)
 
 TEST(Registry, standard_type_of_an_unknown_precision_is_logged_and_refused)
 {
-    ConsoleLog& log = lib().getConsoleLog();
+    ConsoleLog &log = lib().getConsoleLog();
     log.setEnabled(true);
     lib().clearLog();
     ASSERT_EQ(thrownMessage([] { lib().getStandardPixelType(static_cast<E_PRECMODE>(4)); }),
@@ -141,11 +149,11 @@ TEST(Registry, queries_on_unregistered_types_throw_without_logging)
 {
     lib().getConsoleLog().setEnabled(true);
     lib().clearLog();
-    for (int key : {20, 96, 14, 182, -1}) {
+    for (int key : {20, 96, 14, 182, -1})
+    {
         const PixelType t = static_cast<PixelType>(key);
-        auto expectMiss = [](auto&& query) {
-            EXPECT_EQ(thrownMessage(query), "Could not retrieve PixelFormat object.");
-        };
+        auto expectMiss = [](auto &&query)
+        { EXPECT_EQ(thrownMessage(query), "Could not retrieve PixelFormat object."); };
         expectMiss([&] { lib().getPixelTypeName(t); });
         expectMiss([&] { lib().getPixelTypeId(t); });
         expectMiss([&] { lib().BitsPerPixel(t); });
@@ -178,9 +186,11 @@ TEST(Registry, queries_answer_from_the_format_fields)
 
 TEST(Registry, api_names_come_from_the_fixed_table)
 {
-    const char* names[] = {"All APIs", "OpenGL ES 1.x", "OpenGL ES 2.0", "Direct3D Mobile", "OpenGL",
-                           "DirectX 9", "DirectX 10", "OpenVG", "KRB"};
-    for (int i = 0; i < 9; ++i) {
+    const char *names[] = {"All APIs",        "OpenGL ES 1.x", "OpenGL ES 2.0",
+                           "Direct3D Mobile", "OpenGL",        "DirectX 9",
+                           "DirectX 10",      "OpenVG",        "KRB"};
+    for (int i = 0; i < 9; ++i)
+    {
         EXPECT_STREQ(YOLTextureUtilities::GetAPIName(static_cast<E_API>(i)), names[i]);
         EXPECT_LT(std::strlen(names[i]), 16u);
     }
@@ -190,20 +200,22 @@ TEST(Registry, api_names_come_from_the_fixed_table)
 
 TEST(Registry, fixed_tables_for_min_dims_ogl_mapping_and_yoltc)
 {
-    struct MinDims {
+    struct MinDims
+    {
         int type;
         unsigned int w, h;
-    } dims[] = {{9, 8, 1},  {10, 2, 1}, {11, 2, 1},  {12, 16, 8},  {24, 16, 8},  {13, 8, 8}, {25, 8, 8},
-                {32, 4, 4}, {36, 4, 4}, {54, 4, 4},  {130, 1, 1}, {124, 1, 1}, {156, 1, 1}, {97, 1, 1}};
-    for (const MinDims& d : dims) {
+    } dims[] = {{9, 8, 1},  {10, 2, 1}, {11, 2, 1}, {12, 16, 8}, {24, 16, 8}, {13, 8, 8},  {25, 8, 8},
+                {32, 4, 4}, {36, 4, 4}, {54, 4, 4}, {130, 1, 1}, {124, 1, 1}, {156, 1, 1}, {97, 1, 1}};
+    for (const MinDims &d : dims)
+    {
         unsigned int w = 0, h = 0;
         YOLTextureUtilities::getFormatMinDims(static_cast<PixelType>(d.type), w, h);
         EXPECT_EQ(w, d.w) << d.type;
         EXPECT_EQ(h, d.h) << d.type;
     }
-    const int ogl[][2] = {{16, 0}, {17, 1}, {18, 5}, {19, 2}, {20, 3},  {21, 4},  {22, 7},
+    const int ogl[][2] = {{16, 0}, {17, 1},  {18, 5},  {19, 2},  {20, 3},  {21, 4},  {22, 7},
                           {23, 8}, {24, 12}, {25, 13}, {26, 26}, {27, 27}, {97, 97}, {-1, -1}};
-    for (const auto& m : ogl)
+    for (const auto &m : ogl)
         EXPECT_EQ(YOLTextureUtilities::FormatFromOGLFormat(static_cast<PixelType>(m[0])), m[1]) << m[0];
     for (int t = -1; t <= 181; ++t)
         EXPECT_EQ(YOLTextureUtilities::isYOLTC(static_cast<PixelType>(t)), t == 12 || t == 13 || t == 24 || t == 25);
@@ -217,8 +229,8 @@ TEST(Registry, fixed_tables_for_min_dims_ogl_mapping_and_yoltc)
 
 TEST(Registry, singleton_is_built_once)
 {
-    YOLTextureUtilities* p = YOLTextureUtilities::getPointer();
-    const PixelFormat* f = p->findPixelFormat(ePT_DX10_R8G8B8A8_UNORM);
+    YOLTextureUtilities *p = YOLTextureUtilities::getPointer();
+    const PixelFormat *f = p->findPixelFormat(ePT_DX10_R8G8B8A8_UNORM);
     EXPECT_EQ(YOLTextureUtilities::getPointer(), p);
     EXPECT_EQ(p->findPixelFormat(ePT_DX10_R8G8B8A8_UNORM), f);
     EXPECT_EQ(p->getInputHeader(), nullptr);

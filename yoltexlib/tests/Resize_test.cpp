@@ -14,29 +14,35 @@ using namespace texproc_test;
 
 TEST(MathematicalMod, wraps_negative_and_large_values_into_range)
 {
-    const struct {
+    const struct
+    {
         int value, modulus, result;
     } cases[] = {{-1, 5, 4}, {7, 5, 2}, {-11, 5, 4}, {5, 5, 0}, {0, 1, 0}, {-1000001, 1000, 999}, {3, 5, 3}};
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(c.result, mathematicalMod(c.value, c.modulus)) << c.value << " mod " << c.modulus;
 }
 
-template <typename T>
-class ResizeT : public ::testing::Test {};
+template<typename T>
+class ResizeT : public ::testing::Test
+{
+};
 TYPED_TEST_SUITE(ResizeT, ChannelTypes);
 
 TYPED_TEST(ResizeT, same_size_keeps_every_texel_except_the_bicubic_float_clamp)
 {
     typedef TypeParam T;
     const bool isFloat = std::is_floating_point<T>::value;
-    for (int mode = 0; mode < 3; ++mode) {
+    for (int mode = 0; mode < 3; ++mode)
+    {
         // Float texels above 1.0 survive nearest and bilinear; bicubic clamps them.
-        CYOLTexture t = makeTexture<T>(5, 3, 0, 1, [](unsigned int, unsigned int, unsigned int x, unsigned int y) {
-            return px<T>(T(x), T(y), T(x * y), std::is_floating_point<T>::value ? T(1.5) : T(7));
-        });
+        CYOLTexture t =
+            makeTexture<T>(5, 3, 0, 1,
+                           [](unsigned int, unsigned int, unsigned int x, unsigned int y)
+                           { return px<T>(T(x), T(y), T(x * y), std::is_floating_point<T>::value ? T(1.5) : T(7)); });
         lib().Resize(t.getHeader(), t.getData(), 5, 3, mode);
         for (unsigned int y = 0; y < 3; ++y)
-            for (unsigned int x = 0; x < 5; ++x) {
+            for (unsigned int x = 0; x < 5; ++x)
+            {
                 const bool clamped = isFloat && mode == 2;
                 const T expected[4] = {clamped && x > 1 ? T(1) : T(x), clamped && y > 1 ? T(1) : T(y),
                                        clamped && x * y > 1 ? T(1) : T(x * y), isFloat ? T(clamped ? 1 : 1.5) : T(7)};
@@ -50,9 +56,10 @@ TYPED_TEST(ResizeT, bilinear_enlargement_blends_and_wraps_at_the_right_edge)
 {
     typedef TypeParam T;
     const bool isFloat = std::is_floating_point<T>::value;
-    CYOLTexture t = makeTexture<T>(2, 1, 0, 1, [](unsigned int, unsigned int, unsigned int x, unsigned int) {
-        return x == 0 ? px<T>(T(10), T(0), T(100), T(4)) : px<T>(T(21), T(9), T(100), T(4));
-    });
+    CYOLTexture t =
+        makeTexture<T>(2, 1, 0, 1,
+                       [](unsigned int, unsigned int, unsigned int x, unsigned int)
+                       { return x == 0 ? px<T>(T(10), T(0), T(100), T(4)) : px<T>(T(21), T(9), T(100), T(4)); });
     lib().Resize(t.getHeader(), t.getData(), 4, 1, 1);
     const T mid = isFloat ? T(15.5) : T(15), midG = isFloat ? T(4.5) : T(4);
     EXPECT_PIXEL_EQ(px<T>(T(10), T(0), T(100), T(4)), (texel<T>(t, 0, 0, 0, 0)));
@@ -67,16 +74,19 @@ TYPED_TEST(ResizeT, two_by_two_to_four_by_four_and_back_in_every_mode)
     // Float texels stay inside 0 .. 1 so that the bicubic clamp plays no part.
     const T scale = std::is_floating_point<T>::value ? T(1) / T(128) : T(1);
     const T v[4] = {T(8 * scale), T(16 * scale), T(32 * scale), T(64 * scale)};
-    auto fill = [&](unsigned int, unsigned int, unsigned int x, unsigned int y) {
+    auto fill = [&](unsigned int, unsigned int, unsigned int x, unsigned int y)
+    {
         const T a = v[y * 2 + x];
         return px<T>(a, T(2 * a), T(a / 2), T(a));
     };
-    for (int mode = 0; mode < 3; ++mode) {
+    for (int mode = 0; mode < 3; ++mode)
+    {
         CYOLTexture t = makeTexture<T>(2, 2, 0, 1, fill);
         lib().Resize(t.getHeader(), t.getData(), 4, 4, mode);
         ASSERT_EQ(t.getData().getDataSize(), 16 * sizeof(Pixel<T>));
         for (unsigned int y = 0; y < 4; ++y)
-            for (unsigned int x = 0; x < 4; ++x) {
+            for (unsigned int x = 0; x < 4; ++x)
+            {
                 // Nearest repeats each texel as a 2 x 2 block; the smooth filters blend neighbours
                 // half way (wrapping around), the bicubic weights -1/16, 9/16, 9/16, -1/16 included.
                 T a;
@@ -103,10 +113,12 @@ TYPED_TEST(ResizeT, bicubic_overshoot_is_clamped_to_the_channel_range)
 {
     typedef TypeParam T;
     const T full = ChannelTraits<T>::full();
-    CYOLTexture t = makeTexture<T>(4, 1, 0, 1, [full](unsigned int, unsigned int, unsigned int x, unsigned int) {
-        const T v = x < 2 ? T(0) : full;
-        return px<T>(v, v, v, full);
-    });
+    CYOLTexture t = makeTexture<T>(4, 1, 0, 1,
+                                   [full](unsigned int, unsigned int, unsigned int x, unsigned int)
+                                   {
+                                       const T v = x < 2 ? T(0) : full;
+                                       return px<T>(v, v, v, full);
+                                   });
     lib().Resize(t.getHeader(), t.getData(), 8, 1, 2);
     // Half way between the two black texels the white wrap-around neighbour pulls below 0; half
     // way between the two white ones the black neighbours push above full.
@@ -117,18 +129,18 @@ TYPED_TEST(ResizeT, bicubic_overshoot_is_clamped_to_the_channel_range)
 
 TEST(Resize, drops_mip_levels_and_resamples_every_surface)
 {
-    CYOLTexture t = makeTexture<uint8>(16, 16, 4, 2, [](unsigned int s, unsigned int l, unsigned int x, unsigned int y) {
-        return placeTexel<uint8>(s, l, x, y);
-    });
+    CYOLTexture t = makeTexture<uint8>(16, 16, 4, 2,
+                                       [](unsigned int s, unsigned int l, unsigned int x, unsigned int y)
+                                       { return placeTexel<uint8>(s, l, x, y); });
     lib().Resize(t.getHeader(), t.getData(), 8, 8, 0);
     EXPECT_EQ(t.getHeader().getMipMapCount(), 0u);
     EXPECT_EQ(t.getData().getDataSize(), 8u * 8 * 4 * 2);
     for (unsigned int s = 0; s < 2; ++s)
         EXPECT_PIXEL_EQ(placeTexel<uint8>(s, 0, 14, 6), (texel<uint8>(t, s, 0, 7, 3)));
 
-    CYOLTexture grown = makeTexture<uint16>(2, 2, 0, 3, [](unsigned int s, unsigned int, unsigned int x, unsigned int y) {
-        return placeTexel<uint16>(s, 0, x, y);
-    });
+    CYOLTexture grown = makeTexture<uint16>(2, 2, 0, 3,
+                                            [](unsigned int s, unsigned int, unsigned int x, unsigned int y)
+                                            { return placeTexel<uint16>(s, 0, x, y); });
     lib().Resize(grown.getHeader(), grown.getData(), 4, 6, 0);
     EXPECT_EQ(grown.getData().getDataSize(), 4u * 6 * 8 * 3);
     for (unsigned int s = 0; s < 3; ++s)
@@ -137,12 +149,14 @@ TEST(Resize, drops_mip_levels_and_resamples_every_surface)
 
 TEST(Resize, refuses_bad_requests_before_touching_the_texture)
 {
-    auto fill = [](unsigned int, unsigned int, unsigned int x, unsigned int y) { return placeTexel<uint8>(0, 0, x, y); };
-    struct Case {
+    auto fill = [](unsigned int, unsigned int, unsigned int x, unsigned int y)
+    { return placeTexel<uint8>(0, 0, x, y); };
+    struct Case
+    {
         PixelType type;
         unsigned int w, h;
         int mode;
-        const char* message;
+        const char *message;
     } cases[] = {
         {ePT_DX10_R8G8B8A8_UNORM, 8, 8, 3, "Unrecognised resize mode."},
         {ePT_DX10_R8G8B8A8_UNORM, 8, 8, -1, "Unrecognised resize mode."},
@@ -151,7 +165,8 @@ TEST(Resize, refuses_bad_requests_before_touching_the_texture)
         {ePT_G16R16, 8, 8, 1, "Cannot resize texture of non-standard pixel type."},
         {ePT_NONE, 8, 8, 1, "Could not retrieve PixelFormat object."},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases)
+    {
         CYOLTexture t = makeTexture<uint8>(4, 4, 2, 1, fill);
         t.getHeader().setPixelType(c.type);
         const CYOLTexture before = t;
@@ -202,7 +217,7 @@ TEST(InterpolateColors, blends_with_normalised_weights_and_truncates_integers)
 {
     EXPECT_PIXEL_EQ(px<uint8>(75, 25, 3, 255),
                     InterpolateColors(px<uint8>(100, 0, 0, 255), 3.0f, px<uint8>(0, 100, 12, 255), 1.0f));
-    EXPECT_PIXEL_EQ(px<float32>(0.25f, 0.75f, 0.0f, 1.0f),
-                    InterpolateColors(px<float32>(0.0f, 1.0f, 0.0f, 1.0f), 0.5f, px<float32>(0.5f, 0.5f, 0.0f, 1.0f),
-                                      0.5f));
+    EXPECT_PIXEL_EQ(
+        px<float32>(0.25f, 0.75f, 0.0f, 1.0f),
+        InterpolateColors(px<float32>(0.0f, 1.0f, 0.0f, 1.0f), 0.5f, px<float32>(0.5f, 0.5f, 0.0f, 1.0f), 0.5f));
 }

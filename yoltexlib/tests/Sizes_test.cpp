@@ -10,23 +10,25 @@
 using namespace yoltexlib;
 using testutil::thrownMessage;
 
-namespace {
-
-YOLTextureUtilities& lib()
+namespace
 {
-    return *YOLTextureUtilities::getPointer();
-}
 
-CYOLTextureHeader makeHeader(unsigned int w, unsigned int h, unsigned int mips, unsigned int surfaces, PixelType t)
-{
-    return CYOLTextureHeader(w, h, mips, surfaces, false, false, false, false, false, false, false, t, 0.0f);
-}
+    YOLTextureUtilities &lib()
+    {
+        return *YOLTextureUtilities::getPointer();
+    }
+
+    CYOLTextureHeader makeHeader(unsigned int w, unsigned int h, unsigned int mips, unsigned int surfaces, PixelType t)
+    {
+        return CYOLTextureHeader(w, h, mips, surfaces, false, false, false, false, false, false, false, t, 0.0f);
+    }
 
 } // namespace
 
 TEST(Sizes, surface_size_table)
 {
-    struct Case {
+    struct Case
+    {
         int type;
         int w, h, mips;
         std::vector<unsigned int> levels;
@@ -45,7 +47,8 @@ TEST(Sizes, surface_size_table)
         {53, 2, 2, 1, {64, 16}, 80},
         {39, 3, 5, 2, {30, 4, 2}, 36},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases)
+    {
         SCOPED_TRACE(c.type);
         const PixelType t = static_cast<PixelType>(c.type);
         if (!lib().findPixelFormat(t))
@@ -54,9 +57,11 @@ TEST(Sizes, surface_size_table)
         const CYOLTextureHeader header = makeHeader(c.w, c.h, c.mips, 3, t);
         EXPECT_EQ(header.getSurfaceSize(), c.total);
         EXPECT_EQ(header.getTotalTextureSize(), 3 * c.total);
-        for (unsigned int s = 0; s < 3; ++s) {
+        for (unsigned int s = 0; s < 3; ++s)
+        {
             unsigned int expectedOffset = s * c.total;
-            for (unsigned int level = 0; level < c.levels.size(); ++level) {
+            for (unsigned int level = 0; level < c.levels.size(); ++level)
+            {
                 EXPECT_EQ(lib().findStartMipDataOffset(header, level, s), expectedOffset) << level;
                 EXPECT_EQ(lib().GetMipDataLength(header, nullptr, level, s), c.levels[level]) << level;
                 expectedOffset += c.levels[level];
@@ -82,7 +87,7 @@ TEST(Sizes, huge_mip_counts_stay_cheap_and_exact)
 
 TEST(Sizes, sizes_beyond_32_bits_are_refused)
 {
-    auto expectTooLarge = [](auto&& query) { EXPECT_EQ(thrownMessage(query), "Texture size exceeds 4 GB."); };
+    auto expectTooLarge = [](auto &&query) { EXPECT_EQ(thrownMessage(query), "Texture size exceeds 4 GB."); };
     expectTooLarge([] { lib().SurfaceSize(32768, 32768, 0, ePT_DX10_R8G8B8A8_UNORM); });
     expectTooLarge([] { lib().SurfaceSize(0x7FFFFFFF, 0x7FFFFFFF, 30, ePT_A32B32G32R32F); });
     expectTooLarge([] { makeHeader(16384, 16384, 0, 6, ePT_DX10_R8G8B8A8_UNORM).getTotalTextureSize(); });
@@ -104,16 +109,17 @@ TEST(Sizes, surface_size_in_pixels_counts_working_texels)
 
 TEST(Sizes, mip_dimensions_halve_down_to_the_minimum_block)
 {
-    struct Case {
+    struct Case
+    {
         int type;
         unsigned int w, h;
         int level;
         unsigned int ew, eh;
-    } cases[] = {{97, 256, 16, 4, 16, 1},  {97, 256, 16, 5, 8, 1},  {97, 256, 16, 100, 1, 1},
-                 {97, 5, 3, 1, 2, 1},      {97, 5, 3, 0, 5, 3},     {97, 5, 3, -2, 5, 3},
-                 {124, 64, 4, 3, 8, 1},    {124, 64, 4, 9, 8, 1},   {25, 64, 64, 6, 8, 8},
-                 {24, 64, 64, 3, 16, 8},   {32, 16, 64, 3, 4, 8}};
-    for (const Case& c : cases) {
+    } cases[] = {{97, 256, 16, 4, 16, 1}, {97, 256, 16, 5, 8, 1}, {97, 256, 16, 100, 1, 1}, {97, 5, 3, 1, 2, 1},
+                 {97, 5, 3, 0, 5, 3},     {97, 5, 3, -2, 5, 3},   {124, 64, 4, 3, 8, 1},    {124, 64, 4, 9, 8, 1},
+                 {25, 64, 64, 6, 8, 8},   {24, 64, 64, 3, 16, 8}, {32, 16, 64, 3, 4, 8}};
+    for (const Case &c : cases)
+    {
         const PixelType t = static_cast<PixelType>(c.type);
         if (!lib().findPixelFormat(t))
             continue;
@@ -126,9 +132,10 @@ TEST(Sizes, mip_dimensions_halve_down_to_the_minimum_block)
 
 TEST(Sizes, mip_counts_need_power_of_two_sides)
 {
-    const unsigned int cases[][3] = {{256, 16, 8}, {256, 128, 8}, {1, 1, 0}, {96, 64, 0},
+    const unsigned int cases[][3] = {{256, 16, 8}, {256, 128, 8}, {1, 1, 0},     {96, 64, 0},
                                      {0, 8, 0},    {8, 0, 0},     {1, 1024, 10}, {2048, 2048, 11}};
-    for (const auto& c : cases) {
+    for (const auto &c : cases)
+    {
         EXPECT_EQ(YOLTextureUtilities::CountMipMaps(c[0], c[1]), c[2]) << c[0] << "x" << c[1];
         EXPECT_EQ(YOLTextureUtilities::canMIPMap(makeHeader(c[0], c[1], 0, 1, ePT_DX10_R8G8B8A8_UNORM)),
                   YOLTextureUtilities::isPowerOfTwo(c[0]) && YOLTextureUtilities::isPowerOfTwo(c[1]));
@@ -140,7 +147,7 @@ TEST(Twiddle, position_examples)
     const unsigned int cases[][5] = {{4, 4, 1, 0, 2},  {4, 4, 0, 1, 1},  {4, 4, 2, 1, 9},  {4, 4, 3, 3, 15},
                                      {8, 2, 5, 1, 11}, {8, 2, 7, 0, 14}, {2, 8, 1, 5, 11}, {16, 4, 9, 2, 38},
                                      {1, 1, 0, 0, 0},  {4, 4, 4, 0, 0},  {4, 4, 0, 4, 0},  {8, 1, 5, 0, 5}};
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(YOLTextureUtilities::krbx_texture_get_twiddle_position(c[0], c[1], c[2], c[3]), c[4])
             << c[0] << "x" << c[1] << " (" << c[2] << "," << c[3] << ")";
 }
@@ -148,10 +155,12 @@ TEST(Twiddle, position_examples)
 TEST(Twiddle, positions_permute_power_of_two_surfaces)
 {
     for (unsigned int w = 1; w <= 64; w *= 2)
-        for (unsigned int h = 1; h <= 64; h *= 2) {
+        for (unsigned int h = 1; h <= 64; h *= 2)
+        {
             std::vector<bool> seen(w * h, false);
             for (unsigned int y = 0; y < h; ++y)
-                for (unsigned int x = 0; x < w; ++x) {
+                for (unsigned int x = 0; x < w; ++x)
+                {
                     const unsigned int p = YOLTextureUtilities::krbx_texture_get_twiddle_position(w, h, x, y);
                     ASSERT_LT(p, w * h);
                     ASSERT_FALSE(seen[p]) << w << "x" << h;

@@ -17,30 +17,31 @@
 using namespace yoltexlib;
 using testutil::thrownMessage;
 
-namespace {
-
-CYOLTextureData bytes(const char* text)
+namespace
 {
-    return CYOLTextureData(text, static_cast<unsigned int>(std::strlen(text)));
-}
 
-std::string str(const CYOLTextureData& d)
-{
-    return std::string(reinterpret_cast<const char*>(d.getData()), d.getDataSize());
-}
+    CYOLTextureData bytes(const char *text)
+    {
+        return CYOLTextureData(text, static_cast<unsigned int>(std::strlen(text)));
+    }
 
-std::string tempPath(const char* name)
-{
-    return ::testing::TempDir() + "texcore_" + std::to_string(getpid()) + "_" + name;
-}
+    std::string str(const CYOLTextureData &d)
+    {
+        return std::string(reinterpret_cast<const char *>(d.getData()), d.getDataSize());
+    }
 
-void logf(ConsoleLog& log, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    log.log(format, args);
-    va_end(args);
-}
+    std::string tempPath(const char *name)
+    {
+        return ::testing::TempDir() + "texcore_" + std::to_string(getpid()) + "_" + name;
+    }
+
+    void logf(ConsoleLog &log, const char *format, ...)
+    {
+        va_list args;
+        va_start(args, format);
+        log.log(format, args);
+        va_end(args);
+    }
 
 } // namespace
 
@@ -61,7 +62,7 @@ TEST(TextureData, construction_copy_and_assignment_are_deep)
     CYOLTextureData c = bytes("zz");
     c = a;
     EXPECT_EQ(str(c), "abcdef");
-    const uint8* before = c.getData();
+    const uint8 *before = c.getData();
     c = c;
     EXPECT_EQ(c.getData(), before);
     EXPECT_EQ(str(c), "abcdef");
@@ -73,7 +74,7 @@ TEST(TextureData, construction_copy_and_assignment_are_deep)
 TEST(TextureData, resize_keeps_leading_bytes)
 {
     CYOLTextureData d = bytes("abcdef");
-    const uint8* before = d.getData();
+    const uint8 *before = d.getData();
     d.resizeBuffer(6);
     EXPECT_EQ(d.getData(), before);
     d.resizeBuffer(3);
@@ -104,7 +105,7 @@ TEST(TextureData, append_adds_bytes_at_the_end_also_to_itself)
 TEST(TextureData, write_to_file_writes_every_byte)
 {
     const std::string path = tempPath("data.bin");
-    FILE* f = std::fopen(path.c_str(), "wb");
+    FILE *f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(bytes("hello").writeToFile(f), 5u);
     EXPECT_EQ(CYOLTextureData().writeToFile(f), 0u);
@@ -118,8 +119,8 @@ TEST(TextureData, write_to_file_writes_every_byte)
 
 TEST(Texture, bundles_header_and_deep_copied_data)
 {
-    const CYOLTextureHeader header(2, 1, 0, 1, false, false, false, false, false, false, false,
-                                   ePT_DX10_R8G8B8A8_UNORM, 0.0f);
+    const CYOLTextureHeader header(2, 1, 0, 1, false, false, false, false, false, false, false, ePT_DX10_R8G8B8A8_UNORM,
+                                   0.0f);
     const CYOLTextureData data = bytes("12345678");
     CYOLTexture texture(header, data);
     EXPECT_EQ(texture.getWidth(), 2u);
@@ -179,7 +180,7 @@ TEST(ConsoleLog, records_two_elements_per_message_only_while_enabled)
 
 TEST(ConsoleLog, singleton_log_starts_disabled)
 {
-    YOLTextureUtilities* lib = YOLTextureUtilities::getPointer();
+    YOLTextureUtilities *lib = YOLTextureUtilities::getPointer();
     EXPECT_FALSE(lib->getConsoleLog().getEnabled());
     lib->log("nothing %d", 1);
     EXPECT_TRUE(lib->getLog().empty());
@@ -199,7 +200,7 @@ TEST(Clock, milliseconds_advance_with_time)
 TEST(ReadFile, reads_whole_files_and_refuses_missing_or_empty_ones)
 {
     const std::string path = tempPath("read.bin");
-    FILE* f = std::fopen(path.c_str(), "wb");
+    FILE *f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     std::fwrite("\x00\x01\x02\xff", 1, 4, f);
     std::fclose(f);
@@ -210,7 +211,7 @@ TEST(ReadFile, reads_whole_files_and_refuses_missing_or_empty_ones)
 
     const std::string emptyPath = tempPath("empty.bin");
     std::fclose(std::fopen(emptyPath.c_str(), "wb"));
-    const uint8* before = out.data;
+    const uint8 *before = out.data;
     EXPECT_EQ(thrownMessage([&] { readFile(emptyPath.c_str(), out); }), "File appears to be empty.");
     EXPECT_EQ(out.data, before);
     EXPECT_EQ(out.count, 4u);
@@ -226,9 +227,12 @@ TEST(ReadFile, reads_whole_files_and_refuses_missing_or_empty_ones)
 TEST(YOLException, what_returns_the_thrown_pointer)
 {
     static const char kMessage[] = "Some failure.";
-    try {
+    try
+    {
         throw YOLException(kMessage);
-    } catch (const YOLException& e) {
+    }
+    catch (const YOLException &e)
+    {
         EXPECT_EQ(e.what(), kMessage);
     }
 }

@@ -33,7 +33,8 @@ TEST(TextureHeader, blank_header_defaults)
 TEST(TextureHeader, full_constructor_keeps_its_argument_order)
 {
     // Each flag set alone, so a swapped pair of arguments shows.
-    for (int flag = 0; flag < 7; ++flag) {
+    for (int flag = 0; flag < 7; ++flag)
+    {
         const bool f[7] = {flag == 0, flag == 1, flag == 2, flag == 3, flag == 4, flag == 5, flag == 6};
         const CYOLTextureHeader h(8, 4, 2, 6, f[0], f[1], f[2], f[3], f[4], f[5], f[6], ePT_A16B16G16R16, 2.5f);
         EXPECT_EQ(h.isBordered(), f[0]) << flag;
@@ -77,7 +78,8 @@ TEST(TextureHeader, file_header_sizes_by_version)
     EXPECT_EQ(CYOLTextureHeader::getFileHeaderSize(1), 44u);
     EXPECT_EQ(CYOLTextureHeader::getFileHeaderSize(2), 52u);
     EXPECT_EQ(CYOLTextureHeader::getFileHeaderSize(3), 32u);
-    for (int v : {0, 4, -1}) {
+    for (int v : {0, 4, -1})
+    {
         EXPECT_EQ(thrownMessage([&] { CYOLTextureHeader::getFileHeaderSize(v); }), "Unrecognised header version") << v;
     }
 }
@@ -87,7 +89,8 @@ TEST(TextureHeader, surface_compatibility_ignores_surfaces_and_other_flags)
     const CYOLTextureHeader cube(16, 16, 4, 6, false, true, true, false, false, true, true, ePT_A8, 0.0f);
     const CYOLTextureHeader plain(16, 16, 4, 1, true, true, false, true, true, false, false, ePT_A8, 1.0f);
     EXPECT_TRUE(cube.hasSurfaceCompatibleWith(plain));
-    struct Variation {
+    struct Variation
+    {
         unsigned int w, h, mips;
         bool twiddled;
         PixelType type;
@@ -96,7 +99,8 @@ TEST(TextureHeader, surface_compatibility_ignores_surfaces_and_other_flags)
                   {16, 16, 3, true, ePT_A8},
                   {16, 16, 4, false, ePT_A8},
                   {16, 16, 4, true, ePT_V8U8}};
-    for (const Variation& v : others) {
+    for (const Variation &v : others)
+    {
         const CYOLTextureHeader o(v.w, v.h, v.mips, 6, false, v.twiddled, true, false, false, true, true, v.type, 0.0f);
         EXPECT_FALSE(cube.hasSurfaceCompatibleWith(o));
     }
@@ -122,7 +126,7 @@ TEST(TextureHeader, setters_store_values_unchanged)
     EXPECT_EQ(copy.getHeight(), 9u);
     EXPECT_TRUE(copy.hasMips());
     EXPECT_EQ(copy.getNumSurfaces(), 6u);
-    EXPECT_TRUE(copy.isTwiddled() && copy.isCubeMap() && copy.isVolume() && copy.hasFalseMips() &&
-                copy.isBordered() && copy.hasAlpha() && copy.isFlipped());
+    EXPECT_TRUE(copy.isTwiddled() && copy.isCubeMap() && copy.isVolume() && copy.hasFalseMips() && copy.isBordered() &&
+                copy.hasAlpha() && copy.isFlipped());
     EXPECT_TRUE(copy.isNormalMap());
 }

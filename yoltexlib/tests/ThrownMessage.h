@@ -5,18 +5,22 @@
 
 #include "YOLException.h"
 
-namespace testutil {
-
-// Runs f and returns the message of the YOLException it throws ("" when none).
-template <typename F>
-std::string thrownMessage(F&& f)
+namespace testutil
 {
-    try {
-        f();
-    } catch (const yoltexlib::YOLException& e) {
-        return e.what();
+
+    // Runs f and returns the message of the YOLException it throws ("" when none).
+    template<typename F>
+    std::string thrownMessage(F &&f)
+    {
+        try
+        {
+            f();
+        }
+        catch (const yoltexlib::YOLException &e)
+        {
+            return e.what();
+        }
+        return "";
     }
-    return "";
-}
 
 } // namespace testutil

@@ -13,73 +13,77 @@
 
 using namespace yoltexlib;
 
-namespace {
-
-// Test formats; their pixel types are never registered.
-struct Flip8 : PF_ABGRWithFlipTemplate<uint8, uint8> {
-    Flip8() : PF_ABGRWithFlipTemplate<uint8, uint8>(ePT_VG_sABGR_8888, "flip", "flip", "", ePREC_INT8) {}
-};
-
-// One byte per texel holding red, twiddled on demand.
-struct TwiddleR8 : PF_DirectTranslateWithTwiddle<uint8, uint8> {
-    TwiddleR8() : PF_DirectTranslateWithTwiddle<uint8, uint8>(ePT_I8, "tw", "tw", "", ePREC_INT8, false) {}
-    void decodePixel(uint8* p, Pixel<uint8>* out) const override { *out = Pixel<uint8>{*p, 0, 0, 255}; }
-    void encodePixel(const Pixel<uint8>* in, uint8* p) const override { *p = in->Red; }
-};
-
-template <template <typename, typename> class Tmpl, typename T, typename P>
-struct Fmt : Tmpl<T, P> {
-    Fmt() : Tmpl<T, P>(ePT_NONE, "t", "t", "", ChannelTraits<T>::prec) {}
-};
-
-std::vector<Pixel<uint8>> reds(const std::string& letters)
+namespace
 {
-    std::vector<Pixel<uint8>> v;
-    for (char c : letters)
-        v.push_back(Pixel<uint8>{uint8(c), 0, 0, 255});
-    return v;
-}
 
-std::string redsOf(const std::vector<Pixel<uint8>>& v)
-{
-    std::string s;
-    for (const auto& p : v)
-        s += char(p.Red);
-    return s;
-}
+    // Test formats; their pixel types are never registered.
+    struct Flip8 : PF_ABGRWithFlipTemplate<uint8, uint8>
+    {
+        Flip8() : PF_ABGRWithFlipTemplate<uint8, uint8>(ePT_VG_sABGR_8888, "flip", "flip", "", ePREC_INT8) {}
+    };
 
-// Encodes a level with the output header twiddled or not and returns the packed bytes as letters.
-std::string twiddleEncode(const std::string& letters, unsigned int w, unsigned int h, bool bTwiddled)
-{
-    CYOLTextureHeader header;
-    header.setTwiddled(bTwiddled);
-    YOLTextureUtilities::getPointer()->setOutputHeader(&header);
-    TwiddleR8 f;
-    std::vector<Pixel<uint8>> src = reds(letters);
-    std::string packed(letters.size(), '?');
-    const unsigned int n = f.encode(src.data(), &packed[0], w, h);
-    std::vector<Pixel<uint8>> back(letters.size());
-    const unsigned int m = f.decode(&packed[0], back.data(), w, h);
-    YOLTextureUtilities::getPointer()->setOutputHeader(nullptr);
-    EXPECT_EQ(n, m);
-    if (n == 0)
-        return "";
-    EXPECT_EQ(n, letters.size());
-    EXPECT_EQ(redsOf(back), letters);
-    return packed;
-}
+    // One byte per texel holding red, twiddled on demand.
+    struct TwiddleR8 : PF_DirectTranslateWithTwiddle<uint8, uint8>
+    {
+        TwiddleR8() : PF_DirectTranslateWithTwiddle<uint8, uint8>(ePT_I8, "tw", "tw", "", ePREC_INT8, false) {}
+        void decodePixel(uint8 *p, Pixel<uint8> *out) const override { *out = Pixel<uint8>{*p, 0, 0, 255}; }
+        void encodePixel(const Pixel<uint8> *in, uint8 *p) const override { *p = in->Red; }
+    };
 
-uint16 half(float f)
-{
-    return float16FromFloat32(f).bits;
-}
+    template<template<typename, typename> class Tmpl, typename T, typename P>
+    struct Fmt : Tmpl<T, P>
+    {
+        Fmt() : Tmpl<T, P>(ePT_NONE, "t", "t", "", ChannelTraits<T>::prec) {}
+    };
 
-float single(uint16 h)
-{
-    float16 v;
-    v.bits = h;
-    return float32FromFloat16(v);
-}
+    std::vector<Pixel<uint8>> reds(const std::string &letters)
+    {
+        std::vector<Pixel<uint8>> v;
+        for (char c : letters)
+            v.push_back(Pixel<uint8>{uint8(c), 0, 0, 255});
+        return v;
+    }
+
+    std::string redsOf(const std::vector<Pixel<uint8>> &v)
+    {
+        std::string s;
+        for (const auto &p : v)
+            s += char(p.Red);
+        return s;
+    }
+
+    // Encodes a level with the output header twiddled or not and returns the packed bytes as letters.
+    std::string twiddleEncode(const std::string &letters, unsigned int w, unsigned int h, bool bTwiddled)
+    {
+        CYOLTextureHeader header;
+        header.setTwiddled(bTwiddled);
+        YOLTextureUtilities::getPointer()->setOutputHeader(&header);
+        TwiddleR8 f;
+        std::vector<Pixel<uint8>> src = reds(letters);
+        std::string packed(letters.size(), '?');
+        const unsigned int n = f.encode(src.data(), &packed[0], w, h);
+        std::vector<Pixel<uint8>> back(letters.size());
+        const unsigned int m = f.decode(&packed[0], back.data(), w, h);
+        YOLTextureUtilities::getPointer()->setOutputHeader(nullptr);
+        EXPECT_EQ(n, m);
+        if (n == 0)
+            return "";
+        EXPECT_EQ(n, letters.size());
+        EXPECT_EQ(redsOf(back), letters);
+        return packed;
+    }
+
+    uint16 half(float f)
+    {
+        return float16FromFloat32(f).bits;
+    }
+
+    float single(uint16 h)
+    {
+        float16 v;
+        v.bits = h;
+        return float32FromFloat16(v);
+    }
 
 } // namespace
 
@@ -151,9 +155,10 @@ TEST(TranslationTemplates, x_channels_write_full_and_decode_full_alpha)
 TEST(TranslationTemplates, four_channel_orders)
 {
     const Pixel<uint8> in = {'R', 'G', 'B', 'A'};
-    auto pack = [&in](PixelFormat&& f) {
+    auto pack = [&in](PixelFormat &&f)
+    {
         std::string s(4, '?');
-        f.encode(const_cast<Pixel<uint8>*>(&in), &s[0], 1, 1);
+        f.encode(const_cast<Pixel<uint8> *>(&in), &s[0], 1, 1);
         return s;
     };
     EXPECT_EQ(pack(Fmt<PF_ABGRTemplate, uint8, uint8>()), "RGBA");
@@ -206,15 +211,28 @@ TEST(TranslationTemplates, one_and_two_channel_decodes)
 TEST(Float16, encodes_with_ieee_truncation)
 {
     const float inf = std::numeric_limits<float>::infinity();
-    const struct {
+    const struct
+    {
         float in;
         uint16 out;
-    } cases[] = {{1.0f, 0x3C00},      {0.5f, 0x3800},    {65504.0f, 0x7BFF}, {-2.0f, 0xC000},
-                 {0.0f, 0x0000},      {-0.0f, 0x8000},   {65536.0f, 0x7BFF}, {100000.0f, 0x7BFF},
-                 {-1e9f, 0xFBFF},     {inf, 0x7C00},     {-inf, 0xFC00},     {std::ldexp(1.0f, -14), 0x0400},
-                 {std::ldexp(1.0f, -15), 0x0200}, {std::ldexp(1.0f, -24), 0x0001}, {std::ldexp(1.0f, -25), 0x0000},
-                 {1.0f + std::ldexp(1.0f, -11), 0x3C00}, {65519.0f, 0x7BFF}};
-    for (const auto& c : cases)
+    } cases[] = {{1.0f, 0x3C00},
+                 {0.5f, 0x3800},
+                 {65504.0f, 0x7BFF},
+                 {-2.0f, 0xC000},
+                 {0.0f, 0x0000},
+                 {-0.0f, 0x8000},
+                 {65536.0f, 0x7BFF},
+                 {100000.0f, 0x7BFF},
+                 {-1e9f, 0xFBFF},
+                 {inf, 0x7C00},
+                 {-inf, 0xFC00},
+                 {std::ldexp(1.0f, -14), 0x0400},
+                 {std::ldexp(1.0f, -15), 0x0200},
+                 {std::ldexp(1.0f, -24), 0x0001},
+                 {std::ldexp(1.0f, -25), 0x0000},
+                 {1.0f + std::ldexp(1.0f, -11), 0x3C00},
+                 {65519.0f, 0x7BFF}};
+    for (const auto &c : cases)
         EXPECT_EQ(half(c.in), c.out) << c.in;
     EXPECT_EQ(half(std::numeric_limits<float>::quiet_NaN()) & 0x7FFF, 0x7E00);
 }
@@ -235,10 +253,12 @@ TEST(Float16, decodes_exactly)
 
 TEST(Float16, every_half_survives_a_round_trip)
 {
-    for (unsigned int h = 0; h < 0x10000; ++h) {
+    for (unsigned int h = 0; h < 0x10000; ++h)
+    {
         const float f = single(uint16(h));
         const unsigned int exponent = (h >> 10) & 0x1F;
-        if (exponent >= 1 && exponent <= 30) {
+        if (exponent >= 1 && exponent <= 30)
+        {
             // Normal halves decode as the stored fields say: exponent + 112, mantissa << 13.
             uint32_t bits;
             std::memcpy(&bits, &f, 4);

@@ -11,96 +11,61 @@ using namespace yoltexlib;
 using namespace packedtest;
 using namespace formattest;
 
-namespace {
+namespace
+{
 
-const Golden kVGGolden[] = {
-    {144, "ff0000ffff00ff00ffff0000ff808080ff1080ffff1e140aff000000ffffffff",
-     "", kOpaque},
-    {145, "010000ff8000ff00ffff00007f808080c81080ff281e140a00000000ffffffff",
-     "", kExact},
-    {146, "010000ff8000ff00ffff00007f808080c81080ff281e140a00000000ffffffff",
-     "", kExact},
-    {147, "00f8e0071f00108402fca3080000ffff",
-     "", kQuant565},
-    {148, "01f8c1073f00218405fc87080000ffff",
-     "", kQuant1555},
-    {149, "00f0080fff0087881cf812010000ffff",
-     "", kQuant4444},
-    {150, "4c951d80991200ff",
-     "", kLuminance},
-    {151, "ff0000ffff00ff00ffff0000ff808080ff1080ffff1e140aff000000ffffffff",
-     "", kOpaque},
-    {152, "010000ff8000ff00ffff00007f808080c81080ff281e140a00000000ffffffff",
-     "", kExact},
-    {153, "010000ff8000ff00ffff00007f808080c81080ff281e140a00000000ffffffff",
-     "", kExact},
-    {154, "4c951d80991200ff",
-     "", kLuminance},
-    {155, "4c951d80991200ff",
-     "", kLuminance},
-    {157, "0000ffff00ff00ffff0000ff808080ff1080ffff1e140aff000000ffffffffff",
-     "", kOpaque},
-    {158, "0000ff0100ff0080ff0000ff8080807f1080ffc81e140a2800000000ffffffff",
-     "", kExact},
-    {159, "0000ff0100ff0080ff0000ff8080807f1080ffc81e140a2800000000ffffffff",
-     "", kExact},
-    {160, "00fce0831f8010c202fe43840000ffff",
-     "", kQuant1555},
-    {161, "000ff0800ff0887881cf11200000ffff",
-     "", kQuant4444},
-    {162, "0000ffff00ff00ffff0000ff808080ff1080ffff1e140aff000000ffffffffff",
-     "", kOpaque},
-    {163, "0000ff0100ff0080ff0000ff8080807f1080ffc81e140a2800000000ffffffff",
-     "", kExact},
-    {164, "0000ff0100ff0080ff0000ff8080807f1080ffc81e140a2800000000ffffffff",
-     "", kExact},
-    {165, "ffff0000ff00ff00ff0000ffff808080ffff8010ff0a141eff000000ffffffff",
-     "", kOpaque},
-    {166, "01ff00008000ff00ff0000ff7f808080c8ff8010280a141e00000000ffffffff",
-     "", kExact},
-    {167, "01ff00008000ff00ff0000ff7f808080c8ff8010280a141e00000000ffffffff",
-     "", kExact},
-    {168, "1f00e00700f810841f14a1180000ffff",
-     "", kQuant565},
-    {169, "3f00c10701f821843f1483180000ffff",
-     "", kQuant1555},
-    {170, "f000080f0ff08788fc1802110000ffff",
-     "", kQuant4444},
-    {171, "ffff0000ff00ff00ff0000ffff808080ffff8010ff0a141eff000000ffffffff",
-     "", kOpaque},
-    {172, "01ff00008000ff00ff0000ff7f808080c8ff8010280a141e00000000ffffffff",
-     "", kExact},
-    {173, "01ff00008000ff00ff0000ff7f808080c8ff8010280a141e00000000ffffffff",
-     "", kExact},
-    {174, "ff0000ff00ff00ff0000ffff808080ffff8010ff0a141eff000000ffffffffff",
-     "", kOpaque},
-    {175, "ff00000100ff00800000ffff8080807fff8010c80a141e2800000000ffffffff",
-     "", kExact},
-    {176, "ff00000100ff00800000ffff8080807fff8010c80a141e2800000000ffffffff",
-     "", kExact},
-    {177, "1f80e08300fc10c21f8a418c0000ffff",
-     "", kQuant1555},
-    {178, "0f00f08000ff88788fc110210000ffff",
-     "", kQuant4444},
-    {179, "ff0000ff00ff00ff0000ffff808080ffff8010ff0a141eff000000ffffffffff",
-     "", kOpaque},
-    {180, "ff00000100ff00800000ffff8080807fff8010c80a141e2800000000ffffffff",
-     "", kExact},
-    {181, "ff00000100ff00800000ffff8080807fff8010c80a141e2800000000ffffffff",
-     "", kExact},
-};
+    const Golden kVGGolden[] = {
+        {144, "ff0000ffff00ff00ffff0000ff808080ff1080ffff1e140aff000000ffffffff", "", kOpaque},
+        {145, "010000ff8000ff00ffff00007f808080c81080ff281e140a00000000ffffffff", "", kExact},
+        {146, "010000ff8000ff00ffff00007f808080c81080ff281e140a00000000ffffffff", "", kExact},
+        {147, "00f8e0071f00108402fca3080000ffff", "", kQuant565},
+        {148, "01f8c1073f00218405fc87080000ffff", "", kQuant1555},
+        {149, "00f0080fff0087881cf812010000ffff", "", kQuant4444},
+        {150, "4c951d80991200ff", "", kLuminance},
+        {151, "ff0000ffff00ff00ffff0000ff808080ff1080ffff1e140aff000000ffffffff", "", kOpaque},
+        {152, "010000ff8000ff00ffff00007f808080c81080ff281e140a00000000ffffffff", "", kExact},
+        {153, "010000ff8000ff00ffff00007f808080c81080ff281e140a00000000ffffffff", "", kExact},
+        {154, "4c951d80991200ff", "", kLuminance},
+        {155, "4c951d80991200ff", "", kLuminance},
+        {157, "0000ffff00ff00ffff0000ff808080ff1080ffff1e140aff000000ffffffffff", "", kOpaque},
+        {158, "0000ff0100ff0080ff0000ff8080807f1080ffc81e140a2800000000ffffffff", "", kExact},
+        {159, "0000ff0100ff0080ff0000ff8080807f1080ffc81e140a2800000000ffffffff", "", kExact},
+        {160, "00fce0831f8010c202fe43840000ffff", "", kQuant1555},
+        {161, "000ff0800ff0887881cf11200000ffff", "", kQuant4444},
+        {162, "0000ffff00ff00ffff0000ff808080ff1080ffff1e140aff000000ffffffffff", "", kOpaque},
+        {163, "0000ff0100ff0080ff0000ff8080807f1080ffc81e140a2800000000ffffffff", "", kExact},
+        {164, "0000ff0100ff0080ff0000ff8080807f1080ffc81e140a2800000000ffffffff", "", kExact},
+        {165, "ffff0000ff00ff00ff0000ffff808080ffff8010ff0a141eff000000ffffffff", "", kOpaque},
+        {166, "01ff00008000ff00ff0000ff7f808080c8ff8010280a141e00000000ffffffff", "", kExact},
+        {167, "01ff00008000ff00ff0000ff7f808080c8ff8010280a141e00000000ffffffff", "", kExact},
+        {168, "1f00e00700f810841f14a1180000ffff", "", kQuant565},
+        {169, "3f00c10701f821843f1483180000ffff", "", kQuant1555},
+        {170, "f000080f0ff08788fc1802110000ffff", "", kQuant4444},
+        {171, "ffff0000ff00ff00ff0000ffff808080ffff8010ff0a141eff000000ffffffff", "", kOpaque},
+        {172, "01ff00008000ff00ff0000ff7f808080c8ff8010280a141e00000000ffffffff", "", kExact},
+        {173, "01ff00008000ff00ff0000ff7f808080c8ff8010280a141e00000000ffffffff", "", kExact},
+        {174, "ff0000ff00ff00ff0000ffff808080ffff8010ff0a141eff000000ffffffffff", "", kOpaque},
+        {175, "ff00000100ff00800000ffff8080807fff8010c80a141e2800000000ffffffff", "", kExact},
+        {176, "ff00000100ff00800000ffff8080807fff8010c80a141e2800000000ffffffff", "", kExact},
+        {177, "1f80e08300fc10c21f8a418c0000ffff", "", kQuant1555},
+        {178, "0f00f08000ff88788fc110210000ffff", "", kQuant4444},
+        {179, "ff0000ff00ff00ff0000ffff808080ffff8010ff0a141eff000000ffffffffff", "", kOpaque},
+        {180, "ff00000100ff00800000ffff8080807fff8010c80a141e2800000000ffffffff", "", kExact},
+        {181, "ff00000100ff00800000ffff8080807fff8010c80a141e2800000000ffffffff", "", kExact},
+    };
 
 } // namespace
 
 TEST(VGFormats, fixed_image_packs_to_golden_bytes_bottom_row_first)
 {
-    for (const Golden& g : kVGGolden)
+    for (const Golden &g : kVGGolden)
         checkGolden(g);
 }
 
 TEST(VGFormats, sixteen_bit_layouts_decode_with_full_range)
 {
-    struct Case {
+    struct Case
+    {
         PixelType type;
         unsigned int word;
         int r, g, b, a;
@@ -115,7 +80,7 @@ TEST(VGFormats, sixteen_bit_layouts_decode_with_full_range)
         {ePT_VG_sBGRA_4444, 0x1234, 51, 34, 17, 68},   {ePT_VG_sABGR_4444, 0x1234, 68, 51, 34, 17},
         {ePT_VG_sABGR_1555, 0x801F, 255, 0, 0, 255},   {ePT_VG_sBGRA_5551, 0x003F, 255, 0, 0, 255},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         expectPixel(decodeOne<uint8>(c.type, le16(c.word)), c.r, c.g, c.b, c.a,
                     std::to_string(c.type) + " word " + std::to_string(c.word));
     EXPECT_EQ(encodeOne<uint8>(ePT_VG_sRGB_565, {255, 255, 255, 0}), le16(0xFFFF));
@@ -126,17 +91,19 @@ TEST(VGFormats, sixteen_bit_layouts_decode_with_full_range)
 
 TEST(VGFormats, colour_space_and_premultiplied_labels_produce_identical_bytes)
 {
-    const std::vector<std::vector<int>> sameLayout = {
-        {145, 146, 152, 153}, {144, 151}, {158, 159, 163, 164}, {157, 162}, {166, 167, 172, 173},
-        {165, 171},           {175, 176, 180, 181}, {174, 179}, {150, 154, 155}};
+    const std::vector<std::vector<int>> sameLayout = {{145, 146, 152, 153}, {144, 151},           {158, 159, 163, 164},
+                                                      {157, 162},           {166, 167, 172, 173}, {165, 171},
+                                                      {175, 176, 180, 181}, {174, 179},           {150, 154, 155}};
     std::mt19937 rng(5);
     std::vector<Pixel<uint8>> image(6 * 5);
-    for (auto& p : image)
+    for (auto &p : image)
         p = {uint8(rng()), uint8(rng()), uint8(rng()), uint8(rng())};
-    for (const auto& group : sameLayout) {
+    for (const auto &group : sameLayout)
+    {
         std::vector<uint8> first;
-        for (int t : group) {
-            PixelFormat& f = formatOf(static_cast<PixelType>(t));
+        for (int t : group)
+        {
+            PixelFormat &f = formatOf(static_cast<PixelType>(t));
             EXPECT_EQ(f.getPixelType(), t);
             std::vector<uint8> bytes(image.size() * f.getBitsPerPixel() / 8);
             ASSERT_EQ(f.encode(image.data(), bytes.data(), 6, 5), bytes.size());

@@ -12,63 +12,64 @@
 using namespace yoltexlib;
 using namespace filetest;
 
-namespace {
-
-const std::uint32_t kMagicV2 = 0x214C4F59u; // "YOL!"
-const std::uint32_t kMagicV3 = 0x034C4F59u; // "YOL" then 3
-
-Bytes savedYOL(const CYOLTexture& texture, const std::string& name)
+namespace
 {
-    return savedFile(name, [&](const std::string& path) {
-        return SaveYOL(texture, CYOLTString(path.c_str()));
-    });
-}
 
-int load(const Bytes& bytes, CYOLTextureHeader& header, CYOLTextureData& data)
-{
-    SafeArray<std::uint8_t> array = toArray(bytes);
-    return LoadYOL(header, data, array);
-}
+    const std::uint32_t kMagicV2 = 0x214C4F59u; // "YOL!"
+    const std::uint32_t kMagicV3 = 0x034C4F59u; // "YOL" then 3
 
-std::string loadMessage(const Bytes& bytes)
-{
-    return thrownMessage([&] {
-        CYOLTextureHeader header;
-        CYOLTextureData data;
-        load(bytes, header, data);
-    });
-}
+    Bytes savedYOL(const CYOLTexture &texture, const std::string &name)
+    {
+        return savedFile(name, [&](const std::string &path) { return SaveYOL(texture, CYOLTString(path.c_str())); });
+    }
 
-// A version-2 header of type 97 with the given words, followed by its data.
-Bytes v2File(unsigned int w, unsigned int h, unsigned int mips, std::uint32_t flags, std::uint32_t surfaces,
-             size_t dataBytes)
-{
-    Bytes b;
-    for (std::uint32_t v : {52u, h, w, mips, flags, 0u, 32u, 0u, 0u, 0u, 0u, kMagicV2, surfaces})
-        appendWord(b, v);
-    for (size_t i = 0; i < dataBytes; ++i)
-        b.push_back(std::uint8_t(i));
-    return b;
-}
+    int load(const Bytes &bytes, CYOLTextureHeader &header, CYOLTextureData &data)
+    {
+        SafeArray<std::uint8_t> array = toArray(bytes);
+        return LoadYOL(header, data, array);
+    }
 
-void expectSameTexture(const CYOLTexture& a, const CYOLTextureHeader& h, const CYOLTextureData& d)
-{
-    const CYOLTextureHeader& e = a.getHeader();
-    EXPECT_EQ(h.getWidth(), e.getWidth());
-    EXPECT_EQ(h.getHeight(), e.getHeight());
-    EXPECT_EQ(h.getMipMapCount(), e.getMipMapCount());
-    EXPECT_EQ(h.getNumSurfaces(), e.getNumSurfaces());
-    EXPECT_EQ(h.getPixelType(), e.getPixelType());
-    EXPECT_EQ(h.isCubeMap(), e.isCubeMap());
-    EXPECT_EQ(dataBytes(d), dataBytes(a.getData()));
-}
+    std::string loadMessage(const Bytes &bytes)
+    {
+        return thrownMessage(
+            [&]
+            {
+                CYOLTextureHeader header;
+                CYOLTextureData data;
+                load(bytes, header, data);
+            });
+    }
+
+    // A version-2 header of type 97 with the given words, followed by its data.
+    Bytes v2File(unsigned int w, unsigned int h, unsigned int mips, std::uint32_t flags, std::uint32_t surfaces,
+                 size_t dataBytes)
+    {
+        Bytes b;
+        for (std::uint32_t v : {52u, h, w, mips, flags, 0u, 32u, 0u, 0u, 0u, 0u, kMagicV2, surfaces})
+            appendWord(b, v);
+        for (size_t i = 0; i < dataBytes; ++i)
+            b.push_back(std::uint8_t(i));
+        return b;
+    }
+
+    void expectSameTexture(const CYOLTexture &a, const CYOLTextureHeader &h, const CYOLTextureData &d)
+    {
+        const CYOLTextureHeader &e = a.getHeader();
+        EXPECT_EQ(h.getWidth(), e.getWidth());
+        EXPECT_EQ(h.getHeight(), e.getHeight());
+        EXPECT_EQ(h.getMipMapCount(), e.getMipMapCount());
+        EXPECT_EQ(h.getNumSurfaces(), e.getNumSurfaces());
+        EXPECT_EQ(h.getPixelType(), e.getPixelType());
+        EXPECT_EQ(h.isCubeMap(), e.isCubeMap());
+        EXPECT_EQ(dataBytes(d), dataBytes(a.getData()));
+    }
 
 } // namespace
 
 TEST(YOLFile, version_2_header_words_are_written_as_specified)
 {
     CYOLTexture texture = makeTexture(ePT_A8R8G8B8, 4, 2, 1, 1, false);
-    CYOLTextureHeader& h = texture.getHeader();
+    CYOLTextureHeader &h = texture.getHeader();
     h.setTwiddled(true);
     h.setAlpha(true);
     h.setFlipped(true);
@@ -77,9 +78,10 @@ TEST(YOLFile, version_2_header_words_are_written_as_specified)
     h.setNormalMap(2.5f);
     const Bytes file = savedYOL(texture, "header.yol");
     ASSERT_EQ(file.size(), 52u + 40u);
-    const std::uint32_t expected[13] = {52,         2,      4,    1,          5 | 0x100 | 0x200 | 0x400 | 0x2000 | 0x4000 | 0x8000 | 0x10000,
-                                        40,         32,     0xFF0000, 0xFF00, 0xFF,
-                                        0xFF000000, kMagicV2, 1};
+    const std::uint32_t expected[13] = {
+        52,         2,        4,        1,      5 | 0x100 | 0x200 | 0x400 | 0x2000 | 0x4000 | 0x8000 | 0x10000,
+        40,         32,       0xFF0000, 0xFF00, 0xFF,
+        0xFF000000, kMagicV2, 1};
     for (int i = 0; i < 13; ++i)
         EXPECT_EQ(word(file, 4 * i), expected[i]) << "word " << i;
     EXPECT_EQ(std::memcmp(file.data() + 44, "YOL!", 4), 0);
@@ -96,7 +98,8 @@ TEST(YOLFile, version_2_header_words_are_written_as_specified)
 
 TEST(YOLFile, colour_masks_follow_the_pixel_type)
 {
-    struct Case {
+    struct Case
+    {
         PixelType type;
         bool alpha;
         std::uint32_t r, g, b, a;
@@ -112,7 +115,8 @@ TEST(YOLFile, colour_masks_follow_the_pixel_type)
         {ePT_OGL_RGBA_8888, false, 0xFF, 0xFF00, 0xFF0000, 0xFF000000u},
         {ePT_DX10_R8G8B8A8_UNORM, true, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 1},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases)
+    {
         CYOLTextureHeader h(8, 8, 0, 1, false, false, false, false, false, c.alpha, false, c.type, 0.0f);
         YOL_Texture_Header record{};
         h.DoBitMasks(record, c.alpha);
@@ -135,7 +139,8 @@ TEST(YOLFile, save_then_load_keeps_header_and_texels)
     yoltc.getHeader().setTwiddled(true);
     CYOLTexture plain = makeTexture(ePT_R8G8B8, 5, 3, 0, 1, false);
 
-    for (CYOLTexture* t : {&cube, &yoltc, &plain}) {
+    for (CYOLTexture *t : {&cube, &yoltc, &plain})
+    {
         CYOLTextureHeader h;
         CYOLTextureData d;
         ASSERT_EQ(load(savedYOL(*t, "roundtrip.yol"), h, d), 2);
@@ -224,7 +229,7 @@ TEST(YOLFile, version_3_fixture_loads_type_scale_and_surfaces)
 
 TEST(YOLFile, malformed_files_are_rejected_with_their_message)
 {
-    const char* const kCannotRead = "Could not read YOL header.";
+    const char *const kCannotRead = "Could not read YOL header.";
     Bytes noMagic = v2File(2, 2, 0, 97, 1, 16);
     setWord(noMagic, 44, 0x214C4F58);
     Bytes v3NoSurfaces;
@@ -237,10 +242,11 @@ TEST(YOLFile, malformed_files_are_rejected_with_their_message)
     Bytes v3NoType = v3NoSurfaces;
     setWord(v3NoType, 4, 0xFFFFFFFF);
     setWord(v3NoType, 20, 1);
-    struct Case {
-        const char* what;
+    struct Case
+    {
+        const char *what;
         Bytes file;
-        const char* message;
+        const char *message;
     };
     const Case cases[] = {
         {"empty", {}, kCannotRead},
@@ -258,7 +264,7 @@ TEST(YOLFile, malformed_files_are_rejected_with_their_message)
         {"version 3 without surfaces", v3NoSurfaces, kCannotRead},
         {"version 3 pixel type -1", v3NoType, "Could not retrieve PixelFormat object."},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(loadMessage(c.file), c.message) << c.what;
 }
 
@@ -276,8 +282,7 @@ TEST(YOLFile, truncated_and_corrupted_files_fail_cleanly)
 {
     const Bytes valid = savedYOL(makeTexture(ePT_DX10_R8G8B8A8_UNORM, 4, 2, 2, 2, false), "sweep.yol");
     truncationAndCorruptionSweep(
-        valid, [](CYOLTextureHeader& h, CYOLTextureData& d, SafeArray<std::uint8_t>& a) { LoadYOL(h, d, a); },
-        "YOL");
+        valid, [](CYOLTextureHeader &h, CYOLTextureData &d, SafeArray<std::uint8_t> &a) { LoadYOL(h, d, a); }, "YOL");
 }
 
 TEST(YOLFile, saving_to_an_unopenable_path_throws)
@@ -298,31 +303,30 @@ TEST(CHeaderFile, text_is_golden_and_last_partial_word_is_zero_padded)
     const std::string path = scratchPath("golden.h");
     EXPECT_EQ(writeToIncludeFile(header, data, path.c_str(), "myTexture"), 52u + 3u);
     const Bytes text = readBytes(path);
-    const std::string expected =
-        "/********************************************************** \n"
-        " * YOLMipsmith v 3.10 \n"
-        " * YOLTC Library   v 1.106. 0. 0 Beta\n"
-        " **********************************************************/\n\n"
-        "#ifndef A32BIT \n"
-        " #define A32BIT static const unsigned int\n"
-        "#endif\n\n"
-        "A32BIT myTexture[] = {\n"
-        "\n/* Header */\n"
-        "0x00000034,\t\t/* dwHeaderSize */\n"
-        "0x00000003,\t\t/* dwHeight */\n"
-        "0x00000003,\t\t/* dwWidth */\n"
-        "0x00000000,\t\t/* dwMipMapCount */\n"
-        "0x00000007,\t\t/* dwpfFlags */\n"
-        "0x00000009,\t\t/* dwDataSize */\n"
-        "0x00000008,\t\t/* dwBitCount */\n"
-        "0x000000ff,\t\t/* dwRBitMask */\n"
-        "0x000000ff,\t\t/* dwGBitMask */\n"
-        "0x000000ff,\t\t/* dwBBitMask */\n"
-        "0x00000000,\t\t/* dwAlphaBitMask */\n"
-        "0x214c4f59,\t\t/* dwYOL */\n"
-        "0x00000001,\t\t/* dwNumSurfs */\n"
-        "\n/* Data */\n"
-        "0x04030201,0x08070605,0x00000009,0 };\n";
+    const std::string expected = "/********************************************************** \n"
+                                 " * YOLMipsmith v 3.10 \n"
+                                 " * YOLTC Library   v 1.106. 0. 0 Beta\n"
+                                 " **********************************************************/\n\n"
+                                 "#ifndef A32BIT \n"
+                                 " #define A32BIT static const unsigned int\n"
+                                 "#endif\n\n"
+                                 "A32BIT myTexture[] = {\n"
+                                 "\n/* Header */\n"
+                                 "0x00000034,\t\t/* dwHeaderSize */\n"
+                                 "0x00000003,\t\t/* dwHeight */\n"
+                                 "0x00000003,\t\t/* dwWidth */\n"
+                                 "0x00000000,\t\t/* dwMipMapCount */\n"
+                                 "0x00000007,\t\t/* dwpfFlags */\n"
+                                 "0x00000009,\t\t/* dwDataSize */\n"
+                                 "0x00000008,\t\t/* dwBitCount */\n"
+                                 "0x000000ff,\t\t/* dwRBitMask */\n"
+                                 "0x000000ff,\t\t/* dwGBitMask */\n"
+                                 "0x000000ff,\t\t/* dwBBitMask */\n"
+                                 "0x00000000,\t\t/* dwAlphaBitMask */\n"
+                                 "0x214c4f59,\t\t/* dwYOL */\n"
+                                 "0x00000001,\t\t/* dwNumSurfs */\n"
+                                 "\n/* Data */\n"
+                                 "0x04030201,0x08070605,0x00000009,0 };\n";
     EXPECT_EQ(std::string(text.begin(), text.end()), expected);
 
     CYOLTextureHeader h;
@@ -358,8 +362,9 @@ TEST(CHeaderFile, text_without_the_last_partial_word_loads_with_zero_tail)
 {
     // As written by a writer that kept whole words only: 9 data bytes, two words.
     std::string text = "A32BIT x[] = {\n";
-    for (std::uint32_t v : {52u, 3u, 3u, 0u, 7u, 9u, 8u, 0xFFu, 0xFFu, 0xFFu, 0u, kMagicV2, 1u, 0x04030201u,
-                            0x08070605u}) {
+    for (std::uint32_t v :
+         {52u, 3u, 3u, 0u, 7u, 9u, 8u, 0xFFu, 0xFFu, 0xFFu, 0u, kMagicV2, 1u, 0x04030201u, 0x08070605u})
+    {
         char buf[16];
         std::snprintf(buf, sizeof(buf), "0x%08x,", v);
         text += buf;
@@ -374,20 +379,24 @@ TEST(CHeaderFile, text_without_the_last_partial_word_loads_with_zero_tail)
 
 TEST(CHeaderFile, short_or_overlong_texts_are_bounded)
 {
-    const auto loadText = [](const std::string& text) {
-        return thrownMessage([&] {
-            CYOLTextureHeader h;
-            CYOLTextureData d;
-            SafeArray<std::uint8_t> array = toArray(Bytes(text.begin(), text.end()));
-            LoadYOLHeader(h, d, array);
-        });
+    const auto loadText = [](const std::string &text)
+    {
+        return thrownMessage(
+            [&]
+            {
+                CYOLTextureHeader h;
+                CYOLTextureData d;
+                SafeArray<std::uint8_t> array = toArray(Bytes(text.begin(), text.end()));
+                LoadYOLHeader(h, d, array);
+            });
     };
     EXPECT_EQ(loadText("0x00000034,0x00000002,"), "Could not read YOL header.");
     EXPECT_EQ(loadText("no words at all"), "Could not read YOL header.");
     EXPECT_EQ(loadText("0x"), "Could not read YOL header.");
     // More data words than the header announces: the rest is ignored.
     std::string text;
-    for (std::uint32_t v : {52u, 1u, 1u, 0u, 97u, 4u, 32u, 0u, 0u, 0u, 0u, kMagicV2, 1u, 0x11223344u, 5u, 6u, 7u}) {
+    for (std::uint32_t v : {52u, 1u, 1u, 0u, 97u, 4u, 32u, 0u, 0u, 0u, 0u, kMagicV2, 1u, 0x11223344u, 5u, 6u, 7u})
+    {
         char buf[16];
         std::snprintf(buf, sizeof(buf), "0x%08x,", v);
         text += buf;
@@ -404,7 +413,7 @@ TEST(CHeaderFile, truncated_and_corrupted_texts_fail_cleanly)
     writeToIncludeFile(texture.getHeader(), texture.getData(), path.c_str(), "sweep");
     truncationAndCorruptionSweep(
         readBytes(path),
-        [](CYOLTextureHeader& h, CYOLTextureData& d, SafeArray<std::uint8_t>& a) { LoadYOLHeader(h, d, a); },
+        [](CYOLTextureHeader &h, CYOLTextureData &d, SafeArray<std::uint8_t> &a) { LoadYOLHeader(h, d, a); },
         "C header", false);
 }
 
@@ -413,7 +422,8 @@ TEST(CHeaderFile, truncated_and_corrupted_texts_fail_cleanly)
 TEST(TextureByExtension, extension_picks_the_loader_case_insensitively)
 {
     const CYOLTexture texture = makeTexture(ePT_A8R8G8B8, 4, 4, 2, 1, false);
-    for (const char* name : {"a.yol", "b.YOL", "c.Yol"}) {
+    for (const char *name : {"a.yol", "b.YOL", "c.Yol"})
+    {
         const std::string path = scratchPath(name);
         ASSERT_EQ(texture.writeToFile(path.c_str(), 0), 52u + texture.getData().getDataSize()) << name;
         CYOLTexture loaded(path.c_str());
@@ -425,8 +435,9 @@ TEST(TextureByExtension, extension_picks_the_loader_case_insensitively)
     expectSameTexture(texture, fromHeader.getHeader(), fromHeader.getData());
 
     const CYOLTexture ogl = makeTexture(ePT_OGL_RGBA_8888, 4, 4, 2, 1, false);
-    for (const char* name : {"e.ktx", "f.DDS"}) {
-        const CYOLTexture& t = name[0] == 'e' ? ogl : texture;
+    for (const char *name : {"e.ktx", "f.DDS"})
+    {
+        const CYOLTexture &t = name[0] == 'e' ? ogl : texture;
         const std::string path = scratchPath(name);
         ASSERT_GT(t.writeToFile(path.c_str(), 0), 0u) << name;
         CYOLTexture loaded(path.c_str());
@@ -457,17 +468,19 @@ TEST(TextureByExtension, unknown_extensions_and_missing_files)
 
 TEST(TextureByExtension, cube_map_and_plain_texture_survive_every_container_that_holds_them)
 {
-    struct Case {
-        const char* extension;
+    struct Case
+    {
+        const char *extension;
         PixelType type;
         bool cube;
     };
     const Case cases[] = {
-        {".yol", ePT_A8R3G3B2, true},       {".yol", ePT_VY1UY0, false},   {".dds", ePT_A8R8G8B8, true},
-        {".dds", ePT_DXT5, false},          {".ktx", ePT_OGL_RGB_565, true}, {".ktx", ePT_OGL_YOLTC2, false},
-        {".h", ePT_OGL_BGRA_8888, true},    {".h", ePT_R8G8B8, false},      {".ngt", ePT_OGL_YOLTC4, false},
+        {".yol", ePT_A8R3G3B2, true},    {".yol", ePT_VY1UY0, false},     {".dds", ePT_A8R8G8B8, true},
+        {".dds", ePT_DXT5, false},       {".ktx", ePT_OGL_RGB_565, true}, {".ktx", ePT_OGL_YOLTC2, false},
+        {".h", ePT_OGL_BGRA_8888, true}, {".h", ePT_R8G8B8, false},       {".ngt", ePT_OGL_YOLTC4, false},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases)
+    {
         const CYOLTexture texture = makeTexture(c.type, 16, 16, 4, c.cube ? 6 : 1, c.cube, unsigned(c.type));
         const std::string path = scratchPath(std::string("every") + c.extension);
         if (std::string(c.extension) == ".h")

@@ -13,69 +13,78 @@
 
 using namespace yoltctest;
 
-namespace {
+namespace
+{
 
-// Captures the compressor's debug stream for the length of a test.
-class DebugCapture {
-public:
-    DebugCapture() : m_pFile(tmpfile()) { GlobDebugOutput = m_pFile; }
-    ~DebugCapture()
+    // Captures the compressor's debug stream for the length of a test.
+    class DebugCapture
     {
-        GlobDebugOutput = nullptr;
-        fclose(m_pFile);
-    }
-    std::string text()
+    public:
+        DebugCapture() : m_pFile(tmpfile()) { GlobDebugOutput = m_pFile; }
+        ~DebugCapture()
+        {
+            GlobDebugOutput = nullptr;
+            fclose(m_pFile);
+        }
+        std::string text()
+        {
+            fflush(m_pFile);
+            std::string s;
+            rewind(m_pFile);
+            for (int c; (c = fgetc(m_pFile)) != EOF;)
+                s += char(c);
+            return s;
+        }
+
+    private:
+        FILE *m_pFile;
+    };
+
+    int Compress(const Rgba &Src, Rgba &Dst, int W, int H, int Flags = 0, int HasAlpha = 0, int Mode = 0xF1,
+                 int Is2bpp = 0, int It = 0)
     {
-        fflush(m_pFile);
-        std::string s;
-        rewind(m_pFile);
-        for (int c; (c = fgetc(m_pFile)) != EOF;)
-            s += char(c);
-        return s;
+        return YOLTexLibYOLTCCompress(Src.data(), Dst.data(), W, H, Flags, HasAlpha, Mode, Is2bpp, It, It);
     }
 
-private:
-    FILE* m_pFile;
-};
+    // Box-filtered next level ((sum + 2) / 4 per channel).
+    Rgba BoxHalve(const Rgba &Src, int W, int H)
+    {
+        Rgba Out(4u * (W / 2) * (H / 2));
+        for (int y = 0; y < H / 2; ++y)
+            for (int x = 0; x < W / 2; ++x)
+                for (int c = 0; c < 4; ++c)
+                {
+                    auto p = [&](int xx, int yy) { return int(Src[4u * (yy * W + xx) + c]); };
+                    Out[4u * (y * (W / 2) + x) + c] =
+                        (unsigned char)((p(2 * x, 2 * y) + p(2 * x + 1, 2 * y) + p(2 * x, 2 * y + 1) +
+                                         p(2 * x + 1, 2 * y + 1) + 2) /
+                                        4);
+                }
+        return Out;
+    }
 
-int Compress(const Rgba& Src, Rgba& Dst, int W, int H, int Flags = 0, int HasAlpha = 0, int Mode = 0xF1,
-             int Is2bpp = 0, int It = 0)
-{
-    return YOLTexLibYOLTCCompress(Src.data(), Dst.data(), W, H, Flags, HasAlpha, Mode, Is2bpp, It, It);
-}
-
-// Box-filtered next level ((sum + 2) / 4 per channel).
-Rgba BoxHalve(const Rgba& Src, int W, int H)
-{
-    Rgba Out(4u * (W / 2) * (H / 2));
-    for (int y = 0; y < H / 2; ++y)
-        for (int x = 0; x < W / 2; ++x)
-            for (int c = 0; c < 4; ++c) {
-                auto p = [&](int xx, int yy) { return int(Src[4u * (yy * W + xx) + c]); };
-                Out[4u * (y * (W / 2) + x) + c] =
-                    (unsigned char)((p(2 * x, 2 * y) + p(2 * x + 1, 2 * y) + p(2 * x, 2 * y + 1) +
-                                     p(2 * x + 1, 2 * y + 1) + 2) / 4);
-            }
-    return Out;
-}
-
-// Repeats an image to at least MinW x MinH texels.
-Rgba Tile(const Rgba& Src, int W, int H, int MinW, int MinH, int* pW, int* pH)
-{
-    *pW = std::max(W, MinW);
-    *pH = std::max(H, MinH);
-    Rgba Out(4u * *pW * *pH);
-    for (int y = 0; y < *pH; ++y)
-        for (int x = 0; x < *pW; ++x)
-            memcpy(&Out[4u * (y * *pW + x)], &Src[4u * ((y % H) * W + (x % W))], 4);
-    return Out;
-}
+    // Repeats an image to at least MinW x MinH texels.
+    Rgba Tile(const Rgba &Src, int W, int H, int MinW, int MinH, int *pW, int *pH)
+    {
+        *pW = std::max(W, MinW);
+        *pH = std::max(H, MinH);
+        Rgba Out(4u * *pW * *pH);
+        for (int y = 0; y < *pH; ++y)
+            for (int x = 0; x < *pW; ++x)
+                memcpy(&Out[4u * (y * *pW + x)], &Src[4u * ((y % H) * W + (x % W))], 4);
+        return Out;
+    }
 
 } // namespace
 
 TEST(YOLTCCompressor, entry_point_rejects_bad_sizes_with_its_message)
 {
-    struct Case { int W, H, Mode, Is2bpp; int Result; const char* Message; } Cases[] = {
+    struct Case
+    {
+        int W, H, Mode, Is2bpp;
+        int Result;
+        const char *Message;
+    } Cases[] = {
         {4096, 4, 0xF1, 0, 0, "Texture too big. Maximum dimension is 2048."},
         {0, 0, 0xF1, 0, 0, "Texture dimensions are not power of two."},
         {-16, 16, 0xF1, 0, 0, "Texture dimensions are not power of two."},
@@ -87,14 +96,16 @@ TEST(YOLTCCompressor, entry_point_rejects_bad_sizes_with_its_message)
         {4, 4, 0xF1, 0, 0, "Compressing top map (4 * 4)"},
         {16, 4, 0xF1, 1, 0, "Compressing top map (16 * 4)"},
     };
-    for (const Case& c : Cases) {
+    for (const Case &c : Cases)
+    {
         SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << " mode " << c.Mode);
         DebugCapture Capture;
         const int Pixels = std::max(c.W * c.H, 1);
         Rgba Src(4u * Pixels, 128), Dst(Pixels + 64, 0xEE);
         EXPECT_EQ(c.Result, YOLTexLibYOLTCCompress(Src.data(), Dst.data(), c.W, c.H, 0, 0, c.Mode, c.Is2bpp, 0, 0));
         EXPECT_NE(std::string::npos, Capture.text().find(c.Message)) << Capture.text();
-        if (!c.Result && c.W != 4 && c.W != 16) {
+        if (!c.Result && c.W != 4 && c.W != 16)
+        {
             EXPECT_EQ(Rgba(Dst.size(), 0xEE), Dst) << "nothing is written on rejection";
         }
     }
@@ -122,10 +133,12 @@ TEST(YOLTCCompressor, output_is_deterministic_across_calls)
 TEST(YOLTCCompressor, opaque_images_give_opaque_colour_words)
 {
     const Rgba Src = MakeImage(32, 32, Waves);
-    for (int Is2bpp = 0; Is2bpp <= 1; ++Is2bpp) {
+    for (int Is2bpp = 0; Is2bpp <= 1; ++Is2bpp)
+    {
         Rgba Dst(Is2bpp ? 256 : 512);
         ASSERT_EQ(1, Compress(Src, Dst, 32, 32, 0, 0, 0xF1, Is2bpp, 1));
-        for (size_t i = 0; i < Dst.size(); i += 8) {
+        for (size_t i = 0; i < Dst.size(); i += 8)
+        {
             const unsigned Colour = Dst[i + 4] | (Dst[i + 5] << 8) | (Dst[i + 6] << 16) | (unsigned(Dst[i + 7]) << 24);
             EXPECT_EQ(0x80008000u, Colour & 0x80008000u) << "block " << i / 8;
         }
@@ -136,7 +149,8 @@ TEST(YOLTCCompressor, iteration_extremes_still_pack_every_block)
 {
     // No refinement at all (iterationsA 0, iterationsB -1) and more passes than the countdown needs.
     const Rgba Src = MakeImage(16, 16, Waves);
-    for (int ItB : {-1, 10}) {
+    for (int ItB : {-1, 10})
+    {
         Rgba Dst(128, 0xEE), Out(4 * 16 * 16);
         ASSERT_EQ(1, YOLTexLibYOLTCCompress(Src.data(), Dst.data(), 16, 16, 0, 0, 0xF1, 0, 0, ItB));
         ASSERT_EQ(1, YOLTexLibYOLTCDecompress(Out.data(), Dst.data(), 16, 16, 0, 1, 0));
@@ -146,11 +160,16 @@ TEST(YOLTCCompressor, iteration_extremes_still_pack_every_block)
 
 TEST(YOLTCCompressor, mip_chain_levels_follow_each_other_at_their_encoded_sizes)
 {
-    struct Case { int W, H, Is2bpp; std::vector<int> LevelBytes; } Cases[] = {
+    struct Case
+    {
+        int W, H, Is2bpp;
+        std::vector<int> LevelBytes;
+    } Cases[] = {
         {32, 32, 0, {512, 128, 32, 32, 32, 32}},
         {64, 16, 1, {256, 64, 32, 32, 32, 32, 32}},
     };
-    for (const Case& c : Cases) {
+    for (const Case &c : Cases)
+    {
         SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << (c.Is2bpp ? " 2bpp" : " 4bpp"));
         const int MinW = c.Is2bpp ? 16 : 8;
         int Total = 0;
@@ -165,7 +184,8 @@ TEST(YOLTCCompressor, mip_chain_levels_follow_each_other_at_their_encoded_sizes)
         // the same levels given in the source (MIP mode 2) give the same chain.
         Rgba Level = Src, Supplied = Src;
         int w = c.W, h = c.H, Offset = 0;
-        for (size_t k = 0; k < c.LevelBytes.size(); ++k) {
+        for (size_t k = 0; k < c.LevelBytes.size(); ++k)
+        {
             int ew, eh;
             const Rgba Encoded = Tile(Level, w, h, MinW, 8, &ew, &eh);
             if (k > 0)
@@ -194,7 +214,8 @@ TEST(YOLTCCompressor, debug_colours_mark_generated_levels)
     Rgba Chain(128 + 4 * 32);
     ASSERT_EQ(1, Compress(Src, Chain, 16, 16, 1 | 4, 1, 0xF1, 0, 0));
     const int Expected[4][3] = {{255, 0, 0}, {0, 255, 0}, {255, 255, 0}, {0, 0, 255}};
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 1; k <= 4; ++k)
+    {
         const int Side = std::max(16 >> k, 1);
         Rgba Out(4u * Side * Side);
         ASSERT_EQ(1, YOLTexLibYOLTCDecompress(Out.data(), Chain.data(), 16, 16, k + 1, 1, 0));
@@ -229,7 +250,8 @@ TEST(YOLTCCompressor, punch_through_keeps_transparent_texels_transparent)
     ASSERT_EQ(1, YOLTexLibYOLTCDecompress(Out.data(), Dst.data(), 32, 32, 0, 1, 0));
     int Transparent = 0, Kept = 0;
     for (size_t i = 0; i < Src.size(); i += 4)
-        if (Src[i + 3] == 0) {
+        if (Src[i + 3] == 0)
+        {
             ++Transparent;
             Kept += Out[i + 3] == 0;
         }
@@ -243,8 +265,9 @@ TEST(YOLTCCompressor, punch_through_prepass_fills_transparent_texels_from_neighb
     std::unique_ptr<DravelImage> Img(new DravelImage);
     Img->xDim = Img->yDim = 4;
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            unsigned char* p = Img->Pixels[y][x];
+        for (int x = 0; x < 4; ++x)
+        {
+            unsigned char *p = Img->Pixels[y][x];
             p[0] = p[1] = p[2] = 100;
             p[3] = 215; // weight 1
         }

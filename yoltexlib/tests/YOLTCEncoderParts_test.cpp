@@ -13,43 +13,47 @@
 #include "simutil_bitmap.h"
 #include "simutil_util.h"
 
-namespace {
-
-struct FImageDeleter {
-    void operator()(FImage* p) const { FreeFImage(p); }
-};
-typedef std::unique_ptr<FImage, FImageDeleter> FImagePtr;
-
-FImagePtr MakeImage(int W, int H, float Value = 0.0f)
+namespace
 {
-    FImagePtr p(NewFImage(W, H));
-    p->xDim = W;
-    p->yDim = H;
-    for (int y = 0; y < H; ++y)
-        for (int i = 0; i < 4 * W; ++i)
-            p->Rows[y][i] = Value;
-    return p;
-}
 
-// Runs one line of 4-channel texels through the transform and returns channel 0.
-std::vector<float> Line(std::vector<float> Values, int Scale, int Filter, int Forward)
-{
-    std::vector<float> Texels(4 * Values.size());
-    for (size_t i = 0; i < Values.size(); ++i)
-        for (int c = 0; c < 4; ++c)
-            Texels[4 * i + c] = Values[i];
-    SingleDimImageScaleTransform(Texels.data(), int(Values.size()), Scale, Filter, DRAVEL_ANCHOR_CENTRE, Forward, 1);
-    for (size_t i = 0; i < Values.size(); ++i)
-        Values[i] = Texels[4 * i];
-    return Values;
-}
+    struct FImageDeleter
+    {
+        void operator()(FImage *p) const { FreeFImage(p); }
+    };
+    typedef std::unique_ptr<FImage, FImageDeleter> FImagePtr;
+
+    FImagePtr MakeImage(int W, int H, float Value = 0.0f)
+    {
+        FImagePtr p(NewFImage(W, H));
+        p->xDim = W;
+        p->yDim = H;
+        for (int y = 0; y < H; ++y)
+            for (int i = 0; i < 4 * W; ++i)
+                p->Rows[y][i] = Value;
+        return p;
+    }
+
+    // Runs one line of 4-channel texels through the transform and returns channel 0.
+    std::vector<float> Line(std::vector<float> Values, int Scale, int Filter, int Forward)
+    {
+        std::vector<float> Texels(4 * Values.size());
+        for (size_t i = 0; i < Values.size(); ++i)
+            for (int c = 0; c < 4; ++c)
+                Texels[4 * i + c] = Values[i];
+        SingleDimImageScaleTransform(Texels.data(), int(Values.size()), Scale, Filter, DRAVEL_ANCHOR_CENTRE, Forward,
+                                     1);
+        for (size_t i = 0; i < Values.size(); ++i)
+            Values[i] = Texels[4 * i];
+        return Values;
+    }
 
 } // namespace
 
 TEST(YOLTCEncoderParts, constant_lines_survive_down_and_up)
 {
     for (int Filter : {DRAVEL_FILTER_WAVELET, DRAVEL_FILTER_SMOOTH})
-        for (int Scale : {2, 4, 8}) {
+        for (int Scale : {2, 4, 8})
+        {
             const std::vector<float> Down = Line(std::vector<float>(32, 77.0f), Scale, Filter, 1);
             for (int i = 0; i < 32 / Scale; ++i)
                 EXPECT_FLOAT_EQ(77.0f, Down[i]) << "filter " << Filter << " scale " << Scale;
@@ -66,12 +70,14 @@ TEST(YOLTCEncoderParts, filters_have_the_documented_kernels)
     // Impulse at texel t of a 32-texel line: sample k of the result is kernel[t - (4k + 2)] (periodic).
     const float Tent[] = {1, 2, 3, 4, 3, 2, 1};
     const float Wavelet[] = {1, -2, -8, 2, 7, 16, 32, 16, 7, 2, -8, -2, 1};
-    for (int t = 0; t < 32; ++t) {
+    for (int t = 0; t < 32; ++t)
+    {
         std::vector<float> Impulse(32, 0.0f);
         Impulse[t] = 64.0f;
         const std::vector<float> Smooth = Line(Impulse, 4, DRAVEL_FILTER_SMOOTH, 1);
         const std::vector<float> Wave = Line(Impulse, 4, DRAVEL_FILTER_WAVELET, 1);
-        for (int k = 0; k < 8; ++k) {
+        for (int k = 0; k < 8; ++k)
+        {
             int d = ((t - (4 * k + 2)) % 32 + 32) % 32;
             if (d > 16)
                 d -= 32;
@@ -96,7 +102,8 @@ TEST(YOLTCEncoderParts, going_up_interpolates_linearly_between_anchors)
 TEST(YOLTCEncoderParts, image_transform_is_separable_rows_then_columns)
 {
     // For f(x) + g(y) the low-resolution corner holds F(k) + G(l), F and G the line transforms of f and g.
-    for (int ScaleX : {4, 8}) {
+    for (int ScaleX : {4, 8})
+    {
         const int W = 16, H = 8;
         std::vector<float> f(W), g(H);
         for (int x = 0; x < W; ++x)
@@ -159,7 +166,8 @@ TEST(YOLTCEncoderParts, float_form_ignores_alpha_without_alpha_flag)
 
 TEST(YOLTCEncoderParts, colour_pairs_quantise_as_documented)
 {
-    struct Case {
+    struct Case
+    {
         float A[4], B[4];
         float QA[4], QB[4];
         unsigned char AlphaCodeA, AlphaCodeB;
@@ -171,11 +179,13 @@ TEST(YOLTCEncoderParts, colour_pairs_quantise_as_documented)
         // Equal exactly representable values stay.
         {{66, 132, 33, 255}, {66, 132, 33, 255}, {66, 132, 33, 255}, {66, 132, 33, 255}, 255, 255},
     };
-    for (const Case& c : Cases) {
+    for (const Case &c : Cases)
+    {
         float QA[4], QB[4];
         unsigned char CA[4], CB[4], WA[4], WB[4];
         QuantiseColourPair(c.A, c.B, QA, QB, CA, CB, WA, WB);
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; k < 4; ++k)
+        {
             EXPECT_FLOAT_EQ(c.QA[k], QA[k]) << "A channel " << k;
             EXPECT_FLOAT_EQ(c.QB[k], QB[k]) << "B channel " << k;
         }
@@ -203,13 +213,15 @@ TEST(YOLTCEncoderParts, quantised_pairs_keep_order_and_match_their_codes)
     // Over a grid of pairs: b - a never changes sign, and each value is the 8-bit expansion of its code.
     for (int a = 0; a <= 255; a += 17)
         for (int b = 0; b <= 255; b += 13)
-            for (int Alpha : {255, 120}) {
+            for (int Alpha : {255, 120})
+            {
                 const float A[4] = {float(a), float(b), float(a), float(Alpha)};
                 const float B[4] = {float(b), float(a), float(b) * 0.5f, float(Alpha)};
                 float QA[4], QB[4];
                 unsigned char CA[4], CB[4], WA[4], WB[4];
                 QuantiseColourPair(A, B, QA, QB, CA, CB, WA, WB);
-                for (int k = 0; k < 4; ++k) {
+                for (int k = 0; k < 4; ++k)
+                {
                     const float d = B[k] - A[k], q = QB[k] - QA[k];
                     EXPECT_FALSE((d > 0 && q < 0) || (d < 0 && q > 0)) << a << " " << b << " channel " << k;
                     const int Expanded = k < 3 ? ((WA[k] << 3) | (WA[k] >> 2)) : ((WA[k] << 4) | WA[k]);
@@ -227,10 +239,16 @@ TEST(YOLTCEncoderParts, modulation_quantisation_picks_the_cheaper_layout)
     ModVals Mod = {W, H, Vals.data()};
     PunchThroughMask Mask = {W, Flags.data()};
 
-    struct Case { float Value; int Mode; float Result; } Cases[] = {
+    struct Case
+    {
+        float Value;
+        int Mode;
+        float Result;
+    } Cases[] = {
         {0.5f, 1, 0.5f}, {0.375f, 0, 0.375f}, {0.625f, 0, 0.625f}, {1.0f, 0, 1.0f}, {0.9f, 0, 1.0f},
     };
-    for (const Case& c : Cases) {
+    for (const Case &c : Cases)
+    {
         std::fill(Vals.begin(), Vals.end(), c.Value);
         QuantiseModulation(&Mod, A.get(), B.get(), BlkStats, 0, 0, &Mask);
         EXPECT_EQ(c.Mode, BlkStats[0][0].Mode) << c.Value;
@@ -277,7 +295,8 @@ TEST(YOLTCEncoderParts, least_squares_fit_recovers_known_colours)
     ModVals Mod = {W, H, Vals.data()};
     const float TrueA[4] = {40, 80, 20, 255}, TrueB[4] = {200, 160, 220, 255};
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
+        for (int x = 0; x < W; ++x)
+        {
             const float m = float((x * 7 + y * 3) % 5) / 4.0f;
             Mod.at(x, y) = m;
             for (int c = 0; c < 4; ++c)
@@ -287,7 +306,8 @@ TEST(YOLTCEncoderParts, least_squares_fit_recovers_known_colours)
                                           DRAVEL_FILTER_SMOOTH, 4, 1));
     for (int by = 0; by < 4; ++by)
         for (int bx = 0; bx < 4; ++bx)
-            for (int c = 0; c < 4; ++c) {
+            for (int c = 0; c < 4; ++c)
+            {
                 EXPECT_NEAR(TrueA[c], BlkStats[by][bx].ColourA[c], 0.5f);
                 EXPECT_NEAR(TrueB[c], BlkStats[by][bx].ColourB[c], 0.5f);
             }
@@ -312,7 +332,7 @@ TEST(YOLTCEncoderParts, bitmap_and_utilities_behave_as_documented)
 {
     EXPECT_EQ(nullptr, new_bitmap(0, 4, 1, nullptr));
     EXPECT_EQ(nullptr, new_bitmap(4, -1, 1, nullptr));
-    BITMAP_STRUCT* pBitmap = new_bitmap(1, 1, 0, nullptr);
+    BITMAP_STRUCT *pBitmap = new_bitmap(1, 1, 0, nullptr);
     ASSERT_NE(nullptr, pBitmap);
     const unsigned char Magenta[4] = {255, 0, 255, 255};
     EXPECT_EQ(0, memcmp(Magenta, pBitmap->Columns[0], 4));
@@ -331,7 +351,10 @@ TEST(YOLTCEncoderParts, bitmap_and_utilities_behave_as_documented)
     EXPECT_EQ(0, memcmp(Fill, pBitmap->Columns[1] + 8, 4));
     delete_bitmap(pBitmap);
 
-    struct { int n, Result; } Powers[] = {{0, 0}, {3, 0}, {6, 0}, {-4, 0}, {1, 1}, {2, 1}, {2048, 1}};
-    for (const auto& p : Powers)
+    struct
+    {
+        int n, Result;
+    } Powers[] = {{0, 0}, {3, 0}, {6, 0}, {-4, 0}, {1, 1}, {2, 1}, {2048, 1}};
+    for (const auto &p : Powers)
         EXPECT_EQ(p.Result, util_number_is_power_2(p.n)) << p.n;
 }

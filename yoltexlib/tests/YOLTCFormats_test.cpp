@@ -20,56 +20,66 @@ using namespace yoltexlib;
 using testutil::thrownMessage;
 using yoltctest::Rgba;
 
-namespace {
-
-YOLTextureUtilities& Utils()
+namespace
 {
-    return *YOLTextureUtilities::getPointer();
-}
 
-PixelFormat& Format(PixelType e)
-{
-    return Utils().getPixelFormat(e);
-}
-
-// Clears the operation context the formats read, whatever a test leaves behind.
-class YOLTCFormats : public testing::Test {
-protected:
-    void TearDown() override
+    YOLTextureUtilities &Utils()
     {
-        Utils().setPFParams(nullptr);
-        Utils().setMode(0);
-        Utils().getConsoleLog().setEnabled(false);
-        Utils().clearLog();
+        return *YOLTextureUtilities::getPointer();
     }
-};
 
-Rgba MainEncode(const Rgba& Src, int W, int H, int Is2bpp, int Iterations)
-{
-    Rgba Out(Is2bpp ? W * H / 4 : W * H / 2);
-    EXPECT_EQ(1, YOLTexLibYOLTCCompress(Src.data(), Out.data(), W, H, 0, 0, 0xF1, Is2bpp, Iterations, Iterations));
-    return Out;
-}
+    PixelFormat &Format(PixelType e)
+    {
+        return Utils().getPixelFormat(e);
+    }
 
-std::string LastLogLine()
-{
-    std::vector<CYOLTString>& Log = Utils().getLog();
-    return Log.empty() ? std::string() : std::string(Log.back().c_str());
-}
+    // Clears the operation context the formats read, whatever a test leaves behind.
+    class YOLTCFormats : public testing::Test
+    {
+    protected:
+        void TearDown() override
+        {
+            Utils().setPFParams(nullptr);
+            Utils().setMode(0);
+            Utils().getConsoleLog().setEnabled(false);
+            Utils().clearLog();
+        }
+    };
+
+    Rgba MainEncode(const Rgba &Src, int W, int H, int Is2bpp, int Iterations)
+    {
+        Rgba Out(Is2bpp ? W * H / 4 : W * H / 2);
+        EXPECT_EQ(1, YOLTexLibYOLTCCompress(Src.data(), Out.data(), W, H, 0, 0, 0xF1, Is2bpp, Iterations, Iterations));
+        return Out;
+    }
+
+    std::string LastLogLine()
+    {
+        std::vector<CYOLTString> &Log = Utils().getLog();
+        return Log.empty() ? std::string() : std::string(Log.back().c_str());
+    }
 
 } // namespace
 
 TEST_F(YOLTCFormats, registry_holds_the_four_formats)
 {
-    struct Case { PixelType Type; const char* Name; const char* Id; unsigned Bpp, MinW, MinH; E_API FirstApi; size_t Apis; }
-    Cases[] = {
+    struct Case
+    {
+        PixelType Type;
+        const char *Name;
+        const char *Id;
+        unsigned Bpp, MinW, MinH;
+        E_API FirstApi;
+        size_t Apis;
+    } Cases[] = {
         {ePT_YOLTC2, "YOLTC 2BPP", "YOLTC 2", 2, 16, 8, eAPI_D3DM, 5},
         {ePT_YOLTC4, "YOLTC 4BPP", "YOLTC 4", 4, 8, 8, eAPI_D3DM, 5},
         {ePT_OGL_YOLTC2, "YOLTC 2BPP", "OGL YOLTC 2BPP", 2, 16, 8, eAPI_OGL, 3},
         {ePT_OGL_YOLTC4, "YOLTC 4BPP", "OGL YOLTC 4", 4, 8, 8, eAPI_OGL, 3},
     };
-    for (const Case& c : Cases) {
-        PixelFormat& f = Format(c.Type);
+    for (const Case &c : Cases)
+    {
+        PixelFormat &f = Format(c.Type);
         EXPECT_EQ(c.Type, f.getPixelType());
         EXPECT_STREQ(c.Name, f.getName().c_str());
         EXPECT_STREQ(c.Id, f.getId().c_str());
@@ -94,9 +104,15 @@ TEST_F(YOLTCFormats, encode_routes_by_the_parameters_of_its_own_type)
 {
     const Rgba Src = yoltctest::MakeImage(16, 16, yoltctest::Waves);
     Rgba Alt2(128);
-    yoltexlib::yoltcCompressQX2(const_cast<unsigned char*>(Src.data()), Alt2.data(), 16, 16, true, true, false);
+    yoltexlib::yoltcCompressQX2(const_cast<unsigned char *>(Src.data()), Alt2.data(), 16, 16, true, true, false);
 
-    struct Case { const char* Name; PixelType Encoded; YOLTCPFParams* Params; Rgba Expected; };
+    struct Case
+    {
+        const char *Name;
+        PixelType Encoded;
+        YOLTCPFParams *Params;
+        Rgba Expected;
+    };
     YOLTCPFParams Normal0(ePT_YOLTC4, eYOLTC_NORMAL, 0), Alt2For13(ePT_YOLTC4, eYOLTC_ALT2, 8);
     Case Cases[] = {
         {"no parameters: main with 8", ePT_YOLTC4, nullptr, MainEncode(Src, 16, 16, 0, 8)},
@@ -105,12 +121,13 @@ TEST_F(YOLTCFormats, encode_routes_by_the_parameters_of_its_own_type)
         {"13 alt2", ePT_YOLTC4, &Alt2For13, Alt2},
         {"2 bpp", ePT_YOLTC2, nullptr, MainEncode(Src, 16, 16, 1, 8)},
     };
-    for (Case& c : Cases) {
+    for (Case &c : Cases)
+    {
         SCOPED_TRACE(c.Name);
         Utils().setPFParams(c.Params);
         Rgba Dst(c.Expected.size(), 0xEE);
         EXPECT_EQ(c.Expected.size(),
-                  Format(c.Encoded).encode(const_cast<unsigned char*>(Src.data()), Dst.data(), 16, 16));
+                  Format(c.Encoded).encode(const_cast<unsigned char *>(Src.data()), Dst.data(), 16, 16));
         EXPECT_EQ(c.Expected, Dst);
     }
     Utils().setPFParams(nullptr);
@@ -123,12 +140,19 @@ TEST_F(YOLTCFormats, encode_failures_throw_their_messages)
 {
     Rgba Src(4 * 4096 * 4, 100), Dst(4096 * 4, 0xEE);
     YOLTCPFParams Alt12(ePT_YOLTC2, eYOLTC_ALT, 8), Method3(ePT_YOLTC4, E_YOLTC_ENCODING_MODE(3), 8);
-    struct Case { PixelType Type; YOLTCPFParams* Params; unsigned W, H; const char* Message; } Cases[] = {
+    struct Case
+    {
+        PixelType Type;
+        YOLTCPFParams *Params;
+        unsigned W, H;
+        const char *Message;
+    } Cases[] = {
         {ePT_YOLTC2, &Alt12, 16, 8, "No 2BPP in YOLTC Alt at this time!!!"},
         {ePT_YOLTC4, &Method3, 8, 8, "YOLTC compressor invoked with unknown mode"},
         {ePT_YOLTC4, nullptr, 4096, 4, "YOLTC compressor invoked with unknown mode"},
     };
-    for (const Case& c : Cases) {
+    for (const Case &c : Cases)
+    {
         Utils().setPFParams(c.Params);
         EXPECT_EQ(thrownMessage([&] { Format(c.Type).encode(Src.data(), Dst.data(), c.W, c.H); }), c.Message);
         EXPECT_EQ(Rgba(Dst.size(), 0xEE), Dst) << c.Message;
@@ -152,14 +176,17 @@ TEST_F(YOLTCFormats, parameters_write_their_log_lines)
 TEST_F(YOLTCFormats, decode_uses_the_alternative_decoder_only_for_four_bpp_in_mode_one)
 {
     const Rgba Src = yoltctest::MakeImage(32, 16, yoltctest::Waves);
-    for (int Is2bpp = 0; Is2bpp <= 1; ++Is2bpp) {
+    for (int Is2bpp = 0; Is2bpp <= 1; ++Is2bpp)
+    {
         Rgba Blocks = MainEncode(Src, 32, 16, Is2bpp, 1);
         Rgba Reference(4 * 32 * 16);
         ASSERT_EQ(1, YOLTexLibYOLTCDecompress(Reference.data(), Blocks.data(), 32, 16, 0, 1, Is2bpp));
-        for (int Mode : {0, 1}) {
+        for (int Mode : {0, 1})
+        {
             Utils().setMode(Mode);
             for (PixelType Type : Is2bpp ? std::vector<PixelType>{ePT_YOLTC2, ePT_OGL_YOLTC2}
-                                         : std::vector<PixelType>{ePT_YOLTC4, ePT_OGL_YOLTC4}) {
+                                         : std::vector<PixelType>{ePT_YOLTC4, ePT_OGL_YOLTC4})
+            {
                 Rgba Out(4 * 32 * 16, 0x5A);
                 EXPECT_EQ(Blocks.size(), Format(Type).decode(Blocks.data(), Out.data(), 32, 16));
                 EXPECT_EQ(Reference, Out) << "type " << Type << " mode " << Mode;
@@ -171,13 +198,19 @@ TEST_F(YOLTCFormats, decode_uses_the_alternative_decoder_only_for_four_bpp_in_mo
 TEST_F(YOLTCFormats, library_round_trip_through_compress_and_decompress)
 {
     // A 4 x 4 texture is tiled up to the 8 x 8 minimum block; 32 x 16 is encoded as it is.
-    struct Case { unsigned W, H; PixelType Type; unsigned char (*Make)(int, int, int, int, int); double MinPsnr; }
-    Cases[] = {
+    struct Case
+    {
+        unsigned W, H;
+        PixelType Type;
+        unsigned char (*Make)(int, int, int, int, int);
+        double MinPsnr;
+    } Cases[] = {
         {32, 16, ePT_YOLTC4, yoltctest::Waves, 30.0},
         {32, 16, ePT_OGL_YOLTC2, yoltctest::Waves, 24.0},
         {4, 4, ePT_YOLTC4, yoltctest::Flat, 38.0},
     };
-    for (const Case& c : Cases) {
+    for (const Case &c : Cases)
+    {
         SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << " type " << c.Type);
         const Rgba Src = yoltctest::MakeImage(c.W, c.H, c.Make);
         CYOLTextureHeader InHeader(c.W, c.H, 0, 1, false, false, false, false, false, false, false,

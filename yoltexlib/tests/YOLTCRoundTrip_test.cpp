@@ -8,29 +8,31 @@
 
 using namespace yoltctest;
 
-namespace {
-
-struct RoundTripCase {
-    const char* Name;
-    unsigned char (*Make)(int, int, int, int, int);
-    int W, H, Is2bpp, HasAlpha, Iterations;
-    double MinRgbPsnr, MinAlphaPsnr;
-};
-
-Rgba Encode(const Rgba& Src, int W, int H, int Is2bpp, int HasAlpha, int Iterations)
+namespace
 {
-    Rgba Blocks(Is2bpp ? W * H / 4 : W * H / 2, 0xCD);
-    EXPECT_EQ(1, YOLTexLibYOLTCCompress(Src.data(), Blocks.data(), W, H, 0, HasAlpha, 0xF1, Is2bpp, Iterations,
-                                        Iterations));
-    return Blocks;
-}
 
-Rgba Decode(const Rgba& Blocks, int W, int H, int Is2bpp)
-{
-    Rgba Out(4u * W * H);
-    EXPECT_EQ(1, YOLTexLibYOLTCDecompress(Out.data(), Blocks.data(), W, H, 0, 1, Is2bpp));
-    return Out;
-}
+    struct RoundTripCase
+    {
+        const char *Name;
+        unsigned char (*Make)(int, int, int, int, int);
+        int W, H, Is2bpp, HasAlpha, Iterations;
+        double MinRgbPsnr, MinAlphaPsnr;
+    };
+
+    Rgba Encode(const Rgba &Src, int W, int H, int Is2bpp, int HasAlpha, int Iterations)
+    {
+        Rgba Blocks(Is2bpp ? W * H / 4 : W * H / 2, 0xCD);
+        EXPECT_EQ(1, YOLTexLibYOLTCCompress(Src.data(), Blocks.data(), W, H, 0, HasAlpha, 0xF1, Is2bpp, Iterations,
+                                            Iterations));
+        return Blocks;
+    }
+
+    Rgba Decode(const Rgba &Blocks, int W, int H, int Is2bpp)
+    {
+        Rgba Out(4u * W * H);
+        EXPECT_EQ(1, YOLTexLibYOLTCDecompress(Out.data(), Blocks.data(), W, H, 0, 1, Is2bpp));
+        return Out;
+    }
 
 } // namespace
 
@@ -57,7 +59,8 @@ TEST(YOLTCRoundTrip, psnr_meets_floor_for_synthetic_images_at_both_rates)
         {"gradient 4bpp 2:1", Gradient, 64, 32, 0, 0, 1, 30.5, 99.0},
         {"gradient 2bpp 1:2", Gradient, 32, 64, 1, 0, 1, 27.5, 99.0},
     };
-    for (const RoundTripCase& c : Cases) {
+    for (const RoundTripCase &c : Cases)
+    {
         SCOPED_TRACE(c.Name);
         const Rgba Src = MakeImage(c.W, c.H, c.Make);
         const Rgba Out = Decode(Encode(Src, c.W, c.H, c.Is2bpp, c.HasAlpha, c.Iterations), c.W, c.H, c.Is2bpp);

@@ -7,16 +7,16 @@
 
 namespace
 {
-int g_nFailed = 0;
+    int g_nFailed = 0;
 
-void Check(bool b, const char *pszWhat)
-{
-    if (!b)
+    void Check(bool b, const char *pszWhat)
     {
-        printf("FAILED: %s\n", pszWhat);
-        ++g_nFailed;
+        if (!b)
+        {
+            printf("FAILED: %s\n", pszWhat);
+            ++g_nFailed;
+        }
     }
-}
 } // namespace
 
 int main()

@@ -20,12 +20,15 @@ static int Widen3(uint32_t f)
 
 void DravelWidenColourA(uint32_t ColourWord, int Out[4])
 {
-    if (ColourWord & 0x8000u) {
+    if (ColourWord & 0x8000u)
+    {
         Out[0] = static_cast<int>((ColourWord >> 10) & 0x1F);
         Out[1] = static_cast<int>((ColourWord >> 5) & 0x1F);
         Out[2] = Widen4((ColourWord >> 1) & 0xF);
         Out[3] = 15;
-    } else {
+    }
+    else
+    {
         Out[0] = Widen4((ColourWord >> 8) & 0xF);
         Out[1] = Widen4((ColourWord >> 4) & 0xF);
         Out[2] = Widen3((ColourWord >> 1) & 0x7);
@@ -36,12 +39,15 @@ void DravelWidenColourA(uint32_t ColourWord, int Out[4])
 void DravelWidenColourB(uint32_t ColourWord, int Out[4])
 {
     const uint32_t c = ColourWord >> 16;
-    if (c & 0x8000u) {
+    if (c & 0x8000u)
+    {
         Out[0] = static_cast<int>((c >> 10) & 0x1F);
         Out[1] = static_cast<int>((c >> 5) & 0x1F);
         Out[2] = static_cast<int>(c & 0x1F);
         Out[3] = 15;
-    } else {
+    }
+    else
+    {
         Out[0] = Widen4((c >> 8) & 0xF);
         Out[1] = Widen4((c >> 4) & 0xF);
         Out[2] = Widen4(c & 0xF);
@@ -61,7 +67,8 @@ unsigned TwiddleUV(unsigned YSize, unsigned XSize, unsigned YPos, unsigned XPos)
     unsigned SrcBit = 1;
     unsigned DstBit = 1;
     unsigned Shift = 0;
-    while (SrcBit < MinDimension) {
+    while (SrcBit < MinDimension)
+    {
         if (YPos & SrcBit)
             Twiddled |= DstBit;
         if (XPos & SrcBit)

@@ -4,11 +4,17 @@
 #include <cstdint>
 
 // One stored block: word 0 modulation, word 1 colours; both little-endian in memory.
-typedef struct DRAVEL_BLOCK_STRUCT {
+typedef struct DRAVEL_BLOCK_STRUCT
+{
     uint32_t PackedData[2];
 } DRAVEL_BLOCK_STRUCT;
 
-enum { DRAVEL_BLOCK_BYTES = 8, DRAVEL_BLOCK_HEIGHT = 4, DRAVEL_MAX_DIM = 2048 };
+enum
+{
+    DRAVEL_BLOCK_BYTES = 8,
+    DRAVEL_BLOCK_HEIGHT = 4,
+    DRAVEL_MAX_DIM = 2048
+};
 
 // Block width in texels: 4 at 4 bpp, 8 at 2 bpp.
 inline int DravelBlockWidth(int Do2bitMode)
@@ -24,12 +30,12 @@ extern const int RepVals1[4];
 unsigned TwiddleUV(unsigned YSize, unsigned XSize, unsigned YPos, unsigned XPos);
 
 // Little-endian word access to stored blocks.
-inline uint32_t DravelReadWord(const unsigned char* p)
+inline uint32_t DravelReadWord(const unsigned char *p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
-inline void DravelWriteWord(unsigned char* p, uint32_t v)
+inline void DravelWriteWord(unsigned char *p, uint32_t v)
 {
     p[0] = static_cast<unsigned char>(v);
     p[1] = static_cast<unsigned char>(v >> 8);

@@ -5,32 +5,32 @@
 #include <cstdlib>
 #include <cstring>
 
-FImage* NewFImage(int MaxXDimNeeded, int MaxYDimNeeded)
+FImage *NewFImage(int MaxXDimNeeded, int MaxYDimNeeded)
 {
     assert(MaxXDimNeeded <= (2048));
     assert(MaxYDimNeeded <= (2048));
     assert(MaxXDimNeeded > 0 && MaxYDimNeeded > 0);
     const size_t TexelBytes = 16u * static_cast<size_t>(MaxXDimNeeded) * static_cast<size_t>(MaxYDimNeeded);
-    unsigned char* pMem = static_cast<unsigned char*>(malloc(sizeof(FImage) + TexelBytes));
+    unsigned char *pMem = static_cast<unsigned char *>(malloc(sizeof(FImage) + TexelBytes));
     if (!pMem)
         return nullptr;
-    FImage* pImage = reinterpret_cast<FImage*>(pMem);
+    FImage *pImage = reinterpret_cast<FImage *>(pMem);
     pImage->xDim = 0;
     pImage->yDim = 0;
     pImage->MaxXDim = MaxXDimNeeded;
     pImage->MaxYDim = MaxYDimNeeded;
-    float* pTexels = reinterpret_cast<float*>(pMem + sizeof(FImage));
+    float *pTexels = reinterpret_cast<float *>(pMem + sizeof(FImage));
     for (int y = 0; y < DRAVEL_MAX_DIM; ++y)
         pImage->Rows[y] = (y < MaxYDimNeeded) ? pTexels + static_cast<size_t>(4) * MaxXDimNeeded * y : nullptr;
     return pImage;
 }
 
-void FreeFImage(FImage* pImage)
+void FreeFImage(FImage *pImage)
 {
     free(pImage);
 }
 
-void CopyFImageStruct(FImage* pDst, const FImage* pSrc)
+void CopyFImageStruct(FImage *pDst, const FImage *pSrc)
 {
     assert(pSrc->xDim <= pDst->MaxXDim);
     assert(pSrc->yDim <= pDst->MaxYDim);
@@ -40,15 +40,16 @@ void CopyFImageStruct(FImage* pDst, const FImage* pSrc)
         memcpy(pDst->Rows[y], pSrc->Rows[y], sizeof(float) * 4 * static_cast<size_t>(pSrc->xDim));
 }
 
-void ToFloatForm(const DravelImage* pImage, int HasAlpha, FImage* pDst)
+void ToFloatForm(const DravelImage *pImage, int HasAlpha, FImage *pDst)
 {
     assert(pImage->xDim <= pDst->MaxXDim && pImage->yDim <= pDst->MaxYDim);
     pDst->xDim = pImage->xDim;
     pDst->yDim = pImage->yDim;
     for (int y = 0; y < pImage->yDim; ++y)
-        for (int x = 0; x < pImage->xDim; ++x) {
-            const unsigned char* p = pImage->Pixels[y][x];
-            float* f = FImageTexel(pDst, x, y);
+        for (int x = 0; x < pImage->xDim; ++x)
+        {
+            const unsigned char *p = pImage->Pixels[y][x];
+            float *f = FImageTexel(pDst, x, y);
             f[0] = p[0];
             f[1] = p[1];
             f[2] = p[2];
@@ -56,7 +57,7 @@ void ToFloatForm(const DravelImage* pImage, int HasAlpha, FImage* pDst)
         }
 }
 
-void ComputeImageDiff2(FImage* pDst, const FImage* pA, const FImage* pB)
+void ComputeImageDiff2(FImage *pDst, const FImage *pA, const FImage *pB)
 {
     assert((pA->yDim == pB->yDim) && (pA->xDim == pB->xDim));
     assert(pA->xDim <= pDst->MaxXDim && pA->yDim <= pDst->MaxYDim);
@@ -67,14 +68,16 @@ void ComputeImageDiff2(FImage* pDst, const FImage* pA, const FImage* pB)
             pDst->Rows[y][i] = pA->Rows[y][i] - pB->Rows[y][i];
 }
 
-void ClampImage(FImage* pImage, float Lower, float Upper, int Spread)
+void ClampImage(FImage *pImage, float Lower, float Upper, int Spread)
 {
     const int W = pImage->xDim;
     const int H = pImage->yDim;
-    if (!Spread) {
+    if (!Spread)
+    {
         for (int y = 0; y < H; ++y)
-            for (int i = 0; i < 4 * W; ++i) {
-                float& v = pImage->Rows[y][i];
+            for (int i = 0; i < 4 * W; ++i)
+            {
+                float &v = pImage->Rows[y][i];
                 if (v < Lower)
                     v = Lower;
                 else if (v > Upper)
@@ -86,17 +89,23 @@ void ClampImage(FImage* pImage, float Lower, float Upper, int Spread)
     bool Clamped = false;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            for (int c = 0; c < 4; ++c) {
-                float* p = FImageTexel(pImage, x, y);
+            for (int c = 0; c < 4; ++c)
+            {
+                float *p = FImageTexel(pImage, x, y);
                 const float v = p[c];
                 float Excess;
-                if (v > Upper) {
+                if (v > Upper)
+                {
                     p[c] = Upper;
                     Excess = (v - Upper) / 4;
-                } else if (v < Lower) {
+                }
+                else if (v < Lower)
+                {
                     p[c] = Lower;
                     Excess = (v - Lower) / 4;
-                } else {
+                }
+                else
+                {
                     continue;
                 }
                 Clamped = true;
