@@ -21,3 +21,10 @@ function(yol_add_tests name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()
+
+# yol_fuzz_libs(<name> <targets...>)
+# Declares the libraries that fuzz/<name>_fuzz.cpp links, from the folder that
+# owns them (folders are added before fuzz/).
+function(yol_fuzz_libs name)
+  set_property(GLOBAL PROPERTY YOL_FUZZ_LIBS_${name} ${ARGN})
+endfunction()
