@@ -12,7 +12,7 @@ function(yol_add_tests name)
     return()
   endif()
   add_executable(${name} ${test_sources} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} YOLTestSupport GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     YOL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     YOL_BINARY_DIR="${CMAKE_BINARY_DIR}")

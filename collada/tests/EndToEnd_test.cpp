@@ -11,42 +11,21 @@
 #include <zlib.h>
 
 #include "ColladaTestUtil.h"
+#include "YOLTestProgram.h"
 #include "YOLTModelMEK.h"
 
 using namespace collada_test;
+using yol_test::SanitizerClean;
+using yol_test::SRun;
 
 namespace
 {
     const char *kProgram = YOL_BINARY_DIR "/collada/Collada2MEK";
 
-    struct SRun
-    {
-        int nStatus;
-        std::string sOut;
-        std::string sErr;
-    };
-
-    std::string Quote(const std::string &s)
-    {
-        std::string r = "'";
-        for (char c : s)
-            r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return r + "'";
-    }
-
     // Runs the program in the folder with the arguments.
-    SRun RunProgram(const std::string &sDir, const std::vector<std::string> &vArgs)
+    yol_test::SRun RunProgram(const std::string &sDir, const std::vector<std::string> &vArgs)
     {
-        const std::string sOut = TempPath("run.out"), sErr = TempPath("run.err");
-        std::string sCmd = "cd " + Quote(sDir) + " && " + Quote(kProgram);
-        for (const std::string &a : vArgs)
-            sCmd += " " + Quote(a);
-        sCmd += " > " + Quote(sOut) + " 2> " + Quote(sErr);
-        const int nRaw = std::system(sCmd.c_str());
-        SRun r{WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1, ReadFile(sOut), ReadFile(sErr)};
-        remove(sOut.c_str());
-        remove(sErr.c_str());
-        return r;
+        return yol_test::RunProgram(kProgram, vArgs, {sDir, {}, {}});
     }
 
     std::string MakeDir(const std::string &sName)
@@ -54,12 +33,6 @@ namespace
         const std::string sDir = TempPath(sName);
         mkdir(sDir.c_str(), 0755);
         return sDir;
-    }
-
-    bool SanitizerClean(const SRun &r)
-    {
-        return r.sErr.find("AddressSanitizer") == std::string::npos &&
-               r.sErr.find("runtime error") == std::string::npos;
     }
 
     void Gzip(const std::string &sFrom, const std::string &sTo)

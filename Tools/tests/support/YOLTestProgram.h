@@ -1,0 +1,148 @@
+// Runs a program of the suite as a user would (argument vector, working folder, extra environment)
+// and captures its exit status, standard output and standard error.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace yol_test
+{
+    struct SRun
+    {
+        int nStatus = -1; // exit status; -1 when the program did not exit normally or could not start
+        std::string sOut;
+        std::string sErr;
+    };
+
+    struct SRunOptions
+    {
+        std::string sDir;                                      // working folder; empty keeps the caller's
+        std::vector<std::pair<std::string, std::string>> vEnv; // set (or, with an empty value, unset)
+        std::string sStdin;                                    // fed to standard input, then closed
+    };
+
+    // Starts sProgram with vArgs (argv[0] is the program path) and waits for it. No shell is involved:
+    // every argument arrives as given.
+    inline SRun RunProgram(const std::string &sProgram, const std::vector<std::string> &vArgs,
+                           const SRunOptions &opt = {})
+    {
+        SRun r;
+        int aOut[2], aErr[2], aIn[2];
+        if (pipe2(aOut, O_CLOEXEC) != 0)
+            return r;
+        if (pipe2(aErr, O_CLOEXEC) != 0)
+        {
+            close(aOut[0]);
+            close(aOut[1]);
+            return r;
+        }
+        if (pipe2(aIn, O_CLOEXEC) != 0)
+        {
+            close(aOut[0]);
+            close(aOut[1]);
+            close(aErr[0]);
+            close(aErr[1]);
+            return r;
+        }
+        std::vector<char *> vArgv;
+        vArgv.push_back(const_cast<char *>(sProgram.c_str()));
+        for (const std::string &a : vArgs)
+            vArgv.push_back(const_cast<char *>(a.c_str()));
+        vArgv.push_back(nullptr);
+
+        const pid_t pid = fork();
+        if (pid == 0)
+        {
+            dup2(aIn[0], 0);
+            dup2(aOut[1], 1);
+            dup2(aErr[1], 2);
+            if (!opt.sDir.empty() && chdir(opt.sDir.c_str()) != 0)
+                _exit(127);
+            for (const auto &e : opt.vEnv)
+            {
+                if (e.second.empty())
+                    unsetenv(e.first.c_str());
+                else
+                    setenv(e.first.c_str(), e.second.c_str(), 1);
+            }
+            execv(sProgram.c_str(), vArgv.data());
+            _exit(127);
+        }
+        close(aIn[0]);
+        close(aOut[1]);
+        close(aErr[1]);
+        if (pid < 0)
+        {
+            close(aIn[1]);
+            close(aOut[0]);
+            close(aErr[0]);
+            return r;
+        }
+
+        // Feed standard input and drain both outputs together, so no pipe fills up and blocks the child.
+        size_t nFed = 0;
+        int fdIn = aIn[1];
+        if (opt.sStdin.empty())
+        {
+            close(fdIn);
+            fdIn = -1;
+        }
+        else
+            fcntl(fdIn, F_SETFL, O_NONBLOCK);
+        bool bOut = true, bErr = true;
+        char acBuf[65536];
+        while (bOut || bErr || fdIn >= 0)
+        {
+            pollfd aPoll[3] = {{bOut ? aOut[0] : -1, POLLIN, 0}, {bErr ? aErr[0] : -1, POLLIN, 0}, {fdIn, POLLOUT, 0}};
+            if (poll(aPoll, 3, -1) < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            for (int i = 0; i < 2; ++i)
+            {
+                if (!aPoll[i].revents)
+                    continue;
+                const ssize_t n = read(aPoll[i].fd, acBuf, sizeof(acBuf));
+                if (n > 0)
+                    (i == 0 ? r.sOut : r.sErr).append(acBuf, size_t(n));
+                else if (n == 0 || errno != EINTR)
+                    (i == 0 ? bOut : bErr) = false;
+            }
+            if (fdIn >= 0 && aPoll[2].revents)
+            {
+                const ssize_t n = write(fdIn, opt.sStdin.data() + nFed, opt.sStdin.size() - nFed);
+                if (n > 0)
+                    nFed += size_t(n);
+                if ((n < 0 && errno != EAGAIN && errno != EINTR) || nFed == opt.sStdin.size())
+                {
+                    close(fdIn);
+                    fdIn = -1;
+                }
+            }
+        }
+        close(aOut[0]);
+        close(aErr[0]);
+        int nRaw = 0;
+        while (waitpid(pid, &nRaw, 0) < 0 && errno == EINTR)
+        {
+        }
+        r.nStatus = WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1;
+        return r;
+    }
+
+    // True when standard error holds no report of AddressSanitizer, LeakSanitizer or UBSan.
+    inline bool SanitizerClean(const SRun &r)
+    {
+        return r.sErr.find("Sanitizer") == std::string::npos && r.sErr.find("runtime error") == std::string::npos;
+    }
+} // namespace yol_test

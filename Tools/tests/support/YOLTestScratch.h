@@ -1,0 +1,58 @@
+// A scratch folder for one test: created empty under the test framework's temporary folder and
+// removed with everything in it when the object goes out of scope, also when the test fails.
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+namespace yol_test
+{
+    class CScratchDir
+    {
+    public:
+        CScratchDir()
+        {
+            std::string sTemplate = testing::TempDir() + "yoltest_XXXXXX";
+            if (mkdtemp(sTemplate.data()))
+                m_sPath = sTemplate;
+            else
+                ADD_FAILURE() << "cannot create a scratch folder under " << testing::TempDir();
+        }
+        ~CScratchDir()
+        {
+            std::error_code ec;
+            if (!m_sPath.empty())
+                std::filesystem::remove_all(m_sPath, ec);
+        }
+        CScratchDir(const CScratchDir &) = delete;
+        CScratchDir &operator=(const CScratchDir &) = delete;
+
+        const std::string &Path() const { return m_sPath; }
+        // The path of sName inside the folder.
+        std::string operator/(const std::string &sName) const { return m_sPath + "/" + sName; }
+
+    private:
+        std::string m_sPath;
+    };
+
+    inline std::string ReadFileBytes(const std::string &sPath)
+    {
+        std::ifstream f(sPath, std::ios::binary);
+        std::ostringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+
+    inline bool WriteFileBytes(const std::string &sPath, const std::string &sBytes)
+    {
+        std::ofstream f(sPath, std::ios::binary);
+        f << sBytes;
+        return bool(f.flush());
+    }
+} // namespace yol_test
