@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "XvuAssembly.h"
 #include "exception_base.h"
@@ -12,24 +13,28 @@
 
 namespace
 {
-    // The message of the translation_error that op raises, or "" when it raises none.
     template<typename Op>
     std::string translation_message(Op op)
     {
-        try
-        {
-            op();
-        }
-        catch (const translation_error &error)
-        {
-            return error.get_message();
-        }
-        return "";
+        return xvu_test::error_message<translation_error>(op);
     }
 
-    std::string encode_error(const std::string &line)
+    // An instruction's text and the message its encoding fails with ("" for none); the
+    // instruction's text follows the message.
+    struct encode_case
     {
-        return translation_message([&] { translate_instruction(xvu_test::assemble(line), false); });
+        const char *line;
+        std::string message;
+    };
+
+    void expect_encode_errors(const std::vector<encode_case> &cases)
+    {
+        for (const encode_case &c : cases)
+        {
+            const std::string message =
+                translation_message([&] { translate_instruction(xvu_test::assemble(c.line), false); });
+            EXPECT_EQ(message, c.message.empty() ? "" : c.message + c.line) << c.line;
+        }
     }
 
     const uint32_t no_flags[section_slots] = {};
@@ -109,11 +114,7 @@ TEST(XvuEncoding, OneInputAndOneConstantExpressionPerInstruction)
 {
     const std::string input = "only one input register allowed per instruction\n";
     const std::string constant = "only one constant expression allowed per instruction\n";
-    const struct
-    {
-        const char *line;
-        std::string message;
-    } cases[] = {
+    expect_encode_errors({
         {"add r0,v1,v2", input},
         {"mad r0,r1,v1,v2", input},
         {"add r0,v1,v1", ""},
@@ -122,32 +123,29 @@ TEST(XvuEncoding, OneInputAndOneConstantExpressionPerInstruction)
         {"add r0,c[a0.x+3],c[a0.x+4]", constant},
         {"add r0,c0,c[a0.x]", constant},
         {"mad r0,c[a0.x+3],r1,c[a0.x+3]", ""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(encode_error(c.line), c.message.empty() ? "" : c.message + c.line) << c.line;
+    });
 }
 
 TEST(XvuEncoding, NothingIsEncodedIntoAFieldItDoesNotFit)
 {
     const std::string constant = "constant index out of range\n";
     const std::string number = "register number out of range\n";
-    const struct
-    {
-        const char *line;
-        std::string message;
-    } cases[] = {
-        {"mov r0,c128", constant},       {"mov r0,c[a0.x+128]", constant},
-        {"mov r0,c[a0.x+-3]", constant}, {"mov r0,c[a0.x+127]", ""},
-        {"mov r16,v0", number},          {"mov r0,r16", number},
-        {"mov r0,v16", number},          {"mov r15,r15", ""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(encode_error(c.line), c.message.empty() ? "" : c.message + c.line) << c.line;
+    const std::string kind = "unknown register type in:\n";
+    expect_encode_errors({
+        {"mov r0,c128", constant},
+        {"mov r0,c[a0.x+128]", constant},
+        {"mov r0,c[a0.x+-3]", constant},
+        {"mov r0,c[a0.x+127]", ""},
+        {"mov r16,v0", number},
+        {"mov r0,r16", number},
+        {"mov r0,v16", number},
+        {"mov r15,r15", ""},
+        // Kinds without a code: a constant destination, an output or the address register read.
+        {"mov c0,v0", kind},
+        {"mov r0,opos", kind},
+        {"mov r0,a0", kind},
+    });
 
-    // Kinds without a code: a constant destination, an output read as a source.
-    EXPECT_EQ(encode_error("mov c0,v0"), "unknown register type in:\nmov c0,v0");
-    EXPECT_EQ(encode_error("mov r0,opos"), "unknown register type in:\nmov r0,opos");
-    EXPECT_EQ(encode_error("mov r0,a0"), "unknown register type in:\nmov r0,a0");
     const xvu_instruction far_output(parser.interpret_instruction("mov"),
                                      xvu_register(register_output, 9, identity_swizzle, false, 0),
                                      xvu_test::parse_register("v0", false));

@@ -18,19 +18,10 @@ namespace
         return text.str();
     }
 
-    // The message of the sectioning_error that op raises, or "" when it raises none.
     template<typename Op>
     std::string sectioning_message(Op op)
     {
-        try
-        {
-            op();
-        }
-        catch (const sectioning_error &error)
-        {
-            return error.get_message();
-        }
-        return "";
+        return xvu_test::error_message<sectioning_error>(op);
     }
 
     // Two sections of one instruction each.

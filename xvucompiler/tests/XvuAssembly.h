@@ -12,6 +12,21 @@
 
 namespace xvu_test
 {
+    // The message of the Error that op raises, or "" when it raises none.
+    template<typename Error, typename Op>
+    std::string error_message(Op op)
+    {
+        try
+        {
+            op();
+        }
+        catch (const Error &error)
+        {
+            return error.get_message();
+        }
+        return "";
+    }
+
     inline uint32_t component_bit(char letter)
     {
         switch (letter)
