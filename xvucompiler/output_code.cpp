@@ -1,0 +1,186 @@
+// output_code: schedules a finished listing and writes the binary program, its C array and the timing log.
+#include <cstdio>
+#include <ctime>
+#include <exception>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "back_half_output.h"
+#include "dependency_graph.h"
+#include "exception_base.h"
+#include "output_code_detail.h"
+#include "write_code_files.h"
+#include "xvu_back_half.h"
+
+namespace
+{
+    const char *const compiler_version = "1.1";
+    const char *const log_rule = "; *************************************** ";
+
+    // The current time as ctime writes it, with its line end.
+    std::string formatted_time()
+    {
+        const std::time_t now = std::time(nullptr);
+        const char *text = std::ctime(&now);
+        return text ? text : "\n";
+    }
+
+    void write_log_header(std::ostream &log, const char *output_name, const std::string &date, bool optimise)
+    {
+        log << log_rule << '\n'
+            << "; Source File\t: " << output_name << '\n'
+            << "; Compiler\t\t: version " << compiler_version << '\n'
+            << "; Date\t\t\t: " << date << ";\n"
+            << (optimise ? "; Optimized code with timings\n" : "; Non-optimized code with timings\n") << log_rule
+            << "\n\n";
+    }
+
+    void write_c_array_header(std::ostream &c_array, const char *output_name, const std::string &date, bool optimise)
+    {
+        c_array << "/*************************************** \n"
+                << "  Source File\t: " << output_name << '\n'
+                << "  Compiler\t\t: version " << compiler_version << '\n'
+                << "  Date\t\t\t: " << date << " \n"
+                << (optimise ? "  Optimized code\n" : "  Non-optimized code\n")
+                << "****************************************/\n\n";
+    }
+
+    // The files that one call opened, removed again when the call fails after opening them.
+    class opened_files
+    {
+    public:
+        void add(std::ofstream &stream, const std::string &name) { files.push_back({&stream, name}); }
+        // Closes every file; the name of the first whose writes failed, or empty.
+        std::string close_all()
+        {
+            std::string failed;
+            for (auto &file : files)
+            {
+                file.stream->close();
+                if (file.stream->fail() && failed.empty())
+                    failed = file.name;
+            }
+            return failed;
+        }
+        void remove_all()
+        {
+            close_all();
+            for (auto &file : files)
+                std::remove(file.name.c_str());
+        }
+
+    private:
+        struct opened
+        {
+            std::ofstream *stream;
+            std::string name;
+        };
+        std::vector<opened> files;
+    };
+}
+
+code_file_names derive_code_file_names(const std::string &output_name, bool optimise)
+{
+    const size_t separator = output_name.find_last_of("/\\");
+    const size_t component = separator == std::string::npos ? 0 : separator + 1;
+    const size_t dot = output_name.rfind('.');
+
+    code_file_names names;
+    names.stem = dot != std::string::npos && dot >= component ? output_name.substr(0, dot) : output_name;
+    names.base_name = names.stem.substr(component);
+    names.binary = names.stem + ".bin";
+    names.c_array = names.stem + ".h";
+    names.log = names.stem + (optimise ? "_opt.log" : "_noopt.log");
+    return names;
+}
+
+bool is_identifier_tail(const std::string &base_name)
+{
+    for (char c : base_name)
+    {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && !(c >= '0' && c <= '9') && c != '_')
+            return false;
+    }
+    return true;
+}
+
+int output_code(const char *output_name, int options, const instruction_listing *listing, uint32_t code_flags,
+                uint32_t compatibility_version, uint32_t binding_count, const BindingTAG *bindings,
+                const uint32_t *section_flags)
+{
+    std::ostream &messages = back_half_output();
+    if (!output_name || !listing || !section_flags || (binding_count != 0 && !bindings))
+    {
+        messages << "error : output_code needs an output name, a listing, its bindings and section flags\n";
+        return 1;
+    }
+    const bool timing_log = (options & output_option_timing_log) != 0;
+    const bool optimise = (options & output_option_optimise) != 0;
+    const bool lite = (options & output_option_lite) != 0;
+    const code_file_names names = derive_code_file_names(output_name, optimise);
+
+    // Open the files; a file that does not open leaves those opened before it empty.
+    std::ofstream binary(names.binary, std::ios::binary | std::ios::trunc);
+    std::ofstream c_array(names.c_array, std::ios::trunc);
+    if (!c_array || !binary)
+    {
+        messages << "error : could not open " << (!c_array ? names.c_array : names.binary) << " for output";
+        return 1;
+    }
+    opened_files files;
+    files.add(binary, names.binary);
+    files.add(c_array, names.c_array);
+    const std::string date = formatted_time();
+    std::ofstream log;
+    if (timing_log)
+    {
+        log.open(names.log, std::ios::trunc);
+        if (!log)
+        {
+            messages << "error : could not open " << names.log << " for output";
+            return 1;
+        }
+        files.add(log, names.log);
+        write_log_header(log, output_name, date, optimise);
+    }
+    messages << "Compiling " << output_name << " ...\n\n";
+    if (!is_identifier_tail(names.base_name))
+        messages << "warning : xvu_" << names.base_name << " is not a valid C identifier\n";
+
+    try
+    {
+        // Schedule, then encode and write.
+        instruction_listing scheduled;
+        {
+            dependency_graph graph(*listing, optimise, timing_log ? &log : nullptr);
+            graph.schedule_instructions(scheduled);
+        }
+        write_c_array_header(c_array, output_name, date, optimise);
+        write_code_files(c_array, binary, names.base_name, scheduled, code_flags, compatibility_version, binding_count,
+                         bindings, lite, section_flags);
+    }
+    catch (const exception_base &error)
+    {
+        error.write_message(messages);
+        messages << '\n';
+        files.remove_all();
+        return 1;
+    }
+    catch (const std::exception &error)
+    {
+        messages << "error : " << error.what() << '\n';
+        files.remove_all();
+        return 1;
+    }
+
+    const std::string failed = files.close_all();
+    if (!failed.empty())
+    {
+        messages << "error : could not write " << failed << '\n';
+        files.remove_all();
+        return 1;
+    }
+    return 0;
+}
