@@ -97,6 +97,7 @@ public:
 
     // Option variables as MEL's optionVar keeps them (string values).
     std::map<std::string, std::string> &OptionVars() { return m_OptionVars; }
+    const std::map<std::string, std::string> &OptionVars() const { return m_OptionVars; }
     CMayaScene &Scene() { return m_Scene; }
 
     // Records: calls plug-ins made (one line each), MEL texts, error lines (MStatus::perror).

@@ -138,7 +138,12 @@ bool LoadMayaSceneFile(const std::string &sPath, CMayaScene &sScene, std::map<st
         sError = sPath + ": cannot read the file";
         return false;
     }
+    return ReadMayaSceneText(sText, sPath, sScene, OptionVars, sError);
+}
 
+bool ReadMayaSceneText(const std::string &sText, const std::string &sPath, CMayaScene &sScene,
+                       std::map<std::string, std::string> &OptionVars, std::string &sError)
+{
     json j;
     try
     {

@@ -12,3 +12,7 @@
 // cannot be read, is not JSON, or breaks the format; nothing is changed then.
 bool LoadMayaSceneFile(const std::string &sPath, CMayaScene &sScene, std::map<std::string, std::string> &OptionVars,
                        std::string &sError);
+
+// The same for the text of a scene file; sName stands for the file in the message.
+bool ReadMayaSceneText(const std::string &sText, const std::string &sName, CMayaScene &sScene,
+                       std::map<std::string, std::string> &OptionVars, std::string &sError);

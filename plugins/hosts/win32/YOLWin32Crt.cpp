@@ -1,6 +1,7 @@
 // Files as the Windows C runtime opens them: path separators and text-mode line ends.
 #include "YOLWin32Crt.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -97,9 +98,7 @@ namespace yolwin32
     std::string CrtPath(const std::string &sPath)
     {
         std::string s = sPath;
-        for (char &c : s)
-            if (c == '\\')
-                c = '/';
+        std::replace(s.begin(), s.end(), '\\', '/');
         return s;
     }
 
