@@ -88,6 +88,8 @@ namespace
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X server (the test command provides Xvfb)";
+        // Mesa's EGL offers no OpenVG client API.
+        EXPECT_EQ(eglBindAPI(EGL_OPENVG_API), EGL_FALSE);
         std::ostringstream out;
         yol_embedded::CVgTriangle triangle(out);
         yol_embedded::RunSample(triangle, [](int, const yol_embedded::SSampleTarget &) { FAIL() << "no frame"; });
