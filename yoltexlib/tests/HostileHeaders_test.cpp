@@ -250,3 +250,53 @@ namespace
                              [](const ::testing::TestParamInfo<Operation> &info) { return info.param.name; });
 
 } // namespace
+
+namespace
+{
+
+    TEST(CallerArguments, counts_sides_channels_and_surfaces_are_checked_before_any_buffer_is_sized)
+    {
+        auto fill = [](unsigned int s, unsigned int l, unsigned int x, unsigned int y)
+        { return placeTexel<uint8>(s, l, x, y); };
+        struct Case
+        {
+            const char *label;
+            std::function<void(CYOLTexture &)> run;
+            const char *message;
+        } cases[] = {
+            {"MIP count 2^30", [](CYOLTexture &t) { lib().RegenerateMIPMaps(t.getHeader(), t.getData(), 1u << 30, 0); },
+             kTooManyLevels},
+            {"MIP count 2^31", [](CYOLTexture &t) { lib().RegenerateMIPMaps(t.getHeader(), t.getData(), 1u << 31, 0); },
+             kTooManyLevels},
+            {"MIP count 2^32 - 1",
+             [](CYOLTexture &t) { lib().RegenerateMIPMaps(t.getHeader(), t.getData(), 0xFFFFFFFFu, 0); },
+             kTooManyLevels},
+            {"MIP count one past 1 x 1",
+             [](CYOLTexture &t) { lib().RegenerateMIPMaps(t.getHeader(), t.getData(), 4, 1); }, kTooManyLevels},
+            {"resize to 65536 x 65536",
+             [](CYOLTexture &t) { lib().Resize(t.getHeader(), t.getData(), 65536, 65536, 1); }, kTooLarge},
+            {"resize to a side of 2^31",
+             [](CYOLTexture &t) { lib().Resize(t.getHeader(), t.getData(), 0x80000000u, 1, 0); },
+             "Cannot resize texture to the requested dimensions."},
+            {"clear channel 4", [](CYOLTexture &t) { t.getData().ClearChannel(t.getHeader(), 4); },
+             "Channel index must be 0 to 3."},
+            {"alpha of surface 2 of 2",
+             [](CYOLTexture &t)
+             {
+                 const CYOLTextureData source = t.getData();
+                 t.getData().maxRGBToAlpha(2, t.getHeader(), source);
+             },
+             "The requested surface does not exist."},
+            {"alpha from a source shorter than a surface",
+             [](CYOLTexture &t) { t.getData().maxRGBToAlpha(0, t.getHeader(), CYOLTextureData(60)); }, kShort},
+        };
+        for (const Case &c : cases)
+        {
+            CYOLTexture t = makeTexture<uint8>(8, 4, 1, 2, fill);
+            const CYOLTexture before = t;
+            EXPECT_EQ(c.message, thrownMessage([&] { c.run(t); })) << c.label;
+            expectSameTexture(before, t, false);
+        }
+    }
+
+} // namespace
