@@ -2,6 +2,8 @@
 // icon when greyed out, and never the keyboard focus.
 #include "ToolbarButton.h"
 
+#include <initializer_list>
+
 FXDEFMAP(CToolbarButton)
 CToolbarButtonMap[] = {
     FXMAPFUNC(SEL_PAINT, 0, CToolbarButton::onPaint),
@@ -39,6 +41,14 @@ namespace
     }
 
     constexpr FXuint kFrameOptions = FRAME_RAISED | FRAME_SUNKEN;
+
+    // The label creates the normal icon; the other two are the button's to create.
+    void CreateIcons(FXIcon *pHot, FXIcon *pDisabled)
+    {
+        for (FXIcon *p : {pHot, pDisabled})
+            if (p)
+                p->create();
+    }
 }
 
 // Icon and text of both buttons, placed by the label's justification; bShift moves them one pixel right and
@@ -126,6 +136,12 @@ void CToolbarButton::setIcon(FXIcon **ppIcons)
     FXButton::setIcon(ppIcons[0]);
 }
 
+void CToolbarButton::create()
+{
+    FXButton::create();
+    CreateIcons(m_pHotIcon, m_pDisabledIcon);
+}
+
 bool CToolbarButton::canFocus() const
 {
     return false;
@@ -200,6 +216,12 @@ void CToolbarToggleButton::setIcon(FXIcon **ppIcons)
     m_pHotIcon = ppIcons[1];
     m_pDisabledIcon = ppIcons[2];
     FXToggleButton::setIcon(ppIcons[0]);
+}
+
+void CToolbarToggleButton::create()
+{
+    FXToggleButton::create();
+    CreateIcons(m_pHotIcon, m_pDisabledIcon);
 }
 
 bool CToolbarToggleButton::canFocus() const

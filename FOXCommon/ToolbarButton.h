@@ -44,6 +44,8 @@ public:
     FXIcon *getHotIcon() const { return m_pHotIcon; }
     FXIcon *getDisabledIcon() const { return m_pDisabledIcon; }
 
+    // Creates the button with its three icons.
+    void create() override;
     bool canFocus() const override;
 
     long onPaint(FXObject *, FXSelector, void *);
@@ -88,6 +90,8 @@ public:
     FXIcon *getHotIcon() const { return m_pHotIcon; }
     FXIcon *getDisabledIcon() const { return m_pDisabledIcon; }
 
+    // Creates the button with its three icons.
+    void create() override;
     bool canFocus() const override;
 
     long onPaint(FXObject *, FXSelector, void *);
