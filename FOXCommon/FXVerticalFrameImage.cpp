@@ -8,6 +8,20 @@ FXVerticalFrameImageMap[] = {
 
 FXIMPLEMENT(FXVerticalFrameImage, FXVerticalFrame, FXVerticalFrameImageMap, ARRAYNUMBER(FXVerticalFrameImageMap))
 
+namespace
+{
+    // Where an image of size nImage starts along one axis of a frame of size nFrame: after the leading padding
+    // (bStart), before the trailing one (bEnd), or centred between them.
+    FXint Place(bool bStart, bool bEnd, FXint nFrame, FXint nImage, FXint nPadStart, FXint nPadEnd, FXint nBorder)
+    {
+        if (bStart)
+            return nBorder + nPadStart;
+        if (bEnd)
+            return nFrame - nPadEnd - nBorder - nImage;
+        return nBorder + nPadStart + (nFrame - nPadStart - nPadEnd - 2 * nBorder - nImage) / 2;
+    }
+}
+
 FXVerticalFrameImage::FXVerticalFrameImage(FXComposite *pParent, FXImage *pImage, FXuint opts, FXint x, FXint y,
                                            FXint w, FXint h, FXint pl, FXint pr, FXint pt, FXint pb, FXint hs, FXint vs)
     : FXVerticalFrame(pParent, opts, x, y, w, h, pl, pr, pt, pb, hs, vs), m_pImage(pImage)
@@ -49,19 +63,8 @@ long FXVerticalFrameImage::onPaint(FXObject *, FXSelector, void *ptr)
 
     // Place the image by the justification options.
     const FXint w = m_pImage->getWidth(), h = m_pImage->getHeight();
-    FXint x, y;
-    if (options & JUSTIFY_LEFT)
-        x = border + padleft;
-    else if (options & JUSTIFY_RIGHT)
-        x = width - padright - border - w;
-    else
-        x = border + padleft + (width - padleft - padright - 2 * border - w) / 2;
-    if (options & JUSTIFY_TOP)
-        y = border + padtop;
-    else if (options & JUSTIFY_BOTTOM)
-        y = height - padbottom - border - h;
-    else
-        y = border + padtop + (height - padtop - padbottom - 2 * border - h) / 2;
+    const FXint x = Place(options & JUSTIFY_LEFT, options & JUSTIFY_RIGHT, width, w, padleft, padright, border);
+    const FXint y = Place(options & JUSTIFY_TOP, options & JUSTIFY_BOTTOM, height, h, padtop, padbottom, border);
 
     // Fill the four bands around it inside the border, then draw it and the frame.
     auto fill = [&dc](FXint fx, FXint fy, FXint fw, FXint fh)

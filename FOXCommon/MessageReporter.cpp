@@ -13,33 +13,19 @@ namespace
         return fn;
     }
 
-    FXuint ShowModalBox(const SMessageRequest &r)
+    // The toolkit's box of the request's kind over pOwner (a window or the application). The text goes in as
+    // an argument, never as the format.
+    template<class TOwner>
+    FXuint ShowModalBox(TOwner *pOwner, const SMessageRequest &r)
     {
-        // The text goes in as an argument, never as the format.
-        if (r.pOwner)
-        {
-            switch (r.eKind)
-            {
-                case EMessageKind::Information:
-                    return FXMessageBox::information(r.pOwner, r.uButtons, r.sCaption.text(), "%s", r.sText.text());
-                case EMessageKind::Question:
-                    return FXMessageBox::question(r.pOwner, r.uButtons, r.sCaption.text(), "%s", r.sText.text());
-                case EMessageKind::Warning:
-                    return FXMessageBox::warning(r.pOwner, r.uButtons, r.sCaption.text(), "%s", r.sText.text());
-                case EMessageKind::Error:
-                    return FXMessageBox::error(r.pOwner, r.uButtons, r.sCaption.text(), "%s", r.sText.text());
-            }
-        }
+        const char *pszCaption = r.sCaption.text(), *pszText = r.sText.text();
         switch (r.eKind)
         {
             case EMessageKind::Information:
-                return FXMessageBox::information(r.pApp, r.uButtons, r.sCaption.text(), "%s", r.sText.text());
-            case EMessageKind::Question:
-                return FXMessageBox::question(r.pApp, r.uButtons, r.sCaption.text(), "%s", r.sText.text());
-            case EMessageKind::Warning:
-                return FXMessageBox::warning(r.pApp, r.uButtons, r.sCaption.text(), "%s", r.sText.text());
-            case EMessageKind::Error:
-                return FXMessageBox::error(r.pApp, r.uButtons, r.sCaption.text(), "%s", r.sText.text());
+                return FXMessageBox::information(pOwner, r.uButtons, pszCaption, "%s", pszText);
+            case EMessageKind::Question: return FXMessageBox::question(pOwner, r.uButtons, pszCaption, "%s", pszText);
+            case EMessageKind::Warning: return FXMessageBox::warning(pOwner, r.uButtons, pszCaption, "%s", pszText);
+            case EMessageKind::Error: return FXMessageBox::error(pOwner, r.uButtons, pszCaption, "%s", pszText);
         }
         return MBOX_CLICKED_CANCEL;
     }
@@ -48,7 +34,9 @@ namespace
     {
         assert(r.pApp);
         const MessageAnswerer &fn = CurrentAnswerer();
-        return fn ? fn(r) : ShowModalBox(r);
+        if (fn)
+            return fn(r);
+        return r.pOwner ? ShowModalBox(r.pOwner, r) : ShowModalBox(r.pApp, r);
     }
 }
 

@@ -16,15 +16,14 @@ namespace
     constexpr FXint kAboutCommand = 4711; // any mode but the start-up one
     const FXColor kWhite = FXRGBA(255, 255, 255, 255);
 
-    class AboutBoxTest : public testing::Test
+    class AboutBoxTest : public fox_test::CAppTest
     {
     protected:
         void SetUp() override
         {
-            m_pApp = fox_test::TestApp();
-            if (!m_pApp)
-                GTEST_SKIP() << "no X display";
-            fox_test::ClearRegistry();
+            fox_test::CAppTest::SetUp();
+            if (IsSkipped())
+                return;
             m_pOwner = new FXMainWindow(m_pApp, "Owner", nullptr, nullptr, DECOR_ALL, 0, 0, 600, 400);
             m_pOwner->create();
         }
@@ -40,7 +39,6 @@ namespace
         }
         int ShowSplash() { return m_pApp->reg().readIntEntry("Program", "ShowSplash", -1); }
 
-        FXApp *m_pApp = nullptr;
         FXMainWindow *m_pOwner = nullptr;
     };
 

@@ -16,22 +16,15 @@ namespace
         return (i >= 63 && i <= 73) || i == 113;
     }
 
-    class CommonIconsTest : public testing::Test
+    class CommonIconsTest : public fox_test::CAppTest
     {
     protected:
-        void SetUp() override
-        {
-            m_pApp = fox_test::TestApp();
-            if (!m_pApp)
-                GTEST_SKIP() << "no X display";
-        }
         void TearDown() override
         {
             if (CommonIcons::ppIcon16)
                 CommonIcons::Destroy();
         }
         fox_test::SPixels Pixels(FXIcon *p) { return fox_test::ReadPixels(p); }
-        FXApp *m_pApp = nullptr;
     };
 
     TEST_F(CommonIconsTest, NullSlotsAreExactlyThe24PixelOnesOfSixteenPixelOnlyPictures)

@@ -22,15 +22,14 @@ namespace
 
     // A program folder two levels below the root with the manual folder at root/Documentation, fake viewers
     // in root/bin as the only PATH, and an empty registry.
-    class OpenDocsTest : public testing::Test
+    class OpenDocsTest : public fox_test::CAppTest
     {
     protected:
         void SetUp() override
         {
-            m_pApp = fox_test::TestApp();
-            if (!m_pApp)
-                GTEST_SKIP() << "no X display";
-            fox_test::ClearRegistry();
+            fox_test::CAppTest::SetUp();
+            if (IsSkipped())
+                return;
             m_sRoot = m_dir.Path();
             for (const char *pszSub : {"a/b", "Documentation", "bin", "elsewhere"})
                 std::filesystem::create_directories(m_sRoot + "/" + pszSub);
@@ -69,7 +68,6 @@ namespace
         }
         void OpenManual() { OpenDocs(m_pApp, kPattern, kFolder, ""); }
 
-        FXApp *m_pApp = nullptr;
         yol_test::CScratchDir m_dir;
         std::string m_sRoot, m_sOldCwd, m_sOldPath;
     };

@@ -46,14 +46,14 @@ namespace
         std::vector<std::string> &m_vLog;
     };
 
-    class PreferencesDialogTest : public testing::Test
+    class PreferencesDialogTest : public fox_test::CAppTest
     {
     protected:
         void SetUp() override
         {
-            m_pApp = fox_test::TestApp();
-            if (!m_pApp)
-                GTEST_SKIP() << "no X display";
+            fox_test::CAppTest::SetUp();
+            if (IsSkipped())
+                return;
             m_pOwner = new FXMainWindow(m_pApp, "Owner");
             m_pOwner->create();
         }
@@ -67,7 +67,6 @@ namespace
             return pDialog;
         }
 
-        FXApp *m_pApp = nullptr;
         FXMainWindow *m_pOwner = nullptr;
         std::vector<std::string> m_vCommitted;
         CFakeProvider m_a{"A", 2, m_vCommitted}, m_b{"B", 0, m_vCommitted}, m_c{"C", 1, m_vCommitted};

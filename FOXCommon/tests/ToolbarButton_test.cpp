@@ -33,14 +33,14 @@ namespace
 {
     const FXColor kNormal = FXRGB(220, 30, 30), kHot = FXRGB(30, 200, 30), kDisabled = FXRGB(30, 30, 220);
 
-    class ToolbarButtonTest : public testing::Test
+    class ToolbarButtonTest : public fox_test::CAppTest
     {
     protected:
         void SetUp() override
         {
-            m_pApp = fox_test::TestApp();
-            if (!m_pApp)
-                GTEST_SKIP() << "no X display";
+            fox_test::CAppTest::SetUp();
+            if (IsSkipped())
+                return;
             m_pWindow = new FXMainWindow(m_pApp, "Toolbar", nullptr, nullptr, DECOR_ALL, 100, 100, 400, 200);
             m_pBar = new FXHorizontalFrame(m_pWindow, LAYOUT_FILL_X);
             m_pField = new FXTextField(m_pBar, 10);
@@ -98,7 +98,6 @@ namespace
             return w;
         }
 
-        FXApp *m_pApp = nullptr;
         FXMainWindow *m_pWindow = nullptr;
         FXHorizontalFrame *m_pBar = nullptr;
         FXTextField *m_pField = nullptr;

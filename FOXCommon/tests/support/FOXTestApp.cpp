@@ -98,6 +98,14 @@ void fox_test::ClearRegistry()
         pApp->reg().clear();
 }
 
+void fox_test::CAppTest::SetUp()
+{
+    m_pApp = TestApp();
+    if (!m_pApp)
+        GTEST_SKIP() << "no X display";
+    ClearRegistry();
+}
+
 void fox_test::Settle(FXApp *pApp)
 {
     pApp->flush(true);

@@ -4,6 +4,8 @@
 
 #include <fx.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 
@@ -26,6 +28,22 @@ namespace fox_test
 
     // Empties the application's settings registry in memory.
     void ClearRegistry();
+
+    // Base of GUI test fixtures: m_pApp is the test application, its registry emptied; the test is skipped when
+    // no display can be had. A fixture with a SetUp of its own calls this one first and returns when skipped:
+    //     void SetUp() override
+    //     {
+    //         fox_test::CAppTest::SetUp();
+    //         if (IsSkipped())
+    //             return;
+    //         ...
+    //     }
+    class CAppTest : public testing::Test
+    {
+    protected:
+        void SetUp() override;
+        FXApp *m_pApp = nullptr;
+    };
 
     // Handles every pending event and repaint of the application and waits for the server to catch up.
     void Settle(FXApp *pApp);
