@@ -8,11 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "arbvp.h"
 #include "arbvp_grammar.h"
 #include "compiler_log.h"
-#include "lex.h"
-#include "parse_context.h"
-#include "syntax.h"
+#include "parser.h"
 
 const uint32_t guCompilerVersion = 0x00010001;
 
@@ -36,29 +35,12 @@ namespace
         DebugMessage("i.e. compiler -imytest.vp -omytestbin -do -t -xvulite -target=generic -debug\n\n");
     }
 
-    // Tokenises the source; the parser takes over from here in later steps.
-    int TokeniseSource(const SLexRulesDatabase *pDatabase, const char *pszSource)
+    // Builds the program record from the parse tree: declarations, bindings and register numbers.
+    int GenerateProgram(SParseContext *pContext, int nTarget)
     {
-        SParseContext context = {};
-        context.pLexDatabase = pDatabase;
-        context.pcSource = const_cast<char *>(pszSource);
-        context.nSourceLength = strlen(pszSource);
-        context.pMatchTable = CreateMatchTable(pDatabase);
-        if (!context.pMatchTable)
-        {
-            DebugMessage("CreateParseContext: Failed to create a match table\n");
-            return 0;
-        }
-        int nResult = CreateTokenList(&context);
-        if (nResult)
-        {
-            DecodeTokenList(&context);
-            nResult = RemoveTokens(&context, ArbVPRemovedTokens, kArbVPRemovedTokenCount);
-            DecodeTokenList(&context);
-        }
-        DestroyTokenList(&context);
-        FreeMatchTable(context.pMatchTable);
-        return nResult;
+        SArbVPProgram *pProgram = ArbVPCreateProgram(pContext, nTarget);
+        ARBVPDestroyProgram(pProgram);
+        return pProgram ? 1 : 0;
     }
 } // namespace
 
@@ -181,14 +163,23 @@ char *ConvertFileToString(const char *pszPath, size_t *pnCount)
     return pcText;
 }
 
-int CompileSourceText(const char *pszSource, uint32_t, int, const char *)
+int CompileSourceText(const char *pszSource, uint32_t, int nTarget, const char *)
 {
     SLexRulesDatabase *pDatabase = CreateLexRulesListDatabase(ArbVPLexGrammar);
     SSyntaxTable *pSyntax =
         CreateSyntaxTable(ArbVPSyntaxSymbolTable, ArbVPSyntaxGrammar, kArbVPLastSymbol, kArbVPEmptySymbol);
     int nResult = 0;
+    SParseContext *pContext = nullptr;
     if (pDatabase && pSyntax)
-        nResult = TokeniseSource(pDatabase, pszSource);
+        pContext = CreateParseContext(pDatabase, pSyntax, pszSource, kArbVPStartSymbol, ArbVPRemovedTokens,
+                                      kArbVPRemovedTokenCount);
+    if (pContext)
+    {
+        nResult = GenerateProgram(pContext, nTarget);
+        if (!nResult)
+            DebugMessage("Failed to compile.\n");
+    }
+    DestroyParseContext(pContext);
     DestroySyntaxTable(pSyntax);
     DestroyLexRulesDataBase(pDatabase);
     return nResult;

@@ -7,6 +7,7 @@
 
 struct SSyntaxTable;
 struct SParseTreeEntry;
+struct SParseTreeEntryBlock;
 struct SSymTable;
 
 struct SParseContext
@@ -36,6 +37,9 @@ struct SParseContext
     int nFurthestFailureSymbol;
 
     SParseTreeEntry *pRoot;
-    SParseTreeEntry *pFreeEntries; // released entries kept for reuse
-    SSymTable *pSymTable;          // names registered while parsing
+    // Tree entries come from blocks owned by the context; released entries are kept for reuse.
+    SParseTreeEntryBlock *pEntryBlocks;
+    int nEntriesUsedInBlock;
+    SParseTreeEntry *pFreeEntries;
+    SSymTable *pSymTable; // names registered while parsing
 };

@@ -44,7 +44,9 @@ TEST(Driver, GoldenOutputAndExitStatus)
     yol_test::CScratchDir dir;
     const std::string sGood = dir / "good.vp", sBlanks = dir / "with blanks.vp", sFolder = dir / "folder";
     const std::string sFifo = dir / "fifo", sLarge = dir / "large.vp", sNul = dir / "nul.vp";
-    const std::string sMissing = dir / "missing.vp";
+    const std::string sMissing = dir / "missing.vp", sBadIndex = dir / "index.vp", sSyntax = dir / "syntax.vp";
+    ASSERT_TRUE(yol_test::WriteFileBytes(sBadIndex, "!!TSLvp1.0\nATTRIB t = vertex.texcoord[2];\nEND\n"));
+    ASSERT_TRUE(yol_test::WriteFileBytes(sSyntax, "!!TSLvp1.0\nTEMP t\nEND\n"));
     ASSERT_TRUE(yol_test::WriteFileBytes(sGood, kSmallProgram));
     ASSERT_TRUE(yol_test::WriteFileBytes(sBlanks, kSmallProgram));
     ASSERT_EQ(mkdir(sFolder.c_str(), 0700), 0);
@@ -74,6 +76,17 @@ TEST(Driver, GoldenOutputAndExitStatus)
         {{"-i" + sGood, "-i" + sMissing, "-oout"}, Unreadable(sMissing, "Failed to open file " + sMissing + "\n")},
         {{"-i" + sMissing, "-oout", "-i" + sGood}, kLog + kEndLog},
         {{"-i" + sBlanks, "-oout"}, kLog + kEndLog},
+        // A declaration refused after parsing fails the compilation; a syntax error stops before it.
+        {{"-i" + sBadIndex, "-oout"},
+         kLog +
+             "Error: Texture coordinate index out of range (2)\n  ARBVP_MAX_TEXTURE_UNITS is set to 2\nLine 1:\n"
+             "ATTRIB t = vertex.texcoord[2];\n                           ^\nFailed to compile.\n" +
+             kEndLog},
+        {{"-i" + sSyntax, "-oout"},
+         kLog +
+             "ParseTreeFindNextUntriedEntry: Failed to parse input!\nFound TOK_END, Expected COMMA? (token = 3)\nLine "
+             "2:\nEND\n^\n" +
+             kEndLog},
     };
     for (const auto &c : kCases)
     {
