@@ -17,13 +17,17 @@ namespace
     }
 
     // The hash slot holding the name, or the empty slot where it would go.
-    int HashSlot(const SSymTable *pTable, const char *pszName)
+    int HashSlot(const SSymTable *pTable, const char *pszName, uint32_t uHash)
     {
         const int nMask = pTable->nHashSize - 1;
-        int nSlot = int(HashName(pszName) & uint32_t(nMask));
-        while (pTable->pnHash[nSlot] >= 0 && strcmp(pTable->pEntries[pTable->pnHash[nSlot]].pszName, pszName) != 0)
-            nSlot = (nSlot + 1) & nMask;
-        return nSlot;
+        int nSlot = int(uHash & uint32_t(nMask));
+        for (;; nSlot = (nSlot + 1) & nMask)
+        {
+            const SSymTableSlot &slot = pTable->pSlots[nSlot];
+            if (slot.nNewest < 0 ||
+                (slot.uHash == uHash && strcmp(pTable->pEntries[slot.nNewest].pszName, pszName) == 0))
+                return nSlot;
+        }
     }
 
     // Keeps the hash at most half full.
@@ -34,19 +38,19 @@ namespace
         int nSize = pTable->nHashSize ? pTable->nHashSize : 256;
         while (2 * nNames > nSize)
             nSize *= 2;
-        int *pnHash = static_cast<int *>(XVU_ALLOC(sizeof(int) * size_t(nSize)));
-        if (!pnHash)
+        SSymTableSlot *pSlots = static_cast<SSymTableSlot *>(XVU_ALLOC(sizeof(SSymTableSlot) * size_t(nSize)));
+        if (!pSlots)
             return false;
-        int *pnOld = pTable->pnHash;
+        SSymTableSlot *pOld = pTable->pSlots;
         const int nOldSize = pTable->nHashSize;
-        pTable->pnHash = pnHash;
+        pTable->pSlots = pSlots;
         pTable->nHashSize = nSize;
         for (int i = 0; i < nSize; ++i)
-            pnHash[i] = -1;
+            pSlots[i] = {-1, 0};
         for (int i = 0; i < nOldSize; ++i)
-            if (pnOld[i] >= 0)
-                pnHash[HashSlot(pTable, pTable->pEntries[pnOld[i]].pszName)] = pnOld[i];
-        XVU_FREE(pnOld);
+            if (pOld[i].nNewest >= 0)
+                pSlots[HashSlot(pTable, pTable->pEntries[pOld[i].nNewest].pszName, pOld[i].uHash)] = pOld[i];
+        XVU_FREE(pOld);
         return true;
     }
 
@@ -126,13 +130,14 @@ void DestroySymTable(SSymTable *pTable)
         XVU_FREE(pTable->pEntries[i].pszName);
     XVU_FREE(pTable->pEntries);
     XVU_FREE(pTable->pnLowEntries);
-    XVU_FREE(pTable->pnHash);
+    XVU_FREE(pTable->pSlots);
     XVU_FREE(pTable);
 }
 
 int FindSymbol(const SSymTable *pTable, const char *pszName, int *pnIndex)
 {
-    for (int i = pTable->pnHash[HashSlot(pTable, pszName)]; i >= 0; i = pTable->pEntries[i].nOlderSameName)
+    for (int i = pTable->pSlots[HashSlot(pTable, pszName, HashName(pszName))].nNewest; i >= 0;
+         i = pTable->pEntries[i].nOlderSameName)
         if (pTable->pEntries[i].nLevel <= LowestLevelAfter(pTable, i, pTable->nLevel))
         {
             *pnIndex = i;
@@ -158,9 +163,10 @@ int AddSymbol(SSymTable *pTable, const char *pszName, void *pData)
     memcpy(pszCopy, pszName, nLength + 1);
 
     const int nIndex = pTable->nEntries++;
-    const int nSlot = HashSlot(pTable, pszName);
-    pTable->pEntries[nIndex] = {pszCopy, pTable->nLevel, pData, pTable->pnHash[nSlot]};
-    pTable->pnHash[nSlot] = nIndex;
+    const uint32_t uHash = HashName(pszName);
+    const int nSlot = HashSlot(pTable, pszName, uHash);
+    pTable->pEntries[nIndex] = {pszCopy, pTable->nLevel, pData, pTable->pSlots[nSlot].nNewest};
+    pTable->pSlots[nSlot] = {nIndex, uHash};
     while (pTable->nLowEntries > 0 &&
            pTable->pEntries[pTable->pnLowEntries[pTable->nLowEntries - 1]].nLevel >= pTable->nLevel)
         --pTable->nLowEntries;

@@ -1,12 +1,20 @@
 // Scoped symbol table: names with a caller-owned data pointer, found newest first among the visible.
 #pragma once
 
+#include <cstdint>
+
 struct SSymTableEntry
 {
     char *pszName;      // owned copy
     int nLevel;         // scope level at which it was added
     void *pData;        // owned by the caller
     int nOlderSameName; // index of the next older entry with this name, or -1
+};
+
+struct SSymTableSlot
+{
+    int nNewest;    // newest entry with the slot's name, -1 for an empty slot
+    uint32_t uHash; // the name's hash: other names are passed without comparing them
 };
 
 // Entries in the order they were added. A hash index over the names and the entries whose level is
@@ -18,7 +26,7 @@ struct SSymTable
     int nCapacity;
     int nLevel;
     SSymTableEntry *pEntries;
-    int *pnHash; // newest entry per name, -1 for an empty slot
+    SSymTableSlot *pSlots; // open addressing, at most half full
     int nHashSize;
     int *pnLowEntries; // increasing indices with strictly increasing levels
     int nLowEntries;
