@@ -1,6 +1,7 @@
 // MEK model file writer: the scene records as tagged little-endian blocks, written
 // to a temporary file that replaces the target only when every write succeeded.
 #include "YOLTModelMEK.h"
+#include "YOLTBytes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -72,8 +73,7 @@ namespace
             {
                 T v;
                 memcpy(&v, reinterpret_cast<const unsigned char *>(pValues) + (i + k) * sizeof(T), sizeof(T));
-                for (size_t b = 0; b < sizeof(T); ++b)
-                    ab[k * sizeof(T) + b] = static_cast<unsigned char>(v >> (8 * b));
+                YOLTStoreLE(ab + k * sizeof(T), v, sizeof(T));
             }
             bOk = f.Bytes(ab, n * sizeof(T)) && bOk;
         }

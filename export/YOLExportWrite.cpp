@@ -1,10 +1,12 @@
 // Output of a built scene: the model file, or the same bytes wrapped as C header or C++ source.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <memory>
 
 #include "YOLExportConsole.h"
 #include "YOLExportMEK.h"
+#include "YOLTBytes.h"
 
 namespace
 {
@@ -96,10 +98,9 @@ void WriteBinary(std::string &sOut, const std::vector<unsigned char> &vFile, con
     char ac[16];
     for (size_t i = 0; i < nWords; ++i)
     {
-        uint32_t n = 0;
-        for (size_t b = 0; b < 4; ++b)
-            if (4 * i + b < nBytes)
-                n |= uint32_t(vFile[4 * i + b]) << (8 * b);
+        // The last word is filled up with zero bytes.
+        const size_t nHave = 4 * i < nBytes ? std::min<size_t>(4, nBytes - 4 * i) : 0;
+        uint32_t n = nHave ? uint32_t(YOLTLoadLE(vFile.data() + 4 * i, int(nHave))) : 0u;
         if (dwFlags & TUCKLET_BIG_ENDIAN)
             n = SwapBytes(n);
         if (i % kWordsPerLine == 0)
