@@ -153,12 +153,18 @@ public:
     std::vector<CMEKMaterialEx> vMaterialsEx;
     std::vector<CYOLTString> vTexturesEx;
 
+    // Most vertices of an exported mesh: its faces hold 16-bit indices.
+    static constexpr uint32_t s_nMaxMeshVertices = 65535;
+
     explicit CMEKSceneEx(CExportPlatform *pPlatform = nullptr);
     ~CMEKSceneEx();
 
-    // Nodes, meshes, lights, cameras and materials into the builder lists.
+    // Nodes, meshes, lights, cameras and materials into the builder lists: mesh nodes first (nMeshNodes of
+    // them, each naming a mesh of the list), then lights, cameras and the others. A mesh of more than
+    // s_nMaxMeshVertices vertices is emptied.
     bool GenA(const SContent &sContent, const COptions &sOptions);
-    // Counts, and node identifiers to node indices (-1 with a warning when none matches).
+    // Counts equal to the lists, and node identifiers to node indices (-1 with a warning when none matches);
+    // afterwards every parent and material names an entry of its list, or is -1.
     void GenB(const COptions &sOptions);
     // Drops unchanging animation and moves the lists into the scene's arrays.
     bool GenC(const COptions &sOptions);
