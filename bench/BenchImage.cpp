@@ -139,6 +139,15 @@ namespace yolbench
         return false;
     }
 
+    bool loadImageOrReport(const std::string &path, BenchImage &image)
+    {
+        std::string error;
+        if (loadImage(path, image, error))
+            return true;
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+
     BenchImage crop(const BenchImage &image, int x, int y, int width, int height)
     {
         BenchImage out;

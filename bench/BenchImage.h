@@ -22,6 +22,8 @@ namespace yolbench
     // Loads a PNG or JPEG file (chosen by its first bytes). Returns false with a
     // message in `error` when the file cannot be read or decoded.
     bool loadImage(const std::string &path, BenchImage &image, std::string &error);
+    // The same with the message on standard error.
+    bool loadImageOrReport(const std::string &path, BenchImage &image);
 
     // The part of `image` at (x, y) of at most width x height texels.
     BenchImage crop(const BenchImage &image, int x, int y, int width, int height);

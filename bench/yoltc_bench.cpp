@@ -2,6 +2,7 @@
 // at 2 and 4 bits per texel for the main compressor (0, 2, 4 and 8 iterations) and the alternative coders, with
 // DXT1 and ETC1 (fast mode) of the same levels beside them.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "BenchImage.h"
+#include "BenchOptions.h"
 #include "PFParams.h"
 #include "YOLException.h"
 #include "YOLTC/YOLTCAltCoder.h"
@@ -467,42 +469,28 @@ namespace
         std::fflush(stdout);
     }
 
-    void usage()
-    {
-        std::fprintf(stderr,
-                     "usage: yoltc_bench [--runs N] [--size N] [--smallest N] IMAGE...\n"
-                     "  IMAGE: PNG or JPEG photographs, e.g. /usr/share/doc/opencv-doc/examples/data/baboon.jpg\n"
-                     "  --size: side of the square top level, a power of two from 16 to 2048 (default 512)\n"
-                     "  --smallest: side of the smallest MIP level measured (default 4)\n");
-    }
+    const char *const kUsage =
+        "usage: yoltc_bench [--runs N] [--size N] [--smallest N] IMAGE...\n"
+        "  IMAGE: PNG or JPEG photographs, e.g. /usr/share/doc/opencv-doc/examples/data/baboon.jpg\n"
+        "  --size: side of the square top level, a power of two from 16 to 2048 (default 512)\n"
+        "  --smallest: side of the smallest MIP level measured (default 4)\n";
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     Options options;
-    for (int i = 1; i < argc; ++i)
+    const int status = parseCommandLine(argc, argv, kUsage,
+                                        {intOption("--runs", options.runs, 1, INT_MAX),
+                                         intOption("--size", options.size, INT_MIN, INT_MAX),
+                                         intOption("--smallest", options.smallest, INT_MIN, INT_MAX)},
+                                        &options.images);
+    if (status >= 0)
+        return status;
+    if (!isPowerOfTwo(options.size) || options.size < 16 || options.size > 2048 || !isPowerOfTwo(options.smallest) ||
+        options.smallest < 4)
     {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--runs" && hasValue)
-            options.runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--size" && hasValue)
-            options.size = std::atoi(argv[++i]);
-        else if (arg == "--smallest" && hasValue)
-            options.smallest = std::atoi(argv[++i]);
-        else if (!arg.empty() && arg[0] == '-')
-        {
-            usage();
-            return 2;
-        }
-        else
-            options.images.push_back(arg);
-    }
-    if (options.images.empty() || !isPowerOfTwo(options.size) || options.size < 16 || options.size > 2048 ||
-        !isPowerOfTwo(options.smallest) || options.smallest < 4)
-    {
-        usage();
+        std::fputs(kUsage, stderr);
         return 2;
     }
 
@@ -520,10 +508,8 @@ int main(int argc, char **argv)
     for (const std::string &path : options.images)
     {
         BenchImage image;
-        std::string error;
-        if (!loadImage(path, image, error))
+        if (!loadImageOrReport(path, image))
         {
-            std::fprintf(stderr, "%s\n", error.c_str());
             ++failures;
             continue;
         }
