@@ -2,7 +2,6 @@
 // entities are off; gzip input is detected by libxml2 from the content.
 #include "CDAEParser.h"
 
-#include <cstdio>
 #include <string>
 
 #include <libxml/parser.h>
@@ -78,7 +77,7 @@ void CDAEParser::ParseDocument(xmlDocPtr pXmlDoc, const char *pszName)
 {
     if (!pXmlDoc)
     {
-        printf("Failed to parse %s\n", pszName);
+        MyPrintf("Failed to parse %s\n", pszName);
     }
     else
     {
@@ -88,8 +87,7 @@ void CDAEParser::ParseDocument(xmlDocPtr pXmlDoc, const char *pszName)
         xmlFreeDoc(pXmlDoc);
     }
     m_pDoc = nullptr;
-    printf("Complete.\n");
-    fflush(stdout);
+    MyPrintf("Complete.\n");
 }
 
 bool CDAEParser::ParseColladaElement(xmlNodePtr pRoot)

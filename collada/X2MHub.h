@@ -36,7 +36,8 @@ enum EMessages : int
 
 extern const char *const g_apszMessages[MSG_COUNT];
 
-// printf-style sink of the help printer: no line feed is added; null prints nothing.
+// printf-style console sink for texts that carry their own line feeds (the help, the reader's lines): no line
+// feed is added; null prints nothing. The program defines it beside ProgressUpdate and Log.
 int MyPrintf(const char *pszFormat, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))

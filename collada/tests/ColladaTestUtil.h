@@ -1,4 +1,4 @@
-// Helpers of the converter tests: documents from text, a clean hub, captured output.
+// Helpers of the converter tests: documents from text, a clean hub, output kept by the tests' console sinks.
 #pragma once
 
 #include <dirent.h>
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "CDAEParser.h"
+#include "CaptureConsole.h"
 #include "ColladaSamples.h"
 #include "CEl_Collada.h"
 #include "X2MHub.h"
@@ -56,12 +57,12 @@ namespace collada_test
     inline CEl_Collada *ParseText(const std::string &sXml, const std::string &sName = "doc.dae")
     {
         const std::string sPath = WriteFile(sName, sXml);
-        testing::internal::CaptureStdout();
+        ClearConsoleOutput();
         {
             CDAEParser parser;
             parser.ParseFile(sPath.c_str());
         }
-        testing::internal::GetCapturedStdout();
+        TakeConsoleOutput();
         remove(sPath.c_str());
         return X2MHub::inst().GetColladaDoc();
     }

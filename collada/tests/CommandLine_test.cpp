@@ -18,9 +18,9 @@ namespace
         for (const std::string &s : vWords)
             vArgs.push_back(s.c_str());
         CYOLTCommandLine cl(int(vArgs.size()), vArgs.data());
-        testing::internal::CaptureStdout();
+        ClearConsoleOutput();
         X2MHub::inst().SetCommandLine(cl);
-        return testing::internal::GetCapturedStdout();
+        return TakeConsoleOutput();
     }
 
     const char *kShortHelp = "Please supply a parameter\n\nUsage\n-----\n"

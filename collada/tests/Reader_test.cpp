@@ -196,10 +196,10 @@ TEST_F(Reader, gzip_input_gives_the_same_tree)
     gzclose(gz);
     ResetHub();
     {
-        testing::internal::CaptureStdout();
+        ClearConsoleOutput();
         CDAEParser parser;
         parser.ParseFile(sGz.c_str());
-        testing::internal::GetCapturedStdout();
+        TakeConsoleOutput();
     }
     remove(sGz.c_str());
     ASSERT_NE(X2MHub::inst().GetColladaDoc(), nullptr);
@@ -209,12 +209,12 @@ TEST_F(Reader, gzip_input_gives_the_same_tree)
 TEST_F(Reader, malformed_xml_prints_failed_to_parse_and_keeps_no_document)
 {
     const std::string sPath = WriteFile("bad.dae", "<COLLADA><asset>");
-    testing::internal::CaptureStdout();
+    ClearConsoleOutput();
     {
         CDAEParser parser;
         EXPECT_TRUE(parser.ParseFile(sPath.c_str()));
     }
-    const std::string sOut = testing::internal::GetCapturedStdout();
+    const std::string sOut = TakeConsoleOutput();
     remove(sPath.c_str());
     EXPECT_EQ(sOut, "Parsing " + sPath + "\nFailed to parse " + sPath + "\nComplete.\n");
     EXPECT_EQ(X2MHub::inst().GetColladaDoc(), nullptr);
@@ -226,12 +226,12 @@ TEST_F(Reader, malformed_xml_prints_failed_to_parse_and_keeps_no_document)
 TEST_F(Reader, other_root_element_gives_no_document_and_no_message)
 {
     const std::string sPath = WriteFile("other.dae", "<scene><node/></scene>");
-    testing::internal::CaptureStdout();
+    ClearConsoleOutput();
     {
         CDAEParser parser;
         parser.ParseFile(sPath.c_str());
     }
-    const std::string sOut = testing::internal::GetCapturedStdout();
+    const std::string sOut = TakeConsoleOutput();
     remove(sPath.c_str());
     EXPECT_EQ(sOut, "Parsing " + sPath + "\nComplete.\n");
     EXPECT_EQ(X2MHub::inst().GetColladaDoc(), nullptr);
