@@ -169,30 +169,25 @@ int main(int argc, char **argv)
         std::printf("Slow ETC modes (2, 5) run on a centred %dx%d crop (--slow-crop full for the whole image).\n",
                     options.slowWidth, options.slowHeight);
     printHeader();
-    int failures = 0;
-    for (const std::string &path : options.images)
-    {
-        BenchImage image;
-        if (!loadImageOrReport(path, image))
-        {
-            ++failures;
-            continue;
-        }
-        const int width = options.cropWidth > 0 ? options.cropWidth : image.width;
-        const int height = options.cropHeight > 0 ? options.cropHeight : image.height;
-        const BenchImage full = centreCrop(image, width, height);
-        const BenchImage slow = options.slowWidth > 0 ? centreCrop(full, options.slowWidth, options.slowHeight) : full;
-        if (full.width < 4 || full.height < 4 || slow.width < 4 || slow.height < 4)
-        {
-            std::fprintf(stderr, "%s: smaller than one block\n", path.c_str());
-            ++failures;
-            continue;
-        }
-        std::string name = path.substr(path.find_last_of('/') + 1);
-        if (image.hasAlpha)
-            name += " (A)";
-        benchDXT(name, full, options);
-        benchETC(name, full, slow, options);
-    }
-    return failures == 0 ? 0 : 1;
+    return benchEachImage(options.images,
+                          [&](const std::string &path, const BenchImage &image)
+                          {
+                              const int width = options.cropWidth > 0 ? options.cropWidth : image.width;
+                              const int height = options.cropHeight > 0 ? options.cropHeight : image.height;
+                              const BenchImage full = centreCrop(image, width, height);
+                              const BenchImage slow = options.slowWidth > 0
+                                                          ? centreCrop(full, options.slowWidth, options.slowHeight)
+                                                          : full;
+                              if (full.width < 4 || full.height < 4 || slow.width < 4 || slow.height < 4)
+                              {
+                                  std::fprintf(stderr, "%s: crop smaller than one block\n", path.c_str());
+                                  return false;
+                              }
+                              std::string name = path.substr(path.find_last_of('/') + 1);
+                              if (image.hasAlpha)
+                                  name += " (A)";
+                              benchDXT(name, full, options);
+                              benchETC(name, full, slow, options);
+                              return true;
+                          });
 }

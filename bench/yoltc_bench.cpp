@@ -504,42 +504,31 @@ int main(int argc, char **argv)
                 "'-': no path for that size or rate (main coder: at least 2x2 blocks, 8x8 at 4 bpp, 16x16 at 2 bpp).\n",
                 major, minor, options.runs);
 
-    int failures = 0;
-    for (const std::string &path : options.images)
-    {
-        BenchImage image;
-        if (!loadImageOrReport(path, image))
+    return benchEachImage(
+        options.images,
+        [&](const std::string &path, const BenchImage &image)
         {
-            ++failures;
-            continue;
-        }
-        if (std::min(image.width, image.height) < 4)
-        {
-            std::fprintf(stderr, "%s: smaller than one block\n", path.c_str());
-            ++failures;
-            continue;
-        }
-        std::string how;
-        std::vector<BenchImage> levels{squareTopLevel(image, options.size, how)};
-        while (levels.back().width / 2 >= options.smallest)
-            levels.push_back(halve(levels.back()));
+            std::string how;
+            std::vector<BenchImage> levels{squareTopLevel(image, options.size, how)};
+            while (levels.back().width / 2 >= options.smallest)
+                levels.push_back(halve(levels.back()));
 
-        const std::string name = path.substr(path.find_last_of('/') + 1);
-        double translucent = 0.0, transparent = 0.0;
-        alphaCoverage(levels[0], translucent, transparent);
-        char alphaText[96];
-        if (!image.hasAlpha)
-            std::snprintf(alphaText, sizeof alphaText, "no alpha channel");
-        else
-            std::snprintf(alphaText, sizeof alphaText, "alpha channel: %.1f%% of texels below 255, %.1f%% at 0",
-                          100.0 * translucent, 100.0 * transparent);
-        std::printf("\n=== %s: %dx%d, %s; %s\n", name.c_str(), image.width, image.height, alphaText, how.c_str());
+            const std::string name = path.substr(path.find_last_of('/') + 1);
+            double translucent = 0.0, transparent = 0.0;
+            alphaCoverage(levels[0], translucent, transparent);
+            char alphaText[96];
+            if (!image.hasAlpha)
+                std::snprintf(alphaText, sizeof alphaText, "no alpha channel");
+            else
+                std::snprintf(alphaText, sizeof alphaText, "alpha channel: %.1f%% of texels below 255, %.1f%% at 0",
+                              100.0 * translucent, 100.0 * transparent);
+            std::printf("\n=== %s: %dx%d, %s; %s\n", name.c_str(), image.width, image.height, alphaText, how.c_str());
 
-        std::vector<std::vector<Cell>> references;
-        for (const BenchImage &level : levels)
-            references.push_back({benchDXT1(level, options), benchETC1(level, options)});
-        benchRate(levels, false, translucent > 0.0, references, options);
-        benchRate(levels, true, translucent > 0.0, references, options);
-    }
-    return failures == 0 ? 0 : 1;
+            std::vector<std::vector<Cell>> references;
+            for (const BenchImage &level : levels)
+                references.push_back({benchDXT1(level, options), benchETC1(level, options)});
+            benchRate(levels, false, translucent > 0.0, references, options);
+            benchRate(levels, true, translucent > 0.0, references, options);
+            return true;
+        });
 }
