@@ -51,7 +51,9 @@ class X2MHub : public singleton<X2MHub>
 public:
     ~X2MHub() override;
 
-    // Applies the options to g_ExportOptions and the file names.
+    // Applies the options to g_ExportOptions and the file names. An option no table names, a value that cannot
+    // be read or lies out of range, and an options file that cannot be read or written get a warning and are
+    // ignored; an options file that would be the input document is not written.
     void SetCommandLine(const CYOLTCommandLine &cl);
     void ShowCommandLineHelpText(bool bFull);
 

@@ -18,13 +18,22 @@
 #include "ColladaSamples.h"
 #include "CEl_Collada.h"
 #include "X2MHub.h"
+#include "YOLTestScratch.h"
 
 namespace collada_test
 {
-    // A file path in the test's temporary folder.
+    // The folder of the files this test program makes: created on first use and removed with everything in
+    // it when the program ends, whatever the tests' results.
+    inline const std::string &ScratchFolder()
+    {
+        static const yol_test::CScratchDir s_Dir;
+        return s_Dir.Path();
+    }
+
+    // A file path in the scratch folder.
     inline std::string TempPath(const std::string &sName)
     {
-        return testing::TempDir() + "collada_" + std::to_string(getpid()) + "_" + sName;
+        return ScratchFolder() + "/" + sName;
     }
 
     inline std::string WriteFile(const std::string &sName, const std::string &sText)
