@@ -62,15 +62,17 @@ static void AddCodeText(xmlNodePtr pXml, CDAEObject *pObject)
 
 namespace
 {
-    // No network access, no DTD loading and no entity substitution; text nodes and documents of any size.
+    // No network access, no DTD loading and no entity substitution; text nodes and documents of any size
+    // (with the nesting and entity checks below in place of the parser's own limits).
     const int kParseOptions = XML_PARSE_NONET | XML_PARSE_HUGE;
 
-    // What one libxml2 run reports back: the first error, and whether the nesting bound stopped it.
+    // What one libxml2 run reports back: the first error, and what stopped it.
     struct SReadState
     {
         std::string sFirstError;
         int nErrorLine = 0;
-        bool bTooDeep = false;
+        bool bTooDeep = false; // the nesting bound
+        bool bEntity = false;  // an internal entity declaration
         int nDepth = 0;
     };
 
@@ -102,6 +104,21 @@ namespace
         xmlSAX2EndElementNs(pContext, pszLocalName, pszPrefix, pszURI);
     }
 
+    // The text of internal entities is expanded in attribute values, nested and repeated references without a
+    // useful bound ("billion laughs"); COLLADA documents declare none, so such a declaration stops the parser.
+    // External entities are declared as usual (they are never loaded).
+    void DeclareEntity(void *pContext, const xmlChar *pszName, int nType, const xmlChar *pszPublicId,
+                       const xmlChar *pszSystemId, xmlChar *pszContent)
+    {
+        if (pszContent)
+        {
+            StateOf(pContext).bEntity = true;
+            xmlStopParser(static_cast<xmlParserCtxtPtr>(pContext));
+            return;
+        }
+        xmlSAX2EntityDecl(pContext, pszName, nType, pszPublicId, pszSystemId, pszContent);
+    }
+
     // libxml2's messages are kept, not printed: the first error becomes the reason of the failure message.
     void KeepError(void *pContext, xmlErrorPtr pError)
     {
@@ -121,6 +138,8 @@ namespace
             return CYOLTFormat("Error: The elements of %s are nested deeper than the limit of %d levels.", pszName,
                                CDAEParser::kMaxElementDepth)
                 .c_str();
+        if (state.bEntity)
+            return CYOLTFormat("Error: %s declares entities, which Collada2MEK does not read.", pszName).c_str();
         const std::string sWhere = state.nErrorLine > 0 ? CYOLTFormat("%d: ", state.nErrorLine).c_str() : " ";
         return std::string(pszName) + ":" + sWhere +
                (state.sFirstError.empty() ? "not a well-formed XML document" : state.sFirstError);
@@ -136,10 +155,11 @@ namespace
         pContext->_private = &state;
         pContext->sax->startElementNs = StartElement;
         pContext->sax->endElementNs = EndElement;
+        pContext->sax->entityDecl = DeclareEntity;
         pContext->sax->serror = KeepError;
         xmlDocPtr pDoc = read(pContext);
         xmlFreeParserCtxt(pContext);
-        if (pDoc && state.bTooDeep)
+        if (pDoc && (state.bTooDeep || state.bEntity))
         {
             // A stopped parser hands back the part it read; a cut document is no document.
             xmlFreeDoc(pDoc);

@@ -153,6 +153,19 @@ TEST(Program, hostile_documents_give_messages_not_crashes)
                "</node></visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>"
                "</COLLADA>";
 
+    // Nested entities that would expand to 10^9 copies if the reader substituted them.
+    std::string sLaughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE COLLADA [\n<!ENTITY l0 \"lol\">\n";
+    for (int i = 1; i < 10; ++i)
+    {
+        sLaughs += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k)
+            sLaughs += "&l" + std::to_string(i - 1) + ";";
+        sLaughs += "\">\n";
+    }
+    sLaughs += "]>\n<COLLADA><library_visual_scenes><visual_scene id=\"vs\"><node id=\"n\" name=\"&l9;\">"
+               "<translate>&l9;</translate></node></visual_scene></library_visual_scenes>"
+               "<scene><instance_visual_scene url=\"#vs\"/></scene></COLLADA>";
+
     struct Doc
     {
         std::string sName, sText, sExpected;
@@ -185,6 +198,8 @@ TEST(Program, hostile_documents_give_messages_not_crashes)
          "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>"
          "</COLLADA>",
          "successfully written", 0},
+        {"laughs", sLaughs,
+         "Failed to parse laughs.dae\nError: laughs.dae declares entities, which Collada2MEK does not read.\n", 1},
         {"empty", "", "Failed to parse empty.dae\nempty.dae:", 1},
         {"binary", std::string("\x1f\x8b\x08\x00garbage\xff\xfe", 14), "Failed to parse binary.dae\nbinary.dae:", 1},
     };
