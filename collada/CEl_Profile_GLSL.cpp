@@ -6,6 +6,7 @@
 
 #include "CEl_Material.h"
 #include "CEl_Param.h"
+#include "X2MHub.h"
 #include "X2MStr.h"
 #include "YOLExportConsole.h"
 
@@ -244,7 +245,9 @@ bool CEl_Profile_GLSL::AddToMaterial(SMaterial &sMaterial, CEl_Material *pMateri
     if (sFile != std::string(sMaterial.sName.c_str()) + ".gobo")
         ProgressUpdate(0, "Warning: The effect file of material \"%s\" is written as \"%s\".", sMaterial.sName.c_str(),
                        sFile.c_str());
-    if (!WriteGOBO(CYOLTString(sFile.c_str()), pPass, pMaterial->GetEffectInstance()))
+    // The file goes beside the model file, where the viewer looks for it; the material keeps the bare name.
+    const std::string sPath = GOBOFileNames::OutputFolder(X2MHub::inst().GetOutputFileName().c_str()) + sFile;
+    if (!WriteGOBO(CYOLTString(sPath.c_str()), pPass, pMaterial->GetEffectInstance()))
         return false;
     sMaterial.sEffectName = pszEffect;
     sMaterial.sEffectFile = sFile.c_str();
@@ -271,6 +274,13 @@ namespace GOBOFileNames
         if (s.empty() || s[0] == '.')
             s.insert(s.begin(), '_');
         return s;
+    }
+
+    std::string OutputFolder(const char *pszModelPath)
+    {
+        const std::string sPath = pszModelPath ? pszModelPath : "";
+        const size_t nSlash = sPath.find_last_of('/');
+        return nSlash == std::string::npos ? std::string() : sPath.substr(0, nSlash + 1);
     }
 
     std::string Unique(const std::string &sBase)

@@ -1,13 +1,16 @@
 // The GOBO effect-file writer of the GLSL profile: header, texture, shader and effect
 // sections, and a check of the written text against the limits of the effect-file reader.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "CEl_Material.h"
 #include "CEl_Param.h"
 #include "CEl_Profile_GLSL.h"
 #include "X2MUtils.h"
+#include "X2MHub.h"
 #include "YOLExportConsole.h"
+#include "YOLTOutputFile.h"
 
 const char *const CEl_Profile_GLSL::s_pszOwner = "Tessaline Technologies";
 
@@ -315,14 +318,20 @@ bool CEl_Profile_GLSL::WriteGOBO(const CYOLTString &sFileName, const CEl_Pass *p
         return false;
     std::string sText;
     BuildGOBO(sText, pPass, pInstance);
-    FILE *pFile = fopen(sFileName.c_str(), "wb");
-    if (!pFile)
+    const CYOLTString sInput = X2MHub::inst().GetInputFileName();
+    if (sInput.length() > 0 && YOLTSameFile(sInput.c_str(), sFileName.c_str()))
     {
-        ProgressUpdate(0, "Failed to Open \"%s\" for writing.\n", sFileName.c_str());
+        MyPrintf("Error: The output file is the input file %s\n", sInput.c_str());
         return false;
     }
-    fwrite(sText.data(), 1, sText.size(), pFile);
-    fclose(pFile);
+    CYOLTOutputFile file;
+    if (!(file.Open(sFileName.c_str()) && file.Write(sText.data(), sText.size()) && file.Commit()))
+    {
+        const int nError = file.Error();
+        ProgressUpdate(0, "Failed to Open \"%s\" for writing.\n", sFileName.c_str());
+        ProgressUpdate(0, "%s: %s", sFileName.c_str(), strerror(nError));
+        return false;
+    }
     const std::string sLimits = GOBOReaderLimits(sText);
     if (!sLimits.empty())
         ProgressUpdate(0, "Warning: The effect file \"%s\" will not load in the effect-file reader: %s",

@@ -65,7 +65,7 @@ namespace conversion_test
     // Parses and converts the document; everything printed goes to sOutput.
     inline void Convert(SConversion &r, const std::string &sXml)
     {
-        testing::internal::CaptureStdout();
+        collada_test::ClearConsoleOutput();
         {
             CDAEParser parser;
             const std::string sPath = collada_test::WriteFile("conv.dae", sXml);
@@ -75,7 +75,7 @@ namespace conversion_test
         if (X2MHub::inst().GetColladaDoc())
             r.pScene = r.pConverter->GetMEKScene();
         r.pContent = r.pConverter->GetContent();
-        r.sOutput = testing::internal::GetCapturedStdout();
+        r.sOutput = collada_test::TakeConsoleOutput();
     }
 
     // The first element object of the kind, or null.
