@@ -239,6 +239,22 @@ bool CEl_Profile_GLSL::AddToMaterial(SMaterial &sMaterial, CEl_Material *pMateri
             return false;
         }
     }
+    // The reader needs both stages with code; without a file the material is drawn by the effect of
+    // materials without an effect file.
+    for (EShaderStage e : {SHADER_STAGE_VERTEX, SHADER_STAGE_FRAGMENT})
+    {
+        const CEl_Shader *pShader = pPass->GetShader(e);
+        const CDAEObject *pCode = pShader ? FindCode(pShader->GetNameSource()) : nullptr;
+        const bool bCode =
+            pCode && (pCode->GetType() == DAE_CODE ? !static_cast<const CEl_Code *>(pCode)->GetCode().empty()
+                                                   : static_cast<const CEl_Include *>(pCode)->GetUrl() != nullptr);
+        if (!bCode)
+        {
+            ProgressUpdate(0, "Error: Effect \"%s\" has no %s shader code; no effect file is written for \"%s\".",
+                           pszEffect, e == SHADER_STAGE_VERTEX ? "vertex" : "fragment", sMaterial.sName.c_str());
+            return false;
+        }
+    }
 
     const std::string sBase = GOBOFileNames::Sanitise(sMaterial.sName.c_str());
     const std::string sFile = GOBOFileNames::Unique(sBase);

@@ -147,7 +147,8 @@ public:
                                             const CEl_Instance_effect *pInstance, unsigned int &nUnit) const;
     bool WriteEffectsBlockAttributesForShader(std::string &s, const CEl_Shader *pShader,
                                               const CEl_Instance_effect *pInstance) const;
-    bool WriteEffectsBlockTexturesForShader(std::string &s, const CEl_Shader *pShader, unsigned int &nUnit) const;
+    bool WriteEffectsBlockTexturesForShader(std::string &s, const CEl_Shader *pShader,
+                                            const CEl_Instance_effect *pInstance, unsigned int &nUnit) const;
 
     // The owner text after COPYRIGHT in the header.
     static const char *const s_pszOwner;
@@ -170,6 +171,3 @@ namespace GOBOFileNames
     // Forgets the names handed out; every conversion starts with it.
     void Reset();
 } // namespace GOBOFileNames
-
-// Reasons why the effect-file reader would refuse the text; empty when it would read it.
-std::string GOBOReaderLimits(const std::string &sText);
