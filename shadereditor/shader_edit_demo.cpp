@@ -1,64 +1,122 @@
-// Demo of the shader edit box (not a deliverable): shows FILE in one highlighting edit box, the language chosen
-// from the file's extension, for screenshots and trying the widget by hand.
-#include "ShaderEditBox.h"
-#include "ShaderEditStyles.h"
+// Demo of the shader editor widgets (not a deliverable): opens the files named on the command line in a tabbed
+// shader editor, with a Preferences button, for screenshots and trying the widgets by hand.
+//     shader_edit_demo [--new] [--colors GROUP] FILE...
+// --new adds an untitled GLSL ES fragment shader tab; --colors opens the preferences at "Editor Colors" with the
+// style group GROUP selected.
+#include "CommonIcons.h"
+#include "MessageReporter.h"
+#include "PreferencesDialog.h"
+#include "ShaderEditor.h"
+#include "ShaderEditorPreferencesPage.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
+#include <cstring>
 
 namespace
 {
-    struct SLanguage
+    class CDemoWindow : public FXMainWindow
     {
-        CShaderParser::ELanguage eLanguage;
-        CShaderParser::EGoboMode eMode;
+        FXDECLARE(CDemoWindow)
+
+    protected:
+        CDemoWindow() = default;
+
+    public:
+        enum
+        {
+            ID_PREFERENCES = FXMainWindow::ID_LAST,
+            ID_SHOW_COLORS
+        };
+
+        CDemoWindow(FXApp *pApp)
+            : FXMainWindow(pApp, "Shader editor demo", nullptr, nullptr, DECOR_ALL, 0, 0, 1000, 720)
+        {
+            FXHorizontalFrame *pBar = new FXHorizontalFrame(this, LAYOUT_FILL_X | LAYOUT_SIDE_TOP);
+            new FXButton(pBar, "&Preferences...", nullptr, this, ID_PREFERENCES);
+            m_pEditor = new CShaderEditor(this, nullptr, 0, LAYOUT_FILL);
+        }
+        CShaderEditor *Editor() const { return m_pEditor; }
+        FXString m_sColorGroup;
+
+        long onCmdPreferences(FXObject *, FXSelector, void *)
+        {
+            CPreferencesDialog dialog(this, {m_pEditor});
+            dialog.resize(700, 450);
+            if (!m_sColorGroup.empty())
+                SelectColorGroup(dialog);
+            dialog.execute(PLACEMENT_OWNER);
+            return 1;
+        }
+
+    private:
+        // Shows the "Editor Colors" tab with the group selected (its elements follow).
+        void SelectColorGroup(FXWindow &dialog)
+        {
+            for (FXWindow *p = dialog.getFirst(); p; p = p->getNext())
+                SelectIn(p);
+        }
+        void SelectIn(FXWindow *pWindow)
+        {
+            if (FXTabBook *pBook = dynamic_cast<FXTabBook *>(pWindow))
+                pBook->setCurrent(1);
+            if (CShaderEditorPreferencesPage *pPage = dynamic_cast<CShaderEditorPreferencesPage *>(pWindow))
+            {
+                FXTreeList *pTree = pPage->GetStyleTree();
+                for (FXTreeItem *pItem = pTree->getFirstItem(); pItem; pItem = pItem->getNext())
+                    if (pItem->getText() == m_sColorGroup)
+                        pTree->selectItem(pItem, TRUE);
+            }
+            for (FXWindow *p = pWindow->getFirst(); p; p = p->getNext())
+                SelectIn(p);
+        }
+
+        CShaderEditor *m_pEditor = nullptr;
     };
 
-    SLanguage LanguageOf(const FXString &sPath)
-    {
-        const FXString sExt = FXPath::extension(sPath).lower();
-        if (sExt == "gobo")
-            return {CShaderParser::eGLSLES, CShaderParser::eGoboFile};
-        if (sExt == "glsl" || sExt == "vert" || sExt == "frag" || sExt == "vsh" || sExt == "fsh")
-            return {CShaderParser::eGLSLES, CShaderParser::eShader};
-        if (sExt == "hlsl" || sExt == "fx" || sExt == "vs" || sExt == "ps" || sExt == "gs")
-            return {CShaderParser::eHLSL, CShaderParser::eShader};
-        return {CShaderParser::eLanguageNone, CShaderParser::eShader};
-    }
+    FXDEFMAP(CDemoWindow)
+    CDemoWindowMap[] = {
+        FXMAPFUNC(SEL_COMMAND, CDemoWindow::ID_PREFERENCES, CDemoWindow::onCmdPreferences),
+        FXMAPFUNC(SEL_TIMEOUT, CDemoWindow::ID_SHOW_COLORS, CDemoWindow::onCmdPreferences),
+    };
 }
+
+FXIMPLEMENT(CDemoWindow, FXMainWindow, CDemoWindowMap, ARRAYNUMBER(CDemoWindowMap))
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "Usage: shader_edit_demo FILE\n");
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in)
-    {
-        std::fprintf(stderr, "Could not open file %s\n", argv[1]);
-        return 1;
-    }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    FXString sText(contents.str().c_str(), FXint(contents.str().size()));
-    sText.substitute("\r\n", "\n");
-
     FXApp app("ShaderEditDemo", "Tessaline Technologies");
     app.init(argc, argv);
-    FXMainWindow *pWindow = new FXMainWindow(&app, FXPath::name(argv[1]), nullptr, nullptr, DECOR_ALL, 0, 0, 900, 700);
-    FXHiliteStyle aStyles[Strings::ShaderEditComponent::Key::kNumStyles];
-    FillDefaultHiliteStyles(&app, aStyles);
-    FXFont font(&app, "Courier New,100");
-    CShaderEditBox *pBox = new CShaderEditBox(pWindow, &font, aStyles, nullptr, 0, LAYOUT_FILL);
-    pBox->setText(sText, TRUE);
-    const SLanguage language = LanguageOf(argv[1]);
-    pBox->SetParseMode(language.eLanguage, language.eMode);
+    CommonIcons::Init(&app);
+    CDemoWindow *pWindow = new CDemoWindow(&app);
     app.create();
+
+    bool bNew = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--new") == 0)
+            bNew = true;
+        else if (std::strcmp(argv[i], "--colors") == 0 && i + 1 < argc)
+            pWindow->m_sColorGroup = argv[++i];
+        else
+        {
+            try
+            {
+                pWindow->Editor()->Open(argv[i], -1);
+            }
+            catch (const FXString &sError)
+            {
+                std::fprintf(stderr, "%s\n", sError.text());
+                return 1;
+            }
+        }
+    }
+    if (bNew)
+        pWindow->Editor()->AddNew(CShaderTabPage::eGLSLESFragment);
     pWindow->show(PLACEMENT_SCREEN);
-    pBox->setFocus();
-    return app.run();
+    if (!pWindow->m_sColorGroup.empty())
+        app.addTimeout(pWindow, CDemoWindow::ID_SHOW_COLORS, 300);
+    const int nResult = app.run();
+    delete pWindow;
+    CommonIcons::Destroy();
+    return nResult;
 }
