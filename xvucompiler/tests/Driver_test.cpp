@@ -32,6 +32,9 @@ namespace
     const std::string kEndLog = "\n************* End Compiler Log *************\n";
 
     const std::string kSmallProgram = "!!TSLvp1.0\nTEMP t;\nEND\n";
+    // What the compiler says of kSmallProgram, which declares a temporary and writes no position.
+    const std::string kSmallFails = "Error: Output position register MUST be written to if POSITION_INVARIANT option "
+                                    "not used\nFailed to compile.\n";
 
     std::string Unreadable(const std::string &sPath, const std::string &sWhy)
     {
@@ -64,9 +67,9 @@ TEST(Driver, GoldenOutputAndExitStatus)
         {{"-target=ARMVP", "-ia", "-ob"},
          "Unrecognised target platform 'ARMVP'\n\nValid platforms are 'armvp' and 'generic' (default)\n\n" + kUsage},
         {{"-i" + sGood, "-oout", "-x%d%s"}, "\nDid not recognise option -x%d%s\n" + kUsage},
-        {{"-i" + sGood, "-oout"}, kLog + kEndLog},
+        {{"-i" + sGood, "-oout"}, kLog + kSmallFails + kEndLog},
         {{"-version", "-i" + sGood, "-oout", "-do", "-t", "-xvulite", "-target=armvp", "-debug"},
-         kVersion + kLog + kEndLog},
+         kVersion + kLog + kSmallFails + kEndLog},
         {{"-i", "-oout"}, Unreadable("", "Failed to open file \n")},
         {{"-i" + sFolder, "-oout"}, Unreadable(sFolder, "Failed to open file " + sFolder + "\n")},
         {{"-i" + sFifo, "-oout"}, Unreadable(sFifo, "Failed to open file " + sFifo + "\n")},
@@ -74,8 +77,8 @@ TEST(Driver, GoldenOutputAndExitStatus)
         {{"-i" + sLarge, "-oout"}, Unreadable(sLarge, "File " + sLarge + " is larger than 1048576 bytes\n")},
         {{"-i" + sNul, "-oout"}, Unreadable(sNul, "File " + sNul + " contains a NUL byte at offset 5\n")},
         {{"-i" + sGood, "-i" + sMissing, "-oout"}, Unreadable(sMissing, "Failed to open file " + sMissing + "\n")},
-        {{"-i" + sMissing, "-oout", "-i" + sGood}, kLog + kEndLog},
-        {{"-i" + sBlanks, "-oout"}, kLog + kEndLog},
+        {{"-i" + sMissing, "-oout", "-i" + sGood}, kLog + kSmallFails + kEndLog},
+        {{"-i" + sBlanks, "-oout"}, kLog + kSmallFails + kEndLog},
         // A declaration refused after parsing fails the compilation; a syntax error stops before it.
         {{"-i" + sBadIndex, "-oout"},
          kLog +
