@@ -19,7 +19,7 @@ namespace xvu_test
     struct SCompiled
     {
         bool bOk = false;
-        std::string sOutput; // everything printed, front and back half in order
+        std::string sOutput; // everything printed, front and back half in order; the folder shown as <dir>
         std::string sBinary;
         std::string sHeader;
         std::vector<std::string> vListing; // "S01 mov r0,c6" per instruction of the C array
@@ -93,6 +93,15 @@ namespace xvu_test
         std::ostringstream m_text;
     };
 
+    // The native listing joined by "|", as a table of cases writes it.
+    inline std::string JoinedListing(const SCompiled &compiled)
+    {
+        std::string s;
+        for (const std::string &sLine : compiled.vListing)
+            s += (s.empty() ? "" : "|") + sLine;
+        return s;
+    }
+
     // Compiles the source with the options word and target into <scratch>/p.h and reads the files back.
     inline SCompiled CompileInProcess(const std::string &sSource, uint32_t uOptions = kXVUOptionOptimise,
                                       int nTarget = kXVUTargetGeneric)
@@ -104,6 +113,8 @@ namespace xvu_test
             result.bOk = CompileSourceText(sSource.c_str(), uOptions, nTarget, (dir / "p.h").c_str()) != 0;
             result.sOutput = capture.Text();
         }
+        for (size_t n; (n = result.sOutput.find(dir.Path())) != std::string::npos;)
+            result.sOutput.replace(n, dir.Path().size(), "<dir>");
         for (const auto &entry : std::filesystem::directory_iterator(dir.Path()))
             result.vFiles.push_back(entry.path().filename().string());
         result.sBinary = yol_test::ReadFileBytes(dir / "p.bin");
