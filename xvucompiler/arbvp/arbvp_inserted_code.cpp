@@ -1,5 +1,7 @@
 // ARB front end: the code the compiler inserts around the user's program: position and clip-plane
 // code, the armvp viewport fix, texture layer 1 redirection and the three fog calculations.
+#include <cassert>
+
 #include "arbvp.h"
 #include "arbvp_code_detail.h"
 #include "compiler_log.h"
@@ -177,8 +179,10 @@ int ArbVPSetupTextureLayer1Redirection(SArbVPProgram *pProgram)
             pLayer1 = pProgram->aInstructions[i].destination.pRegister;
     if (!pLayer1)
         return 1;
+    // Layer 0's output, which the passthrough declared.
     const SArbVPBinding layer0 = {eBindOutputTexcoord, 0, 0, 0};
     SArbVPRegister *pLayer0 = ArbVPFindRegBinding(pProgram, &layer0, eRegTypeOUTPUT);
+    assert(pLayer0);
     if (pProgram->nInstructions + kTextureRedirectionInstructions > g_ArbVPLimits.nMaxInstructions)
     {
         DebugMessage("Error: No space available for texture layer redirection code, 2 instructions required\n");
@@ -197,8 +201,7 @@ int ArbVPSetupTextureLayer1Redirection(SArbVPProgram *pProgram)
 
     // "Texture layer redirection code": layer 1 at the end of the user section, layer 1 into layer 0
     // in a section of its own.
-    return pLayer0 &&
-           ArbVPAddExtraInstruction(pProgram, eOpMOV, ArbVPMakeOperand(pLayer1), {ArbVPMakeOperand(pTemp)}) &&
+    return ArbVPAddExtraInstruction(pProgram, eOpMOV, ArbVPMakeOperand(pLayer1), {ArbVPMakeOperand(pTemp)}) &&
            ArbVPStartNewSection(pProgram, eSectionTextureRedirection, SectionFlag(eSectionTextureRedirection)) &&
            ArbVPAddExtraInstruction(pProgram, eOpMOV, ArbVPMakeOperand(pLayer0), {ArbVPMakeOperand(pTemp)});
 }

@@ -20,7 +20,11 @@ SArbVPOperand ArbVPMakeOperand(SArbVPRegister *pRegister, const char *pszCompone
     for (int c = 0; c < 4; ++c)
         operand.anComponent[c] = c;
     for (const char *pc = pszComponents; pc && *pc && operand.nComponents < 4; ++pc)
-        operand.anComponent[operand.nComponents++] = int(strchr("xyzw", *pc) - "xyzw");
+    {
+        const char *pcLetter = strchr("xyzw", *pc);
+        assert(pcLetter);
+        operand.anComponent[operand.nComponents++] = int(pcLetter - "xyzw");
+    }
     operand.nArrayOffset = nArrayOffset;
     operand.bNegate = bNegate;
     return operand;

@@ -2,8 +2,8 @@
 // binding list, the code flags, and the back half's listing built through its function interface.
 #include "arbvp_tarnel.h"
 
+#include <cassert>
 #include <cstdio>
-#include <cstring>
 
 #include "compiler_driver.h"
 #include "compiler_log.h"
@@ -221,6 +221,7 @@ xvu_register *ArbVPTarnelGenXVUOptimizerRegister(const SArbVPProgram *pProgram, 
 {
     // 1. Kind and number.
     const SArbVPRegister *pRegister = pOperand->pRegister;
+    assert(pRegister);
     int8_t nType = 0;
     int32_t nNumber = pRegister->nNumber + pOperand->nArrayOffset, nRelativeBase = 0;
     if (pOperand->bRelative)

@@ -13,9 +13,6 @@ using namespace xvu_test;
 
 namespace
 {
-    constexpr uint32_t kInOrder = 0; // not optimised: the listing keeps program order
-    const std::string kFailed = "Failed to compile.\n";
-
     std::string Program(const std::string &sStatements)
     {
         return "!!TSLvp1.0\n" + sStatements + "\nEND\n";

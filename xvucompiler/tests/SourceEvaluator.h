@@ -230,6 +230,17 @@ namespace xvu_test
             return c.Take("]") ? true : Fail("expected ]");
         }
 
+        // [a] or [a..b].
+        bool Range(SCursor &c, int *pnFirst, int *pnLast)
+        {
+            if (!c.Take("[") || !IsNumber(c.Peek()))
+                return Fail("expected an index");
+            *pnFirst = *pnLast = atoi(c.Next().c_str());
+            if (c.Take(".."))
+                *pnLast = atoi(c.Next().c_str());
+            return c.Take("]") ? true : Fail("expected ]");
+        }
+
         // .front or .back, when present: 1 for back.
         static int Face(SCursor &c)
         {
@@ -331,13 +342,8 @@ namespace xvu_test
             if (sRoot == "program" && (sWord == "env" || sWord == "local"))
             {
                 int nFirst = 0, nLast = 0;
-                if (!c.Take("[") || !IsNumber(c.Peek()))
-                    return Fail("expected an index");
-                nFirst = nLast = atoi(c.Next().c_str());
-                if (c.Take(".."))
-                    nLast = atoi(c.Next().c_str());
-                if (!c.Take("]"))
-                    return Fail("expected ]");
+                if (!Range(c, &nFirst, &nLast))
+                    return false;
                 for (int k = nFirst; k <= nLast; ++k)
                     push(sWord == "env" ? 61 : 62, k, 0);
                 return true;
@@ -394,13 +400,8 @@ namespace xvu_test
             if (c.Peek() == "." && c.Peek(1) == "row")
             {
                 c.i += 2;
-                if (!c.Take("["))
-                    return Fail("expected [");
-                nFirst = nLast = atoi(c.Next().c_str());
-                if (c.Take(".."))
-                    nLast = atoi(c.Next().c_str());
-                if (!c.Take("]"))
-                    return Fail("expected ]");
+                if (!Range(c, &nFirst, &nLast))
+                    return false;
             }
             // Texture and program matrices carry their unit or number as the index.
             const int nIndex = sMatrix == "texture" || sMatrix == "program" ? n : 0;

@@ -16,6 +16,9 @@
 
 namespace xvu_test
 {
+    constexpr uint32_t kInOrder = 0; // options word without optimisation: the listing keeps program order
+    const std::string kFailed = "Failed to compile.\n";
+
     struct SCompiled
     {
         bool bOk = false;
