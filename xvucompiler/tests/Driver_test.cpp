@@ -48,6 +48,8 @@ TEST(Driver, GoldenOutputAndExitStatus)
     const std::string sGood = dir / "good.vp", sBlanks = dir / "with blanks.vp", sFolder = dir / "folder";
     const std::string sFifo = dir / "fifo", sLarge = dir / "large.vp", sNul = dir / "nul.vp";
     const std::string sMissing = dir / "missing.vp", sBadIndex = dir / "index.vp", sSyntax = dir / "syntax.vp";
+    const std::string sCompiles = dir / "compiles.vp";
+    ASSERT_TRUE(yol_test::WriteFileBytes(sCompiles, "!!TSLvp1.0\nMOV result.position, vertex.position;\nEND\n"));
     ASSERT_TRUE(yol_test::WriteFileBytes(sBadIndex, "!!TSLvp1.0\nATTRIB t = vertex.texcoord[2];\nEND\n"));
     ASSERT_TRUE(yol_test::WriteFileBytes(sSyntax, "!!TSLvp1.0\nTEMP t\nEND\n"));
     ASSERT_TRUE(yol_test::WriteFileBytes(sGood, kSmallProgram));
@@ -84,6 +86,13 @@ TEST(Driver, GoldenOutputAndExitStatus)
          kLog +
              "Error: Texture coordinate index out of range (2)\n  ARBVP_MAX_TEXTURE_UNITS is set to 2\nLine 1:\n"
              "ATTRIB t = vertex.texcoord[2];\n                           ^\nFailed to compile.\n" +
+             kEndLog},
+        // The back half's open failure ends without a line end; the front half's message follows.
+        {{"-i" + sCompiles, "-onowhere/p.h"},
+         kLog +
+             "Flags: 00000030\nStarting section 0\nEnding section 0\nStarting section 1\nEnding section 1\nerror : "
+             "could not open nowhere/p.h for outputArbVPTarnelGenXVUOptimizerInstructions: XVUOptimizer failed to "
+             "generate code\nFailed to compile.\n" +
              kEndLog},
         {{"-i" + sSyntax, "-oout"},
          kLog +

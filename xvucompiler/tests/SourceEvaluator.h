@@ -472,7 +472,7 @@ namespace xvu_test
 
         // [-] then a name (with an element or a relative element), a binding, a literal or a result;
         // then components.
-        bool Operand(SCursor &c, SOperand &o, bool bDestination)
+        bool Operand(SCursor &c, SOperand &o)
         {
             o.bNegate = c.Take("-");
             c.Take("+");
@@ -525,7 +525,6 @@ namespace xvu_test
                 for (size_t k = 0; k < sLetters.size(); ++k)
                     o.anComponents[k] = int(std::string("xyzw").find(sLetters[k]));
             }
-            (void)bDestination;
             return true;
         }
 
@@ -603,7 +602,7 @@ namespace xvu_test
             // An instruction: mnemonic, destination, sources (SWZ: a source and four selectors).
             SInstruction instruction;
             instruction.sMnemonic = sFirst;
-            if (!Operand(c, instruction.destination, true))
+            if (!Operand(c, instruction.destination))
                 return false;
             while (c.Take(","))
             {
@@ -624,7 +623,7 @@ namespace xvu_test
                     continue;
                 }
                 SOperand source;
-                if (!Operand(c, source, false))
+                if (!Operand(c, source))
                     return false;
                 instruction.vSources.push_back(source);
             }
