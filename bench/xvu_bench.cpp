@@ -4,8 +4,8 @@
 // Linear work keeps the time per line flat: the ratio of the largest to the smallest time per line is
 // printed (goal: at most 1.5). Then the total cycles of each reference program, from the timing logs of
 // optimised and unoptimised code.
-// Usage: xvu_bench [lines]; with a number of lines, one program of that size is compiled once (to
-// count instructions under callgrind, which a busy machine does not disturb).
+// Usage: xvu_bench [lines]; with a number of lines, one program of that size is compiled once to the code
+// files (to count instructions under callgrind, which a busy machine does not disturb).
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -160,14 +160,16 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    CScratch scratch;
+    if (!scratch.Ok())
+    {
+        printf("Cannot create a folder for the code files.\n");
+        return 1;
+    }
     if (argc > 1)
     {
-        const std::string sProgram = MakeProgram(std::max(100, atoi(argv[1])));
-        SParseContext *pContext = Parse(fe, sProgram);
-        SArbVPProgram *pProgram = pContext ? ArbVPCreateProgram(pContext, 0) : nullptr;
-        printf("%s\n", pProgram ? "compiled" : "failed");
-        ARBVPDestroyProgram(pProgram);
-        DestroyParseContext(pContext);
+        const bool bOk = Compile(fe, scratch, MakeProgram(std::max(100, atoi(argv[1]))));
+        printf("%s\n", bOk ? "compiled" : "failed");
         DestroySyntaxTable(fe.pSyntax);
         DestroyLexRulesDataBase(fe.pDatabase);
         return 0;
@@ -183,13 +185,6 @@ int main(int argc, char **argv)
     printf("Tokenising 1 MiB: dots %.1f ms, repeated program %.1f ms\n\n",
            1000.0 * medianSeconds(5, [&] { Tokenise(fe, sDots); }),
            1000.0 * medianSeconds(5, [&] { Tokenise(fe, sRepeated); }));
-
-    CScratch scratch;
-    if (!scratch.Ok())
-    {
-        printf("Cannot create a folder for the code files.\n");
-        return 1;
-    }
 
     // Time per line of the phases, and of the whole compile.
     const double fStartUp =
