@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
     std::map<std::string, std::string> OptionVars;
     std::string sError;
     if (ReadMayaSceneText(sText, "fuzz.json", sScene, OptionVars, sError))
-        for (size_t n = 0; n < sScene.Nodes().size(); ++n)
+        for (size_t n = 0; n < sScene.NodeCount(); ++n)
             if (sScene.Find(sScene.FullPathName(int(n))) != int(n))
                 __builtin_trap();
     return 0;
