@@ -68,8 +68,8 @@ private:
     int JointWalker(const MObject &sJoint, int nState, int nParent);
     int LookAtWalker(const MObject &sLookAt, int nState, int nParent);
     int Dispatch(const MObject &sChild, const MObject &sTransform, int nState, int nParent);
-    int CameraHandler(const MObject &sShape, const MObject &sTransform, int nState, int nParent, int nTarget);
-    int LightHandler(const MObject &sShape, const MObject &sTransform, int nState, int nParent);
+    // A camera (aimed at the target node, -1 for none) or a light, then the transform's further children.
+    int CameraLightHandler(const MObject &sShape, const MObject &sTransform, int nState, int nParent, int nTarget);
     // The transform's children from index 1 on, each with its own state, under the node index.
     void DispatchFurtherChildren(const MObject &sTransform, int nIndex);
     int CameraReader(const MObject &sShape, const MObject &sTransform, int nParent, int nTarget);

@@ -1,5 +1,5 @@
-// Pieces the Maya scene walk's files share: the triangle walk of meshes and skins, the camera and light
-// correction, and the matrix rebuilt from its parts.
+// Pieces the Maya scene walk's files share: selection states, the triangle walk of meshes and skins, and
+// the camera and light correction.
 #pragma once
 
 #include <maya/MDagPath.h>
@@ -43,8 +43,6 @@ namespace mayascene
         }
     }
 
-    // sTM's matrix = scaling(scale) x rotation(rotation) x translation(translation).
-    void RebuildMatrix(SNodeTM &sTM);
     // Cameras and lights look down another axis than Maya's: the rotation is turned by the fix
     // quaternion (-1, 0, 0, 1) and the matrix rebuilt.
     void CameraLightCorrection(SNodeTM &sTM);

@@ -252,7 +252,7 @@ int MayaExportCommand::LookAtWalker(const MObject &sLookAt, int nState, int nPar
     if (sCameraNode.childCount() > 0 && sCameraNode.child(0).apiType() == MFn::kCamera)
     {
         const int nCameraState = nState == kExported ? kExported : SelectionState(sCamera);
-        CameraHandler(sCameraNode.child(0), sCamera, nCameraState, nParent, nTarget);
+        CameraLightHandler(sCameraNode.child(0), sCamera, nCameraState, nParent, nTarget);
     }
     return nParent;
 }
@@ -279,10 +279,10 @@ int MayaExportCommand::Dispatch(const MObject &sChild, const MObject &sTransform
             const int nOwnState = SelectionState(sChild);
             return nOwnState != kNotExported ? JointWalker(sChild, nOwnState, nParent) : nParent;
         }
-        case MFn::kCamera: return CameraHandler(sChild, sTransform, nState, nParent, -1);
+        case MFn::kCamera:
         case MFn::kDirectionalLight:
         case MFn::kPointLight:
-        case MFn::kSpotLight: return LightHandler(sChild, sTransform, nState, nParent);
+        case MFn::kSpotLight: return CameraLightHandler(sChild, sTransform, nState, nParent, -1);
         case MFn::kMesh: return MeshHandler(sChild, sTransform, nState, nParent);
         case MFn::kSkippedShape: return nParent;
         default: ProgressUpdate(0, "unknown type %s\n", sChild.apiTypeStr()); return nParent;
@@ -301,21 +301,15 @@ void MayaExportCommand::DispatchFurtherChildren(const MObject &sTransform, int n
     }
 }
 
-int MayaExportCommand::CameraHandler(const MObject &sShape, const MObject &sTransform, int nState, int nParent,
-                                     int nTarget)
+int MayaExportCommand::CameraLightHandler(const MObject &sShape, const MObject &sTransform, int nState, int nParent,
+                                          int nTarget)
 {
     if (MFnDagNode(sShape).isIntermediateObject())
         return nParent;
-    const int nIndex = nState == kExported ? CameraReader(sShape, sTransform, nParent, nTarget) : nParent;
-    DispatchFurtherChildren(sTransform, nIndex);
-    return nIndex;
-}
-
-int MayaExportCommand::LightHandler(const MObject &sShape, const MObject &sTransform, int nState, int nParent)
-{
-    if (MFnDagNode(sShape).isIntermediateObject())
-        return nParent;
-    const int nIndex = nState == kExported ? LightReader(sShape, sTransform, nParent) : nParent;
+    int nIndex = nParent;
+    if (nState == kExported)
+        nIndex = sShape.apiType() == MFn::kCamera ? CameraReader(sShape, sTransform, nParent, nTarget)
+                                                  : LightReader(sShape, sTransform, nParent);
     DispatchFurtherChildren(sTransform, nIndex);
     return nIndex;
 }
@@ -332,7 +326,6 @@ int MayaExportCommand::CameraReader(const MObject &sShape, const MObject &sTrans
     TransformSampler(sNode.sTM, sTransform);
     mayascene::CameraLightCorrection(sNode.sTM);
     sNode.sCamera.nTargetId = nTarget;
-    sNode.sCamera.bHasTarget = nTarget >= 0 ? 1 : 0;
     sNode.sCamera.fFar = float(sCamera.farClippingPlane());
     sNode.sCamera.fNear = float(sCamera.nearClippingPlane());
     // The model file keeps the vertical field of view: from the horizontal one by the aspect ratio.

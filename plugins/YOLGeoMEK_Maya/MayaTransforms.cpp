@@ -94,29 +94,19 @@ namespace
         sRebuilt.qRot = YOLTQUATERNIONf{sParts.q.x, sParts.q.y, -sParts.q.z, sParts.q.w};
         YOLTMatrixQuaternionNormalizeF(sRebuilt.qRot);
         sRebuilt.sScale.vScale = YOLTVECTOR3f{sParts.k.x, sParts.k.y, sParts.k.z};
-        mayascene::RebuildMatrix(sRebuilt);
+        sRebuilt.RebuildMatrix();
         sTM.mMatrix = sRebuilt.mMatrix;
     }
 } // namespace
 
 namespace mayascene
 {
-    void RebuildMatrix(SNodeTM &sTM)
-    {
-        YOLTMATRIXf mRotation, mTranslation;
-        YOLTMatrixScalingF(sTM.mMatrix, sTM.sScale.vScale.x, sTM.sScale.vScale.y, sTM.sScale.vScale.z);
-        YOLTMatrixRotationQuaternionF(mRotation, sTM.qRot);
-        YOLTMatrixMultiplyF(sTM.mMatrix, sTM.mMatrix, mRotation);
-        YOLTMatrixTranslationF(mTranslation, sTM.vPos.x, sTM.vPos.y, sTM.vPos.z);
-        YOLTMatrixMultiplyF(sTM.mMatrix, sTM.mMatrix, mTranslation);
-    }
-
     void CameraLightCorrection(SNodeTM &sTM)
     {
         const YOLTQUATERNIONf qFix = {-1.0f, 0.0f, 0.0f, 1.0f};
         YOLTMatrixQuaternionMultiplyF(sTM.qRot, qFix, sTM.qRot);
         YOLTMatrixQuaternionNormalizeF(sTM.qRot);
-        RebuildMatrix(sTM);
+        sTM.RebuildMatrix();
     }
 } // namespace mayascene
 

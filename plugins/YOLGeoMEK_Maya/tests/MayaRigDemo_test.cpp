@@ -204,12 +204,4 @@ TEST_P(MayaRigDemo, every_build_writes_the_same_file_but_for_the_history)
     EXPECT_EQ(e.sFile.substr(n + sHistory.size()), e2009.sFile.substr(n + sHistory2009.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, MayaRigDemo, testing::ValuesIn(kPluginBuilds),
-                         [](const testing::TestParamInfo<SPluginBuild> &info)
-                         {
-                             std::string s = std::string("v") + info.param.pszBuild;
-                             for (char &c : s)
-                                 if (c == '.')
-                                     c = '_';
-                             return s;
-                         });
+INSTANTIATE_TEST_SUITE_P(Builds, MayaRigDemo, testing::ValuesIn(kPluginBuilds), BuildTestName);

@@ -38,6 +38,12 @@ inline SSceneExport ExportScene(const std::string &sScene, const std::string &sO
     return s;
 }
 
+// A scene file's text of the node objects and further members.
+inline std::string Scene(const std::string &sNodes, const std::string &sMore = "")
+{
+    return "{\"nodes\": [" + sNodes + "]" + sMore + "}";
+}
+
 // The nodes as "name kind parent", one a line; the parent by name, "-" at the top.
 inline std::string Outline(const SContent &s)
 {

@@ -4,11 +4,6 @@
 
 namespace
 {
-    std::string Scene(const std::string &sNodes, const std::string &sMore = "")
-    {
-        return "{\"nodes\": [" + sNodes + "]" + sMore + "}";
-    }
-
     // A transform named sName with a mesh shape of the members (points and polygons at least).
     std::string Mesh(const std::string &sName, const std::string &sMembers, const std::string &sParent = "")
     {

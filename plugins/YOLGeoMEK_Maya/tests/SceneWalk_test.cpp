@@ -9,11 +9,6 @@ namespace
     // The members of a one-triangle mesh.
     const std::string kTriangle = R"("points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]])";
 
-    std::string Scene(const std::string &sNodes, const std::string &sMore = "")
-    {
-        return "{\"nodes\": [" + sNodes + "]" + sMore + "}";
-    }
-
     const float kPi = 3.14159265f;
 } // namespace
 
