@@ -91,6 +91,7 @@ private:
     bool MayaSkinReader(const MObject &sCluster);
     int MayaMaterialReader(unsigned int nInstance, const MObject &sMesh);
     int ShaderReader(const MObject &sShader);
+
     int32_t m_anCornerOrder[3];
     bool m_bSelectionOnly;
     bool m_bSingularWarningGiven; // the scene walk's singular-matrix warning was printed
