@@ -18,8 +18,9 @@ namespace yolwin32
         std::string sDirectory;         // as given; empty: the caller's folder
         bool bWait = false;
         bool bStarted = false;
-        int nExitCode = -1; // a waited program's exit status; -1 otherwise, or when a signal ended it
-        std::string sError; // why the program did not start
+        int nExitCode = -1;     // a waited program's exit status; -1 otherwise, or when a signal ended it
+        std::string sError;     // why the program did not start
+        unsigned nSequence = 0; // its place among all recorded events (YOLWin32Host.h)
     };
 
     // Starts vArgv[0] with vArgv as its arguments, in sDirectory. The program and the folder are paths
