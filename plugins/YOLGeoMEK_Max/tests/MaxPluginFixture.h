@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "IGameExporter.h"
+#include "IGameSceneWalker.h"
 #include "IGameVersionGate.h"
 #include "YOLGeoMEKResources.h"
 #include "YOLMaxHost.h"
