@@ -96,7 +96,7 @@ namespace
             return true;
         const std::vector<std::string> v = Split(s, '.');
         unsigned long n[4];
-        if (v.size() != 4)
+        if (v.size() != 4 || std::count(s.begin(), s.end(), '.') != 3)
             return false;
         for (size_t i = 0; i < 4; ++i)
             if (!ReadUnsigned(v[i], 0xFFFF, n[i]))
