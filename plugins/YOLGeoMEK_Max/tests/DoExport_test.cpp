@@ -141,6 +141,11 @@ TEST_F(DoExport, the_final_message_gives_the_time_and_the_log_and_the_command_st
     EXPECT_EQ(Export(Path("scene.mek")), IMPEXP_SUCCESS);
     EXPECT_EQ(LastBox().sText, "Time: 0.512000s");
 
+    // Progress texts are formatted before they reach the host.
+    ProgressUpdate(5, "%d of %s", 3, "Box01");
+    EXPECT_EQ(CMaxHost::Get().Progress().back().sTitle, "3 of Box01");
+    EXPECT_FALSE(CMaxHost::Get().Progress().back().bShowPercent);
+
     // Each log text is a line of its own.
     Log("a line");
     Log("two\n");

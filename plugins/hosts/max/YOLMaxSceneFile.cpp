@@ -3,18 +3,18 @@
 #include "YOLMaxSceneFile.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include <nlohmann/json.hpp>
+
+#include "YOLWin32Crt.h"
 
 namespace
 {
     using json = nlohmann::json;
 
     // Larger files are refused before they are read.
-    const std::streamoff kMaxSceneFileBytes = std::streamoff(256) << 20;
+    const size_t kMaxSceneFileBytes = size_t(256) << 20;
     const float kDegrees = 3.14159265358979f / 180.0f;
     // The longest animation a scene may have, in frames.
     const int64_t kMaxFrames = 100000;
@@ -85,6 +85,18 @@ namespace
         return j;
     }
 
+    // Calls fn(element, where) for each element of the array under the key, when there is one; an
+    // element's place is the key and its index.
+    template<typename F>
+    void EachOf(const json &j, const char *pszKey, const std::string &sWhere, F &&fn)
+    {
+        if (!j.contains(pszKey))
+            return;
+        const json &a = Array(j[pszKey], sWhere + pszKey + ": ");
+        for (size_t i = 0; i < a.size(); ++i)
+            fn(a[i], sWhere + pszKey + " " + std::to_string(i) + ": ");
+    }
+
     Point3 ReadPoint(const json &j, const std::string &sWhere)
     {
         Array(j, sWhere, 3);
@@ -101,11 +113,10 @@ namespace
         return QFromAngAxis(Number(j[3], sWhere) * kDegrees, vAxis.Normalize());
     }
 
-    std::vector<Point3> ReadPoints(const json &j, const std::string &sWhere)
+    std::vector<Point3> ReadPoints(const json &j, const char *pszKey, const std::string &sWhere)
     {
         std::vector<Point3> v;
-        for (size_t i = 0; i < Array(j, sWhere).size(); ++i)
-            v.push_back(ReadPoint(j[i], sWhere + std::to_string(i) + ": "));
+        EachOf(j, pszKey, sWhere, [&](const json &e, const std::string &sAt) { v.push_back(ReadPoint(e, sAt)); });
         return v;
     }
 
@@ -143,72 +154,81 @@ namespace
     SMaxTransform ReadKeys(const json &j, const std::string &sWhere)
     {
         SMaxTransform s;
-        for (size_t i = 0; i < Array(j, sWhere).size(); ++i)
-        {
-            SMaxTransformKey k;
-            ReadPlacement(j[i], sWhere + std::to_string(i) + ": ", k, true);
-            if (!s.vKeys.empty() && k.t <= s.vKeys.back().t)
-                Fail(sWhere + std::to_string(i) + ": ", "keys must be in ascending time");
-            s.vKeys.push_back(k);
-        }
+        EachOf(j, "keys", sWhere,
+               [&](const json &e, const std::string &sAt)
+               {
+                   SMaxTransformKey k;
+                   ReadPlacement(e, sAt, k, true);
+                   if (!s.vKeys.empty() && k.t <= s.vKeys.back().t)
+                       Fail(sAt, "keys must be in ascending time");
+                   s.vKeys.push_back(k);
+               });
         return s;
     }
 
     void ReadMesh(const json &j, const std::string &sWhere, SMaxMesh &m)
     {
-        if (j.contains("vertices"))
-            m.vVerts = ReadPoints(j["vertices"], sWhere + "vertices ");
-        if (j.contains("normals"))
-            m.vNormals = ReadPoints(j["normals"], sWhere + "normals ");
-        if (j.contains("colours"))
-            m.vColours = ReadPoints(j["colours"], sWhere + "colours ");
-        if (j.contains("alphas"))
-            for (size_t i = 0; i < Array(j["alphas"], sWhere + "alphas: ").size(); ++i)
-                m.vAlphas.push_back(Number(j["alphas"][i], sWhere + "alphas " + std::to_string(i) + ": "));
+        m.vVerts = ReadPoints(j, "vertices", sWhere);
+        m.vNormals = ReadPoints(j, "normals", sWhere);
+        m.vColours = ReadPoints(j, "colours", sWhere);
+        EachOf(j, "alphas", sWhere,
+               [&](const json &e, const std::string &sAt) { m.vAlphas.push_back(Number(e, sAt)); });
         const size_t nColours = std::max(m.vColours.size(), m.vAlphas.size());
-        if (j.contains("faces"))
-            for (size_t i = 0; i < Array(j["faces"], sWhere + "faces: ").size(); ++i)
-            {
-                const json &f = j["faces"][i];
-                const std::string sFace = sWhere + "faces " + std::to_string(i) + ": ";
-                SMaxFace s;
-                if (f.is_array())
-                    s.anVert = ReadIndices(f, sFace, m.vVerts.size(), false);
-                else
-                {
-                    CheckKeys(f, sFace, {"v", "n", "c", "mat"});
-                    if (!f.contains("v"))
-                        Fail(sFace, "a face needs \"v\"");
-                    s.anVert = ReadIndices(f["v"], sFace + "v: ", m.vVerts.size(), false);
-                    if (f.contains("n"))
-                        s.anNormal = ReadIndices(f["n"], sFace + "n: ", m.vNormals.size(), true);
-                    if (f.contains("c"))
-                        s.anColour = ReadIndices(f["c"], sFace + "c: ", nColours, true);
-                    if (f.contains("mat"))
-                        s.nMatId = Integer(f["mat"], sFace + "mat: ", 0, 65535);
-                }
-                m.vFaces.push_back(s);
-            }
-        if (j.contains("mapChannels"))
-            for (size_t i = 0; i < Array(j["mapChannels"], sWhere + "mapChannels: ").size(); ++i)
-            {
-                const json &c = j["mapChannels"][i];
-                const std::string sChannel = sWhere + "mapChannels " + std::to_string(i) + ": ";
-                CheckKeys(c, sChannel, {"channel", "vertices", "faces"});
-                SMaxMapChannel s;
-                if (c.contains("channel"))
-                    s.nChannel = Integer(c["channel"], sChannel + "channel: ", -2, 99);
-                for (const SMaxMapChannel &o : m.vChannels)
-                    if (o.nChannel == s.nChannel)
-                        Fail(sChannel, "the channel " + std::to_string(s.nChannel) + " is given twice");
-                if (c.contains("vertices"))
-                    s.vVerts = ReadPoints(c["vertices"], sChannel + "vertices ");
-                if (c.contains("faces"))
-                    for (size_t f = 0; f < Array(c["faces"], sChannel + "faces: ").size(); ++f)
-                        s.vFaces.push_back(ReadIndices(c["faces"][f], sChannel + "faces " + std::to_string(f) + ": ",
-                                                       s.vVerts.size(), true));
-                m.vChannels.push_back(s);
-            }
+        EachOf(j, "faces", sWhere,
+               [&](const json &f, const std::string &sAt)
+               {
+                   SMaxFace s;
+                   if (f.is_array())
+                       s.anVert = ReadIndices(f, sAt, m.vVerts.size(), false);
+                   else
+                   {
+                       CheckKeys(f, sAt, {"v", "n", "c", "mat"});
+                       if (!f.contains("v"))
+                           Fail(sAt, "a face needs \"v\"");
+                       s.anVert = ReadIndices(f["v"], sAt + "v: ", m.vVerts.size(), false);
+                       if (f.contains("n"))
+                           s.anNormal = ReadIndices(f["n"], sAt + "n: ", m.vNormals.size(), true);
+                       if (f.contains("c"))
+                           s.anColour = ReadIndices(f["c"], sAt + "c: ", nColours, true);
+                       if (f.contains("mat"))
+                           s.nMatId = Integer(f["mat"], sAt + "mat: ", 0, 65535);
+                   }
+                   m.vFaces.push_back(s);
+               });
+        EachOf(j, "mapChannels", sWhere,
+               [&](const json &c, const std::string &sAt)
+               {
+                   CheckKeys(c, sAt, {"channel", "vertices", "faces"});
+                   SMaxMapChannel s;
+                   if (c.contains("channel"))
+                       s.nChannel = Integer(c["channel"], sAt + "channel: ", -2, 99);
+                   for (const SMaxMapChannel &o : m.vChannels)
+                       if (o.nChannel == s.nChannel)
+                           Fail(sAt, "the channel " + std::to_string(s.nChannel) + " is given twice");
+                   s.vVerts = ReadPoints(c, "vertices", sAt);
+                   EachOf(c, "faces", sAt,
+                          [&](const json &f, const std::string &sFace)
+                          { s.vFaces.push_back(ReadIndices(f, sFace, s.vVerts.size(), true)); });
+                   m.vChannels.push_back(s);
+               });
+    }
+
+    SMaxSkinVertex ReadSkinVertex(const json &v, const std::string &sWhere)
+    {
+        CheckKeys(v, sWhere, {"rigid", "bones"});
+        if (v.contains("rigid") == v.contains("bones"))
+            Fail(sWhere, "a vertex has either \"rigid\" or \"bones\"");
+        SMaxSkinVertex s;
+        if (v.contains("rigid"))
+            s.vBones.emplace_back(Integer(v["rigid"], sWhere + "rigid: ", -1, INT32_MAX), 1.0f);
+        s.bRigid = v.contains("rigid");
+        EachOf(v, "bones", sWhere,
+               [&](const json &b, const std::string &sAt)
+               {
+                   Array(b, sAt, 2);
+                   s.vBones.emplace_back(Integer(b[0], sAt, -1, INT32_MAX), Number(b[1], sAt));
+               });
+        return s;
     }
 
     SMaxModifier ReadModifier(const json &j, const std::string &sWhere)
@@ -230,29 +250,8 @@ namespace
                 Fail(sSkin + "kind: ", "must be \"skin\" or \"other\"");
             m.bSkinModifier = sKind == "skin";
         }
-        if (s.contains("vertices"))
-            for (size_t i = 0; i < Array(s["vertices"], sSkin + "vertices: ").size(); ++i)
-            {
-                const json &v = s["vertices"][i];
-                const std::string sVertex = sSkin + "vertices " + std::to_string(i) + ": ";
-                CheckKeys(v, sVertex, {"rigid", "bones"});
-                if (v.contains("rigid") == v.contains("bones"))
-                    Fail(sVertex, "a vertex has either \"rigid\" or \"bones\"");
-                SMaxSkinVertex sv;
-                if (v.contains("rigid"))
-                    sv.vBones.emplace_back(Integer(v["rigid"], sVertex + "rigid: ", -1, INT32_MAX), 1.0f);
-                else
-                {
-                    sv.bRigid = false;
-                    for (size_t b = 0; b < Array(v["bones"], sVertex + "bones: ").size(); ++b)
-                    {
-                        const std::string sBone = sVertex + "bones " + std::to_string(b) + ": ";
-                        const json &pair = Array(v["bones"][b], sBone, 2);
-                        sv.vBones.emplace_back(Integer(pair[0], sBone, -1, INT32_MAX), Number(pair[1], sBone));
-                    }
-                }
-                m.vVerts.push_back(sv);
-            }
+        EachOf(s, "vertices", sSkin,
+               [&](const json &v, const std::string &sAt) { m.vVerts.push_back(ReadSkinVertex(v, sAt)); });
         return m;
     }
 
@@ -268,6 +267,43 @@ namespace
 
     // The target IDs the objects name, with where, checked when every node is read.
     typedef std::vector<std::pair<int, std::string>> Targets;
+
+    void ReadCameraAndLight(const json &j, const std::string &sWhere, SMaxObject &o, Targets &vTargets)
+    {
+        SMaxFloatTrack &sFov = o.sCamera.sFov;
+        if (j.contains("fov"))
+            sFov.fValue = Number(j["fov"], sWhere + "fov: ") * kDegrees;
+        EachOf(j, "fovKeys", sWhere,
+               [&](const json &k, const std::string &sAt)
+               {
+                   Array(k, sAt, 2);
+                   const TimeValue t = Integer(k[0], sAt, INT32_MIN, INT32_MAX);
+                   if (!sFov.vKeys.empty() && t <= sFov.vKeys.back().first)
+                       Fail(sAt, "keys must be in ascending time");
+                   sFov.vKeys.emplace_back(t, Number(k[1], sAt) * kDegrees);
+               });
+        EachOf(j, "fovUnreadable", sWhere,
+               [&](const json &t, const std::string &sAt)
+               { sFov.vUnreadable.push_back(Integer(t, sAt, INT32_MIN, INT32_MAX)); });
+        if (j.contains("near"))
+            o.sCamera.fNear = Number(j["near"], sWhere + "near: ");
+        if (j.contains("far"))
+            o.sCamera.fFar = Number(j["far"], sWhere + "far: ");
+        if (j.contains("target"))
+        {
+            const int nTarget = Integer(j["target"], sWhere + "target: ", 0, INT32_MAX);
+            o.sCamera.nTargetId = o.sLight.nTargetId = nTarget;
+            vTargets.emplace_back(nTarget, sWhere + "target: ");
+        }
+        if (j.contains("lightType"))
+            o.sLight.nType = Integer(j["lightType"], sWhere + "lightType: ", 0, 4);
+        if (j.contains("colour"))
+            o.sLight.vColour = ReadPoint(j["colour"], sWhere + "colour: ");
+        if (j.contains("decay"))
+            o.sLight.nDecay = Integer(j["decay"], sWhere + "decay: ", 0, 2);
+        if (j.contains("falloff"))
+            o.sLight.fFalloff = Number(j["falloff"], sWhere + "falloff: ");
+    }
 
     void ReadObject(const json &j, const std::string &sWhere, SMaxObject &o, Targets &vTargets)
     {
@@ -299,51 +335,15 @@ namespace
         }
         if (j.contains("offset"))
         {
-            SMaxTransformKey k;
-            ReadPlacement(j["offset"], sWhere + "offset: ", k, false);
             SMaxTransform t;
-            t.vKeys.push_back(k);
+            t.vKeys.emplace_back();
+            ReadPlacement(j["offset"], sWhere + "offset: ", t.vKeys[0], false);
             o.mOffset = t.At(0);
         }
         ReadMesh(j, sWhere, o.sMesh);
-        if (j.contains("fov"))
-            o.sCamera.sFov.fValue = Number(j["fov"], sWhere + "fov: ") * kDegrees;
-        if (j.contains("fovKeys"))
-            for (size_t i = 0; i < Array(j["fovKeys"], sWhere + "fovKeys: ").size(); ++i)
-            {
-                const std::string sKey = sWhere + "fovKeys " + std::to_string(i) + ": ";
-                const json &k = Array(j["fovKeys"][i], sKey, 2);
-                const TimeValue t = Integer(k[0], sKey, INT32_MIN, INT32_MAX);
-                if (!o.sCamera.sFov.vKeys.empty() && t <= o.sCamera.sFov.vKeys.back().first)
-                    Fail(sKey, "keys must be in ascending time");
-                o.sCamera.sFov.vKeys.emplace_back(t, Number(k[1], sKey) * kDegrees);
-            }
-        if (j.contains("fovUnreadable"))
-            for (size_t i = 0; i < Array(j["fovUnreadable"], sWhere + "fovUnreadable: ").size(); ++i)
-                o.sCamera.sFov.vUnreadable.push_back(
-                    Integer(j["fovUnreadable"][i], sWhere + "fovUnreadable: ", INT32_MIN, INT32_MAX));
-        if (j.contains("near"))
-            o.sCamera.fNear = Number(j["near"], sWhere + "near: ");
-        if (j.contains("far"))
-            o.sCamera.fFar = Number(j["far"], sWhere + "far: ");
-        if (j.contains("target"))
-        {
-            const int nTarget = Integer(j["target"], sWhere + "target: ", 0, INT32_MAX);
-            o.sCamera.nTargetId = o.sLight.nTargetId = nTarget;
-            vTargets.emplace_back(nTarget, sWhere + "target: ");
-        }
-        if (j.contains("lightType"))
-            o.sLight.nType = Integer(j["lightType"], sWhere + "lightType: ", 0, 4);
-        if (j.contains("colour"))
-            o.sLight.vColour = ReadPoint(j["colour"], sWhere + "colour: ");
-        if (j.contains("decay"))
-            o.sLight.nDecay = Integer(j["decay"], sWhere + "decay: ", 0, 2);
-        if (j.contains("falloff"))
-            o.sLight.fFalloff = Number(j["falloff"], sWhere + "falloff: ");
-        if (j.contains("modifiers"))
-            for (size_t i = 0; i < Array(j["modifiers"], sWhere + "modifiers: ").size(); ++i)
-                o.vModifiers.push_back(
-                    ReadModifier(j["modifiers"][i], sWhere + "modifiers " + std::to_string(i) + ": "));
+        ReadCameraAndLight(j, sWhere, o, vTargets);
+        EachOf(j, "modifiers", sWhere,
+               [&](const json &m, const std::string &sAt) { o.vModifiers.push_back(ReadModifier(m, sAt)); });
     }
 
     SMaxMaterial ReadMaterial(const json &j, const std::string &sWhere, int nDepth)
@@ -360,37 +360,30 @@ namespace
             m.sName = Text(j["name"], sWhere + "name: ");
         if (j.contains("multi"))
             m.bMulti = Bool(j["multi"], sWhere + "multi: ");
-        if (j.contains("subMaterials"))
-            for (size_t i = 0; i < Array(j["subMaterials"], sWhere + "subMaterials: ").size(); ++i)
-                m.vSubMaterials.push_back(ReadMaterial(
-                    j["subMaterials"][i], sWhere + "subMaterials " + std::to_string(i) + ": ", nDepth + 1));
-        if (j.contains("diffuse"))
-            m.vDiffuse = ReadPoint(j["diffuse"], sWhere + "diffuse: ");
-        if (j.contains("ambient"))
-            m.vAmbient = ReadPoint(j["ambient"], sWhere + "ambient: ");
-        if (j.contains("specular"))
-            m.vSpecular = ReadPoint(j["specular"], sWhere + "specular: ");
-        if (j.contains("opacity"))
-            m.fOpacity = Number(j["opacity"], sWhere + "opacity: ");
-        if (j.contains("glossiness"))
-            m.fGlossiness = Number(j["glossiness"], sWhere + "glossiness: ");
-        if (j.contains("specularLevel"))
-            m.fSpecularLevel = Number(j["specularLevel"], sWhere + "specularLevel: ");
-        if (j.contains("maps"))
-            for (size_t i = 0; i < Array(j["maps"], sWhere + "maps: ").size(); ++i)
-            {
-                const json &jm = j["maps"][i];
-                const std::string sMap = sWhere + "maps " + std::to_string(i) + ": ";
-                CheckKeys(jm, sMap, {"slot", "file", "supported"});
-                SMaxMap s;
-                if (jm.contains("slot"))
-                    s.nSlot = Integer(jm["slot"], sMap + "slot: ", -1, 99);
-                if (jm.contains("file"))
-                    s.sFile = Text(jm["file"], sMap + "file: ");
-                if (jm.contains("supported"))
-                    s.bSupported = Bool(jm["supported"], sMap + "supported: ");
-                m.vMaps.push_back(s);
-            }
+        EachOf(j, "subMaterials", sWhere,
+               [&](const json &e, const std::string &sAt)
+               { m.vSubMaterials.push_back(ReadMaterial(e, sAt, nDepth + 1)); });
+        for (const auto &c : {std::make_pair("diffuse", &m.vDiffuse), std::make_pair("ambient", &m.vAmbient),
+                              std::make_pair("specular", &m.vSpecular)})
+            if (j.contains(c.first))
+                *c.second = ReadPoint(j[c.first], sWhere + c.first + ": ");
+        for (const auto &f : {std::make_pair("opacity", &m.fOpacity), std::make_pair("glossiness", &m.fGlossiness),
+                              std::make_pair("specularLevel", &m.fSpecularLevel)})
+            if (j.contains(f.first))
+                *f.second = Number(j[f.first], sWhere + f.first + ": ");
+        EachOf(j, "maps", sWhere,
+               [&](const json &e, const std::string &sAt)
+               {
+                   CheckKeys(e, sAt, {"slot", "file", "supported"});
+                   SMaxMap s;
+                   if (e.contains("slot"))
+                       s.nSlot = Integer(e["slot"], sAt + "slot: ", -1, 99);
+                   if (e.contains("file"))
+                       s.sFile = Text(e["file"], sAt + "file: ");
+                   if (e.contains("supported"))
+                       s.bSupported = Bool(e["supported"], sAt + "supported: ");
+                   m.vMaps.push_back(s);
+               });
         return m;
     }
 
@@ -411,8 +404,7 @@ namespace
             n.bSelected = Bool(j["selected"], sWhere + "selected: ");
         if (j.contains("crash"))
             n.bCrash = Bool(j["crash"], sWhere + "crash: ");
-        if (j.contains("keys"))
-            n.sTransform = ReadKeys(j["keys"], sWhere + "keys ");
+        n.sTransform = ReadKeys(j, sWhere);
         if (j.contains("object"))
             ReadObject(j["object"], sWhere + "object: ", n.sObject, vTargets);
         std::string sError;
@@ -446,13 +438,10 @@ namespace
             s.nRenderWidth = Integer(r[0], "render: ", 1, 65536);
             s.nRenderHeight = Integer(r[1], "render: ", 1, 65536);
         }
-        if (j.contains("materials"))
-            for (size_t i = 0; i < Array(j["materials"], "materials: ").size(); ++i)
-                s.vMaterials.push_back(ReadMaterial(j["materials"][i], "material " + std::to_string(i) + ": ", 0));
+        EachOf(j, "materials", "",
+               [&](const json &e, const std::string &sAt) { s.vMaterials.push_back(ReadMaterial(e, sAt, 0)); });
         Targets vTargets;
-        if (j.contains("nodes"))
-            for (size_t i = 0; i < Array(j["nodes"], "nodes: ").size(); ++i)
-                ReadNode(j["nodes"][i], "node " + std::to_string(i) + ": ", s, vTargets);
+        EachOf(j, "nodes", "", [&](const json &e, const std::string &sAt) { ReadNode(e, sAt, s, vTargets); });
         for (const auto &t : vTargets)
             if (s.Find(t.first) < 0)
                 Fail(t.second, "no node has the ID " + std::to_string(t.first));
@@ -461,23 +450,10 @@ namespace
 
 bool LoadMaxSceneFile(const std::string &sPath, CMaxScene &sScene, std::string &sError)
 {
-    std::ifstream file(sPath, std::ios::binary | std::ios::ate);
-    if (!file)
+    std::string sText, sReason;
+    if (!yolwin32::ReadWholeFile(sPath, kMaxSceneFileBytes, sText, sReason))
     {
-        sError = sPath + ": cannot open the file";
-        return false;
-    }
-    const std::streamoff nSize = file.tellg();
-    if (nSize < 0 || nSize > kMaxSceneFileBytes)
-    {
-        sError = sPath + ": the file is too large for a scene file";
-        return false;
-    }
-    file.seekg(0);
-    const std::string sText((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-    {
-        sError = sPath + ": cannot read the file";
+        sError = sPath + ": " + sReason;
         return false;
     }
     return ReadMaxSceneText(sText, sPath, sScene, sError);

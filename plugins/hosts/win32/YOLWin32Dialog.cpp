@@ -24,17 +24,6 @@ namespace
         return s_Scripts;
     }
 
-    const yolwin32::SDialogResource *FindTemplate(HINSTANCE hInstance, LPCSTR pszName)
-    {
-        const yolwin32::SResourceTable *pTable = yolwin32::ResourcesOf(hInstance);
-        if (!pTable)
-            return nullptr;
-        for (const yolwin32::SDialogResource &d : pTable->vDialogs)
-            if (yolwin32::ResourceNamed(d.nId, d.sName, pszName))
-                return &d;
-        return nullptr;
-    }
-
     std::string TemplateName(LPCSTR pszName)
     {
         if (!pszName)
@@ -373,7 +362,8 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND,
         Scripts().pop_front();
     }
 
-    const yolwin32::SDialogResource *pTemplate = FindTemplate(hInstance, lpTemplateName);
+    const yolwin32::SDialogResource *pTemplate =
+        yolwin32::FindModuleResource(hInstance, &yolwin32::SResourceTable::vDialogs, lpTemplateName);
     std::string sError;
     CWindow *pDialog = nullptr;
     if (!pTemplate)

@@ -204,17 +204,14 @@ namespace yolwin32
 
 HBITMAP WINAPI LoadBitmapA(HINSTANCE hInstance, LPCSTR lpBitmapName)
 {
-    const yolwin32::SResourceTable *pTable = yolwin32::ResourcesOf(hInstance);
-    if (!pTable)
+    const yolwin32::SBitmapResource *pResource =
+        yolwin32::FindModuleResource(hInstance, &yolwin32::SResourceTable::vBitmaps, lpBitmapName);
+    if (!pResource)
         return nullptr;
-    for (const yolwin32::SBitmapResource &b : pTable->vBitmaps)
-        if (yolwin32::ResourceNamed(b.nId, b.sName, lpBitmapName))
-        {
-            SBitmap *p = new SBitmap{b.nId ? "#" + std::to_string(b.nId) : b.sName, b.nWidth, b.nHeight};
-            Bitmaps().insert(p);
-            return reinterpret_cast<HBITMAP>(p);
-        }
-    return nullptr;
+    const std::string sName = pResource->nId ? "#" + std::to_string(pResource->nId) : pResource->sName;
+    SBitmap *p = new SBitmap{sName, pResource->nWidth, pResource->nHeight};
+    Bitmaps().insert(p);
+    return reinterpret_cast<HBITMAP>(p);
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ ho)

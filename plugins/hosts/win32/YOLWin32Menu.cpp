@@ -119,19 +119,16 @@ namespace yolwin32
 
 HMENU WINAPI LoadMenuA(HINSTANCE hInstance, LPCSTR lpMenuName)
 {
-    const yolwin32::SResourceTable *pTable = yolwin32::ResourcesOf(hInstance);
-    if (!pTable)
+    const yolwin32::SMenuResource *pResource =
+        yolwin32::FindModuleResource(hInstance, &yolwin32::SResourceTable::vMenus, lpMenuName);
+    if (!pResource)
         return nullptr;
-    for (const yolwin32::SMenuResource &r : pTable->vMenus)
-        if (yolwin32::ResourceNamed(r.nId, r.sName, lpMenuName))
-        {
-            SMenu *p = new SMenu;
-            p->bTopLevel = true;
-            Menus().insert(p);
-            Build(*p, r.vItems, 0, r.vItems.empty() ? 0 : r.vItems[0].nLevel);
-            return reinterpret_cast<HMENU>(p);
-        }
-    return nullptr;
+    SMenu *p = new SMenu;
+    p->bTopLevel = true;
+    Menus().insert(p);
+    const std::vector<yolwin32::SMenuItemResource> &v = pResource->vItems;
+    Build(*p, v, 0, v.empty() ? 0 : v[0].nLevel);
+    return reinterpret_cast<HMENU>(p);
 }
 
 HMENU WINAPI GetSubMenu(HMENU hMenu, int nPos)

@@ -191,6 +191,18 @@ namespace yolwin32
         return sStart;
     }
 
+    std::string DescribeStart(const SProgramStart &s)
+    {
+        std::string r = "program start";
+        for (const std::string &sArg : s.vArgv)
+            r += " [" + sArg + "]";
+        if (!s.sDirectory.empty())
+            r += " in " + s.sDirectory;
+        if (!s.bStarted)
+            return r + ": " + s.sError;
+        return r + (s.bWait ? ", exit status " + std::to_string(s.nExitCode) : ", detached");
+    }
+
     const std::vector<SProgramStart> &ProgramStarts()
     {
         return Starts();

@@ -30,6 +30,10 @@ namespace yolwin32
     // (with sError) when the folder or the program could not be entered or run.
     SProgramStart StartProgram(const std::vector<std::string> &vArgv, const std::string &sDirectory, bool bWait);
 
+    // A start as one line for people: "program start [argument]... in folder" and ", exit status N",
+    // ", detached" or ": " and the reason it did not start.
+    std::string DescribeStart(const SProgramStart &sStart);
+
     // The starts since the last ClearProgramStarts, in order.
     const std::vector<SProgramStart> &ProgramStarts();
     void ClearProgramStarts();

@@ -85,4 +85,15 @@ namespace yolwin32
 
     // Whether a resource named by nId/sName is the one a lookup names (MAKEINTRESOURCE or a text).
     bool ResourceNamed(int nId, const std::string &sName, LPCSTR pszLookup);
+
+    // The resource of a module's list (vBitmaps, vMenus, vDialogs) that a lookup names, or null.
+    template<typename T>
+    const T *FindModuleResource(HINSTANCE hInstance, const std::vector<T> SResourceTable::*pList, LPCSTR pszLookup)
+    {
+        if (const SResourceTable *pTable = ResourcesOf(hInstance))
+            for (const T &r : pTable->*pList)
+                if (ResourceNamed(r.nId, r.sName, pszLookup))
+                    return &r;
+        return nullptr;
+    }
 } // namespace yolwin32

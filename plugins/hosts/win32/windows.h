@@ -234,6 +234,9 @@ extern "C"
     BOOL WINAPI FreeLibrary(HMODULE hLibModule);
     // An exported function or data symbol of the module, or null.
     FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
+    // The file of a loaded module (null: the program's own), copied with a NUL; the length copied, nSize
+    // when the name was cut, 0 for a handle that names no module.
+    DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 
     // File version information of a file the host knows (yolwin32::SetFileVersion): the size of its
     // version block, 0 when it has none; the block copied into lpData (FALSE when dwLen is too small);

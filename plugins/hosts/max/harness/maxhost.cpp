@@ -2,14 +2,12 @@
 // point, then the class-description exports), runs its scene exporter on a scene, unloads it, and
 // prints what the host and the Win32 stand-in recorded on the way.
 #include <strings.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -17,6 +15,7 @@
 
 #include "YOLMaxHost.h"
 #include "YOLMaxSceneFile.h"
+#include "YOLWin32Crt.h"
 #include "YOLWin32Dialog.h"
 #include "YOLWin32Host.h"
 #include "YOLWin32Process.h"
@@ -62,10 +61,8 @@ namespace
     std::string HarnessFolder()
     {
         char ac[PATH_MAX];
-        const ssize_t n = readlink("/proc/self/exe", ac, sizeof(ac) - 1);
-        if (n <= 0)
-            return ".";
-        const std::string s(ac, size_t(n));
+        const DWORD n = GetModuleFileNameA(nullptr, ac, sizeof(ac));
+        const std::string s(ac, n > 0 && n < sizeof(ac) ? n : 0);
         const size_t nSlash = s.rfind('/');
         return nSlash == std::string::npos ? "." : s.substr(0, nSlash);
     }
@@ -253,7 +250,7 @@ namespace
             }
             for (; m_nStarts < yolwin32::ProgramStarts().size(); ++m_nStarts)
                 vEvents.emplace_back(yolwin32::ProgramStarts()[m_nStarts].nSequence,
-                                     StartText(yolwin32::ProgramStarts()[m_nStarts]));
+                                     yolwin32::DescribeStart(yolwin32::ProgramStarts()[m_nStarts]));
             std::sort(vEvents.begin(), vEvents.end());
             for (const auto &e : vEvents)
                 printf("maxhost: %s\n", e.second.c_str());
@@ -269,18 +266,6 @@ namespace
                 printf("maxhost: progress %d%% %s\n", p.nPercent, Escaped(p.sTitle).c_str());
             else
                 printf("maxhost: progress end\n");
-        }
-
-        static std::string StartText(const yolwin32::SProgramStart &s)
-        {
-            std::string r = "program start";
-            for (const std::string &sArg : s.vArgv)
-                r += " [" + sArg + "]";
-            if (!s.sDirectory.empty())
-                r += " in " + s.sDirectory;
-            if (!s.bStarted)
-                return r + ": " + s.sError;
-            return r + (s.bWait ? ", exit status " + std::to_string(s.nExitCode) : ", detached");
         }
 
         size_t m_nCalls = 0, m_nProgress = 0, m_nDebug = 0, m_nBoxes = 0, m_nDialogs = 0, m_nPopups = 0, m_nStarts = 0;
@@ -316,17 +301,17 @@ namespace
 
     bool LoadDialogScripts(const std::vector<std::string> &vFiles)
     {
+        // Scripts are a few lines; anything much larger is not one.
+        const size_t kMaxScriptBytes = size_t(1) << 20;
         std::vector<yolwin32::SDialogScript> vScripts;
         for (const std::string &sFile : vFiles)
         {
-            std::ifstream in(sFile, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
+            std::string sText, sError;
             yolwin32::SDialogScript s;
-            std::string sError;
-            if (!in || !yolwin32::ReadDialogScript(text.str(), s, sError))
+            if (!yolwin32::ReadWholeFile(sFile, kMaxScriptBytes, sText, sError) ||
+                !yolwin32::ReadDialogScript(sText, s, sError))
             {
-                fprintf(stderr, "maxhost: %s: %s\n", sFile.c_str(), in ? sError.c_str() : "cannot read the file");
+                fprintf(stderr, "maxhost: %s: %s\n", sFile.c_str(), sError.c_str());
                 return false;
             }
             vScripts.push_back(s);

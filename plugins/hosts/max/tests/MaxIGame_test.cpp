@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "MaxTestSupport.h"
+
 #include "YOLMaxHost.h"
 #include "max/IGameMaterial.h"
 #include "max/IGameModifier.h"
@@ -12,13 +14,6 @@
 namespace
 {
     const float kPi = 3.14159265f;
-
-    void ExpectNear(const Point3 &a, const Point3 &b, float fTolerance = 1e-4f)
-    {
-        EXPECT_NEAR(a.x, b.x, fTolerance);
-        EXPECT_NEAR(a.y, b.y, fTolerance);
-        EXPECT_NEAR(a.z, b.z, fTolerance);
-    }
 
     SMaxNode Node(int nId, const char *pszName, int nParent, const Point3 &vPos = Point3())
     {

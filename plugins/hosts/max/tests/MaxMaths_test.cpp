@@ -3,19 +3,14 @@
 
 #include <cmath>
 
+#include "MaxTestSupport.h"
+
 #include "YOLTMaths.h"
 #include "max/Matrix3.h"
 
 namespace
 {
     const float kPi = 3.14159265f;
-
-    void ExpectNear(const Point3 &a, const Point3 &b, float fTolerance = 1e-5f)
-    {
-        EXPECT_NEAR(a.x, b.x, fTolerance);
-        EXPECT_NEAR(a.y, b.y, fTolerance);
-        EXPECT_NEAR(a.z, b.z, fTolerance);
-    }
 
     Matrix3 Rotation(float fAngle, const Point3 &vAxis)
     {

@@ -82,6 +82,13 @@ TEST(Win32Module, loads_once_per_process_calls_the_entry_point_and_finds_exports
             c = '\\';
     HMODULE h = LoadLibraryA(sWindowsName.c_str());
     ASSERT_NE(h, nullptr) << yolwin32::LastLoadError();
+    char acName[4096];
+    EXPECT_EQ(GetModuleFileNameA(h, acName, sizeof(acName)), strlen(YOLWIN32_TEST_MODULE));
+    EXPECT_STREQ(acName, YOLWIN32_TEST_MODULE);
+    EXPECT_EQ(GetModuleFileNameA(h, acName, 4), 4u);
+    EXPECT_STREQ(acName, std::string(YOLWIN32_TEST_MODULE).substr(0, 3).c_str());
+    ASSERT_GT(GetModuleFileNameA(nullptr, acName, sizeof(acName)), 0u);
+    EXPECT_NE(std::string(acName).find("YOLWin32_tests"), std::string::npos);
     HMODULE hAgain = LoadLibraryA(YOLWIN32_TEST_MODULE);
     EXPECT_EQ(hAgain, h);
     EXPECT_EQ(BoxTexts(), "DllMain:attach ");
@@ -245,7 +252,24 @@ TEST(Win32Process, detached_starts_return_at_once_and_leave_no_child_behind)
 
     const yolwin32::SProgramStart sMissing = yolwin32::StartProgram({dir / "none.sh"}, "", false);
     EXPECT_FALSE(sMissing.bStarted);
+    EXPECT_EQ(yolwin32::DescribeStart(s), "program start [" + sScript + "] in " + dir.Path() + ", detached");
+    EXPECT_EQ(yolwin32::DescribeStart(sMissing), "program start [" + (dir / "none.sh") + "]: cannot run " +
+                                                     (dir / "none.sh") + ": No such file or directory");
     yolwin32::ClearProgramStarts();
+}
+
+TEST(Win32Crt, whole_files_are_read_up_to_a_limit)
+{
+    yol_test::CScratchDir dir;
+    yol_test::WriteFileBytes(dir / "a.txt", "one\r\ntwo");
+    std::string sText = "old", sError;
+    ASSERT_TRUE(yolwin32::ReadWholeFile(dir.Path() + "\\a.txt", 8, sText, sError)) << sError;
+    EXPECT_EQ(sText, "one\r\ntwo");
+    EXPECT_FALSE(yolwin32::ReadWholeFile(dir / "a.txt", 7, sText, sError));
+    EXPECT_EQ(sError, "the file is too large");
+    EXPECT_FALSE(yolwin32::ReadWholeFile(dir / "none.txt", 8, sText, sError));
+    EXPECT_EQ(sError, "cannot open the file");
+    EXPECT_EQ(sText, "one\r\ntwo");
 }
 
 TEST(Win32Version, files_named_by_the_host_have_a_root_block_with_their_two_words)
