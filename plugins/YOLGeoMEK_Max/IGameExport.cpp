@@ -62,6 +62,17 @@ namespace YOLGEOMEK_NAMESPACE
             }
         }
 
+        // The error callback is the exporter's while an export runs, and removed on every way out, so the
+        // host never calls it after the exporter is gone.
+        class CErrorCallBackInstalled
+        {
+        public:
+            explicit CErrorCallBackInstalled(IGameErrorCallBack &s) { SetErrorCallBack(&s); }
+            ~CErrorCallBackInstalled() { SetErrorCallBack(nullptr); }
+            CErrorCallBackInstalled(const CErrorCallBackInstalled &) = delete;
+            CErrorCallBackInstalled &operator=(const CErrorCallBackInstalled &) = delete;
+        };
+
         // Starts the post-export command, without waiting; a failed start is not reported.
         void PostExportCommand(const COptions &sOptions)
         {
@@ -87,7 +98,7 @@ namespace YOLGEOMEK_NAMESPACE
                                 DWORD dwOptions)
     {
         Interface &sInterface = pInterface ? *pInterface : *GetCOREInterface();
-        SetErrorCallBack(&m_ErrorProc);
+        const CErrorCallBackInstalled sErrors(m_ErrorProc);
         m_sOutputName = pszName ? pszName : "";
         // Lines a previous export left behind (one the host broke off) belong to no message.
         yolgeomek::ClearLog();

@@ -9,6 +9,7 @@
 #include "MaxPluginFixture.h"
 #include "YOLExportConsole.h"
 #include "YOLTModelMEK.h"
+#include "max/IGameObject.h"
 #include "resource.h"
 
 namespace
@@ -268,6 +269,13 @@ TEST_F(DoExport, igame_errors_go_to_the_debug_output)
     EXPECT_EQ(Export(Path("scene.mek")), IMPEXP_SUCCESS);
     EXPECT_EQ(CMaxHost::Get().DebugLines(), std::vector<std::string>{"ErrorCode = 7 ErrorText = odd mesh\n"});
     EXPECT_EQ(LastBox().sCaption, "YOLGeoMEK: export complete");
+
+    // The callback leaves with the export: a later error reaches nobody.
+    IGameScene *p = GetIGameInterface();
+    p->InitialiseIGame(false);
+    EXPECT_TRUE(p->GetTopLevelNode(0)->GetIGameObject()->InitializeData());
+    p->ReleaseIGame();
+    EXPECT_EQ(CMaxHost::Get().DebugLines().size(), 1u);
 }
 
 TEST_F(DoExport, the_exporter_answers_the_host)
