@@ -183,3 +183,31 @@ TEST(MaxHostDemo, exports_the_demonstration_scene_and_keeps_its_options)
     WaitForFile(dir / "record.txt");
     EXPECT_EQ(yol_test::ReadFileBytes(dir / "record.txt"), "-x\ny z\n");
 }
+
+TEST(MaxHostDemo, the_options_dialog_runs_from_a_script)
+{
+    yol_test::CScratchDir dir;
+    mkdir((dir / "cfg").c_str(), 0755);
+    const yol_test::SRun run = yol_test::RunProgram(YOL_MAX_HARNESS,
+                                                    {"--igame-version", "8.0.1.24", "--plugin", "YOLGeoMEK", "--scene",
+                                                     std::string(YOL_TEST_DATA) + "/light.json", "--export", "d.mek",
+                                                     "--dialog", std::string(YOL_TEST_DATA) + "/options.dlg"},
+                                                    {dir.Path(), {}, ""});
+    ASSERT_EQ(run.nStatus, 0) << run.sOut << run.sErr;
+    EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+    const std::string &s = run.sOut;
+    EXPECT_NE(s.find("maxhost: dialog #101 \"d.mek - YOLGeoMEK\" -> 1\nmaxhost:   dialog \"d.mek - YOLGeoMEK\"\n"),
+              std::string::npos)
+        << s;
+    EXPECT_NE(s.find("maxhost:       row 0: \"Position\"/image 0 \"float\" \"\"/image 2"), std::string::npos) << s;
+    EXPECT_NE(s.find("maxhost:   Enter pressed\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("\"Float\"(checked)"), std::string::npos) << s;
+    EXPECT_NE(s.find("\"DEC3N\" -> 40010\n"), std::string::npos) << s;
+
+    COptions o;
+    ASSERT_TRUE(o.ReadConfig((dir / "d.mek").c_str()));
+    EXPECT_TRUE(o.exportControllers);
+    EXPECT_EQ(o.staticFrame, 5);
+    EXPECT_EQ(o.sVcOptPos.eType, int32_t(EYOLTDataTypeFixed16_16));
+    EXPECT_TRUE(o.exportObjectSpace);
+}

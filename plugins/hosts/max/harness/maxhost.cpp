@@ -237,7 +237,8 @@ namespace
                 const yolwin32::SDialogRecord &d = yolwin32::Dialogs()[m_nDialogs];
                 std::string s = "dialog " + d.sTemplate + " " + Escaped(d.sTitle) + " -> " + std::to_string(d.nResult);
                 for (const std::string &sNote : d.vNotes)
-                    s += "\nmaxhost:   " + sNote;
+                    for (const std::string &sLine : Split(sNote, '\n'))
+                        s += "\nmaxhost:   " + sLine;
                 vEvents.emplace_back(d.nSequence, s);
             }
             for (; m_nPopups < yolwin32::PopupMenus().size(); ++m_nPopups)
