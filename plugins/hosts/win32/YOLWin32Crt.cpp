@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <new>
 
 namespace
@@ -124,5 +126,30 @@ namespace yolwin32
             errno = ENOMEM;
         }
         return pTextFile;
+    }
+
+    bool ReadWholeFile(const std::string &sPath, size_t nMaxBytes, std::string &sText, std::string &sError)
+    {
+        std::ifstream file(CrtPath(sPath), std::ios::binary | std::ios::ate);
+        if (!file)
+        {
+            sError = "cannot open the file";
+            return false;
+        }
+        const std::streamoff nSize = file.tellg();
+        if (nSize < 0 || uint64_t(nSize) > nMaxBytes)
+        {
+            sError = "the file is too large";
+            return false;
+        }
+        file.seekg(0);
+        std::string s((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (file.bad())
+        {
+            sError = "cannot read the file";
+            return false;
+        }
+        sText.swap(s);
+        return true;
     }
 } // namespace yolwin32

@@ -15,4 +15,9 @@ namespace yolwin32
     // with "+", then "b" binary or "t" text; text when neither). Null when the file cannot be opened
     // (errno tells why) or the mode is not one of these. The caller closes the file with fclose.
     FILE *CrtOpen(const char *pszPath, const char *pszMode);
+
+    // The whole of a file's bytes (the path as CrtPath makes it). False, with the reason ("cannot open
+    // the file", "the file is too large", "cannot read the file"), when it cannot be read or holds more
+    // than nMaxBytes; sText is then unchanged.
+    bool ReadWholeFile(const std::string &sPath, size_t nMaxBytes, std::string &sText, std::string &sError);
 } // namespace yolwin32

@@ -1,5 +1,6 @@
 // Control of the Win32 stand-in for hosts and tests: scripted message box answers, the record of
-// boxes shown, and the reason of the last failed module load.
+// boxes shown, the reason of the last failed module load, file versions and scripted tick counts.
+// Dialogs are controlled through YOLWin32Dialog.h.
 #pragma once
 
 #include <string>
@@ -14,7 +15,8 @@ namespace yolwin32
         std::string sCaption;
         std::string sText;
         UINT uType = 0;
-        int nAnswer = 0; // the answer MessageBoxA returned
+        int nAnswer = 0;        // the answer MessageBoxA returned
+        unsigned nSequence = 0; // its place among all recorded events (boxes, starts, dialogs, menus)
     };
 
     // The boxes shown since the last ClearMessageBoxes, in order.
@@ -27,6 +29,16 @@ namespace yolwin32
 
     // The answer a box of this type gives without a script.
     int DefaultAnswer(UINT uType);
+
+    // Gives the file a version resource with these two version words (major << 16 | minor,
+    // release << 16 | build); names are compared without regard to case. ClearFileVersion removes it:
+    // the file then has no version resource.
+    void SetFileVersion(const std::string &sFile, DWORD dwVersionMS, DWORD dwVersionLS);
+    void ClearFileVersion(const std::string &sFile);
+
+    // Values for the next GetTickCount calls, in order, replacing any left over; after them the
+    // system's clock answers.
+    void ScriptTickCounts(const std::vector<DWORD> &vTicks);
 
     // Why the last LoadLibraryA returned null; empty after a successful load.
     const std::string &LastLoadError();

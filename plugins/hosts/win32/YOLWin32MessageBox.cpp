@@ -2,6 +2,7 @@
 #include <deque>
 
 #include "YOLWin32Host.h"
+#include "YOLWin32WindowDetail.h"
 
 namespace
 {
@@ -63,6 +64,7 @@ int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
         sBox.nAnswer = Script().front();
         Script().pop_front();
     }
+    sBox.nSequence = yolwin32::detail::NextSequence();
     Record().push_back(sBox);
     return sBox.nAnswer;
 }

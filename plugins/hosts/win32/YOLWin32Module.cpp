@@ -1,8 +1,13 @@
 // Module loading of the Win32 stand-in: LoadLibraryA, FreeLibrary and GetProcAddress over the host's
 // dynamic loader, with the module's entry point called as Windows calls it.
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include <map>
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "YOLWin32Crt.h"
@@ -18,6 +23,7 @@ namespace
         void *pHandle = nullptr;
         PFNENTRY pfnEntry = nullptr;
         int nCount = 0;
+        std::string sPath; // as the host names the file
     };
 
     std::map<void *, SModule *> &Loaded()
@@ -85,6 +91,7 @@ HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName)
         return nullptr;
     }
     pModule->pHandle = pHandle;
+    pModule->sPath = yolwin32::CrtPath(lpLibFileName);
     pModule->pfnEntry = reinterpret_cast<PFNENTRY>(dlsym(pHandle, "DllMain"));
     pModule->nCount = 1;
     if (pModule->pfnEntry && !pModule->pfnEntry(reinterpret_cast<HINSTANCE>(pModule), DLL_PROCESS_ATTACH, nullptr))
@@ -120,4 +127,28 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
     if (!pModule || !lpProcName)
         return nullptr;
     return reinterpret_cast<FARPROC>(dlsym(pModule->pHandle, lpProcName));
+}
+
+DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
+{
+    std::string sPath;
+    if (!hModule)
+    {
+        char ac[PATH_MAX];
+        const ssize_t n = readlink("/proc/self/exe", ac, sizeof(ac));
+        if (n <= 0)
+            return 0;
+        sPath.assign(ac, size_t(n));
+    }
+    else if (SModule *p = Find(hModule))
+        sPath = p->sPath;
+    else
+        return 0;
+    if (!lpFilename || nSize == 0)
+        return 0;
+    // A name that does not fit is cut and answers nSize, as the system does.
+    const DWORD n = DWORD(std::min<size_t>(sPath.size(), nSize - 1));
+    memcpy(lpFilename, sPath.data(), n);
+    lpFilename[n] = '\0';
+    return sPath.size() < nSize ? n : nSize;
 }

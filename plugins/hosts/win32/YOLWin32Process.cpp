@@ -10,13 +10,21 @@
 #include <cstring>
 
 #include "YOLWin32Crt.h"
+#include "YOLWin32WindowDetail.h"
 
 namespace
 {
-    std::vector<yolwin32::SProgramStart> &Record()
+    std::vector<yolwin32::SProgramStart> &Starts()
     {
         static std::vector<yolwin32::SProgramStart> s_vStarts;
         return s_vStarts;
+    }
+
+    // Records a start in the order of all events.
+    void Record(yolwin32::SProgramStart &s)
+    {
+        s.nSequence = yolwin32::detail::NextSequence();
+        Starts().push_back(s);
     }
 
     // What a child reports through the pipe when it cannot go on: the step and errno.
@@ -124,7 +132,7 @@ namespace yolwin32
         if (vArgv.empty() || vArgv[0].empty())
         {
             sStart.sError = "no program named";
-            Record().push_back(sStart);
+            Record(sStart);
             return sStart;
         }
 
@@ -141,7 +149,7 @@ namespace yolwin32
         if (pipe2(aPipe, O_CLOEXEC) != 0)
         {
             sStart.sError = std::string("cannot start a process: ") + strerror(errno);
-            Record().push_back(sStart);
+            Record(sStart);
             return sStart;
         }
         const pid_t pid = fork();
@@ -164,7 +172,7 @@ namespace yolwin32
         {
             close(aPipe[0]);
             sStart.sError = std::string("cannot start a process: ") + strerror(errno);
-            Record().push_back(sStart);
+            Record(sStart);
             return sStart;
         }
 
@@ -179,17 +187,29 @@ namespace yolwin32
         sStart.bStarted = !bFailed;
         if (bFailed)
             sStart.sError = Describe(sFailure, sStart);
-        Record().push_back(sStart);
+        Record(sStart);
         return sStart;
+    }
+
+    std::string DescribeStart(const SProgramStart &s)
+    {
+        std::string r = "program start";
+        for (const std::string &sArg : s.vArgv)
+            r += " [" + sArg + "]";
+        if (!s.sDirectory.empty())
+            r += " in " + s.sDirectory;
+        if (!s.bStarted)
+            return r + ": " + s.sError;
+        return r + (s.bWait ? ", exit status " + std::to_string(s.nExitCode) : ", detached");
     }
 
     const std::vector<SProgramStart> &ProgramStarts()
     {
-        return Record();
+        return Starts();
     }
 
     void ClearProgramStarts()
     {
-        Record().clear();
+        Starts().clear();
     }
 } // namespace yolwin32

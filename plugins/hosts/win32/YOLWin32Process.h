@@ -18,8 +18,9 @@ namespace yolwin32
         std::string sDirectory;         // as given; empty: the caller's folder
         bool bWait = false;
         bool bStarted = false;
-        int nExitCode = -1; // a waited program's exit status; -1 otherwise, or when a signal ended it
-        std::string sError; // why the program did not start
+        int nExitCode = -1;     // a waited program's exit status; -1 otherwise, or when a signal ended it
+        std::string sError;     // why the program did not start
+        unsigned nSequence = 0; // its place among all recorded events (YOLWin32Host.h)
     };
 
     // Starts vArgv[0] with vArgv as its arguments, in sDirectory. The program and the folder are paths
@@ -28,6 +29,10 @@ namespace yolwin32
     // and leaves no zombie process behind. The start is recorded and returned; bStarted is false
     // (with sError) when the folder or the program could not be entered or run.
     SProgramStart StartProgram(const std::vector<std::string> &vArgv, const std::string &sDirectory, bool bWait);
+
+    // A start as one line for people: "program start [argument]... in folder" and ", exit status N",
+    // ", detached" or ": " and the reason it did not start.
+    std::string DescribeStart(const SProgramStart &sStart);
 
     // The starts since the last ClearProgramStarts, in order.
     const std::vector<SProgramStart> &ProgramStarts();

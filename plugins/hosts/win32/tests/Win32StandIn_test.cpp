@@ -1,4 +1,5 @@
-// The Win32 stand-in: message boxes, module loading, C-runtime files and program starts.
+// The Win32 stand-in: message boxes, module loading, C-runtime files, program starts, file versions, the
+// tick count, shell execution and string resources.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include "YOLWin32Crt.h"
 #include "YOLWin32Host.h"
 #include "YOLWin32Process.h"
+#include "YOLWin32Resources.h"
+#include "shellapi.h"
 
 namespace
 {
@@ -79,6 +82,13 @@ TEST(Win32Module, loads_once_per_process_calls_the_entry_point_and_finds_exports
             c = '\\';
     HMODULE h = LoadLibraryA(sWindowsName.c_str());
     ASSERT_NE(h, nullptr) << yolwin32::LastLoadError();
+    char acName[4096];
+    EXPECT_EQ(GetModuleFileNameA(h, acName, sizeof(acName)), strlen(YOLWIN32_TEST_MODULE));
+    EXPECT_STREQ(acName, YOLWIN32_TEST_MODULE);
+    EXPECT_EQ(GetModuleFileNameA(h, acName, 4), 4u);
+    EXPECT_STREQ(acName, std::string(YOLWIN32_TEST_MODULE).substr(0, 3).c_str());
+    ASSERT_GT(GetModuleFileNameA(nullptr, acName, sizeof(acName)), 0u);
+    EXPECT_NE(std::string(acName).find("YOLWin32_tests"), std::string::npos);
     HMODULE hAgain = LoadLibraryA(YOLWIN32_TEST_MODULE);
     EXPECT_EQ(hAgain, h);
     EXPECT_EQ(BoxTexts(), "DllMain:attach ");
@@ -242,5 +252,110 @@ TEST(Win32Process, detached_starts_return_at_once_and_leave_no_child_behind)
 
     const yolwin32::SProgramStart sMissing = yolwin32::StartProgram({dir / "none.sh"}, "", false);
     EXPECT_FALSE(sMissing.bStarted);
+    EXPECT_EQ(yolwin32::DescribeStart(s), "program start [" + sScript + "] in " + dir.Path() + ", detached");
+    EXPECT_EQ(yolwin32::DescribeStart(sMissing), "program start [" + (dir / "none.sh") + "]: cannot run " +
+                                                     (dir / "none.sh") + ": No such file or directory");
     yolwin32::ClearProgramStarts();
+}
+
+TEST(Win32Crt, whole_files_are_read_up_to_a_limit)
+{
+    yol_test::CScratchDir dir;
+    yol_test::WriteFileBytes(dir / "a.txt", "one\r\ntwo");
+    std::string sText = "old", sError;
+    ASSERT_TRUE(yolwin32::ReadWholeFile(dir.Path() + "\\a.txt", 8, sText, sError)) << sError;
+    EXPECT_EQ(sText, "one\r\ntwo");
+    EXPECT_FALSE(yolwin32::ReadWholeFile(dir / "a.txt", 7, sText, sError));
+    EXPECT_EQ(sError, "the file is too large");
+    EXPECT_FALSE(yolwin32::ReadWholeFile(dir / "none.txt", 8, sText, sError));
+    EXPECT_EQ(sError, "cannot open the file");
+    EXPECT_EQ(sText, "one\r\ntwo");
+}
+
+TEST(Win32Version, files_named_by_the_host_have_a_root_block_with_their_two_words)
+{
+    yolwin32::SetFileVersion("IGame.DLL", 0x00080000, 0x00010018);
+    DWORD dwHandle = 7;
+    const DWORD dwSize = GetFileVersionInfoSizeA("igame.dll", &dwHandle);
+    ASSERT_GT(dwSize, sizeof(VS_FIXEDFILEINFO));
+    EXPECT_EQ(dwHandle, 0u);
+    std::vector<char> vBlock(dwSize);
+    EXPECT_FALSE(GetFileVersionInfoA("igame.dll", 0, dwSize - 1, vBlock.data()));
+    ASSERT_TRUE(GetFileVersionInfoA("igame.dll", 0, dwSize, vBlock.data()));
+
+    void *p = nullptr;
+    UINT nLength = 0;
+    ASSERT_TRUE(VerQueryValueA(vBlock.data(), "\\", &p, &nLength));
+    ASSERT_EQ(nLength, sizeof(VS_FIXEDFILEINFO));
+    const VS_FIXEDFILEINFO *pInfo = static_cast<const VS_FIXEDFILEINFO *>(p);
+    EXPECT_EQ(pInfo->dwSignature, DWORD(VS_FFI_SIGNATURE));
+    EXPECT_EQ(pInfo->dwFileVersionMS, 0x00080000u);
+    EXPECT_EQ(pInfo->dwFileVersionLS, 0x00010018u);
+    EXPECT_FALSE(VerQueryValueA(vBlock.data(), "\\StringFileInfo", &p, &nLength));
+    const char acNotABlock[64] = {};
+    EXPECT_FALSE(VerQueryValueA(acNotABlock, "\\", &p, &nLength));
+
+    yolwin32::ClearFileVersion("igame.dll");
+    EXPECT_EQ(GetFileVersionInfoSizeA("igame.dll", &dwHandle), 0u);
+    EXPECT_FALSE(GetFileVersionInfoA("igame.dll", 0, dwSize, vBlock.data()));
+    EXPECT_EQ(GetFileVersionInfoSizeA("other.dll", nullptr), 0u);
+}
+
+TEST(Win32Clock, scripted_tick_counts_come_first_then_the_system_clock)
+{
+    yolwin32::ScriptTickCounts({1000, 1250, 0xFFFFFFF0u});
+    EXPECT_EQ(GetTickCount(), 1000u);
+    EXPECT_EQ(GetTickCount(), 1250u);
+    EXPECT_EQ(GetTickCount(), 0xFFFFFFF0u);
+    const DWORD a = GetTickCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const DWORD b = GetTickCount();
+    EXPECT_GE(DWORD(b - a), 15u);
+    EXPECT_LT(DWORD(b - a), 5000u);
+}
+
+TEST(Win32Shell, shell_execution_starts_the_program_detached_with_its_parameters_split)
+{
+    yol_test::CScratchDir dir;
+    WriteArgsScript(dir, "record.sh");
+    yolwin32::ClearProgramStarts();
+    yolwin32::ClearMessageBoxes();
+    MessageBoxA(nullptr, "before", "order", MB_OK);
+    const HINSTANCE h =
+        ShellExecuteA(nullptr, nullptr, "./record.sh", "-x \"y z\" $(touch bad)", dir.Path().c_str(), SW_SHOWNORMAL);
+    EXPECT_GT(reinterpret_cast<intptr_t>(h), 32);
+    for (int i = 0; i < 100 && yol_test::ReadFileBytes(dir / "args.txt").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "args.txt"), "-x\ny z\n$(touch\nbad)\n");
+    struct stat st;
+    EXPECT_NE(stat((dir / "bad)").c_str(), &st), 0);
+
+    ASSERT_EQ(yolwin32::ProgramStarts().size(), 1u);
+    const yolwin32::SProgramStart &s = yolwin32::ProgramStarts()[0];
+    EXPECT_FALSE(s.bWait);
+    EXPECT_EQ(s.sDirectory, dir.Path());
+    EXPECT_GT(s.nSequence, yolwin32::MessageBoxes().back().nSequence);
+
+    EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "open", (dir / "none.sh").c_str(), "", nullptr, 1)), 2);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, "print", "./record.sh", "", nullptr, 1)), 31);
+    EXPECT_EQ(reinterpret_cast<intptr_t>(ShellExecuteA(nullptr, nullptr, "", "", nullptr, 1)), 2);
+    EXPECT_EQ(yolwin32::ProgramStarts().size(), 2u); // the print verb started nothing
+    yolwin32::ClearProgramStarts();
+    yolwin32::ClearMessageBoxes();
+}
+
+TEST(Win32Resources, strings_are_found_by_number_and_cut_to_the_buffer)
+{
+    static const yolwin32::SResourceTable s_Table = {{{3, "IGame exporter"}}, {}, {}, {}};
+    int nFake = 0;
+    HINSTANCE hFake = reinterpret_cast<HINSTANCE>(&nFake);
+    yolwin32::RegisterResources(hFake, &s_Table);
+    char ac[8] = "x";
+    EXPECT_EQ(LoadStringA(hFake, 3, ac, sizeof(ac)), 7);
+    EXPECT_STREQ(ac, "IGame e");
+    EXPECT_EQ(LoadStringA(hFake, 2, ac, sizeof(ac)), 0);
+    EXPECT_STREQ(ac, "");
+    yolwin32::RegisterResources(hFake, nullptr);
+    EXPECT_EQ(LoadStringA(hFake, 3, ac, sizeof(ac)), 0);
+    EXPECT_EQ(LoadStringA(nullptr, 3, ac, sizeof(ac)), 0);
 }

@@ -1,0 +1,160 @@
+// One export: options, scene walk, the back end's build and write, the final message and the
+// post-export command; and the IGame error callback.
+#include <cstdio>
+#include <memory>
+
+#include "IGameExporter.h"
+#include "IGameVersionGate.h"
+#include "YOLExportConsole.h"
+#include "YOLExportMEK.h"
+#include "YOLGeoMEKMax.h"
+#include "YOLPluginPlatform.h"
+#include "YOLWin32Crt.h"
+#include "resource.h"
+#include "shellapi.h"
+
+namespace YOLGEOMEK_NAMESPACE
+{
+    namespace
+    {
+        const char kDialogFailed[] = "Error displaying exporter dialog box!\n\nContinue with export?";
+        const char kCrashed[] = "Crashed while interacting with 3ds max.\nThis is probably due to either a) this build "
+                                "of the exporter is incompatible with this build of 3ds max; or b) a bug.";
+        const char kWriteFailed[] = "File-write failed.";
+        const double kSecondsPerTick = 0.001;
+
+        std::string Caption(const char *pszWhat)
+        {
+            return std::string(yolgeomek::kPluginName) + ": " + pszWhat;
+        }
+
+        // The options step: false when the user cancels it.
+        bool EditOptions(IGameExporter &sExporter, Interface &sInterface)
+        {
+            const INT_PTR nResult =
+                DialogBoxParamA(yolgeomek::ModuleHandle(), MAKEINTRESOURCE(IDD_EXPORT_OPTIONS), sInterface.GetMAXHWnd(),
+                                ExportOptionsDialog, reinterpret_cast<LPARAM>(&sExporter));
+            if (nResult == -1)
+                return MessageBoxA(sInterface.GetMAXHWnd(), kDialogFailed, yolgeomek::kPluginName,
+                                   MB_YESNO | MB_ICONQUESTION) != IDNO;
+            return nResult != 0;
+        }
+
+        // Writes the built scene until it succeeds or the user gives up; false when it was not written.
+        bool WriteModel(CMEK &sMEK, const IGameExporter &sExporter, COptions &sOptions, Interface &sInterface)
+        {
+            char acHistory[512];
+            snprintf(acHistory, sizeof(acHistory), "%s v%s | 3D Studio Max SDK v%i.%i | IGame v%s | %s",
+                     yolgeomek::kPluginName, yolgeomek::kVersion, kSdkMajor, kSdkMinor,
+                     yolgeomek::IGameVersionText().c_str(), yolgeomek::kBuild);
+            const std::string sPath = yolwin32::CrtPath(sExporter.OutputName());
+            for (;;)
+            {
+                if (sMEK.Write(sPath.c_str(), sOptions, acHistory))
+                    return true;
+                const int nAnswer = MessageBoxA(sInterface.GetMAXHWnd(), kWriteFailed, Caption("error").c_str(),
+                                                MB_RETRYCANCEL | MB_ICONWARNING | MB_TOPMOST | MB_SETFOREGROUND);
+                if (nAnswer != IDRETRY)
+                {
+                    Log("File not written.\n");
+                    return false;
+                }
+            }
+        }
+
+        // The error callback is the exporter's while an export runs, and removed on every way out, so the
+        // host never calls it after the exporter is gone.
+        class CErrorCallBackInstalled
+        {
+        public:
+            explicit CErrorCallBackInstalled(IGameErrorCallBack &s) { SetErrorCallBack(&s); }
+            ~CErrorCallBackInstalled() { SetErrorCallBack(nullptr); }
+            CErrorCallBackInstalled(const CErrorCallBackInstalled &) = delete;
+            CErrorCallBackInstalled &operator=(const CErrorCallBackInstalled &) = delete;
+        };
+
+        // Starts the post-export command, without waiting; a failed start is not reported.
+        void PostExportCommand(const COptions &sOptions)
+        {
+            if (sOptions.sClPostTarget.length() == 0)
+                return;
+            ShellExecuteA(nullptr, nullptr, sOptions.sClPostTarget.c_str(), sOptions.sClPostArgs.c_str(),
+                          sOptions.sClPostCWD.length() == 0 ? nullptr : sOptions.sClPostCWD.c_str(), SW_SHOWNORMAL);
+        }
+    } // namespace
+
+    void MyErrorProc::ErrorProc(IGameError nError)
+    {
+        DebugPrint("ErrorCode = %d ErrorText = %s\n", nError, GetLastIGameErrorText());
+    }
+
+    std::string IGameExporter::ConfigPath(Interface &sInterface)
+    {
+        const TCHAR *pszDir = sInterface.GetDir(APP_PLUGCFG_DIR);
+        return std::string(pszDir ? pszDir : "") + "\\" + yolgeomek::kPluginName + ".cfg";
+    }
+
+    int IGameExporter::DoExport(const TCHAR *pszName, ExpInterface *, Interface *pInterface, BOOL bSuppressPrompts,
+                                DWORD dwOptions)
+    {
+        Interface &sInterface = pInterface ? *pInterface : *GetCOREInterface();
+        const CErrorCallBackInstalled sErrors(m_ErrorProc);
+        m_sOutputName = pszName ? pszName : "";
+        // Lines a previous export left behind (one the host broke off) belong to no message.
+        yolgeomek::ClearLog();
+
+        // Options: from the output file, else the configuration file; edited; saved.
+        const std::string sConfig = yolwin32::CrtPath(ConfigPath(sInterface));
+        if (!m_pOptions->ReadConfig(yolwin32::CrtPath(m_sOutputName).c_str()))
+            m_pOptions->ReadConfig(sConfig.c_str());
+        m_bExportSelected = (dwOptions & SCENE_EXPORT_SELECTED) != 0;
+        m_pOptions->nExportFormat = ExportFormatOfName(m_sOutputName);
+        if (!bSuppressPrompts && !EditOptions(*this, sInterface))
+            return IMPEXP_CANCEL;
+        if (!m_pOptions->WriteConfig(sConfig.c_str()))
+            Log(("Warning: the options could not be saved to " + ConfigPath(sInterface) + ".\n").c_str());
+
+        // The scene walk; a failure of the host inside it is shown and passed on.
+        const DWORD dwStart = GetTickCount();
+        std::unique_ptr<SContent> pContent(new SContent);
+        try
+        {
+            IGameSceneWalker(*this, *pContent);
+        }
+        catch (...)
+        {
+            MessageBoxA(sInterface.GetMAXHWnd(), kCrashed, yolgeomek::kPluginName, MB_OK);
+            throw;
+        }
+
+        // Build and write.
+        CPluginPlatform sPlatform;
+        std::unique_ptr<CMEK> pMEK(new CMEK);
+        pMEK->SetPlatform(&sPlatform);
+        const bool bProcessed = pMEK->Process(*pContent, *m_pOptions);
+        pContent.reset();
+        bool bWritten = false;
+        if (bProcessed)
+            bWritten = WriteModel(*pMEK, *this, *m_pOptions, sInterface);
+        else
+            Log("File not written - scene processing for export failed.\n");
+        pMEK.reset();
+        sInterface.ProgressEnd();
+
+        // The final message: the time and the log.
+        char acTime[64];
+        snprintf(acTime, sizeof(acTime), "Time: %fs", double(DWORD(GetTickCount() - dwStart)) * kSecondsPerTick);
+        std::string sMessage = acTime;
+        if (!yolgeomek::LogText().empty())
+        {
+            sMessage += "\n\nConsole log:\n" + yolgeomek::LogText();
+            yolgeomek::ClearLog();
+        }
+        MessageBoxA(sInterface.GetMAXHWnd(), sMessage.c_str(),
+                    Caption(bWritten ? "export complete" : "export failed").c_str(),
+                    MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND);
+
+        PostExportCommand(*m_pOptions);
+        return IMPEXP_SUCCESS;
+    }
+} // namespace YOLGEOMEK_NAMESPACE

@@ -1,0 +1,132 @@
+// The scene walk's mesh and skin readers: positions, normals, colours, faces and map channels as the
+// host gives them, and the bone influences of each skinned vertex.
+#include <algorithm>
+#include <cstdio>
+
+#include "IGameSceneWalker.h"
+#include "YOLExportConsole.h"
+
+namespace YOLGEOMEK_NAMESPACE
+{
+    namespace
+    {
+        YOLTVECTOR3f Vector(const Point3 &p)
+        {
+            return YOLTVECTOR3f{p.x, p.y, p.z};
+        }
+    } // namespace
+
+    bool CSceneWalker::ReadMesh(IGameMesh &sMesh, SGeomData &sGeom) const
+    {
+        if (!sMesh.InitializeData())
+            return false;
+
+        // Object space: the object matrix inverted once; normals turn by its rotation only.
+        Matrix3 mToObject, mTurn;
+        if (m_sOptions.exportObjectSpace)
+        {
+            mToObject = Inverse(sMesh.GetIGameObjectTM().ExtractMatrix3());
+            AffineParts ap;
+            decomp_affine(mToObject, &ap);
+            mTurn.SetRotate(ap.q);
+        }
+
+        // Positions, normals and colours as the host delivers them.
+        for (int i = 0; i < sMesh.GetNumberOfVerts(); ++i)
+            sGeom.vPositions.push_back(Vector(sMesh.GetVertex(i) * mToObject));
+        if (m_sOptions.exportNormals)
+            for (int i = 0; i < sMesh.GetNumberOfNormals(); ++i)
+                sGeom.vNormals.push_back(Vector(mTurn.VectorTransform(sMesh.GetNormal(i))));
+        if (m_sOptions.exportVertexColor)
+        {
+            const int nColours = std::max(sMesh.GetNumberOfColorVerts(), sMesh.GetNumberOfAlphaVerts());
+            for (int i = 0; i < nColours; ++i)
+            {
+                Point3 vColour(1.0f, 1.0f, 1.0f);
+                float fAlpha = 1.0f;
+                const bool bColour = sMesh.GetColorVertex(i, vColour);
+                const bool bAlpha = sMesh.GetAlphaVertex(i, fAlpha);
+                if (bColour || bAlpha)
+                    sGeom.vColours.push_back(YOLTVECTOR4f{vColour.x, vColour.y, vColour.z, fAlpha});
+            }
+        }
+
+        // Faces: vertex indices, the material ID as the face's tag, normal and colour indices.
+        const bool bNormals = !sGeom.vNormals.empty();
+        const bool bColours = !sGeom.vColours.empty();
+        for (int f = 0; f < sMesh.GetNumberOfFaces(); ++f)
+        {
+            const FaceEx *p = sMesh.GetFace(f);
+            SFace s = {{-1, -1, -1}, -1, {-1, -1, -1}, {-1, -1, -1}};
+            if (p)
+            {
+                for (int k = 0; k < 3; ++k)
+                {
+                    s.nPos[k] = p->vert[k];
+                    if (bNormals)
+                        s.nNormal[k] = p->norm[k];
+                    if (bColours)
+                        s.nColour[k] = p->color[k];
+                }
+                s.nFaceTag = p->matID;
+            }
+            sGeom.vFaces.push_back(s);
+        }
+
+        // Map channels; the first active one holds the colours when the mesh has colour vertices.
+        if (m_sOptions.exportMappingChannel)
+        {
+            const std::vector<int> vChannels = sMesh.GetActiveMapChannelNum();
+            const size_t nFirst = sMesh.GetNumberOfColorVerts() > 0 ? 1 : 0;
+            for (size_t c = nFirst; c < vChannels.size(); ++c)
+            {
+                const int nChannel = vChannels[c];
+                SMappingChannel sChannel;
+                for (int i = 0; i < sMesh.GetNumberOfMapVerts(nChannel); ++i)
+                    sChannel.vCoords.push_back(Vector(sMesh.GetMapVertex(nChannel, i)));
+                for (int f = 0; f < sMesh.GetNumberOfFaces(); ++f)
+                {
+                    int an[3] = {-1, -1, -1};
+                    if (!sMesh.GetMapFaceIndex(nChannel, f, an))
+                        an[0] = an[1] = an[2] = -1;
+                    sChannel.vFaceIdx.push_back(CTriIdx{{an[0], an[1], an[2]}});
+                }
+                sGeom.vChannels.push_back(sChannel);
+            }
+        }
+        return true;
+    }
+
+    void CSceneWalker::ReadSkin(IGameSkin &sSkin, SModifier &sModifier) const
+    {
+        // The back end knows a skin by this name, whatever the host calls the modifier.
+        sModifier.sName = "Skin";
+        sModifier.nReserved = sSkin.GetSkinType() == IGameSkin::IGAME_SKIN ? 0 : 1;
+        const int nVertices = sSkin.GetNumOfSkinnedVerts();
+        int nUnaffected = 0;
+        for (int v = 0; v < nVertices; ++v)
+        {
+            SBonedVtx sBoned;
+            if (sSkin.GetVertexType(v) == IGameSkin::IGAME_RIGID_BLENDED)
+            {
+                for (int b = 0; b < sSkin.GetNumberOfBones(v); ++b)
+                    if (sSkin.GetBoneID(v, b) != -1)
+                        sBoned.vWeights.push_back(CBoneWeight{sSkin.GetBoneID(v, b), sSkin.GetWeight(v, b)});
+            }
+            else if (sSkin.GetBoneID(v, 0) != -1)
+                sBoned.vWeights.push_back(CBoneWeight{sSkin.GetBoneID(v, 0), 1.0f});
+            // A vertex without a bone keeps no influence rather than one on an arbitrary node.
+            if (sBoned.vWeights.empty())
+                ++nUnaffected;
+            sModifier.vBoned.push_back(sBoned);
+        }
+        if (nUnaffected > 0)
+        {
+            char ac[160];
+            snprintf(ac, sizeof(ac),
+                     "Warning: a skinned mesh had %d (out of %d) vertices that are not affected by any bones.\n",
+                     nUnaffected, nVertices);
+            Log(ac);
+        }
+    }
+} // namespace YOLGEOMEK_NAMESPACE

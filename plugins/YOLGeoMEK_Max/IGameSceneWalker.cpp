@@ -1,0 +1,286 @@
+// The scene walk: scene header, materials, nodes in depth-first order and their transforms.
+#include "IGameSceneWalker.h"
+
+#include <cassert>
+#include <cctype>
+#include <cmath>
+
+#include "IGameExporter.h"
+#include "YOLExportConsole.h"
+#include "max/Interface.h"
+
+namespace YOLGEOMEK_NAMESPACE
+{
+    namespace
+    {
+        const char *const kCoordSystemNames[] = {"3dsmax", "directx", "opengl"};
+        const int32_t kDirectX = 1;
+
+        // The progress display's cancel query: the export cannot be cancelled.
+        DWORD WINAPI NeverCancel(LPVOID)
+        {
+            return 0;
+        }
+
+        // Releases the IGame scene on every way out of the walk.
+        class CSceneRelease
+        {
+        public:
+            explicit CSceneRelease(IGameScene *p) : m_p(p) {}
+            ~CSceneRelease() { m_p->ReleaseIGame(); }
+            CSceneRelease(const CSceneRelease &) = delete;
+            CSceneRelease &operator=(const CSceneRelease &) = delete;
+
+        private:
+            IGameScene *m_p;
+        };
+
+        // Releases a node's object on every way out of its reading.
+        class CObjectRelease
+        {
+        public:
+            explicit CObjectRelease(IGameNode &s) : m_s(s) {}
+            ~CObjectRelease() { m_s.ReleaseIGameObject(); }
+            CObjectRelease(const CObjectRelease &) = delete;
+            CObjectRelease &operator=(const CObjectRelease &) = delete;
+
+        private:
+            IGameNode &m_s;
+        };
+
+        // The content's light type of a host light type.
+        int32_t LightType(int nHostType)
+        {
+            switch (nHostType)
+            {
+                case 0: return 0; // omni: point
+                case 1:
+                case 3: return 2;  // spots
+                default: return 1; // directional
+            }
+        }
+    } // namespace
+
+    std::string ExportNodeName(const char *pszHostName)
+    {
+        std::string s;
+        if (!pszHostName)
+            return s;
+        for (size_t i = 0; i < kMaxNodeName && pszHostName[i]; ++i)
+        {
+            const unsigned char c = static_cast<unsigned char>(pszHostName[i]);
+            if (!isspace(c) && !ispunct(c))
+                s += char(c);
+        }
+        return s;
+    }
+
+    CSceneWalker::CSceneWalker(const COptions &sOptions, bool bSelectedOnly, SContent &sContent)
+        : m_sOptions(sOptions), m_bSelectedOnly(bSelectedOnly), m_sContent(sContent)
+    {
+    }
+
+    void CSceneWalker::Walk()
+    {
+        // Progress display and scene.
+        m_nNodeCounter = 0;
+        Interface *pCore = GetCOREInterface();
+        pCore->ProgressStart("Exporting...", TRUE, NeverCancel, nullptr);
+        m_pScene = GetIGameInterface();
+        assert(m_sOptions.cS >= 0 && m_sOptions.cS <= 2);
+        static const IGameConversionManager::CoordSystem s_aSystems[] = {
+            IGameConversionManager::IGAME_MAX, IGameConversionManager::IGAME_D3D, IGameConversionManager::IGAME_OGL};
+        const int nSystem = m_sOptions.cS >= 0 && m_sOptions.cS <= 2 ? m_sOptions.cS : 0;
+        GetConversionManager()->SetCoordSystem(s_aSystems[nSystem]);
+        m_pScene->InitialiseIGame(m_bSelectedOnly);
+        CSceneRelease sRelease(m_pScene);
+        m_pScene->SetStaticFrame(m_sOptions.staticFrame);
+        m_tStatic = m_sOptions.staticFrame;
+        m_nTotalNodes = m_pScene->GetTotalNodeCount();
+
+        // Header.
+        m_sContent.sSceneFileName = m_pScene->GetSceneFileName();
+        m_sContent.sCoordSystem = kCoordSystemNames[nSystem];
+        const int nTicks = m_pScene->GetSceneTicks();
+        m_sContent.nTicksPerFrame = nTicks;
+        if (nTicks > 0)
+        {
+            m_sContent.nFirstFrame = m_pScene->GetSceneStartTime() / nTicks;
+            m_sContent.nLastFrame = m_pScene->GetSceneEndTime() / nTicks;
+        }
+        m_sContent.nFrameRate = GetFrameRate();
+        Interval valid;
+        const Point3 vAmbient = pCore->GetAmbient(0, valid);
+        m_sContent.fAmbient[0] = vAmbient.x;
+        m_sContent.fAmbient[1] = vAmbient.y;
+        m_sContent.fAmbient[2] = vAmbient.z;
+
+        // Materials.
+        if (m_sOptions.exportMaterials)
+        {
+            const int nMaterials = m_pScene->GetRootMaterialCount();
+            m_sContent.vMaterials.resize(size_t(std::max(nMaterials, 0)));
+            for (int i = 0; i < nMaterials; ++i)
+                if (IGameMaterial *p = m_pScene->GetRootMaterial(i))
+                    ReadMaterial(*p, m_sContent.vMaterials[size_t(i)]);
+        }
+
+        // The node trees.
+        for (int i = 0; i < m_pScene->GetTopLevelNodeCount(); ++i)
+            if (IGameNode *p = m_pScene->GetTopLevelNode(i))
+            {
+                m_sContent.vNodes.emplace_back();
+                ReadNode(*p, m_sContent.vNodes.size() - 1);
+            }
+    }
+
+    void CSceneWalker::ReadNode(IGameNode &sNode, size_t nIndex)
+    {
+        // Progress, name, identity and static transform. The content list grows while the children are
+        // read, so the node is reached through its index.
+        ++m_nNodeCounter;
+        ProgressUpdate(m_nTotalNodes > 0 ? m_nNodeCounter * 100 / m_nTotalNodes : 100, "%s", sNode.GetName());
+        auto node = [&]() -> CNode & { return m_sContent.vNodes[nIndex]; };
+        node().sName = ExportNodeName(sNode.GetName()).c_str();
+        node().nId = sNode.GetNodeID();
+        if (IGameNode *pParent = sNode.GetNodeParent())
+            node().nParentId = pParent->GetNodeID();
+        SampleTransform(sNode, node().sTM, m_tStatic);
+        if (sNode.GetMaterialIndex() != -1)
+            node().nMaterial = sNode.GetMaterialIndex();
+
+        // The object, by its type.
+        IGameObject *pObject = sNode.GetIGameObject();
+        CObjectRelease sRelease(sNode);
+        node().eKind = -1;
+        switch (pObject ? pObject->GetIGameType() : IGameObject::IGAME_UNKNOWN)
+        {
+            case IGameObject::IGAME_LIGHT:
+            {
+                IGameLight &sLight = static_cast<IGameLight &>(*pObject);
+                node().eKind = YOLEXPORT_NODE_LIGHT;
+                node().sLight.eType = LightType(sLight.GetLightType());
+                ReadLight(sLight, node().sLight);
+                break;
+            }
+            case IGameObject::IGAME_MESH:
+                if (m_sOptions.exportGeom && ReadMesh(static_cast<IGameMesh &>(*pObject), node().sGeom))
+                    node().eKind = YOLEXPORT_NODE_MESH;
+                break;
+            case IGameObject::IGAME_CAMERA:
+            {
+                IGameCamera &sCamera = static_cast<IGameCamera &>(*pObject);
+                node().eKind = YOLEXPORT_NODE_CAMERA;
+                node().sCamera.bHasTarget = sCamera.GetCameraTarget() ? 1 : 0;
+                ReadCamera(sCamera, node().sCamera);
+                break;
+            }
+            case IGameObject::IGAME_HELPER:
+            case IGameObject::IGAME_BONE:
+                node().eKind = YOLEXPORT_NODE_BONE;
+                ReadMesh(*static_cast<IGameSupportObject &>(*pObject).GetMeshObject(), node().sGeom);
+                break;
+            default: break; // splines and other objects are not exported: a plain node
+        }
+
+        // Per-frame transforms.
+        if (m_sOptions.exportControllers)
+        {
+            for (TimeValue t : FrameTimes())
+            {
+                node().vAnim.emplace_back();
+                SampleTransform(sNode, node().vAnim.back(), t);
+            }
+            FitToFrames(node().vAnim, node().sTM);
+        }
+
+        // Modifiers.
+        const int nModifiers = pObject ? pObject->GetNumModifiers() : 0;
+        if (nModifiers > 0)
+        {
+            node().vModifiers.resize(size_t(nModifiers));
+            if (m_sOptions.exportSkin)
+                for (int i = 0; i < nModifiers; ++i)
+                {
+                    IGameModifier *pModifier = pObject->GetIGameModifier(i);
+                    if (!pModifier)
+                        continue;
+                    SModifier &sModifier = node().vModifiers[size_t(i)];
+                    sModifier.sName = pModifier->GetName();
+                    sModifier.bEnabled = pModifier->IsSkin();
+                    if (sModifier.bEnabled)
+                        ReadSkin(static_cast<IGameSkin &>(*pModifier), sModifier);
+                }
+        }
+
+        // Children.
+        for (int i = 0; i < sNode.GetChildCount(); ++i)
+            if (IGameNode *pChild = sNode.GetNodeChild(i))
+            {
+                m_sContent.vNodes.emplace_back();
+                ReadNode(*pChild, m_sContent.vNodes.size() - 1);
+            }
+    }
+
+    void CSceneWalker::SampleTransform(IGameNode &sNode, SNodeTM &sTM, TimeValue t) const
+    {
+        // The world matrix, relative to the parent's at the same time.
+        Matrix3 m = sNode.GetWorldTM(t).ExtractMatrix3();
+        if (IGameNode *pParent = sNode.GetNodeParent())
+            m = m * Inverse(pParent->GetWorldTM(t).ExtractMatrix3());
+
+        // Decomposition; the stretch rotation and (with DirectX) the rotation as axis and angle.
+        AffineParts ap;
+        decomp_affine(m, &ap);
+        float fAngle = 0.0f, fStretchAngle = 0.0f;
+        Point3 vAxis, vStretchAxis;
+        AngAxisFromQ(ap.q, &fAngle, vAxis);
+        AngAxisFromQ(ap.u, &fStretchAngle, vStretchAxis);
+        if (m_sOptions.cS == kDirectX)
+            ap.q = QFromAngAxis(-fAngle, vAxis);
+
+        sTM.vPos = YOLTVECTOR3f{ap.t.x, ap.t.y, ap.t.z};
+        sTM.qRot = YOLTQUATERNIONf{ap.q.x, ap.q.y, ap.q.z, ap.q.w};
+        // The determinant's sign goes with the scale, so that a mirrored node stays mirrored.
+        sTM.sScale.vScale = YOLTVECTOR3f{ap.f * ap.k.x, ap.f * ap.k.y, ap.f * ap.k.z};
+        sTM.sScale.vStretchAxis = YOLTVECTOR3f{vStretchAxis.x, vStretchAxis.y, vStretchAxis.z};
+        sTM.sScale.fStretchAngle = fStretchAngle;
+        for (int r = 0; r < 4; ++r)
+        {
+            const Point3 p = m.GetRow(r);
+            sTM.mMatrix.f[4 * r + 0] = p.x;
+            sTM.mMatrix.f[4 * r + 1] = p.y;
+            sTM.mMatrix.f[4 * r + 2] = p.z;
+            sTM.mMatrix.f[4 * r + 3] = r == 3 ? 1.0f : 0.0f;
+        }
+    }
+
+    std::vector<TimeValue> CSceneWalker::FrameTimes() const
+    {
+        std::vector<TimeValue> v;
+        const int nTicks = m_pScene->GetSceneTicks();
+        if (nTicks <= 0)
+            return v;
+        const TimeValue tEnd = m_pScene->GetSceneEndTime();
+        for (int64_t t = m_pScene->GetSceneStartTime(); t <= tEnd; t += nTicks)
+            v.push_back(TimeValue(t));
+        return v;
+    }
+
+    template<typename T>
+    void CSceneWalker::FitToFrames(std::vector<T> &v, const T &sStatic) const
+    {
+        const int64_t nFrames = int64_t(m_sContent.nLastFrame) - m_sContent.nFirstFrame + 1;
+        const size_t nWanted = nFrames > 0 ? size_t(nFrames) : 0;
+        const T sLast = v.empty() ? sStatic : v.back();
+        v.resize(nWanted, sLast);
+    }
+
+    template void CSceneWalker::FitToFrames<float>(std::vector<float> &, const float &) const;
+
+    bool IGameSceneWalker(IGameExporter &sExporter, SContent &sContent)
+    {
+        CSceneWalker(sExporter.Options(), sExporter.ExportSelected(), sContent).Walk();
+        return true;
+    }
+} // namespace YOLGEOMEK_NAMESPACE

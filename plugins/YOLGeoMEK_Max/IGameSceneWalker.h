@@ -1,0 +1,67 @@
+// The scene walk of one build: the host's IGame scene into scene content, node by node in depth-first
+// order, with transforms, per-frame transforms, meshes, skins, materials, cameras and lights. Nodes are
+// identified by the host's node IDs.
+#pragma once
+
+#include <string>
+
+#include "IGameBuild.h"
+#include "YOLExportContent.h"
+#include "YOLExportOptions.h"
+#include "max/IGame.h"
+#include "max/IGameMaterial.h"
+#include "max/IGameModifier.h"
+#include "max/IGameObject.h"
+
+namespace YOLGEOMEK_NAMESPACE
+{
+    // The longest node name kept, in characters.
+    const size_t kMaxNodeName = 255;
+
+    // A host name as a node name: cut to kMaxNodeName characters, then blanks and punctuation dropped.
+    std::string ExportNodeName(const char *pszHostName);
+
+    // The record texture a host map slot fills (0 to 9), or -1 for a slot the model has none for.
+    int TextureOfMapSlot(int nSlot);
+
+    // The vertical field of view of a horizontal one for a render output of nWidth by nHeight pixels;
+    // unchanged when the size is not positive.
+    float VerticalFieldOfView(float fHorizontal, int nWidth, int nHeight);
+
+    class CSceneWalker
+    {
+    public:
+        CSceneWalker(const COptions &sOptions, bool bSelectedOnly, SContent &sContent);
+
+        // Steps: progress display, scene, header, materials, the node trees, release.
+        void Walk();
+
+        // Fills content node nIndex from the host node and appends and reads its children.
+        void ReadNode(IGameNode &sNode, size_t nIndex);
+        // The node's transform at time t, relative to its parent.
+        void SampleTransform(IGameNode &sNode, SNodeTM &sTM, TimeValue t) const;
+        // False, leaving the geometry empty, when the host cannot give the mesh's data.
+        bool ReadMesh(IGameMesh &sMesh, SGeomData &sGeom) const;
+        void ReadSkin(IGameSkin &sSkin, SModifier &sModifier) const;
+        void ReadMaterial(IGameMaterial &sMaterial, SMaterial &sRecord) const;
+        void ReadCamera(IGameCamera &sCamera, SCameraData &sRecord) const;
+        void ReadLight(IGameLight &sLight, SLightData &sRecord) const;
+
+    private:
+        // The times of the frames the content keeps: from the scene's start while not past its end, in
+        // steps of the ticks per frame.
+        std::vector<TimeValue> FrameTimes() const;
+        // Brings a per-frame list to the content's frame count, repeating its last entry (or the static
+        // value) or dropping the extra ones.
+        template<typename T>
+        void FitToFrames(std::vector<T> &v, const T &sStatic) const;
+
+        const COptions &m_sOptions;
+        bool m_bSelectedOnly;
+        SContent &m_sContent;
+        IGameScene *m_pScene = nullptr;
+        int m_nNodeCounter = 0;
+        int m_nTotalNodes = 0;
+        TimeValue m_tStatic = 0; // the static frame, taken as a time
+    };
+} // namespace YOLGEOMEK_NAMESPACE

@@ -1,0 +1,62 @@
+// Resource identifiers of the 3ds Max exporter YOLGeoMEK: the options dialog, its controls, the format
+// menu and its commands, and the list view's bitmaps.
+#pragma once
+
+// String resources read by the class descriptor; the plug-in carries none.
+#define IDS_CATEGORY 2
+#define IDS_CLASS_NAME 3
+
+#define IDD_EXPORT_OPTIONS 101
+#define IDR_FORMAT_MENU 119
+
+#define IDC_HELP_BUTTON 9
+#define IDC_EXPORT_NORMALS 1001
+#define IDC_EXPORT_GEOMETRY 1002
+#define IDC_EXPORT_CONTROLLERS 1003
+#define IDC_EXPORT_COLOURS 1004
+#define IDC_EXPORT_MAPPING 1006
+#define IDC_EXPORT_MATERIALS 1008
+#define IDC_EXPORT_SKIN 1012
+#define IDC_EXPORT_SPLINES 1014
+#define IDC_BONE_GEOMETRY 1020
+#define IDC_FIXED_POINT 1021
+#define IDC_TRI_SORT 1022
+#define IDC_SORT_VERTICES 1025
+#define IDC_TANGENT_SPACE 1026
+#define IDC_PRIM_TYPE 1039
+#define IDC_INDEXED 1040
+#define IDC_VECTOR_FORMATS 1041
+#define IDC_INTERLEAVE 1043
+#define IDC_EXPORT_MATRICES 1045
+#define IDC_ABOUT 1048
+#define IDC_COORD_SYSTEM 1050
+#define IDC_POST_COMMAND 1051
+#define IDC_POST_ARGS 1052
+#define IDC_POST_CWD 1054
+#define IDC_VTX_SPLIT 1055
+#define IDC_VTX_SPLIT_LABEL 1056
+#define IDC_FLIP_V 1057
+#define IDC_STATIC_FRAME_LABEL 1160
+#define IDC_STATIC_FRAME 1161
+#define IDC_BONE_LIMIT 1165
+#define IDC_BONE_LIMIT_LABEL 1166
+
+// The format menu's commands, one per vertex data type.
+#define ID_FORMAT_FLOAT 40001
+#define ID_FORMAT_INT 40002
+#define ID_FORMAT_RGBA 40003
+#define ID_FORMAT_UNSIGNED_SHORT 40004
+#define ID_FORMAT_ARGB 40005
+#define ID_FORMAT_D3DCOLOR 40006
+#define ID_FORMAT_UBYTE4 40007
+#define ID_FORMAT_DEC3N 40008
+#define ID_FORMAT_FIXED 40010
+#define ID_FORMAT_UNSIGNED_BYTE 40011
+#define ID_FORMAT_BYTE 40012
+#define ID_FORMAT_BYTE_NORMALISED 40013
+#define ID_FORMAT_SHORT 40014
+#define ID_FORMAT_SHORT_NORMALISED 40015
+
+#define IDB_CUBE "BMP_CUBE13"
+#define IDB_CROSS "BMP_CROSS13"
+#define IDB_TICK "BMP_TICK13"

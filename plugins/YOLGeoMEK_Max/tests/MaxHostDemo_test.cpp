@@ -1,0 +1,213 @@
+// The exporter loaded by maxhost as 3ds Max loads it, exporting the demonstration scene as a user would
+// run the harness: the model file read back, the options kept, the final message, the post-export
+// command; then again without the configuration file.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "YOLExportOptions.h"
+#include "YOLTModelMEK.h"
+#include "YOLTestProgram.h"
+#include "YOLTestScratch.h"
+
+namespace
+{
+    const float kPi = 3.14159265f;
+
+    // In a fresh folder with cfg/ (holding the options), out/ and tools/record.sh (which writes its
+    // arguments to record.txt):
+    // maxhost --igame-version 8.0.1.24 --plugin YOLGeoMEK --scene max.json --export out/scene.mek
+    //         --suppress-prompts --ticks 1000,1250
+    yol_test::SRun Export(const yol_test::CScratchDir &dir)
+    {
+        return yol_test::RunProgram(YOL_MAX_HARNESS,
+                                    {"--igame-version", "8.0.1.24", "--plugin", "YOLGeoMEK", "--scene",
+                                     std::string(YOL_TEST_DATA) + "/max.json", "--export", "out/scene.mek",
+                                     "--suppress-prompts", "--ticks", "1000,1250"},
+                                    {dir.Path(), {}, ""});
+    }
+
+    COptions DemoOptions()
+    {
+        COptions o;
+        o.exportControllers = true;
+        o.exportSkin = true;
+        o.sClPostTarget = "tools/record.sh";
+        o.sClPostArgs = "-x \"y z\"";
+        return o;
+    }
+
+    std::string OptionsText(const COptions &o)
+    {
+        CYOLTString s;
+        o.WriteTo(s);
+        return s.c_str();
+    }
+
+    int NodeNamed(const CYOLTModelMEK &m, const char *pszName)
+    {
+        for (uint32_t i = 0; i < m.nNodes; ++i)
+            if (strcmp(m.psNodes[i].pszNodeName, pszName) == 0)
+                return int(i);
+        return -1;
+    }
+
+    std::string TextureOf(const CYOLTModelMEK &m, const SMEKMaterial &s, int nSlot)
+    {
+        const int n = s.anTextures[nSlot];
+        return n < 0 ? "" : m.psTextures[n].pszFile;
+    }
+
+    void WaitForFile(const std::string &sPath)
+    {
+        for (int i = 0; i < 100 && yol_test::ReadFileBytes(sPath).empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+} // namespace
+
+TEST(MaxHostDemo, exports_the_demonstration_scene_and_keeps_its_options)
+{
+    yol_test::CScratchDir dir;
+    mkdir((dir / "cfg").c_str(), 0755);
+    mkdir((dir / "out").c_str(), 0755);
+    mkdir((dir / "tools").c_str(), 0755);
+    yol_test::WriteFileBytes(dir / "tools/record.sh",
+                             "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > record.txt\n");
+    chmod((dir / "tools/record.sh").c_str(), 0755);
+    COptions o = DemoOptions();
+    ASSERT_TRUE(o.WriteConfig((dir / "cfg/YOLGeoMEK.cfg").c_str()));
+
+    const yol_test::SRun run = Export(dir);
+    ASSERT_EQ(run.nStatus, 0) << run.sOut << run.sErr;
+    EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+    const std::string &s = run.sOut;
+    const std::string sFinal = "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.250000s\\n\\nConsole "
+                               "log:\\nWarning: a skinned mesh had 1 (out of 8) vertices that are not affected by any "
+                               "bones.\\n\" -> 1\n"
+                               "maxhost: program start [tools/record.sh] [-x] [y z], detached\n"
+                               "maxhost: DoExport 1\n";
+    EXPECT_NE(s.find(sFinal), std::string::npos) << s;
+    EXPECT_NE(s.find("maxhost: debug \"WARN: while exporting textures, 1 were not recognised.\\n\"\n"),
+              std::string::npos)
+        << s;
+    // The walk's progress names each node as the host does, a tenth of the way per node.
+    EXPECT_NE(s.find("maxhost: progress 20% \"Box 01!\"\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("maxhost: progress 30% \"My-Box (2)\"\n"), std::string::npos) << s;
+    WaitForFile(dir / "record.txt");
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "record.txt"), "-x\ny z\n");
+
+    // The configuration file holds the options; the model file too, with the history.
+    const std::string sOptions = OptionsText(o);
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "cfg/YOLGeoMEK.cfg"), sOptions);
+    char acOptions[10240] = {}, acHistory[256] = {};
+    {
+        CYOLTModelMEK texts;
+        ASSERT_EQ(texts.ReadFromFile((dir / "out/scene.mek").c_str(), acOptions, sizeof(acOptions), acHistory,
+                                     sizeof(acHistory)),
+                  0);
+    }
+    EXPECT_EQ(std::string(acOptions), sOptions);
+    EXPECT_STREQ(acHistory, "YOLGeoMEK v1.12 | 3D Studio Max SDK v8.0 | IGame v8.0.1.24 | 2.05.25.0755");
+
+    // The scene read back.
+    CYOLTModelMEK m;
+    ASSERT_EQ(m.ReadFromFile((dir / "out/scene.mek").c_str()), 0);
+    EXPECT_EQ(m.nNodes, 10u);
+    EXPECT_EQ(m.nFrames, 4u);
+    const int nGroup = NodeNamed(m, "Group01"), nBox1 = NodeNamed(m, "Box01"), nBox2 = NodeNamed(m, "MyBox2");
+    ASSERT_GE(nGroup, 0);
+    ASSERT_GE(nBox1, 0);
+    ASSERT_GE(nBox2, 0);
+    EXPECT_EQ(m.psNodes[nBox1].nParent, nGroup);
+    EXPECT_EQ(m.psNodes[nBox2].nParent, nGroup);
+    EXPECT_LT(m.psNodes[nGroup].nParent, 0);
+    EXPECT_EQ(m.psNodes[NodeNamed(m, "Bone02")].nParent, NodeNamed(m, "Bone01"));
+
+    ASSERT_EQ(m.nMaterials, 1u);
+    const SMEKMaterial &mat = m.psMaterials[0];
+    EXPECT_STREQ(mat.pszMaterialName, "Wood");
+    EXPECT_EQ(TextureOf(m, mat, 0), "wood.tga");    // diffuse, host slot 1
+    EXPECT_EQ(TextureOf(m, mat, 1), "ambient.tga"); // ambient, host slot 0
+    EXPECT_EQ(TextureOf(m, mat, 4), "bump.tga");    // bump, host slot 8
+    EXPECT_EQ(TextureOf(m, mat, 2), "");
+    EXPECT_NEAR(mat.fShininess, 0.3f, 1e-6f);
+    EXPECT_EQ(m.psNodes[nBox1].nMaterial, 0);
+
+    // The skinned box: bone batches over the two bones.
+    const SMEKMesh &skinned = m.psMeshes[m.psNodes[nBox2].nObject];
+    ASSERT_GE(skinned.sBatches.nBatchCnt, 1);
+    std::vector<int> vBones(skinned.sBatches.pnBatches,
+                            skinned.sBatches.pnBatches + skinned.sBatches.pnBatchBoneCnt[0]);
+    std::sort(vBones.begin(), vBones.end());
+    std::vector<int> vExpected = {NodeNamed(m, "Bone01"), NodeNamed(m, "Bone02")};
+    std::sort(vExpected.begin(), vExpected.end());
+    EXPECT_EQ(vBones, vExpected);
+    EXPECT_EQ(m.psMeshes[m.psNodes[nBox1].nObject].nUVWSets, 1u);
+
+    // The camera: vertical field of view for 640 x 480, per frame as it narrows, and its target.
+    ASSERT_EQ(m.nCameras, 1u);
+    const SMEKCamera &cam = m.psCameras[0];
+    const auto vertical = [](float fDegrees) { return 2.0f * std::atan(std::tan(fDegrees * kPi / 360.0f) * 0.75f); };
+    EXPECT_NEAR(cam.fFov, vertical(60.0f), 1e-5f);
+    ASSERT_NE(cam.pfFovKeys, nullptr);
+    EXPECT_NEAR(cam.pfFovKeys[0], vertical(60.0f), 1e-5f);
+    EXPECT_NEAR(cam.pfFovKeys[3], vertical(40.0f), 1e-5f);
+    EXPECT_EQ(cam.nTarget, NodeNamed(m, "Camera01Target"));
+
+    // The target spot and the free directional light.
+    ASSERT_EQ(m.nLights, 2u);
+    const SMEKLight &spot = m.psLights[m.psNodes[NodeNamed(m, "Spot01")].nObject];
+    EXPECT_EQ(spot.eLightType, EMEKLightSpot);
+    EXPECT_EQ(spot.nTarget, NodeNamed(m, "Spot01Target"));
+    EXPECT_EQ(spot.fQuadraticAttenuation, 1.0f);
+    EXPECT_NEAR(spot.fFalloffAngle, kPi / 4, 1e-5f);
+    const SMEKLight &sun = m.psLights[m.psNodes[NodeNamed(m, "Sun")].nObject];
+    EXPECT_EQ(sun.eLightType, EMEKLightDirectional);
+    EXPECT_LT(sun.nTarget, 0);
+
+    // Again without the configuration file: the model file's own options.
+    const std::string sFirst = yol_test::ReadFileBytes(dir / "out/scene.mek");
+    ASSERT_EQ(remove((dir / "cfg/YOLGeoMEK.cfg").c_str()), 0);
+    remove((dir / "record.txt").c_str());
+    const yol_test::SRun again = Export(dir);
+    ASSERT_EQ(again.nStatus, 0) << again.sOut << again.sErr;
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "cfg/YOLGeoMEK.cfg"), sOptions);
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "out/scene.mek"), sFirst);
+    WaitForFile(dir / "record.txt");
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "record.txt"), "-x\ny z\n");
+}
+
+TEST(MaxHostDemo, the_options_dialog_runs_from_a_script)
+{
+    yol_test::CScratchDir dir;
+    mkdir((dir / "cfg").c_str(), 0755);
+    const yol_test::SRun run = yol_test::RunProgram(YOL_MAX_HARNESS,
+                                                    {"--igame-version", "8.0.1.24", "--plugin", "YOLGeoMEK", "--scene",
+                                                     std::string(YOL_TEST_DATA) + "/light.json", "--export", "d.mek",
+                                                     "--dialog", std::string(YOL_TEST_DATA) + "/options.dlg"},
+                                                    {dir.Path(), {}, ""});
+    ASSERT_EQ(run.nStatus, 0) << run.sOut << run.sErr;
+    EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+    const std::string &s = run.sOut;
+    EXPECT_NE(s.find("maxhost: dialog #101 \"d.mek - YOLGeoMEK\" -> 1\nmaxhost:   dialog \"d.mek - YOLGeoMEK\"\n"),
+              std::string::npos)
+        << s;
+    EXPECT_NE(s.find("maxhost:       row 0: \"Position\"/image 0 \"float\" \"\"/image 2"), std::string::npos) << s;
+    EXPECT_NE(s.find("maxhost:   Enter pressed\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("\"Float\"(checked)"), std::string::npos) << s;
+    EXPECT_NE(s.find("\"DEC3N\" -> 40010\n"), std::string::npos) << s;
+
+    COptions o;
+    ASSERT_TRUE(o.ReadConfig((dir / "d.mek").c_str()));
+    EXPECT_TRUE(o.exportControllers);
+    EXPECT_EQ(o.staticFrame, 5);
+    EXPECT_EQ(o.sVcOptPos.eType, int32_t(EYOLTDataTypeFixed16_16));
+    EXPECT_TRUE(o.exportObjectSpace);
+}

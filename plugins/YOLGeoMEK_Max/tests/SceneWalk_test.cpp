@@ -1,0 +1,439 @@
+// The scene walk: node order and identity, names, transforms and animation, the coordinate systems,
+// meshes, skins, materials, cameras and lights.
+#include <cmath>
+
+#include "IGameSceneWalker.h"
+#include "MaxPluginFixture.h"
+
+namespace
+{
+    using namespace maxtest;
+
+    const float kPi = 3.14159265f;
+
+    class SceneWalk : public MaxPluginTest
+    {
+    };
+
+    SMaxNode Box(int nId, const char *pszName, int nParent)
+    {
+        SMaxNode n = Node(nId, pszName, nParent, EMaxObject::Mesh);
+        n.sObject.sMesh = Quad();
+        return n;
+    }
+
+    // The decomposition's rotation of a stored matrix, with w made positive.
+    YOLTQUATERNIONf RotationOf(const YOLTMATRIXf &m)
+    {
+        const Matrix3 m3(Point3(m.f[0], m.f[1], m.f[2]), Point3(m.f[4], m.f[5], m.f[6]),
+                         Point3(m.f[8], m.f[9], m.f[10]), Point3(m.f[12], m.f[13], m.f[14]));
+        AffineParts ap;
+        decomp_affine(m3, &ap);
+        const float s = ap.q.w < 0 ? -1.0f : 1.0f;
+        return YOLTQUATERNIONf{s * ap.q.x, s * ap.q.y, s * ap.q.z, s * ap.q.w};
+    }
+
+    YOLTQUATERNIONf Positive(const YOLTQUATERNIONf &q)
+    {
+        const float s = q.w < 0 ? -1.0f : 1.0f;
+        return YOLTQUATERNIONf{s * q.x, s * q.y, s * q.z, s * q.w};
+    }
+
+    void ExpectNear(const YOLTQUATERNIONf &a, const YOLTQUATERNIONf &b)
+    {
+        EXPECT_NEAR(a.x, b.x, 1e-5f);
+        EXPECT_NEAR(a.y, b.y, 1e-5f);
+        EXPECT_NEAR(a.z, b.z, 1e-5f);
+        EXPECT_NEAR(a.w, b.w, 1e-5f);
+    }
+} // namespace
+
+TEST_F(SceneWalk, a_group_of_two_boxes_gives_the_group_then_its_boxes_with_host_ids)
+{
+    Add(Node(7, "Group01"));
+    Add(Box(12, "Box01", 7));
+    Add(Box(3, "Box02", 7));
+    const SContent c = Walk(COptions());
+    ASSERT_EQ(c.vNodes.size(), 3u);
+    EXPECT_EQ(c.vNodes[0].nId, 7);
+    EXPECT_EQ(c.vNodes[0].nParentId, -1);
+    EXPECT_EQ(c.vNodes[0].eKind, -1);
+    EXPECT_EQ(c.vNodes[1].nId, 12);
+    EXPECT_EQ(c.vNodes[2].nId, 3);
+    EXPECT_EQ(c.vNodes[1].nParentId, 7);
+    EXPECT_EQ(c.vNodes[2].nParentId, 7);
+    EXPECT_EQ(c.vNodes[1].eKind, YOLEXPORT_NODE_MESH);
+    EXPECT_STREQ(c.vNodes[1].sName.c_str(), "Box01");
+
+    // Progress: a third per node, with the node's name as written.
+    std::vector<std::string> vTitles;
+    for (const SMaxProgress &p : CMaxHost::Get().Progress())
+        vTitles.push_back(std::to_string(p.nPercent) + " " + p.sTitle);
+    const std::vector<std::string> vExpected = {"0 Exporting...", "33 Group01", "66 Box01", "100 Box02"};
+    EXPECT_EQ(vTitles, vExpected);
+}
+
+TEST_F(SceneWalk, names_keep_neither_blanks_nor_punctuation_and_are_cut_to_255_characters)
+{
+    const struct
+    {
+        std::string sHost;
+        std::string sExported;
+    } aCases[] = {
+        {"Box 01!", "Box01"},
+        {"My-Box (1)", "MyBox1"},
+        {"100%_done\tnow", "100donenow"},
+        {std::string(300, 'a'), std::string(255, 'a')},
+        {std::string(254, 'b') + "!cd", std::string(254, 'b')},
+        {"", ""},
+    };
+    for (const auto &c : aCases)
+        EXPECT_EQ(yolgeomek_e::ExportNodeName(c.sHost.c_str()), c.sExported) << c.sHost;
+    Add(Node(1, "%s %n Box 01!"));
+    const SContent c = Walk(COptions());
+    EXPECT_STREQ(c.vNodes[0].sName.c_str(), "snBox01");
+    EXPECT_EQ(CMaxHost::Get().Progress().back().sTitle, "%s %n Box 01!");
+}
+
+TEST_F(SceneWalk, the_static_transform_is_taken_at_staticFrame_ticks_and_frames_cover_the_range)
+{
+    Scene().tStart = 0;
+    Scene().tEnd = 480;
+    SMaxNode n = Node(1, "mover");
+    n.sTransform.vKeys = {Key(0, Point3(0, 0, 0)), Key(160, Point3(16, 0, 0))};
+    Add(n);
+    COptions o;
+    o.staticFrame = 10;
+    o.exportControllers = true;
+    const SContent c = Walk(o);
+    const CNode &node = c.vNodes[0];
+    EXPECT_FLOAT_EQ(node.sTM.vPos.x, 1.0f); // tick 10, not frame 10
+    EXPECT_EQ(c.nFirstFrame, 0);
+    EXPECT_EQ(c.nLastFrame, 3);
+    ASSERT_EQ(node.vAnim.size(), 4u);
+    EXPECT_FLOAT_EQ(node.vAnim[0].vPos.x, 0.0f);
+    EXPECT_FLOAT_EQ(node.vAnim[1].vPos.x, 16.0f);
+    EXPECT_EQ(CMaxHost::Get().Calls()[2], "SetStaticFrame 10");
+
+    // A range that does not start on a frame still gives one transform per frame of the content.
+    Scene().tStart = 80;
+    Scene().tEnd = 170;
+    const SContent d = Walk(o);
+    EXPECT_EQ(d.nFirstFrame, 0);
+    EXPECT_EQ(d.nLastFrame, 1);
+    ASSERT_EQ(d.vNodes[0].vAnim.size(), 2u);
+    EXPECT_FLOAT_EQ(d.vNodes[0].vAnim[1].vPos.x, 8.0f);
+}
+
+TEST_F(SceneWalk, transforms_are_relative_to_the_parent_and_mirrors_keep_their_sign)
+{
+    SMaxNode parent = Node(1, "parent"), child = Node(2, "child", 1), mirror = Node(3, "mirror");
+    parent.sTransform.vKeys = {Key(0, Point3(10, 0, 0), QFromAngAxis(kPi / 2, Point3(0, 0, 1)))};
+    child.sTransform.vKeys = {Key(0, Point3(0, 5, 0), Quat(), Point3(2, 2, 2))};
+    mirror.sTransform.vKeys = {Key(0, Point3(), Quat(), Point3(-1, 1, 1))};
+    Add(parent);
+    Add(child);
+    Add(mirror);
+    const SContent c = Walk(COptions());
+    const CNode &ch = *Find(c, 2);
+    EXPECT_NEAR(ch.sTM.vPos.y, 5.0f, 1e-4f);
+    EXPECT_NEAR(ch.sTM.sScale.vScale.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(ch.sTM.mMatrix.f[13], 5.0f, 1e-4f);
+    EXPECT_EQ(ch.sTM.mMatrix.f[15], 1.0f);
+    const CNode &m = *Find(c, 3);
+    const float fDeterminantSign = m.sTM.sScale.vScale.x * m.sTM.sScale.vScale.y * m.sTM.sScale.vScale.z;
+    EXPECT_NEAR(fDeterminantSign, -1.0f, 1e-4f);
+}
+
+TEST_F(SceneWalk, directx_inverts_every_rotation_and_opengl_keeps_the_hosts)
+{
+    SMaxNode n = Node(1, "turned");
+    n.sTransform.vKeys = {Key(0, Point3(1, 2, 3), QFromAngAxis(0.5f, Point3(0, 1, 0)))};
+    Add(n);
+    const struct
+    {
+        int cS;
+        const char *pszName;
+        const char *pszCall;
+        YOLTVECTOR3f vPos;
+    } aCases[] = {
+        {1, "directx", "SetCoordSystem D3D", {1, 3, 2}},
+        {2, "opengl", "SetCoordSystem OpenGL", {1, 3, -2}},
+        {0, "3dsmax", "SetCoordSystem max", {1, 2, 3}},
+    };
+    for (const auto &s : aCases)
+    {
+        CMaxHost::Get().ClearRecords();
+        COptions o;
+        o.cS = s.cS;
+        const SContent c = Walk(o);
+        EXPECT_STREQ(c.sCoordSystem.c_str(), s.pszName);
+        EXPECT_EQ(CMaxHost::Get().Calls()[0], s.pszCall);
+        const SNodeTM &tm = c.vNodes[0].sTM;
+        EXPECT_NEAR(tm.vPos.x, s.vPos.x, 1e-5f);
+        EXPECT_NEAR(tm.vPos.y, s.vPos.y, 1e-5f);
+        EXPECT_NEAR(tm.vPos.z, s.vPos.z, 1e-5f);
+        // The matrix stays as the host delivers it; the rotation is its own, inverted for DirectX.
+        YOLTQUATERNIONf q = RotationOf(tm.mMatrix);
+        if (s.cS == 1)
+            q = YOLTQUATERNIONf{-q.x, -q.y, -q.z, q.w};
+        ExpectNear(Positive(tm.qRot), q);
+    }
+}
+
+TEST_F(SceneWalk, meshes_come_in_object_space_with_colours_tags_and_map_channels)
+{
+    SMaxNode n = Box(1, "box", -1);
+    n.sTransform.vKeys = {Key(0, Point3(5, 0, 0), QFromAngAxis(kPi / 2, Point3(0, 0, 1)))};
+    SMaxMesh &m = n.sObject.sMesh;
+    m.vColours = {Point3(1, 0, 0), Point3(0, 1, 0)};
+    m.vAlphas = {0.5f, 0.25f, 0.75f};
+    m.vFaces[1].nMatId = 4;
+    m.vFaces[0].anColour = {{0, 1, 2}};
+    SMaxMapChannel colourChannel = m.vChannels[0];
+    colourChannel.nChannel = 0;
+    m.vChannels.insert(m.vChannels.begin(), colourChannel);
+    m.vChannels[1].vFaces.pop_back(); // the second face has no map indices
+    Add(n);
+    COptions o;
+    o.exportVertexColor = true;
+    const SContent c = Walk(o);
+    const SGeomData &g = c.vNodes[0].sGeom;
+    ASSERT_EQ(g.vPositions.size(), 4u);
+    EXPECT_NEAR(g.vPositions[1].x, 1.0f, 1e-5f);
+    EXPECT_NEAR(g.vPositions[1].y, 0.0f, 1e-5f);
+    ASSERT_EQ(g.vNormals.size(), 1u);
+    EXPECT_NEAR(g.vNormals[0].z, 1.0f, 1e-5f);
+    ASSERT_EQ(g.vColours.size(), 3u);
+    EXPECT_EQ(g.vColours[1].y, 1.0f);
+    EXPECT_EQ(g.vColours[1].w, 0.25f);
+    EXPECT_EQ(g.vColours[2].x, 1.0f); // alpha only: white
+    EXPECT_EQ(g.vColours[2].w, 0.75f);
+    EXPECT_EQ(g.vFaces[0].nColour[2], 2);
+    EXPECT_EQ(g.vFaces[1].nFaceTag, 4);
+    EXPECT_EQ(g.vFaces[1].nNormal[0], 0);
+    // Channel 0 holds the colours and is skipped.
+    ASSERT_EQ(g.vChannels.size(), 1u);
+    EXPECT_EQ(g.vChannels[0].vFaceIdx[0].nIdx[2], 2);
+    EXPECT_EQ(g.vChannels[0].vFaceIdx[1].nIdx[0], -1);
+
+    // World space, no normals, no colours: the faces refer to none.
+    o.exportObjectSpace = false;
+    o.exportNormals = false;
+    o.exportVertexColor = false;
+    const SContent cWorld = Walk(o);
+    const SGeomData &w = cWorld.vNodes[0].sGeom;
+    EXPECT_NEAR(w.vPositions[1].x, 5.0f, 1e-5f);
+    EXPECT_NEAR(w.vPositions[1].y, -1.0f, 1e-5f);
+    EXPECT_TRUE(w.vNormals.empty());
+    EXPECT_EQ(w.vFaces[0].nNormal[0], -1);
+    EXPECT_EQ(w.vFaces[0].nColour[0], -1);
+}
+
+TEST_F(SceneWalk, unhandled_objects_and_meshes_without_exportGeom_are_plain_nodes_while_bones_keep_their_mesh)
+{
+    SMaxNode unsupported = Box(2, "unsupported", -1);
+    unsupported.sObject.bSupported = false;
+    SMaxNode bone = Box(3, "bone", -1);
+    bone.sObject.eKind = EMaxObject::Bone;
+    SMaxNode helper = Node(4, "helper", -1, EMaxObject::Helper);
+    Add(Box(1, "box", -1));
+    Add(unsupported);
+    Add(bone);
+    Add(helper);
+    Add(Node(5, "spline", -1, EMaxObject::Spline));
+    COptions o;
+    SContent c = Walk(o);
+    EXPECT_EQ(Find(c, 1)->eKind, YOLEXPORT_NODE_MESH);
+    EXPECT_EQ(Find(c, 2)->eKind, -1);
+    EXPECT_EQ(Find(c, 3)->eKind, YOLEXPORT_NODE_BONE);
+    EXPECT_EQ(Find(c, 3)->sGeom.vPositions.size(), 4u);
+    EXPECT_EQ(Find(c, 4)->eKind, YOLEXPORT_NODE_BONE);
+    EXPECT_TRUE(Find(c, 4)->sGeom.vFaces.empty());
+    EXPECT_EQ(Find(c, 5)->eKind, -1);
+
+    o.exportGeom = false;
+    c = Walk(o);
+    EXPECT_EQ(Find(c, 1)->eKind, -1);
+    EXPECT_TRUE(Find(c, 1)->sGeom.vPositions.empty());
+    EXPECT_EQ(Find(c, 3)->eKind, YOLEXPORT_NODE_BONE);
+    EXPECT_EQ(Find(c, 3)->sGeom.vPositions.size(), 4u);
+}
+
+TEST_F(SceneWalk, skins_name_their_record_Skin_and_count_vertices_without_bones)
+{
+    SMaxNode n = Node(1, "skinned", -1, EMaxObject::Mesh);
+    SMaxModifier sSkin;
+    sSkin.sName = "Haut";
+    sSkin.bSkin = true;
+    for (int i = 0; i < 120; ++i)
+    {
+        n.sObject.sMesh.vVerts.push_back(Point3(float(i), 0, 0));
+        SMaxSkinVertex v;
+        if (i < 3)
+            v.vBones = {{-1, 1.0f}};
+        else if (i % 2)
+            v.vBones = {{10, 1.0f}};
+        else
+        {
+            v.bRigid = false;
+            v.vBones = {{10, 0.25f}, {-1, 0.5f}, {11, 0.75f}};
+        }
+        sSkin.vVerts.push_back(v);
+    }
+    SMaxModifier sOther = sSkin;
+    sOther.bSkinModifier = false;
+    n.sObject.vModifiers = {SMaxModifier{"Bend", false, true, {}}, sSkin, sOther};
+    Add(n);
+    COptions o;
+    o.exportSkin = true;
+    const SContent c = Walk(o);
+    const std::vector<SModifier> &v = c.vNodes[0].vModifiers;
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_STREQ(v[0].sName.c_str(), "Bend");
+    EXPECT_FALSE(v[0].bEnabled);
+    EXPECT_STREQ(v[1].sName.c_str(), "Skin");
+    EXPECT_TRUE(v[1].bEnabled);
+    EXPECT_EQ(v[1].nReserved, 0);
+    EXPECT_EQ(v[2].nReserved, 1);
+    ASSERT_EQ(v[1].vBoned.size(), 120u);
+    EXPECT_TRUE(v[1].vBoned[0].vWeights.empty());
+    ASSERT_EQ(v[1].vBoned[3].vWeights.size(), 1u);
+    EXPECT_EQ(v[1].vBoned[3].vWeights[0].nBone, 10);
+    EXPECT_EQ(v[1].vBoned[3].vWeights[0].fWeight, 1.0f);
+    ASSERT_EQ(v[1].vBoned[4].vWeights.size(), 2u);
+    EXPECT_EQ(v[1].vBoned[4].vWeights[1].nBone, 11);
+    EXPECT_EQ(v[1].vBoned[4].vWeights[1].fWeight, 0.75f);
+    const std::string sWarning =
+        "Warning: a skinned mesh had 3 (out of 120) vertices that are not affected by any bones.\n";
+    EXPECT_EQ(yolgeomek::LogText(), sWarning + sWarning);
+
+    // Without exportSkin the list is sized, nothing more.
+    yolgeomek::ClearLog();
+    const SContent d = Walk(COptions());
+    ASSERT_EQ(d.vNodes[0].vModifiers.size(), 3u);
+    EXPECT_FALSE(d.vNodes[0].vModifiers[1].bEnabled);
+    EXPECT_TRUE(d.vNodes[0].vModifiers[1].vBoned.empty());
+    EXPECT_TRUE(yolgeomek::LogText().empty());
+}
+
+TEST_F(SceneWalk, materials_take_their_properties_and_textures_by_map_slot)
+{
+    SMaxMaterial m;
+    m.sName = "Wood";
+    m.vDiffuse = Point3(0.5f, 0.25f, 0.125f);
+    m.fOpacity = 0.5f;
+    m.fGlossiness = 0.3f;
+    m.fSpecularLevel = 0.7f;
+    for (int nSlot = 0; nSlot <= 11; ++nSlot)
+        m.vMaps.push_back(SMaxMap{nSlot, "C:\\maps\\sub/slot" + std::to_string(nSlot) + ".tga", true});
+    m.vMaps.push_back(SMaxMap{1, "ignored.tga", false});
+    SMaxMaterial multi;
+    multi.sName = "Multi";
+    multi.bMulti = true;
+    multi.vDiffuse = Point3(1, 1, 1);
+    Scene().vMaterials = {m, multi};
+    SMaxNode n = Node(1, "box");
+    n.nMaterial = 1;
+    Add(n);
+    const SContent c = Walk(COptions());
+    ASSERT_EQ(c.vMaterials.size(), 2u);
+    EXPECT_EQ(c.vNodes[0].nMaterial, 1);
+    const SMaterial &r = c.vMaterials[0];
+    EXPECT_EQ(r.fDiffuse[1], 0.25f);
+    EXPECT_EQ(r.fAmbient[0], 0.0f); // missing
+    EXPECT_EQ(r.fOpacity, 0.5f);
+    EXPECT_EQ(r.fShininess, 0.3f);
+    EXPECT_EQ(r.fShininessStrength, 0.7f);
+    // Texture record i holds the map of this slot.
+    const int aSlotOfTexture[] = {1, 0, 2, 4, 8, 5, 3, 6, 9, 10};
+    for (int i = 0; i < 10; ++i)
+        EXPECT_STREQ(r.sTexture[i].c_str(), ("slot" + std::to_string(aSlotOfTexture[i]) + ".tga").c_str()) << i;
+    EXPECT_STREQ(c.vMaterials[1].sName.c_str(), "Multi");
+    EXPECT_EQ(c.vMaterials[1].fDiffuse[0], 0.0f);
+    EXPECT_EQ(CMaxHost::Get().DebugLines(),
+              std::vector<std::string>{"WARN: while exporting textures, 2 were not recognised.\n"});
+
+    COptions o;
+    o.exportMaterials = false;
+    EXPECT_TRUE(Walk(o).vMaterials.empty());
+}
+
+TEST_F(SceneWalk, cameras_have_a_vertical_field_of_view_per_frame_and_lights_their_type_and_target)
+{
+    Scene().tStart = 0;
+    Scene().tEnd = 320;
+    Scene().nRenderWidth = 640;
+    Scene().nRenderHeight = 480;
+    SMaxNode camera = Node(1, "Camera01", -1, EMaxObject::Camera), target = Node(2, "Camera01.Target");
+    camera.sObject.sCamera.sFov.vKeys = {{0, kPi / 2}, {320, kPi / 3}};
+    camera.sObject.sCamera.sFov.vUnreadable = {160};
+    camera.sObject.sCamera.nTargetId = 2;
+    camera.sObject.sCamera.fNear = 2.0f;
+    camera.sObject.sCamera.fFar = 300.0f;
+    SMaxNode spot = Node(3, "Spot01", -1, EMaxObject::Light), sun = Node(4, "Sun", -1, EMaxObject::Light),
+             omni = Node(5, "Omni", -1, EMaxObject::Light);
+    spot.sObject.sLight = SMaxLight{1, Point3(1, 0.5f, 0), 2, 1, 30.0f};
+    sun.sObject.sLight = SMaxLight{2, Point3(1, 1, 1), 2, 2, std::nullopt};
+    omni.sObject.sLight.nDecay = 0;
+    for (const SMaxNode &n : {camera, target, spot, sun, omni})
+        Add(n);
+    COptions o;
+    o.exportControllers = true;
+    const SContent c = Walk(o);
+
+    const SCameraData &cam = Find(c, 1)->sCamera;
+    EXPECT_EQ(Find(c, 1)->eKind, YOLEXPORT_NODE_CAMERA);
+    const float fStatic = 2.0f * std::atan(0.75f); // 90 degrees across a 4:3 output
+    EXPECT_NEAR(cam.fFOV, fStatic, 1e-5f);
+    ASSERT_EQ(cam.vFOV.size(), 3u);
+    EXPECT_NEAR(cam.vFOV[0], fStatic, 1e-5f);
+    EXPECT_NEAR(cam.vFOV[1], fStatic, 1e-5f); // unreadable: the static value
+    EXPECT_NEAR(cam.vFOV[2], 2.0f * std::atan(std::tan(kPi / 6) * 0.75f), 1e-5f);
+    EXPECT_EQ(cam.bHasTarget, 1);
+    EXPECT_EQ(cam.nTargetId, 2);
+    EXPECT_EQ(cam.fNear, 2.0f);
+    EXPECT_EQ(cam.fFar, 300.0f);
+    EXPECT_NEAR(yolgeomek_e::VerticalFieldOfView(1.0f, 0, 480), 1.0f, 0.0f);
+
+    const SLightData &l = Find(c, 3)->sLight;
+    EXPECT_EQ(Find(c, 3)->eKind, YOLEXPORT_NODE_LIGHT);
+    EXPECT_EQ(l.eType, 2);
+    EXPECT_EQ(l.nTargetId, 2);
+    EXPECT_EQ(l.fColour[1], 0.5f);
+    EXPECT_NEAR(l.fFalloffAngle, 30.0f * 0.017453292f, 1e-6f);
+    EXPECT_EQ(l.fLinearAtt, 1.0f);
+    EXPECT_EQ(l.fConstantAtt, 0.0f);
+    const SLightData &s = Find(c, 4)->sLight;
+    EXPECT_EQ(s.eType, 1);
+    EXPECT_EQ(s.nTargetId, -1); // a free light's target is not read
+    EXPECT_EQ(s.fQuadraticAtt, 1.0f);
+    EXPECT_FLOAT_EQ(s.fFalloffAngle, 3.1415927f);
+    EXPECT_EQ(Find(c, 5)->sLight.eType, 0);
+    EXPECT_EQ(Find(c, 5)->sLight.fConstantAtt, 1.0f);
+}
+
+TEST_F(SceneWalk, the_header_and_a_selection_come_from_the_host)
+{
+    Scene().sFileName = "C:\\scenes\\demo.max";
+    Scene().tStart = -160;
+    Scene().tEnd = 800;
+    Scene().nFrameRate = 25;
+    Scene().vAmbient = Point3(0.1f, 0.2f, 0.3f);
+    SMaxNode a = Node(1, "a"), b = Node(2, "b", 1);
+    b.bSelected = true;
+    Add(a);
+    Add(b);
+    const SContent c = Walk(COptions(), true);
+    EXPECT_STREQ(c.sSceneFileName.c_str(), "C:\\scenes\\demo.max");
+    EXPECT_EQ(c.nFirstFrame, -1);
+    EXPECT_EQ(c.nLastFrame, 5);
+    EXPECT_EQ(c.nFrameRate, 25);
+    EXPECT_EQ(c.nTicksPerFrame, 160);
+    EXPECT_EQ(c.fAmbient[2], 0.3f);
+    ASSERT_EQ(c.vNodes.size(), 1u);
+    EXPECT_EQ(c.vNodes[0].nId, 2);
+    EXPECT_EQ(c.vNodes[0].nParentId, -1);
+    EXPECT_EQ(CMaxHost::Get().Calls()[1], "InitialiseIGame selected");
+    EXPECT_EQ(CMaxHost::Get().Calls().back(), "ReleaseIGame");
+}

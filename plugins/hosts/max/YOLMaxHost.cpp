@@ -1,0 +1,129 @@
+// The host side of the 3ds Max stand-in: the core interface over the host's scene, and its records.
+#include "YOLMaxHost.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "YOLMaxIGameDetail.h"
+
+namespace
+{
+    // The handle the host's main window has; the stand-in has no windows of its own.
+    HWND MainWindow()
+    {
+        static int s_nWindow;
+        return reinterpret_cast<HWND>(&s_nWindow);
+    }
+
+    const char kDefaultPlugCfgDir[] = "cfg";
+} // namespace
+
+CMaxHost &CMaxHost::Get()
+{
+    static CMaxHost s_Host;
+    return s_Host;
+}
+
+CMaxHost::CMaxHost() : m_sPlugCfgDir(kDefaultPlugCfgDir)
+{
+}
+
+void CMaxHost::Reset()
+{
+    yolmaxhost::Session().Reset();
+    m_Scene = CMaxScene();
+    m_sPlugCfgDir = kDefaultPlugCfgDir;
+    ClearRecords();
+}
+
+void CMaxHost::ClearRecords()
+{
+    m_vProgress.clear();
+    m_vDebug.clear();
+    m_vCalls.clear();
+}
+
+HWND CMaxHost::GetMAXHWnd()
+{
+    return MainWindow();
+}
+
+const TCHAR *CMaxHost::GetDir(int nWhich)
+{
+    return nWhich == APP_PLUGCFG_DIR ? m_sPlugCfgDir.c_str() : "";
+}
+
+void CMaxHost::ProgressStart(const TCHAR *pszTitle, BOOL bDisplayBar, LPTHREAD_START_ROUTINE pfnCancel, LPVOID pArg)
+{
+    // The host asks the cancel function while the display runs; the stand-in asks it once.
+    const bool bCancelled = pfnCancel && pfnCancel(pArg) != 0;
+    m_vProgress.push_back(
+        SMaxProgress{SMaxProgress::Start, pszTitle ? pszTitle : "", 0, bDisplayBar != FALSE, bCancelled});
+}
+
+void CMaxHost::ProgressUpdate(int nPercent, BOOL bShowPercent, const TCHAR *pszTitle)
+{
+    m_vProgress.push_back(
+        SMaxProgress{SMaxProgress::Update, pszTitle ? pszTitle : "", nPercent, bShowPercent != FALSE, false});
+}
+
+void CMaxHost::ProgressEnd()
+{
+    m_vProgress.push_back(SMaxProgress{SMaxProgress::End, "", 0, false, false});
+}
+
+Point3 CMaxHost::GetAmbient(TimeValue, Interval &valid)
+{
+    valid.Set(m_Scene.tStart, m_Scene.tEnd);
+    return m_Scene.vAmbient;
+}
+
+int CMaxHost::GetRendWidth()
+{
+    return m_Scene.nRenderWidth;
+}
+
+int CMaxHost::GetRendHeight()
+{
+    return m_Scene.nRenderHeight;
+}
+
+namespace yolmax
+{
+    Interface *GetCOREInterface()
+    {
+        return &CMaxHost::Get();
+    }
+
+    int GetFrameRate()
+    {
+        return CMaxHost::Get().Scene().nFrameRate;
+    }
+
+    int GetTicksPerFrame()
+    {
+        return CMaxHost::Get().Scene().nTicksPerFrame;
+    }
+
+    void DebugPrint(const TCHAR *pszFormat, ...)
+    {
+        if (!pszFormat)
+            return;
+        va_list args;
+        va_start(args, pszFormat);
+        va_list copy;
+        va_copy(copy, args);
+        const int n = vsnprintf(nullptr, 0, pszFormat, copy);
+        va_end(copy);
+        std::string s(n > 0 ? size_t(n) : 0, '\0');
+        if (n > 0)
+            vsnprintf(&s[0], size_t(n) + 1, pszFormat, args);
+        va_end(args);
+        CMaxHost::Get().RecordDebug(s);
+    }
+
+    void InitCustomControls(HINSTANCE)
+    {
+        CMaxHost::Get().RecordCall("InitCustomControls");
+    }
+} // namespace yolmax

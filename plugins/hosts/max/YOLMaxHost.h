@@ -1,0 +1,85 @@
+// The host side of the 3ds Max stand-in: what a 3ds Max session keeps for its plug-ins (the scene, the
+// plug-in configuration folder, the main window) and the record of what plug-ins do through it
+// (progress display, debug output, IGame calls). One per process; it is the core interface that
+// GetCOREInterface answers. Harnesses and tests drive it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "YOLMaxScene.h"
+#include "max/Interface.h"
+
+// One step of the progress display.
+struct SMaxProgress
+{
+    enum EKind
+    {
+        Start,
+        Update,
+        End
+    };
+    EKind eKind;
+    std::string sTitle; // Start: the title; Update: the new title, empty when none was given
+    int nPercent;
+    bool bShowPercent; // Start: the bar shown; Update: the number shown
+    bool bCancelled;   // Start: what the cancel function answered when the host asked it once
+};
+
+class CMaxHost : public Interface
+{
+public:
+    static CMaxHost &Get();
+
+    // An empty scene, the configuration folder "cfg", no records, no IGame scene and no error callback.
+    void Reset();
+
+    CMaxScene &Scene() { return m_Scene; }
+    const CMaxScene &Scene() const { return m_Scene; }
+    void SetPlugCfgDir(const std::string &sDir) { m_sPlugCfgDir = sDir; }
+
+    // Records: the progress display's steps, DebugPrint texts, and one line per IGame call that changes
+    // the session (initialisation, coordinate system, static frame, release).
+    const std::vector<SMaxProgress> &Progress() const { return m_vProgress; }
+    const std::vector<std::string> &DebugLines() const { return m_vDebug; }
+    const std::vector<std::string> &Calls() const { return m_vCalls; }
+    void ClearRecords();
+
+    // Interface.
+    HWND GetMAXHWnd() override;
+    const TCHAR *GetDir(int nWhich) override;
+    void ProgressStart(const TCHAR *pszTitle, BOOL bDisplayBar, LPTHREAD_START_ROUTINE pfnCancel, LPVOID pArg) override;
+    void ProgressUpdate(int nPercent, BOOL bShowPercent = TRUE, const TCHAR *pszTitle = nullptr) override;
+    void ProgressEnd() override;
+    Point3 GetAmbient(TimeValue t, Interval &valid) override;
+    int GetRendWidth() override;
+    int GetRendHeight() override;
+
+    // For the stand-in's own parts.
+    void RecordDebug(const std::string &sText) { m_vDebug.push_back(sText); }
+    void RecordCall(const std::string &sLine) { m_vCalls.push_back(sLine); }
+
+    CMaxHost(const CMaxHost &) = delete;
+    CMaxHost &operator=(const CMaxHost &) = delete;
+
+private:
+    CMaxHost();
+
+    CMaxScene m_Scene;
+    std::string m_sPlugCfgDir;
+    std::vector<SMaxProgress> m_vProgress;
+    std::vector<std::string> m_vDebug;
+    std::vector<std::string> m_vCalls;
+};
+
+// What the host throws when it fails inside a call (a node marked to crash): the host's own fault,
+// passed through the plug-in.
+class CMaxHostFault : public std::exception
+{
+public:
+    explicit CMaxHostFault(std::string sWhat) : m_sWhat(std::move(sWhat)) {}
+    const char *what() const noexcept override { return m_sWhat.c_str(); }
+
+private:
+    std::string m_sWhat;
+};
