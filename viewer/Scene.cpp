@@ -40,17 +40,25 @@ namespace
         }
     }
 
+    // First buffer for the export-options and history texts; a text that fills it is read again at the
+    // file's size, which no block can exceed.
+    const size_t kTextBuffer = 65536;
+
     // The export-options (bOptions) or history text of the file; empty when the file has no such block.
     FX::FXString ReadTextBlock(CYOLTModelMEK &model, const CYOLTResourceFile &file, bool bOptions)
     {
-        const size_t nBuffer = size_t(file.Size()) + 1;
-        std::unique_ptr<char[]> acText(new char[nBuffer]());
-        char *p = acText.get();
-        const size_t n = nBuffer - 1;
-        const bool bRead = model.ReadFromMemory(file.DataPtr(), file.Size(), bOptions ? p : nullptr, bOptions ? n : 0,
-                                                bOptions ? nullptr : p, bOptions ? 0 : n) == 0;
-        model.Destroy();
-        return bRead ? FX::FXString(acText.get()) : FX::FXString();
+        for (size_t n = kTextBuffer;; n = file.Size())
+        {
+            std::unique_ptr<char[]> acText(new char[n + 1]());
+            char *p = acText.get();
+            const bool bRead = model.ReadFromMemory(file.DataPtr(), file.Size(), bOptions ? p : nullptr,
+                                                    bOptions ? n : 0, bOptions ? nullptr : p, bOptions ? 0 : n) == 0;
+            model.Destroy();
+            if (!bRead)
+                return FX::FXString();
+            if (strlen(p) < n || n >= file.Size())
+                return FX::FXString(p);
+        }
     }
 
     // Runs a function when it leaves scope, however it leaves.
@@ -123,6 +131,10 @@ void CScene::ValidateMEK()
 void CScene::Load()
 {
     LoadMaterialExtensions();
+    GenerateBoundingBoxes();
+    m_vBoundingBoxData.clear();
+    GetBoundingBoxData();
+    m_vSceneCentre = CalculateSceneCentre();
     m_vBlendModes.assign(m_pModel->nMaterials, eBlendModeDisable);
     for (uint32_t i = 0; i < m_pModel->nMaterials; ++i)
         if (m_pModel->psMaterials[i].dwMaterialFlags & MEK_MATERIAL_BLEND_ENABLED)

@@ -12,6 +12,7 @@
 
 #include "SceneRecords.h"
 #include "TovanTypes.h"
+#include "YOLTGeometry.h"
 #include "YOLTModelMEK.h"
 
 class TovanController;
@@ -37,16 +38,17 @@ public:
 
     // ---- Life cycle, loading, saving and caches ----
 
-    // Reads the model file (LoadMek). Throws std::runtime_error with "Reading the file failed.",
-    // "Reading the options failed." or a validation message; no scene exists then. The controller is not
-    // owned; it provides the settings and receives the change codes.
+    // Reads the model file (LoadMek) from disk or, for a built-in model, from the in-memory file table; a file
+    // without an export-options block is in coordinate system 0. Throws std::runtime_error with "Reading the
+    // file failed.", "Reading the options failed." or a validation message; no scene exists then. The
+    // controller is not owned (it may be null: no settings, no change codes).
     CScene(TovanController *pController, const FX::FXString &sPath);
     ~CScene();
     CScene(const CScene &) = delete;
     CScene &operator=(const CScene &) = delete;
 
-    // Completes the scene for display: material extensions, bounding boxes and data, scene centre and blend
-    // presets. The controller calls it once, before it creates the scene panel.
+    // Completes the scene for display at the current frame: material extensions, bounding boxes and data,
+    // scene centre and blend presets. The controller calls it once, before it creates the scene panel.
     void Load();
 
     // Writes the scene with the file's export-options and history texts. The rotations of a coordinate
@@ -175,6 +177,104 @@ public:
     // The same for the first object whose node name equals sName exactly; nothing when none does.
     void SetObjectMaterial(const FX::FXString &sName, int nMaterial);
 
+    // ---- Cameras ----
+
+    // The camera at the current frame from its node (eye, target one unit along the view direction, up;
+    // up negated in coordinate system 1), its lens and animation flags; fEffectiveFOV is not set.
+    SCamera GetCamera(unsigned nCamera);
+    // Field of view, near and far into the camera; the eye into the node's first position key, else into
+    // the translation of its first matrix key. Sends eUpdateRedraw, eUpdateCamera.
+    void SetCamera(unsigned nCamera, SCamera sCamera);
+    // Field of view, near and far only; no node key changes. Sends eUpdateRedraw, eUpdateCamera.
+    void SetCameraLens(unsigned nCamera, float fFOV, float fNear, float fFar);
+    FX::FXString GetCameraName(unsigned nCamera) const;
+    // Sends eUpdateCamera.
+    void SetCameraName(unsigned nCamera, const FX::FXString &sName);
+    YOLTMat4 GetCameraWorldMatrix(unsigned nCamera);
+    // The main scene panel's camera through the settings; setting it makes it the panel's free view.
+    SCamera GetCurrentCamera() const;
+    void SetCurrentCamera(const SCamera &sCamera);
+    // Adds camera C (the old camera count) named "NewCamera" at the current view: its node at the eye,
+    // turned to the view direction with the view's up, and a target node "NewCameraTarget" at the view's
+    // target as the last node. Nodes after the cameras move up by one, every stored node index with them.
+    // Sends eUpdateRedraw; throws std::bad_alloc, changing nothing, when memory runs out.
+    void SaveCurrentViewAsNewCamera();
+
+    // ---- Lights ----
+
+    // The light at the current frame: position for point and spot lights, direction for directional and
+    // spot lights, (0, 0, 0, 0) otherwise.
+    SLight GetLight(unsigned nLight);
+    // Colour, attenuations, falloff and type, then the direction and position the type has. Sends
+    // eUpdateRedraw, eUpdateLight after the colour, after each of direction and position, and at the end.
+    void SetLight(unsigned nLight, SLight sLight);
+    // Colour, type, attenuations and falloff only; no node key changes. Sends eUpdateRedraw, eUpdateLight.
+    void SetLightParameters(unsigned nLight, SLight sLight);
+    FX::FXString GetLightName(unsigned nLight) const;
+    // Sends eUpdateLight.
+    void SetLightName(unsigned nLight, const FX::FXString &sName);
+    YOLTVec3 GetLightColour(unsigned nLight) const;
+    // Sends eUpdateRedraw, eUpdateLight.
+    void SetLightColour(unsigned nLight, YOLTVec3 vColour);
+    // The light loses its target; the position goes into its node's first position key, else into the
+    // translation of its first matrix key. Sends eUpdateRedraw, eUpdateLight.
+    void SetLightPosition(unsigned nLight, float fX, float fY, float fZ);
+    // The light loses its target; its node's first rotation key turns the light to the normalised direction
+    // ((1, 1, 1) for a zero vector). Sends eUpdateRedraw, eUpdateLight.
+    void SetLightDirection(unsigned nLight, float fX, float fY, float fZ);
+    // Where the effects put the light when they draw the object: a directional light four bounding radii
+    // from the object's centre against its direction, another light at its position; the settings'
+    // default position for a light or object outside the lists.
+    YOLTVec4 GetLightPosition(unsigned nLight, int nObject);
+    // The direction the effects use for the object: a point light's from its position to the object's centre
+    // (the default when they coincide), another light's own; the settings' default direction for a light
+    // outside the list, or a point light and an object outside the list.
+    YOLTVec4 GetLightDirection(unsigned nLight, int nObject);
+    YOLTMat4 GetLightWorldMatrix(unsigned nLight);
+    // The light node's own rotation, without parents.
+    YOLTMat4 GetLightWorldRotationMatrix(unsigned nLight);
+
+    // ---- Nodes and objects ----
+
+    FX::FXString GetNodeName(unsigned nNode) const;
+    // The parent's node index; -1 for none.
+    int GetNodeParentIdx(unsigned nNode) const;
+    YOLTMat4 GetNodeWorldMatrix(unsigned nNode);
+    // The world matrix at frame 0; the current frame stays.
+    YOLTMat4 GetNodeWorldMatrixFrameZero(unsigned nNode);
+    FX::FXString GetObjectName(unsigned nObject) const;
+    YOLTMat4 GetObjectWorldMatrix(unsigned nObject);
+    // The node's own transform: translation x (rotation x scaling).
+    YOLTMat4 GetObjectObjectMatrix(unsigned nObject);
+    // The bone at that place of the object's mesh bone lists (batch x batch bone maximum + bone): the
+    // model's bone world matrix for the object; identity for a place outside the lists.
+    YOLTMat4 GetObjectBoneWorldMatrix(unsigned nObject, unsigned nBone);
+    YOLTVec3 GetBackgroundColour() const;
+    // Sends eUpdateRedraw.
+    void SetBackgroundColour(YOLTVec3 vColour);
+    // In coordinate system 1 the horizontal movement is negated, otherwise nothing changes.
+    void TransformMouseMovementForRotation(int &nX, int &nY) const;
+    void TransformMouseMovementForPan(int &nX, int &nY) const;
+
+    // ---- Bounding geometry ----
+
+    // One box per object in its own space from its triangles at the current frame (skinned meshes in
+    // their pose); +-2 for an object without triangles.
+    void GenerateBoundingBoxes();
+    YOLTBOUNDINGBOX_TAG GetObjectBoundingBox(unsigned nObject) const;
+    // Appends one record per object: the extent of its box transformed into world space (over all eight
+    // corners) and the distance from the transformed corners' centre to the first one.
+    void GetBoundingBoxData();
+    SBoundingBoxData GetBoundingBoxData(unsigned nObject) const;
+    // The mean of the object's box corners in world space, w 0.
+    YOLTVec4 GetObjectCentre(unsigned nObject);
+    // The middle of the extent of every object's transformed box; (0, 0, 0) without objects.
+    YOLTVec3 CalculateSceneCentre();
+    // The value CalculateSceneCentre gave at Load.
+    YOLTVec3 GetSceneCentre() const { return m_vSceneCentre; }
+    // The box of that extent at the current frame; all corners 0 without objects.
+    YOLTBOUNDINGBOX_TAG GetSceneBoundingBox();
+
 private:
     void LoadMek(const FX::FXString &sPath);
     void ValidateMEK();
@@ -183,6 +283,15 @@ private:
     SMEKMaterial *MaterialAt(unsigned nMaterial);
     const SMEKMaterial *MaterialAt(unsigned nMaterial) const;
     void RemoveTexture(uint32_t nTexture);
+    // The node of a light or camera, or null outside the list.
+    SMEKNode *LightNode(unsigned nLight) const;
+    SMEKNode *CameraNode(unsigned nCamera) const;
+    // Stores a position in the node's first position key, else its first matrix key's translation.
+    void StorePosition(SMEKNode &sNode, float fX, float fY, float fZ);
+    // The extent of every object's transformed box; false without objects.
+    bool SceneExtents(YOLTVec3 &vMin, YOLTVec3 &vMax);
+    // The object's box corners in world space at the current frame.
+    YOLTBOUNDINGBOX_TAG WorldBox(unsigned nObject);
 
     std::unique_ptr<CYOLTModelMEK> m_pModel;
     int m_nCoordSystem = 2;
@@ -194,6 +303,9 @@ private:
     std::vector<CMaterialExtensions> m_vMaterialExtensions;
     std::vector<float> m_vObjectRandomNumbers;
     std::vector<EBlendMode> m_vBlendModes;
+    std::vector<YOLTBOUNDINGBOX_TAG> m_vObjectBoundingBoxes;
+    std::vector<SBoundingBoxData> m_vBoundingBoxData;
+    YOLTVec3 m_vSceneCentre;
 };
 
 // Conjugates every rotation key of a bare model ((x, y, z, w) becomes (-x, -y, -z, w) by flipping sign

@@ -226,12 +226,12 @@ EAPIType CTovanData::GetAPIType() const
     return m_pController ? m_pController->GetAPIType() : GetAPITypeFromName(m_sApiName);
 }
 
-YOLTVec4 CTovanData::GetDefaultLightDir() const
+YOLTVec4 CTovanData::GetDefaultLightDir()
 {
     return YOLTVec4(kDefaultLightDirComponent, kDefaultLightDirComponent, kDefaultLightDirComponent, 0.0f);
 }
 
-YOLTVec4 CTovanData::GetDefaultLightPos() const
+YOLTVec4 CTovanData::GetDefaultLightPos()
 {
     return YOLTVec4(1000.0f, 1000.0f, 1000.0f, 1.0f);
 }

@@ -101,8 +101,8 @@ public:
     // "gobo": the extension of effect files without its dot.
     FX::FXString GetEffectFileExt() const { return "gobo"; }
     // (-1/sqrt 3, -1/sqrt 3, -1/sqrt 3, 0) and (1000, 1000, 1000, 1).
-    YOLTVec4 GetDefaultLightDir() const;
-    YOLTVec4 GetDefaultLightPos() const;
+    static YOLTVec4 GetDefaultLightDir();
+    static YOLTVec4 GetDefaultLightPos();
 
 private:
     void Redraw();

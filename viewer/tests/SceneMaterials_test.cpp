@@ -33,11 +33,9 @@ namespace
                                               const std::vector<int> &vNodeMaterials)
         {
             CYOLTModelMEK model;
-            model.nMeshes = 1;
-            SafeAlloc(model.psMeshes, 1);
+            const uint32_t nNodes = uint32_t(vNodeMaterials.size());
+            viewer_test::AllocateScene(model, 1, nNodes, 0, 0, nNodes);
             viewer_test::SetMesh(model.psMeshes[0], {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2});
-            model.nNodes = model.nMeshNodes = uint32_t(vNodeMaterials.size());
-            SafeAlloc(model.psNodes, model.nNodes);
             for (uint32_t i = 0; i < model.nNodes; ++i)
                 viewer_test::SetNode(model.psNodes[i], ("N" + std::to_string(i)).c_str(), 0, vNodeMaterials[i], -1);
             model.nTextures = uint32_t(vTextures.size());

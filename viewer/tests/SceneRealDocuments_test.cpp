@@ -1,6 +1,7 @@
 // Real documents: every COLLADA document of the system's sample package, converted by the converter
-// program for the OpenGL and the Direct3D coordinate systems, opens as a scene with the file's counts and
-// saves unedited byte for byte.
+// program for the OpenGL and the Direct3D coordinate systems, opens as a scene with the file's counts,
+// finite bounds and walks of exactly each mesh's triangles, and saves unedited byte for byte.
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ColladaSamples.h"
+#include "PolyGrabber.h"
 #include "ViewerTestSupport.h"
 #include "YOLTestProgram.h"
 
@@ -32,6 +34,30 @@ namespace
             if (!isalnum(static_cast<unsigned char>(c)))
                 c = '_';
         return s;
+    }
+
+    bool Finite(const YOLTVECTOR3f &v)
+    {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    }
+
+    bool Finite(const YOLTBOUNDINGBOX_TAG &box)
+    {
+        for (const YOLTVECTOR3f &p : box.Point)
+            if (!Finite(p))
+                return false;
+        return true;
+    }
+
+    // Triangles the walker yields for the object.
+    uint32_t WalkCount(CScene &scene, unsigned nObject)
+    {
+        PolyGrabber walker(&scene, nObject);
+        YOLTVec4 av[3];
+        uint32_t n = 0;
+        while (walker.NextPoly(av))
+            ++n;
+        return n;
     }
 
     class SceneRealDocuments : public testing::TestWithParam<std::string>
@@ -81,6 +107,21 @@ TEST_P(SceneRealDocuments, opens_with_the_files_counts_and_saves_unedited)
         EXPECT_EQ(scene.InternalData_GetTotalNumberOfNodes(), file.nNodes);
         EXPECT_EQ(scene.GetTotalFrames(), float(file.nFrames));
         EXPECT_FALSE(scene.IsFixedPoint());
+
+        EXPECT_TRUE(Finite(scene.GetSceneCentre()));
+        EXPECT_TRUE(Finite(scene.GetSceneBoundingBox()));
+        for (unsigned i = 0; i < scene.NumberOfObjects(); ++i)
+        {
+            EXPECT_TRUE(Finite(scene.GetObjectBoundingBox(i))) << i;
+            const SBoundingBoxData data = scene.GetBoundingBoxData(i);
+            EXPECT_TRUE(Finite(YOLTVec3(data.vBoxSize)) && std::isfinite(data.fSphereRadius)) << i;
+            const SMEKMesh mesh = scene.GetObjectMesh(i);
+            EXPECT_EQ(WalkCount(scene, i), mesh.sPosition.nComponents ? mesh.nFaces : 0u) << i;
+        }
+        if (scene.NumberOfObjects() == 0)
+        {
+            EXPECT_EQ(scene.GetSceneCentre(), YOLTVec3());
+        }
 
         const std::string sSaved = sPath + ".saved.mek";
         scene.SaveMek(sSaved.c_str());

@@ -75,6 +75,36 @@ namespace viewer_test
         return p;
     }
 
+    void ExpectNear(const YOLTVec3 &a, const YOLTVec3 &b, float fTolerance)
+    {
+        EXPECT_NEAR(a.x, b.x, fTolerance);
+        EXPECT_NEAR(a.y, b.y, fTolerance);
+        EXPECT_NEAR(a.z, b.z, fTolerance);
+    }
+
+    const std::vector<float> kCubePositions = {-1, -1, -1, -1, -1, 1, -1, 1, -1, -1, 1, 1,
+                                               1,  -1, -1, 1,  -1, 1, 1,  1, -1, 1,  1, 1};
+    const std::vector<uint16_t> kCubeFaces = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                              2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+
+    void AllocateScene(CYOLTModelMEK &m, uint32_t nMeshes, uint32_t nMeshNodes, uint32_t nLights, uint32_t nCameras,
+                       uint32_t nNodes)
+    {
+        m.nMeshes = nMeshes;
+        m.nMeshNodes = nMeshNodes;
+        m.nLights = nLights;
+        m.nCameras = nCameras;
+        m.nNodes = nNodes;
+        SafeAlloc(m.psMeshes, nMeshes);
+        SafeAlloc(m.psNodes, nNodes);
+        SafeAlloc(m.psLights, nLights);
+        SafeAlloc(m.psCameras, nCameras);
+        for (uint32_t i = 0; i < nLights; ++i)
+            m.psLights[i].nTarget = -1;
+        for (uint32_t i = 0; i < nCameras; ++i)
+            m.psCameras[i].nTarget = -1;
+    }
+
     char *Text(const char *psz)
     {
         return strdup(psz);
@@ -130,6 +160,61 @@ namespace viewer_test
         }
     }
 
+    void SetChannel(CMEKData &c, EYOLTDataType eType, uint32_t nComponents, const void *pBytes, size_t nBytes)
+    {
+        c.eDataType = eType;
+        c.nComponents = nComponents;
+        c.nByteStride = YOLTModelMEKDataTypeSize(eType) * nComponents;
+        c.pData = static_cast<unsigned char *>(malloc(nBytes));
+        memcpy(c.pData, pBytes, nBytes);
+    }
+
+    void SetSkin(SMEKMesh &m, const std::vector<std::array<uint8_t, 4>> &vIndices,
+                 const std::vector<std::array<float, 4>> &vWeights,
+                 const std::vector<std::vector<int32_t>> &vBatchBones, const std::vector<int32_t> &vBatchFirstTriangles)
+    {
+        SetChannel(m.sBoneIdx, EYOLTDataTypeUnsignedByte, 4, vIndices.data(), vIndices.size() * 4);
+        SetChannel(m.sBoneWeight, EYOLTDataTypeFloat, 4, vWeights.data(), vWeights.size() * 16);
+        SetBoneBatches(m, vBatchBones, vBatchFirstTriangles);
+    }
+
+    void SetBoneBatches(SMEKMesh &m, const std::vector<std::vector<int32_t>> &vBatchBones,
+                        const std::vector<int32_t> &vBatchFirstTriangles)
+    {
+        CYOLTBoneBatches &b = m.sBatches;
+        b.nBatchCnt = int32_t(vBatchBones.size());
+        b.nBatchBoneMax = 0;
+        for (const auto &v : vBatchBones)
+            b.nBatchBoneMax = std::max(b.nBatchBoneMax, int32_t(v.size()));
+        b.pnBatches = static_cast<int32_t *>(calloc(size_t(b.nBatchCnt) * size_t(b.nBatchBoneMax), 4));
+        b.pnBatchBoneCnt = static_cast<int32_t *>(calloc(size_t(b.nBatchCnt), 4));
+        b.pnBatchOffset = static_cast<int32_t *>(calloc(size_t(b.nBatchCnt), 4));
+        for (size_t i = 0; i < vBatchBones.size(); ++i)
+        {
+            b.pnBatchBoneCnt[i] = int32_t(vBatchBones[i].size());
+            b.pnBatchOffset[i] = vBatchFirstTriangles[i];
+            for (size_t k = 0; k < vBatchBones[i].size(); ++k)
+                b.pnBatches[i * size_t(b.nBatchBoneMax) + k] = vBatchBones[i][k];
+        }
+    }
+
+    void SetPositionKeys(SMEKNode &n, const std::vector<YOLTVec3> &vKeys)
+    {
+        free(n.pfPositionKeys);
+        n.pfPositionKeys = static_cast<float *>(calloc(vKeys.size() * 3, sizeof(float)));
+        for (size_t k = 0; k < vKeys.size(); ++k)
+            memcpy(n.pfPositionKeys + k * 3, vKeys[k].ptr(), 3 * sizeof(float));
+        n.dwAnimFlags |= MEK_ANIM_POSITION;
+    }
+
+    void SetRotationKeys(SMEKNode &n, const std::vector<YOLTQUATERNIONf> &vKeys)
+    {
+        free(n.pfRotationKeys);
+        n.pfRotationKeys = static_cast<float *>(calloc(vKeys.size() * 4, sizeof(float)));
+        memcpy(n.pfRotationKeys, vKeys.data(), vKeys.size() * sizeof(YOLTQUATERNIONf));
+        n.dwAnimFlags |= MEK_ANIM_ROTATION;
+    }
+
     std::string OptionsText(int nCoordSystem)
     {
         COptions options;
@@ -145,16 +230,8 @@ namespace viewer_test
         model.nFrames = kFrames;
         model.afBackgroundColour[0] = 0.25f;
 
-        // A cube of side 2 about the origin.
-        model.nMeshes = 1;
-        SafeAlloc(model.psMeshes, 1);
-        SetMesh(model.psMeshes[0], {-1, -1, -1, -1, -1, 1, -1, 1, -1, -1, 1, 1, 1, -1, -1, 1, -1, 1, 1, 1, -1, 1, 1, 1},
-                {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                 2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3});
-
-        model.nNodes = 5;
-        model.nMeshNodes = 2;
-        SafeAlloc(model.psNodes, 5);
+        AllocateScene(model, 1, 2, 1, 1, 5);
+        SetMesh(model.psMeshes[0], kCubePositions, kCubeFaces);
         SetNode(model.psNodes[0], "Box", 0, 0, -1, {10, 0, 0});
         SMEKNode &box = model.psNodes[0];
         free(box.pfRotationKeys);
@@ -173,16 +250,11 @@ namespace viewer_test
         SetNode(model.psNodes[3], "Camera", 0, -1, -1, {0, 0, 50});
         SetNode(model.psNodes[4], "Camera.Target", -1, -1, -1);
 
-        model.nLights = 1;
-        SafeAlloc(model.psLights, 1);
         SMEKLight &light = model.psLights[0];
-        light.nTarget = -1;
         light.afColour[0] = light.afColour[1] = light.afColour[2] = 1.0f;
         light.eLightType = EMEKLightPoint;
         light.fConstantAttenuation = 1.0f;
 
-        model.nCameras = 1;
-        SafeAlloc(model.psCameras, 1);
         SMEKCamera &camera = model.psCameras[0];
         camera.nTarget = 4;
         camera.fFov = 0.8f;

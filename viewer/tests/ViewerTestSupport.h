@@ -2,6 +2,7 @@
 // recording controller and scene panel, and model files built with the tools library's writer.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,9 +89,19 @@ namespace viewer_test
         CRecordingController m_Controller;
     };
 
+    // Each coordinate within the tolerance.
+    void ExpectNear(const YOLTVec3 &a, const YOLTVec3 &b, float fTolerance = 1e-4f);
+
+    // A cube of side 2 about the origin: 8 positions and a list of 12 triangles facing out.
+    extern const std::vector<float> kCubePositions;
+    extern const std::vector<uint16_t> kCubeFaces;
+
     // Model-building helpers over the tools library's records (arrays in the C allocator, as the model
     // frees them).
     char *Text(const char *psz);
+    // Sets the counts and allocates zero-filled arrays for them; lights and cameras without targets.
+    void AllocateScene(CYOLTModelMEK &m, uint32_t nMeshes, uint32_t nMeshNodes, uint32_t nLights, uint32_t nCameras,
+                       uint32_t nNodes);
     float *Floats(std::initializer_list<float> values);
     // A node with single position, rotation and scale keys.
     void SetNode(SMEKNode &n, const char *pszName, int32_t nObject, int32_t nMaterial, int32_t nParent,
@@ -99,6 +110,20 @@ namespace viewer_test
     // triangle list, or strips when vStrips is not empty).
     void SetMesh(SMEKMesh &m, const std::vector<float> &vPositions, const std::vector<uint16_t> &vIndices,
                  const std::vector<uint32_t> &vStrips = {});
+    // A separate (not interleaved) channel of nComponents values of the type per vertex, from raw bytes.
+    void SetChannel(CMEKData &c, EYOLTDataType eType, uint32_t nComponents, const void *pBytes, size_t nBytes);
+    // The bone-batch table: the bone nodes of each batch and each batch's first triangle.
+    void SetBoneBatches(SMEKMesh &m, const std::vector<std::vector<int32_t>> &vBatchBones,
+                        const std::vector<int32_t> &vBatchFirstTriangles);
+    // Bone channels (four unsigned-byte slots and four float weights per vertex) and the bone-batch table.
+    void SetSkin(SMEKMesh &m, const std::vector<std::array<uint8_t, 4>> &vIndices,
+                 const std::vector<std::array<float, 4>> &vWeights,
+                 const std::vector<std::vector<int32_t>> &vBatchBones,
+                 const std::vector<int32_t> &vBatchFirstTriangles);
+    // Position keys per frame for a node (3 floats a key); sets its animation bit.
+    void SetPositionKeys(SMEKNode &n, const std::vector<YOLTVec3> &vKeys);
+    void SetRotationKeys(SMEKNode &n, const std::vector<YOLTQUATERNIONf> &vKeys);
+
     // The export-options text of the export back end for a coordinate system.
     std::string OptionsText(int nCoordSystem);
 
