@@ -1,0 +1,309 @@
+// The scene's life cycle: reading a model file, checking it, saving it without loss, frames, caches,
+// random numbers and the counts the panels show.
+#include "Scene.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "SceneDetail.h"
+#include "TovanController.h"
+#include "TovanData.h"
+#include "YOLExportOptions.h"
+#include "YOLTResourceFile.h"
+
+namespace
+{
+    // Coordinate system whose rotations are stored conjugated in the file (Direct3D).
+    const int kCoordSystemD3D = 1;
+
+    // (x, y, z, w) becomes (-x, -y, -z, w) in every rotation key, by flipping the sign bits.
+    void ConjugateRotationKeys(SMEKScene &s)
+    {
+        for (uint32_t i = 0; i < s.nNodes; ++i)
+        {
+            SMEKNode &n = s.psNodes[i];
+            if (!n.pfRotationKeys)
+                continue;
+            const uint32_t nKeys = YOLTModelMEKKeyCount(s, n, MEK_ANIM_ROTATION);
+            for (uint32_t k = 0; k < nKeys; ++k)
+                for (int c = 0; c < 3; ++c)
+                {
+                    float &f = n.pfRotationKeys[size_t(k) * 4 + c];
+                    uint32_t nBits;
+                    memcpy(&nBits, &f, 4);
+                    nBits ^= 0x80000000u;
+                    memcpy(&f, &nBits, 4);
+                }
+        }
+    }
+
+    // First buffer for the export-options and history texts; a text that fills it is read again at the
+    // file's size, which no block can exceed.
+    const size_t kTextBuffer = 65536;
+
+    // The export-options (bOptions) or history text of the file; empty when the file has no such block.
+    FX::FXString ReadTextBlock(CYOLTModelMEK &model, const CYOLTResourceFile &file, bool bOptions)
+    {
+        for (size_t n = kTextBuffer;; n = file.Size())
+        {
+            std::unique_ptr<char[]> acText(new char[n + 1]());
+            char *p = acText.get();
+            const bool bRead = model.ReadFromMemory(file.DataPtr(), file.Size(), bOptions ? p : nullptr,
+                                                    bOptions ? n : 0, bOptions ? nullptr : p, bOptions ? 0 : n) == 0;
+            model.Destroy();
+            if (!bRead)
+                return FX::FXString();
+            if (strlen(p) < n || n >= file.Size())
+                return FX::FXString(p);
+        }
+    }
+
+    // Runs a function when it leaves scope, however it leaves.
+    template<typename F>
+    class CScopeExit
+    {
+    public:
+        explicit CScopeExit(F f) : m_f(f) {}
+        ~CScopeExit() { m_f(); }
+        CScopeExit(const CScopeExit &) = delete;
+        CScopeExit &operator=(const CScopeExit &) = delete;
+
+    private:
+        F m_f;
+    };
+}
+
+void MEKInvertQuaternions(CYOLTModelMEK *pModel)
+{
+    ConjugateRotationKeys(*pModel);
+    pModel->FlushCache();
+}
+
+CScene::CScene(TovanController *pController, const FX::FXString &sPath)
+    : m_pModel(new CYOLTModelMEK), m_pController(pController)
+{
+    LoadMek(sPath);
+}
+
+CScene::~CScene()
+{
+    // A model whose cache could not be rebuilt does not free its arrays itself.
+    if (!m_pModel->psFrameCache)
+        YOLTModelMEKFreeScene(*m_pModel);
+    m_pModel->Destroy();
+}
+
+void CScene::LoadMek(const FX::FXString &sPath)
+{
+    // The file's bytes, once: from disk, or from the in-memory table for a built-in model.
+    CYOLTResourceFile file(sPath.text());
+    if (!file.IsOpen())
+        throw std::runtime_error("Reading the file failed.");
+
+    // The export-options and history texts at their full size (a block is never longer than the file),
+    // each read on its own: a file may lack either block.
+    m_sExportOptions = ReadTextBlock(*m_pModel, file, true);
+    m_sHistory = ReadTextBlock(*m_pModel, file, false);
+
+    if (m_pModel->ReadFromMemory(file.DataPtr(), file.Size()) != 0)
+        throw std::runtime_error("Reading the file failed.");
+
+    // A file without an export-options block has no coordinate system of its own: the options' default.
+    COptions options;
+    if (!m_sExportOptions.empty() && !options.ReadConfig(sPath.text()))
+        throw std::runtime_error("Reading the options failed.");
+    m_nCoordSystem = options.cS;
+
+    if (m_nCoordSystem == kCoordSystemD3D)
+        InvertQuaternions();
+    ValidateMEK();
+}
+
+void CScene::ValidateMEK()
+{
+    if (scene_detail::ValidateModel(*m_pModel))
+        m_bModified = true;
+}
+
+void CScene::Load()
+{
+    LoadMaterialExtensions();
+    GenerateBoundingBoxes();
+    m_vBoundingBoxData.clear();
+    GetBoundingBoxData();
+    m_vSceneCentre = CalculateSceneCentre();
+    m_vBlendModes.assign(m_pModel->nMaterials, eBlendModeDisable);
+    for (uint32_t i = 0; i < m_pModel->nMaterials; ++i)
+        if (m_pModel->psMaterials[i].dwMaterialFlags & MEK_MATERIAL_BLEND_ENABLED)
+            m_vBlendModes[i] = eBlendModeCustom;
+}
+
+void CScene::SaveMek(const FX::FXString &sPath)
+{
+    int nResult = 1;
+    {
+        const bool bConvert = m_nCoordSystem == kCoordSystemD3D;
+        if (bConvert)
+            InvertQuaternions();
+        CScopeExit restore(
+            [this, bConvert]
+            {
+                if (bConvert)
+                    InvertQuaternions();
+            });
+        nResult = m_pModel->SaveMEK(sPath.text(), m_sExportOptions.text(), m_sHistory.text());
+    }
+    if (nResult != 0)
+        throw std::runtime_error(std::string("Cannot save file:\n ") + sPath.text());
+    if (CTovanData *pData = GetTovanData())
+        pData->SetMekFilename(sPath, false);
+    m_bModified = false;
+}
+
+float CScene::GetTotalFrames() const
+{
+    return float(m_pModel->nFrames);
+}
+
+void CScene::SetCurrentFrame(float fFrame)
+{
+    const uint32_t nFrames = m_pModel->nFrames;
+    if (nFrames < 2 || !std::isfinite(fFrame) || fFrame < 0.0f || !(fFrame < float(nFrames - 1)))
+        fFrame = 0.0f;
+    m_fCurrentFrame = fFrame;
+    m_pModel->SetFrame(m_fCurrentFrame);
+    Notify(eUpdateRedraw);
+}
+
+void CScene::FlushCache()
+{
+    m_pModel->FlushCache();
+    m_pModel->SetFrame(m_fCurrentFrame);
+}
+
+void CScene::DestroyAndInitCache()
+{
+    m_pModel->DestroyImpl();
+    if (m_pModel->InitImpl() != 0)
+        throw std::runtime_error("CYOLTModelMEK::InitImpl failed.");
+    m_pModel->SetFrame(m_fCurrentFrame);
+}
+
+void CScene::InvertQuaternions()
+{
+    MEKInvertQuaternions(m_pModel.get());
+    m_pModel->SetFrame(m_fCurrentFrame);
+}
+
+void CScene::InitRandomNumbers()
+{
+    // 24 random bits scaled by 2^-24: exact in a float and below 1.
+    const float kScale = 1.0f / 16777216.0f;
+    m_vObjectRandomNumbers.clear();
+    for (uint32_t i = 0; i < m_pModel->nMeshNodes; ++i)
+        m_vObjectRandomNumbers.push_back(float((rand() >> 7) & 0xFFFFFF) * kScale);
+}
+
+float CScene::GetObjectRandomNumber(unsigned nObject) const
+{
+    return nObject < m_vObjectRandomNumbers.size() ? m_vObjectRandomNumbers[nObject] : 0.0f;
+}
+
+unsigned CScene::InternalData_GetNumberOfHelperNodes() const
+{
+    const CYOLTModelMEK &m = *m_pModel;
+    return m.nNodes - m.nMeshNodes - m.nCameras - m.nLights;
+}
+
+unsigned CScene::InternalData_GetNumberOfLightTargetNodes() const
+{
+    unsigned n = 0;
+    for (uint32_t i = 0; i < m_pModel->nLights; ++i)
+        n += m_pModel->psLights[i].nTarget >= 0;
+    return n;
+}
+
+unsigned CScene::InternalData_GetNumberOfCameraTargetNodes() const
+{
+    unsigned n = 0;
+    for (uint32_t i = 0; i < m_pModel->nCameras; ++i)
+        n += m_pModel->psCameras[i].nTarget >= 0;
+    return n;
+}
+
+unsigned CScene::InternalData_GetNumberOfMeshNodesWithoutMaterials() const
+{
+    unsigned n = 0;
+    for (uint32_t i = 0; i < m_pModel->nMeshNodes; ++i)
+        n += m_pModel->psNodes[i].nMaterial < 0;
+    return n;
+}
+
+bool CScene::IsFixedPoint() const
+{
+    for (uint32_t i = 0; i < m_pModel->nMeshes; ++i)
+        if (m_pModel->psMeshes[i].sPosition.eDataType == EYOLTDataTypeFixed16_16)
+            return true;
+    return false;
+}
+
+SMEKMesh CScene::GetObjectMesh(unsigned nObject) const
+{
+    SMEKMesh sMesh;
+    memset(&sMesh, 0, sizeof(sMesh));
+    if (nObject >= m_pModel->nMeshNodes)
+        return sMesh;
+    const int32_t nMesh = m_pModel->psNodes[nObject].nObject;
+    if (nMesh >= 0 && uint32_t(nMesh) < m_pModel->nMeshes)
+        sMesh = m_pModel->psMeshes[nMesh];
+    return sMesh;
+}
+
+CTovanData *CScene::GetTovanData()
+{
+    return m_pController ? m_pController->GetTovanData() : nullptr;
+}
+
+const CTovanData *CScene::GetTovanDataConst() const
+{
+    return m_pController ? m_pController->GetTovanData() : nullptr;
+}
+
+ERenderMode CScene::GetRenderingMode() const
+{
+    const CTovanData *p = GetTovanDataConst();
+    return p ? p->GetRenderingMode() : eRenderModeDefault;
+}
+
+EAPIType CScene::GetAPIType() const
+{
+    const CTovanData *p = GetTovanDataConst();
+    return p ? p->GetAPIType() : eAPIOGLES2;
+}
+
+FX::FXString CScene::GetEffectFileExt() const
+{
+    return "gobo";
+}
+
+FX::FXString CScene::GetMekDirectory() const
+{
+    const CTovanData *p = GetTovanDataConst();
+    return p ? p->GetMekDirectory() : FX::FXString();
+}
+
+void CScene::Notify(eUpdateType eUpdate)
+{
+    if (m_pController)
+        m_pController->HandleUpdate(eUpdate);
+}
+
+void CScene::Edited(eUpdateType eFirst, eUpdateType eSecond)
+{
+    m_bModified = true;
+    Notify(eFirst);
+    Notify(eSecond);
+}
