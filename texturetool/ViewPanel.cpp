@@ -8,8 +8,11 @@ namespace texturetool
 
     namespace
     {
-        // The pixels stay on the client side for the next paint; large images travel by shared memory.
-        const FXuint kImageOptions = IMAGE_KEEP | IMAGE_SHMI | IMAGE_SHMP;
+        // The pixels stay on the client side for the next paint, bound to the renderer's buffer. The server's
+        // copy is a shared-memory pixmap; the upload is a plain image transfer, because the toolkit builds and
+        // removes a new shared-memory segment on every upload of a shared-memory image, which costs a
+        // 1280 x 1024 paint about 25 times the transfer.
+        const FXuint kImageOptions = IMAGE_KEEP | IMAGE_SHMP;
     }
 
     // No map entries: every event goes to the target.

@@ -39,6 +39,9 @@ namespace texturetool
 
         FXImage *getImage() const { return image; }
 
+        // The texels shown, not the toolkit's user data.
+        using ViewPanelCore::data;
+
     private:
         ViewPanel(const ViewPanel &) = delete;
         ViewPanel &operator=(const ViewPanel &) = delete;

@@ -291,21 +291,24 @@ namespace texturetool
                 float a = 0.0f, b = 0.0f;
                 if (ax > ay && ax > az)
                 {
+                    const float inverse = 1.0f / X;
                     face = X > 0.0f ? 2 : 3;
-                    a = -Z / X;
-                    b = X > 0.0f ? -Y / X : Y / X;
+                    a = -Z * inverse;
+                    b = X > 0.0f ? -Y * inverse : Y * inverse;
                 }
                 else if (ay > ax && ay > az)
                 {
+                    const float inverse = 1.0f / Y;
                     face = Y > 0.0f ? 4 : 5;
-                    a = Y > 0.0f ? X / Y : -X / Y;
-                    b = Z / Y;
+                    a = Y > 0.0f ? X * inverse : -X * inverse;
+                    b = Z * inverse;
                 }
                 else if (az > ax && az > ay)
                 {
+                    const float inverse = 1.0f / Z;
                     face = Z > 0.0f ? 0 : 1;
-                    a = X / Z;
-                    b = Z > 0.0f ? -Y / Z : Y / Z;
+                    a = X * inverse;
+                    b = Z > 0.0f ? -Y * inverse : Y * inverse;
                 }
                 if (face >= 0)
                 {
