@@ -68,6 +68,16 @@ namespace texturetool
             return r < 0 ? r + b : r;
         }
 
+        // Zoomed out (s above 1), a start is rounded down to a multiple of the whole step, so that panning
+        // does not shimmer.
+        std::int64_t snapToStep(std::int64_t start, float s)
+        {
+            if (s <= 1.0f)
+                return start;
+            const std::int64_t whole = std::int64_t(s);
+            return start - start % whole;
+        }
+
         // One axis of the single layout: the offset clamped into the level when the level overflows the
         // image (else 0), and the number of image pixels drawn. Returns whether the level overflows.
         bool placeAxis(float zoom, float s, unsigned int side, int image, int &offset, std::int64_t &drawn)
@@ -193,13 +203,8 @@ namespace texturetool
         if (!(overflowX && overflowY))
             ClearImage();
 
-        // Zoomed out, the pan snaps to whole steps so that panning does not shimmer.
-        if (s > 1.0f)
-        {
-            const int whole = int(s);
-            offsetX -= offsetX % whole;
-            offsetY -= offsetY % whole;
-        }
+        offsetX = int(snapToStep(offsetX, s));
+        offsetY = int(snapToStep(offsetY, s));
 
         // Columns and rows are clamped to the level: float rounding of a fractional zoom can reach its edge.
         columns.resize(std::size_t(drawnWidth));
@@ -226,14 +231,8 @@ namespace texturetool
             return ClearImage();
         const float s = 1.0f / clampedZoom(zoom);
 
-        std::int64_t column = wrap(offsetX, width);
-        std::int64_t row = wrap(offsetY, height);
-        if (s > 1.0f)
-        {
-            const int whole = int(s);
-            column -= column % whole;
-            row -= row % whole;
-        }
+        const std::int64_t column = snapToStep(wrap(offsetX, width), s);
+        const std::int64_t row = snapToStep(wrap(offsetY, height), s);
 
         columns.resize(std::size_t(imageWidth));
         Stepper columnSteps(s);

@@ -59,132 +59,64 @@ namespace
 
     TEST(ViewPanelCoreTest, FlatLayoutsPlaceClampAndSampleTheLevel)
     {
+        struct Size
+        {
+            int width, height;
+        };
         struct Case
         {
             const char *name;
-            unsigned int width, height; // of the level
-            int canvasWidth, canvasHeight;
+            Size level, canvas;
             EViewMode mode;
             float zoom;
-            int offsetX, offsetY; // before the paint
-            int storedX, storedY; // after it
+            Size offsets, stored; // pan offsets before and after the paint
             std::vector<Probe> probes;
         };
+        // clang-format off
         const Case cases[] = {
             {"64x64 at 1:1 in 200x100: offsets 0, the rest checkerboard",
-             64,
-             64,
-             200,
-             100,
-             eViewSingle,
-             1.0f,
-             30,
-             40,
-             0,
-             0,
+             {64, 64}, {200, 100}, eViewSingle, 1.0f, {30, 40}, {0, 0},
              {texelAt(0, 0, 0, 0), texelAt(63, 63, 63, 63), checkerAt(64, 0, 255), checkerAt(150, 50, 170),
               checkerAt(10, 80, 255), checkerAt(199, 99, 170)}},
             {"256x256 at 1:1 in 200x100: offsets clamped to 56 and 156, nothing cleared",
-             256,
-             256,
-             200,
-             100,
-             eViewSingle,
-             1.0f,
-             100,
-             200,
-             56,
-             156,
+             {256, 256}, {200, 100}, eViewSingle, 1.0f, {100, 200}, {56, 156},
              {texelAt(0, 0, 56, 156), texelAt(199, 99, 255, 255)}},
             {"256x256 with negative offsets",
-             256,
-             256,
-             200,
-             100,
-             eViewSingle,
-             1.0f,
-             -5,
-             -9,
-             0,
-             0,
+             {256, 256}, {200, 100}, eViewSingle, 1.0f, {-5, -9}, {0, 0},
              {texelAt(0, 0, 0, 0), texelAt(10, 20, 10, 20)}},
             {"64x64 at 2:1 covers 128x128 in 2x2 blocks",
-             64,
-             64,
-             200,
-             150,
-             eViewSingle,
-             2.0f,
-             0,
-             0,
-             0,
-             0,
+             {64, 64}, {200, 150}, eViewSingle, 2.0f, {0, 0}, {0, 0},
              {texelAt(0, 0, 0, 0), texelAt(1, 1, 0, 0), texelAt(2, 1, 1, 0), texelAt(127, 127, 63, 63),
               checkerAt(128, 0, 170), checkerAt(0, 128, 170)}},
             {"256x256 at 1:8 fills 32x32 with every eighth texel",
-             256,
-             256,
-             200,
-             100,
-             eViewSingle,
-             0.125f,
-             0,
-             0,
-             0,
-             0,
+             {256, 256}, {200, 100}, eViewSingle, 0.125f, {0, 0}, {0, 0},
              {texelAt(0, 0, 0, 0), texelAt(1, 1, 8, 8), texelAt(31, 31, 248, 248), checkerAt(32, 0, 170),
               checkerAt(0, 32, 170)}},
             {"1024x1024 at 1:8 in 100x50: offsets clamped, then snapped to multiples of 8",
-             1024,
-             1024,
-             100,
-             50,
-             eViewSingle,
-             0.125f,
-             1000,
-             13,
-             224,
-             8,
+             {1024, 1024}, {100, 50}, eViewSingle, 0.125f, {1000, 13}, {224, 8},
              {texelAt(0, 0, 224, 8), texelAt(99, 49, 224 + 792, 8 + 392)}},
             {"256x64 tiled with negative offsets wraps into the level",
-             256,
-             64,
-             200,
-             100,
-             eViewTiled,
-             1.0f,
-             -3,
-             -10,
-             -3,
-             -10,
+             {256, 64}, {200, 100}, eViewTiled, 1.0f, {-3, -10}, {-3, -10},
              {texelAt(0, 0, 253, 54), texelAt(3, 0, 0, 54), texelAt(0, 10, 253, 0), texelAt(0, 74, 253, 0),
               texelAt(199, 99, 196, 25)}},
             {"256x64 tiled at 1:8: the start snaps to a multiple of 8",
-             256,
-             64,
-             64,
-             20,
-             eViewTiled,
-             0.125f,
-             -3,
-             -10,
-             -3,
-             -10,
+             {256, 64}, {64, 20}, eViewTiled, 0.125f, {-3, -10}, {-3, -10},
              {texelAt(0, 0, 248, 48), texelAt(1, 0, 0, 48), texelAt(0, 2, 248, 0)}},
         };
+        // clang-format on
         for (const Case &c : cases)
         {
             SCOPED_TRACE(c.name);
-            DisplayTexture texture(c.width, c.height, 0);
+            DisplayTexture texture(unsigned(c.level.width), unsigned(c.level.height), 0);
             texture.fill(coordinates);
             ViewPanelCore core(&texture.data, &texture.header);
-            core.setImageSize(c.canvasWidth, c.canvasHeight);
+            core.setImageSize(c.canvas.width, c.canvas.height);
             core.zoom = c.zoom;
-            core.offsetX = c.offsetX;
-            core.offsetY = c.offsetY;
+            core.offsetX = c.offsets.width;
+            core.offsetY = c.offsets.height;
             core.Render(c.mode, 0, 0, true, true, true, true, 1.0f);
-            EXPECT_EQ(core.offsetX, c.storedX);
-            EXPECT_EQ(core.offsetY, c.storedY);
+            EXPECT_EQ(core.offsetX, c.stored.width);
+            EXPECT_EQ(core.offsetY, c.stored.height);
             for (const Probe &p : c.probes)
             {
                 const std::string at = "pixel (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
