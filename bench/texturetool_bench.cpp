@@ -24,6 +24,7 @@ namespace
 {
 
     const unsigned int kPaintSide = 4096;
+    const unsigned int kSmallCubeSide = 1024; // about what a 1280 x 1024 cube view resolves
     const int kCanvasWidth = 1280;
     const int kCanvasHeight = 1024;
     const unsigned int kMetricSide = 8192;
@@ -57,6 +58,7 @@ namespace
         EViewMode mode;
         float zoom;
         int offsetX, offsetY; // texels, or yaw and pitch in 256ths of a quarter turn
+        unsigned int side = kPaintSide;
     };
 
     const PaintCase kPaintCases[] = {
@@ -68,6 +70,7 @@ namespace
         {"tiled 8:1", eViewTiled, 8.0f, 1000, 1000},
         {"cube view straight ahead", eViewCube, 1.0f, 0, 0},
         {"cube view turned (yaw 35 deg, pitch 10 deg)", eViewCube, 1.0f, 100, 30},
+        {"cube view turned, 1024^2 faces", eViewCube, 1.0f, 100, 30, kSmallCubeSide},
     };
 
     void printRow(const char *what, double seconds)
@@ -86,12 +89,15 @@ namespace
 
 int main(int argc, char **argv)
 {
-    const Texture flat(kPaintSide, 1), cube(kPaintSide, 6);
+    const Texture flat(kPaintSide, 1), cube(kPaintSide, 6), smallCube(kSmallCubeSide, 6);
+    auto textureOf = [&](const PaintCase &c) -> const Texture & {
+        return c.mode != eViewCube ? flat : c.side == kPaintSide ? cube : smallCube;
+    };
 
     std::printf("| %-44s | %9s |\n|---|---|\n", "4096^2 level into 1280x1024, renderer alone", "median ms");
     for (const PaintCase &c : kPaintCases)
     {
-        const Texture &t = c.mode == eViewCube ? cube : flat;
+        const Texture &t = textureOf(c);
         ViewPanelCore core(const_cast<CYOLTextureData *>(&t.data), const_cast<CYOLTextureHeader *>(&t.header));
         core.setImageSize(kCanvasWidth, kCanvasHeight);
         setUp(core, c);
@@ -114,7 +120,7 @@ int main(int argc, char **argv)
     std::printf("| %-44s | %9s |\n", "whole paint with upload (canvas 1280x1024)", "");
     for (const PaintCase &c : kPaintCases)
     {
-        const Texture &t = c.mode == eViewCube ? cube : flat;
+        const Texture &t = textureOf(c);
         panel->data = const_cast<CYOLTextureData *>(&t.data);
         panel->header = const_cast<CYOLTextureHeader *>(&t.header);
         setUp(*panel, c);
