@@ -4,12 +4,13 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "YOLTFormat.h"
+
 void YOLTErrorOutputDebug(const char *pszFormat, ...)
 {
-    char szBuffer[1024];
     va_list args;
     va_start(args, pszFormat);
-    vsnprintf(szBuffer, sizeof(szBuffer), pszFormat, args);
+    const CYOLTFormat sText(pszFormat, args);
     va_end(args);
-    fprintf(stderr, "%s", szBuffer);
+    fputs(sText.c_str(), stderr);
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "YOLTMaths.h"
 
@@ -363,8 +364,11 @@ public:
     // The same over bytes in memory (not copied; kept alive by the caller).
     int ReadFromMemory(const void *pData, size_t nBytes, char *pszOptions = nullptr, size_t nOptionsSize = 0,
                        char *pszHistory = nullptr, size_t nHistorySize = 0);
-    // 0 success, 1 failure; an existing file is replaced only on success.
+    // 0 success, 1 failure (errno says why). Written through CYOLTOutputFile: an existing file is replaced only
+    // on success, a symbolic link is followed, a device or FIFO is written in place.
     int SaveMEK(const char *pszFileName, const char *pszOptions, const char *pszHistory) const;
+    // The bytes SaveMEK writes, into vBytes; 0 success, 1 failure (vBytes then empty).
+    int SaveMEKToMemory(std::vector<unsigned char> &vBytes, const char *pszOptions, const char *pszHistory) const;
 
     // Scene queries at the current frame. A node is a record of psNodes.
     void SetFrame(float fFrame);

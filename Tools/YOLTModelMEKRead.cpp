@@ -1,6 +1,7 @@
 // MEK model file reader: a bounded walk over the tagged little-endian blocks,
 // followed by a validation of every count, index and length against the data read.
 #include "YOLTModelMEK.h"
+#include "YOLTBytes.h"
 #include "YOLTError.h"
 #include "YOLTResourceFile.h"
 
@@ -16,12 +17,12 @@ namespace
 
     uint32_t LoadLE32(const unsigned char *p)
     {
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        return YOLTLoadLE32(p);
     }
 
     uint16_t LoadLE16(const unsigned char *p)
     {
-        return uint16_t(p[0] | p[1] << 8);
+        return YOLTLoadLE16(p);
     }
 
     // Byte source of the reader.

@@ -1,25 +1,27 @@
-// MEK model file writer: the scene records as tagged little-endian blocks, written
-// to a temporary file that replaces the target only when every write succeeded.
+// MEK model file writer: the scene records as tagged little-endian blocks, written through CYOLTOutputFile
+// (a temporary file that replaces the target only when every write succeeded), or into memory.
 #include "YOLTModelMEK.h"
+#include "YOLTBytes.h"
+#include "YOLTOutputFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace
 {
 
-    // Buffered output; a failed write makes every later result false.
+    // Buffered output into a stream, or into bytes in memory; a failed write makes every later result false.
     class CFileWriter
     {
     public:
         explicit CFileWriter(FILE *pFile) : m_pFile(pFile) { m_Buffer.reserve(kBufferSize); }
+        explicit CFileWriter(std::vector<unsigned char> &vBytes) : m_pBytes(&vBytes) { m_Buffer.reserve(kBufferSize); }
 
         bool Bytes(const void *p, size_t nBytes)
         {
@@ -38,7 +40,11 @@ namespace
 
         bool Flush()
         {
-            if (!m_Buffer.empty() && fwrite(m_Buffer.data(), m_Buffer.size(), 1, m_pFile) != 1)
+            if (m_Buffer.empty())
+                return m_bOk;
+            if (m_pBytes)
+                m_pBytes->insert(m_pBytes->end(), m_Buffer.begin(), m_Buffer.end());
+            else if (fwrite(m_Buffer.data(), m_Buffer.size(), 1, m_pFile) != 1)
                 m_bOk = false;
             m_Buffer.clear();
             return m_bOk;
@@ -48,7 +54,8 @@ namespace
 
     private:
         static constexpr size_t kBufferSize = 1 << 16;
-        FILE *m_pFile;
+        FILE *m_pFile = nullptr;
+        std::vector<unsigned char> *m_pBytes = nullptr;
         std::vector<unsigned char> m_Buffer;
         bool m_bOk = true;
     };
@@ -72,8 +79,7 @@ namespace
             {
                 T v;
                 memcpy(&v, reinterpret_cast<const unsigned char *>(pValues) + (i + k) * sizeof(T), sizeof(T));
-                for (size_t b = 0; b < sizeof(T); ++b)
-                    ab[k * sizeof(T) + b] = static_cast<unsigned char>(v >> (8 * b));
+                YOLTStoreLE(ab + k * sizeof(T), v, sizeof(T));
             }
             bOk = f.Bytes(ab, n * sizeof(T)) && bOk;
         }
@@ -323,47 +329,44 @@ namespace
         return bOk && WriteMarker(f, MEK_SCENE, true, 0) && f.Flush();
     }
 
-    // A new file beside the target, so a failed save leaves the target untouched.
-    FILE *OpenTemporary(const char *pszTarget, std::string &sTempName)
-    {
-        static unsigned s_nCounter = 0;
-        for (int nTry = 0; nTry < 100; ++nTry)
-        {
-            sTempName = std::string(pszTarget) + ".~" + std::to_string(getpid()) + "." + std::to_string(s_nCounter++);
-            const int fd = open(sTempName.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-            if (fd < 0)
-            {
-                if (errno == EEXIST)
-                    continue;
-                return nullptr;
-            }
-            FILE *pFile = fdopen(fd, "wb");
-            if (!pFile)
-            {
-                close(fd);
-                unlink(sTempName.c_str());
-            }
-            return pFile;
-        }
-        return nullptr;
-    }
-
 } // namespace
 
 int CYOLTModelMEK::SaveMEK(const char *pszFileName, const char *pszOptions, const char *pszHistory) const
 {
     if (!pszFileName)
+    {
+        errno = ENOENT;
         return 1;
-    std::string sTempName;
-    FILE *pFile = OpenTemporary(pszFileName, sTempName);
-    if (!pFile)
-        return 1;
-    CFileWriter writer(pFile);
-    bool bOk = WriteScene(writer, *this, pszOptions, pszHistory);
-    bOk = fflush(pFile) == 0 && bOk;
-    bOk = fclose(pFile) == 0 && bOk;
-    if (bOk && rename(sTempName.c_str(), pszFileName) == 0)
-        return 0;
-    unlink(sTempName.c_str());
+    }
+    errno = 0;
+    int nError = 0;
+    {
+        CYOLTOutputFile file;
+        if (!file.Open(pszFileName))
+            return 1;
+        CFileWriter writer(file.File());
+        if (WriteScene(writer, *this, pszOptions, pszHistory))
+            return file.Commit() ? 0 : 1;
+        nError = errno ? errno : EIO; // the temporary file goes with the object
+    }
+    errno = nError;
+    return 1;
+}
+
+int CYOLTModelMEK::SaveMEKToMemory(std::vector<unsigned char> &vBytes, const char *pszOptions,
+                                   const char *pszHistory) const
+{
+    vBytes.clear();
+    try
+    {
+        CFileWriter writer(vBytes);
+        if (WriteScene(writer, *this, pszOptions, pszHistory))
+            return 0;
+    }
+    catch (const std::bad_alloc &)
+    {
+        errno = ENOMEM;
+    }
+    vBytes.clear();
     return 1;
 }

@@ -1,10 +1,12 @@
 // CYOLTResourceFile: read-only whole-file access by name, from disk or from the in-memory file table.
 #include "YOLTResourceFile.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 CYOLTString CYOLTResourceFile::s_ReadPath;
 
@@ -31,18 +33,34 @@ CYOLTResourceFile::CYOLTResourceFile(const char *pszFilename)
         ReadFromDisk((s_ReadPath + pszFilename).c_str());
     else
         ReadFromDisk(pszFilename);
+    OpenFromTable(pszFilename);
+}
 
-    if (!m_bIsOpen)
+CYOLTResourceFile::CYOLTResourceFile(const char *pszFilename, const char *pszDirectory)
+    : m_bIsOpen(false), m_bFromMemory(false), m_nSize(0), m_pBytes(nullptr)
+{
+    if (!pszFilename)
+        return;
+
+    if (pszFilename[0] == '/')
+        ReadFromDisk(pszFilename);
+    else if (pszDirectory && pszDirectory[0])
+        ReadFromDisk((CYOLTString(pszDirectory) + "/" + pszFilename).c_str());
+    OpenFromTable(pszFilename);
+}
+
+void CYOLTResourceFile::OpenFromTable(const char *pszFilename)
+{
+    if (m_bIsOpen)
+        return;
+    const void *pData = nullptr;
+    uint32_t nSize = 0;
+    if (CYOLTMemoryFileSystem::GetFile(pszFilename, &pData, &nSize))
     {
-        const void *pData = nullptr;
-        uint32_t nSize = 0;
-        if (CYOLTMemoryFileSystem::GetFile(pszFilename, &pData, &nSize))
-        {
-            m_bIsOpen = true;
-            m_bFromMemory = true;
-            m_nSize = nSize;
-            m_pBytes = static_cast<const unsigned char *>(pData);
-        }
+        m_bIsOpen = true;
+        m_bFromMemory = true;
+        m_nSize = nSize;
+        m_pBytes = static_cast<const unsigned char *>(pData);
     }
 }
 
@@ -53,40 +71,42 @@ CYOLTResourceFile::~CYOLTResourceFile()
 
 bool CYOLTResourceFile::ReadFromDisk(const char *pszPath)
 {
-    FILE *pFile = fopen(pszPath, "rb");
-    if (!pFile)
+    // Opened without waiting, so that a pipe without a writer cannot block; anything but a regular
+    // file (a directory, a pipe, a device) or a file too large for 32 bits is not on disk.
+    const int fd = open(pszPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-
-    // A name that cannot be sized (a directory, a pipe) or is too large for 32 bits is not on disk.
-    // Some file systems give a directory a plain size, so it is rejected by its type as well.
-    long lSize = -1;
     struct stat status;
-    if (fstat(fileno(pFile), &status) == 0 && !S_ISDIR(status.st_mode) && fseek(pFile, 0, SEEK_END) == 0)
-        lSize = ftell(pFile);
-    if (lSize < 0 || static_cast<unsigned long>(lSize) >= 0xFFFFFFFFul || fseek(pFile, 0, SEEK_SET) != 0)
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
+        static_cast<unsigned long long>(status.st_size) >= 0xFFFFFFFFull)
     {
-        fclose(pFile);
+        close(fd);
         return false;
     }
 
-    const uint32_t nSize = static_cast<uint32_t>(lSize);
+    const uint32_t nSize = static_cast<uint32_t>(status.st_size);
     unsigned char *pBytes = static_cast<unsigned char *>(malloc(size_t(nSize) + 1));
-    if (pBytes)
+    uint32_t nRead = 0;
+    while (pBytes && nRead < nSize)
     {
-        pBytes[nSize] = 0;
-        if (fread(pBytes, 1, nSize, pFile) == nSize)
-        {
-            m_bIsOpen = true;
-            m_nSize = nSize;
-            m_pBytes = pBytes;
-        }
-        else
-        {
-            free(pBytes);
-        }
+        const ssize_t n = read(fd, pBytes + nRead, nSize - nRead);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        nRead += static_cast<uint32_t>(n);
     }
-    fclose(pFile);
-    return m_bIsOpen;
+    close(fd);
+    if (!pBytes || nRead != nSize)
+    {
+        free(pBytes);
+        return false;
+    }
+    pBytes[nSize] = 0;
+    m_bIsOpen = true;
+    m_nSize = nSize;
+    m_pBytes = pBytes;
+    return true;
 }
 
 void CYOLTResourceFile::Close()

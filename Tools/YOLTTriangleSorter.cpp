@@ -1,5 +1,6 @@
 // Vertex-cache triangle sorter: greedy growth of triangle blocks bounded by a vertex and a triangle count.
 #include "YOLTTriangleSorter.h"
+#include "YOLTTriangleSorterDetail.h"
 
 #include <algorithm>
 #include <cassert>
@@ -988,6 +989,9 @@ namespace
             {
                 if (!m_large.empty())
                 {
+                    // Large mesh, border seeds: a trial block grows from every vertex with one free
+                    // triangle; the best full one is kept, and a trial that closes off a piece of the
+                    // mesh splits it instead and the choice starts again.
                     const SMesh m = m_large.back();
                     bool bSplit = false;
                     const int nEnd = m.nStart + m.nCount;
@@ -1003,7 +1007,8 @@ namespace
                         continue;
                     if (m_nBestSeed < 0)
                     {
-                        // Free counts only fall, and splits take pool positions from the
+                        // No border seed: the first vertex that still has free triangles seeds the
+                        // trial. Free counts only fall, and splits take pool positions from the
                         // front, so the search resumes where the last one stopped.
                         SMesh &back = m_large.back();
                         int i = std::max(back.nScan, back.nStart);
@@ -1019,6 +1024,7 @@ namespace
                             continue;
                         }
                     }
+                    // The best trial becomes the block.
                     TakeBestTrial();
                     return -1;
                 }
@@ -1039,6 +1045,7 @@ namespace
                     nRoom = m_nVertexLimit - m_best.VertexCount();
                     nSize = std::min(nSize, nRoom);
                 }
+                // Room left: grow the block from the largest small mesh that did not fit whole.
                 if (m_best.IsFull())
                     return -1;
                 m_work.Copy(m_best);

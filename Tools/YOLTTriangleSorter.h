@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 // Reorders an indexed triangle list (flag bit 0) into blocks of at most
 // nVertexLimit distinct vertices and nTriangleLimit triangles, and (flag bit 1
@@ -18,21 +17,3 @@ bool YOLTGeometrySort(void *pVertexData, unsigned short *pwIndices, int nStride,
 // The same for 32-bit indices (meshes of more than 65536 vertices).
 bool YOLTGeometrySort(void *pVertexData, uint32_t *pnIndices, int nStride, int nVertices, int nTriangles,
                       int nVertexLimit, int nTriangleLimit, uint32_t dwFlags);
-
-namespace YOLTGeometrySortDetail
-{
-    // Distinct unordered vertex pairs that are triangle sides, in order of first
-    // appearance: pnEdgeOfSide[3 * t + s] names the edge of side s (corner s to
-    // s + 1) of triangle t, pnEdgeCount the triangles on each edge. The table
-    // build (sides grouped by their lower vertex) must agree with the scan, the
-    // newest-first linear search. The sorter itself numbers edges in its own
-    // order: there an edge number only names an edge.
-    struct SEdgeList
-    {
-        std::vector<int> pnEdgeOfSide;
-        std::vector<int> pnEdgeCount;
-        std::vector<std::pair<int, int>> psEdgeVertices;
-    };
-    SEdgeList BuildEdgesHashed(const unsigned short *pwIndices, int nTriangles);
-    SEdgeList BuildEdgesScan(const unsigned short *pwIndices, int nTriangles);
-}

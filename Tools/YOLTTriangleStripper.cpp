@@ -1,5 +1,6 @@
 // Triangle stripper: greedy strip growth with undoable trials and randomised improvement passes.
 #include "YOLTTriangleStripper.h"
+#include "YOLTTriangleStripperDetail.h"
 
 #include <algorithm>
 #include <cassert>
@@ -862,6 +863,8 @@ namespace
             m_runs.clear();
             m_nRunInterior = 0;
             int nRun = 0;
+            // c is the change of the strip count so far (the new strip counts one); each step takes
+            // one triangle, a reversed run or the rest of t's own strip into the new strip.
             while (c > nLimit)
             {
                 if (nRun >= 2)
@@ -929,6 +932,7 @@ namespace
                 }
                 else
                 {
+                    // One triangle: out of its strip, linked after p with the next parity.
                     c += TakeOut(t);
                     CTri &T = m_tris[t];
                     if (p >= 0)
@@ -940,6 +944,7 @@ namespace
                     T.bParity = d;
                     m_scratch.push_back(t);
                 }
+                // Stop when the growth no longer pays, or at a side with no free neighbour.
                 CTri &T = m_tris[t];
                 const int x = T.anNbr[a];
                 if (c > nLimit + kMaxExcess || Taken() >= kMaxGrowthSteps)
@@ -952,6 +957,7 @@ namespace
                     bCommit = c <= nLimit;
                     break;
                 }
+                // Step across side a; the side to leave the neighbour by follows from the parity.
                 const int e = m_tris[x].EdgeFromAdjTri(t);
                 a = d ? (e + 2) % 3 : (e + 1) % 3;
                 p = t;
@@ -972,6 +978,7 @@ namespace
                         nRun = nDistance;
                 }
             }
+            // Undo a growth that is given up; otherwise link its runs and cement every triangle it touched.
             if (!bCommit)
             {
                 WalkGrowth([](CTri &tri) { tri.Undo(); });

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 // Finds triangle strips for an indexed triangle list of nTriangles triangles.
 // Hands over two blocks of the C allocator: *ppwStrips, all strips one after the
@@ -20,14 +19,3 @@ bool YOLTTriStrip(uint32_t **ppnStrips, uint32_t **ppnStripLengths, uint32_t *pn
 // Rewrites a triangle list in place in strip order, keeping every triangle's winding.
 // Returns false, leaving the list unchanged, when stripping fails.
 bool YOLTTriStripList(uint16_t *pwIndices, uint32_t nTriangles);
-
-namespace YOLTTriStripDetail
-{
-    // Neighbour of each triangle side (3 per triangle, side s from corner s to
-    // s + 1), -1 for none: only sides running in opposite directions pair up, each
-    // side with the earliest free one, and two triangles pair across one side at
-    // most. The hashed build is the one the stripper uses; the scan compares every
-    // triangle with all earlier ones, which it must agree with.
-    std::vector<int> BuildAdjacencyHashed(const uint16_t *pwIndices, uint32_t nTriangles);
-    std::vector<int> BuildAdjacencyScan(const uint16_t *pwIndices, uint32_t nTriangles);
-}

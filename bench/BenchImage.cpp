@@ -139,6 +139,25 @@ namespace yolbench
         return false;
     }
 
+    int benchEachImage(const std::vector<std::string> &paths,
+                       const std::function<bool(const std::string &, const BenchImage &)> &bench)
+    {
+        int failures = 0;
+        for (const std::string &path : paths)
+        {
+            BenchImage image;
+            std::string error;
+            if (!loadImage(path, image, error))
+                std::fprintf(stderr, "%s\n", error.c_str());
+            else if (std::min(image.width, image.height) < 4)
+                std::fprintf(stderr, "%s: smaller than one block\n", path.c_str());
+            else if (bench(path, image))
+                continue;
+            ++failures;
+        }
+        return failures == 0 ? 0 : 1;
+    }
+
     BenchImage crop(const BenchImage &image, int x, int y, int width, int height)
     {
         BenchImage out;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ namespace yolbench
     // Loads a PNG or JPEG file (chosen by its first bytes). Returns false with a
     // message in `error` when the file cannot be read or decoded.
     bool loadImage(const std::string &path, BenchImage &image, std::string &error);
+    // Loads each photograph and hands it to bench (path, image), which returns false for one it cannot
+    // measure. Returns the exit status of the run: 0 when every photograph was measured, else 1; messages
+    // about images that do not load, or are smaller than one 4x4 block, go to standard error.
+    int benchEachImage(const std::vector<std::string> &paths,
+                       const std::function<bool(const std::string &, const BenchImage &)> &bench);
 
     // The part of `image` at (x, y) of at most width x height texels.
     BenchImage crop(const BenchImage &image, int x, int y, int width, int height);

@@ -1,25 +1,32 @@
 // Conversion time of COLLADA documents with the Collada2MEK program (default options),
 // and what each model file holds: nodes, meshes, triangles, materials and frames.
-// Usage: collada_bench [document ...]; without arguments every document of the system's
-// COLLADA sample folder. The program is taken from ../collada/Collada2MEK beside this one.
-#include <dirent.h>
+// The program is taken from ../collada/Collada2MEK beside this one and run without a shell.
+// Exit status 0 when every document converted and read back, 1 otherwise, 2 for a bad command line.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "BenchImage.h"
 #include "../collada/tests/ColladaSamples.h"
+#include "BenchImage.h"
+#include "BenchOptions.h"
 #include "YOLTModelMEK.h"
+#include "YOLTestProgram.h"
 
 using yolbench::medianSeconds;
 
 namespace
 {
+    const char *const kUsage = "usage: collada_bench [DOCUMENT...]\n"
+                               "  DOCUMENT: COLLADA documents; without any, every document of the system's COLLADA\n"
+                               "  sample folder (package assimp-testmodels)\n";
+
     std::string ProgramPath()
     {
         char acSelf[4096];
@@ -27,14 +34,6 @@ namespace
         std::string s = n > 0 ? std::string(acSelf, size_t(n)) : std::string("./collada_bench");
         s = s.substr(0, s.find_last_of('/'));
         return s.substr(0, s.find_last_of('/')) + "/collada/Collada2MEK";
-    }
-
-    std::string Quote(const std::string &s)
-    {
-        std::string r = "'";
-        for (char c : s)
-            r += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return r + "'";
     }
 
     long FileSize(const std::string &s)
@@ -46,7 +45,10 @@ namespace
 
 int main(int argc, char **argv)
 {
-    std::vector<std::string> vDocs(argv + 1, argv + argc);
+    std::vector<std::string> vDocs;
+    const int nStatus = yolbench::parseCommandLine(argc, argv, kUsage, {}, &vDocs, false);
+    if (nStatus >= 0)
+        return nStatus;
     if (vDocs.empty())
         vDocs = SampleDocuments();
     if (vDocs.empty())
@@ -55,23 +57,24 @@ int main(int argc, char **argv)
         return 0;
     }
     const std::string sProgram = ProgramPath();
-    char acDir[] = "/tmp/collada_bench_XXXXXX";
-    if (!mkdtemp(acDir))
+    std::error_code ec;
+    std::string sTemplate = (std::filesystem::temp_directory_path(ec) / "collada_bench_XXXXXX").string();
+    if (ec || !mkdtemp(sTemplate.data()))
     {
         printf("Cannot create a working folder.\n");
         return 1;
     }
-    const std::string sDir = acDir, sModel = sDir + "/out.mek";
-    auto convert = [&](const std::string &sDoc)
-    {
-        const std::string sCmd =
-            "cd " + Quote(sDir) + " && " + Quote(sProgram) + " " + Quote("-i=" + sDoc) + " -o=out.mek > /dev/null 2>&1";
-        return std::system(sCmd.c_str()) == 0;
+    const std::string sDir = sTemplate, sModel = sDir + "/out.mek";
+    yol_test::SRunOptions sRun;
+    sRun.sDir = sDir;
+    auto convert = [&](const std::string &sDoc) {
+        return yol_test::RunProgram(sProgram, {"-i=" + sDoc, "-o=out.mek"}, sRun).nStatus == 0;
     };
 
     printf("%-44s %8s %6s %6s %9s %9s %6s %9s\n", "document", "bytes", "nodes", "meshes", "triangles", "materials",
            "frames", "ms");
     std::string sLargest;
+    bool bAllOk = true;
     for (const std::string &sDoc : vDocs)
     {
         remove(sModel.c_str());
@@ -81,6 +84,7 @@ int main(int argc, char **argv)
         if (!bOk || model.ReadFromFile(sModel.c_str()) != 0)
         {
             printf("%-44s conversion or read-back failed\n", sDoc.substr(sDoc.find_last_of('/') + 1).c_str());
+            bAllOk = false;
             continue;
         }
         unsigned long nTriangles = 0;
@@ -98,7 +102,6 @@ int main(int argc, char **argv)
         printf("\nLargest document %s: median conversion time %.1f ms over 9 runs (whole program run).\n",
                sLargest.c_str(), fSeconds * 1000.0);
     }
-    remove(sModel.c_str());
-    std::string sCleanup = "rm -f " + Quote(sDir) + "/*.gobo; rmdir " + Quote(sDir);
-    return std::system(sCleanup.c_str()) == 0 ? 0 : 0;
+    std::filesystem::remove_all(sDir, ec);
+    return bAllOk ? 0 : 1;
 }

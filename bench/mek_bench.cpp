@@ -4,6 +4,7 @@
 // from bytes already in memory, beside one plain copy of the file into fresh memory.
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "BenchOptions.h"
 #include "YOLTModelMEK.h"
 
 namespace
@@ -292,23 +294,18 @@ namespace
 int main(int argc, char **argv)
 {
     Settings settings;
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        if (arg == "--runs" && i + 1 < argc)
-            settings.runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--meshes" && i + 1 < argc)
-            settings.meshes = uint32_t(std::max(1, std::atoi(argv[++i])));
-        else if (arg == "--side" && i + 1 < argc)
-            settings.side = uint32_t(std::min(256, std::max(2, std::atoi(argv[++i])))); // 16-bit indices
-        else if (arg == "--dir" && i + 1 < argc)
-            settings.dir = argv[++i];
-        else
-        {
-            std::fprintf(stderr, "usage: mek_bench [--runs N] [--meshes N] [--side 2..256] [--dir FOLDER]\n");
-            return 2;
-        }
-    }
+    const int status = yolbench::parseCommandLine(
+        argc, argv, "usage: mek_bench [--runs N] [--meshes N] [--side 2..256] [--dir FOLDER]\n",
+        {yolbench::intOption("--runs", settings.runs, 1, INT_MAX),
+         yolbench::intOption("--meshes", settings.meshes, 1, INT_MAX),
+         yolbench::intOption("--side", settings.side, 2, 256), // 16-bit indices
+         {"--dir", [&](const char *value)
+          {
+              settings.dir = value;
+              return true;
+          }}});
+    if (status >= 0)
+        return status;
 
     std::error_code ec;
     const std::filesystem::path dir =

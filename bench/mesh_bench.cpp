@@ -3,6 +3,7 @@
 // stripper (strip count and mean length) and the bone batcher (batches, vertex growth).
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "BenchImage.h"
+#include "BenchOptions.h"
 #include "YOLTBoneBatches.h"
 #include "YOLTTriangleSorter.h"
 #include "YOLTTriangleStripper.h"
@@ -289,38 +291,33 @@ namespace
 int main(int argc, char **argv)
 {
     Settings settings;
-    for (int i = 1; i < argc; ++i)
+    auto sizes = [&](const char *value)
     {
-        const std::string arg = argv[i];
-        if (arg == "--runs" && i + 1 < argc)
-            settings.runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--sizes" && i + 1 < argc)
+        settings.sizes.clear();
+        for (const char *p = value; *p;)
         {
-            settings.sizes.clear();
-            for (const char *p = argv[++i]; *p;)
-            {
-                char *end = nullptr;
-                const unsigned long n = std::strtoul(p, &end, 10);
-                if (end == p)
-                    break;
-                settings.sizes.push_back(n);
-                p = *end == ',' ? end + 1 : end;
-            }
+            char *end = nullptr;
+            const unsigned long n = std::strtoul(p, &end, 10);
+            if (end == p)
+                break;
+            settings.sizes.push_back(n);
+            p = *end == ',' ? end + 1 : end;
         }
-        else if (arg == "--only" && i + 1 < argc)
-        {
-            const std::string what = argv[++i];
-            settings.sorter = what == "sorter";
-            settings.stripper = what == "stripper";
-            settings.batches = what == "batches";
-        }
-        else
-        {
-            std::fprintf(stderr,
-                         "usage: mesh_bench [--runs N] [--sizes 10000,100000,...] [--only sorter|stripper|batches]\n");
-            return 2;
-        }
-    }
+        return true;
+    };
+    auto only = [&](const char *value)
+    {
+        const std::string what = value;
+        settings.sorter = what == "sorter";
+        settings.stripper = what == "stripper";
+        settings.batches = what == "batches";
+        return true;
+    };
+    const int status = yolbench::parseCommandLine(
+        argc, argv, "usage: mesh_bench [--runs N] [--sizes 10000,100000,...] [--only sorter|stripper|batches]\n",
+        {yolbench::intOption("--runs", settings.runs, 1, INT_MAX), {"--sizes", sizes}, {"--only", only}});
+    if (status >= 0)
+        return status;
     std::printf(
         "Median of %d runs. Sorter blocks: %d vertices, %d triangles (flags 3). Bone batches: 2 bones per vertex.\n",
         settings.runs, settings.vertexLimit, settings.triangleLimit);

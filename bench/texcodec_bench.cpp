@@ -1,6 +1,7 @@
 // Encode speed and quality of the DXT (BC1-BC3) and ETC1 codecs on photographs:
 // median encode time, Mpixel/s and PSNR of the decoded result against the source.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "BenchImage.h"
+#include "BenchOptions.h"
 #include "dxt_conversion.h"
 #include "etc_conversion.h"
 
@@ -38,13 +40,10 @@ namespace
         return std::sscanf(text, "%dx%d", &width, &height) == 2 && width >= 4 && height >= 4;
     }
 
-    void usage()
-    {
-        std::fprintf(
-            stderr, "usage: texcodec_bench [--runs N] [--crop WxH|full] [--slow-crop WxH|full] [--threads N] IMAGE...\n"
-                    "  IMAGE: PNG or JPEG photographs, e.g. /usr/share/doc/opencv-doc/examples/data/baboon.jpg\n"
-                    "  --slow-crop: centred crop used for the slow ETC modes 2 and 5 (default 128x128)\n");
-    }
+    const char *const kUsage =
+        "usage: texcodec_bench [--runs N] [--crop WxH|full] [--slow-crop WxH|full] [--threads N] IMAGE...\n"
+        "  IMAGE: PNG or JPEG photographs, e.g. /usr/share/doc/opencv-doc/examples/data/baboon.jpg\n"
+        "  --slow-crop: centred crop used for the slow ETC modes 2 and 5 (default 128x128)\n";
 
     // Decoded DXT words A<<24|R<<16|G<<8|B to RGBA bytes.
     BenchImage fromDXTWords(const std::vector<std::uint32_t> &words, int width, int height)
@@ -153,31 +152,15 @@ namespace
 int main(int argc, char **argv)
 {
     Options options;
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--runs" && hasValue)
-            options.runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--threads" && hasValue)
-            options.threads = static_cast<unsigned int>(std::max(1, std::atoi(argv[++i])));
-        else if (arg == "--crop" && hasValue && parseSize(argv[i + 1], options.cropWidth, options.cropHeight))
-            ++i;
-        else if (arg == "--slow-crop" && hasValue && parseSize(argv[i + 1], options.slowWidth, options.slowHeight))
-            ++i;
-        else if (!arg.empty() && arg[0] == '-')
-        {
-            usage();
-            return 2;
-        }
-        else
-            options.images.push_back(arg);
-    }
-    if (options.images.empty())
-    {
-        usage();
-        return 2;
-    }
+    const int status = parseCommandLine(
+        argc, argv, kUsage,
+        {intOption("--runs", options.runs, 1, INT_MAX),
+         intOption("--threads", options.threads, 1, INT_MAX),
+         {"--crop", [&](const char *value) { return parseSize(value, options.cropWidth, options.cropHeight); }},
+         {"--slow-crop", [&](const char *value) { return parseSize(value, options.slowWidth, options.slowHeight); }}},
+        &options.images);
+    if (status >= 0)
+        return status;
 
     std::printf("Encode time: median of %d runs (1 run for the slow ETC modes); 1T: one thread, MT: %u threads.\n",
                 options.runs, options.threads);
@@ -186,32 +169,25 @@ int main(int argc, char **argv)
         std::printf("Slow ETC modes (2, 5) run on a centred %dx%d crop (--slow-crop full for the whole image).\n",
                     options.slowWidth, options.slowHeight);
     printHeader();
-    int failures = 0;
-    for (const std::string &path : options.images)
-    {
-        BenchImage image;
-        std::string error;
-        if (!loadImage(path, image, error))
-        {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            ++failures;
-            continue;
-        }
-        const int width = options.cropWidth > 0 ? options.cropWidth : image.width;
-        const int height = options.cropHeight > 0 ? options.cropHeight : image.height;
-        const BenchImage full = centreCrop(image, width, height);
-        const BenchImage slow = options.slowWidth > 0 ? centreCrop(full, options.slowWidth, options.slowHeight) : full;
-        if (full.width < 4 || full.height < 4 || slow.width < 4 || slow.height < 4)
-        {
-            std::fprintf(stderr, "%s: smaller than one block\n", path.c_str());
-            ++failures;
-            continue;
-        }
-        std::string name = path.substr(path.find_last_of('/') + 1);
-        if (image.hasAlpha)
-            name += " (A)";
-        benchDXT(name, full, options);
-        benchETC(name, full, slow, options);
-    }
-    return failures == 0 ? 0 : 1;
+    return benchEachImage(options.images,
+                          [&](const std::string &path, const BenchImage &image)
+                          {
+                              const int width = options.cropWidth > 0 ? options.cropWidth : image.width;
+                              const int height = options.cropHeight > 0 ? options.cropHeight : image.height;
+                              const BenchImage full = centreCrop(image, width, height);
+                              const BenchImage slow = options.slowWidth > 0
+                                                          ? centreCrop(full, options.slowWidth, options.slowHeight)
+                                                          : full;
+                              if (full.width < 4 || full.height < 4 || slow.width < 4 || slow.height < 4)
+                              {
+                                  std::fprintf(stderr, "%s: crop smaller than one block\n", path.c_str());
+                                  return false;
+                              }
+                              std::string name = path.substr(path.find_last_of('/') + 1);
+                              if (image.hasAlpha)
+                                  name += " (A)";
+                              benchDXT(name, full, options);
+                              benchETC(name, full, slow, options);
+                              return true;
+                          });
 }

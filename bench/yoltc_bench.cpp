@@ -2,6 +2,7 @@
 // at 2 and 4 bits per texel for the main compressor (0, 2, 4 and 8 iterations) and the alternative coders, with
 // DXT1 and ETC1 (fast mode) of the same levels beside them.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "BenchImage.h"
+#include "BenchOptions.h"
 #include "PFParams.h"
 #include "YOLException.h"
 #include "YOLTC/YOLTCAltCoder.h"
@@ -467,42 +469,28 @@ namespace
         std::fflush(stdout);
     }
 
-    void usage()
-    {
-        std::fprintf(stderr,
-                     "usage: yoltc_bench [--runs N] [--size N] [--smallest N] IMAGE...\n"
-                     "  IMAGE: PNG or JPEG photographs, e.g. /usr/share/doc/opencv-doc/examples/data/baboon.jpg\n"
-                     "  --size: side of the square top level, a power of two from 16 to 2048 (default 512)\n"
-                     "  --smallest: side of the smallest MIP level measured (default 4)\n");
-    }
+    const char *const kUsage =
+        "usage: yoltc_bench [--runs N] [--size N] [--smallest N] IMAGE...\n"
+        "  IMAGE: PNG or JPEG photographs, e.g. /usr/share/doc/opencv-doc/examples/data/baboon.jpg\n"
+        "  --size: side of the square top level, a power of two from 16 to 2048 (default 512)\n"
+        "  --smallest: side of the smallest MIP level measured (default 4)\n";
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     Options options;
-    for (int i = 1; i < argc; ++i)
+    const int status = parseCommandLine(argc, argv, kUsage,
+                                        {intOption("--runs", options.runs, 1, INT_MAX),
+                                         intOption("--size", options.size, INT_MIN, INT_MAX),
+                                         intOption("--smallest", options.smallest, INT_MIN, INT_MAX)},
+                                        &options.images);
+    if (status >= 0)
+        return status;
+    if (!isPowerOfTwo(options.size) || options.size < 16 || options.size > 2048 || !isPowerOfTwo(options.smallest) ||
+        options.smallest < 4)
     {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--runs" && hasValue)
-            options.runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--size" && hasValue)
-            options.size = std::atoi(argv[++i]);
-        else if (arg == "--smallest" && hasValue)
-            options.smallest = std::atoi(argv[++i]);
-        else if (!arg.empty() && arg[0] == '-')
-        {
-            usage();
-            return 2;
-        }
-        else
-            options.images.push_back(arg);
-    }
-    if (options.images.empty() || !isPowerOfTwo(options.size) || options.size < 16 || options.size > 2048 ||
-        !isPowerOfTwo(options.smallest) || options.smallest < 4)
-    {
-        usage();
+        std::fputs(kUsage, stderr);
         return 2;
     }
 
@@ -516,44 +504,31 @@ int main(int argc, char **argv)
                 "'-': no path for that size or rate (main coder: at least 2x2 blocks, 8x8 at 4 bpp, 16x16 at 2 bpp).\n",
                 major, minor, options.runs);
 
-    int failures = 0;
-    for (const std::string &path : options.images)
-    {
-        BenchImage image;
-        std::string error;
-        if (!loadImage(path, image, error))
+    return benchEachImage(
+        options.images,
+        [&](const std::string &path, const BenchImage &image)
         {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            ++failures;
-            continue;
-        }
-        if (std::min(image.width, image.height) < 4)
-        {
-            std::fprintf(stderr, "%s: smaller than one block\n", path.c_str());
-            ++failures;
-            continue;
-        }
-        std::string how;
-        std::vector<BenchImage> levels{squareTopLevel(image, options.size, how)};
-        while (levels.back().width / 2 >= options.smallest)
-            levels.push_back(halve(levels.back()));
+            std::string how;
+            std::vector<BenchImage> levels{squareTopLevel(image, options.size, how)};
+            while (levels.back().width / 2 >= options.smallest)
+                levels.push_back(halve(levels.back()));
 
-        const std::string name = path.substr(path.find_last_of('/') + 1);
-        double translucent = 0.0, transparent = 0.0;
-        alphaCoverage(levels[0], translucent, transparent);
-        char alphaText[96];
-        if (!image.hasAlpha)
-            std::snprintf(alphaText, sizeof alphaText, "no alpha channel");
-        else
-            std::snprintf(alphaText, sizeof alphaText, "alpha channel: %.1f%% of texels below 255, %.1f%% at 0",
-                          100.0 * translucent, 100.0 * transparent);
-        std::printf("\n=== %s: %dx%d, %s; %s\n", name.c_str(), image.width, image.height, alphaText, how.c_str());
+            const std::string name = path.substr(path.find_last_of('/') + 1);
+            double translucent = 0.0, transparent = 0.0;
+            alphaCoverage(levels[0], translucent, transparent);
+            char alphaText[96];
+            if (!image.hasAlpha)
+                std::snprintf(alphaText, sizeof alphaText, "no alpha channel");
+            else
+                std::snprintf(alphaText, sizeof alphaText, "alpha channel: %.1f%% of texels below 255, %.1f%% at 0",
+                              100.0 * translucent, 100.0 * transparent);
+            std::printf("\n=== %s: %dx%d, %s; %s\n", name.c_str(), image.width, image.height, alphaText, how.c_str());
 
-        std::vector<std::vector<Cell>> references;
-        for (const BenchImage &level : levels)
-            references.push_back({benchDXT1(level, options), benchETC1(level, options)});
-        benchRate(levels, false, translucent > 0.0, references, options);
-        benchRate(levels, true, translucent > 0.0, references, options);
-    }
-    return failures == 0 ? 0 : 1;
+            std::vector<std::vector<Cell>> references;
+            for (const BenchImage &level : levels)
+                references.push_back({benchDXT1(level, options), benchETC1(level, options)});
+            benchRate(levels, false, translucent > 0.0, references, options);
+            benchRate(levels, true, translucent > 0.0, references, options);
+            return true;
+        });
 }

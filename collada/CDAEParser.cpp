@@ -1,10 +1,16 @@
 // CDAEParser: libxml2 tree to element objects. Network access, DTD loading and external
-// entities are off; gzip input is detected by libxml2 from the content.
+// entities are off; gzip input is detected by libxml2 from the content. Documents and text nodes of any
+// size are read, with the element nesting bounded while libxml2 builds the tree.
 #include "CDAEParser.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlmemory.h>
@@ -19,6 +25,7 @@
 #include "DAEElementFactory.h"
 #include "X2MHub.h"
 #include "YOLExportConsole.h"
+#include "YOLTFormat.h"
 
 CDAEParser::CDAEParser()
 {
@@ -53,15 +60,142 @@ static void AddCodeText(xmlNodePtr pXml, CDAEObject *pObject)
         pObject->AddValue(sText.c_str());
 }
 
-// No network access, no DTD loading and no entity substitution.
-static const int kParseOptions = XML_PARSE_NONET;
+namespace
+{
+    // No network access, no DTD loading and no entity substitution; text nodes and documents of any size
+    // (with the nesting and entity checks below in place of the parser's own limits).
+    const int kParseOptions = XML_PARSE_NONET | XML_PARSE_HUGE;
+
+    // What one libxml2 run reports back: the first error, and what stopped it.
+    struct SReadState
+    {
+        std::string sFirstError;
+        int nErrorLine = 0;
+        bool bTooDeep = false; // the nesting bound
+        bool bEntity = false;  // an internal entity declaration
+        int nDepth = 0;
+    };
+
+    SReadState &StateOf(void *pContext)
+    {
+        return *static_cast<SReadState *>(static_cast<xmlParserCtxtPtr>(pContext)->_private);
+    }
+
+    // The tree builder's element callbacks with a depth count: a document nested deeper than the converter
+    // reads stops the parser before it builds that level.
+    void StartElement(void *pContext, const xmlChar *pszLocalName, const xmlChar *pszPrefix, const xmlChar *pszURI,
+                      int nNamespaces, const xmlChar **ppszNamespaces, int nAttributes, int nDefaulted,
+                      const xmlChar **ppszAttributes)
+    {
+        SReadState &state = StateOf(pContext);
+        if (++state.nDepth > CDAEParser::kMaxElementDepth)
+        {
+            state.bTooDeep = true;
+            xmlStopParser(static_cast<xmlParserCtxtPtr>(pContext));
+            return;
+        }
+        xmlSAX2StartElementNs(pContext, pszLocalName, pszPrefix, pszURI, nNamespaces, ppszNamespaces, nAttributes,
+                              nDefaulted, ppszAttributes);
+    }
+
+    void EndElement(void *pContext, const xmlChar *pszLocalName, const xmlChar *pszPrefix, const xmlChar *pszURI)
+    {
+        --StateOf(pContext).nDepth;
+        xmlSAX2EndElementNs(pContext, pszLocalName, pszPrefix, pszURI);
+    }
+
+    // The text of internal entities is expanded in attribute values, nested and repeated references without a
+    // useful bound ("billion laughs"); COLLADA documents declare none, so such a declaration stops the parser.
+    // External entities are declared as usual (they are never loaded).
+    void DeclareEntity(void *pContext, const xmlChar *pszName, int nType, const xmlChar *pszPublicId,
+                       const xmlChar *pszSystemId, xmlChar *pszContent)
+    {
+        if (pszContent)
+        {
+            StateOf(pContext).bEntity = true;
+            xmlStopParser(static_cast<xmlParserCtxtPtr>(pContext));
+            return;
+        }
+        xmlSAX2EntityDecl(pContext, pszName, nType, pszPublicId, pszSystemId, pszContent);
+    }
+
+    // libxml2's messages are kept, not printed: the first error becomes the reason of the failure message.
+    void KeepError(void *pContext, xmlErrorPtr pError)
+    {
+        SReadState &state = StateOf(pContext);
+        if (!pError || pError->level < XML_ERR_ERROR || !state.sFirstError.empty())
+            return;
+        state.sFirstError = pError->message ? pError->message : "";
+        while (!state.sFirstError.empty() && (state.sFirstError.back() == '\n' || state.sFirstError.back() == ' '))
+            state.sFirstError.pop_back();
+        state.nErrorLine = pError->line;
+    }
+
+    // The line after "Failed to parse": the nesting bound, or libxml2's first error with its line.
+    std::string FailureReason(const SReadState &state, const char *pszName)
+    {
+        if (state.bTooDeep)
+            return CYOLTFormat("Error: The elements of %s are nested deeper than the limit of %d levels.", pszName,
+                               CDAEParser::kMaxElementDepth)
+                .c_str();
+        if (state.bEntity)
+            return CYOLTFormat("Error: %s declares entities, which Collada2MEK does not read.", pszName).c_str();
+        const std::string sWhere = state.nErrorLine > 0 ? CYOLTFormat("%d: ", state.nErrorLine).c_str() : " ";
+        return std::string(pszName) + ":" + sWhere +
+               (state.sFirstError.empty() ? "not a well-formed XML document" : state.sFirstError);
+    }
+
+    // Reads a document through a parser context that carries the depth bound and the error capture.
+    template<typename FRead>
+    xmlDocPtr ReadDocument(SReadState &state, FRead read)
+    {
+        xmlParserCtxtPtr pContext = xmlNewParserCtxt();
+        if (!pContext)
+            return nullptr;
+        pContext->_private = &state;
+        pContext->sax->startElementNs = StartElement;
+        pContext->sax->endElementNs = EndElement;
+        pContext->sax->entityDecl = DeclareEntity;
+        pContext->sax->serror = KeepError;
+        xmlDocPtr pDoc = read(pContext);
+        xmlFreeParserCtxt(pContext);
+        if (pDoc && (state.bTooDeep || state.bEntity))
+        {
+            // A stopped parser hands back the part it read; a cut document is no document.
+            xmlFreeDoc(pDoc);
+            pDoc = nullptr;
+        }
+        return pDoc;
+    }
+
+    // Why the file cannot be read at all, or empty when it can be opened as a file.
+    std::string Unreadable(const char *pszFileName)
+    {
+        FILE *pFile = fopen(pszFileName, "rb");
+        if (!pFile)
+            return strerror(errno);
+        struct stat st;
+        const bool bDirectory = fstat(fileno(pFile), &st) == 0 && S_ISDIR(st.st_mode);
+        fclose(pFile);
+        return bDirectory ? strerror(EISDIR) : "";
+    }
+} // namespace
 
 bool CDAEParser::ParseFile(const char *pszFileName)
 {
     if (!pszFileName)
         return false;
     ProgressUpdate(0, "Parsing %s", pszFileName);
-    ParseDocument(xmlReadFile(pszFileName, nullptr, kParseOptions), pszFileName);
+    const std::string sUnreadable = Unreadable(pszFileName);
+    if (!sUnreadable.empty())
+    {
+        ParseDocument(nullptr, pszFileName, std::string(pszFileName) + ": " + sUnreadable);
+        return true;
+    }
+    SReadState state;
+    xmlDocPtr pXmlDoc = ReadDocument(state, [&](xmlParserCtxtPtr p)
+                                     { return xmlCtxtReadFile(p, pszFileName, nullptr, kParseOptions); });
+    ParseDocument(pXmlDoc, pszFileName, pXmlDoc ? "" : FailureReason(state, pszFileName));
     return true;
 }
 
@@ -70,26 +204,32 @@ bool CDAEParser::ParseMemory(const char *pData, int nSize, const char *pszName)
     if (!pszName || !pData || nSize < 0)
         return false;
     ProgressUpdate(0, "Parsing %s", pszName);
-    ParseDocument(xmlReadMemory(pData, nSize, pszName, nullptr, kParseOptions), pszName);
+    SReadState state;
+    xmlDocPtr pXmlDoc = ReadDocument(state, [&](xmlParserCtxtPtr p)
+                                     { return xmlCtxtReadMemory(p, pData, nSize, pszName, nullptr, kParseOptions); });
+    ParseDocument(pXmlDoc, pszName, pXmlDoc ? "" : FailureReason(state, pszName));
     return true;
 }
 
-void CDAEParser::ParseDocument(xmlDocPtr pXmlDoc, const char *pszName)
+void CDAEParser::ParseDocument(xmlDocPtr pXmlDoc, const char *pszName, const std::string &sReason)
 {
+    bool bRead = false;
     if (!pXmlDoc)
     {
-        printf("Failed to parse %s\n", pszName);
+        MyPrintf("Failed to parse %s\n", pszName);
+        MyPrintf("%s\n", sReason.c_str());
     }
     else
     {
         xmlNodePtr pRoot = xmlDocGetRootElement(pXmlDoc);
         if (pRoot && pRoot->name && xmlStrcasecmp(pRoot->name, BAD_CAST "collada") == 0)
-            ParseColladaElement(pRoot);
+            bRead = ParseColladaElement(pRoot);
         xmlFreeDoc(pXmlDoc);
     }
     m_pDoc = nullptr;
-    printf("Complete.\n");
-    fflush(stdout);
+    // The success line follows only a document handed to the hub.
+    if (bRead)
+        MyPrintf("Complete.\n");
 }
 
 bool CDAEParser::ParseColladaElement(xmlNodePtr pRoot)

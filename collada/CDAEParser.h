@@ -2,6 +2,8 @@
 // its element objects under the control of the schema tables.
 #pragma once
 
+#include <string>
+
 #include "CDAEObject.h"
 #include "DAESchema.h"
 
@@ -17,7 +19,12 @@ public:
     CDAEParser(const CDAEParser &) = delete;
     CDAEParser &operator=(const CDAEParser &) = delete;
 
-    // Reads one file and hands the document to the hub; false only for a null name.
+    // Deepest element nesting read: the reader and the conversion recurse once per level.
+    static const int kMaxElementDepth = 1024;
+
+    // Reads one file (of any size; gzip-compressed or not) and hands the document to the hub; false only for
+    // a null name. A file that cannot be read, is no well-formed XML or nests elements deeper than
+    // kMaxElementDepth prints "Failed to parse" and the reason; "Complete." follows only a document handed over.
     bool ParseFile(const char *pszFileName);
     // The same for a document in memory (not gzip-compressed); the name is for messages.
     bool ParseMemory(const char *pData, int nSize, const char *pszName);
@@ -29,8 +36,8 @@ public:
     static bool IsValidValue(const char *pszText);
 
 private:
-    // Reports, walks and frees the tree that libxml2 read (null when it failed).
-    void ParseDocument(_xmlDoc *pXmlDoc, const char *pszName);
+    // Reports, walks and frees the tree that libxml2 read (null when it failed, with the reason).
+    void ParseDocument(_xmlDoc *pXmlDoc, const char *pszName, const std::string &sReason);
 
     CEl_Collada *m_pDoc = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "CEl_Material.h"
 #include "CEl_Param.h"
+#include "X2MHub.h"
 #include "X2MStr.h"
 #include "YOLExportConsole.h"
 
@@ -238,13 +239,31 @@ bool CEl_Profile_GLSL::AddToMaterial(SMaterial &sMaterial, CEl_Material *pMateri
             return false;
         }
     }
+    // The reader needs both stages with code; without a file the material is drawn by the effect of
+    // materials without an effect file.
+    for (EShaderStage e : {SHADER_STAGE_VERTEX, SHADER_STAGE_FRAGMENT})
+    {
+        const CEl_Shader *pShader = pPass->GetShader(e);
+        const CDAEObject *pCode = pShader ? FindCode(pShader->GetNameSource()) : nullptr;
+        const bool bCode =
+            pCode && (pCode->GetType() == DAE_CODE ? !static_cast<const CEl_Code *>(pCode)->GetCode().empty()
+                                                   : static_cast<const CEl_Include *>(pCode)->GetUrl() != nullptr);
+        if (!bCode)
+        {
+            ProgressUpdate(0, "Error: Effect \"%s\" has no %s shader code; no effect file is written for \"%s\".",
+                           pszEffect, e == SHADER_STAGE_VERTEX ? "vertex" : "fragment", sMaterial.sName.c_str());
+            return false;
+        }
+    }
 
     const std::string sBase = GOBOFileNames::Sanitise(sMaterial.sName.c_str());
     const std::string sFile = GOBOFileNames::Unique(sBase);
     if (sFile != std::string(sMaterial.sName.c_str()) + ".gobo")
         ProgressUpdate(0, "Warning: The effect file of material \"%s\" is written as \"%s\".", sMaterial.sName.c_str(),
                        sFile.c_str());
-    if (!WriteGOBO(CYOLTString(sFile.c_str()), pPass, pMaterial->GetEffectInstance()))
+    // The file goes beside the model file, where the viewer looks for it; the material keeps the bare name.
+    const std::string sPath = GOBOFileNames::OutputFolder(X2MHub::inst().GetOutputFileName().c_str()) + sFile;
+    if (!WriteGOBO(CYOLTString(sPath.c_str()), pPass, pMaterial->GetEffectInstance()))
         return false;
     sMaterial.sEffectName = pszEffect;
     sMaterial.sEffectFile = sFile.c_str();
@@ -271,6 +290,13 @@ namespace GOBOFileNames
         if (s.empty() || s[0] == '.')
             s.insert(s.begin(), '_');
         return s;
+    }
+
+    std::string OutputFolder(const char *pszModelPath)
+    {
+        const std::string sPath = pszModelPath ? pszModelPath : "";
+        const size_t nSlash = sPath.find_last_of('/');
+        return nSlash == std::string::npos ? std::string() : sPath.substr(0, nSlash + 1);
     }
 
     std::string Unique(const std::string &sBase)

@@ -129,7 +129,8 @@ public:
     // Prepares the binds once, writes the effect file of the material and stores its file
     // and effect names in the record; false when nothing was written.
     bool AddToMaterial(SMaterial &sMaterial, CEl_Material *pMaterial);
-    // Writes one effect file from the pass; false when it cannot be written.
+    // Writes one effect file from the pass through CYOLTOutputFile (replaced only when written whole); false,
+    // with a message, when it cannot be written or would be the input document.
     bool WriteGOBO(const CYOLTString &sFileName, const CEl_Pass *pPass, const CEl_Instance_effect *pInstance);
     // The whole effect-file text, as WriteGOBO writes it.
     bool BuildGOBO(std::string &sOut, const CEl_Pass *pPass, const CEl_Instance_effect *pInstance) const;
@@ -146,7 +147,8 @@ public:
                                             const CEl_Instance_effect *pInstance, unsigned int &nUnit) const;
     bool WriteEffectsBlockAttributesForShader(std::string &s, const CEl_Shader *pShader,
                                               const CEl_Instance_effect *pInstance) const;
-    bool WriteEffectsBlockTexturesForShader(std::string &s, const CEl_Shader *pShader, unsigned int &nUnit) const;
+    bool WriteEffectsBlockTexturesForShader(std::string &s, const CEl_Shader *pShader,
+                                            const CEl_Instance_effect *pInstance, unsigned int &nUnit) const;
 
     // The owner text after COPYRIGHT in the header.
     static const char *const s_pszOwner;
@@ -157,16 +159,15 @@ private:
     bool m_bPrepared = false;
 };
 
-// Effect-file names: the material name made safe as a file name in the working folder.
+// Effect-file names: the material name made safe as a file name in the model file's folder.
 namespace GOBOFileNames
 {
     // Letters, digits, '_', '-' and '.' stay, anything else becomes '_'; no leading '.'.
     std::string Sanitise(const char *pszName);
+    // The folder part of the model file's path with its final '/', empty for the working folder.
+    std::string OutputFolder(const char *pszModelPath);
     // A name not yet handed out in this conversion, with ".gobo".
     std::string Unique(const std::string &sBase);
     // Forgets the names handed out; every conversion starts with it.
     void Reset();
 } // namespace GOBOFileNames
-
-// Reasons why the effect-file reader would refuse the text; empty when it would read it.
-std::string GOBOReaderLimits(const std::string &sText);

@@ -3,6 +3,7 @@
 #include "Collada2MEK.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 #include "CDAEObjectManager.h"
@@ -32,6 +33,21 @@ namespace
         if (nPrimitives > 1)
             vNodes.reserve(vNodes.size() + size_t(nPrimitives));
         pInstance->AddToNode(vNodes.back(), pNode, vNodes);
+    }
+
+    // What the node and material passes promise the back end, whatever the document held: every node's
+    // identifier is its place in the list, and its parent and material name a node and a material of the
+    // content, or nothing (-1).
+    [[maybe_unused]] bool ContentIsLinked(const SContent &s)
+    {
+        for (size_t i = 0; i < s.vNodes.size(); ++i)
+        {
+            const CNode &n = s.vNodes[i];
+            if (n.nId != int32_t(i) || n.nParentId < -1 || n.nParentId >= int32_t(s.vNodes.size()) ||
+                n.nMaterial < -1 || n.nMaterial >= int32_t(s.vMaterials.size()))
+                return false;
+        }
+        return true;
     }
 } // namespace
 
@@ -134,6 +150,7 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
         ProcessBoneAnimations();
     }
 
+    assert(ContentIsLinked(*m_pContent));
     m_pCMEK.reset(new CMEK);
     m_pCMEK->Process(*m_pContent, options);
     return m_pCMEK->GetScene();

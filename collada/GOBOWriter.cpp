@@ -1,13 +1,17 @@
 // The GOBO effect-file writer of the GLSL profile: header, texture, shader and effect
-// sections, and a check of the written text against the limits of the effect-file reader.
+// sections, and a check of the written file with the effect-file reader.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "CEl_Material.h"
 #include "CEl_Param.h"
 #include "CEl_Profile_GLSL.h"
 #include "X2MUtils.h"
+#include "X2MHub.h"
 #include "YOLExportConsole.h"
+#include "YOLTGOBOParser.h"
+#include "YOLTOutputFile.h"
 
 const char *const CEl_Profile_GLSL::s_pszOwner = "Tessaline Technologies";
 
@@ -49,6 +53,33 @@ namespace
         return Overridden(pSet, pNew, &CParamData::GetSemantic);
     }
 
+    // The sampler of a texture bind and the image file it resolves to: the one test that decides the
+    // bind's FILE line, its TEXTUREn uniform and its TEXTURE line, so that an unresolved sampler gets
+    // none of the three and the units of the others stay in step.
+    struct SResolvedTexture
+    {
+        const CEl_Sampler2D *pSampler = nullptr;
+        const char *pszFile = nullptr;
+    };
+
+    bool ResolveTexture(const CEl_Bind *pBind, const CEl_Instance_effect *pInstance, SResolvedTexture &sOut)
+    {
+        const CEl_Newparam *pNew = pBind->GetNewparamRef();
+        if (!pBind->GetSymbol() || !pNew)
+            return false;
+        const CEl_Sampler2D *pSampler = Overridden(SetparamOf(pInstance, pNew), pNew, &CParamData::GetSampler2D);
+        const CParamData *pSource = pSampler ? pSampler->GetSource() : nullptr;
+        if (!pSource)
+            return false;
+        const CEl_Surface *pSurface = Overridden(SetparamOf(pInstance, pSource), pSource, &CParamData::GetSurface);
+        const CEl_Image *pImage = pSurface ? pSurface->GetInit_from() : nullptr;
+        if (!pImage || !pImage->GetTextureName())
+            return false;
+        sOut.pSampler = pSampler;
+        sOut.pszFile = pImage->GetTextureName();
+        return true;
+    }
+
     // The semantic a bind resolves to through its newparam, or null.
     const char *BindSemantic(const CEl_Bind *pBind, const CEl_Instance_effect *pInstance)
     {
@@ -75,19 +106,11 @@ bool CEl_Profile_GLSL::WriteTexturesForShader(std::string &s, const CEl_Shader *
         return true;
     for (const CEl_Bind *pBind : *pList)
     {
-        const CEl_Newparam *pNew = pBind->GetNewparamRef();
-        if (!pBind->GetSymbol() || !pNew)
+        SResolvedTexture sTexture;
+        if (!ResolveTexture(pBind, pInstance, sTexture))
             continue;
-        const CEl_Setparam *pSet = SetparamOf(pInstance, pNew);
-        const CEl_Sampler2D *pSampler = Overridden(pSet, pNew, &CParamData::GetSampler2D);
-        const CParamData *pSource = pSampler ? pSampler->GetSource() : nullptr;
-        if (!pSource)
-            continue;
-        const CEl_Surface *pSurface = Overridden(SetparamOf(pInstance, pSource), pSource, &CParamData::GetSurface);
-        const CEl_Image *pImage = pSurface ? pSurface->GetInit_from() : nullptr;
-        if (!pImage || !pImage->GetTextureName())
-            continue;
-        std::string sLine = "\tFILE\t" + OneLine(pBind->GetSymbol()) + "\t" + OneLine(pImage->GetTextureName());
+        const CEl_Sampler2D *pSampler = sTexture.pSampler;
+        std::string sLine = "\tFILE\t" + OneLine(pBind->GetSymbol()) + "\t" + OneLine(sTexture.pszFile);
         const bool bWrap = pSampler->GetWrapS() != 0 || pSampler->GetWrapT() != 0;
         if (bWrap || pSampler->GetMinFilter() != 0 || pSampler->GetMagFilter() != 0 || pSampler->GetMipFilter() != 0)
         {
@@ -215,7 +238,8 @@ bool CEl_Profile_GLSL::WriteEffectsBlockUniformsForShader(std::string &s, const 
         Line(s, {});
         for (const CEl_Bind *pBind : *pList)
         {
-            if (!pBind->GetSymbol())
+            SResolvedTexture sTexture;
+            if (!ResolveTexture(pBind, pInstance, sTexture))
                 continue;
             Line(s, {"\t", "UNIFORM", "\t", OneLine(pBind->GetSymbol()), "\t", "TEXTURE", std::to_string(nUnit)});
             ++nUnit;
@@ -243,6 +267,7 @@ bool CEl_Profile_GLSL::WriteEffectsBlockAttributesForShader(std::string &s, cons
 }
 
 bool CEl_Profile_GLSL::WriteEffectsBlockTexturesForShader(std::string &s, const CEl_Shader *pShader,
+                                                          const CEl_Instance_effect *pInstance,
                                                           unsigned int &nUnit) const
 {
     if (!pShader)
@@ -251,7 +276,8 @@ bool CEl_Profile_GLSL::WriteEffectsBlockTexturesForShader(std::string &s, const 
     {
         for (const CEl_Bind *pBind : *pList)
         {
-            if (!pBind->GetSymbol())
+            SResolvedTexture sTexture;
+            if (!ResolveTexture(pBind, pInstance, sTexture))
                 continue;
             Line(s, {"\t", "TEXTURE", "\t", std::to_string(nUnit), "\t", OneLine(pBind->GetSymbol())});
             ++nUnit;
@@ -286,8 +312,8 @@ bool CEl_Profile_GLSL::WriteEffect(std::string &s, const CEl_Pass *pPass, const 
         Line(s, {"\t", "FRAGMENTSHADER", "\t", OneLine(pFragment->GetNameSource())});
     Line(s, {});
     nUnit = 0;
-    WriteEffectsBlockTexturesForShader(s, pVertex, nUnit);
-    WriteEffectsBlockTexturesForShader(s, pFragment, nUnit);
+    WriteEffectsBlockTexturesForShader(s, pVertex, pInstance, nUnit);
+    WriteEffectsBlockTexturesForShader(s, pFragment, pInstance, nUnit);
     Line(s, {"[/", "EFFECT", "]"});
     return true;
 }
@@ -315,17 +341,30 @@ bool CEl_Profile_GLSL::WriteGOBO(const CYOLTString &sFileName, const CEl_Pass *p
         return false;
     std::string sText;
     BuildGOBO(sText, pPass, pInstance);
-    FILE *pFile = fopen(sFileName.c_str(), "wb");
-    if (!pFile)
+    const CYOLTString sInput = X2MHub::inst().GetInputFileName();
+    if (sInput.length() > 0 && YOLTSameFile(sInput.c_str(), sFileName.c_str()))
     {
-        ProgressUpdate(0, "Failed to Open \"%s\" for writing.\n", sFileName.c_str());
+        MyPrintf("Error: The output file is the input file %s\n", sInput.c_str());
         return false;
     }
-    fwrite(sText.data(), 1, sText.size(), pFile);
-    fclose(pFile);
-    const std::string sLimits = GOBOReaderLimits(sText);
-    if (!sLimits.empty())
+    CYOLTOutputFile file;
+    if (!(file.Open(sFileName.c_str()) && file.Write(sText.data(), sText.size()) && file.Commit()))
+    {
+        const int nError = file.Error();
+        ProgressUpdate(0, "Failed to Open \"%s\" for writing.\n", sFileName.c_str());
+        ProgressUpdate(0, "%s: %s", sFileName.c_str(), strerror(nError));
+        return false;
+    }
+    // The written file, read as the viewer reads it, against its own directory.
+    CYOLTGOBOParser reader;
+    CYOLTString sError;
+    if (reader.ParseFromFile(sFileName.c_str(), &sError) != 0)
+    {
+        std::string sReason = sError.c_str();
+        while (!sReason.empty() && sReason.back() == '\n')
+            sReason.pop_back();
         ProgressUpdate(0, "Warning: The effect file \"%s\" will not load in the effect-file reader: %s",
-                       sFileName.c_str(), sLimits.c_str());
+                       sFileName.c_str(), sReason.empty() ? "a block has no end line" : sReason.c_str());
+    }
     return true;
 }

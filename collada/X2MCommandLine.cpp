@@ -1,10 +1,12 @@
 // X2MHub: applying the command line to the export options, and the help text.
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "X2MHub.h"
 #include "X2MStr.h"
 #include "YOLTCommandLine.h"
+#include "YOLTOutputFile.h"
 
 namespace
 {
@@ -30,22 +32,32 @@ namespace
         return sValue.pszAltName ? sValue.pszAltName : sValue.pszName;
     }
 
-    bool ApplyBool(const char *pszName, const char *pszValue)
+    // What applying a name=value option to a table did.
+    enum EApplied
+    {
+        APPLY_UNKNOWN,   // no row of the table has the name
+        APPLY_DONE,      // the value was stored
+        APPLY_BAD_VALUE, // a row matched, but the value could not be read or lies out of range: nothing stored
+    };
+
+    EApplied ApplyBool(const char *pszName, const char *pszValue)
     {
         const SBoolCLOption *p = FindRow(g_psBoolCLOptions, pszName);
         if (!p)
-            return false;
+            return APPLY_UNKNOWN;
         int n;
-        if (X2MStr::ParseLeadingInt(pszValue, n))
-            *p->pbValue = n != 0;
-        return true;
+        if (!X2MStr::ParseLeadingInt(pszValue, n))
+            return APPLY_BAD_VALUE;
+        *p->pbValue = n != 0;
+        return APPLY_DONE;
     }
 
-    bool ApplyInt(const char *pszName, const char *pszValue)
+    EApplied ApplyInt(const char *pszName, const char *pszValue)
     {
         const SIntCLOption *p = FindRow(g_psIntCLOptions, pszName);
         if (!p)
-            return false;
+            return APPLY_UNKNOWN;
+        int n;
         if (p->psValues)
         {
             for (int i = 0; i < p->nValues; ++i)
@@ -53,30 +65,45 @@ namespace
                 if (Named(pszValue, p->psValues[i].pszName, p->psValues[i].pszAltName))
                 {
                     *p->pnValue = p->psValues[i].nValue;
-                    return true;
+                    return APPLY_DONE;
                 }
             }
-            // Otherwise the number is a row index; text that is no number reads as row 0.
-            int n;
-            if (X2MStr::ParseLeadingInt(pszValue, n) && n >= 0 && n < p->nValues)
-                *p->pnValue = p->psValues[n].nValue;
+            // Otherwise the number is a row index.
+            if (!X2MStr::ParseLeadingInt(pszValue, n) || n < 0 || n >= p->nValues)
+                return APPLY_BAD_VALUE;
+            *p->pnValue = p->psValues[n].nValue;
+            return APPLY_DONE;
         }
-        else
-        {
-            int n;
-            if (pszValue[0] >= '0' && pszValue[0] <= '9' && X2MStr::ParseLeadingInt(pszValue, n) && n > 0 &&
-                uint32_t(n) <= COptions::s_nMaxBoneLimit)
-                *p->pnValue = n;
-        }
-        return true;
+        if (pszValue[0] < '0' || pszValue[0] > '9' || !X2MStr::ParseLeadingInt(pszValue, n) || n <= 0 ||
+            uint32_t(n) > COptions::s_nMaxBoneLimit)
+            return APPLY_BAD_VALUE;
+        *p->pnValue = n;
+        return APPLY_DONE;
     }
 
-    bool ApplyFloat(const char *pszName, const char *pszValue)
+    EApplied ApplyFloat(const char *pszName, const char *pszValue)
     {
         const SFloatCLOption *p = FindRow(g_psFloatCLOptions, pszName);
-        if (p)
-            *p->pfValue = strtof(pszValue, nullptr);
-        return p != nullptr;
+        if (!p)
+            return APPLY_UNKNOWN;
+        char *pszEnd = nullptr;
+        errno = 0;
+        const float f = strtof(pszValue, &pszEnd);
+        if (pszEnd == pszValue || errno == ERANGE || !std::isfinite(f))
+            return APPLY_BAD_VALUE;
+        *p->pfValue = f;
+        return APPLY_DONE;
+    }
+
+    // The option in the first table that names it.
+    EApplied ApplyOption(const char *pszName, const char *pszValue)
+    {
+        EApplied e = ApplyBool(pszName, pszValue);
+        if (e == APPLY_UNKNOWN)
+            e = ApplyInt(pszName, pszValue);
+        if (e == APPLY_UNKNOWN)
+            e = ApplyFloat(pszName, pszValue);
+        return e;
     }
 } // namespace
 
@@ -106,8 +133,8 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
     {
         if (psOptions[i].pszName && X2MStr::icmp(psOptions[i].pszName, "-LoadOptions") == 0)
         {
-            if (psOptions[i].pszValue)
-                LoadOptionsFromFile(psOptions[i].pszValue);
+            if (psOptions[i].pszValue && !LoadOptionsFromFile(psOptions[i].pszValue))
+                MyPrintf("Warning: Could not read options file %s\n", psOptions[i].pszValue);
             break;
         }
     }
@@ -134,12 +161,24 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
             sSavePath = pszValue;
             bSave = true;
         }
-        else if (!ApplyBool(pszName, pszValue) && !ApplyInt(pszName, pszValue))
-            ApplyFloat(pszName, pszValue);
+        else if (X2MStr::icmp(pszName, "-LoadOptions") != 0)
+        {
+            const EApplied e = ApplyOption(pszName, pszValue);
+            if (e == APPLY_UNKNOWN)
+                MyPrintf("Warning: Unknown option %s ignored\n", pszName);
+            else if (e == APPLY_BAD_VALUE)
+                MyPrintf("Warning: Bad value for option %s ignored\n", pszName);
+        }
     }
 
     if (bSave)
-        SaveOptionsToFile(sSavePath.c_str());
+    {
+        // The options file follows the output rules: never written over the input document.
+        if (m_sInputFileName.length() > 0 && YOLTSameFile(m_sInputFileName.c_str(), sSavePath.c_str()))
+            MyPrintf("Error: The output file is the input file %s\n", m_sInputFileName.c_str());
+        else if (!SaveOptionsToFile(sSavePath.c_str()))
+            MyPrintf("Warning: Could not write options file %s\n", sSavePath.c_str());
+    }
 
     if (m_sInputFileName.length() == 0 || m_sInputFileName == ".")
     {

@@ -36,7 +36,8 @@ enum EMessages : int
 
 extern const char *const g_apszMessages[MSG_COUNT];
 
-// printf-style sink of the help printer: no line feed is added; null prints nothing.
+// printf-style console sink for texts that carry their own line feeds (the help, the reader's lines): no line
+// feed is added; null prints nothing. The program defines it beside ProgressUpdate and Log.
 int MyPrintf(const char *pszFormat, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
@@ -50,7 +51,9 @@ class X2MHub : public singleton<X2MHub>
 public:
     ~X2MHub() override;
 
-    // Applies the options to g_ExportOptions and the file names.
+    // Applies the options to g_ExportOptions and the file names. An option no table names, a value that cannot
+    // be read or lies out of range, and an options file that cannot be read or written get a warning and are
+    // ignored; an options file that would be the input document is not written.
     void SetCommandLine(const CYOLTCommandLine &cl);
     void ShowCommandLineHelpText(bool bFull);
 

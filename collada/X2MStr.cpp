@@ -111,10 +111,11 @@ namespace X2MStr
     {
         nOut = 0;
         if (!pszText)
-            return true;
+            return false;
         errno = 0;
-        long n = strtol(pszText, nullptr, 10);
-        if (errno == ERANGE || n < INT_MIN || n > INT_MAX)
+        char *pszEnd = nullptr;
+        long n = strtol(pszText, &pszEnd, 10);
+        if (pszEnd == pszText || errno == ERANGE || n < INT_MIN || n > INT_MAX)
             return false;
         nOut = int(n);
         return true;

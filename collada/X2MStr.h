@@ -76,7 +76,7 @@ namespace X2MStr
         return true;
     }
 
-    // Reads a leading decimal integer as atoi does (no digits read as 0), but with a range
-    // check: false when the value lies outside the 32-bit int range.
+    // Reads a leading decimal integer as strtol does (text after the digits is ignored); false, with 0,
+    // when the text starts with no number or the value lies outside the 32-bit int range.
     bool ParseLeadingInt(const char *pszText, int &nOut);
 } // namespace X2MStr

@@ -1,6 +1,7 @@
 // Scene building: CMEK::Process and the passes that turn scene content into a model scene.
+#include <algorithm>
+#include <cassert>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,11 +11,10 @@
 
 #include "YOLExportConsole.h"
 #include "YOLExportMEK.h"
+#include "YOLTFormat.h"
 
 namespace
 {
-    const uint32_t kMaxMeshVertices = 65535;
-
     // A heap copy of the text, null when it is empty.
     char *CopyName(const CYOLTString &s)
     {
@@ -24,22 +24,6 @@ namespace
         if (psz)
             memcpy(psz, s.c_str(), s.size() + 1);
         return psz;
-    }
-
-    void LogF(const char *pszFormat, ...)
-#if defined(__GNUC__)
-        __attribute__((format(printf, 1, 2)))
-#endif
-        ;
-
-    void LogF(const char *pszFormat, ...)
-    {
-        char ac[1024];
-        va_list args;
-        va_start(args, pszFormat);
-        vsnprintf(ac, sizeof(ac), pszFormat, args);
-        va_end(args);
-        Log(ac);
     }
 
     template<size_t N>
@@ -167,8 +151,9 @@ bool CMEKNodeEx::Gen(const CNode &sNode, uint32_t nFrames, const COptions &sOpti
     const bool bAnimated = nFrames != 0 && !sNode.vAnim.empty();
     if (bAnimated && sNode.vAnim.size() < nFrames)
     {
-        LogF("Error: Node '%s' has %u transform samples for %u frames.", sNode.sName.c_str(),
-             unsigned(sNode.vAnim.size()), unsigned(nFrames));
+        Log(CYOLTFormat("Error: Node '%s' has %u transform samples for %u frames.", sNode.sName.c_str(),
+                        unsigned(sNode.vAnim.size()), unsigned(nFrames))
+                .c_str());
         return false;
     }
     if (!sOptions.exportMatrices)
@@ -375,8 +360,9 @@ bool CMEKSceneEx::GenA(const SContent &sContent, const COptions &sOptions)
                     continue;
                 if (sModifier.vBoned.size() != sNode.sGeom.vPositions.size())
                 {
-                    LogF("Error: The skin of '%s' has %u vertices for %u positions.", sNode.sName.c_str(),
-                         unsigned(sModifier.vBoned.size()), unsigned(sNode.sGeom.vPositions.size()));
+                    Log(CYOLTFormat("Error: The skin of '%s' has %u vertices for %u positions.", sNode.sName.c_str(),
+                                    unsigned(sModifier.vBoned.size()), unsigned(sNode.sGeom.vPositions.size()))
+                            .c_str());
                     return false;
                 }
                 pSkin = &sModifier;
@@ -385,13 +371,14 @@ bool CMEKSceneEx::GenA(const SContent &sContent, const COptions &sOptions)
             uint32_t nDropped = 0;
             if (!sMesh.Gen(sNode.sGeom, pSkin, sOptions, nDropped))
             {
-                LogF("Error: Out of memory building the mesh of '%s'.", sNode.sName.c_str());
+                Log(CYOLTFormat("Error: Out of memory building the mesh of '%s'.", sNode.sName.c_str()).c_str());
                 return false;
             }
             if (nDropped > 0)
-                LogF("Warning: Dropped %u faces of '%s' whose position index is out of range.", unsigned(nDropped),
-                     sNode.sName.c_str());
-            if (sMesh.nVertices > kMaxMeshVertices)
+                Log(CYOLTFormat("Warning: Dropped %u faces of '%s' whose position index is out of range.",
+                                unsigned(nDropped), sNode.sName.c_str())
+                        .c_str());
+            if (sMesh.nVertices > s_nMaxMeshVertices)
             {
                 sMesh.Reset();
                 const std::string sText = std::string("Warning: Not exporting mesh data for '") + sNode.sName.c_str() +
@@ -413,8 +400,9 @@ bool CMEKSceneEx::GenA(const SContent &sContent, const COptions &sOptions)
         sLight.Gen(sNode.sLight);
         if (!YOLTModelMEKLightTypeName(sLight.eLightType))
         {
-            LogF("Warning: Light '%s' has the unknown type %d; it is exported as a point light.", sNode.sName.c_str(),
-                 int(sNode.sLight.eType));
+            Log(CYOLTFormat("Warning: Light '%s' has the unknown type %d; it is exported as a point light.",
+                            sNode.sName.c_str(), int(sNode.sLight.eType))
+                    .c_str());
             sLight.eLightType = EMEKLightPoint;
         }
         vLightsEx.push_back(sLight);
@@ -511,30 +499,32 @@ void CMEKSceneEx::GenB(const COptions &sOptions)
         const int32_t nId = vCamerasEx[i].nTarget;
         vCamerasEx[i].nTarget = resolve(nId, bUnmatched);
         if (bUnmatched)
-            LogF("Warning: The target %d of camera %u matches no node.", int(nId), unsigned(i));
+            Log(CYOLTFormat("Warning: The target %d of camera %u matches no node.", int(nId), unsigned(i)).c_str());
     }
     for (size_t i = 0; i < vLightsEx.size(); ++i)
     {
         const int32_t nId = vLightsEx[i].nTarget;
         vLightsEx[i].nTarget = resolve(nId, bUnmatched);
         if (bUnmatched)
-            LogF("Warning: The target %d of light %u matches no node.", int(nId), unsigned(i));
+            Log(CYOLTFormat("Warning: The target %d of light %u matches no node.", int(nId), unsigned(i)).c_str());
     }
     for (CMEKNodeEx &sNode : vNodesEx)
     {
         const int32_t nId = sNode.nParent;
         sNode.nParent = resolve(nId, bUnmatched);
         if (bUnmatched)
-            LogF("Warning: The parent %d of node '%s' matches no node.", int(nId),
-                 sNode.pszNodeName ? sNode.pszNodeName : "");
+            Log(CYOLTFormat("Warning: The parent %d of node '%s' matches no node.", int(nId),
+                            sNode.pszNodeName ? sNode.pszNodeName : "")
+                    .c_str());
         if (!sOptions.exportMaterials || sNode.nMaterial < 0)
         {
             sNode.nMaterial = -1;
         }
         else if (uint32_t(sNode.nMaterial) >= nMaterials)
         {
-            LogF("Warning: The material %d of node '%s' does not exist.", int(sNode.nMaterial),
-                 sNode.pszNodeName ? sNode.pszNodeName : "");
+            Log(CYOLTFormat("Warning: The material %d of node '%s' does not exist.", int(sNode.nMaterial),
+                            sNode.pszNodeName ? sNode.pszNodeName : "")
+                    .c_str());
             sNode.nMaterial = -1;
         }
     }
@@ -557,12 +547,23 @@ void CMEKSceneEx::GenB(const COptions &sOptions)
             }
         }
         for (int32_t nId : unmatched)
-            LogF("Warning: The bone %d of mesh %u matches no node.", int(nId), unsigned(m));
+            Log(CYOLTFormat("Warning: The bone %d of mesh %u matches no node.", int(nId), unsigned(m)).c_str());
     }
 }
 
 bool CMEKSceneEx::GenC(const COptions &sOptions)
 {
+    // What GenA and GenB promise: counts equal to the lists, mesh nodes naming stored meshes, and every
+    // parent and material resolved to an entry or -1.
+    assert(nNodes == vNodesEx.size() && nMeshes == vMeshesEx.size() && nMaterials == vMaterialsEx.size() &&
+           nMeshNodes <= nNodes);
+    assert(std::all_of(vNodesEx.begin(), vNodesEx.begin() + nMeshNodes,
+                       [&](const CMEKNodeEx &s) { return s.nObject >= 0 && uint32_t(s.nObject) < nMeshes; }));
+    assert(std::all_of(vNodesEx.begin(), vNodesEx.end(),
+                       [&](const CMEKNodeEx &s) {
+                           return s.nParent >= -1 && s.nParent < int32_t(nNodes) && s.nMaterial >= -1 &&
+                                  s.nMaterial < int32_t(nMaterials);
+                       }));
     for (CMEKNodeEx &s : vNodesEx)
     {
         DropConstantKeys(s.pfPositionKeys, s.fStaticPos, 3, nFrames, false, MEK_ANIM_POSITION, s.dwAnimFlags);

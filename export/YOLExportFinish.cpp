@@ -1,6 +1,7 @@
 // Mesh finishing: bone batches, tangent space, triangle order, primitive type, indexing,
 // data types, component masks and interleaving of every mesh of a built scene.
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -70,6 +71,8 @@ void CMEKSceneEx::Report(const char *pszText)
 
 bool CMEKSceneEx::FinishMesh(SMEKMesh &m, const COptions &o)
 {
+    // GenA exported no mesh that 16-bit face indices cannot address.
+    assert(m.nVertices <= s_nMaxMeshVertices);
     const bool bTangents = o.bTangentSpace && m.nUVWSets != 0;
     if (bTangents)
     {

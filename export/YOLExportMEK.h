@@ -153,12 +153,18 @@ public:
     std::vector<CMEKMaterialEx> vMaterialsEx;
     std::vector<CYOLTString> vTexturesEx;
 
+    // Most vertices of an exported mesh: its faces hold 16-bit indices.
+    static constexpr uint32_t s_nMaxMeshVertices = 65535;
+
     explicit CMEKSceneEx(CExportPlatform *pPlatform = nullptr);
     ~CMEKSceneEx();
 
-    // Nodes, meshes, lights, cameras and materials into the builder lists.
+    // Nodes, meshes, lights, cameras and materials into the builder lists: mesh nodes first (nMeshNodes of
+    // them, each naming a mesh of the list), then lights, cameras and the others. A mesh of more than
+    // s_nMaxMeshVertices vertices is emptied.
     bool GenA(const SContent &sContent, const COptions &sOptions);
-    // Counts, and node identifiers to node indices (-1 with a warning when none matches).
+    // Counts equal to the lists, and node identifiers to node indices (-1 with a warning when none matches);
+    // afterwards every parent and material names an entry of its list, or is -1.
     void GenB(const COptions &sOptions);
     // Drops unchanging animation and moves the lists into the scene's arrays.
     bool GenC(const COptions &sOptions);
@@ -189,7 +195,8 @@ public:
     // Builds the scene, replacing any scene built before. Progress and failures go
     // through the console sinks.
     bool Process(const SContent &sContent, const COptions &sOptions);
-    // Writes the scene of the last successful Process in the form nExportFormat names.
+    // Writes the scene of the last successful Process in the form nExportFormat names. A failure shows
+    // "File write failed!" and then the path with the reason.
     bool Write(const char *pszPath, const COptions &sOptions, const char *pszHistory);
     // The scene of the last successful Process, or null.
     CYOLTModelMEK *GetScene() { return m_bBuilt ? m_pScene : nullptr; }
@@ -213,8 +220,9 @@ enum : uint32_t
     TUCKLET_BIG_ENDIAN = 8u
 };
 
-// Writes the model file and replaces it by its C header (nExportFormat 1) or C++ source
-// form; 0 on success.
+// Writes the model file's C header (nExportFormat 1) or C++ source form; the model's bytes are made in
+// memory and the path receives only the finished text, through CYOLTOutputFile. 0 on success, else 1 with
+// errno set.
 int WriteWithTucklet(const char *pszPath, const COptions &sOptions, const char *pszHistory,
                      const CYOLTModelMEK &sScene);
 void WriteHeader(std::string &sOut, uint32_t dwFlags);

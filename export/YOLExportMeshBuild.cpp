@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "YOLExportMEK.h"
+#include "YOLTBytes.h"
 
 namespace
 {
@@ -87,8 +88,7 @@ uint32_t CVertex::GetHashValue(const SOneVertex &sVertex)
     {
         uint32_t n;
         memcpy(&n, &af[i], 4);
-        for (int b = 0; b < 4; ++b)
-            ab[4 * i + b] = static_cast<unsigned char>(n >> (8 * b));
+        YOLTStoreLE32(ab + 4 * i, n);
     }
     uint32_t nSum = 0;
     for (unsigned char c : ab)

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "YOLTModelMEK.h"
+#include "YOLTOutputFile.h"
 
 namespace
 {
@@ -255,11 +256,8 @@ bool COptions::WriteConfig(const char *pszPath)
     WriteTo(sConfigText);
     if (!pszPath)
         return false;
-    FILE *pFile = fopen(pszPath, "wb");
-    if (!pFile)
-        return false;
-    const bool bWritten = fwrite(sConfigText.c_str(), 1, sConfigText.size(), pFile) == sConfigText.size();
-    return fclose(pFile) == 0 && bWritten;
+    CYOLTOutputFile file;
+    return file.Open(pszPath) && file.Write(sConfigText.c_str(), sConfigText.size()) && file.Commit();
 }
 
 namespace

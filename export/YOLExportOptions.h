@@ -69,8 +69,9 @@ public:
     // Applies a text; a null text does nothing. Unknown keys, malformed lines and
     // out-of-range values change nothing.
     void ReadFrom(const char *pszText);
-    // Regenerates sConfigText; with a path also writes it there. False for a null path
-    // or a file that cannot be written.
+    // Regenerates sConfigText; with a path also writes it there, through CYOLTOutputFile (replaced only on
+    // success, links followed, devices written in place). False for a null path or a file that cannot be
+    // written.
     bool WriteConfig(const char *pszPath);
     // Reads options from a C header (".h"), a model file (".mek") or a plain option file.
     bool ReadConfig(const char *pszPath);

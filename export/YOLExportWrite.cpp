@@ -1,10 +1,15 @@
 // Output of a built scene: the model file, or the same bytes wrapped as C header or C++ source.
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "YOLExportConsole.h"
 #include "YOLExportMEK.h"
+#include "YOLTBytes.h"
+#include "YOLTOutputFile.h"
 
 namespace
 {
@@ -15,19 +20,6 @@ namespace
         void operator()(FILE *p) const { fclose(p); }
     };
     using CFile = std::unique_ptr<FILE, SFileCloser>;
-
-    bool ReadWholeFile(const char *pszPath, std::vector<unsigned char> &vBytes)
-    {
-        CFile file(fopen(pszPath, "rb"));
-        if (!file)
-            return false;
-        vBytes.clear();
-        unsigned char ab[65536];
-        size_t n;
-        while ((n = fread(ab, 1, sizeof(ab), file.get())) > 0)
-            vBytes.insert(vBytes.end(), ab, ab + n);
-        return !ferror(file.get());
-    }
 
     // A text inside the comment block: "*/" would end the comment early.
     std::string CommentSafe(const char *psz)
@@ -96,10 +88,9 @@ void WriteBinary(std::string &sOut, const std::vector<unsigned char> &vFile, con
     char ac[16];
     for (size_t i = 0; i < nWords; ++i)
     {
-        uint32_t n = 0;
-        for (size_t b = 0; b < 4; ++b)
-            if (4 * i + b < nBytes)
-                n |= uint32_t(vFile[4 * i + b]) << (8 * b);
+        // The last word is filled up with zero bytes.
+        const size_t nHave = 4 * i < nBytes ? std::min<size_t>(4, nBytes - 4 * i) : 0;
+        uint32_t n = nHave ? uint32_t(YOLTLoadLE(vFile.data() + 4 * i, int(nHave))) : 0u;
         if (dwFlags & TUCKLET_BIG_ENDIAN)
             n = SwapBytes(n);
         if (i % kWordsPerLine == 0)
@@ -130,10 +121,9 @@ void WriteDataFooter(std::string &sOut, size_t nByteSize, const std::string &sFi
 int WriteWithTucklet(const char *pszPath, const COptions &sOptions, const char *pszHistory, const CYOLTModelMEK &sScene)
 {
     const char *pszHistoryText = pszHistory ? pszHistory : "";
-    if (sScene.SaveMEK(pszPath, sOptions.sConfigText.c_str(), pszHistoryText) != 0)
-        return 1;
+    // The model's bytes are made in memory, so the output path only ever receives the finished text.
     std::vector<unsigned char> vFile;
-    if (!ReadWholeFile(pszPath, vFile))
+    if (!pszPath || sScene.SaveMEKToMemory(vFile, sOptions.sConfigText.c_str(), pszHistoryText) != 0)
         return 1;
 
     const uint32_t dwFlags = sOptions.nExportFormat == 1 ? uint32_t(TUCKLET_HEADER) : 0u;
@@ -150,28 +140,34 @@ int WriteWithTucklet(const char *pszPath, const COptions &sOptions, const char *
     WriteBinary(sOut, vFile, sFileName, sVarName, dwFlags);
     WriteDataFooter(sOut, vFile.size(), sFileName, sVarName, dwFlags);
 
-    CFile file(fopen(pszPath, "wb"));
-    if (!file)
-        return 1;
-    const bool bWritten = fwrite(sOut.data(), 1, sOut.size(), file.get()) == sOut.size();
-    return fclose(file.release()) == 0 && bWritten ? 0 : 1;
+    CYOLTOutputFile file;
+    return file.Open(pszPath) && file.Write(sOut.data(), sOut.size()) && file.Commit() ? 0 : 1;
 }
 
 bool CMEK::Write(const char *pszPath, const COptions &sOptions, const char *pszHistory)
 {
     ProgressUpdate(75, "Save");
     bool bOk = false;
+    const char *pszReason = nullptr;
     // Only a scene that was built completely is written.
-    if (m_pScene && m_bBuilt && pszPath)
+    if (!m_pScene || !m_bBuilt)
+        pszReason = "no model was built";
+    else if (sOptions.nExportFormat < 0 || sOptions.nExportFormat > 2)
+        pszReason = "unknown export format";
+    else if (pszPath)
     {
+        errno = 0;
         if (sOptions.nExportFormat == 0)
             bOk = m_pScene->SaveMEK(pszPath, sOptions.sConfigText.c_str(), pszHistory ? pszHistory : "") == 0;
-        else if (sOptions.nExportFormat == 1 || sOptions.nExportFormat == 2)
+        else
             bOk = WriteWithTucklet(pszPath, sOptions, pszHistory, *m_pScene) == 0;
+        pszReason = strerror(errno ? errno : EIO);
     }
     if (!bOk)
     {
         ProgressUpdate(99, "File write failed!");
+        if (pszPath)
+            ProgressUpdate(99, "%s: %s", pszPath, pszReason);
         return false;
     }
     ProgressUpdate(99, "Complete.");

@@ -1,5 +1,5 @@
-// Shared body of the texture file fuzz targets: an accepted texture is decoded
-// to working pixels, saved in the same container and must load again.
+// Shared body of the texture file fuzz targets: every image operation runs on an accepted texture and on
+// its decoding to working pixels; the texture is saved in the same container and must load again.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "FuzzImageOps.h"
 #include "YOLException.h"
 #include "YOLTextureFile.h"
 #include "YOLTextureUtilities.h"
@@ -30,8 +31,14 @@ namespace fuzz
         return a;
     }
 
-    // Loads the input with load; an accepted texture must be consistent, is decoded,
-    // saved with save to a temporary file named after pszExt and must load again.
+    // A byte of the input that picks the operations' filters and sizes.
+    inline std::uint8_t seedOf(const uint8_t *pData, size_t nSize)
+    {
+        return nSize ? pData[nSize / 2] : 0;
+    }
+
+    // Loads the input with load; an accepted texture must be consistent, goes through every image operation
+    // as loaded and decoded, is saved with save to a temporary file named after pszExt and must load again.
     inline int fuzzTextureRoundTrip(const uint8_t *pData, size_t nSize, const char *pszExt, TextureLoad load,
                                     TextureSave save)
     {
@@ -51,14 +58,14 @@ namespace fuzz
         }
         if (d.getDataSize() != h.getTotalTextureSize())
             __builtin_trap();
+        fuzzImageOperations(CYOLTexture(h, d), seedOf(pData, nSize));
 
         try
         {
-            CYOLTextureHeader hOut;
-            CYOLTextureData dOut;
-            CYOLTextureHeader hIn = h;
-            CYOLTextureData dIn = d;
-            YOLTextureUtilities::getPointer()->DecompressYOL(hIn, dIn, hOut, dOut, 0);
+            CYOLTexture decoded;
+            CYOLTexture input(h, d);
+            YOLTextureUtilities::getPointer()->DecompressYOL(input, decoded, 0);
+            fuzzImageOperations(decoded, seedOf(pData, nSize));
         }
         catch (const YOLException &)
         {

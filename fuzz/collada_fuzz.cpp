@@ -6,6 +6,19 @@
 #include "CDAEParser.h"
 #include "Collada2MEK.h"
 #include "X2MHub.h"
+#include "YOLExportConsole.h"
+
+// The converter prints through the program's console sinks; the fuzz target keeps quiet.
+void ProgressUpdate(int, const char *, ...)
+{
+}
+void Log(const char *)
+{
+}
+int MyPrintf(const char *, ...)
+{
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
 {

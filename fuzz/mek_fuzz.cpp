@@ -1,6 +1,7 @@
 // Fuzz target of the MEK model file reader: the input is read as a whole model
 // and as an options extraction; an accepted model is queried and written back.
 #include "YOLTModelMEK.h"
+#include "YOLTestModelMEK.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,21 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
     CYOLTModelMEK m;
     if (m.ReadFromMemory(pData, nSize) != 0)
         return 0;
-    for (float fFrame : {0.0f, 0.5f, float(m.nFrames), -1.0f})
-    {
-        m.SetFrame(fFrame);
-        for (uint32_t i = 0; i < m.nNodes; ++i)
-        {
-            YOLTMATRIXf mOut;
-            m.GetWorldMatrix(mOut, m.psNodes[i]);
-            m.GetBoneWorldMatrix(mOut, m.psNodes[0], m.psNodes[i]);
-        }
-        YOLTVECTOR3f a, b, c;
-        for (uint32_t i = 0; i < m.nCameras; ++i)
-            m.GetCamera(a, b, c, i);
-        for (uint32_t i = 0; i < m.nLights; ++i)
-            m.GetLight(a, b, i);
-    }
+    yol_test::QueryEveryFrame(m);
 
     // Written back and read again, the model must be accepted.
     static const std::string s_sPath = "/tmp/mek_fuzz_" + std::to_string(getpid()) + ".mek";

@@ -1,5 +1,5 @@
-// Fuzz target of the YOL texture file reader (and, on the same bytes, the C-header texture reader): an accepted texture is decoded
-// to working pixels, saved in the same container and must load again.
+// Fuzz target of the YOL texture file reader (and, on the same bytes, the C-header texture reader): every
+// image operation runs on an accepted texture and its decoding, which is saved and must load again.
 #include "FuzzTexture.h"
 
 using namespace yoltexlib;
@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
         CYOLTextureData d2;
         SafeArray<std::uint8_t> a2 = fuzz::arrayOf(pData, nSize);
         LoadYOLHeader(h2, d2, a2);
+        fuzz::fuzzImageOperations(CYOLTexture(h2, d2), fuzz::seedOf(pData, nSize));
     }
     catch (const YOLException &)
     {

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libfox-1.6-dev libxml2-dev zlib1g-dev libpng-dev libjpeg-dev libtiff-dev
+  libfox-1.6-dev libxml2-dev zlib1g-dev libpng-dev libjpeg-dev libtiff-dev nlohmann-json3-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libegl-dev libegl-mesa0 libgles-dev libgles1 libx11-dev
   xvfb xauth x11-apps xdotool imagemagick mesa-utils fonts-dejavu-core

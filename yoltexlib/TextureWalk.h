@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "ImageOps.h"
+#include "TextureCheck.h"
 #include "YOLException.h"
 #include "YOLTextureData.h"
 #include "YOLTextureHeader.h"
@@ -17,6 +18,8 @@
 namespace yoltexlib
 {
 
+    const char *const kNoSuchSurface = "The requested surface does not exist.";
+
     // Writes the message to the library log, then throws it.
     [[noreturn]] inline void logAndThrow(const char *pszMessage)
     {
@@ -24,25 +27,25 @@ namespace yoltexlib
         throw YOLException(pszMessage);
     }
 
-    // A MIP count the size arithmetic (int levels) cannot count: sized as 0 bytes, its levels must never be walked.
-    inline bool mipCountTooLarge(const CYOLTextureHeader &header)
-    {
-        return header.getMipMapCount() > unsigned(std::numeric_limits<int>::max());
-    }
-
-    // The buffer must hold every surface the header describes.
-    inline void requireDataSize(const CYOLTextureHeader &header, const CYOLTextureData &data)
-    {
-        if (mipCountTooLarge(header)) // more than 2^31 working texels of 4 bytes or more
-            throw YOLException("Texture size exceeds 4 GB.");
-        if (data.getDataSize() < header.getTotalTextureSize())
-            throw YOLException("Texture data is smaller than its header describes.");
-    }
-
     // Next MIP level side of a working-pixel texture: halved, stopping at 1 (0 stays 0).
     inline unsigned int halveSide(unsigned int u)
     {
         return u > 1 ? u / 2 : u;
+    }
+
+    // Bytes of the largest scratch image the MIP builders make while building levels 1 to uCount: a one-wide
+    // or one-high level doubled to two columns or rows.
+    inline std::uint64_t doubledLineBytes(unsigned int w, unsigned int h, unsigned int uCount, std::size_t texelSize)
+    {
+        std::uint64_t texels = 0;
+        for (unsigned int j = 0; j < uCount; ++j)
+        {
+            if (w == 1 || h == 1)
+                texels = std::max<std::uint64_t>(texels, std::uint64_t(2) * std::max(w, h));
+            w = halveSide(w);
+            h = halveSide(h);
+        }
+        return texels * texelSize;
     }
 
     // Calls f(Pixel<T>* level, width, height, levelIndex) for the selected surfaces (iSurface < 0:
@@ -54,10 +57,10 @@ namespace yoltexlib
     {
         if (!YOLTextureUtilities::isStandardPixelType(header.getPixelType()))
             logAndThrow(pszNonStandard);
-        requireDataSize(header, data);
+        checkTexture(header, data);
         const unsigned int surfaces = header.getNumSurfaces();
         if (iSurface >= 0 && static_cast<unsigned int>(iSurface) >= surfaces)
-            throw YOLException("The requested surface does not exist.");
+            throw YOLException(kNoSuchSurface);
         const std::size_t surfaceSize = header.getSurfaceSize();
         const unsigned int first = iSurface < 0 ? 0 : static_cast<unsigned int>(iSurface);
         const unsigned int end = iSurface < 0 ? surfaces : first + 1;

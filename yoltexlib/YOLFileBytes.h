@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "YOLException.h"
+#include "YOLTBytes.h"
 
 namespace yoltexlib
 {
@@ -26,16 +27,12 @@ namespace yoltexlib
 
     inline std::uint32_t getLE32(const std::uint8_t *p)
     {
-        return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-               (std::uint32_t(p[3]) << 24);
+        return YOLTLoadLE32(p);
     }
 
     inline void putLE32(std::uint8_t *p, std::uint32_t v)
     {
-        p[0] = std::uint8_t(v);
-        p[1] = std::uint8_t(v >> 8);
-        p[2] = std::uint8_t(v >> 16);
-        p[3] = std::uint8_t(v >> 24);
+        YOLTStoreLE32(p, v);
     }
 
     // A file image of known length. Every access is checked against that length in 64-bit arithmetic;

@@ -12,7 +12,11 @@ namespace yoltexlib
     {
         if (header.getPixelType() != getStandardPixelType(ChannelTraits<T>::prec))
             throw YOLException("Bleed colour does not match the texture's precision.");
-        requireDataSize(header, data);
+        checkTexture(header, data);
+        checkNotEmpty(header);
+        if (canMIPMap(header))
+            checkScratchSize(
+                doubledLineBytes(header.getWidth(), header.getHeight(), header.getMipMapCount(), sizeof(Pixel<T>)));
         const std::size_t surfaceSize = header.getSurfaceSize();
         const unsigned int levels = header.getMipMapCount() + 1;
 

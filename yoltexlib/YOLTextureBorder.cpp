@@ -147,7 +147,8 @@ namespace yoltexlib
         // Only working pixels can be shrunk and mirrored.
         if (!isStandardPixelType(header.getPixelType()))
             logAndThrow("Unrecognised precision mode for Border calculation.");
-        requireDataSize(header, data);
+        checkTexture(header, data);
+        checkNotEmpty(header);
         const unsigned int w = header.getWidth(), h = header.getHeight();
         const unsigned int surfaces = header.getNumSurfaces();
         const std::size_t surfaceSize = header.getSurfaceSize();
@@ -202,8 +203,6 @@ namespace yoltexlib
             return;
 
         // Extend to the next powers of two with a centred, mirrored margin.
-        if (w == 0 || h == 0)
-            throw YOLException(kTooSmall);
         if (w > 0x40000000u || h > 0x40000000u)
             throw YOLException("Couldn't allocate memory for resizing of texture");
         const unsigned int pw = nextPowerOfTwo(w), ph = nextPowerOfTwo(h);
@@ -212,7 +211,7 @@ namespace yoltexlib
         getPixelFormat(next.getPixelType());
         next.setWidth(pw);
         next.setHeight(ph);
-        next.getTotalTextureSize(); // throws for sizes beyond 32 bits
+        checkTextureSize(next);
         const std::size_t newSize = next.getSurfaceSize();
         restrideSurfaces(data, surfaces, surfaceSize, newSize);
         withChannelType(prec,

@@ -87,6 +87,20 @@ namespace yoltexlib
                    (YOLTextureUtilities::isPowerOfTwo(w) && YOLTextureUtilities::isPowerOfTwo(h));
         }
 
+        // The decoder reports an input it cannot read, whatever the reason, with its own message.
+        bool inputHoldsTexture(const CYOLTextureHeader &header, const CYOLTextureData &data)
+        {
+            try
+            {
+                checkTexture(header, data);
+            }
+            catch (const YOLException &)
+            {
+                return false;
+            }
+            return true;
+        }
+
     } // namespace
 
     bool YOLTextureUtilities::scanForAlpha(CYOLTextureHeader &header, CYOLTextureData data)
@@ -127,7 +141,7 @@ namespace yoltexlib
     {
         if (!isStandardPixelType(header.getPixelType()))
             logAndThrow("Pre-Multiply Alpha requires standard pixel format: ARGB8888, ABGR16161616, ABGR32323232F");
-        requireDataSize(header, data);
+        checkTexture(header, data);
         withChannelType(header.getPrecMode(),
                         [&](auto *tag)
                         {
@@ -189,8 +203,17 @@ namespace yoltexlib
             outHeader.getNumSurfaces() != inHeader.getNumSurfaces() ||
             (bReorderFaces && inHeader.getNumSurfaces() != 6))
             logAndThrow("The output header does not match the input texture.");
-        requireDataSize(inHeader, inData);
+        checkTexture(inHeader, inData);
 
+        // The input's alpha flag is set only by an encode that succeeds.
+        const bool bCallersAlpha = inHeader.hasAlpha();
+        bool bEncoded = false;
+        ScopeExit restoreAlpha(
+            [&]
+            {
+                if (!bEncoded)
+                    inHeader.setAlpha(bCallersAlpha);
+            });
         outHeader.setAlpha(hasNonFullAlpha(inHeader, inData));
         inHeader.setAlpha(outHeader.hasAlpha());
 
@@ -295,6 +318,7 @@ namespace yoltexlib
         if (m_pPFParams != nullptr)
             m_pPFParams->log();
         log("Time to compress %s %d\n", format.getName().c_str(), static_cast<int>(getTime() - iStart));
+        bEncoded = true;
     }
 
     void YOLTextureUtilities::DecompressYOL(CYOLTextureHeader &inHeader, CYOLTextureData &inData,
@@ -312,10 +336,10 @@ namespace yoltexlib
         const bool bWholeBlocks = hasWholeBlocks(format);
         outHeader.setPixelType(getStandardPixelType(format.getPrecMode()));
 
-        // Never decode past the input: its bytes, twiddling and faces are checked first.
+        // Never decode past the input: its sizes, bytes, twiddling and faces are checked first.
         const bool bReorderFaces = isOGLFamily(inHeader.getPixelType()) && outHeader.isCubeMap();
-        if (mipCountTooLarge(inHeader) || inData.getDataSize() < inHeader.getTotalTextureSize() ||
-            !sidesDecodable(inHeader, format) || (bReorderFaces && inHeader.getNumSurfaces() != 6))
+        if (!inputHoldsTexture(inHeader, inData) || !sidesDecodable(inHeader, format) ||
+            (bReorderFaces && inHeader.getNumSurfaces() != 6))
             logAndThrow(kCannotDecode);
 
         // Room for each level decoded as whole blocks.
@@ -331,8 +355,7 @@ namespace yoltexlib
             }
         }
         const std::uint64_t uScratchSize = uBlockTexels * outTexel * inHeader.getNumSurfaces();
-        if (uScratchSize > 0xFFFFFFFFu)
-            throw YOLException("Texture size exceeds 4 GB.");
+        checkScratchSize(uScratchSize);
         outData.resizeBuffer(static_cast<unsigned int>(uScratchSize));
 
         m_pInputHeader = &inHeader;

@@ -38,9 +38,13 @@ namespace yoltexlib
         // Converts every channel value to the precision and sets the header's standard pixel type.
         void convertToPrecMode(E_PRECMODE eTarget, CYOLTextureHeader &header);
 
-        // Sets one channel (0 red .. 3 alpha) of every texel to full.
+        // Sets one channel (0 red .. 3 alpha) of every texel to full. Refuses, changing nothing, a pixel type
+        // other than the four working types, a channel above 3, and a header this buffer does not hold
+        // (the checks of TextureCheck.h).
         void ClearChannel(const CYOLTextureHeader &header, unsigned int uChannel);
-        // Alpha of each texel of surface uSurface := max(R, G, B) of the source's first surface (8-bit data).
+        // Alpha of each texel of surface uSurface := max(R, G, B) of the source's first surface. Refuses,
+        // changing nothing, any pixel type but the 8-bit working type, a header this buffer does not hold,
+        // a surface the header does not have, and a source shorter than one surface.
         void maxRGBToAlpha(unsigned int uSurface, const CYOLTextureHeader &header, const CYOLTextureData &source);
 
     private:

@@ -82,17 +82,22 @@ namespace yoltexlib
         return uHeaderBytes + data.writeToIncludeFile(f);
     }
 
-    // Collects the "0x" words up to the first "};" and loads them as a YOL file image. A text whose writer
-    // dropped the last partial word (up to 3 bytes) loads with those bytes zero.
+    // Collects the "0x" words up to the first "};" and loads them as a YOL file image. A text without that
+    // closing "};" is cut off and refused, whatever words it holds. A complete text whose writer dropped the
+    // last partial word (up to 3 bytes) loads with those bytes zero.
     int LoadYOLHeader(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> &file)
     {
         const char *pText = reinterpret_cast<const char *>(file.data);
         const std::size_t uLength = file.data ? file.count : 0;
         std::vector<std::uint8_t> image;
+        bool bClosed = false;
         for (std::size_t i = 0; i + 1 < uLength; ++i)
         {
             if (pText[i] == '}' && pText[i + 1] == ';')
+            {
+                bClosed = true;
                 break;
+            }
             if (pText[i] != '0' || pText[i + 1] != 'x')
                 continue;
             std::uint32_t uWord = 0;
@@ -104,6 +109,8 @@ namespace yoltexlib
             image.insert(image.end(), bytes, bytes + 4);
             ++i;
         }
+        if (!bClosed)
+            throw YOLException(kCannotRead);
         image.resize(image.size() + 3, 0);
         if (image.size() > 0xFFFFFFFFu)
             throw YOLException(kCannotRead);

@@ -62,7 +62,12 @@ namespace yoltexlib
 
     void CYOLTextureData::ClearChannel(const CYOLTextureHeader &header, unsigned int uChannel)
     {
-        const std::size_t total = std::min<std::size_t>(header.getTotalTextureSize(), getDataSize());
+        // Only working pixels have four channels of one width each.
+        if (!YOLTextureUtilities::isStandardPixelType(header.getPixelType()))
+            logAndThrow("Cannot clear channel of texture of non-standard pixel type.");
+        if (uChannel > 3)
+            throw YOLException("Channel index must be 0 to 3.");
+        const std::size_t total = checkTexture(header, *this);
         withChannelType(header.getPrecMode(),
                         [&](auto *tag)
                         {
@@ -77,10 +82,15 @@ namespace yoltexlib
     void CYOLTextureData::maxRGBToAlpha(unsigned int uSurface, const CYOLTextureHeader &header,
                                         const CYOLTextureData &source)
     {
-        const std::size_t texels = header.getSurfaceSizeInPixels();
-        if (source.getDataSize() < texels * sizeof(Pixel<uint8>) ||
-            getDataSize() < (uSurface + std::size_t(1)) * texels * sizeof(Pixel<uint8>))
-            throw YOLException("Texture data is smaller than its header describes.");
+        // Both buffers hold 8-bit working texels as the header describes.
+        if (header.getPixelType() != ePT_DX10_R8G8B8A8_UNORM)
+            logAndThrow("Maximum RGB to alpha requires the 8-bit standard pixel type.");
+        checkTexture(header, *this);
+        if (uSurface >= header.getNumSurfaces())
+            throw YOLException(kNoSuchSurface);
+        const std::size_t texels = header.getSurfaceSize() / sizeof(Pixel<uint8>);
+        if (source.getDataSize() < header.getSurfaceSize())
+            throw YOLException(kTextureDataTooSmall);
         const Pixel<uint8> *src = reinterpret_cast<const Pixel<uint8> *>(source.getData());
         Pixel<uint8> *dst = reinterpret_cast<Pixel<uint8> *>(getData()) + uSurface * texels;
         for (std::size_t i = 0; i < texels; ++i)

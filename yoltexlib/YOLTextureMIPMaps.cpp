@@ -1,5 +1,6 @@
 // MIP chains of textures in working pixels: alpha-weighted 2 x 2 box filter, and tinted levels.
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 
 #include "TextureWalk.h"
@@ -12,16 +13,13 @@ namespace yoltexlib
 
         const char *const kNoScratch = "Could not allocate memory for expanding lower MIP-maps.";
 
-        // Level below a w x h level (both powers of two); one-wide and one-high levels are doubled first,
-        // and a 1 x 1 level is repeated.
+        // Level below a w x h level (both powers of two, not both 1); one-wide and one-high levels are
+        // doubled first.
         template<typename T>
         void makeLowerLevel(const Pixel<T> *src, Pixel<T> *dst, unsigned int w, unsigned int h)
         {
-            if (w == 1 && h == 1)
-            {
-                dst[0] = src[0];
-            }
-            else if (w == 1)
+            assert(w > 1 || h > 1);
+            if (w == 1)
             {
                 std::vector<Pixel<T>> wide = allocScratch<Pixel<T>>(std::size_t(2) * h, kNoScratch);
                 for (unsigned int r = 0; r < h; ++r)
@@ -48,7 +46,13 @@ namespace yoltexlib
             typedef Pixel<T> P;
             const unsigned int width = header.getWidth(), height = header.getHeight();
             const unsigned int surfaces = header.getNumSurfaces();
-            requireDataSize(header, data);
+            checkTexture(header, data);
+            checkNotEmpty(header);
+            // The caller's count is checked as a header's would be before any buffer is sized.
+            CYOLTextureHeader next = header;
+            next.setMipMapCount(uCount);
+            checkTextureSize(next);
+            checkScratchSize(doubledLineBytes(width, height, uCount, sizeof(P)));
             const unsigned int oldCount = header.getMipMapCount();
             const std::size_t oldSize = header.getSurfaceSize();
 
@@ -60,8 +64,6 @@ namespace yoltexlib
                 throw YOLException("Cannot generate MIP-maps for non-power of two textures.");
             }
 
-            CYOLTextureHeader next = header;
-            next.setMipMapCount(uCount);
             const std::size_t newSize = next.getSurfaceSize();
             restrideSurfaces(data, surfaces, oldSize, newSize);
 

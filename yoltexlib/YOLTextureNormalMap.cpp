@@ -50,7 +50,7 @@ namespace yoltexlib
     {
         if (header.getPixelType() != ePT_A32B32G32R32F)
             throw YOLException("Normal map generation requires float precision data.");
-        requireDataSize(header, data);
+        checkTexture(header, data);
         const std::size_t surfaceSize = header.getSurfaceSize();
         for (unsigned int s = 0; s < header.getNumSurfaces(); ++s)
         {

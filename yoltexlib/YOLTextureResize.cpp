@@ -15,13 +15,14 @@ namespace yoltexlib
             throw YOLException("Unrecognised resize mode.");
         if (uNewWidth == 0 || uNewHeight == 0 || uNewWidth > 0x7FFFFFFFu || uNewHeight > 0x7FFFFFFFu)
             throw YOLException("Cannot resize texture to the requested dimensions.");
-        requireDataSize(header, data);
+        checkTexture(header, data);
+        checkNotEmpty(header);
 
         CYOLTextureHeader next = header;
         next.setWidth(uNewWidth);
         next.setHeight(uNewHeight);
         next.setMipMapCount(0);
-        next.getTotalTextureSize(); // throws for sizes beyond 32 bits
+        checkTextureSize(next);
 
         const unsigned int surfaces = header.getNumSurfaces();
         const std::size_t oldSize = header.getSurfaceSize();

@@ -120,6 +120,10 @@ namespace yoltexlib
         static unsigned int convertDataWithAllocate(const uint8 *pSrc, uint8 *&pDst, unsigned int uLength);
 
         // ---- Image operations on textures of the standard working types (YOLTexture*.cpp) ----
+        // Each one checks the texture before it touches the data (TextureCheck.h): sides below 2^31, a MIP count
+        // within the chain of the sides, sizes within 32 bits and data that holds them; a refusal throws and
+        // leaves header and data as they were (but RegenerateMIPMaps drops the levels of a non-power-of-two
+        // texture as it refuses). Resize, RegenerateMIPMaps, Border and Bleed also refuse an empty texture.
         // Compress and decompress pipeline; the caller's input texture is restored on every exit.
         void CompressYOL(CYOLTextureHeader &inHeader, CYOLTextureData &inData, CYOLTextureHeader &outHeader,
                          CYOLTextureData &outData, int iMode);

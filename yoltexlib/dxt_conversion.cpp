@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 
+#include "YOLTBytes.h"
+
 namespace yoltexlib
 {
     namespace
@@ -16,24 +18,17 @@ namespace yoltexlib
 
         std::uint32_t readLE(const unsigned char *p, int bytes)
         {
-            std::uint32_t v = 0;
-            for (int i = bytes - 1; i >= 0; --i)
-                v = (v << 8) | p[i];
-            return v;
+            return static_cast<std::uint32_t>(YOLTLoadLE(p, bytes));
         }
 
         void writeLE(unsigned char *p, std::uint32_t v, int bytes)
         {
-            for (int i = 0; i < bytes; ++i)
-                p[i] = static_cast<unsigned char>(v >> (8 * i));
+            YOLTStoreLE(p, v, bytes);
         }
 
         std::uint64_t readLE64(const unsigned char *p, int bytes)
         {
-            std::uint64_t v = 0;
-            for (int i = bytes - 1; i >= 0; --i)
-                v = (v << 8) | p[i];
-            return v;
+            return YOLTLoadLE(p, bytes);
         }
 
         // A texel of the source seen as a 32-bit word: R in bits 0-7, A in bits 24-31.
@@ -171,39 +166,50 @@ namespace yoltexlib
             std::uint32_t indices = 0;
         };
 
-        // Three or more colours: principal-axis fit.
-        ColourPart fitColours(SourceBlock &blk, bool transparentMode)
+        // Power iteration on the scatter matrix: the number of steps and the change of direction that ends it.
+        constexpr int kMaxAxisIterations = 100;
+        constexpr float kAxisTolerance = 0.00001f;
+
+        // Covariance: moves the block's colours to their mean (returned in mean) and sums their scatter matrix.
+        void centreColours(SourceBlock &blk, float mean[3], float scatter[3][3])
         {
-            float mean[3] = {0, 0, 0};
+            mean[0] = mean[1] = mean[2] = 0;
             for (int k = 0; k < 16; ++k)
             {
                 mean[0] += blk.r[k];
                 mean[1] += blk.g[k];
                 mean[2] += blk.b[k];
             }
-            for (float &m : mean)
-                m *= 0.0625f;
+            for (int i = 0; i < 3; ++i)
+                mean[i] *= 0.0625f;
             float *ch[3] = {blk.r, blk.g, blk.b};
             for (int c = 0; c < 3; ++c)
                 for (int k = 0; k < 16; ++k)
                     ch[c][k] -= mean[c];
 
-            float s[3][3] = {};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    scatter[i][j] = 0;
             for (int k = 0; k < 16; ++k)
                 for (int i = 0; i < 3; ++i)
                     for (int j = 0; j < 3; ++j)
-                        s[i][j] += ch[i][k] * ch[j][k];
+                        scatter[i][j] += ch[i][k] * ch[j][k];
+        }
 
-            float v[3] = {1, 1, 1}, axis[3] = {0, 0, 0};
+        // Principal axis: the scatter matrix's dominant direction as a unit vector. False when the colours give
+        // no direction at all; a later step without one keeps the axis found so far.
+        bool principalAxis(const float scatter[3][3], float axis[3])
+        {
+            float v[3] = {1, 1, 1};
             bool hasAxis = false;
-            for (int it = 0; it < 100; ++it)
+            for (int it = 0; it < kMaxAxisIterations; ++it)
             {
                 float u[3];
                 for (int i = 0; i < 3; ++i)
-                    u[i] = s[i][0] * v[0] + s[i][1] * v[1] + s[i][2] * v[2];
+                    u[i] = scatter[i][0] * v[0] + scatter[i][1] * v[1] + scatter[i][2] * v[2];
                 const float len = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
                 if (!(len > 0.0f) || !std::isfinite(len))
-                    break; // no direction: keep the last axis, or none
+                    break;
                 float diff2 = 0;
                 for (int i = 0; i < 3; ++i)
                 {
@@ -211,62 +217,49 @@ namespace yoltexlib
                     diff2 += (axis[i] - v[i]) * (axis[i] - v[i]);
                 }
                 hasAxis = true;
-                if (std::sqrt(diff2) < 0.00001f)
+                if (std::sqrt(diff2) < kAxisTolerance)
                     break;
                 std::copy(axis, axis + 3, v);
             }
+            return hasAxis;
+        }
 
-            float pMax = 0, pMin = 0, vMax[3] = {0, 0, 0}, vMin[3] = {0, 0, 0};
-            if (hasAxis)
+        // End points: the centred colours' farthest projections onto the axis on either side of the mean
+        // (the mean itself on a side no colour reaches).
+        void axisEndPoints(const SourceBlock &blk, const float axis[3], float vMin[3], float vMax[3])
+        {
+            const float *ch[3] = {blk.r, blk.g, blk.b};
+            float pMax = 0, pMin = 0;
+            for (int k = 0; k < 16; ++k)
             {
-                for (int k = 0; k < 16; ++k)
+                const float p = ch[0][k] * axis[0] + ch[1][k] * axis[1] + ch[2][k] * axis[2];
+                if (p > pMax)
                 {
-                    const float p = ch[0][k] * axis[0] + ch[1][k] * axis[1] + ch[2][k] * axis[2];
-                    if (p > pMax)
-                    {
-                        pMax = p;
-                        for (int i = 0; i < 3; ++i)
-                            vMax[i] = p * axis[i];
-                    }
-                    if (p < pMin)
-                    {
-                        pMin = p;
-                        for (int i = 0; i < 3; ++i)
-                            vMin[i] = p * axis[i];
-                    }
+                    pMax = p;
+                    for (int i = 0; i < 3; ++i)
+                        vMax[i] = p * axis[i];
+                }
+                if (p < pMin)
+                {
+                    pMin = p;
+                    for (int i = 0; i < 3; ++i)
+                        vMin[i] = p * axis[i];
                 }
             }
-            float eMax[3], eMin[3];
-            for (int i = 0; i < 3; ++i)
-            {
-                eMax[i] = mean[i] + vMax[i];
-                eMin[i] = mean[i] + vMin[i];
-            }
-            const std::uint16_t cMax = packFloat(eMax), cMin = packFloat(eMin);
+        }
 
-            ColourPart part;
-            const float *start, *end;
-            const bool maxFirst = transparentMode ? cMax <= cMin : cMin < cMax;
-            if (maxFirst)
-            {
-                part.c0 = cMax;
-                part.c1 = cMin;
-                start = vMax;
-                end = vMin;
-            }
-            else
-            {
-                part.c0 = cMin;
-                part.c1 = cMax;
-                start = vMin;
-                end = vMax;
-            }
-
+        // Indices: each centred colour's nearest step on the line from start to end (four steps, or three in
+        // the transparent mode, where alpha 0 takes index 3); all 0 when the line has no length.
+        std::uint32_t colourIndices(const SourceBlock &blk, const float start[3], const float end[3],
+                                    bool transparentMode, bool distinctEnds)
+        {
+            const float *ch[3] = {blk.r, blk.g, blk.b};
             const float d[3] = {end[0] - start[0], end[1] - start[1], end[2] - start[2]};
             const float dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-            const bool interpolate = part.c0 != part.c1 && dd > 0.0f;
+            const bool interpolate = distinctEnds && dd > 0.0f;
             static const unsigned int fourMap[4] = {0, 2, 3, 1};
             static const unsigned int threeMap[3] = {0, 2, 1};
+            std::uint32_t indices = 0;
             for (int k = 0; k < 16; ++k)
             {
                 unsigned int index = 0;
@@ -281,8 +274,35 @@ namespace yoltexlib
                     const int q = std::clamp(static_cast<int>(static_cast<float>(steps) * t + 0.5f), 0, steps);
                     index = transparentMode ? threeMap[q] : fourMap[q];
                 }
-                part.indices |= index << (2 * k);
+                indices |= index << (2 * k);
             }
+            return indices;
+        }
+
+        // Three or more colours: principal-axis fit.
+        ColourPart fitColours(SourceBlock &blk, bool transparentMode)
+        {
+            float mean[3], scatter[3][3];
+            centreColours(blk, mean, scatter);
+
+            float axis[3] = {0, 0, 0}, vMin[3] = {0, 0, 0}, vMax[3] = {0, 0, 0};
+            if (principalAxis(scatter, axis))
+                axisEndPoints(blk, axis, vMin, vMax);
+            float eMax[3], eMin[3];
+            for (int i = 0; i < 3; ++i)
+            {
+                eMax[i] = mean[i] + vMax[i];
+                eMin[i] = mean[i] + vMin[i];
+            }
+            const std::uint16_t cMax = packFloat(eMax), cMin = packFloat(eMin);
+
+            // The end that is stored first selects the mode: c0 > c1 gives four colours, c0 <= c1 three.
+            ColourPart part;
+            const bool maxFirst = transparentMode ? cMax <= cMin : cMin < cMax;
+            part.c0 = maxFirst ? cMax : cMin;
+            part.c1 = maxFirst ? cMin : cMax;
+            part.indices =
+                colourIndices(blk, maxFirst ? vMax : vMin, maxFirst ? vMin : vMax, transparentMode, part.c0 != part.c1);
             return part;
         }
 

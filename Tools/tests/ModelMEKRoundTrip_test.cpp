@@ -1,6 +1,7 @@
 // Model file writer and reader end to end: round trips, written byte layouts,
 // options extraction and robustness against truncated and corrupted files.
 #include "ModelMEKFixture.h"
+#include "YOLTestModelMEK.h"
 #include "YOLTMemoryFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -381,22 +382,7 @@ namespace
     // Exercises a model that the reader accepted: every query and a write and re-read.
     void UseModel(CYOLTModelMEK &m)
     {
-        const float afFrames[] = {0.0f, 0.5f, 1.25f, float(m.nFrames), -3.0f};
-        for (float f : afFrames)
-        {
-            m.SetFrame(f);
-            for (uint32_t i = 0; i < m.nNodes; ++i)
-            {
-                YOLTMATRIXf mOut;
-                m.GetWorldMatrix(mOut, m.psNodes[i]);
-                m.GetBoneWorldMatrix(mOut, m.psNodes[0], m.psNodes[i]);
-            }
-            YOLTVECTOR3f a, b, c;
-            for (uint32_t i = 0; i < m.nCameras; ++i)
-                m.GetCamera(a, b, c, i);
-            for (uint32_t i = 0; i < m.nLights; ++i)
-                m.GetLight(a, b, i);
-        }
+        yol_test::QueryEveryFrame(m);
         const std::string sPath = TempPath("reused.mek");
         ASSERT_EQ(m.SaveMEK(sPath.c_str(), nullptr, nullptr), 0);
         CYOLTModelMEK sAgain;

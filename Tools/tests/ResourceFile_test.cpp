@@ -179,6 +179,50 @@ TEST_F(ResourceFile, read_path_is_put_before_the_name_on_disk_but_not_in_the_tab
     EXPECT_EQ(builtin.DataPtr(), static_cast<const void *>(s_aData));
 }
 
+TEST_F(ResourceFile, pipes_and_devices_are_not_read_and_do_not_block)
+{
+    // A pipe without a writer would block an ordinary open.
+    const std::string fifo = m_Dir + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    m_Files.push_back(fifo);
+    CYOLTResourceFile pipe(fifo.c_str());
+    EXPECT_FALSE(pipe.IsOpen());
+    CYOLTResourceFile device("/dev/zero");
+    EXPECT_FALSE(device.IsOpen());
+}
+
+TEST_F(ResourceFile, directory_form_reads_against_the_directory_then_the_table_by_the_name_as_given)
+{
+    static const char s_aData[] = "table";
+    Write("against_dir.txt", "disk");
+    CYOLTMemoryFileSystem::RegisterMemoryFile("__dirform_table.txt", s_aData, sizeof(s_aData) - 1);
+    CYOLTMemoryFileSystem::RegisterMemoryFile("against_dir.txt", s_aData, sizeof(s_aData) - 1);
+    // The read path plays no part.
+    CYOLTResourceFile::SetReadPath("/nonexistent/");
+
+    CYOLTResourceFile relative("against_dir.txt", m_Dir.c_str());
+    ASSERT_TRUE(relative.IsOpen());
+    EXPECT_FALSE(relative.IsFromMemory());
+    EXPECT_EQ(contents(relative), "disk");
+
+    CYOLTResourceFile absolute((m_Dir + "/against_dir.txt").c_str(), "/nonexistent");
+    ASSERT_TRUE(absolute.IsOpen());
+    EXPECT_EQ(contents(absolute), "disk");
+
+    // Without a directory a relative name never reaches the disk (nor the working directory).
+    CYOLTResourceFile noDirectory("against_dir.txt", "");
+    ASSERT_TRUE(noDirectory.IsOpen());
+    EXPECT_TRUE(noDirectory.IsFromMemory());
+    EXPECT_EQ(contents(noDirectory), "table");
+
+    CYOLTResourceFile table("__dirform_table.txt", m_Dir.c_str());
+    ASSERT_TRUE(table.IsOpen());
+    EXPECT_EQ(table.DataPtr(), static_cast<const void *>(s_aData));
+
+    CYOLTResourceFile missing("missing.txt", m_Dir.c_str());
+    EXPECT_FALSE(missing.IsOpen());
+}
+
 TEST(MemoryFileSystem, static_objects_of_another_unit_register_before_main)
 {
     const void *pData = nullptr;

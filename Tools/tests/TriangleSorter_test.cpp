@@ -9,35 +9,12 @@
 #include <vector>
 
 #include "YOLTTriangleSorter.h"
+#include "TriangleMeshFixture.h"
+#include "YOLTTriangleSorterDetail.h"
 
 namespace
 {
-    using Tri = std::array<unsigned short, 3>;
-    using Indices = std::vector<unsigned short>;
-
-    Indices Flatten(const std::vector<Tri> &tris)
-    {
-        Indices out;
-        for (const Tri &t : tris)
-            out.insert(out.end(), t.begin(), t.end());
-        return out;
-    }
-
-    // Triangles as a sorted multiset, each rotated to start at its smallest
-    // corner: equal when the same triangles with the same winding are present.
-    std::vector<Tri> Canonical(const Indices &idx)
-    {
-        std::vector<Tri> tris;
-        for (size_t i = 0; i < idx.size(); i += 3)
-        {
-            Tri t = {idx[i], idx[i + 1], idx[i + 2]};
-            const size_t m = std::min_element(t.begin(), t.end()) - t.begin();
-            std::rotate(t.begin(), t.begin() + m, t.end());
-            tris.push_back(t);
-        }
-        std::sort(tris.begin(), tris.end());
-        return tris;
-    }
+    using namespace mesh_fixture;
 
     bool Sort(Indices &idx, int nVertices, int nVertexLimit, int nTriangleLimit, uint32_t flags = 3)
     {
@@ -45,62 +22,11 @@ namespace
                                 nTriangleLimit, flags);
     }
 
-    Indices Grid(int w, int h)
-    {
-        Indices idx;
-        for (int y = 0; y < h; ++y)
-        {
-            for (int x = 0; x < w; ++x)
-            {
-                const unsigned short a = static_cast<unsigned short>(y * (w + 1) + x);
-                const unsigned short b = static_cast<unsigned short>(a + 1);
-                const unsigned short c = static_cast<unsigned short>(a + w + 1);
-                const unsigned short d = static_cast<unsigned short>(c + 1);
-                idx.insert(idx.end(), {a, c, b, b, c, d});
-            }
-        }
-        return idx;
-    }
-
-    // A closed UV sphere (poles shared) with its triangles in random order.
+    // A closed UV sphere with its triangles in random order.
     Indices ShuffledSphere(int rings, int segments, unsigned seed, int &nVertices)
     {
-        std::vector<Tri> tris;
-        const int north = 0, south = 1 + (rings - 1) * segments;
-        auto ring = [&](int r, int s) { return static_cast<unsigned short>(1 + (r - 1) * segments + (s % segments)); };
-        for (int s = 0; s < segments; ++s)
-        {
-            tris.push_back({static_cast<unsigned short>(north), ring(1, s + 1), ring(1, s)});
-            tris.push_back({static_cast<unsigned short>(south), ring(rings - 1, s), ring(rings - 1, s + 1)});
-            for (int r = 1; r < rings - 1; ++r)
-            {
-                tris.push_back({ring(r, s), ring(r, s + 1), ring(r + 1, s)});
-                tris.push_back({ring(r, s + 1), ring(r + 1, s + 1), ring(r + 1, s)});
-            }
-        }
-        std::mt19937 rng(seed);
-        std::shuffle(tris.begin(), tris.end(), rng);
-        nVertices = south + 1;
-        return Flatten(tris);
-    }
-
-    Indices RandomMesh(int nVertices, int nTriangles, unsigned seed, bool bDegenerates)
-    {
-        std::mt19937 rng(seed);
-        std::uniform_int_distribution<int> pick(0, nVertices - 1);
-        Indices idx;
-        for (int t = 0; t < nTriangles; ++t)
-        {
-            unsigned short a = static_cast<unsigned short>(pick(rng)), b, c;
-            do
-                b = static_cast<unsigned short>(pick(rng));
-            while (!bDegenerates && b == a);
-            do
-                c = static_cast<unsigned short>(pick(rng));
-            while (!bDegenerates && (c == a || c == b));
-            idx.insert(idx.end(), {a, b, c});
-        }
-        return idx;
+        nVertices = SphereVertices(rings, segments);
+        return Shuffled(Sphere(rings, segments), seed);
     }
 
     // Average cache misses per triangle on a simulated FIFO cache.
@@ -161,13 +87,7 @@ TEST(TriangleSorter, keeps_every_triangle_and_winding_on_generated_meshes)
 {
     int nSphereVertices = 0;
     const Indices sphere = ShuffledSphere(12, 16, 7, nSphereVertices);
-    Indices grid = Grid(20, 20);
-    std::mt19937 rng(3);
-    std::vector<Tri> gridTris;
-    for (size_t i = 0; i < grid.size(); i += 3)
-        gridTris.push_back({grid[i], grid[i + 1], grid[i + 2]});
-    std::shuffle(gridTris.begin(), gridTris.end(), rng);
-    const Indices shuffledGrid = Flatten(gridTris);
+    const Indices shuffledGrid = Shuffled(Grid(20, 20), 3);
 
     struct
     {

@@ -1,10 +1,42 @@
 // Collada2MEK: converts a COLLADA document into a MEK model file, C header or C++ source.
+// Exit status: 0 after the help and after a written model; 1 after a missing or unreadable input, a parse
+// failure, a conversion that gave no model, an output that is the input, or a failed write.
 #include "CDAEParser.h"
 #include "Collada2MEK.h"
 #include "X2MHub.h"
 #include "X2MUtils.h"
 #include "YOLExportConsole.h"
 #include "YOLTCommandLine.h"
+#include "YOLTOutputFile.h"
+
+namespace
+{
+    const int kExitSuccess = 0;
+    const int kExitFailure = 1;
+
+    int Convert(const CYOLTString &sInput, const CYOLTString &sOutput)
+    {
+        X2MHub &hub = X2MHub::inst();
+        if (YOLTSameFile(sInput.c_str(), sOutput.c_str()))
+        {
+            MyPrintf("Error: The output file is the input file %s\n", sInput.c_str());
+            return kExitFailure;
+        }
+        CCollada2MEK converter;
+        {
+            CDAEParser parser;
+            parser.ParseFile(sInput.c_str());
+        }
+        if (!hub.GetColladaDoc() || !converter.GetMEKScene() || !converter.GetCMEK())
+            return kExitFailure;
+        g_ExportOptions.nExportFormat = X2MUtils::GetExportFormat(sOutput);
+        g_ExportOptions.WriteConfig(nullptr);
+        if (!converter.GetCMEK()->Write(sOutput.c_str(), g_ExportOptions, g_App::szHistory))
+            return kExitFailure;
+        ProgressUpdate(100, "%s successfully written.", sOutput.c_str());
+        return kExitSuccess;
+    }
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -23,22 +55,9 @@ int main(int argc, char *argv[])
     const CYOLTString sInput = hub.GetInputFileName();
     const CYOLTString sOutput = hub.GetOutputFileName();
     if (sInput.length() == 0 || sOutput.length() == 0)
-        return 0;
+        return kExitSuccess; // the help was printed
 
-    {
-        CCollada2MEK converter;
-        {
-            CDAEParser parser;
-            parser.ParseFile(sInput.c_str());
-        }
-        if (hub.GetColladaDoc() && converter.GetMEKScene() && converter.GetCMEK())
-        {
-            g_ExportOptions.nExportFormat = X2MUtils::GetExportFormat(sOutput);
-            g_ExportOptions.WriteConfig(nullptr);
-            if (converter.GetCMEK()->Write(sOutput.c_str(), g_ExportOptions, g_App::szHistory))
-                ProgressUpdate(100, "%s successfully written.", sOutput.c_str());
-        }
-    }
+    const int nStatus = Convert(sInput, sOutput);
     hub.Destroy();
-    return 0;
+    return nStatus;
 }

@@ -1,4 +1,4 @@
-// Helpers of the converter tests: documents from text, a clean hub, captured output.
+// Helpers of the converter tests: documents from text, a clean hub, output kept by the tests' console sinks.
 #pragma once
 
 #include <dirent.h>
@@ -14,16 +14,26 @@
 #include <gtest/gtest.h>
 
 #include "CDAEParser.h"
+#include "CaptureConsole.h"
 #include "ColladaSamples.h"
 #include "CEl_Collada.h"
 #include "X2MHub.h"
+#include "YOLTestScratch.h"
 
 namespace collada_test
 {
-    // A file path in the test's temporary folder.
+    // The folder of the files this test program makes: created on first use and removed with everything in
+    // it when the program ends, whatever the tests' results.
+    inline const std::string &ScratchFolder()
+    {
+        static const yol_test::CScratchDir s_Dir;
+        return s_Dir.Path();
+    }
+
+    // A file path in the scratch folder.
     inline std::string TempPath(const std::string &sName)
     {
-        return testing::TempDir() + "collada_" + std::to_string(getpid()) + "_" + sName;
+        return ScratchFolder() + "/" + sName;
     }
 
     inline std::string WriteFile(const std::string &sName, const std::string &sText)
@@ -56,12 +66,12 @@ namespace collada_test
     inline CEl_Collada *ParseText(const std::string &sXml, const std::string &sName = "doc.dae")
     {
         const std::string sPath = WriteFile(sName, sXml);
-        testing::internal::CaptureStdout();
+        ClearConsoleOutput();
         {
             CDAEParser parser;
             parser.ParseFile(sPath.c_str());
         }
-        testing::internal::GetCapturedStdout();
+        TakeConsoleOutput();
         remove(sPath.c_str());
         return X2MHub::inst().GetColladaDoc();
     }

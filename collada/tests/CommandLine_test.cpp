@@ -18,9 +18,9 @@ namespace
         for (const std::string &s : vWords)
             vArgs.push_back(s.c_str());
         CYOLTCommandLine cl(int(vArgs.size()), vArgs.data());
-        testing::internal::CaptureStdout();
+        ClearConsoleOutput();
         X2MHub::inst().SetCommandLine(cl);
-        return testing::internal::GetCapturedStdout();
+        return TakeConsoleOutput();
     }
 
     const char *kShortHelp = "Please supply a parameter\n\nUsage\n-----\n"
@@ -56,7 +56,7 @@ TEST_F(CommandLine, option_values_follow_the_tables)
         {{"-cs=D3D"}, [&] { return o.cS; }, 1},
         {{"-CS=directx"}, [&] { return o.cS; }, 1},
         {{"-cs=1"}, [&] { return o.cS; }, 1},
-        {{"-cs=1", "-cs=foo"}, [&] { return o.cS; }, 2},
+        {{"-cs=1", "-cs=foo"}, [&] { return o.cS; }, 1},
         {{"-cs=1", "-cs=5"}, [&] { return o.cS; }, 1},
         {{"-cs=1", "-cs=-1"}, [&] { return o.cS; }, 1},
         {{"-cs=1", "-cs=4294967296"}, [&] { return o.cS; }, 1},
@@ -84,6 +84,50 @@ TEST_F(CommandLine, option_values_follow_the_tables)
         Apply(vWords);
         EXPECT_EQ(c.get(), c.nExpected) << c.vWords.back();
     }
+}
+
+// Options the tables do not know, values they cannot use, and option files that cannot be read or written
+// are named in a warning; the option is ignored and the run goes on.
+TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
+{
+    const std::string sInput = WriteFile("input.dae", "<COLLADA/>");
+    const std::string sNoFolder = TempPath("none/options.cfg");
+    const std::string sMissing = TempPath("missing.cfg");
+    const std::string sSaved = TempPath("saved.cfg");
+    struct
+    {
+        std::vector<std::string> vWords;
+        std::string sExpected;
+    } const cases[] = {
+        {{"-Indexd=1"}, "Warning: Unknown option -Indexd ignored\n"},
+        {{"-ignore-tovan"}, ""},
+        {{"-cs=d3d", "-FixedPoint=12abc", "-BoneLimit=12", "-TangentSpaceVtxSplit=0.5"}, ""},
+        {{"-FixedPoint=yes"}, "Warning: Bad value for option -FixedPoint ignored\n"},
+        {{"-cs=foo", "-cs=5", "-PosType=14"},
+         "Warning: Bad value for option -cs ignored\nWarning: Bad value for option -cs ignored\n"
+         "Warning: Bad value for option -PosType ignored\n"},
+        {{"-BoneLimit=0", "-boneLimit=x"},
+         "Warning: Bad value for option -BoneLimit ignored\nWarning: Bad value for option -boneLimit ignored\n"},
+        {{"-TangentSpaceVtxSplit=abc", "-TangentSpaceVtxSplit=1e99"},
+         "Warning: Bad value for option -TangentSpaceVtxSplit ignored\n"
+         "Warning: Bad value for option -TangentSpaceVtxSplit ignored\n"},
+        {{"-LoadOptions=" + sMissing}, "Warning: Could not read options file " + sMissing + "\n"},
+        {{"-LoadOptions"}, ""},
+        {{"-SaveOptions=" + sNoFolder}, "Warning: Could not write options file " + sNoFolder + "\n"},
+        {{"-SaveOptions=" + sInput}, "Error: The output file is the input file " + sInput + "\n"},
+        {{"-SaveOptions=" + sSaved}, ""},
+    };
+    for (const auto &c : cases)
+    {
+        ResetHub();
+        std::vector<std::string> vWords = c.vWords;
+        vWords.push_back("-i=" + sInput);
+        EXPECT_EQ(Apply(vWords), c.sExpected) << c.vWords[0];
+    }
+    EXPECT_EQ(ReadFile(sInput), "<COLLADA/>");
+    EXPECT_NE(ReadFile(sSaved).find("bIndexed"), std::string::npos);
+    remove(sInput.c_str());
+    remove(sSaved.c_str());
 }
 
 TEST_F(CommandLine, output_name_rules)

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <vector>
 #include <string>
 
@@ -17,7 +19,8 @@
 
 namespace conversion_test
 {
-    // Runs the scope in a fresh temporary folder, where effect files are written.
+    // Runs the scope in a fresh temporary folder, where effect files are written; the folder is
+    // removed with what it holds at the end of the scope.
     class ScopedWorkDir
     {
     public:
@@ -29,7 +32,12 @@ namespace conversion_test
             mkdir(m_sDir.c_str(), 0755);
             EXPECT_EQ(chdir(m_sDir.c_str()), 0);
         }
-        ~ScopedWorkDir() { EXPECT_EQ(chdir(m_sOld.c_str()), 0); }
+        ~ScopedWorkDir()
+        {
+            EXPECT_EQ(chdir(m_sOld.c_str()), 0);
+            std::error_code ec;
+            std::filesystem::remove_all(m_sDir, ec);
+        }
         const std::string &Dir() const { return m_sDir; }
         std::string Path(const std::string &sFile) const { return m_sDir + "/" + sFile; }
 
@@ -65,7 +73,7 @@ namespace conversion_test
     // Parses and converts the document; everything printed goes to sOutput.
     inline void Convert(SConversion &r, const std::string &sXml)
     {
-        testing::internal::CaptureStdout();
+        collada_test::ClearConsoleOutput();
         {
             CDAEParser parser;
             const std::string sPath = collada_test::WriteFile("conv.dae", sXml);
@@ -75,7 +83,7 @@ namespace conversion_test
         if (X2MHub::inst().GetColladaDoc())
             r.pScene = r.pConverter->GetMEKScene();
         r.pContent = r.pConverter->GetContent();
-        r.sOutput = testing::internal::GetCapturedStdout();
+        r.sOutput = collada_test::TakeConsoleOutput();
     }
 
     // The first element object of the kind, or null.

@@ -71,10 +71,9 @@ TEST(Program, help_texts_and_exit_status)
     EXPECT_EQ(r.nStatus, 0);
     EXPECT_EQ(r.sOut, ReadFile(YOL_TEST_DATA "/help_full.txt"));
 
-    r = RunProgram(sDir, {"-i=missing.dae"});
+    r = RunProgram(sDir, {"-i=a.dae", "/?"});
     EXPECT_EQ(r.nStatus, 0);
-    EXPECT_EQ(r.sOut, "Parsing missing.dae\nFailed to parse missing.dae\nComplete.\n");
-    EXPECT_NE(access((sDir + "/missing.mek").c_str(), F_OK), 0);
+    EXPECT_TRUE(SanitizerClean(r)) << r.sErr;
 }
 
 TEST(Program, writes_model_file_header_and_source_by_output_name)
@@ -154,44 +153,63 @@ TEST(Program, hostile_documents_give_messages_not_crashes)
                "</node></visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>"
                "</COLLADA>";
 
+    // Nested entities that would expand to 10^9 copies if the reader substituted them.
+    std::string sLaughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE COLLADA [\n<!ENTITY l0 \"lol\">\n";
+    for (int i = 1; i < 10; ++i)
+    {
+        sLaughs += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k)
+            sLaughs += "&l" + std::to_string(i - 1) + ";";
+        sLaughs += "\">\n";
+    }
+    sLaughs += "]>\n<COLLADA><library_visual_scenes><visual_scene id=\"vs\"><node id=\"n\" name=\"&l9;\">"
+               "<translate>&l9;</translate></node></visual_scene></library_visual_scenes>"
+               "<scene><instance_visual_scene url=\"#vs\"/></scene></COLLADA>";
+
     struct Doc
     {
         std::string sName, sText, sExpected;
+        int nStatus; // 1 where no model file is written
     };
     const std::vector<Doc> vDocs = {
-        {"truncated", std::string(kSmallScene).substr(0, 300), "Failed to parse truncated.dae\n"},
+        {"truncated", std::string(kSmallScene).substr(0, 300), "Failed to parse truncated.dae\n", 1},
         {"wrong_counts",
          "<COLLADA><library_geometries><geometry id=\"g\"><mesh><source id=\"s\">"
          "<float_array id=\"f\" count=\"99999999\">1 2</float_array></source></mesh></geometry>"
          "</library_geometries><library_visual_scenes><visual_scene id=\"vs\"><node>"
          "<matrix>1 2 3</matrix><instance_geometry url=\"#g\"/></node></visual_scene>"
          "</library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene></COLLADA>",
-         "successfully written"},
+         "successfully written", 0},
         {"dangling",
          "<COLLADA><library_visual_scenes><visual_scene id=\"vs\"><node><instance_camera url=\"#x\"/>"
          "</node><node><instance_light url=\"#vs\"/></node><node><instance_node url=\"#vs\"/></node>"
          "<node><instance_controller url=\"#x\"><skeleton>#nope</skeleton></instance_controller></node>"
          "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#nope\"/></scene>"
          "</COLLADA>",
-         "Complete.\n"},
-        {"deep", sDeep, "Failed to parse deep.dae\n"},
-        {"deep_ok", sDeepOk, "successfully written"},
-        {"fan_out", sFanOut, "Error: Too many instanced nodes; stopped copying at 65536 nodes.\n"},
+         "Complete.\n", 1},
+        {"deep", sDeep,
+         "Failed to parse deep.dae\nError: The elements of deep.dae are nested deeper than the limit of 1024 levels.\n",
+         1},
+        {"deep_ok", sDeepOk, "successfully written", 0},
+        {"fan_out", sFanOut, "Error: Too many instanced nodes; stopped copying at 65536 nodes.\n", 0},
         {"not_finite",
          "<COLLADA><library_visual_scenes><visual_scene id=\"vs\"><node><scale>1e39 nan 0</scale>"
          "<matrix>nan 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix><lookat>0 0 0 0 0 0 0 0 0</lookat></node>"
          "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>"
          "</COLLADA>",
-         "successfully written"},
-        {"empty", "", "Failed to parse empty.dae\n"},
-        {"binary", std::string("\x1f\x8b\x08\x00garbage\xff\xfe", 14), "Failed to parse binary.dae\n"},
+         "successfully written", 0},
+        {"laughs", sLaughs,
+         "Failed to parse laughs.dae\nError: laughs.dae declares entities, which Collada2MEK does not read.\n", 1},
+        {"empty", "", "Failed to parse empty.dae\nempty.dae:", 1},
+        {"binary", std::string("\x1f\x8b\x08\x00garbage\xff\xfe", 14), "Failed to parse binary.dae\nbinary.dae:", 1},
     };
     for (const Doc &doc : vDocs)
     {
         SCOPED_TRACE(doc.sName);
         std::ofstream(sDir + "/" + doc.sName + ".dae", std::ios::binary) << doc.sText;
         SRun r = RunProgram(sDir, {"-i=" + doc.sName + ".dae"});
-        EXPECT_EQ(r.nStatus, 0);
+        EXPECT_EQ(r.nStatus, doc.nStatus);
+        EXPECT_EQ(access((sDir + "/" + doc.sName + ".mek").c_str(), F_OK) == 0, doc.nStatus == 0);
         EXPECT_TRUE(SanitizerClean(r)) << r.sErr;
         EXPECT_EQ(r.sOut.rfind("Parsing " + doc.sName + ".dae\n", 0), 0u) << r.sOut.substr(0, 2000);
         EXPECT_NE(r.sOut.find(doc.sExpected), std::string::npos) << r.sOut.substr(0, 2000);

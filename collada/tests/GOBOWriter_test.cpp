@@ -1,7 +1,9 @@
 // GOBO effect files: the exact layout for a two-stage pass, per-material values of a shared
-// effect, safe and unique file names, code re-indentation and the reader's limits.
+// effect, safe and unique file names, code re-indentation, the records the effect-file reader
+// reads back, passes without a stage's code, unresolved samplers and the check after writing.
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 
 #include "CEl_Profile_GLSL.h"
 #include "ConversionTestUtil.h"
+#include "YOLTGOBOParser.h"
 
 using namespace collada_test;
 using namespace conversion_test;
@@ -41,6 +44,40 @@ namespace
         return access(sPath.c_str(), F_OK) == 0;
     }
 
+    // The message of the effect-file reader for the file, empty when it reads the file.
+    std::string ReaderMessage(const std::string &sPath, CYOLTGOBOParser &reader)
+    {
+        CYOLTString sError;
+        return reader.ParseFromFile(sPath.c_str(), &sError) == 0 ? "" : sError.c_str();
+    }
+
+    // Code as the reader keeps it: each line cut at "//", tabs as blanks, blanks trimmed and runs of
+    // them made one, each line followed by a line feed.
+    std::string ReducedCode(const std::string &sCode)
+    {
+        std::string sOut;
+        for (size_t nStart = 0; nStart <= sCode.size();)
+        {
+            size_t nEnd = sCode.find('\n', nStart);
+            if (nEnd == std::string::npos)
+                nEnd = sCode.size();
+            std::string sLine = sCode.substr(nStart, nEnd - nStart);
+            sLine = sLine.substr(0, sLine.find("//"));
+            std::string sReduced;
+            for (char c : sLine)
+            {
+                c = c == '\t' ? ' ' : c;
+                if (c != ' ' || (!sReduced.empty() && sReduced.back() != ' '))
+                    sReduced += c;
+            }
+            while (!sReduced.empty() && sReduced.back() == ' ')
+                sReduced.pop_back();
+            sOut += sReduced + "\n";
+            nStart = nEnd + 1;
+        }
+        return sOut;
+    }
+
     class GOBOWriter : public HubTest
     {
     };
@@ -58,7 +95,8 @@ TEST_F(GOBOWriter, writes_the_exact_layout_for_a_two_stage_pass)
     EXPECT_STREQ(m.sEffectName.c_str(), "Lit");
     const std::string sText = ReadFile(dir.Path("Brick.gobo"));
     EXPECT_EQ(sText, ReadFile(YOL_TEST_DATA "/GOBOWriter_effect.gobo"));
-    EXPECT_EQ(GOBOReaderLimits(sText), "");
+    CYOLTGOBOParser reader;
+    EXPECT_EQ(ReaderMessage(dir.Path("Brick.gobo"), reader), "");
     EXPECT_EQ(r.Count("Warning"), 0u);
     // The model file names the effect file and effect.
     ASSERT_NE(r.pScene, nullptr);
@@ -84,6 +122,11 @@ TEST_F(GOBOWriter, materials_sharing_an_effect_get_their_own_files_and_values)
     EXPECT_NE(sGreen.find("\t\tlightColour\tsemantic=LIGHTCOLOR\ttype=FLOAT3\tvalue=0,1,0\n"), std::string::npos);
     EXPECT_NE(sRed.find("\tFILE\tdetailMap\tstone.tga\t"), std::string::npos);
     EXPECT_NE(sGreen.find("\tFILE\tdetailMap\tbrick.png\t"), std::string::npos);
+    for (const char *pszFile : {"Red.gobo", "Green.gobo"})
+    {
+        CYOLTGOBOParser reader;
+        EXPECT_EQ(ReaderMessage(dir.Path(pszFile), reader), "") << pszFile;
+    }
 }
 
 TEST_F(GOBOWriter, file_names_are_safe_unique_and_stored_as_written)
@@ -167,34 +210,130 @@ TEST_F(GOBOWriter, code_is_reindented_to_two_tabs)
     }
 }
 
-TEST_F(GOBOWriter, reader_limits_are_reported)
+TEST_F(GOBOWriter, records_read_back_equal_what_was_written)
 {
-    const std::string sGood = ReadFile(YOL_TEST_DATA "/GOBOWriter_effect.gobo");
-    ASSERT_EQ(GOBOReaderLimits(sGood), "");
-    std::string sTextures;
-    for (int i = 0; i < 11; ++i)
-        sTextures += "\tFILE\tt" + std::to_string(i) + "\tt.png\n";
+    ScopedWorkDir dir("gobo_round_trip");
+    SConversion r;
+    Convert(r, EffectDocument());
+    CYOLTGOBOParser p;
+    ASSERT_EQ(ReaderMessage(dir.Path("Brick.gobo"), p), "");
+
+    // Texture files with the sampler modes: brick clamps in S, filters linearly when minified.
+    ASSERT_EQ(p.vTextureFiles.size(), 2u);
+    const SYOLTGOBOTextureFile &base = p.vTextureFiles[0], &detail = p.vTextureFiles[1];
+    EXPECT_STREQ(base.sName.c_str(), "baseMap");
+    EXPECT_STREQ(base.sFileName.c_str(), "brick.png");
+    EXPECT_EQ((std::vector<uint32_t>{base.nMinFilter, base.nMagFilter, base.nMipFilter, base.nWrapS, base.nWrapT}),
+              (std::vector<uint32_t>{1, 0, 0, 0, 1}));
+    EXPECT_STREQ(detail.sName.c_str(), "detailMap");
+    EXPECT_STREQ(detail.sFileName.c_str(), "stone.tga");
+
+    // Shaders with the code of the document, as the reader reduces it.
+    const auto *pProfile = static_cast<const CEl_Profile_GLSL *>(FirstOfKind(DAE_PROFILE_GLSL));
+    ASSERT_NE(pProfile, nullptr);
+    ASSERT_EQ(p.vVertexShaders.size(), 1u);
+    ASSERT_EQ(p.vFragmentShaders.size(), 1u);
+    for (const SYOLTGOBOParserShader *pShader : {&p.vVertexShaders[0], &p.vFragmentShaders[0]})
+    {
+        SCOPED_TRACE(pShader->sName.c_str());
+        const auto *pCode = static_cast<const CEl_Code *>(pProfile->FindCode(pShader->sName.c_str()));
+        ASSERT_NE(pCode, nullptr);
+        EXPECT_EQ(pShader->sCode.c_str(), ReducedCode(pCode->GetCode()));
+    }
+
+    // The effect: uniforms in bind order, each sampler's TEXTUREn uniform and TEXTURE line on one unit.
+    ASSERT_EQ(p.vEffects.size(), 1u);
+    const SYOLTGOBOParserEffect &e = p.vEffects[0];
+    EXPECT_STREQ(e.sName.c_str(), "Lit");
+    EXPECT_STREQ(e.sVertexShaderName.c_str(), "vsCode");
+    EXPECT_STREQ(e.sFragmentShaderName.c_str(), "fsCode");
+    std::vector<std::string> vUniforms;
+    for (const SYOLTGOBOParserSemantic &u : e.vUniforms)
+        vUniforms.push_back(std::string(u.sVariableName.c_str()) + " " + u.sSemanticName.c_str() +
+                            std::to_string(u.nSemanticIndex));
+    EXPECT_EQ(vUniforms, (std::vector<std::string>{"wvpMatrix WORLDVIEWPROJECTION0", "lightColour LIGHTCOLOR0",
+                                                   "baseMap TEXTURE0", "detailMap TEXTURE1"}));
+    EXPECT_EQ(e.vUniforms[1].sDefault.eType, eSemanticDefault_vec3);
+    EXPECT_EQ(std::vector<float>(e.vUniforms[1].sDefault.afData, e.vUniforms[1].sDefault.afData + 3),
+              (std::vector<float>{1, 0, 0}));
+    ASSERT_EQ(e.vAttributes.size(), 1u);
+    EXPECT_STREQ(e.vAttributes[0].sVariableName.c_str(), "inPos");
+    EXPECT_STREQ(e.vAttributes[0].sSemanticName.c_str(), "POSITION");
+    ASSERT_EQ(e.vTextures.size(), 2u);
+    EXPECT_EQ(e.vTextures[0].nUnit, 0u);
+    EXPECT_STREQ(e.vTextures[0].sTextureName.c_str(), "baseMap");
+    EXPECT_EQ(e.vTextures[1].nUnit, 1u);
+    EXPECT_STREQ(e.vTextures[1].sTextureName.c_str(), "detailMap");
+}
+
+TEST_F(GOBOWriter, a_pass_without_a_stage_or_its_code_writes_no_file)
+{
     struct SCase
     {
-        std::string sText;
-        const char *pszProblem;
+        std::string sFrom, sTo, sMessage;
     };
+    const std::string sFragment =
+        EffectDocument().substr(EffectDocument().find("<shader stage=\"FRAGMENTPROGRAM\">"),
+                                EffectDocument().find("</shader>", EffectDocument().find("FRAGMENTPROGRAM")) + 9 -
+                                    EffectDocument().find("<shader stage=\"FRAGMENTPROGRAM\">"));
     const std::vector<SCase> vCases = {
-        {Replace(sGood, "[/TEXTURES]", sTextures + "[/TEXTURES]"), "more than 10 textures"},
-        {Replace(sGood, "vec3(1,0,0)", "vec3(1,0)"), "a default value that does not match its type (vec3(1,0))"},
-        {Replace(sGood, "\tNAME\tvsCode\n", "\tNAME\t" + std::string(600, 'x') + "\n"),
-         "a line longer than 511 characters"},
-        {Replace(sGood, "\tNAME\tfsCode\n", ""), "a shader section without a name or code"},
-        {Replace(sGood, "\tTEXTURE\t1\tdetailMap", "\tTEXTURE\t1\tnoSuchMap"),
-         "an effect texture without a texture file (noSuchMap)"},
-        {sGood.substr(0, sGood.find("[EFFECT]")), "no vertex shader, fragment shader or effect"},
-        {Replace(sGood, "\t\t}\n\t[/GLSL_CODE]\n[/VERTEXSHADER]",
-                 "\t\t}\n[/VERTEXSHADER]\n\t[/GLSL_CODE]\n[/VERTEXSHADER]"),
-         "a code or annotation block that does not end inside its section"},
+        {sFragment, "", "fragment"},
+        {"<name source=\"vsCode\">", "<name source=\"noSuchCode\">", "vertex"},
+        {"<code sid=\"fsCode\"><![CDATA[", "<code sid=\"fsCode\"><![CDATA[]]></code><code sid=\"unused\"><![CDATA[",
+         "fragment"},
     };
     for (const SCase &c : vCases)
     {
-        SCOPED_TRACE(c.pszProblem);
-        EXPECT_NE(GOBOReaderLimits(c.sText).find(c.pszProblem), std::string::npos) << GOBOReaderLimits(c.sText);
+        SCOPED_TRACE(c.sMessage + " " + c.sTo);
+        ResetHub();
+        ScopedWorkDir dir("gobo_missing_stage");
+        SConversion r;
+        Convert(r, Replace(EffectDocument(), c.sFrom, c.sTo));
+        ASSERT_NE(r.pContent, nullptr);
+        EXPECT_EQ(r.Count("Error: Effect \"Lit\" has no " + c.sMessage +
+                          " shader code; no effect file is written for \"Brick\".\n"),
+                  1u)
+            << r.sOutput;
+        EXPECT_FALSE(Exists(dir.Path("Brick.gobo")));
+        // The material is drawn by the effect of materials without an effect file.
+        EXPECT_STREQ(r.pContent->vMaterials[0].sEffectFile.c_str(), "");
+        EXPECT_STREQ(r.pContent->vMaterials[0].sEffectName.c_str(), "");
     }
+}
+
+TEST_F(GOBOWriter, an_unresolved_sampler_gets_no_lines_and_the_units_stay_in_step)
+{
+    ScopedWorkDir dir("gobo_unresolved");
+    SConversion r;
+    Convert(r, Replace(EffectDocument(), "<init_from>brick</init_from>", "<init_from>noSuchImage</init_from>"));
+    const std::string sText = ReadFile(dir.Path("Brick.gobo"));
+    for (const char *pszLine : {"\tFILE\tbaseMap", "\tUNIFORM\tbaseMap", "\tbaseMap\n"})
+        EXPECT_EQ(sText.find(pszLine), std::string::npos) << pszLine << sText;
+    CYOLTGOBOParser p;
+    ASSERT_EQ(ReaderMessage(dir.Path("Brick.gobo"), p), "");
+    ASSERT_EQ(p.vTextureFiles.size(), 1u);
+    EXPECT_STREQ(p.vTextureFiles[0].sName.c_str(), "detailMap");
+    const SYOLTGOBOParserEffect &e = p.vEffects[0];
+    ASSERT_EQ(e.vUniforms.size(), 3u);
+    EXPECT_STREQ(e.vUniforms[2].sVariableName.c_str(), "detailMap");
+    EXPECT_EQ(e.vUniforms[2].nSemanticIndex, 0u);
+    ASSERT_EQ(e.vTextures.size(), 1u);
+    EXPECT_EQ(e.vTextures[0].nUnit, 0u);
+    EXPECT_STREQ(e.vTextures[0].sTextureName.c_str(), "detailMap");
+    EXPECT_EQ(r.Count("Warning"), 0u) << r.sOutput;
+}
+
+TEST_F(GOBOWriter, a_written_file_the_reader_refuses_is_reported)
+{
+    ScopedWorkDir dir("gobo_refused");
+    SConversion r;
+    Convert(r, Replace(EffectDocument(), "colour = lightColour;", "colour = lightColour; // " + std::string(600, 'x')));
+    // The file is kept as written, with a warning that quotes the reader.
+    const std::string sText = ReadFile(dir.Path("Brick.gobo"));
+    const size_t nLine = size_t(std::count(sText.begin(), sText.begin() + sText.find(std::string(600, 'x')), '\n')) + 1;
+    EXPECT_EQ(r.Count("Warning: The effect file \"Brick.gobo\" will not load in the effect-file reader: Line " +
+                      std::to_string(nLine) + " is too long (maximum is 511 characters)\n"),
+              1u)
+        << r.sOutput;
+    EXPECT_STREQ(r.pContent->vMaterials[0].sEffectFile.c_str(), "Brick.gobo");
 }

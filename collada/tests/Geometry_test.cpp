@@ -327,14 +327,14 @@ TEST_F(Geometry, real_documents_give_consistent_content_and_model_files)
         g_ExportOptions.bIndexed = g_ExportOptions.bInterleaved = true;
         g_ExportOptions.exportControllers = g_ExportOptions.exportSkin = true;
         SConversion r;
-        testing::internal::CaptureStdout();
+        ClearConsoleOutput();
         {
             CDAEParser parser;
             parser.ParseFile(sDoc.c_str());
         }
         r.pScene = r.pConverter->GetMEKScene();
         r.pContent = r.pConverter->GetContent();
-        testing::internal::GetCapturedStdout();
+        TakeConsoleOutput();
         ASSERT_NE(r.pContent, nullptr);
         for (const CNode &s : r.pContent->vNodes)
         {

@@ -1,4 +1,6 @@
 // COLLADA reader: schema-driven walk, element texts, references, arrays and inputs.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -196,28 +198,72 @@ TEST_F(Reader, gzip_input_gives_the_same_tree)
     gzclose(gz);
     ResetHub();
     {
-        testing::internal::CaptureStdout();
+        ClearConsoleOutput();
         CDAEParser parser;
         parser.ParseFile(sGz.c_str());
-        testing::internal::GetCapturedStdout();
+        TakeConsoleOutput();
     }
     remove(sGz.c_str());
     ASSERT_NE(X2MHub::inst().GetColladaDoc(), nullptr);
     EXPECT_EQ(DumpTree(X2MHub::inst().GetColladaDoc()), sPlainDump);
 }
 
-TEST_F(Reader, malformed_xml_prints_failed_to_parse_and_keeps_no_document)
+// Nested elements to the given depth, the root counted: an empty COLLADA document when depth is 1.
+static std::string Nested(int nDepth)
 {
-    const std::string sPath = WriteFile("bad.dae", "<COLLADA><asset>");
-    testing::internal::CaptureStdout();
+    std::string s = "<COLLADA>";
+    for (int i = 1; i < nDepth; ++i)
+        s += "<node>";
+    for (int i = 1; i < nDepth; ++i)
+        s += "</node>";
+    return s + "</COLLADA>";
+}
+
+TEST_F(Reader, unreadable_input_prints_failed_to_parse_with_the_reason_and_keeps_no_document)
+{
+    const std::string sMissing = TempPath("missing.dae"), sFolder = TempPath("folder.dae");
+    mkdir(sFolder.c_str(), 0755);
+    const std::string sBad = WriteFile("bad.dae", "<COLLADA><asset>");
+    const std::string sDeep = WriteFile("deep.dae", Nested(CDAEParser::kMaxElementDepth + 1));
+    struct
     {
-        CDAEParser parser;
-        EXPECT_TRUE(parser.ParseFile(sPath.c_str()));
+        std::string sPath, sReason;
+    } const cases[] = {
+        {sMissing, sMissing + ": No such file or directory\n"},
+        {sFolder, sFolder + ": Is a directory\n"},
+        {sBad, sBad + ":1: "}, // then libxml2's own words
+        {sDeep, "Error: The elements of " + sDeep + " are nested deeper than the limit of 1024 levels.\n"},
+    };
+    for (const auto &c : cases)
+    {
+        ClearConsoleOutput();
+        {
+            CDAEParser parser;
+            EXPECT_TRUE(parser.ParseFile(c.sPath.c_str()));
+        }
+        const std::string sOut = TakeConsoleOutput();
+        const std::string sFailed = "Parsing " + c.sPath + "\nFailed to parse " + c.sPath + "\n";
+        EXPECT_EQ(sOut.substr(0, sFailed.size() + c.sReason.size()), sFailed + c.sReason);
+        EXPECT_EQ(sOut.find("Complete."), std::string::npos) << sOut;
+        EXPECT_EQ(X2MHub::inst().GetColladaDoc(), nullptr);
     }
-    const std::string sOut = testing::internal::GetCapturedStdout();
-    remove(sPath.c_str());
-    EXPECT_EQ(sOut, "Parsing " + sPath + "\nFailed to parse " + sPath + "\nComplete.\n");
-    EXPECT_EQ(X2MHub::inst().GetColladaDoc(), nullptr);
+
+    // The bound holds for documents in memory too, and a document at the bound is read.
+    for (int nDepth : {CDAEParser::kMaxElementDepth, CDAEParser::kMaxElementDepth + 1})
+    {
+        const std::string sXml = Nested(nDepth);
+        ClearConsoleOutput();
+        {
+            CDAEParser parser;
+            parser.ParseMemory(sXml.data(), int(sXml.size()), "mem.dae");
+        }
+        const bool bRead = nDepth <= CDAEParser::kMaxElementDepth;
+        EXPECT_EQ(TakeConsoleOutput(), bRead ? "Parsing mem.dae\nComplete.\n"
+                                             : "Parsing mem.dae\nFailed to parse mem.dae\nError: The elements of "
+                                               "mem.dae are nested deeper than the limit of 1024 levels.\n");
+        EXPECT_EQ(X2MHub::inst().GetColladaDoc() != nullptr, bRead);
+        ResetHub();
+    }
 
     CDAEParser parser;
     EXPECT_FALSE(parser.ParseFile(nullptr));
@@ -226,14 +272,14 @@ TEST_F(Reader, malformed_xml_prints_failed_to_parse_and_keeps_no_document)
 TEST_F(Reader, other_root_element_gives_no_document_and_no_message)
 {
     const std::string sPath = WriteFile("other.dae", "<scene><node/></scene>");
-    testing::internal::CaptureStdout();
+    ClearConsoleOutput();
     {
         CDAEParser parser;
         parser.ParseFile(sPath.c_str());
     }
-    const std::string sOut = testing::internal::GetCapturedStdout();
+    const std::string sOut = TakeConsoleOutput();
     remove(sPath.c_str());
-    EXPECT_EQ(sOut, "Parsing " + sPath + "\nComplete.\n");
+    EXPECT_EQ(sOut, "Parsing " + sPath + "\n");
     EXPECT_EQ(X2MHub::inst().GetColladaDoc(), nullptr);
 }
 

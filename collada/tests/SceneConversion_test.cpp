@@ -35,9 +35,9 @@ namespace
     CYOLTModelMEK *Convert(CCollada2MEK &converter, const std::string &sXml)
     {
         ParseText(sXml);
-        testing::internal::CaptureStdout();
+        ClearConsoleOutput();
         CYOLTModelMEK *pScene = converter.GetMEKScene();
-        testing::internal::GetCapturedStdout();
+        TakeConsoleOutput();
         return pScene;
     }
 
@@ -205,7 +205,7 @@ TEST_F(SceneConversion, document_without_instanced_visual_scene_converts_to_noth
 TEST_F(SceneConversion, warnings_are_shown_once_per_conversion)
 {
     X2MHub &hub = X2MHub::inst();
-    testing::internal::CaptureStdout();
+    ClearConsoleOutput();
     for (int i = 0; i < 3; ++i)
     {
         hub.DisplayMessage(MSG_TOO_MANY_UV_SETS);
@@ -214,6 +214,6 @@ TEST_F(SceneConversion, warnings_are_shown_once_per_conversion)
     }
     hub.Reset();
     hub.DisplayMessage(MSG_TOO_MANY_UV_SETS);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(TakeConsoleOutput(),
               std::string(g_apszMessages[2]) + "\n" + g_apszMessages[0] + "\n" + g_apszMessages[2] + "\n");
 }

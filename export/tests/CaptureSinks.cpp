@@ -2,9 +2,9 @@
 #include "CaptureSinks.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 #include "YOLExportConsole.h"
+#include "YOLTFormat.h"
 
 std::vector<SConsoleLine> &ConsoleLines()
 {
@@ -27,12 +27,11 @@ void ClearConsole()
 
 void ProgressUpdate(int nPercent, const char *pszFormat, ...)
 {
-    char ac[1024];
     va_list args;
     va_start(args, pszFormat);
-    vsnprintf(ac, sizeof(ac), pszFormat, args);
+    const CYOLTFormat sText(pszFormat, args);
     va_end(args);
-    ConsoleLines().push_back(SConsoleLine{false, nPercent, ac});
+    ConsoleLines().push_back(SConsoleLine{false, nPercent, sText.c_str()});
 }
 
 void Log(const char *pszText)

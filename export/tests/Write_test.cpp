@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "CaptureSinks.h"
 #include "ExportTestUtil.h"
@@ -192,14 +193,36 @@ TEST(ExportWrite, failures_report_file_write_failed)
     const std::string &sDir = tempDir.Path();
     CMEK mek;
     ASSERT_TRUE(mek.Process(CubeScene(), COptions()));
-    for (int nFormat : {0, 1, 2, 3, -1})
+    // "File write failed!" is followed by the path and the reason.
+    struct
+    {
+        int nFormat;
+        std::string sPath;
+        const char *pszReason;
+    } const cases[] = {
+        {0, sDir + "/missing/x.mek", "No such file or directory"},
+        {1, sDir + "/missing/x.h", "No such file or directory"},
+        {2, sDir + "/missing/x.cpp", "No such file or directory"},
+        {2, sDir, "Is a directory"},
+        {0, "/dev/full", "No space left on device"},
+        {2, "/dev/full", "No space left on device"},
+        {3, sDir + "/x.mek", "unknown export format"},
+        {-1, sDir + "/x.mek", "unknown export format"},
+    };
+    for (const auto &c : cases)
     {
         COptions o;
-        o.nExportFormat = nFormat;
-        const std::string sPath = nFormat >= 3 || nFormat < 0 ? sDir + "/x.mek" : sDir + "/missing/x.mek";
+        o.nExportFormat = c.nFormat;
         ClearConsole();
-        EXPECT_FALSE(mek.Write(sPath.c_str(), o, "h"));
-        EXPECT_EQ(ConsoleLines().back(), (SConsoleLine{false, 99, "File write failed!"}));
-        EXPECT_EQ(access(sPath.c_str(), F_OK), -1);
+        EXPECT_FALSE(mek.Write(c.sPath.c_str(), o, "h"));
+        const std::vector<SConsoleLine> &v = ConsoleLines();
+        ASSERT_GE(v.size(), 2u);
+        EXPECT_EQ(v[v.size() - 2], (SConsoleLine{false, 99, "File write failed!"}));
+        EXPECT_EQ(v.back(), (SConsoleLine{false, 99, c.sPath + ": " + c.pszReason}));
+        if (c.sPath != sDir && c.sPath != "/dev/full")
+        {
+            EXPECT_EQ(access(c.sPath.c_str(), F_OK), -1);
+        }
     }
+    EXPECT_TRUE(std::filesystem::is_empty(sDir));
 }

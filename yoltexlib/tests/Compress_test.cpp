@@ -496,6 +496,28 @@ TEST(PipelineErrors, a_failing_encoder_leaves_the_callers_texture_exactly_as_it_
     }
 }
 
+TEST(PipelineErrors, only_a_successful_encode_sets_the_input_alpha_flag)
+{
+    // Translucent texels: a successful scan would set the flag the caller left clear.
+    CYOLTexture in = makeTexture<uint8>(4, 4, 0, 1,
+                                        [](unsigned int, unsigned int, unsigned int x, unsigned int y)
+                                        { return px<uint8>(uint8(x), uint8(y), 0, 100); });
+    ASSERT_FALSE(in.getHeader().hasAlpha());
+    FailingFormat failing(lib().getPixelFormat(ePT_OGL_RGBA_8888), 0, FailingFormat::Returns0);
+    {
+        RegistryOverride override(ePT_OGL_RGBA_8888, &failing);
+        CYOLTextureHeader outH = outputHeader(in.getHeader(), ePT_OGL_RGBA_8888);
+        CYOLTextureData outD;
+        EXPECT_EQ("Failed to encode MIP-level",
+                  thrownMessage([&] { lib().CompressYOL(in.getHeader(), in.getData(), outH, outD, 0); }));
+        EXPECT_FALSE(in.getHeader().hasAlpha());
+    }
+    CYOLTextureHeader outH = outputHeader(in.getHeader(), ePT_OGL_RGBA_8888);
+    CYOLTextureData outD;
+    lib().CompressYOL(in.getHeader(), in.getData(), outH, outD, 0);
+    EXPECT_TRUE(in.getHeader().hasAlpha());
+}
+
 TEST(PreMultiplyAlpha, scales_colour_by_alpha_in_each_precision)
 {
     CYOLTexture t8 = makeTexture<uint8>(1, 1, 0, 1,

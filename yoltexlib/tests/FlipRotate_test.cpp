@@ -225,7 +225,9 @@ TEST(FlipRotateSelection, a_texture_with_a_zero_side_has_no_texels_to_move)
     ASSERT_EQ(t.getHeader().getTotalTextureSize(), 0u);
     lib().FlipVertical(t.getHeader(), t.getData(), -1, true);
     lib().RotateClockwise(t.getHeader(), t.getData(), -1, true);
-    lib().Bleed<float32>(t.getHeader(), t.getData(), px<float32>(0.0f, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(
+        "The texture is empty.",
+        thrownMessage([&] { lib().Bleed<float32>(t.getHeader(), t.getData(), px<float32>(0.0f, 0.0f, 0.0f, 0.0f)); }));
     EXPECT_EQ(t.getHeader().getWidth(), 4u);
     EXPECT_EQ(t.getHeader().getHeight(), 0u);
 }

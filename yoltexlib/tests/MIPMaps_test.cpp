@@ -1,6 +1,7 @@
 // MIP-chain generation (alpha-weighted 2 x 2 box filter) and tinted MIP levels.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <type_traits>
 
 #include "ImageOps.h"
@@ -73,18 +74,18 @@ TYPED_TEST(MipChain, one_texel_wide_and_high_levels_average_their_two_parents)
     }
 }
 
-TYPED_TEST(MipChain, levels_below_the_first_one_by_one_repeat_it)
+TYPED_TEST(MipChain, counts_past_the_one_by_one_level_are_refused)
 {
     typedef TypeParam T;
     CYOLTexture t = makeTexture<T>(2, 2, 0, 2,
                                    [](unsigned int s, unsigned int, unsigned int, unsigned int)
                                    { return px<T>(T(4 + s), T(8), T(12), ChannelTraits<T>::full()); });
-    lib().RegenerateMIPMaps(t.getHeader(), t.getData(), 3, 0);
-    ASSERT_EQ(t.getData().getDataSize(), 2 * 7 * sizeof(Pixel<T>));
-    for (unsigned int s = 0; s < 2; ++s)
-        for (unsigned int l = 1; l <= 3; ++l)
-            EXPECT_PIXEL_EQ(px<T>(T(4 + s), T(8), T(12), ChannelTraits<T>::full()), (texel<T>(t, s, l, 0, 0)))
-                << "surface " << s << " level " << l;
+    const CYOLTexture before = t;
+    EXPECT_EQ("MIP-map count exceeds the levels the texture's sides allow.",
+              thrownMessage([&] { lib().RegenerateMIPMaps(t.getHeader(), t.getData(), 3, 0); }));
+    EXPECT_EQ(t.getHeader().getMipMapCount(), 0u);
+    ASSERT_EQ(t.getData().getDataSize(), before.getData().getDataSize());
+    EXPECT_EQ(0, std::memcmp(t.getData().getData(), before.getData().getData(), t.getData().getDataSize()));
 }
 
 TEST(MipChainSurfaces, each_surface_keeps_its_top_level_and_gets_its_own_chain)

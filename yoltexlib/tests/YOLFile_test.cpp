@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TextureFileTestUtil.h"
+#include "YOLTestScratch.h"
 #include "YOLTextureUtilities.h"
 
 using namespace yoltexlib;
@@ -375,6 +376,46 @@ TEST(CHeaderFile, text_without_the_last_partial_word_loads_with_zero_tail)
     SafeArray<std::uint8_t> array = toArray(Bytes(text.begin(), text.end()));
     ASSERT_EQ(LoadYOLHeader(h, d, array), 2);
     EXPECT_EQ(dataBytes(d), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0}));
+}
+
+TEST(CHeaderFile, a_text_cut_at_any_byte_loads_only_when_complete)
+{
+    // 27 data bytes: the writer pads the last partial word; an older writer left it out.
+    const CYOLTexture texture = makeTexture(ePT_R8G8B8, 3, 3, 0, 1, false);
+    const yol_test::CScratchDir dir;
+    writeToIncludeFile(texture.getHeader(), texture.getData(), (dir / "cut.h").c_str(), "cut");
+    const std::string written = yol_test::ReadFileBytes(dir / "cut.h");
+    const std::size_t terminator = written.rfind("0 };");
+    ASSERT_NE(terminator, std::string::npos);
+    std::string older = written;
+    older.erase(terminator - 11, 11); // the last data word, "0x%08x,"
+    Bytes olderData = dataBytes(texture.getData());
+    std::fill(olderData.end() - 3, olderData.end(), 0);
+
+    for (const auto &[text, expected] :
+         {std::make_pair(written, dataBytes(texture.getData())), std::make_pair(older, olderData)})
+    {
+        const std::size_t complete = text.find("};") + 2; // the shortest prefix holding the closing brace
+        for (std::size_t n = 0; n <= text.size(); ++n)
+        {
+            CYOLTextureHeader h;
+            CYOLTextureData d;
+            SafeArray<std::uint8_t> array = toArray(Bytes(text.begin(), text.begin() + n));
+            const std::string message = thrownMessage([&] { LoadYOLHeader(h, d, array); });
+            if (n < complete)
+            {
+                ASSERT_EQ(message, "Could not read YOL header.") << "a text cut after " << n << " bytes loaded";
+                EXPECT_EQ(h.getPixelType(), ePT_NONE);
+                EXPECT_EQ(d.getDataSize(), 0u);
+            }
+            else
+            {
+                ASSERT_EQ(message, "") << "the complete text of " << n << " bytes";
+                EXPECT_EQ(h.getWidth(), 3u);
+                EXPECT_EQ(dataBytes(d), expected);
+            }
+        }
+    }
 }
 
 TEST(CHeaderFile, short_or_overlong_texts_are_bounded)

@@ -3,6 +3,7 @@
 
 #include <cassert>
 
+#include "YOLTextureUtilities.h"
 #include "simutil_util.h"
 
 const int RepVals0[4] = {0, 3, 5, 8};
@@ -61,25 +62,5 @@ unsigned TwiddleUV(unsigned YSize, unsigned XSize, unsigned YPos, unsigned XPos)
     assert(XPos < XSize);
     assert(util_number_is_power_2(static_cast<int>(YSize)));
     assert(util_number_is_power_2(static_cast<int>(XSize)));
-
-    const unsigned MinDimension = (XSize < YSize) ? XSize : YSize;
-    unsigned Twiddled = 0;
-    unsigned SrcBit = 1;
-    unsigned DstBit = 1;
-    unsigned Shift = 0;
-    while (SrcBit < MinDimension)
-    {
-        if (YPos & SrcBit)
-            Twiddled |= DstBit;
-        if (XPos & SrcBit)
-            Twiddled |= DstBit << 1;
-        SrcBit <<= 1;
-        DstBit <<= 2;
-        ++Shift;
-    }
-    if (XSize > YSize)
-        Twiddled |= (XPos >> Shift) << (2 * Shift);
-    else
-        Twiddled |= (YPos >> Shift) << (2 * Shift);
-    return Twiddled;
+    return yoltexlib::YOLTextureUtilities::krbx_texture_get_twiddle_position(XSize, YSize, XPos, YPos);
 }

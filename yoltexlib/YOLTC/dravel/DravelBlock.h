@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "YOLTBytes.h"
+
 // One stored block: word 0 modulation, word 1 colours; both little-endian in memory.
 typedef struct DRAVEL_BLOCK_STRUCT
 {
@@ -26,21 +28,18 @@ inline int DravelBlockWidth(int Do2bitMode)
 extern const int RepVals0[4];
 extern const int RepVals1[4];
 
-// Index of block (XPos, YPos) in a level of XSize x YSize blocks (both powers of two).
+// Index of block (XPos, YPos) in a level of XSize x YSize blocks (both powers of two): the texture library's
+// twiddled (Morton) order, YOLTextureUtilities::krbx_texture_get_twiddle_position.
 unsigned TwiddleUV(unsigned YSize, unsigned XSize, unsigned YPos, unsigned XPos);
 
 // Little-endian word access to stored blocks.
 inline uint32_t DravelReadWord(const unsigned char *p)
 {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return YOLTLoadLE32(p);
 }
 inline void DravelWriteWord(unsigned char *p, uint32_t v)
 {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
+    YOLTStoreLE32(p, v);
 }
 
 // Colours A (bits 1-15) and B (bits 16-31) of a colour word widened to 5:5:5:4, channel order R, G, B, A.

@@ -1,4 +1,4 @@
-// Console sinks of the converter: every message goes to standard output, formatted
+// Console sinks of the converter program: every message goes to standard output, formatted
 // without a fixed-size buffer so that long paths are never cut.
 #include <cstdarg>
 #include <cstdio>

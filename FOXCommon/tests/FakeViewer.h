@@ -1,0 +1,52 @@
+// Fake external programs for the process tests: shell scripts that record their argument vector.
+#pragma once
+
+#include "YOLTestScratch.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace foxcommon_test
+{
+    // Writes an executable script sDir/sName that records its arguments (NUL-separated) in sDir/sName.args and
+    // then creates sDir/sName.done. It uses shell built-ins only, so it runs with any PATH.
+    inline std::string MakeRecordingProgram(const std::string &sDir, const std::string &sName)
+    {
+        const std::string sPath = sDir + "/" + sName;
+        yol_test::WriteFileBytes(sPath, "#!/bin/sh\n"
+                                        ": > '" +
+                                            sPath +
+                                            ".args'\n"
+                                            "for a in \"$@\"; do printf '%s\\0' \"$a\" >> '" +
+                                            sPath +
+                                            ".args'; done\n"
+                                            ": > '" +
+                                            sPath + ".done'\n");
+        chmod(sPath.c_str(), 0755);
+        return sPath;
+    }
+
+    // The arguments the program at sPath recorded, waiting up to 5 seconds for it to finish; empty when it
+    // never ran.
+    inline std::vector<std::string> RecordedArguments(const std::string &sPath)
+    {
+        struct stat st;
+        for (int i = 0; i < 250 && stat((sPath + ".done").c_str(), &st) != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::vector<std::string> v;
+        const std::string s = yol_test::ReadFileBytes(sPath + ".args");
+        for (size_t i = 0; i < s.size();)
+        {
+            const size_t j = s.find('\0', i);
+            v.push_back(s.substr(i, j == std::string::npos ? std::string::npos : j - i));
+            if (j == std::string::npos)
+                break;
+            i = j + 1;
+        }
+        return v;
+    }
+}

@@ -1,0 +1,163 @@
+// The OpenGL ES samples on Mesa's EGL and OpenGL ES 1.1 in an X11 window, watched through the frame hook:
+// pixels drawn before each swap, frame counts, a button press ending the loop, and TestEGLError.
+// GoogleTest before Xlib, whose macros (None, Bool) clash with its names.
+#include <gtest/gtest.h>
+
+#include "GlesInit.h"
+#include "GlesTriangle.h"
+
+#include <GLES/gl.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <array>
+#include <cstring>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+namespace
+{
+    using Rgb = std::array<int, 3>;
+    const Rgb kSkyBlue = {153, 204, 255};    // (0.6, 0.8, 1.0)
+    const Rgb kPaleYellow = {255, 255, 168}; // (1.0, 1.0, 0.66)
+
+    // The back buffer's pixel at (x, y), counted from the lower left.
+    Rgb ReadPixel(int x, int y)
+    {
+        GLubyte a[4] = {};
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, a);
+        return {a[0], a[1], a[2]};
+    }
+
+    // Puts a ButtonPress for the window into the sample's own event queue.
+    void PressButton(const yol_embedded::SSampleTarget &t)
+    {
+        XEvent event = {};
+        event.xbutton.type = ButtonPress;
+        event.xbutton.display = t.pDisplay;
+        event.xbutton.window = t.window;
+        event.xbutton.button = Button1;
+        event.xbutton.x = 120;
+        event.xbutton.y = 160;
+        event.xbutton.same_screen = True;
+        XSendEvent(t.pDisplay, t.window, False, ButtonPressMask, &event);
+        XSync(t.pDisplay, False);
+    }
+
+    // Mesa unloads its DRI driver at eglTerminate; blocks that only the driver's globals still reach would
+    // then look leaked. Keeping the loaded driver mapped lets LeakSanitizer see them as reachable.
+    void PinDriDrivers()
+    {
+        dl_iterate_phdr(
+            [](dl_phdr_info *pInfo, size_t, void *)
+            {
+                if (pInfo->dlpi_name && std::strstr(pInfo->dlpi_name, "_dri.so"))
+                    dlopen(pInfo->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                return 0;
+            },
+            nullptr);
+    }
+
+    class GlesSamples : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (!std::getenv("DISPLAY"))
+                GTEST_SKIP() << "needs an X server (the test command provides Xvfb)";
+        }
+
+        // Runs the sample with the hook, the driver pinned from the first frame on.
+        static void Run(yol_embedded::CEGLSample &sample, const yol_embedded::FrameHook &hook)
+        {
+            yol_embedded::RunSample(sample,
+                                    [&hook](int nFrame, const yol_embedded::SSampleTarget &t)
+                                    {
+                                        if (nFrame == 0)
+                                            PinDriDrivers();
+                                        hook(nFrame, t);
+                                    });
+        }
+    };
+
+    TEST_F(GlesSamples, InitAlternatesItsClearColourEvery64FramesFor1000Frames)
+    {
+        std::ostringstream out;
+        yol_embedded::CGlesInit sample(out);
+        std::map<int, Rgb> centre;
+        int nFrames = 0;
+        std::string sRenderer;
+        Run(sample,
+            [&](int nFrame, const yol_embedded::SSampleTarget &)
+            {
+                EXPECT_EQ(nFrame, nFrames++);
+                if (nFrame == 0)
+                    sRenderer = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+                if (nFrame % 64 == 0 || nFrame % 64 == 63)
+                    centre[nFrame] = ReadPixel(120, 160);
+            });
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(nFrames, 1000);
+        EXPECT_EQ(sRenderer.rfind("OpenGL ES-CM 1.1", 0), 0u) << sRenderer;
+        for (const auto &kv : centre)
+            EXPECT_EQ(kv.second, (kv.first / 64) % 2 ? kSkyBlue : kPaleYellow) << "frame " << kv.first;
+        EXPECT_EQ(centre.at(0), kPaleYellow);
+        EXPECT_EQ(centre.at(64), kSkyBlue);
+        EXPECT_EQ(centre.at(128), kPaleYellow);
+    }
+
+    TEST_F(GlesSamples, TriangleDrawsPaleYellowOnSkyBlueFor800Frames)
+    {
+        std::ostringstream out;
+        yol_embedded::CGlesTriangle sample(out);
+        int nFrames = 0;
+        Run(sample,
+            [&](int nFrame, const yol_embedded::SSampleTarget &)
+            {
+                ++nFrames;
+                if (nFrame != 0 && nFrame != 799)
+                    return;
+                EXPECT_EQ(ReadPixel(120, 160), kPaleYellow) << "centre, frame " << nFrame;
+                EXPECT_EQ(ReadPixel(2, 2), kSkyBlue) << "corner, frame " << nFrame;
+                EXPECT_EQ(ReadPixel(237, 317), kSkyBlue) << "corner, frame " << nFrame;
+                // Inside the triangle's lower corners, outside its slanted sides.
+                EXPECT_EQ(ReadPixel(80, 110), kPaleYellow) << "frame " << nFrame;
+                EXPECT_EQ(ReadPixel(60, 200), kSkyBlue) << "frame " << nFrame;
+            });
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(nFrames, 800);
+    }
+
+    TEST_F(GlesSamples, ButtonPressEndsTheLoopAfterTheFrameInWhichItIsRead)
+    {
+        std::ostringstream out;
+        yol_embedded::CGlesInit init(out);
+        yol_embedded::CGlesTriangle triangle(out);
+        for (yol_embedded::CEGLSample *pSample :
+             {static_cast<yol_embedded::CEGLSample *>(&init), static_cast<yol_embedded::CEGLSample *>(&triangle)})
+        {
+            int nLast = -1;
+            Run(*pSample,
+                [&](int nFrame, const yol_embedded::SSampleTarget &t)
+                {
+                    nLast = nFrame;
+                    if (nFrame == 10)
+                        PressButton(t);
+                });
+            EXPECT_EQ(nLast, 10) << pSample->Traits().pszTitle;
+        }
+        EXPECT_EQ(out.str(), "");
+    }
+
+    TEST(TestEGLError, PrintsTheNameAndTheCodeOfAFailure)
+    {
+        std::ostringstream out;
+        EXPECT_FALSE(eglInitialize(EGL_NO_DISPLAY, nullptr, nullptr));
+        EXPECT_FALSE(yol_embedded::TestEGLError("eglInitialize", out));
+        EXPECT_EQ(out.str(), "eglInitialize failed (12296).\n");
+        // Reading the error cleared it.
+        EXPECT_TRUE(yol_embedded::TestEGLError("eglInitialize", out));
+        EXPECT_EQ(out.str(), "eglInitialize failed (12296).\n");
+    }
+} // namespace

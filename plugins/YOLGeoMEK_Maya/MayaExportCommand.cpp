@@ -1,0 +1,279 @@
+// MayaExportCommand: the MEL command YOLGeoMEK_Execute.
+#include "MayaExportCommand.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <maya/MArgList.h>
+#include <maya/MStringArray.h>
+
+#include "YOLExportConsole.h"
+#include "YOLGeoMEK.h"
+#include "YOLTModelMEK.h"
+#include "YOLWin32Crt.h"
+#include "YOLWin32Process.h"
+
+namespace
+{
+    // doIt needs the output path, the option string and the mode.
+    const unsigned kRequiredArguments = 3;
+    // The post-export command is argument 3; its arguments and directory follow.
+    const unsigned kCommandArgument = 3;
+    const unsigned kCommandArgsArgument = 4;
+    const unsigned kCommandDirArgument = 5;
+    const size_t kHistorySize = 512;
+
+    const int32_t kCornersAsStored[3] = {0, 1, 2};
+    const int32_t kCornersMirrored[3] = {1, 0, 2}; // cS 1 (DirectX) flips the winding
+    const int32_t kDirectX = 1;
+
+    // The back end's ranges of the integer options.
+    const int32_t kMaxCoordinateSystem = 2;
+    const int32_t kMaxPrimType = 1;
+    const int32_t kMinTriSort = 1, kMaxTriSort = 3;
+
+    struct SBoolKey
+    {
+        const char *pszKey;
+        bool COptions::*pField;
+    };
+
+    const SBoolKey kBoolKeys[] = {
+        {"bFixedPoint", &COptions::bFixedPoint},
+        {"bFlipTextureV", &COptions::bFlipTextureV},
+        {"bIndexed", &COptions::bIndexed},
+        {"bInterleaved", &COptions::bInterleaved},
+        {"bSortVtx", &COptions::bSortVtx},
+        {"bTangentSpace", &COptions::bTangentSpace},
+        {"exportBoneGeometry", &COptions::exportBoneGeometry},
+        {"exportControllers", &COptions::exportControllers},
+        {"exportGeom", &COptions::exportGeom},
+        {"exportMappingChannel", &COptions::exportMappingChannel},
+        {"exportMaterials", &COptions::exportMaterials},
+        {"exportNormals", &COptions::exportNormals},
+        {"exportMatrices", &COptions::exportMatrices},
+        {"exportSkin", &COptions::exportSkin},
+        {"exportVertexColor", &COptions::exportVertexColor},
+    };
+
+    struct SIntKey
+    {
+        const char *pszKey;
+        int32_t COptions::*pField;
+        int32_t nMin;
+        int32_t nMax;
+    };
+
+    const SIntKey kIntKeys[] = {
+        {"cS", &COptions::cS, 0, kMaxCoordinateSystem},
+        {"ePrimType", &COptions::ePrimType, 0, kMaxPrimType},
+        {"staticFrame", &COptions::staticFrame, INT32_MIN, INT32_MAX},
+    };
+
+    struct SChannelKey
+    {
+        const char *pszName;
+        SVcOpt COptions::*pField;
+    };
+
+    const SChannelKey kChannels[] = {
+        {"sVcOptPos", &COptions::sVcOptPos},       {"sVcOptNor", &COptions::sVcOptNor},
+        {"sVcOptTan", &COptions::sVcOptTan},       {"sVcOptBin", &COptions::sVcOptBin},
+        {"sVcOptCol", &COptions::sVcOptCol},       {"sVcOptBoneInd", &COptions::sVcOptBoneInd},
+        {"sVcOptBoneWt", &COptions::sVcOptBoneWt},
+    };
+
+    const char kUVWPrefix[] = "psVcOptUVW";
+
+    // The vertex channel a key names ("sVcOptPos.eType", "psVcOptUVW3.nEnable"), with the field after
+    // the dot; null for any other key.
+    template<typename Options>
+    auto Channel(Options &o, const std::string &sKey, std::string &sField) -> decltype(&o.sVcOptPos)
+    {
+        const size_t nDot = sKey.find('.');
+        if (nDot == std::string::npos)
+            return nullptr;
+        const std::string sName = sKey.substr(0, nDot);
+        sField = sKey.substr(nDot + 1);
+        for (const SChannelKey &c : kChannels)
+            if (sName == c.pszName)
+                return &(o.*c.pField);
+        const size_t nPrefix = sizeof(kUVWPrefix) - 1;
+        if (sName.size() == nPrefix + 1 && sName.compare(0, nPrefix, kUVWPrefix) == 0 && sName[nPrefix] >= '0' &&
+            sName[nPrefix] < '0' + YOLEXPORT_MAX_UVW_SETS)
+            return &o.psVcOptUVW[sName[nPrefix] - '0'];
+        return nullptr;
+    }
+
+    // Applies one key and its integer value; unknown keys change nothing.
+    void ApplyOption(COptions &o, const std::string &sKey, int nValue)
+    {
+        static const COptions s_Defaults;
+        for (const SBoolKey &k : kBoolKeys)
+            if (sKey == k.pszKey)
+                o.*k.pField = nValue != 0;
+        for (const SIntKey &k : kIntKeys)
+            if (sKey == k.pszKey)
+                o.*k.pField = nValue >= k.nMin && nValue <= k.nMax ? nValue : s_Defaults.*k.pField;
+        if (sKey == "exportObjectSpace")
+            o.exportObjectSpace = true;
+        else if (sKey == "exportSplines")
+            o.exportSplines = false;
+        else if (sKey == "dwBoneLimit")
+            o.dwBoneLimit = nValue >= 0 && uint32_t(nValue) <= COptions::s_nMaxBoneLimit ? uint32_t(nValue)
+                                                                                         : s_Defaults.dwBoneLimit;
+        else if (sKey == "eTriSort")
+            o.eTriSort = nValue >= kMinTriSort && nValue <= kMaxTriSort ? nValue : 0;
+
+        std::string sField;
+        SVcOpt *pChannel = Channel(o, sKey, sField);
+        if (!pChannel)
+            return;
+        const SVcOpt &sDefault = *Channel(s_Defaults, sKey, sField);
+        if (sField == "eType")
+            pChannel->eType =
+                nValue >= int(EYOLTDataTypeFloat) && nValue <= int(EYOLTDataTypeByteNorm) ? nValue : sDefault.eType;
+        else if (sField == "nEnable")
+            pChannel->nEnable = nValue;
+    }
+} // namespace
+
+std::string MayaOutputName(const std::string &sPath)
+{
+    std::string s = sPath;
+    std::replace(s.begin(), s.end(), '/', '\\');
+    return s;
+}
+
+std::string PostExportCommandLine(const std::string &sCommand, const std::string &sArgs, const std::string &sDir)
+{
+    if (sDir.empty())
+        return sCommand + " " + sArgs;
+    const char cLast = sDir.back();
+    const std::string sSeparator = cLast == '/' || cLast == '\\' ? "" : "/";
+    return "\"" + sDir + sSeparator + sCommand + "\" " + sArgs;
+}
+
+MayaExportCommand::MayaExportCommand()
+    : m_anCornerOrder{0, 1, 2}, m_bSelectionOnly(false), m_bSingularWarningGiven(false), m_pMEK(nullptr),
+      m_pContent(nullptr)
+{
+}
+
+MayaExportCommand::~MayaExportCommand()
+{
+    delete m_pMEK;
+    delete m_pContent;
+}
+
+void *MayaExportCommand::creator()
+{
+    return new (std::nothrow) MayaExportCommand;
+}
+
+MStatus MayaExportCommand::ParseCommandOptions(const MString &sPath, const MString &sOptions, int nMode)
+{
+    m_bSelectionOnly = nMode == yolgeomek::kExportSelectionMode;
+    m_sOptions.exportSplines = false;
+
+    MStringArray aPairs;
+    sOptions.split(' ', aPairs);
+    for (unsigned i = 0; i < aPairs.length(); ++i)
+    {
+        MStringArray aParts;
+        aPairs[i].split('=', aParts);
+        if (aParts.length() < 2)
+            continue;
+        ApplyOption(m_sOptions, aParts[0].asChar(), aParts[1].asInt());
+    }
+
+    const MString sLower = sPath.toLowerCase();
+    const int nDot = sLower.rindex('.');
+    if (nDot > 0)
+    {
+        const MString sExtension = sLower.substring(nDot, int(sLower.length()) - 1);
+        m_sOptions.nExportFormat = sExtension == ".cpp" ? 2 : sExtension == ".h" ? 1 : 0;
+    }
+
+    memcpy(m_anCornerOrder, m_sOptions.cS == kDirectX ? kCornersMirrored : kCornersAsStored, sizeof(m_anCornerOrder));
+    return MS::kSuccess;
+}
+
+bool MayaExportCommand::Initialise()
+{
+    delete m_pMEK;
+    delete m_pContent;
+    m_pContent = nullptr;
+    m_pMEK = new (std::nothrow) CMEK;
+    if (m_pMEK)
+        m_pContent = new (std::nothrow) SContent;
+    if (!m_pContent)
+    {
+        delete m_pMEK;
+        m_pMEK = nullptr;
+        ProgressUpdate(0, "Failed to initialise.\n");
+        return false;
+    }
+    m_pMEK->SetPlatform(&m_sPlatform);
+    for (float &f : m_pContent->fAmbient)
+        f = 1.0f;
+    m_bSingularWarningGiven = false;
+    return true;
+}
+
+bool MayaExportCommand::Write(const std::string &sOutput)
+{
+    m_sOptions.WriteConfig(nullptr);
+    char szHistory[kHistorySize];
+    snprintf(szHistory, sizeof(szHistory), "YOLGeoMEK v1.12 | Maya API v%i | 2.05.25.0755", YOL_MAYA_API_VERSION);
+    if (!m_pMEK->Write(yolwin32::CrtPath(sOutput).c_str(), m_sOptions, szHistory))
+    {
+        ProgressUpdate(0, "Failed to write to %s.\n", sOutput.c_str());
+        return false;
+    }
+    return true;
+}
+
+void MayaExportCommand::RunPostExportCommand(const MArgList &sArgs)
+{
+    if (sArgs.length() <= kCommandArgsArgument)
+        return;
+    const MString sCommand = sArgs.asString(kCommandArgument);
+    if (sCommand.length() == 0)
+        return;
+    const std::string sLine = PostExportCommandLine(sCommand.asChar(), sArgs.asString(kCommandArgsArgument).asChar(),
+                                                    sArgs.asString(kCommandDirArgument).asChar());
+    // Started from its argument vector, never through a shell; its own result is not examined.
+    const yolwin32::SProgramStart s = yolwin32::StartProgram(yolwin32::SplitCommandLine(sLine), "", true);
+    if (!s.bStarted)
+        ProgressUpdate(0, "Warning: the post-export command did not start: %s", s.sError.c_str());
+}
+
+MStatus MayaExportCommand::doIt(const MArgList &sArgs)
+{
+    m_bSelectionOnly = false;
+    if (sArgs.length() < kRequiredArguments)
+    {
+        ProgressUpdate(0, "Error: Insufficient arguments to complete export.\n");
+        return MS::kFailure;
+    }
+    const MString sPath = sArgs.asString(0);
+    ParseCommandOptions(sPath, sArgs.asString(1), sArgs.asString(2).asInt());
+
+    if (!Initialise() || !WalkScene() || !m_pMEK->Process(*m_pContent, m_sOptions))
+        return MS::kFailure;
+
+    const std::string sOutput = MayaOutputName(sPath.asChar());
+    if (sOutput.empty())
+    {
+        ProgressUpdate(0, "Error: No output file given.\n");
+        return MS::kFailure;
+    }
+    if (!Write(sOutput))
+        return MS::kFailure;
+    RunPostExportCommand(sArgs);
+    return MS::kSuccess;
+}

@@ -1,0 +1,63 @@
+// Entry points of the YOLGeoMEK Maya plug-in: the module entry point, initializePlugin,
+// uninitializePlugin and MApiVersion.
+#include <cstdio>
+#include <string>
+
+#include <maya/MFnPlugin.h>
+
+#include "CLauncher.h"
+#include "MayaExportCommand.h"
+#include "YOLGeoMEK.h"
+#include "windows.h"
+
+namespace
+{
+    HINSTANCE g_hInstance = nullptr;
+}
+
+extern "C" const char MApiVersion[] = YOL_MAYA_API_VERSION_TEXT;
+
+BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID)
+{
+    if (fdwReason == DLL_PROCESS_ATTACH)
+        g_hInstance = hinstDLL;
+    return TRUE;
+}
+
+MStatus initializePlugin(MObject sObject)
+{
+    const std::string sVersion = std::string(yolgeomek::kVersion) + "  Build: " + yolgeomek::kBuild;
+    MFnPlugin sPlugin(sObject, yolgeomek::kVendor, sVersion.c_str(), yolgeomek::kRequiredApiVersion);
+
+    MStatus sStatus =
+        sPlugin.registerFileTranslator(yolgeomek::kTranslatorName, "", CLauncher::creator, nullptr, nullptr, false);
+    if (!sStatus)
+    {
+        sStatus.perror("CLauncher::registerFileTranslator");
+        return sStatus;
+    }
+    sStatus = sPlugin.registerCommand(yolgeomek::kCommandName, MayaExportCommand::creator, nullptr);
+    if (!sStatus)
+    {
+        sStatus.perror("Failed to register the .mel command.");
+        return sStatus;
+    }
+    fputs("Loaded YOLGeoMEK\n", stdout);
+    fflush(stdout);
+    return MS::kSuccess;
+}
+
+MStatus uninitializePlugin(MObject sObject)
+{
+    MFnPlugin sPlugin(sObject, "Unknown", "Unknown", "Any");
+    MStatus sStatus = sPlugin.deregisterFileTranslator(yolgeomek::kTranslatorName);
+    if (!sStatus)
+    {
+        sStatus.perror("CLauncher::deregisterFileTranslator");
+        return sStatus;
+    }
+    sStatus = sPlugin.deregisterCommand(yolgeomek::kCommandName);
+    if (!sStatus)
+        sStatus.perror("Failed to deregister the .mel command.");
+    return sStatus;
+}

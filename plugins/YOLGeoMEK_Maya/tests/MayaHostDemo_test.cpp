@@ -1,0 +1,96 @@
+// The plug-in loaded by mayahost as Maya loads it, each build exporting an empty scene and starting a
+// post-export command, as a user would run the harness.
+#include <sys/stat.h>
+
+#include "MayaOptionsFixture.h"
+#include "MayaPluginFixture.h"
+#include "OptionsWindowMirror.h"
+#include "YOLTModelMEK.h"
+#include "YOLTestProgram.h"
+#include "YOLTestScratch.h"
+
+namespace
+{
+    struct SExported
+    {
+        yol_test::SRun run;
+        std::string sFile; // the model file's bytes
+    };
+
+    // In a fresh folder with out/ and tools/record.sh (which writes its arguments to record.txt):
+    // mayahost --build <build> --execute out/scene.MEK <default options> 1 tools/record.sh "-x y" .
+    SExported Export(const yol_test::CScratchDir &dir, const std::string &sBuild)
+    {
+        mkdir((dir / "out").c_str(), 0755);
+        mkdir((dir / "tools").c_str(), 0755);
+        yol_test::WriteFileBytes(dir / "tools/record.sh",
+                                 "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > record.txt\n");
+        chmod((dir / "tools/record.sh").c_str(), 0755);
+        SExported e;
+        e.run =
+            yol_test::RunProgram(YOL_MAYA_HARNESS,
+                                 {"--build", sBuild, "--execute", "out/scene.MEK",
+                                  OptionsWindowOkString(OptionsWindowDefaults()), "1", "tools/record.sh", "-x y", "."},
+                                 {dir.Path(), {}, ""});
+        e.sFile = yol_test::ReadFileBytes(dir / "out/scene.MEK");
+        return e;
+    }
+
+    class MayaHostDemo : public testing::TestWithParam<SPluginBuild>
+    {
+    };
+} // namespace
+
+TEST_P(MayaHostDemo, exports_an_empty_scene_with_options_and_history_and_runs_the_command)
+{
+    const SPluginBuild &b = GetParam();
+    yol_test::CScratchDir dir;
+    const SExported e = Export(dir, b.pszBuild);
+    ASSERT_EQ(e.run.nStatus, 0) << e.run.sOut << e.run.sErr;
+    EXPECT_TRUE(yol_test::SanitizerClean(e.run)) << e.run.sErr;
+    const std::string &sOut = e.run.sOut;
+    EXPECT_NE(sOut.find(std::string("MApiVersion ") + b.pszApi + "\n"), std::string::npos) << sOut;
+    EXPECT_NE(sOut.find("\nLoaded YOLGeoMEK\n"), std::string::npos) << sOut;
+    EXPECT_NE(sOut.find("\nGenA\nComplete.\nGenB\nComplete.\nGenC\nComplete.\nGenD\nComplete.\nSave\nComplete.\n"),
+              std::string::npos)
+        << sOut;
+    EXPECT_NE(sOut.find("mayahost: program start [./tools/record.sh] [-x] [y], exit status 0\n"), std::string::npos)
+        << sOut;
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "record.txt"), "-x\ny\n");
+
+    CYOLTModelMEK model;
+    char szOptions[8192] = {}, szHistory[512] = {};
+    ASSERT_EQ(
+        model.ReadFromFile((dir / "out/scene.MEK").c_str(), szOptions, sizeof(szOptions), szHistory, sizeof(szHistory)),
+        0);
+    EXPECT_EQ(model.nNodes, 0u);
+    EXPECT_EQ(szOptions, OptionsText(DefaultWindowOptions()));
+    EXPECT_EQ(std::string(szHistory), std::string("YOLGeoMEK v1.12 | Maya API v") + b.pszApi + " | 2.05.25.0755");
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, MayaHostDemo, testing::ValuesIn(kPluginBuilds),
+                         [](const testing::TestParamInfo<SPluginBuild> &info)
+                         {
+                             std::string s = std::string("v") + info.param.pszBuild;
+                             for (char &c : s)
+                                 if (c == '.')
+                                     c = '_';
+                             return s;
+                         });
+
+TEST(MayaHostDemoFiles, builds_differ_only_in_the_history)
+{
+    yol_test::CScratchDir dir7, dir2009;
+    const std::string s7 = Export(dir7, "7").sFile, s2009 = Export(dir2009, "2009").sFile;
+    const std::string sHistory7 = "YOLGeoMEK v1.12 | Maya API v700 | 2.05.25.0755";
+    const std::string sHistory2009 = "YOLGeoMEK v1.12 | Maya API v200900 | 2.05.25.0755";
+    const size_t n7 = s7.find(sHistory7), n2009 = s2009.find(sHistory2009);
+    ASSERT_NE(n7, std::string::npos);
+    ASSERT_EQ(n2009, n7);
+    // The history block holds its length (text and NUL) before the text.
+    const size_t nLengthField = n7 - 4;
+    EXPECT_EQ(s7.substr(0, nLengthField), s2009.substr(0, nLengthField));
+    EXPECT_EQ(uint8_t(s7[nLengthField]), sHistory7.size() + 1);
+    EXPECT_EQ(uint8_t(s2009[nLengthField]), sHistory2009.size() + 1);
+    EXPECT_EQ(s7.substr(n7 + sHistory7.size()), s2009.substr(n2009 + sHistory2009.size()));
+}

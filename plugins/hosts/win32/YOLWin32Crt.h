@@ -1,0 +1,18 @@
+// Files as the Windows C runtime opens them, on the host's file system: '\' and '/' both separate
+// folders, and a file opened without 'b' is in text mode ("\n" written as "\r\n", "\r\n" read as "\n").
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace yolwin32
+{
+    // The host's name of a file the C runtime is given: every '\' becomes '/'. A drive letter stays
+    // as it is, so "C:\tools" names the folder "C:/tools" under the current one.
+    std::string CrtPath(const std::string &sPath);
+
+    // fopen of the C runtime: the path as CrtPath makes it; the mode as fopen's ("r", "w", "a", each
+    // with "+", then "b" binary or "t" text; text when neither). Null when the file cannot be opened
+    // (errno tells why) or the mode is not one of these. The caller closes the file with fclose.
+    FILE *CrtOpen(const char *pszPath, const char *pszMode);
+} // namespace yolwin32

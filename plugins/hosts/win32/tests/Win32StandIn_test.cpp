@@ -1,0 +1,246 @@
+// The Win32 stand-in: message boxes, module loading, C-runtime files and program starts.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "YOLTestScratch.h"
+#include "YOLWin32Crt.h"
+#include "YOLWin32Host.h"
+#include "YOLWin32Process.h"
+
+namespace
+{
+    std::string BoxTexts()
+    {
+        std::string s;
+        for (const yolwin32::SMessageBox &b : yolwin32::MessageBoxes())
+            s += b.sCaption + ":" + b.sText + " ";
+        return s;
+    }
+
+    // A script that writes its arguments, one a line, to args.txt in its working folder and exits
+    // with the status given in EXIT_WITH (0 without).
+    std::string WriteArgsScript(const yol_test::CScratchDir &dir, const std::string &sName)
+    {
+        const std::string sPath = dir / sName;
+        yol_test::WriteFileBytes(sPath, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.txt\n"
+                                        "exit ${EXIT_WITH:-0}\n");
+        chmod(sPath.c_str(), 0755);
+        return sPath;
+    }
+} // namespace
+
+TEST(Win32MessageBox, records_each_box_and_answers_from_the_script_then_by_its_buttons)
+{
+    yolwin32::ClearMessageBoxes();
+    yolwin32::ScriptAnswers({IDNO, IDCANCEL});
+    EXPECT_EQ(MessageBoxA(nullptr, "Replace?", "Export", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(MessageBoxA(nullptr, "Retry?", "Export", MB_RETRYCANCEL), IDCANCEL);
+    EXPECT_EQ(MessageBoxA(nullptr, "Retry?", "Export", MB_RETRYCANCEL), IDRETRY);
+    EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, MB_OK | MB_ICONERROR), IDOK);
+
+    const std::vector<yolwin32::SMessageBox> &v = yolwin32::MessageBoxes();
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[0].sText, "Replace?");
+    EXPECT_EQ(v[0].uType, UINT(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(v[3].sCaption, "Error");
+    EXPECT_EQ(v[3].sText, "");
+
+    const struct
+    {
+        UINT uType;
+        int nAnswer;
+    } aDefaults[] = {{MB_OK, IDOK},
+                     {MB_OKCANCEL, IDOK},
+                     {MB_ABORTRETRYIGNORE, IDABORT},
+                     {MB_YESNOCANCEL, IDYES},
+                     {MB_YESNO | MB_TOPMOST, IDYES},
+                     {MB_RETRYCANCEL, IDRETRY}};
+    for (const auto &c : aDefaults)
+        EXPECT_EQ(yolwin32::DefaultAnswer(c.uType), c.nAnswer) << c.uType;
+    yolwin32::ClearMessageBoxes();
+}
+
+TEST(Win32Module, loads_once_per_process_calls_the_entry_point_and_finds_exports)
+{
+    yolwin32::ClearMessageBoxes();
+    // A Windows-style name reaches the same file.
+    std::string sWindowsName = YOLWIN32_TEST_MODULE;
+    for (char &c : sWindowsName)
+        if (c == '/')
+            c = '\\';
+    HMODULE h = LoadLibraryA(sWindowsName.c_str());
+    ASSERT_NE(h, nullptr) << yolwin32::LastLoadError();
+    HMODULE hAgain = LoadLibraryA(YOLWIN32_TEST_MODULE);
+    EXPECT_EQ(hAgain, h);
+    EXPECT_EQ(BoxTexts(), "DllMain:attach ");
+
+    const char *pszName = reinterpret_cast<const char *>(GetProcAddress(h, "TestModule_Name"));
+    ASSERT_NE(pszName, nullptr);
+    EXPECT_STREQ(pszName, "test module");
+    auto pfnInstance = yolwin32::ProcAs<HINSTANCE (*)()>(GetProcAddress(h, "TestModule_Instance"));
+    ASSERT_NE(pfnInstance, nullptr);
+    EXPECT_EQ(pfnInstance(), reinterpret_cast<HINSTANCE>(h));
+    EXPECT_EQ(GetProcAddress(h, "NoSuchExport"), nullptr);
+
+    EXPECT_TRUE(FreeLibrary(h));
+    EXPECT_EQ(BoxTexts(), "DllMain:attach ");
+    EXPECT_TRUE(FreeLibrary(h));
+    EXPECT_EQ(BoxTexts(), "DllMain:attach DllMain:detach ");
+    // The handle of an unloaded module names nothing any more.
+    EXPECT_FALSE(FreeLibrary(h));
+    EXPECT_EQ(GetProcAddress(h, "TestModule_Name"), nullptr);
+    yolwin32::ClearMessageBoxes();
+}
+
+TEST(Win32Module, failed_loads_return_null_with_a_reason)
+{
+    EXPECT_EQ(LoadLibraryA("no/such/module.so"), nullptr);
+    EXPECT_NE(yolwin32::LastLoadError().find("module.so"), std::string::npos) << yolwin32::LastLoadError();
+    EXPECT_EQ(LoadLibraryA(""), nullptr);
+    EXPECT_FALSE(FreeLibrary(nullptr));
+
+    setenv("YOLWIN32_TEST_REFUSE", "1", 1);
+    EXPECT_EQ(LoadLibraryA(YOLWIN32_TEST_MODULE), nullptr);
+    unsetenv("YOLWIN32_TEST_REFUSE");
+    EXPECT_EQ(yolwin32::LastLoadError(), "the module's entry point refused the load");
+    // Refused means not loaded: the next load attaches afresh.
+    yolwin32::ClearMessageBoxes();
+    HMODULE h = LoadLibraryA(YOLWIN32_TEST_MODULE);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(BoxTexts(), "DllMain:attach ");
+    EXPECT_TRUE(FreeLibrary(h));
+    yolwin32::ClearMessageBoxes();
+}
+
+TEST(Win32Crt, both_slashes_separate_folders_and_text_mode_writes_crlf)
+{
+    EXPECT_EQ(yolwin32::CrtPath("out\\a.MEK"), "out/a.MEK");
+    EXPECT_EQ(yolwin32::CrtPath("\\\\server\\share/a.mek"), "//server/share/a.mek");
+    EXPECT_EQ(yolwin32::CrtPath("C:\\tools\\"), "C:/tools/");
+
+    yol_test::CScratchDir dir;
+    ASSERT_EQ(mkdir((dir / "out").c_str(), 0755), 0);
+    const std::string sText = dir.Path() + "\\out\\text.h";
+    FILE *pFile = yolwin32::CrtOpen(sText.c_str(), "w");
+    ASSERT_NE(pFile, nullptr);
+    fprintf(pFile, "line %d\nline %d\n", 1, 2);
+    EXPECT_EQ(fclose(pFile), 0);
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "out/text.h"), "line 1\r\nline 2\r\n");
+
+    pFile = yolwin32::CrtOpen((dir / "out/text.h").c_str(), "rt");
+    ASSERT_NE(pFile, nullptr);
+    char ac[64] = {};
+    EXPECT_EQ(fread(ac, 1, sizeof(ac) - 1, pFile), 14u);
+    EXPECT_STREQ(ac, "line 1\nline 2\n");
+    EXPECT_EQ(fclose(pFile), 0);
+
+    // Binary mode keeps every byte; text reading keeps a lone CR.
+    pFile = yolwin32::CrtOpen((dir / "out/binary.mek").c_str(), "wb");
+    ASSERT_NE(pFile, nullptr);
+    fputs("a\nb\r\r\nc\r", pFile);
+    EXPECT_EQ(fclose(pFile), 0);
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "out/binary.mek"), "a\nb\r\r\nc\r");
+    pFile = yolwin32::CrtOpen((dir / "out/binary.mek").c_str(), "r");
+    ASSERT_NE(pFile, nullptr);
+    std::string sRead;
+    for (int c; (c = fgetc(pFile)) != EOF;)
+        sRead += char(c);
+    EXPECT_EQ(sRead, "a\nb\r\nc\r");
+    EXPECT_EQ(fclose(pFile), 0);
+
+    // Appending in text mode.
+    pFile = yolwin32::CrtOpen((dir / "out/text.h").c_str(), "a+");
+    ASSERT_NE(pFile, nullptr);
+    fputs("3\n", pFile);
+    EXPECT_EQ(fclose(pFile), 0);
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "out/text.h"), "line 1\r\nline 2\r\n3\r\n");
+
+    for (const char *pszMode : {"", "x", "rbb", "rbt", "r+b+", "wq"})
+    {
+        errno = 0;
+        EXPECT_EQ(yolwin32::CrtOpen((dir / "out/text.h").c_str(), pszMode), nullptr) << pszMode;
+        EXPECT_EQ(errno, EINVAL) << pszMode;
+    }
+    EXPECT_EQ(yolwin32::CrtOpen((dir / "missing/x.h").c_str(), "w"), nullptr);
+}
+
+TEST(Win32Process, command_lines_split_at_blanks_outside_double_quotes)
+{
+    using V = std::vector<std::string>;
+    const struct
+    {
+        const char *pszLine;
+        V vArgs;
+    } aCases[] = {
+        {"run.bat -x", {"run.bat", "-x"}},
+        {"\"C:/tools/run.bat\" -x y", {"C:/tools/run.bat", "-x", "y"}},
+        {"\"C:\\My Tools\\run.bat\"  \t-x", {"C:\\My Tools\\run.bat", "-x"}},
+        {"a \"b c\"d \"\" e", {"a", "b cd", "", "e"}},
+        {"  ", {}},
+        {"\"unclosed quote", {"unclosed quote"}},
+    };
+    for (const auto &c : aCases)
+        EXPECT_EQ(yolwin32::SplitCommandLine(c.pszLine), c.vArgs) << c.pszLine;
+}
+
+TEST(Win32Process, waited_starts_pass_arguments_unchanged_and_report_the_exit_status)
+{
+    yol_test::CScratchDir dir;
+    ASSERT_EQ(mkdir((dir / "tools").c_str(), 0755), 0);
+    WriteArgsScript(dir, "tools/record.sh");
+    yolwin32::ClearProgramStarts();
+
+    // The program as a Windows path, relative to the folder it starts in.
+    setenv("EXIT_WITH", "3", 1);
+    const yolwin32::SProgramStart s =
+        yolwin32::StartProgram({"tools\\record.sh", "-x", "y z", "$(touch x)", "\"q\""}, dir.Path(), true);
+    unsetenv("EXIT_WITH");
+    EXPECT_TRUE(s.bStarted) << s.sError;
+    EXPECT_EQ(s.nExitCode, 3);
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "args.txt"), "-x\ny z\n$(touch x)\n\"q\"\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "x"));
+    ASSERT_EQ(yolwin32::ProgramStarts().size(), 1u);
+    EXPECT_EQ(yolwin32::ProgramStarts()[0].vArgv[0], "tools\\record.sh");
+
+    const yolwin32::SProgramStart sMissing = yolwin32::StartProgram({dir / "none.sh"}, "", true);
+    EXPECT_FALSE(sMissing.bStarted);
+    EXPECT_NE(sMissing.sError.find("cannot run"), std::string::npos) << sMissing.sError;
+    const yolwin32::SProgramStart sNoDir = yolwin32::StartProgram({"true"}, dir / "nowhere", true);
+    EXPECT_FALSE(sNoDir.bStarted);
+    EXPECT_NE(sNoDir.sError.find("cannot enter the folder"), std::string::npos) << sNoDir.sError;
+    EXPECT_FALSE(yolwin32::StartProgram({}, "", true).bStarted);
+    EXPECT_EQ(yolwin32::ProgramStarts().size(), 4u);
+    yolwin32::ClearProgramStarts();
+}
+
+TEST(Win32Process, detached_starts_return_at_once_and_leave_no_child_behind)
+{
+    yol_test::CScratchDir dir;
+    const std::string sScript = dir / "late.sh";
+    yol_test::WriteFileBytes(sScript, "#!/bin/sh\nsleep 0.2\necho done > late.txt\n");
+    chmod(sScript.c_str(), 0755);
+
+    const yolwin32::SProgramStart s = yolwin32::StartProgram({sScript}, dir.Path(), false);
+    EXPECT_TRUE(s.bStarted) << s.sError;
+    EXPECT_EQ(s.nExitCode, -1);
+    // No child of this process is left, running or dead: the program belongs to the system.
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    for (int i = 0; i < 100 && yol_test::ReadFileBytes(dir / "late.txt") != "done\n"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "late.txt"), "done\n");
+
+    const yolwin32::SProgramStart sMissing = yolwin32::StartProgram({dir / "none.sh"}, "", false);
+    EXPECT_FALSE(sMissing.bStarted);
+    yolwin32::ClearProgramStarts();
+}

@@ -1,0 +1,32 @@
+// gobo_dump FILE...: reads each GOBO effect file with the effect-file reader and prints every record,
+// or the reader's message. Exit status 0 when every file was read, 1 when one was not, 2 for usage.
+#include <cstdio>
+
+#include "YOLTGOBOParser.h"
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+    {
+        fprintf(stderr, "Usage: gobo_dump FILE...\nPrints every record of each GOBO effect file.\n");
+        return 2;
+    }
+    int nStatus = 0;
+    for (int i = 1; i < argc; ++i)
+    {
+        CYOLTGOBOParser parser;
+        CYOLTString sError;
+        printf("%s\n", argv[i]);
+        if (parser.ParseFromFile(argv[i], &sError) != 0)
+        {
+            // The reader fails without a message only for a block without its end line.
+            if (sError.size() == 0)
+                sError = "A [GLSL_CODE] or [ANNOTATION] block has no end line.\n";
+            fprintf(stderr, "%s: %s%s", argv[i], sError.c_str(), sError.c_str()[sError.size() - 1] == '\n' ? "" : "\n");
+            nStatus = 1;
+            continue;
+        }
+        fputs(YOLTGOBORecordsText(parser).c_str(), stdout);
+    }
+    return nStatus;
+}

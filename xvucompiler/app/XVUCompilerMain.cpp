@@ -1,0 +1,21 @@
+// XVUCompiler: compiles one ARB-style vertex program for the XVU vertex processor.
+#include <cstdio>
+
+#include "compiler_driver.h"
+#include "compiler_log.h"
+
+namespace
+{
+    void WriteToStdout(void *, const char *pcText, size_t nLength)
+    {
+        fwrite(pcText, 1, nLength, stdout);
+    }
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    SetDebugMessageSink(WriteToStdout, nullptr);
+    const int nStatus = XVUCompilerMain(argc, argv);
+    fflush(stdout);
+    return nStatus;
+}

@@ -1,0 +1,208 @@
+// The XVUCompiler program: command line, source file and the run framed by the compiler log banners.
+#include "compiler_driver.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "arbvp.h"
+#include "arbvp_grammar.h"
+#include "compiler_log.h"
+#include "parser.h"
+
+const uint32_t guCompilerVersion = 0x00010001;
+
+namespace
+{
+    bool StartsWith(const char *pszArg, const char *pszPrefix)
+    {
+        return strncmp(pszArg, pszPrefix, strlen(pszPrefix)) == 0;
+    }
+
+    void PrintUsage()
+    {
+        DebugMessage("\nError: Syntax is compiler -i<source file> -o<output name> <options>\n\n");
+        DebugMessage("       Options:\n");
+        DebugMessage("       -do                  -  Disable optimisations\n");
+        DebugMessage("       -t                   -  Generate timing information\n");
+        DebugMessage("       -xvulite             -  Target HW is XVU Lite\n");
+        DebugMessage("       -target=<targetname> -  Name of target platform (default is 'generic')\n");
+        DebugMessage("       -debug               -  Generates a debug binary\n");
+        DebugMessage("       -version             -  Displays compiler version number\n\n");
+        DebugMessage("i.e. compiler -imytest.vp -omytestbin -do -t -xvulite -target=generic -debug\n\n");
+    }
+
+    // Builds the program record from the parse tree: declarations, bindings and register numbers.
+    int GenerateProgram(SParseContext *pContext, int nTarget)
+    {
+        SArbVPProgram *pProgram = ArbVPCreateProgram(pContext, nTarget);
+        ARBVPDestroyProgram(pProgram);
+        return pProgram ? 1 : 0;
+    }
+} // namespace
+
+SCompilerCommandLine ParseCompilerCommandLine(int argc, const char *const *argv)
+{
+    SCompilerCommandLine cl;
+    for (int i = 1; i < argc; ++i)
+    {
+        const char *pszArg = argv[i];
+        if (StartsWith(pszArg, "-i"))
+        {
+            cl.sSource = pszArg + 2;
+            cl.bHaveSource = true;
+        }
+        else if (StartsWith(pszArg, "-o"))
+        {
+            cl.sOutput = pszArg + 2;
+            cl.bHaveOutput = true;
+        }
+        else if (strcmp(pszArg, "-do") == 0)
+            cl.uOptions &= ~kXVUOptionOptimise;
+        else if (strcmp(pszArg, "-t") == 0)
+            cl.uOptions |= kXVUOptionTiming;
+        else if (strcmp(pszArg, "-xvulite") == 0)
+            cl.uOptions |= kXVUOptionXVULite;
+        else if (StartsWith(pszArg, "-target="))
+        {
+            const char *pszTarget = pszArg + strlen("-target=");
+            if (strcmp(pszTarget, "armvp") == 0)
+                cl.nTarget = kXVUTargetARMVP;
+            else if (strcmp(pszTarget, "generic") == 0)
+                cl.nTarget = kXVUTargetGeneric;
+            else
+            {
+                DebugMessage("Unrecognised target platform '%s'\n\n", pszTarget);
+                DebugMessage("Valid platforms are 'armvp' and 'generic' (default)\n\n");
+                cl.bWrong = true;
+            }
+        }
+        else if (strcmp(pszArg, "-debug") == 0)
+            cl.bDebug = true;
+        else if (strcmp(pszArg, "-version") == 0)
+        {
+            DebugMessage("\n******************************************\n");
+            DebugMessage("* XVUCompiler.exe version %u.%u\n", guCompilerVersion >> 16, guCompilerVersion & 0xffff);
+            DebugMessage("******************************************\n");
+        }
+        else
+        {
+            DebugMessage("\nDid not recognise option %s\n", pszArg);
+            cl.bWrong = true;
+        }
+    }
+    return cl;
+}
+
+int CheckSourceText(const char *pcText, size_t nBytes, const char *pszName)
+{
+    if (nBytes > kMaxSourceBytes)
+    {
+        DebugMessage("File %s is larger than %zu bytes\n", pszName, kMaxSourceBytes);
+        return 0;
+    }
+    const void *pNul = memchr(pcText, 0, nBytes);
+    if (pNul)
+    {
+        DebugMessage("File %s contains a NUL byte at offset %ld\n", pszName,
+                     long(static_cast<const char *>(pNul) - pcText));
+        return 0;
+    }
+    return 1;
+}
+
+char *ConvertFileToString(const char *pszPath, size_t *pnCount)
+{
+    // Only a regular file; O_NONBLOCK keeps a FIFO from blocking the open.
+    const int fd = open(pszPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        if (fd >= 0)
+            close(fd);
+        DebugMessage("Failed to open file %s\n", pszPath);
+        return nullptr;
+    }
+    if (st.st_size > off_t(kMaxSourceBytes))
+    {
+        close(fd);
+        DebugMessage("File %s is larger than %zu bytes\n", pszPath, kMaxSourceBytes);
+        return nullptr;
+    }
+
+    // Read what is there, one byte past the limit to notice a file that grew meanwhile.
+    char *pcText = static_cast<char *>(XVU_ALLOC(kMaxSourceBytes + 2));
+    if (!pcText)
+    {
+        close(fd);
+        DebugMessage("Failed to create buffer for file %s\n", pszPath);
+        return nullptr;
+    }
+    size_t nRead = 0;
+    while (nRead < kMaxSourceBytes + 1)
+    {
+        const ssize_t n = read(fd, pcText + nRead, kMaxSourceBytes + 1 - nRead);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            break;
+        nRead += size_t(n);
+    }
+    close(fd);
+    pcText[nRead] = 0;
+    if (!CheckSourceText(pcText, nRead, pszPath))
+    {
+        XVU_FREE(pcText);
+        return nullptr;
+    }
+    if (pnCount)
+        *pnCount = nRead;
+    return pcText;
+}
+
+int CompileSourceText(const char *pszSource, uint32_t, int nTarget, const char *)
+{
+    SLexRulesDatabase *pDatabase = CreateLexRulesListDatabase(ArbVPLexGrammar);
+    SSyntaxTable *pSyntax =
+        CreateSyntaxTable(ArbVPSyntaxSymbolTable, ArbVPSyntaxGrammar, kArbVPLastSymbol, kArbVPEmptySymbol);
+    int nResult = 0;
+    SParseContext *pContext = nullptr;
+    if (pDatabase && pSyntax)
+        pContext = CreateParseContext(pDatabase, pSyntax, pszSource, kArbVPStartSymbol, ArbVPRemovedTokens,
+                                      kArbVPRemovedTokenCount);
+    if (pContext)
+    {
+        nResult = GenerateProgram(pContext, nTarget);
+        if (!nResult)
+            DebugMessage("Failed to compile.\n");
+    }
+    DestroyParseContext(pContext);
+    DestroySyntaxTable(pSyntax);
+    DestroyLexRulesDataBase(pDatabase);
+    return nResult;
+}
+
+int XVUCompilerMain(int argc, const char *const *argv)
+{
+    const SCompilerCommandLine cl = ParseCompilerCommandLine(argc, argv);
+    if (cl.bWrong || !cl.bHaveSource || !cl.bHaveOutput)
+    {
+        PrintUsage();
+        return 0;
+    }
+
+    DebugMessage("\n\n*************** Compiler Log ***************\n\n");
+    char *pszSource = ConvertFileToString(cl.sSource.c_str(), nullptr);
+    if (!pszSource)
+    {
+        DebugMessage("Error: Could not process source file %s, exiting\n", cl.sSource.c_str());
+        return 0;
+    }
+    CompileSourceText(pszSource, cl.uOptions, cl.nTarget, cl.sOutput.c_str());
+    XVU_FREE(pszSource);
+    DebugMessage("\n************* End Compiler Log *************\n");
+    return 0;
+}

@@ -1,0 +1,54 @@
+// The XVUCompiler program: its command line, the reading of the source file and the run from source
+// text to the compile outcome, framed by the compiler log banners.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Bits of the options word.
+constexpr uint32_t kXVUOptionTiming = 1;
+constexpr uint32_t kXVUOptionOptimise = 2; // set by default
+constexpr uint32_t kXVUOptionXVULite = 4;
+
+// Target flag.
+constexpr int kXVUTargetGeneric = 0;
+constexpr int kXVUTargetARMVP = 1;
+
+// 1.1: major number in the high 16 bits, minor in the low 16 bits.
+extern const uint32_t guCompilerVersion;
+
+// The largest source file read; larger ones are refused.
+constexpr size_t kMaxSourceBytes = 1048576;
+
+struct SCompilerCommandLine
+{
+    uint32_t uOptions = kXVUOptionOptimise;
+    int nTarget = kXVUTargetGeneric;
+    bool bHaveSource = false;
+    bool bHaveOutput = false;
+    std::string sSource;
+    std::string sOutput;
+    bool bDebug = false; // accepted; nothing reads it
+    bool bWrong = false; // an unknown option or target name was given
+};
+
+// Examines the arguments after the program name in order; later ones override earlier ones. Prints
+// the version banner for -version and a message for every unknown option or target.
+SCompilerCommandLine ParseCompilerCommandLine(int argc, const char *const *argv);
+
+// Reads a regular file of at most kMaxSourceBytes bytes holding no NUL byte into a NUL-terminated
+// text (released with XVU_FREE) and stores the number of bytes read when asked. Returns nothing after
+// a message naming the file otherwise; never blocks on a FIFO or device.
+char *ConvertFileToString(const char *pszPath, size_t *pnCount);
+
+// The size and NUL checks of ConvertFileToString on text already in memory. Returns 1, or 0 after the
+// message naming pszName.
+int CheckSourceText(const char *pcText, size_t nBytes, const char *pszName);
+
+// Builds the lexer rules and the syntax table and runs the source text through the compiler. Returns
+// 1 when it compiled, 0 after the failure was reported.
+int CompileSourceText(const char *pszSource, uint32_t uOptions, int nTarget, const char *pszOutput);
+
+// The whole program: messages go through the message channel. Returns the exit status, 0 on every path.
+int XVUCompilerMain(int argc, const char *const *argv);

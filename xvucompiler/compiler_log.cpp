@@ -1,0 +1,143 @@
+// The vertex-program compiler's message channel, trace channels and allocation hooks.
+#include "compiler_log.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <string>
+
+#include "lex.h"
+
+namespace
+{
+    PFNDebugMessageSink s_pfnSink = nullptr;
+    void *s_pSinkUser = nullptr;
+
+    // Trace files by channel; channel 6 has no slot.
+    FILE *s_apLogFiles[eLogChannelCount] = {};
+
+    constexpr int kMaxTraceIndent = 100;
+
+    std::string FormatV(const char *pszFormat, va_list args)
+    {
+        va_list copy;
+        va_copy(copy, args);
+        const int n = vsnprintf(nullptr, 0, pszFormat, copy);
+        va_end(copy);
+        if (n <= 0)
+            return std::string();
+        std::string s(size_t(n) + 1, '\0');
+        vsnprintf(&s[0], s.size(), pszFormat, args);
+        s.resize(size_t(n));
+        return s;
+    }
+
+    void Emit(const std::string &s)
+    {
+        if (s_pfnSink && !s.empty())
+            s_pfnSink(s_pSinkUser, s.data(), s.size());
+    }
+
+    bool HasSlot(int nChannel)
+    {
+        return nChannel >= 0 && nChannel < eLogChannelCount && nChannel != eLogLexRules;
+    }
+} // namespace
+
+void SetDebugMessageSink(PFNDebugMessageSink pfnSink, void *pUser)
+{
+    s_pfnSink = pfnSink;
+    s_pSinkUser = pUser;
+}
+
+void DebugMessage(const char *pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    const std::string s = FormatV(pszFormat, args);
+    va_end(args);
+    Emit(s);
+}
+
+void DebugMessageWithLineInfo(const SToken *pToken, const char *pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    const std::string sMessage = FormatV(pszFormat, args);
+    va_end(args);
+    Emit(sMessage);
+    if (!pToken || !pToken->pcLineStart)
+    {
+        DebugMessage("DebugMessageWithLineInfo: Cannot dump token info, pointer is NULL\n");
+        DebugMessage("%s\n", sMessage.c_str());
+        return;
+    }
+
+    std::string sLine;
+    for (const char *pc = pToken->pcLineStart;
+         *pc && *pc != '\n' && *pc != '\r' && int(sLine.size()) < kMaxLineMessageChars; ++pc)
+        sLine += *pc;
+    DebugMessage("Line %d:\n%s\n", pToken->nLine, sLine.c_str());
+
+    const int nBlanks = pToken->nColumn < kMaxLineMessageChars ? pToken->nColumn : kMaxLineMessageChars;
+    Emit(std::string(size_t(nBlanks > 0 ? nBlanks : 0), ' ') + "^\n");
+}
+
+void DumpLogMessage(int nChannel, int nIndent, const char *pszFormat, ...)
+{
+    FILE *pFile = GetLogFile(nChannel);
+    if (!pFile)
+        return;
+    if (nIndent > kMaxTraceIndent)
+    {
+        DebugMessage("DumpLogMessage: Tab length too long!\n");
+        nIndent = kMaxTraceIndent;
+    }
+    va_list args;
+    va_start(args, pszFormat);
+    const std::string s = FormatV(pszFormat, args);
+    va_end(args);
+    fprintf(pFile, "%*s%s", nIndent > 0 ? nIndent : 0, "", s.c_str());
+}
+
+FILE *GetLogFile(int nChannel)
+{
+    return HasSlot(nChannel) ? s_apLogFiles[nChannel] : nullptr;
+}
+
+int CreateLogFile(int nChannel, const char *pszPath)
+{
+    if (!HasSlot(nChannel))
+        return 0;
+    FILE *pFile = fopen(pszPath, "w");
+    if (!pFile)
+    {
+        DebugMessage("CreateLogFile: Failed to create logfile \n");
+        return 0;
+    }
+    CloseLogFile(nChannel);
+    s_apLogFiles[nChannel] = pFile;
+    return 1;
+}
+
+void CloseLogFile(int nChannel)
+{
+    if (HasSlot(nChannel) && s_apLogFiles[nChannel])
+    {
+        fclose(s_apLogFiles[nChannel]);
+        s_apLogFiles[nChannel] = nullptr;
+    }
+}
+
+void *DebugMemAllocfn(size_t nSize, int, const char *)
+{
+    return malloc(nSize ? nSize : 1);
+}
+
+void DebugMemFreefn(void *pBlock, int, const char *)
+{
+    free(pBlock);
+}
+
+void DisplayUnfreedMem()
+{
+}

@@ -1,0 +1,58 @@
+// The vertex-program compiler's message channel, trace channels and allocation hooks.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+
+struct SToken;
+
+// Receives every user-visible message of the compiler as formatted bytes. The library prints nothing
+// by itself: the program installs a sink that writes to standard output, tests install one that
+// captures. Without a sink messages are dropped.
+typedef void (*PFNDebugMessageSink)(void *pUser, const char *pcText, size_t nLength);
+void SetDebugMessageSink(PFNDebugMessageSink pfnSink, void *pUser);
+
+// Formats the arguments and hands the result to the sink unchanged (percent signs included). Texts
+// from users or files are passed as arguments, never as the format.
+void DebugMessage(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));
+
+// An error message that shows where in the source it arose: the message, then "Line %d:" with the
+// token's line (at most kMaxLineMessageChars characters of it) and a caret under the token's first
+// character (at most kMaxLineMessageChars blanks before it). Without a token it says so and prints
+// the message again.
+void DebugMessageWithLineInfo(const SToken *pToken, const char *pszFormat, ...) __attribute__((format(printf, 2, 3)));
+
+constexpr int kMaxLineMessageChars = 255;
+
+// Trace channels 0 to 8. Every channel starts closed and the compiler opens none; a closed channel
+// makes the trace calls return at once.
+enum ELogChannel
+{
+    eLogParseTree = 0,
+    eLogOptimisedParseTree = 1,
+    eLogTokensGenerated = 2,
+    eLogTokenisingLog = 3,
+    eLogParsingLog = 4,
+    eLogSyntaxGrammar = 5,
+    eLogLexRules = 6, // has no file slot: its listing lands nowhere
+    eLogSymbols = 7,
+    eLogCompiler = 8,
+    eLogChannelCount = 9
+};
+
+// Writes an indent of nIndent blanks (cut to 100) and the formatted text to the channel's file.
+void DumpLogMessage(int nChannel, int nIndent, const char *pszFormat, ...) __attribute__((format(printf, 3, 4)));
+// The channel's open file, or nothing.
+FILE *GetLogFile(int nChannel);
+// Creates the file and binds it to the channel. Returns 1, or 0 for a channel without a slot or a
+// file that cannot be created.
+int CreateLogFile(int nChannel, const char *pszPath);
+void CloseLogFile(int nChannel);
+
+// Allocation hooks of the front half: plain heap blocks. The line and module name the caller.
+void *DebugMemAllocfn(size_t nSize, int nLine, const char *pszModule);
+void DebugMemFreefn(void *pBlock, int nLine, const char *pszModule);
+void DisplayUnfreedMem();
+
+#define XVU_ALLOC(nSize) DebugMemAllocfn((nSize), __LINE__, __FILE__)
+#define XVU_FREE(pBlock) DebugMemFreefn((pBlock), __LINE__, __FILE__)

@@ -1,0 +1,38 @@
+// The checks every image operation makes before it touches a texture's data: the header's sizes against
+// the 32-bit sizes of the format, the data against the header, and textures without texels.
+#pragma once
+
+#include <cstdint>
+
+namespace yoltexlib
+{
+
+    class CYOLTextureHeader;
+    class CYOLTextureData;
+
+    extern const char *const kTextureTooLarge;      // "Texture size exceeds 4 GB."
+    extern const char *const kTextureDataTooSmall;  // "Texture data is smaller than its header describes."
+    extern const char *const kTextureEmpty;         // "The texture is empty."
+    extern const char *const kTextureTooManyLevels; // MIP count beyond the chain of the sides
+
+    // Levels below the top of a full chain from uWidth x uHeight: halvings, each side stopping at 1, until
+    // both sides are 1 (floor of log2 of the larger side; 0 when both sides are 0).
+    unsigned int maxMipCount(unsigned int uWidth, unsigned int uHeight);
+
+    // The header alone, in this order: an unregistered pixel type fails with the registry's message; a side
+    // of 2^31 or more fails with kTextureTooLarge; a MIP count beyond maxMipCount with kTextureTooManyLevels;
+    // a surface or total size beyond 32 bits (computed in 64 bits) with kTextureTooLarge.
+    // Returns the total size in bytes.
+    unsigned int checkTextureSize(const CYOLTextureHeader &header);
+
+    // checkTextureSize, then data shorter than the total fails with kTextureDataTooSmall.
+    // Returns the total size in bytes; after it, every level of every surface lies inside the data.
+    unsigned int checkTexture(const CYOLTextureHeader &header, const CYOLTextureData &data);
+
+    // A texture with a zero side or no surface fails with kTextureEmpty.
+    void checkNotEmpty(const CYOLTextureHeader &header);
+
+    // A scratch buffer an operation will allocate must fit the 32-bit sizes: kTextureTooLarge otherwise.
+    void checkScratchSize(std::uint64_t uBytes);
+
+} // namespace yoltexlib

@@ -1,4 +1,0 @@
-int yt_tmp()
-{
-    return 0;
-}
