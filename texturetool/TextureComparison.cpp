@@ -25,7 +25,15 @@ namespace texturetool
 
         const float kPeak = 255.0f; // the largest 8-bit level
 
-        // Exact sums of d = input - output over the compared texels.
+        // What a pass sums: each metric pays only for what it reads.
+        enum ESums : unsigned int
+        {
+            eSum = 1,
+            eSquares = 2,
+            eLargest = 4
+        };
+
+        // Exact sums of d = input - output over the compared texels; those not asked for stay 0.
         struct ErrorSums
         {
             std::int64_t sum[kChannels] = {};
@@ -44,6 +52,7 @@ namespace texturetool
                    in.height == out.height;
         }
 
+        template<unsigned int What>
         ErrorSums sumErrors(const ComparedTextures &c)
         {
             ErrorSums sums;
@@ -64,10 +73,15 @@ namespace texturetool
                     for (unsigned int ch = 0; ch < kChannels; ++ch)
                     {
                         const int d = int(a[ch]) - int(b[ch]);
-                        sum[ch] += d;
-                        squares[ch] += std::uint32_t(d * d);
-                        const int magnitude = d < 0 ? -d : d;
-                        largest[ch] = magnitude > largest[ch] ? magnitude : largest[ch];
+                        if constexpr ((What & eSum) != 0)
+                            sum[ch] += d;
+                        if constexpr ((What & eSquares) != 0)
+                            squares[ch] += std::uint32_t(d * d);
+                        if constexpr ((What & eLargest) != 0)
+                        {
+                            const int magnitude = d < 0 ? -d : d;
+                            largest[ch] = magnitude > largest[ch] ? magnitude : largest[ch];
+                        }
                     }
                 }
                 for (unsigned int ch = 0; ch < kChannels; ++ch)
@@ -92,7 +106,7 @@ namespace texturetool
     void getMeanError(const ComparedTextures &compared, float &red, float &green, float &blue, float &alpha, float &all)
     {
         float *v[] = {&red, &green, &blue, &alpha, &all};
-        const ErrorSums sums = sumErrors(compared);
+        const ErrorSums sums = sumErrors<eSum>(compared);
         if (sums.texels == 0)
             return setAll(0.0f, v);
         const double n = double(sums.texels);
@@ -109,7 +123,7 @@ namespace texturetool
                            float &all)
     {
         float *v[] = {&red, &green, &blue, &alpha, &all};
-        const ErrorSums sums = sumErrors(compared);
+        const ErrorSums sums = sumErrors<eSum | eSquares>(compared);
         if (sums.texels == 0)
             return setAll(0.0f, v);
         const double n = double(sums.texels);
@@ -127,7 +141,7 @@ namespace texturetool
                         float &all)
     {
         float *v[] = {&red, &green, &blue, &alpha, &all};
-        const ErrorSums sums = sumErrors(compared);
+        const ErrorSums sums = sumErrors<eSquares>(compared);
         if (sums.texels == 0)
             return setAll(0.0f, v);
         for (unsigned int ch = 0; ch < kChannels; ++ch)
@@ -145,7 +159,7 @@ namespace texturetool
                          float &all)
     {
         float *v[] = {&red, &green, &blue, &alpha, &all};
-        const ErrorSums sums = sumErrors(compared);
+        const ErrorSums sums = sumErrors<eLargest>(compared);
         int largest = 0;
         for (unsigned int ch = 0; ch < kChannels; ++ch)
         {
