@@ -161,12 +161,7 @@ namespace X2MUtils
 
     void RebuildMatrix(SNodeTM &sTM)
     {
-        YOLTMATRIXf mRot, mTrans;
-        YOLTMatrixScalingF(sTM.mMatrix, sTM.sScale.vScale.x, sTM.sScale.vScale.y, sTM.sScale.vScale.z);
-        YOLTMatrixRotationQuaternionF(mRot, sTM.qRot);
-        YOLTMatrixMultiplyF(sTM.mMatrix, sTM.mMatrix, mRot);
-        YOLTMatrixTranslationF(mTrans, sTM.vPos.x, sTM.vPos.y, sTM.vPos.z);
-        YOLTMatrixMultiplyF(sTM.mMatrix, sTM.mMatrix, mTrans);
+        sTM.RebuildMatrix();
     }
 
     void ModifyRotation(SNodeTM &sTM)

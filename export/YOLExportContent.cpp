@@ -6,3 +6,13 @@ SNodeTM::SNodeTM()
 {
     YOLTMatrixIdentityF(mMatrix);
 }
+
+void SNodeTM::RebuildMatrix()
+{
+    YOLTMATRIXf mRotation, mTranslation;
+    YOLTMatrixScalingF(mMatrix, sScale.vScale.x, sScale.vScale.y, sScale.vScale.z);
+    YOLTMatrixRotationQuaternionF(mRotation, qRot);
+    YOLTMatrixMultiplyF(mMatrix, mMatrix, mRotation);
+    YOLTMatrixTranslationF(mTranslation, vPos.x, vPos.y, vPos.z);
+    YOLTMatrixMultiplyF(mMatrix, mMatrix, mTranslation);
+}

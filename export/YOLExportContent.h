@@ -25,6 +25,9 @@ struct SNodeTM
     YOLTMATRIXf mMatrix;
 
     SNodeTM();
+    // Sets the matrix to scaling(scale) x rotation(rotation) x translation(position), applied in that
+    // order; the stretch takes no part.
+    void RebuildMatrix();
 };
 
 // One triangle; corner order is the winding. A negative colour index means no colour.

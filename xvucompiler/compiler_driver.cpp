@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "arbvp.h"
 #include "arbvp_grammar.h"
+#include "arbvp_tarnel.h"
 #include "compiler_log.h"
 #include "parser.h"
 
@@ -33,14 +33,6 @@ namespace
         DebugMessage("       -debug               -  Generates a debug binary\n");
         DebugMessage("       -version             -  Displays compiler version number\n\n");
         DebugMessage("i.e. compiler -imytest.vp -omytestbin -do -t -xvulite -target=generic -debug\n\n");
-    }
-
-    // Builds the program record from the parse tree: declarations, bindings and register numbers.
-    int GenerateProgram(SParseContext *pContext, int nTarget)
-    {
-        SArbVPProgram *pProgram = ArbVPCreateProgram(pContext, nTarget);
-        ARBVPDestroyProgram(pProgram);
-        return pProgram ? 1 : 0;
     }
 } // namespace
 
@@ -163,7 +155,7 @@ char *ConvertFileToString(const char *pszPath, size_t *pnCount)
     return pcText;
 }
 
-int CompileSourceText(const char *pszSource, uint32_t, int nTarget, const char *)
+int CompileSourceText(const char *pszSource, uint32_t uOptions, int nTarget, const char *pszOutput)
 {
     SLexRulesDatabase *pDatabase = CreateLexRulesListDatabase(ArbVPLexGrammar);
     SSyntaxTable *pSyntax =
@@ -175,9 +167,8 @@ int CompileSourceText(const char *pszSource, uint32_t, int nTarget, const char *
                                       kArbVPRemovedTokenCount);
     if (pContext)
     {
-        nResult = GenerateProgram(pContext, nTarget);
-        if (!nResult)
-            DebugMessage("Failed to compile.\n");
+        nResult = ArbVPGenerateTarnelProgram(pContext, uOptions, nTarget, pszOutput);
+        DebugMessage(nResult ? "Compiled OK.\n" : "Failed to compile.\n");
     }
     DestroyParseContext(pContext);
     DestroySyntaxTable(pSyntax);

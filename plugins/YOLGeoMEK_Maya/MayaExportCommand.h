@@ -9,8 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include <maya/MDagPath.h>
 #include <maya/MFileObject.h>
+#include <maya/MObject.h>
 #include <maya/MPxCommand.h>
+#include <maya/MSelectionList.h>
 #include <maya/MString.h>
 
 #include "YOLExportContent.h"
@@ -41,17 +44,53 @@ public:
     bool SelectionOnly() const { return m_bSelectionOnly; }
     // The order in which a triangle's corners are stored in a face record.
     const int32_t *CornerOrder() const { return m_anCornerOrder; }
+    // The scene content of the last export, or null before one.
+    const SContent *Content() const { return m_pContent; }
 
 private:
     // Fresh back end and content for this export; false, with a message, when there is no memory.
     bool Initialise();
-    // Fills the content from the Maya scene; false on a failure it has reported.
+    // Fills the content from the Maya scene: frames, ambient colour, nodes in the order they are met
+    // (parents first), materials and skins. Never fails; problems are reported as they are met.
     bool WalkScene();
-    // The model written to the output (a name as the Windows C runtime takes it), with options and
-    // history; false, with a message, on failure.
+    // Writes the model (a name as the Windows C runtime takes it), with options and history; false,
+    // with a message, on failure.
     bool Write(const std::string &sOutput);
     // Starts the post-export command of the arguments, when there is one, and waits for it.
     void RunPostExportCommand(const MArgList &sArgs);
+
+    // The scene walk (MayaSceneWalk.cpp). Walkers and readers take the node, its selection state
+    // (0 not exported, 1 exported, 2 walked through for a selected descendant) and the parent's node
+    // index; they return the index of the node they appended, else the parent index.
+    int SelectionState(const MObject &sNode) const;
+    int TransformWalker(const MObject &sTransform, int nState, int nParent);
+    int PlainNodeReader(const MObject &sNode, const MObject &sTransform, int nState, int nParent);
+    int JointWalker(const MObject &sJoint, int nState, int nParent);
+    int LookAtWalker(const MObject &sLookAt, int nState, int nParent);
+    int Dispatch(const MObject &sChild, const MObject &sTransform, int nState, int nParent);
+    // A camera (aimed at the target node, -1 for none) or a light, then the transform's further children.
+    int CameraLightHandler(const MObject &sShape, const MObject &sTransform, int nState, int nParent, int nTarget);
+    // The transform's children from index 1 on, each with its own state, under the node index.
+    void DispatchFurtherChildren(const MObject &sTransform, int nIndex);
+    int CameraReader(const MObject &sShape, const MObject &sTransform, int nParent, int nTarget);
+    int LightReader(const MObject &sShape, const MObject &sTransform, int nParent);
+    // Appends the node as the next one and returns its index.
+    int AppendNode(CNode &sNode);
+    // Notes the node's full path name with its index, for skins.
+    void RecordNodePath(const MString &sFullPathName, int nIndex);
+
+    // Transforms and animation (MayaTransforms.cpp).
+    void TransformSampler(SNodeTM &sTM, const MObject &sTransform);
+    void AnimationSampler(CNode &sNode, const MObject &sTransform);
+    // Pads or trims every node's per-frame list to the exported frames.
+    void FitAnimationLists();
+
+    // Meshes, skins and materials (MayaMeshReader.cpp, MayaSkinReader.cpp, MayaMaterialReader.cpp).
+    int MeshHandler(const MObject &sMesh, const MObject &sTransform, int nState, int nParent);
+    int MayaMeshReader(const MObject &sMesh, const MObject &sTransform, int nParent);
+    bool MayaSkinReader(const MObject &sCluster);
+    int MayaMaterialReader(unsigned int nInstance, const MObject &sMesh);
+    int ShaderReader(const MObject &sShader);
 
     int32_t m_anCornerOrder[3];
     bool m_bSelectionOnly;
@@ -61,10 +100,16 @@ private:
     SContent *m_pContent;
     MFileObject m_sFile; // not used by the export
     MString m_sText;     // not used by the export
-    // Full DAG path name and node index of the joints and plain nodes the scene walk adds.
+    // Full DAG path name and node index of the joints, plain nodes and meshes the scene walk adds.
     std::vector<std::pair<MString, int32_t>> m_vNodePaths;
     CPluginPlatform m_sPlatform;
+    MSelectionList m_sSelection;           // the active selection, read when the walk starts
+    std::vector<MObject> m_vWalkedLookAts; // each look-at group is walked once
 };
+
+// The texture file name of the first file texture upstream of the node's attribute, after its last
+// '/'; empty when there is none.
+MString FileTextureFinder(const MObject &sNode, const char *pszAttribute);
 
 // The output name the model is written to: the path with each '/' made '\'. Empty for an empty path.
 std::string MayaOutputName(const std::string &sPath);

@@ -153,6 +153,8 @@ struct SArbVPLimits
     int nMaxClipPlanes;
 };
 extern SArbVPLimits g_ArbVPLimits;
+// Sets the limits for XVU Lite (bXVULite non-zero) or the full processor.
+void ArbVPSetLimits(int bXVULite);
 
 struct SArbVPBinding
 {
@@ -234,6 +236,10 @@ struct SArbVPProgram
     uint32_t uSectionFlags;
     int aeSectionKinds[ARBVP_MAX_SECTIONS];
 
+    // The native instructions that lowering makes (arbvp_tarnel.h), released with the record.
+    SArbVPInstruction *pNativeInstructions;
+    int nNativeInstructions;
+
     uint32_t uOptions; // kArbVPOption...
     int nTarget;       // 1 for armvp
 };
@@ -285,6 +291,20 @@ int ArbVPProcessAddressStatement(SArbVPProgram *pProgram, SParseTreeEntry *pEntr
 int ArbVPProcessOutputStatement(SArbVPProgram *pProgram, SParseTreeEntry *pEntry);
 int ArbVPProcessAliasStatement(SArbVPProgram *pProgram, SParseTreeEntry *pEntry);
 
+// Instructions (arbvp_instructions.cpp). pEntry is the header of the instruction rule; the operand
+// functions take the header of the operand's rule. Each returns 1, or 0 after its message.
+int ArbVPProcessInstruction(SArbVPProgram *pProgram, SParseTreeEntry *pEntry);
+int ArbVPProcessDestinationReg(SArbVPProgram *pProgram, SParseTreeEntry *pEntry, SArbVPOperand *pOperand);
+int ArbVPProcessSrcReg(SArbVPProgram *pProgram, SParseTreeEntry *pEntry, SArbVPOperand *pOperand);
+// The write mask or swizzle below the entry; without either all four components in order, count 0.
+int ArbVPProcessSwizzleWriteMask(SParseTreeEntry *pEntry, SArbVPOperand *pOperand);
+// The four extended-swizzle selectors below the entry into the operand's components.
+int ArbVPProcessExtendedSwizzle(SParseTreeEntry *pEntry, SArbVPOperand *pOperand);
+// 0 to 3 for the letters x, y, z, w; -1 after a message for any other.
+int ArbVPGetRegComponent(char cComponent);
+// The opcode of the instruction rule's mnemonic, or -1 after a message.
+int ArbVPGetOpCode(SParseTreeEntry *pEntry);
+
 // Sections and the code the compiler inserts.
 int ArbVPStartNewSection(SArbVPProgram *pProgram, int eKind, uint32_t uFlag);
 int ArbVPAddSpareRegisters(SArbVPProgram *pProgram);
@@ -294,6 +314,26 @@ SArbVPRegister *ArbVPAddExtraRegister(SArbVPProgram *pProgram, int eKind, int nF
                                       const int *pnIndices, const int *pnSubIndices);
 void ArbVPSetExtraInstructionDefaults(SArbVPProgram *pProgram, SArbVPInstruction *pInstruction);
 int ArbVPInsertPassthroughSection(SArbVPProgram *pProgram);
+int ArbVPInsertPositionInvariantAndUserClippingCode(SArbVPProgram *pProgram);
+int ArbVPInsertFrustrumClippingCode(SArbVPProgram *pProgram);
+// DP4 R.z, R, K with K = (0, 0, 0.5, 1.5) in a new constant slot: z becomes 0.5 z + 1.5 w.
+int ArbVPInsertARMVPViewportFix(SArbVPProgram *pProgram, SArbVPRegister *pRegister);
+int ArbVPSetupTextureLayer1Redirection(SArbVPProgram *pProgram);
+int ArbVPInsertFogCalculationCode(SArbVPProgram *pProgram);
+
+// Checks of the finished instruction list (arbvp_sections.cpp).
+void ArbVPAssociateBindingsWithSections(SArbVPProgram *pProgram);
+int ArbVPValidateSectionDefinitions(const SArbVPProgram *pProgram);
+// Frees the attribute slots only the passthrough reads for registers numbered above 7.
+int ArbVPCheckAttribBindings(SArbVPProgram *pProgram);
+
+// The register's first binding.
+inline const SArbVPBinding *ArbVPRegBinding(const SArbVPProgram *pProgram, const SArbVPRegister *pRegister)
+{
+    return &pProgram->aBindings[pRegister->nFirstBinding];
+}
+// Whether the register's first binding has the type (and the index, unless nIndex is -1).
+bool ArbVPIsBoundTo(const SArbVPProgram *pProgram, const SArbVPRegister *pRegister, int nType, int nIndex = -1);
 
 // The removal hook that the name checks set on identifiers.
 void ArbVPUnRegisterDataType(SParseContext *pContext, SParseTreeEntry *pEntry);

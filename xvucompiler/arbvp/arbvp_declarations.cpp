@@ -10,6 +10,14 @@
 
 SArbVPLimits g_ArbVPLimits = {ARBVP_MAX_INSTRUCTION_SLOTS, ARBVP_MAX_PARAM_REG_SLOTS, ARBVP_MAX_CLIP_PLANES};
 
+void ArbVPSetLimits(int bXVULite)
+{
+    constexpr int kXVULiteInstructions = 128;
+    g_ArbVPLimits.nMaxInstructions = bXVULite ? kXVULiteInstructions : ARBVP_MAX_INSTRUCTION_SLOTS;
+    g_ArbVPLimits.nMaxParamRegs = ARBVP_MAX_PARAM_REG_SLOTS;
+    g_ArbVPLimits.nMaxClipPlanes = bXVULite ? 0 : ARBVP_MAX_CLIP_PLANES;
+}
+
 namespace
 {
     struct SKindTable

@@ -1,33 +1,66 @@
 // ARB front end: the program record's life, program options, the compiler's registers, sections and
 // the passthrough code, and the order in which a program is processed.
+#include <cassert>
 #include <cstring>
 
 #include "arbvp.h"
+#include "arbvp_code_detail.h"
 #include "arbvp_tree_detail.h"
 #include "symtab.h"
 
 namespace
 {
     constexpr int kProgramSymbolTableNames = 100;
-
-    // Appends an instruction the compiler inserts, reading one source into the destination.
-    SArbVPInstruction *AddExtraInstruction(SArbVPProgram *pProgram, int eOpcode, SArbVPRegister *pDestination,
-                                           SArbVPRegister *pSource)
-    {
-        if (pProgram->nInstructions >= g_ArbVPLimits.nMaxInstructions)
-        {
-            DebugMessage("Error: Too many instructions, ARBVP_MAX_INSTRUCTIONS = %d\n", g_ArbVPLimits.nMaxInstructions);
-            return nullptr;
-        }
-        SArbVPInstruction *pInstruction = &pProgram->aInstructions[pProgram->nInstructions++];
-        ArbVPSetExtraInstructionDefaults(pProgram, pInstruction);
-        pInstruction->eOpcode = eOpcode;
-        pInstruction->destination.pRegister = pDestination;
-        pInstruction->aSources[0].pRegister = pSource;
-        pInstruction->nSources = 1;
-        return pInstruction;
-    }
 } // namespace
+
+SArbVPOperand ArbVPMakeOperand(SArbVPRegister *pRegister, const char *pszComponents, int nArrayOffset, int bNegate)
+{
+    SArbVPOperand operand = {};
+    operand.pRegister = pRegister;
+    for (int c = 0; c < 4; ++c)
+        operand.anComponent[c] = c;
+    for (const char *pc = pszComponents; pc && *pc && operand.nComponents < 4; ++pc)
+    {
+        const char *pcLetter = strchr("xyzw", *pc);
+        assert(pcLetter);
+        operand.anComponent[operand.nComponents++] = int(pcLetter - "xyzw");
+    }
+    operand.nArrayOffset = nArrayOffset;
+    operand.bNegate = bNegate;
+    return operand;
+}
+
+SArbVPInstruction *ArbVPAddExtraInstruction(SArbVPProgram *pProgram, int eOpcode, const SArbVPOperand &destination,
+                                            std::initializer_list<SArbVPOperand> sources)
+{
+    assert(sources.size() <= 3);
+    if (pProgram->nInstructions >= g_ArbVPLimits.nMaxInstructions)
+    {
+        DebugMessage("Error: Too many instructions, ARBVP_MAX_INSTRUCTIONS = %d\n", g_ArbVPLimits.nMaxInstructions);
+        return nullptr;
+    }
+    SArbVPInstruction *pInstruction = &pProgram->aInstructions[pProgram->nInstructions++];
+    ArbVPSetExtraInstructionDefaults(pProgram, pInstruction);
+    pInstruction->eOpcode = eOpcode;
+    pInstruction->destination = destination;
+    for (const SArbVPOperand &source : sources)
+        pInstruction->aSources[pInstruction->nSources++] = source;
+    return pInstruction;
+}
+
+bool ArbVPIsBoundTo(const SArbVPProgram *pProgram, const SArbVPRegister *pRegister, int nType, int nIndex)
+{
+    if (!pRegister || pRegister->nBindings < 1)
+        return false;
+    const SArbVPBinding *pBinding = ArbVPRegBinding(pProgram, pRegister);
+    return pBinding->nType == nType && (nIndex < 0 || pBinding->nIndex == nIndex);
+}
+
+bool ArbVPWritesBinding(const SArbVPProgram *pProgram, const SArbVPInstruction &instruction, int nType, int nIndex)
+{
+    const SArbVPRegister *pRegister = instruction.destination.pRegister;
+    return pRegister && pRegister->eKind == eRegTypeOUTPUT && ArbVPIsBoundTo(pProgram, pRegister, nType, nIndex);
+}
 
 SArbVPProgram *ArbVPCreateProgram(SParseContext *pContext, int nTarget)
 {
@@ -56,18 +89,22 @@ void ARBVPDestroyProgram(SArbVPProgram *pProgram)
     if (!pProgram)
         return;
     DestroySymTable(pProgram->pSymTable);
+    XVU_FREE(pProgram->pNativeInstructions);
     XVU_FREE(pProgram);
 }
 
 int ArbVPProcessProgram(SArbVPProgram *pProgram, SParseContext *pContext)
 {
-    // 1. Options, 2. the compiler's registers, 3. the passthrough section, 4. the user section.
+    // 1. Options, 2. the compiler's registers, 3. the passthrough section, 4. the user section,
+    // 5. position and clipping code when an option asks for it.
     if (!ARBVPProcessProgramOptions(pProgram, pContext) || !ArbVPAddSpareRegisters(pProgram) ||
         !ArbVPInsertPassthroughSection(pProgram) ||
         !ArbVPStartNewSection(pProgram, eSectionUser, 1u << (eSectionUser - 1)))
         return 0;
+    if (pProgram->uOptions && !ArbVPInsertPositionInvariantAndUserClippingCode(pProgram))
+        return 0;
 
-    // The statements in source order: declarations here; instructions are processed with the code.
+    // 6. The statements in source order.
     for (SParseTreeEntry *pStatement = ArbVPFind(pContext->pRoot, SYMARBVP_statement); pStatement;
          pStatement = ParseTreeGetNextInstance(pStatement, SYMARBVP_statement, 1))
     {
@@ -77,13 +114,25 @@ int ArbVPProcessProgram(SArbVPProgram *pProgram, SParseContext *pContext)
             if (!ArbVPProcessNamingStatement(pProgram, ArbVPChosenChain(pStatement)))
                 return 0;
         }
-        else if (nKind != SYMARBVP_instruction)
+        else if (nKind == SYMARBVP_instruction)
+        {
+            if (!ArbVPProcessInstruction(pProgram, ArbVPChosenChain(pStatement)))
+                return 0;
+        }
+        else
         {
             DebugMessage("ArbVPProcessProgram: Unrecognised statement type!\n");
             return 0;
         }
     }
-    return 1;
+
+    // 7. Clipping, 8. texture layer 1, 9. fog, 10. sections and attribute slots.
+    if (!(pProgram->uOptions & kArbVPOptionPositionInvariant) && !ArbVPInsertFrustrumClippingCode(pProgram))
+        return 0;
+    if (!ArbVPSetupTextureLayer1Redirection(pProgram) || !ArbVPInsertFogCalculationCode(pProgram))
+        return 0;
+    ArbVPAssociateBindingsWithSections(pProgram);
+    return ArbVPValidateSectionDefinitions(pProgram) && ArbVPCheckAttribBindings(pProgram);
 }
 
 int ARBVPProcessProgramOptions(SArbVPProgram *pProgram, SParseContext *pContext)
@@ -192,7 +241,8 @@ int ArbVPInsertPassthroughSection(SArbVPProgram *pProgram)
     if (!ArbVPStartNewSection(pProgram, eSectionPassthrough, 1u << (eSectionPassthrough - 1)))
         return 0;
     for (int i = 0; i < 3; ++i)
-        if (!AddExtraInstruction(pProgram, eOpMOV, apOutputs[i], apInputs[i]))
+        if (!ArbVPAddExtraInstruction(pProgram, eOpMOV, ArbVPMakeOperand(apOutputs[i]),
+                                      {ArbVPMakeOperand(apInputs[i])}))
             return 0;
     return 1;
 }

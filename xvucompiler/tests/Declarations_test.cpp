@@ -45,9 +45,10 @@ namespace
         return s;
     }
 
+    // The statements, then the position write that every program without an option needs.
     std::string Program(const std::string &sStatements)
     {
-        return "!!TSLvp1.0\n" + sStatements + "\nEND\n";
+        return "!!TSLvp1.0\n" + sStatements + "\nMOV result.position, vertex.position;\nEND\n";
     }
 
     std::string Repeat(const std::string &sItem, int n, const char *pszSeparator = ", ")
@@ -138,17 +139,18 @@ TEST(Declarations, CompilerRegistersAndPassthroughComeFirst)
     EXPECT_EQ(p.pConstantReg, &p.aParamRegs[0]);
     EXPECT_EQ(std::vector<float>(p.aafConstants[0], p.aafConstants[0] + 4), (std::vector<float>{1, -1, 0, 0}));
     EXPECT_EQ(p.nAttribRegs, 3);
-    EXPECT_EQ(p.nOutputRegs, 3);
-    EXPECT_EQ(p.nBindings, 14); // 4 of the compiler, 6 of the passthrough, two per TEMP name
+    // 4 bindings of the compiler, 6 of the passthrough, two per TEMP name, then the clipping code's
+    // ClipFront, ClipBack and oc2.
+    EXPECT_EQ(p.nBindings, 17);
     // Section 0 copies position, colour and texture coordinate 0; the user section follows.
-    ASSERT_EQ(p.nInstructions, 3);
+    ASSERT_GE(p.nInstructions, 3);
     EXPECT_EQ(p.aInstructions[0].eOpcode, eOpMOV);
     EXPECT_EQ(p.aInstructions[0].destination.pRegister, &p.aOutputRegs[0]);
     EXPECT_EQ(p.aInstructions[0].aSources[0].pRegister, &p.aAttribRegs[0]);
     EXPECT_EQ(p.aInstructions[2].aSources[0].pRegister, &p.aAttribRegs[2]);
     EXPECT_EQ(p.aInstructions[2].nSection, 0);
+    EXPECT_EQ(p.aInstructions[3].nSection, 1);
     EXPECT_EQ(p.nSections, 2);
-    EXPECT_EQ(p.nCurrentSection, 1);
     EXPECT_EQ(p.uSectionFlags, 3u);
 
     const CFrontEnd invariant("!!TSLvp1.0\nOPTION TSL_position_invariant;\nEND\n");

@@ -20,13 +20,16 @@ namespace xvu_test
     }
 
     // A source text parsed (Context() is nothing when the parse failed) and, on request, built into a
-    // program record (Program() is nothing when that failed). Messages are captured meanwhile.
+    // program record (Program() is nothing when that failed) under the limits of the target. Messages
+    // are captured meanwhile.
     class CFrontEnd
     {
     public:
-        explicit CFrontEnd(const std::string &sSource, bool bBuildProgram = true, int nTarget = 0)
+        explicit CFrontEnd(const std::string &sSource, bool bBuildProgram = true, int nTarget = 0,
+                           bool bXVULite = false)
         {
             CCaptureMessages messages;
+            ArbVPSetLimits(bXVULite);
             m_pContext = CreateParseContext(ArbVPDatabase(), ArbVPSyntax(), sSource.c_str(), kArbVPStartSymbol,
                                             ArbVPRemovedTokens, kArbVPRemovedTokenCount);
             if (m_pContext && bBuildProgram)

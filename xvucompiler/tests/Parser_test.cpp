@@ -130,7 +130,7 @@ TEST(ParserHostile, FiftyThousandAliases)
     std::string sSource = kHeader + "TEMP t;\n";
     for (int i = 0; i < 50000; ++i)
         sSource += "ALIAS a" + std::to_string(i) + " = t;\n";
-    const CFrontEnd fe(sSource + "END\n");
+    const CFrontEnd fe(sSource + "MOV result.position, a49999;\nEND\n");
     ASSERT_NE(fe.Program(), nullptr) << fe.Messages().substr(0, 500);
     EXPECT_EQ(fe.Messages(), "");
     EXPECT_STREQ(fe.Program()->aTempRegs[3].pszName, "a49999");

@@ -68,15 +68,7 @@ TEST_P(MayaHostDemo, exports_an_empty_scene_with_options_and_history_and_runs_th
     EXPECT_EQ(std::string(szHistory), std::string("YOLGeoMEK v1.12 | Maya API v") + b.pszApi + " | 2.05.25.0755");
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, MayaHostDemo, testing::ValuesIn(kPluginBuilds),
-                         [](const testing::TestParamInfo<SPluginBuild> &info)
-                         {
-                             std::string s = std::string("v") + info.param.pszBuild;
-                             for (char &c : s)
-                                 if (c == '.')
-                                     c = '_';
-                             return s;
-                         });
+INSTANTIATE_TEST_SUITE_P(Builds, MayaHostDemo, testing::ValuesIn(kPluginBuilds), BuildTestName);
 
 TEST(MayaHostDemoFiles, builds_differ_only_in_the_history)
 {

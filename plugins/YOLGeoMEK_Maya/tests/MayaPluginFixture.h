@@ -29,6 +29,16 @@ inline void PrintTo(const SPluginBuild &b, std::ostream *pStream)
     *pStream << "YOLGeoMEK_v" << b.pszBuild;
 }
 
+// Test names of the builds: v7, v8, v8_5, v2008, v2009.
+inline std::string BuildTestName(const testing::TestParamInfo<SPluginBuild> &info)
+{
+    std::string s = std::string("v") + info.param.pszBuild;
+    for (char &c : s)
+        if (c == '.')
+            c = '_';
+    return s;
+}
+
 inline std::string PluginModulePath(const std::string &sBuild)
 {
     return std::string(YOL_MAYA_PLUGIN_DIR) + "/YOLGeoMEK_v" + sBuild + ".so";

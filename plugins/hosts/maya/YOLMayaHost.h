@@ -15,13 +15,8 @@
 #include <maya/MStatus.h>
 #include <maya/MTypes.h>
 
+#include "YOLMayaObjectRecord.h"
 #include "YOLMayaScene.h"
-
-// Everything an MObject may refer to derives from this record.
-struct SMayaObjectRecord
-{
-    virtual ~SMayaObjectRecord() = default;
-};
 
 // A loaded plug-in, as the host sees it.
 struct SMayaPluginRecord : SMayaObjectRecord

@@ -188,7 +188,7 @@ int main(int argc, char **argv)
             fprintf(stderr, "mayahost: %s\n", sError.c_str());
             return kCannotRun;
         }
-        printf("mayahost: scene %s: %zu nodes, %zu option variables\n", a.sScene.c_str(), host.Scene().Nodes().size(),
+        printf("mayahost: scene %s: %zu nodes, %zu option variables\n", a.sScene.c_str(), host.Scene().NodeCount(),
                host.OptionVars().size());
     }
 

@@ -1,7 +1,9 @@
-// MGlobal of the Maya stand-in: MEL execution.
+// MGlobal of the Maya stand-in: MEL execution, the script output and the active selection.
 #pragma once
 
 #include <maya/MString.h>
+
+class MSelectionList;
 
 class MGlobal
 {
@@ -10,4 +12,8 @@ public:
     // made of option-variable statements (optionVar -stringValue "name" "value"; optionVar -remove
     // "name";); other MEL is recorded, not run. Always succeeds.
     static MStatus executeCommand(const MString &sCommand, bool bDisplayEnabled = false, bool bUndoEnabled = false);
+    // Writes a line to the script output; the stand-in records it as a call.
+    static void displayInfo(const MString &sText);
+    // The scene's active selection, in selection order.
+    static MStatus getActiveSelectionList(MSelectionList &sList, bool bOrderedSelectionIfAvailable = false);
 };

@@ -24,3 +24,20 @@ class MSyntax;
 // What a plug-in registers: functions that create its translators and commands.
 typedef void *(*MCreatorFunction)();
 typedef MSyntax (*MCreateSyntaxFunction)();
+
+typedef float float2[2];
+
+// The space positions and normals are given in. The stand-in's meshes answer in object space only.
+class MSpace
+{
+public:
+    enum Space
+    {
+        kInvalid = 0,
+        kTransform = 1,
+        kPreTransform = 2,
+        kPostTransform = 3,
+        kWorld = 4,
+        kObject = kPreTransform
+    };
+};

@@ -1,5 +1,5 @@
-// The Maya stand-in: strings, the MEL reader, the host's registrations and option variables, the
-// scene and its files, and the harness's own failures.
+// The Maya stand-in: strings, the MEL reader, the host's registrations and option variables, and the
+// harness's own failures.
 #include <climits>
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include <maya/MStringArray.h>
 
 #include "YOLMayaHost.h"
-#include "YOLMayaSceneFile.h"
 #include "YOLMelReader.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
@@ -248,97 +247,6 @@ TEST_F(MayaHost, runs_writers_and_commands_as_maya_does)
     ASSERT_TRUE(pBase);
     EXPECT_EQ(pBase->identifyFile(MFileObject(), nullptr, 0), MPxFileTranslator::kNotMyFileType);
     EXPECT_FALSE(pBase->haveReadMethod());
-}
-
-TEST(MayaScene, nodes_have_unique_full_paths_under_earlier_parents)
-{
-    CMayaScene s;
-    EXPECT_EQ(s.AddNode("group1", "transform"), 0);
-    EXPECT_EQ(s.AddNode("pCube1", "transform", 0), 1);
-    EXPECT_EQ(s.AddNode("pCube1", "transform"), 2);
-    EXPECT_EQ(s.AddNode("pCubeShape1", "mesh", 1), 3);
-    EXPECT_EQ(s.FullPathName(3), "|group1|pCube1|pCubeShape1");
-    EXPECT_EQ(s.Find("|pCube1"), 2);
-    EXPECT_EQ(s.Find("|nothing"), -1);
-
-    const struct
-    {
-        const char *pszName;
-        const char *pszType;
-        int nParent;
-        const char *pszError;
-    } aFaults[] = {
-        {"", "transform", -1, "a node name must be non-empty and hold no '|'"},
-        {"a|b", "transform", -1, "a node name must be non-empty and hold no '|'"},
-        {"x", "nurbsCurve", -1, "unknown node type \"nurbsCurve\""},
-        {"x", "transform", 4, "the parent of a node must be an earlier node"},
-        {"x", "transform", -2, "the parent of a node must be an earlier node"},
-        {"pCube1", "joint", 0, "a node |group1|pCube1 exists already"},
-    };
-    for (const auto &c : aFaults)
-    {
-        std::string sError;
-        EXPECT_EQ(s.AddNode(c.pszName, c.pszType, c.nParent, &sError), -1) << c.pszName;
-        EXPECT_EQ(sError, c.pszError);
-    }
-    EXPECT_EQ(s.Nodes().size(), 4u);
-}
-
-TEST(MayaSceneFile, reads_nodes_and_option_variables_and_names_each_fault)
-{
-    yol_test::CScratchDir dir;
-    const std::string sPath = dir / "scene.json";
-    yol_test::WriteFileBytes(sPath, R"({
-        "optionVars": {"MEKOptions": "bFixedPoint=1 dwBoneLimit=16"},
-        "nodes": [
-            {"name": "group1", "type": "transform"},
-            {"name": "pCube1", "type": "transform", "parent": "|group1"},
-            {"name": "pCubeShape1", "type": "mesh", "parent": "|group1|pCube1"}
-        ]})");
-    CMayaScene sScene;
-    std::map<std::string, std::string> vars = {{"MEKDir", "C:/tools"}};
-    std::string sError;
-    ASSERT_TRUE(LoadMayaSceneFile(sPath, sScene, vars, sError)) << sError;
-    EXPECT_EQ(sScene.Nodes().size(), 3u);
-    EXPECT_EQ(sScene.FullPathName(2), "|group1|pCube1|pCubeShape1");
-    EXPECT_EQ(vars.size(), 2u);
-    EXPECT_EQ(vars["MEKOptions"], "bFixedPoint=1 dwBoneLimit=16");
-
-    const struct
-    {
-        const char *pszText;
-        const char *pszFault;
-    } aFaults[] = {
-        {"[]", "the document must be an object"},
-        {R"({"node": []})", "unknown key \"node\""},
-        {R"({"nodes": {}})", "\"nodes\" must be an array"},
-        {R"({"nodes": [{"name": "a"}]})", "node 0: \"name\" and \"type\" must be strings"},
-        {R"({"nodes": [{"name": "a", "type": "mesh", "parent": "|b"}]})", "node 0: no earlier node is named \"|b\""},
-        {R"({"nodes": [{"name": "a", "type": "mesh", "parent": 0}]})",
-         "node 0: \"parent\" must be the full path name of an earlier node"},
-        {R"({"nodes": [{"name": "a", "type": "mesh", "colour": 1}]})", "node 0: unknown key \"colour\""},
-        {R"({"nodes": [{"name": "a", "type": "cube"}]})", "node 0: unknown node type \"cube\""},
-        {R"({"nodes": [7]})", "node 0: must be an object"},
-        {R"({"optionVars": {"MEKMode": 6}})", "option variable \"MEKMode\" must have a string value"},
-        {R"({"optionVars": []})", "\"optionVars\" must be an object"},
-    };
-    for (const auto &c : aFaults)
-    {
-        yol_test::WriteFileBytes(sPath, c.pszText);
-        EXPECT_FALSE(LoadMayaSceneFile(sPath, sScene, vars, sError)) << c.pszText;
-        EXPECT_EQ(sError, sPath + ": " + c.pszFault);
-    }
-    // A later fault leaves what came before it unread.
-    yol_test::WriteFileBytes(sPath, R"({"optionVars": {"MEKMode": "6"}, "nodes": [{"name": "x", "type": "no"}]})");
-    EXPECT_FALSE(LoadMayaSceneFile(sPath, sScene, vars, sError));
-    EXPECT_EQ(vars.count("MEKMode"), 0u);
-    EXPECT_EQ(sScene.Nodes().size(), 3u);
-
-    yol_test::WriteFileBytes(sPath, "{\"nodes\": [");
-    EXPECT_FALSE(LoadMayaSceneFile(sPath, sScene, vars, sError));
-    EXPECT_EQ(sError.rfind(sPath + ": not a JSON document: ", 0), 0u) << sError;
-    EXPECT_FALSE(LoadMayaSceneFile(dir / "missing.json", sScene, vars, sError));
-    EXPECT_EQ(sError, dir / "missing.json: cannot open the file");
 }
 
 TEST(MayaHarness, refuses_bad_command_lines_and_modules_it_cannot_load)

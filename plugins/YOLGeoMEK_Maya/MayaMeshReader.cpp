@@ -1,0 +1,160 @@
+// Meshes of the Maya scene walk: a mesh shape into a triangle soup of the node's geometry, every
+// corner with its own position, normal, colour and texture coordinates, in the command's corner order.
+#include <cmath>
+#include <vector>
+
+#include <maya/MColor.h>
+#include <maya/MColorArray.h>
+#include <maya/MFloatVectorArray.h>
+#include <maya/MFnDagNode.h>
+#include <maya/MFnMesh.h>
+#include <maya/MStringArray.h>
+#include <maya/MVector.h>
+
+#include "MayaExportCommand.h"
+#include "MayaSceneDetail.h"
+
+namespace
+{
+    const int32_t kDirectX = 1;
+    // Every face gets the same value in its tag word, so that the back end may weld any of them.
+    const int32_t kFaceTag = 0;
+
+    // Scales to unit length; a zero vector stays zero.
+    YOLTVECTOR3f Normalised(const YOLTVECTOR3f &v)
+    {
+        const float fLength = sqrtf(v.x * v.x + v.y * v.y + v.z * v.z);
+        return fLength > 0.0f ? YOLTVECTOR3f{v.x / fLength, v.y / fLength, v.z / fLength} : v;
+    }
+
+    // The polygon's local vertex at the point (the first that matches); 0 when none does.
+    int LocalVertex(const MPointArray &aPolygon, const MPoint &sPoint)
+    {
+        for (unsigned n = 0; n < aPolygon.length(); ++n)
+            if (aPolygon[n] == sPoint)
+                return int(n);
+        return 0;
+    }
+} // namespace
+
+int MayaExportCommand::MeshHandler(const MObject &sMesh, const MObject &sTransform, int nState, int nParent)
+{
+    const MFnDagNode sTransformDag(sTransform);
+    if (MFnDagNode(sMesh).isIntermediateObject())
+    {
+        // A deformer's hidden input: the transform is still walked when it holds further transforms.
+        const int nOwnState = SelectionState(sTransform);
+        if (sTransformDag.childCount() < 2 || nOwnState == mayascene::kNotExported)
+            return nParent;
+        for (unsigned i = 1; i < sTransformDag.childCount(); ++i)
+        {
+            const MObject sChild = sTransformDag.child(i);
+            if (sChild.apiType() == MFn::kTransform || sChild.apiType() == MFn::kJoint)
+                return PlainNodeReader(sTransform, sTransform, nOwnState, nParent);
+        }
+        return nParent;
+    }
+    const int nIndex = nState == mayascene::kExported ? MayaMeshReader(sMesh, sTransform, nParent) : nParent;
+    DispatchFurtherChildren(sTransform, nIndex);
+    return nIndex;
+}
+
+int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTransform, int nParent)
+{
+    const MFnMesh sFn(sMesh);
+    MDagPath sPath;
+    sFn.getPath(sPath);
+
+    // What this mesh has of what the options ask for.
+    std::vector<MString> vSets;
+    if (m_sOptions.exportMappingChannel)
+    {
+        MStringArray aNames;
+        sFn.getUVSetNames(aNames);
+        for (unsigned i = 0; i < aNames.length() && i < YOLEXPORT_MAX_UVW_SETS; ++i)
+            if (sFn.numUVs(aNames[i]) != 0)
+                vSets.push_back(aNames[i]);
+    }
+    MFloatVectorArray aNormals;
+    const bool bNormals =
+        m_sOptions.exportNormals && sFn.getNormals(aNormals, MSpace::kObject) && aNormals.length() > 0;
+    MColorArray aColours;
+    const bool bColours = m_sOptions.exportVertexColor && sFn.getVertexColors(aColours) && aColours.length() > 0;
+
+    CNode sNode;
+    sNode.nParentId = nParent;
+    sNode.sName = MFnDependencyNode(sTransform).name().asChar();
+    sNode.eKind = YOLEXPORT_NODE_MESH;
+    TransformSampler(sNode.sTM, sTransform);
+
+    // The triangles, corner by corner.
+    SGeomData &sGeom = sNode.sGeom;
+    std::vector<SMappingChannel> vChannels(vSets.size());
+    const bool bMirror = m_sOptions.cS == kDirectX;
+    mayascene::WalkTriangles(
+        sPath,
+        [&](MItMeshPolygon &it, const MPointArray &aPolygon, const MPointArray &aPoints, const MIntArray &)
+        {
+            SFace sFace;
+            std::fill(std::begin(sFace.nPos), std::end(sFace.nPos), -1);
+            std::fill(std::begin(sFace.nNormal), std::end(sFace.nNormal), -1);
+            std::fill(std::begin(sFace.nColour), std::end(sFace.nColour), -1);
+            sFace.nFaceTag = kFaceTag;
+            std::vector<CTriIdx> vCoordinates(vSets.size());
+            for (unsigned nCorner = 0; nCorner < 3; ++nCorner)
+            {
+                const int32_t nSlot = m_anCornerOrder[nCorner];
+                const MPoint &p = aPoints[nCorner];
+                const YOLTVECTOR3f vPosition = {float(p.x), float(p.y), float(bMirror ? -p.z : p.z)};
+                const int32_t nPosition = int32_t(sGeom.vPositions.size());
+                sFace.nPos[nSlot] = nPosition;
+                const int nLocal = LocalVertex(aPolygon, p);
+                for (size_t nSet = 0; nSet < vSets.size(); ++nSet)
+                {
+                    float2 afUV = {0.0f, 0.0f};
+                    it.getUV(nLocal, afUV, &vSets[nSet]);
+                    vChannels[nSet].vCoords.push_back(YOLTVECTOR3f{afUV[0], afUV[1], 0.0f});
+                    vCoordinates[nSet].nIdx[nSlot] = nPosition;
+                }
+                if (bNormals)
+                {
+                    MVector n;
+                    it.getNormal(unsigned(nLocal), n, MSpace::kObject);
+                    YOLTVECTOR3f v = Normalised(YOLTVECTOR3f{float(n.x), float(n.y), float(n.z)});
+                    sFace.nNormal[nSlot] = int32_t(sGeom.vNormals.size());
+                    if (bMirror)
+                        v.z = -v.z;
+                    sGeom.vNormals.push_back(Normalised(v));
+                }
+                if (bColours)
+                {
+                    MColor c;
+                    it.getColor(c, nLocal);
+                    sFace.nColour[nSlot] = int32_t(sGeom.vColours.size());
+                    sGeom.vColours.push_back(YOLTVECTOR4f{c.r, c.g, c.b, c.a});
+                }
+                sGeom.vPositions.push_back(vPosition);
+            }
+            sGeom.vFaces.push_back(sFace);
+            for (size_t nSet = 0; nSet < vSets.size(); ++nSet)
+                vChannels[nSet].vFaceIdx.push_back(vCoordinates[nSet]);
+        });
+    sGeom.vChannels = std::move(vChannels);
+
+    // The material of the instance under the transform being exported.
+    if (m_sOptions.exportMaterials)
+    {
+        const MFnDagNode sMeshDag(sMesh);
+        for (unsigned i = 0; i < sMeshDag.parentCount(); ++i)
+            if (sMeshDag.parent(i) == sTransform)
+            {
+                sNode.nMaterial = MayaMaterialReader(i, sMesh);
+                break;
+            }
+    }
+
+    AnimationSampler(sNode, sTransform);
+    const int nIndex = AppendNode(sNode);
+    RecordNodePath(MFnDagNode(sTransform).fullPathName(), nIndex);
+    return nIndex;
+}

@@ -1,0 +1,49 @@
+// Pieces the Maya scene walk's files share: selection states, the triangle walk of meshes and skins, and
+// the camera and light correction.
+#pragma once
+
+#include <maya/MDagPath.h>
+#include <maya/MIntArray.h>
+#include <maya/MItMeshPolygon.h>
+#include <maya/MPointArray.h>
+
+#include "YOLExportConsole.h"
+#include "YOLExportContent.h"
+
+namespace mayascene
+{
+    // Selection states of nodes: not exported; exported; not exported itself but walked through, for a
+    // selected DAG descendant.
+    const int kNotExported = 0;
+    const int kExported = 1;
+    const int kWalkedThrough = 2;
+
+    // Calls f(polygon iterator, the polygon's points, the triangle's points, its mesh vertices) for
+    // every triangle of the mesh whose corners can be read, in object space; says once per polygon
+    // that its triangulation is bad.
+    template<typename F>
+    void WalkTriangles(const MDagPath &sMesh, F f)
+    {
+        for (MItMeshPolygon it(sMesh); !it.isDone(); it.next())
+        {
+            if (!it.hasValidTriangulation())
+                ProgressUpdate(0, "Some polygons have bad triangulation.");
+            int nTriangles = 0;
+            it.numTriangles(nTriangles);
+            MPointArray aPolygon;
+            it.getPoints(aPolygon, MSpace::kObject);
+            for (int n = 0; n < nTriangles; ++n)
+            {
+                MPointArray aPoints;
+                MIntArray aVertices;
+                if (it.getTriangle(n, aPoints, aVertices, MSpace::kObject) && aPoints.length() == 3 &&
+                    aVertices.length() == 3)
+                    f(it, aPolygon, aPoints, aVertices);
+            }
+        }
+    }
+
+    // Cameras and lights look down another axis than Maya's: the rotation is turned by the fix
+    // quaternion (-1, 0, 0, 1) and the matrix rebuilt.
+    void CameraLightCorrection(SNodeTM &sTM);
+} // namespace mayascene

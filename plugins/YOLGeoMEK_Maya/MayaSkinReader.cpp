@@ -1,0 +1,172 @@
+// Skins of the Maya scene walk: a skin cluster's weights into a "Skin" modifier of each exported
+// instance of its mesh, one influence list of at most four bones per triangle corner.
+#include <vector>
+
+#include <maya/MDagPathArray.h>
+#include <maya/MDoubleArray.h>
+#include <maya/MFnDagNode.h>
+#include <maya/MFnMesh.h>
+#include <maya/MFnSingleIndexedComponent.h>
+#include <maya/MFnSkinCluster.h>
+
+#include "MayaExportCommand.h"
+#include "MayaSceneDetail.h"
+
+namespace
+{
+    // The model file's limit of influences on a vertex.
+    const int kMaxInfluences = 4;
+    // The smallest-weight search starts above every weight.
+    const double kNoWeight = 999.9;
+    // Sums closer to 1 than this are kept as they are.
+    const double kMinSum = 0.99999, kMaxSum = 1.00001;
+
+    // The influences of one mesh vertex and whether some were dropped.
+    struct SInfluences
+    {
+        bool bRead = false;
+        bool bLost = false;
+        SBonedVtx sBoned;
+    };
+
+    // The positive weights, at most kMaxInfluences of them: a heavier weight replaces the lightest
+    // kept one (the first of equal ones). Renormalised unless they already sum to about 1.
+    SInfluences InfluenceList(const MDoubleArray &aWeights, const std::vector<int32_t> &vBones)
+    {
+        SInfluences s;
+        std::vector<double> vWeights;
+        double fSum = 0.0;
+        for (unsigned i = 0; i < aWeights.length() && i < vBones.size(); ++i)
+        {
+            const double w = aWeights[i];
+            if (!(w > 0.0))
+                continue;
+            if (vWeights.size() < size_t(kMaxInfluences))
+            {
+                s.sBoned.vWeights.push_back(CBoneWeight{vBones[i], 0.0f});
+                vWeights.push_back(w);
+                fSum += w;
+                continue;
+            }
+            s.bLost = true;
+            double fSmallest = kNoWeight;
+            size_t nSmallest = 0;
+            for (size_t k = 0; k < vWeights.size(); ++k)
+                if (vWeights[k] < fSmallest)
+                {
+                    fSmallest = vWeights[k];
+                    nSmallest = k;
+                }
+            if (w > fSmallest)
+            {
+                s.sBoned.vWeights[nSmallest].nBone = vBones[i];
+                vWeights[nSmallest] = w;
+                fSum = fSum - fSmallest + w;
+            }
+        }
+        const double fScale = !vWeights.empty() && (fSum < kMinSum || fSum > kMaxSum) ? 1.0 / fSum : 1.0;
+        for (size_t k = 0; k < vWeights.size(); ++k)
+            s.sBoned.vWeights[k].fWeight = float(vWeights[k] * fScale);
+        s.bRead = true;
+        return s;
+    }
+} // namespace
+
+bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
+{
+    if (!m_sOptions.exportSkin)
+        return true;
+    const MFnSkinCluster sSkin(sCluster);
+    const auto nodeOfPath = [&](const MString &sPath)
+    {
+        for (const auto &p : m_vNodePaths)
+            if (p.first == sPath)
+                return p.second;
+        return int32_t(-1);
+    };
+
+    for (unsigned nOutput = 0; nOutput < sSkin.numOutputConnections(); ++nOutput)
+    {
+        MDagPath sOutput;
+        sSkin.getPathAtIndex(sSkin.indexForOutputConnection(nOutput), sOutput);
+        MDagPathArray aInfluences;
+        sSkin.influenceObjects(aInfluences);
+        const MFnDagNode sOutputDag(sOutput);
+        const int nVertices = MFnMesh(sOutput).numVertices();
+
+        for (unsigned nInstance = 0; nInstance < sOutputDag.parentCount(); ++nInstance)
+        {
+            // The mesh node of this instance and the bone node of every influence, by full path.
+            const MString sMeshPath = MFnDagNode(sOutputDag.parent(nInstance)).fullPathName();
+            const int32_t nMesh = nodeOfPath(sMeshPath);
+            if (nMesh < 0)
+            {
+                if (!m_bSelectionOnly)
+                    ProgressUpdate(0, "Error: %s could not be found for skinning.", sMeshPath.asChar());
+                return false;
+            }
+            std::vector<int32_t> vBones;
+            for (unsigned i = 0; i < aInfluences.length(); ++i)
+            {
+                const MString sBonePath = aInfluences[i].fullPathName();
+                vBones.push_back(nodeOfPath(sBonePath));
+                if (vBones.back() < 0)
+                {
+                    if (!m_bSelectionOnly)
+                        ProgressUpdate(0, "Error: Joint %s could not be found for skinning.", sBonePath.asChar());
+                    return false;
+                }
+            }
+
+            // One influence list per corner, in the order the mesh reader appends positions; a vertex's
+            // weights are read once.
+            SModifier sModifier;
+            sModifier.sName = "Skin";
+            sModifier.nReserved = 0;
+            sModifier.bEnabled = true;
+            std::vector<SInfluences> vByVertex(size_t(nVertices > 0 ? nVertices : 0));
+            bool bLost = false;
+            mayascene::WalkTriangles(
+                sOutput,
+                [&](MItMeshPolygon &, const MPointArray &, const MPointArray &, const MIntArray &aVertices)
+                {
+                    for (unsigned nCorner = 0; nCorner < 3; ++nCorner)
+                    {
+                        const int nVertex = aVertices[nCorner];
+                        SInfluences sRead;
+                        SInfluences &s =
+                            nVertex >= 0 && size_t(nVertex) < vByVertex.size() ? vByVertex[size_t(nVertex)] : sRead;
+                        if (!s.bRead)
+                        {
+                            MFnSingleIndexedComponent sComponent;
+                            const MObject sVertex = sComponent.create(MFn::kMeshVertComponent);
+                            sComponent.addElement(nVertex);
+                            MDoubleArray aWeights;
+                            unsigned nInfluences = 0;
+                            sSkin.getWeights(sOutput, sVertex, aWeights, nInfluences);
+                            s = InfluenceList(aWeights, vBones);
+                        }
+                        bLost = bLost || s.bLost;
+                        sModifier.vBoned.push_back(s.sBoned);
+                    }
+                });
+
+            CNode &sNode = m_pContent->vNodes[size_t(nMesh)];
+            if (sModifier.vBoned.size() != sNode.sGeom.vPositions.size())
+            {
+                ProgressUpdate(0,
+                               "Error (%s): Discarding skin info due to mismatch in the number of vertices in the "
+                               "skin and the mesh.",
+                               sNode.sName.c_str());
+                continue;
+            }
+            if (bLost)
+                ProgressUpdate(0,
+                               "Warning (%s): Ignoring some bone influences. \nThe maximum number of bone "
+                               "influences a vertex may have is %i.",
+                               sNode.sName.c_str(), kMaxInfluences);
+            sNode.vModifiers.push_back(sModifier);
+        }
+    }
+    return true;
+}

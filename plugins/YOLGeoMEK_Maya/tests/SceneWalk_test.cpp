@@ -1,0 +1,317 @@
+// The scene walk: which DAG nodes become content nodes, under which parents and of which kinds;
+// cameras, lights, transforms and animation.
+#include <cmath>
+
+#include "MayaSceneFixture.h"
+
+namespace
+{
+    // The members of a one-triangle mesh.
+    const std::string kTriangle = R"("points": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]])";
+
+    const float kPi = 3.14159265f;
+} // namespace
+
+TEST_F(MayaSceneTest, walkers_choose_nodes_parents_and_kinds)
+{
+    const struct
+    {
+        const char *pszCase;
+        std::string sNodes;
+        const char *pszOutline;
+    } aCases[] = {
+        {"an empty group is dropped; a group whose first child is a transform follows transforms and joints",
+         R"({"name": "empty", "type": "transform"},
+            {"name": "g", "type": "transform"},
+            {"name": "a", "type": "transform", "parent": "|g"},
+            {"name": "aShape", "type": "mesh", "parent": "|g|a", )" +
+             kTriangle + R"(},
+            {"name": "gLocator", "type": "locator", "parent": "|g"},
+            {"name": "j", "type": "joint", "parent": "|g"})",
+         "g -1 -\na 0 g\nj 3 g\n"},
+        {"a mesh that is not the first child is not exported; a mesh's further children hang below it",
+         R"({"name": "t", "type": "transform"},
+            {"name": "tLocator", "type": "locator", "parent": "|t"},
+            {"name": "tMesh", "type": "mesh", "parent": "|t", )" +
+             kTriangle + R"(},
+            {"name": "m", "type": "transform"},
+            {"name": "mShape", "type": "mesh", "parent": "|m", )" +
+             kTriangle + R"(},
+            {"name": "c", "type": "transform", "parent": "|m"},
+            {"name": "cShape", "type": "mesh", "parent": "|m|c", )" +
+             kTriangle + R"(})",
+         "t -1 -\nm 0 -\nc 0 m\n"},
+        {"a camera transform with a child group",
+         R"({"name": "cam", "type": "transform"},
+            {"name": "camShape", "type": "camera", "parent": "|cam"},
+            {"name": "grp", "type": "transform", "parent": "|cam"},
+            {"name": "grpLocator", "type": "locator", "parent": "|cam|grp"})",
+         "cam 1 -\ngrp -1 cam\n"},
+        {"a nested look-at goes to the top, once, its aim first; the aim is found when listed first",
+         R"({"name": "holder", "type": "transform"},
+            {"name": "rig", "type": "lookAt", "parent": "|holder"},
+            {"name": "aim", "type": "transform", "parent": "|holder|rig"},
+            {"name": "aimShape", "type": "locator", "parent": "|holder|rig|aim"},
+            {"name": "eye", "type": "transform", "parent": "|holder|rig"},
+            {"name": "eyeShape", "type": "camera", "parent": "|holder|rig|eye"})",
+         "aim -1 -\neye 1 -\n"},
+        {"a look-at group with one child is a plain node",
+         R"({"name": "lone", "type": "lookAt"},
+            {"name": "loneEye", "type": "transform", "parent": "|lone"},
+            {"name": "loneEyeShape", "type": "camera", "parent": "|lone|loneEye"})",
+         "lone -1 -\nloneEye 1 lone\n"},
+        {"an instanced transform is walked under each parent, not from the top",
+         R"({"name": "g1", "type": "transform"},
+            {"name": "g2", "type": "transform"},
+            {"name": "shared", "type": "transform", "parent": ["|g1", "|g2"]},
+            {"name": "sharedShape", "type": "mesh", "parent": "|g1|shared", )" +
+             kTriangle + R"(})",
+         "g1 -1 -\nshared 0 g1\ng2 -1 -\nshared 0 g2\n"},
+        {"intermediate transforms and joints export nothing",
+         R"({"name": "hidden", "type": "transform", "intermediate": true},
+            {"name": "hiddenShape", "type": "mesh", "parent": "|hidden", )" +
+             kTriangle + R"(},
+            {"name": "hiddenJoint", "type": "joint", "intermediate": true})",
+         ""},
+    };
+    for (const auto &c : aCases)
+    {
+        const SSceneExport s = ExportScene(Scene(c.sNodes));
+        EXPECT_TRUE(s.bOk) << c.pszCase << "\n" << s.sOut;
+        EXPECT_EQ(Outline(s.sContent), c.pszOutline) << c.pszCase;
+    }
+    // The look-at camera aims at its aim.
+    const SSceneExport s = ExportScene(Scene(aCases[3].sNodes));
+    ASSERT_EQ(s.sContent.vNodes.size(), 2u);
+    EXPECT_EQ(s.sContent.vNodes[1].sCamera.nTargetId, 0);
+}
+
+TEST_F(MayaSceneTest, selection_only_exports_selected_nodes_under_their_ancestors)
+{
+    const std::string sScene = Scene(R"({"name": "a", "type": "transform"},
+        {"name": "b", "type": "transform", "parent": "|a"},
+        {"name": "c", "type": "transform", "parent": "|a|b"},
+        {"name": "deep", "type": "transform", "parent": "|a|b|c"},
+        {"name": "deepShape", "type": "mesh", "parent": "|a|b|c|deep", )" +
+                                         kTriangle + R"(},
+        {"name": "sibling", "type": "transform", "parent": "|a|b"},
+        {"name": "siblingShape", "type": "mesh", "parent": "|a|b|sibling", )" +
+                                         kTriangle + R"(},
+        {"name": "other", "type": "transform", "parent": "|a"},
+        {"name": "otherShape", "type": "mesh", "parent": "|a|other", )" +
+                                         kTriangle + R"(},
+        {"name": "top", "type": "transform"},
+        {"name": "topShape", "type": "mesh", "parent": "|top", )" +
+                                         kTriangle + "}",
+                                     R"(, "selection": ["|a|b|c|deep"])");
+    SSceneExport s = ExportScene(sScene, "", 6);
+    EXPECT_EQ(Outline(s.sContent), "a -1 -\nb -1 a\nc -1 b\ndeep 0 c\n");
+    const std::vector<std::string> &vCalls = CMayaHost::Get().Calls();
+    EXPECT_NE(std::find(vCalls.begin(), vCalls.end(), "displayInfo(\"deep\")"), vCalls.end());
+    // Exporting everything ignores the selection.
+    s = ExportScene(sScene, "", 5);
+    EXPECT_EQ(s.sContent.vNodes.size(), 7u);
+}
+
+TEST_F(MayaSceneTest, unknown_shapes_are_named_and_skipped_shapes_are_not)
+{
+    const SSceneExport s = ExportScene(Scene(R"({"name": "curve", "type": "transform"},
+        {"name": "curveShape", "type": "nurbsCurve", "parent": "|curve"},
+        {"name": "skip", "type": "transform"},
+        {"name": "skipShape", "type": "skippedShape", "parent": "|skip"})"));
+    EXPECT_TRUE(s.bOk);
+    EXPECT_TRUE(s.sContent.vNodes.empty());
+    EXPECT_EQ(s.sOut.rfind("unknown type kNurbsCurve\n\nGenA\n", 0), 0u) << s.sOut;
+    EXPECT_EQ(Occurrences(s.sOut, "unknown type"), 1u);
+}
+
+TEST_F(MayaSceneTest, cameras_and_lights)
+{
+    const SSceneExport s = ExportScene(Scene(R"({"name": "cam", "type": "transform"},
+        {"name": "camShape", "type": "camera", "parent": "|cam", "horizontalFieldOfView": 60, "aspectRatio": 2,
+         "nearClip": 0.5, "farClip": 500},
+        {"name": "ortho", "type": "transform"},
+        {"name": "orthoShape", "type": "camera", "parent": "|ortho", "orthographic": true},
+        {"name": "point", "type": "transform"},
+        {"name": "pointShape", "type": "pointLight", "parent": "|point", "color": [1, 0.5, 0.25], "decayRate": 3},
+        {"name": "spot", "type": "transform"},
+        {"name": "spotShape", "type": "spotLight", "parent": "|spot", "decayRate": 1, "coneAngle": 30},
+        {"name": "sun", "type": "transform"},
+        {"name": "sunShape", "type": "directionalLight", "parent": "|sun", "decayRate": 2},
+        {"name": "amb", "type": "transform"},
+        {"name": "ambShape", "type": "ambientLight", "parent": "|amb", "color": [0.1, 0.2, 0.3]})"));
+    EXPECT_EQ(Outline(s.sContent), "cam 1 -\npoint 2 -\nspot 2 -\nsun 2 -\n");
+    const CNode &cam = *NodeNamed(s.sContent, "cam");
+    EXPECT_FLOAT_EQ(cam.sCamera.fFOV, 2.0f * atanf(tanf(kPi / 6.0f) / 2.0f)); // vertical
+    EXPECT_FLOAT_EQ(cam.sCamera.fNear, 0.5f);
+    EXPECT_FLOAT_EQ(cam.sCamera.fFar, 500.0f);
+    EXPECT_EQ(cam.sCamera.nTargetId, -1);
+    EXPECT_TRUE(cam.sCamera.vFOV.empty());
+
+    const struct
+    {
+        const char *pszName;
+        int32_t eType;
+        float afAttenuation[3];
+        float fFalloff;
+    } aLights[] = {
+        {"point", 0, {0, 0, 1}, 3.1415927f},
+        {"spot", 2, {0, 1, 0}, kPi / 6.0f},
+        {"sun", 1, {1, 0, 0}, 3.1415927f},
+    };
+    for (const auto &l : aLights)
+    {
+        const SLightData &d = NodeNamed(s.sContent, l.pszName)->sLight;
+        EXPECT_EQ(d.eType, l.eType) << l.pszName;
+        EXPECT_EQ(d.fConstantAtt, l.afAttenuation[0]) << l.pszName;
+        EXPECT_EQ(d.fLinearAtt, l.afAttenuation[1]) << l.pszName;
+        EXPECT_EQ(d.fQuadraticAtt, l.afAttenuation[2]) << l.pszName;
+        EXPECT_FLOAT_EQ(d.fFalloffAngle, l.fFalloff) << l.pszName;
+        EXPECT_EQ(d.nTargetId, -1);
+    }
+    EXPECT_FLOAT_EQ(NodeNamed(s.sContent, "point")->sLight.fColour[2], 0.25f);
+    EXPECT_FLOAT_EQ(s.sContent.fAmbient[2], 0.3f);
+    EXPECT_NE(s.sOut.find("unknown type kAmbientLight\n"), std::string::npos);
+
+    // Cameras and lights turn by the fix quaternion: an unrotated light looks down.
+    const SNodeTM &tm = NodeNamed(s.sContent, "sun")->sTM;
+    EXPECT_NEAR(tm.qRot.x, -sqrtf(0.5f), 1e-6f);
+    EXPECT_NEAR(tm.qRot.w, sqrtf(0.5f), 1e-6f);
+    EXPECT_NEAR(tm.mMatrix.f[6], 1.0f, 1e-6f); // rebuilt from the turned rotation
+
+    // Without an ambient light the ambient colour stays white.
+    EXPECT_EQ(ExportScene(Scene("")).sContent.fAmbient[1], 1.0f);
+}
+
+TEST_F(MayaSceneTest, transform_sampler_reads_rotations_by_every_branch)
+{
+    std::string sNodes;
+    const struct
+    {
+        const char *pszName;
+        const char *pszMembers;
+        YOLTQUATERNIONf q; // x, y, z, w; all 0: check against the matrix only
+    } aCases[] = {
+        {"trace", R"("rotate": [30, 40, 50], "translate": [1, 2, 3])", {0, 0, 0, 0}},
+        {"aboutX", R"("rotate": [180, 0, 0])", {1, 0, 0, 0}},
+        {"aboutY", R"("rotate": [0, 180, 0])", {0, 1, 0, 0}},
+        {"aboutZ", R"("rotate": [0, 0, 180])", {0, 0, 1, 0}},
+        {"quarter", R"("rotate": [0, 0, 90])", {0, 0, -sqrtf(0.5f), sqrtf(0.5f)}},
+        {"scaled", R"("rotate": [30, 40, 50], "scale": [2, 3, 4])", {0, 0, 0, 0}},
+    };
+    for (const auto &c : aCases)
+        sNodes += std::string(sNodes.empty() ? "" : ",") + R"({"name": ")" + c.pszName + R"(", "type": "transform", )" +
+                  c.pszMembers + R"(}, {"name": ")" + c.pszName + R"(Locator", "type": "locator", "parent": "|)" +
+                  c.pszName + R"("})";
+    const SSceneExport s = ExportScene(Scene(sNodes));
+    ASSERT_EQ(s.sContent.vNodes.size(), sizeof(aCases) / sizeof(aCases[0]));
+    for (const auto &c : aCases)
+    {
+        const SNodeTM &tm = NodeNamed(s.sContent, c.pszName)->sTM;
+        if (c.q.x != 0 || c.q.y != 0 || c.q.z != 0 || c.q.w != 0)
+        {
+            EXPECT_NEAR(tm.qRot.x, c.q.x, 1e-6f) << c.pszName;
+            EXPECT_NEAR(tm.qRot.y, c.q.y, 1e-6f) << c.pszName;
+            EXPECT_NEAR(tm.qRot.z, c.q.z, 1e-6f) << c.pszName;
+            EXPECT_NEAR(tm.qRot.w, c.q.w, 1e-6f) << c.pszName;
+        }
+        // The quaternion's rotation is the matrix's, its rows freed of their scale.
+        YOLTMATRIXf r;
+        YOLTMatrixRotationQuaternionF(r, tm.qRot);
+        for (int row = 0; row < 3; ++row)
+        {
+            const float *m = tm.mMatrix.f + 4 * row;
+            const float fLength = sqrtf(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+            for (int col = 0; col < 3; ++col)
+                EXPECT_NEAR(r.f[4 * row + col], m[col] / fLength, 1e-5f) << c.pszName << " " << row << col;
+        }
+    }
+    const SNodeTM &trace = NodeNamed(s.sContent, "trace")->sTM, &scaled = NodeNamed(s.sContent, "scaled")->sTM;
+    EXPECT_EQ(trace.vPos.z, 3.0f);
+    EXPECT_EQ(trace.mMatrix.f[14], 3.0f);
+    EXPECT_NEAR(scaled.qRot.x, trace.qRot.x, 1e-6f);
+    EXPECT_NEAR(scaled.qRot.w, trace.qRot.w, 1e-6f);
+    EXPECT_EQ(scaled.sScale.vScale.y, 3.0f);
+    EXPECT_EQ(scaled.sScale.fStretchAngle, 0.0f);
+
+    // DirectX coordinates: z of translation and rotation negated, the matrix rebuilt to match.
+    const SSceneExport sMirrored = ExportScene(Scene(sNodes), "cS=1");
+    const SNodeTM &mirrored = NodeNamed(sMirrored.sContent, "trace")->sTM;
+    EXPECT_EQ(mirrored.vPos.z, -3.0f);
+    EXPECT_EQ(mirrored.qRot.z, -trace.qRot.z);
+    EXPECT_EQ(mirrored.qRot.x, trace.qRot.x);
+    EXPECT_NEAR(mirrored.mMatrix.f[14], -3.0f, 1e-6f);
+}
+
+TEST_F(MayaSceneTest, singular_matrices_take_the_euler_angles_and_warn_once_per_export)
+{
+    const std::string sScene = Scene(R"({"name": "flat", "type": "transform", "scale": [0, 1, 1],
+         "rotate": [0, 0, 90]},
+        {"name": "flatLocator", "type": "locator", "parent": "|flat"},
+        {"name": "thin", "type": "transform", "scale": [1, 0, 1]},
+        {"name": "thinLocator", "type": "locator", "parent": "|thin"})",
+                                     R"(, "time": {"min": 1, "max": 3})");
+    const char *pszWarning = "Warning: One or more Singular transformation matrices detected.\n\t Calculating the "
+                             "rotation from the Euler angles instead.\n";
+    for (int nExport = 0; nExport < 2; ++nExport)
+    {
+        const SSceneExport s = ExportScene(sScene, "exportControllers=1");
+        EXPECT_EQ(Occurrences(s.sOut, pszWarning), 1u) << s.sOut;
+        const SNodeTM &tm = NodeNamed(s.sContent, "flat")->sTM;
+        EXPECT_NEAR(tm.qRot.z, -sqrtf(0.5f), 1e-6f);
+        EXPECT_NEAR(tm.qRot.w, sqrtf(0.5f), 1e-6f);
+        EXPECT_EQ(tm.sScale.vScale.x, 0.0f);
+    }
+}
+
+TEST_F(MayaSceneTest, animation_samples_every_frame_of_the_playback_range)
+{
+    const auto scene = [](const std::string &sTime)
+    {
+        return Scene(R"({"name": "mover", "type": "transform", "keys": {"translate": [[1, 0, 0, 0], [24, 23, 0, 0]]}},
+            {"name": "moverLocator", "type": "locator", "parent": "|mover"},
+            {"name": "light", "type": "transform"},
+            {"name": "lightShape", "type": "pointLight", "parent": "|light"})",
+                     ", \"time\": " + sTime);
+    };
+    SSceneExport s = ExportScene(scene(R"({"min": 1, "max": 24, "current": 9})"), "exportControllers=1");
+    EXPECT_EQ(s.sContent.nFirstFrame, 1);
+    EXPECT_EQ(s.sContent.nLastFrame, 24);
+    EXPECT_EQ(s.sContent.nFrameRate, 24);
+    const CNode &mover = *NodeNamed(s.sContent, "mover");
+    ASSERT_EQ(mover.vAnim.size(), 24u);
+    for (size_t i = 0; i < mover.vAnim.size(); ++i)
+        EXPECT_FLOAT_EQ(mover.vAnim[i].vPos.x, float(i));
+    EXPECT_EQ(mover.sTM.vPos.x, 0.0f); // sampled at the first frame
+    const CNode &light = *NodeNamed(s.sContent, "light");
+    ASSERT_EQ(light.vAnim.size(), 24u);
+    EXPECT_EQ(light.vAnim[5].qRot.x, light.sTM.qRot.x); // corrected like the static transform
+    EXPECT_EQ(CMayaHost::Get().Scene().Time().fCurrent, 1.0);
+
+    // The integer parts of the range, frames of the scene's unit; empty ranges give no frames.
+    const struct
+    {
+        const char *pszTime;
+        int32_t nFirst, nLast, nRate;
+        size_t nFrames;
+    } aRanges[] = {
+        {R"({"unit": "pal", "min": 1.7, "max": 3.2})", 1, 3, 25, 3},
+        {R"({"unit": "ntsc", "min": 0, "max": 0})", 0, 0, 30, 1},
+        {R"({"min": 5, "max": 3})", 5, 3, 24, 0},
+    };
+    for (const auto &r : aRanges)
+    {
+        s = ExportScene(scene(r.pszTime), "exportControllers=1");
+        EXPECT_EQ(s.sContent.nFirstFrame, r.nFirst) << r.pszTime;
+        EXPECT_EQ(s.sContent.nLastFrame, r.nLast) << r.pszTime;
+        EXPECT_EQ(s.sContent.nFrameRate, r.nRate) << r.pszTime;
+        for (const CNode &n : s.sContent.vNodes)
+            EXPECT_EQ(n.vAnim.size(), r.nFrames) << r.pszTime;
+    }
+
+    // Without controllers: no frames, no samples, the current time untouched.
+    s = ExportScene(scene(R"({"min": 1, "max": 24, "current": 9})"));
+    EXPECT_EQ(s.sContent.nLastFrame, 0);
+    EXPECT_TRUE(NodeNamed(s.sContent, "mover")->vAnim.empty());
+    EXPECT_FLOAT_EQ(NodeNamed(s.sContent, "mover")->sTM.vPos.x, 8.0f);
+}

@@ -1,0 +1,18 @@
+// Reading and writing shader documents: Unix line ends in the editor, DOS line ends on disk, and a save that
+// never damages the file it replaces.
+#pragma once
+
+#include <fx.h>
+
+// Reads the whole file and turns CR LF into LF. Throws FXString "Could not open file <path>" when the file
+// cannot be opened and "Error reading file <path>" when it cannot be read completely.
+FXString ReadUnixText(const FXString &sPath);
+
+// CR LF becomes LF first, then every LF becomes CR LF (so pasted DOS text is not saved as CR CR LF).
+FXString ToDosLineEnds(const FXString &sText);
+
+// Writes sText with DOS line ends to sPath through a temporary file in the same folder, which is flushed, checked
+// and renamed over the target: an existing target keeps its permissions, a new one gets 0666 less the umask.
+// Throws FXString "Could not open file <path>" when the temporary file cannot be made and "Error writing file
+// <path>" when writing, flushing or renaming fails; the target is then untouched and no temporary file is left.
+void WriteDosText(const FXString &sPath, const FXString &sText);
