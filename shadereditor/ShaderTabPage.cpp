@@ -114,6 +114,7 @@ CShaderTabPage::CShaderTabPage(CShaderEditor *pEditor, eTypes eType, int nNumber
     BuildContent(false);
     m_pTextBox->SetUndoList(m_pUndoList);
     SetType(eType);
+    onUpdTabItem(nullptr, 0, nullptr); // the label now, so the strip is laid out with its true width
     pEditor->SetCurrent(this, true);
 }
 
@@ -208,6 +209,7 @@ void CShaderTabPage::SaveToFile(const FXString &sPath)
     m_bHasFile = true;
     m_pUndoList->mark();
     m_sPath = sPath;
+    onUpdTabItem(nullptr, 0, nullptr);
 }
 
 FXString CShaderTabPage::GetLabel(bool bWithModifiedMark) const

@@ -163,6 +163,63 @@ TEST_F(ShaderEditorTest, TabListAndScrolling)
     EXPECT_FALSE(m_pEditor->GetListButton()->canFocus()) << "the list button keeps the focus where it is";
 }
 
+TEST_F(ShaderEditorTest, TabStripScrolling)
+{
+    for (int i = 0; i < 25; ++i)
+        m_pEditor->AddNew(CShaderTabPage::eGLSLESVertex);
+    fox_test::Settle(m_pApp);
+    const FXWindow *pContainer = m_pEditor->GetTabBar()->getParent();
+    const int c = pContainer->getWidth();
+    auto left = [&](int i) { return m_pEditor->GetTab(i)->GetTabItem()->getX(); };
+    auto right = [&](int i) { return left(i) + m_pEditor->GetTab(i)->GetTabItem()->getWidth(); };
+    auto fullyShown = [&](int i)
+    { return left(i) >= m_pEditor->GetScrollOffset() && right(i) <= m_pEditor->GetScrollOffset() + c; };
+    auto click = [&](FXSelector id, int n)
+    {
+        for (int k = 0; k < n; ++k)
+            m_pEditor->handle(nullptr, FXSEL(SEL_COMMAND, id), nullptr);
+    };
+
+    // 25 labelled tabs do not fit in 800 pixels: the arrows show and the new last tab was scrolled into view.
+    ASSERT_EQ(m_pEditor->GetTabBar()->getDefaultWidth() - c, m_pEditor->GetMaxOffset());
+    EXPECT_GT(m_pEditor->GetMaxOffset(), 25 * 100 - 800);
+    EXPECT_TRUE(m_pEditor->GetRightArrow()->shown());
+    EXPECT_TRUE(fullyShown(24));
+    EXPECT_EQ(-m_pEditor->GetScrollOffset(), m_pEditor->GetTabBar()->getX());
+
+    // Each arrow click shifts the row by 40 pixels and stops at 0 and at the maximum.
+    click(CTabBook::ID_SCROLL_LEFT, 200);
+    EXPECT_EQ(0, m_pEditor->GetScrollOffset());
+    click(CTabBook::ID_SCROLL_RIGHT, 2);
+    EXPECT_EQ(80, m_pEditor->GetScrollOffset());
+    EXPECT_EQ(-80, m_pEditor->GetTabBar()->getX());
+    click(CTabBook::ID_SCROLL_RIGHT, 200);
+    EXPECT_EQ(m_pEditor->GetMaxOffset(), m_pEditor->GetScrollOffset());
+    click(CTabBook::ID_SCROLL_LEFT, 1);
+    EXPECT_EQ(m_pEditor->GetMaxOffset() - 40, m_pEditor->GetScrollOffset());
+
+    // Selecting a tab hidden on the left shows its left edge; one partly hidden on the right, just its right edge.
+    m_pEditor->SetCurrent(1, false);
+    EXPECT_EQ(left(1), m_pEditor->GetScrollOffset());
+    int nPartly = 1;
+    while (right(nPartly) <= m_pEditor->GetScrollOffset() + c)
+        ++nPartly;
+    ASSERT_LT(left(nPartly), m_pEditor->GetScrollOffset() + c) << "a tab cut by the right edge";
+    m_pEditor->SetCurrent(nPartly, false);
+    EXPECT_EQ(right(nPartly) - c, m_pEditor->GetScrollOffset());
+    m_pEditor->MakeVisible(nPartly - 1);
+    EXPECT_EQ(right(nPartly) - c, m_pEditor->GetScrollOffset()) << "a visible tab does not scroll";
+
+    // Widening the window until every tab fits hides the arrows and clamps the offset to 0.
+    click(CTabBook::ID_SCROLL_RIGHT, 200);
+    m_pWindow->resize(m_pEditor->GetTabBar()->getDefaultWidth() + 200, 500);
+    fox_test::Settle(m_pApp);
+    EXPECT_EQ(0, m_pEditor->GetMaxOffset());
+    EXPECT_EQ(0, m_pEditor->GetScrollOffset());
+    EXPECT_FALSE(m_pEditor->GetRightArrow()->shown());
+    EXPECT_EQ(0, m_pEditor->GetTabBar()->getX());
+}
+
 TEST_F(ShaderEditorTest, SettingsDefaultsAndStylesSurviveANewEditor)
 {
     EXPECT_STREQ("../../YOLKompil/OGL/Linux/YOLKompil", m_pEditor->GetGlCompilerPath().text());
