@@ -3,6 +3,7 @@
 #include "ShaderTabPage.h"
 
 #include "CommonIcons.h"
+#include "CompileThread.h"
 #include "ShaderEditor.h"
 #include "ShaderFileIO.h"
 
@@ -86,9 +87,14 @@ namespace
     constexpr int kCountsGutter = 8; // line numbers and counts
     const char *const kBlankTotals = " ";
 
+    std::unique_ptr<CBackgroundCompiler> MakeCompileThread()
+    {
+        return std::make_unique<CCompileThread>();
+    }
+
     BackgroundCompilerFactory &CompilerFactory()
     {
-        static BackgroundCompilerFactory fnFactory;
+        static BackgroundCompilerFactory fnFactory = MakeCompileThread;
         return fnFactory;
     }
 
@@ -100,7 +106,7 @@ namespace
 
 void CShaderTabPage::SetCompilerFactory(BackgroundCompilerFactory fnFactory)
 {
-    CompilerFactory() = fnFactory;
+    CompilerFactory() = fnFactory ? fnFactory : MakeCompileThread;
 }
 
 CShaderTabPage::CShaderTabPage(CShaderEditor *pEditor, eTypes eType, int nNumber)

@@ -115,7 +115,8 @@ public:
     // The last finished compile, written by the worker before it posts ID_BG_COMPILE_READY.
     SCompile &GetResult() { return m_Result; }
 
-    // The factory of every new document tab's worker (part of the compile pipeline; tests give a fake).
+    // The factory of every new document tab's worker: a CCompileThread unless a test gives another; null
+    // restores that.
     static void SetCompilerFactory(BackgroundCompilerFactory fnFactory);
 
     long onTextRightMouse(FXObject *, FXSelector, void *);

@@ -1,0 +1,423 @@
+// The background compile pipeline against the scripted stand-in compiler: command lines, argument splitting,
+// profiles, failure states, effect files, and the real worker in document tabs (cancel, hand-over, wake-up).
+#include "CompilePipeline.h"
+#include "PathUtils.h"
+#include "ShaderEditor.h"
+
+#include "FOXTestApp.h"
+#include "YOLTestScratch.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+    // KOMPIL_SCRIPT for the scope: the stand-in follows the script file instead of compiling.
+    class CScript
+    {
+    public:
+        CScript(const yol_test::CScratchDir &dir, const std::string &sText) : m_sPath(dir / "script.txt")
+        {
+            yol_test::WriteFileBytes(m_sPath, sText);
+            setenv("KOMPIL_SCRIPT", m_sPath.c_str(), 1);
+        }
+        ~CScript() { unsetenv("KOMPIL_SCRIPT"); }
+        CScript(const CScript &) = delete;
+        CScript &operator=(const CScript &) = delete;
+        // The recorded calls: "cwd ...", "arg ..." lines, "end".
+        std::string Calls() const { return yol_test::ReadFileBytes(m_sPath + ".calls"); }
+
+    private:
+        std::string m_sPath;
+    };
+
+    SCompile Profile(const yol_test::CScratchDir &dir, const std::string &sText, int nMaxLine = kMaxProfileLine)
+    {
+        const std::string sPath = dir / "p.prof";
+        yol_test::WriteFileBytes(sPath, sText);
+        SCompile r;
+        ParseKompilProfile(sPath.c_str(), r, nMaxLine);
+        return r;
+    }
+
+    const char *const kTotals = "Total consumed cycles = 12\nJXQ generated instructions = 3\n";
+    const char *const kMalformed = "ERROR: Malformed profile file\n";
+
+    // Files of the folder whose names start with "yolkompil".
+    std::vector<std::string> TempFiles(const std::string &sFolder)
+    {
+        std::vector<std::string> v;
+        for (const auto &entry : std::filesystem::directory_iterator(sFolder))
+            if (entry.path().filename().string().rfind("yolkompil", 0) == 0)
+                v.push_back(entry.path().filename().string());
+        return v;
+    }
+
+    // Children of this process that have ended and not been reaped.
+    int ZombieChildren()
+    {
+        int nZombies = 0;
+        DIR *pDir = opendir("/proc");
+        while (dirent *pEntry = pDir ? readdir(pDir) : nullptr)
+        {
+            std::ifstream stat(std::string("/proc/") + pEntry->d_name + "/stat");
+            std::string sLine;
+            if (!std::getline(stat, sLine) || sLine.rfind(')') == std::string::npos)
+                continue;
+            char cState = 0;
+            int nParent = 0;
+            if (std::sscanf(sLine.c_str() + sLine.rfind(')') + 1, " %c %d", &cState, &nParent) == 2 &&
+                nParent == getpid() && cState == 'Z')
+                ++nZombies;
+        }
+        if (pDir)
+            closedir(pDir);
+        return nZombies;
+    }
+
+    double Since(std::chrono::steady_clock::time_point t0)
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+}
+
+TEST(BgCompilePipeline, CommandLineForEachFlag)
+{
+    const struct
+    {
+        int nFlags;
+        const char *pszOptions;
+    } aCases[] = {
+        {SCompile::VERTEX, " -v"},
+        {SCompile::FRAGMENT, " -f"},
+        {SCompile::NOWARN, " -v -nowarn"},
+        {SCompile::PROFILE, " -v -profile"},
+        {SCompile::FRAGMENT | SCompile::NOWARN | SCompile::PROFILE | SCompile::DEL_OUTFILES, " -f -nowarn -profile"}};
+    for (const auto &c : aCases)
+        EXPECT_STREQ((FXString("\"/opt/k/kompil\" \"./yolkompil.tmp\" \"./yolkompil.tmp.out\"") + c.pszOptions).text(),
+                     KompilCmdLine("/opt/k/kompil", "./yolkompil.tmp", "./yolkompil.tmp.out", c.nFlags).text());
+    // A relative compiler is taken against the executable's path, its file name counting as the last element.
+    const FXString sExe = GetExePath();
+    EXPECT_STREQ((FXPath::directory(FXPath::directory(sExe)) + "/YOLKompil/kompil").text(),
+                 KompilArgs("../../YOLKompil/kompil", "s", "o", 0)[0].c_str());
+    EXPECT_STREQ("/tmp/yolkompil.tmp", GetTempFilePath("/tmp").text());
+}
+
+TEST(BgCompilePipeline, CommandLineSplitting)
+{
+    using V = std::vector<std::string>;
+    EXPECT_EQ((V{"/a b/kompil", "x.tmp", "", "-v"}), SplitCmdLine("\"/a b/kompil\" x.tmp  -v"));
+    EXPECT_EQ((V{"ab c", "d"}), SplitCmdLine("a\"b c\" d"));
+    EXPECT_EQ((V{""}), SplitCmdLine(""));
+
+    // A quoted compiler path with blanks runs as one argument; the stand-in records what it got.
+    yol_test::CScratchDir dir;
+    CScript script(dir, "[log]\nSuccess.\n");
+    std::filesystem::create_directory(dir / "my tools");
+    std::filesystem::create_symlink(KOMPIL_STANDIN, dir / "my tools/kompil");
+    yol_test::WriteFileBytes(dir / "src", "void main() {}\n");
+    FXString sLog = "before\n";
+    const FXString sCommand = KompilCmdLine((dir / "my tools/kompil").c_str(), (dir / "src").c_str(),
+                                            (dir / "src.out").c_str(), SCompile::FRAGMENT);
+    EXPECT_EQ(SCompile::SUCCESS, RunCmdLine(sCommand, sLog, nullptr));
+    EXPECT_STREQ("before\nSuccess.\n", sLog.text());
+    EXPECT_NE(std::string::npos, script.Calls().find("arg " + dir / "src.out" + "\narg -f\nend\n"));
+}
+
+TEST(BgCompilePipeline, ProfileTable)
+{
+    yol_test::CScratchDir dir;
+    const SCompile gaps = Profile(dir, std::string("line: 2, count: 7\nline: 5, count: 9\n") + kTotals);
+    EXPECT_EQ((std::vector<int>{-1, 7, -1, -1, 9}), gaps.counts);
+    EXPECT_EQ(12, gaps.totalCycles);
+    EXPECT_EQ(3, gaps.generatedCycles);
+    EXPECT_EQ(SCompile::SUCCESS, gaps.state);
+
+    const struct
+    {
+        const char *pszName, *pszProfile;
+    } aMalformed[] = {
+        {"4 after 6", "line: 6, count: 1\nline: 4, count: 1\n"},
+        {"3 twice", "line: 3, count: 1\nline: 3, count: 2\n"},
+        {"line 0", "line: 0, count: 1\n"},
+        {"line beyond the source", "line: 2000000000, count: 1\n"},
+        {"count beyond 32 bits", "line: 1, count: 99999999999\n"},
+        {"no generated-code total", "line: 1, count: 5\nTotal consumed cycles = 12\n"},
+        {"total beyond 32 bits", "Total consumed cycles = 4294967296\nJXQ generated instructions = 3\n"},
+    };
+    for (const auto &c : aMalformed)
+    {
+        const bool bTotalsGiven = std::string(c.pszProfile).find("Total") == std::string::npos;
+        const SCompile r = Profile(dir, std::string(c.pszProfile) + (bTotalsGiven ? kTotals : ""), 100);
+        EXPECT_STREQ(kMalformed, r.log.text()) << c.pszName;
+        EXPECT_EQ(SCompile::COMPILE_FAILED, r.state) << c.pszName;
+        EXPECT_EQ(0, r.totalCycles) << c.pszName;
+        EXPECT_TRUE(r.counts.empty()) << c.pszName;
+    }
+
+    SCompile missing;
+    ParseKompilProfile((dir / "none.prof").c_str(), missing);
+    EXPECT_STREQ("ERROR: Failed to read profile file\n", missing.log.text());
+    EXPECT_EQ(SCompile::COMPILE_FAILED, missing.state);
+}
+
+TEST(BgCompilePipeline, FailureStates)
+{
+    yol_test::CScratchDir dir;
+    yol_test::WriteFileBytes(dir / "s.tmp", "void main() {}\n");
+    const FXString sSource = (dir / "s.tmp").c_str(), sOutput = (dir / "s.tmp.out").c_str();
+    const int nFlags = SCompile::PROFILE | SCompile::DEL_OUTFILES;
+
+    // No "Success." although the exit status is 0: compile failed, the profile written anyway is not read.
+    {
+        CScript script(dir, std::string("[log]\n0:1: some error\n[profile]\nline: 1, count: 4\n") + kTotals);
+        SCompile r;
+        CompileGlsl(KOMPIL_STANDIN, sSource, sOutput, nFlags, r, nullptr);
+        EXPECT_EQ(SCompile::COMPILE_FAILED, r.state);
+        EXPECT_STREQ("0:1: some error\n", r.log.text());
+        EXPECT_TRUE(r.counts.empty());
+        EXPECT_FALSE(std::filesystem::exists(dir / "s.tmp.out")) << "output removed";
+        EXPECT_FALSE(std::filesystem::exists(dir / "s.tmp.prof")) << "profile removed";
+    }
+    // Exit status 1: the compiler could not run.
+    {
+        CScript script(dir, "[log]\nno licence\n[exit]\n1\n");
+        SCompile r;
+        CompileGlsl(KOMPIL_STANDIN, sSource, sOutput, nFlags, r, nullptr);
+        EXPECT_EQ(SCompile::CRITICAL_ERROR, r.state);
+        EXPECT_STREQ("no licence\nPlease check compiler paths in Preferences\n", r.log.text());
+    }
+    // A compiler that does not exist.
+    SCompile missing;
+    CompileGlsl((dir / "no-such-compiler").c_str(), sSource, sOutput, nFlags, missing, nullptr);
+    EXPECT_EQ(SCompile::CRITICAL_ERROR, missing.state);
+    EXPECT_STREQ("ERROR: Failed to execute command line\nPlease check compiler paths in Preferences\n",
+                 missing.log.text());
+
+    // Starting from an argument vector, a compiler whose path holds a double quote runs.
+    CScript script(dir, std::string("[log]\nSuccess.\n[profile]\nline: 1, count: 4\n") + kTotals);
+    std::filesystem::create_symlink(KOMPIL_STANDIN, dir / "kom\"pil");
+    SCompile quoted;
+    CompileGlsl((dir / "kom\"pil").c_str(), sSource, sOutput, nFlags, quoted, nullptr);
+    EXPECT_EQ(SCompile::SUCCESS, quoted.state) << quoted.log.text();
+    EXPECT_EQ((std::vector<int>{4}), quoted.counts);
+
+    // A profile line beyond the compiled source's lines.
+    {
+        CScript beyond(dir, std::string("[log]\nSuccess.\n[profile]\nline: 3, count: 4\n") + kTotals);
+        SCompile r;
+        CompileGlsl(KOMPIL_STANDIN, sSource, sOutput, nFlags, r, nullptr);
+        EXPECT_EQ(SCompile::COMPILE_FAILED, r.state);
+        EXPECT_STREQ((FXString("Success.\n") + kMalformed).text(), r.log.text());
+    }
+
+    // A source file that cannot be written: a link in its place is refused.
+    std::filesystem::create_symlink(dir / "elsewhere", dir / "link.tmp");
+    EXPECT_FALSE(WriteSrcFile((dir / "link.tmp").c_str(), 0, "x"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
+}
+
+// Two vertex shaders, a fragment shader and a shader from a FILE; the invented profile gives each code line 1
+// cycle plus 1 per operator character and "(".
+TEST(BgCompilePipeline, EffectFileCountsAtItsOwnLines)
+{
+    yol_test::CScratchDir dir;
+    CScript script(dir, "[log]\nSuccess.\n");
+    yol_test::WriteFileBytes(dir / "file.vert", "a;\nb;\n");
+    // Code on lines 4 (2 cycles), 6 (3), 12 (1) and 22 (3); the code tags on lines 3, 11 and 21.
+    std::string sEffect = R"([VERTEXSHADER]
+	NAME	V1
+	[GLSL_CODE]
+		x = 1;
+
+		y = f(2);
+	[/GLSL_CODE]
+[/VERTEXSHADER]
+[VERTEXSHADER]
+	NAME	V2
+	[GLSL_CODE]
+		z;
+	[/GLSL_CODE]
+[/VERTEXSHADER]
+[VERTEXSHADER]
+	NAME	V3
+	FILE	@FILE@
+[/VERTEXSHADER]
+[FRAGMENTSHADER]
+	NAME	F1
+	[GLSL_CODE]
+		c = a * b;
+	[/GLSL_CODE]
+[/FRAGMENTSHADER]
+[EFFECT]
+	NAME	E
+	VERTEXSHADER	V1
+	FRAGMENTSHADER	F1
+[/EFFECT]
+)";
+    sEffect.replace(sEffect.find("@FILE@"), 6, dir / "file.vert");
+    SCompile r;
+    CompileGobo(KOMPIL_STANDIN, sEffect.c_str(), dir.Path().c_str(), SCompile::PROFILE | SCompile::DEL_OUTFILES, r,
+                nullptr);
+    EXPECT_EQ(SCompile::SUCCESS, r.state) << r.log.text();
+    EXPECT_EQ(4, r.shaderCount);
+    EXPECT_EQ(5 + 1 + 2 + 3, r.totalCycles);
+    EXPECT_EQ(2 + 1 + 2 + 1, r.generatedCycles);
+    std::vector<int> vExpected(22, -1);
+    vExpected[3 - 1] = 5; // V1's code tag: its total
+    vExpected[4 - 1] = 2;
+    vExpected[6 - 1] = 3;
+    vExpected[11 - 1] = 1; // V2
+    vExpected[12 - 1] = 1;
+    vExpected[21 - 1] = 3; // F1
+    vExpected[22 - 1] = 3;
+    EXPECT_EQ(vExpected, r.counts);
+    EXPECT_STREQ("- Vertex shader: V1\nSuccess.\n- Vertex shader: V2\nSuccess.\n- Vertex shader: V3\nSuccess.\n"
+                 "- Fragment shader: F1\nSuccess.\n",
+                 r.log.text());
+    EXPECT_EQ((std::vector<std::string>{}), TempFiles(dir.Path()));
+
+    SCompile bad;
+    CompileGobo(KOMPIL_STANDIN, "[VERTEXSHADER]\n\tNAME\tV\n", dir.Path().c_str(), SCompile::PROFILE, bad, nullptr);
+    EXPECT_EQ(SCompile::COMPILE_FAILED, bad.state);
+    EXPECT_EQ(0, bad.log.find("Error while parsing GOBO: ")) << bad.log.text();
+}
+
+// ---- The worker in document tabs -----------------------------------------------------------------------------
+
+namespace
+{
+    class CLogReceiver : public FXObject
+    {
+    public:
+        long onDefault(FXObject *, FXSelector sel, void *ptr) override
+        {
+            if (FXSELTYPE(sel) == SEL_COMMAND && FXSELID(sel) == FXWindow::ID_SETSTRINGVALUE)
+                vLogs.push_back(static_cast<FXString *>(ptr)->text());
+            return 1;
+        }
+        std::vector<std::string> vLogs;
+    };
+
+    class CStopper : public FXObject
+    {
+    public:
+        long handle(FXObject *, FXSelector sel, void *) override
+        {
+            bFired = bFired || FXSELTYPE(sel) == SEL_TIMEOUT;
+            return 1;
+        }
+        bool bFired = false;
+    };
+
+    class BgCompileTab : public fox_test::CAppTest
+    {
+    protected:
+        void SetUp() override
+        {
+            fox_test::CAppTest::SetUp();
+            if (IsSkipped())
+                return;
+            m_pWindow = new FXMainWindow(m_pApp, "Editor", nullptr, nullptr, DECOR_ALL, 0, 0, 800, 500);
+            m_pEditor = new CShaderEditor(m_pWindow, nullptr, 0, LAYOUT_FILL);
+            m_pEditor->SetOutputLogReceiver(&m_receiver);
+            m_pEditor->SetEsCompilerPath(KOMPIL_STANDIN);
+            m_pEditor->SetTempDir(m_temp.Path().c_str());
+            m_pWindow->create();
+            m_pWindow->show();
+            fox_test::Settle(m_pApp);
+        }
+        void TearDown() override
+        {
+            delete m_pWindow;
+            // The editor's own settings file: the next test starts from the defaults again.
+            std::filesystem::remove(fox_test::TestHome() + "/.foxrc/Tessaline Technologies/YOLShaderEditor");
+        }
+
+        CShaderTabPage *Tab(CShaderTabPage::eTypes eType, const char *pszText)
+        {
+            CShaderTabPage *pTab = m_pEditor->AddNew(eType);
+            pTab->GetTextBox()->setText(FXString(pszText));
+            return pTab;
+        }
+
+        // Runs the event loop, blocking, until bDone or nMs pass. No X event is made meanwhile: one timeout ends the
+        // wait, so whatever arrives earlier came through the wake-up pipe.
+        template<typename F>
+        bool RunUntil(F bDone, int nMs)
+        {
+            CStopper stopper;
+            m_pApp->addTimeout(&stopper, 1, FXuint(nMs));
+            while (!bDone() && !stopper.bFired)
+                m_pApp->runOneEvent(true);
+            m_pApp->removeTimeout(&stopper, 1);
+            return bDone();
+        }
+
+        yol_test::CScratchDir m_temp;
+        CLogReceiver m_receiver;
+        FXMainWindow *m_pWindow = nullptr;
+        CShaderEditor *m_pEditor = nullptr;
+    };
+}
+
+TEST_F(BgCompileTab, MissingCompilerDeliversOnceAndSwitchesOff)
+{
+    m_pEditor->SetEsCompilerPath((m_temp / "no-such-compiler").c_str());
+    CShaderTabPage *pTab = Tab(CShaderTabPage::eGLSLESFragment, "void main() {}\n");
+    pTab->EnableBgCompile(true);
+    ASSERT_TRUE(RunUntil([&] { return !pTab->IsBgCompileOn(); }, 3000));
+    fox_test::Settle(m_pApp);
+    ASSERT_EQ(1u, m_receiver.vLogs.size());
+    EXPECT_EQ("ERROR: Failed to execute command line\nPlease check compiler paths in Preferences\n",
+              m_receiver.vLogs[0]);
+    EXPECT_FALSE(pTab->AreCountsShown());
+}
+
+TEST_F(BgCompileTab, CancelDuringALongCompileReturnsAtOnce)
+{
+    CScript script(m_temp, "[log]\nSuccess.\n[sleep]\n10\n");
+    CShaderTabPage *pTab = Tab(CShaderTabPage::eGLSLESVertex, "void main() {}\n");
+    pTab->EnableBgCompile(true);
+    const auto tWait = std::chrono::steady_clock::now();
+    while (script.Calls().find("end\n") == std::string::npos && Since(tWait) < 5)
+        usleep(10000);
+    usleep(100000); // into the sleep, with the profile already written
+    const auto t0 = std::chrono::steady_clock::now();
+    pTab->CancelBgCompile();
+    EXPECT_LT(Since(t0), 0.3);
+    EXPECT_EQ(0, ZombieChildren());
+    EXPECT_EQ((std::vector<std::string>{}), TempFiles(m_temp.Path()));
+    EXPECT_FALSE(m_pApp->hasChore(pTab, CShaderTabPage::ID_BG_COMPILE_READY));
+    fox_test::Settle(m_pApp);
+    EXPECT_TRUE(m_receiver.vLogs.empty()) << "a cancelled compile hands over nothing";
+}
+
+// Both tabs compile (one after the other, through the same temporary names) and each shows the counts of its own
+// text; the results arrive through the wake-up pipe, without any X event.
+TEST_F(BgCompileTab, TwoTabsGetTheirOwnCountsWithoutAnXEvent)
+{
+    CScript script(m_temp, "[log]\nSuccess.\n[sleep]\n0.05\n");
+    CShaderTabPage *pA = Tab(CShaderTabPage::eGLSLESVertex, "a = b + c;\n");
+    CShaderTabPage *pB = Tab(CShaderTabPage::eGLSLESFragment, "x;\n\ny = f(1) * 2;\n");
+    fox_test::Settle(m_pApp);
+    const auto t0 = std::chrono::steady_clock::now();
+    pA->EnableBgCompile(true);
+    pB->EnableBgCompile(true);
+    ASSERT_TRUE(RunUntil([&] { return pA->AreCountsShown() && pB->AreCountsShown(); }, 1000));
+    EXPECT_LT(Since(t0), 1.0);
+    EXPECT_EQ((std::vector<int>{3}), pA->GetResult().counts);
+    EXPECT_EQ((std::vector<int>{1, -1, 4}), pB->GetResult().counts);
+    EXPECT_STREQ("Total Cycles: 5 -- additional cycles from generated code: 2", pB->GetTotalLine()->getText().text());
+    EXPECT_EQ(2u, m_receiver.vLogs.size());
+    EXPECT_NE(std::string::npos, script.Calls().find("arg -f\narg -profile\n"));
+    EXPECT_NE(std::string::npos, script.Calls().find("cwd ")) << "the stand-in recorded its folder";
+    EXPECT_EQ((std::vector<std::string>{}), TempFiles(m_temp.Path()));
+}
