@@ -462,7 +462,7 @@ TEST_F(ShaderEditorTest, FindAndReplaceAcrossTabs)
     pBar->create();
     pBar->hide();
     m_pEditor->SetFindBar(pBar);
-    FXEvent event;
+    FXEvent event{};
     event.code = KEY_F3;
     m_pEditor->handle(m_pEditor, FXSEL(SEL_KEYPRESS, FXWindow::ID_HOTKEY), &event);
     EXPECT_EQ(1, pBar->nFinds);
