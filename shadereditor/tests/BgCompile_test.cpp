@@ -5,6 +5,8 @@
 #include "ShaderEditor.h"
 
 #include "FOXTestApp.h"
+#include "FOXTestX11.h"
+#include "ShaderCorpus.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +14,12 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 namespace
 {
@@ -420,4 +424,72 @@ TEST_F(BgCompileTab, TwoTabsGetTheirOwnCountsWithoutAnXEvent)
     EXPECT_NE(std::string::npos, script.Calls().find("arg -f\narg -profile\n"));
     EXPECT_NE(std::string::npos, script.Calls().find("cwd ")) << "the stand-in recorded its folder";
     EXPECT_EQ((std::vector<std::string>{}), TempFiles(m_temp.Path()));
+}
+
+// ---- The demo under its own X server with the Mesa stand-in ---------------------------------------------------
+
+namespace
+{
+    // Waits until the program's standard output holds sText.
+    bool WaitForOutput(fox_test::CProgramOnOwnDisplay &program, const std::string &sText, int nMs)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        while (program.Stdout().find(sText) == std::string::npos)
+        {
+            if (Since(t0) * 1000 > nMs)
+                return false;
+            usleep(50000);
+        }
+        return true;
+    }
+}
+
+// A glmark2 fragment shader with a precision line compiles in the background and shows its counts; a copy with an
+// undeclared name gives an error row whose double click goes to its line; Replace all over three tabs reports
+// the count. Screenshots in artefacts/.
+TEST(BgCompileDemo, CountsErrorRowAndReplaceAll)
+{
+    const std::filesystem::path glmark = shader_test::Glmark2ShaderDir();
+    if (glmark.empty())
+        GTEST_SKIP() << "glmark2-data is not installed";
+    yol_test::CScratchDir dir, home, temp;
+    const std::string sShader = yol_test::ReadFileBytes((glmark / "light-basic.frag").string());
+    ASSERT_NE(std::string::npos, sShader.find("gl_FragColor = Color;"));
+    std::string sBad = "precision mediump float;\n" + sShader;
+    sBad.replace(sBad.find("gl_FragColor = Color;"), 21, "gl_FragColor = Colr;");
+    yol_test::WriteFileBytes(dir / "light-basic.frag", "precision mediump float;\n" + sShader);
+    yol_test::WriteFileBytes(dir / "broken.frag", sBad);
+    const int nErrorLine = 1 + int(std::count(sBad.begin(), sBad.begin() + long(sBad.find("Colr")), '\n'));
+    yol_test::SRunOptions opt;
+    opt.vEnv = {{"HOME", home.Path()}, {"FOXDIR", home.Path()}};
+
+    {
+        fox_test::CProgramOnOwnDisplay program(
+            SHADER_EDIT_DEMO,
+            {"--bg", "--temp", temp.Path(), "--goto-first-error", dir / "broken.frag", dir / "light-basic.frag"}, opt,
+            1024, 768);
+        if (!program.Started())
+            GTEST_SKIP() << "no Xvfb";
+        ASSERT_FALSE(program.WaitForWindow("ShaderEditDemo", 20000).empty()) << program.Stderr();
+        ASSERT_TRUE(WaitForOutput(program, "log light-basic.frag", 20000)) << program.Stdout() << program.Stderr();
+        ASSERT_TRUE(WaitForOutput(program, "log broken.frag", 20000)) << program.Stdout() << program.Stderr();
+        usleep(400000);
+        std::cout << "screenshot: " << program.Screenshot("shader_editor_bg_compile_counts") << "\n";
+        ASSERT_TRUE(WaitForOutput(program, "line " + std::to_string(nErrorLine) + " of broken.frag", 10000))
+            << program.Stdout();
+        usleep(400000);
+        std::cout << "screenshot: " << program.Screenshot("shader_editor_error_row_goto_line") << "\n";
+        EXPECT_EQ((std::vector<std::string>{}), TempFiles(temp.Path()));
+    }
+    {
+        for (const char *pszName : {"a.frag", "b.frag", "c.frag"})
+            yol_test::WriteFileBytes(dir / pszName, "uniform float x;\n");
+        fox_test::CProgramOnOwnDisplay program(
+            SHADER_EDIT_DEMO, {"--replace-all", "x", "y", dir / "a.frag", dir / "b.frag", dir / "c.frag"}, opt, 1024,
+            768);
+        ASSERT_FALSE(program.WaitForWindow("ShaderEditDemo", 20000).empty()) << program.Stderr();
+        ASSERT_TRUE(WaitForOutput(program, "status Replaced 3 occurrences of 'x'", 10000)) << program.Stdout();
+        usleep(300000);
+        std::cout << "screenshot: " << program.Screenshot("shader_editor_replace_all") << "\n";
+    }
 }
