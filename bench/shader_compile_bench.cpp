@@ -3,6 +3,7 @@
 // (cancel, join and restart of the worker) in a burst of typing at 50 characters a second. Both with the scripted
 // stand-in (the pipeline's own cost: process start, files, profile, hand-over) and with its Mesa compile. Needs an
 // X display (run under xvfb-run); medians.
+#include "FOXTestLoop.h"
 #include "ShaderEditor.h"
 
 #include <algorithm>
@@ -32,26 +33,11 @@ namespace
         return v[v.size() / 2];
     }
 
-    class CStopper : public FXObject
-    {
-    public:
-        long handle(FXObject *, FXSelector sel, void *) override
-        {
-            bFired = bFired || FXSELTYPE(sel) == SEL_TIMEOUT;
-            return 1;
-        }
-        bool bFired = false;
-    };
-
     // Runs the loop until the tab shows counts or nMs pass; true when the counts came.
     bool WaitForCounts(FXApp &app, CShaderTabPage *pTab, FXuint nMs)
     {
-        CStopper stopper;
-        app.addTimeout(&stopper, 1, nMs);
-        while (!pTab->AreCountsShown() && !stopper.bFired)
-            app.runOneEvent(true);
-        app.removeTimeout(&stopper, 1);
-        return pTab->AreCountsShown();
+        return fox_test::RunUntil(
+            &app, [pTab] { return pTab->AreCountsShown(); }, nMs);
     }
 
     // One keystroke at the end of the text: a blank typed, or the last one deleted.
@@ -84,10 +70,8 @@ namespace
             const Clock::time_point t0 = Clock::now();
             Keystroke(pTab, i);
             vStall.push_back(Ms(Clock::now() - t0));
-            CStopper gap;
-            app.addTimeout(&gap, 1, kBurstGapMs);
-            while (!gap.bFired)
-                app.runOneEvent(true);
+            fox_test::RunUntil(
+                &app, [] { return false; }, kBurstGapMs);
         }
         WaitForCounts(app, pTab, 10000);
         pTab->EnableBgCompile(false);

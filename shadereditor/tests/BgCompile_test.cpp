@@ -5,6 +5,7 @@
 #include "ShaderEditor.h"
 
 #include "FOXTestApp.h"
+#include "FOXTestLoop.h"
 #include "FOXTestX11.h"
 #include "ShaderCorpus.h"
 #include "YOLTestScratch.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 namespace
@@ -310,17 +312,6 @@ namespace
         std::vector<std::string> vLogs;
     };
 
-    class CStopper : public FXObject
-    {
-    public:
-        long handle(FXObject *, FXSelector sel, void *) override
-        {
-            bFired = bFired || FXSELTYPE(sel) == SEL_TIMEOUT;
-            return 1;
-        }
-        bool bFired = false;
-    };
-
     class BgCompileTab : public fox_test::CAppTest
     {
     protected:
@@ -352,18 +343,9 @@ namespace
             return pTab;
         }
 
-        // Runs the event loop, blocking, until bDone or nMs pass. No X event is made meanwhile: one timeout ends the
-        // wait, so whatever arrives earlier came through the wake-up pipe.
-        template<typename F>
-        bool RunUntil(F bDone, int nMs)
-        {
-            CStopper stopper;
-            m_pApp->addTimeout(&stopper, 1, FXuint(nMs));
-            while (!bDone() && !stopper.bFired)
-                m_pApp->runOneEvent(true);
-            m_pApp->removeTimeout(&stopper, 1);
-            return bDone();
-        }
+        // Runs the event loop until bDone or nMs pass: no X event is made meanwhile, so whatever arrives earlier
+        // came through the wake-up pipe.
+        bool RunUntil(const std::function<bool()> &fnDone, int nMs) { return fox_test::RunUntil(m_pApp, fnDone, nMs); }
 
         yol_test::CScratchDir m_temp;
         CLogReceiver m_receiver;
