@@ -1,16 +1,35 @@
 // Starts a program as an independent process by argument vector (no shell), and tells whether it started.
 #include "DetachedProcess.h"
 
-#include "ChildProcessDetail.h"
-
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
-using yol_process::detail::CloseInheritedDescriptors;
-using yol_process::detail::ReportErrno;
+namespace
+{
+    // Closes every descriptor from 3 up except nKeep. Runs between fork and exec: system calls only.
+    void CloseInheritedDescriptors(int nKeep)
+    {
+        if (close_range(3, unsigned(nKeep) - 1, 0) == 0 && close_range(unsigned(nKeep) + 1, UINT_MAX, 0) == 0)
+            return;
+        const long nMax = sysconf(_SC_OPEN_MAX);
+        for (long fd = (nMax > 0 ? nMax : 1024) - 1; fd >= 3; --fd)
+            if (fd != nKeep)
+                close(int(fd));
+    }
+
+    void ReportErrno(int fd)
+    {
+        const int nError = errno;
+        ssize_t n;
+        do
+            n = write(fd, &nError, sizeof(nError));
+        while (n < 0 && errno == EINTR);
+    }
+}
 
 EStartResult StartDetachedProcess(const std::vector<std::string> &vArgs)
 {

@@ -1,18 +1,16 @@
 // Runs a program as a child process from an argument vector, reads its standard output through a pipe and waits
-// for it, honouring a cancel flag; and the child-side steps shared with the detached starter.
+// for it, honouring a cancel flag.
 #include "ChildProcess.h"
-
-#include "ChildProcessDetail.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 
 namespace
 {
@@ -91,28 +89,6 @@ namespace
         return result;
     }
 
-    // The forked child: output to the pipe, every other descriptor closed, the working folder, exec. On failure
-    // the reason goes to the report pipe, which closes on a successful exec.
-    [[noreturn]] void RunInChild(char *const *ppArgv, const char *pszDir, int nOutput, int nReport)
-    {
-        if (nOutput == STDOUT_FILENO)
-            fcntl(nOutput, F_SETFD, 0); // already standard output: only keep it across exec
-        else if (nOutput >= 0 && dup2(nOutput, STDOUT_FILENO) < 0)
-        {
-            detail::ReportErrno(nReport);
-            _exit(1);
-        }
-        detail::CloseInheritedDescriptors(nReport);
-        if (pszDir && chdir(pszDir) != 0)
-        {
-            detail::ReportErrno(nReport);
-            _exit(1);
-        }
-        execvp(ppArgv[0], ppArgv);
-        detail::ReportErrno(nReport);
-        _exit(1);
-    }
-
     // Reads what the pipe holds now: false on end of file or a read error (nError set for the latter).
     bool ReadSome(int fd, const OutputSink &fnOutput, int &nError)
     {
@@ -150,37 +126,12 @@ namespace
     }
 }
 
-void yol_process::detail::CloseInheritedDescriptors(int nKeep)
-{
-    if (nKeep < 3)
-    {
-        if (close_range(3, UINT_MAX, 0) == 0)
-            return;
-    }
-    else if ((nKeep == 3 || close_range(3, unsigned(nKeep) - 1, 0) == 0) &&
-             close_range(unsigned(nKeep) + 1, UINT_MAX, 0) == 0)
-        return;
-    const long nMax = sysconf(_SC_OPEN_MAX);
-    for (long fd = (nMax > 0 ? nMax : 1024) - 1; fd >= 3; --fd)
-        if (fd != nKeep)
-            close(int(fd));
-}
-
-void yol_process::detail::ReportErrno(int fd)
-{
-    const int nError = errno;
-    ssize_t n;
-    do
-        n = write(fd, &nError, sizeof(nError));
-    while (n < 0 && errno == EINTR);
-}
-
 yol_process::SChildResult yol_process::RunChild(const SChildRequest &request, const OutputSink &fnOutput)
 {
     if (request.vArgs.empty())
         return Failure(EChildEnd::NotStarted, EINVAL);
-    // Everything the child needs is made before the fork: it only calls dup2, fcntl, close, chdir, exec, write
-    // and _exit.
+    // Everything the child needs is made first. posix_spawn copies no memory, and the child only duplicates and
+    // closes descriptors, changes its folder and execs: nothing that is unsafe in a threaded parent.
     std::vector<char *> vArgv;
     for (const std::string &s : request.vArgs)
         vArgv.push_back(const_cast<char *>(s.c_str()));
@@ -191,31 +142,22 @@ yol_process::SChildResult yol_process::RunChild(const SChildRequest &request, co
     if (request.bCaptureOutput && pipe2(aOutput, O_CLOEXEC) != 0)
         return Failure(EChildEnd::Failed, errno);
     CFd output(aOutput[0]), outputWrite(aOutput[1]);
-    int aReport[2];
-    if (pipe2(aReport, O_CLOEXEC) != 0)
-        return Failure(EChildEnd::Failed, errno);
-    CFd report(aReport[0]), reportWrite(aReport[1]);
 
-    const pid_t pid = fork();
-    if (pid < 0)
-        return Failure(EChildEnd::Failed, errno);
-    if (pid == 0)
-        RunInChild(vArgv.data(), pszDir, aOutput[1], aReport[1]);
+    // The child gets the pipe as its standard output and no other descriptor of ours; no memory is copied.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (aOutput[1] >= 0)
+        posix_spawn_file_actions_adddup2(&actions, aOutput[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (pszDir)
+        posix_spawn_file_actions_addchdir_np(&actions, pszDir);
+    pid_t pid = -1;
+    const int nSpawn = posix_spawnp(&pid, vArgv[0], &actions, nullptr, vArgv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     outputWrite.Close();
-    reportWrite.Close();
-
-    // End of file on the report pipe: the program runs. An errno: it could not be started.
-    int nExecError = 0;
-    ssize_t nReport;
-    do
-        nReport = read(report.Get(), &nExecError, sizeof(nExecError));
-    while (nReport < 0 && errno == EINTR);
-    if (nReport > 0)
-    {
-        int nStatus = 0;
-        WaitRetrying(pid, &nStatus, 0);
-        return Failure(EChildEnd::NotStarted, nExecError);
-    }
+    // The C library has reaped a child whose exec failed.
+    if (nSpawn != 0)
+        return Failure((nSpawn == EAGAIN || nSpawn == ENOMEM) ? EChildEnd::Failed : EChildEnd::NotStarted, nSpawn);
     if (output.Get() >= 0)
         fcntl(output.Get(), F_SETFL, fcntl(output.Get(), F_GETFL) | O_NONBLOCK);
 

@@ -390,7 +390,7 @@ TEST_F(BgCompileTab, CancelDuringALongCompileReturnsAtOnce)
 // text; the results arrive through the wake-up pipe, without any X event.
 TEST_F(BgCompileTab, TwoTabsGetTheirOwnCountsWithoutAnXEvent)
 {
-    CScript script(m_temp, "[log]\nSuccess.\n[sleep]\n0.05\n");
+    CScript script(m_temp, "[log]\nSuccess.\n");
     CShaderTabPage *pA = Tab(CShaderTabPage::eGLSLESVertex, "a = b + c;\n");
     CShaderTabPage *pB = Tab(CShaderTabPage::eGLSLESFragment, "x;\n\ny = f(1) * 2;\n");
     fox_test::Settle(m_pApp);
