@@ -165,8 +165,6 @@ CShaderTabPage::~CShaderTabPage()
     }
     for (CShaderTabPage *pProfile : m_vProfileTabs)
         pProfile->m_pSourceTab = nullptr;
-    while (m_pEditor->getApp()->hasChore(this, ID_BG_COMPILE_READY))
-        m_pEditor->getApp()->removeChore(this, ID_BG_COMPILE_READY);
     if (m_pTextBox)
         m_pTextBox->SetUndoList(nullptr);
     delete m_pUndoList;
@@ -353,6 +351,11 @@ void CShaderTabPage::CancelBgCompile()
 {
     if (m_pWorker)
         m_pWorker->Cancel();
+    // A compile that finished before the cancel has already posted its result: that result belongs to the old
+    // text (or to a compile now switched off) and is dropped with its chore.
+    FXApp *pApp = m_pEditor->getApp();
+    while (pApp->hasChore(this, ID_BG_COMPILE_READY))
+        pApp->removeChore(this, ID_BG_COMPILE_READY);
 }
 
 long CShaderTabPage::onCmdToggleBgCompile(FXObject *, FXSelector, void *ptr)

@@ -386,6 +386,21 @@ TEST_F(BgCompileTab, CancelDuringALongCompileReturnsAtOnce)
     EXPECT_TRUE(m_receiver.vLogs.empty()) << "a cancelled compile hands over nothing";
 }
 
+// A compile that finished and posted its result just before the compile is switched off (or the text changes)
+// shows nothing: its chore goes with the cancel.
+TEST_F(BgCompileTab, CancelDropsAResultAlreadyPosted)
+{
+    CScript script(m_temp, "[log]\nSuccess.\n");
+    CShaderTabPage *pTab = Tab(CShaderTabPage::eGLSLESVertex, "a = b;\n");
+    pTab->EnableBgCompile(true);
+    ASSERT_TRUE(RunUntil([&] { return m_pApp->hasChore(pTab, CShaderTabPage::ID_BG_COMPILE_READY); }, 3000));
+    pTab->EnableBgCompile(false);
+    EXPECT_FALSE(m_pApp->hasChore(pTab, CShaderTabPage::ID_BG_COMPILE_READY));
+    fox_test::Settle(m_pApp);
+    EXPECT_FALSE(pTab->AreCountsShown());
+    EXPECT_TRUE(m_receiver.vLogs.empty());
+}
+
 // Both tabs compile (one after the other, through the same temporary names) and each shows the counts of its own
 // text; the results arrive through the wake-up pipe, without any X event.
 TEST_F(BgCompileTab, TwoTabsGetTheirOwnCountsWithoutAnXEvent)
