@@ -23,7 +23,7 @@ namespace
     class CListener : public FXObject
     {
     public:
-        long onDefault(FXObject *, FXSelector sel, void *ptr) override
+        long onDefault(FXObject *pSender, FXSelector sel, void *ptr) override
         {
             if (FXSELTYPE(sel) == SEL_CHANGED)
             {
@@ -34,9 +34,16 @@ namespace
                 vLogs.push_back(static_cast<FXString *>(ptr)->text());
             if (FXSELTYPE(sel) == SEL_COMMAND && FXSELID(sel) == CShaderEditor::kFindBarFindId)
                 ++nFinds;
+            if (FXSELTYPE(sel) == SEL_RIGHTBUTTONRELEASE || FXSELTYPE(sel) == SEL_MIDDLEBUTTONRELEASE)
+            {
+                vReleases.push_back(sel);
+                pReleasedFrom = pSender;
+            }
             return 1;
         }
         int nChanged = 0, nLastIndex = -1, nFinds = 0;
+        std::vector<FXSelector> vReleases;
+        FXObject *pReleasedFrom = nullptr;
         std::vector<std::string> vLogs;
     };
 
@@ -386,6 +393,120 @@ TEST_F(ShaderEditorTest, TypeChangesAndTheBackgroundCompileSwitch)
     pTab->handle(m_pApp, FXSEL(SEL_CHORE, CShaderTabPage::ID_BG_COMPILE_READY), nullptr);
     EXPECT_FALSE(pTab->IsBgCompileOn());
     EXPECT_EQ(2u, m_listener.vLogs.size());
+}
+
+namespace
+{
+    // While a context menu runs its modal loop: records the shown menu's entries and its place, picks one entry
+    // (a path of labels through cascades) as a click would, and closes whatever is still open.
+    class CMenuPicker : public FXObject
+    {
+    public:
+        CMenuPicker(FXApp *pApp, std::vector<std::string> vPath) : m_pApp(pApp), m_vPath(std::move(vPath)) {}
+        long handle(FXObject *, FXSelector, void *) override
+        {
+            FXPopup *pMenu = nullptr;
+            for (FXWindow *p = m_pApp->getRootWindow()->getFirst(); p; p = p->getNext())
+                if (dynamic_cast<FXMenuPane *>(p) && p->shown())
+                    pMenu = static_cast<FXPopup *>(p);
+            if (!pMenu)
+                return 1;
+            nX = pMenu->getX();
+            nY = pMenu->getY();
+            vEntries = Labels(pMenu);
+            FXPopup *pPane = pMenu;
+            for (const std::string &sLabel : m_vPath)
+            {
+                FXWindow *pEntry = Find(pPane, sLabel);
+                if (FXMenuCascade *pCascade = dynamic_cast<FXMenuCascade *>(pEntry))
+                {
+                    vSubEntries = Labels(pCascade->getMenu());
+                    pPane = pCascade->getMenu();
+                }
+                else if (pEntry)
+                    pEntry->handle(this, FXSEL(SEL_COMMAND, FXWindow::ID_ACCEL), nullptr);
+            }
+            if (pMenu->shown())
+                pMenu->popdown();
+            return 1;
+        }
+        std::vector<std::string> vEntries, vSubEntries;
+        int nX = -1, nY = -1;
+
+    private:
+        static std::vector<std::string> Labels(FXWindow *pPane)
+        {
+            std::vector<std::string> v;
+            for (FXWindow *p = pPane->getFirst(); p; p = p->getNext())
+                if (FXMenuCaption *pEntry = dynamic_cast<FXMenuCaption *>(p))
+                    v.push_back(pEntry->getText().text());
+            return v;
+        }
+        static FXWindow *Find(FXWindow *pPane, const std::string &sLabel)
+        {
+            for (FXWindow *p = pPane->getFirst(); p; p = p->getNext())
+                if (FXMenuCaption *pEntry = dynamic_cast<FXMenuCaption *>(p);
+                    pEntry && pEntry->getText() == sLabel.c_str())
+                    return p;
+            return nullptr;
+        }
+        FXApp *m_pApp;
+        std::vector<std::string> m_vPath;
+    };
+}
+
+// A right click in the text pops the context menu up where it happened; an effect file's menu also offers the
+// semantics, and an entry picked there inserts its line. A click that was a drag pops nothing up.
+TEST_F(ShaderEditorTest, ContextMenuPopup)
+{
+    auto rightClick = [&](CShaderTabPage *pTab, CMenuPicker &picker, bool bMoved)
+    {
+        m_pApp->addChore(&picker, 1);
+        FXEvent event{};
+        event.type = SEL_RIGHTBUTTONRELEASE;
+        event.root_x = 120;
+        event.root_y = 90;
+        event.moved = bMoved;
+        pTab->handle(pTab->GetTextBox(), FXSEL(SEL_RIGHTBUTTONRELEASE, CShaderTabPage::ID_EDIT_BOX), &event);
+        m_pApp->removeChore(&picker, 1);
+    };
+    const std::vector<std::string> vEdit = {"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"};
+
+    CShaderTabPage *pText = m_pEditor->AddNew(CShaderTabPage::eText);
+    pText->GetTextBox()->setText("abc\n");
+    CMenuPicker selectAll(m_pApp, {"Select All"});
+    rightClick(pText, selectAll, false);
+    EXPECT_EQ(vEdit, selectAll.vEntries);
+    EXPECT_EQ(120, selectAll.nX);
+    EXPECT_EQ(90, selectAll.nY);
+    EXPECT_EQ(0, pText->GetTextBox()->getSelStartPos());
+    EXPECT_EQ(4, pText->GetTextBox()->getSelEndPos()) << "the entry reached the current text";
+
+    CShaderTabPage *pEffect = m_pEditor->AddNew(CShaderTabPage::eGOBOGLES);
+    CMenuPicker uv3(m_pApp, {"Attribute", "UV3"});
+    rightClick(pEffect, uv3, false);
+    std::vector<std::string> vExpected = vEdit;
+    for (const char *psz : {"Insert semantics:", "Attribute", "Matrix Uniform", "Lighting Uniform", "Other Uniform"})
+        vExpected.push_back(psz);
+    EXPECT_EQ(vExpected, uv3.vEntries);
+    ASSERT_EQ(12u, uv3.vSubEntries.size());
+    EXPECT_EQ("POSITION", uv3.vSubEntries[0]);
+    EXPECT_STREQ("ATTRIBUTE _name_ UV3\n", pEffect->GetText().text());
+
+    CMenuPicker none(m_pApp, {});
+    rightClick(pEffect, none, true);
+    EXPECT_TRUE(none.vEntries.empty()) << "a drag with the right button shows no menu";
+
+    // Right and middle clicks on a tab go to the editor's target, for its own menu of the tab.
+    FXEvent event{};
+    for (FXSelector type : {SEL_RIGHTBUTTONRELEASE, SEL_MIDDLEBUTTONRELEASE})
+    {
+        event.type = type;
+        pText->GetTabItem()->handle(nullptr, FXSEL(type, 0), &event);
+    }
+    EXPECT_EQ((std::vector<FXSelector>{FXSEL(SEL_RIGHTBUTTONRELEASE, 5), FXSEL(SEL_MIDDLEBUTTONRELEASE, 5)}),
+              m_listener.vReleases);
+    EXPECT_EQ(pText, m_listener.pReleasedFrom);
 }
 
 TEST_F(ShaderEditorTest, SemanticsAndProfileTabs)
