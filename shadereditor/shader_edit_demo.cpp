@@ -7,8 +7,8 @@
 // style group GROUP selected; --bg turns the background compile on in every GLSL and GLSL ES tab, with the GLSL ES
 // compiler PATH (default: kompil_standin beside this program) and temporary files in DIR; --goto-first-error
 // double-clicks the first error row with a line once the compiles have reported; --replace-all replaces FIND by
-// REPLACEMENT in all tabs through the bar. Progress lines go to standard output ("log <tab>", "line <n> of
-// <tab>", "status <text>").
+// REPLACEMENT in all tabs through the bar. Progress lines go to standard output ("log <tab>", "totals <tab>:
+// <text>", "row <description>" and "line <n> of <tab>" for a double-clicked row, "status <text>").
 #include "CommonIcons.h"
 #include "PathUtils.h"
 #include "PreferencesDialog.h"
@@ -16,6 +16,7 @@
 #include "ShaderEditor.h"
 #include "ShaderEditorPreferencesPage.h"
 #include "TaskList.h"
+#include "TaskListText.h"
 
 #include <cstdio>
 #include <cstring>
@@ -103,6 +104,7 @@ namespace
             const TaskListItem *pItem = static_cast<const TaskListItem *>(ptr);
             if (!pItem || pItem->sFile.empty())
                 return 1;
+            Say("row " + DescriptionColumnText(*pItem));
             try
             {
                 m_pEditor->Open(pItem->sFile, pItem->eTabType);
@@ -127,6 +129,9 @@ namespace
 
         long onGotoError(FXObject *, FXSelector, void *)
         {
+            for (int i = 0; i < m_pEditor->NumTabs(); ++i)
+                if (CShaderTabPage *pTab = m_pEditor->GetTab(i); pTab->AreCountsShown())
+                    Say("totals " + pTab->GetLabel(false) + ": " + pTab->GetTotalLine()->getText());
             const std::vector<TaskListItem> &vItems = m_pTasks->GetItems();
             for (std::size_t i = 0; i < vItems.size(); ++i)
                 if (vItems[i].eKind == TaskListType::eError && vItems[i].nLine > 0)

@@ -474,6 +474,11 @@ TEST(BgCompileDemo, CountsErrorRowAndReplaceAll)
         std::cout << "screenshot: " << program.Screenshot("shader_editor_bg_compile_counts") << "\n";
         ASSERT_TRUE(WaitForOutput(program, "line " + std::to_string(nErrorLine) + " of broken.frag", 10000))
             << program.Stdout();
+        EXPECT_NE(std::string::npos, program.Stdout().find("row error: 0:" + std::to_string(nErrorLine) + ": "))
+            << program.Stdout();
+        EXPECT_NE(std::string::npos, program.Stdout().find("totals light-basic.frag: Total Cycles: "))
+            << program.Stdout();
+        EXPECT_EQ(std::string::npos, program.Stdout().find("totals broken.frag")) << "no counts for a failed compile";
         usleep(400000);
         std::cout << "screenshot: " << program.Screenshot("shader_editor_error_row_goto_line") << "\n";
         EXPECT_EQ((std::vector<std::string>{}), TempFiles(temp.Path()));
