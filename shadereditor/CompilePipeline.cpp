@@ -68,7 +68,10 @@ bool WriteSrcFile(const FXString &sPath, int nBlankLines, const char *pszText)
 std::vector<std::string> KompilArgs(const FXString &sCompiler, const FXString &sSource, const FXString &sOutput,
                                     int nFlags)
 {
-    std::vector<std::string> vArgs = {FXPath::absolute(GetExePath(), sCompiler).text(), sSource.text(), sOutput.text(),
+    // Relative to the program's folder: "../../YOLKompil/..." from .../Utilities/YOLTovan/Linux is
+    // .../Utilities/YOLKompil/...
+    const FXString sProgramDir = FXPath::directory(GetExePath());
+    std::vector<std::string> vArgs = {FXPath::absolute(sProgramDir, sCompiler).text(), sSource.text(), sOutput.text(),
                                       (nFlags & SCompile::FRAGMENT) ? "-f" : "-v"};
     if (nFlags & SCompile::NOWARN)
         vArgs.push_back("-nowarn");

@@ -32,8 +32,8 @@ FXString GetTempFilePath(const FXString &sFolder);
 // with 0666 less the umask; a symbolic link at the path is refused. True only when everything was written.
 bool WriteSrcFile(const FXString &sPath, int nBlankLines, const char *pszText);
 
-// The compiler's argument vector: the compiler path made absolute against the running executable (GetExePath),
-// the source and the output path as given, "-f" with SCompile::FRAGMENT else "-v", "-nowarn" with NOWARN,
+// The compiler's argument vector: the compiler path made absolute against the folder that holds the running
+// executable (the folder of GetExePath), the source and the output path as given, "-f" with SCompile::FRAGMENT else "-v", "-nowarn" with NOWARN,
 // "-profile" with PROFILE.
 std::vector<std::string> KompilArgs(const FXString &sCompiler, const FXString &sSource, const FXString &sOutput,
                                     int nFlags);

@@ -256,7 +256,7 @@ int main(int argc, char *argv[])
     app.create();
 
     CShaderEditor *pEditor = pWindow->Editor();
-    const FXString sStandIn = FXPath::absolute(GetExePath(), "../kompil_standin");
+    const FXString sStandIn = FXPath::absolute(FXPath::directory(GetExePath()), "kompil_standin");
     if (!options.sCompiler.empty() || FXStat::exists(sStandIn))
         pEditor->SetEsCompilerPath(options.sCompiler.empty() ? sStandIn : options.sCompiler);
     if (!options.sTempDir.empty())

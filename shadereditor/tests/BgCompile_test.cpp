@@ -109,10 +109,13 @@ TEST(BgCompilePipeline, CommandLineForEachFlag)
     for (const auto &c : aCases)
         EXPECT_STREQ((FXString("\"/opt/k/kompil\" \"./yolkompil.tmp\" \"./yolkompil.tmp.out\"") + c.pszOptions).text(),
                      KompilCmdLine("/opt/k/kompil", "./yolkompil.tmp", "./yolkompil.tmp.out", c.nFlags).text());
-    // A relative compiler is taken against the executable's path, its file name counting as the last element.
-    const FXString sExe = GetExePath();
-    EXPECT_STREQ((FXPath::directory(FXPath::directory(sExe)) + "/YOLKompil/kompil").text(),
+    // A relative compiler is taken against the folder of the running program: from .../a/b/c/program,
+    // "../../YOLKompil/kompil" is .../a/YOLKompil/kompil.
+    const FXString sProgramDir = FXPath::directory(GetExePath());
+    EXPECT_STREQ((FXPath::directory(FXPath::directory(sProgramDir)) + "/YOLKompil/kompil").text(),
                  KompilArgs("../../YOLKompil/kompil", "s", "o", 0)[0].c_str());
+    EXPECT_STREQ((sProgramDir + "/kompil").text(), KompilArgs("kompil", "s", "o", 0)[0].c_str());
+    EXPECT_STREQ("/opt/k/kompil", KompilArgs("/opt/k/kompil", "s", "o", 0)[0].c_str());
     EXPECT_STREQ("/tmp/yolkompil.tmp", GetTempFilePath("/tmp").text());
 }
 
