@@ -181,6 +181,21 @@ TEST_F(FindReplace, ReturnInEachField)
     Key(m_pBar->GetFindField()->GetTextField(), KEY_KP_Enter);
     EXPECT_EQ(11, m_pEditor->GetCurrentTab()->GetTextBox()->getCursorPos());
     EXPECT_EQ(1, m_pBar->GetFindField()->getNumItems());
+
+    // Coming back to a field selects its text, so typing replaces it; its arrow never takes the focus.
+    FXTextField *pField = m_pBar->GetFindField()->GetTextField();
+    pField->killSelection();
+    FXEvent event{};
+    pField->handle(nullptr, FXSEL(SEL_FOCUSIN, 0), &event);
+    EXPECT_TRUE(pField->hasSelection());
+    int nArrows = 0;
+    for (FXWindow *p = m_pBar->GetFindField()->getFirst(); p; p = p->getNext())
+        if (dynamic_cast<FXMenuButton *>(p))
+        {
+            ++nArrows;
+            EXPECT_FALSE(p->canFocus());
+        }
+    EXPECT_EQ(1, nArrows);
 }
 
 TEST_F(FindReplace, SearchInSelectionAndReplaceAllAcrossTabs)
