@@ -22,6 +22,19 @@ function(yol_add_tests name)
     PROPERTIES TIMEOUT 300)
 endfunction()
 
+# yol_without_sanitizers(<target>)
+# Removes the sanitizer options from a target's compile and link options: for
+# helper programs that tests start many times, or that bring their own.
+function(yol_without_sanitizers target)
+  foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+    get_target_property(options ${target} ${property})
+    if(options)
+      list(FILTER options EXCLUDE REGEX "sanitize")
+      set_target_properties(${target} PROPERTIES ${property} "${options}")
+    endif()
+  endforeach()
+endfunction()
+
 # yol_fuzz_libs(<name> <targets...>)
 # Declares the libraries that fuzz/<name>_fuzz.cpp links, from the folder that
 # owns them (folders are added before fuzz/).

@@ -18,6 +18,5 @@ public:
     virtual void Cancel() = 0;
 };
 
-// Makes the worker of each new document tab; without a factory tabs have no worker and background compile
-// starts nothing.
+// Makes the worker of each new document tab (CShaderTabPage::SetCompilerFactory).
 using BackgroundCompilerFactory = std::function<std::unique_ptr<CBackgroundCompiler>()>;

@@ -8,6 +8,9 @@
 
 #include <fxkeys.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cassert>
 
 using namespace Strings::ShaderEditComponent;
@@ -23,6 +26,7 @@ FXDEFMAP(CShaderEditor) CShaderEditorMap[] = {
     FXMAPTYPE(SEL_RIGHTBUTTONRELEASE, CShaderEditor::onTabBtnRelease),
     FXMAPTYPE(SEL_MIDDLEBUTTONRELEASE, CShaderEditor::onTabBtnRelease),
     FXMAPFUNC(SEL_KEYPRESS, FXWindow::ID_HOTKEY, CShaderEditor::onCmdHotKey),
+    FXMAPFUNC(SEL_IO_READ, CShaderEditor::ID_COMPILE_WAKE, CShaderEditor::onCompileWake),
 };
 // clang-format on
 
@@ -45,12 +49,22 @@ CShaderEditor::CShaderEditor(FXComposite *pParent, FXObject *pTarget, FXSelector
     m_pSettings->read();
     InitHiliteStyles();
     addHotKey(KEY_F3);
+    if (::pipe2(m_aWakePipe, O_CLOEXEC | O_NONBLOCK) == 0)
+        getApp()->addInput(m_aWakePipe[0], INPUT_READ, this, ID_COMPILE_WAKE);
+    else
+        m_aWakePipe[0] = m_aWakePipe[1] = -1; // results then show at the next event
 }
 
 CShaderEditor::~CShaderEditor()
 {
     // The tabs go first (they use the font and the styles), without selecting or notifying.
     DeleteAllQuietly();
+    if (m_aWakePipe[0] >= 0)
+    {
+        getApp()->removeInput(m_aWakePipe[0], INPUT_READ);
+        ::close(m_aWakePipe[0]);
+        ::close(m_aWakePipe[1]);
+    }
     if (m_pSettings)
     {
         m_pSettings->write();
@@ -426,5 +440,14 @@ long CShaderEditor::onCmdHotKey(FXObject *, FXSelector, void *ptr)
     const FXEvent *pEvent = static_cast<const FXEvent *>(ptr);
     if (shown() && NumTabs() > 0 && m_pFindBar && pEvent && pEvent->code == KEY_F3)
         m_pFindBar->handle(this, FXSEL(SEL_COMMAND, kFindBarFindId), nullptr);
+    return 1;
+}
+
+long CShaderEditor::onCompileWake(FXObject *, FXSelector, void *)
+{
+    char aBuffer[64];
+    while (::read(m_aWakePipe[0], aBuffer, sizeof(aBuffer)) > 0)
+    {
+    }
     return 1;
 }

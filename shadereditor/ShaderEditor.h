@@ -26,6 +26,7 @@ public:
         ID_OVERSTRIKE,
         ID_SEARCH_BAR,
         ID_TOGGLE_SEARCH_BAR,
+        ID_COMPILE_WAKE, // the background compiles' wake-up pipe
         ID_LAST
     };
     // The find bar's find-next command, which F3 sends.
@@ -70,6 +71,9 @@ public:
     FXObject *GetTextTarget() { return &m_TextTarget; }
     FXObject *GetTabPageTarget() { return &m_TabTarget; }
     void SetOutputLogReceiver(FXObject *pReceiver) { m_pLogReceiver = pReceiver; }
+    // The write end of a pipe that the editor watches in the event loop: a worker writes a byte to it after
+    // posting a chore, so the GUI thread runs the chore at once (-1 when the pipe could not be made).
+    int GetCompileWakeFd() const { return m_aWakePipe[1]; }
     FXObject *GetOutputLogReceiver() const { return m_pLogReceiver; }
     // The find and replace bar registers itself here (not owned).
     void SetFindBar(FXToolBar *pBar) { m_pFindBar = pBar; }
@@ -97,6 +101,7 @@ public:
     long onUpdToggleSearchBar(FXObject *, FXSelector, void *);
     long onTabBtnRelease(FXObject *, FXSelector, void *);
     long onCmdHotKey(FXObject *, FXSelector, void *);
+    long onCompileWake(FXObject *, FXSelector, void *);
 
 private:
     CShaderEditor(const CShaderEditor &) = delete;
@@ -115,6 +120,7 @@ private:
     int m_nNewTabs = 0;
     FXHiliteStyle m_aStyles[Strings::ShaderEditComponent::Key::kNumStyles];
     FXFont *m_pFont = nullptr;
+    int m_aWakePipe[2] = {-1, -1};
 };
 
 FOX_NUMBER(CShaderEditor::ID_TAB_SELECTED, 60);

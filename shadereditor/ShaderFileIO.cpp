@@ -35,22 +35,19 @@ FXString ToDosLineEnds(const FXString &sText)
     return s;
 }
 
-namespace
+bool WriteAll(int fd, const char *p, size_t n)
 {
-    bool WriteAll(int fd, const char *p, size_t n)
+    while (n > 0)
     {
-        while (n > 0)
-        {
-            const ssize_t nWritten = ::write(fd, p, n);
-            if (nWritten < 0 && errno == EINTR)
-                continue;
-            if (nWritten <= 0)
-                return false;
-            p += nWritten;
-            n -= size_t(nWritten);
-        }
-        return true;
+        const ssize_t nWritten = ::write(fd, p, n);
+        if (nWritten < 0 && errno == EINTR)
+            continue;
+        if (nWritten <= 0)
+            return false;
+        p += nWritten;
+        n -= size_t(nWritten);
     }
+    return true;
 }
 
 void WriteDosText(const FXString &sPath, const FXString &sText)

@@ -4,6 +4,8 @@
 
 #include <fx.h>
 
+#include <cstddef>
+
 // Reads the whole file and turns CR LF into LF. Throws FXString "Could not open file <path>" when the file
 // cannot be opened and "Error reading file <path>" when it cannot be read completely.
 FXString ReadUnixText(const FXString &sPath);
@@ -16,3 +18,6 @@ FXString ToDosLineEnds(const FXString &sText);
 // Throws FXString "Could not open file <path>" when the temporary file cannot be made and "Error writing file
 // <path>" when writing, flushing or renaming fails; the target is then untouched and no temporary file is left.
 void WriteDosText(const FXString &sPath, const FXString &sText);
+
+// Writes n bytes to the descriptor, again after interruptions and partial writes; false when a write fails.
+bool WriteAll(int fd, const char *p, std::size_t n);

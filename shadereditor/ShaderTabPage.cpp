@@ -3,6 +3,7 @@
 #include "ShaderTabPage.h"
 
 #include "CommonIcons.h"
+#include "CompileThread.h"
 #include "ShaderEditor.h"
 #include "ShaderFileIO.h"
 
@@ -86,9 +87,14 @@ namespace
     constexpr int kCountsGutter = 8; // line numbers and counts
     const char *const kBlankTotals = " ";
 
+    std::unique_ptr<CBackgroundCompiler> MakeCompileThread()
+    {
+        return std::make_unique<CCompileThread>();
+    }
+
     BackgroundCompilerFactory &CompilerFactory()
     {
-        static BackgroundCompilerFactory fnFactory;
+        static BackgroundCompilerFactory fnFactory = MakeCompileThread;
         return fnFactory;
     }
 
@@ -100,7 +106,7 @@ namespace
 
 void CShaderTabPage::SetCompilerFactory(BackgroundCompilerFactory fnFactory)
 {
-    CompilerFactory() = fnFactory;
+    CompilerFactory() = fnFactory ? fnFactory : MakeCompileThread;
 }
 
 CShaderTabPage::CShaderTabPage(CShaderEditor *pEditor, eTypes eType, int nNumber)
@@ -114,6 +120,7 @@ CShaderTabPage::CShaderTabPage(CShaderEditor *pEditor, eTypes eType, int nNumber
     BuildContent(false);
     m_pTextBox->SetUndoList(m_pUndoList);
     SetType(eType);
+    onUpdTabItem(nullptr, 0, nullptr); // the label now, so the strip is laid out with its true width
     pEditor->SetCurrent(this, true);
 }
 
@@ -158,8 +165,6 @@ CShaderTabPage::~CShaderTabPage()
     }
     for (CShaderTabPage *pProfile : m_vProfileTabs)
         pProfile->m_pSourceTab = nullptr;
-    while (m_pEditor->getApp()->hasChore(this, ID_BG_COMPILE_READY))
-        m_pEditor->getApp()->removeChore(this, ID_BG_COMPILE_READY);
     if (m_pTextBox)
         m_pTextBox->SetUndoList(nullptr);
     delete m_pUndoList;
@@ -208,6 +213,7 @@ void CShaderTabPage::SaveToFile(const FXString &sPath)
     m_bHasFile = true;
     m_pUndoList->mark();
     m_sPath = sPath;
+    onUpdTabItem(nullptr, 0, nullptr);
 }
 
 FXString CShaderTabPage::GetLabel(bool bWithModifiedMark) const
@@ -345,6 +351,11 @@ void CShaderTabPage::CancelBgCompile()
 {
     if (m_pWorker)
         m_pWorker->Cancel();
+    // A compile that finished before the cancel has already posted its result: that result belongs to the old
+    // text (or to a compile now switched off) and is dropped with its chore.
+    FXApp *pApp = m_pEditor->getApp();
+    while (pApp->hasChore(this, ID_BG_COMPILE_READY))
+        pApp->removeChore(this, ID_BG_COMPILE_READY);
 }
 
 long CShaderTabPage::onCmdToggleBgCompile(FXObject *, FXSelector, void *ptr)

@@ -109,13 +109,17 @@ public:
     // Shows the counts in the gutter and the totals above the text, or clears them for null.
     void SetCycleCounts(std::vector<int> *pCounts, int nGeneratedCycles, int nTotalCycles, int nShaderCount);
     void EnableBgCompile(bool bOn);
+    // Cancels (and joins) the running compile and starts one of the current text; false when none started.
     bool RunBgCompile();
+    // Stops a running compile and waits for it; a finished compile's result not yet shown is dropped with its
+    // chore, so nothing of an earlier text or of a switched-off compile reaches the tab afterwards.
     void CancelBgCompile();
 
     // The last finished compile, written by the worker before it posts ID_BG_COMPILE_READY.
     SCompile &GetResult() { return m_Result; }
 
-    // The factory of every new document tab's worker (part of the compile pipeline; tests give a fake).
+    // The factory of every new document tab's worker: a CCompileThread unless a test gives another; null
+    // restores that.
     static void SetCompilerFactory(BackgroundCompilerFactory fnFactory);
 
     long onTextRightMouse(FXObject *, FXSelector, void *);

@@ -23,7 +23,7 @@ namespace
     class CListener : public FXObject
     {
     public:
-        long onDefault(FXObject *, FXSelector sel, void *ptr) override
+        long onDefault(FXObject *pSender, FXSelector sel, void *ptr) override
         {
             if (FXSELTYPE(sel) == SEL_CHANGED)
             {
@@ -34,9 +34,16 @@ namespace
                 vLogs.push_back(static_cast<FXString *>(ptr)->text());
             if (FXSELTYPE(sel) == SEL_COMMAND && FXSELID(sel) == CShaderEditor::kFindBarFindId)
                 ++nFinds;
+            if (FXSELTYPE(sel) == SEL_RIGHTBUTTONRELEASE || FXSELTYPE(sel) == SEL_MIDDLEBUTTONRELEASE)
+            {
+                vReleases.push_back(sel);
+                pReleasedFrom = pSender;
+            }
             return 1;
         }
         int nChanged = 0, nLastIndex = -1, nFinds = 0;
+        std::vector<FXSelector> vReleases;
+        FXObject *pReleasedFrom = nullptr;
         std::vector<std::string> vLogs;
     };
 
@@ -161,6 +168,63 @@ TEST_F(ShaderEditorTest, TabListAndScrolling)
     EXPECT_TRUE(pList->isItemSelected(24));
 
     EXPECT_FALSE(m_pEditor->GetListButton()->canFocus()) << "the list button keeps the focus where it is";
+}
+
+TEST_F(ShaderEditorTest, TabStripScrolling)
+{
+    for (int i = 0; i < 25; ++i)
+        m_pEditor->AddNew(CShaderTabPage::eGLSLESVertex);
+    fox_test::Settle(m_pApp);
+    const FXWindow *pContainer = m_pEditor->GetTabBar()->getParent();
+    const int c = pContainer->getWidth();
+    auto left = [&](int i) { return m_pEditor->GetTab(i)->GetTabItem()->getX(); };
+    auto right = [&](int i) { return left(i) + m_pEditor->GetTab(i)->GetTabItem()->getWidth(); };
+    auto fullyShown = [&](int i)
+    { return left(i) >= m_pEditor->GetScrollOffset() && right(i) <= m_pEditor->GetScrollOffset() + c; };
+    auto click = [&](FXSelector id, int n)
+    {
+        for (int k = 0; k < n; ++k)
+            m_pEditor->handle(nullptr, FXSEL(SEL_COMMAND, id), nullptr);
+    };
+
+    // 25 labelled tabs do not fit in 800 pixels: the arrows show and the new last tab was scrolled into view.
+    ASSERT_EQ(m_pEditor->GetTabBar()->getDefaultWidth() - c, m_pEditor->GetMaxOffset());
+    EXPECT_GT(m_pEditor->GetMaxOffset(), 25 * 100 - 800);
+    EXPECT_TRUE(m_pEditor->GetRightArrow()->shown());
+    EXPECT_TRUE(fullyShown(24));
+    EXPECT_EQ(-m_pEditor->GetScrollOffset(), m_pEditor->GetTabBar()->getX());
+
+    // Each arrow click shifts the row by 40 pixels and stops at 0 and at the maximum.
+    click(CTabBook::ID_SCROLL_LEFT, 200);
+    EXPECT_EQ(0, m_pEditor->GetScrollOffset());
+    click(CTabBook::ID_SCROLL_RIGHT, 2);
+    EXPECT_EQ(80, m_pEditor->GetScrollOffset());
+    EXPECT_EQ(-80, m_pEditor->GetTabBar()->getX());
+    click(CTabBook::ID_SCROLL_RIGHT, 200);
+    EXPECT_EQ(m_pEditor->GetMaxOffset(), m_pEditor->GetScrollOffset());
+    click(CTabBook::ID_SCROLL_LEFT, 1);
+    EXPECT_EQ(m_pEditor->GetMaxOffset() - 40, m_pEditor->GetScrollOffset());
+
+    // Selecting a tab hidden on the left shows its left edge; one partly hidden on the right, just its right edge.
+    m_pEditor->SetCurrent(1, false);
+    EXPECT_EQ(left(1), m_pEditor->GetScrollOffset());
+    int nPartly = 1;
+    while (right(nPartly) <= m_pEditor->GetScrollOffset() + c)
+        ++nPartly;
+    ASSERT_LT(left(nPartly), m_pEditor->GetScrollOffset() + c) << "a tab cut by the right edge";
+    m_pEditor->SetCurrent(nPartly, false);
+    EXPECT_EQ(right(nPartly) - c, m_pEditor->GetScrollOffset());
+    m_pEditor->MakeVisible(nPartly - 1);
+    EXPECT_EQ(right(nPartly) - c, m_pEditor->GetScrollOffset()) << "a visible tab does not scroll";
+
+    // Widening the window until every tab fits hides the arrows and clamps the offset to 0.
+    click(CTabBook::ID_SCROLL_RIGHT, 200);
+    m_pWindow->resize(m_pEditor->GetTabBar()->getDefaultWidth() + 200, 500);
+    fox_test::Settle(m_pApp);
+    EXPECT_EQ(0, m_pEditor->GetMaxOffset());
+    EXPECT_EQ(0, m_pEditor->GetScrollOffset());
+    EXPECT_FALSE(m_pEditor->GetRightArrow()->shown());
+    EXPECT_EQ(0, m_pEditor->GetTabBar()->getX());
 }
 
 TEST_F(ShaderEditorTest, SettingsDefaultsAndStylesSurviveANewEditor)
@@ -331,6 +395,120 @@ TEST_F(ShaderEditorTest, TypeChangesAndTheBackgroundCompileSwitch)
     EXPECT_EQ(2u, m_listener.vLogs.size());
 }
 
+namespace
+{
+    // While a context menu runs its modal loop: records the shown menu's entries and its place, picks one entry
+    // (a path of labels through cascades) as a click would, and closes whatever is still open.
+    class CMenuPicker : public FXObject
+    {
+    public:
+        CMenuPicker(FXApp *pApp, std::vector<std::string> vPath) : m_pApp(pApp), m_vPath(std::move(vPath)) {}
+        long handle(FXObject *, FXSelector, void *) override
+        {
+            FXPopup *pMenu = nullptr;
+            for (FXWindow *p = m_pApp->getRootWindow()->getFirst(); p; p = p->getNext())
+                if (dynamic_cast<FXMenuPane *>(p) && p->shown())
+                    pMenu = static_cast<FXPopup *>(p);
+            if (!pMenu)
+                return 1;
+            nX = pMenu->getX();
+            nY = pMenu->getY();
+            vEntries = Labels(pMenu);
+            FXPopup *pPane = pMenu;
+            for (const std::string &sLabel : m_vPath)
+            {
+                FXWindow *pEntry = Find(pPane, sLabel);
+                if (FXMenuCascade *pCascade = dynamic_cast<FXMenuCascade *>(pEntry))
+                {
+                    vSubEntries = Labels(pCascade->getMenu());
+                    pPane = pCascade->getMenu();
+                }
+                else if (pEntry)
+                    pEntry->handle(this, FXSEL(SEL_COMMAND, FXWindow::ID_ACCEL), nullptr);
+            }
+            if (pMenu->shown())
+                pMenu->popdown();
+            return 1;
+        }
+        std::vector<std::string> vEntries, vSubEntries;
+        int nX = -1, nY = -1;
+
+    private:
+        static std::vector<std::string> Labels(FXWindow *pPane)
+        {
+            std::vector<std::string> v;
+            for (FXWindow *p = pPane->getFirst(); p; p = p->getNext())
+                if (FXMenuCaption *pEntry = dynamic_cast<FXMenuCaption *>(p))
+                    v.push_back(pEntry->getText().text());
+            return v;
+        }
+        static FXWindow *Find(FXWindow *pPane, const std::string &sLabel)
+        {
+            for (FXWindow *p = pPane->getFirst(); p; p = p->getNext())
+                if (FXMenuCaption *pEntry = dynamic_cast<FXMenuCaption *>(p);
+                    pEntry && pEntry->getText() == sLabel.c_str())
+                    return p;
+            return nullptr;
+        }
+        FXApp *m_pApp;
+        std::vector<std::string> m_vPath;
+    };
+}
+
+// A right click in the text pops the context menu up where it happened; an effect file's menu also offers the
+// semantics, and an entry picked there inserts its line. A click that was a drag pops nothing up.
+TEST_F(ShaderEditorTest, ContextMenuPopup)
+{
+    auto rightClick = [&](CShaderTabPage *pTab, CMenuPicker &picker, bool bMoved)
+    {
+        m_pApp->addChore(&picker, 1);
+        FXEvent event{};
+        event.type = SEL_RIGHTBUTTONRELEASE;
+        event.root_x = 120;
+        event.root_y = 90;
+        event.moved = bMoved;
+        pTab->handle(pTab->GetTextBox(), FXSEL(SEL_RIGHTBUTTONRELEASE, CShaderTabPage::ID_EDIT_BOX), &event);
+        m_pApp->removeChore(&picker, 1);
+    };
+    const std::vector<std::string> vEdit = {"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"};
+
+    CShaderTabPage *pText = m_pEditor->AddNew(CShaderTabPage::eText);
+    pText->GetTextBox()->setText("abc\n");
+    CMenuPicker selectAll(m_pApp, {"Select All"});
+    rightClick(pText, selectAll, false);
+    EXPECT_EQ(vEdit, selectAll.vEntries);
+    EXPECT_EQ(120, selectAll.nX);
+    EXPECT_EQ(90, selectAll.nY);
+    EXPECT_EQ(0, pText->GetTextBox()->getSelStartPos());
+    EXPECT_EQ(4, pText->GetTextBox()->getSelEndPos()) << "the entry reached the current text";
+
+    CShaderTabPage *pEffect = m_pEditor->AddNew(CShaderTabPage::eGOBOGLES);
+    CMenuPicker uv3(m_pApp, {"Attribute", "UV3"});
+    rightClick(pEffect, uv3, false);
+    std::vector<std::string> vExpected = vEdit;
+    for (const char *psz : {"Insert semantics:", "Attribute", "Matrix Uniform", "Lighting Uniform", "Other Uniform"})
+        vExpected.push_back(psz);
+    EXPECT_EQ(vExpected, uv3.vEntries);
+    ASSERT_EQ(12u, uv3.vSubEntries.size());
+    EXPECT_EQ("POSITION", uv3.vSubEntries[0]);
+    EXPECT_STREQ("ATTRIBUTE _name_ UV3\n", pEffect->GetText().text());
+
+    CMenuPicker none(m_pApp, {});
+    rightClick(pEffect, none, true);
+    EXPECT_TRUE(none.vEntries.empty()) << "a drag with the right button shows no menu";
+
+    // Right and middle clicks on a tab go to the editor's target, for its own menu of the tab.
+    FXEvent event{};
+    for (FXSelector type : {SEL_RIGHTBUTTONRELEASE, SEL_MIDDLEBUTTONRELEASE})
+    {
+        event.type = type;
+        pText->GetTabItem()->handle(nullptr, FXSEL(type, 0), &event);
+    }
+    EXPECT_EQ((std::vector<FXSelector>{FXSEL(SEL_RIGHTBUTTONRELEASE, 5), FXSEL(SEL_MIDDLEBUTTONRELEASE, 5)}),
+              m_listener.vReleases);
+    EXPECT_EQ(pText, m_listener.pReleasedFrom);
+}
+
 TEST_F(ShaderEditorTest, SemanticsAndProfileTabs)
 {
     CShaderTabPage *pTab = m_pEditor->AddNew(CShaderTabPage::eGOBOGLES);
@@ -405,7 +583,7 @@ TEST_F(ShaderEditorTest, FindAndReplaceAcrossTabs)
     pBar->create();
     pBar->hide();
     m_pEditor->SetFindBar(pBar);
-    FXEvent event;
+    FXEvent event{};
     event.code = KEY_F3;
     m_pEditor->handle(m_pEditor, FXSEL(SEL_KEYPRESS, FXWindow::ID_HOTKEY), &event);
     EXPECT_EQ(1, pBar->nFinds);

@@ -1,0 +1,186 @@
+// The child-process runner with real programs: argument vectors, working folders, output, exit states, start
+// failures, cancellation and what the child inherits.
+#include "ChildProcess.h"
+
+#include "YOLTestScratch.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+using namespace yol_process;
+
+namespace
+{
+    struct SRun
+    {
+        SChildResult result;
+        std::string sOutput;
+    };
+
+    SRun Start(SChildRequest request)
+    {
+        SRun run;
+        run.result = RunChild(request, [&](const char *p, std::size_t n) { run.sOutput.append(p, n); });
+        return run;
+    }
+
+    SRun Start(const std::vector<std::string> &vArgs)
+    {
+        SChildRequest request;
+        request.vArgs = vArgs;
+        return Start(request);
+    }
+
+    double Seconds(std::chrono::steady_clock::time_point t0)
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+
+    double CpuSeconds()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+
+    // No child of this process is left, zombie or running.
+    bool NoChildLeft()
+    {
+        int nStatus = 0;
+        return waitpid(-1, &nStatus, WNOHANG) < 0 && errno == ECHILD;
+    }
+}
+
+TEST(ChildProcess, ArgumentsArriveIntactWithoutAShell)
+{
+    const std::vector<std::string> vArgs = {"printf", "[%s]\n", "a b", "\"quoted\"", "$(touch x)", "`id`", "", "*"};
+    const SRun run = Start(vArgs);
+    EXPECT_EQ(EChildEnd::Exited, run.result.eEnd);
+    EXPECT_EQ(0, run.result.nExitStatus);
+    EXPECT_EQ("[a b]\n[\"quoted\"]\n[$(touch x)]\n[`id`]\n[]\n[*]\n", run.sOutput);
+    EXPECT_TRUE(NoChildLeft());
+}
+
+TEST(ChildProcess, WorkingFolderAndLargeOutput)
+{
+    yol_test::CScratchDir dir;
+    SChildRequest request;
+    request.vArgs = {"pwd"};
+    request.sWorkingDir = dir.Path();
+    const std::string sHere = std::filesystem::current_path().string();
+    EXPECT_EQ(std::filesystem::canonical(dir.Path()).string() + "\n", Start(request).sOutput);
+    EXPECT_EQ(sHere, std::filesystem::current_path().string()) << "the caller stays where it was";
+
+    // More than a pipe holds: the child is never blocked on a full pipe.
+    const SRun big = Start({"head", "-c", "300000", "/dev/zero"});
+    EXPECT_EQ(EChildEnd::Exited, big.result.eEnd);
+    EXPECT_EQ(300000u, big.sOutput.size());
+}
+
+TEST(ChildProcess, ExitStatesAndStartFailures)
+{
+    const SRun exited = Start({"sh", "-c", "echo out; exit 3"});
+    EXPECT_EQ(EChildEnd::Exited, exited.result.eEnd);
+    EXPECT_EQ(3, exited.result.nExitStatus);
+    EXPECT_EQ("out\n", exited.sOutput);
+
+    const SRun signalled = Start({"sh", "-c", "kill -TERM $$"});
+    EXPECT_EQ(EChildEnd::Signalled, signalled.result.eEnd);
+    EXPECT_EQ(SIGTERM, signalled.result.nSignal);
+
+    const SRun missing = Start({"/no/such/program"});
+    EXPECT_EQ(EChildEnd::NotStarted, missing.result.eEnd);
+    EXPECT_EQ(ENOENT, missing.result.nError);
+    EXPECT_EQ("", missing.sOutput);
+
+    SChildRequest noFolder;
+    noFolder.vArgs = {"pwd"};
+    noFolder.sWorkingDir = "/no/such/folder";
+    EXPECT_EQ(EChildEnd::NotStarted, Start(noFolder).result.eEnd);
+    EXPECT_EQ(EChildEnd::NotStarted, Start(std::vector<std::string>{}).result.eEnd);
+    EXPECT_TRUE(NoChildLeft());
+}
+
+TEST(ChildProcess, OutputLeftToTheCaller)
+{
+    SChildRequest request;
+    request.vArgs = {"true"};
+    request.bCaptureOutput = false;
+    bool bCalled = false;
+    const SChildResult result = RunChild(request, [&](const char *, std::size_t) { bCalled = true; });
+    EXPECT_EQ(EChildEnd::Exited, result.eEnd);
+    EXPECT_FALSE(bCalled);
+}
+
+// Only standard input, output and error reach the program: no pipe of this process (another compile's, say).
+TEST(ChildProcess, NoDescriptorIsInherited)
+{
+    const int fd = open("/dev/null", O_RDONLY); // not close-on-exec
+    ASSERT_GE(fd, 3);
+    const SRun run = Start({"sh", "-c", "for f in 3 4 5 6 7 8 9; do [ -e /proc/$$/fd/$f ] && echo $f; done; exit 0"});
+    close(fd);
+    EXPECT_EQ("", run.sOutput);
+}
+
+TEST(ChildProcess, CancelStopsAtOnceThroughTheWakeUpPipe)
+{
+    int aWake[2];
+    ASSERT_EQ(0, pipe2(aWake, O_CLOEXEC));
+    volatile bool bCancel = false;
+    SChildRequest request;
+    request.vArgs = {"sleep", "10"};
+    request.pCancel = &bCancel;
+    request.nCancelFd = aWake[0];
+    std::thread canceller(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            bCancel = true;
+            const char c = 1;
+            EXPECT_EQ(1, write(aWake[1], &c, 1));
+        });
+    const auto t0 = std::chrono::steady_clock::now();
+    const SRun run = Start(request);
+    const double dSeconds = Seconds(t0);
+    canceller.join();
+    close(aWake[0]);
+    close(aWake[1]);
+    EXPECT_EQ(EChildEnd::Cancelled, run.result.eEnd);
+    EXPECT_LT(dSeconds, 0.3);
+    EXPECT_TRUE(NoChildLeft()) << "the killed child is reaped";
+}
+
+TEST(ChildProcess, CancelFlagAloneIsSeenWithinAPollStep)
+{
+    volatile bool bCancel = true;
+    SChildRequest request;
+    request.vArgs = {"sleep", "10"};
+    request.pCancel = &bCancel;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(EChildEnd::Cancelled, Start(request).result.eEnd);
+    EXPECT_LT(Seconds(t0), 0.3);
+    EXPECT_TRUE(NoChildLeft());
+}
+
+// A child that closes its output and keeps running is waited for without spinning.
+TEST(ChildProcess, ClosedOutputDoesNotSpin)
+{
+    const double dCpu0 = CpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    const SRun run = Start({"sh", "-c", "echo early; exec >&-; sleep 0.5; exit 4"});
+    EXPECT_GE(Seconds(t0), 0.45);
+    EXPECT_EQ(EChildEnd::Exited, run.result.eEnd);
+    EXPECT_EQ(4, run.result.nExitStatus);
+    EXPECT_EQ("early\n", run.sOutput);
+    EXPECT_LT(CpuSeconds() - dCpu0, 0.1) << "the wait did not busy-loop";
+}

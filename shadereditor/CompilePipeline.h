@@ -1,0 +1,77 @@
+// The offline-compiler pipeline: temporary source files, the compiler's command line, running a command with its
+// output captured, one compile with its profile read back, and the compile of every shader of an effect file.
+#pragma once
+
+#include "CompileResult.h"
+
+#include <fx.h>
+
+#include <string>
+#include <vector>
+
+struct SYOLTGOBOParserShader;
+
+// The highest line a profile may name when the source's own line count is not known.
+constexpr int kMaxProfileLine = 1 << 20;
+
+// The offline compilers' contract: `<compiler> <source> <output> -v|-f [-nowarn] [-profile]`; standard output is the
+// log, which holds "Success.\n" after a successful compile; with -profile a profile file stands beside the output
+// (its last extension replaced by ".prof") with "Total consumed cycles = N", "JXQ generated instructions = N" and
+// "line: L, count: C" lines in ascending line order; exit status 1 means the compiler could not run.
+//
+// Nothing here throws or prints: every failure becomes a state of the SCompile and a text in its log. The cancel
+// flag may be null (nothing is then ever cancelled); nCancelFd, a pipe made readable together with the flag,
+// makes a cancel take effect at once rather than within 100 ms. The temporary names below are the same for every
+// caller: callers that compile at the same time must not share a folder (the background compile runs one compile
+// at a time in the process).
+
+// folder + "/yolkompil.tmp".
+FXString GetTempFilePath(const FXString &sFolder);
+
+// Writes nBlankLines line feeds and then the text (up to its terminating zero) to the path, created or truncated
+// with 0666 less the umask; a symbolic link at the path is refused. True only when everything was written.
+bool WriteSrcFile(const FXString &sPath, int nBlankLines, const char *pszText);
+
+// The compiler's argument vector: the compiler path made absolute against the folder that holds the running
+// executable (the folder of GetExePath), the source and the output path as given, "-f" with SCompile::FRAGMENT else "-v", "-nowarn" with NOWARN,
+// "-profile" with PROFILE.
+std::vector<std::string> KompilArgs(const FXString &sCompiler, const FXString &sSource, const FXString &sOutput,
+                                    int nFlags);
+// The same as one text: the three paths in double quotes, then the options, separated by blanks.
+FXString KompilCmdLine(const FXString &sCompiler, const FXString &sSource, const FXString &sOutput, int nFlags);
+
+// Splits a command line in one pass: a double quote toggles quoting and is dropped, a blank outside quotes ends an
+// argument (two blanks give an empty one), every other character is kept.
+std::vector<std::string> SplitCmdLine(const FXString &sCommandLine);
+
+// Runs vArgs (no shell) and appends its standard output to sOutput. SCompile::CRITICAL_ERROR when no pipe or
+// process can be made, reading the output fails, or the program ends by a signal or with status 1; a program
+// that cannot be started adds "ERROR: Failed to execute command line\n". SCompile::CANCELLED when the cancel
+// flag is set (a running program is killed); otherwise SCompile::SUCCESS, whatever other status it exits with.
+int RunArgs(const std::vector<std::string> &vArgs, FXString &sOutput, volatile bool *pCancel, int nCancelFd = -1);
+// RunArgs of SplitCmdLine(sCommandLine).
+int RunCmdLine(const FXString &sCommandLine, FXString &sOutput, volatile bool *pCancel, int nCancelFd = -1);
+
+// One compile of the source file into result (cleared first): the log, the state and, with SCompile::PROFILE,
+// the profile. With SCompile::DEL_OUTFILES the output and the profile file are removed afterwards.
+void CompileGlsl(const FXString &sCompiler, const FXString &sSource, const FXString &sOutput, int nFlags,
+                 SCompile &result, volatile bool *pCancel, int nCancelFd = -1);
+
+// Reads a profile into result: entry L - 1 of the counts holds line L's count, -1 for lines without one, and the
+// two totals. "ERROR: Failed to read profile file\n" (COMPILE_FAILED) when it cannot be opened; "ERROR: Malformed
+// profile file\n" (COMPILE_FAILED, totals left 0) for a line out of order, a line 0 or a line above nMaxLine, a
+// number beyond 32 bits, or a missing total; "ERROR: Out of memory\n" (CRITICAL_ERROR).
+void ParseKompilProfile(const FXString &sProfilePath, SCompile &result, int nMaxLine = kMaxProfileLine);
+
+// Compiles every vertex shader, then every fragment shader of the effect text, each through the temporary names
+// in sFolder, and sums them into result (cleared first): the logs, the highest state, the totals, the shader
+// count, and the counts at the effect file's own line numbers (the line of a shader's code tag shows its
+// total). A shader taken from a FILE adds its totals and count only. Compile errors in one shader do not stop
+// the others; a cancel or a critical error does.
+void CompileGobo(const FXString &sCompiler, const FXString &sEffectText, const FXString &sFolder, int nFlags,
+                 SCompile &result, volatile bool *pCancel, int nCancelFd = -1);
+
+// One shader of an effect file (see CompileGobo); true while the combined state is below SCompile::CANCELLED.
+bool CompileShader(const FXString &sCompiler, const FXString &sTempSource, const FXString &sOutput,
+                   const SYOLTGOBOParserShader &shader, int nFlags, SCompile &result, volatile bool *pCancel,
+                   int nCancelFd = -1);
