@@ -68,8 +68,9 @@ void CCompileDialog::BuildLayout()
     new FXButton(pButtons, "Compile", nullptr, this, FXDialogBox::ID_ACCEPT,
                  BUTTON_NORMAL | BUTTON_INITIAL | BUTTON_DEFAULT | LAYOUT_RIGHT);
 
-    FXVerticalFrame *pFrame = new FXVerticalFrame(this, FRAME_RAISED | LAYOUT_FILL, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-    FXHorizontalFrame *pTypeRow = new FXHorizontalFrame(pFrame, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
+    FXPacker *pFrame = new FXPacker(this, FRAME_RAISED | LAYOUT_FILL, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+    FXHorizontalFrame *pTypeRow =
+        new FXHorizontalFrame(pFrame, LAYOUT_SIDE_TOP | LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
     new FXLabel(pTypeRow, "Compile type", nullptr, LAYOUT_CENTER_Y);
     m_pTypeList = new FXComboBox(pTypeRow, kListColumns, this, ID_TYPE, COMBOBOX_STATIC | FRAME_SUNKEN | FRAME_THICK);
     for (int nType : aCompileTypes)

@@ -35,6 +35,8 @@ long CYOLKompilEditorWindow::onCmdCompile(FXObject *, FXSelector, void *)
     if (result.bShowCounts)
         pTab->SetCycleCounts(&result.vCounts, result.nGeneratedCycles, result.nTotalCycles, result.nShaderCount);
     m_pLog->setText(result.sLog);
+    if (m_fnLogSink)
+        m_fnLogSink(result.sLog);
     pStatus->setNormalText("Ready.");
     pStatus->setText("Ready.");
     return 1;

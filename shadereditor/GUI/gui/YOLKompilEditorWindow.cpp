@@ -308,8 +308,9 @@ void CYOLKompilEditorWindow::create()
     std::vector<FXString> vPaths;
     if (m_pSettings->readBoolEntry(kGeneral, kOpenLastSession, false))
         vPaths = SplitSession(m_pSettings->readStringEntry(kGeneral, kLastSession, ""));
+    // Full paths, so that the title, the session and the compilers see the same file wherever they start.
     for (int i = 1; i < getApp()->getArgc(); ++i)
-        vPaths.push_back(getApp()->getArgv()[i]);
+        vPaths.push_back(FXPath::absolute(getApp()->getArgv()[i]));
     OpenFilesAtStart(vPaths);
 }
 

@@ -8,6 +8,7 @@
 
 #include <fx.h>
 
+#include <functional>
 #include <vector>
 
 class CEnhancedText;
@@ -79,6 +80,9 @@ public:
     CPreferencesPage *CreatePreferencesPage(int nIndex, FXComposite *pParent) override;
     FXString GetPreferencesPageLabel(int nIndex) override;
 
+    // Receives every compile log the output pane shows (the program writes it to standard output); none by default.
+    void SetCompileLogSink(std::function<void(const FXString &)> fnSink) { m_fnLogSink = std::move(fnSink); }
+
     // Parts for tests.
     CShaderEditor *GetEditor() const { return m_pEditor; }
     CEnhancedText *GetLog() const { return m_pLog; }
@@ -144,6 +148,7 @@ private:
     FXString m_sTitle;
     FXRegistry *m_pSettings = nullptr;
     FXRecentFiles m_RecentFiles;
+    std::function<void(const FXString &)> m_fnLogSink;
 };
 
 FOX_NUMBER(FXMainWindow::ID_LAST, 60);
