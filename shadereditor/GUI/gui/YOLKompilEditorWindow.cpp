@@ -247,7 +247,10 @@ void CYOLKompilEditorWindow::BuildMenuBar(FXComposite *pDockSite)
     m_pTypeMenu = new FXMenuPane(this);
     for (int i = 0; i < CShaderTabPage::eNumTypes; ++i)
         new FXMenuRadio(m_pTypeMenu, CShaderTabPage::aTypes[i].pszName, pTab, CShaderTabPage::ID_SET_TYPE + i, kGrey);
-    new FXMenuCascade(m_pCompileMenu, "Set File Type", nullptr, m_pTypeMenu, kGrey);
+    // Greyed without a tab and for a profile page, as the tab answers its set-type updates.
+    FXMenuCascade *pTypes = new FXMenuCascade(m_pCompileMenu, "Set File Type", nullptr, m_pTypeMenu, kGrey);
+    pTypes->setTarget(pTab);
+    pTypes->setSelector(CShaderTabPage::ID_SET_TYPE);
 
     m_pHelpMenu = new FXMenuPane(this);
     new FXMenuTitle(m_pMenuBar, "&Help", nullptr, m_pHelpMenu);

@@ -136,19 +136,26 @@ TEST(KompilEditorDemo, ThreeFilesCompiledAndTheSessionKept)
     std::size_t nLogs = 0;
     for (const auto &tab : aTabs)
     {
-        fox_test::RunOnDisplay(program.Display(), "xdotool",
-                               {"mousemove", "--window", sMain, std::to_string(tab.nTabX), std::to_string(kTabY),
-                                "click", "1"});
+        fox_test::RunOnDisplay(
+            program.Display(), "xdotool",
+            {"mousemove", "--window", sMain, std::to_string(tab.nTabX), std::to_string(kTabY), "click", "1"});
         ASSERT_TRUE(program.SendKeys(sMain, {"ctrl+o"}));
         const std::string sDialog =
             program.WaitForWindow("YOLKompilEditor", 20000, ("Compile " + (dir / tab.pszName)).c_str());
         ASSERT_FALSE(sDialog.empty()) << tab.pszName << "\n" << program.Stderr();
+        if (std::string(tab.pszName) == "b.gobo")
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            EXPECT_FALSE(program.Screenshot("yolkompileditor_compile_dialog").empty());
+        }
         ASSERT_TRUE(program.SendKeys(sDialog, {"Return"}));
         const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (Logs(program.Stdout()).size() == nLogs && std::chrono::steady_clock::now() < tEnd)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_EQ(++nLogs, Logs(program.Stdout()).size()) << tab.pszName << "\n" << program.Stderr();
     }
+    // The pointer off the tabs, so that no tool tip covers the totals line.
+    fox_test::RunOnDisplay(program.Display(), "xdotool", {"mousemove", "--window", sMain, "600", "500"});
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     const std::string sShot = program.Screenshot("yolkompileditor_cycle_counts");
     EXPECT_FALSE(sShot.empty());
