@@ -1,17 +1,14 @@
 // Decoding a dropped "text/uri-list" into local file paths.
 #include "UriList.h"
 
+#include <fxascii.h>
+
 namespace
 {
     int HexValue(char c)
     {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
+        const FXint n = Ascii::digitValue(c);
+        return n < 16 ? n : -1;
     }
 
     // The %XX escapes decoded; false for a broken escape or an escaped NUL.

@@ -21,11 +21,6 @@ namespace
 
     const char *const kSaveFailed = "Error while saving file";
     const char *const kReadFailed = "Error reading file";
-
-    FXString UnsavedText(CShaderTabPage *pTab)
-    {
-        return "Changes to " + pTab->GetLabel(false) + " have not yet been saved. Save now?";
-    }
 }
 
 // ---- Opening and saving ----------------------------------------------------------------------------------------
@@ -133,20 +128,22 @@ long CYOLKompilEditorWindow::onCmdSaveAll(FXObject *, FXSelector, void *)
 
 // ---- Closing -----------------------------------------------------------------------------------------------------
 
+bool CYOLKompilEditorWindow::AskToSave(CShaderTabPage *pTab, const char *pszCaption)
+{
+    const FXString sText = "Changes to " + pTab->GetLabel(false) + " have not yet been saved. Save now?";
+    const FXuint uAnswer = ReportMessage(this, EMessageKind::Question, MBOX_SAVE_CANCEL_DONTSAVE, pszCaption, sText);
+    if (uAnswer == MBOX_CLICKED_CANCEL)
+        return false;
+    return uAnswer != MBOX_CLICKED_SAVE || SaveWithReport(pTab, false);
+}
+
 bool CYOLKompilEditorWindow::CloseCurrentShaderTab()
 {
     CShaderTabPage *pTab = m_pEditor->GetCurrentTab();
     if (!pTab)
         return true;
-    if (pTab->IsModified())
-    {
-        const FXuint uAnswer =
-            ReportMessage(this, EMessageKind::Question, MBOX_SAVE_CANCEL_DONTSAVE, "Save changes?", UnsavedText(pTab));
-        if (uAnswer == MBOX_CLICKED_CANCEL)
-            return false;
-        if (uAnswer == MBOX_CLICKED_SAVE && !SaveWithReport(pTab, false))
-            return false;
-    }
+    if (pTab->IsModified() && !AskToSave(pTab, "Save changes?"))
+        return false;
     if (pTab->NumProfileTabs() > 0)
     {
         const FXuint uAnswer =
@@ -177,11 +174,7 @@ bool CYOLKompilEditorWindow::CloseAllShaderTabs(FXString *pSession)
         if (!pTab->IsModified())
             continue;
         m_pEditor->SetCurrent(i, true);
-        const FXuint uAnswer =
-            ReportMessage(this, EMessageKind::Question, MBOX_SAVE_CANCEL_DONTSAVE, "Save changes", UnsavedText(pTab));
-        if (uAnswer == MBOX_CLICKED_CANCEL)
-            return false;
-        if (uAnswer == MBOX_CLICKED_SAVE && !SaveWithReport(pTab, false))
+        if (!AskToSave(pTab, "Save changes"))
             return false;
     }
     if (pSession)

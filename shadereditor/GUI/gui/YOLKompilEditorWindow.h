@@ -125,6 +125,8 @@ private:
     void OpenFile(const FXString &sPath);
     // The save operation with its error box; false when declined or failed.
     bool SaveWithReport(CShaderTabPage *pTab, bool bSaveAs);
+    // Asks whether to save the tab's changes (Save, Cancel, Don't Save); false when cancelled or not saved.
+    bool AskToSave(CShaderTabPage *pTab, const char *pszCaption);
     void ShowTabMenu(FXObject *pSender, const FXEvent *pEvent);
     void RefreshTitle();
 
