@@ -123,6 +123,18 @@ TEST_F(CompileRunTest, SingleCommandFailures)
                   result.sLog.text());
         EXPECT_FALSE(result.bShowCounts);
     }
+    ASSERT_EQ(0, unlink(Path("x.prof").c_str()));
+    {
+        // Success, and no profile at all.
+        const std::string sFake = Path("fake-kompil");
+        yol_test::WriteFileBytes(sFake, "#!/bin/sh\necho Success.\n");
+        ASSERT_EQ(0, chmod(sFake.c_str(), 0700));
+        const SCompileRunResult result =
+            RunCompile(Request(CShaderTabPage::eGLSLFragment, sSource, true, sFake.c_str()));
+        EXPECT_EQ(sHead + "\"" + sFake + "\" \"" + sSource + "\" \"" + Path("x.fsc") +
+                      "\" -f -profile\nSuccess.\nError: Failed to parse profile file " + Path("x.prof"),
+                  result.sLog.text());
+    }
     const std::string sMissing = Path("no-such-compiler");
     SCompileRunResult result = RunCompile(Request(CShaderTabPage::eGLSLFragment, sSource, false, sMissing.c_str()));
     EXPECT_EQ(sHead + "\"" + sMissing + "\" \"" + sSource + "\" \"" + Path("x.fsc") +
