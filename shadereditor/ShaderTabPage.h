@@ -89,6 +89,9 @@ public:
     FXUndoList *GetUndoList() const { return m_pUndoList; }
     FXLabel *GetTotalLine() const { return m_pTotalLine; }
     CShaderTabPage *GetSourceTab() const { return m_pSourceTab; }
+    // The profile tabs made from this tab, oldest first; a deleted profile tab leaves the list.
+    int NumProfileTabs() const { return int(m_vProfileTabs.size()); }
+    CShaderTabPage *GetProfileTab(int nIndex) const { return m_vProfileTabs[std::size_t(nIndex)]; }
     bool IsProfilePage() const { return m_bProfile; }
     bool IsReadOnly() const { return m_bReadOnly; }
     bool HasFile() const { return m_bHasFile; }

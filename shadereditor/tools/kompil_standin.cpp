@@ -15,7 +15,8 @@
 // followed by its text up to the next section line: [log] (printed as it stands; default "Success.\n"),
 // [profile] (written with -profile; default the invented profile of the source), [sleep] (seconds, after
 // printing; default 0) and [exit] (status; default 0). Every call appends its working folder and arguments to
-// FILE.calls: "cwd <folder>", one "arg <text>" line per argument, then "end".
+// FILE.calls: "cwd <folder>", one "arg <text>" line per argument, then "end"; and a copy of its source to
+// FILE.inputs: a line "input <byte count>", the source's bytes, then a line feed.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -198,6 +199,12 @@ namespace
         out << "end\n";
     }
 
+    void KeepInput(const std::string &sScript, const std::string &sSource)
+    {
+        std::ofstream out(sScript + ".inputs", std::ios::app | std::ios::binary);
+        out << "input " << sSource.size() << "\n" << sSource << "\n";
+    }
+
     int RunScript(const std::string &sScript, const SOptions &options, const std::string &sSource)
     {
         std::string sText;
@@ -256,6 +263,7 @@ int main(int argc, char **argv)
     if (const char *pszScript = std::getenv("KOMPIL_SCRIPT"))
     {
         RecordCall(pszScript, argc, argv);
+        KeepInput(pszScript, sSource);
         return RunScript(pszScript, options, sSource);
     }
 

@@ -1,0 +1,344 @@
+// The shader editor program's main window driven by messages under Xvfb: title and command states, the output
+// pane, directories, the session, closing with unsaved tabs, opening at start, dropped files, the tab strip's
+// menus and middle click, and the preference page.
+#include "KompilEditorTestSupport.h"
+
+#include "KompilEditorPreferencesPage.h"
+
+#include "FOXTestMessages.h"
+#include "FOXTestModal.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kompil_test;
+
+namespace
+{
+    // The program's application object, as main makes it.
+    const bool g_bFactory = (fox_test::SetTestAppFactory([] { return new CYOLApp(KompilEditorTitle()); }), true);
+
+    class KompilEditorWindowTest : public CWindowTest
+    {
+    };
+
+    FXEvent Release(bool bMoved)
+    {
+        FXEvent event;
+        event.moved = bMoved;
+        event.root_x = 300;
+        event.root_y = 200;
+        return event;
+    }
+
+    // The labels of a menu's entries, "-" for separators.
+    std::vector<std::string> MenuLabels(FXWindow *pMenu)
+    {
+        std::vector<std::string> v;
+        for (FXWindow *p = pMenu->getFirst(); p; p = p->getNext())
+            if (FXMenuCaption *pItem = dynamic_cast<FXMenuCaption *>(p))
+                v.push_back(pItem->getText().text());
+            else
+                v.push_back("-");
+        return v;
+    }
+}
+
+TEST_F(KompilEditorWindowTest, TitleAndCommandStates)
+{
+    ASSERT_TRUE(g_bFactory);
+    MakeWindow();
+    EXPECT_STREQ("YOLKompilEditor v1.3 ", m_pApp->getAppName().text());
+    EXPECT_EQ(m_pWindow, static_cast<CYOLApp *>(m_pApp)->GetFileDropTarget());
+    const FXSelector aIds[] = {65, 66, 67, 68, 69, 78};
+    CUpdateProbe probe;
+    auto states = [&]
+    {
+        std::vector<int> v;
+        for (FXSelector id : aIds)
+            v.push_back(probe.Ask(m_pWindow, id));
+        return v;
+    };
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 0, 0}), states());
+    EXPECT_STREQ("YOLKompilEditor v1.3 ", m_pWindow->getTitle().text());
+    EXPECT_EQ(-1, probe.Ask(m_pWindow, 63));
+
+    CShaderTabPage *pTab = Editor()->AddNew(CShaderTabPage::eText);
+    EXPECT_EQ((std::vector<int>{1, 1, 1, 1, 1, 1}), states());
+    EXPECT_STREQ("YOLKompilEditor v1.3 ", m_pWindow->getTitle().text());
+
+    const std::string sPath = File("a.vsh");
+    Editor()->Open(sPath.c_str(), -1);
+    probe.Ask(m_pWindow, 65);
+    EXPECT_EQ("YOLKompilEditor v1.3  - " + sPath, m_pWindow->getTitle().text());
+
+    std::vector<int> vCounts = {1, 2};
+    Editor()->AddProfileTab(pTab, vCounts, 3, 1, 0);
+    ASSERT_TRUE(Editor()->GetCurrentTab()->IsProfilePage());
+    EXPECT_EQ((std::vector<int>{0, 0, 1, 1, 1, 0}), states());
+}
+
+TEST_F(KompilEditorWindowTest, OutputPaneKeepsItsHeight)
+{
+    MakeWindow();
+    FXSplitter *pSplitter = m_pWindow->GetSplitter();
+    const FXint nLog = m_pWindow->GetLogPaneHeight();
+    EXPECT_EQ(360, pSplitter->childAtIndex(0)->getHeight());
+    EXPECT_GT(nLog, 100);
+
+    // The user moves the bar: the output pane's new height is kept.
+    pSplitter->childAtIndex(0)->setHeight(300);
+    pSplitter->layout();
+    m_pWindow->handle(pSplitter, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_SPLITTER), nullptr);
+    const FXint nNewLog = m_pWindow->GetLogPaneHeight();
+    EXPECT_EQ(pSplitter->getHeight() - pSplitter->getBarSize() - 300, nNewLog);
+
+    m_pWindow->resize(800, 900);
+    m_pWindow->layout();
+    EXPECT_EQ(nNewLog, pSplitter->childAtIndex(1)->getHeight());
+    m_pWindow->resize(800, 120);
+    m_pWindow->layout();
+    EXPECT_EQ(CYOLKompilEditorWindow::kMinEditorHeight, pSplitter->childAtIndex(0)->getHeight());
+    m_pWindow->resize(800, 700);
+    m_pWindow->layout();
+    EXPECT_EQ(nNewLog, pSplitter->childAtIndex(1)->getHeight());
+}
+
+TEST_F(KompilEditorWindowTest, DirectoriesDefaultToTheWorkingFolderAndAreWritten)
+{
+    MakeWindow();
+    const FXString sCwd = FXSystem::getCurrentDirectory();
+    EXPECT_EQ(sCwd, m_pWindow->GetOpenDir());
+    EXPECT_EQ(sCwd, m_pWindow->GetSaveDir());
+    EXPECT_EQ("<absent>", Stored("Program", "OpenDir"));
+
+    CScriptedChooser chooser;
+    const std::string sA = File("a.vsh"), sB = File("b.fsh");
+    chooser.qOpen.push_back({sA.c_str(), sB.c_str()});
+    m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_OPEN), nullptr);
+    EXPECT_EQ(std::vector<std::string>{"Open Shader"}, chooser.vTitles);
+    ASSERT_EQ(2, Editor()->NumTabs());
+    EXPECT_EQ(CShaderTabPage::eGLSLESFragment, Editor()->GetTab(1)->GetType());
+    // The recent files follow the versioned application; the window store does not.
+    EXPECT_EQ(sB, m_pWindow->GetRecentFiles().getFile(1).text());
+    EXPECT_EQ(sB, m_pApp->reg().readStringEntry("Recent Files", "FILE1", ""));
+
+    chooser.qSave.push_back((m_dir / "sub.vsh").c_str());
+    m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_SAVE_AS), nullptr);
+    EXPECT_EQ("Save b.fsh as...", chooser.vTitles.back());
+    delete m_pWindow;
+    m_pWindow = nullptr;
+    EXPECT_EQ(m_dir.Path() + "/", Stored("Program", "OpenDir"));
+    EXPECT_EQ(m_dir.Path() + "/", Stored("Program", "SaveDir"));
+    EXPECT_EQ("void main() {}\r\n", yol_test::ReadFileBytes(m_dir / "sub.vsh"));
+}
+
+TEST_F(KompilEditorWindowTest, SessionRoundTrip)
+{
+    const std::string sA = File("a.vsh"), sB = File("b c.gobo"), sC = File("c.vp");
+    Store({{"Open last session", "1"}});
+    MakeWindow();
+    Editor()->Open(sA.c_str(), -1);
+    Editor()->AddNew(CShaderTabPage::eText);
+    Editor()->Open(sB.c_str(), -1);
+    std::vector<int> vCounts = {1};
+    Editor()->AddProfileTab(Editor()->GetTab(0), vCounts, 1, 0, 0);
+    ASSERT_TRUE(CloseWindow());
+    EXPECT_EQ(sA + "\n" + sB + "\n", Stored("General", "Last session"));
+
+    // Restored at the next start; an entry without a final line feed is not opened; a path also given at start
+    // opens once.
+    Store({{"Last session", sA + "\n" + sB + "\n" + sC}});
+    MakeWindow();
+    ASSERT_EQ(2, Editor()->NumTabs());
+    EXPECT_EQ(sA, Editor()->GetTab(0)->GetPath().text());
+    EXPECT_EQ(sB, Editor()->GetTab(1)->GetPath().text());
+    m_pWindow->OpenFilesAtStart({sB.c_str(), sC.c_str()});
+    EXPECT_EQ(3, Editor()->NumTabs());
+
+    // With the option off the session is written empty.
+    m_pWindow->GetSettings()->writeBoolEntry("General", "Open last session", false);
+    ASSERT_TRUE(CloseWindow());
+    EXPECT_EQ("", Stored("General", "Last session"));
+    MakeWindow();
+    EXPECT_EQ(0, Editor()->NumTabs());
+}
+
+TEST_F(KompilEditorWindowTest, QuitWithFourModifiedTabsSaveSaveCancel)
+{
+    MakeWindow();
+    std::vector<std::string> vPaths;
+    for (const char *pszName : {"1.vsh", "2.vsh", "3.vsh", "4.vsh"})
+    {
+        vPaths.push_back(File(pszName, "x"));
+        Editor()->Open(vPaths.back().c_str(), -1);
+        Editor()->GetCurrentTab()->GetTextBox()->appendText("y", 1, TRUE);
+        ASSERT_TRUE(Editor()->GetCurrentTab()->IsModified());
+    }
+    fox_test::CScriptedMessages messages;
+    messages.Answer(MBOX_CLICKED_SAVE).Answer(MBOX_CLICKED_SAVE).Answer(MBOX_CLICKED_CANCEL);
+    EXPECT_FALSE(CloseWindow());
+    ASSERT_EQ(3u, messages.Shown().size());
+    EXPECT_EQ("Save changes", messages.Shown()[0].sCaption);
+    EXPECT_EQ("Changes to 1.vsh have not yet been saved. Save now?", messages.Shown()[0].sText);
+    EXPECT_EQ(MBOX_SAVE_CANCEL_DONTSAVE, messages.Shown()[0].uButtons);
+    EXPECT_EQ("xy", yol_test::ReadFileBytes(vPaths[0]));
+    EXPECT_EQ("xy", yol_test::ReadFileBytes(vPaths[1]));
+    EXPECT_EQ("x", yol_test::ReadFileBytes(vPaths[2]));
+    EXPECT_EQ(4, Editor()->NumTabs());
+    EXPECT_FALSE(m_pWindow->GetSettings()->existingEntry("General", "Last session"));
+}
+
+TEST_F(KompilEditorWindowTest, CloseTabAsksAboutChangesAndProfileTabs)
+{
+    MakeWindow();
+    const std::string sPath = File("a.vsh", "x");
+    Editor()->Open(sPath.c_str(), -1);
+    CShaderTabPage *pTab = Editor()->GetCurrentTab();
+    std::vector<int> vCounts = {1};
+    Editor()->AddProfileTab(pTab, vCounts, 1, 0, 0);
+    Editor()->AddProfileTab(pTab, vCounts, 1, 0, 0);
+    Editor()->SetCurrent(pTab, true);
+    pTab->GetTextBox()->appendText("y", 1, TRUE);
+
+    fox_test::CScriptedMessages messages;
+    messages.Answer(MBOX_CLICKED_CANCEL);
+    m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_CLOSE_TAB), nullptr);
+    EXPECT_EQ(3, Editor()->NumTabs());
+    ASSERT_EQ(1u, messages.Shown().size());
+    EXPECT_EQ("Save changes?", messages.Shown()[0].sCaption);
+
+    messages.Answer(MBOX_CLICKED_NO).Answer(MBOX_CLICKED_NO);
+    m_pWindow->handle(Editor(), FXSEL(SEL_CLOSE, CYOLKompilEditorWindow::ID_EDITOR), nullptr);
+    ASSERT_EQ(3u, messages.Shown().size());
+    EXPECT_EQ("Keep profile tabs?", messages.Shown()[2].sCaption);
+    EXPECT_EQ("There are profile tabs associated with the tab you want to close.Do you want to keep them?",
+              messages.Shown()[2].sText);
+    EXPECT_EQ(0, Editor()->NumTabs());
+    EXPECT_EQ("x", yol_test::ReadFileBytes(sPath));
+
+    // A write failure: the error box, and the tab stays.
+    const std::string sFolder = m_dir / "folder.vsh";
+    ASSERT_EQ(0, mkdir(sFolder.c_str(), 0700));
+    CScriptedChooser chooser;
+    chooser.qSave.push_back(sFolder.c_str());
+    Editor()->AddNew(CShaderTabPage::eText)->GetTextBox()->appendText("z", 1, TRUE);
+    messages.Answer(MBOX_CLICKED_SAVE);
+    m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_CLOSE_TAB), nullptr);
+    EXPECT_EQ("Save New Text File (1) as...", chooser.vTitles.back());
+    ASSERT_EQ(5u, messages.Shown().size());
+    EXPECT_EQ("Error while saving file", messages.Shown()[4].sCaption);
+    EXPECT_EQ(1, Editor()->NumTabs());
+}
+
+TEST_F(KompilEditorWindowTest, SaveAllAsksOnceForAnUntitledTabAndStopsWhenDeclined)
+{
+    MakeWindow();
+    const std::string sA = File("a.vsh", "a");
+    Editor()->AddNew(CShaderTabPage::eText)->GetTextBox()->appendText("n", 1, TRUE);
+    Editor()->Open(sA.c_str(), -1);
+    Editor()->GetCurrentTab()->GetTextBox()->appendText("b", 1, TRUE);
+    CScriptedChooser chooser;
+    m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_SAVE_ALL), nullptr);
+    EXPECT_EQ(std::vector<std::string>{"Save New Text File (1) as..."}, chooser.vTitles);
+    EXPECT_EQ("a", yol_test::ReadFileBytes(sA));
+    chooser.qSave.push_back((m_dir / "n.txt").c_str());
+    m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_SAVE_ALL), nullptr);
+    EXPECT_EQ("n", yol_test::ReadFileBytes(m_dir / "n.txt"));
+    EXPECT_EQ("ab", yol_test::ReadFileBytes(sA));
+}
+
+TEST_F(KompilEditorWindowTest, FilesThatFailToOpen)
+{
+    MakeWindow();
+    fox_test::CScriptedMessages messages;
+    const std::string sGood = File("g.vsh"), sMissing = m_dir / "missing.vsh";
+    m_pWindow->OpenFilesAtStart({sMissing.c_str(), sGood.c_str(), "/no/such.gobo"});
+    EXPECT_EQ(1, Editor()->NumTabs());
+    ASSERT_EQ(1u, messages.Shown().size());
+    EXPECT_EQ(EMessageKind::Error, messages.Shown()[0].eKind);
+    EXPECT_EQ("Failed to open", messages.Shown()[0].sCaption);
+    EXPECT_EQ("The following files could not be opened:\n\n" + sMissing + "\n/no/such.gobo\n",
+              messages.Shown()[0].sText);
+
+    // Dropped files and recent files arrive as paths; a failure shows the editor's text.
+    m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_OPEN_DROPPED), (void *)sMissing.c_str());
+    ASSERT_EQ(2u, messages.Shown().size());
+    EXPECT_EQ("Error reading file", messages.Shown()[1].sCaption);
+    EXPECT_EQ("Could not open file " + sMissing, messages.Shown()[1].sText);
+    const std::string sDropped = File("d.fsh");
+    m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_OPEN_DROPPED), (void *)sDropped.c_str());
+    EXPECT_EQ(2, Editor()->NumTabs());
+    EXPECT_EQ(sDropped, m_pWindow->GetRecentFiles().getFile(1).text());
+    m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_OPEN_RECENT), (void *)sGood.c_str());
+    EXPECT_EQ(sGood, Editor()->GetCurrentTab()->GetPath().text());
+    EXPECT_EQ(sGood, m_pWindow->GetRecentFiles().getFile(1).text());
+}
+
+TEST_F(KompilEditorWindowTest, TabStripMenusAndMiddleClick)
+{
+    MakeWindow();
+    CShaderTabPage *pA = Editor()->AddNew(CShaderTabPage::eText);
+    CShaderTabPage *pB = Editor()->AddNew(CShaderTabPage::eGLSLESVertex);
+    std::vector<int> vCounts = {1};
+    CShaderTabPage *pProfile = Editor()->AddProfileTab(pB, vCounts, 1, 0, 0);
+
+    std::vector<std::vector<std::string>> vMenus;
+    auto rightClick = [&](FXObject *pSender, bool bMoved)
+    {
+        fox_test::CModalScript script(m_pApp);
+        script.Then(FXWindow::ID_HIDE, [&](FXWindow *pMenu) { vMenus.push_back(MenuLabels(pMenu)); });
+        FXEvent event = Release(bMoved);
+        m_pWindow->handle(pSender, FXSEL(SEL_RIGHTBUTTONRELEASE, CYOLKompilEditorWindow::ID_EDITOR), &event);
+    };
+    rightClick(pA, true);
+    EXPECT_TRUE(vMenus.empty());
+    rightClick(pA, false);
+    ASSERT_EQ(1u, vMenus.size());
+    EXPECT_EQ(pA, Editor()->GetCurrentTab());
+    ASSERT_EQ(14u, vMenus[0].size());
+    EXPECT_EQ("Close", vMenus[0][0]);
+    EXPECT_EQ("-", vMenus[0][1]);
+    EXPECT_EQ("Text File", vMenus[0][2]);
+    EXPECT_EQ("TSL Vertex Program", vMenus[0][13]);
+    rightClick(pProfile, false);
+    EXPECT_EQ(std::vector<std::string>{"Close"}, vMenus.back());
+    rightClick(Editor()->GetTabBar(), false);
+    EXPECT_EQ((std::vector<std::string>{"Close current tab", "Close all tabs"}), vMenus.back());
+
+    // Middle click: only with the option, only over a tab, never after a move.
+    FXEvent event = Release(false);
+    const FXSelector middle = FXSEL(SEL_MIDDLEBUTTONRELEASE, CYOLKompilEditorWindow::ID_EDITOR);
+    m_pWindow->handle(pA, middle, &event);
+    EXPECT_EQ(3, Editor()->NumTabs());
+    m_pWindow->GetSettings()->writeBoolEntry("General", "Close tabs with middle mouse button", true);
+    m_pWindow->handle(Editor()->GetTabBar(), middle, &event);
+    EXPECT_EQ(3, Editor()->NumTabs());
+    FXEvent moved = Release(true);
+    m_pWindow->handle(pA, middle, &moved);
+    EXPECT_EQ(3, Editor()->NumTabs());
+    m_pWindow->handle(pA, middle, &event);
+    EXPECT_EQ(2, Editor()->NumTabs());
+    EXPECT_EQ(-1, Editor()->GetTabIndex(pA));
+}
+
+TEST_F(KompilEditorWindowTest, GeneralPreferencePage)
+{
+    MakeWindow();
+    EXPECT_EQ(1, m_pWindow->GetNumPreferencesPages());
+    EXPECT_STREQ("General", m_pWindow->GetPreferencesPageLabel(0).text());
+    m_pWindow->GetSettings()->writeBoolEntry("General", "Close tabs with middle mouse button", true);
+    FXPacker *pParent = new FXPacker(m_pWindow);
+    auto *pPage = static_cast<CKompilEditorPreferencesPage *>(m_pWindow->CreatePreferencesPage(0, pParent));
+    EXPECT_FALSE(pPage->GetSessionCheck()->getCheck());
+    EXPECT_TRUE(pPage->GetMiddleCloseCheck()->getCheck());
+    EXPECT_STREQ("Save session on exit and load on start", pPage->GetSessionCheck()->getText().text());
+    pPage->GetSessionCheck()->setCheck(TRUE);
+    pPage->GetMiddleCloseCheck()->setCheck(FALSE);
+    pPage->CommitChanges();
+    EXPECT_TRUE(m_pWindow->GetSettings()->readBoolEntry("General", "Open last session", false));
+    EXPECT_FALSE(m_pWindow->GetSettings()->readBoolEntry("General", "Close tabs with middle mouse button", true));
+    delete pParent;
+    testing::FLAGS_gtest_death_test_style = "fast";
+    EXPECT_DEATH(m_pWindow->CreatePreferencesPage(1, m_pWindow), "GUI/gui");
+}
