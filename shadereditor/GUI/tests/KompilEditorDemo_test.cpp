@@ -184,19 +184,15 @@ TEST(KompilEditorDemo, ThreeFilesCompiledAndTheSessionKept)
                                 (dir / "p.vp") + "\" -o\"" + (dir / "p.h") + "\"\n";
     EXPECT_EQ(0u, vLogs[0].find(sVpHead)) << vLogs[0];
     EXPECT_EQ(std::string::npos, vLogs[0].find("Error:")) << vLogs[0];
-    // The same compiler run directly decides what the log must show.
+    // The same compiler run directly (into another name) decides what the log must show.
     yol_test::SRunOptions direct;
     direct.sDir = dir.Path();
     const yol_test::SRun xvu =
         yol_test::RunProgram(XVU_COMPILER, {"-i" + (dir / "p.vp"), "-o" + (dir / "direct.h")}, direct);
-    EXPECT_EQ(xvu.sOut, vLogs[0].substr(sVpHead.size()));
-    if (xvu.sOut.find("Compiled OK.") != std::string::npos)
-    {
-        EXPECT_EQ(0, access((dir / "p.bin").c_str(), F_OK));
-        EXPECT_EQ(0, access((dir / "p.h").c_str(), F_OK));
-    }
-    else
-        std::cout << "this XVUCompiler does not compile p.vp yet:\n" << xvu.sOut;
+    EXPECT_EQ(Replace(xvu.sOut, dir / "direct.h", dir / "p.h"), vLogs[0].substr(sVpHead.size()));
+    EXPECT_NE(std::string::npos, vLogs[0].find("Compiled OK.")) << vLogs[0];
+    EXPECT_EQ(0, access((dir / "p.bin").c_str(), F_OK));
+    EXPECT_EQ(0, access((dir / "p.h").c_str(), F_OK));
 
     EXPECT_EQ(0, access((dir / "gobotemp.prof").c_str(), F_OK));
     EXPECT_NE(0, access((dir / "gobotemp.tmp").c_str(), F_OK));
