@@ -84,6 +84,16 @@ namespace
         EXPECT_TRUE(square->displayCombo->getComboStyle() & COMBOBOX_STATIC) << "no typed text";
         EXPECT_FALSE(square->outputTab->shown());
         EXPECT_FALSE(square->bothTab->shown());
+        for (FXCursor *cursor : {square->defaultCursor, square->dragCursor})
+        {
+            ASSERT_NE(cursor, nullptr);
+            EXPECT_EQ(cursor->getWidth(), 30);
+            EXPECT_EQ(cursor->getHeight(), 30);
+            EXPECT_EQ(cursor->getHotX(), 7);
+            EXPECT_EQ(cursor->getHotY(), 7);
+        }
+        EXPECT_EQ(square->inputPanel->getDefaultCursor(), square->defaultCursor);
+        EXPECT_EQ(square->outputPanel->getDragCursor(), square->dragCursor);
 
         TexViewWindow *wide = open(photoCrop("wide.png", "fruits.jpg", 0, 0, 200, 100));
         ASSERT_NE(wide, nullptr);
