@@ -389,4 +389,31 @@ namespace
                                             "Save Cube Map Faces...", "Save", "Save As...", "Reload", "Close"}));
     }
 
+    TEST_F(TexViewWindowTest, TheRightButtonMenusCloseEndsTheDocumentWhileItsMenuRuns)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *kept = open(photoCrop("a.png", "baboon.jpg", 0, 0, 32, 32));
+        TexViewWindow *document = open(photoCrop("b.png", "baboon.jpg", 32, 0, 32, 32));
+        ASSERT_NE(document, nullptr);
+        FXEvent event;
+        event.root_x = event.root_y = 100;
+        event.moved = false;
+        fox_test::CModalScript script(m_pApp);
+        script.Then(FXWindow::ID_UNPOST,
+                    [&](FXWindow *menu)
+                    {
+                        for (FXWindow *entry = menu->getFirst(); entry; entry = entry->getNext())
+                        {
+                            FXMenuCommand *command = dynamic_cast<FXMenuCommand *>(entry);
+                            if (command && command->getText() == "Close")
+                                command->getTarget()->handle(command, FXSEL(SEL_COMMAND, command->getSelector()),
+                                                             nullptr);
+                        }
+                    });
+        document->handle(document->inputPanel, FXSEL(SEL_RIGHTBUTTONRELEASE, TexViewWindow::ID_CANVAS), &event);
+        EXPECT_EQ(script.Ended(), 1);
+        EXPECT_EQ(documents(), std::vector<TexViewWindow *>{kept});
+        EXPECT_TRUE(messages.Shown().empty());
+    }
+
 } // namespace
