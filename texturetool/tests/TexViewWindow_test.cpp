@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "DXTETC_test_images.h"
 #include "DisplayLayout.h"
 #include "FOXTestModal.h"
 #include "MipsmithTestSupport.h"
+#include "YOLTestProgram.h"
 #include "YOLTextureFile.h"
 
 using namespace texturetool;
@@ -98,6 +100,27 @@ namespace
         TexViewWindow *wide = open(photoCrop("wide.png", "fruits.jpg", 0, 0, 200, 100));
         ASSERT_NE(wide, nullptr);
         EXPECT_EQ(wide->inputHeader.getMipMapCount(), 0u);
+    }
+
+    TEST_F(TexViewWindowTest, ADXT1FileFromImageMagickOpensDecodedWithItsLevels)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        const dxtetc_test::RgbaImage reference = dxtetc_test::photo("fruits.jpg", 128, 128);
+        if (reference.texels.empty())
+            GTEST_SKIP() << "ImageMagick's convert is not installed";
+        const std::string dds = scratch / "fruits.dds";
+        const yol_test::SRun made = yol_test::RunProgram(
+            "/usr/bin/convert", {mipsmith_test::photograph("fruits.jpg"), "-resize", "128x128!", "-define",
+                                 "dds:compression=dxt1", "-define", "dds:mipmaps=7", dds});
+        ASSERT_EQ(made.nStatus, 0) << made.sErr;
+
+        TexViewWindow *document = open(dds);
+        ASSERT_NE(document, nullptr) << (messages.Shown().empty() ? "" : messages.Shown()[0].sText);
+        EXPECT_EQ(document->fileHeader.getPixelType(), yoltexlib::ePT_DXT1);
+        EXPECT_EQ(document->inputHeader.getPixelType(), yoltexlib::ePT_DX10_R8G8B8A8_UNORM);
+        EXPECT_EQ(document->inputHeader.getMipMapCount(), 7u);
+        EXPECT_EQ(document->inputData, &document->displayData);
+        EXPECT_GT(dxtetc_test::psnr(document->displayData.getData(), reference.texels.data(), 128 * 128, 0, 2), 28.0);
     }
 
     TEST_F(TexViewWindowTest, AFloatTexturesDisplayCopyShowsValuesOutsideZeroToOneAsZeroOr255)
