@@ -4,6 +4,7 @@
 
 #include <fx.h>
 
+#include <functional>
 #include <vector>
 
 #include "FOXNumbers.h"
@@ -155,6 +156,8 @@ namespace texturetool
         void enableIf(FXObject *sender, bool enabled);
         // Forwards a command to the active document.
         void forwardToDocument(FXSelector documentCommand);
+        // Runs `operation` on the active document, then rebuilds the surfaces tree; nothing without a document.
+        void changeDocument(const std::function<void(TexViewWindow &)> &operation);
 
         yoltexlib::YOLTextureUtilities *utilities = nullptr;
         Preferences *preferences = nullptr;

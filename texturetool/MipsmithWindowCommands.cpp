@@ -182,12 +182,18 @@ namespace texturetool
         return 1;
     }
 
+    void MipsmithWindow::changeDocument(const std::function<void(TexViewWindow &)> &operation)
+    {
+        if (TexViewWindow *document = activeDocument())
+        {
+            operation(*document);
+            updateSurfList();
+        }
+    }
+
     long MipsmithWindow::onCmdEncoding(FXObject *, FXSelector, void *)
     {
-        if (!activeDocument())
-            return 1;
-        forwardToDocument(TexViewWindow::ID_ENCODE);
-        updateSurfList();
+        changeDocument([this](TexViewWindow &) { forwardToDocument(TexViewWindow::ID_ENCODE); });
         return 1;
     }
 
@@ -205,31 +211,19 @@ namespace texturetool
 
     long MipsmithWindow::onCmdMipLoad(FXObject *, FXSelector, void *)
     {
-        if (TexViewWindow *document = activeDocument())
-        {
-            document->MipLoad(0);
-            updateSurfList();
-        }
+        changeDocument([](TexViewWindow &document) { document.MipLoad(0); });
         return 1;
     }
 
     long MipsmithWindow::onCmdMipLoadAlpha(FXObject *, FXSelector, void *)
     {
-        if (TexViewWindow *document = activeDocument())
-        {
-            document->MipLoad(1);
-            updateSurfList();
-        }
+        changeDocument([](TexViewWindow &document) { document.MipLoad(1); });
         return 1;
     }
 
     long MipsmithWindow::onCmdMipGen(FXObject *, FXSelector, void *)
     {
-        if (TexViewWindow *document = activeDocument())
-        {
-            document->GenerateMipMaps(true);
-            updateSurfList();
-        }
+        changeDocument([](TexViewWindow &document) { document.GenerateMipMaps(true); });
         return 1;
     }
 
