@@ -73,24 +73,11 @@ namespace texturetool
         }
 
         WaitCursor wait(getApp());
-        TexViewWindow *document = nullptr;
-        try
-        {
-            document = new TexViewWindow(mdiClient, newDocumentOffset, colour, alpha);
-            document->create();
-            mdiClient->setActiveChild(document);
-            if (!colour.empty())
-                recentFiles.appendFile(document->fileName);
-        }
-        catch (...)
-        {
-            delete document;
-            document = nullptr;
-            wait.end();
-            reportError(getApp(), "File Open",
-                        failureText("File open failed:\n%s", "File open failed:\nUnknown Error"));
-        }
-        newDocumentOffset = nextDocumentOffset(newDocumentOffset);
+        TexViewWindow *document = placeDocument(
+            wait, [&](int offset) { return new TexViewWindow(mdiClient, offset, colour, alpha); },
+            "File open failed:\nUnknown Error");
+        if (document && !colour.empty())
+            recentFiles.appendFile(document->fileName);
         return document;
     }
 
@@ -112,10 +99,18 @@ namespace texturetool
             }
         }
 
+        return placeDocument(
+            wait, [&](int offset) { return new TexViewWindow(mdiClient, offset, colours, transparencies); },
+            "File open failed:\nUnknown error.");
+    }
+
+    TexViewWindow *MipsmithWindow::placeDocument(WaitCursor &wait, const std::function<TexViewWindow *(int)> &build,
+                                                 const char *unknownFailure)
+    {
         TexViewWindow *document = nullptr;
         try
         {
-            document = new TexViewWindow(mdiClient, newDocumentOffset, colours, transparencies);
+            document = build(newDocumentOffset);
             document->create();
             mdiClient->setActiveChild(document);
         }
@@ -124,8 +119,7 @@ namespace texturetool
             delete document;
             document = nullptr;
             wait.end();
-            reportError(getApp(), "File Open",
-                        failureText("File open failed:\n%s", "File open failed:\nUnknown error."));
+            reportError(getApp(), "File Open", failureText("File open failed:\n%s", unknownFailure));
         }
         newDocumentOffset = nextDocumentOffset(newDocumentOffset);
         return document;
