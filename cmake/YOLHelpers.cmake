@@ -28,3 +28,10 @@ endfunction()
 function(yol_fuzz_libs name)
   set_property(GLOBAL PROPERTY YOL_FUZZ_LIBS_${name} ${ARGN})
 endfunction()
+
+# yol_bench_libs(<name> <targets...>)
+# Declares the libraries that bench/<name>.cpp links beyond the common ones, from the
+# folder that owns them (folders are added before bench/).
+function(yol_bench_libs name)
+  set_property(GLOBAL APPEND PROPERTY YOL_BENCH_LIBS_${name} ${ARGN})
+endfunction()
