@@ -196,8 +196,16 @@ namespace yolexp
         pInterface->ProgressStart(pszTitle ? pszTitle : "", TRUE, ProgressCallback, nullptr);
         CollectNodes(pInterface->GetRootNode());
         NameObjects();
+        CollectTextureRefs();
         WriteSections();
         WriteClosingNotes();
+        if (m_Options.bExportTextures)
+        {
+            if (m_Options.bBmpOutput)
+                TextureBitmapWriter(pszName);
+            else
+                TextureHeaderWriter(pszName);
+        }
         pInterface->ProgressEnd();
 
         const bool bWritten = !ferror(m_pFile);
@@ -214,6 +222,16 @@ namespace yolexp
         WriteLights();
         WriteCameras();
         WritePaths();
+        CollectUVTransforms();
+        WriteMeshes();
+        WriteMeshAnimation();
+        WriteCameraAnimation();
+        WriteBones();
+    }
+
+    void HeaderExporter::StartProgress(const std::string &sTitle)
+    {
+        m_pInterface->ProgressStart(sTitle.c_str(), TRUE, ProgressCallback, nullptr);
     }
 
     void HeaderExporter::WriteClosingNotes()

@@ -8,6 +8,7 @@
 // the output are written as C comments.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "max/ClassDesc.h"
 #include "max/INode.h"
 #include "max/Interface.h"
+#include "max/Mtl.h"
 
 namespace yolexp
 {
@@ -38,6 +40,8 @@ namespace yolexp
     const unsigned kExporterVersion = 340;
     // The longest ID tag the options dialog takes.
     const size_t kMaxIdTagLength = 255;
+    // The standard material's map slots.
+    const int kTextureSlots = 11;
 
     class HeaderExporter : public SceneExport
     {
@@ -115,6 +119,62 @@ namespace yolexp
         void WritePathEntry(int i);
         void WriteClosingNotes();
 
+        // Mesh sections (MeshWriter.cpp, PatchWriter.cpp).
+        struct SMeshArrays;
+        void CollectUVTransforms();
+        void WriteMeshes();
+        void WriteMeshData(int a, INode *pNode);
+        void WriteStripOrderedData(int a, const SMeshWork &w, const SMeshArrays &arrays, int nFaces, int nMaterial,
+                                   unsigned nFlags);
+        void WriteMeshMacros(const char *pszPrefix, int nVerts, int nFaces, int nStrips, unsigned nFlags,
+                             int nMaterial);
+        void WriteVertexArrays(int a, const SMeshWork &w, const SMeshArrays &arrays,
+                               const std::vector<uint32_t> &vOrder, bool bStripOrder);
+        void WriteStripLengths(const char *pszPrefix, const SMeshWork &w);
+        // Writes the error comment when a number of the list needs more than 16 bits without DWORD lists.
+        void WriteNumberWarning(const std::vector<uint32_t> &vNumbers);
+        void WriteMeshEntry(int a, INode *pNode);
+        void WritePatchData(int a, INode *pNode);
+        // The packed skin value of each of the node's nPoints host vertices (0 without a skin);
+        // bOutOfRange tells whether a vertex packed 0 for a bone outside the packable range.
+        std::vector<uint32_t> ReadSkinWeights(INode *pNode, int nPoints, bool &bOutOfRange);
+        // The patch bits of a mesh's flags for its object.
+        unsigned PatchFlags(Object *pObject);
+        // The table entry of a mesh node's material (a multi/sub-object material's first sub-material),
+        // -1 for none; the multi/sub-object material and its number of sub-materials, or null and 0.
+        int MeshMaterial(INode *pNode, Mtl **ppMulti, int *pnSubMaterials);
+
+        // Animation sections (AnimationWriter.cpp).
+        struct SAnimationSection;
+        struct SRange
+        {
+            TimeValue tStart = 0;
+            int nTicks = 1;
+            int nFrames = 0; // N: samples 0 to N + 1 are written
+        };
+        SRange AnimationRange();
+        void WriteAnimationSection(const SAnimationSection &s, const std::vector<INode *> &vNodes);
+        void WriteMeshAnimation();
+        void WriteCameraAnimation();
+        void WriteBones();
+        void WriteMeshAnimationData(int a, INode *pNode);
+        void WriteMeshAnimationEntry(int a, INode *pNode);
+        void WriteCameraAnimationData(int a, INode *pNode);
+        void WriteCameraAnimationEntry(int a, INode *pNode);
+        void WriteBonesData(int a, INode *pNode);
+        void WriteBonesEntry(int a, INode *pNode);
+
+        // Textures (TextureExport.cpp).
+        void CollectTextureRefs();
+        bool IsRepeatedTexture(int i, int j) const;
+        bool InvertFlag(BitmapTex *pMap, int nSlot) const;
+        void TextureHeaderWriter(const std::string &sOutput);
+        bool TextureBitmapWriter(const std::string &sOutput);
+        int WriteBitmapData(FILE *pFile, Bitmap *pBitmap, bool bInvert);
+
+        // Starts the host's progress display with a title and the bar.
+        void StartProgress(const std::string &sTitle);
+
         // Output of the header; Out formats like printf.
         void Out(const char *pszFormat, ...)
 #if defined(__GNUC__)
@@ -152,5 +212,27 @@ namespace yolexp
         };
         CIdentifierSet m_Identifiers;
         std::vector<SNames> m_vMeshNames, m_vMaterialNames, m_vLightNames, m_vCameraNames, m_vPathNames, m_vBoneNames;
+        void WriteMatrixRows(INode *pNode, const SNames &names, const char *pszArray);
+
+        // What each mesh's data wrote, for its Mesh entry.
+        struct SMeshState
+        {
+            bool bMeshData = false;  // its mesh arrays and macros
+            bool bPatchData = false; // its patch macros (and arrays)
+            bool bUVs = false, bColours = false, bVertexMaterials = false, bPatchUVs = false;
+        };
+        std::vector<SMeshState> m_vMeshStates;
+        // Per material table entry: the diffuse map's UV transform.
+        struct SUVTransform
+        {
+            float fUOffset = 0.0f, fVOffset = 0.0f, fUTiling = 1.0f, fVTiling = 1.0f, fSin = 0.0f, fCos = 1.0f;
+        };
+        std::vector<SUVTransform> m_vUVTransforms;
+        // Per material table entry (up to the first that is not a standard material): its bitmap maps by slot.
+        struct STextureRecord
+        {
+            std::array<BitmapTex *, kTextureSlots> apMaps = {};
+        };
+        std::vector<STextureRecord> m_vTextureRefs;
     };
 } // namespace yolexp

@@ -48,9 +48,10 @@ TEST(MaxHostDemo, the_header_scene_exports_byte_for_byte_and_compiles)
                           "Technologies\", CopyrightMessage \"Copyright (C) Tessaline Technologies. All rights "
                           "reserved.\", OtherMessage1 \"\", OtherMessage2 \"\", Version 340\n"),
               std::string::npos);
-    EXPECT_NE(r.sOut.find("maxhost: progress start \"Exporting file...\"\nmaxhost: progress end\n"
-                          "maxhost: DoExport 1\n"),
+    EXPECT_NE(r.sOut.find("maxhost: progress start \"Exporting file...\"\n"
+                          "maxhost: progress 0% \"[Mesh 0] Computing Vertices...\"\n"),
               std::string::npos);
+    EXPECT_NE(r.sOut.find("maxhost: progress end\nmaxhost: DoExport 1\n"), std::string::npos);
     EXPECT_EQ(yol_test::ReadFileBytes(dir / "out/scene.h"),
               yol_test::ReadFileBytes(std::string(YOL_TEST_DATA) + "/header.h.golden"));
     EXPECT_EQ(yol_test::ReadFileBytes(dir / "cfg/YOLEXP.CFG"),
