@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "ConvertedObject.h"
 #include "HeaderExporter.h"
 #include "SkinWeights.h"
 #include "max/ISkin.h"
@@ -217,16 +218,13 @@ namespace yolexp
 
     unsigned HeaderExporter::PatchFlags(Object *pObject)
     {
-        if (!pObject->CanConvertToType(patchObjectClassID))
-            return kFlagNoPatch;
-        Object *pConverted = pObject->ConvertToType(0, patchObjectClassID);
-        if (!pConverted)
+        const CConvertedObject converted(pObject, patchObjectClassID);
+        const PatchObject *pPatch = converted.Get<PatchObject>();
+        if (!pPatch)
             return kFlagNoPatch;
         bool bQuad = false;
-        for (const Patch &p : static_cast<PatchObject *>(pConverted)->patch.patches)
+        for (const Patch &p : pPatch->patch.patches)
             bQuad = bQuad || p.type == PATCH_QUAD;
-        if (pConverted != pObject)
-            pConverted->DeleteThis();
         return bQuad ? kFlagQuadPatches : kFlagTriPatches;
     }
 
@@ -266,21 +264,10 @@ namespace yolexp
             tm.IdentityMatrix();
 
         const ObjectState os = pNode->EvalWorldState(0, TRUE);
-        if (!os.obj || os.obj->SuperClassID() != GEOMOBJECT_CLASS_ID || !os.obj->CanConvertToType(triObjectClassID))
+        const CConvertedObject converted(os.obj, triObjectClassID);
+        if (!converted.Get<TriObject>())
             return;
-        Object *pConverted = os.obj->ConvertToType(0, triObjectClassID);
-        if (!pConverted)
-            return;
-        struct SRelease
-        {
-            Object *p, *pOwn;
-            ~SRelease()
-            {
-                if (p != pOwn)
-                    p->DeleteThis();
-            }
-        } release{pConverted, os.obj};
-        Mesh &mesh = static_cast<TriObject *>(pConverted)->GetMesh();
+        Mesh &mesh = converted.Get<TriObject>()->GetMesh();
         const int nFaces = mesh.getNumFaces();
         const int aOrder[3] = {bMirrored ? 0 : 2, 1, bMirrored ? 2 : 0};
 

@@ -1,6 +1,7 @@
 // The older 3ds Max exporter's patch data: a patch mesh node's Bezier patches as control points, 16 a
 // patch (4 x 4) when any patch is a quadrilateral or triangles are forced to rectangles, else 10 (a
 // cubic triangle), and their texture coordinates interpolated by thirds from the patch corners.
+#include "ConvertedObject.h"
 #include "HeaderExporter.h"
 #include "max/PatchMesh.h"
 
@@ -108,21 +109,10 @@ namespace yolexp
             tm.IdentityMatrix();
 
         const ObjectState os = pNode->EvalWorldState(0, TRUE);
-        if (!os.obj || os.obj->SuperClassID() != GEOMOBJECT_CLASS_ID || !os.obj->CanConvertToType(patchObjectClassID))
+        const CConvertedObject converted(os.obj, patchObjectClassID);
+        if (!converted.Get<PatchObject>())
             return;
-        Object *pConverted = os.obj->ConvertToType(0, patchObjectClassID);
-        if (!pConverted)
-            return;
-        struct SRelease
-        {
-            Object *p, *pOwn;
-            ~SRelease()
-            {
-                if (p != pOwn)
-                    p->DeleteThis();
-            }
-        } release{pConverted, os.obj};
-        const PatchMesh &mesh = static_cast<PatchObject *>(pConverted)->patch;
+        const PatchMesh &mesh = converted.Get<PatchObject>()->patch;
         state.bPatchData = true;
         const int nSubdivisions = mesh.GetMeshSteps();
         const bool bUVs = mesh.getNumMapVerts(1) > 0 && o.bPatchUVs;

@@ -146,6 +146,17 @@ namespace exptest
             return Lines(Export(false, {s}));
         }
 
+        // ExportWith from the default options changed by fnSet (the exporter keeps the last export's).
+        std::string ExportFresh(const std::function<void(yolexp::HeaderExportOptions &)> &fnSet)
+        {
+            return ExportWith(
+                [&fnSet](yolexp::HeaderExportOptions &o)
+                {
+                    o = yolexp::HeaderExportOptions();
+                    fnSet(o);
+                });
+        }
+
         void WriteOptions(const yolexp::HeaderExportOptions &o)
         {
             ASSERT_TRUE(yolexp::WriteOptionsFile(OptionsFile(), o));

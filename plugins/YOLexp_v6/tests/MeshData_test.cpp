@@ -44,19 +44,8 @@ namespace
         return n;
     }
 
-    // Options from the defaults on: an export through the dialog keeps what the last one set.
     class MeshTest : public ExporterTest
     {
-    protected:
-        std::string ExportFresh(const std::function<void(yolexp::HeaderExportOptions &)> &fn)
-        {
-            return ExportWith(
-                [&fn](yolexp::HeaderExportOptions &o)
-                {
-                    o = yolexp::HeaderExportOptions();
-                    fn(o);
-                });
-        }
     };
 
     void NoSharing(yolexp::HeaderExportOptions &o)

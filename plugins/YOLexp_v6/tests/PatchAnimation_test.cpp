@@ -16,16 +16,6 @@ namespace
 {
     class PatchTest : public ExporterTest
     {
-    protected:
-        std::string ExportFresh(const std::function<void(yolexp::HeaderExportOptions &)> &fn)
-        {
-            return ExportWith(
-                [&fn](yolexp::HeaderExportOptions &o)
-                {
-                    o = yolexp::HeaderExportOptions();
-                    fn(o);
-                });
-        }
     };
 
     // A patch mesh whose points are numbered by their x: corner i at (i, 0, 0), vector i at (10 + i, 0, 0).

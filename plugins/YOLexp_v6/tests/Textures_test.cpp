@@ -49,10 +49,9 @@ namespace
 
         std::string ExportTextures(const std::function<void(yolexp::HeaderExportOptions &)> &fn = {})
         {
-            ExportWith(
+            ExportFresh(
                 [&fn](yolexp::HeaderExportOptions &o)
                 {
-                    o = yolexp::HeaderExportOptions();
                     o.bExportTextures = true;
                     if (fn)
                         fn(o);
