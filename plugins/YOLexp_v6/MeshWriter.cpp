@@ -596,13 +596,13 @@ namespace yolexp
         const std::string sCenter = m_pNumbers->PointOf(NodePosition(pNode));
         if ((bPatches && !o.bPatchMeshData) || !state.bMeshData)
         {
-            // No mesh arrays: the patch data's material, or none.
+            // No mesh arrays: the patch data's material macro (written without the mesh data), or none.
             const char *pszPointer = o.bFixedPoint ? "(const fixed_16 * )" : "(const float * )";
             Out("\t/* NumVertex      */ 0,\n");
             Out("\t/* NumFaces       */ 0,\n");
             Out("\t/* NumStrips      */ 0,\n");
             Out("\t/* Flags          */ 0,\n");
-            if (bPatches)
+            if (bPatches && !o.bPatchMeshData)
                 Out("\t/* Material       */ %sMaterial,\n", pszPrefix);
             else
                 Out("\t/* Material       */ -1,\n");
