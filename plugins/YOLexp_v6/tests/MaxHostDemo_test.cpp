@@ -152,3 +152,22 @@ TEST(MaxHostDemo, the_full_scene_writes_the_header_and_the_textures_and_a_progra
     EXPECT_EQ(sIdentity, "8 8 8 srgb");
     EXPECT_EQ(sMask.size(), 8u * 8u * 3u);
 }
+
+// Every option at once, in fixed point with the ID tag: the header and the include file still compile.
+TEST(MaxHostDemo, the_full_scene_with_every_option_compiles)
+{
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = ExportFull(dir, {"every.dlg"});
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    const std::string s = yol_test::ReadFileBytes(dir / "out/scene.h");
+    for (const char *psz :
+         {"typedef int fixed_16;", "const fixed_16 boxt2_PackedVertex[] = {",
+          "const unsigned int boxt2_VertexMaterial[] = {", "const unsigned int boxt2_StripLength[] = {",
+          "const fixed_16 patch01t2_PatchUVs[] = {", "const fixed_16 bone01t2_01_pBonesData[] = {"})
+        EXPECT_NE(s.find(psz), std::string::npos) << psz;
+    EXPECT_TRUE(yol_test::WriteFileBytes(dir / "out/main.c", "#include \"scene.h\"\n#include \"scene.htx\"\n"
+                                                             "int main(void) { return (int)Mesht2[0].nNumVertex + "
+                                                             "Texturet2[0].nWidth; }\n"));
+    const yol_test::SRun c = yol_test::RunProgram(YOL_C_COMPILER, {"-std=c99", "-fsyntax-only", dir / "out/main.c"});
+    EXPECT_EQ(c.nStatus, 0) << c.sErr;
+}
