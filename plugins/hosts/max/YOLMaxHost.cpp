@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "YOLMaxClassicDetail.h"
 #include "YOLMaxIGameDetail.h"
 
 namespace
@@ -28,12 +29,62 @@ CMaxHost::CMaxHost() : m_sPlugCfgDir(kDefaultPlugCfgDir)
 {
 }
 
+CMaxHost::~CMaxHost() = default;
+
 void CMaxHost::Reset()
 {
     yolmaxhost::Session().Reset();
     m_Scene = CMaxScene();
     m_sPlugCfgDir = kDefaultPlugCfgDir;
+    m_vClassicViews.clear();
+    m_nCancelAtPoll = m_nCancelPolls = 0;
+    m_bCancel = false;
     ClearRecords();
+}
+
+void CMaxHost::SetCancelAtPoll(int nPoll)
+{
+    m_nCancelAtPoll = nPoll;
+    m_nCancelPolls = 0;
+    m_bCancel = false;
+}
+
+BOOL CMaxHost::GetCancel()
+{
+    ++m_nCancelPolls;
+    if (m_nCancelAtPoll > 0 && m_nCancelPolls == m_nCancelAtPoll)
+        m_bCancel = true;
+    return m_bCancel ? TRUE : FALSE;
+}
+
+void CMaxHost::SetCancel(BOOL bCancel)
+{
+    m_bCancel = bCancel != FALSE;
+}
+
+const TCHAR *CMaxHost::GetCurFilePath()
+{
+    m_sFilePath = yolmaxhost::AnsiText(m_Scene.sFileName);
+    return m_sFilePath.c_str();
+}
+
+const TCHAR *CMaxHost::GetCurFileName()
+{
+    const std::string s = yolmaxhost::AnsiText(m_Scene.sFileName);
+    const size_t n = s.find_last_of("\\/");
+    m_sFileName = n == std::string::npos ? s : s.substr(n + 1);
+    return m_sFileName.c_str();
+}
+
+Interval CMaxHost::GetAnimRange()
+{
+    return Interval(m_Scene.tStart, m_Scene.tEnd);
+}
+
+INode *CMaxHost::GetRootNode()
+{
+    m_vClassicViews.emplace_back(new yolmaxhost::CClassicScene(m_Scene));
+    return m_vClassicViews.back()->Root();
 }
 
 void CMaxHost::ClearRecords()
@@ -125,5 +176,10 @@ namespace yolmax
     void InitCustomControls(HINSTANCE)
     {
         CMaxHost::Get().RecordCall("InitCustomControls");
+    }
+
+    BOOL CenterWindow(HWND hWndChild, HWND)
+    {
+        return IsWindow(hWndChild);
     }
 } // namespace yolmax

@@ -1,9 +1,10 @@
 // The host side of the 3ds Max stand-in: what a 3ds Max session keeps for its plug-ins (the scene, the
 // plug-in configuration folder, the main window) and the record of what plug-ins do through it
-// (progress display, debug output, IGame calls). One per process; it is the core interface that
-// GetCOREInterface answers. Harnesses and tests drive it.
+// (progress display, debug output, IGame calls, cancel polls). One per process; it is the core
+// interface that GetCOREInterface answers. Harnesses and tests drive it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,17 +27,27 @@ struct SMaxProgress
     bool bCancelled;   // Start: what the cancel function answered when the host asked it once
 };
 
+namespace yolmaxhost
+{
+    class CClassicScene;
+}
+
 class CMaxHost : public Interface
 {
 public:
     static CMaxHost &Get();
 
-    // An empty scene, the configuration folder "cfg", no records, no IGame scene and no error callback.
+    // An empty scene, the configuration folder "cfg", no records, no IGame scene and no error callback,
+    // no classic nodes, no cancel.
     void Reset();
 
     CMaxScene &Scene() { return m_Scene; }
     const CMaxScene &Scene() const { return m_Scene; }
     void SetPlugCfgDir(const std::string &sDir) { m_sPlugCfgDir = sDir; }
+    // The cancel of the progress display: GetCancel answers yes from its nPoll-th call on (1 the first;
+    // 0 never), until SetCancel(FALSE). CancelPolls counts the calls.
+    void SetCancelAtPoll(int nPoll);
+    int CancelPolls() const { return m_nCancelPolls; }
 
     // Records: the progress display's steps, DebugPrint texts, and one line per IGame call that changes
     // the session (initialisation, coordinate system, static frame, release).
@@ -51,6 +62,14 @@ public:
     void ProgressStart(const TCHAR *pszTitle, BOOL bDisplayBar, LPTHREAD_START_ROUTINE pfnCancel, LPVOID pArg) override;
     void ProgressUpdate(int nPercent, BOOL bShowPercent = TRUE, const TCHAR *pszTitle = nullptr) override;
     void ProgressEnd() override;
+    BOOL GetCancel() override;
+    void SetCancel(BOOL bCancel) override;
+    // The scene's file name in the host's ANSI code page.
+    const TCHAR *GetCurFilePath() override;
+    const TCHAR *GetCurFileName() override;
+    Interval GetAnimRange() override;
+    // A view of the scene as it is now, kept until Reset.
+    INode *GetRootNode() override;
     Point3 GetAmbient(TimeValue t, Interval &valid) override;
     int GetRendWidth() override;
     int GetRendHeight() override;
@@ -64,8 +83,14 @@ public:
 
 private:
     CMaxHost();
+    ~CMaxHost() override;
 
     CMaxScene m_Scene;
+    std::string m_sFilePath, m_sFileName; // the classic interface's answers, in the host's ANSI code page
+    int m_nCancelAtPoll = 0;
+    int m_nCancelPolls = 0;
+    bool m_bCancel = false;
+    std::vector<std::unique_ptr<yolmaxhost::CClassicScene>> m_vClassicViews;
     std::string m_sPlugCfgDir;
     std::vector<SMaxProgress> m_vProgress;
     std::vector<std::string> m_vDebug;

@@ -329,8 +329,9 @@ namespace yolmaxhost
           m_pGlossiness(FloatProperty("Glossiness", s.fGlossiness)),
           m_pSpecularLevel(FloatProperty("SpecularLevel", s.fSpecularLevel))
     {
+        // An empty slot has no material.
         for (const SMaxMaterial &sub : s.vSubMaterials)
-            m_vSub.emplace_back(new CMaterial(sub));
+            m_vSub.emplace_back(sub.bEmptySlot ? nullptr : new CMaterial(sub));
         for (const SMaxMap &m : s.vMaps)
             m_vMaps.emplace_back(new CTextureMap(m));
     }

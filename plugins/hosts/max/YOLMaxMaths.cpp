@@ -142,6 +142,20 @@ namespace yolmax
         ap->f = parts.f;
     }
 
+    void PreRotateMatrix(Matrix3 &m, const Quat &q)
+    {
+        Matrix3 r;
+        r.SetRotate(q);
+        m = r * m;
+    }
+
+    void RotateMatrix(Matrix3 &m, const Quat &q)
+    {
+        Matrix3 r;
+        r.SetRotate(q);
+        m = m * r;
+    }
+
     void AngAxisFromQ(const Quat &q, float *pAngle, Point3 &vAxis)
     {
         const YOLTQUATERNIONf s = {q.x, q.y, q.z, q.w};

@@ -1,10 +1,11 @@
 // The 3ds Max stand-in's scene: nodes with IDs, names, parents and keyed transforms, their objects
-// (meshes, cameras, lights, helpers, bones, splines) with modifiers and skins, and the materials with
-// their texture maps. Plain data that tests build in code or read from a scene file; the host's
-// interfaces (IGame and the classic one) present it to plug-ins.
+// (meshes, patch meshes, cameras, lights, helpers, bones, splines) with modifiers and skins, and the
+// materials with their texture maps and bitmaps. Plain data that tests build in code or read from a
+// scene file; the host's interfaces (IGame and the classic one) present it to plug-ins.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -51,6 +52,7 @@ struct SMaxFace
     std::array<int, 3> anNormal = {{-1, -1, -1}};
     std::array<int, 3> anColour = {{-1, -1, -1}};
     int nMatId = 0;
+    uint32_t nSmoothing = 1; // smoothing group bits; 0: the face is flat
 };
 
 struct SMaxMapChannel
@@ -71,6 +73,28 @@ struct SMaxMesh
     std::vector<SMaxMapChannel> vChannels;
 };
 
+// A patch of a patch mesh: a triangle (3) uses 3 corners, 6 edge vectors and 3 interior vectors, a
+// quadrilateral (4) 4, 8 and 4. Indices are into the patch mesh's vertices, vectors and map vertices
+// (texture corners: -1 none).
+struct SMaxPatch
+{
+    int nType = 4;
+    std::array<int, 4> anVert = {{0, 0, 0, 0}};
+    std::array<int, 8> anVec = {{0, 0, 0, 0, 0, 0, 0, 0}};
+    std::array<int, 4> anInterior = {{0, 0, 0, 0}};
+    std::array<int, 4> anTexVert = {{-1, -1, -1, -1}};
+};
+
+// A patch mesh in object space, with the texture vertices of its map channel 1.
+struct SMaxPatchMesh
+{
+    std::vector<Point3> vVerts;
+    std::vector<Point3> vVecs;
+    std::vector<SMaxPatch> vPatches;
+    int nSteps = 5;
+    std::vector<Point3> vMapVerts;
+};
+
 struct SMaxCamera
 {
     SMaxFloatTrack sFov; // horizontal, radians
@@ -86,6 +110,8 @@ struct SMaxLight
     int nTargetId = -1;
     int nDecay = 0;                // 0 none, 1 inverse, 2 inverse square
     std::optional<float> fFalloff; // degrees
+    float fIntensity = 1.0f;
+    float fHotspot = 43.0f; // degrees
 };
 
 // The influences on one vertex: (bone node ID, weight) pairs. A rigid vertex has one bone.
@@ -97,10 +123,18 @@ struct SMaxSkinVertex
 
 struct SMaxModifier
 {
+    SMaxModifier() = default;
+    SMaxModifier(std::string sModifierName, bool bIsSkin, bool bIsSkinModifier, std::vector<SMaxSkinVertex> vSkinVerts)
+        : sName(std::move(sModifierName)), bSkin(bIsSkin), bSkinModifier(bIsSkinModifier), vVerts(std::move(vSkinVerts))
+    {
+    }
+
     std::string sName;
     bool bSkin = false;
     bool bSkinModifier = true; // a skin of the host's Skin modifier, else of another kind
     std::vector<SMaxSkinVertex> vVerts;
+    // The skin's bone list (node IDs); empty: the bones of the vertices in order of first appearance.
+    std::vector<int> vBoneIds;
 };
 
 enum class EMaxObject
@@ -111,15 +145,18 @@ enum class EMaxObject
     Light,
     Helper,
     Bone,
-    Spline
+    Spline,
+    Patch
 };
 
 struct SMaxObject
 {
     EMaxObject eKind = EMaxObject::None;
-    bool bSupported = true; // false: the host cannot convert it
-    Matrix3 mOffset;        // the object's place in its node
-    SMaxMesh sMesh;         // meshes; helpers and bones show it
+    bool bSupported = true;                  // false: the host cannot convert it
+    Matrix3 mOffset;                         // the object's place in its node
+    SMaxMesh sMesh;                          // meshes; helpers and bones show it
+    SMaxPatchMesh sPatch;                    // patch meshes
+    std::vector<std::vector<Point3>> vLines; // splines: the lines of their polyline form
     SMaxCamera sCamera;
     SMaxLight sLight;
     std::vector<SMaxModifier> vModifiers;
@@ -136,24 +173,56 @@ struct SMaxNode
     int nMaterial = -1; // index into the scene's materials
     bool bSelected = false;
     bool bCrash = false;      // the host fails (throws) when asked for the node's object
+    bool bWorldSpace = false; // the node answers yes to the classic interface's query 0x60
     SMaxTransform sTransform; // relative to the parent
     SMaxObject sObject;
 };
 
+// A bitmap: 16 bits per channel, rows from the top.
+struct SMaxImage
+{
+    int nWidth = 0;
+    int nHeight = 0;
+    std::vector<std::array<uint16_t, 3>> vPixels; // red, green, blue
+};
+
+// A texture map's UV generator: offsets, tiling and the W angle (radians).
+struct SMaxUVGen
+{
+    float fUOffset = 0.0f, fVOffset = 0.0f;
+    float fUTiling = 1.0f, fVTiling = 1.0f;
+    float fWAngle = 0.0f;
+};
+
 struct SMaxMap
 {
+    SMaxMap() = default;
+    SMaxMap(int nMapSlot, std::string sMapFile, bool bIsSupported)
+        : nSlot(nMapSlot), sFile(std::move(sMapFile)), bSupported(bIsSupported)
+    {
+    }
+
     int nSlot = 1;
     std::string sFile;
-    bool bSupported = true;
+    bool bSupported = true; // IGame can convert it
+    bool bBitmap = true;    // a bitmap texture, else a map of another class
+    bool bEnabled = true;   // the material's slot is switched on
+    bool bInvert = false;   // the texture output's invert setting
+    SMaxUVGen sUVGen;
+    std::optional<SMaxImage> sImage; // none: the bitmap cannot be loaded
 };
 
 struct SMaxMaterial
 {
     std::string sName;
     bool bMulti = false;
+    bool bStandard = true;   // not multi: a standard material, else one of another class
+    bool bEmptySlot = false; // a sub-material slot that holds no material
+    int nRoot = -1;          // a sub-material that is root material nRoot (a copy of it stands here)
     std::vector<SMaxMaterial> vSubMaterials;
     std::optional<Point3> vDiffuse, vAmbient, vSpecular;
     std::optional<float> fOpacity, fGlossiness, fSpecularLevel;
+    int nShading = 1;
     std::vector<SMaxMap> vMaps;
 };
 
@@ -174,6 +243,13 @@ public:
     // that is not yet in the scene, or a material index outside the materials.
     bool AddNode(const SMaxNode &sNode, std::string *psError = nullptr);
     const std::vector<SMaxNode> &Nodes() const { return m_vNodes; }
+    // Gives every node the name fn makes of its name.
+    template<typename F>
+    void RenameNodes(F fn)
+    {
+        for (SMaxNode &n : m_vNodes)
+            n.sName = fn(n.sName);
+    }
     // The position of the node with the ID, or -1.
     int Find(int nId) const;
     // The node's matrix in the world (its transform, then its parents') at time t.

@@ -182,7 +182,7 @@ namespace
                        s.anVert = ReadIndices(f, sAt, m.vVerts.size(), false);
                    else
                    {
-                       CheckKeys(f, sAt, {"v", "n", "c", "mat"});
+                       CheckKeys(f, sAt, {"v", "n", "c", "mat", "smooth"});
                        if (!f.contains("v"))
                            Fail(sAt, "a face needs \"v\"");
                        s.anVert = ReadIndices(f["v"], sAt + "v: ", m.vVerts.size(), false);
@@ -192,6 +192,13 @@ namespace
                            s.anColour = ReadIndices(f["c"], sAt + "c: ", nColours, true);
                        if (f.contains("mat"))
                            s.nMatId = Integer(f["mat"], sAt + "mat: ", 0, 65535);
+                       if (f.contains("smooth"))
+                       {
+                           const json &g = f["smooth"];
+                           if (!g.is_number_unsigned() || g.get<uint64_t>() > UINT32_MAX)
+                               Fail(sAt + "smooth: ", "must be an integer from 0 to 4294967295");
+                           s.nSmoothing = uint32_t(g.get<uint64_t>());
+                       }
                    }
                    m.vFaces.push_back(s);
                });
@@ -211,6 +218,45 @@ namespace
                           { s.vFaces.push_back(ReadIndices(f, sFace, s.vVerts.size(), true)); });
                    m.vChannels.push_back(s);
                });
+    }
+
+    // A patch: its type (3 or 4), corner vertices, edge and interior vectors, texture corners (-1 none).
+    SMaxPatch ReadPatch(const json &j, const std::string &sWhere, const SMaxPatchMesh &m)
+    {
+        CheckKeys(j, sWhere, {"type", "v", "vec", "interior", "tv"});
+        SMaxPatch p;
+        if (j.contains("type"))
+            p.nType = Integer(j["type"], sWhere + "type: ", 3, 4);
+        const size_t n = size_t(p.nType);
+        const auto Indices = [&](const char *pszKey, size_t nCount, size_t nLimit, bool bNoneAllowed, int *pOut)
+        {
+            const std::string sAt = sWhere + pszKey + ": ";
+            if (!j.contains(pszKey))
+                Fail(sWhere, std::string("a patch needs \"") + pszKey + "\"");
+            const json &a = Array(j[pszKey], sAt, nCount);
+            for (size_t i = 0; i < nCount; ++i)
+                pOut[i] = Integer(a[i], sAt, bNoneAllowed ? -1 : 0, int(nLimit) - 1);
+        };
+        Indices("v", n, m.vVerts.size(), false, p.anVert.data());
+        Indices("vec", 2 * n, m.vVecs.size(), false, p.anVec.data());
+        Indices("interior", n, m.vVecs.size(), false, p.anInterior.data());
+        if (j.contains("tv"))
+            Indices("tv", n, m.vMapVerts.size(), true, p.anTexVert.data());
+        return p;
+    }
+
+    void ReadPatchMesh(const json &j, const std::string &sWhere, SMaxPatchMesh &m)
+    {
+        for (const char *psz : {"normals", "colours", "alphas", "faces", "mapChannels"})
+            if (j.contains(psz))
+                Fail(sWhere, std::string("a patch object has no \"") + psz + "\"");
+        m.vVerts = ReadPoints(j, "vertices", sWhere);
+        m.vVecs = ReadPoints(j, "vectors", sWhere);
+        m.vMapVerts = ReadPoints(j, "mapVertices", sWhere);
+        if (j.contains("steps"))
+            m.nSteps = Integer(j["steps"], sWhere + "steps: ", 0, 100);
+        EachOf(j, "patches", sWhere,
+               [&](const json &p, const std::string &sAt) { m.vPatches.push_back(ReadPatch(p, sAt, m)); });
     }
 
     SMaxSkinVertex ReadSkinVertex(const json &v, const std::string &sWhere)
@@ -241,7 +287,7 @@ namespace
             return m;
         const json &s = j["skin"];
         const std::string sSkin = sWhere + "skin: ";
-        CheckKeys(s, sSkin, {"kind", "vertices"});
+        CheckKeys(s, sSkin, {"kind", "vertices", "bones"});
         m.bSkin = true;
         if (s.contains("kind"))
         {
@@ -252,6 +298,8 @@ namespace
         }
         EachOf(s, "vertices", sSkin,
                [&](const json &v, const std::string &sAt) { m.vVerts.push_back(ReadSkinVertex(v, sAt)); });
+        EachOf(s, "bones", sSkin,
+               [&](const json &b, const std::string &sAt) { m.vBoneIds.push_back(Integer(b, sAt, 0, INT32_MAX)); });
         return m;
     }
 
@@ -262,7 +310,7 @@ namespace
     } kObjectKinds[] = {
         {"none", EMaxObject::None},     {"mesh", EMaxObject::Mesh},     {"camera", EMaxObject::Camera},
         {"light", EMaxObject::Light},   {"helper", EMaxObject::Helper}, {"bone", EMaxObject::Bone},
-        {"spline", EMaxObject::Spline},
+        {"spline", EMaxObject::Spline}, {"patch", EMaxObject::Patch},
     };
 
     // The target IDs the objects name, with where, checked when every node is read.
@@ -303,14 +351,19 @@ namespace
             o.sLight.nDecay = Integer(j["decay"], sWhere + "decay: ", 0, 2);
         if (j.contains("falloff"))
             o.sLight.fFalloff = Number(j["falloff"], sWhere + "falloff: ");
+        if (j.contains("hotspot"))
+            o.sLight.fHotspot = Number(j["hotspot"], sWhere + "hotspot: ");
+        if (j.contains("intensity"))
+            o.sLight.fIntensity = Number(j["intensity"], sWhere + "intensity: ");
     }
 
     void ReadObject(const json &j, const std::string &sWhere, SMaxObject &o, Targets &vTargets)
     {
         CheckKeys(j, sWhere,
-                  {"type",   "supported", "error",       "offset", "vertices", "normals",       "colours",
-                   "alphas", "faces",     "mapChannels", "fov",    "fovKeys",  "fovUnreadable", "near",
-                   "far",    "target",    "lightType",   "colour", "decay",    "falloff",       "modifiers"});
+                  {"type",    "supported", "error",       "offset",  "vertices", "normals",       "colours",
+                   "alphas",  "faces",     "mapChannels", "fov",     "fovKeys",  "fovUnreadable", "near",
+                   "far",     "target",    "lightType",   "colour",  "decay",    "falloff",       "modifiers",
+                   "hotspot", "intensity", "lines",       "vectors", "patches",  "steps",         "mapVertices"});
         if (!j.contains("type"))
             Fail(sWhere, "an object needs a \"type\"");
         const std::string sType = Text(j["type"], sWhere + "type: ");
@@ -340,29 +393,141 @@ namespace
             ReadPlacement(j["offset"], sWhere + "offset: ", t.vKeys[0], false);
             o.mOffset = t.At(0);
         }
-        ReadMesh(j, sWhere, o.sMesh);
+        if (o.eKind == EMaxObject::Patch)
+            ReadPatchMesh(j, sWhere, o.sPatch);
+        else
+            ReadMesh(j, sWhere, o.sMesh);
+        EachOf(j, "lines", sWhere,
+               [&](const json &l, const std::string &sAt)
+               {
+                   const json &a = Array(l, sAt);
+                   std::vector<Point3> v;
+                   for (size_t i = 0; i < a.size(); ++i)
+                       v.push_back(ReadPoint(a[i], sAt + std::to_string(i) + ": "));
+                   o.vLines.push_back(v);
+               });
         ReadCameraAndLight(j, sWhere, o, vTargets);
         EachOf(j, "modifiers", sWhere,
                [&](const json &m, const std::string &sAt) { o.vModifiers.push_back(ReadModifier(m, sAt)); });
     }
 
-    SMaxMaterial ReadMaterial(const json &j, const std::string &sWhere, int nDepth)
+    // A bitmap: its size and either its pixels (16-bit red, green and blue, rows from the top) or the
+    // pattern "gradient" (red across, green down, blue half).
+    SMaxImage ReadImage(const json &j, const std::string &sWhere)
+    {
+        // Bitmaps of the stand-in stay small.
+        const int kMaxSide = 4096;
+        CheckKeys(j, sWhere, {"width", "height", "pixels", "pattern"});
+        SMaxImage i;
+        if (!j.contains("width") || !j.contains("height"))
+            Fail(sWhere, "an image needs \"width\" and \"height\"");
+        i.nWidth = Integer(j["width"], sWhere + "width: ", 1, kMaxSide);
+        i.nHeight = Integer(j["height"], sWhere + "height: ", 1, kMaxSide);
+        const size_t nPixels = size_t(i.nWidth) * size_t(i.nHeight);
+        if (j.contains("pixels") == j.contains("pattern"))
+            Fail(sWhere, "an image has either \"pixels\" or \"pattern\"");
+        if (j.contains("pattern"))
+        {
+            if (Text(j["pattern"], sWhere + "pattern: ") != "gradient")
+                Fail(sWhere + "pattern: ", "must be \"gradient\"");
+            for (int y = 0; y < i.nHeight; ++y)
+                for (int x = 0; x < i.nWidth; ++x)
+                    i.vPixels.push_back({{uint16_t(x * 65535 / std::max(i.nWidth - 1, 1)),
+                                          uint16_t(y * 65535 / std::max(i.nHeight - 1, 1)), uint16_t(32768)}});
+            return i;
+        }
+        const json &a = Array(j["pixels"], sWhere + "pixels: ", nPixels);
+        for (size_t k = 0; k < nPixels; ++k)
+        {
+            const std::string sAt = sWhere + "pixels " + std::to_string(k) + ": ";
+            const json &p = Array(a[k], sAt, 3);
+            i.vPixels.push_back({{uint16_t(Integer(p[0], sAt, 0, 65535)), uint16_t(Integer(p[1], sAt, 0, 65535)),
+                                  uint16_t(Integer(p[2], sAt, 0, 65535))}});
+        }
+        return i;
+    }
+
+    SMaxMap ReadMap(const json &e, const std::string &sAt)
+    {
+        CheckKeys(e, sAt, {"slot", "file", "supported", "class", "enabled", "invert", "uv", "image"});
+        SMaxMap s;
+        if (e.contains("slot"))
+            s.nSlot = Integer(e["slot"], sAt + "slot: ", -1, 99);
+        if (e.contains("file"))
+            s.sFile = Text(e["file"], sAt + "file: ");
+        if (e.contains("supported"))
+            s.bSupported = Bool(e["supported"], sAt + "supported: ");
+        if (e.contains("class"))
+        {
+            const std::string sClass = Text(e["class"], sAt + "class: ");
+            if (sClass != "bitmap" && sClass != "other")
+                Fail(sAt + "class: ", "must be \"bitmap\" or \"other\"");
+            s.bBitmap = sClass == "bitmap";
+        }
+        if (e.contains("enabled"))
+            s.bEnabled = Bool(e["enabled"], sAt + "enabled: ");
+        if (e.contains("invert"))
+            s.bInvert = Bool(e["invert"], sAt + "invert: ");
+        if (e.contains("uv"))
+        {
+            const json &u = e["uv"];
+            const std::string sUV = sAt + "uv: ";
+            CheckKeys(u, sUV, {"offset", "tiling", "angle"});
+            if (u.contains("offset"))
+            {
+                const json &a = Array(u["offset"], sUV + "offset: ", 2);
+                s.sUVGen.fUOffset = Number(a[0], sUV + "offset: ");
+                s.sUVGen.fVOffset = Number(a[1], sUV + "offset: ");
+            }
+            if (u.contains("tiling"))
+            {
+                const json &a = Array(u["tiling"], sUV + "tiling: ", 2);
+                s.sUVGen.fUTiling = Number(a[0], sUV + "tiling: ");
+                s.sUVGen.fVTiling = Number(a[1], sUV + "tiling: ");
+            }
+            if (u.contains("angle"))
+                s.sUVGen.fWAngle = Number(u["angle"], sUV + "angle: ") * kDegrees;
+        }
+        if (e.contains("image"))
+            s.sImage = ReadImage(e["image"], sAt + "image: ");
+        return s;
+    }
+
+    // vRoots: the root materials read so far, which a sub-material may name by index.
+    SMaxMaterial ReadMaterial(const json &j, const std::string &sWhere, int nDepth,
+                              const std::vector<SMaxMaterial> &vRoots)
     {
         // Sub-materials nest; a bound keeps a hostile file from exhausting the stack.
         const int kMaxDepth = 16;
         if (nDepth > kMaxDepth)
             Fail(sWhere, "sub-materials nest too deep");
+        SMaxMaterial m;
+        if (nDepth > 0 && j.is_null())
+        {
+            m.bEmptySlot = true;
+            return m;
+        }
+        if (nDepth > 0 && j.is_number())
+        {
+            const int n = Integer(j, sWhere, 0, int(vRoots.size()) - 1);
+            m = vRoots[size_t(n)];
+            m.nRoot = n;
+            return m;
+        }
         CheckKeys(j, sWhere,
                   {"name", "multi", "subMaterials", "diffuse", "ambient", "specular", "opacity", "glossiness",
-                   "specularLevel", "maps"});
-        SMaxMaterial m;
+                   "specularLevel", "maps", "standard", "shading"});
         if (j.contains("name"))
             m.sName = Text(j["name"], sWhere + "name: ");
         if (j.contains("multi"))
             m.bMulti = Bool(j["multi"], sWhere + "multi: ");
+        if (j.contains("standard"))
+            m.bStandard = Bool(j["standard"], sWhere + "standard: ");
+        if (j.contains("shading"))
+            m.nShading = Integer(j["shading"], sWhere + "shading: ", 0, 255);
         EachOf(j, "subMaterials", sWhere,
                [&](const json &e, const std::string &sAt)
-               { m.vSubMaterials.push_back(ReadMaterial(e, sAt, nDepth + 1)); });
+               { m.vSubMaterials.push_back(ReadMaterial(e, sAt, nDepth + 1, vRoots)); });
         for (const auto &c : {std::make_pair("diffuse", &m.vDiffuse), std::make_pair("ambient", &m.vAmbient),
                               std::make_pair("specular", &m.vSpecular)})
             if (j.contains(c.first))
@@ -371,25 +536,13 @@ namespace
                               std::make_pair("specularLevel", &m.fSpecularLevel)})
             if (j.contains(f.first))
                 *f.second = Number(j[f.first], sWhere + f.first + ": ");
-        EachOf(j, "maps", sWhere,
-               [&](const json &e, const std::string &sAt)
-               {
-                   CheckKeys(e, sAt, {"slot", "file", "supported"});
-                   SMaxMap s;
-                   if (e.contains("slot"))
-                       s.nSlot = Integer(e["slot"], sAt + "slot: ", -1, 99);
-                   if (e.contains("file"))
-                       s.sFile = Text(e["file"], sAt + "file: ");
-                   if (e.contains("supported"))
-                       s.bSupported = Bool(e["supported"], sAt + "supported: ");
-                   m.vMaps.push_back(s);
-               });
+        EachOf(j, "maps", sWhere, [&](const json &e, const std::string &sAt) { m.vMaps.push_back(ReadMap(e, sAt)); });
         return m;
     }
 
     void ReadNode(const json &j, const std::string &sWhere, CMaxScene &sScene, Targets &vTargets)
     {
-        CheckKeys(j, sWhere, {"id", "name", "parent", "material", "selected", "crash", "keys", "object"});
+        CheckKeys(j, sWhere, {"id", "name", "parent", "material", "selected", "crash", "worldSpace", "keys", "object"});
         SMaxNode n;
         if (!j.contains("id"))
             Fail(sWhere, "a node needs an \"id\"");
@@ -404,6 +557,8 @@ namespace
             n.bSelected = Bool(j["selected"], sWhere + "selected: ");
         if (j.contains("crash"))
             n.bCrash = Bool(j["crash"], sWhere + "crash: ");
+        if (j.contains("worldSpace"))
+            n.bWorldSpace = Bool(j["worldSpace"], sWhere + "worldSpace: ");
         n.sTransform = ReadKeys(j, sWhere);
         if (j.contains("object"))
             ReadObject(j["object"], sWhere + "object: ", n.sObject, vTargets);
@@ -439,7 +594,8 @@ namespace
             s.nRenderHeight = Integer(r[1], "render: ", 1, 65536);
         }
         EachOf(j, "materials", "",
-               [&](const json &e, const std::string &sAt) { s.vMaterials.push_back(ReadMaterial(e, sAt, 0)); });
+               [&](const json &e, const std::string &sAt)
+               { s.vMaterials.push_back(ReadMaterial(e, sAt, 0, s.vMaterials)); });
         Targets vTargets;
         EachOf(j, "nodes", "", [&](const json &e, const std::string &sAt) { ReadNode(e, sAt, s, vTargets); });
         for (const auto &t : vTargets)

@@ -2,13 +2,12 @@
 #include "YOLMayaSceneFile.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "YOLMayaApi.h"
+#include "YOLWin32Crt.h"
 
 using yolmaya::ENodeType;
 
@@ -17,7 +16,7 @@ namespace
     using json = nlohmann::json;
 
     // Larger files are refused before they are read.
-    const std::streamoff kMaxSceneFileBytes = std::streamoff(256) << 20;
+    const size_t kMaxSceneFileBytes = size_t(256) << 20;
     const double kDegrees = 3.14159265358979323846 / 180.0;
 
     struct SUnitName
@@ -607,23 +606,10 @@ namespace
 bool LoadMayaSceneFile(const std::string &sPath, CMayaScene &sScene, std::map<std::string, std::string> &OptionVars,
                        std::string &sError)
 {
-    std::ifstream file(sPath, std::ios::binary | std::ios::ate);
-    if (!file)
+    std::string sText, sReason;
+    if (!yolwin32::ReadWholeFile(sPath, kMaxSceneFileBytes, sText, sReason))
     {
-        sError = sPath + ": cannot open the file";
-        return false;
-    }
-    const std::streamoff nSize = file.tellg();
-    if (nSize < 0 || nSize > kMaxSceneFileBytes)
-    {
-        sError = sPath + ": the file is too large for a scene file";
-        return false;
-    }
-    file.seekg(0);
-    const std::string sText((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-    {
-        sError = sPath + ": cannot read the file";
+        sError = sPath + ": " + sReason;
         return false;
     }
     return ReadMayaSceneText(sText, sPath, sScene, OptionVars, sError);

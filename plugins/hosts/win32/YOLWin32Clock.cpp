@@ -1,8 +1,11 @@
-// GetTickCount of the Win32 stand-in: scripted values first, then the system's monotonic clock.
+// Clocks of the Win32 stand-in: GetTickCount (scripted values first, then the system's monotonic
+// clock) and the C runtime's local time (a set time, else the system's).
 #include <time.h>
 
 #include <deque>
+#include <optional>
 
+#include "YOLWin32Crt.h"
 #include "YOLWin32Host.h"
 
 namespace
@@ -12,6 +15,12 @@ namespace
         static std::deque<DWORD> s_Ticks;
         return s_Ticks;
     }
+
+    std::optional<std::tm> &LocalTime()
+    {
+        static std::optional<std::tm> s_Time;
+        return s_Time;
+    }
 } // namespace
 
 namespace yolwin32
@@ -19,6 +28,24 @@ namespace yolwin32
     void ScriptTickCounts(const std::vector<DWORD> &vTicks)
     {
         Script().assign(vTicks.begin(), vTicks.end());
+    }
+
+    void ScriptLocalTime(const std::tm *pTime)
+    {
+        if (pTime)
+            LocalTime() = *pTime;
+        else
+            LocalTime().reset();
+    }
+
+    std::tm CrtLocalTime()
+    {
+        if (LocalTime())
+            return *LocalTime();
+        const time_t t = time(nullptr);
+        std::tm s = {};
+        localtime_r(&t, &s);
+        return s;
     }
 } // namespace yolwin32
 

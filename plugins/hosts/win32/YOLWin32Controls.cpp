@@ -9,6 +9,24 @@ namespace
     using yolwin32::detail::CWindow;
     using yolwin32::detail::EWindowClass;
 
+    // Checks a radio button and clears the other radio buttons of its group.
+    void CheckRadio(CWindow &w)
+    {
+        w.nCheck = BST_CHECKED;
+        if (!w.pParent)
+            return;
+        const auto &v = w.pParent->vChildren;
+        size_t nSelf = 0;
+        while (v[nSelf].get() != &w)
+            ++nSelf;
+        size_t nFirst = nSelf;
+        while (nFirst > 0 && !(v[nFirst]->dwStyle & WS_GROUP))
+            --nFirst;
+        for (size_t i = nFirst; i < v.size() && (i == nFirst || !(v[i]->dwStyle & WS_GROUP)); ++i)
+            if (i != nSelf && v[i]->IsRadioButton())
+                v[i]->nCheck = BST_UNCHECKED;
+    }
+
     LRESULT ButtonMessage(CWindow &w, UINT uMsg, WPARAM wParam)
     {
         switch (uMsg)
@@ -18,6 +36,8 @@ namespace
             case BM_CLICK:
                 if (w.IsCheckBox())
                     w.nCheck = w.nCheck == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+                else if (w.IsRadioButton())
+                    CheckRadio(w);
                 if (w.pParent)
                     SendMessageA(yolwin32::detail::Handle(w.pParent), WM_COMMAND, MAKEWPARAM(w.nId, BN_CLICKED),
                                  reinterpret_cast<LPARAM>(yolwin32::detail::Handle(&w)));
@@ -38,12 +58,15 @@ namespace
             case CB_RESETCONTENT:
                 w.vItems.clear();
                 w.nCurSel = CB_ERR;
+                w.sText.clear();
                 return TRUE;
             case CB_GETCOUNT: return nCount;
             case CB_GETCURSEL: return w.nCurSel;
             case CB_SETCURSEL:
-                // An index outside the items clears the selection and answers CB_ERR.
+                // An index outside the items clears the selection and answers CB_ERR; the field shows
+                // the selected item.
                 w.nCurSel = wParam < WPARAM(nCount) ? nItem : CB_ERR;
+                w.sText = w.nCurSel == CB_ERR ? "" : w.vItems[size_t(nItem)];
                 return w.nCurSel;
             case CB_GETLBTEXTLEN:
                 return wParam < WPARAM(nCount) ? LRESULT(w.vItems[size_t(nItem)].size()) : LRESULT(CB_ERR);

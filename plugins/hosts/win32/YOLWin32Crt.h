@@ -1,8 +1,10 @@
 // Files as the Windows C runtime opens them, on the host's file system: '\' and '/' both separate
-// folders, and a file opened without 'b' is in text mode ("\n" written as "\r\n", "\r\n" read as "\n").
+// folders, and a file opened without 'b' is in text mode ("\n" written as "\r\n", "\r\n" read as "\n");
+// and the C runtime's local time.
 #pragma once
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace yolwin32
@@ -20,4 +22,8 @@ namespace yolwin32
     // the file", "the file is too large", "cannot read the file"), when it cannot be read or holds more
     // than nMaxBytes; sText is then unchanged.
     bool ReadWholeFile(const std::string &sPath, size_t nMaxBytes, std::string &sText, std::string &sError);
+
+    // The local time as the C runtime's time and localtime give it, or the time a host set
+    // (ScriptLocalTime in YOLWin32Host.h).
+    std::tm CrtLocalTime();
 } // namespace yolwin32

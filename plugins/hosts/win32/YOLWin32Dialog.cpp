@@ -56,6 +56,15 @@ namespace
         return pDialog;
     }
 
+    // The id Enter sends: the enabled default push button's, else IDOK.
+    int DefaultButton(const CWindow &dialog)
+    {
+        for (const auto &p : dialog.vChildren)
+            if (p->eClass == EWindowClass::Button && (p->dwStyle & BS_TYPEMASK) == BS_DEFPUSHBUTTON && p->bEnabled)
+                return p->nId;
+        return IDOK;
+    }
+
     std::string Quoted(const std::string &s)
     {
         return "\"" + s + "\"";
@@ -67,7 +76,7 @@ namespace
         s << w.nId << " " << yolwin32::detail::ClassName(w.eClass) << " " << Quoted(w.sText);
         if (!w.bEnabled)
             s << " disabled";
-        if (w.IsCheckBox())
+        if (w.IsCheckBox() || w.IsRadioButton())
             s << (w.nCheck == BST_CHECKED ? " checked" : " unchecked");
         if (w.eClass == EWindowClass::ComboBox)
         {
@@ -298,12 +307,18 @@ namespace yolwin32
 
     bool CDialogDriver::Type(int nId, const std::string &sText)
     {
-        CWindow *p = Target(m_hDialog, nId, detail::EWindowClass::Edit, "type",
-                            [this](const std::string &s) { return Refuse(s); });
+        const CWindow *pControl = Control(m_hDialog, nId);
+        const bool bCombo = pControl && pControl->eClass == detail::EWindowClass::ComboBox;
+        if (bCombo && (pControl->dwStyle & CBS_TYPEMASK) != CBS_DROPDOWN)
+            return Refuse("type " + std::to_string(nId) + ": the combo box has no edit field");
+        CWindow *p = Target(m_hDialog, nId, bCombo ? detail::EWindowClass::ComboBox : detail::EWindowClass::Edit,
+                            "type", [this](const std::string &s) { return Refuse(s); });
         if (!p)
             return false;
         p->sText = sText;
-        Command(*p, EN_CHANGE);
+        if (bCombo)
+            p->nCurSel = CB_ERR;
+        Command(*p, bCombo ? CBN_EDITCHANGE : EN_CHANGE);
         return true;
     }
 
@@ -316,6 +331,7 @@ namespace yolwin32
         if (nItem < 0 || size_t(nItem) >= p->vItems.size())
             return Refuse("select " + std::to_string(nId) + ": no item " + std::to_string(nItem));
         p->nCurSel = nItem;
+        p->sText = p->vItems[size_t(nItem)];
         Command(*p, CBN_SELCHANGE);
         return true;
     }
@@ -391,11 +407,12 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND,
         yolwin32::CDialogDriver sDriver(hDialog);
         sScript.fnRun(sDriver);
     }
-    // The user presses Enter, then Escape, when the script leaves the dialog open.
-    for (int nButton : {IDOK, IDCANCEL})
+    // The user presses Enter (the default push button), then Escape, when the script leaves the dialog
+    // open.
+    for (int nButton : {DefaultButton(*pDialog), int(IDCANCEL)})
         if (!pDialog->bEnded)
         {
-            sRecord.vNotes.push_back(nButton == IDOK ? "Enter pressed" : "Escape pressed");
+            sRecord.vNotes.push_back(nButton == IDCANCEL ? "Escape pressed" : "Enter pressed");
             lpDialogFunc(hDialog, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(hDialog, nButton)));
         }

@@ -2,8 +2,9 @@
 // controls in memory, sends WM_INITDIALOG to the plug-in's dialog procedure and then runs the next
 // scripted dialog: a function that reads the controls and acts as a user would (clicks, typing, combo
 // choices, list view clicks, popup menu choices), each action sent to the procedure as Windows sends
-// it. When the script returns with the dialog still open, the user presses Enter (IDOK). Every dialog,
-// popup menu and refused action is recorded.
+// it. When the script returns with the dialog still open, the user presses Enter (the default push
+// button's id, IDOK when there is none), then Escape (IDCANCEL). Every dialog, popup menu and refused
+// action is recorded.
 #pragma once
 
 #include <functional>
@@ -69,9 +70,11 @@ namespace yolwin32
 
         // A click on a button; a check box toggles first. BN_CLICKED follows.
         bool Click(int nId);
-        // The edit control's whole text replaced; EN_CHANGE follows.
+        // The edit control's whole text replaced; EN_CHANGE follows. In a combo box with an edit field
+        // (CBS_DROPDOWN) the typed text replaces the field's and clears the selection; CBN_EDITCHANGE
+        // follows.
         bool Type(int nId, const std::string &sText);
-        // A combo box item chosen; CBN_SELCHANGE follows.
+        // A combo box item chosen (its text shown in the field); CBN_SELCHANGE follows.
         bool Select(int nId, int nItem);
         // A left click on a list view cell; NM_CLICK follows.
         bool ListClick(int nId, int nRow, int nColumn);

@@ -1,8 +1,10 @@
 // Control of the Win32 stand-in for hosts and tests: scripted message box answers, the record of
-// boxes shown, the reason of the last failed module load, file versions and scripted tick counts.
+// boxes shown, the reason of the last failed module load, file versions, scripted tick counts and
+// local time.
 // Dialogs are controlled through YOLWin32Dialog.h.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -40,8 +42,16 @@ namespace yolwin32
     // system's clock answers.
     void ScriptTickCounts(const std::vector<DWORD> &vTicks);
 
+    // The local time yolwin32::CrtLocalTime answers from now on (its fields as localtime fills them);
+    // null: the system's clock again.
+    void ScriptLocalTime(const std::tm *pTime);
+
     // Why the last LoadLibraryA returned null; empty after a successful load.
     const std::string &LastLoadError();
+
+    // The folder of a module's file as GetModuleFileNameA names it (null: the program's own), without
+    // a closing separator; "." when the name has no folder or cannot be found.
+    std::string ModuleFolder(HMODULE hModule);
 
     // A GetProcAddress result as the function type the export has.
     template<typename F>

@@ -152,3 +152,15 @@ DWORD WINAPI GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
     lpFilename[n] = '\0';
     return sPath.size() < nSize ? n : nSize;
 }
+
+namespace yolwin32
+{
+    std::string ModuleFolder(HMODULE hModule)
+    {
+        char ac[PATH_MAX];
+        const DWORD n = GetModuleFileNameA(hModule, ac, sizeof(ac));
+        const std::string s(ac, n > 0 && n < sizeof(ac) ? n : 0);
+        const size_t nSlash = s.rfind('/');
+        return nSlash == std::string::npos ? "." : s.substr(0, nSlash);
+    }
+} // namespace yolwin32

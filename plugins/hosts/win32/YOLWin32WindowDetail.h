@@ -79,6 +79,10 @@ namespace yolwin32
             {
                 return eClass == EWindowClass::Button && (dwStyle & BS_TYPEMASK) == BS_AUTOCHECKBOX;
             }
+            bool IsRadioButton() const
+            {
+                return eClass == EWindowClass::Button && (dwStyle & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+            }
         };
 
         HWND Handle(CWindow *p);

@@ -162,6 +162,7 @@ enum : WORD
 {
     BN_CLICKED = 0,
     CBN_SELCHANGE = 1,
+    CBN_EDITCHANGE = 5,
     EN_CHANGE = 0x0300
 };
 
@@ -172,22 +173,33 @@ enum : int
     CB_ERR = -1
 };
 
-// Window styles; a check box that toggles itself when clicked is a button with BS_AUTOCHECKBOX.
+// Window styles; a check box that toggles itself when clicked is a button with BS_AUTOCHECKBOX, a radio
+// button that checks itself and clears the others of its group (the controls from one with WS_GROUP to
+// the next) one with BS_AUTORADIOBUTTON.
 enum : DWORD
 {
     WS_POPUP = 0x80000000u,
     WS_CHILD = 0x40000000u,
     WS_VISIBLE = 0x10000000u,
     WS_DISABLED = 0x08000000u,
+    WS_GROUP = 0x00020000u,
     WS_TABSTOP = 0x00010000u,
     WS_EX_TOPMOST = 0x00000008u,
     BS_PUSHBUTTON = 0x0,
     BS_DEFPUSHBUTTON = 0x1,
     BS_AUTOCHECKBOX = 0x3,
     BS_GROUPBOX = 0x7,
+    BS_AUTORADIOBUTTON = 0x9,
     BS_TYPEMASK = 0xF,
+    ES_MULTILINE = 0x4,
     ES_AUTOHSCROLL = 0x80,
-    CBS_DROPDOWNLIST = 0x3
+    ES_READONLY = 0x800,
+    WS_VSCROLL = 0x00200000u,
+    CBS_DROPDOWN = 0x2,
+    CBS_DROPDOWNLIST = 0x3,
+    CBS_TYPEMASK = 0x3,
+    SS_BITMAP = 0xE,
+    SS_SUNKEN = 0x1000
 };
 
 // Window data slots: DWLP_USER is a dialog's own slot for its procedure, GWLP_USERDATA any window's.

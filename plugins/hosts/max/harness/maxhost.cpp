@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -25,18 +26,20 @@ namespace
 {
     const char kUsage[] =
         "Usage: maxhost [--igame-version A.B.C.D|none] --plugin NAME|FILE [--scene FILE.json] [--cfg-dir DIR]\n"
-        "               [--export FILE [--selected] [--suppress-prompts] [--dialog SCRIPT]...\n"
-        "                [--answers ANSWER,...] [--ticks N,...]]\n"
+        "               [--export FILE [--selected] [--suppress-prompts|--silent] [--dialog SCRIPT]...\n"
+        "                [--answers ANSWER,...] [--ticks N,...] [--cancel-at N] [--local-time YYYY-MM-DDTHH:MM]]\n"
         "  --igame-version  the file version of igame.dll (default: none, no version resource)\n"
         "  --plugin         NAME loads NAME.dle from the folder of maxhost; a path loads that module\n"
         "  --scene          reads the scene from a scene file (default: an empty scene)\n"
         "  --cfg-dir        the plug-in configuration folder (default: cfg)\n"
         "  --export         runs the first scene exporter's DoExport on FILE\n"
         "  --selected       exports the selection only\n"
-        "  --suppress-prompts  asks DoExport not to prompt\n"
+        "  --suppress-prompts  asks DoExport not to prompt (--silent: the same)\n"
         "  --dialog         a dialog script for the next dialog (repeatable, in order)\n"
         "  --answers        answers of the next message boxes: ok, cancel, abort, retry, ignore, yes, no\n"
-        "  --ticks          values of the next GetTickCount calls\n";
+        "  --ticks          values of the next GetTickCount calls\n"
+        "  --cancel-at      the user cancels at the N-th time the plug-in asks (1 the first)\n"
+        "  --local-time     the local time the C runtime gives (default: the system's)\n";
 
     // Exit statuses: a step of the plug-in failed; the harness could not run.
     const int kStepFailed = 1;
@@ -56,16 +59,10 @@ namespace
         std::vector<std::string> vDialogs;
         std::vector<int> vAnswers;
         std::vector<DWORD> vTicks;
+        int nCancelAt = 0;
+        bool bLocalTime = false;
+        std::tm sLocalTime = {};
     };
-
-    std::string HarnessFolder()
-    {
-        char ac[PATH_MAX];
-        const DWORD n = GetModuleFileNameA(nullptr, ac, sizeof(ac));
-        const std::string s(ac, n > 0 && n < sizeof(ac) ? n : 0);
-        const size_t nSlash = s.rfind('/');
-        return nSlash == std::string::npos ? "." : s.substr(0, nSlash);
-    }
 
     bool ReadUnsigned(const std::string &s, unsigned long nMax, unsigned long &n)
     {
@@ -127,6 +124,33 @@ namespace
         return true;
     }
 
+    // YYYY-MM-DDTHH:MM (or a blank for the T).
+    bool ReadLocalTime(const std::string &s, std::tm &t)
+    {
+        unsigned nYear, nMonth, nDay, nHour, nMinute;
+        char cSeparator = 0;
+        int nEnd = 0;
+        if (sscanf(s.c_str(), "%4u-%2u-%2u%c%2u:%2u%n", &nYear, &nMonth, &nDay, &cSeparator, &nHour, &nMinute, &nEnd) !=
+                6 ||
+            size_t(nEnd) != s.size() || (cSeparator != 'T' && cSeparator != ' ') || nYear < 1900 || nMonth < 1 ||
+            nMonth > 12 || nDay < 1 || nDay > 31 || nHour > 23 || nMinute > 59)
+            return false;
+        t = std::tm();
+        t.tm_year = int(nYear) - 1900;
+        t.tm_mon = int(nMonth) - 1;
+        t.tm_mday = int(nDay);
+        t.tm_hour = int(nHour);
+        t.tm_min = int(nMinute);
+        t.tm_isdst = -1;
+        std::tm sCopy = t;
+        if (mktime(&sCopy) != time_t(-1))
+        {
+            t.tm_wday = sCopy.tm_wday;
+            t.tm_yday = sCopy.tm_yday;
+        }
+        return true;
+    }
+
     bool ParseArguments(int argc, char **argv, SArguments &a)
     {
         for (int i = 1; i < argc; ++i)
@@ -137,7 +161,7 @@ namespace
                 a.bSelected = true;
                 continue;
             }
-            if (s == "--suppress-prompts")
+            if (s == "--suppress-prompts" || s == "--silent")
             {
                 a.bSuppressPrompts = true;
                 continue;
@@ -152,7 +176,7 @@ namespace
             }
             else if (s == "--plugin")
                 a.sModule = sValue.find('/') == std::string::npos && sValue.find('.') == std::string::npos
-                                ? HarnessFolder() + "/" + sValue + ".dle"
+                                ? yolwin32::ModuleFolder(nullptr) + "/" + sValue + ".dle"
                                 : sValue;
             else if (s == "--scene")
                 a.sScene = sValue;
@@ -169,6 +193,19 @@ namespace
             {
                 if (!ReadAnswers(sValue, a.vAnswers))
                     return false;
+            }
+            else if (s == "--cancel-at")
+            {
+                unsigned long n;
+                if (!ReadUnsigned(sValue, INT_MAX, n) || n == 0)
+                    return false;
+                a.nCancelAt = int(n);
+            }
+            else if (s == "--local-time")
+            {
+                if (!ReadLocalTime(sValue, a.sLocalTime))
+                    return false;
+                a.bLocalTime = true;
             }
             else if (s == "--ticks")
             {
@@ -342,6 +379,9 @@ namespace
         PrintExporter(*pExport);
         yolwin32::ScriptAnswers(a.vAnswers);
         yolwin32::ScriptTickCounts(a.vTicks);
+        if (a.bLocalTime)
+            yolwin32::ScriptLocalTime(&a.sLocalTime);
+        CMaxHost::Get().SetCancelAtPoll(a.nCancelAt);
         ExpInterface sExp;
         int nResult = IMPEXP_FAIL;
         bool bThrew = false;

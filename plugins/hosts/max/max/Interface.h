@@ -1,6 +1,7 @@
-// Stand-in of the 3ds Max SDK's core interface: the host's main window, folders, progress display,
-// scene settings (ambient light, render output size, frame rate, ticks per frame), debug output and
-// the custom controls' initialisation. The host (YOLMaxHost.h) implements it.
+// Stand-in of the 3ds Max SDK's core interface: the host's main window, folders, progress display and
+// its cancel, scene settings (scene file, animation range, ambient light, render output size, frame
+// rate, ticks per frame), the classic interface's root node, debug output, the custom controls'
+// initialisation and window centring. The host (YOLMaxHost.h) implements it.
 #pragma once
 
 #include "max/Matrix3.h"
@@ -15,6 +16,8 @@ namespace yolmax
     };
 
     typedef DWORD(WINAPI *LPTHREAD_START_ROUTINE)(LPVOID);
+
+    class INode;
 
     class Interface
     {
@@ -32,6 +35,18 @@ namespace yolmax
         // New percentage and, when not null, a new title; bShowPercent shows the number.
         virtual void ProgressUpdate(int nPercent, BOOL bShowPercent = TRUE, const TCHAR *pszTitle = nullptr) = 0;
         virtual void ProgressEnd() = 0;
+        // Whether the user has cancelled in the progress display; SetCancel sets or clears the answer.
+        virtual BOOL GetCancel() = 0;
+        virtual void SetCancel(BOOL bCancel) = 0;
+
+        // The scene file: its full path and its name; empty for a scene never saved.
+        virtual const TCHAR *GetCurFilePath() = 0;
+        virtual const TCHAR *GetCurFileName() = 0;
+        // The animation range, in ticks.
+        virtual Interval GetAnimRange() = 0;
+        // The scene's root node in the classic interface: a view of the scene as it is at the call (each
+        // call makes a new one), whose nodes, objects and materials stay valid while the host runs.
+        virtual INode *GetRootNode() = 0;
 
         // The scene's ambient light colour at time t; valid is narrowed to where it holds.
         virtual Point3 GetAmbient(TimeValue t, Interval &valid) = 0;
@@ -57,4 +72,7 @@ namespace yolmax
 #endif
         ;
     void InitCustomControls(HINSTANCE hInstance);
+    // Centres a window on another (the screen when hWndParent is null); FALSE when hWndChild is not a
+    // window. The stand-in's windows have no place on a screen: nothing moves.
+    BOOL CenterWindow(HWND hWndChild, HWND hWndParent);
 } // namespace yolmax

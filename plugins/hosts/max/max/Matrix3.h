@@ -99,6 +99,9 @@ namespace yolmax
     };
 
     void decomp_affine(const Matrix3 &m, AffineParts *ap);
+    // m rotated by q: PreRotateMatrix applies the rotation before m, RotateMatrix after it.
+    void PreRotateMatrix(Matrix3 &m, const Quat &q);
+    void RotateMatrix(Matrix3 &m, const Quat &q);
     void AngAxisFromQ(const Quat &q, float *pAngle, Point3 &vAxis);
     Quat QFromAngAxis(float fAngle, const Point3 &vAxis);
 } // namespace yolmax

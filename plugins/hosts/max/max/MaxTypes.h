@@ -35,12 +35,12 @@ namespace yolmax
     class Class_ID
     {
     public:
-        Class_ID() = default;
-        Class_ID(ULONG a, ULONG b) : m_a(a), m_b(b) {}
-        ULONG PartA() const { return m_a; }
-        ULONG PartB() const { return m_b; }
-        bool operator==(const Class_ID &o) const { return m_a == o.m_a && m_b == o.m_b; }
-        bool operator!=(const Class_ID &o) const { return !(*this == o); }
+        constexpr Class_ID() = default;
+        constexpr Class_ID(ULONG a, ULONG b) : m_a(a), m_b(b) {}
+        constexpr ULONG PartA() const { return m_a; }
+        constexpr ULONG PartB() const { return m_b; }
+        constexpr bool operator==(const Class_ID &o) const { return m_a == o.m_a && m_b == o.m_b; }
+        constexpr bool operator!=(const Class_ID &o) const { return !(*this == o); }
 
     private:
         ULONG m_a = 0xFFFFFFFF;

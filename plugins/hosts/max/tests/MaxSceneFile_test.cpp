@@ -15,7 +15,7 @@ TEST(MaxSceneFile, a_scene_file_gives_its_settings_materials_nodes_and_objects)
     EXPECT_EQ(s.nTicksPerFrame, 160);
     EXPECT_EQ(s.nRenderWidth, 640);
     EXPECT_EQ(s.nRenderHeight, 480);
-    ASSERT_EQ(s.vMaterials.size(), 1u);
+    ASSERT_EQ(s.vMaterials.size(), 2u);
     EXPECT_EQ(s.vMaterials[0].vMaps.size(), 2u);
     EXPECT_FALSE(s.vMaterials[0].vMaps[1].bSupported);
     EXPECT_FALSE(s.vMaterials[0].fOpacity.has_value());
@@ -36,6 +36,22 @@ TEST(MaxSceneFile, a_scene_file_gives_its_settings_materials_nodes_and_objects)
     // A quarter turn about z at time 160.
     const Point3 p = Point3(1, 0, 0) * box.sTransform.At(160);
     EXPECT_NEAR(p.y, -1.0f, 1e-5f);
+
+    // The classic interface's members.
+    EXPECT_EQ(box.sObject.sMesh.vFaces[1].nSmoothing, 2u);
+    EXPECT_TRUE(box.bWorldSpace);
+    EXPECT_EQ(box.sObject.vModifiers[0].vBoneIds, std::vector<int>({3, 4}));
+    const SMaxMap &wood = s.vMaterials[0].vMaps[0];
+    EXPECT_TRUE(wood.bInvert);
+    EXPECT_FLOAT_EQ(wood.sUVGen.fVTiling, 2.0f);
+    EXPECT_NEAR(wood.sUVGen.fWAngle, 3.14159265f / 2, 1e-6f);
+    ASSERT_TRUE(wood.sImage.has_value());
+    EXPECT_EQ(wood.sImage->vPixels.size(), 6u);
+    EXPECT_EQ(wood.sImage->vPixels[5][0], 65535);
+    EXPECT_FALSE(s.vMaterials[0].vMaps[1].bBitmap);
+    EXPECT_TRUE(s.vMaterials[1].vSubMaterials[0].bEmptySlot);
+    EXPECT_EQ(s.vMaterials[1].vSubMaterials[1].nRoot, 0);
+    EXPECT_EQ(s.vMaterials[1].vSubMaterials[1].sName, s.vMaterials[0].sName);
 
     const SMaxNode &camera = s.Nodes()[3];
     EXPECT_EQ(camera.sObject.eKind, EMaxObject::Camera);
@@ -78,6 +94,16 @@ TEST(MaxSceneFile, faults_are_refused_with_where_they_are)
          "[{\"rigid\": 1, \"bones\": []}]}}]}}]}",
          "nodes 0: object: modifiers 0: skin: vertices 0: a vertex has either \"rigid\" or \"bones\""},
         {"{\"nodes\": [{\"id\": 1, \"material\": 0}]}", "nodes 0: the material 0 is not one of the scene's"},
+        {"{\"nodes\": [{\"id\": 1, \"object\": {\"type\": \"patch\", \"vertices\": [[0,0,0]], \"patches\": "
+         "[{\"type\": 3, \"v\": [0, 0, 1], \"vec\": [], \"interior\": []}]}}]}",
+         "nodes 0: object: patches 0: v: must be from 0 to 0"},
+        {"{\"nodes\": [{\"id\": 1, \"object\": {\"type\": \"patch\", \"faces\": []}}]}",
+         "nodes 0: object: a patch object has no \"faces\""},
+        {"{\"materials\": [{\"subMaterials\": [0]}]}", "materials 0: subMaterials 0: must be from 0 to -1"},
+        {"{\"materials\": [{\"maps\": [{\"image\": {\"width\": 2, \"height\": 1, \"pixels\": [[1, 2, 3]]}}]}]}",
+         "materials 0: maps 0: image: pixels: must be an array of 2"},
+        {"{\"materials\": [{\"maps\": [{\"class\": \"noise\"}]}]}",
+         "materials 0: maps 0: class: must be \"bitmap\" or \"other\""},
     };
     for (const auto &c : aCases)
     {

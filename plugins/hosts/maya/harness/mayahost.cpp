@@ -1,8 +1,6 @@
 // mayahost: loads a Maya plug-in module into the Maya stand-in as Maya would (module entry point,
 // initializePlugin), runs its translator's writer and its command, unloads it, and prints what the
 // host recorded on the way. Plug-in output (standard output) appears in between.
-#include <unistd.h>
-
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -45,17 +43,6 @@ namespace
         std::vector<std::string> vCommandArgs;
     };
 
-    std::string HarnessFolder()
-    {
-        char ac[PATH_MAX];
-        const ssize_t n = readlink("/proc/self/exe", ac, sizeof(ac) - 1);
-        if (n <= 0)
-            return ".";
-        const std::string s(ac, size_t(n));
-        const size_t nSlash = s.rfind('/');
-        return nSlash == std::string::npos ? "." : s.substr(0, nSlash);
-    }
-
     bool ParseArguments(int argc, char **argv, SArguments &a)
     {
         for (int i = 1; i < argc; ++i)
@@ -78,7 +65,7 @@ namespace
                     bKnown = bKnown || sValue == psz;
                 if (!bKnown)
                     return false;
-                a.sModule = HarnessFolder() + "/YOLGeoMEK_v" + sValue + ".so";
+                a.sModule = yolwin32::ModuleFolder(nullptr) + "/YOLGeoMEK_v" + sValue + ".so";
             }
             else if (s == "--plugin")
                 a.sModule = sValue;
@@ -120,7 +107,7 @@ namespace
                 printf("mayahost: message box \"%s\": \"%s\" -> %d\n", b.sCaption.c_str(), b.sText.c_str(), b.nAnswer);
             }
             for (; m_nStarts < yolwin32::ProgramStarts().size(); ++m_nStarts)
-                PrintStart(yolwin32::ProgramStarts()[m_nStarts]);
+                printf("mayahost: %s\n", yolwin32::DescribeStart(yolwin32::ProgramStarts()[m_nStarts]).c_str());
             fflush(stdout);
         }
 
@@ -145,21 +132,6 @@ namespace
                 printf("mayahost:   %s\n", s.sText.substr(nStart, nEnd - nStart).c_str());
                 nStart = nEnd + 1;
             }
-        }
-
-        static void PrintStart(const yolwin32::SProgramStart &s)
-        {
-            printf("mayahost: program start");
-            for (const std::string &sArg : s.vArgv)
-                printf(" [%s]", sArg.c_str());
-            if (!s.sDirectory.empty())
-                printf(" in %s", s.sDirectory.c_str());
-            if (!s.bStarted)
-                printf(": %s\n", s.sError.c_str());
-            else if (s.bWait)
-                printf(", exit status %d\n", s.nExitCode);
-            else
-                printf(", detached\n");
         }
 
         size_t m_nCalls = 0, m_nMel = 0, m_nBoxes = 0, m_nStarts = 0;

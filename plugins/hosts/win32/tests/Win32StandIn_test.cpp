@@ -314,6 +314,28 @@ TEST(Win32Clock, scripted_tick_counts_come_first_then_the_system_clock)
     EXPECT_LT(DWORD(b - a), 5000u);
 }
 
+TEST(Win32Clock, the_local_time_is_the_set_one_until_it_is_cleared)
+{
+    std::tm t = {};
+    t.tm_year = 109;
+    t.tm_mon = 2;
+    t.tm_mday = 14;
+    t.tm_hour = 9;
+    t.tm_min = 5;
+    yolwin32::ScriptLocalTime(&t);
+    const std::tm a = yolwin32::CrtLocalTime();
+    EXPECT_EQ(a.tm_year, 109);
+    EXPECT_EQ(a.tm_mday, 14);
+    EXPECT_EQ(a.tm_min, 5);
+    yolwin32::ScriptLocalTime(nullptr);
+    const time_t now = time(nullptr);
+    std::tm b = {};
+    localtime_r(&now, &b);
+    const std::tm c = yolwin32::CrtLocalTime();
+    EXPECT_EQ(c.tm_year, b.tm_year);
+    EXPECT_EQ(c.tm_yday, b.tm_yday);
+}
+
 TEST(Win32Shell, shell_execution_starts_the_program_detached_with_its_parameters_split)
 {
     yol_test::CScratchDir dir;

@@ -1,0 +1,172 @@
+// The text conventions of the older 3ds Max exporter's C header.
+#include "HeaderText.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+    bool IsAsciiLetter(unsigned char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    }
+
+    bool IsAsciiDigit(unsigned char c)
+    {
+        return c >= '0' && c <= '9';
+    }
+
+    std::string Identifier(const std::string &s, bool bUpper)
+    {
+        std::string r;
+        if (s.empty() || !IsAsciiLetter(static_cast<unsigned char>(s[0])))
+            r += '_';
+        for (char ch : s)
+        {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (IsAsciiLetter(c))
+                r += bUpper ? char(c >= 'a' ? c - 'a' + 'A' : c) : char(c <= 'Z' ? c - 'A' + 'a' : c);
+            else if (IsAsciiDigit(c))
+                r += ch;
+            else
+                r += '_';
+        }
+        return r;
+    }
+} // namespace
+
+namespace yolexp
+{
+    std::string FormatV(const char *pszFormat, va_list args)
+    {
+        va_list copy;
+        va_copy(copy, args);
+        const int n = vsnprintf(nullptr, 0, pszFormat, copy);
+        va_end(copy);
+        if (n <= 0)
+            return std::string();
+        std::vector<char> v(size_t(n) + 1);
+        vsnprintf(v.data(), v.size(), pszFormat, args);
+        return std::string(v.data(), size_t(n));
+    }
+
+    std::string Format(const char *pszFormat, ...)
+    {
+        va_list args;
+        va_start(args, pszFormat);
+        std::string s = FormatV(pszFormat, args);
+        va_end(args);
+        return s;
+    }
+
+    int CNumberText::Fixed(float v)
+    {
+        const double d = double(v) * 65536.0;
+        if (std::isnan(d))
+        {
+            ++m_nSaturated;
+            return 0;
+        }
+        if (d >= 2147483648.0 || d <= -2147483649.0)
+        {
+            ++m_nSaturated;
+            return d > 0 ? INT32_MAX : INT32_MIN;
+        }
+        return int(d);
+    }
+
+    std::string CNumberText::Element(float v)
+    {
+        return m_bFixed ? Format("%d,", Fixed(v)) : Format("%.4ff,", double(v));
+    }
+
+    std::string CNumberText::Scalar(float v)
+    {
+        return m_bFixed ? Format("%d", Fixed(v)) : Format("%ff", double(v));
+    }
+
+    std::string CNumberText::Vector(const Point3 &p)
+    {
+        const float y = m_fSign * p.y;
+        if (m_bFixed)
+            return Format("%d, %d, %d", Fixed(p.x), Fixed(p.z), Fixed(y));
+        return Format("%ff, %ff, %ff", double(p.x), double(p.z), double(y));
+    }
+
+    std::string CNumberText::PointOf(const Point3 &p)
+    {
+        return m_bFixed ? Vector(p) : " " + Vector(p);
+    }
+
+    unsigned ColorByte(float c)
+    {
+        const float f = c * 255.0f;
+        if (!(f > 0.0f))
+            return 0;
+        return f >= 255.0f ? 255u : unsigned(f);
+    }
+
+    std::string ColorText(const Color &c)
+    {
+        return Format("0xff%02x%02x%02x", ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
+    }
+
+    std::string QuotedText(const std::string &s)
+    {
+        std::string r;
+        for (char ch : s)
+        {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (ch == '"')
+                r += '\'';
+            else if (ch == '\\')
+                r += "\\\\";
+            else if (c < 0x20 || c >= 0x80)
+                r += '_';
+            else
+                r += ch;
+        }
+        return r;
+    }
+
+    std::string UpperIdentifier(const std::string &s)
+    {
+        return Identifier(s, true);
+    }
+
+    std::string LowerIdentifier(const std::string &s)
+    {
+        return Identifier(s, false);
+    }
+
+    std::string FileNamePart(const std::string &sPath)
+    {
+        const size_t n = sPath.find_last_of("\\/");
+        return n == std::string::npos ? sPath : sPath.substr(n + 1);
+    }
+
+    std::string IdTagText(const std::string &s)
+    {
+        std::string r;
+        for (char ch : s)
+        {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            r += IsAsciiLetter(c) || IsAsciiDigit(c) || ch == '_' ? ch : '_';
+        }
+        return r;
+    }
+
+    std::string CIdentifierSet::Claim(const std::string &sStem, const std::string &sIndexedStem,
+                                      const std::string &sEnd)
+    {
+        std::string s = sStem + sEnd;
+        if (Holds(s))
+            s = sIndexedStem + sEnd;
+        for (int k = 2; Holds(s); ++k)
+            s = sIndexedStem + "_" + std::to_string(k) + sEnd;
+        m_Held.insert(s);
+        return s;
+    }
+} // namespace yolexp

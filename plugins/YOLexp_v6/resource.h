@@ -1,0 +1,61 @@
+// Resource identifiers of the older 3ds Max exporter YOLexp_v6: strings, the banner bitmap, the three
+// dialogs and their controls.
+#pragma once
+
+#define IDS_CLASS_NAME 1
+#define IDS_CATEGORY 2
+#define IDS_LONG_DESC 4
+#define IDS_SHORT_DESC 5
+#define IDS_COPYRIGHT 6
+#define IDS_PROGRESS_TITLE 7
+#define IDS_LIB_DESCRIPTION 9
+
+#define IDD_HELP 102
+#define IDD_EXPORT_OPTIONS 103
+#define IDB_BANNER 106
+#define IDD_TEXTURE_SETUP 112
+
+// Dialog 103.
+#define IDC_STRIPS 1006
+#define IDC_MESHES 1008
+#define IDC_CAMERAS 1010
+#define IDC_LIGHTS 1019
+#define IDC_VERTEX_COLORS 1020
+#define IDC_MATERIALS 1021
+#define IDC_NORMALS 1022
+#define IDC_UV_LAYER2 1023
+#define IDC_CANCEL 1025
+#define IDC_HELP_BUTTON 1030
+#define IDC_OK 1031
+#define IDC_VERTEX_MATERIAL 1032
+#define IDC_NO_FACE_LIST 1034
+#define IDC_DWORD_LISTS 1037
+#define IDC_PATHS 1038
+#define IDC_MESH_ANIM 1039
+#define IDC_ID_TAG 1042
+#define IDC_PACKED 1043
+#define IDC_TRANSFORM_UVS 1045
+#define IDC_CAMERA_ANIM 1046
+#define IDC_TEXTURE_SETUP 1050
+#define IDC_EXPORT_TEXTURES 1068
+#define IDC_PATCHES 1084
+#define IDC_PATCH_MESH_DATA 1085
+#define IDC_PATCH_UVS 1086
+#define IDC_FORCE_TRI_TO_RECT 1087
+#define IDC_OPENGL 1088
+#define IDC_BONES 1089
+#define IDC_VERTEX_WEIGHTS 1090
+#define IDC_FIXED_POINT 1091
+#define IDC_FLOATING_POINT 1092
+#define IDC_UVS 1093
+
+// Dialog 112.
+#define IDC_MAX_SIZE 1056
+#define IDC_SHRINK 1062
+#define IDC_ENLARGE 1063
+#define IDC_HTX_OUTPUT 1071
+#define IDC_BMP_OUTPUT 1072
+#define IDC_INVERT_OPACITY 1083
+
+// Dialog 102.
+#define IDC_HELP_TEXT 1082
