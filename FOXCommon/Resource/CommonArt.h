@@ -20,6 +20,10 @@ const std::vector<SIconArt> &CommonTripleArt();
 const std::vector<SIconArt> &CommonSingleArt();
 // The six program and maker icons (GIF, one size), in icon-number order.
 const std::vector<SIconArt> &CommonProgramArt();
+// The viewer's own toolbar pictures (16 and 24 pixels with hot and disabled variants) and its 16-pixel tree
+// pictures; the pictures it shares with the common set (play, mask, videocam, ...) are not repeated here.
+const std::vector<SIconArt> &TovanTripleArt();
+const std::vector<SIconArt> &TovanSingleArt();
 // The square size of the program and maker icons.
 constexpr int kProgramIconSize = 16;
 
