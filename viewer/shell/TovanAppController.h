@@ -11,6 +11,7 @@
 
 #include <fx.h>
 
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,12 @@ public:
     // ---- Model file (the model-file road fills these in) ----
     // True when no scene is open any more.
     bool CloseCurrentMek();
+    // Makes pScene (owned from now on) the open scene; the current one must have been closed.
+    void SetScene(CScene *pScene)
+    {
+        assert(!m_pScene);
+        m_pScene = pScene;
+    }
 
     // ---- Editor tabs ----
     // True when the shader editor has a tab (modified or not).
