@@ -106,8 +106,8 @@ FX::FXuchar TovanUtils::ColourByte(float fValue)
     return FX::FXuchar(int64_t(fWrapped) & 0xFF);
 }
 
-FX::FXColor TovanUtils::TextFieldsAsFXColour(FX::FXTextField *pRed, FX::FXTextField *pGreen,
-                                             FX::FXTextField *pBlue, FX::FXTextField *pAlpha)
+FX::FXColor TovanUtils::TextFieldsAsFXColour(FX::FXTextField *pRed, FX::FXTextField *pGreen, FX::FXTextField *pBlue,
+                                             FX::FXTextField *pAlpha)
 {
     const FX::FXuchar a = pAlpha ? ColourByte(FieldValue(pAlpha)) : 255;
     return FXRGBA(ColourByte(FieldValue(pRed)), ColourByte(FieldValue(pGreen)), ColourByte(FieldValue(pBlue)), a);

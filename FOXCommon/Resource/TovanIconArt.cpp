@@ -8,17 +8,9 @@
 
 namespace
 {
-    constexpr float kPi = 3.14159265358979f;
-    constexpr float kGrid = 24;
-
-    const SArtColour kInk = ArtRGB(38, 40, 48);
-    const SArtColour kPaper = ArtRGB(252, 252, 250);
-    const SArtColour kBlue = ArtRGB(44, 108, 208);
-    const SArtColour kGreen = ArtRGB(46, 164, 70);
-    const SArtColour kRed = ArtRGB(212, 44, 40);
-    const SArtColour kYellow = ArtRGB(250, 204, 40);
-    const SArtColour kSteel = ArtRGB(150, 158, 172);
-    const SArtColour kPurple = ArtRGB(156, 64, 196);
+    constexpr float kPi = kArtPi;
+    constexpr float kGrid = kArtGrid;
+    using namespace ArtPalette;
 
     // Grid units to pixels of this canvas.
     float K(const CArtCanvas &cv)
@@ -43,8 +35,11 @@ namespace
     void Head(CArtCanvas &cv, float x, float y, float a, float len, SArtColour c)
     {
         const float dx = std::cos(a), dy = std::sin(a);
-        GridPoly(cv, {{x, y}, {x - dx * len - dy * len * 0.6f, y - dy * len + dx * len * 0.6f},
-                      {x - dx * len + dy * len * 0.6f, y - dy * len - dx * len * 0.6f}}, c);
+        GridPoly(cv,
+                 {{x, y},
+                  {x - dx * len - dy * len * 0.6f, y - dy * len + dx * len * 0.6f},
+                  {x - dx * len + dy * len * 0.6f, y - dy * len - dx * len * 0.6f}},
+                 c);
     }
 
     // The shared picture of that name drawn on the canvas (the viewer reuses a few of them).
@@ -68,9 +63,10 @@ namespace
     void DrawSelect(CArtCanvas &cv)
     {
         GridPoly(cv, {{5, 2}, {5, 20}, {9.5f, 15.5f}, {13, 22}, {16, 20.5f}, {12.5f, 14}, {19, 14}}, kInk);
-        GridPoly(cv, {{6.5f, 5.5f}, {6.5f, 16.5f}, {9.8f, 13.3f}, {13.6f, 20}, {14.4f, 19.6f}, {10.8f, 12.8f},
-                      {15.5f, 12.8f}},
-                 kPaper);
+        GridPoly(
+            cv,
+            {{6.5f, 5.5f}, {6.5f, 16.5f}, {9.8f, 13.3f}, {13.6f, 20}, {14.4f, 19.6f}, {10.8f, 12.8f}, {15.5f, 12.8f}},
+            kPaper);
     }
     void DrawFit(CArtCanvas &cv)
     {
@@ -124,7 +120,8 @@ namespace
     }
     void DrawMaskAdd(CArtCanvas &cv)
     {
-        MaskWithBadge(cv, kGreen, [](CArtCanvas &c)
+        MaskWithBadge(cv, kGreen,
+                      [](CArtCanvas &c)
                       {
                           GridLine(c, 14.5f, 17.5f, 20.5f, 17.5f, 1.8f, kPaper);
                           GridLine(c, 17.5f, 14.5f, 17.5f, 20.5f, 1.8f, kPaper);
@@ -132,7 +129,8 @@ namespace
     }
     void DrawMaskClose(CArtCanvas &cv)
     {
-        MaskWithBadge(cv, kRed, [](CArtCanvas &c)
+        MaskWithBadge(cv, kRed,
+                      [](CArtCanvas &c)
                       {
                           GridLine(c, 15, 15, 20, 20, 1.8f, kPaper);
                           GridLine(c, 20, 15, 15, 20, 1.8f, kPaper);
@@ -140,7 +138,8 @@ namespace
     }
     void DrawMaskOk(CArtCanvas &cv)
     {
-        MaskWithBadge(cv, kBlue, [](CArtCanvas &c)
+        MaskWithBadge(cv, kBlue,
+                      [](CArtCanvas &c)
                       {
                           GridLine(c, 14.5f, 17.5f, 16.8f, 20, 1.8f, kPaper);
                           GridLine(c, 16.8f, 20, 20.8f, 15, 1.8f, kPaper);
@@ -235,8 +234,8 @@ namespace
 const std::vector<SIconArt> &TovanTripleArt()
 {
     static const std::vector<SIconArt> s_vArt = {
-        {"select", DrawSelect},     {"fit", DrawFit},           {"fitall", DrawFitAll},   {"pan", DrawPan},
-        {"rotate", DrawRotate},     {"doc_up", DrawDocUp},      {"zoom", DrawZoom},       {"mask_add", DrawMaskAdd},
+        {"select", DrawSelect},        {"fit", DrawFit},        {"fitall", DrawFitAll},     {"pan", DrawPan},
+        {"rotate", DrawRotate},        {"doc_up", DrawDocUp},   {"zoom", DrawZoom},         {"mask_add", DrawMaskAdd},
         {"mask_close", DrawMaskClose}, {"mask_ok", DrawMaskOk}, {"location", DrawLocation},
     };
     return s_vArt;
@@ -245,15 +244,9 @@ const std::vector<SIconArt> &TovanTripleArt()
 const std::vector<SIconArt> &TovanSingleArt()
 {
     static const std::vector<SIconArt> s_vArt = {
-        {"blur", DrawBlur},
-        {"color_mixer", DrawColorMixer},
-        {"internet", DrawInternet},
-        {"node", DrawNode},
-        {"trojan", DrawTrojan},
-        {"bright_next", DrawBrightNext},
-        {"mask_next", DrawMaskNext},
-        {"trojan_next", DrawTrojanNext},
-        {"videocam_next", DrawVideocamNext},
+        {"blur", DrawBlur},          {"color_mixer", DrawColorMixer}, {"internet", DrawInternet},
+        {"node", DrawNode},          {"trojan", DrawTrojan},          {"bright_next", DrawBrightNext},
+        {"mask_next", DrawMaskNext}, {"trojan_next", DrawTrojanNext}, {"videocam_next", DrawVideocamNext},
     };
     return s_vArt;
 }

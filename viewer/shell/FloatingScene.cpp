@@ -7,7 +7,8 @@
 
 #include <fxkeys.h>
 
-FXDEFMAP(FloatingScene) FloatingSceneMap[] = {
+FXDEFMAP(FloatingScene)
+FloatingSceneMap[] = {
     FXMAPFUNC(SEL_KEYPRESS, FXWindow::ID_HOTKEY, FloatingScene::onCmdHotKey),
     FXMAPFUNCS(SEL_COMMAND, FloatingScene::ID_SHORTCUT, FloatingScene::ID_SHORTCUT_LAST, FloatingScene::onCmdShortcut),
 };
@@ -77,8 +78,8 @@ namespace
         {"Shift-F5", ETarget::MainWindow, YOLTovanWindow::ID_VIEW_SPLIT},
         {"F12", ETarget::MainWindow, YOLTovanWindow::ID_SHOW_SEMANTICS},
     };
-    static_assert(sizeof(kShortcuts) / sizeof(kShortcuts[0]) <= FloatingScene::ID_SHORTCUT_LAST -
-                                                                    FloatingScene::ID_SHORTCUT + 1,
+    static_assert(sizeof(kShortcuts) / sizeof(kShortcuts[0]) <=
+                      FloatingScene::ID_SHORTCUT_LAST - FloatingScene::ID_SHORTCUT + 1,
                   "one message id per shortcut");
 }
 
@@ -89,8 +90,8 @@ bool IsCommandEnabled(FXObject *pTarget, FXSelector nId)
     return !probe.m_bDisabled;
 }
 
-void StoreFloatingGeometry(CTovanData *pData, uint32_t nKind, bool bMaximized, bool bMinimized, int nWidth,
-                           int nHeight, int nX, int nY)
+void StoreFloatingGeometry(CTovanData *pData, uint32_t nKind, bool bMaximized, bool bMinimized, int nWidth, int nHeight,
+                           int nX, int nY)
 {
     const bool bNormal = !bMaximized && !bMinimized;
     if (nKind == FloatingScene::kSceneWindow)
@@ -136,8 +137,7 @@ void FloatingScene::create()
 
 FXbool FloatingScene::close(FXbool bNotify)
 {
-    StoreFloatingGeometry(m_pTovanData, m_nKind, isMaximized(), isMinimized(), getWidth(), getHeight(), getX(),
-                          getY());
+    StoreFloatingGeometry(m_pTovanData, m_nKind, isMaximized(), isMinimized(), getWidth(), getHeight(), getX(), getY());
     const bool bScene = m_nKind == kSceneWindow;
     if (bNotify)
         m_pController->handle(

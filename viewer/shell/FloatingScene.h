@@ -65,8 +65,8 @@ private:
 
 // What a closing floating window stores: the maximized flag always, the geometry only for a window that is
 // neither maximized nor minimized.
-void StoreFloatingGeometry(CTovanData *pData, uint32_t nKind, bool bMaximized, bool bMinimized, int nWidth,
-                           int nHeight, int nX, int nY);
+void StoreFloatingGeometry(CTovanData *pData, uint32_t nKind, bool bMaximized, bool bMinimized, int nWidth, int nHeight,
+                           int nX, int nY);
 
 // True when the target's update handler for nId would leave its command enabled: it is sent SEL_UPDATE with a
 // probe as sender, and only an ID_DISABLE answer counts as disabled.

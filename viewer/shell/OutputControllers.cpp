@@ -13,7 +13,7 @@ namespace
     CShaderTabPage::eTypes TabType(int nDocType)
     {
         return nDocType >= 0 && nDocType < CShaderTabPage::eNumTypes ? CShaderTabPage::eTypes(nDocType)
-                                                                      : CShaderTabPage::eText;
+                                                                     : CShaderTabPage::eText;
     }
 }
 

@@ -8,8 +8,8 @@ CTaskListStandIn::CTaskListStandIn(FXComposite *pParent, FXObject *pTarget, FXSe
 {
 }
 
-void CTaskListStandIn::AddItem(const FXString &sText, const FXString &sFile, CShaderTabPage::eTypes eTabType,
-                               int nLine, TaskListType::EType eKind)
+void CTaskListStandIn::AddItem(const FXString &sText, const FXString &sFile, CShaderTabPage::eTypes eTabType, int nLine,
+                               TaskListType::EType eKind)
 {
     m_vItems.push_back({sText, sFile, nLine, eTabType, eKind});
     FXString sRow = sText;

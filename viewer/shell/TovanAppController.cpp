@@ -18,7 +18,8 @@
 #include <cstdlib>
 #include <ctime>
 
-FXDEFMAP(CTovanAppController) TovanAppControllerMap[] = {
+FXDEFMAP(CTovanAppController)
+TovanAppControllerMap[] = {
     FXMAPFUNC(SEL_CLOSE, CTovanAppController::ID_SEMANTIC_INFO, CTovanAppController::onCloseSemanticInfoDialog),
     FXMAPFUNC(SEL_CLOSE, CTovanAppController::ID_MEK_INFO, CTovanAppController::onCloseMekInfoDialog),
     FXMAPFUNC(SEL_CLOSE, CTovanAppController::ID_FLOATING_SCENE, CTovanAppController::onFloatingSceneClosed),
@@ -159,8 +160,8 @@ void CTovanAppController::ShowAboutDialog(FXint nMode)
     FXString sText;
     sText.format(TovanProgram::kAboutFormat, TovanProgram::kMajorVersion, TovanProgram::kMinorVersion,
                  TovanProgram::kVersionSuffix);
-    auto *pBox = new AboutBoxKarst(m_pMainWindow, sText, FXRGBA(255, 255, 255, 255), CommonRes::SplashYOLTovan,
-                                   nMode, GetRegistry(), kAboutYOLTovan);
+    auto *pBox = new AboutBoxKarst(m_pMainWindow, sText, FXRGBA(255, 255, 255, 255), CommonRes::SplashYOLTovan, nMode,
+                                   GetRegistry(), kAboutYOLTovan);
     pBox->create();
     pBox->ExecuteDialog(PLACEMENT_OWNER);
     delete pBox;

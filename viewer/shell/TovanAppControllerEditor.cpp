@@ -28,8 +28,8 @@ bool CTovanAppController::SaveShaderTab(CShaderTabPage *pTab, bool bSaveAs)
     if (bSaveAs || !pTab->HasFile())
     {
         FXString sDirectory = m_pTovanData->GetMekDirectory();
-        if (!TovanUtils::GetSaveFilename("Save " + pTab->GetLabel(false) + " as...", m_pApp, g_ppszFileFormats,
-                                         sPath, sDirectory, false, false))
+        if (!TovanUtils::GetSaveFilename("Save " + pTab->GetLabel(false) + " as...", m_pApp, g_ppszFileFormats, sPath,
+                                         sDirectory, false, false))
             return false;
     }
     pTab->SaveToFile(sPath);

@@ -87,23 +87,12 @@ void CTovanAppController::SetViewModeByNumber(int nMode)
 {
     switch (nMode)
     {
-    case eViewModeScene:
-        SetViewMode_Scene();
-        break;
-    case eViewModeEditor:
-        SetViewMode_Editor();
-        break;
-    case eViewModeSceneAndEditor:
-        SetViewMode_SceneAndEditor();
-        break;
-    case eViewModeFloatingScene:
-        SetViewMode_FloatingScene();
-        break;
-    case eViewModeFloatingWindows:
-        SetViewMode_FloatingWindows();
-        break;
-    default:
-        break;
+        case eViewModeScene: SetViewMode_Scene(); break;
+        case eViewModeEditor: SetViewMode_Editor(); break;
+        case eViewModeSceneAndEditor: SetViewMode_SceneAndEditor(); break;
+        case eViewModeFloatingScene: SetViewMode_FloatingScene(); break;
+        case eViewModeFloatingWindows: SetViewMode_FloatingWindows(); break;
+        default: break;
     }
 }
 
@@ -111,9 +100,9 @@ void CTovanAppController::EnableFloating(FloatingScene *&pWindow, bool bScene)
 {
     if (pWindow)
         return;
-    pWindow = new FloatingScene(this, bScene ? kFloatingSceneTitle : kFloatingEditorTitle,
-                                TovanIcons::ppIconTitlebarBack[3],
-                                bScene ? FloatingScene::kSceneWindow : FloatingScene::kEditorWindow);
+    pWindow =
+        new FloatingScene(this, bScene ? kFloatingSceneTitle : kFloatingEditorTitle, TovanIcons::ppIconTitlebarBack[3],
+                          bScene ? FloatingScene::kSceneWindow : FloatingScene::kEditorWindow);
     int nWidth = 0, nHeight = 0, nX = 0, nY = 0;
     if (bScene)
         m_pTovanData->GetSceneWindowSize(nWidth, nHeight, nX, nY);

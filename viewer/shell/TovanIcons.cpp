@@ -30,22 +30,22 @@ namespace
     }
 
     const STriple kTriples[] = {
-        TOVAN_TRIPLE(TovanIcons::eSelect, select),        TOVAN_TRIPLE(TovanIcons::eCompile, compile),
-        TOVAN_TRIPLE(TovanIcons::eFit, fit),              TOVAN_TRIPLE(TovanIcons::eFitAll, fitall),
-        TOVAN_TRIPLE(TovanIcons::ePan, pan),              TOVAN_TRIPLE(TovanIcons::ePause, pause),
-        TOVAN_TRIPLE(TovanIcons::ePlay, play),            TOVAN_TRIPLE(TovanIcons::eRotate, rotate),
-        TOVAN_TRIPLE(TovanIcons::eDocUp, doc_up),         TOVAN_TRIPLE(TovanIcons::eZoom, zoom),
-        TOVAN_TRIPLE(TovanIcons::eMaskAdd, mask_add),     TOVAN_TRIPLE(TovanIcons::eMaskClose, mask_close),
-        TOVAN_TRIPLE(TovanIcons::eMaskOk, mask_ok),       TOVAN_TRIPLE(TovanIcons::eFile, file),
-        TOVAN_TRIPLE(TovanIcons::eDiskette, diskette),    TOVAN_TRIPLE(TovanIcons::eDel, del),
+        TOVAN_TRIPLE(TovanIcons::eSelect, select),     TOVAN_TRIPLE(TovanIcons::eCompile, compile),
+        TOVAN_TRIPLE(TovanIcons::eFit, fit),           TOVAN_TRIPLE(TovanIcons::eFitAll, fitall),
+        TOVAN_TRIPLE(TovanIcons::ePan, pan),           TOVAN_TRIPLE(TovanIcons::ePause, pause),
+        TOVAN_TRIPLE(TovanIcons::ePlay, play),         TOVAN_TRIPLE(TovanIcons::eRotate, rotate),
+        TOVAN_TRIPLE(TovanIcons::eDocUp, doc_up),      TOVAN_TRIPLE(TovanIcons::eZoom, zoom),
+        TOVAN_TRIPLE(TovanIcons::eMaskAdd, mask_add),  TOVAN_TRIPLE(TovanIcons::eMaskClose, mask_close),
+        TOVAN_TRIPLE(TovanIcons::eMaskOk, mask_ok),    TOVAN_TRIPLE(TovanIcons::eFile, file),
+        TOVAN_TRIPLE(TovanIcons::eDiskette, diskette), TOVAN_TRIPLE(TovanIcons::eDel, del),
         TOVAN_TRIPLE(TovanIcons::eLocation, location),
     };
 
     const unsigned char *const kTreeIcons[TovanIcons::eNumTreeIcons] = {
-        CommonRes::blur_16_png,        CommonRes::bright_16_png,      CommonRes::color_mixer_16_png,
-        CommonRes::internet_16_png,    CommonRes::mask_16_png,        CommonRes::node_16_png,
-        CommonRes::trojan_16_png,      CommonRes::videocam_16_png,    CommonRes::bright_next_16_png,
-        CommonRes::mask_next_16_png,   CommonRes::trojan_next_16_png, CommonRes::videocam_next_16_png,
+        CommonRes::blur_16_png,      CommonRes::bright_16_png,      CommonRes::color_mixer_16_png,
+        CommonRes::internet_16_png,  CommonRes::mask_16_png,        CommonRes::node_16_png,
+        CommonRes::trojan_16_png,    CommonRes::videocam_16_png,    CommonRes::bright_next_16_png,
+        CommonRes::mask_next_16_png, CommonRes::trojan_next_16_png, CommonRes::videocam_next_16_png,
     };
 
     const unsigned char *const kTitlebarIcons[TovanIcons::eNumTitlebarIcons] = {

@@ -14,7 +14,7 @@ class TovanIcons
 public:
     enum
     {
-        eNumIcons = 180,      // entries of each shared array: the shared set's below 129, the viewer's 129 to 179
+        eNumIcons = 180, // entries of each shared array: the shared set's below 129, the viewer's 129 to 179
         eFirstToolbarIcon = 129,
         eNumTreeIcons = 12,
         eNumTitlebarIcons = 5,

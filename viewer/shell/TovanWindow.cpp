@@ -9,7 +9,8 @@
 #include "TovanIcons.h"
 #include "TreeItem.h"
 
-FXDEFMAP(YOLTovanWindow) YOLTovanWindowMap[] = {
+FXDEFMAP(YOLTovanWindow)
+YOLTovanWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_MOUSE_SELECT, YOLTovanWindow::onCmdSelect),
     FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_MOUSE_ROTATE, YOLTovanWindow::onCmdRotate),
     FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_MOUSE_PAN, YOLTovanWindow::onCmdPan),
@@ -79,8 +80,7 @@ namespace
 }
 
 YOLTovanWindow::YOLTovanWindow(CTovanAppController *pController, COutputController *pOutputController)
-    : FXMainWindow(pController->GetApp(), FXString(), nullptr, nullptr, DECOR_ALL, 0, 0, kDefaultWidth,
-                   kDefaultHeight),
+    : FXMainWindow(pController->GetApp(), FXString(), nullptr, nullptr, DECOR_ALL, 0, 0, kDefaultWidth, kDefaultHeight),
       m_pController(pController), m_pOutputController(pOutputController), m_pSettings(pController->GetRegistry())
 {
     setIcon(CommonIcons::ppIcon16[kTovanProgramIcon]);

@@ -53,20 +53,11 @@ long YOLTovanWindow::onUpdViewMode(FXObject *pSender, FXSelector sel, void *)
     EViewMode eMode = eViewModeScene;
     switch (FXSELID(sel))
     {
-    case ID_VIEW_EDITOR:
-        eMode = eViewModeEditor;
-        break;
-    case ID_VIEW_SPLIT:
-        eMode = eViewModeSceneAndEditor;
-        break;
-    case ID_VIEW_FLOATING_SCENE:
-        eMode = eViewModeFloatingScene;
-        break;
-    case ID_VIEW_FLOATING_WINDOWS:
-        eMode = eViewModeFloatingWindows;
-        break;
-    default:
-        break;
+        case ID_VIEW_EDITOR: eMode = eViewModeEditor; break;
+        case ID_VIEW_SPLIT: eMode = eViewModeSceneAndEditor; break;
+        case ID_VIEW_FLOATING_SCENE: eMode = eViewModeFloatingScene; break;
+        case ID_VIEW_FLOATING_WINDOWS: eMode = eViewModeFloatingWindows; break;
+        default: break;
     }
     AnswerUpdate(pSender, true, m_pController->GetViewMode() == eMode);
     return 1;
@@ -114,20 +105,11 @@ long YOLTovanWindow::onUpdMouseMode(FXObject *pSender, FXSelector sel, void *)
     CTovanAppController::EMouseMoveMode eMode = CTovanAppController::eMouseSelect;
     switch (FXSELID(sel))
     {
-    case ID_MOUSE_ROTATE:
-        eMode = CTovanAppController::eMouseRotate;
-        break;
-    case ID_MOUSE_PAN:
-        eMode = CTovanAppController::eMousePan;
-        break;
-    case ID_MOUSE_ZOOM:
-        eMode = CTovanAppController::eMouseZoom;
-        break;
-    case ID_MOUSE_FPS:
-        eMode = CTovanAppController::eMouseFirstPerson;
-        break;
-    default:
-        break;
+        case ID_MOUSE_ROTATE: eMode = CTovanAppController::eMouseRotate; break;
+        case ID_MOUSE_PAN: eMode = CTovanAppController::eMousePan; break;
+        case ID_MOUSE_ZOOM: eMode = CTovanAppController::eMouseZoom; break;
+        case ID_MOUSE_FPS: eMode = CTovanAppController::eMouseFirstPerson; break;
+        default: break;
     }
     AnswerUpdate(pSender, GetMainScenePanel() != nullptr, m_pController->GetMouseMoveMode() == eMode);
     return 1;
@@ -189,17 +171,14 @@ long YOLTovanWindow::onUpdateEditorMenuCommands(FXObject *pSender, FXSelector se
     const bool bHasTabs = pEditor && pEditor->NumTabs() > 0;
     switch (FXSELID(sel))
     {
-    case ID_EDITOR_SAVE:
-        AnswerUpdate(pSender, bHasTabs && pEditor->GetCurrentTab() && pEditor->GetCurrentTab()->HasFile(), false);
-        break;
-    case ID_EDITOR_SAVE_AS:
-    case ID_EDITOR_SAVE_ALL:
-    case ID_EDITOR_CLOSE:
-    case ID_EDITOR_CLOSE_ALL:
-        AnswerUpdate(pSender, bHasTabs, false);
-        break;
-    default:
-        return 0;
+        case ID_EDITOR_SAVE:
+            AnswerUpdate(pSender, bHasTabs && pEditor->GetCurrentTab() && pEditor->GetCurrentTab()->HasFile(), false);
+            break;
+        case ID_EDITOR_SAVE_AS:
+        case ID_EDITOR_SAVE_ALL:
+        case ID_EDITOR_CLOSE:
+        case ID_EDITOR_CLOSE_ALL: AnswerUpdate(pSender, bHasTabs, false); break;
+        default: return 0;
     }
     m_pController->GetScreenshotAndExit();
     return 1;

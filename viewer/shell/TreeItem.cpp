@@ -17,8 +17,8 @@ bool CTreeItem::operator==(const CTreeItem &other) const
 
 FXIMPLEMENT(CTovanTreeList, FXTreeList, nullptr, 0)
 
-CTovanTreeList::CTovanTreeList(FXComposite *pParent, FXObject *, FXSelector, TovanController *pController,
-                               FXuint opts, FXint x, FXint y, FXint w, FXint h)
+CTovanTreeList::CTovanTreeList(FXComposite *pParent, FXObject *, FXSelector, TovanController *pController, FXuint opts,
+                               FXint x, FXint y, FXint w, FXint h)
     : FXTreeList(pParent, nullptr, 0, opts, x, y, w, h), m_pController(pController)
 {
 }

@@ -21,9 +21,9 @@ protected:
 public:
     enum eItemType
     {
-        eGroup = 0,       // "Scene" (number 0), "Lights", "Cameras", "Materials" (-1)
-        eMesh = 1,        // a mesh node: object index
-        eLight = 2,       // light index
+        eGroup = 0, // "Scene" (number 0), "Lights", "Cameras", "Materials" (-1)
+        eMesh = 1,  // a mesh node: object index
+        eLight = 2, // light index
         eLightProperty = 3,
         eCamera = 4, // camera index
         eCameraProperty = 5,

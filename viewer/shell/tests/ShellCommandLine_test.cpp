@@ -66,9 +66,9 @@ namespace
 
     TEST(ViewerShellProgram, FileTablesEndWithAnEmptyPattern)
     {
-        for (const char **ppTable : {g_ppszTovanTextureFileFormats, g_ppszTovanEffectFileFormats,
-                                     g_ppszTovanSaveFormats, g_ppszTovanImportFormats, g_ppszTovanOpenFormats,
-                                     static_cast<const char **>(g_ppszFileFormats)})
+        for (const char **ppTable :
+             {g_ppszTovanTextureFileFormats, g_ppszTovanEffectFileFormats, g_ppszTovanSaveFormats,
+              g_ppszTovanImportFormats, g_ppszTovanOpenFormats, static_cast<const char **>(g_ppszFileFormats)})
         {
             size_t n = 0;
             while (ppTable[n][0] != '\0')

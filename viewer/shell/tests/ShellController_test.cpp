@@ -59,10 +59,10 @@ namespace
         m_pController->GetObjectViewerPanels() = {&viewer1, &viewer2};
         for (CScene::eUpdateType e : {CScene::eUpdateLight, CScene::eUpdateRedraw})
             m_pController->HandleUpdate(e);
-        EXPECT_EQ((std::vector<std::string>{"main:3001", "viewer1:3001", "viewer2:3001", "container:3001",
-                                            "scene:3001", "main:3003", "viewer1:3003", "viewer2:3003",
-                                            "container:3003", "scene:3003"}),
-                  vLog);
+        EXPECT_EQ(
+            (std::vector<std::string>{"main:3001", "viewer1:3001", "viewer2:3001", "container:3001", "scene:3001",
+                                      "main:3003", "viewer1:3003", "viewer2:3003", "container:3003", "scene:3003"}),
+            vLog);
 
         // Reload: a modified tab with a file is saved before any receiver hears 3004.
         yol_test::CScratchDir dir;
@@ -230,8 +230,7 @@ namespace
             EXPECT_FALSE(Quit());
             ASSERT_EQ(1u, messages.Shown().size());
             EXPECT_EQ("Save Changes", messages.Shown()[0].sCaption);
-            EXPECT_EQ("Changes to " + std::string(pTab->GetLabel(false).text()) +
-                          " have not yet been saved. Save now?",
+            EXPECT_EQ("Changes to " + std::string(pTab->GetLabel(false).text()) + " have not yet been saved. Save now?",
                       messages.Shown()[0].sText);
             EXPECT_EQ(FXuint(MBOX_SAVE_CANCEL_DONTSAVE), messages.Shown()[0].uButtons);
         }

@@ -103,7 +103,8 @@ namespace
             const std::string sMain = run.Program().WaitForWindow(kClass, kStartMs, kTitle);
             ASSERT_FALSE(sMain.empty());
             const bool bFloating = nMode >= 3;
-            const std::string sScene = run.Program().WaitForWindow(kClass, bFloating ? kStartMs : kAbsentMs, kSceneWindow);
+            const std::string sScene =
+                run.Program().WaitForWindow(kClass, bFloating ? kStartMs : kAbsentMs, kSceneWindow);
             const std::string sEditor = run.Program().WaitForWindow(kClass, kAbsentMs, kEditorWindow);
             EXPECT_EQ(bFloating, !sScene.empty());
             EXPECT_EQ(nMode == 4, !sEditor.empty());
@@ -135,9 +136,8 @@ namespace
         if (fox_test::FindProgram("Xvfb").empty())
             GTEST_SKIP() << "Xvfb missing";
         yol_test::CScratchDir home;
-        fox_test::CProgramOnOwnDisplay program(
-            YOLTOVAN_PROGRAM, {"--screenshot=x.mek"},
-            {home.Path(), {{"HOME", home.Path()}, {"FOXDIR", home.Path()}}, ""});
+        fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"--screenshot=x.mek"},
+                                               {home.Path(), {{"HOME", home.Path()}, {"FOXDIR", home.Path()}}, ""});
         ASSERT_TRUE(program.Started());
         EXPECT_EQ(1, program.WaitExit(kStartMs));
         EXPECT_NE(std::string::npos, program.Stderr().find("Cannot save screenshot: " + home.Path() + "/x.mek"))

@@ -18,10 +18,10 @@ namespace
             const char *pszText;
             bool bValid, bZeroToOne;
         } cases[] = {
-            {"", true, true},          {" 0.5", true, true},       {"1e-3", true, true},      {"2.5E2", true, false},
-            {"0.5 ", false, false},    {"abc", false, false},      {"1.0000001", true, false}, {"1", true, true},
-            {"0", true, true},         {"-0", true, true},         {"-0.1", true, false},     {"inf", false, false},
-            {"-INF", false, false},    {"nan", false, false},      {"NaN", false, false},     {"1e999", false, false},
+            {"", true, true},           {" 0.5", true, true},   {"1e-3", true, true},       {"2.5E2", true, false},
+            {"0.5 ", false, false},     {"abc", false, false},  {"1.0000001", true, false}, {"1", true, true},
+            {"0", true, true},          {"-0", true, true},     {"-0.1", true, false},      {"inf", false, false},
+            {"-INF", false, false},     {"nan", false, false},  {"NaN", false, false},      {"1e999", false, false},
             {"infinity", false, false}, {"0x1p-2", true, true},
         };
         for (const auto &c : cases)
