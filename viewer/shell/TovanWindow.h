@@ -226,9 +226,3 @@ private:
     FXTabItem *m_pSceneTabItem = nullptr;
     FXTabItem *m_pEditorTabItem = nullptr;
 };
-
-FOX_NUMBER(FXTopWindow::ID_CLOSE, 58);
-FOX_NUMBER(FXWindow::ID_ENABLE, 8);
-FOX_NUMBER(FXWindow::ID_DISABLE, 7);
-FOX_NUMBER(FXWindow::ID_CHECK, 11);
-FOX_NUMBER(FXWindow::ID_UNCHECK, 10);
