@@ -12,6 +12,13 @@
 FOX_NUMBER(SEL_COMMAND, 33);
 FOX_NUMBER(SEL_UPDATE, 32);
 FOX_NUMBER(FXWindow::ID_UPDATE, 13);
+// The state messages update handlers send their senders, and the viewer's shortcuts.
+FOX_NUMBER(FXWindow::ID_DISABLE, 7);
+FOX_NUMBER(FXWindow::ID_ENABLE, 8);
+FOX_NUMBER(FXWindow::ID_UNCHECK, 10);
+FOX_NUMBER(FXWindow::ID_CHECK, 11);
+FOX_NUMBER(FXWindow::ID_HOTKEY, 36);
+FOX_NUMBER(FXTopWindow::ID_CLOSE, 58);
 
 // Dialogs and main windows: their first free identifiers, accept and cancel.
 FOX_NUMBER(FXDialogBox::ID_CANCEL, 60);

@@ -35,6 +35,6 @@ FXuint ReportMessage(FXWindow *pOwner, EMessageKind eKind, FXuint uButtons, cons
 FXuint ReportMessage(FXApp *pApp, EMessageKind eKind, FXuint uButtons, const FXString &sCaption, const FXString &sText);
 
 // Puts fnAnswerer in place of the modal box and returns the answerer it replaces (empty for the modal box).
-// An empty fnAnswerer brings the modal box back. Tests use it through a scripted answerer; programs never call
-// it.
+// An empty fnAnswerer brings the modal box back. Tests use it through a scripted answerer; the only program use
+// is the viewer's screenshot mode, which answers every box on standard error.
 MessageAnswerer SetMessageAnswerer(MessageAnswerer fnAnswerer);

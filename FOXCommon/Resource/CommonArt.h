@@ -7,6 +7,23 @@
 #include <string>
 #include <vector>
 
+// The design grid of the icon drawings (shapes in units of canvas size / kArtGrid) and their palette.
+constexpr float kArtPi = 3.14159265358979f;
+constexpr float kArtGrid = 24;
+namespace ArtPalette
+{
+    inline const SArtColour kInk = ArtRGB(38, 40, 48);
+    inline const SArtColour kPaper = ArtRGB(252, 252, 250);
+    inline const SArtColour kBlue = ArtRGB(44, 108, 208);
+    inline const SArtColour kGreen = ArtRGB(46, 164, 70);
+    inline const SArtColour kRed = ArtRGB(212, 44, 40);
+    inline const SArtColour kYellow = ArtRGB(250, 204, 40);
+    inline const SArtColour kOrange = ArtRGB(240, 140, 30);
+    inline const SArtColour kSteel = ArtRGB(150, 158, 172);
+    inline const SArtColour kBrown = ArtRGB(160, 108, 56);
+    inline const SArtColour kPurple = ArtRGB(156, 64, 196);
+}
+
 // One icon picture: its resource base name and how to draw it normally on an empty canvas of any size.
 struct SIconArt
 {
@@ -20,6 +37,10 @@ const std::vector<SIconArt> &CommonTripleArt();
 const std::vector<SIconArt> &CommonSingleArt();
 // The six program and maker icons (GIF, one size), in icon-number order.
 const std::vector<SIconArt> &CommonProgramArt();
+// The viewer's own toolbar pictures (16 and 24 pixels with hot and disabled variants) and its 16-pixel tree
+// pictures; the pictures it shares with the common set (play, mask, videocam, ...) are not repeated here.
+const std::vector<SIconArt> &TovanTripleArt();
+const std::vector<SIconArt> &TovanSingleArt();
 // The square size of the program and maker icons.
 constexpr int kProgramIconSize = 16;
 

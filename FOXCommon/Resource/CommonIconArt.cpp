@@ -9,19 +9,9 @@
 
 namespace
 {
-    constexpr float kPi = 3.14159265358979f;
-    // The design grid: shapes are given in units of canvas size / kGrid.
-    constexpr float kGrid = 24;
-
-    const SArtColour kInk = ArtRGB(38, 40, 48);
-    const SArtColour kPaper = ArtRGB(252, 252, 250);
-    const SArtColour kBlue = ArtRGB(44, 108, 208);
-    const SArtColour kGreen = ArtRGB(46, 164, 70);
-    const SArtColour kRed = ArtRGB(212, 44, 40);
-    const SArtColour kYellow = ArtRGB(250, 204, 40);
-    const SArtColour kOrange = ArtRGB(240, 140, 30);
-    const SArtColour kSteel = ArtRGB(150, 158, 172);
-    const SArtColour kBrown = ArtRGB(160, 108, 56);
+    constexpr float kPi = kArtPi;
+    constexpr float kGrid = kArtGrid;
+    using namespace ArtPalette;
 
     // Drawing in grid units on one canvas.
     class CPen

@@ -2,7 +2,7 @@
 // as C++ sources (namespace CommonRes) plus, for looking at, as image files.
 //
 // Usage: GenerateCommonArt <output folder>
-// Writes CommonRes.h, CommonResIcons.cpp, SplashYOLMipsmith.cpp, SplashYOLTovan.cpp, SplashYOLKompilEditor.cpp
+// Writes CommonRes.h, CommonResIcons.cpp, TovanResIcons.cpp (the viewer's own icons), SplashYOLMipsmith.cpp, SplashYOLTovan.cpp, SplashYOLKompilEditor.cpp
 // and the folder art/ with every picture as a file.
 #include "ArtOutput.h"
 #include "CommonArt.h"
@@ -68,20 +68,33 @@ int main(int argc, char **argv)
     // Icons: program icons (GIF), triples in both sizes, 16-pixel singles.
     for (const SIconArt &art : CommonProgramArt())
         out.Add(art.pszName, Drawn(art, kProgramIconSize), EArtFormat::GIF, ".gif");
-    for (const SIconArt &art : CommonTripleArt())
+    const auto addTriples = [&out](const std::vector<SIconArt> &vArt)
     {
-        for (int nSize : {16, 24})
+        for (const SIconArt &art : vArt)
         {
-            const CArtCanvas normal = Drawn(art, nSize);
-            const std::string sStem = std::string(art.pszName) + "_" + std::to_string(nSize);
-            out.Add(sStem + "_png", normal, EArtFormat::PNG, ".png");
-            out.Add(sStem + "_hot_png", HotVariant(normal), EArtFormat::PNG, ".png");
-            out.Add(sStem + "_dis_png", DisabledVariant(normal), EArtFormat::PNG, ".png");
+            for (int nSize : {16, 24})
+            {
+                const CArtCanvas normal = Drawn(art, nSize);
+                const std::string sStem = std::string(art.pszName) + "_" + std::to_string(nSize);
+                out.Add(sStem + "_png", normal, EArtFormat::PNG, ".png");
+                out.Add(sStem + "_hot_png", HotVariant(normal), EArtFormat::PNG, ".png");
+                out.Add(sStem + "_dis_png", DisabledVariant(normal), EArtFormat::PNG, ".png");
+            }
         }
-    }
-    for (const SIconArt &art : CommonSingleArt())
-        out.Add(std::string(art.pszName) + "_16_png", Drawn(art, 16), EArtFormat::PNG, ".png");
+    };
+    const auto addSingles = [&out](const std::vector<SIconArt> &vArt)
+    {
+        for (const SIconArt &art : vArt)
+            out.Add(std::string(art.pszName) + "_16_png", Drawn(art, 16), EArtFormat::PNG, ".png");
+    };
+    addTriples(CommonTripleArt());
+    addSingles(CommonSingleArt());
     out.Source("CommonResIcons.cpp");
+
+    // The viewer's own icons, in a source of their own so only the viewer links them.
+    addTriples(TovanTripleArt());
+    addSingles(TovanSingleArt());
+    out.Source("TovanResIcons.cpp");
 
     // About-box pictures, one source each so a program links only its own.
     const struct

@@ -1,0 +1,20 @@
+// The viewer program YOLTovan: makes the application and the controller, shows the splash and runs the loop.
+#include "TovanAppController.h"
+#include "TovanProgram.h"
+
+#include <fx.h>
+
+int main(int argc, char **argv)
+{
+    auto *pApp = new FXApp(TovanProgram::kProgramName, TovanProgram::kVendorName);
+    pApp->init(argc, argv);
+    int nStatus = 0;
+    {
+        CTovanAppController controller(pApp, GetAppName().c_str(), FXString());
+        pApp->create();
+        controller.ShowSplashScreen();
+        nStatus = controller.GetExitStatus(pApp->run());
+    }
+    delete pApp;
+    return nStatus;
+}

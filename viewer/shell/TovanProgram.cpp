@@ -1,0 +1,72 @@
+// The viewer program's identity, shared constants and file-type tables.
+#include "TovanProgram.h"
+
+#include <cstdio>
+
+std::string GetAppName()
+{
+    return std::string(TovanProgram::kProgramName) + " v" + std::to_string(TovanProgram::kMajorVersion) + "." +
+           std::to_string(TovanProgram::kMinorVersion) + " " + TovanProgram::kVersionSuffix;
+}
+
+const char *GetAPITitleSuffix(int nAPIType)
+{
+    switch (nAPIType)
+    {
+        case eAPIOGLES2: return " - OpenGLES2";
+        case eAPIOGLES1: return " - OpenGLES1";
+        case eAPIOGL: return " - OpenGL";
+        case eAPIDX9: return " - DirectX9";
+        case eAPIDX10: return " - DirectX10";
+        default: return " - ERROR";
+    }
+}
+
+const std::string c_aApiNames[4] = {"OGLES2", "OGL", "DX9", "DX10"};
+
+namespace
+{
+    const char *apszTovanTextrueFileFormats[] = {"*.yol", "Corvane Texture files",
+                                                 "*.bmp", "Bitmap files",
+                                                 "*.gif", "GIF files",
+                                                 "*.tga", "TARGA files",
+                                                 "*.pcx", "PCX files",
+                                                 "*.jpg", "JPEG files",
+                                                 "*.png", "PNG files",
+                                                 "",      nullptr};
+    const char *apszTovanEffectFileFormats[] = {"*.gobo", "Corvane Effects files", "", nullptr};
+    const char *apszTovanSaveFormats[] = {"*.mek", "Corvane Geometry files", "", nullptr};
+    const char *apszTovanImportFormats[] = {"*.dae", "COLLADA 3D Interchange format", "", nullptr};
+    const char *apszTovanOpenFormats[] = {"*.mek", "Corvane Geometry files", "", nullptr};
+}
+
+const char **g_ppszTovanTextureFileFormats = apszTovanTextrueFileFormats;
+const char **g_ppszTovanEffectFileFormats = apszTovanEffectFileFormats;
+const char **g_ppszTovanSaveFormats = apszTovanSaveFormats;
+const char **g_ppszTovanImportFormats = apszTovanImportFormats;
+const char **g_ppszTovanOpenFormats = apszTovanOpenFormats;
+
+const char *g_ppszFileFormats[] = {"*.txt",
+                                   "Text File",
+                                   "*.glsl",
+                                   "GLSL (ES) Shader",
+                                   "*.vsh;*.vert",
+                                   "GLSL (ES) Vertex Shader",
+                                   "*.fsh;*.frag",
+                                   "GLSL (ES) Fragment Shader",
+                                   "*.vp",
+                                   "TSL Vertex Program",
+                                   "*.gobo",
+                                   "Corvane Effect File",
+                                   "*.hlsl",
+                                   "HLSL Shader",
+                                   "*.ps",
+                                   "HLSL Pixel Shader",
+                                   "*.vs",
+                                   "HLSL Vertex Shader",
+                                   "*.gs",
+                                   "HLSL Geometry Shader",
+                                   "*.fx",
+                                   "HLSL Effect",
+                                   "",
+                                   nullptr};
