@@ -1,19 +1,9 @@
 // The viewer's sink for task-list lines and status texts, and the process-wide sink that drops them.
 #pragma once
 
-#include <fx.h>
+#include "TaskListType.h"
 
-// Kind of a task-list line.
-struct TaskListType
-{
-    enum EType
-    {
-        eError = 0,   // shown with "error: " before the text
-        eWarning = 1, // shown with "warning: " before the text
-        eInformation = 2,
-        eHeading = 3
-    };
-};
+#include <fx.h>
 
 // Implemented by the application shell (the main window's task list and status line, the object viewers).
 // Document types are values of the shader editor's CShaderTabPage::eTypes, passed as int.

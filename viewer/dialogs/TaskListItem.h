@@ -2,19 +2,9 @@
 #pragma once
 
 #include "ShaderTabPage.h"
+#include "TaskListType.h"
 
 #include <fx.h>
-
-namespace TaskListType
-{
-    enum EType
-    {
-        eError = 0,
-        eWarning = 1,
-        eMessage = 2,    // a plain message, such as the outcome of an effect's compilation
-        eInformation = 3 // a section heading such as "--- Loading Effects ---"
-    };
-}
 
 struct TaskListItem
 {

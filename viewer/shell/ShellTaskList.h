@@ -1,6 +1,6 @@
 // The task list type the shell builds and writes to.
 #pragma once
 
-#include "TaskListStandIn.h"
+#include "TaskList.h"
 
-using CShellTaskList = CTaskListStandIn;
+using CShellTaskList = CTaskList;
