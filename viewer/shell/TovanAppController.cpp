@@ -86,6 +86,9 @@ CTovanAppController::~CTovanAppController()
     // Floating windows store their geometry and clear their field as they close.
     CloseFloating(m_pFloatingScene);
     CloseFloating(m_pFloatingEditor);
+    // A main window still open goes before the settings its widgets (the task list's columns) store into.
+    delete m_pMainWindow;
+    m_pMainWindow = nullptr;
 
     delete m_pRecentFiles;
     m_pRecentFiles = nullptr;

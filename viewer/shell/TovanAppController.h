@@ -174,6 +174,12 @@ public:
 
     // ---- Fields the main window fills in ----
     YOLTovanWindow *GetTovanWindow() const { return m_pMainWindow; }
+    // Called by the main window as it goes, however it was closed.
+    void ForgetMainWindow(const YOLTovanWindow *pWindow)
+    {
+        if (m_pMainWindow == pWindow)
+            m_pMainWindow = nullptr;
+    }
     CShaderEditor *GetShaderEditor() const { return m_pShaderEditor; }
     void SetShaderEditor(CShaderEditor *p) { m_pShaderEditor = p; }
     CShellTaskList *GetTaskList() const { return m_pTaskList; }

@@ -127,6 +127,8 @@ YOLTovanWindow::YOLTovanWindow(CTovanAppController *pController, COutputControll
 
 YOLTovanWindow::~YOLTovanWindow()
 {
+    if (m_pController)
+        m_pController->ForgetMainWindow(this);
     for (FXMenuCommand *pCommand : m_vBuiltInObjectCommands)
         delete static_cast<FXString *>(pCommand->getUserData());
     for (FXMenuPane *pPane : m_vMenuPanes)

@@ -50,6 +50,8 @@ namespace shell_test
 
     void CShellTest::TearDown()
     {
+        if (m_pController && m_pWindow == m_pController->GetTovanWindow())
+            m_pWindow = nullptr; // the controller deletes its own window
         delete m_pController;
         m_pController = nullptr;
         delete m_pWindow;
