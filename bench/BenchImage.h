@@ -35,6 +35,17 @@ namespace yolbench
     // The centred crop of at most width x height texels, sides rounded down to multiples of 4.
     BenchImage centreCrop(const BenchImage &image, int width, int height);
 
+    // Separable triangle-filter resample of RGBA8 (support widened by the scale when shrinking), clamped at the
+    // edges.
+    BenchImage resample(const BenchImage &image, int width, int height);
+
+    // Square power-of-two top level: the centred square of the shorter side, resampled when that side is not
+    // `size`; `how` tells which.
+    BenchImage squareTopLevel(const BenchImage &image, int size, std::string &how);
+
+    // 2x2 box average with rounding, as the YOLTC compressor builds its own chains.
+    BenchImage halve(const BenchImage &image);
+
     // PSNR in dB of the RGB channels (pooled) or of the alpha channel of two images of
     // the same size; infinity when they are identical.
     double psnrRGB(const BenchImage &a, const BenchImage &b);

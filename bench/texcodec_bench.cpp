@@ -27,6 +27,8 @@ namespace
         int cropWidth = 0, cropHeight = 0;     // 0: whole image (sides rounded down to multiples of 4)
         int slowWidth = 128, slowHeight = 128; // crop of the slow ETC modes; 0: as the others
         unsigned int threads = std::max(1u, std::thread::hardware_concurrency());
+        bool dxt = true;
+        std::string etcModes = "012345"; // ETC1 modes measured, by digit
         std::vector<std::string> images;
     };
 
@@ -41,9 +43,11 @@ namespace
     }
 
     const char *const kUsage =
-        "usage: texcodec_bench [--runs N] [--crop WxH|full] [--slow-crop WxH|full] [--threads N] IMAGE...\n"
+        "usage: texcodec_bench [--runs N] [--crop WxH|full] [--slow-crop WxH|full] [--threads N]\n"
+        "                      [--etc-modes 012345|none] [--dxt yes|no] IMAGE...\n"
         "  IMAGE: PNG or JPEG photographs, e.g. /usr/share/doc/opencv-doc/examples/data/baboon.jpg\n"
-        "  --slow-crop: centred crop used for the slow ETC modes 2 and 5 (default 128x128)\n";
+        "  --slow-crop: centred crop used for the slow ETC modes 2 and 5 (default 128x128)\n"
+        "  --etc-modes: the ETC1 modes measured, as digits; --dxt no leaves out the DXT codecs\n";
 
     // Decoded DXT words A<<24|R<<16|G<<8|B to RGBA bytes.
     BenchImage fromDXTWords(const std::vector<std::uint32_t> &words, int width, int height)
@@ -115,6 +119,8 @@ namespace
     {
         for (int mode = eETC_FAST; mode <= eETC_SLOW_PERCEPTUAL; ++mode)
         {
+            if (options.etcModes.find(char('0' + mode)) == std::string::npos)
+                continue;
             const bool isSlow = mode == eETC_SLOW || mode == eETC_SLOW_PERCEPTUAL;
             const bool threaded = mode != eETC_FAST && mode != eETC_FAST_PERCEPTUAL;
             const BenchImage &source = isSlow ? slow : full;
@@ -156,6 +162,18 @@ int main(int argc, char **argv)
         argc, argv, kUsage,
         {intOption("--runs", options.runs, 1, INT_MAX),
          intOption("--threads", options.threads, 1, INT_MAX),
+         {"--etc-modes",
+          [&](const char *value)
+          {
+              options.etcModes = value;
+              return true;
+          }},
+         {"--dxt",
+          [&](const char *value)
+          {
+              options.dxt = std::strcmp(value, "yes") == 0;
+              return options.dxt || std::strcmp(value, "no") == 0;
+          }},
          {"--crop", [&](const char *value) { return parseSize(value, options.cropWidth, options.cropHeight); }},
          {"--slow-crop", [&](const char *value) { return parseSize(value, options.slowWidth, options.slowHeight); }}},
         &options.images);
@@ -186,7 +204,8 @@ int main(int argc, char **argv)
                               std::string name = path.substr(path.find_last_of('/') + 1);
                               if (image.hasAlpha)
                                   name += " (A)";
-                              benchDXT(name, full, options);
+                              if (options.dxt)
+                                  benchDXT(name, full, options);
                               benchETC(name, full, slow, options);
                               return true;
                           });
