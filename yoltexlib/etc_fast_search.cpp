@@ -61,7 +61,7 @@ namespace yoltexlib
                 for (int c = 0; c < 3; ++c)
                     base[c] =
                         static_cast<unsigned char>(differential ? etc::expand5(q[half][c]) : etc::expand4(q[half][c]));
-                error += o.searchTables(image, width, half, Perceptual, base, table[half], msb[half], lsb[half]);
+                error += o.fit(image, width, half, Perceptual).search(base, table[half], msb[half], lsb[half]);
             }
             BlockCandidate result;
             result.word1 = differential ? etc::packDifferential(q[0], q[1], table[0], table[1], o.flip)
