@@ -32,6 +32,7 @@ namespace
         int runs = 3;
         int size = 512;   // side of the square top level, a power of two
         int smallest = 4; // side of the smallest level
+        int threads = 0;  // compressor threads; 0: the machine's
         std::vector<std::string> images;
     };
 
@@ -375,21 +376,22 @@ namespace
     }
 
     const char *const kUsage =
-        "usage: yoltc_bench [--runs N] [--size N] [--smallest N] IMAGE...\n"
+        "usage: yoltc_bench [--runs N] [--size N] [--smallest N] [--threads N] IMAGE...\n"
         "  IMAGE: PNG or JPEG photographs, e.g. /usr/share/doc/opencv-doc/examples/data/baboon.jpg\n"
         "  --size: side of the square top level, a power of two from 16 to 2048 (default 512)\n"
-        "  --smallest: side of the smallest MIP level measured (default 4)\n";
+        "  --smallest: side of the smallest MIP level measured (default 4)\n"
+        "  --threads: threads of the main coder (default 0: as many as the machine runs at once)\n";
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     Options options;
-    const int status = parseCommandLine(argc, argv, kUsage,
-                                        {intOption("--runs", options.runs, 1, INT_MAX),
-                                         intOption("--size", options.size, INT_MIN, INT_MAX),
-                                         intOption("--smallest", options.smallest, INT_MIN, INT_MAX)},
-                                        &options.images);
+    const int status = parseCommandLine(
+        argc, argv, kUsage,
+        {intOption("--runs", options.runs, 1, INT_MAX), intOption("--size", options.size, INT_MIN, INT_MAX),
+         intOption("--smallest", options.smallest, INT_MIN, INT_MAX), intOption("--threads", options.threads, 0, 1024)},
+        &options.images);
     if (status >= 0)
         return status;
     if (!isPowerOfTwo(options.size) || options.size < 16 || options.size > 2048 || !isPowerOfTwo(options.smallest) ||
@@ -399,6 +401,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    YOLTexLibYOLTCSetThreads(options.threads);
     int major = 0, minor = 0, third = 0, fourth = 0;
     yoltc_get_version(&major, &minor, &third, &fourth);
     std::printf("YOLTC compressor %d.%d. Columns: m0 = main coder (method 0, eYOLTC_NORMAL) at 0, 2, 4, 8 iterations;\n"
