@@ -232,23 +232,17 @@ namespace
     };
 
     // A candidate set of triangles. Membership is kept with generation stamps so
-    // that the tests are constant time however large the mesh.
+    // that the tests are constant time however large the mesh. Its edges, which
+    // only the ranking of a trial block reads, are worked out from its triangles.
     class CBlockOption
     {
     public:
-        struct SLocalEdge
-        {
-            int nEdge;
-            int nCount; // triangles of this option on the edge
-        };
-
         // With nVertices 0 the option keeps no vertex membership (no UsingVertex).
         CBlockOption(int nVertexLimit, int nTriangleLimit, int nVertices, int nTriangles)
             : m_nVertexLimit(nVertexLimit), m_nTriangleLimit(nTriangleLimit), m_vertexStamp(nVertices, 0),
               m_triangleStamp(nTriangles, 0)
         {
             m_verts.reserve(nVertexLimit);
-            m_edges.reserve(3 * static_cast<size_t>(nTriangleLimit));
             m_tris.reserve(nTriangleLimit);
         }
 
@@ -256,12 +250,10 @@ namespace
         int TriangleCount() const { return static_cast<int>(m_tris.size()); }
         const std::vector<int> &Vertices() const { return m_verts; }
         const std::vector<int> &Triangles() const { return m_tris; }
-        const std::vector<SLocalEdge> &Edges() const { return m_edges; }
 
         void Clear()
         {
             m_verts.clear();
-            m_edges.clear();
             m_tris.clear();
             if (++m_nGeneration == 0)
             {
@@ -271,25 +263,16 @@ namespace
             }
         }
 
-        void Copy(const CBlockOption &other)
-        {
-            Clear();
-            for (int v : other.m_verts)
-                AddVertex(v);
-            for (int t : other.m_tris)
-                AppendTriangle(t);
-            m_edges = other.m_edges;
-        }
+        void Copy(const CBlockOption &other) { Assign(other.m_verts, other.m_tris); }
 
-        // Makes it the option of the given vertices, triangles and recorded edges.
-        void Assign(const std::vector<int> &verts, const std::vector<int> &tris, const std::vector<SLocalEdge> &edges)
+        // Makes it the option of the given vertices and triangles.
+        void Assign(const std::vector<int> &verts, const std::vector<int> &tris)
         {
             Clear();
             for (int v : verts)
                 AddVertex(v);
             for (int t : tris)
-                AppendTriangle(t);
-            m_edges = edges;
+                AddTriangle(t);
         }
 
         bool UsingVertex(int v) const
@@ -298,7 +281,7 @@ namespace
             return m_vertexStamp[v] == m_nGeneration;
         }
         bool Contains(int t) const { return m_triangleStamp[t] == m_nGeneration; }
-        bool IsEmpty() const { return m_verts.empty() && m_edges.empty() && m_tris.empty(); }
+        bool IsEmpty() const { return m_verts.empty() && m_tris.empty(); }
         bool IsFull() const { return m_nVertexLimit - VertexCount() < 3 || TriangleCount() == m_nTriangleLimit; }
 
         void AddVertex(int v)
@@ -315,54 +298,23 @@ namespace
                 AddVertex(v);
         }
 
-        void AddTriangle(int t, const STri &tri)
-        {
-            AppendTriangle(t);
-            for (int e : tri.anEdge)
-                AddEdgeCheckDup(e);
-        }
-
-        void AddTriangleCheckDup(int t)
-        {
-            if (!Contains(t))
-                AppendTriangle(t);
-        }
-
-        // Adds another option's vertices (without duplicates) and triangles.
-        void Add(const CBlockOption &other, const std::vector<STri> &tris)
-        {
-            for (int v : other.m_verts)
-                AddVertexCheckDup(v);
-            for (int t : other.m_tris)
-                AddTriangle(t, tris[t]);
-        }
-
-    private:
-        void AppendTriangle(int t)
+        void AddTriangle(int t)
         {
             assert(TriangleCount() < m_nTriangleLimit);
             m_tris.push_back(t);
             m_triangleStamp[t] = m_nGeneration;
         }
 
-        void AddEdgeCheckDup(int e)
+        void AddTriangleCheckDup(int t)
         {
-            for (SLocalEdge &le : m_edges)
-            {
-                if (le.nEdge == e)
-                {
-                    ++le.nCount;
-                    return;
-                }
-            }
-            assert(m_edges.size() < 3 * static_cast<size_t>(m_nTriangleLimit));
-            m_edges.push_back({e, 1});
+            if (!Contains(t))
+                AddTriangle(t);
         }
 
+    private:
         int m_nVertexLimit;
         int m_nTriangleLimit;
         std::vector<int> m_verts;
-        std::vector<SLocalEdge> m_edges;
         std::vector<int> m_tris;
         std::vector<uint32_t> m_vertexStamp;
         std::vector<uint32_t> m_triangleStamp;
@@ -377,14 +329,20 @@ namespace
         CSorter(const Index *pnCorners, int nVertices, int nTriangles, int nVertexLimit, int nTriangleLimit)
             : m_nVertexLimit(nVertexLimit), m_nTriangleLimit(nTriangleLimit),
               m_work(nVertexLimit, nTriangleLimit, nVertices, nTriangles),
-              m_best(nVertexLimit, nTriangleLimit, nVertices, nTriangles), m_scratchA(3, nTriangleLimit, 0, nTriangles),
-              m_scratchB(3, nTriangleLimit, 0, nTriangles)
+              m_best(nVertexLimit, nTriangleLimit, nVertices, nTriangles)
         {
             BuildObject(pnCorners, nVertices, nTriangles);
             m_trialOf.assign(nVertices, -1);
             m_readerHead.assign(nVertices, -1);
             m_recordStamp.assign(nVertices, 0);
-            m_appraisals.resize(m_tris.size());
+            m_candidates.resize(m_tris.size());
+            m_seenStamp.assign(m_tris.size(), 0);
+            m_cornerStamp.assign(nVertices, 0);
+            m_edgeStamp.assign(m_edges.size(), 0);
+            m_edgeLocal.assign(m_edges.size(), 0);
+            m_markStamp.assign(nVertices, 0);
+            m_openStamp.assign(nVertices, 0);
+            m_open.assign(nVertices, 0);
         }
 
         // Writes the sorted list into pwOut (3 indices per triangle), which may be
@@ -652,20 +610,6 @@ namespace
             }
         }
 
-        int ClosedEdgeDelta(const CBlockOption &o) const
-        {
-            int nDelta = 0;
-            for (const CBlockOption::SLocalEdge &le : o.Edges())
-            {
-                const int nFree = m_edges[le.nEdge].nFree;
-                if (nFree == le.nCount && le.nCount == 1)
-                    ++nDelta;
-                else if (nFree == le.nCount + 1)
-                    --nDelta;
-            }
-            return nDelta;
-        }
-
         // What the ranking of two options looks at.
         struct SRank
         {
@@ -679,10 +623,12 @@ namespace
             bool bFull = false;
             SRank sRank = {};
             std::vector<int> verts, tris;
-            std::vector<CBlockOption::SLocalEdge> edges;
         };
 
-        SRank RankOf(const CBlockOption &o) const { return {o.VertexCount(), o.TriangleCount(), ClosedEdgeDelta(o)}; }
+        SRank RankOf(const CBlockOption &o)
+        {
+            return {o.VertexCount(), o.TriangleCount(), ClosedEdgeDelta(o.Triangles().data(), o.TriangleCount())};
+        }
 
         // +1 when A's triangles per vertex beat B's by more than 0.1, -1 the other
         // way round, 0 when the ratios tie.
@@ -707,91 +653,198 @@ namespace
             return a.nTriangles > b.nTriangles;
         }
 
-        // The best candidate of one growth step with its closed-edge delta, worked
-        // out only when a ratio tie needs it (edge counts do not change meanwhile).
-        struct SBestCandidate
+        // Candidate of the working option W for triangle t: t's vertices that W does not use, and every free
+        // triangle around t that needs no further vertex, in the order the corners and their triangle lists
+        // meet them; a block takes the first ones that fit. Kept through one growth while W's changes leave
+        // t's neighbourhood alone (see InvalidateAround).
+        struct SCandidate
         {
-            const CBlockOption *pOption = nullptr;
+            uint32_t nStamp = 0; // valid while equal to m_nCandidateStamp
+            int anNew[3] = {-1, -1, -1};
+            int nNew = 0;
+            int nFirst = 0;           // first triangle in m_candidatePool
+            int nCount = -1;          // triangles, -1 until worked out
+            int nDeltaTriangles = -1; // triangles for which nDelta holds, -1 for none
             int nDelta = 0;
-            bool bDelta = false;
+            // Its appraisal in the current growth step: counts, nMemoVertices -1 when rejected.
+            uint32_t nMemoStep = 0;
+            int nMemoVertices = 0;
+            int nMemoTriangles = 0;
         };
 
-        bool IsBetterThan(const CBlockOption &a, SBestCandidate &best, int &nDeltaA, bool &bDeltaA) const
+        SCandidate &Candidate(int t, const CBlockOption &w)
         {
-            const CBlockOption &b = *best.pOption;
-            const int nRatio = CompareRatios(a.VertexCount(), a.TriangleCount(), b.VertexCount(), b.TriangleCount());
-            if (nRatio != 0)
-                return nRatio > 0;
-            if (!best.bDelta)
-            {
-                best.nDelta = ClosedEdgeDelta(b);
-                best.bDelta = true;
-            }
-            nDeltaA = ClosedEdgeDelta(a);
-            bDeltaA = true;
-            if (nDeltaA != best.nDelta)
-                return nDeltaA > best.nDelta;
-            return a.TriangleCount() > b.TriangleCount();
-        }
-
-        // Candidate of the working option W for triangle t: t's new vertices and
-        // every free triangle around t that needs no further vertex.
-        bool Appraise(int t, const CBlockOption &w, CBlockOption &c)
-        {
+            SCandidate &c = m_candidates[t];
+            if (c.nStamp == m_nCandidateStamp)
+                return c;
             const int *tw = m_tris[t].anV;
-            if (m_bRecording)
-            {
-                for (int i = 0; i < 3; ++i)
-                    Record(tw[i]);
-            }
-            c.Clear();
+            c.nStamp = m_nCandidateStamp;
+            c.nNew = 0;
             for (int i = 0; i < 3; ++i)
             {
                 if (!w.UsingVertex(tw[i]))
-                    c.AddVertex(tw[i]);
+                    c.anNew[c.nNew++] = tw[i];
             }
-            if (c.VertexCount() > m_nVertexLimit - w.VertexCount())
-                return false;
-            const int nRoom = m_nTriangleLimit - w.TriangleCount();
+            c.nCount = -1;
+            c.nDeltaTriangles = -1;
+            return c;
+        }
+
+        // The candidate's triangles (all of them, before the room of the block is applied).
+        void CandidateTriangles(int t, SCandidate &c, const CBlockOption &w)
+        {
+            if (c.nCount >= 0)
+                return;
+            const int *tw = m_tris[t].anV;
+            if (++m_nSeenStamp == 0)
+            {
+                std::fill(m_seenStamp.begin(), m_seenStamp.end(), 0u);
+                std::fill(m_cornerStamp.begin(), m_cornerStamp.end(), 0u);
+                m_nSeenStamp = 1;
+            }
+            c.nFirst = static_cast<int>(m_candidatePool.size());
+            for (int i = 0; i < 3; ++i)
+                m_cornerStamp[tw[i]] = m_nSeenStamp;
             for (int i = 0; i < 3; ++i)
             {
                 for (const int *x = VertexTrianglesBegin(tw[i]); x != VertexTrianglesEnd(tw[i]); ++x)
                 {
-                    if (c.TriangleCount() >= nRoom)
-                        break;
                     const STri &tri = m_tris[*x];
-                    if (tri.bUsed || w.Contains(*x) || c.Contains(*x))
+                    if (tri.bUsed || w.Contains(*x) || m_seenStamp[*x] == m_nSeenStamp)
                         continue;
                     bool bReachable = true;
                     for (int k = 0; k < 3 && bReachable; ++k)
                     {
                         const int v = tri.anV[k];
-                        bReachable = v == tw[0] || v == tw[1] || v == tw[2] || w.UsingVertex(v);
+                        bReachable = m_cornerStamp[v] == m_nSeenStamp || w.UsingVertex(v);
                     }
                     if (bReachable)
-                        c.AddTriangle(*x, tri);
+                    {
+                        m_seenStamp[*x] = m_nSeenStamp;
+                        m_candidatePool.push_back(*x);
+                    }
                 }
             }
-            return true;
+            c.nCount = static_cast<int>(m_candidatePool.size()) - c.nFirst;
         }
 
+        // Closed-edge delta of the option of nTriangles triangles: over the distinct edges of its triangles,
+        // +1 for an edge whose one free triangle is the option's, -1 for one with exactly one free triangle
+        // besides the option's.
+        int ClosedEdgeDelta(const int *pTris, int nTriangles)
+        {
+            if (++m_nEdgeStamp == 0)
+            {
+                std::fill(m_edgeStamp.begin(), m_edgeStamp.end(), 0u);
+                m_nEdgeStamp = 1;
+            }
+            m_localEdges.clear();
+            for (int i = 0; i < nTriangles; ++i)
+                for (int e : m_tris[pTris[i]].anEdge)
+                {
+                    if (m_edgeStamp[e] != m_nEdgeStamp)
+                    {
+                        m_edgeStamp[e] = m_nEdgeStamp;
+                        m_edgeLocal[e] = 0;
+                        m_localEdges.push_back(e);
+                    }
+                    ++m_edgeLocal[e];
+                }
+            int nDelta = 0;
+            for (int e : m_localEdges)
+            {
+                const int nFree = m_edges[e].nFree, nCount = m_edgeLocal[e];
+                if (nFree == nCount && nCount == 1)
+                    ++nDelta;
+                else if (nFree == nCount + 1)
+                    --nDelta;
+            }
+            return nDelta;
+        }
+
+        // A candidate's delta for its first nTriangles triangles, kept while the candidate is.
+        int CandidateDelta(SCandidate &c, int nTriangles)
+        {
+            if (c.nDeltaTriangles != nTriangles)
+            {
+                c.nDelta = ClosedEdgeDelta(m_candidatePool.data() + c.nFirst, nTriangles);
+                c.nDeltaTriangles = nTriangles;
+            }
+            return c.nDelta;
+        }
+
+        // Triangles of v neither written out nor in W, kept through one growth.
+        int OpenTriangles(int v, const CBlockOption &w)
+        {
+            if (m_openStamp[v] != m_nCandidateStamp)
+            {
+                int n = 0;
+                for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
+                    n += !m_tris[*t].bUsed && !w.Contains(*t);
+                m_openStamp[v] = m_nCandidateStamp;
+                m_open[v] = n;
+            }
+            return m_open[v];
+        }
+
+        // Drops the candidates that W's new vertices and triangles may change: those of the triangles around
+        // every vertex of a triangle that either lies around a new vertex or joined W.
+        void InvalidateAround(const int *pNew, int nNew, const int *pTris, int nTris)
+        {
+            if (++m_nMarkStamp == 0)
+            {
+                std::fill(m_markStamp.begin(), m_markStamp.end(), 0u);
+                m_nMarkStamp = 1;
+            }
+            m_marked.clear();
+            auto mark = [&](int t)
+            {
+                for (int u : m_tris[t].anV)
+                    if (m_markStamp[u] != m_nMarkStamp)
+                    {
+                        m_markStamp[u] = m_nMarkStamp;
+                        m_marked.push_back(u);
+                    }
+            };
+            for (int i = 0; i < nNew; ++i)
+                for (const int *x = VertexTrianglesBegin(pNew[i]); x != VertexTrianglesEnd(pNew[i]); ++x)
+                    mark(*x);
+            for (int i = 0; i < nTris; ++i)
+                mark(pTris[i]);
+            for (int u : m_marked)
+                for (const int *x = VertexTrianglesBegin(u); x != VertexTrianglesEnd(u); ++x)
+                    m_candidates[*x].nStamp = 0;
+        }
+
+        // Grows W step by step with the best candidate around its vertices until no candidate fits or W
+        // holds the triangle limit. Candidates are ranked in the order W's vertices and their triangle lists
+        // meet them; a later one replaces the best only when it is better.
         void AddBestTriangles(CBlockOption &w)
         {
+            if (++m_nCandidateStamp == 0)
+            {
+                for (SCandidate &c : m_candidates)
+                    c.nStamp = 0;
+                m_nCandidateStamp = 1;
+            }
+            m_candidatePool.clear();
             for (;;)
             {
-                CBlockOption *pCandidate = &m_scratchA, *pBest = &m_scratchB;
-                pBest->Clear();
-                SBestCandidate best;
                 if (++m_nStep == 0)
                 {
-                    std::fill(m_appraisals.begin(), m_appraisals.end(), SAppraisal());
+                    for (SCandidate &c : m_candidates)
+                        c.nMemoStep = 0;
                     m_nStep = 1;
                 }
+                const int nVertexRoom = m_nVertexLimit - w.VertexCount();
+                const int nRoom = m_nTriangleLimit - w.TriangleCount();
+                int nBest = -1, nBestVertices = 0, nBestTriangles = 0, nBestDelta = 0;
+                bool bBestDelta = false;
                 const std::vector<int> &verts = w.Vertices();
                 for (size_t i = 0; i < verts.size(); ++i)
                 {
                     const int v = verts[i];
-                    if (m_vtx[v].nFree == 0)
+                    if (m_vtx[v].nFree == 0 || OpenTriangles(v, w) == 0)
                         continue;
                     for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
                     {
@@ -799,34 +852,74 @@ namespace
                             continue;
                         // A triangle met again from another vertex of W gives the same
                         // candidate: skip it when it cannot beat the best on ratio.
-                        SAppraisal &memo = m_appraisals[*t];
-                        if (memo.nStep == m_nStep &&
-                            (memo.nVertices < 0 ||
-                             CompareRatios(memo.nVertices, memo.nTriangles, best.pOption->VertexCount(),
-                                           best.pOption->TriangleCount()) < 0))
+                        SCandidate &c = m_candidates[*t];
+                        if (c.nMemoStep == m_nStep &&
+                            (c.nMemoVertices < 0 ||
+                             CompareRatios(c.nMemoVertices, c.nMemoTriangles, nBestVertices, nBestTriangles) < 0))
                             continue;
-                        if (!Appraise(*t, w, *pCandidate))
+                        if (m_bRecording)
                         {
-                            memo = {m_nStep, -1, 0};
+                            for (int k = 0; k < 3; ++k)
+                                Record(m_tris[*t].anV[k]);
+                        }
+                        Candidate(*t, w);
+                        c.nMemoStep = m_nStep;
+                        if (c.nNew > nVertexRoom)
+                        {
+                            c.nMemoVertices = -1;
                             continue;
                         }
-                        memo = {m_nStep, pCandidate->VertexCount(), pCandidate->TriangleCount()};
+                        CandidateTriangles(*t, c, w);
+                        const int nTriangles = std::min(c.nCount, nRoom);
+                        c.nMemoVertices = c.nNew;
+                        c.nMemoTriangles = nTriangles;
+                        bool bBetter = nBest < 0;
                         int nDelta = 0;
                         bool bDelta = false;
-                        if (!best.pOption || IsBetterThan(*pCandidate, best, nDelta, bDelta))
+                        if (!bBetter)
                         {
-                            std::swap(pCandidate, pBest);
-                            best.pOption = pBest;
-                            best.nDelta = nDelta;
-                            best.bDelta = bDelta;
+                            const int nRatio = CompareRatios(c.nNew, nTriangles, nBestVertices, nBestTriangles);
+                            if (nRatio != 0)
+                                bBetter = nRatio > 0;
+                            else
+                            {
+                                if (!bBestDelta)
+                                {
+                                    nBestDelta = CandidateDelta(m_candidates[nBest], nBestTriangles);
+                                    bBestDelta = true;
+                                }
+                                nDelta = CandidateDelta(c, nTriangles);
+                                bDelta = true;
+                                bBetter = nDelta != nBestDelta ? nDelta > nBestDelta : nTriangles > nBestTriangles;
+                            }
+                        }
+                        if (bBetter)
+                        {
+                            nBest = *t;
+                            nBestVertices = c.nNew;
+                            nBestTriangles = nTriangles;
+                            nBestDelta = nDelta;
+                            bBestDelta = bDelta;
                         }
                     }
                 }
-                if (!best.pOption)
+                if (nBest < 0)
                     return;
-                w.Add(*pBest, m_tris);
+                // W takes the best candidate's new vertices and its first triangles.
+                const SCandidate &best = m_candidates[nBest];
+                for (int i = 0; i < best.nNew; ++i)
+                    w.AddVertexCheckDup(best.anNew[i]);
+                const int *pTris = m_candidatePool.data() + best.nFirst;
+                for (int i = 0; i < nBestTriangles; ++i)
+                {
+                    w.AddTriangle(pTris[i]);
+                    for (int u : m_tris[pTris[i]].anV)
+                        if (m_openStamp[u] == m_nCandidateStamp)
+                            --m_open[u];
+                }
                 if (w.TriangleCount() == m_nTriangleLimit)
                     return;
+                InvalidateAround(best.anNew, best.nNew, pTris, nBestTriangles);
             }
         }
 
@@ -886,7 +979,6 @@ namespace
             trial.sRank = RankOf(m_work);
             trial.verts = m_work.Vertices();
             trial.tris = m_work.Triangles();
-            trial.edges = m_work.Edges();
             m_trialOf[v] = nSlot;
             for (int w : m_recorded)
             {
@@ -943,7 +1035,7 @@ namespace
             if (m_nBestSeed < 0)
                 return;
             const STrial &trial = m_trials[m_trialOf[m_nBestSeed]];
-            m_best.Assign(trial.verts, trial.tris, trial.edges);
+            m_best.Assign(trial.verts, trial.tris);
             m_nBestSeed = -1;
         }
 
@@ -1098,19 +1190,27 @@ namespace
         CSlotSet m_singles;
         std::vector<int> m_kept, m_dropped; // scratch of ResizeMesh
 
-        // Per triangle, its appraisal in the current growth step of AddBestTriangles.
-        struct SAppraisal
-        {
-            uint32_t nStep = 0;
-            int nVertices = 0; // of the candidate, -1 when rejected
-            int nTriangles = 0;
-        };
-        std::vector<SAppraisal> m_appraisals;
         uint32_t m_nStep = 0;
+        // Candidates of the current growth, their triangles in one pool, and the scratch of their upkeep.
+        std::vector<SCandidate> m_candidates;
+        uint32_t m_nCandidateStamp = 0;
+        std::vector<int> m_candidatePool;
+        std::vector<uint32_t> m_seenStamp;   // per triangle: taken into the candidate being worked out
+        std::vector<uint32_t> m_cornerStamp; // per vertex: a corner of the triangle being appraised
+        uint32_t m_nSeenStamp = 0;
+        std::vector<uint32_t> m_edgeStamp; // per edge: met by the delta being worked out
+        std::vector<int> m_edgeLocal;
+        uint32_t m_nEdgeStamp = 0;
+        std::vector<int> m_localEdges;
+        std::vector<uint32_t> m_markStamp; // per vertex: marked by the invalidation under way
+        uint32_t m_nMarkStamp = 0;
+        std::vector<int> m_marked;
+        std::vector<uint32_t> m_openStamp; // per vertex: m_open holds for the current growth
+        std::vector<int> m_open;
         std::vector<Index> m_degenerate; // corners of the degenerate triangles, in list order
         std::vector<int> m_internalTri;  // input triangle -> internal number, -1 when degenerate
         std::vector<int> m_origVertex;   // internal vertex -> input vertex
-        CBlockOption m_work, m_best, m_scratchA, m_scratchB;
+        CBlockOption m_work, m_best;
 
         // Trial blocks of large-mesh seeds. A trial reads only the state of the
         // vertices it records (their free counts, their triangles' used flags and

@@ -142,20 +142,9 @@ namespace yolbench
         constexpr int kLayers = 8;
         Mesh m = makeGrid(std::max<size_t>(2, targetTriangles / kLayers));
         m.name = "8 layers";
-        const int side = static_cast<int>(std::lround(std::sqrt(double(m.vertices))));
-        std::vector<std::uint32_t> indices;
-        indices.reserve(m.indices.size() * kLayers);
-        for (int layer = 0; layer < kLayers; ++layer)
-            for (int y = 0; y + 1 < side; ++y)
-                for (int x = 0; x + 1 < side; ++x)
-                {
-                    const std::uint32_t a = y * side + x, b = a + 1, c = a + side, d = c + 1;
-                    if (layer % 2 == 0)
-                        indices.insert(indices.end(), {a, b, d, a, d, c});
-                    else
-                        indices.insert(indices.end(), {a, b, c, b, d, c});
-                }
-        m.indices.swap(indices);
+        const std::vector<std::uint32_t> layer = m.indices;
+        for (int k = 1; k < kLayers; ++k)
+            m.indices.insert(m.indices.end(), layer.begin(), layer.end());
         return m;
     }
 

@@ -25,8 +25,8 @@ namespace yolbench
     // triangles) whose triangle order and vertex numbers are shuffled by `seed`.
     Mesh makeShuffledSphere(size_t targetTriangles, unsigned seed);
 
-    // Eight triangle layers over one vertex grid: each layer triangulates every cell, the even layers across
-    // one diagonal and the odd ones across the other, so every vertex is shared by about 48 triangles.
+    // Eight triangle layers over one vertex grid: the grid's triangle list eight times over, layer after layer,
+    // so every inner vertex is shared by 48 triangles.
     Mesh makeLayeredLattice(size_t targetTriangles);
 
     // The triangle-list meshes of a COLLADA document (.dae, or a .zae archive unpacked with unzip into a
