@@ -28,6 +28,7 @@ namespace
         int slowWidth = 128, slowHeight = 128; // crop of the slow ETC modes; 0: as the others
         unsigned int threads = std::max(1u, std::thread::hardware_concurrency());
         bool dxt = true;
+        bool oneThread = true;           // also time the threaded ETC modes on one thread
         std::string etcModes = "012345"; // ETC1 modes measured, by digit
         std::vector<std::string> images;
     };
@@ -44,10 +45,11 @@ namespace
 
     const char *const kUsage =
         "usage: texcodec_bench [--runs N] [--crop WxH|full] [--slow-crop WxH|full] [--threads N]\n"
-        "                      [--etc-modes 012345|none] [--dxt yes|no] IMAGE...\n"
+        "                      [--etc-modes 012345|none] [--dxt yes|no] [--one-thread yes|no] IMAGE...\n"
         "  IMAGE: PNG or JPEG photographs, e.g. /usr/share/doc/opencv-doc/examples/data/baboon.jpg\n"
         "  --slow-crop: centred crop used for the slow ETC modes 2 and 5 (default 128x128)\n"
-        "  --etc-modes: the ETC1 modes measured, as digits; --dxt no leaves out the DXT codecs\n";
+        "  --etc-modes: the ETC1 modes measured, as digits; --dxt no leaves out the DXT codecs\n"
+        "  --one-thread no: the threaded ETC1 modes are timed on --threads threads only\n";
 
     // Decoded DXT words A<<24|R<<16|G<<8|B to RGBA bytes.
     BenchImage fromDXTWords(const std::vector<std::uint32_t> &words, int width, int height)
@@ -76,8 +78,18 @@ namespace
                   double multi, double rgb, double alpha)
     {
         const double mp = double(source.width) * source.height / 1e6;
-        char size[32], multiMs[32], multiRate[32], alphaText[32];
+        char size[32], singleMs[32], singleRate[32], multiMs[32], multiRate[32], alphaText[32];
         std::snprintf(size, sizeof size, "%dx%d", source.width, source.height);
+        if (single > 0.0)
+        {
+            std::snprintf(singleMs, sizeof singleMs, "%.1f", single * 1e3);
+            std::snprintf(singleRate, sizeof singleRate, "%.3g", mp / single);
+        }
+        else
+        {
+            std::strcpy(singleMs, "-");
+            std::strcpy(singleRate, "-");
+        }
         if (multi > 0.0)
         {
             std::snprintf(multiMs, sizeof multiMs, "%.1f", multi * 1e3);
@@ -92,8 +104,8 @@ namespace
             std::snprintf(alphaText, sizeof alphaText, "%.2f", alpha);
         else
             std::strcpy(alphaText, "-");
-        std::printf("%-18s %-22s %9s %10.1f %8.3g %10s %8s %8.2f %8s\n", image.c_str(), codec.c_str(), size,
-                    single * 1e3, mp / single, multiMs, multiRate, rgb, alphaText);
+        std::printf("%-18s %-22s %9s %10s %8s %10s %8s %8.2f %8s\n", image.c_str(), codec.c_str(), size, singleMs,
+                    singleRate, multiMs, multiRate, rgb, alphaText);
         std::fflush(stdout);
     }
 
@@ -127,9 +139,12 @@ namespace
             std::vector<std::uint8_t> input = source.rgba;
             std::vector<std::uint8_t> blocks(source.rgba.size() / 2);
             const int runs = isSlow ? 1 : options.runs;
-            const double single = medianSeconds(
-                runs,
-                [&] { ETCTextureCompress(input.data(), blocks.data(), source.width, source.height, mode, 0, 1u); });
+            const bool timeSingle = !threaded || options.oneThread || options.threads <= 1;
+            double single = 0.0;
+            if (timeSingle)
+                single = medianSeconds(
+                    runs,
+                    [&] { ETCTextureCompress(input.data(), blocks.data(), source.width, source.height, mode, 0, 1u); });
             double multi = 0.0;
             if (threaded && options.threads > 1)
             {
@@ -139,7 +154,9 @@ namespace
                                           ETCTextureCompress(input.data(), threadedBlocks.data(), source.width,
                                                              source.height, mode, 0, options.threads);
                                       });
-                if (threadedBlocks != blocks)
+                if (!timeSingle)
+                    blocks = threadedBlocks;
+                else if (threadedBlocks != blocks)
                     std::printf("  warning: ETC mode %d gave different blocks on %u threads\n", mode, options.threads);
             }
             BenchImage decoded;
@@ -167,6 +184,12 @@ int main(int argc, char **argv)
           {
               options.etcModes = value;
               return true;
+          }},
+         {"--one-thread",
+          [&](const char *value)
+          {
+              options.oneThread = std::strcmp(value, "yes") == 0;
+              return options.oneThread || std::strcmp(value, "no") == 0;
           }},
          {"--dxt",
           [&](const char *value)
