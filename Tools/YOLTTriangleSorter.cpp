@@ -656,7 +656,7 @@ namespace
         // Candidate of the working option W for triangle t: t's vertices that W does not use, and every free
         // triangle around t that needs no further vertex, in the order the corners and their triangle lists
         // meet them; a block takes the first ones that fit. Kept through one growth while W's changes leave
-        // t's neighbourhood alone (see InvalidateAround).
+        // t's neighbourhood alone (see UpdateCandidates).
         struct SCandidate
         {
             uint32_t nStamp = 0; // valid while equal to m_nCandidateStamp
@@ -787,9 +787,14 @@ namespace
             return m_open[v];
         }
 
-        // Drops the candidates that W's new vertices and triangles may change: those of the triangles around
-        // every vertex of a triangle that either lies around a new vertex or joined W.
-        void InvalidateAround(const int *pNew, int nNew, const int *pTris, int nTris)
+        // Brings the candidates up to date once W took the new vertices pNew and the triangles pTris:
+        //  - a triangle at a new vertex has new corners to count: its candidate is dropped;
+        //  - a free triangle X at a new vertex may now need no vertex outside W and a triangle's corners: with
+        //    all its corners in W, every candidate of a triangle sharing a corner with X may take it; else
+        //    only candidates of triangles at a corner of X still outside W may. Those are dropped;
+        //  - a triangle that joined W leaves the candidates that hold it, keeping their order.
+        // Dropped candidates are worked out afresh when next met.
+        void UpdateCandidates(const CBlockOption &w, const int *pNew, int nNew, const int *pTris, int nTris)
         {
             if (++m_nMarkStamp == 0)
             {
@@ -797,23 +802,55 @@ namespace
                 m_nMarkStamp = 1;
             }
             m_marked.clear();
-            auto mark = [&](int t)
+            auto mark = [&](int u)
             {
-                for (int u : m_tris[t].anV)
-                    if (m_markStamp[u] != m_nMarkStamp)
-                    {
-                        m_markStamp[u] = m_nMarkStamp;
-                        m_marked.push_back(u);
-                    }
+                if (m_markStamp[u] != m_nMarkStamp)
+                {
+                    m_markStamp[u] = m_nMarkStamp;
+                    m_marked.push_back(u);
+                }
             };
             for (int i = 0; i < nNew; ++i)
+            {
+                mark(pNew[i]);
                 for (const int *x = VertexTrianglesBegin(pNew[i]); x != VertexTrianglesEnd(pNew[i]); ++x)
-                    mark(*x);
-            for (int i = 0; i < nTris; ++i)
-                mark(pTris[i]);
+                {
+                    const STri &tri = m_tris[*x];
+                    if (tri.bUsed || w.Contains(*x))
+                        continue;
+                    int nOutside = -1;
+                    for (int u : tri.anV)
+                        if (!w.UsingVertex(u))
+                        {
+                            nOutside = u;
+                            break;
+                        }
+                    if (nOutside >= 0)
+                        mark(nOutside);
+                    else
+                        for (int u : tri.anV)
+                            mark(u);
+                }
+            }
             for (int u : m_marked)
                 for (const int *x = VertexTrianglesBegin(u); x != VertexTrianglesEnd(u); ++x)
                     m_candidates[*x].nStamp = 0;
+            for (int i = 0; i < nTris; ++i)
+                for (int u : m_tris[pTris[i]].anV)
+                    for (const int *x = VertexTrianglesBegin(u); x != VertexTrianglesEnd(u); ++x)
+                    {
+                        SCandidate &c = m_candidates[*x];
+                        if (c.nStamp != m_nCandidateStamp || c.nCount <= 0)
+                            continue;
+                        int *q = m_candidatePool.data() + c.nFirst;
+                        int *const end = q + c.nCount;
+                        int *const found = std::find(q, end, pTris[i]);
+                        if (found == end)
+                            continue;
+                        std::copy(found + 1, end, found);
+                        --c.nCount;
+                        c.nDeltaTriangles = -1;
+                    }
         }
 
         // Grows W step by step with the best candidate around its vertices until no candidate fits or W
@@ -905,11 +942,16 @@ namespace
                 }
                 if (nBest < 0)
                     return;
-                // W takes the best candidate's new vertices and its first triangles.
+                // W takes the best candidate's new vertices and its first triangles (copied: the update below
+                // edits the pool).
                 const SCandidate &best = m_candidates[nBest];
-                for (int i = 0; i < best.nNew; ++i)
-                    w.AddVertexCheckDup(best.anNew[i]);
-                const int *pTris = m_candidatePool.data() + best.nFirst;
+                const int anNew[3] = {best.anNew[0], best.anNew[1], best.anNew[2]};
+                const int nNew = best.nNew;
+                m_taken.assign(m_candidatePool.begin() + best.nFirst,
+                               m_candidatePool.begin() + best.nFirst + nBestTriangles);
+                const int *pTris = m_taken.data();
+                for (int i = 0; i < nNew; ++i)
+                    w.AddVertexCheckDup(anNew[i]);
                 for (int i = 0; i < nBestTriangles; ++i)
                 {
                     w.AddTriangle(pTris[i]);
@@ -919,7 +961,7 @@ namespace
                 }
                 if (w.TriangleCount() == m_nTriangleLimit)
                     return;
-                InvalidateAround(best.anNew, best.nNew, pTris, nBestTriangles);
+                UpdateCandidates(w, anNew, nNew, pTris, nBestTriangles);
             }
         }
 
@@ -1205,6 +1247,7 @@ namespace
         std::vector<uint32_t> m_markStamp; // per vertex: marked by the invalidation under way
         uint32_t m_nMarkStamp = 0;
         std::vector<int> m_marked;
+        std::vector<int> m_taken;          // triangles of the best candidate being added to W
         std::vector<uint32_t> m_openStamp; // per vertex: m_open holds for the current growth
         std::vector<int> m_open;
         std::vector<Index> m_degenerate; // corners of the degenerate triangles, in list order
