@@ -5,6 +5,8 @@
 #include "etc_block.h"
 #include "etc_block_search.h"
 
+#include <cstring>
+
 namespace yoltexlib
 {
     namespace
@@ -247,6 +249,7 @@ namespace yoltexlib
                 for (int c = 0; c < 3; ++c)
                 {
                     m_texel[i][c] = t[c];
+                    m_channel[c][i] = static_cast<float>(t[c]);
                     m_channelSum[i] += t[c];
                     m_sum[c] += t[c];
                     m_squares += t[c] * t[c];
@@ -285,76 +288,64 @@ namespace yoltexlib
             return total;
         }
         const RowColours colours(base, row);
-        int total = 0;
-        for (int i = 0; i < 8; ++i)
-        {
-            const unsigned char *p = m_texel[i];
-            int best = 0, bestColumn = 0;
-            for (int k = 0; k < 4; ++k)
-            {
-                const int *c = colours.c[k];
-                const int err =
-                    (c[0] - p[0]) * (c[0] - p[0]) + (c[1] - p[1]) * (c[1] - p[1]) + (c[2] - p[2]) * (c[2] - p[2]);
-                if (k == 0 || err < best)
-                {
-                    best = err;
-                    bestColumn = k;
-                }
-            }
-            total += best;
-            if (total >= stop)
-                return total; // the caller only takes errors below `stop`
-            if (Planes)
-            {
-                const unsigned int code = static_cast<unsigned int>(scramble[bestColumn]);
-                msbPlane |= (code >> 1) << m_bit[i];
-                lsbPlane |= (code & 1u) << m_bit[i];
-            }
-        }
-        if (Planes)
-        {
-            msb = msbPlane;
-            lsb = lsbPlane;
-        }
-        return total;
+        // Integer errors below 2^24: exact in single precision.
+        return static_cast<int>(fitColours<false, Planes>(colours.c, msb, lsb, static_cast<float>(stop)));
     }
 
     template<bool Planes>
     float etc::HalfBlockFit::perceptualRow(const unsigned char *base, int row, unsigned int &msb, unsigned int &lsb,
                                            float stop) const
     {
-        const WeightedSquares &w = weightedSquares();
         const RowColours colours(base, row);
-        float total = 0.0f;
-        unsigned int msbPlane = 0, lsbPlane = 0;
-        for (int i = 0; i < 8; ++i)
+        return fitColours<true, Planes>(colours.c, msb, lsb, stop);
+    }
+
+    // Each texel takes the first candidate with the least error; the texels' least errors are added in the fits'
+    // order. The eight texels are worked out side by side with the very operations of one texel (squares of
+    // integer differences, weighted in single precision as the perceptual error does), so every value is the
+    // fit's. Stops at nothing: a sum at or above `stop` is returned as it is, the caller only taking sums below.
+    template<bool Perceptual, bool Planes>
+    float etc::HalfBlockFit::fitColours(const int (&colours)[4][3], unsigned int &msb, unsigned int &lsb,
+                                        float stop) const
+    {
+        typedef float Lanes __attribute__((vector_size(32)));
+        typedef int LaneMask __attribute__((vector_size(32)));
+        Lanes p[3];
+        for (int c = 0; c < 3; ++c)
+            std::memcpy(&p[c], m_channel[c], sizeof(Lanes));
+        const float wr = static_cast<float>(wR2), wg = static_cast<float>(wG2), wb = static_cast<float>(wB2);
+        Lanes best = {}, column = {};
+        for (int k = 0; k < 4; ++k)
         {
-            const unsigned char *p = m_texel[i];
-            float best = 0.0f;
-            int bestColumn = 0;
-            for (int k = 0; k < 4; ++k)
+            const Lanes dr = static_cast<float>(colours[k][0]) - p[0];
+            const Lanes dg = static_cast<float>(colours[k][1]) - p[1];
+            const Lanes db = static_cast<float>(colours[k][2]) - p[2];
+            Lanes e;
+            if (Perceptual)
+                e = wr * (dr * dr) + wg * (dg * dg) + wb * (db * db);
+            else
+                e = dr * dr + dg * dg + db * db;
+            if (k == 0)
             {
-                const int *c = colours.c[k];
-                const float err =
-                    w.value[0][c[0] - p[0] + 255] + w.value[1][c[1] - p[1] + 255] + w.value[2][c[2] - p[2] + 255];
-                if (k == 0 || err < best)
-                {
-                    best = err;
-                    bestColumn = k;
-                }
+                best = e;
+                continue;
             }
-            total += best;
-            if (total >= stop)
-                return total; // the caller only takes errors below `stop`
-            if (Planes)
+            const LaneMask smaller = e < best;
+            best = smaller ? e : best;
+            column = smaller ? static_cast<float>(k) : column;
+        }
+        float total = best[0];
+        for (int i = 1; i < 8; ++i)
+            total += best[i];
+        if (Planes && total < stop)
+        {
+            unsigned int msbPlane = 0, lsbPlane = 0;
+            for (int i = 0; i < 8; ++i)
             {
-                const unsigned int code = static_cast<unsigned int>(scramble[bestColumn]);
+                const unsigned int code = static_cast<unsigned int>(scramble[static_cast<int>(column[i])]);
                 msbPlane |= (code >> 1) << m_bit[i];
                 lsbPlane |= (code & 1u) << m_bit[i];
             }
-        }
-        if (Planes)
-        {
             msb = msbPlane;
             lsb = lsbPlane;
         }

@@ -52,12 +52,16 @@ namespace yoltexlib
             template<bool Planes>
             float perceptualRow(const unsigned char *base, int row, unsigned int &msb, unsigned int &lsb,
                                 float stop) const;
+            // Fit to four candidate colours, the eight texels at once; see the .cpp.
+            template<bool Perceptual, bool Planes>
+            float fitColours(const int (&colours)[4][3], unsigned int &msb, unsigned int &lsb, float stop) const;
 
             unsigned char m_texel[8][3];
-            int m_bit[8];        // bit number of each texel in the planes
-            int m_channelSum[8]; // R + G + B of each texel
-            int m_sum[3];        // each channel over the half
-            int m_squares;       // every channel value squared, over the half
+            float m_channel[3][8]; // the texels' channels as floats, channel by channel
+            int m_bit[8];          // bit number of each texel in the planes
+            int m_channelSum[8];   // R + G + B of each texel
+            int m_sum[3];          // each channel over the half
+            int m_squares;         // every channel value squared, over the half
             bool m_perceptual;
         };
 
