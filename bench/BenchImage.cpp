@@ -1,15 +1,18 @@
 // Benchmark helpers: photographs loaded as RGBA8 through libpng and libjpeg, crops and PSNR.
 #include "BenchImage.h"
 
+#include <chrono>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 
 #include <jpeglib.h>
 #include <png.h>
+#include <time.h>
 
 namespace yolbench
 {
@@ -281,6 +284,22 @@ namespace yolbench
                                                    at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c) + 2) /
                                                   4);
         return out;
+    }
+
+    double clockSeconds()
+    {
+        static const bool cpu = []
+        {
+            const char *clock = std::getenv("YOLBENCH_CLOCK");
+            return clock && std::strcmp(clock, "cpu") == 0;
+        }();
+        if (cpu)
+        {
+            timespec now{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+            return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
 
 } // namespace yolbench

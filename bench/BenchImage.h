@@ -51,16 +51,20 @@ namespace yolbench
     double psnrRGB(const BenchImage &a, const BenchImage &b);
     double psnrAlpha(const BenchImage &a, const BenchImage &b);
 
-    // Median wall time in seconds of `runs` calls of f.
+    // Seconds on the clock the benchmarks read: wall time, or with YOLBENCH_CLOCK=cpu in the environment the
+    // processor time of the whole process (steadier on a loaded machine; for single-threaded work only).
+    double clockSeconds();
+
+    // Median time in seconds (see clockSeconds) of `runs` calls of f.
     template<class F>
     double medianSeconds(int runs, F &&f)
     {
         std::vector<double> times;
         for (int i = 0; i < runs; ++i)
         {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = clockSeconds();
             f();
-            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            times.push_back(clockSeconds() - start);
         }
         std::sort(times.begin(), times.end());
         return times.empty() ? 0.0 : times[times.size() / 2];
