@@ -33,6 +33,7 @@ namespace
     {
         bool record = false;
         std::string only = "etc,yoltc,meshes";
+        std::string etcModes = "012345"; // ETC1 modes checked, by digit
         std::string expected = YOL_SOURCE_DIR "/bench/data/output_hashes.txt";
         unsigned int threads = std::max(1u, std::thread::hardware_concurrency());
         std::vector<std::string> documents;
@@ -97,7 +98,9 @@ namespace
     void checkETC(const std::string &name, const BenchImage &source, const Options &options, Checker &checker)
     {
         for (int mode = yoltexlib::eETC_FAST; mode <= yoltexlib::eETC_SLOW_PERCEPTUAL; ++mode)
-            for (int alphaKind = 0; alphaKind <= (mode == yoltexlib::eETC_FAST ? 2 : 0); ++alphaKind)
+            for (int alphaKind = 0; options.etcModes.find(char('0' + mode)) != std::string::npos &&
+                                    alphaKind <= (mode == yoltexlib::eETC_FAST ? 2 : 0);
+                 ++alphaKind)
                 checker.check("etc " + name + " " + sizeText(source.width, source.height) + " mode " +
                                   std::to_string(mode) + " alpha " + std::to_string(alphaKind),
                               hashETC(source, mode, alphaKind, options.threads));
@@ -142,11 +145,13 @@ namespace
     }
 
     const char *const kUsage =
-        "usage: identity_bench [--record yes] [--only etc,yoltc,meshes] [--expected FILE] [--threads N] [DOCUMENT...]\n"
+        "usage: identity_bench [--record yes] [--only etc,yoltc,meshes] [--etc-modes 012345] [--expected FILE]\n"
+        "                      [--threads N] [DOCUMENT...]\n"
         "  Hashes the ETC1 and YOLTC results of the benchmark photographs (package opencv-doc) and the sorter's and\n"
         "  stripper's results on the benchmark meshes and the COLLADA documents (default: the human model, the duck\n"
         "  and COLLADA.dae of assimp-testmodels), and compares them with the recorded hashes.\n"
         "  --record yes: print the hashes in the recorded file's form instead of comparing\n"
+        "  --etc-modes: the ETC1 modes checked, as digits\n"
         "  --threads: threads of the ETC1 encoder (the blocks do not depend on it)\n";
 
 } // namespace
@@ -171,6 +176,12 @@ int main(int argc, char **argv)
                                           [&](const char *value)
                                           {
                                               options.expected = value;
+                                              return true;
+                                          }},
+                                         {"--etc-modes",
+                                          [&](const char *value)
+                                          {
+                                              options.etcModes = value;
                                               return true;
                                           }},
                                          intOption("--threads", options.threads, 1, INT_MAX)},
