@@ -155,12 +155,12 @@ namespace
         int nSlot = -1; // position in the vertex pool, -1 when in no mesh
     };
 
-    // Padded to 32 bytes so that a record never straddles a cache line.
+    // Padded to 32 bytes so that a record never straddles a cache line. Whether a triangle is written out is
+    // kept apart (CSorter::Used), densely, as every scan around a vertex asks it.
     struct alignas(32) STri
     {
         int anV[3] = {-1, -1, -1};
         int anEdge[3] = {-1, -1, -1};
-        bool bUsed = false;
     };
 
     struct SEdg
@@ -336,8 +336,7 @@ namespace
             m_readerHead.assign(nVertices, -1);
             m_recordStamp.assign(nVertices, 0);
             m_candidates.resize(m_tris.size());
-            m_seenStamp.assign(m_tris.size(), 0);
-            m_cornerStamp.assign(nVertices, 0);
+            m_used.assign(m_tris.size(), 0);
             m_edgeStamp.assign(m_edges.size(), 0);
             m_edgeLocal.assign(m_edges.size(), 0);
             m_markStamp.assign(nVertices, 0);
@@ -381,7 +380,7 @@ namespace
                     for (int c = 0; c < 3; ++c)
                         pwOut[nOut++] = m_degenerate[nDegenerate++];
                 }
-                else if (!m_tris[i].bUsed)
+                else if (!Used(i))
                 {
                     for (int c = 0; c < 3; ++c)
                         pwOut[nOut++] = static_cast<Index>(m_origVertex[m_tris[i].anV[c]]);
@@ -434,6 +433,7 @@ namespace
             m_internalTri.assign(nTriangles, -1);
             m_tris.resize(vtxTris.size() / 3);
             m_vtxTris.resize(vtxTris.size());
+            m_vtxOthers.resize(2 * vtxTris.size());
             int nNextTri = 0;
             int nFirst = 0;
             for (int seed = 0; seed < nVertices; ++seed)
@@ -468,6 +468,11 @@ namespace
                                 m_tris[nTri].anV[c] = nVertex;
                             }
                         }
+                        // The two other corners, in the triangle's cyclic order after v's.
+                        const int *anV = m_tris[nTri].anV;
+                        const int c = anV[0] == u ? 0 : anV[1] == u ? 1 : 2;
+                        m_vtxOthers[2 * static_cast<size_t>(nFirst)] = anV[c == 2 ? 0 : c + 1];
+                        m_vtxOthers[2 * static_cast<size_t>(nFirst) + 1] = anV[c == 0 ? 2 : c - 1];
                         m_vtxTris[nFirst++] = nTri;
                     }
                 }
@@ -527,6 +532,8 @@ namespace
                 Track(u);
             }
         }
+
+        bool Used(int t) const { return m_used[t] != 0; }
 
         const int *VertexTrianglesBegin(int v) const { return m_vtxTris.data() + m_vtx[v].nFirst; }
         const int *VertexTrianglesEnd(int v) const { return m_vtxTris.data() + m_vtx[v].nFirst + m_vtx[v].nTotal; }
@@ -682,8 +689,8 @@ namespace
             c.nNew = 0;
             for (int i = 0; i < 3; ++i)
             {
-                if (!w.UsingVertex(tw[i]))
-                    c.anNew[c.nNew++] = tw[i];
+                c.anNew[c.nNew] = tw[i]; // kept when W does not use it
+                c.nNew += !w.UsingVertex(tw[i]);
             }
             c.nCount = -1;
             c.nDeltaTriangles = -1;
@@ -696,35 +703,31 @@ namespace
             if (c.nCount >= 0)
                 return;
             const int *tw = m_tris[t].anV;
-            if (++m_nSeenStamp == 0)
-            {
-                std::fill(m_seenStamp.begin(), m_seenStamp.end(), 0u);
-                std::fill(m_cornerStamp.begin(), m_cornerStamp.end(), 0u);
-                m_nSeenStamp = 1;
-            }
             c.nFirst = static_cast<int>(m_candidatePool.size());
-            for (int i = 0; i < 3; ++i)
-                m_cornerStamp[tw[i]] = m_nSeenStamp;
+            // Every test is worked out for every triangle and the triangle written at the pool's end either way:
+            // the outcomes follow no pattern a branch could learn.
+            const auto reachable = [&](int v) { return (v == tw[0]) | (v == tw[1]) | (v == tw[2]) | w.UsingVertex(v); };
+            size_t nSize = m_candidatePool.size();
+            m_candidatePool.resize(nSize + m_vtx[tw[0]].nTotal + m_vtx[tw[1]].nTotal + m_vtx[tw[2]].nTotal);
+            int *pool = m_candidatePool.data();
             for (int i = 0; i < 3; ++i)
             {
-                for (const int *x = VertexTrianglesBegin(tw[i]); x != VertexTrianglesEnd(tw[i]); ++x)
+                const int v = tw[i];
+                const int earlier0 = i >= 1 ? tw[0] : -1, earlier1 = i == 2 ? tw[1] : -1;
+                const int nEnd = m_vtx[v].nFirst + m_vtx[v].nTotal;
+                for (int j = m_vtx[v].nFirst; j < nEnd; ++j)
                 {
-                    const STri &tri = m_tris[*x];
-                    if (tri.bUsed || w.Contains(*x) || m_seenStamp[*x] == m_nSeenStamp)
-                        continue;
-                    bool bReachable = true;
-                    for (int k = 0; k < 3 && bReachable; ++k)
-                    {
-                        const int v = tri.anV[k];
-                        bReachable = m_cornerStamp[v] == m_nSeenStamp || w.UsingVertex(v);
-                    }
-                    if (bReachable)
-                    {
-                        m_seenStamp[*x] = m_nSeenStamp;
-                        m_candidatePool.push_back(*x);
-                    }
+                    const int x = m_vtxTris[j];
+                    const int a = m_vtxOthers[2 * static_cast<size_t>(j)],
+                              b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
+                    // A triangle at an earlier corner of t was met there already.
+                    const bool bMet = (a == earlier0) | (b == earlier0) | (a == earlier1) | (b == earlier1);
+                    const bool bTake = !Used(x) & !w.Contains(x) & !bMet & reachable(a) & reachable(b);
+                    pool[nSize] = x;
+                    nSize += bTake;
                 }
             }
+            m_candidatePool.resize(nSize);
             c.nCount = static_cast<int>(m_candidatePool.size()) - c.nFirst;
         }
 
@@ -754,10 +757,7 @@ namespace
             for (int e : m_localEdges)
             {
                 const int nFree = m_edges[e].nFree, nCount = m_edgeLocal[e];
-                if (nFree == nCount && nCount == 1)
-                    ++nDelta;
-                else if (nFree == nCount + 1)
-                    --nDelta;
+                nDelta += static_cast<int>((nFree == nCount) & (nCount == 1)) - static_cast<int>(nFree == nCount + 1);
             }
             return nDelta;
         }
@@ -780,7 +780,7 @@ namespace
             {
                 int n = 0;
                 for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
-                    n += !m_tris[*t].bUsed && !w.Contains(*t);
+                    n += !Used(*t) & !w.Contains(*t);
                 m_openStamp[v] = m_nCandidateStamp;
                 m_open[v] = n;
             }
@@ -816,7 +816,7 @@ namespace
                 for (const int *x = VertexTrianglesBegin(pNew[i]); x != VertexTrianglesEnd(pNew[i]); ++x)
                 {
                     const STri &tri = m_tris[*x];
-                    if (tri.bUsed || w.Contains(*x))
+                    if (Used(*x) || w.Contains(*x))
                         continue;
                     int nOutside = -1;
                     for (int u : tri.anV)
@@ -883,10 +883,16 @@ namespace
                     const int v = verts[i];
                     if (m_vtx[v].nFree == 0 || OpenTriangles(v, w) == 0)
                         continue;
+                    // v's open triangles, gathered without a branch per triangle.
+                    m_openTris.resize(std::max<size_t>(m_openTris.size(), static_cast<size_t>(m_vtx[v].nTotal)));
+                    int nOpen = 0;
                     for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
                     {
-                        if (m_tris[*t].bUsed || w.Contains(*t))
-                            continue;
+                        m_openTris[nOpen] = *t;
+                        nOpen += !Used(*t) & !w.Contains(*t);
+                    }
+                    for (const int *t = m_openTris.data(); t != m_openTris.data() + nOpen; ++t)
+                    {
                         // A triangle met again from another vertex of W gives the same
                         // candidate: skip it when it cannot beat the best on ratio.
                         SCandidate &c = m_candidates[*t];
@@ -1098,7 +1104,7 @@ namespace
                 const int v = m_pool[i];
                 for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
                 {
-                    if (!m_tris[*t].bUsed)
+                    if (!Used(*t))
                         o.AddTriangleCheckDup(*t);
                 }
             }
@@ -1203,7 +1209,7 @@ namespace
             for (int t : m_best.Triangles())
             {
                 STri &tri = m_tris[t];
-                assert(!tri.bUsed);
+                assert(!Used(t));
                 for (int c = 0; c < 3; ++c)
                 {
                     const int v = tri.anV[c];
@@ -1214,7 +1220,7 @@ namespace
                     --m_edges[tri.anEdge[c]].nFree;
                     pwOut[nOut++] = static_cast<Index>(m_origVertex[v]);
                 }
-                tri.bUsed = true;
+                m_used[t] = 1;
             }
             return m_best.TriangleCount();
         }
@@ -1224,6 +1230,8 @@ namespace
         int m_nReachable = 0;
         std::vector<SVtx> m_vtx;
         std::vector<int> m_vtxTris;
+        std::vector<int> m_vtxOthers;      // per entry of m_vtxTris: the triangle's two other corners
+        std::vector<unsigned char> m_used; // per triangle: written out
         std::vector<STri> m_tris;
         std::vector<SEdg> m_edges;
         std::vector<int> m_pool;
@@ -1237,9 +1245,6 @@ namespace
         std::vector<SCandidate> m_candidates;
         uint32_t m_nCandidateStamp = 0;
         std::vector<int> m_candidatePool;
-        std::vector<uint32_t> m_seenStamp;   // per triangle: taken into the candidate being worked out
-        std::vector<uint32_t> m_cornerStamp; // per vertex: a corner of the triangle being appraised
-        uint32_t m_nSeenStamp = 0;
         std::vector<uint32_t> m_edgeStamp; // per edge: met by the delta being worked out
         std::vector<int> m_edgeLocal;
         uint32_t m_nEdgeStamp = 0;
@@ -1248,6 +1253,7 @@ namespace
         uint32_t m_nMarkStamp = 0;
         std::vector<int> m_marked;
         std::vector<int> m_taken;          // triangles of the best candidate being added to W
+        std::vector<int> m_openTris;       // scratch of the growth: open triangles of one vertex
         std::vector<uint32_t> m_openStamp; // per vertex: m_open holds for the current growth
         std::vector<int> m_open;
         std::vector<Index> m_degenerate; // corners of the degenerate triangles, in list order

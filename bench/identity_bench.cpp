@@ -128,15 +128,19 @@ namespace
         }
     }
 
-    void checkMesh(const Mesh &m, Checker &checker)
+    void checkMesh(const Mesh &m, bool sorter, bool stripper, Checker &checker)
     {
         const std::string name = "mesh " + m.name + " " + std::to_string(m.Triangles()) + " triangles";
         for (unsigned int flags : {3u, 0u})
         {
+            if (!sorter)
+                break;
             bool refused = false;
             const std::uint64_t hash = hashSorter(m, flags, refused);
             checker.check(name + " sorter flags " + std::to_string(flags) + (refused ? " refused" : ""), hash);
         }
+        if (!stripper)
+            return;
         bool refused = false;
         std::uint32_t strips = 0;
         const std::uint64_t hash = hashStripper(m, strips, refused);
@@ -145,7 +149,8 @@ namespace
     }
 
     const char *const kUsage =
-        "usage: identity_bench [--record yes] [--only etc,yoltc,meshes] [--etc-modes 012345] [--expected FILE]\n"
+        "usage: identity_bench [--record yes] [--only etc,yoltc,meshes|sorter|stripper] [--etc-modes 012345] "
+        "[--expected FILE]\n"
         "                      [--threads N] [DOCUMENT...]\n"
         "  Hashes the ETC1 and YOLTC results of the benchmark photographs (package opencv-doc) and the sorter's and\n"
         "  stripper's results on the benchmark meshes and the COLLADA documents (default: the human model, the duck\n"
@@ -214,13 +219,16 @@ int main(int argc, char **argv)
                 checkYOLTC(photograph, image, checker);
         }
 
-    if (options.only.find("meshes") != std::string::npos)
+    const bool meshes = options.only.find("meshes") != std::string::npos;
+    const bool sorter = meshes || options.only.find("sorter") != std::string::npos;
+    const bool stripper = meshes || options.only.find("stripper") != std::string::npos;
+    if (sorter || stripper)
     {
         for (size_t size : kMeshSizes)
         {
-            checkMesh(makeGrid(size), checker);
-            checkMesh(makeShuffledSphere(size, 1234u), checker);
-            checkMesh(makeLayeredLattice(size), checker);
+            checkMesh(makeGrid(size), sorter, stripper, checker);
+            checkMesh(makeShuffledSphere(size, 1234u), sorter, stripper, checker);
+            checkMesh(makeLayeredLattice(size), sorter, stripper, checker);
         }
         if (options.documents.empty())
             options.documents = sampleDocuments();
@@ -235,7 +243,7 @@ int main(int argc, char **argv)
                 continue;
             }
             for (const Mesh &m : meshes)
-                checkMesh(m, checker);
+                checkMesh(m, sorter, stripper, checker);
         }
     }
     return std::max(exitStatus, checker.finish());
