@@ -703,12 +703,14 @@ namespace
             if (c.nCount >= 0)
                 return;
             const int *tw = m_tris[t].anV;
-            c.nFirst = static_cast<int>(m_candidatePool.size());
+            c.nFirst = static_cast<int>(m_nPoolSize);
             // Every test is worked out for every triangle and the triangle written at the pool's end either way:
             // the outcomes follow no pattern a branch could learn.
             const auto reachable = [&](int v) { return (v == tw[0]) | (v == tw[1]) | (v == tw[2]) | w.UsingVertex(v); };
-            size_t nSize = m_candidatePool.size();
-            m_candidatePool.resize(nSize + m_vtx[tw[0]].nTotal + m_vtx[tw[1]].nTotal + m_vtx[tw[2]].nTotal);
+            size_t nSize = m_nPoolSize;
+            const size_t nNeeded = nSize + m_vtx[tw[0]].nTotal + m_vtx[tw[1]].nTotal + m_vtx[tw[2]].nTotal;
+            if (nNeeded > m_candidatePool.size())
+                m_candidatePool.resize(std::max(nNeeded, 2 * m_candidatePool.size()));
             int *pool = m_candidatePool.data();
             for (int i = 0; i < 3; ++i)
             {
@@ -727,8 +729,8 @@ namespace
                     nSize += bTake;
                 }
             }
-            m_candidatePool.resize(nSize);
-            c.nCount = static_cast<int>(m_candidatePool.size()) - c.nFirst;
+            m_nPoolSize = nSize;
+            c.nCount = static_cast<int>(m_nPoolSize) - c.nFirst;
         }
 
         // Closed-edge delta of the option of nTriangles triangles: over the distinct edges of its triangles,
@@ -864,7 +866,7 @@ namespace
                     c.nStamp = 0;
                 m_nCandidateStamp = 1;
             }
-            m_candidatePool.clear();
+            m_nPoolSize = 0;
             for (;;)
             {
                 if (++m_nStep == 0)
@@ -1244,7 +1246,8 @@ namespace
         // Candidates of the current growth, their triangles in one pool, and the scratch of their upkeep.
         std::vector<SCandidate> m_candidates;
         uint32_t m_nCandidateStamp = 0;
-        std::vector<int> m_candidatePool;
+        std::vector<int> m_candidatePool; // its first m_nPoolSize entries are in use; it only grows
+        size_t m_nPoolSize = 0;
         std::vector<uint32_t> m_edgeStamp; // per edge: met by the delta being worked out
         std::vector<int> m_edgeLocal;
         uint32_t m_nEdgeStamp = 0;
