@@ -792,8 +792,9 @@ namespace
         // Brings the candidates up to date once W took the new vertices pNew and the triangles pTris:
         //  - a triangle at a new vertex has new corners to count: its candidate is dropped;
         //  - a free triangle X at a new vertex may now need no vertex outside W and a triangle's corners: with
-        //    all its corners in W, every candidate of a triangle sharing a corner with X may take it; else
-        //    only candidates of triangles at a corner of X still outside W may. Those are dropped;
+        //    all its corners in W, every candidate of a triangle sharing a corner with X may take it; with one
+        //    corner outside W, candidates of the triangles at that corner; with two, candidates of the
+        //    triangles on the side between them. Those are dropped;
         //  - a triangle that joined W leaves the candidates that hold it, keeping their order.
         // Dropped candidates are worked out afresh when next met.
         void UpdateCandidates(const CBlockOption &w, const int *pNew, int nNew, const int *pTris, int nTris)
@@ -814,24 +815,38 @@ namespace
             };
             for (int i = 0; i < nNew; ++i)
             {
-                mark(pNew[i]);
-                for (const int *x = VertexTrianglesBegin(pNew[i]); x != VertexTrianglesEnd(pNew[i]); ++x)
+                const int p = pNew[i];
+                mark(p);
+                const int nEnd = m_vtx[p].nFirst + m_vtx[p].nTotal;
+                for (int j = m_vtx[p].nFirst; j < nEnd; ++j)
                 {
-                    const STri &tri = m_tris[*x];
-                    if (Used(*x) || w.Contains(*x))
+                    const int x = m_vtxTris[j];
+                    if (Used(x) || w.Contains(x))
                         continue;
-                    int nOutside = -1;
-                    for (int u : tri.anV)
-                        if (!w.UsingVertex(u))
-                        {
-                            nOutside = u;
-                            break;
-                        }
-                    if (nOutside >= 0)
-                        mark(nOutside);
+                    const int a = m_vtxOthers[2 * static_cast<size_t>(j)],
+                              b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
+                    const bool bInA = w.UsingVertex(a), bInB = w.UsingVertex(b);
+                    if (bInA && bInB)
+                    {
+                        mark(a);
+                        mark(b);
+                    }
+                    else if (bInA || bInB)
+                    {
+                        mark(bInA ? b : a);
+                    }
                     else
-                        for (int u : tri.anV)
-                            mark(u);
+                    {
+                        // Both other corners outside W: only a candidate holding both may take x, one of a
+                        // triangle on the side a-b.
+                        const int nEndA = m_vtx[a].nFirst + m_vtx[a].nTotal;
+                        for (int k = m_vtx[a].nFirst; k < nEndA; ++k)
+                        {
+                            if (m_vtxOthers[2 * static_cast<size_t>(k)] == b ||
+                                m_vtxOthers[2 * static_cast<size_t>(k) + 1] == b)
+                                m_candidates[m_vtxTris[k]].nStamp = 0;
+                        }
+                    }
                 }
             }
             for (int u : m_marked)
