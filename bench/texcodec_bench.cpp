@@ -80,26 +80,22 @@ namespace
         const double mp = double(source.width) * source.height / 1e6;
         char size[32], singleMs[32], singleRate[32], multiMs[32], multiRate[32], alphaText[32];
         std::snprintf(size, sizeof size, "%dx%d", source.width, source.height);
-        if (single > 0.0)
+        // Milliseconds and Mpixel/s of a time, '-' for none.
+        const auto timeText = [mp](double seconds, char(&ms)[32], char(&rate)[32])
         {
-            std::snprintf(singleMs, sizeof singleMs, "%.1f", single * 1e3);
-            std::snprintf(singleRate, sizeof singleRate, "%.3g", mp / single);
-        }
-        else
-        {
-            std::strcpy(singleMs, "-");
-            std::strcpy(singleRate, "-");
-        }
-        if (multi > 0.0)
-        {
-            std::snprintf(multiMs, sizeof multiMs, "%.1f", multi * 1e3);
-            std::snprintf(multiRate, sizeof multiRate, "%.3g", mp / multi);
-        }
-        else
-        {
-            std::strcpy(multiMs, "-");
-            std::strcpy(multiRate, "-");
-        }
+            if (seconds > 0.0)
+            {
+                std::snprintf(ms, sizeof ms, "%.1f", seconds * 1e3);
+                std::snprintf(rate, sizeof rate, "%.3g", mp / seconds);
+            }
+            else
+            {
+                std::strcpy(ms, "-");
+                std::strcpy(rate, "-");
+            }
+        };
+        timeText(single, singleMs, singleRate);
+        timeText(multi, multiMs, multiRate);
         if (alpha == alpha)
             std::snprintf(alphaText, sizeof alphaText, "%.2f", alpha);
         else
