@@ -155,12 +155,12 @@ namespace
         int nSlot = -1; // position in the vertex pool, -1 when in no mesh
     };
 
-    // Padded to 32 bytes so that a record never straddles a cache line.
+    // Padded to 32 bytes so that a record never straddles a cache line. Whether a triangle is written out is
+    // kept apart (CSorter::Used), densely, as every scan around a vertex asks it.
     struct alignas(32) STri
     {
         int anV[3] = {-1, -1, -1};
         int anEdge[3] = {-1, -1, -1};
-        bool bUsed = false;
     };
 
     struct SEdg
@@ -232,23 +232,17 @@ namespace
     };
 
     // A candidate set of triangles. Membership is kept with generation stamps so
-    // that the tests are constant time however large the mesh.
+    // that the tests are constant time however large the mesh. Its edges, which
+    // only the ranking of a trial block reads, are worked out from its triangles.
     class CBlockOption
     {
     public:
-        struct SLocalEdge
-        {
-            int nEdge;
-            int nCount; // triangles of this option on the edge
-        };
-
         // With nVertices 0 the option keeps no vertex membership (no UsingVertex).
         CBlockOption(int nVertexLimit, int nTriangleLimit, int nVertices, int nTriangles)
             : m_nVertexLimit(nVertexLimit), m_nTriangleLimit(nTriangleLimit), m_vertexStamp(nVertices, 0),
               m_triangleStamp(nTriangles, 0)
         {
             m_verts.reserve(nVertexLimit);
-            m_edges.reserve(3 * static_cast<size_t>(nTriangleLimit));
             m_tris.reserve(nTriangleLimit);
         }
 
@@ -256,12 +250,10 @@ namespace
         int TriangleCount() const { return static_cast<int>(m_tris.size()); }
         const std::vector<int> &Vertices() const { return m_verts; }
         const std::vector<int> &Triangles() const { return m_tris; }
-        const std::vector<SLocalEdge> &Edges() const { return m_edges; }
 
         void Clear()
         {
             m_verts.clear();
-            m_edges.clear();
             m_tris.clear();
             if (++m_nGeneration == 0)
             {
@@ -271,25 +263,16 @@ namespace
             }
         }
 
-        void Copy(const CBlockOption &other)
-        {
-            Clear();
-            for (int v : other.m_verts)
-                AddVertex(v);
-            for (int t : other.m_tris)
-                AppendTriangle(t);
-            m_edges = other.m_edges;
-        }
+        void Copy(const CBlockOption &other) { Assign(other.m_verts, other.m_tris); }
 
-        // Makes it the option of the given vertices, triangles and recorded edges.
-        void Assign(const std::vector<int> &verts, const std::vector<int> &tris, const std::vector<SLocalEdge> &edges)
+        // Makes it the option of the given vertices and triangles.
+        void Assign(const std::vector<int> &verts, const std::vector<int> &tris)
         {
             Clear();
             for (int v : verts)
                 AddVertex(v);
             for (int t : tris)
-                AppendTriangle(t);
-            m_edges = edges;
+                AddTriangle(t);
         }
 
         bool UsingVertex(int v) const
@@ -298,7 +281,7 @@ namespace
             return m_vertexStamp[v] == m_nGeneration;
         }
         bool Contains(int t) const { return m_triangleStamp[t] == m_nGeneration; }
-        bool IsEmpty() const { return m_verts.empty() && m_edges.empty() && m_tris.empty(); }
+        bool IsEmpty() const { return m_verts.empty() && m_tris.empty(); }
         bool IsFull() const { return m_nVertexLimit - VertexCount() < 3 || TriangleCount() == m_nTriangleLimit; }
 
         void AddVertex(int v)
@@ -315,54 +298,23 @@ namespace
                 AddVertex(v);
         }
 
-        void AddTriangle(int t, const STri &tri)
-        {
-            AppendTriangle(t);
-            for (int e : tri.anEdge)
-                AddEdgeCheckDup(e);
-        }
-
-        void AddTriangleCheckDup(int t)
-        {
-            if (!Contains(t))
-                AppendTriangle(t);
-        }
-
-        // Adds another option's vertices (without duplicates) and triangles.
-        void Add(const CBlockOption &other, const std::vector<STri> &tris)
-        {
-            for (int v : other.m_verts)
-                AddVertexCheckDup(v);
-            for (int t : other.m_tris)
-                AddTriangle(t, tris[t]);
-        }
-
-    private:
-        void AppendTriangle(int t)
+        void AddTriangle(int t)
         {
             assert(TriangleCount() < m_nTriangleLimit);
             m_tris.push_back(t);
             m_triangleStamp[t] = m_nGeneration;
         }
 
-        void AddEdgeCheckDup(int e)
+        void AddTriangleCheckDup(int t)
         {
-            for (SLocalEdge &le : m_edges)
-            {
-                if (le.nEdge == e)
-                {
-                    ++le.nCount;
-                    return;
-                }
-            }
-            assert(m_edges.size() < 3 * static_cast<size_t>(m_nTriangleLimit));
-            m_edges.push_back({e, 1});
+            if (!Contains(t))
+                AddTriangle(t);
         }
 
+    private:
         int m_nVertexLimit;
         int m_nTriangleLimit;
         std::vector<int> m_verts;
-        std::vector<SLocalEdge> m_edges;
         std::vector<int> m_tris;
         std::vector<uint32_t> m_vertexStamp;
         std::vector<uint32_t> m_triangleStamp;
@@ -377,14 +329,19 @@ namespace
         CSorter(const Index *pnCorners, int nVertices, int nTriangles, int nVertexLimit, int nTriangleLimit)
             : m_nVertexLimit(nVertexLimit), m_nTriangleLimit(nTriangleLimit),
               m_work(nVertexLimit, nTriangleLimit, nVertices, nTriangles),
-              m_best(nVertexLimit, nTriangleLimit, nVertices, nTriangles), m_scratchA(3, nTriangleLimit, 0, nTriangles),
-              m_scratchB(3, nTriangleLimit, 0, nTriangles)
+              m_best(nVertexLimit, nTriangleLimit, nVertices, nTriangles)
         {
             BuildObject(pnCorners, nVertices, nTriangles);
             m_trialOf.assign(nVertices, -1);
             m_readerHead.assign(nVertices, -1);
             m_recordStamp.assign(nVertices, 0);
-            m_appraisals.resize(m_tris.size());
+            m_candidates.resize(m_tris.size());
+            m_used.assign(m_tris.size(), 0);
+            m_edgeStamp.assign(m_edges.size(), 0);
+            m_edgeLocal.assign(m_edges.size(), 0);
+            m_markStamp.assign(nVertices, 0);
+            m_openStamp.assign(nVertices, 0);
+            m_open.assign(nVertices, 0);
         }
 
         // Writes the sorted list into pwOut (3 indices per triangle), which may be
@@ -423,7 +380,7 @@ namespace
                     for (int c = 0; c < 3; ++c)
                         pwOut[nOut++] = m_degenerate[nDegenerate++];
                 }
-                else if (!m_tris[i].bUsed)
+                else if (!Used(i))
                 {
                     for (int c = 0; c < 3; ++c)
                         pwOut[nOut++] = static_cast<Index>(m_origVertex[m_tris[i].anV[c]]);
@@ -476,6 +433,7 @@ namespace
             m_internalTri.assign(nTriangles, -1);
             m_tris.resize(vtxTris.size() / 3);
             m_vtxTris.resize(vtxTris.size());
+            m_vtxOthers.resize(2 * vtxTris.size());
             int nNextTri = 0;
             int nFirst = 0;
             for (int seed = 0; seed < nVertices; ++seed)
@@ -510,6 +468,11 @@ namespace
                                 m_tris[nTri].anV[c] = nVertex;
                             }
                         }
+                        // The two other corners, in the triangle's cyclic order after v's.
+                        const int *anV = m_tris[nTri].anV;
+                        const int c = anV[0] == u ? 0 : anV[1] == u ? 1 : 2;
+                        m_vtxOthers[2 * static_cast<size_t>(nFirst)] = anV[c == 2 ? 0 : c + 1];
+                        m_vtxOthers[2 * static_cast<size_t>(nFirst) + 1] = anV[c == 0 ? 2 : c - 1];
                         m_vtxTris[nFirst++] = nTri;
                     }
                 }
@@ -569,6 +532,8 @@ namespace
                 Track(u);
             }
         }
+
+        bool Used(int t) const { return m_used[t] != 0; }
 
         const int *VertexTrianglesBegin(int v) const { return m_vtxTris.data() + m_vtx[v].nFirst; }
         const int *VertexTrianglesEnd(int v) const { return m_vtxTris.data() + m_vtx[v].nFirst + m_vtx[v].nTotal; }
@@ -652,20 +617,6 @@ namespace
             }
         }
 
-        int ClosedEdgeDelta(const CBlockOption &o) const
-        {
-            int nDelta = 0;
-            for (const CBlockOption::SLocalEdge &le : o.Edges())
-            {
-                const int nFree = m_edges[le.nEdge].nFree;
-                if (nFree == le.nCount && le.nCount == 1)
-                    ++nDelta;
-                else if (nFree == le.nCount + 1)
-                    --nDelta;
-            }
-            return nDelta;
-        }
-
         // What the ranking of two options looks at.
         struct SRank
         {
@@ -679,10 +630,12 @@ namespace
             bool bFull = false;
             SRank sRank = {};
             std::vector<int> verts, tris;
-            std::vector<CBlockOption::SLocalEdge> edges;
         };
 
-        SRank RankOf(const CBlockOption &o) const { return {o.VertexCount(), o.TriangleCount(), ClosedEdgeDelta(o)}; }
+        SRank RankOf(const CBlockOption &o)
+        {
+            return {o.VertexCount(), o.TriangleCount(), ClosedEdgeDelta(o.Triangles().data(), o.TriangleCount())};
+        }
 
         // +1 when A's triangles per vertex beat B's by more than 0.1, -1 the other
         // way round, 0 when the ratios tie.
@@ -707,126 +660,331 @@ namespace
             return a.nTriangles > b.nTriangles;
         }
 
-        // The best candidate of one growth step with its closed-edge delta, worked
-        // out only when a ratio tie needs it (edge counts do not change meanwhile).
-        struct SBestCandidate
+        // Candidate of the working option W for triangle t: t's vertices that W does not use, and every free
+        // triangle around t that needs no further vertex, in the order the corners and their triangle lists
+        // meet them; a block takes the first ones that fit. Kept through one growth while W's changes leave
+        // t's neighbourhood alone (see UpdateCandidates).
+        struct SCandidate
         {
-            const CBlockOption *pOption = nullptr;
+            uint32_t nStamp = 0; // valid while equal to m_nCandidateStamp
+            int anNew[3] = {-1, -1, -1};
+            int nNew = 0;
+            int nFirst = 0;           // first triangle in m_candidatePool
+            int nCount = -1;          // triangles, -1 until worked out
+            int nDeltaTriangles = -1; // triangles for which nDelta holds, -1 for none
             int nDelta = 0;
-            bool bDelta = false;
+            // Its appraisal in the current growth step: counts, nMemoVertices -1 when rejected.
+            uint32_t nMemoStep = 0;
+            int nMemoVertices = 0;
+            int nMemoTriangles = 0;
         };
 
-        bool IsBetterThan(const CBlockOption &a, SBestCandidate &best, int &nDeltaA, bool &bDeltaA) const
+        SCandidate &Candidate(int t, const CBlockOption &w)
         {
-            const CBlockOption &b = *best.pOption;
-            const int nRatio = CompareRatios(a.VertexCount(), a.TriangleCount(), b.VertexCount(), b.TriangleCount());
-            if (nRatio != 0)
-                return nRatio > 0;
-            if (!best.bDelta)
+            SCandidate &c = m_candidates[t];
+            if (c.nStamp == m_nCandidateStamp)
+                return c;
+            const int *tw = m_tris[t].anV;
+            c.nStamp = m_nCandidateStamp;
+            c.nNew = 0;
+            for (int i = 0; i < 3; ++i)
             {
-                best.nDelta = ClosedEdgeDelta(b);
-                best.bDelta = true;
+                c.anNew[c.nNew] = tw[i]; // kept when W does not use it
+                c.nNew += !w.UsingVertex(tw[i]);
             }
-            nDeltaA = ClosedEdgeDelta(a);
-            bDeltaA = true;
-            if (nDeltaA != best.nDelta)
-                return nDeltaA > best.nDelta;
-            return a.TriangleCount() > b.TriangleCount();
+            c.nCount = -1;
+            c.nDeltaTriangles = -1;
+            return c;
         }
 
-        // Candidate of the working option W for triangle t: t's new vertices and
-        // every free triangle around t that needs no further vertex.
-        bool Appraise(int t, const CBlockOption &w, CBlockOption &c)
+        // The candidate's triangles (all of them, before the room of the block is applied).
+        void CandidateTriangles(int t, SCandidate &c, const CBlockOption &w)
         {
+            if (c.nCount >= 0)
+                return;
             const int *tw = m_tris[t].anV;
-            if (m_bRecording)
-            {
-                for (int i = 0; i < 3; ++i)
-                    Record(tw[i]);
-            }
-            c.Clear();
+            c.nFirst = static_cast<int>(m_nPoolSize);
+            // Every test is worked out for every triangle and the triangle written at the pool's end either way:
+            // the outcomes follow no pattern a branch could learn.
+            const auto reachable = [&](int v) { return (v == tw[0]) | (v == tw[1]) | (v == tw[2]) | w.UsingVertex(v); };
+            size_t nSize = m_nPoolSize;
+            const size_t nNeeded = nSize + m_vtx[tw[0]].nTotal + m_vtx[tw[1]].nTotal + m_vtx[tw[2]].nTotal;
+            if (nNeeded > m_candidatePool.size())
+                m_candidatePool.resize(std::max(nNeeded, 2 * m_candidatePool.size()));
+            int *pool = m_candidatePool.data();
             for (int i = 0; i < 3; ++i)
             {
-                if (!w.UsingVertex(tw[i]))
-                    c.AddVertex(tw[i]);
-            }
-            if (c.VertexCount() > m_nVertexLimit - w.VertexCount())
-                return false;
-            const int nRoom = m_nTriangleLimit - w.TriangleCount();
-            for (int i = 0; i < 3; ++i)
-            {
-                for (const int *x = VertexTrianglesBegin(tw[i]); x != VertexTrianglesEnd(tw[i]); ++x)
+                const int v = tw[i];
+                const int earlier0 = i >= 1 ? tw[0] : -1, earlier1 = i == 2 ? tw[1] : -1;
+                const int nEnd = m_vtx[v].nFirst + m_vtx[v].nTotal;
+                for (int j = m_vtx[v].nFirst; j < nEnd; ++j)
                 {
-                    if (c.TriangleCount() >= nRoom)
-                        break;
-                    const STri &tri = m_tris[*x];
-                    if (tri.bUsed || w.Contains(*x) || c.Contains(*x))
-                        continue;
-                    bool bReachable = true;
-                    for (int k = 0; k < 3 && bReachable; ++k)
-                    {
-                        const int v = tri.anV[k];
-                        bReachable = v == tw[0] || v == tw[1] || v == tw[2] || w.UsingVertex(v);
-                    }
-                    if (bReachable)
-                        c.AddTriangle(*x, tri);
+                    const int x = m_vtxTris[j];
+                    const int a = m_vtxOthers[2 * static_cast<size_t>(j)],
+                              b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
+                    // A triangle at an earlier corner of t was met there already.
+                    const bool bMet = (a == earlier0) | (b == earlier0) | (a == earlier1) | (b == earlier1);
+                    const bool bTake = !Used(x) & !w.Contains(x) & !bMet & reachable(a) & reachable(b);
+                    pool[nSize] = x;
+                    nSize += bTake;
                 }
             }
-            return true;
+            m_nPoolSize = nSize;
+            c.nCount = static_cast<int>(m_nPoolSize) - c.nFirst;
         }
 
+        // Closed-edge delta of the option of nTriangles triangles: over the distinct edges of its triangles,
+        // +1 for an edge whose one free triangle is the option's, -1 for one with exactly one free triangle
+        // besides the option's.
+        int ClosedEdgeDelta(const int *pTris, int nTriangles)
+        {
+            if (++m_nEdgeStamp == 0)
+            {
+                std::fill(m_edgeStamp.begin(), m_edgeStamp.end(), 0u);
+                m_nEdgeStamp = 1;
+            }
+            m_localEdges.clear();
+            for (int i = 0; i < nTriangles; ++i)
+                for (int e : m_tris[pTris[i]].anEdge)
+                {
+                    if (m_edgeStamp[e] != m_nEdgeStamp)
+                    {
+                        m_edgeStamp[e] = m_nEdgeStamp;
+                        m_edgeLocal[e] = 0;
+                        m_localEdges.push_back(e);
+                    }
+                    ++m_edgeLocal[e];
+                }
+            int nDelta = 0;
+            for (int e : m_localEdges)
+            {
+                const int nFree = m_edges[e].nFree, nCount = m_edgeLocal[e];
+                nDelta += static_cast<int>((nFree == nCount) & (nCount == 1)) - static_cast<int>(nFree == nCount + 1);
+            }
+            return nDelta;
+        }
+
+        // A candidate's delta for its first nTriangles triangles, kept while the candidate is.
+        int CandidateDelta(SCandidate &c, int nTriangles)
+        {
+            if (c.nDeltaTriangles != nTriangles)
+            {
+                c.nDelta = ClosedEdgeDelta(m_candidatePool.data() + c.nFirst, nTriangles);
+                c.nDeltaTriangles = nTriangles;
+            }
+            return c.nDelta;
+        }
+
+        // Triangles of v neither written out nor in W, kept through one growth.
+        int OpenTriangles(int v, const CBlockOption &w)
+        {
+            if (m_openStamp[v] != m_nCandidateStamp)
+            {
+                int n = 0;
+                for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
+                    n += !Used(*t) & !w.Contains(*t);
+                m_openStamp[v] = m_nCandidateStamp;
+                m_open[v] = n;
+            }
+            return m_open[v];
+        }
+
+        // Brings the candidates up to date once W took the new vertices pNew and the triangles pTris:
+        //  - a triangle at a new vertex has new corners to count: its candidate is dropped;
+        //  - a free triangle X at a new vertex may now need no vertex outside W and a triangle's corners: with
+        //    all its corners in W, every candidate of a triangle sharing a corner with X may take it; with one
+        //    corner outside W, candidates of the triangles at that corner; with two, candidates of the
+        //    triangles on the side between them. Those are dropped;
+        //  - a triangle that joined W leaves the candidates that hold it, keeping their order.
+        // Dropped candidates are worked out afresh when next met.
+        void UpdateCandidates(const CBlockOption &w, const int *pNew, int nNew, const int *pTris, int nTris)
+        {
+            if (++m_nMarkStamp == 0)
+            {
+                std::fill(m_markStamp.begin(), m_markStamp.end(), 0u);
+                m_nMarkStamp = 1;
+            }
+            m_marked.clear();
+            auto mark = [&](int u)
+            {
+                if (m_markStamp[u] != m_nMarkStamp)
+                {
+                    m_markStamp[u] = m_nMarkStamp;
+                    m_marked.push_back(u);
+                }
+            };
+            for (int i = 0; i < nNew; ++i)
+            {
+                const int p = pNew[i];
+                mark(p);
+                const int nEnd = m_vtx[p].nFirst + m_vtx[p].nTotal;
+                for (int j = m_vtx[p].nFirst; j < nEnd; ++j)
+                {
+                    const int x = m_vtxTris[j];
+                    if (Used(x) || w.Contains(x))
+                        continue;
+                    const int a = m_vtxOthers[2 * static_cast<size_t>(j)],
+                              b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
+                    const bool bInA = w.UsingVertex(a), bInB = w.UsingVertex(b);
+                    if (bInA && bInB)
+                    {
+                        mark(a);
+                        mark(b);
+                    }
+                    else if (bInA || bInB)
+                    {
+                        mark(bInA ? b : a);
+                    }
+                    else
+                    {
+                        // Both other corners outside W: only a candidate holding both may take x, one of a
+                        // triangle on the side a-b.
+                        const int nEndA = m_vtx[a].nFirst + m_vtx[a].nTotal;
+                        for (int k = m_vtx[a].nFirst; k < nEndA; ++k)
+                        {
+                            if (m_vtxOthers[2 * static_cast<size_t>(k)] == b ||
+                                m_vtxOthers[2 * static_cast<size_t>(k) + 1] == b)
+                                m_candidates[m_vtxTris[k]].nStamp = 0;
+                        }
+                    }
+                }
+            }
+            for (int u : m_marked)
+                for (const int *x = VertexTrianglesBegin(u); x != VertexTrianglesEnd(u); ++x)
+                    m_candidates[*x].nStamp = 0;
+            for (int i = 0; i < nTris; ++i)
+                for (int u : m_tris[pTris[i]].anV)
+                    for (const int *x = VertexTrianglesBegin(u); x != VertexTrianglesEnd(u); ++x)
+                    {
+                        SCandidate &c = m_candidates[*x];
+                        if (c.nStamp != m_nCandidateStamp || c.nCount <= 0)
+                            continue;
+                        int *q = m_candidatePool.data() + c.nFirst;
+                        int *const end = q + c.nCount;
+                        int *const found = std::find(q, end, pTris[i]);
+                        if (found == end)
+                            continue;
+                        std::copy(found + 1, end, found);
+                        --c.nCount;
+                        c.nDeltaTriangles = -1;
+                    }
+        }
+
+        // Grows W step by step with the best candidate around its vertices until no candidate fits or W
+        // holds the triangle limit. Candidates are ranked in the order W's vertices and their triangle lists
+        // meet them; a later one replaces the best only when it is better.
         void AddBestTriangles(CBlockOption &w)
         {
+            if (++m_nCandidateStamp == 0)
+            {
+                for (SCandidate &c : m_candidates)
+                    c.nStamp = 0;
+                m_nCandidateStamp = 1;
+            }
+            m_nPoolSize = 0;
             for (;;)
             {
-                CBlockOption *pCandidate = &m_scratchA, *pBest = &m_scratchB;
-                pBest->Clear();
-                SBestCandidate best;
                 if (++m_nStep == 0)
                 {
-                    std::fill(m_appraisals.begin(), m_appraisals.end(), SAppraisal());
+                    for (SCandidate &c : m_candidates)
+                        c.nMemoStep = 0;
                     m_nStep = 1;
                 }
+                const int nVertexRoom = m_nVertexLimit - w.VertexCount();
+                const int nRoom = m_nTriangleLimit - w.TriangleCount();
+                int nBest = -1, nBestVertices = 0, nBestTriangles = 0, nBestDelta = 0;
+                bool bBestDelta = false;
                 const std::vector<int> &verts = w.Vertices();
                 for (size_t i = 0; i < verts.size(); ++i)
                 {
                     const int v = verts[i];
-                    if (m_vtx[v].nFree == 0)
+                    if (m_vtx[v].nFree == 0 || OpenTriangles(v, w) == 0)
                         continue;
+                    // v's open triangles, gathered without a branch per triangle.
+                    m_openTris.resize(std::max<size_t>(m_openTris.size(), static_cast<size_t>(m_vtx[v].nTotal)));
+                    int nOpen = 0;
                     for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
                     {
-                        if (m_tris[*t].bUsed || w.Contains(*t))
-                            continue;
+                        m_openTris[nOpen] = *t;
+                        nOpen += !Used(*t) & !w.Contains(*t);
+                    }
+                    for (const int *t = m_openTris.data(); t != m_openTris.data() + nOpen; ++t)
+                    {
                         // A triangle met again from another vertex of W gives the same
                         // candidate: skip it when it cannot beat the best on ratio.
-                        SAppraisal &memo = m_appraisals[*t];
-                        if (memo.nStep == m_nStep &&
-                            (memo.nVertices < 0 ||
-                             CompareRatios(memo.nVertices, memo.nTriangles, best.pOption->VertexCount(),
-                                           best.pOption->TriangleCount()) < 0))
+                        SCandidate &c = m_candidates[*t];
+                        if (c.nMemoStep == m_nStep &&
+                            (c.nMemoVertices < 0 ||
+                             CompareRatios(c.nMemoVertices, c.nMemoTriangles, nBestVertices, nBestTriangles) < 0))
                             continue;
-                        if (!Appraise(*t, w, *pCandidate))
+                        if (m_bRecording)
                         {
-                            memo = {m_nStep, -1, 0};
+                            for (int k = 0; k < 3; ++k)
+                                Record(m_tris[*t].anV[k]);
+                        }
+                        Candidate(*t, w);
+                        c.nMemoStep = m_nStep;
+                        if (c.nNew > nVertexRoom)
+                        {
+                            c.nMemoVertices = -1;
                             continue;
                         }
-                        memo = {m_nStep, pCandidate->VertexCount(), pCandidate->TriangleCount()};
+                        CandidateTriangles(*t, c, w);
+                        const int nTriangles = std::min(c.nCount, nRoom);
+                        c.nMemoVertices = c.nNew;
+                        c.nMemoTriangles = nTriangles;
+                        bool bBetter = nBest < 0;
                         int nDelta = 0;
                         bool bDelta = false;
-                        if (!best.pOption || IsBetterThan(*pCandidate, best, nDelta, bDelta))
+                        if (!bBetter)
                         {
-                            std::swap(pCandidate, pBest);
-                            best.pOption = pBest;
-                            best.nDelta = nDelta;
-                            best.bDelta = bDelta;
+                            const int nRatio = CompareRatios(c.nNew, nTriangles, nBestVertices, nBestTriangles);
+                            if (nRatio != 0)
+                                bBetter = nRatio > 0;
+                            else
+                            {
+                                if (!bBestDelta)
+                                {
+                                    nBestDelta = CandidateDelta(m_candidates[nBest], nBestTriangles);
+                                    bBestDelta = true;
+                                }
+                                nDelta = CandidateDelta(c, nTriangles);
+                                bDelta = true;
+                                bBetter = nDelta != nBestDelta ? nDelta > nBestDelta : nTriangles > nBestTriangles;
+                            }
+                        }
+                        if (bBetter)
+                        {
+                            nBest = *t;
+                            nBestVertices = c.nNew;
+                            nBestTriangles = nTriangles;
+                            nBestDelta = nDelta;
+                            bBestDelta = bDelta;
                         }
                     }
                 }
-                if (!best.pOption)
+                if (nBest < 0)
                     return;
-                w.Add(*pBest, m_tris);
+                // W takes the best candidate's new vertices and its first triangles (copied: the update below
+                // edits the pool).
+                const SCandidate &best = m_candidates[nBest];
+                const int anNew[3] = {best.anNew[0], best.anNew[1], best.anNew[2]};
+                const int nNew = best.nNew;
+                m_taken.assign(m_candidatePool.begin() + best.nFirst,
+                               m_candidatePool.begin() + best.nFirst + nBestTriangles);
+                const int *pTris = m_taken.data();
+                for (int i = 0; i < nNew; ++i)
+                    w.AddVertexCheckDup(anNew[i]);
+                for (int i = 0; i < nBestTriangles; ++i)
+                {
+                    w.AddTriangle(pTris[i]);
+                    for (int u : m_tris[pTris[i]].anV)
+                        if (m_openStamp[u] == m_nCandidateStamp)
+                            --m_open[u];
+                }
                 if (w.TriangleCount() == m_nTriangleLimit)
                     return;
+                UpdateCandidates(w, anNew, nNew, pTris, nBestTriangles);
             }
         }
 
@@ -886,7 +1044,6 @@ namespace
             trial.sRank = RankOf(m_work);
             trial.verts = m_work.Vertices();
             trial.tris = m_work.Triangles();
-            trial.edges = m_work.Edges();
             m_trialOf[v] = nSlot;
             for (int w : m_recorded)
             {
@@ -943,7 +1100,7 @@ namespace
             if (m_nBestSeed < 0)
                 return;
             const STrial &trial = m_trials[m_trialOf[m_nBestSeed]];
-            m_best.Assign(trial.verts, trial.tris, trial.edges);
+            m_best.Assign(trial.verts, trial.tris);
             m_nBestSeed = -1;
         }
 
@@ -964,7 +1121,7 @@ namespace
                 const int v = m_pool[i];
                 for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
                 {
-                    if (!m_tris[*t].bUsed)
+                    if (!Used(*t))
                         o.AddTriangleCheckDup(*t);
                 }
             }
@@ -1069,7 +1226,7 @@ namespace
             for (int t : m_best.Triangles())
             {
                 STri &tri = m_tris[t];
-                assert(!tri.bUsed);
+                assert(!Used(t));
                 for (int c = 0; c < 3; ++c)
                 {
                     const int v = tri.anV[c];
@@ -1080,7 +1237,7 @@ namespace
                     --m_edges[tri.anEdge[c]].nFree;
                     pwOut[nOut++] = static_cast<Index>(m_origVertex[v]);
                 }
-                tri.bUsed = true;
+                m_used[t] = 1;
             }
             return m_best.TriangleCount();
         }
@@ -1090,6 +1247,8 @@ namespace
         int m_nReachable = 0;
         std::vector<SVtx> m_vtx;
         std::vector<int> m_vtxTris;
+        std::vector<int> m_vtxOthers;      // per entry of m_vtxTris: the triangle's two other corners
+        std::vector<unsigned char> m_used; // per triangle: written out
         std::vector<STri> m_tris;
         std::vector<SEdg> m_edges;
         std::vector<int> m_pool;
@@ -1098,19 +1257,27 @@ namespace
         CSlotSet m_singles;
         std::vector<int> m_kept, m_dropped; // scratch of ResizeMesh
 
-        // Per triangle, its appraisal in the current growth step of AddBestTriangles.
-        struct SAppraisal
-        {
-            uint32_t nStep = 0;
-            int nVertices = 0; // of the candidate, -1 when rejected
-            int nTriangles = 0;
-        };
-        std::vector<SAppraisal> m_appraisals;
         uint32_t m_nStep = 0;
+        // Candidates of the current growth, their triangles in one pool, and the scratch of their upkeep.
+        std::vector<SCandidate> m_candidates;
+        uint32_t m_nCandidateStamp = 0;
+        std::vector<int> m_candidatePool; // its first m_nPoolSize entries are in use; it only grows
+        size_t m_nPoolSize = 0;
+        std::vector<uint32_t> m_edgeStamp; // per edge: met by the delta being worked out
+        std::vector<int> m_edgeLocal;
+        uint32_t m_nEdgeStamp = 0;
+        std::vector<int> m_localEdges;
+        std::vector<uint32_t> m_markStamp; // per vertex: marked by the invalidation under way
+        uint32_t m_nMarkStamp = 0;
+        std::vector<int> m_marked;
+        std::vector<int> m_taken;          // triangles of the best candidate being added to W
+        std::vector<int> m_openTris;       // scratch of the growth: open triangles of one vertex
+        std::vector<uint32_t> m_openStamp; // per vertex: m_open holds for the current growth
+        std::vector<int> m_open;
         std::vector<Index> m_degenerate; // corners of the degenerate triangles, in list order
         std::vector<int> m_internalTri;  // input triangle -> internal number, -1 when degenerate
         std::vector<int> m_origVertex;   // internal vertex -> input vertex
-        CBlockOption m_work, m_best, m_scratchA, m_scratchB;
+        CBlockOption m_work, m_best;
 
         // Trial blocks of large-mesh seeds. A trial reads only the state of the
         // vertices it records (their free counts, their triangles' used flags and

@@ -3,10 +3,13 @@
 #include "YOLTTriangleStripperDetail.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -358,6 +361,8 @@ namespace
                         Prefetch(order[i + 2 * kPrefetchDistance].second);
                     if (i + kPrefetchDistance < order.size())
                         PrefetchNeighbours(order[i + kPrefetchDistance].second);
+                    if (i + kPrefetchDistance / 2 < order.size())
+                        PrefetchReach(order[i + kPrefetchDistance / 2].second);
                     for (int e = 0; e < 3; ++e)
                         bFound |= StripGrow(order[i].second, e, nLimit);
                 }
@@ -462,6 +467,30 @@ namespace
             {
                 if (T.anNbr[e] >= 0)
                     Prefetch(T.anNbr[e]);
+            }
+        }
+
+        // Once a start's neighbours have arrived: the triangles one step further, where its growths go next,
+        // and the generations its remembered strip ends are checked against.
+        void PrefetchReach(int t) const
+        {
+            const CTri &T = m_tris[t];
+            for (int k = 0; k < 2; ++k)
+            {
+                if (m_memos[k][t].nEnd >= 0)
+                    __builtin_prefetch(&m_generations[k][m_memos[k][t].nEnd]);
+            }
+            for (int e = 0; e < 3; ++e)
+            {
+                const int x = T.anNbr[e];
+                if (x < 0)
+                    continue;
+                const CTri &X = m_tris[x];
+                for (int f = 0; f < 3; ++f)
+                {
+                    if (X.anNbr[f] >= 0 && X.anNbr[f] != t)
+                        __builtin_prefetch(&m_tris[X.anNbr[f]]);
+                }
             }
         }
 
@@ -1044,6 +1073,16 @@ namespace
 
 namespace
 {
+    const uint32_t kSeeds = 5; // improvement runs, each from its own random order
+
+    std::atomic<unsigned> g_nStripperThreads{0};
+
+    unsigned StripperThreads()
+    {
+        const unsigned n = g_nStripperThreads;
+        return n > 0 ? n : std::max(1u, std::thread::hardware_concurrency());
+    }
+
     template<class Index>
     bool TriStrip(Index **ppwStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount, const Index *pwIndices,
                   uint32_t nTriangles)
@@ -1060,24 +1099,59 @@ namespace
 
         const std::vector<int> adjacency = BuildAdjacency(pwIndices, nTriangles);
         const SRenumbering order(adjacency);
-        std::vector<uint32_t> bestIndices, indices;
-        std::vector<uint32_t> bestLengths, lengths;
-        // Starting strips do not depend on the seed: found once, copied per seed.
+        // Starting strips do not depend on the seed: found once, copied per seed. The seeds' improvements are
+        // independent searches, run side by side; the first seed with the fewest strips wins, as in turn.
         CStrip started(adjacency, order);
         started.StripFromEdges();
-        CStrip strip(started);
-        for (uint32_t nSeed = 0; nSeed < 5; ++nSeed)
+        struct SSeedResult
         {
-            if (nSeed > 0)
-                strip = started; // reuses the memory of the previous seed
-            strip.StripImprove(nSeed);
-            strip.Output(pwIndices, indices, lengths);
-            if (nSeed == 0 || lengths.size() < bestLengths.size())
+            std::vector<uint32_t> indices, lengths;
+        };
+        std::vector<SSeedResult> results(kSeeds);
+        std::atomic<uint32_t> nNextSeed{0};
+        std::atomic<bool> bFailed{false};
+        const auto work = [&]
+        {
+            try
             {
-                bestIndices.swap(indices);
-                bestLengths.swap(lengths);
+                for (uint32_t nSeed = nNextSeed++; nSeed < kSeeds && !bFailed; nSeed = nNextSeed++)
+                {
+                    CStrip strip(started);
+                    strip.StripImprove(nSeed);
+                    strip.Output(pwIndices, results[nSeed].indices, results[nSeed].lengths);
+                }
+            }
+            catch (const std::bad_alloc &)
+            {
+                bFailed = true;
+            }
+        };
+        const unsigned nThreads = std::min(StripperThreads(), kSeeds);
+        std::vector<std::thread> helpers;
+        for (unsigned i = 1; i < nThreads; ++i)
+        {
+            try
+            {
+                helpers.emplace_back(work);
+            }
+            catch (const std::exception &)
+            {
+                break; // fewer helpers; the calling thread takes the remaining seeds
             }
         }
+        work();
+        for (std::thread &helper : helpers)
+            helper.join();
+        if (bFailed)
+            return false;
+        uint32_t nBest = 0;
+        for (uint32_t nSeed = 1; nSeed < kSeeds; ++nSeed)
+        {
+            if (results[nSeed].lengths.size() < results[nBest].lengths.size())
+                nBest = nSeed;
+        }
+        const std::vector<uint32_t> &bestIndices = results[nBest].indices;
+        const std::vector<uint32_t> &bestLengths = results[nBest].lengths;
 
         Index *pwStrips = static_cast<Index *>(std::malloc(std::max<size_t>(1, bestIndices.size()) * sizeof(Index)));
         uint32_t *pnLengths = ToHeap(bestLengths);
@@ -1106,6 +1180,11 @@ bool YOLTTriStrip(uint32_t **ppnStrips, uint32_t **ppnStripLengths, uint32_t *pn
                   uint32_t nTriangles)
 {
     return TriStrip(ppnStrips, ppnStripLengths, pnStripCount, pnIndices, nTriangles);
+}
+
+void YOLTTriStripSetThreads(unsigned nThreads)
+{
+    g_nStripperThreads = nThreads;
 }
 
 bool YOLTTriStripList(uint16_t *pwIndices, uint32_t nTriangles)

@@ -16,6 +16,10 @@ bool YOLTTriStrip(uint16_t **ppwStrips, uint32_t **ppnStripLengths, uint32_t *pn
 bool YOLTTriStrip(uint32_t **ppnStrips, uint32_t **ppnStripLengths, uint32_t *pnStripCount, const uint32_t *pnIndices,
                   uint32_t nTriangles);
 
+// Threads of the stripper (its independent improvement runs); 0, the default: as many as the machine runs at
+// once. The strips do not depend on it.
+void YOLTTriStripSetThreads(unsigned nThreads);
+
 // Rewrites a triangle list in place in strip order, keeping every triangle's winding.
 // Returns false, leaving the list unchanged, when stripping fails.
 bool YOLTTriStripList(uint16_t *pwIndices, uint32_t nTriangles);

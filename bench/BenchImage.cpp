@@ -1,15 +1,18 @@
 // Benchmark helpers: photographs loaded as RGBA8 through libpng and libjpeg, crops and PSNR.
 #include "BenchImage.h"
 
+#include <chrono>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
 
 #include <jpeglib.h>
 #include <png.h>
+#include <time.h>
 
 namespace yolbench
 {
@@ -189,6 +192,114 @@ namespace yolbench
     double psnrAlpha(const BenchImage &a, const BenchImage &b)
     {
         return psnrOf(a, b, 3, 1);
+    }
+
+    BenchImage resample(const BenchImage &image, int width, int height)
+    {
+        auto pass = [](const std::vector<float> &in, int inW, int inH, int outW, bool horizontal)
+        {
+            const int inLen = horizontal ? inW : inH;
+            const int outLen = outW;
+            const int lines = horizontal ? inH : inW;
+            const double scale = double(inLen) / outLen;
+            const double radius = std::max(1.0, scale);
+            std::vector<float> out(static_cast<size_t>(outLen) * lines * 4, 0.0f);
+            for (int o = 0; o < outLen; ++o)
+            {
+                const double centre = (o + 0.5) * scale - 0.5;
+                const int first = int(std::floor(centre - radius)) + 1;
+                const int last = int(std::ceil(centre + radius)) - 1;
+                std::vector<std::pair<int, double>> taps;
+                double total = 0.0;
+                for (int i = first; i <= last; ++i)
+                {
+                    const double w = 1.0 - std::fabs(i - centre) / radius;
+                    if (w <= 0.0)
+                        continue;
+                    taps.emplace_back(std::min(std::max(i, 0), inLen - 1), w);
+                    total += w;
+                }
+                for (int line = 0; line < lines; ++line)
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        double sum = 0.0;
+                        for (const auto &tap : taps)
+                        {
+                            const size_t at =
+                                horizontal ? (size_t(line) * inW + tap.first) : (size_t(tap.first) * inW + line);
+                            sum += tap.second * in[at * 4 + c];
+                        }
+                        const size_t to = horizontal ? (size_t(line) * outLen + o) : (size_t(o) * inW + line);
+                        out[to * 4 + c] = float(sum / total);
+                    }
+            }
+            return out;
+        };
+        std::vector<float> source(image.rgba.begin(), image.rgba.end());
+        const std::vector<float> across = pass(source, image.width, image.height, width, true);
+        const std::vector<float> down = pass(across, width, image.height, height, false);
+        BenchImage out;
+        out.width = width;
+        out.height = height;
+        out.hasAlpha = image.hasAlpha;
+        out.rgba.resize(down.size());
+        for (size_t i = 0; i < down.size(); ++i)
+            out.rgba[i] = static_cast<std::uint8_t>(std::min(255.0f, std::max(0.0f, std::round(down[i]))));
+        return out;
+    }
+
+    BenchImage squareTopLevel(const BenchImage &image, int size, std::string &how)
+    {
+        const int side = std::min(image.width, image.height);
+        const BenchImage square = crop(image, (image.width - side) / 2, (image.height - side) / 2, side, side);
+        char text[160];
+        if (side == size)
+        {
+            if (image.width == size && image.height == size)
+                std::snprintf(text, sizeof text, "used whole (%dx%d)", size, size);
+            else
+                std::snprintf(text, sizeof text, "centred %dx%d crop", size, size);
+            how = text;
+            return square;
+        }
+        std::snprintf(text, sizeof text, "centred %dx%d crop %s to %dx%d (triangle filter)", side, side,
+                      side > size ? "shrunk" : "enlarged", size, size);
+        how = text;
+        return resample(square, size, size);
+    }
+
+    BenchImage halve(const BenchImage &image)
+    {
+        BenchImage out;
+        out.width = image.width / 2;
+        out.height = image.height / 2;
+        out.hasAlpha = image.hasAlpha;
+        out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+        const auto at = [&](int x, int y, int c) { return int(image.rgba[(size_t(y) * image.width + x) * 4 + c]); };
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x)
+                for (int c = 0; c < 4; ++c)
+                    out.rgba[(size_t(y) * out.width + x) * 4 + c] =
+                        static_cast<std::uint8_t>((at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) +
+                                                   at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c) + 2) /
+                                                  4);
+        return out;
+    }
+
+    double clockSeconds()
+    {
+        static const bool cpu = []
+        {
+            const char *clock = std::getenv("YOLBENCH_CLOCK");
+            return clock && std::strcmp(clock, "cpu") == 0;
+        }();
+        if (cpu)
+        {
+            timespec now{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+            return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
 
 } // namespace yolbench

@@ -35,21 +35,36 @@ namespace yolbench
     // The centred crop of at most width x height texels, sides rounded down to multiples of 4.
     BenchImage centreCrop(const BenchImage &image, int width, int height);
 
+    // Separable triangle-filter resample of RGBA8 (support widened by the scale when shrinking), clamped at the
+    // edges.
+    BenchImage resample(const BenchImage &image, int width, int height);
+
+    // Square power-of-two top level: the centred square of the shorter side, resampled when that side is not
+    // `size`; `how` tells which.
+    BenchImage squareTopLevel(const BenchImage &image, int size, std::string &how);
+
+    // 2x2 box average with rounding, as the YOLTC compressor builds its own chains.
+    BenchImage halve(const BenchImage &image);
+
     // PSNR in dB of the RGB channels (pooled) or of the alpha channel of two images of
     // the same size; infinity when they are identical.
     double psnrRGB(const BenchImage &a, const BenchImage &b);
     double psnrAlpha(const BenchImage &a, const BenchImage &b);
 
-    // Median wall time in seconds of `runs` calls of f.
+    // Seconds on the clock the benchmarks read: wall time, or with YOLBENCH_CLOCK=cpu in the environment the
+    // processor time of the whole process (steadier on a loaded machine; for single-threaded work only).
+    double clockSeconds();
+
+    // Median time in seconds (see clockSeconds) of `runs` calls of f.
     template<class F>
     double medianSeconds(int runs, F &&f)
     {
         std::vector<double> times;
         for (int i = 0; i < runs; ++i)
         {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = clockSeconds();
             f();
-            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            times.push_back(clockSeconds() - start);
         }
         std::sort(times.begin(), times.end());
         return times.empty() ? 0.0 : times[times.size() / 2];

@@ -15,6 +15,7 @@
 
 #include "../collada/tests/ColladaSamples.h"
 #include "BenchImage.h"
+#include "BenchMeshes.h"
 #include "BenchOptions.h"
 #include "YOLTModelMEK.h"
 #include "YOLTestProgram.h"
@@ -26,15 +27,6 @@ namespace
     const char *const kUsage = "usage: collada_bench [DOCUMENT...]\n"
                                "  DOCUMENT: COLLADA documents; without any, every document of the system's COLLADA\n"
                                "  sample folder (package assimp-testmodels)\n";
-
-    std::string ProgramPath()
-    {
-        char acSelf[4096];
-        const ssize_t n = readlink("/proc/self/exe", acSelf, sizeof(acSelf) - 1);
-        std::string s = n > 0 ? std::string(acSelf, size_t(n)) : std::string("./collada_bench");
-        s = s.substr(0, s.find_last_of('/'));
-        return s.substr(0, s.find_last_of('/')) + "/collada/Collada2MEK";
-    }
 
     long FileSize(const std::string &s)
     {
@@ -56,7 +48,7 @@ int main(int argc, char **argv)
         printf("No documents (give them as arguments or install assimp-testmodels).\n");
         return 0;
     }
-    const std::string sProgram = ProgramPath();
+    const std::string sProgram = yolbench::buildTreeProgram("collada/Collada2MEK");
     std::error_code ec;
     std::string sTemplate = (std::filesystem::temp_directory_path(ec) / "collada_bench_XXXXXX").string();
     if (ec || !mkdtemp(sTemplate.data()))

@@ -1,6 +1,6 @@
-// Speed and quality of the mesh optimisers on generated meshes: the vertex-cache
-// triangle sorter (ACMR of a simulated FIFO cache before and after), the triangle
-// stripper (strip count and mean length) and the bone batcher (batches, vertex growth).
+// Speed and quality of the mesh optimisers on generated meshes and on the meshes of real COLLADA
+// documents: the vertex-cache triangle sorter (ACMR of a simulated FIFO cache before and after), the
+// triangle stripper (strip count and mean length) and the bone batcher (batches, vertex growth).
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -16,104 +16,17 @@
 #include <vector>
 
 #include "BenchImage.h"
+#include "BenchMeshes.h"
 #include "BenchOptions.h"
 #include "YOLTBoneBatches.h"
 #include "YOLTTriangleSorter.h"
 #include "YOLTTriangleStripper.h"
 
 using yolbench::medianSeconds;
+using yolbench::Mesh;
 
 namespace
 {
-
-    struct Mesh
-    {
-        std::string name;
-        int vertices = 0;
-        std::vector<float> positions;       // x, y, z per vertex
-        std::vector<std::uint32_t> indices; // 3 per triangle
-        size_t Triangles() const { return indices.size() / 3; }
-    };
-
-    // A side x side vertex grid in the xy plane, two triangles per cell, row by row.
-    Mesh makeGrid(size_t targetTriangles)
-    {
-        const int side = static_cast<int>(std::lround(std::sqrt(double(targetTriangles) / 2.0))) + 1;
-        Mesh m;
-        m.name = "grid";
-        m.vertices = side * side;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
-                m.positions.insert(m.positions.end(), {float(x) / float(side - 1), float(y) / float(side - 1), 0.0f});
-        for (int y = 0; y + 1 < side; ++y)
-            for (int x = 0; x + 1 < side; ++x)
-            {
-                const std::uint32_t a = y * side + x, b = a + 1, c = a + side, d = c + 1;
-                m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
-            }
-        return m;
-    }
-
-    // A cube sphere (each face an n x n grid, projected onto the unit sphere; every
-    // vertex has at most six triangles) whose triangle order and vertex numbers are shuffled.
-    Mesh makeShuffledSphere(size_t targetTriangles, unsigned seed)
-    {
-        const int n = std::max(1, static_cast<int>(std::lround(std::sqrt(double(targetTriangles) / 12.0))));
-        struct Face
-        {
-            int origin[3], du[3], dv[3]; // lattice corner and axes, du x dv pointing outwards
-        };
-        const Face faces[6] = {{{n, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                               {{0, n, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
-                               {{0, 0, n}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}};
-        Mesh m;
-        m.name = "shuffled sphere";
-        std::unordered_map<std::uint64_t, std::uint32_t> lattice;
-        auto vertex = [&](const Face &f, int u, int v)
-        {
-            int p[3];
-            for (int a = 0; a < 3; ++a)
-                p[a] = f.origin[a] + u * f.du[a] + v * f.dv[a];
-            const std::uint64_t key = (std::uint64_t(p[0]) << 40) | (std::uint64_t(p[1]) << 20) | std::uint64_t(p[2]);
-            auto found = lattice.emplace(key, static_cast<std::uint32_t>(m.positions.size() / 3));
-            if (found.second)
-            {
-                double x = 2.0 * p[0] / n - 1.0, y = 2.0 * p[1] / n - 1.0, z = 2.0 * p[2] / n - 1.0;
-                const double length = std::sqrt(x * x + y * y + z * z);
-                m.positions.insert(m.positions.end(), {float(x / length), float(y / length), float(z / length)});
-            }
-            return found.first->second;
-        };
-        for (const Face &f : faces)
-            for (int v = 0; v < n; ++v)
-                for (int u = 0; u < n; ++u)
-                {
-                    const std::uint32_t a = vertex(f, u, v), b = vertex(f, u + 1, v), c = vertex(f, u, v + 1),
-                                        d = vertex(f, u + 1, v + 1);
-                    m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
-                }
-        m.vertices = static_cast<int>(m.positions.size() / 3);
-
-        std::mt19937 random(seed);
-        std::vector<std::uint32_t> order(m.Triangles());
-        for (size_t t = 0; t < order.size(); ++t)
-            order[t] = static_cast<std::uint32_t>(t);
-        std::shuffle(order.begin(), order.end(), random);
-        std::vector<std::uint32_t> rename(m.vertices);
-        for (int v = 0; v < m.vertices; ++v)
-            rename[v] = static_cast<std::uint32_t>(v);
-        std::shuffle(rename.begin(), rename.end(), random);
-        std::vector<std::uint32_t> indices(m.indices.size());
-        std::vector<float> positions(m.positions.size());
-        for (size_t t = 0; t < order.size(); ++t)
-            for (int c = 0; c < 3; ++c)
-                indices[3 * t + c] = rename[m.indices[3 * order[t] + c]];
-        for (int v = 0; v < m.vertices; ++v)
-            std::memcpy(&positions[3 * rename[v]], &m.positions[3 * v], 3 * sizeof(float));
-        m.indices.swap(indices);
-        m.positions.swap(positions);
-        return m;
-    }
 
     // Average cache miss ratio (misses per triangle) of a FIFO cache of `size` entries.
     template<class Index>
@@ -186,6 +99,9 @@ namespace
         int bones = 40, boneLimit = 8;
         std::vector<size_t> sizes = {10000, 100000, 1000000};
         bool sorter = true, stripper = true, batches = true;
+        std::string families = "grid,sphere,layers,documents";
+        std::vector<std::string> documents; // none given: the sample package's
+        bool has(const char *family) const { return families.find(family) != std::string::npos; }
     };
 
     template<class Index>
@@ -208,9 +124,10 @@ namespace
                     ok = YOLTGeometrySort(nullptr, sorted.data(), 0, m.vertices, static_cast<int>(triangles),
                                           settings.vertexLimit, settings.triangleLimit, 3u);
                 });
-            std::printf("  sorter   %9.3f s   ACMR FIFO16 %.3f -> %.3f   FIFO32 %.3f -> %.3f%s\n", seconds,
-                        acmr(source, m.vertices, 16), acmr(sorted, m.vertices, 16), acmr(source, m.vertices, 32),
-                        acmr(sorted, m.vertices, 32), ok && sameTriangles(source, sorted) ? "" : "   FAILED");
+            std::printf("  sorter   %9.3f s %7.1f ns/tri   ACMR FIFO16 %.3f -> %.3f   FIFO32 %.3f -> %.3f%s\n", seconds,
+                        1e9 * seconds / double(triangles), acmr(source, m.vertices, 16), acmr(sorted, m.vertices, 16),
+                        acmr(source, m.vertices, 32), acmr(sorted, m.vertices, 32),
+                        ok && sameTriangles(source, sorted) ? "" : "   FAILED");
         }
         if (settings.stripper)
         {
@@ -236,8 +153,9 @@ namespace
                     list.insert(list.end(), {odd ? s[j + 1] : s[j], odd ? s[j] : s[j + 1], s[j + 2]});
                 }
             ok = ok && sameTriangles(source, list);
-            std::printf("  stripper %9.3f s   %u strips, mean length %.1f%s\n", seconds, count,
-                        count ? double(triangles) / count : 0.0, ok ? "" : "   FAILED");
+            std::printf("  stripper %9.3f s %7.1f ns/tri   %u strips, mean length %.1f%s\n", seconds,
+                        1e9 * seconds / double(triangles), count, count ? double(triangles) / count : 0.0,
+                        ok ? "" : "   FAILED");
             std::free(strips);
             std::free(lengths);
         }
@@ -314,8 +232,21 @@ int main(int argc, char **argv)
         return true;
     };
     const int status = yolbench::parseCommandLine(
-        argc, argv, "usage: mesh_bench [--runs N] [--sizes 10000,100000,...] [--only sorter|stripper|batches]\n",
-        {yolbench::intOption("--runs", settings.runs, 1, INT_MAX), {"--sizes", sizes}, {"--only", only}});
+        argc, argv,
+        "usage: mesh_bench [--runs N] [--sizes 10000,100000,...] [--only sorter|stripper|batches]\n"
+        "                  [--families grid,sphere,layers,documents] [DOCUMENT...]\n"
+        "  DOCUMENT: COLLADA documents (.dae, or .zae unpacked with unzip), converted by ../collada/Collada2MEK;\n"
+        "  without any, the human model, the duck and COLLADA.dae of the package assimp-testmodels\n",
+        {yolbench::intOption("--runs", settings.runs, 1, INT_MAX),
+         {"--sizes", sizes},
+         {"--only", only},
+         {"--families",
+          [&](const char *value)
+          {
+              settings.families = value;
+              return true;
+          }}},
+        &settings.documents, false);
     if (status >= 0)
         return status;
     std::printf(
@@ -323,8 +254,30 @@ int main(int argc, char **argv)
         settings.runs, settings.vertexLimit, settings.triangleLimit);
     for (size_t size : settings.sizes)
     {
-        bench(makeGrid(size), settings);
-        bench(makeShuffledSphere(size, 1234u), settings);
+        if (settings.has("grid"))
+            bench(yolbench::makeGrid(size), settings);
+        if (settings.has("sphere"))
+            bench(yolbench::makeShuffledSphere(size, 1234u), settings);
+        if (settings.has("layers"))
+            bench(yolbench::makeLayeredLattice(size), settings);
     }
-    return 0;
+    if (!settings.has("documents"))
+        return 0;
+    if (settings.documents.empty())
+        settings.documents = yolbench::sampleDocuments();
+    int exitStatus = 0;
+    for (const std::string &document : settings.documents)
+    {
+        std::vector<Mesh> meshes;
+        std::string error;
+        if (!yolbench::loadDocumentMeshes(document, yolbench::buildTreeProgram("collada/Collada2MEK"), meshes, error))
+        {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            exitStatus = 1;
+            continue;
+        }
+        for (const Mesh &m : meshes)
+            bench(m, settings);
+    }
+    return exitStatus;
 }

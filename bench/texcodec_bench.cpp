@@ -27,6 +27,9 @@ namespace
         int cropWidth = 0, cropHeight = 0;     // 0: whole image (sides rounded down to multiples of 4)
         int slowWidth = 128, slowHeight = 128; // crop of the slow ETC modes; 0: as the others
         unsigned int threads = std::max(1u, std::thread::hardware_concurrency());
+        bool dxt = true;
+        bool oneThread = true;           // also time the threaded ETC modes on one thread
+        std::string etcModes = "012345"; // ETC1 modes measured, by digit
         std::vector<std::string> images;
     };
 
@@ -41,9 +44,12 @@ namespace
     }
 
     const char *const kUsage =
-        "usage: texcodec_bench [--runs N] [--crop WxH|full] [--slow-crop WxH|full] [--threads N] IMAGE...\n"
+        "usage: texcodec_bench [--runs N] [--crop WxH|full] [--slow-crop WxH|full] [--threads N]\n"
+        "                      [--etc-modes 012345|none] [--dxt yes|no] [--one-thread yes|no] IMAGE...\n"
         "  IMAGE: PNG or JPEG photographs, e.g. /usr/share/doc/opencv-doc/examples/data/baboon.jpg\n"
-        "  --slow-crop: centred crop used for the slow ETC modes 2 and 5 (default 128x128)\n";
+        "  --slow-crop: centred crop used for the slow ETC modes 2 and 5 (default 128x128)\n"
+        "  --etc-modes: the ETC1 modes measured, as digits; --dxt no leaves out the DXT codecs\n"
+        "  --one-thread no: the threaded ETC1 modes are timed on --threads threads only\n";
 
     // Decoded DXT words A<<24|R<<16|G<<8|B to RGBA bytes.
     BenchImage fromDXTWords(const std::vector<std::uint32_t> &words, int width, int height)
@@ -72,24 +78,30 @@ namespace
                   double multi, double rgb, double alpha)
     {
         const double mp = double(source.width) * source.height / 1e6;
-        char size[32], multiMs[32], multiRate[32], alphaText[32];
+        char size[32], singleMs[32], singleRate[32], multiMs[32], multiRate[32], alphaText[32];
         std::snprintf(size, sizeof size, "%dx%d", source.width, source.height);
-        if (multi > 0.0)
+        // Milliseconds and Mpixel/s of a time, '-' for none.
+        const auto timeText = [mp](double seconds, char(&ms)[32], char(&rate)[32])
         {
-            std::snprintf(multiMs, sizeof multiMs, "%.1f", multi * 1e3);
-            std::snprintf(multiRate, sizeof multiRate, "%.3g", mp / multi);
-        }
-        else
-        {
-            std::strcpy(multiMs, "-");
-            std::strcpy(multiRate, "-");
-        }
+            if (seconds > 0.0)
+            {
+                std::snprintf(ms, sizeof ms, "%.1f", seconds * 1e3);
+                std::snprintf(rate, sizeof rate, "%.3g", mp / seconds);
+            }
+            else
+            {
+                std::strcpy(ms, "-");
+                std::strcpy(rate, "-");
+            }
+        };
+        timeText(single, singleMs, singleRate);
+        timeText(multi, multiMs, multiRate);
         if (alpha == alpha)
             std::snprintf(alphaText, sizeof alphaText, "%.2f", alpha);
         else
             std::strcpy(alphaText, "-");
-        std::printf("%-18s %-22s %9s %10.1f %8.3g %10s %8s %8.2f %8s\n", image.c_str(), codec.c_str(), size,
-                    single * 1e3, mp / single, multiMs, multiRate, rgb, alphaText);
+        std::printf("%-18s %-22s %9s %10s %8s %10s %8s %8.2f %8s\n", image.c_str(), codec.c_str(), size, singleMs,
+                    singleRate, multiMs, multiRate, rgb, alphaText);
         std::fflush(stdout);
     }
 
@@ -115,15 +127,20 @@ namespace
     {
         for (int mode = eETC_FAST; mode <= eETC_SLOW_PERCEPTUAL; ++mode)
         {
+            if (options.etcModes.find(char('0' + mode)) == std::string::npos)
+                continue;
             const bool isSlow = mode == eETC_SLOW || mode == eETC_SLOW_PERCEPTUAL;
             const bool threaded = mode != eETC_FAST && mode != eETC_FAST_PERCEPTUAL;
             const BenchImage &source = isSlow ? slow : full;
             std::vector<std::uint8_t> input = source.rgba;
             std::vector<std::uint8_t> blocks(source.rgba.size() / 2);
             const int runs = isSlow ? 1 : options.runs;
-            const double single = medianSeconds(
-                runs,
-                [&] { ETCTextureCompress(input.data(), blocks.data(), source.width, source.height, mode, 0, 1u); });
+            const bool timeSingle = !threaded || options.oneThread || options.threads <= 1;
+            double single = 0.0;
+            if (timeSingle)
+                single = medianSeconds(
+                    runs,
+                    [&] { ETCTextureCompress(input.data(), blocks.data(), source.width, source.height, mode, 0, 1u); });
             double multi = 0.0;
             if (threaded && options.threads > 1)
             {
@@ -133,7 +150,9 @@ namespace
                                           ETCTextureCompress(input.data(), threadedBlocks.data(), source.width,
                                                              source.height, mode, 0, options.threads);
                                       });
-                if (threadedBlocks != blocks)
+                if (!timeSingle)
+                    blocks = threadedBlocks;
+                else if (threadedBlocks != blocks)
                     std::printf("  warning: ETC mode %d gave different blocks on %u threads\n", mode, options.threads);
             }
             BenchImage decoded;
@@ -156,6 +175,24 @@ int main(int argc, char **argv)
         argc, argv, kUsage,
         {intOption("--runs", options.runs, 1, INT_MAX),
          intOption("--threads", options.threads, 1, INT_MAX),
+         {"--etc-modes",
+          [&](const char *value)
+          {
+              options.etcModes = value;
+              return true;
+          }},
+         {"--one-thread",
+          [&](const char *value)
+          {
+              options.oneThread = std::strcmp(value, "yes") == 0;
+              return options.oneThread || std::strcmp(value, "no") == 0;
+          }},
+         {"--dxt",
+          [&](const char *value)
+          {
+              options.dxt = std::strcmp(value, "yes") == 0;
+              return options.dxt || std::strcmp(value, "no") == 0;
+          }},
          {"--crop", [&](const char *value) { return parseSize(value, options.cropWidth, options.cropHeight); }},
          {"--slow-crop", [&](const char *value) { return parseSize(value, options.slowWidth, options.slowHeight); }}},
         &options.images);
@@ -186,7 +223,8 @@ int main(int argc, char **argv)
                               std::string name = path.substr(path.find_last_of('/') + 1);
                               if (image.hasAlpha)
                                   name += " (A)";
-                              benchDXT(name, full, options);
+                              if (options.dxt)
+                                  benchDXT(name, full, options);
                               benchETC(name, full, slow, options);
                               return true;
                           });

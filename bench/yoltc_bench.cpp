@@ -32,6 +32,7 @@ namespace
         int runs = 3;
         int size = 512;   // side of the square top level, a power of two
         int smallest = 4; // side of the smallest level
+        int threads = 0;  // compressor threads; 0: the machine's
         std::vector<std::string> images;
     };
 
@@ -77,101 +78,6 @@ namespace
         out.height = image.height;
         out.hasAlpha = image.hasAlpha;
         out.rgba.assign(image.rgba.size(), 0);
-        return out;
-    }
-
-    // Separable triangle-filter resample of RGBA8 (support widened by the scale when shrinking), clamped at the edges.
-    BenchImage resample(const BenchImage &image, int width, int height)
-    {
-        auto pass = [](const std::vector<float> &in, int inW, int inH, int outW, bool horizontal)
-        {
-            const int inLen = horizontal ? inW : inH;
-            const int outLen = outW;
-            const int lines = horizontal ? inH : inW;
-            const double scale = double(inLen) / outLen;
-            const double radius = std::max(1.0, scale);
-            std::vector<float> out(static_cast<size_t>(outLen) * lines * 4, 0.0f);
-            for (int o = 0; o < outLen; ++o)
-            {
-                const double centre = (o + 0.5) * scale - 0.5;
-                const int first = int(std::floor(centre - radius)) + 1;
-                const int last = int(std::ceil(centre + radius)) - 1;
-                std::vector<std::pair<int, double>> taps;
-                double total = 0.0;
-                for (int i = first; i <= last; ++i)
-                {
-                    const double w = 1.0 - std::fabs(i - centre) / radius;
-                    if (w <= 0.0)
-                        continue;
-                    taps.emplace_back(std::min(std::max(i, 0), inLen - 1), w);
-                    total += w;
-                }
-                for (int line = 0; line < lines; ++line)
-                    for (int c = 0; c < 4; ++c)
-                    {
-                        double sum = 0.0;
-                        for (const auto &tap : taps)
-                        {
-                            const size_t at =
-                                horizontal ? (size_t(line) * inW + tap.first) : (size_t(tap.first) * inW + line);
-                            sum += tap.second * in[at * 4 + c];
-                        }
-                        const size_t to = horizontal ? (size_t(line) * outLen + o) : (size_t(o) * inW + line);
-                        out[to * 4 + c] = float(sum / total);
-                    }
-            }
-            return out;
-        };
-        std::vector<float> source(image.rgba.begin(), image.rgba.end());
-        const std::vector<float> across = pass(source, image.width, image.height, width, true);
-        const std::vector<float> down = pass(across, width, image.height, height, false);
-        BenchImage out;
-        out.width = width;
-        out.height = height;
-        out.hasAlpha = image.hasAlpha;
-        out.rgba.resize(down.size());
-        for (size_t i = 0; i < down.size(); ++i)
-            out.rgba[i] = static_cast<std::uint8_t>(std::min(255.0f, std::max(0.0f, std::round(down[i]))));
-        return out;
-    }
-
-    // Square power-of-two top level: the centred square of the shorter side, resampled when that side is not `size`.
-    BenchImage squareTopLevel(const BenchImage &image, int size, std::string &how)
-    {
-        const int side = std::min(image.width, image.height);
-        const BenchImage square = crop(image, (image.width - side) / 2, (image.height - side) / 2, side, side);
-        char text[160];
-        if (side == size)
-        {
-            if (image.width == size && image.height == size)
-                std::snprintf(text, sizeof text, "used whole (%dx%d)", size, size);
-            else
-                std::snprintf(text, sizeof text, "centred %dx%d crop", size, size);
-            how = text;
-            return square;
-        }
-        std::snprintf(text, sizeof text, "centred %dx%d crop %s to %dx%d (triangle filter)", side, side,
-                      side > size ? "shrunk" : "enlarged", size, size);
-        how = text;
-        return resample(square, size, size);
-    }
-
-    // 2x2 box average with rounding, as the compressor builds its own chains.
-    BenchImage halve(const BenchImage &image)
-    {
-        BenchImage out;
-        out.width = image.width / 2;
-        out.height = image.height / 2;
-        out.hasAlpha = image.hasAlpha;
-        out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
-        const auto at = [&](int x, int y, int c) { return int(image.rgba[(size_t(y) * image.width + x) * 4 + c]); };
-        for (int y = 0; y < out.height; ++y)
-            for (int x = 0; x < out.width; ++x)
-                for (int c = 0; c < 4; ++c)
-                    out.rgba[(size_t(y) * out.width + x) * 4 + c] =
-                        static_cast<std::uint8_t>((at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) +
-                                                   at(2 * x, 2 * y + 1, c) + at(2 * x + 1, 2 * y + 1, c) + 2) /
-                                                  4);
         return out;
     }
 
@@ -470,21 +376,22 @@ namespace
     }
 
     const char *const kUsage =
-        "usage: yoltc_bench [--runs N] [--size N] [--smallest N] IMAGE...\n"
+        "usage: yoltc_bench [--runs N] [--size N] [--smallest N] [--threads N] IMAGE...\n"
         "  IMAGE: PNG or JPEG photographs, e.g. /usr/share/doc/opencv-doc/examples/data/baboon.jpg\n"
         "  --size: side of the square top level, a power of two from 16 to 2048 (default 512)\n"
-        "  --smallest: side of the smallest MIP level measured (default 4)\n";
+        "  --smallest: side of the smallest MIP level measured (default 4)\n"
+        "  --threads: threads of the main coder (default 0: as many as the machine runs at once)\n";
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     Options options;
-    const int status = parseCommandLine(argc, argv, kUsage,
-                                        {intOption("--runs", options.runs, 1, INT_MAX),
-                                         intOption("--size", options.size, INT_MIN, INT_MAX),
-                                         intOption("--smallest", options.smallest, INT_MIN, INT_MAX)},
-                                        &options.images);
+    const int status = parseCommandLine(
+        argc, argv, kUsage,
+        {intOption("--runs", options.runs, 1, INT_MAX), intOption("--size", options.size, INT_MIN, INT_MAX),
+         intOption("--smallest", options.smallest, INT_MIN, INT_MAX), intOption("--threads", options.threads, 0, 1024)},
+        &options.images);
     if (status >= 0)
         return status;
     if (!isPowerOfTwo(options.size) || options.size < 16 || options.size > 2048 || !isPowerOfTwo(options.smallest) ||
@@ -494,6 +401,7 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    YOLTexLibYOLTCSetThreads(options.threads);
     int major = 0, minor = 0, third = 0, fourth = 0;
     yoltc_get_version(&major, &minor, &third, &fourth);
     std::printf("YOLTC compressor %d.%d. Columns: m0 = main coder (method 0, eYOLTC_NORMAL) at 0, 2, 4, 8 iterations;\n"

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <thread>
 #include <vector>
@@ -26,7 +27,7 @@ namespace yoltexlib
             return w;
         }
 
-        bool usesScratch(int mode)
+        bool isFast(int mode)
         {
             return mode == eETC_FAST || mode == eETC_FAST_PERCEPTUAL;
         }
@@ -36,7 +37,6 @@ namespace yoltexlib
             unsigned char *source;
             unsigned char *output;
             unsigned char *working;
-            unsigned char *scratch;
             int width, height, mode, alphaKind;
 
             void encodeBlockRow(int by) const
@@ -50,15 +50,13 @@ namespace yoltexlib
                     unsigned int word1 = 0, word2 = 0;
                     switch (mode)
                     {
-                        case eETC_FAST:
-                            compressBlockDiffFlipFast(working, scratch, width, height, x, y, word1, word2);
-                            break;
+                        case eETC_FAST: compressBlockDiffFlipFast(working, width, height, x, y, word1, word2); break;
                         case eETC_MEDIUM:
                             compressBlockDiffFlipMedium(working, width, height, x, y, word1, word2);
                             break;
                         case eETC_SLOW: compressBlockDiffFlipSlow(working, width, height, x, y, word1, word2); break;
                         case eETC_FAST_PERCEPTUAL:
-                            compressBlockDiffFlipFastPerceptual(working, scratch, width, height, x, y, word1, word2);
+                            compressBlockDiffFlipFastPerceptual(working, width, height, x, y, word1, word2);
                             break;
                         case eETC_MEDIUM_PERCEPTUAL:
                             compressBlockDiffFlipMediumPerceptual(working, width, height, x, y, word1, word2);
@@ -150,17 +148,10 @@ namespace yoltexlib
         if (bytes > static_cast<std::size_t>(INT_MAX))
             return 0;
 
-        std::vector<unsigned char> working, scratch;
-        try
-        {
-            working.resize(3 * texels);
-            if (usesScratch(mode))
-                scratch.resize(3 * texels);
-        }
-        catch (const std::bad_alloc &)
-        {
+        // Packed RGB copy, left uninitialised until filled.
+        std::unique_ptr<unsigned char[]> working(new (std::nothrow) unsigned char[3 * texels]);
+        if (!working)
             return 0;
-        }
         const unsigned char *in = static_cast<const unsigned char *>(src);
         for (std::size_t i = 0; i < texels; ++i)
             std::memcpy(&working[3 * i], in + 4 * i, 3);
@@ -168,8 +159,7 @@ namespace yoltexlib
 
         const EncodeJob job{static_cast<unsigned char *>(src),
                             static_cast<unsigned char *>(dst),
-                            working.data(),
-                            scratch.data(),
+                            working.get(),
                             width,
                             height,
                             mode,
@@ -180,7 +170,7 @@ namespace yoltexlib
 
     int ETCTextureCompress(void *src, void *dst, int width, int height, int mode, int alphaKind)
     {
-        const unsigned int threads = usesScratch(mode) ? 1 : std::max(1u, std::thread::hardware_concurrency());
+        const unsigned int threads = isFast(mode) ? 1 : std::max(1u, std::thread::hardware_concurrency());
         return ETCTextureCompress(src, dst, width, height, mode, alphaKind, threads);
     }
 

@@ -104,11 +104,10 @@ namespace yoltexlib
                                                 unsigned int &word1, unsigned int &word2);
     void compressBlockDiffFlipCombinedPerceptual(unsigned char *image, int width, int height, int x0, int y0,
                                                  unsigned int &word1, unsigned int &word2);
-    // Fast searches also overwrite the block's texels of `scratch`.
-    void compressBlockDiffFlipFast(unsigned char *image, unsigned char *scratch, int width, int height, int x0, int y0,
-                                   unsigned int &word1, unsigned int &word2);
-    void compressBlockDiffFlipFastPerceptual(unsigned char *image, unsigned char *scratch, int width, int height,
-                                             int x0, int y0, unsigned int &word1, unsigned int &word2);
+    void compressBlockDiffFlipFast(unsigned char *image, int width, int height, int x0, int y0, unsigned int &word1,
+                                   unsigned int &word2);
+    void compressBlockDiffFlipFastPerceptual(unsigned char *image, int width, int height, int x0, int y0,
+                                             unsigned int &word1, unsigned int &word2);
 
     void compressBlockDiffFlipMedium(unsigned char *image, int width, int height, int x0, int y0, unsigned int &word1,
                                      unsigned int &word2);

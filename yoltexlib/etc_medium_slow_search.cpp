@@ -5,6 +5,7 @@
 #include "etc_block.h"
 #include "etc_block_search.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 
@@ -17,6 +18,71 @@ namespace yoltexlib
         using etc::kBlockErrorLimit;
         using etc::kHalfErrorLimit;
         using etc::Orientation;
+
+        // Errors of one half against every base colour of a grid of channel levels, with the table searches'
+        // results. Per channel, level, candidate column and table the squared (or weighted squared) differences
+        // of the eight texels to the clamped candidates are tabulated once; a colour's error for a table then
+        // sums the three channels' terms per candidate, keeps each texel's least and adds the texels in the fits'
+        // order, so every value equals the fit's. Plain errors are sums of integers below 2^24, exact in single
+        // precision. The searches only need a colour's error (its best table's): exact errors stand for the fits'
+        // early exits, which only decide comparisons the same way.
+        template<int Levels>
+        class LevelGrid
+        {
+        public:
+            // levels[c][j]: the 8-bit value of level j of channel c.
+            LevelGrid(const etc::HalfBlockFit &fit, const int (&levels)[3][Levels])
+            {
+                const bool perceptual = fit.perceptual();
+                for (int c = 0; c < 3; ++c)
+                    for (int j = 0; j < Levels; ++j)
+                        for (int k = 0; k < 4; ++k)
+                            for (int t = 0; t < 8; ++t)
+                            {
+                                const int candidate = etc::clamp255(levels[c][j] + compressParams[2 * t][k]);
+                                for (int i = 0; i < 8; ++i)
+                                {
+                                    const int d = candidate - fit.texel(i)[c];
+                                    m_terms[c][j][k][8 * t + i] =
+                                        perceptual ? etc::weightedSquare(c, d) : static_cast<float>(d * d);
+                                }
+                            }
+            }
+
+            // Errors of the colours (r, g, b) for every b, into out[b]: the least over the tables, truncated
+            // toward zero.
+            void row(int r, int g, int *out) const
+            {
+                float pair[4][64];
+                for (int k = 0; k < 4; ++k)
+                    for (int n = 0; n < 64; ++n)
+                        pair[k][n] = m_terms[0][r][k][n] + m_terms[1][g][k][n];
+                for (int b = 0; b < Levels; ++b)
+                {
+                    const float(&blue)[4][64] = m_terms[2][b];
+                    float least[64];
+                    for (int n = 0; n < 64; ++n)
+                    {
+                        const float e0 = pair[0][n] + blue[0][n], e1 = pair[1][n] + blue[1][n];
+                        const float e2 = pair[2][n] + blue[2][n], e3 = pair[3][n] + blue[3][n];
+                        const float m01 = e1 < e0 ? e1 : e0, m23 = e3 < e2 ? e3 : e2;
+                        least[n] = m23 < m01 ? m23 : m01;
+                    }
+                    float best = 0.0f;
+                    for (int t = 0; t < 8; ++t)
+                    {
+                        float total = least[8 * t];
+                        for (int i = 1; i < 8; ++i)
+                            total += least[8 * t + i];
+                        best = t == 0 || total < best ? total : best;
+                    }
+                    out[b] = static_cast<int>(best);
+                }
+            }
+
+        private:
+            float m_terms[3][Levels][4][64]; // [channel][level][column][8 * table + texel]
+        };
 
         // Radius: neighbourhood of offsets -Radius..Radius per channel. Slow: the individual
         // search runs in every orientation and competes with the differential one.
@@ -48,13 +114,14 @@ namespace yoltexlib
                     base[c] = static_cast<unsigned char>(fiveBit ? etc::expand5(colour[c]) : etc::expand4(colour[c]));
             }
 
-            // Table search of one half around a 5-bit or 4-bit colour; see searchTablesBelow for the cap.
-            int halfError(const Orientation &o, int half, const int *colour, bool fiveBit, unsigned int &table,
-                          unsigned int &msb, unsigned int &lsb, int cap = kBlockErrorLimit) const
+            // Errors of the colours of a level grid, red outermost, blue innermost, into errors.
+            template<int Levels>
+            static void gridErrors(const etc::HalfBlockFit &fit, const int (&levels)[3][Levels], int *errors)
             {
-                unsigned char base[3];
-                expand(colour, fiveBit, base);
-                return o.searchTables(m_image, m_width, half, m_perceptual, base, table, msb, lsb, cap);
+                const LevelGrid<Levels> grid(fit, levels);
+                for (int r = 0; r < Levels; ++r)
+                    for (int g = 0; g < Levels; ++g)
+                        grid.row(r, g, errors + (r * Levels + g) * Levels);
             }
 
             // Clamped 5-bit colour q + offset number s (dR outermost, dB innermost).
@@ -65,13 +132,17 @@ namespace yoltexlib
                     colour[c] = std::min(31, std::max(0, q[c] + d[c]));
             }
 
-            BlockCandidate finish(const Orientation &o, const int *c1, const int *c2, bool differential,
-                                  int error) const
+            BlockCandidate finish(const Orientation &o, const etc::HalfBlockFit *fits, const int *c1, const int *c2,
+                                  bool differential, int error) const
             {
                 unsigned int table[2], msb[2], lsb[2];
                 const int *colours[2] = {c1, c2};
                 for (int half = 0; half < 2; ++half)
-                    halfError(o, half, colours[half], differential, table[half], msb[half], lsb[half]);
+                {
+                    unsigned char base[3];
+                    expand(colours[half], differential, base);
+                    fits[half].search(base, table[half], msb[half], lsb[half]);
+                }
                 BlockCandidate result;
                 result.word1 = differential ? etc::packDifferential(c1, c2, table[0], table[1], o.flip)
                                             : etc::packIndividual(c1, c2, table[0], table[1], o.flip);
@@ -80,7 +151,8 @@ namespace yoltexlib
                 return result;
             }
 
-            BlockCandidate searchDifferential(const Orientation &o, const int *q1, const int *q2) const
+            BlockCandidate searchDifferential(const Orientation &o, const etc::HalfBlockFit *fits, const int *q1,
+                                              const int *q2) const
             {
                 std::array<int, kOffsets> errors[2];
                 std::array<std::array<int, 3>, kOffsets> colours[2];
@@ -88,78 +160,88 @@ namespace yoltexlib
                 for (int half = 0; half < 2; ++half)
                 {
                     for (int s = 0; s < kOffsets; ++s)
-                    {
                         offsetColour(q[half], s, colours[half][s].data());
-                        unsigned int table, msb, lsb;
-                        errors[half][s] = halfError(o, half, colours[half][s].data(), true, table, msb, lsb);
-                    }
+                    int levels[3][kSide];
+                    for (int c = 0; c < 3; ++c)
+                        for (int d = 0; d < kSide; ++d)
+                            levels[c][d] = etc::expand5(std::min(31, std::max(0, q[half][c] + d - Radius)));
+                    gridErrors<kSide>(fits[half], levels, errors[half].data());
                 }
+                const int least2 = *std::min_element(errors[1].begin(), errors[1].end());
 
                 // Pairs in loop order dR1, dG1, dB1, dR2, dG2, dB2; the first smallest admissible sum wins.
-                // Branches that cannot be admissible or cannot beat the best are skipped.
-                auto admissible = [](int c1, int c2) { return c2 - c1 >= -4 && c2 - c1 <= 3; };
+                // Per channel the admissible offsets of the second colour are one run (its clamped level grows
+                // with the offset), so only that run is visited; a first colour that cannot beat the best even
+                // with the second half's least error is passed over.
                 int best = kBlockErrorLimit, best1 = -1, best2 = -1;
                 for (int s1 = 0; s1 < kOffsets && best > 0; ++s1)
                 {
-                    if (errors[0][s1] >= best)
+                    if (errors[0][s1] + least2 >= best)
                         continue;
                     const std::array<int, 3> &c1 = colours[0][s1];
-                    for (int r = 0; r < kSide; ++r)
+                    int first[3], last[3];
+                    bool empty = false;
+                    for (int c = 0; c < 3; ++c)
                     {
-                        const int sr = r * kSide * kSide;
-                        if (!admissible(c1[0], colours[1][sr][0]))
-                            continue;
-                        for (int g = 0; g < kSide; ++g)
+                        first[c] = kSide;
+                        last[c] = -1;
+                        for (int d = 0; d < kSide; ++d)
                         {
-                            const int sg = sr + g * kSide;
-                            if (!admissible(c1[1], colours[1][sg][1]))
-                                continue;
-                            for (int b = 0; b < kSide; ++b)
+                            const int level = std::min(31, std::max(0, q2[c] + d - Radius));
+                            if (level - c1[c] >= -4 && level - c1[c] <= 3)
                             {
-                                const int s2 = sg + b;
-                                if (!admissible(c1[2], colours[1][s2][2]))
-                                    continue;
-                                const int sum = errors[0][s1] + errors[1][s2];
-                                if (sum < best)
-                                {
-                                    best = sum;
-                                    best1 = s1;
-                                    best2 = s2;
-                                }
+                                first[c] = std::min(first[c], d);
+                                last[c] = d;
                             }
                         }
+                        empty = empty || last[c] < 0;
                     }
+                    if (empty)
+                        continue;
+                    const int e1 = errors[0][s1];
+                    for (int r = first[0]; r <= last[0]; ++r)
+                        for (int g = first[1]; g <= last[1]; ++g)
+                        {
+                            const int *row = &errors[1][(r * kSide + g) * kSide];
+                            for (int b = first[2]; b <= last[2]; ++b)
+                                if (e1 + row[b] < best)
+                                {
+                                    best = e1 + row[b];
+                                    best1 = s1;
+                                    best2 = (r * kSide + g) * kSide + b;
+                                }
+                        }
                 }
                 assert(best1 >= 0 && "the mode decision guarantees an admissible pair");
                 if (best1 < 0)
                     return BlockCandidate{};
-                return finish(o, colours[0][best1].data(), colours[1][best2].data(), true, best);
+                return finish(o, fits, colours[0][best1].data(), colours[1][best2].data(), true, best);
             }
 
-            BlockCandidate searchIndividual(const Orientation &o) const
+            BlockCandidate searchIndividual(const Orientation &o, const etc::HalfBlockFit *fits) const
             {
                 int chosen[2][3] = {};
                 int total = 0;
+                int levels[3][16];
+                for (int c = 0; c < 3; ++c)
+                    for (int v = 0; v < 16; ++v)
+                        levels[c][v] = etc::expand4(v);
                 for (int half = 0; half < 2; ++half)
                 {
+                    std::array<int, 16 * 16 * 16> errors;
+                    gridErrors<16>(fits[half], levels, errors.data());
                     int best = kHalfErrorLimit;
-                    for (int r = 0; r < 16 && best > 0; ++r)
-                        for (int g = 0; g < 16 && best > 0; ++g)
-                            for (int b = 0; b < 16 && best > 0; ++b)
-                            {
-                                const int colour[3] = {r, g, b};
-                                unsigned int table, msb, lsb;
-                                // Only a colour strictly below the best matters, so hopeless tables are cut short.
-                                const int err = halfError(o, half, colour, false, table, msb, lsb, best);
-                                if (err < best)
-                                {
-                                    best = err;
-                                    std::copy(colour, colour + 3, chosen[half]);
-                                }
-                            }
+                    for (int n = 0; n < 16 * 16 * 16 && best > 0; ++n)
+                        if (errors[n] < best)
+                        {
+                            best = errors[n];
+                            chosen[half][0] = n / 256;
+                            chosen[half][1] = (n / 16) % 16;
+                            chosen[half][2] = n % 16;
+                        }
                     total += best;
                 }
-                return finish(o, chosen[0], chosen[1], false, total);
+                return finish(o, fits, chosen[0], chosen[1], false, total);
             }
 
             BlockCandidate encodeOrientation(const Orientation &o) const
@@ -176,12 +258,14 @@ namespace yoltexlib
                 for (int c = 0; c < 3; ++c)
                     differential = differential && q[1][c] - q[0][c] >= -4 - Radius && q[1][c] - q[0][c] <= 3 + Radius;
 
+                const etc::HalfBlockFit fits[2] = {o.fit(m_image, m_width, 0, m_perceptual),
+                                                   o.fit(m_image, m_width, 1, m_perceptual)};
                 if (!Slow)
-                    return differential ? searchDifferential(o, q[0], q[1]) : searchIndividual(o);
-                const BlockCandidate individual = searchIndividual(o);
+                    return differential ? searchDifferential(o, fits, q[0], q[1]) : searchIndividual(o, fits);
+                const BlockCandidate individual = searchIndividual(o, fits);
                 if (!differential)
                     return individual;
-                const BlockCandidate diff = searchDifferential(o, q[0], q[1]);
+                const BlockCandidate diff = searchDifferential(o, fits, q[0], q[1]);
                 return diff.error <= individual.error ? diff : individual;
             }
 

@@ -211,3 +211,17 @@ TEST(TriangleStripper, wide_indices_strip_as_narrow_ones)
     std::free(pnStrips);
     std::free(pnLengths);
 }
+
+TEST(TriangleStripper, strips_do_not_depend_on_the_thread_count)
+{
+    const Indices sphere = Shuffled(Sphere(16, 20), 5);
+    YOLTTriStripSetThreads(1);
+    const SStrips alone = Strip(sphere);
+    for (unsigned nThreads : {2u, 5u, 0u})
+    {
+        YOLTTriStripSetThreads(nThreads);
+        const SStrips shared = Strip(sphere);
+        EXPECT_EQ(shared.lengths, alone.lengths) << nThreads;
+        EXPECT_EQ(shared.indices, alone.indices) << nThreads;
+    }
+}

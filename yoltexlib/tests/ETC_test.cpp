@@ -304,17 +304,8 @@ namespace
 
     using Search = void (*)(unsigned char *, int, int, int, int, unsigned int &, unsigned int &);
 
-    void fastPlain(unsigned char *img, int w, int h, int x, int y, unsigned int &w1, unsigned int &w2)
-    {
-        Bytes scratch(img, img + 3 * w * h);
-        compressBlockDiffFlipFast(img, scratch.data(), w, h, x, y, w1, w2);
-    }
-
-    void fastPerceptual(unsigned char *img, int w, int h, int x, int y, unsigned int &w1, unsigned int &w2)
-    {
-        Bytes scratch(3 * w * h);
-        compressBlockDiffFlipFastPerceptual(img, scratch.data(), w, h, x, y, w1, w2);
-    }
+    const Search fastPlain = compressBlockDiffFlipFast;
+    const Search fastPerceptual = compressBlockDiffFlipFastPerceptual;
 
     struct SearchCase
     {
@@ -457,8 +448,7 @@ TEST(ETCCompress, alpha_blocks_precede_colour_blocks)
     EXPECT_EQ(Bytes(dst.begin(), dst.begin() + 8), Bytes(8, 0x33));
     unsigned int word1, word2;
     Bytes rgb(48, 0x37);
-    Bytes scratch(48);
-    compressBlockDiffFlipFast(rgb.data(), scratch.data(), 4, 4, 0, 0, word1, word2);
+    compressBlockDiffFlipFast(rgb.data(), 4, 4, 0, 0, word1, word2);
     EXPECT_EQ(Bytes(dst.begin() + 8, dst.end()), wordsBE(word1, word2));
 
     const unsigned char firstRow[4] = {0x10, 0x20, 0x30, 0x40};

@@ -12,10 +12,6 @@ namespace
     // Bits per stored colour field, row 2 x IsTrans + IsColourA, columns R, G, B.
     const unsigned char ColourAccuracyTable[4][3] = {{5, 5, 5}, {5, 5, 4}, {4, 4, 4}, {4, 4, 3}};
 
-    bool ChangeOversDefined = false;
-    int ChangeOvers4bit[15];
-    int ChangeOvers3bit[7];
-
     int Nearest(float x)
     {
         return static_cast<int>(x + 0.5f);
@@ -35,23 +31,31 @@ namespace
         return Code;
     }
 
-    void DefineChangeOvers()
+    // Midpoints between neighbouring expanded 4-bit and 3-bit codes, built once (thread-safe).
+    struct ChangeOvers
     {
-        if (ChangeOversDefined)
-            return;
-        for (int i = 0; i < 15; ++i)
-            ChangeOvers4bit[i] = (Expand5To8(CLowTo5(i, 4)) + Expand5To8(CLowTo5(i + 1, 4))) / 2;
-        for (int i = 0; i < 7; ++i)
-            ChangeOvers3bit[i] = (Expand5To8(CLowTo5(i, 3)) + Expand5To8(CLowTo5(i + 1, 3))) / 2;
-        ChangeOversDefined = true;
+        int Of4bit[15];
+        int Of3bit[7];
+        ChangeOvers()
+        {
+            for (int i = 0; i < 15; ++i)
+                Of4bit[i] = (Expand5To8(CLowTo5(i, 4)) + Expand5To8(CLowTo5(i + 1, 4))) / 2;
+            for (int i = 0; i < 7; ++i)
+                Of3bit[i] = (Expand5To8(CLowTo5(i, 3)) + Expand5To8(CLowTo5(i + 1, 3))) / 2;
+        }
+    };
+
+    const ChangeOvers &DefinedChangeOvers()
+    {
+        static const ChangeOvers Tables;
+        return Tables;
     }
 
     int C8ToLowVia5(int c, int Bits)
     {
         if (Bits == 5)
             return Nearest(static_cast<float>(c) * 0.003921569f * 31.0f);
-        DefineChangeOvers();
-        const int *Table = (Bits == 4) ? ChangeOvers4bit : ChangeOvers3bit;
+        const int *Table = (Bits == 4) ? DefinedChangeOvers().Of4bit : DefinedChangeOvers().Of3bit;
         const int Count = (Bits == 4) ? 15 : 7;
         int Code = 0;
         while (Code < Count && Table[Code] < c)

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "DravelColourQuant.h"
+#include "DravelThreads.h"
 #include "simutil_util.h"
 
 BlkStatsEntry BlkStats[DRAVEL_MAX_BLOCKS][DRAVEL_MAX_BLOCKS];
@@ -64,38 +65,42 @@ namespace
         const int W = pImage->xDim, H = pImage->yDim;
         const int XB = W / bw, YB = H / 4;
         const int Do2bit = (bw == 8);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-            {
-                const int xs = Wrapped(x - bw / 2, W);
-                const int ys = Wrapped(y - 2, H);
-                const int bx = xs / bw, by = ys / 4;
-                const int bx1 = (bx + 1) % XB, by1 = (by + 1) % YB;
-                const BlkStatsEntry *Corner[4] = {&BlkStats[by][bx], &BlkStats[by][bx1], &BlkStats[by1][bx],
-                                                  &BlkStats[by1][bx1]};
-                const int u = xs - bx * bw;
-                const int v = ys - by * 4;
-                float *Out = FImageTexel(pImage, x, y);
-                for (int c = 0; c < 4; ++c)
-                {
-                    int Val[4];
-                    for (int i = 0; i < 4; ++i)
-                        Val[i] = ColourA ? Corner[i]->WidenedA[c] : Corner[i]->WidenedB[c];
-                    const int t1 = Val[0] * bw + u * (Val[1] - Val[0]);
-                    const int t2 = Val[2] * bw + u * (Val[3] - Val[2]);
-                    int r = 4 * t1 + v * (t2 - t1);
-                    if (c < 3)
-                    {
-                        r = Do2bit ? (r >> 2) : (r >> 1);
-                        Out[c] = static_cast<float>(r + (r >> 5));
-                    }
-                    else
-                    {
-                        r = Do2bit ? (r >> 1) : r;
-                        Out[c] = static_cast<float>(r + (r >> 4));
-                    }
-                }
-            }
+        DravelParallelFor(H, DravelThreadedSize(W, H),
+                          [&](int FirstRow, int LastRow)
+                          {
+                              for (int y = FirstRow; y < LastRow; ++y)
+                                  for (int x = 0; x < W; ++x)
+                                  {
+                                      const int xs = Wrapped(x - bw / 2, W);
+                                      const int ys = Wrapped(y - 2, H);
+                                      const int bx = xs / bw, by = ys / 4;
+                                      const int bx1 = (bx + 1) % XB, by1 = (by + 1) % YB;
+                                      const BlkStatsEntry *Corner[4] = {&BlkStats[by][bx], &BlkStats[by][bx1],
+                                                                        &BlkStats[by1][bx], &BlkStats[by1][bx1]};
+                                      const int u = xs - bx * bw;
+                                      const int v = ys - by * 4;
+                                      float *Out = FImageTexel(pImage, x, y);
+                                      for (int c = 0; c < 4; ++c)
+                                      {
+                                          int Val[4];
+                                          for (int i = 0; i < 4; ++i)
+                                              Val[i] = ColourA ? Corner[i]->WidenedA[c] : Corner[i]->WidenedB[c];
+                                          const int t1 = Val[0] * bw + u * (Val[1] - Val[0]);
+                                          const int t2 = Val[2] * bw + u * (Val[3] - Val[2]);
+                                          int r = 4 * t1 + v * (t2 - t1);
+                                          if (c < 3)
+                                          {
+                                              r = Do2bit ? (r >> 2) : (r >> 1);
+                                              Out[c] = static_cast<float>(r + (r >> 5));
+                                          }
+                                          else
+                                          {
+                                              r = Do2bit ? (r >> 1) : r;
+                                              Out[c] = static_cast<float>(r + (r >> 4));
+                                          }
+                                      }
+                                  }
+                          });
     }
 
 } // namespace
@@ -103,54 +108,58 @@ namespace
 void ComputeModulation(const FImage *pOrig, const FImage *pA, const FImage *pB, float Lower, float Upper,
                        int DoPunchThrough, PunchThroughMask *pMask, ModVals *pMod)
 {
-    for (int y = 0; y < pOrig->yDim; ++y)
-        for (int x = 0; x < pOrig->xDim; ++x)
-        {
-            const float *P = FImageTexel(pOrig, x, y);
-            const float *A = FImageTexel(pA, x, y);
-            const float *B = FImageTexel(pB, x, y);
-            float d[4], o = 0.0f, Proj = 0.0f;
-            for (int c = 0; c < 4; ++c)
-            {
-                d[c] = B[c] - A[c];
-                o += d[c] * d[c];
-                Proj += (P[c] - A[c]) * d[c];
-            }
-            float m;
-            if (o < 1e-4f)
-                m = static_cast<float>((x ^ y) & 1);
-            else
-                m = Proj / o;
-            if (m <= Lower)
-                m = Lower;
-            else if (m >= Upper)
-                m = Upper;
-            if (DoPunchThrough)
-            {
-                float ePT = P[3] * P[3];
-                float e = 0.0f;
-                for (int c = 0; c < 4; ++c)
-                {
-                    if (c < 3)
-                    {
-                        const float h = P[c] - (A[c] + d[c] / 2);
-                        ePT += h * h;
-                    }
-                    const float r = P[c] - (A[c] + m * d[c]);
-                    e += r * r;
-                }
-                if (ePT > e)
-                {
-                    pMask->at(x, y) = 0;
-                }
-                else
-                {
-                    pMask->at(x, y) = 1;
-                    m = 0.5f;
-                }
-            }
-            pMod->at(x, y) = m;
-        }
+    DravelParallelFor(pOrig->yDim, DravelThreadedSize(pOrig->xDim, pOrig->yDim),
+                      [&](int FirstRow, int LastRow)
+                      {
+                          for (int y = FirstRow; y < LastRow; ++y)
+                              for (int x = 0; x < pOrig->xDim; ++x)
+                              {
+                                  const float *P = FImageTexel(pOrig, x, y);
+                                  const float *A = FImageTexel(pA, x, y);
+                                  const float *B = FImageTexel(pB, x, y);
+                                  float d[4], o = 0.0f, Proj = 0.0f;
+                                  for (int c = 0; c < 4; ++c)
+                                  {
+                                      d[c] = B[c] - A[c];
+                                      o += d[c] * d[c];
+                                      Proj += (P[c] - A[c]) * d[c];
+                                  }
+                                  float m;
+                                  if (o < 1e-4f)
+                                      m = static_cast<float>((x ^ y) & 1);
+                                  else
+                                      m = Proj / o;
+                                  if (m <= Lower)
+                                      m = Lower;
+                                  else if (m >= Upper)
+                                      m = Upper;
+                                  if (DoPunchThrough)
+                                  {
+                                      float ePT = P[3] * P[3];
+                                      float e = 0.0f;
+                                      for (int c = 0; c < 4; ++c)
+                                      {
+                                          if (c < 3)
+                                          {
+                                              const float h = P[c] - (A[c] + d[c] / 2);
+                                              ePT += h * h;
+                                          }
+                                          const float r = P[c] - (A[c] + m * d[c]);
+                                          e += r * r;
+                                      }
+                                      if (ePT > e)
+                                      {
+                                          pMask->at(x, y) = 0;
+                                      }
+                                      else
+                                      {
+                                          pMask->at(x, y) = 1;
+                                          m = 0.5f;
+                                      }
+                                  }
+                                  pMod->at(x, y) = m;
+                              }
+                      });
 }
 
 void GenerateLFABSignal(int XDim, int YDim, int BlockWidth, BlkStatsTable Stats, float QuantisationBlendFactor,
@@ -159,37 +168,42 @@ void GenerateLFABSignal(int XDim, int YDim, int BlockWidth, BlkStatsTable Stats,
     assert((QuantisationBlendFactor >= 0.0f) && (QuantisationBlendFactor <= 1.0f));
     const float t = QuantisationBlendFactor;
     const int XB = XDim / BlockWidth, YB = YDim / 4;
-    for (int by = 0; by < YB; ++by)
-        for (int bx = 0; bx < XB; ++bx)
-        {
-            BlkStatsEntry &Entry = Stats[by][bx];
-            float a[4], b[4];
-            for (int k = 0; k < 4; ++k)
-            {
-                a[k] = Entry.ColourA[k];
-                b[k] = Entry.ColourB[k];
-                if (a[k] == b[k])
-                {
-                    const float s = std::signbit(Entry.Axis[k]) ? -0.001f : 0.001f;
-                    a[k] = Clamp255(a[k] - s);
-                    b[k] = Clamp255(b[k] + s);
-                }
-            }
-            if (t > 0.0f)
-            {
-                float qa[4], qb[4];
-                QuantiseColourPair(a, b, qa, qb, Entry.CodesA, Entry.CodesB, Entry.WidenedA, Entry.WidenedB);
-                for (int k = 0; k < 4; ++k)
-                {
-                    a[k] = a[k] + t * (qa[k] - a[k]);
-                    b[k] = b[k] + t * (qb[k] - b[k]);
-                }
-            }
-            memcpy(Entry.ColourA, a, sizeof(a));
-            memcpy(Entry.ColourB, b, sizeof(b));
-            memcpy(FImageTexel(pA, bx, by), a, sizeof(a));
-            memcpy(FImageTexel(pB, bx, by), b, sizeof(b));
-        }
+    DravelParallelFor(YB, DravelThreadedSize(XDim, YDim),
+                      [&](int FirstRow, int LastRow)
+                      {
+                          for (int by = FirstRow; by < LastRow; ++by)
+                              for (int bx = 0; bx < XB; ++bx)
+                              {
+                                  BlkStatsEntry &Entry = Stats[by][bx];
+                                  float a[4], b[4];
+                                  for (int k = 0; k < 4; ++k)
+                                  {
+                                      a[k] = Entry.ColourA[k];
+                                      b[k] = Entry.ColourB[k];
+                                      if (a[k] == b[k])
+                                      {
+                                          const float s = std::signbit(Entry.Axis[k]) ? -0.001f : 0.001f;
+                                          a[k] = Clamp255(a[k] - s);
+                                          b[k] = Clamp255(b[k] + s);
+                                      }
+                                  }
+                                  if (t > 0.0f)
+                                  {
+                                      float qa[4], qb[4];
+                                      QuantiseColourPair(a, b, qa, qb, Entry.CodesA, Entry.CodesB, Entry.WidenedA,
+                                                         Entry.WidenedB);
+                                      for (int k = 0; k < 4; ++k)
+                                      {
+                                          a[k] = a[k] + t * (qa[k] - a[k]);
+                                          b[k] = b[k] + t * (qb[k] - b[k]);
+                                      }
+                                  }
+                                  memcpy(Entry.ColourA, a, sizeof(a));
+                                  memcpy(Entry.ColourB, b, sizeof(b));
+                                  memcpy(FImageTexel(pA, bx, by), a, sizeof(a));
+                                  memcpy(FImageTexel(pB, bx, by), b, sizeof(b));
+                              }
+                      });
     pA->xDim = pB->xDim = XDim;
     pA->yDim = pB->yDim = YDim;
     if (t < 0.999f)

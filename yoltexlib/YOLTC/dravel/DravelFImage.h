@@ -48,6 +48,9 @@ enum
 // Separable down (Forward != 0) or up transform by ScaleX horizontally and ScaleY vertically, in place.
 int ApplyImageScaleTransform(FImage *pImage, int ScaleY, int ScaleX, int Filter, int Anchor, int Forward, int Wrap);
 
+// The column half of a forward or inverse ApplyImageScaleTransform (by ScaleY) on every column of the image.
+void ApplyColumnScaleTransform(FImage *pImage, int ScaleY, int Filter, int Forward);
+
 // One line of Length texels (4 floats each), in place.
 void SingleDimImageScaleTransform(float *pLine, int Length, int ScaleFactor, int Filter, int Anchor, int Forward,
                                   int Wrap);

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "DravelEncoder.h"
+#include "DravelThreads.h"
 
 namespace
 {
@@ -80,7 +82,41 @@ namespace
             }
     }
 
-    void QuantiseBlock2bpp(ModVals *pMod, const FImage *pA, const FImage *pB, BlkStatsEntry &Entry, int bx, int by)
+    // The least-squares sums of one texel: s = (m^2, m, 1, 0), d = texel - its current colour, md = m * d;
+    // zero for a punch-through texel.
+    void SumsOfTexel(const FImage *pOrig, const ModVals *pMod, const FImage *pA, const FImage *pB, int DoPunchThrough,
+                     const PunchThroughMask *pMask, int x, int y, float *s, float *d, float *md)
+    {
+        if (DoPunchThrough && pMask->at(x, y))
+        {
+            for (int c = 0; c < 4; ++c)
+                s[c] = d[c] = md[c] = 0.0f;
+            return;
+        }
+        const float m = pMod->at(x, y);
+        s[0] = m * m;
+        s[1] = m;
+        s[2] = 1.0f;
+        s[3] = 0.0f;
+        const float *t = FImageTexel(pOrig, x, y);
+        const float *a = FImageTexel(pA, x, y);
+        const float *b = FImageTexel(pB, x, y);
+        for (int c = 0; c < 4; ++c)
+        {
+            d[c] = t[c] - a[c] * (1.0f - m) - b[c] * m;
+            md[c] = m * d[c];
+        }
+    }
+
+    // Weight of every texel of the level: the squared distance of its A and B colours.
+    struct TexelWeights
+    {
+        int xDim;
+        std::vector<float> Values;
+        float at(int x, int y) const { return Values[static_cast<std::size_t>(y) * xDim + x]; }
+    };
+
+    void QuantiseBlock2bpp(ModVals *pMod, const TexelWeights &Weights, BlkStatsEntry &Entry, int bx, int by)
     {
         const int W = pMod->xDim;
         const int H = pMod->yDim;
@@ -93,7 +129,7 @@ namespace
                 const int x = ((x0 - 2 + c) % W + W) % W;
                 const int y = ((y0 - 2 + r) % H + H) % H;
                 m[r][c] = pMod->at(x, y);
-                w[r][c] = TexelWeight(pA, pB, x, y);
+                w[r][c] = Weights.at(x, y);
             }
 
         // Direct layout: one bit per texel.
@@ -165,16 +201,35 @@ void QuantiseModulation(ModVals *pMod, const FImage *pA, const FImage *pB, BlkSt
 {
     DefineSeparators();
     const int bw = DravelBlockWidth(Do2bitMode);
-    const int XB = pMod->xDim / bw;
-    const int YB = pMod->yDim / 4;
+    const int W = pMod->xDim, H = pMod->yDim;
+    const int XB = W / bw;
+    const int YB = H / 4;
+    const bool Threaded = DravelThreadedSize(W, H);
+    if (!Do2bitMode)
+    {
+        // A 4 bpp block reads and writes its own texels only.
+        DravelParallelFor(YB, Threaded,
+                          [&](int FirstRow, int LastRow)
+                          {
+                              for (int by = FirstRow; by < LastRow; ++by)
+                                  for (int bx = 0; bx < XB; ++bx)
+                                      QuantiseBlock4bpp(pMod, pA, pB, Stats[by][bx], bx, by, DoPunchThrough, pMask);
+                          });
+        return;
+    }
+    // A 2 bpp block reads its neighbours' texels, some already quantised: the blocks go in order, with the
+    // weights worked out beforehand.
+    TexelWeights Weights{W, std::vector<float>(static_cast<std::size_t>(W) * H)};
+    DravelParallelFor(H, Threaded,
+                      [&](int FirstRow, int LastRow)
+                      {
+                          for (int y = FirstRow; y < LastRow; ++y)
+                              for (int x = 0; x < W; ++x)
+                                  Weights.Values[static_cast<std::size_t>(y) * W + x] = TexelWeight(pA, pB, x, y);
+                      });
     for (int by = 0; by < YB; ++by)
         for (int bx = 0; bx < XB; ++bx)
-        {
-            if (Do2bitMode)
-                QuantiseBlock2bpp(pMod, pA, pB, Stats[by][bx], bx, by);
-            else
-                QuantiseBlock4bpp(pMod, pA, pB, Stats[by][bx], bx, by, DoPunchThrough, pMask);
-        }
+            QuantiseBlock2bpp(pMod, Weights, Stats[by][bx], bx, by);
 }
 
 int AdjustABsUsingModulation(const FImage *pOrig, const ModVals *pMod, int Passes, FImage *pA, FImage *pB,
@@ -187,9 +242,11 @@ int AdjustABsUsingModulation(const FImage *pOrig, const ModVals *pMod, int Passe
     const int XB = W / XBlockSize;
     const int YB = H / 4;
 
-    FImage *pS = NewFImage(W, H);
-    FImage *pD = NewFImage(W, H);
-    FImage *pMD = NewFImage(W, H);
+    // The sums are only read at block resolution: each row is made and brought down to block columns at once,
+    // then the columns come down, so the full-size sums are never stored.
+    FImage *pS = NewFImage(XB, H);
+    FImage *pD = NewFImage(XB, H);
+    FImage *pMD = NewFImage(XB, H);
     float *pNew = static_cast<float *>(malloc(sizeof(float) * 8 * static_cast<size_t>(XB) * YB));
     if (!pS || !pD || !pMD || !pNew)
     {
@@ -199,88 +256,87 @@ int AdjustABsUsingModulation(const FImage *pOrig, const ModVals *pMod, int Passe
         free(pNew);
         return 1;
     }
-    pS->xDim = pD->xDim = pMD->xDim = W;
+    pS->xDim = pD->xDim = pMD->xDim = XB;
     pS->yDim = pD->yDim = pMD->yDim = H;
 
+    const bool Threaded = DravelThreadedSize(W, H);
     for (int Pass = 0; Pass <= Passes; ++Pass)
     {
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x)
+        DravelParallelFor(
+            H, Threaded,
+            [&](int FirstRow, int LastRow)
             {
-                float *s = FImageTexel(pS, x, y);
-                float *d = FImageTexel(pD, x, y);
-                float *md = FImageTexel(pMD, x, y);
-                if (DoPunchThrough && pMask->at(x, y))
+                std::vector<float> Line(3 * 4 * static_cast<size_t>(W));
+                float *s = Line.data(), *d = s + 4 * W, *md = d + 4 * W;
+                for (int y = FirstRow; y < LastRow; ++y)
                 {
-                    for (int c = 0; c < 4; ++c)
-                        s[c] = d[c] = md[c] = 0.0f;
-                    continue;
+                    for (int x = 0; x < W; ++x)
+                        SumsOfTexel(pOrig, pMod, pA, pB, DoPunchThrough, pMask, x, y, s + 4 * x, d + 4 * x, md + 4 * x);
+                    float *Lines[3] = {s, d, md};
+                    FImage *Images[3] = {pS, pD, pMD};
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        SingleDimImageScaleTransform(Lines[k], W, XBlockSize, Filter, DRAVEL_ANCHOR_CENTRE, 1, Wrap);
+                        memcpy(Images[k]->Rows[y], Lines[k], sizeof(float) * 4 * static_cast<size_t>(XB));
+                    }
                 }
-                const float m = pMod->at(x, y);
-                s[0] = m * m;
-                s[1] = m;
-                s[2] = 1.0f;
-                s[3] = 0.0f;
-                const float *t = FImageTexel(pOrig, x, y);
-                const float *a = FImageTexel(pA, x, y);
-                const float *b = FImageTexel(pB, x, y);
-                for (int c = 0; c < 4; ++c)
-                {
-                    d[c] = t[c] - a[c] * (1.0f - m) - b[c] * m;
-                    md[c] = m * d[c];
-                }
-            }
-        ApplyImageScaleTransform(pS, 4, XBlockSize, Filter, DRAVEL_ANCHOR_CENTRE, 1, Wrap);
-        ApplyImageScaleTransform(pD, 4, XBlockSize, Filter, DRAVEL_ANCHOR_CENTRE, 1, Wrap);
-        ApplyImageScaleTransform(pMD, 4, XBlockSize, Filter, DRAVEL_ANCHOR_CENTRE, 1, Wrap);
+            });
+        ApplyColumnScaleTransform(pS, 4, Filter, 1);
+        ApplyColumnScaleTransform(pD, 4, Filter, 1);
+        ApplyColumnScaleTransform(pMD, 4, Filter, 1);
 
         // Fit every block before writing any: block values overwrite other blocks' centre texels.
-        for (int by = 0; by < YB; ++by)
-            for (int bx = 0; bx < XB; ++bx)
-            {
-                const float *A0 = FImageTexel(pA, XBlockSize * bx + XBlockSize / 2, 4 * by + 2);
-                const float *B0 = FImageTexel(pB, XBlockSize * bx + XBlockSize / 2, 4 * by + 2);
-                float *NewA = pNew + 8 * (static_cast<size_t>(by) * XB + bx);
-                float *NewB = NewA + 4;
-                const float *s = FImageTexel(pS, bx, by);
-                const float *d = FImageTexel(pD, bx, by);
-                const float *md = FImageTexel(pMD, bx, by);
-                const float n = s[2];
-                if (n < 1e-5f)
-                {
-                    for (int c = 0; c < 4; ++c)
-                    {
-                        NewA[c] = A0[c];
-                        NewB[c] = B0[c];
-                    }
-                    continue;
-                }
-                const float mu = s[1] / n;
-                const float var = s[0] / n - mu * mu;
-                for (int c = 0; c < 4; ++c)
-                {
-                    if (var >= 1e-10f)
-                    {
-                        const float Slope = (md[c] / n - mu * d[c] / n) / var;
-                        float DeltaA = d[c] / n - mu * Slope;
-                        float DeltaB = DeltaA + Slope;
-                        DeltaA = std::fmin(std::fmax(DeltaA, -200.0f), 200.0f);
-                        DeltaB = std::fmin(std::fmax(DeltaB, -200.0f), 200.0f);
-                        NewA[c] = A0[c] + DeltaA;
-                        NewB[c] = B0[c] + DeltaB;
-                    }
-                    else
-                    {
-                        const float a = std::fmin(std::fmax(A0[c] + (1.0f - mu) * d[c] / n, 0.0f), 255.0f);
-                        const float b = std::fmin(std::fmax(B0[c] + mu * d[c] / n, 0.0f), 255.0f);
-                        float Diff = b - a;
-                        if (std::fabs(Diff) < 1.0f)
-                            Diff = 0.0f;
-                        NewA[c] = a + 0.5f * mu * Diff;
-                        NewB[c] = b - 0.5f * (1.0f - mu) * Diff;
-                    }
-                }
-            }
+        DravelParallelFor(YB, Threaded,
+                          [&](int FirstRow, int LastRow)
+                          {
+                              for (int by = FirstRow; by < LastRow; ++by)
+                                  for (int bx = 0; bx < XB; ++bx)
+                                  {
+                                      const float *A0 = FImageTexel(pA, XBlockSize * bx + XBlockSize / 2, 4 * by + 2);
+                                      const float *B0 = FImageTexel(pB, XBlockSize * bx + XBlockSize / 2, 4 * by + 2);
+                                      float *NewA = pNew + 8 * (static_cast<size_t>(by) * XB + bx);
+                                      float *NewB = NewA + 4;
+                                      const float *s = FImageTexel(pS, bx, by);
+                                      const float *d = FImageTexel(pD, bx, by);
+                                      const float *md = FImageTexel(pMD, bx, by);
+                                      const float n = s[2];
+                                      if (n < 1e-5f)
+                                      {
+                                          for (int c = 0; c < 4; ++c)
+                                          {
+                                              NewA[c] = A0[c];
+                                              NewB[c] = B0[c];
+                                          }
+                                          continue;
+                                      }
+                                      const float mu = s[1] / n;
+                                      const float var = s[0] / n - mu * mu;
+                                      for (int c = 0; c < 4; ++c)
+                                      {
+                                          if (var >= 1e-10f)
+                                          {
+                                              const float Slope = (md[c] / n - mu * d[c] / n) / var;
+                                              float DeltaA = d[c] / n - mu * Slope;
+                                              float DeltaB = DeltaA + Slope;
+                                              DeltaA = std::fmin(std::fmax(DeltaA, -200.0f), 200.0f);
+                                              DeltaB = std::fmin(std::fmax(DeltaB, -200.0f), 200.0f);
+                                              NewA[c] = A0[c] + DeltaA;
+                                              NewB[c] = B0[c] + DeltaB;
+                                          }
+                                          else
+                                          {
+                                              const float a =
+                                                  std::fmin(std::fmax(A0[c] + (1.0f - mu) * d[c] / n, 0.0f), 255.0f);
+                                              const float b = std::fmin(std::fmax(B0[c] + mu * d[c] / n, 0.0f), 255.0f);
+                                              float Diff = b - a;
+                                              if (std::fabs(Diff) < 1.0f)
+                                                  Diff = 0.0f;
+                                              NewA[c] = a + 0.5f * mu * Diff;
+                                              NewB[c] = b - 0.5f * (1.0f - mu) * Diff;
+                                          }
+                                      }
+                                  }
+                          });
         for (int by = 0; by < YB; ++by)
             for (int bx = 0; bx < XB; ++bx)
             {

@@ -7,6 +7,7 @@
 
 #include "DravelDecompress.h"
 #include "DravelEncoder.h"
+#include "DravelThreads.h"
 #include "simutil_bitmap.h"
 #include "simutil_util.h"
 
@@ -244,7 +245,12 @@ extern "C" int YOLTexLibYOLTCDecompress(void *pDestination, const void *pSource,
     return 1;
 }
 
-extern "C" void yoltc_get_version(int *pMajor, int *pMinor, int *pThird, int *pFourth)
+extern "C" void YOLTexLibYOLTCSetThreads(int Threads)
+{
+    DravelSetThreadCount(Threads);
+}
+
+void yoltc_get_version(int *pMajor, int *pMinor, int *pThird, int *pFourth)
 {
     static char VersionText[512];
     int *Outputs[4] = {pMajor, pMinor, pThird, pFourth};

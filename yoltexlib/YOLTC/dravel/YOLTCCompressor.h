@@ -20,6 +20,10 @@ extern "C"
     int YOLTexLibYOLTCDecompress(void *pDestination, const void *pSource, int Width, int Height, int Level,
                                  int Reserved, int Is2bpp);
 
+    /* Threads of the compressor: 0 (the default) as many as the machine runs at once, 1 the calling thread only.
+   The blocks are the same whatever the count. Process-wide, like the compressor's other tables. */
+    void YOLTexLibYOLTCSetThreads(int Threads);
+
     /* Compressor version 1.106 as 1, 106, 0, 0. */
     void yoltc_get_version(int *pMajor, int *pMinor, int *pThird, int *pFourth);
 
