@@ -45,28 +45,3 @@ const char **g_ppszTovanEffectFileFormats = apszTovanEffectFileFormats;
 const char **g_ppszTovanSaveFormats = apszTovanSaveFormats;
 const char **g_ppszTovanImportFormats = apszTovanImportFormats;
 const char **g_ppszTovanOpenFormats = apszTovanOpenFormats;
-
-const char *g_ppszFileFormats[] = {"*.txt",
-                                   "Text File",
-                                   "*.glsl",
-                                   "GLSL (ES) Shader",
-                                   "*.vsh;*.vert",
-                                   "GLSL (ES) Vertex Shader",
-                                   "*.fsh;*.frag",
-                                   "GLSL (ES) Fragment Shader",
-                                   "*.vp",
-                                   "TSL Vertex Program",
-                                   "*.gobo",
-                                   "Corvane Effect File",
-                                   "*.hlsl",
-                                   "HLSL Shader",
-                                   "*.ps",
-                                   "HLSL Pixel Shader",
-                                   "*.vs",
-                                   "HLSL Vertex Shader",
-                                   "*.gs",
-                                   "HLSL Geometry Shader",
-                                   "*.fx",
-                                   "HLSL Effect",
-                                   "",
-                                   nullptr};

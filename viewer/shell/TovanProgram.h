@@ -2,6 +2,7 @@
 // shares, and the file-type tables of its file dialogs.
 #pragma once
 
+#include "ShaderFileFormats.h"
 #include "TovanTypes.h"
 
 #include <fx.h>
@@ -36,5 +37,3 @@ extern const char **g_ppszTovanEffectFileFormats;
 extern const char **g_ppszTovanSaveFormats;
 extern const char **g_ppszTovanImportFormats;
 extern const char **g_ppszTovanOpenFormats;
-// The shader editor's document types, for the editor's open and save dialogs.
-extern const char *g_ppszFileFormats[];

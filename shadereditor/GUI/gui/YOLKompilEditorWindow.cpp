@@ -46,31 +46,6 @@ FXIMPLEMENT(CYOLKompilEditorWindow, FXMainWindow, CYOLKompilEditorWindowMap, ARR
 
 using namespace KompilEditorSettings;
 
-const char *g_ppszFileFormats[] = {"*.txt",
-                                   "Text File",
-                                   "*.glsl",
-                                   "GLSL (ES) Shader",
-                                   "*.vsh;*.vert",
-                                   "GLSL (ES) Vertex Shader",
-                                   "*.fsh;*.frag",
-                                   "GLSL (ES) Fragment Shader",
-                                   "*.vp",
-                                   "TSL Vertex Program",
-                                   "*.gobo",
-                                   "Corvane Effect File",
-                                   "*.hlsl",
-                                   "HLSL Shader",
-                                   "*.ps",
-                                   "HLSL Pixel Shader",
-                                   "*.vs",
-                                   "HLSL Vertex Shader",
-                                   "*.gs",
-                                   "HLSL Geometry Shader",
-                                   "*.fx",
-                                   "HLSL Effect",
-                                   "",
-                                   nullptr};
-
 namespace
 {
     constexpr int kMajorVersion = 1;

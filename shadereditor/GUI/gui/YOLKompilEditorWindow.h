@@ -5,6 +5,7 @@
 
 #include "FOXNumbers.h"
 #include "PreferencesPage.h"
+#include "ShaderFileFormats.h"
 
 #include <fx.h>
 
@@ -19,8 +20,6 @@ class CShaderTabPage;
 // The program title: the program name, " v", the version and a trailing blank.
 FXString KompilEditorTitle();
 
-// The file types of the open and save dialogs, ended by an empty pattern.
-extern const char *g_ppszFileFormats[];
 
 // The window owns its settings store ("YOLKompilEditor", read at construction, written at destruction), its
 // menu panes and its recent-files list (in the application registry). Messages go through ReportMessage,
