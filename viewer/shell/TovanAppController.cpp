@@ -218,15 +218,6 @@ CWaitCursorScope::~CWaitCursorScope()
         m_pController->EndWaitCursor();
 }
 
-bool CTovanAppController::CloseCurrentMek()
-{
-    if (!m_pScene)
-        return true;
-    delete m_pScene;
-    m_pScene = nullptr;
-    return true;
-}
-
 long CTovanAppController::onCloseSemanticInfoDialog(FXObject *, FXSelector, void *)
 {
     m_pSemanticInfoDialog = nullptr;
