@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ScenePicking.h"
+#include "SceneVisibility.h"
 
 namespace
 {
@@ -140,4 +141,26 @@ TEST(Picking, CoordinateSystemOneMirrorsTheRay)
     YOLTMatrixTranslationF(right.mWorld, 1.5f, 0.0f, 0.0f);
     EXPECT_EQ(0, Pick({right}, Camera(), 60, 50, 2));
     EXPECT_EQ(-1, Pick({right}, Camera(), 60, 50, 1));
+}
+
+TEST(PickingVisibility, FlagsSingleObjectViewAndInvalidNumbers)
+{
+    CSceneVisibility visibility(3);
+    EXPECT_EQ((std::vector<bool>{false, false, false}), visibility.Flags());
+    visibility.SetOneVisible(1);
+    EXPECT_EQ((std::vector<bool>{true, false, true}), visibility.Flags());
+    EXPECT_TRUE(visibility.SingleObjectView());
+    EXPECT_EQ(1, visibility.FirstVisible());
+    visibility.RemoveHidden(2);
+    EXPECT_EQ((std::vector<bool>{true, false, false}), visibility.Flags());
+    EXPECT_TRUE(visibility.SingleObjectView());
+
+    // Numbers that are no object change nothing, or hide everything in the single-object call.
+    visibility.SetHidden(3);
+    visibility.RemoveHidden(0xFFFFFFFFu);
+    EXPECT_EQ((std::vector<bool>{true, false, false}), visibility.Flags());
+    EXPECT_FALSE(visibility.IsHidden(7));
+    visibility.SetOneVisible(static_cast<unsigned>(-1));
+    EXPECT_EQ((std::vector<bool>{true, true, true}), visibility.Flags());
+    EXPECT_EQ(-1, visibility.FirstVisible());
 }
