@@ -6,6 +6,7 @@
 
 #include "ScenePicking.h"
 #include "SceneVisibility.h"
+#include "ViewerTestSupport.h"
 
 namespace
 {
@@ -163,4 +164,30 @@ TEST(PickingVisibility, FlagsSingleObjectViewAndInvalidNumbers)
     visibility.SetOneVisible(static_cast<unsigned>(-1));
     EXPECT_EQ((std::vector<bool>{true, true, true}), visibility.Flags());
     EXPECT_EQ(-1, visibility.FirstVisible());
+}
+
+namespace
+{
+    class PickingScene : public viewer_test::CSceneTest
+    {
+    };
+}
+
+TEST_F(PickingScene, ASceneObjectIsHitThroughItsTriangles)
+{
+    viewer_test::WriteSceneFixture(m_Dir / "scene.mek", 2);
+    std::unique_ptr<CScene> pScene = Open(m_Dir / "scene.mek");
+    ScenePicking::CScenePickSource source(*pScene);
+    ASSERT_EQ(2u, source.NumberOfObjects());
+
+    // Look at object 0's centre from outside its box, off the faces' diagonals.
+    YOLTBOUNDINGBOX_TAG box;
+    BoundingBoxTransform(box, source.BoundingBox(0), source.WorldMatrix(0));
+    const YOLTVec3 vCentre = BoundingBoxCentre(box);
+    SCamera camera = Camera();
+    camera.vTo = vCentre;
+    camera.vFrom = vCentre + YOLTVec3(0.0f, 0.0f, 20.0f);
+    camera.fNear = 0.1f;
+    EXPECT_EQ(0, ScenePicking::PickObject(source, camera, 2, 53, 50, 101, 101));
+    EXPECT_EQ(-1, ScenePicking::PickObject(source, camera, 2, 0, 0, 101, 101));
 }
