@@ -5,6 +5,7 @@
 #include "AboutBoxKarst.h"
 #include "CommonRes.h"
 #include "FloatingScene.h"
+#include "ModelFileImport.h"
 #include "OutputControllers.h"
 #include "ShaderEditor.h"
 #include "StderrAnswerer.h"
@@ -125,7 +126,11 @@ void CTovanAppController::ParseCommandLineArgs(FXString &sStartFile)
 void CTovanAppController::DoStartupEvents()
 {
     SetViewModeByNumber(m_pTovanData->GetViewMode());
-    // The start file (settings' model-file name) is opened by the model-file road once it exists here.
+    const FXString sStartFile = m_pTovanData->GetMekFilename();
+    if (ModelFileImport::HasExtension(sStartFile.text(), "dae"))
+        ImportCollada(sStartFile);
+    else if (ModelFileImport::HasExtension(sStartFile.text(), "mek"))
+        OpenMek(sStartFile);
 }
 
 void CTovanAppController::GetScreenshotAndExit()

@@ -1,6 +1,7 @@
 // The controller's model-file road by its boxes: open errors, the save prompt, failed saves, and the import
 // through a stand-in converter that records its arguments and folder.
 #include "FOXTestMessages.h"
+#include "FOXTestX11.h"
 #include "ShellTestSupport.h"
 #include "ViewerTestSupport.h"
 #include "YOLTestScratch.h"
@@ -193,5 +194,25 @@ namespace
         m_pController->ImportCollada((m_docs / "doc.obj").c_str());
         EXPECT_EQ("Import Collada Error", messages.Shown().back().sCaption);
         EXPECT_EQ("Must be a *.dae file.", messages.Shown().back().sText);
+    }
+
+    // The program in screenshot mode with a start model it cannot open: the box goes to stderr, status 1, no
+    // picture.
+    TEST(ModelFileProgram, ScreenshotModeWithAStartFileThatGivesNoPictureEndsWithStatusOne)
+    {
+        if (fox_test::FindProgram("Xvfb").empty())
+            GTEST_SKIP() << "Xvfb missing";
+        constexpr int kStartMs = 30000;
+        yol_test::CScratchDir home;
+        const std::string sShot = home / "shot.bmp";
+        {
+            fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"--screenshot=shot.bmp", "missing.mek"},
+                                                   {home.Path(), {{"HOME", home.Path()}, {"FOXDIR", home.Path()}}, ""});
+            ASSERT_TRUE(program.Started());
+            EXPECT_EQ(1, program.WaitExit(kStartMs));
+            EXPECT_NE(std::string::npos, program.Stderr().find("Could not the open file:")) << program.Stderr();
+            EXPECT_NE(std::string::npos, program.Stderr().find("Cannot save screenshot: " + sShot)) << program.Stderr();
+        }
+        EXPECT_NE(0, ::access(sShot.c_str(), F_OK));
     }
 }
