@@ -5,6 +5,7 @@
 #include "AboutBoxKarst.h"
 #include "CommonRes.h"
 #include "FloatingScene.h"
+#include "ModelFileImport.h"
 #include "OutputControllers.h"
 #include "ShaderEditor.h"
 #include "StderrAnswerer.h"
@@ -125,7 +126,11 @@ void CTovanAppController::ParseCommandLineArgs(FXString &sStartFile)
 void CTovanAppController::DoStartupEvents()
 {
     SetViewModeByNumber(m_pTovanData->GetViewMode());
-    // The start file (settings' model-file name) is opened by the model-file road once it exists here.
+    const FXString sStartFile = m_pTovanData->GetMekFilename();
+    if (ModelFileImport::HasExtension(sStartFile.text(), "dae"))
+        ImportCollada(sStartFile);
+    else if (ModelFileImport::HasExtension(sStartFile.text(), "mek"))
+        OpenMek(sStartFile);
 }
 
 void CTovanAppController::GetScreenshotAndExit()
@@ -216,15 +221,6 @@ CWaitCursorScope::~CWaitCursorScope()
 {
     if (m_pController->GetWaitCursorDepth() > m_nDepth)
         m_pController->EndWaitCursor();
-}
-
-bool CTovanAppController::CloseCurrentMek()
-{
-    if (!m_pScene)
-        return true;
-    delete m_pScene;
-    m_pScene = nullptr;
-    return true;
 }
 
 long CTovanAppController::onCloseSemanticInfoDialog(FXObject *, FXSelector, void *)

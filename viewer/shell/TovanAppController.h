@@ -149,9 +149,25 @@ public:
     void EndWaitCursor();
     int GetWaitCursorDepth() const { return m_nWaitCursors; }
 
-    // ---- Model file (the model-file road fills these in) ----
-    // True when no scene is open any more.
+    // ---- Model file ----
+    // Opens a model file (extension "mek", any case; a relative path is taken from the start-up folder); every
+    // failure is reported in a box and leaves the open scene as it was.
+    void OpenMek(const FXString &sPath);
+    // Converts a COLLADA document with Collada2MEK (in the document's folder) and opens what it wrote.
+    void ImportCollada(const FXString &sPath);
+    // Opens a built-in object ("__teapot.mek", ...) from the in-memory file table; failures are silent.
+    void OpenBuiltInMek(const FXString &sName);
+    // Loads the new scene, then closes the old one; false (new scene discarded) when the user kept the old one.
+    // The loader's errors pass to the caller.
+    bool DoOpenNewMekAndCloseOld(const FXString &sPath);
+    // True when no scene is open any more; false when the user cancelled the save prompt or a save failed.
     bool CloseCurrentMek();
+    // Prepares the newly loaded scene for display.
+    void DoInitNewMek();
+    // Asks about every missing effect or texture file of the materials.
+    void CheckForRequiredFiles();
+    // Saves the scene to sPath; false after the "Save File" box.
+    bool SaveMek(const FXString &sPath);
     // Makes pScene (owned from now on) the open scene; the current one must have been closed.
     void SetScene(CScene *pScene)
     {

@@ -1,0 +1,41 @@
+// The COLLADA import's process and file side: the output name, the converter's argument vector and working
+// folder, and the check that the converter really wrote the output. Widget-free; the controller asks the
+// questions and opens the result.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ChildProcess.h"
+
+namespace ModelFileImport
+{
+    // A file as the file system names it; two identities differ when the file was replaced or rewritten.
+    struct SFileIdentity
+    {
+        bool bExists = false;
+        std::uint64_t nDevice = 0, nInode = 0, nSize = 0;
+        std::int64_t nModifiedSec = 0, nModifiedNsec = 0;
+
+        bool operator==(const SFileIdentity &o) const;
+        bool operator!=(const SFileIdentity &o) const { return !(*this == o); }
+    };
+    // The identity of the file at sPath (symbolic links followed); bExists false when there is none.
+    SFileIdentity GetFileIdentity(const std::string &sPath);
+
+    // Whether the path's extension, compared in lower case, is sExtension (given in lower case, without dot).
+    bool HasExtension(const std::string &sPath, const std::string &sExtension);
+    // The document's folder, "/", its name without extension and ".mek".
+    std::string OutputPathFor(const std::string &sDocument);
+
+    // The converter run: argv {converter, "-i=<document name>", "-o=<output>", "-ignore-tovan"} in the
+    // document's folder. The output goes as its file name when it lies in that folder, else as an absolute path.
+    // sDocument and sOutput are absolute.
+    yol_process::SChildRequest ConverterRequest(const std::string &sConverter, const std::string &sDocument,
+                                                const std::string &sOutput);
+
+    // Runs the converter and waits; the caller's working folder stays. True only when the output exists
+    // afterwards and is not the file that was there before (a converter that wrote nothing fails even over an
+    // old output, which is left as it was). The converter's output and exit status are not used.
+    bool RunConverter(const yol_process::SChildRequest &request, const std::string &sOutput);
+}

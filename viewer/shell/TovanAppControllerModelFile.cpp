@@ -1,0 +1,260 @@
+// The controller's model-file road: open, import through the converter, built-in objects, close with the save
+// prompt, the missing-file check, and save.
+#include "TovanAppController.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+
+#include "FloatingScene.h"
+#include "MessageReporter.h"
+#include "ModelFileImport.h"
+#include "OutputController.h"
+#include "ShaderEditor.h"
+#include "TovanProgram.h"
+#include "TovanUtils.h"
+#include "TovanWindow.h"
+#include "TreeItem.h"
+
+namespace
+{
+    // The converter's place relative to the start-up folder when none is stored.
+    constexpr const char *kDefaultConverter = "/../../Collada2MEK/Linux/Collada2MEK";
+
+    bool CanRead(const FXString &sPath)
+    {
+        if (sPath.empty())
+            return false;
+        FILE *pFile = std::fopen(sPath.text(), "r");
+        if (!pFile)
+            return false;
+        std::fclose(pFile);
+        return true;
+    }
+
+    FXString CurrentDirectory()
+    {
+        return FXSystem::getCurrentDirectory();
+    }
+}
+
+void CTovanAppController::OpenMek(const FXString &sPathIn)
+{
+    if (!ModelFileImport::HasExtension(sPathIn.text(), "mek"))
+    {
+        ErrorMesageBox("File Open Error", "Must be a *.mek file.");
+        return;
+    }
+    FXString sPath = sPathIn;
+    if (!FXPath::isAbsolute(sPath))
+        sPath = GetStartupDirectory() + "/" + sPath;
+    if (!CanRead(sPath))
+    {
+        ErrorMesageBox("Cannot Open File", FXString("Could not the open file:\n") + sPath);
+        return;
+    }
+
+    SetStatus("Loading MEK ... " + sPath);
+    CWaitCursorScope wait(this);
+    try
+    {
+        if (!DoOpenNewMekAndCloseOld(sPath))
+        {
+            SetStatus("Ready.");
+            return;
+        }
+        m_pTovanData->SetMekFilename(sPath, false);
+        if (::chdir(m_pTovanData->GetMekDirectory().text()) != 0)
+            SetStatus("Cannot enter " + m_pTovanData->GetMekDirectory());
+        if (m_pRecentFiles)
+            m_pRecentFiles->appendFile(sPath);
+        if (m_pMainWindow)
+            m_pMainWindow->setTitle(GetTitle() + " - " + FXPath::name(sPath));
+        DoInitNewMek();
+        SetStatus("Ready.");
+    }
+    catch (const std::runtime_error &e)
+    {
+        SetStatus("Ready.");
+        ErrorMesageBox("Cannot Open File", FXString("Opening file failed for:\n") + sPath + "\n\n" + e.what());
+    }
+    catch (...)
+    {
+        SetStatus("Ready.");
+        ErrorMesageBox("Cannot Open File", FXString("Opening file failed for:\n") + sPath + "\n\nUnhandled exception.");
+    }
+}
+
+void CTovanAppController::ImportCollada(const FXString &sPathIn)
+{
+    if (!ModelFileImport::HasExtension(sPathIn.text(), "dae"))
+    {
+        ErrorMesageBox("Import Collada Error", "Must be a *.dae file.");
+        return;
+    }
+    const FXString sDocument = FXPath::absolute(GetStartupDirectory(), sPathIn);
+
+    // The converter: stored, then beside the start-up folder, else the user's choice.
+    FXString sConverter = m_pTovanData->GetPathCollada2MEK();
+    if (!CanRead(sConverter))
+    {
+        const FXString sDefault = GetStartupDirectory() + kDefaultConverter;
+        if (CanRead(sDefault))
+        {
+            sConverter = sDefault;
+            m_pTovanData->SetPathCollada2MEK(sConverter);
+        }
+        else
+        {
+            if (ReportMessage(m_pMainWindow, EMessageKind::Error, MBOX_OK_CANCEL, "Collada2MEK not found!",
+                              "Cannot find Collada2MEK to convert file format.") != MBOX_CLICKED_OK)
+                return;
+            static const char *s_ppszExecutables[] = {"*", "Executable files", nullptr};
+            FXString sDirectory = CurrentDirectory(), sChosen;
+            if (!TovanUtils::GetOpenFilename("Select location of Collada2MEK", m_pApp, s_ppszExecutables, sChosen,
+                                             sDirectory, true, true))
+                return;
+            sConverter = sChosen;
+            m_pTovanData->SetPathCollada2MEK(sConverter);
+        }
+    }
+
+    // The output, with the overwrite question.
+    FXString sOutput = ModelFileImport::OutputPathFor(sDocument.text()).c_str();
+    if (CanRead(sOutput))
+    {
+        const FXuint uAnswer =
+            ReportMessage(m_pMainWindow, EMessageKind::Warning, MBOX_YES_NO_CANCEL, "Collada2MEK",
+                          FXString("MEK file already exists do you want to overwrite it?\n\n") + sOutput);
+        if (uAnswer == MBOX_CLICKED_NO)
+        {
+            FXString sDirectory = m_pTovanData->GetMekDirectory(), sChosen;
+            if (!TovanUtils::GetSaveFilename("Save As Mek File", m_pApp, g_ppszTovanSaveFormats, sChosen, sDirectory,
+                                             false, false))
+                return;
+            sOutput = FXPath::absolute(CurrentDirectory(), sChosen);
+        }
+        else if (uAnswer != MBOX_CLICKED_YES)
+            return;
+    }
+
+    SetStatus("Running ... Collada2MEK");
+    const bool bConverted = ModelFileImport::RunConverter(
+        ModelFileImport::ConverterRequest(sConverter.text(), sDocument.text(), sOutput.text()), sOutput.text());
+    SetStatus("Ready.");
+    if (bConverted)
+        OpenMek(sOutput);
+    else
+        ReportMessage(m_pMainWindow, EMessageKind::Error, MBOX_OK_CANCEL, "Collada2MEK", "Conversion to MEK failed.");
+}
+
+void CTovanAppController::OpenBuiltInMek(const FXString &sName)
+{
+    SetStatus("Loading MEK ... ");
+    CWaitCursorScope wait(this);
+    try
+    {
+        if (DoOpenNewMekAndCloseOld(sName))
+        {
+            m_pTovanData->SetMekFilename(CurrentDirectory(), true);
+            DoInitNewMek();
+        }
+    }
+    catch (...)
+    {
+    }
+    SetStatus("Ready.");
+}
+
+bool CTovanAppController::DoOpenNewMekAndCloseOld(const FXString &sPath)
+{
+    std::unique_ptr<CScene> pNew(new CScene(this, sPath));
+    if (!CloseCurrentMek())
+        return false;
+    SetScene(pNew.release());
+    return true;
+}
+
+bool CTovanAppController::CloseCurrentMek()
+{
+    if (!m_pScene)
+        return true;
+    if (m_pScene->GetModified())
+    {
+        const FXString sName = m_pTovanData->GetMekFilename();
+        const FXuint uAnswer =
+            ReportMessage(m_pMainWindow, EMessageKind::Question, MBOX_SAVE_CANCEL_DONTSAVE, "Save Changes",
+                          "Changes to have not yet been saved to:\n" + sName + "\n\nSave now?");
+        if (uAnswer == MBOX_CLICKED_SAVE)
+        {
+            if (!SaveMek(sName))
+                return false;
+        }
+        else if (uAnswer != MBOX_CLICKED_NO) // Don't Save
+            return false;
+    }
+    if (m_pMainWindow)
+        m_pMainWindow->setTitle(GetTitle());
+    delete m_pScene;
+    m_pScene = nullptr;
+    if (m_pTaskList)
+        m_pTaskList->ClearAllItems();
+    if (m_pContainerTreePanel)
+        m_pContainerTreePanel->clearItems();
+    if (m_pSceneTreePanel)
+        m_pSceneTreePanel->clearItems();
+    return CloseAllShaderTabs();
+}
+
+void CTovanAppController::DoInitNewMek()
+{
+    m_pScene->Load();
+    SetStatus("Initialise YOLTovan ... ");
+    if (m_eViewMode == eViewModeEditor)
+        SetViewMode_Scene();
+    else if ((m_eViewMode == eViewModeFloatingScene || m_eViewMode == eViewModeFloatingWindows) && m_pFloatingScene)
+        m_pFloatingScene->setFocus();
+    SetMouseMode_Select();
+    if (!m_bScreenshot)
+        CheckForRequiredFiles();
+}
+
+void CTovanAppController::CheckForRequiredFiles()
+{
+    if (!m_pScene)
+        return;
+    static const char *kQuestion = "'.\nDo you want to edit the properties of the material containing it?";
+    for (unsigned i = 0; i < m_pScene->NumberOfMaterials(); ++i)
+    {
+        const FXString sEffect = m_pScene->GetMaterialEffectFileName(i);
+        if (!sEffect.empty() && !CanRead(sEffect))
+            ReportMessage(m_pMainWindow, EMessageKind::Warning, MBOX_YES_NO, "File not found!",
+                          "Cannot find '" + sEffect + kQuestion);
+        const FXString sTexture = m_pScene->GetMaterialTextureFileName(i);
+        if (!sTexture.empty() && !CanRead(sTexture))
+            ReportMessage(m_pMainWindow, EMessageKind::Warning, MBOX_YES_NO, "File not found!",
+                          "Cannot find texture '" + sTexture + kQuestion);
+    }
+}
+
+bool CTovanAppController::SaveMek(const FXString &sPath)
+{
+    try
+    {
+        m_pScene->SaveMek(sPath);
+    }
+    catch (const std::exception &e)
+    {
+        ErrorMesageBox("Save File", e.what());
+        return false;
+    }
+    const FXString sName = m_pTovanData->GetMekFilename();
+    if (m_pMainWindow)
+        m_pMainWindow->setTitle(GetTitle() + " - " + FXPath::name(sName));
+    if (m_pRecentFiles)
+        m_pRecentFiles->appendFile(sName);
+    return true;
+}

@@ -1,0 +1,218 @@
+// The controller's model-file road by its boxes: open errors, the save prompt, failed saves, and the import
+// through a stand-in converter that records its arguments and folder.
+#include "FOXTestMessages.h"
+#include "FOXTestX11.h"
+#include "ShellTestSupport.h"
+#include "ViewerTestSupport.h"
+#include "YOLTestScratch.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <sstream>
+
+namespace
+{
+    std::string WorkingDir()
+    {
+        char sBuf[PATH_MAX];
+        return ::getcwd(sBuf, sizeof sBuf) ? std::string(sBuf) : std::string();
+    }
+
+    std::string RealPath(const std::string &sPath)
+    {
+        char sBuf[PATH_MAX];
+        return ::realpath(sPath.c_str(), sBuf) ? std::string(sBuf) : sPath;
+    }
+
+    class ModelFileRoad : public shell_test::CShellTest
+    {
+    protected:
+        void SetUp() override
+        {
+            m_sStartDir = WorkingDir();
+            shell_test::CShellTest::SetUp();
+        }
+        void TearDown() override
+        {
+            shell_test::CShellTest::TearDown();
+            EXPECT_EQ(0, ::chdir(m_sStartDir.c_str()));
+        }
+
+        // The converter stand-in: records its arguments ("args") and folder ("cwd") beside itself; copies the
+        // fixture model to its -o= output when bWrite.
+        std::string StandIn(bool bWrite)
+        {
+            const std::string sPath = m_tools / "standin";
+            std::ostringstream s;
+            s << "#!/bin/sh\npwd > '" << m_tools.Path() << "/cwd'\n"
+              << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << m_tools.Path() << "/args'\n";
+            if (bWrite)
+                s << "for a in \"$@\"; do case \"$a\" in -o=*) cp '" << m_tools.Path()
+                  << "/fixture.mek' \"${a#-o=}\";; esac; done\n";
+            EXPECT_TRUE(yol_test::WriteFileBytes(sPath, s.str()));
+            ::chmod(sPath.c_str(), 0755);
+            viewer_test::WriteSceneFixture(m_tools / "fixture.mek", 2);
+            m_pController->GetTovanData()->SetPathCollada2MEK(sPath.c_str());
+            return sPath;
+        }
+
+        std::string m_sStartDir;
+        yol_test::CScratchDir m_tools, m_docs;
+    };
+
+    TEST_F(ModelFileRoad, OpenErrorsLeaveNoScene)
+    {
+        Make();
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_OK);
+        m_pController->OpenMek("model.obj");
+        m_pController->OpenMek((m_docs / "missing.MEK").c_str());
+        ASSERT_EQ(2u, messages.Shown().size());
+        EXPECT_EQ("File Open Error", messages.Shown()[0].sCaption);
+        EXPECT_EQ("Must be a *.mek file.", messages.Shown()[0].sText);
+        EXPECT_EQ("Cannot Open File", messages.Shown()[1].sCaption);
+        EXPECT_EQ("Could not the open file:\n" + m_docs / "missing.MEK", messages.Shown()[1].sText);
+
+        // A file that is no model: the loader's text, the wait cursor ended.
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "bad.mek", "not a model"));
+        m_pController->OpenMek((m_docs / "bad.mek").c_str());
+        ASSERT_EQ(3u, messages.Shown().size());
+        EXPECT_EQ(0u, messages.Shown()[2].sText.find("Opening file failed for:\n" + m_docs / "bad.mek" + "\n\n"));
+        EXPECT_EQ(nullptr, m_pController->GetScene());
+        EXPECT_EQ(0, m_pController->GetWaitCursorDepth());
+    }
+
+    TEST_F(ModelFileRoad, OpenSetsTitleFolderAndAsksAboutMissingFiles)
+    {
+        Make();
+        viewer_test::WriteSceneFixture(m_docs / "doc.MEK", 2);
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        m_pController->OpenMek((m_docs / "doc.MEK").c_str());
+        ASSERT_NE(nullptr, m_pController->GetScene());
+        EXPECT_EQ(m_pController->GetTitle() + " - doc.MEK", m_pWindow->getTitle());
+        EXPECT_EQ(RealPath(m_docs.Path()), RealPath(WorkingDir()));
+        EXPECT_EQ(0, m_pController->GetWaitCursorDepth());
+        ASSERT_FALSE(messages.Shown().empty());
+        for (const fox_test::SShownMessage &m : messages.Shown())
+        {
+            EXPECT_EQ("File not found!", m.sCaption);
+            EXPECT_EQ(MBOX_YES_NO, m.uButtons);
+        }
+        EXPECT_EQ("Cannot find '" + m_docs / "water.gobo" +
+                      "'.\nDo you want to edit the properties of the material containing it?",
+                  messages.Shown().back().sText);
+    }
+
+    TEST_F(ModelFileRoad, SavePromptCancelKeepsTheOldSceneAndAFailedSaveSays)
+    {
+        Make();
+        viewer_test::WriteSceneFixture(m_docs / "a.mek", 2);
+        viewer_test::WriteSceneFixture(m_docs / "b.mek", 2);
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        m_pController->OpenMek((m_docs / "a.mek").c_str());
+        CScene *pOld = m_pController->GetScene();
+        ASSERT_NE(nullptr, pOld);
+        pOld->SetModified();
+        const size_t nBefore = messages.Shown().size();
+
+        messages.Answer(MBOX_CLICKED_CANCEL);
+        m_pController->OpenMek((m_docs / "b.mek").c_str());
+        ASSERT_EQ(nBefore + 1, messages.Shown().size());
+        EXPECT_EQ("Save Changes", messages.Shown().back().sCaption);
+        EXPECT_EQ(MBOX_SAVE_CANCEL_DONTSAVE, messages.Shown().back().uButtons);
+        EXPECT_EQ("Changes to have not yet been saved to:\n" + m_docs / "a.mek" + "\n\nSave now?",
+                  messages.Shown().back().sText);
+        EXPECT_EQ(pOld, m_pController->GetScene());
+        EXPECT_EQ(m_pController->GetTitle() + " - a.mek", m_pWindow->getTitle());
+
+        const std::string sBadPath = m_docs / "no-such-folder/x.mek";
+        EXPECT_FALSE(m_pController->SaveMek(sBadPath.c_str()));
+        EXPECT_EQ("Save File", messages.Shown().back().sCaption);
+        EXPECT_EQ("Cannot save file:\n " + sBadPath, messages.Shown().back().sText);
+        EXPECT_TRUE(pOld->GetModified());
+
+        // Save, then the next open replaces the scene.
+        messages.Answer(MBOX_CLICKED_SAVE);
+        m_pController->OpenMek((m_docs / "b.mek").c_str());
+        EXPECT_NE(nullptr, m_pController->GetScene());
+        EXPECT_EQ(m_pController->GetTitle() + " - b.mek", m_pWindow->getTitle());
+    }
+
+    TEST_F(ModelFileRoad, ImportRunsTheConverterInTheDocumentsFolder)
+    {
+        Make();
+        StandIn(true);
+        const std::string sTitle = "my doc\"$(touch x)`touch y`";
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / (sTitle + ".dae"), "<COLLADA/>"));
+        const std::string sViewerDir = WorkingDir();
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        m_pController->ImportCollada((m_docs / (sTitle + ".dae")).c_str());
+
+        EXPECT_EQ("-i=" + sTitle + ".dae\n-o=" + sTitle + ".mek\n-ignore-tovan\n",
+                  yol_test::ReadFileBytes(m_tools / "args"));
+        EXPECT_EQ(RealPath(m_docs.Path()) + "\n", yol_test::ReadFileBytes(m_tools / "cwd"));
+        ASSERT_NE(nullptr, m_pController->GetScene());
+        EXPECT_EQ(m_pController->GetTitle() + " - " + sTitle.c_str() + ".mek", m_pWindow->getTitle());
+        EXPECT_NE(0, ::access((m_docs / "x").c_str(), F_OK));
+        EXPECT_NE(0, ::access((sViewerDir + "/x").c_str(), F_OK));
+        EXPECT_NE(0, ::access((m_docs / "y").c_str(), F_OK));
+    }
+
+    TEST_F(ModelFileRoad, AConverterThatWritesNothingFailsAlsoOverAStaleOutput)
+    {
+        Make();
+        StandIn(false);
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "doc.dae", "<COLLADA/>"));
+        const std::string sViewerDir = WorkingDir();
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_OK);
+        m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+        ASSERT_EQ(1u, messages.Shown().size());
+        EXPECT_EQ("Collada2MEK", messages.Shown()[0].sCaption);
+        EXPECT_EQ("Conversion to MEK failed.", messages.Shown()[0].sText);
+        EXPECT_EQ(sViewerDir, WorkingDir());
+        EXPECT_EQ(nullptr, m_pController->GetScene());
+
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "doc.mek", "stale"));
+        messages.Answer(MBOX_CLICKED_YES);
+        m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+        ASSERT_EQ(3u, messages.Shown().size());
+        EXPECT_EQ("MEK file already exists do you want to overwrite it?\n\n" + m_docs / "doc.mek",
+                  messages.Shown()[1].sText);
+        EXPECT_EQ("Conversion to MEK failed.", messages.Shown()[2].sText);
+        EXPECT_EQ("stale", yol_test::ReadFileBytes(m_docs / "doc.mek"));
+        EXPECT_EQ(nullptr, m_pController->GetScene());
+
+        // Cancel at the overwrite question runs nothing.
+        ::unlink((m_tools / "args").c_str());
+        messages.Answer(MBOX_CLICKED_CANCEL);
+        m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+        EXPECT_NE(0, ::access((m_tools / "args").c_str(), F_OK));
+
+        m_pController->ImportCollada((m_docs / "doc.obj").c_str());
+        EXPECT_EQ("Import Collada Error", messages.Shown().back().sCaption);
+        EXPECT_EQ("Must be a *.dae file.", messages.Shown().back().sText);
+    }
+
+    // The program in screenshot mode with a start model it cannot open: the box goes to stderr, status 1, no
+    // picture.
+    TEST(ModelFileProgram, ScreenshotModeWithAStartFileThatGivesNoPictureEndsWithStatusOne)
+    {
+        if (fox_test::FindProgram("Xvfb").empty())
+            GTEST_SKIP() << "Xvfb missing";
+        constexpr int kStartMs = 30000;
+        yol_test::CScratchDir home;
+        const std::string sShot = home / "shot.bmp";
+        {
+            fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"--screenshot=shot.bmp", "missing.mek"},
+                                                   {home.Path(), {{"HOME", home.Path()}, {"FOXDIR", home.Path()}}, ""});
+            ASSERT_TRUE(program.Started());
+            EXPECT_EQ(1, program.WaitExit(kStartMs));
+            EXPECT_NE(std::string::npos, program.Stderr().find("Could not the open file:")) << program.Stderr();
+            EXPECT_NE(std::string::npos, program.Stderr().find("Cannot save screenshot: " + sShot)) << program.Stderr();
+        }
+        EXPECT_NE(0, ::access(sShot.c_str(), F_OK));
+    }
+}
