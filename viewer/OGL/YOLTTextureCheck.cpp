@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "TextureCheck.h"
 #include "YOLException.h"
 #include "YOLTBytes.h"
 #include "YOLTextureHeader.h"
@@ -52,22 +53,6 @@ namespace
             case c_nMagicV3: return 32;
             default: return 0;
         }
-    }
-
-    uint32_t Log2Floor(uint32_t n)
-    {
-        uint32_t k = 0;
-        while (n > 1)
-        {
-            n >>= 1;
-            ++k;
-        }
-        return k;
-    }
-
-    bool PowerOfTwo(uint32_t n)
-    {
-        return n != 0 && (n & (n - 1)) == 0;
     }
 
     bool ETCSide(uint32_t n)
@@ -150,11 +135,12 @@ namespace YOLTViewerTex
         const uint32_t w = layout.nWidth, h = layout.nHeight;
         if (w < 1 || h < 1 || w > nMaxSide || h > nMaxSide)
             return ECheck::Corrupt;
-        if (layout.nMipMaps > Log2Floor(std::max(w, h)))
+        if (layout.nMipMaps > yoltexlib::maxMipCount(w, h))
             return ECheck::Corrupt;
         if (layout.bCubeMap != (layout.nSurfaces == c_nCubeSurfaces) || (!layout.bCubeMap && layout.nSurfaces != 1))
             return ECheck::Corrupt;
-        if (IsYOLTC(layout.nPixelType) && (!PowerOfTwo(w) || !PowerOfTwo(h)))
+        if (IsYOLTC(layout.nPixelType) &&
+            (!YOLTextureUtilities::isPowerOfTwo(w) || !YOLTextureUtilities::isPowerOfTwo(h)))
             return ECheck::Corrupt;
 
         // The library's sizes: each level's offset is the size of the levels above it.

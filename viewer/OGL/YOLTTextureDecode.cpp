@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "TextureCheck.h"
 #include "YOLTBytes.h"
 
 namespace
@@ -199,17 +200,6 @@ namespace
                 const int b = Clamp255(anBase[nSub][2] + nModifier);
                 pOut[y * nPitch + x] = 0xFF000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
             }
-    }
-
-    unsigned Log2Floor(unsigned n)
-    {
-        unsigned k = 0;
-        while (n > 1)
-        {
-            n >>= 1;
-            ++k;
-        }
-        return k;
     }
 }
 
@@ -450,7 +440,7 @@ bool YOLTTextureTile(void **ppOut, const void *pHeader, uint64_t nBytes, int n)
         default: return false;
     }
     const bool bCompressed = nBlockWidth > 1;
-    if (nWidth == 0 || nHeight == 0 || nWidth != nHeight || nSourceMips > Log2Floor(nWidth) ||
+    if (nWidth == 0 || nHeight == 0 || nWidth != nHeight || nSourceMips > yoltexlib::maxMipCount(nWidth, nWidth) ||
         (bCompressed && (nWidth & (nWidth - 1)) != 0) || uint64_t(nWidth) * unsigned(n) > 0x8000u)
         return false;
 
