@@ -31,12 +31,17 @@ namespace
         int r, g, b, a;
     };
 
-    // One block unpacked: its two colours and its quarter of the modulation grid.
+    // One block's two colours, unpacked.
     struct SBlock
     {
         SColour a, b;
-        int anValue[c_nBlockRows][8];
-        int anMode[c_nBlockRows][8];
+    };
+
+    // The modulation values and modes of a four-block neighbourhood.
+    struct SGrid
+    {
+        int anValue[c_nGridRows][c_nMaxGridColumns];
+        int anMode[c_nGridRows][c_nMaxGridColumns];
     };
 
     SColour UnpackColour(uint32_t nColour, bool bColourA)
@@ -62,7 +67,8 @@ namespace
         return c;
     }
 
-    void UnpackBlock(const unsigned char *pBlock, bool bTwoBit, SBlock &block)
+    // Unpacks a block's colours, and its modulation into the grid quarter from (nRow0, nColumn0).
+    void UnpackBlock(const unsigned char *pBlock, bool bTwoBit, SBlock &block, SGrid &grid, int nRow0, int nColumn0)
     {
         uint32_t nModulation = YOLTLoadLE32(pBlock);
         const uint32_t nColour = YOLTLoadLE32(pBlock + 4);
@@ -76,8 +82,8 @@ namespace
             for (int j = 0; j < c_nBlockRows; ++j)
                 for (int i = 0; i < nBlockWidth; ++i)
                 {
-                    block.anValue[j][i] = int(nModulation >> (2 * (4 * j + i))) & 3;
-                    block.anMode[j][i] = bModeFlag ? 1 : 0;
+                    grid.anValue[nRow0 + j][nColumn0 + i] = int(nModulation >> (2 * (4 * j + i))) & 3;
+                    grid.anMode[nRow0 + j][nColumn0 + i] = bModeFlag ? 1 : 0;
                 }
             return;
         }
@@ -86,8 +92,8 @@ namespace
             for (int j = 0; j < c_nBlockRows; ++j)
                 for (int i = 0; i < nBlockWidth; ++i)
                 {
-                    block.anValue[j][i] = ((nModulation >> (8 * j + i)) & 1) ? 3 : 0;
-                    block.anMode[j][i] = 0;
+                    grid.anValue[nRow0 + j][nColumn0 + i] = ((nModulation >> (8 * j + i)) & 1) ? 3 : 0;
+                    grid.anMode[nRow0 + j][nColumn0 + i] = 0;
                 }
             return;
         }
@@ -103,11 +109,11 @@ namespace
         for (int j = 0; j < c_nBlockRows; ++j)
             for (int i = 0; i < nBlockWidth; ++i)
             {
-                block.anMode[j][i] = nSubMode;
-                block.anValue[j][i] = 0;
+                grid.anMode[nRow0 + j][nColumn0 + i] = nSubMode;
+                grid.anValue[nRow0 + j][nColumn0 + i] = 0;
                 if (((i + j) & 1) == 0)
                 {
-                    block.anValue[j][i] = int(nModulation >> nBit) & 3;
+                    grid.anValue[nRow0 + j][nColumn0 + i] = int(nModulation >> nBit) & 3;
                     nBit += 2;
                 }
             }
@@ -216,32 +222,24 @@ void YOLTDecompressYOLTC(const void *pBlocks, int nTwoBitMode, int nWidth, int n
     const int nAlphaShift = bTwoBit ? 1 : 0;
 
     SBlock aBlocks[4];
-    uint32_t anLast[4] = {~0u, ~0u, ~0u, ~0u};
-    int anValue[c_nGridRows][c_nMaxGridColumns];
-    int anMode[c_nGridRows][c_nMaxGridColumns];
+    SGrid grid;
+    int64_t nLastGroup = -1;
     for (int y = 0; y < nHeight; ++y)
         for (int x = 0; x < nWidth; ++x)
         {
-            // The four blocks around the texel: P Q over R S.
+            // The four blocks around the texel, P Q over R S, unpacked again only when they change.
             const uint32_t nBX = uint32_t(((x - nBlockWidth / 2) & (nWidth - 1)) / nBlockWidth);
             const uint32_t nBY = uint32_t(((y - 2) & (nHeight - 1)) / c_nBlockRows);
-            const uint32_t nBX1 = (nBX + 1) % nXD, nBY1 = (nBY + 1) % nYD;
-            const uint32_t anIndex[4] = {BlockIndex(nXD, nYD, nBX, nBY), BlockIndex(nXD, nYD, nBX1, nBY),
-                                         BlockIndex(nXD, nYD, nBX, nBY1), BlockIndex(nXD, nYD, nBX1, nBY1)};
-            if (!std::equal(anIndex, anIndex + 4, anLast))
+            const int64_t nGroup = int64_t(nBY) * nXD + nBX;
+            if (nGroup != nLastGroup)
             {
+                const uint32_t nBX1 = (nBX + 1) % nXD, nBY1 = (nBY + 1) % nYD;
+                const uint32_t anIndex[4] = {BlockIndex(nXD, nYD, nBX, nBY), BlockIndex(nXD, nYD, nBX1, nBY),
+                                             BlockIndex(nXD, nYD, nBX, nBY1), BlockIndex(nXD, nYD, nBX1, nBY1)};
                 for (int n = 0; n < 4; ++n)
-                {
-                    UnpackBlock(pData + size_t(anIndex[n]) * 8, bTwoBit, aBlocks[n]);
-                    const int nRow0 = (n / 2) * c_nBlockRows, nColumn0 = (n % 2) * nBlockWidth;
-                    for (int j = 0; j < c_nBlockRows; ++j)
-                        for (int i = 0; i < nBlockWidth; ++i)
-                        {
-                            anValue[nRow0 + j][nColumn0 + i] = aBlocks[n].anValue[j][i];
-                            anMode[nRow0 + j][nColumn0 + i] = aBlocks[n].anMode[j][i];
-                        }
-                }
-                std::copy(anIndex, anIndex + 4, anLast);
+                    UnpackBlock(pData + size_t(anIndex[n]) * 8, bTwoBit, aBlocks[n], grid, (n / 2) * c_nBlockRows,
+                                (n % 2) * nBlockWidth);
+                nLastGroup = nGroup;
             }
 
             // Colours A and B at the texel.
@@ -262,7 +260,7 @@ void YOLTDecompressYOLTC(const void *pBlocks, int nTwoBitMode, int nWidth, int n
             const int ly = c_anRow[y % c_nBlockRows];
             const int nInBlock = x % nBlockWidth;
             const int lx = nInBlock < nBlockWidth / 2 ? nInBlock + nBlockWidth : nInBlock;
-            const int nValue = anValue[ly][lx], nMode = anMode[ly][lx];
+            const int nValue = grid.anValue[ly][lx], nMode = grid.anMode[ly][lx];
             int m;
             bool bPunch = false;
             if (nMode == 0)
@@ -276,8 +274,9 @@ void YOLTDecompressYOLTC(const void *pBlocks, int nTwoBitMode, int nWidth, int n
                 m = c_anWeights0[nValue];
             else
             {
-                const int nUp = c_anWeights0[anValue[ly - 1][lx]], nDown = c_anWeights0[anValue[ly + 1][lx]];
-                const int nLeft = c_anWeights0[anValue[ly][lx - 1]], nRight = c_anWeights0[anValue[ly][lx + 1]];
+                const int nUp = c_anWeights0[grid.anValue[ly - 1][lx]], nDown = c_anWeights0[grid.anValue[ly + 1][lx]];
+                const int nLeft = c_anWeights0[grid.anValue[ly][lx - 1]],
+                          nRight = c_anWeights0[grid.anValue[ly][lx + 1]];
                 if (nMode == 1)
                     m = (nUp + nDown + nLeft + nRight + 2) / 4;
                 else if (nMode == 2)
