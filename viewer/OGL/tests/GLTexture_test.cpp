@@ -368,6 +368,29 @@ namespace
         return s;
     }
 
+    // A 24-bit BMP of one black row, written here: ImageMagick refuses sides this large.
+    std::string WideBitmap(uint32_t nWidth)
+    {
+        const uint32_t nRow = (nWidth * 3 + 3) & ~3u;
+        std::string s(54, '\0');
+        const auto put32 = [&s](size_t nAt, uint32_t n)
+        {
+            for (int b = 0; b < 4; ++b)
+                s[nAt + size_t(b)] = static_cast<char>(n >> (8 * b));
+        };
+        s[0] = 'B';
+        s[1] = 'M';
+        put32(2, 54 + nRow);
+        put32(10, 54);
+        put32(14, 40);
+        put32(18, nWidth);
+        put32(22, 1);
+        s[26] = 1;  // planes
+        s[28] = 24; // bits per pixel
+        put32(34, nRow);
+        return s + std::string(nRow, '\0');
+    }
+
     TEST_F(GLTexture, ImagesLoadFlippedWhateverTheExtensionCase)
     {
         const std::string sConvert = gl_test::FindOnPath("convert");
@@ -405,6 +428,13 @@ namespace
             const std::string sExtension = std::string(pszName).substr(2);
             EXPECT_EQ("File type '" + sExtension + "' unknown for texture file '" + sFile + "'.", LoadMessage(sFile));
         }
+        // An image wider than GL takes.
+        GLint nMaxSide = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &nMaxSide);
+        EXPECT_EQ("", LoadMessage(Write("narrow.bmp", WideBitmap(5))));
+        const std::string sWide = Write("wide.bmp", WideBitmap(uint32_t(nMaxSide) + 1));
+        EXPECT_EQ("Could not load texture '" + sWide + "'. File may be corrupt.", LoadMessage(sWide));
+
         const std::string sBroken = Write("broken.png", "not a picture");
         EXPECT_EQ("Could not load texture '" + sBroken + "'. File may be corrupt.", LoadMessage(sBroken));
         const std::string sMissing = m_Dir / "missing.png";
