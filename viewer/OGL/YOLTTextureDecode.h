@@ -5,9 +5,10 @@
 
 #include <cstdint>
 
-// Decodes one YOLTC level of width x height texels (both powers of two) from its blocks (at least the level's
-// minimum of 2 x 2 blocks, in twiddled block order) into width x height RGBA texels, rows from row 0. bTwoBit
-// selects 2 bpp (8 x 4 blocks), else 4 bpp (4 x 4 blocks).
+// Decodes one YOLTC level of width x height texels (both powers of two) from its blocks (in twiddled block order;
+// the level's data holds at least 2 x 2 blocks, of which a level narrower or lower than one block uses one column or
+// row) into width x height RGBA texels, rows from row 0. A non-zero nTwoBitMode selects 2 bpp (8 x 4 texel blocks),
+// else 4 bpp (4 x 4).
 void YOLTDecompressYOLTC(const void *pBlocks, int nTwoBitMode, int nWidth, int nHeight, unsigned char *pOut);
 
 // Decodes one ETC1 level (sides multiples of 4, or below 4) into width x height RGBA texels with alpha 255.

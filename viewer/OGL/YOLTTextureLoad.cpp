@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -287,7 +288,15 @@ void LoadTextureFromFile(const FX::FXString &sFile, GLuint *pName, FX::FXApp *pA
 
         // The image's rows bottom up, as GL expects them.
         const size_t nRow = size_t(w) * 4;
-        std::vector<unsigned char> vTexels(nRow * size_t(h));
+        std::vector<unsigned char> vTexels;
+        try
+        {
+            vTexels.resize(nRow * size_t(h));
+        }
+        catch (const std::bad_alloc &)
+        {
+            throw std::runtime_error(("Could not allocate memory for texture '" + sFile + "'.").text());
+        }
         const unsigned char *pRows = reinterpret_cast<const unsigned char *>(pImage->getData());
         for (FX::FXint y = 0; y < h; ++y)
             std::memcpy(&vTexels[size_t(h - 1 - y) * nRow], pRows + size_t(y) * nRow, nRow);

@@ -47,7 +47,8 @@ bool TextureFileExists(const FX::FXString &sFile);
 // file's modification time, 0 when it cannot be read) and *pFlags (pixel type, 0x100 MIP-mapped, 0x200 twiddled,
 // 0x1000 cube map). Throws std::runtime_error with the user's message: "File type '<ext>' unknown for texture file
 // '<f>'.", "Cannot open texture '<f>'. Check the file exists.", "Could not load YOL texture '<f>'. File may be
-// corrupt or is not a valid OpenGL format.", "Could not load texture '<f>'. File may be corrupt.", or GetFXImage's.
+// corrupt or is not a valid OpenGL format.", "Could not allocate memory for texture '<f>'.", "Could not load texture
+// '<f>'. File may be corrupt." (also for an image larger than GL takes), or GetFXImage's.
 void LoadTextureFromFile(const FX::FXString &sFile, GLuint *pName, FX::FXApp *pApp, unsigned long *pTimeStamp,
                          unsigned *pFlags, const SYOLTContext *pContext);
 
