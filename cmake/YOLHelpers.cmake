@@ -1,12 +1,16 @@
-# yol_add_tests(<name> [DIR <subfolder>] LIBS <targets...> [SOURCES <extra sources...>])
+# yol_add_tests(<name> [DIR <subfolder>] [TIMEOUT <seconds>] LIBS <targets...> [SOURCES <extra sources...>])
 # Builds every tests/*.cpp of the calling folder (or of its subfolder DIR) into
-# one GoogleTest program and registers its cases with CTest. That folder's
-# tests/data directory is passed to the program as YOL_TEST_DATA.
+# one GoogleTest program and registers its cases with CTest, each with the
+# TIMEOUT (300 s by default). That folder's tests/data directory is passed to
+# the program as YOL_TEST_DATA.
 function(yol_add_tests name)
   if(NOT YOL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "DIR" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "LIBS;SOURCES" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
   set(folder ${CMAKE_CURRENT_SOURCE_DIR})
   if(ARG_DIR)
     set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
@@ -23,7 +27,7 @@ function(yol_add_tests name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # yol_fuzz_libs(<name> <targets...>)
