@@ -1,6 +1,7 @@
 // Records the renderer hands to the graphics back end and to every effect call: the per-frame and per-object
 // matrices and values, and a scene panel's mouse state.
 #pragma once
+#include <cstdint>
 
 #include "SceneRecords.h"
 #include "YOLTMathClasses.h"
@@ -29,8 +30,8 @@ struct SMatrixData
     const SCamera *pCamera;   // this frame's camera
     int nWidth;               // viewport in pixels
     int nHeight;
-    int nTime;     // milliseconds since the settings' animation start
-    int nLastTime; // nTime of this renderer's previous frame; 0 for the first
+    uint32_t nTime;     // milliseconds since the settings' animation start, wrapping at 2^32
+    uint32_t nLastTime; // nTime of this renderer's previous frame; 0 for the first
     const SMouseData *pMouse;
     float fRandom; // the scene's random number of the object being drawn
 };

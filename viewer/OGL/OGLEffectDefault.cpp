@@ -10,6 +10,9 @@ COGLEffectDefault::COGLEffectDefault(CScene &scene) : CEffect(scene, nullptr, CO
 
 void COGLEffectDefault::InitNode(const SMatrixData *pData, ERenderMode eMode)
 {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadMatrixf(pData->mProjection.f);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -99,6 +102,8 @@ void COGLEffectDefault::Disable()
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
 }

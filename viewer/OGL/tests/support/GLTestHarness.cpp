@@ -10,7 +10,7 @@
 #include "FOXTestApp.h"
 #include "OutputController.h"
 
-namespace
+namespace gl_test
 {
     // Keeps every library loaded so far mapped until the process ends. The GL driver unloads its own libraries
     // when the display closes; leak reports from them would then have no module name to be suppressed by.
@@ -29,10 +29,7 @@ namespace
             },
             nullptr);
     }
-}
 
-namespace gl_test
-{
     FXApp *RequireApp()
     {
         FXApp *pApp = fox_test::TestApp();
