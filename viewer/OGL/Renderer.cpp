@@ -239,10 +239,7 @@ void CRenderer::DrawFrame(const SFrameArgs &args, bool bSwap)
         {
             YOLTBOUNDINGBOX_TAG sBox;
             BoundingBoxTransform(sBox, m_pScene->GetObjectBoundingBox(i), m_pScene->GetObjectWorldMatrix(i));
-            YOLTVec3 vCentre(0, 0, 0);
-            for (const YOLTVECTOR3f &p : sBox.Point)
-                vCentre = vCentre + Vec3(p) * 0.125f;
-            const YOLTVec3 d = vCentre - args.camera.vFrom;
+            const YOLTVec3 d = BoundingBoxCentre(sBox) - args.camera.vFrom;
             vByDistance.emplace_back(d.x * d.x + d.y * d.y + d.z * d.z, i);
         }
         std::sort(vByDistance.begin(), vByDistance.end(),
@@ -352,10 +349,7 @@ float CRenderer::ScaleFactor(const YOLTMat4 &mPlaceToEye)
     YOLTBoundingBoxCompute(&sBox, aPoints, 2);
     YOLTBOUNDINGBOX_TAG sEye;
     BoundingBoxTransform(sEye, sBox, mPlaceToEye);
-    YOLTVec3 vMean(0, 0, 0);
-    for (const YOLTVECTOR3f &p : sEye.Point)
-        vMean = vMean + Vec3(p) * 0.125f;
-    return kGizmoScale * vMean.length();
+    return kGizmoScale * BoundingBoxCentre(sEye).length();
 }
 
 void CRenderer::DrawLightNodes(const SMatrixData *pData)

@@ -220,9 +220,7 @@ namespace
     SCamera FittedView(CScene &scene)
     {
         const YOLTBOUNDINGBOX_TAG box = scene.GetSceneBoundingBox();
-        YOLTVec3 vCentre(0, 0, 0);
-        for (const YOLTVECTOR3f &p : box.Point)
-            vCentre = vCentre + YOLTVec3(p.x, p.y, p.z) * 0.125f;
+        const YOLTVec3 vCentre = BoundingBoxCentre(box);
         float fRadius = BoundingBoxRadius(box);
         if (!(fRadius > 0.0f) || !std::isfinite(fRadius))
             fRadius = 1.0f;
