@@ -1,25 +1,33 @@
-# yol_add_tests(<name> LIBS <targets...> [SOURCES <extra sources...>])
-# Builds every tests/*.cpp of the calling folder into one GoogleTest program
-# and registers its cases with CTest. The folder's tests/data directory is
-# passed to the program as YOL_TEST_DATA.
+# yol_add_tests(<name> [DIR <subfolder>] [TIMEOUT <seconds>] LIBS <targets...> [SOURCES <extra sources...>])
+# Builds every tests/*.cpp of the calling folder (or of its subfolder DIR) into
+# one GoogleTest program and registers its cases with CTest, each with the
+# TIMEOUT (300 s by default). That folder's tests/data directory is passed to
+# the program as YOL_TEST_DATA.
 function(yol_add_tests name)
   if(NOT YOL_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "LIBS;SOURCES" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARG_DIR)
+    set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS ${folder}/tests/*.cpp)
   if(NOT test_sources)
     return()
   endif()
   add_executable(${name} ${test_sources} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} YOLTestSupport GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
-    YOL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    YOL_TEST_DATA="${folder}/tests/data"
     YOL_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # yol_without_sanitizers(<target>)

@@ -1,0 +1,31 @@
+// The effect base and its factories.
+#include "Effect.h"
+#include "OGLEffectDefault.h"
+
+CEffect::CEffect(CScene &scene, CTextureManager *pTextureManager, COutputController *pOutput, int nMaterial)
+    : m_Scene(scene), m_pTextureManager(pTextureManager), m_pOutput(pOutput), m_nMaterial(nMaterial)
+{
+}
+
+void CEffect::SetMaterialNumber(int nMaterial)
+{
+    if (m_nMaterial >= 0)
+        m_nMaterial = nMaterial;
+}
+
+std::unique_ptr<CEffect> CEffect::FactoryDefaultEffect(CScene &scene, const SYOLTContext *)
+{
+    return std::make_unique<COGLEffectDefault>(scene);
+}
+
+std::unique_ptr<CEffect> CEffect::FactoryNoEffectFileEffect(CScene &scene, const SYOLTContext *pContext,
+                                                            CTextureManager *, unsigned, COutputController *)
+{
+    return FactoryDefaultEffect(scene, pContext);
+}
+
+std::unique_ptr<CEffect> CEffect::FactoryEffectFileEffect(CScene &scene, const SYOLTContext *pContext,
+                                                          CTextureManager *, unsigned, COutputController *)
+{
+    return FactoryDefaultEffect(scene, pContext);
+}

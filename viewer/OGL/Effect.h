@@ -1,0 +1,60 @@
+// CEffect: how one material's objects are drawn. The renderer drives an effect per object: InitNode, then per
+// pass InitPass and per bone batch InitBoneBatch and the draw call, until HasMorePasses is false, then Disable.
+#pragma once
+#include <memory>
+#include "RendererRecords.h"
+#include "TovanTypes.h"
+#include "YOLTglExt.h"
+
+class CScene;
+class CTextureManager;
+class COutputController;
+
+class CEffect
+{
+public:
+    // Keeps the three references (none owned); nMaterial is -1 for a default effect.
+    CEffect(CScene &scene, CTextureManager *pTextureManager, COutputController *pOutput, int nMaterial);
+    virtual ~CEffect() = default;
+    CEffect(const CEffect &) = delete;
+    CEffect &operator=(const CEffect &) = delete;
+
+    // Undoes what InitNode set.
+    virtual void Disable() = 0;
+    // Prepares drawing one object in the render mode.
+    virtual void InitNode(const SMatrixData *pData, ERenderMode eMode) = 0;
+    virtual void InitPass(const SMatrixData *) {}
+    virtual void InitBoneBatch(const SMatrixData *, unsigned) {}
+    // True makes the renderer draw the object in the blended pass, farthest first.
+    virtual bool HasAlpha() { return false; }
+    // Whether the effect still fits its material's kind; false for a default effect.
+    virtual bool CorrectType() { return false; }
+    // (Re)loads the effect for its material; throws a std::exception when that fails.
+    virtual void Load() {}
+    virtual bool HasMorePasses() { return false; }
+    virtual bool CheckMekDataExists() { return true; }
+    virtual void OutputMessage(bool) {}
+    virtual bool RequiesDefaultVertexLayout() { return false; }
+    virtual void SetUniforms(const SMatrixData *) {}
+    virtual void SetBoneMatrixArray(const SMatrixData *, unsigned) {}
+
+    int GetMaterialNumber() const { return m_nMaterial; }
+    // Changes the number only when it is 0 or more, so a default effect stays at -1.
+    void SetMaterialNumber(int nMaterial);
+
+    // The effect for objects without a usable material. Never throws.
+    static std::unique_ptr<CEffect> FactoryDefaultEffect(CScene &scene, const SYOLTContext *pContext);
+    // The material's own effects; until the shader and material effects exist both give the default effect.
+    static std::unique_ptr<CEffect> FactoryNoEffectFileEffect(CScene &scene, const SYOLTContext *pContext,
+                                                              CTextureManager *pTextureManager, unsigned nMaterial,
+                                                              COutputController *pOutput);
+    static std::unique_ptr<CEffect> FactoryEffectFileEffect(CScene &scene, const SYOLTContext *pContext,
+                                                            CTextureManager *pTextureManager, unsigned nMaterial,
+                                                            COutputController *pOutput);
+
+protected:
+    CScene &m_Scene;
+    CTextureManager *m_pTextureManager;
+    COutputController *m_pOutput;
+    int m_nMaterial;
+};

@@ -1,0 +1,365 @@
+// render_scene: draws a model file with the viewer's renderer into a shown canvas and writes the frame as a
+// BMP or PNG image.
+//   render_scene [--size=WxH] [--camera=N|--view=EYE,TARGET,UP,FOV] [--frame=F] [--mode=0..4] [--api=NAME]
+//                [--effect=FILE[:NAME]] [--texture=FILE] IN.mek OUT.bmp|OUT.png
+// Task-list lines go to standard output; exit 0, or 1 with the error on standard error.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+
+// After fx.h, which they need.
+#include <FXBMPImage.h>
+#include <FXPNGImage.h>
+
+#include "GLTestHarness.h"
+#include "OGLRenderer.h"
+#include "OutputController.h"
+#include "Renderer.h"
+#include "Scene.h"
+#include "ScenePanelCamera.h"
+#include "TovanController.h"
+#include "TovanData.h"
+#include "TovanUtils.h"
+#include "YOLTGeometry.h"
+
+namespace
+{
+    constexpr int kDefaultWidth = 320; // the shell's screenshot size
+    constexpr int kDefaultHeight = 240;
+    constexpr int kMaxSide = 4096;
+    constexpr float kFittedFOV = 0.7853982f; // 45 degrees, vertical
+    constexpr float kPanelFOVRatio = 1.33f;
+    constexpr const char *kAppKey = "YOLTovan render_scene";
+
+    const char *const kUsage = "usage: render_scene [--size=WxH] [--camera=N|--view=EYE,TARGET,UP,FOV] [--frame=F] "
+                               "[--mode=0..4] [--api=NAME] [--effect=FILE[:NAME]] [--texture=FILE] IN.mek "
+                               "OUT.bmp|OUT.png";
+
+    struct SOptions
+    {
+        int nWidth = kDefaultWidth, nHeight = kDefaultHeight;
+        int nCamera = -1;
+        bool bView = false;
+        float afView[10] = {};
+        bool bFrame = false;
+        float fFrame = 0.0f;
+        int nMode = 0;
+        std::string sApi, sEffect, sEffectName, sTexture, sIn, sOut;
+    };
+
+    std::vector<float> Numbers(const std::string &sText, char cSeparator)
+    {
+        std::vector<float> v;
+        std::stringstream ss(sText);
+        std::string sItem;
+        while (std::getline(ss, sItem, cSeparator))
+        {
+            char *pEnd = nullptr;
+            const float f = std::strtof(sItem.c_str(), &pEnd);
+            if (sItem.empty() || *pEnd != '\0' || !std::isfinite(f))
+                throw std::runtime_error("not a number: '" + sItem + "'");
+            v.push_back(f);
+        }
+        return v;
+    }
+
+    SOptions Parse(int argc, char **argv)
+    {
+        SOptions o;
+        std::vector<std::string> vFiles;
+        for (int i = 1; i < argc; ++i)
+        {
+            const std::string a = argv[i];
+            const auto value = [&](const char *pszName) -> const char *
+            {
+                const size_t n = std::strlen(pszName);
+                return a.compare(0, n, pszName) == 0 ? a.c_str() + n : nullptr;
+            };
+            if (const char *p = value("--size="))
+            {
+                const std::vector<float> v = Numbers(p, 'x');
+                if (v.size() != 2 || v[0] < 1 || v[1] < 1 || v[0] > kMaxSide || v[1] > kMaxSide ||
+                    v[0] != std::floor(v[0]) || v[1] != std::floor(v[1]))
+                    throw std::runtime_error("bad size: " + a);
+                o.nWidth = int(v[0]);
+                o.nHeight = int(v[1]);
+            }
+            else if (const char *p = value("--camera="))
+            {
+                const std::vector<float> v = Numbers(p, ',');
+                if (v.size() != 1 || v[0] < 0 || v[0] != std::floor(v[0]))
+                    throw std::runtime_error("bad camera: " + a);
+                o.nCamera = int(v[0]);
+            }
+            else if (const char *p = value("--view="))
+            {
+                const std::vector<float> v = Numbers(p, ',');
+                if (v.size() != 10 || !(v[9] > 0.0f) || !(v[9] < 3.14159f))
+                    throw std::runtime_error("bad view (eye, target, up and a field of view in radians): " + a);
+                std::copy(v.begin(), v.end(), o.afView);
+                o.bView = true;
+            }
+            else if (const char *p = value("--frame="))
+            {
+                const std::vector<float> v = Numbers(p, ',');
+                if (v.size() != 1 || v[0] < 0)
+                    throw std::runtime_error("bad frame: " + a);
+                o.bFrame = true;
+                o.fFrame = v[0];
+            }
+            else if (const char *p = value("--mode="))
+            {
+                if (std::string(p).size() != 1 || *p < '0' || *p > '4')
+                    throw std::runtime_error("bad mode: " + a);
+                o.nMode = *p - '0';
+            }
+            else if (const char *p = value("--api="))
+                o.sApi = p;
+            else if (const char *p = value("--effect="))
+            {
+                o.sEffect = p;
+                const size_t nColon = o.sEffect.rfind(':');
+                if (nColon != std::string::npos)
+                {
+                    o.sEffectName = o.sEffect.substr(nColon + 1);
+                    o.sEffect.resize(nColon);
+                }
+            }
+            else if (const char *p = value("--texture="))
+                o.sTexture = p;
+            else if (a.size() > 2 && a.compare(0, 2, "--") == 0)
+                throw std::runtime_error("unknown option: " + a);
+            else
+                vFiles.push_back(a);
+        }
+        if (vFiles.size() != 2)
+            throw std::runtime_error(kUsage);
+        if (o.bView && o.nCamera >= 0)
+            throw std::runtime_error("--camera and --view exclude each other");
+        if (!o.sEffect.empty() && !o.sTexture.empty())
+            throw std::runtime_error("--effect and --texture exclude each other");
+        o.sIn = vFiles[0];
+        o.sOut = vFiles[1];
+        return o;
+    }
+
+    // Task-list lines as the task list shows them, on standard output.
+    class CStdoutOutput : public COutputController
+    {
+    public:
+        void TaskListAddItemParseGOBOString(FX::FXString sText, FX::FXString, int) override { Line(sText); }
+        void TaskListAddItemParseMSFXString(FX::FXString sText, FX::FXString, int) override { Line(sText); }
+        void TaskListAddItem(FX::FXString sText, TaskListType::EType eKind) override
+        {
+            const char *pszPrefix =
+                eKind == TaskListType::eError ? "error: " : (eKind == TaskListType::eWarning ? "warning: " : "");
+            std::cout << pszPrefix << sText.text() << '\n';
+        }
+        void TaskListAddItem(FX::FXString sText, FX::FXString, int, int, TaskListType::EType eKind) override
+        {
+            TaskListAddItem(sText, eKind);
+        }
+        void TaskListClearAllItems() override {}
+        void StatusSet(FX::FXString) override {}
+        void StatusLoadingEffects() override {}
+        void StatusLoadingEffectsFile(FX::FXString) override {}
+        void StatusReady() override {}
+
+    private:
+        static void Line(const FX::FXString &s) { std::cout << s.text() << '\n'; }
+    };
+
+    class CPanel : public CScenePanelCamera
+    {
+    public:
+        SCamera GetCamera() const override { return m_Camera; }
+        void SetCamera(const SCamera *pCamera) override { m_Camera = *pCamera; }
+        void SetCameraNumber(int nCamera) override { m_Camera.nIndex = nCamera; }
+        SCamera m_Camera{};
+    };
+
+    class CController : public TovanController
+    {
+    public:
+        explicit CController(FXApp *pApp) : m_pApp(pApp), m_Data(this, kAppKey) {}
+        void HandleUpdate(CScene::eUpdateType) override {}
+        CTovanData *GetTovanData() override { return &m_Data; }
+        CScene *GetScene() override { return m_pScene; }
+        FX::FXApp *GetApp() override { return m_pApp; }
+        EViewMode GetViewMode() override { return eViewModeScene; }
+        EAPIType GetAPIType() override { return m_Data.GetAPIType(); }
+        CScenePanelCamera *GetMainScenePanel() override { return &m_Panel; }
+        void Play() override {}
+        void Pause() override {}
+
+        CScene *m_pScene = nullptr;
+
+    private:
+        FXApp *m_pApp;
+        CTovanData m_Data;
+        CPanel m_Panel;
+    };
+
+    void FixedClock(int64_t &nSeconds, int64_t &nMicroseconds)
+    {
+        nSeconds = 1000;
+        nMicroseconds = 0;
+    }
+
+    // A view of the whole scene box from in front (from -y, z up, in 3ds Max coordinates).
+    SCamera FittedView(CScene &scene)
+    {
+        const YOLTBOUNDINGBOX_TAG box = scene.GetSceneBoundingBox();
+        const YOLTVec3 vCentre = BoundingBoxCentre(box);
+        float fRadius = BoundingBoxRadius(box);
+        if (!(fRadius > 0.0f) || !std::isfinite(fRadius))
+            fRadius = 1.0f;
+        const float fDistance = fRadius / std::sin(kFittedFOV * 0.5f) * 1.1f;
+        SCamera c{};
+        c.nIndex = -1;
+        c.fFOV = kFittedFOV;
+        c.vTo = vCentre;
+        const bool bZUp = scene.GetCoordSystem() == 0;
+        c.vFrom = vCentre + (bZUp ? YOLTVec3(0, -fDistance, 0) : YOLTVec3(0, 0, fDistance));
+        c.vUp = bZUp ? YOLTVec3(0, 0, 1) : YOLTVec3(0, 1, 0);
+        c.fNear = (fDistance - fRadius) * 0.5f > fDistance * 1e-3f ? (fDistance - fRadius) * 0.5f : fDistance * 1e-3f;
+        c.fFar = (fDistance + fRadius) * 2.0f;
+        return c;
+    }
+
+    void WriteImage(const std::string &sPath, const std::vector<unsigned char> &vRGBA, int nWidth, int nHeight)
+    {
+        // Rows arrive bottom up.
+        std::vector<FXColor> vPixels(size_t(nWidth) * size_t(nHeight));
+        for (int y = 0; y < nHeight; ++y)
+            for (int x = 0; x < nWidth; ++x)
+            {
+                const unsigned char *p = &vRGBA[(size_t(nHeight - 1 - y) * size_t(nWidth) + size_t(x)) * 4];
+                vPixels[size_t(y) * size_t(nWidth) + size_t(x)] = FXRGBA(p[0], p[1], p[2], 255);
+            }
+        const std::string sExt = sPath.size() >= 4 ? sPath.substr(sPath.size() - 4) : "";
+        const bool bPNG = FXString(sExt.c_str()).lower() == ".png";
+        const bool bBMP = FXString(sExt.c_str()).lower() == ".bmp";
+        if (!bPNG && !bBMP)
+            throw std::runtime_error("the output must end in .bmp or .png: " + sPath);
+        FXFileStream stream;
+        if (!stream.open(sPath.c_str(), FXStreamSave))
+            throw std::runtime_error("cannot write " + sPath);
+        const bool bWritten = bPNG ? FX::fxsavePNG(stream, vPixels.data(), nWidth, nHeight)
+                                   : FX::fxsaveBMP(stream, vPixels.data(), nWidth, nHeight);
+        if (!stream.close() || !bWritten || stream.status() != FXStreamOK)
+            throw std::runtime_error("cannot write " + sPath);
+    }
+
+    int Run(int argc, char **argv)
+    {
+        const SOptions o = Parse(argc, argv);
+        std::srand(1);
+        TovanUtils::SetClock(&FixedClock);
+
+        FXApp app("render_scene", "Tessaline Technologies");
+        int nArgc = 1;
+        char *apszArgs[] = {argv[0], nullptr};
+        const char *pszDisplay = std::getenv("DISPLAY");
+        if (!pszDisplay || !*pszDisplay)
+            throw std::runtime_error("Cannot open display");
+        app.init(nArgc, apszArgs);
+        auto *pWindow = new FXMainWindow(&app, "render_scene", nullptr, nullptr, DECOR_NONE, 0, 0, o.nWidth, o.nHeight,
+                                         0, 0, 0, 0, 0, 0);
+        auto *pCanvas = new FXCanvas(pWindow, nullptr, 0, LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        app.create();
+        pWindow->show(PLACEMENT_DEFAULT);
+        app.flush(true);
+        app.runWhileEvents();
+        app.flush(true);
+
+        CController controller(&app);
+        CTovanData &settings = *controller.GetTovanData();
+        if (!o.sApi.empty())
+        {
+            if (o.sApi != "OGLES2" && GetAPITypeFromName(o.sApi.c_str()) == eAPIOGLES2)
+                throw std::runtime_error("unknown API name: " + o.sApi);
+            settings.SetApiName(o.sApi.c_str());
+        }
+        settings.SetRenderingMode(ERenderMode(o.nMode));
+        settings.SetSelectedNode(-1);
+        settings.SetStartTime(TovanUtils::GetTimeNow());
+
+        CStdoutOutput output;
+        CScene scene(&controller, o.sIn.c_str());
+        controller.m_pScene = &scene;
+        settings.SetMekFilename(o.sIn.c_str(), false);
+        scene.Load();
+        if (o.bFrame)
+            scene.SetCurrentFrame(o.fFrame);
+        if (!o.sEffect.empty() || !o.sTexture.empty())
+        {
+            const unsigned nMaterial = scene.AddMaterial("render_scene");
+            if (!o.sEffect.empty())
+                scene.SetMaterialToUseEffectFile(nMaterial, o.sEffect.c_str(), o.sEffectName.c_str());
+            else
+                scene.SetMaterialToUseNoEffectFileEffect(nMaterial, o.sTexture.c_str());
+            for (unsigned i = 0; i < scene.NumberOfObjects(); ++i)
+                scene.SetObjectMaterial(i, int(nMaterial));
+        }
+
+        SCamera camera;
+        if (o.nCamera >= 0)
+        {
+            if (unsigned(o.nCamera) >= scene.NumberOfCameras())
+                throw std::runtime_error("the model has " + std::to_string(scene.NumberOfCameras()) +
+                                         " cameras: no camera " + std::to_string(o.nCamera));
+            camera = scene.GetCamera(unsigned(o.nCamera));
+        }
+        else if (o.bView)
+        {
+            camera = FittedView(scene); // near and far from the scene box
+            camera.vFrom = YOLTVec3(o.afView[0], o.afView[1], o.afView[2]);
+            camera.vTo = YOLTVec3(o.afView[3], o.afView[4], o.afView[5]);
+            camera.vUp = YOLTVec3(o.afView[6], o.afView[7], o.afView[8]);
+            camera.fFOV = o.afView[9];
+            const float fDistance = (camera.vFrom - camera.vTo).length();
+            camera.fFar = std::max(camera.fFar, fDistance * 4.0f);
+            camera.fNear = camera.fFar * 1e-4f;
+        }
+        else
+            camera = FittedView(scene);
+        camera.fEffectiveFOV = std::min(camera.fFOV, kPanelFOVRatio * camera.fFOV * float(o.nHeight) / float(o.nWidth));
+
+        std::vector<unsigned char> vFrame(size_t(o.nWidth) * size_t(o.nHeight) * 4);
+        {
+            CRenderer renderer(new COGLRenderer(pCanvas, &scene, &output), pCanvas, &app, settings, &scene, &output);
+            gl_test::PinLoadedLibraries(); // driver leak reports keep their module names
+            renderer.DoRender(o.nWidth, o.nHeight, camera, SMouseData{},
+                              std::vector<bool>(scene.NumberOfObjects(), false));
+            if (!renderer.GetScreenshotData(vFrame.data(), o.nWidth, o.nHeight))
+                throw std::runtime_error("reading the frame failed");
+        }
+        WriteImage(o.sOut, vFrame, o.nWidth, o.nHeight);
+        return 0;
+    }
+}
+
+int main(int argc, char **argv)
+{
+    try
+    {
+        return Run(argc, argv);
+    }
+    catch (const std::exception &e)
+    {
+        std::cout.flush();
+        std::cerr << "render_scene: " << e.what() << '\n';
+        return 1;
+    }
+}
