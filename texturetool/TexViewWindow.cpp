@@ -8,6 +8,7 @@
 #include "DocumentGeometry.h"
 #include "MessageReporter.h"
 #include "MipsmithApp.h"
+#include "PropertiesDialog.h"
 #include "MipsmithCursorArt.h"
 #include "MipsmithRes.h"
 #include "MipsmithWindow.h"
@@ -32,6 +33,7 @@ namespace texturetool
         FXMAPFUNC(SEL_UPDATE, TexViewWindow::ID_ZOOM, TexViewWindow::onCmdZoom),
         FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_ZOOM, TexViewWindow::onCmdZoom),
         FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_TAB, TexViewWindow::onCmdTabChange),
+        FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_PROPERTIES, TexViewWindow::onCmdProperties),
     };
 
     FXIMPLEMENT(TexViewWindow, FXMDIChild, TexViewWindowMap, ARRAYNUMBER(TexViewWindowMap))
@@ -108,6 +110,16 @@ namespace texturetool
         inputData = workingData.get();
         InitDisplayData();
         InitGUI();
+    }
+
+    long TexViewWindow::onCmdProperties(FXObject *, FXSelector, void *)
+    {
+        delete propertiesDialog;
+        propertiesDialog = nullptr;
+        propertiesDialog = new PropertiesDialog(this);
+        propertiesDialog->create();
+        propertiesDialog->show(PLACEMENT_OWNER);
+        return 1;
     }
 
     TexViewWindow::~TexViewWindow()
