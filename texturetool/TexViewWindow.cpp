@@ -3,15 +3,19 @@
 #include "TexViewWindow.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "CommonIcons.h"
 #include "DocumentGeometry.h"
+#include "FailureReport.h"
 #include "MessageReporter.h"
 #include "MipsmithApp.h"
 #include "PropertiesDialog.h"
+#include "TransformDialog.h"
 #include "MipsmithCursorArt.h"
 #include "MipsmithRes.h"
 #include "MipsmithWindow.h"
+#include "YOLException.h"
 #include "YOLTextureUtilities.h"
 
 namespace texturetool
@@ -34,6 +38,7 @@ namespace texturetool
         FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_ZOOM, TexViewWindow::onCmdZoom),
         FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_TAB, TexViewWindow::onCmdTabChange),
         FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_PROPERTIES, TexViewWindow::onCmdProperties),
+        FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_TRANSFORM, TexViewWindow::onCmdTransform),
     };
 
     FXIMPLEMENT(TexViewWindow, FXMDIChild, TexViewWindowMap, ARRAYNUMBER(TexViewWindowMap))
@@ -119,6 +124,28 @@ namespace texturetool
         propertiesDialog = new PropertiesDialog(this);
         propertiesDialog->create();
         propertiesDialog->show(PLACEMENT_OWNER);
+        return 1;
+    }
+
+    long TexViewWindow::onCmdTransform(FXObject *, FXSelector, void *)
+    {
+        try
+        {
+            std::unique_ptr<TransformDialog> dialog(new TransformDialog(this, inputHeader, *inputData));
+            dialog->create();
+            // One snapshot covers every flip and rotation; without one the dialog runs only when the user agreed.
+            if (!saveUndo())
+                return 1;
+            dialog->execute(PLACEMENT_SCREEN);
+        }
+        catch (const yoltexlib::YOLException &)
+        {
+            reportError(getApp(), "Transform", failureText("YOLMipsmith encountered an error:\n%s", ""));
+        }
+        catch (...)
+        {
+            reportError(getApp(), "transform", "YOLMipsmith encountered an error with the Transform Dialog");
+        }
         return 1;
     }
 
