@@ -8,6 +8,7 @@
 #include "FailureReport.h"
 #include "FileChoosers.h"
 #include "MessageReporter.h"
+#include "OpenDialog.h"
 #include "TexViewWindow.h"
 #include "WaitCursor.h"
 
@@ -54,6 +55,15 @@ namespace texturetool
             colour = *static_cast<const FXString *>(ptr);
         }
         openDocument(colour, FXString::null);
+        return 1;
+    }
+
+    long MipsmithWindow::onCmdOpenAlpha(FXObject *, FXSelector, void *)
+    {
+        OpenDialog dialog(this);
+        if (!dialog.execute(PLACEMENT_OWNER))
+            return 1;
+        openDocument(dialog.getRGBFile(), dialog.getAlphaFile());
         return 1;
     }
 
