@@ -10,6 +10,7 @@
 #include "FailureReport.h"
 #include "MessageReporter.h"
 #include "MipsmithApp.h"
+#include "PreprocessDialog.h"
 #include "PropertiesDialog.h"
 #include "TransformDialog.h"
 #include "MipsmithCursorArt.h"
@@ -39,6 +40,7 @@ namespace texturetool
         FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_TAB, TexViewWindow::onCmdTabChange),
         FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_PROPERTIES, TexViewWindow::onCmdProperties),
         FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_TRANSFORM, TexViewWindow::onCmdTransform),
+        FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_PREPROCESS, TexViewWindow::onCmdPreprocess),
     };
 
     FXIMPLEMENT(TexViewWindow, FXMDIChild, TexViewWindowMap, ARRAYNUMBER(TexViewWindowMap))
@@ -124,6 +126,28 @@ namespace texturetool
         propertiesDialog = new PropertiesDialog(this);
         propertiesDialog->create();
         propertiesDialog->show(PLACEMENT_OWNER);
+        return 1;
+    }
+
+    long TexViewWindow::onCmdPreprocess(FXObject *, FXSelector, void *)
+    {
+        try
+        {
+            std::unique_ptr<PreprocessDialog> dialog(new PreprocessDialog(this));
+            dialog->create();
+            dialog->execute(PLACEMENT_OWNER);
+        }
+        catch (const yoltexlib::YOLException &)
+        {
+            reportError(getApp(), "Preprocess", failureText("YOLMipsmith encountered an error:\n%s", ""));
+        }
+        catch (...)
+        {
+            reportError(getApp(), "Preprocess", "YOLMipsmith encountered an error with the Preprocess Dialog");
+        }
+        surfaceListCurrent = false;
+        if (FXWindow *mainWindow = getShell())
+            mainWindow->handle(this, FXSEL(SEL_UPDATE, MipsmithWindow::ID_SURFACES), nullptr);
         return 1;
     }
 

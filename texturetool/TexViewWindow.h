@@ -172,6 +172,8 @@ namespace texturetool
         long onCmdTabChange(FXObject *, FXSelector, void *);
         // Opens a new properties window over the document, replacing an earlier one.
         long onCmdProperties(FXObject *, FXSelector, void *);
+        // Runs the preprocess dialog modally; reports what it throws.
+        long onCmdPreprocess(FXObject *, FXSelector, void *);
         // Runs the transform dialog modally after taking the undo snapshot; reports what it throws.
         long onCmdTransform(FXObject *, FXSelector, void *);
 
