@@ -21,6 +21,8 @@ namespace texturetool
     MipsmithWindowMap[] = {
         FXMAPFUNC(SEL_COMMAND, MipsmithWindow::ID_OPEN, MipsmithWindow::onCmdFOpen),
         FXMAPFUNC(SEL_COMMAND, MipsmithWindow::ID_OPEN_RECENT, MipsmithWindow::onCmdFOpen),
+        FXMAPFUNC(SEL_COMMAND, MipsmithWindow::ID_OPEN_ALPHA, MipsmithWindow::onCmdOpenAlpha),
+        FXMAPFUNC(SEL_COMMAND, MipsmithWindow::ID_OPEN_CUBEMAP, MipsmithWindow::onCmdFOpenCubeMap),
         FXMAPFUNC(SEL_COMMAND, MipsmithWindow::ID_RELOAD, MipsmithWindow::onCmdReload),
         FXMAPFUNC(SEL_UPDATE, MipsmithWindow::ID_RELOAD, MipsmithWindow::onUpdNeedTWin),
         FXMAPFUNC(SEL_UPDATE, MipsmithWindow::ID_SAVE, MipsmithWindow::onUpdFsave),

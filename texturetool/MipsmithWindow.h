@@ -118,6 +118,10 @@ namespace texturetool
         long onCmdEncoding(FXObject *, FXSelector, void *);
         long onCmdMipLoad(FXObject *, FXSelector, void *);
         long onCmdMipLoadAlpha(FXObject *, FXSelector, void *);
+        // Opens a document from the colour and alpha images named in the open-with-alpha dialog.
+        long onCmdOpenAlpha(FXObject *, FXSelector, void *);
+        // Opens a cube map from the faces named in the compose dialog.
+        long onCmdFOpenCubeMap(FXObject *, FXSelector, void *);
         long onCmdMipGen(FXObject *, FXSelector, void *);
         long onCmdProperties(FXObject *, FXSelector, void *);
         long onCmdErrors(FXObject *, FXSelector, void *);

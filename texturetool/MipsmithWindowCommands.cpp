@@ -4,10 +4,12 @@
 #include <cassert>
 #include <cstring>
 
+#include "ComposeDialog.h"
 #include "DocumentGeometry.h"
 #include "FailureReport.h"
 #include "FileChoosers.h"
 #include "MessageReporter.h"
+#include "OpenDialog.h"
 #include "TexViewWindow.h"
 #include "WaitCursor.h"
 
@@ -16,7 +18,7 @@ namespace texturetool
 
     namespace
     {
-        const std::size_t kCubeFaces = 6;
+        const std::size_t kCubeFaces = ComposeDialog::kFaces;
 
         bool sentBy(const FXObject *sender, const char *className)
         {
@@ -54,6 +56,30 @@ namespace texturetool
             colour = *static_cast<const FXString *>(ptr);
         }
         openDocument(colour, FXString::null);
+        return 1;
+    }
+
+    long MipsmithWindow::onCmdOpenAlpha(FXObject *, FXSelector, void *)
+    {
+        OpenDialog dialog(this);
+        if (!dialog.execute(PLACEMENT_OWNER))
+            return 1;
+        openDocument(dialog.getRGBFile(), dialog.getAlphaFile());
+        return 1;
+    }
+
+    long MipsmithWindow::onCmdFOpenCubeMap(FXObject *, FXSelector, void *)
+    {
+        ComposeDialog dialog(this);
+        if (!dialog.execute(PLACEMENT_OWNER))
+            return 1;
+        std::vector<FXString> faces(kCubeFaces), alphas(kCubeFaces);
+        for (std::size_t face = 0; face < kCubeFaces; ++face)
+        {
+            faces[face] = dialog.imageField[face]->getText();
+            alphas[face] = dialog.alphaField[face]->getText();
+        }
+        openCubeMap(faces, alphas);
         return 1;
     }
 

@@ -3,14 +3,20 @@
 #include "TexViewWindow.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "CommonIcons.h"
 #include "DocumentGeometry.h"
+#include "FailureReport.h"
 #include "MessageReporter.h"
 #include "MipsmithApp.h"
+#include "PreprocessDialog.h"
+#include "PropertiesDialog.h"
+#include "TransformDialog.h"
 #include "MipsmithCursorArt.h"
 #include "MipsmithRes.h"
 #include "MipsmithWindow.h"
+#include "YOLException.h"
 #include "YOLTextureUtilities.h"
 
 namespace texturetool
@@ -32,6 +38,9 @@ namespace texturetool
         FXMAPFUNC(SEL_UPDATE, TexViewWindow::ID_ZOOM, TexViewWindow::onCmdZoom),
         FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_ZOOM, TexViewWindow::onCmdZoom),
         FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_TAB, TexViewWindow::onCmdTabChange),
+        FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_PROPERTIES, TexViewWindow::onCmdProperties),
+        FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_TRANSFORM, TexViewWindow::onCmdTransform),
+        FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_PREPROCESS, TexViewWindow::onCmdPreprocess),
     };
 
     FXIMPLEMENT(TexViewWindow, FXMDIChild, TexViewWindowMap, ARRAYNUMBER(TexViewWindowMap))
@@ -108,6 +117,60 @@ namespace texturetool
         inputData = workingData.get();
         InitDisplayData();
         InitGUI();
+    }
+
+    long TexViewWindow::onCmdProperties(FXObject *, FXSelector, void *)
+    {
+        delete propertiesDialog;
+        propertiesDialog = nullptr;
+        propertiesDialog = new PropertiesDialog(this);
+        propertiesDialog->create();
+        propertiesDialog->show(PLACEMENT_OWNER);
+        return 1;
+    }
+
+    long TexViewWindow::onCmdPreprocess(FXObject *, FXSelector, void *)
+    {
+        try
+        {
+            std::unique_ptr<PreprocessDialog> dialog(new PreprocessDialog(this));
+            dialog->create();
+            dialog->execute(PLACEMENT_OWNER);
+        }
+        catch (const yoltexlib::YOLException &)
+        {
+            reportError(getApp(), "Preprocess", failureText("YOLMipsmith encountered an error:\n%s", ""));
+        }
+        catch (...)
+        {
+            reportError(getApp(), "Preprocess", "YOLMipsmith encountered an error with the Preprocess Dialog");
+        }
+        surfaceListCurrent = false;
+        if (FXWindow *mainWindow = getShell())
+            mainWindow->handle(this, FXSEL(SEL_UPDATE, MipsmithWindow::ID_SURFACES), nullptr);
+        return 1;
+    }
+
+    long TexViewWindow::onCmdTransform(FXObject *, FXSelector, void *)
+    {
+        try
+        {
+            std::unique_ptr<TransformDialog> dialog(new TransformDialog(this, inputHeader, *inputData));
+            dialog->create();
+            // One snapshot covers every flip and rotation; without one the dialog runs only when the user agreed.
+            if (!saveUndo())
+                return 1;
+            dialog->execute(PLACEMENT_SCREEN);
+        }
+        catch (const yoltexlib::YOLException &)
+        {
+            reportError(getApp(), "Transform", failureText("YOLMipsmith encountered an error:\n%s", ""));
+        }
+        catch (...)
+        {
+            reportError(getApp(), "transform", "YOLMipsmith encountered an error with the Transform Dialog");
+        }
+        return 1;
     }
 
     TexViewWindow::~TexViewWindow()

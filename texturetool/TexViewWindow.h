@@ -117,6 +117,25 @@ namespace texturetool
         // Loads an image of the current level's size into the current level of the current surface: all four
         // channels, or with `asAlpha` 1 its max(R, G, B) into alpha only. A wider working texture becomes 8-bit.
         void MipLoad(int asAlpha);
+        // ---- Processing (each takes the undo snapshot first and does nothing when saveUndo returns false) ----
+        // Stretches the top level to width x height with the library's filter `mode` (0 nearest, 1 bilinear,
+        // 2 bicubic) and rebuilds the MIP chain at the new size (resizedMipCount). Refuses cube maps ("Resize");
+        // failures are reported.
+        void resize(unsigned int width, unsigned int height, int mode);
+        // Resizes each side to the next power of two, both to the larger one with `square`.
+        void doStretch(int mode, bool square);
+        // A YOLTC border of 8 texels for type 1, 4 for any other type; MIP levels below the current one rebuilt.
+        // Throws the library's YOLException.
+        void doBorder(int type);
+        // Turns the top level of every surface into a normal map scaled by `scale`, in 32-bit float (an 8-bit
+        // texture gets a float buffer of its own), and rebuilds the levels. A failure to make the float buffer
+        // is reported; a failure of the library throws YOLException.
+        void doNormalMap(float scale);
+        // Multiplies red, green and blue by alpha; failures are reported ("Pre-Multiply Alpha").
+        void preMultiplyAlpha();
+        // Tints each MIP level with a colour of its own. Throws the library's YOLException.
+        void doColourMipMaps();
+
         // Refreshes `displayData` from the working data (nothing for an 8-bit texture).
         void updateInputDisplay();
         // Saves the document; true when saved under a name chosen in the file dialog. Whether it was saved shows
@@ -151,6 +170,12 @@ namespace texturetool
         long onRightButtonRelease(FXObject *, FXSelector, void *);
         long onCmdZoom(FXObject *, FXSelector, void *);
         long onCmdTabChange(FXObject *, FXSelector, void *);
+        // Opens a new properties window over the document, replacing an earlier one.
+        long onCmdProperties(FXObject *, FXSelector, void *);
+        // Runs the preprocess dialog modally; reports what it throws.
+        long onCmdPreprocess(FXObject *, FXSelector, void *);
+        // Runs the transform dialog modally after taking the undo snapshot; reports what it throws.
+        long onCmdTransform(FXObject *, FXSelector, void *);
 
         // ---- Widgets (children of the window) ----
         FXSlider *zoomSlider = nullptr;
@@ -219,6 +244,10 @@ namespace texturetool
         // Empties the read-out.
         void clearChannelValueBoxes();
     };
+
+    // The MIP count of `before` after a resize to width x height: a full chain stays full, k levels become at most
+    // the new size's full chain, none stay none (doMipmaps gives non-power-of-two sides none).
+    unsigned int resizedMipCount(const yoltexlib::CYOLTextureHeader &before, unsigned int width, unsigned int height);
 
     FOX_NUMBER(FXMDIChild::ID_LAST, 54);
     static_assert(TexViewWindow::ID_REPAINT == 54 && TexViewWindow::ID_CANVAS == 55 && TexViewWindow::ID_DIFF == 56 &&
