@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "PixelType.h"
 
@@ -27,6 +28,12 @@ namespace yoltexlib
         unsigned int getDataSize() const { return m_uSize; }
 
         void clear();
+        // Exchanges the two buffers without copying a byte.
+        void swap(CYOLTextureData &other) noexcept
+        {
+            m_pData.swap(other.m_pData);
+            std::swap(m_uSize, other.m_uSize);
+        }
         // Keeps the first min(size, n) bytes; nothing happens when n equals the size.
         void resizeBuffer(unsigned int uNewSize);
         void append(const CYOLTextureData &other);

@@ -1,0 +1,231 @@
+// TexViewWindow: the texture tool's document, one window of the main window's document area per opened
+// texture, with its working texture, 8-bit display copy, encoded output, undo snapshot and views.
+#pragma once
+
+#include <fx.h>
+
+#include <memory>
+#include <vector>
+
+#include "FOXNumbers.h"
+#include "TextureLoading.h"
+#include "ViewPanel.h"
+#include "YOLTextureData.h"
+#include "YOLTextureHeader.h"
+
+namespace yoltexlib
+{
+    class YOLTextureUtilities;
+}
+
+namespace texturetool
+{
+
+    class Preferences;
+
+    // The working texture is `inputHeader` with the data behind `inputData`, in one of the four working pixel
+    // types (97, 47, 81, 53). `displayData` is it at 8 bits per channel in the display layout (DisplayLayout.h)
+    // of `inputHeader`: for an 8-bit texture `inputData` points at `displayData` itself, otherwise at a buffer
+    // of its own and `displayData` is refreshed from it after every change (updateInputDisplay). The encoded
+    // output is `outputHeader` with `outputData` and its 8-bit preview `outputPreview` in the display layout
+    // of `outputHeader`; both are empty until an encode and after every change of the working texture.
+    //
+    // The window is a child of the main window's document area (its MDI client), which deletes it when it
+    // closes. Construction throws yoltexlib::YOLException for a file that cannot be loaded (the caller reports
+    // it); no window is left then. Operations report their own failures in error boxes (through
+    // ReportMessage); what an operation had already changed stays.
+    class TexViewWindow : public FXMDIChild
+    {
+        FXDECLARE(TexViewWindow)
+
+    protected:
+        TexViewWindow();
+
+    public:
+        // Message identifiers, after the toolkit's MDI child's.
+        enum
+        {
+            ID_REPAINT = FXMDIChild::ID_LAST, // channel check buttons and the display selector
+            ID_CANVAS,                        // the two view panels
+            ID_DIFF,                          // the difference check button
+            ID_DIFF_MULT,                     // the difference-multiplier slider
+            ID_TAB,                           // the tab book
+            ID_PROPERTIES = ID_TAB + 2,       // the properties window
+            ID_STATISTICS,                    // the encoding statistics window
+            ID_ZOOM = ID_STATISTICS + 2,      // the zoom slider
+            ID_PREPROCESS,                    // the preprocess dialog
+            ID_ENCODE,                        // the encoding dialog
+            ID_TRANSFORM,                     // the transform dialog
+            ID_LAST
+        };
+
+        // Tabs of `tabBook`.
+        enum
+        {
+            kInputTab = 0,
+            kOutputTab = 1,
+            kBothTab = 2
+        };
+
+        // The four working channels and the two texels of the read-out.
+        static const int kChannels = 4;
+        enum
+        {
+            kInputValue = 0,
+            kOutputValue = 1
+        };
+
+        // A document from `rgbFile` with an optional `alphaFile` whose brightness becomes the alpha channel, or
+        // with `rgbFile` empty from `alphaFile` alone; placed at (pos, pos) in `client`.
+        TexViewWindow(FXMDIClient *client, int pos, const FXString &rgbFile, const FXString &alphaFile);
+        // A cube map from six face files in face order, each with an optional alpha file (empty name for none).
+        TexViewWindow(FXMDIClient *client, int pos, const std::vector<FXString> &faceFiles,
+                      const std::vector<FXString> &alphaFiles);
+        ~TexViewWindow() override;
+
+        // Closes the window; with `notify` and unsaved changes, asks first ("File Save": Yes saves and closes
+        // only when the save worked, No closes, Cancel keeps it). True when the window was closed (and deleted).
+        FXbool close(FXbool notify = false) override;
+        // Before a reload: asks whether to drop unsaved changes; closes the window and returns true, or keeps it
+        // and returns false.
+        bool reloadClose();
+
+        // ---- Loading (forwarding to TextureLoading.h) ----
+        void Load(yoltexlib::CYOLTextureHeader &fileHdr, yoltexlib::CYOLTextureHeader &workHdr,
+                  yoltexlib::CYOLTextureData &data, const FXString &path, int mode);
+        // A non-empty name2 does nothing.
+        void LoadAnImage(yoltexlib::CYOLTextureHeader &hdr, yoltexlib::CYOLTextureData &data, const FXString &path,
+                         const FXString &name2);
+
+        // ---- Operations of the main window, the dialogs and the encoder ----
+        // Repaints the panels of the current tab and refreshes the open properties and statistics windows.
+        void ReDraw();
+        // The working texture changed: refreshes the display copy, drops the output, returns to the "Input"
+        // tab and marks the document modified. Throws YOLException when the display copy cannot be made.
+        void dataModified();
+        // Takes the undo snapshot; false when the caller must abandon its change (the user chose Cancel after
+        // the snapshot failed).
+        bool saveUndo();
+        // Swaps the working texture with the snapshot: undo and redo are the same operation. Throws
+        // YOLException when the display copy cannot be made.
+        void doUndo();
+        // Gives the working texture `count` MIP levels below the top, keeping levels 1 to `from` and rebuilding
+        // every level below `from` from its parent; nothing for a texture whose sides are not powers of two.
+        void doMipmaps(unsigned int count, unsigned int from);
+        // The full MIP chain rebuilt below the current level, with an undo snapshot when `withUndo`.
+        void GenerateMipMaps(bool withUndo);
+        // Loads an image of the current level's size into the current level of the current surface: all four
+        // channels, or with `asAlpha` 1 its max(R, G, B) into alpha only. A wider working texture becomes 8-bit.
+        void MipLoad(int asAlpha);
+        // Refreshes `displayData` from the working data (nothing for an 8-bit texture).
+        void updateInputDisplay();
+        // Saves the document; true when saved under a name chosen in the file dialog. Whether it was saved shows
+        // in `modified`.
+        bool SaveTexViewTexture(bool saveAs);
+
+        // 0 "Single", 1 "Tiled", 2 "3D Preview" (the display selector).
+        int getDisplayMode() const;
+        // Window fits around the texture: one view, two views side by side, the height.
+        void FitHeight();
+        void FitWidth1Up();
+        void FitWidth2Up();
+        // The read-out of texel (x, y) of the current level, `width` texels wide; `height` is not read.
+        void fillChannelValueBoxes(int x, int y, int width, int height);
+
+        // ---- Construction steps ----
+        void InitBasics();
+        // Moves an 8-bit working texture into the display copy, or makes the display copy of a wider one.
+        // Throws YOLException on failure.
+        void InitDisplayData();
+        void InitGUI();
+        void doIcons();
+        void makeClickable(FXWindow *) {}
+
+        // ---- Message handlers ----
+        long onRepaintCanvas(FXObject *, FXSelector, void *);
+        long onPaintCanvas(FXObject *, FXSelector, void *);
+        long onGrabCanvas(FXObject *, FXSelector, void *);
+        long onReleaseCanvas(FXObject *, FXSelector, void *);
+        long onMotionCanvas(FXObject *, FXSelector, void *);
+        long onMwheelCanvas(FXObject *, FXSelector, void *);
+        long onRightButtonRelease(FXObject *, FXSelector, void *);
+        long onCmdZoom(FXObject *, FXSelector, void *);
+        long onCmdTabChange(FXObject *, FXSelector, void *);
+
+        // ---- Widgets (children of the window) ----
+        FXSlider *zoomSlider = nullptr;
+        FXSlider *diffSlider = nullptr;
+        FXCheckButton *channelCheck[kChannels] = {};
+        FXCheckButton *diffCheck = nullptr;
+        FXComboBox *displayCombo = nullptr;
+        FXSwitcher *comparisonSwitcher = nullptr;
+        FXTabBook *tabBook = nullptr;
+        FXTabItem *inputTab = nullptr;
+        FXTabItem *outputTab = nullptr;
+        FXTabItem *bothTab = nullptr;
+        // Per channel (red, green, blue, alpha) the input and the output texel: valueBox[channel][kInputValue].
+        FXButton *valueBox[kChannels][2] = {};
+        FXLabel *posLabel = nullptr;
+        FXLabel *zoomLabel = nullptr;
+        FXVerticalFrame *inputFrame = nullptr;
+        FXVerticalFrame *outputFrame = nullptr;
+        FXVerticalFrame *bothLeftFrame = nullptr;
+        FXVerticalFrame *bothRightFrame = nullptr;
+        FXCursor *defaultCursor = nullptr; // owned
+        FXCursor *dragCursor = nullptr;    // owned
+        ViewPanel *inputPanel = nullptr;
+        ViewPanel *outputPanel = nullptr;
+        FXDialogBox *propertiesDialog = nullptr; // owned, or null
+        FXDialogBox *statisticsDialog = nullptr; // owned, or null
+
+        // ---- Texture state ----
+        yoltexlib::CYOLTextureHeader displayHeader; // the display copy's header while the texture is not 8-bit
+        yoltexlib::CYOLTextureHeader fileHeader;    // what was opened (blank for an alpha file alone)
+        yoltexlib::CYOLTextureHeader inputHeader;   // the working texture
+        yoltexlib::CYOLTextureHeader outputHeader;  // the encoded output
+        yoltexlib::CYOLTextureHeader undoHeader;    // the undo snapshot
+        yoltexlib::CYOLTextureData displayData;
+        std::unique_ptr<yoltexlib::CYOLTextureData> undoData; // null without a snapshot
+        yoltexlib::CYOLTextureData outputPreview;
+        yoltexlib::CYOLTextureData *inputData = nullptr; // &displayData, or workingData
+        yoltexlib::CYOLTextureData outputData;
+        unsigned int undoState = 0; // 0 no snapshot, 1 undo available, 2 redo available
+        int mipLevel = 0;
+        int surface = 0;
+        bool grabbed = false;
+        bool modified = false;
+        bool surfaceListCurrent = false;
+        int lastZoom = 0;
+        FXString fileName;
+        FXString alphaFileName;
+        // What the document was built from; a reload opens these again. A save under a new name replaces them.
+        TextureSources sources;
+        yoltexlib::YOLTextureUtilities *utilities = nullptr;
+        Preferences *preferences = nullptr;
+
+    private:
+        TexViewWindow(const TexViewWindow &) = delete;
+        TexViewWindow &operator=(const TexViewWindow &) = delete;
+
+        // The working data while it is not 8-bit (inputData points at it), else null.
+        std::unique_ptr<yoltexlib::CYOLTextureData> workingData;
+
+        // Builds the window from a loaded texture (construction steps after loading).
+        void takeTexture(LoadedTexture &loaded);
+        // Sizes the window: one axis each.
+        void fitWidth(long long wanted);
+        // Sets the zoom of both panels.
+        void setPanelZoom(float zoom);
+        // Empties the read-out.
+        void clearChannelValueBoxes();
+    };
+
+    FOX_NUMBER(FXMDIChild::ID_LAST, 54);
+    static_assert(TexViewWindow::ID_REPAINT == 54 && TexViewWindow::ID_CANVAS == 55 && TexViewWindow::ID_DIFF == 56 &&
+                      TexViewWindow::ID_DIFF_MULT == 57 && TexViewWindow::ID_TAB == 58 &&
+                      TexViewWindow::ID_PROPERTIES == 60 && TexViewWindow::ID_STATISTICS == 61 &&
+                      TexViewWindow::ID_ZOOM == 63 && TexViewWindow::ID_PREPROCESS == 64 &&
+                      TexViewWindow::ID_ENCODE == 65 && TexViewWindow::ID_TRANSFORM == 66,
+                  "the document window's message numbers");
+
+} // namespace texturetool

@@ -1,0 +1,390 @@
+// The main window driven by messages: opening documents, the enable rules, closing, the surfaces bar and the
+// window title, recent files, reload, about and help.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AboutBoxKarst.h"
+#include "FOXTestModal.h"
+#include "MipsmithApp.h"
+#include "MipsmithTestSupport.h"
+#include "YOLException.h"
+#include "YOLTextureUtilities.h"
+
+using namespace texturetool;
+using mipsmith_test::CUpdateProbe;
+using mipsmith_test::MipsmithTest;
+
+namespace
+{
+
+    const char *const kTitle = "YOLMipsmith v3.10 "; // the application name with its trailing blank
+
+    class MipsmithWindowTest : public MipsmithTest
+    {
+    };
+
+    TEST_F(MipsmithWindowTest, TheSameFileTwiceActivatesTheFirstDocumentAndAnotherAlphaOpensASecond)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        const std::string a = photoCrop("a.png", "baboon.jpg", 0, 0, 32, 32);
+        const std::string b = photoCrop("b.png", "fruits.jpg", 0, 0, 32, 32);
+        const std::string alpha = photoCrop("alpha.png", "chicky_512.png", 0, 0, 32, 32);
+
+        TexViewWindow *first = open(a);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->getX(), 20);
+        open(b);
+        EXPECT_EQ(window->getDocumentOffset(), 40);
+        EXPECT_EQ(open(a), first) << "activated, not opened again";
+        EXPECT_EQ(documents().size(), 2u);
+        EXPECT_EQ(window->getDocumentOffset(), 40) << "the offset does not advance";
+
+        EXPECT_NE(window->openDocument(a.c_str(), alpha.c_str()), first);
+        EXPECT_EQ(documents().size(), 3u);
+        EXPECT_TRUE(messages.Shown().empty());
+    }
+
+    TEST_F(MipsmithWindowTest, ElevenDocumentsArePlacedAt20To100ThenAt10And20)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        std::vector<int> positions;
+        for (int i = 0; i < 11; ++i)
+        {
+            TexViewWindow *document = open(photoCrop("p" + std::to_string(i) + ".png", "baboon.jpg", 8 * i, 0, 16, 16));
+            ASSERT_NE(document, nullptr);
+            EXPECT_EQ(document->getX(), document->getY());
+            positions.push_back(document->getX());
+        }
+        EXPECT_EQ(positions, (std::vector<int>{20, 30, 40, 50, 60, 70, 80, 90, 100, 10, 20}));
+    }
+
+    TEST_F(MipsmithWindowTest, AFileThatCannotBeOpenedIsReportedAndLeavesNoDocument)
+    {
+        ASSERT_TRUE(yol_test::WriteFileBytes(scratch / "broken.yol", "YOL! but not really"));
+        EXPECT_EQ(open(scratch / "missing.png"), nullptr);
+        EXPECT_EQ(open(scratch / "broken.yol"), nullptr);
+        ASSERT_EQ(messages.Shown().size(), 2u);
+        EXPECT_EQ(messages.Shown()[0].sCaption, "File Open");
+        EXPECT_EQ(messages.Shown()[0].sText, "File open failed:\nCouldn't load image");
+        EXPECT_EQ(messages.Shown()[1].sText, "File open failed:\nCould not read YOL header.");
+        EXPECT_EQ(messages.Shown()[1].eKind, EMessageKind::Error);
+        EXPECT_TRUE(documents().empty());
+        EXPECT_EQ(window->getDocumentOffset(), 40) << "a failed open still moves the next document on";
+    }
+
+    TEST_F(MipsmithWindowTest, TheEnableRulesFollowTheActiveDocument)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        using State = CUpdateProbe::EState;
+        const State on = CUpdateProbe::Enabled, off = CUpdateProbe::Disabled, untouched = CUpdateProbe::Untouched;
+        const FXSelector ids[] = {
+            MipsmithWindow::ID_RELOAD,         MipsmithWindow::ID_PREPROCESS, MipsmithWindow::ID_TRANSFORM,
+            MipsmithWindow::ID_PROPERTIES,     MipsmithWindow::ID_ENCODE,     MipsmithWindow::ID_MIP_LOAD,
+            MipsmithWindow::ID_MIP_LOAD_ALPHA, MipsmithWindow::ID_MIP_SAVE,   MipsmithWindow::ID_SAVE_AS,
+            MipsmithWindow::ID_CLOSE,          MipsmithWindow::ID_CLOSE_ALL,  MipsmithWindow::ID_SAVE,
+            MipsmithWindow::ID_SAVE_ALL,       MipsmithWindow::ID_CUBE_SAVE,  MipsmithWindow::ID_MIP_GENERATE,
+            MipsmithWindow::ID_STATISTICS,     MipsmithWindow::ID_UNDO,       MipsmithWindow::ID_REDO};
+        struct Row
+        {
+            const char *situation;
+            std::vector<State> expected; // in the order of ids
+        };
+        auto check = [&](const Row &row)
+        {
+            for (std::size_t i = 0; i < std::size(ids); ++i)
+                EXPECT_EQ(probe(ids[i]), row.expected[i]) << row.situation << ", id " << ids[i];
+        };
+
+        const Row none{"no document", std::vector<State>(std::size(ids), off)};
+        check(none);
+
+        TexViewWindow *square = open(photoCrop("square.png", "baboon.jpg", 0, 0, 64, 64));
+        ASSERT_NE(square, nullptr);
+        check({"a fresh 64 x 64 document",
+               {on, on, on, on, on, on, on, on, on, on, on, off, off, off, on, off, off, off}});
+
+        square->modified = true;
+        square->undoState = 1;
+        check({"modified, undo", {on, on, on, on, on, on, on, on, on, on, on, on, on, off, on, off, on, off}});
+        square->undoState = 2;
+        square->outputPreview = yoltexlib::CYOLTextureData(16);
+        check({"redo, an output", {on, on, on, on, on, on, on, on, on, on, on, on, on, off, on, on, off, on}});
+        square->undoState = 7;
+        EXPECT_EQ(probe(MipsmithWindow::ID_UNDO), untouched) << "an unknown undo state leaves the widget";
+        EXPECT_EQ(probe(MipsmithWindow::ID_REDO), untouched);
+
+        // Save All looks at every document; Save at the active one only.
+        TexViewWindow *wide = open(photoCrop("wide.png", "fruits.jpg", 0, 0, 100, 64));
+        ASSERT_NE(wide, nullptr);
+        EXPECT_EQ(probe(MipsmithWindow::ID_SAVE), off);
+        EXPECT_EQ(probe(MipsmithWindow::ID_SAVE_ALL), on);
+        EXPECT_EQ(probe(MipsmithWindow::ID_MIP_GENERATE), off) << "100 is no power of two";
+
+        std::vector<FXString> faces(6, photoCrop("face.png", "chicky_512.png", 0, 0, 32, 32).c_str());
+        ASSERT_NE(window->openCubeMap(faces, std::vector<FXString>(6)), nullptr);
+        EXPECT_EQ(probe(MipsmithWindow::ID_CUBE_SAVE), on);
+    }
+
+    TEST_F(MipsmithWindowTest, CloseAllStopsAtTheFirstDocumentThatRefuses)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *first = open(photoCrop("1.png", "baboon.jpg", 0, 0, 16, 16));
+        TexViewWindow *second = open(photoCrop("2.png", "baboon.jpg", 16, 0, 16, 16));
+        open(photoCrop("3.png", "baboon.jpg", 32, 0, 16, 16));
+        ASSERT_EQ(documents().size(), 3u);
+        second->modified = true;
+
+        messages.Answer(MBOX_CLICKED_CANCEL);
+        window->handle(nullptr, FXSEL(SEL_COMMAND, MipsmithWindow::ID_CLOSE_ALL), nullptr);
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].sCaption, "File Save");
+        EXPECT_EQ(messages.Shown()[0].sText, "2.png has been changed.\nSave modified file?");
+        EXPECT_EQ(documents(), (std::vector<TexViewWindow *>{first, second}));
+
+        // Quitting closes from the first document on and stays open when the changed one answers Cancel.
+        messages.Answer(MBOX_CLICKED_CANCEL);
+        EXPECT_FALSE(window->close(true));
+        EXPECT_EQ(messages.Shown().size(), 2u);
+        EXPECT_EQ(documents(), std::vector<TexViewWindow *>{second});
+    }
+
+    TEST_F(MipsmithWindowTest, WithoutADocumentTheTitleIsTheProgramAndTheSurfacesBarIsEmptyAndGreyed)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        updateSurfaces();
+        EXPECT_STREQ(window->getTitle().text(), kTitle);
+        EXPECT_EQ(window->getSurfacesTree()->getNumItems(), 0);
+        EXPECT_FALSE(window->getSurfacesFrame()->isEnabled());
+
+        TexViewWindow *a = open(photoCrop("a.png", "baboon.jpg", 0, 0, 32, 32));
+        open(photoCrop("b.png", "fruits.jpg", 0, 0, 32, 32));
+        updateSurfaces();
+        EXPECT_STREQ(window->getTitle().text(), "YOLMipsmith v3.10 : b.png");
+        EXPECT_TRUE(window->getSurfacesFrame()->isEnabled());
+        window->getDocumentArea()->setActiveChild(a);
+        updateSurfaces();
+        EXPECT_STREQ(window->getTitle().text(), "YOLMipsmith v3.10 : a.png");
+
+        window->handle(nullptr, FXSEL(SEL_COMMAND, MipsmithWindow::ID_CLOSE_ALL), nullptr);
+        updateSurfaces();
+        EXPECT_STREQ(window->getTitle().text(), kTitle);
+        EXPECT_EQ(window->getSurfacesTree()->getNumItems(), 0);
+        EXPECT_FALSE(window->getSurfacesFrame()->isEnabled());
+    }
+
+    // A y inside the item's row of the tree as it is drawn now (the tree's own walk of the shown items).
+    int rowOf(FXTreeList *tree, const FXTreeItem *target)
+    {
+        int y = 0;
+        for (FXTreeItem *item = tree->getFirstItem(); item;)
+        {
+            if (item == target)
+                return y + 1;
+            y += tree->getItemHeight(item);
+            if (item->getFirst() && item->isExpanded())
+            {
+                item = item->getFirst();
+                continue;
+            }
+            while (!item->getNext() && item->getParent())
+                item = item->getParent();
+            item = item->getNext();
+        }
+        ADD_FAILURE() << "the item is not shown";
+        return -1;
+    }
+
+    std::vector<std::string> childLabels(FXTreeItem *item)
+    {
+        std::vector<std::string> labels;
+        for (FXTreeItem *child = item->getFirst(); child; child = child->getNext())
+            labels.push_back(child->getText().text());
+        return labels;
+    }
+
+    TEST_F(MipsmithWindowTest, TheSurfacesBarListsTheLevelsAndChoosesTheDocumentsLevel)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *document = open(photoCrop("strip.png", "baboon.jpg", 0, 0, 256, 64));
+        ASSERT_NE(document, nullptr);
+        updateSurfaces();
+        FXTreeList *tree = window->getSurfacesTree();
+        FXTreeItem *top = tree->getFirstItem();
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->getNext(), nullptr);
+        EXPECT_STREQ(top->getText().text(), "Texture: 256 X 64");
+        EXPECT_EQ(childLabels(top),
+                  (std::vector<std::string>{"MIP-map 0: 256 X 64", "MIP-map 1: 128 X 32", "MIP-map 2: 64 X 16",
+                                            "MIP-map 3: 32 X 8", "MIP-map 4: 16 X 4", "MIP-map 5: 8 X 2",
+                                            "MIP-map 6: 4 X 1", "MIP-map 7: 2 X 1", "MIP-map 8: 1 X 1"}));
+        EXPECT_TRUE(document->surfaceListCurrent);
+        EXPECT_EQ(tree->getCurrentItem(), top) << "level 0: the surface's own item";
+
+        FXTreeItem *level3 = top->getFirst()->getNext()->getNext()->getNext();
+        window->handle(tree, FXSEL(SEL_COMMAND, MipsmithWindow::ID_SURFACES), level3);
+        EXPECT_EQ(document->mipLevel, 3);
+        window->updateSurfList();
+        EXPECT_EQ(window->getSurfacesTree()->getCurrentItem()->getText(), "MIP-map 3: 32 X 8");
+    }
+
+    TEST_F(MipsmithWindowTest, ACubeMapListsSixFacesAndAFaceItemsRightClickShowsNoMenu)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        std::vector<FXString> faces;
+        for (int face = 0; face < 6; ++face)
+            faces.push_back(photoCrop("f" + std::to_string(face) + ".png", "fruits.jpg", 40 * face, 0, 32, 32).c_str());
+        TexViewWindow *document = window->openCubeMap(faces, std::vector<FXString>(6));
+        ASSERT_NE(document, nullptr);
+        updateSurfaces();
+        FXTreeList *tree = window->getSurfacesTree();
+        std::vector<FXTreeItem *> tops;
+        for (FXTreeItem *item = tree->getFirstItem(); item; item = item->getNext())
+        {
+            tops.push_back(item);
+            EXPECT_EQ(childLabels(item).size(), 6u) << "count + 1 levels under " << item->getText().text();
+        }
+        ASSERT_EQ(tops.size(), 6u);
+        EXPECT_STREQ(tops[3]->getText().text(), "LEFT Face: 32 X 32");
+
+        // A right click on the LEFT face: that face at level 0, no menu.
+        document->mipLevel = 2;
+        FXEvent event;
+        event.win_x = event.root_x = 20;
+        event.win_y = event.root_y = rowOf(tree, tops[3]);
+        {
+            fox_test::CModalScript script(m_pApp);
+            script.Then(FXWindow::ID_UNPOST);
+            window->handle(tree, FXSEL(SEL_RIGHTBUTTONPRESS, MipsmithWindow::ID_SURFACES), &event);
+            EXPECT_EQ(script.Ended(), 0) << "no menu ran";
+        }
+        EXPECT_EQ(document->surface, 3);
+        EXPECT_EQ(document->mipLevel, 0);
+
+        // On the level-2 item of that face: level 2 and the four level commands.
+        tree->expandTree(tops[3]);
+        FXTreeItem *level2 = tops[3]->getFirst()->getNext()->getNext();
+        std::vector<std::string> entries;
+        fox_test::CModalScript menuScript(m_pApp);
+        menuScript.Then(FXWindow::ID_UNPOST,
+                        [&](FXWindow *menu)
+                        {
+                            for (FXWindow *entry = menu->getFirst(); entry; entry = entry->getNext())
+                                if (entry->isMemberOf(FXMETACLASS(FXMenuCommand)))
+                                    entries.push_back(static_cast<FXMenuCommand *>(entry)->getText().text());
+                        });
+        event.win_y = event.root_y = rowOf(tree, level2);
+        window->handle(tree, FXSEL(SEL_RIGHTBUTTONPRESS, MipsmithWindow::ID_SURFACES), &event);
+        EXPECT_EQ(menuScript.Ended(), 1);
+        EXPECT_EQ(document->mipLevel, 2);
+        EXPECT_EQ(document->surface, 3);
+        EXPECT_EQ(entries, (std::vector<std::string>{"Load MIP-Level...", "Load Alpha...", "Save Level...",
+                                                     "Generate MIP-map Levels from here..."}));
+    }
+
+    TEST_F(MipsmithWindowTest, OpenedFilesGoIntoTheRecentFilesWithTheirFullPaths)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        const std::string a = photoCrop("a.png", "baboon.jpg", 0, 0, 16, 16);
+        const std::string b = photoCrop("b.png", "baboon.jpg", 0, 0, 16, 16);
+        open(a);
+        open(b);
+        FXRegistry &registry = m_pApp->reg();
+        EXPECT_STREQ(registry.readStringEntry("Recent Files", "FILE1", ""), b.c_str());
+        EXPECT_STREQ(registry.readStringEntry("Recent Files", "FILE2", ""), a.c_str());
+
+        // The recent-file list hands its path as a C string.
+        window->getRecentFiles().handle(nullptr, FXSEL(SEL_COMMAND, FXRecentFiles::ID_FILE_2), nullptr);
+        ASSERT_NE(window->activeDocument(), nullptr);
+        EXPECT_EQ(std::string(window->activeDocument()->fileName.text()), a);
+        EXPECT_EQ(documents().size(), 2u);
+    }
+
+    TEST_F(MipsmithWindowTest, ReloadOpensTheDocumentsOwnInputsAgain)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        const std::string alpha = photoCrop("alpha.png", "chicky_512.png", 0, 0, 32, 32);
+        TexViewWindow *alphaOnly = window->openDocument(FXString::null, alpha.c_str());
+        ASSERT_NE(alphaOnly, nullptr);
+        alphaOnly->modified = true;
+
+        // Answered No: the document stays as it is.
+        messages.Answer(MBOX_CLICKED_NO);
+        window->handle(nullptr, FXSEL(SEL_COMMAND, MipsmithWindow::ID_RELOAD), nullptr);
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].sText, "alpha.png has been changed.\nAre you sure you want to reload it?");
+        EXPECT_EQ(documents(), std::vector<TexViewWindow *>{alphaOnly});
+
+        messages.Answer(MBOX_CLICKED_YES);
+        window->handle(nullptr, FXSEL(SEL_COMMAND, MipsmithWindow::ID_RELOAD), nullptr);
+        ASSERT_EQ(documents().size(), 1u);
+        TexViewWindow *reloaded = documents()[0];
+        EXPECT_FALSE(reloaded->modified);
+        EXPECT_EQ(std::string(reloaded->fileName.text()), alpha);
+        EXPECT_TRUE(reloaded->sources.colour.empty()) << "still built from the alpha file alone";
+        EXPECT_EQ(reloaded->displayData.getData()[0], 255) << "white";
+
+        std::vector<FXString> faces;
+        for (int face = 0; face < 6; ++face)
+            faces.push_back(photoCrop("f" + std::to_string(face) + ".png", "baboon.jpg", 40 * face, 0, 32, 32).c_str());
+        std::vector<FXString> alphas(6);
+        alphas[1] = alpha.c_str();
+        ASSERT_NE(window->openCubeMap(faces, alphas), nullptr);
+        window->handle(nullptr, FXSEL(SEL_COMMAND, MipsmithWindow::ID_RELOAD), nullptr);
+        ASSERT_EQ(documents().size(), 2u);
+        TexViewWindow *cube = window->activeDocument();
+        ASSERT_NE(cube, nullptr);
+        EXPECT_TRUE(cube->inputHeader.isCubeMap());
+        EXPECT_EQ(cube->sources.faces.size(), 6u);
+        EXPECT_EQ(cube->sources.faceAlphas[1], alpha.c_str());
+    }
+
+    TEST_F(MipsmithWindowTest, TheAboutBoxShowsFromTheMenuAndAtStartOnlyWhileTheSplashIsOn)
+    {
+        fox_test::CModalScript script(m_pApp);
+        script.Accept();
+        window->handle(nullptr, FXSEL(SEL_COMMAND, MipsmithWindow::ID_ABOUT), nullptr);
+        EXPECT_EQ(script.Ended(), 1);
+        EXPECT_EQ(m_pApp->reg().readIntEntry("Program", "ShowSplash", -1), 1);
+
+        m_pApp->reg().writeIntEntry("Program", "ShowSplash", 0);
+        fox_test::CModalScript none(m_pApp);
+        none.Accept();
+        window->onCmdAbout(nullptr, AboutBoxKarst::kStartupMode, nullptr);
+        EXPECT_EQ(none.Ended(), 0) << "no splash";
+    }
+
+    TEST_F(MipsmithWindowTest, HelpLooksForTheManualAndAsksWhenItIsMissing)
+    {
+        window->handle(nullptr, FXSEL(SEL_COMMAND, MipsmithWindow::ID_HELP), nullptr);
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].sCaption, "Documentation File Not Found");
+        EXPECT_EQ(messages.Shown()[0].sText, "Please locate the file:\nYOLMipsmith.Reference Manual.*.External.pdf");
+    }
+
+    // A settings store whose writes all fail.
+    class FailingPreferences : public Preferences
+    {
+    public:
+        using Preferences::Preferences;
+
+    protected:
+        bool writeInt(const char *, int) override { return false; }
+    };
+
+    TEST_F(MipsmithWindowTest, DefaultsThatCannotBeStoredAreReportedAndTheProgramGoesOn)
+    {
+        FailingPreferences failing(&m_pApp->reg(), yoltexlib::YOLTextureUtilities::getPointer());
+        storeFirstRunDefaults(m_pApp, failing);
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].sCaption, "Settings");
+        EXPECT_EQ(messages.Shown()[0].sText, "YOLMipsmith could not store its default settings:\nCouldn't store API.");
+        EXPECT_EQ(messages.Shown()[0].eKind, EMessageKind::Error);
+
+        // A fresh registry gets the defaults with the window.
+        EXPECT_EQ(m_pApp->reg().readIntEntry("Program", "eCurrentAPI", 0), 1);
+        EXPECT_EQ(m_pApp->reg().readIntEntry("Program", "DirectX 10PixelType", 0), 132);
+    }
+
+} // namespace

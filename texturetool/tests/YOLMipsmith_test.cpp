@@ -1,0 +1,151 @@
+// The texture tool as a user runs it: the real program on an X server of its own with a fresh home folder,
+// opening photographs and a cube map from its command line under the splash, keyboard-driven, screenshots kept
+// in the build tree's artefacts/ folder, and the settings it leaves behind.
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FOXTestX11.h"
+#include "MipsmithApp.h"
+#include "MipsmithTestSupport.h"
+#include "YOLTextureFile.h"
+#include "YOLTextureUtilities.h"
+
+using namespace texturetool;
+
+namespace
+{
+
+    const char *const kProgramClass = "YOLMipsmith";
+    const int kStartTimeoutMs = 60000; // four photographs decoded and MIP-mapped under AddressSanitizer
+
+    // Section -> key -> value of a registry file.
+    using Settings = std::map<std::string, std::map<std::string, std::string>>;
+
+    Settings readSettings(const std::string &path)
+    {
+        Settings settings;
+        std::istringstream text(yol_test::ReadFileBytes(path));
+        std::string line, section;
+        while (std::getline(text, line))
+        {
+            if (!line.empty() && line[0] == '[')
+                section = line.substr(1, line.find(']') - 1);
+            else if (line.find('=') != std::string::npos)
+                settings[section][line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+        }
+        return settings;
+    }
+
+    // The first-run defaults as the settings store writes them, read from an in-memory registry.
+    std::map<std::string, std::string> defaultSettings()
+    {
+        FXRegistry registry("unwritten", "unwritten");
+        Preferences(&registry, yoltexlib::YOLTextureUtilities::getPointer()).setDefaults();
+        std::map<std::string, std::string> entries;
+        FXStringDict *program = registry.find("Program");
+        for (FXint pos = program ? program->first() : 0; program && pos < program->size(); pos = program->next(pos))
+            entries[program->key(pos)] = program->data(pos);
+        return entries;
+    }
+
+    class YOLMipsmithProgram : public fox_test::CAppTest
+    {
+    protected:
+        void SetUp() override
+        {
+            fox_test::CAppTest::SetUp();
+            if (IsSkipped())
+                return;
+            if (mipsmith_test::photograph("baboon.jpg").empty())
+                GTEST_SKIP() << "opencv-doc's photographs are not installed";
+            for (const char *photo : {"baboon.jpg", "fruits.jpg", "chicky_512.png"})
+                ASSERT_TRUE(
+                    yol_test::WriteFileBytes(work / photo, yol_test::ReadFileBytes(mipsmith_test::photograph(photo))));
+            options.sDir = work.Path();
+            options.vEnv = {{"HOME", home.Path()}, {"FOXDIR", home.Path()}};
+        }
+
+        // sky.yol: a cube map of six photograph crops with its MIP chain.
+        void writeSkyBox()
+        {
+            const char *const photos[] = {"baboon.jpg", "fruits.jpg", "chicky_512.png"};
+            yoltexlib::CYOLTextureHeader header, face;
+            yoltexlib::CYOLTextureData data, faceData;
+            for (int i = 0; i < 6; ++i)
+            {
+                mipsmith_test::textureOf(mipsmith_test::cropOf(m_pApp, photos[i % 3], 64 * i, 128, 128, 128), face,
+                                         faceData);
+                data.append(faceData);
+            }
+            header = face;
+            header.setNumSurfaces(6);
+            header.setCubeMap(true);
+            yoltexlib::YOLTextureUtilities::getPointer()->RegenerateMIPMaps(
+                header, data, yoltexlib::YOLTextureUtilities::CountMipMaps(128, 128), 0);
+            ASSERT_GT(yoltexlib::SaveYOL(header, data, CYOLTString((work / "sky.yol").c_str())), 0u);
+        }
+
+        std::string registryFile() const { return home / ".foxrc/Tessaline Technologies/YOLMipsmith v3.10 "; }
+
+        yol_test::CScratchDir home, work;
+        yol_test::SRunOptions options;
+    };
+
+    TEST_F(YOLMipsmithProgram, OpensItsArgumentsUnderTheSplashAndQuitsWithCtrlQLeavingItsSettings)
+    {
+        writeSkyBox();
+        fox_test::CProgramOnOwnDisplay program(YOLMIPSMITH_PROGRAM,
+                                               {"baboon.jpg", "fruits.jpg", "chicky_512.png", "sky.yol"}, options);
+        ASSERT_TRUE(program.Started());
+
+        // The documents open before the splash, which Return closes.
+        const std::string splash = program.WaitForWindow(kProgramClass, kStartTimeoutMs, "");
+        ASSERT_FALSE(splash.empty()) << program.Stderr();
+        ASSERT_TRUE(program.SendKeys(splash, {"Return"}));
+
+        // The title follows the active document, the last one opened.
+        const std::string main = program.WaitForWindow(kProgramClass, kStartTimeoutMs, "YOLMipsmith v3.10 : sky.yol");
+        ASSERT_FALSE(main.empty()) << program.Stderr();
+        EXPECT_FALSE(program.Screenshot("YOLMipsmith_four_documents").empty());
+
+        ASSERT_TRUE(program.SendKeys(main, {"ctrl+q"}));
+        EXPECT_EQ(program.WaitExit(kStartTimeoutMs), 0) << program.Stderr();
+        EXPECT_TRUE(yol_test::SanitizerClean({0, program.Stdout(), program.Stderr()})) << program.Stderr();
+
+        Settings settings = readSettings(registryFile());
+        for (const auto &[key, value] : defaultSettings())
+            EXPECT_EQ(settings["Program"][key], value) << key;
+        EXPECT_EQ(settings["Program"]["ShowSplash"], "1");
+        const std::map<std::string, std::string> recent = {{"FILE1", work / "sky.yol"},
+                                                           {"FILE2", work / "chicky_512.png"},
+                                                           {"FILE3", work / "fruits.jpg"},
+                                                           {"FILE4", work / "baboon.jpg"}};
+        EXPECT_EQ(settings["Recent Files"], recent);
+    }
+
+    TEST_F(YOLMipsmithProgram, AMissingFileIsReportedAndTheProgramRunsOn)
+    {
+        fox_test::CProgramOnOwnDisplay program(YOLMIPSMITH_PROGRAM, {"missing.yol", "baboon.jpg"}, options);
+        ASSERT_TRUE(program.Started());
+
+        const std::string error = program.WaitForWindow(kProgramClass, kStartTimeoutMs, "File Open");
+        ASSERT_FALSE(error.empty()) << program.Stderr();
+        EXPECT_FALSE(program.Screenshot("YOLMipsmith_missing_file").empty());
+        ASSERT_TRUE(program.SendKeys(error, {"Return"}));
+
+        const std::string splash = program.WaitForWindow(kProgramClass, kStartTimeoutMs, "");
+        ASSERT_FALSE(splash.empty()) << program.Stderr();
+        ASSERT_TRUE(program.SendKeys(splash, {"Return"}));
+        const std::string main =
+            program.WaitForWindow(kProgramClass, kStartTimeoutMs, "YOLMipsmith v3.10 : baboon.jpg");
+        ASSERT_FALSE(main.empty()) << program.Stderr();
+        ASSERT_TRUE(program.SendKeys(main, {"ctrl+q"}));
+        EXPECT_EQ(program.WaitExit(kStartTimeoutMs), 0) << program.Stderr();
+        EXPECT_TRUE(yol_test::SanitizerClean({0, program.Stdout(), program.Stderr()})) << program.Stderr();
+    }
+
+} // namespace
