@@ -95,13 +95,28 @@ namespace
         return yoltexlib::SaveYOL(header, data, CYOLTString(inputs.cube.c_str())) > 0;
     }
 
-    // Handles every pending event, paint included, until the server has drawn it.
+    // Handles every pending event, paint included, until the server has drawn it. The toolkit lays windows out
+    // in idle chores, which run between such rounds.
     void settle(FXApp &app)
     {
         app.flush(true);
         app.runWhileEvents();
         app.repaint();
         app.flush(true);
+    }
+
+    // Rounds of events until the document's first paint at its laid-out size has drawn its top-left texel.
+    const int kMaxSettleRounds = 1000;
+    bool settleUntilPainted(FXApp &app, TexViewWindow &document)
+    {
+        for (int round = 0; round < kMaxSettleRounds; ++round)
+        {
+            settle(app);
+            if (document.inputPanel->getImageWidth() > 1 &&
+                std::memcmp(document.inputPanel->getPixel(0, 0), document.displayData.getData(), 4) == 0)
+                return true;
+        }
+        return false;
     }
 
     // Opens `path` `runs` times; prints the medians of the open, the first paint and both.
@@ -113,18 +128,20 @@ namespace
             const Clock::time_point start = Clock::now();
             TexViewWindow *document = window.openDocument(path.c_str(), FXString::null);
             if (!document)
+            {
+                std::fprintf(stderr, "mipsmith_bench: cannot open %s\n", path.c_str());
                 return false;
+            }
             const double opened = millisecondsSince(start);
-            settle(app);
+            const bool painted = settleUntilPainted(app, *document);
             const double total = millisecondsSince(start);
-            // The first paint has drawn the top-left texel.
-            const bool painted =
-                document->inputPanel->getImageWidth() > 1 &&
-                std::memcmp(document->inputPanel->getPixel(0, 0), document->displayData.getData(), 4) == 0;
             document->close(false);
             settle(app);
             if (!painted)
+            {
+                std::fprintf(stderr, "mipsmith_bench: %s was opened but never painted\n", what);
                 return false;
+            }
             opens.push_back(opened);
             paints.push_back(total - opened);
             totals.push_back(total);
