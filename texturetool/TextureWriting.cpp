@@ -24,19 +24,22 @@ namespace texturetool
         const FXuval kStreamBuffer = 8192;
 
         // The toolkit's image of a format over borrowed pixels (no IMAGE_OWNED: deleting it frees nothing).
+        // The format classes' constructors read file bytes, so the pixels are handed over afterwards.
         std::unique_ptr<FXImage> imageOf(FXApp *app, EImageKind kind, FXColor *pixels, int width, int height)
         {
+            std::unique_ptr<FXImage> image;
             switch (kind)
             {
-                case EImageKind::BMP: return std::make_unique<FXBMPImage>(app, pixels, 0, width, height);
-                case EImageKind::GIF: return std::make_unique<FXGIFImage>(app, pixels, 0, width, height);
-                case EImageKind::TGA: return std::make_unique<FXTGAImage>(app, pixels, 0, width, height);
-                case EImageKind::PCX: return std::make_unique<FXPCXImage>(app, pixels, 0, width, height);
-                case EImageKind::JPEG: return std::make_unique<FXJPGImage>(app, pixels, 0, width, height, kJPEGQuality);
-                case EImageKind::PNG: return std::make_unique<FXPNGImage>(app, pixels, 0, width, height);
-                case EImageKind::Other: break;
+                case EImageKind::BMP: image = std::make_unique<FXBMPImage>(app); break;
+                case EImageKind::GIF: image = std::make_unique<FXGIFImage>(app); break;
+                case EImageKind::TGA: image = std::make_unique<FXTGAImage>(app); break;
+                case EImageKind::PCX: image = std::make_unique<FXPCXImage>(app); break;
+                case EImageKind::JPEG: image = std::make_unique<FXJPGImage>(app, nullptr, 0, 1, 1, kJPEGQuality); break;
+                case EImageKind::PNG: image = std::make_unique<FXPNGImage>(app); break;
+                case EImageKind::Other: return nullptr;
             }
-            return nullptr;
+            image->setData(pixels, 0, width, height);
+            return image;
         }
     } // namespace
 
