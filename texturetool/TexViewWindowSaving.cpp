@@ -85,6 +85,7 @@ namespace texturetool
 
         modified = false;
         setTitle(FXPath::name(fileName));
+        surfaceListCurrent = false; // the main window's title follows
         undoState = 0;
         if (chosen)
             sources = TextureSources{fileName, FXString::null, {}, {}};
