@@ -7,7 +7,6 @@
 #include "CommonIcons.h"
 #include "SurfaceList.h"
 #include "TexViewWindow.h"
-#include "ToolbarButton.h"
 
 namespace texturetool
 {
@@ -24,45 +23,37 @@ namespace texturetool
     {
         const int kFramePadding = 4;
         const int kTreeWidth = 150;
-        const int kButtonPadding = 2;
-
-        struct LevelCommand
-        {
-            const char *tip;
-            int iconTriple;
-            FXSelector message;
-        };
-
-        const LevelCommand kLevelButtons[] = {
+        const ToolbarEntry kLevelButtons[] = {
             {"\tLoad MIP-MAP level", 83, MipsmithWindow::ID_MIP_LOAD},
             {"\tLoad Alpha for MIP-map level", 86, MipsmithWindow::ID_MIP_LOAD_ALPHA},
             {"\tRegenerate MIP-Maps", 80, MipsmithWindow::ID_MIP_GENERATE},
             {"\tSave MIP-Map level", 30, MipsmithWindow::ID_MIP_SAVE},
         };
 
+        struct LevelCommand
+        {
+            const char *label;
+            FXSelector message;
+        };
+
         const LevelCommand kLevelMenu[] = {
-            {"Load MIP-Level...\t\tLoad an image in to this MIP-map level", 0, MipsmithWindow::ID_MIP_LOAD},
-            {"Load Alpha...\t\tLoad an image in to this MIP-map level's transparency channel", 0,
+            {"Load MIP-Level...\t\tLoad an image in to this MIP-map level", MipsmithWindow::ID_MIP_LOAD},
+            {"Load Alpha...\t\tLoad an image in to this MIP-map level's transparency channel",
              MipsmithWindow::ID_MIP_LOAD_ALPHA},
-            {"Save Level...\t\tSave an image of this MIP-map level", 0, MipsmithWindow::ID_MIP_SAVE},
-            {"Generate MIP-map Levels from here...\t\tGenerate all lower MIP-map levels, using this level", 0,
+            {"Save Level...\t\tSave an image of this MIP-map level", MipsmithWindow::ID_MIP_SAVE},
+            {"Generate MIP-map Levels from here...\t\tGenerate all lower MIP-map levels, using this level",
              MipsmithWindow::ID_MIP_GENERATE},
         };
     } // namespace
 
     void MipsmithWindow::buildSurfacesBar(FXDockSite *dock)
     {
-        FXToolBarShell *shell = new FXToolBarShell(this, FRAME_RAISED | LAYOUT_FILL, 0, 0, 0, 0, 4, 4);
-        FXToolBar *bar = new FXToolBar(dock, shell, LAYOUT_SIDE_RIGHT | LAYOUT_DOCK_NEXT | LAYOUT_FILL, 0, 0, 0, 0, 3,
-                                       3, 2, 2, 4, 4);
-        new FXToolBarGrip(bar, bar, FXToolBar::ID_TOOLBARGRIP, TOOLBARGRIP_SINGLE);
+        FXToolBar *bar =
+            dockedToolbar(dock, FRAME_RAISED | LAYOUT_FILL, LAYOUT_SIDE_RIGHT | LAYOUT_DOCK_NEXT | LAYOUT_FILL);
         surfacesFrame = new FXVerticalFrame(bar, LAYOUT_FILL | LAYOUT_CENTER_X, 0, 0, 0, 0, kFramePadding,
                                             kFramePadding, kFramePadding, kFramePadding, kFramePadding, kFramePadding);
         FXToolBar *buttons = new FXToolBar(surfacesFrame, LAYOUT_CENTER_X, 0, 0, 0, 0, 2, 3, 3, 2);
-        for (const LevelCommand &command : kLevelButtons)
-            new CToolbarButton(buttons, command.tip, &CommonIcons::ppIcon16[command.iconTriple], this, command.message,
-                               FRAME_RAISED, 0, 0, 0, 0, kButtonPadding, kButtonPadding, kButtonPadding,
-                               kButtonPadding);
+        addButtons(buttons, kLevelButtons, ARRAYNUMBER(kLevelButtons), CommonIcons::ppIcon16);
         FXVerticalFrame *sunken =
             new FXVerticalFrame(surfacesFrame, FRAME_SUNKEN | LAYOUT_FILL_Y, 0, 0, 0, 0, kFramePadding, kFramePadding,
                                 kFramePadding, kFramePadding, kFramePadding, kFramePadding);
@@ -164,7 +155,7 @@ namespace texturetool
         }
         std::unique_ptr<FXMenuPane> menu(new FXMenuPane(this));
         for (const LevelCommand &command : kLevelMenu)
-            new FXMenuCommand(menu.get(), command.tip, nullptr, this, command.message);
+            new FXMenuCommand(menu.get(), command.label, nullptr, this, command.message);
         menu->create();
         menu->popup(nullptr, event->root_x, event->root_y);
         getApp()->runModalWhileShown(menu.get());

@@ -90,13 +90,6 @@ namespace texturetool
         // Toolbar buttons: raised, padding 2.
         const int kButtonPadding = 2;
 
-        struct ToolbarEntry
-        {
-            const char *tip;
-            int iconTriple; // -1: a separator
-            FXSelector message;
-        };
-
         const ToolbarEntry kMainToolbar[] = {
             {"\tOpen a texture or image file", 92, MipsmithWindow::ID_OPEN},
             {"\tClose the current texture", 12, MipsmithWindow::ID_CLOSE},
@@ -145,15 +138,6 @@ namespace texturetool
                 else
                     new FXMenuSeparator(pane);
             }
-        }
-
-        // A toolbar in a dock site, floating in its own shell, with a one-line grip.
-        FXToolBar *dockedToolbar(FXMainWindow *window, FXDockSite *dock, FXuint shellOptions, FXuint options)
-        {
-            FXToolBarShell *shell = new FXToolBarShell(window, shellOptions, 0, 0, 0, 0, 4, 4);
-            FXToolBar *toolbar = new FXToolBar(dock, shell, options, 0, 0, 0, 0, 3, 3, 2, 2, 4, 4);
-            new FXToolBarGrip(toolbar, toolbar, FXToolBar::ID_TOOLBARGRIP, TOOLBARGRIP_SINGLE);
-            return toolbar;
         }
     } // namespace
 
@@ -252,18 +236,31 @@ namespace texturetool
         new FXMDIMinimizeButton(menuBar, mdiClient, FXMDIClient::ID_MDI_MENUMINIMIZE, options);
     }
 
+    FXToolBar *MipsmithWindow::dockedToolbar(FXDockSite *dock, FXuint shellOptions, FXuint options)
+    {
+        FXToolBarShell *shell = new FXToolBarShell(this, shellOptions, 0, 0, 0, 0, 4, 4);
+        FXToolBar *toolbar = new FXToolBar(dock, shell, options, 0, 0, 0, 0, 3, 3, 2, 2, 4, 4);
+        new FXToolBarGrip(toolbar, toolbar, FXToolBar::ID_TOOLBARGRIP, TOOLBARGRIP_SINGLE);
+        return toolbar;
+    }
+
+    void MipsmithWindow::addButtons(FXComposite *bar, const ToolbarEntry *entries, std::size_t count, FXIcon **icons)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if (entries[i].iconTriple < 0)
+                new FXVerticalSeparator(bar, SEPARATOR_GROOVE | LAYOUT_FILL_Y);
+            else
+                new CToolbarButton(bar, entries[i].tip, &icons[entries[i].iconTriple], this, entries[i].message,
+                                   FRAME_RAISED, 0, 0, 0, 0, kButtonPadding, kButtonPadding, kButtonPadding,
+                                   kButtonPadding);
+        }
+    }
+
     void MipsmithWindow::buildToolbar(FXDockSite *dock)
     {
-        mainToolbar = dockedToolbar(this, dock, FRAME_RAISED, LAYOUT_DOCK_NEXT | LAYOUT_FILL_X);
-        for (const ToolbarEntry &entry : kMainToolbar)
-        {
-            if (entry.iconTriple < 0)
-                new FXVerticalSeparator(mainToolbar, SEPARATOR_GROOVE | LAYOUT_FILL_Y);
-            else
-                new CToolbarButton(mainToolbar, entry.tip, &CommonIcons::ppIcon24[entry.iconTriple], this,
-                                   entry.message, FRAME_RAISED, 0, 0, 0, 0, kButtonPadding, kButtonPadding,
-                                   kButtonPadding, kButtonPadding);
-        }
+        mainToolbar = dockedToolbar(dock, FRAME_RAISED, LAYOUT_DOCK_NEXT | LAYOUT_FILL_X);
+        addButtons(mainToolbar, kMainToolbar, ARRAYNUMBER(kMainToolbar), CommonIcons::ppIcon24);
     }
 
     void MipsmithWindow::create()

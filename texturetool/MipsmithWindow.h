@@ -19,6 +19,15 @@ namespace texturetool
     class Preferences;
     class TexViewWindow;
 
+    // A button of the main window's toolbars: its tip, its icon triple (-1: a groove separator instead) and the
+    // message it sends the main window.
+    struct ToolbarEntry
+    {
+        const char *tip;
+        int iconTriple;
+        FXSelector message;
+    };
+
     // Commands that act on a document act on the active one (the document area's active child) and do nothing
     // without one; update handlers enable and disable the menu entries and buttons by the same rule. Menu panes
     // are owned by the window (they are not its children); documents are children of the document area.
@@ -144,6 +153,10 @@ namespace texturetool
         void buildSurfacesBar(FXDockSite *dock);
         void buildMenus();
         void buildToolbar(FXDockSite *dock);
+        // A toolbar in `dock` that floats in a shell of its own, with a one-line grip.
+        FXToolBar *dockedToolbar(FXDockSite *dock, FXuint shellOptions, FXuint options);
+        // Raised buttons of padding 2 sending their messages to this window.
+        void addButtons(FXComposite *bar, const ToolbarEntry *entries, std::size_t count, FXIcon **icons);
         // Sends `sender` the toolkit's enable or disable command.
         void enableIf(FXObject *sender, bool enabled);
         // Forwards a command to the active document.

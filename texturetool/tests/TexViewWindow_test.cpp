@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "DXTETC_test_images.h"
 #include "DisplayLayout.h"
 #include "FOXTestModal.h"
 #include "MipsmithTestSupport.h"
+#include "YOLTestProgram.h"
 #include "YOLTextureFile.h"
 
 using namespace texturetool;
@@ -84,10 +86,41 @@ namespace
         EXPECT_TRUE(square->displayCombo->getComboStyle() & COMBOBOX_STATIC) << "no typed text";
         EXPECT_FALSE(square->outputTab->shown());
         EXPECT_FALSE(square->bothTab->shown());
+        for (FXCursor *cursor : {square->defaultCursor, square->dragCursor})
+        {
+            ASSERT_NE(cursor, nullptr);
+            EXPECT_EQ(cursor->getWidth(), 30);
+            EXPECT_EQ(cursor->getHeight(), 30);
+            EXPECT_EQ(cursor->getHotX(), 7);
+            EXPECT_EQ(cursor->getHotY(), 7);
+        }
+        EXPECT_EQ(square->inputPanel->getDefaultCursor(), square->defaultCursor);
+        EXPECT_EQ(square->outputPanel->getDragCursor(), square->dragCursor);
 
         TexViewWindow *wide = open(photoCrop("wide.png", "fruits.jpg", 0, 0, 200, 100));
         ASSERT_NE(wide, nullptr);
         EXPECT_EQ(wide->inputHeader.getMipMapCount(), 0u);
+    }
+
+    TEST_F(TexViewWindowTest, ADXT1FileFromImageMagickOpensDecodedWithItsLevels)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        const dxtetc_test::RgbaImage reference = dxtetc_test::photo("fruits.jpg", 128, 128);
+        if (reference.texels.empty())
+            GTEST_SKIP() << "ImageMagick's convert is not installed";
+        const std::string dds = scratch / "fruits.dds";
+        const yol_test::SRun made = yol_test::RunProgram(
+            "/usr/bin/convert", {mipsmith_test::photograph("fruits.jpg"), "-resize", "128x128!", "-define",
+                                 "dds:compression=dxt1", "-define", "dds:mipmaps=7", dds});
+        ASSERT_EQ(made.nStatus, 0) << made.sErr;
+
+        TexViewWindow *document = open(dds);
+        ASSERT_NE(document, nullptr) << (messages.Shown().empty() ? "" : messages.Shown()[0].sText);
+        EXPECT_EQ(document->fileHeader.getPixelType(), yoltexlib::ePT_DXT1);
+        EXPECT_EQ(document->inputHeader.getPixelType(), yoltexlib::ePT_DX10_R8G8B8A8_UNORM);
+        EXPECT_EQ(document->inputHeader.getMipMapCount(), 7u);
+        EXPECT_EQ(document->inputData, &document->displayData);
+        EXPECT_GT(dxtetc_test::psnr(document->displayData.getData(), reference.texels.data(), 128 * 128, 0, 2), 28.0);
     }
 
     TEST_F(TexViewWindowTest, AFloatTexturesDisplayCopyShowsValuesOutsideZeroToOneAsZeroOr255)
@@ -383,6 +416,33 @@ namespace
                                             "Regenerate MIP-Maps from here", "Get Properties...",
                                             "Get Encoding Statistics...", "-", "Load MIP-level...", "Save MIP-level...",
                                             "Save Cube Map Faces...", "Save", "Save As...", "Reload", "Close"}));
+    }
+
+    TEST_F(TexViewWindowTest, TheRightButtonMenusCloseEndsTheDocumentWhileItsMenuRuns)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *kept = open(photoCrop("a.png", "baboon.jpg", 0, 0, 32, 32));
+        TexViewWindow *document = open(photoCrop("b.png", "baboon.jpg", 32, 0, 32, 32));
+        ASSERT_NE(document, nullptr);
+        FXEvent event;
+        event.root_x = event.root_y = 100;
+        event.moved = false;
+        fox_test::CModalScript script(m_pApp);
+        script.Then(FXWindow::ID_UNPOST,
+                    [&](FXWindow *menu)
+                    {
+                        for (FXWindow *entry = menu->getFirst(); entry; entry = entry->getNext())
+                        {
+                            FXMenuCommand *command = dynamic_cast<FXMenuCommand *>(entry);
+                            if (command && command->getText() == "Close")
+                                command->getTarget()->handle(command, FXSEL(SEL_COMMAND, command->getSelector()),
+                                                             nullptr);
+                        }
+                    });
+        document->handle(document->inputPanel, FXSEL(SEL_RIGHTBUTTONRELEASE, TexViewWindow::ID_CANVAS), &event);
+        EXPECT_EQ(script.Ended(), 1);
+        EXPECT_EQ(documents(), std::vector<TexViewWindow *>{kept});
+        EXPECT_TRUE(messages.Shown().empty());
     }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "FOXTestX11.h"
 #include "MipsmithApp.h"
 #include "MipsmithTestSupport.h"
+#include "YOLTestProgram.h"
 #include "YOLTextureFile.h"
 #include "YOLTextureUtilities.h"
 
@@ -127,9 +128,18 @@ namespace
         EXPECT_EQ(settings["Recent Files"], recent);
     }
 
-    TEST_F(YOLMipsmithProgram, AMissingFileIsReportedAndTheProgramRunsOn)
+    TEST_F(YOLMipsmithProgram, AMissingFileIsReportedAndTheProgramRunsOnWithADDSFile)
     {
-        fox_test::CProgramOnOwnDisplay program(YOLMIPSMITH_PROGRAM, {"missing.yol", "baboon.jpg"}, options);
+        // fruits.dds: DXT1 with its MIP chain, as ImageMagick writes it.
+        const yol_test::SRun made =
+            yol_test::RunProgram("/usr/bin/convert",
+                                 {"fruits.jpg", "-resize", "256x256!", "-define", "dds:compression=dxt1", "-define",
+                                  "dds:mipmaps=8", "fruits.dds"},
+                                 {work.Path(), {}, ""});
+        if (made.nStatus != 0)
+            GTEST_SKIP() << "ImageMagick's convert cannot write DDS files here: " << made.sErr;
+
+        fox_test::CProgramOnOwnDisplay program(YOLMIPSMITH_PROGRAM, {"missing.yol", "fruits.dds"}, options);
         ASSERT_TRUE(program.Started());
 
         const std::string error = program.WaitForWindow(kProgramClass, kStartTimeoutMs, "File Open");
@@ -141,8 +151,9 @@ namespace
         ASSERT_FALSE(splash.empty()) << program.Stderr();
         ASSERT_TRUE(program.SendKeys(splash, {"Return"}));
         const std::string main =
-            program.WaitForWindow(kProgramClass, kStartTimeoutMs, "YOLMipsmith v3.10 : baboon.jpg");
+            program.WaitForWindow(kProgramClass, kStartTimeoutMs, "YOLMipsmith v3.10 : fruits.dds");
         ASSERT_FALSE(main.empty()) << program.Stderr();
+        EXPECT_FALSE(program.Screenshot("YOLMipsmith_dds_document").empty());
         ASSERT_TRUE(program.SendKeys(main, {"ctrl+q"}));
         EXPECT_EQ(program.WaitExit(kStartTimeoutMs), 0) << program.Stderr();
         EXPECT_TRUE(yol_test::SanitizerClean({0, program.Stdout(), program.Stderr()})) << program.Stderr();
