@@ -1,23 +1,13 @@
 // TexViewWindow: the difference display, the error measures of the shown level and the statistics window.
 #include "TexViewWindow.h"
 
+#include "DocumentGeometry.h"
 #include "ErrorsDialog.h"
 #include "FailureReport.h"
 #include "WaitCursor.h"
 
 namespace texturetool
 {
-
-    namespace
-    {
-        // The difference multiplier runs from 1 to 1 + this over the slider's range.
-        const float kDifferenceSpan = 8.0f;
-    } // namespace
-
-    float differenceMultiplier(int value, int low, int high)
-    {
-        return high > low ? float(value) / float(high - low) * kDifferenceSpan + 1.0f : 1.0f;
-    }
 
     void TexViewWindow::DoDiff()
     {

@@ -9,6 +9,7 @@
 #include "FailureReport.h"
 #include "MipsmithWindow.h"
 #include "Preferences.h"
+#include "SaveRules.h"
 #include "TextureEncoding.h"
 #include "WaitCursor.h"
 #include "YOLTextureUtilities.h"
@@ -67,9 +68,13 @@ namespace texturetool
 
     bool TexViewWindow::encode()
     {
-        // A previous encode's type, else the opened file's.
-        const yoltexlib::PixelType preselect =
-            outputPreview.getDataSize() ? outputHeader.getPixelType() : fileHeader.getPixelType();
+        // A previous encode's type, else the opened texture file's; an image's working type is no choice of
+        // the user's, so the dialog offers its stored type (-1).
+        const ESaveKind opened = saveKindOf(FXPath::extension(fileName));
+        const yoltexlib::PixelType preselect = outputPreview.getDataSize() ? outputHeader.getPixelType()
+                                               : opened == ESaveKind::Container || opened == ESaveKind::CHeader
+                                                   ? fileHeader.getPixelType()
+                                                   : yoltexlib::ePT_NONE;
         EncodeChoice choice;
         try
         {

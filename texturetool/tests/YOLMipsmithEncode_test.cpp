@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,29 +84,36 @@ namespace
         }
 
         // The library's own encode of the photograph as the document holds it: every MIP level, the stored
-        // YOLTC options, the flip, written as a .yol file.
-        std::string referenceEncode(const Demo &demo)
+        // YOLTC options, the flip, written as a .yol file. The library works while the program runs.
+        std::future<std::string> referenceEncode(const Demo &demo)
         {
-            LoadedTexture loaded;
-            loadColourAndAlpha(m_pApp, (work / "baboon.jpg").c_str(), FXString::null, loaded);
-            yoltexlib::YOLTextureUtilities &library = *yoltexlib::YOLTextureUtilities::getPointer();
-            const unsigned int levels = yoltexlib::YOLTextureUtilities::CountMipMaps(512, 512);
-            if (loaded.inputHeader.getMipMapCount() != levels)
-                library.RegenerateMIPMaps(loaded.inputHeader, loaded.data, levels, 0);
-            CYOLTextureHeader output = loaded.inputHeader;
-            output.setTwiddled(false);
-            output.setMipMapCount(levels);
-            output.setPixelType(yoltexlib::PixelType(demo.type));
-            output.setFlipped(demo.flipped);
-            CYOLTextureData data;
-            yoltexlib::YOLTCPFParams yoltc(yoltexlib::PixelType(demo.type), yoltexlib::eYOLTC_NORMAL, 8);
-            library.setPFParams(yoltexlib::YOLTextureUtilities::isYOLTC(output.getPixelType()) ? &yoltc : nullptr);
-            library.CompressYOL(loaded.inputHeader, loaded.data, output, data,
-                                demo.type == yoltexlib::ePT_ETC_RGB_4BPP ? demo.etcMode : 3);
-            library.setPFParams(nullptr);
+            auto loaded = std::make_shared<LoadedTexture>();
+            loadColourAndAlpha(m_pApp, (work / "baboon.jpg").c_str(), FXString::null, *loaded);
             const std::string path = scratch / "reference.yol";
-            EXPECT_GT(yoltexlib::SaveYOL(output, data, CYOLTString(path.c_str())), 0u);
-            return yol_test::ReadFileBytes(path);
+            return std::async(
+                std::launch::async,
+                [loaded, demo, path]
+                {
+                    yoltexlib::YOLTextureUtilities &library = *yoltexlib::YOLTextureUtilities::getPointer();
+                    const unsigned int levels = yoltexlib::YOLTextureUtilities::CountMipMaps(512, 512);
+                    if (loaded->inputHeader.getMipMapCount() != levels)
+                        library.RegenerateMIPMaps(loaded->inputHeader, loaded->data, levels, 0);
+                    CYOLTextureHeader output = loaded->inputHeader;
+                    output.setTwiddled(false);
+                    output.setMipMapCount(levels);
+                    output.setPixelType(yoltexlib::PixelType(demo.type));
+                    output.setFlipped(demo.flipped);
+                    CYOLTextureData data;
+                    yoltexlib::YOLTCPFParams yoltc(yoltexlib::PixelType(demo.type), yoltexlib::eYOLTC_NORMAL, 8);
+                    library.setPFParams(yoltexlib::YOLTextureUtilities::isYOLTC(output.getPixelType()) ? &yoltc
+                                                                                                       : nullptr);
+                    library.CompressYOL(loaded->inputHeader, loaded->data, output, data,
+                                        demo.type == yoltexlib::ePT_ETC_RGB_4BPP ? demo.etcMode : 3);
+                    library.setPFParams(nullptr);
+                    if (yoltexlib::SaveYOL(output, data, CYOLTString(path.c_str())) == 0)
+                        return std::string();
+                    return yol_test::ReadFileBytes(path);
+                });
         }
 
         // Ctrl-S until the save dialog shows: keys typed while the encode still runs may be lost.
@@ -150,6 +159,7 @@ namespace
         const Demo &demo = GetParam();
         if (demo.api)
             seedSettings(demo);
+        std::future<std::string> reference = referenceEncode(demo);
         fox_test::CProgramOnOwnDisplay program(YOLMIPSMITH_PROGRAM, {"baboon.jpg"}, options);
         ASSERT_TRUE(program.Started());
 
@@ -178,9 +188,9 @@ namespace
         EXPECT_TRUE(yol_test::SanitizerClean({0, program.Stdout(), program.Stderr()})) << program.Stderr();
 
         const std::string saved = yol_test::ReadFileBytes(work / "out.yol");
-        const std::string reference = referenceEncode(demo);
-        ASSERT_EQ(saved.size(), reference.size());
-        EXPECT_TRUE(saved == reference) << "out.yol differs from the library's encode";
+        const std::string expected = reference.get();
+        ASSERT_EQ(saved.size(), expected.size());
+        EXPECT_TRUE(saved == expected) << "out.yol differs from the library's encode";
     }
 
     INSTANTIATE_TEST_SUITE_P(Formats, YOLMipsmithEncodeDemo, testing::ValuesIn(kDemos),
