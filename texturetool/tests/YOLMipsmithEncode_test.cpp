@@ -1,5 +1,5 @@
 // The texture tool encoding and saving as a user does it: the real program on an X server of its own with a
-// fresh home folder, keyboard and mouse driven, a screenshot of the "Both" tab kept in artefacts/, and the
+// fresh home folder seeded with the first-run settings and the format to try, keyboard and mouse driven, a screenshot of the "Both" tab kept in artefacts/, and the
 // saved file compared byte for byte with the library's own encode of the same pixels and settings.
 #include <sys/stat.h>
 
@@ -36,14 +36,18 @@ namespace
     struct Demo
     {
         const char *name;
-        int api;      // the stored current API; 0 keeps the first-run settings
+        int api;      // the stored current API
         int type;     // the API's stored pixel type
         int etcMode;  // the stored ETC method
         bool flipped; // the API's first-run flip setting
     };
 
+    // YOLTC iterations of the demonstrations: the first-run 8 take minutes under AddressSanitizer on a
+    // 512 x 512 chain, so the settings are seeded with the first-run values but this one.
+    const int kDemoYOLTCIterations = 0;
+
     const Demo kDemos[] = {
-        {"yoltc4_opengles1", 0, yoltexlib::ePT_OGL_YOLTC4, 3, true},
+        {"yoltc4_opengles1", yoltexlib::eAPI_OGLES1, yoltexlib::ePT_OGL_YOLTC4, 3, true},
         {"etc_fast_opengles2", yoltexlib::eAPI_OGLES2, yoltexlib::ePT_ETC_RGB_4BPP, 0, true},
         {"dxt5_directx9", yoltexlib::eAPI_DX9, yoltexlib::ePT_DXT5, 3, false},
         {"bc3_directx10", yoltexlib::eAPI_DX10, yoltexlib::ePT_BC3_UNORM, 3, false},
@@ -66,8 +70,8 @@ namespace
             options.vEnv = {{"HOME", home.Path()}, {"FOXDIR", home.Path()}};
         }
 
-        // The first-run settings with the demonstration's API, pixel type and ETC method, as the program's
-        // registry file.
+        // The first-run settings with the demonstration's API, pixel type, ETC method and the YOLTC iterations,
+        // as the program's registry file.
         void seedSettings(const Demo &demo)
         {
             FXRegistry registry;
@@ -76,6 +80,7 @@ namespace
             preferences.setCurrentAPI(yoltexlib::E_API(demo.api));
             preferences.setAPIPixelType(yoltexlib::PixelType(demo.type), yoltexlib::E_API(demo.api));
             preferences.setETCMode(demo.etcMode);
+            preferences.setYOLTCIterations(kDemoYOLTCIterations);
             registry.writeIntEntry("Program", "ShowSplash", 1);
             const std::string folder = home / ".foxrc/Tessaline Technologies";
             mkdir((home / ".foxrc").c_str(), 0700);
@@ -104,7 +109,8 @@ namespace
                     output.setPixelType(yoltexlib::PixelType(demo.type));
                     output.setFlipped(demo.flipped);
                     CYOLTextureData data;
-                    yoltexlib::YOLTCPFParams yoltc(yoltexlib::PixelType(demo.type), yoltexlib::eYOLTC_NORMAL, 8);
+                    yoltexlib::YOLTCPFParams yoltc(yoltexlib::PixelType(demo.type), yoltexlib::eYOLTC_NORMAL,
+                                                   kDemoYOLTCIterations);
                     library.setPFParams(yoltexlib::YOLTextureUtilities::isYOLTC(output.getPixelType()) ? &yoltc
                                                                                                        : nullptr);
                     library.CompressYOL(loaded->inputHeader, loaded->data, output, data,
@@ -157,8 +163,7 @@ namespace
     TEST_P(YOLMipsmithEncodeDemo, EncodesWithTheStoredChoiceAndSavesTheLibrarysBytes)
     {
         const Demo &demo = GetParam();
-        if (demo.api)
-            seedSettings(demo);
+        seedSettings(demo);
         std::future<std::string> reference = referenceEncode(demo);
         fox_test::CProgramOnOwnDisplay program(YOLMIPSMITH_PROGRAM, {"baboon.jpg"}, options);
         ASSERT_TRUE(program.Started());
