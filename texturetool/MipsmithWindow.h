@@ -4,6 +4,7 @@
 
 #include <fx.h>
 
+#include <functional>
 #include <vector>
 
 #include "FOXNumbers.h"
@@ -18,6 +19,7 @@ namespace texturetool
 
     class Preferences;
     class TexViewWindow;
+    class WaitCursor;
 
     // A button of the main window's toolbars: its tip, its icon triple (-1: a groove separator instead) and the
     // message it sends the main window.
@@ -159,8 +161,15 @@ namespace texturetool
         void addButtons(FXComposite *bar, const ToolbarEntry *entries, std::size_t count, FXIcon **icons);
         // Sends `sender` the toolkit's enable or disable command.
         void enableIf(FXObject *sender, bool enabled);
+        // Builds a document at the new-document offset (`build` gets the offset), creates it and makes it active;
+        // a failure is reported as "File Open" (`unknownFailure` for an exception of unknown type), ending the
+        // wait cursor first, and leaves no document. The next document goes 10 pixels further either way.
+        TexViewWindow *placeDocument(WaitCursor &wait, const std::function<TexViewWindow *(int)> &build,
+                                     const char *unknownFailure);
         // Forwards a command to the active document.
         void forwardToDocument(FXSelector documentCommand);
+        // Runs `operation` on the active document, then rebuilds the surfaces tree; nothing without a document.
+        void changeDocument(const std::function<void(TexViewWindow &)> &operation);
 
         yoltexlib::YOLTextureUtilities *utilities = nullptr;
         Preferences *preferences = nullptr;

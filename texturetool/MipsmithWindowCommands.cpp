@@ -73,24 +73,11 @@ namespace texturetool
         }
 
         WaitCursor wait(getApp());
-        TexViewWindow *document = nullptr;
-        try
-        {
-            document = new TexViewWindow(mdiClient, newDocumentOffset, colour, alpha);
-            document->create();
-            mdiClient->setActiveChild(document);
-            if (!colour.empty())
-                recentFiles.appendFile(document->fileName);
-        }
-        catch (...)
-        {
-            delete document;
-            document = nullptr;
-            wait.end();
-            reportError(getApp(), "File Open",
-                        failureText("File open failed:\n%s", "File open failed:\nUnknown Error"));
-        }
-        newDocumentOffset = nextDocumentOffset(newDocumentOffset);
+        TexViewWindow *document = placeDocument(
+            wait, [&](int offset) { return new TexViewWindow(mdiClient, offset, colour, alpha); },
+            "File open failed:\nUnknown Error");
+        if (document && !colour.empty())
+            recentFiles.appendFile(document->fileName);
         return document;
     }
 
@@ -112,10 +99,18 @@ namespace texturetool
             }
         }
 
+        return placeDocument(
+            wait, [&](int offset) { return new TexViewWindow(mdiClient, offset, colours, transparencies); },
+            "File open failed:\nUnknown error.");
+    }
+
+    TexViewWindow *MipsmithWindow::placeDocument(WaitCursor &wait, const std::function<TexViewWindow *(int)> &build,
+                                                 const char *unknownFailure)
+    {
         TexViewWindow *document = nullptr;
         try
         {
-            document = new TexViewWindow(mdiClient, newDocumentOffset, colours, transparencies);
+            document = build(newDocumentOffset);
             document->create();
             mdiClient->setActiveChild(document);
         }
@@ -124,8 +119,7 @@ namespace texturetool
             delete document;
             document = nullptr;
             wait.end();
-            reportError(getApp(), "File Open",
-                        failureText("File open failed:\n%s", "File open failed:\nUnknown error."));
+            reportError(getApp(), "File Open", failureText("File open failed:\n%s", unknownFailure));
         }
         newDocumentOffset = nextDocumentOffset(newDocumentOffset);
         return document;
@@ -182,12 +176,18 @@ namespace texturetool
         return 1;
     }
 
+    void MipsmithWindow::changeDocument(const std::function<void(TexViewWindow &)> &operation)
+    {
+        if (TexViewWindow *document = activeDocument())
+        {
+            operation(*document);
+            updateSurfList();
+        }
+    }
+
     long MipsmithWindow::onCmdEncoding(FXObject *, FXSelector, void *)
     {
-        if (!activeDocument())
-            return 1;
-        forwardToDocument(TexViewWindow::ID_ENCODE);
-        updateSurfList();
+        changeDocument([this](TexViewWindow &) { forwardToDocument(TexViewWindow::ID_ENCODE); });
         return 1;
     }
 
@@ -205,31 +205,19 @@ namespace texturetool
 
     long MipsmithWindow::onCmdMipLoad(FXObject *, FXSelector, void *)
     {
-        if (TexViewWindow *document = activeDocument())
-        {
-            document->MipLoad(0);
-            updateSurfList();
-        }
+        changeDocument([](TexViewWindow &document) { document.MipLoad(0); });
         return 1;
     }
 
     long MipsmithWindow::onCmdMipLoadAlpha(FXObject *, FXSelector, void *)
     {
-        if (TexViewWindow *document = activeDocument())
-        {
-            document->MipLoad(1);
-            updateSurfList();
-        }
+        changeDocument([](TexViewWindow &document) { document.MipLoad(1); });
         return 1;
     }
 
     long MipsmithWindow::onCmdMipGen(FXObject *, FXSelector, void *)
     {
-        if (TexViewWindow *document = activeDocument())
-        {
-            document->GenerateMipMaps(true);
-            updateSurfList();
-        }
+        changeDocument([](TexViewWindow &document) { document.GenerateMipMaps(true); });
         return 1;
     }
 

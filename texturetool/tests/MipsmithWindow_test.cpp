@@ -1,5 +1,6 @@
 // The main window driven by messages: opening documents, the enable rules, closing, the surfaces bar and the
 // window title, recent files, reload, about and help.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "FOXTestModal.h"
 #include "MipsmithApp.h"
 #include "MipsmithTestSupport.h"
+#include "ToolbarButton.h"
 #include "YOLException.h"
 #include "YOLTextureUtilities.h"
 
@@ -24,6 +26,118 @@ namespace
     class MipsmithWindowTest : public MipsmithTest
     {
     };
+
+    // Every descendant of `root` of class T, in child order.
+    template<typename T>
+    void collect(FXWindow *root, std::vector<T *> &found)
+    {
+        for (FXWindow *child = root->getFirst(); child; child = child->getNext())
+        {
+            if (T *hit = dynamic_cast<T *>(child))
+                found.push_back(hit);
+            collect(child, found);
+        }
+    }
+
+    // A menu entry as "label<TAB>accelerator -> message", a separator as "-".
+    std::string describe(FXWindow *entry, FXObject *window)
+    {
+        if (dynamic_cast<FXMenuSeparator *>(entry))
+            return "-";
+        FXMenuCaption *caption = dynamic_cast<FXMenuCaption *>(entry);
+        if (!caption)
+            return "?";
+        std::string text = caption->getText().text();
+        if (FXMenuCommand *command = dynamic_cast<FXMenuCommand *>(entry))
+        {
+            if (!command->getAccelText().empty())
+                text += std::string("\t") + command->getAccelText().text();
+            text += command->getTarget() == window ? " -> " : " -> other ";
+            text += std::to_string(command->getSelector());
+        }
+        return text;
+    }
+
+    TEST_F(MipsmithWindowTest, TheMenusAndToolbarsSendTheirCommands)
+    {
+        std::vector<FXMenuTitle *> titles;
+        collect(window, titles);
+        std::vector<std::string> menus;
+        for (FXMenuTitle *title : titles)
+        {
+            menus.push_back(std::string("# ") + title->getText().text());
+            for (FXWindow *entry = title->getMenu()->getFirst(); entry; entry = entry->getNext())
+                menus.push_back(describe(entry, window));
+        }
+        std::vector<std::string> expected = {
+            "# &File",
+            "&Open...\tCtl-O -> 60",
+            "Open with &Alpha...\tCtl-A -> 61",
+            "Open Recent",
+            "&Compose Cube Map...\tCtl-C -> 63",
+            "&Reload From File\tCtl-R -> 64",
+            "&Save\tCtl-S -> 65",
+            "Save As... -> 66",
+            "Save All -> 67",
+            "Close\tCtl-W -> other 46",
+            "Close All -> 69",
+            "-",
+            "&Quit\tCtl-Q -> 86",
+            "# &Edit",
+            "Undo\tCtl-Z -> 84",
+            "Redo\tCtl-Y -> 85",
+            "-",
+            "&Preprocess...\tCtl-P -> 71",
+            "&Transform...\tCtl-T -> 72",
+            "Load Alpha... -> 75",
+            "Regenerate MIP-maps... -> 78",
+            "Get Properties... -> 79",
+            "Get Encoding Statistics... -> 80",
+            "-",
+            "Load MIP-level... -> 74",
+            "Save MIP-level.. -> 76",
+            "Save Cube Map Faces.. -> 77",
+            "-",
+            "&Encode...\tCtl-E -> 73",
+            "# &Window",
+            "Tile &Horizontally -> other 40",
+            "Tile &Vertically -> other 41",
+            "&Cascade -> other 42",
+            "-",
+            " -> other 65401",
+            " -> other 65402",
+            " -> other 65403",
+            " -> other 65404",
+            " -> other 65405",
+            " -> other 65406",
+            " -> other 65407",
+            " -> other 65408",
+            " -> other 65409",
+            " -> other 65410",
+            "# &Help",
+            "&Help... -> 83",
+            "&About... -> 81",
+        };
+        // The toolkit keeps a label without its '&', which marks the hot key.
+        for (std::string &label : expected)
+            label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+        EXPECT_EQ(menus, expected);
+
+        // The main toolbar, then the surfaces bar's level buttons.
+        std::vector<CToolbarButton *> buttons;
+        collect(window, buttons);
+        std::vector<std::string> tips;
+        for (CToolbarButton *button : buttons)
+            tips.push_back(std::string(button->getTipText().text()) + " -> " + std::to_string(button->getSelector()));
+        EXPECT_EQ(tips,
+                  (std::vector<std::string>{"Open a texture or image file -> 60", "Close the current texture -> 68",
+                                            "Save this texture -> 65", "Save all open textures -> 67", "Undo -> 84",
+                                            "Redo -> 85", "Encode current texture -> 73", "Preprocess -> 71",
+                                            "Transform -> 72", "Get Properties for the current texture -> 79",
+                                            "Get Encoding Statistics for the currently encoded texture -> 80",
+                                            "Load MIP-MAP level -> 74", "Load Alpha for MIP-map level -> 75",
+                                            "Regenerate MIP-Maps -> 78", "Save MIP-Map level -> 76"}));
+    }
 
     TEST_F(MipsmithWindowTest, TheSameFileTwiceActivatesTheFirstDocumentAndAnotherAlphaOpensASecond)
     {
@@ -72,6 +186,28 @@ namespace
         EXPECT_EQ(messages.Shown()[1].eKind, EMessageKind::Error);
         EXPECT_TRUE(documents().empty());
         EXPECT_EQ(window->getDocumentOffset(), 40) << "a failed open still moves the next document on";
+    }
+
+    TEST_F(MipsmithWindowTest, ACubeMapWithAFaceWithoutFilesOrOfAnotherSizeIsReported)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        std::vector<FXString> faces(6, photoCrop("face.png", "baboon.jpg", 0, 0, 32, 32).c_str());
+        std::vector<FXString> alphas(6);
+        faces[2] = FXString::null;
+        EXPECT_EQ(window->openCubeMap(faces, alphas), nullptr);
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].sCaption, "file load");
+        EXPECT_EQ(messages.Shown()[0].sText, "No file name supplied.");
+        EXPECT_EQ(window->getDocumentOffset(), 20) << "nothing was built";
+
+        // A face given only its transparency image takes it as image too; one of another size is refused.
+        alphas[2] = photoCrop("small.png", "fruits.jpg", 0, 0, 16, 16).c_str();
+        EXPECT_EQ(window->openCubeMap(faces, alphas), nullptr);
+        ASSERT_EQ(messages.Shown().size(), 2u);
+        EXPECT_EQ(messages.Shown()[1].sCaption, "File Open");
+        EXPECT_EQ(messages.Shown()[1].sText, "File open failed:\nImages incompatible.");
+        EXPECT_TRUE(documents().empty());
+        EXPECT_EQ(window->getDocumentOffset(), 30);
     }
 
     TEST_F(MipsmithWindowTest, TheEnableRulesFollowTheActiveDocument)
