@@ -73,4 +73,10 @@ namespace texturetool
         return true;
     }
 
+    float differenceMultiplier(int value, int low, int high)
+    {
+        const float span = 8.0f; // the multiplier runs from 1 to 1 + span
+        return high > low ? float(value) / float(high - low) * span + 1.0f : 1.0f;
+    }
+
 } // namespace texturetool

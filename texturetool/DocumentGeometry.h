@@ -1,5 +1,5 @@
 // DocumentGeometry: the document windows' placement and sizing in the main window, the zoom steps of the
-// zoom slider and the texel under the pointer.
+// zoom slider, the difference multiplier and the texel under the pointer.
 #pragma once
 
 namespace texturetool
@@ -37,6 +37,10 @@ namespace texturetool
     float zoomOfSlider(int value);
     // The wheel's zoom: 2 to the power (value / 10 - 3) with real division.
     float wheelZoomOfSlider(int value);
+
+    // The difference multiplier of the difference slider's value in its range low to high: 1 to 9, that is
+    // value / (high - low) x 8 + 1; 1 for an empty range.
+    float differenceMultiplier(int value, int low, int high);
 
     // The texel of a width x height level under the pointer at (eventX, eventY) of a view drawn at `zoom`
     // from the pan offsets: x = trunc(eventX / zoom + offsetX), likewise y. In the single layout (0) a

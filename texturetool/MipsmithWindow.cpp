@@ -16,7 +16,7 @@ namespace texturetool
 {
 
     // Rows in the order of the message table; each id's command and update rows together. The commands of
-    // 61, 63, 65 to 67, 76 and 77 come with the open-with-alpha and compose dialogs and with saving.
+    // 61 and 63 come with the open-with-alpha and compose dialogs.
     FXDEFMAP(MipsmithWindow)
     MipsmithWindowMap[] = {
         FXMAPFUNC(SEL_COMMAND, MipsmithWindow::ID_OPEN, MipsmithWindow::onCmdFOpen),
@@ -25,8 +25,11 @@ namespace texturetool
         FXMAPFUNC(SEL_COMMAND, MipsmithWindow::ID_OPEN_CUBEMAP, MipsmithWindow::onCmdFOpenCubeMap),
         FXMAPFUNC(SEL_COMMAND, MipsmithWindow::ID_RELOAD, MipsmithWindow::onCmdReload),
         FXMAPFUNC(SEL_UPDATE, MipsmithWindow::ID_RELOAD, MipsmithWindow::onUpdNeedTWin),
+        FXMAPFUNC(SEL_COMMAND, MipsmithWindow::ID_SAVE, MipsmithWindow::onCmdFsave),
         FXMAPFUNC(SEL_UPDATE, MipsmithWindow::ID_SAVE, MipsmithWindow::onUpdFsave),
+        FXMAPFUNC(SEL_COMMAND, MipsmithWindow::ID_SAVE_AS, MipsmithWindow::onCmdFsaveAs),
         FXMAPFUNC(SEL_UPDATE, MipsmithWindow::ID_SAVE_AS, MipsmithWindow::onUpdFsaveAs),
+        FXMAPFUNC(SEL_COMMAND, MipsmithWindow::ID_SAVE_ALL, MipsmithWindow::onCmdFsaveAll),
         FXMAPFUNC(SEL_UPDATE, MipsmithWindow::ID_SAVE_ALL, MipsmithWindow::onUpdFsaveAll),
         FXMAPFUNC(SEL_COMMAND, MipsmithWindow::ID_CLOSE, MipsmithWindow::onCmdCloseCurrent),
         FXMAPFUNC(SEL_UPDATE, MipsmithWindow::ID_CLOSE, MipsmithWindow::onUpdCloseCurrent),
@@ -45,7 +48,9 @@ namespace texturetool
         FXMAPFUNC(SEL_UPDATE, MipsmithWindow::ID_MIP_LOAD, MipsmithWindow::onUpdMipLoad),
         FXMAPFUNC(SEL_COMMAND, MipsmithWindow::ID_MIP_LOAD_ALPHA, MipsmithWindow::onCmdMipLoadAlpha),
         FXMAPFUNC(SEL_UPDATE, MipsmithWindow::ID_MIP_LOAD_ALPHA, MipsmithWindow::onUpdMipLoad),
+        FXMAPFUNC(SEL_COMMAND, MipsmithWindow::ID_MIP_SAVE, MipsmithWindow::onCmdMipSave),
         FXMAPFUNC(SEL_UPDATE, MipsmithWindow::ID_MIP_SAVE, MipsmithWindow::onUpdMipSave),
+        FXMAPFUNC(SEL_COMMAND, MipsmithWindow::ID_CUBE_SAVE, MipsmithWindow::onCmdCubeSave),
         FXMAPFUNC(SEL_UPDATE, MipsmithWindow::ID_CUBE_SAVE, MipsmithWindow::onUpdCubeSave),
         FXMAPFUNC(SEL_COMMAND, MipsmithWindow::ID_MIP_GENERATE, MipsmithWindow::onCmdMipGen),
         FXMAPFUNC(SEL_UPDATE, MipsmithWindow::ID_MIP_GENERATE, MipsmithWindow::onUpdMipGen),

@@ -130,6 +130,12 @@ namespace texturetool
         long onCmdHelpBox(FXObject *, FXSelector, void *);
         long onCmdUndo(FXObject *, FXSelector, void *);
         long onCmdQuit(FXObject *, FXSelector, void *);
+        // Saving (MipsmithWindowSaving.cpp).
+        long onCmdFsave(FXObject *, FXSelector, void *);
+        long onCmdFsaveAs(FXObject *, FXSelector, void *);
+        long onCmdFsaveAll(FXObject *, FXSelector, void *);
+        long onCmdMipSave(FXObject *, FXSelector, void *);
+        long onCmdCubeSave(FXObject *, FXSelector, void *);
 
         long onUpdNeedTWin(FXObject *, FXSelector, void *);
         long onUpdFsave(FXObject *, FXSelector, void *);

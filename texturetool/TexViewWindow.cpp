@@ -22,9 +22,8 @@
 namespace texturetool
 {
 
-    // Rows in the order of the document's message table; each id's rows together. Identifiers 56, 57, 60, 61,
-    // 64, 65 and 66 belong to the comparison, the encoder, the properties and statistics windows and the
-    // processing dialogs, which bind them themselves.
+    // Rows in the order of the document's message table; each id's rows together. Identifiers 60, 64 and 66
+    // belong to the properties window and the processing dialogs, which bind them themselves.
     FXDEFMAP(TexViewWindow)
     TexViewWindowMap[] = {
         FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_REPAINT, TexViewWindow::onRepaintCanvas),
@@ -37,10 +36,15 @@ namespace texturetool
         FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, TexViewWindow::ID_CANVAS, TexViewWindow::onRightButtonRelease),
         FXMAPFUNC(SEL_UPDATE, TexViewWindow::ID_ZOOM, TexViewWindow::onCmdZoom),
         FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_ZOOM, TexViewWindow::onCmdZoom),
+        FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_DIFF, TexViewWindow::onCmdDiff),
+        FXMAPFUNC(SEL_CHANGED, TexViewWindow::ID_DIFF_MULT, TexViewWindow::onChgDiffMult),
+        FXMAPFUNC(SEL_UPDATE, TexViewWindow::ID_DIFF_MULT, TexViewWindow::onUpdDiffMult),
         FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_TAB, TexViewWindow::onCmdTabChange),
         FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_PROPERTIES, TexViewWindow::onCmdProperties),
         FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_TRANSFORM, TexViewWindow::onCmdTransform),
         FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_PREPROCESS, TexViewWindow::onCmdPreprocess),
+        FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_STATISTICS, TexViewWindow::onCmdErrors),
+        FXMAPFUNC(SEL_COMMAND, TexViewWindow::ID_ENCODE, TexViewWindow::onCmdEncoding),
     };
 
     FXIMPLEMENT(TexViewWindow, FXMDIChild, TexViewWindowMap, ARRAYNUMBER(TexViewWindowMap))

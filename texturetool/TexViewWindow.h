@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FOXNumbers.h"
+#include "TextureComparison.h"
 #include "TextureLoading.h"
 #include "ViewPanel.h"
 #include "YOLTextureData.h"
@@ -22,6 +23,7 @@ namespace texturetool
 {
 
     class Preferences;
+    struct EncodeChoice;
 
     // The working texture is `inputHeader` with the data behind `inputData`, in one of the four working pixel
     // types (97, 47, 81, 53). `displayData` is it at 8 bits per channel in the display layout (DisplayLayout.h)
@@ -142,6 +144,32 @@ namespace texturetool
         // in `modified`.
         bool SaveTexViewTexture(bool saveAs);
 
+        // ---- Encoding, saving and comparison (TexViewWindowEncoding.cpp, TexViewWindowSaving.cpp,
+        // TexViewWindowComparison.cpp) ----
+        // Runs the encoding dialog and encodes; true when an output was made. A failed encode reports and
+        // leaves the previous output, its preview and the tabs as they were.
+        bool encode();
+        // Decodes the output into `outputPreview`; reports a failure ("Texture Processing"), leaving it as it was.
+        void RenewOutputDisplay();
+        // Saves level `level` of surface `surface` as an image: of the output preview when `which` is 1, else of
+        // the display copy; `name` null asks for a name. False when cancelled, refused or failed.
+        bool MipSave(int level, int surface, int which, FXString *name);
+        // The shown level of the shown surface of the current tab's side ("Output" and "Both": the output).
+        bool MipSave();
+        // Saves the six faces of the cube map at the shown level, asking a name for each, until one fails.
+        void CubeFacesSave();
+        // Replaces the output preview by |output - input| (the output panel draws it scaled).
+        void DoDiff();
+        // The compared texels: the shown level and surface of the display copy and the decoded output.
+        ComparedTextures comparison() const;
+        // The error measures of the shown level and surface (TextureComparison.h).
+        void getMeanError(float &red, float &green, float &blue, float &alpha, float &all) const;
+        void getDeviationError(float &red, float &green, float &blue, float &alpha, float &all) const;
+        void getSquareError(float &red, float &green, float &blue, float &alpha, float &all) const;
+        void getDBError(float &red, float &green, float &blue, float &alpha, float &all) const;
+        void getMaxDiffError(float &red, float &green, float &blue, float &alpha, float &all) const;
+        void getWeightedSquareError(float &red, float &green, float &blue, float &alpha, float &all) const;
+
         // 0 "Single", 1 "Tiled", 2 "3D Preview" (the display selector).
         int getDisplayMode() const;
         // Window fits around the texture: one view, two views side by side, the height.
@@ -176,6 +204,11 @@ namespace texturetool
         long onCmdPreprocess(FXObject *, FXSelector, void *);
         // Runs the transform dialog modally after taking the undo snapshot; reports what it throws.
         long onCmdTransform(FXObject *, FXSelector, void *);
+        long onCmdEncoding(FXObject *, FXSelector, void *);
+        long onCmdDiff(FXObject *, FXSelector, void *);
+        long onChgDiffMult(FXObject *, FXSelector, void *);
+        long onUpdDiffMult(FXObject *, FXSelector, void *);
+        long onCmdErrors(FXObject *, FXSelector, void *);
 
         // ---- Widgets (children of the window) ----
         FXSlider *zoomSlider = nullptr;
@@ -214,6 +247,8 @@ namespace texturetool
         yoltexlib::CYOLTextureData outputPreview;
         yoltexlib::CYOLTextureData *inputData = nullptr; // &displayData, or workingData
         yoltexlib::CYOLTextureData outputData;
+        // While the difference is shown: the decoded output that `outputPreview` held before, else empty.
+        yoltexlib::CYOLTextureData plainPreview;
         unsigned int undoState = 0; // 0 no snapshot, 1 undo available, 2 redo available
         int mipLevel = 0;
         int surface = 0;
@@ -243,6 +278,15 @@ namespace texturetool
         void setPanelZoom(float zoom);
         // Empties the read-out.
         void clearChannelValueBoxes();
+        // The encode road after an accepted dialog.
+        bool encodeWith(const EncodeChoice &choice);
+        // Shows the output tabs and the comparison group after an encode.
+        void showOutput();
+        // Writes the document's file by its extension; false after a reported failure.
+        bool writeDocument();
+        // Saves one level of a display-layout buffer as the image `path` (an image extension).
+        bool saveLevelImage(const yoltexlib::CYOLTextureHeader &header, const yoltexlib::CYOLTextureData &source,
+                            int level, int surface, const FXString &path);
     };
 
     // The MIP count of `before` after a resize to width x height: a full chain stays full, k levels become at most

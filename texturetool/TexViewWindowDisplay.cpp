@@ -13,9 +13,6 @@ namespace texturetool
 
     namespace
     {
-        // The difference multiplier runs from 1 to 1 + this over the slider's range.
-        const float kDifferenceSpan = 8.0f;
-
         // The paint and display failures' texts.
         const char *const kPaintFailed = "YOLMipsmith encountered an error:\n %s";
         const char *const kPaintFailedUnknown = "YOLMipsmith encountered an unknown error.";
@@ -64,8 +61,7 @@ namespace texturetool
             zoomLabel->setText(FXStringFormat("Zoom: %1.2f : 1", double(zoomOfSlider(zoomSlider->getValue()))));
             FXint low = 0, high = 0;
             diffSlider->getRange(low, high);
-            const float multiplier =
-                high > low ? float(diffSlider->getValue()) / float(high - low) * kDifferenceSpan + 1.0f : 1.0f;
+            const float multiplier = differenceMultiplier(diffSlider->getValue(), low, high);
             bool shown[kChannels];
             for (int channel = 0; channel < kChannels; ++channel)
                 shown[channel] = channelCheck[channel]->getCheck() == TRUE;

@@ -363,18 +363,24 @@ namespace
         TexViewWindow *changed = open(photoCrop("b.png", "baboon.jpg", 16, 0, 16, 16));
         changed->modified = true;
 
-        messages.Answer(MBOX_CLICKED_CANCEL).Answer(MBOX_CLICKED_YES).Answer(MBOX_CLICKED_OK).Answer(MBOX_CLICKED_NO);
+        messages.Answer(MBOX_CLICKED_CANCEL).Answer(MBOX_CLICKED_YES).Answer(MBOX_CLICKED_NO);
         EXPECT_FALSE(changed->close(true));
         EXPECT_EQ(messages.Shown()[0].sText, "b.png has been changed.\nSave modified file?");
         EXPECT_EQ(messages.Shown()[0].uButtons, FXuint(MBOX_YES_NO_CANCEL));
-        EXPECT_FALSE(changed->close(true)) << "Yes closes only after a save";
+        {
+            // Yes saves: a document opened from an image asks for a name, and the name is not given.
+            fox_test::CModalScript script(m_pApp);
+            script.Cancel();
+            EXPECT_FALSE(changed->close(true)) << "Yes closes only after a save";
+            EXPECT_EQ(script.Ended(), 1);
+        }
         EXPECT_EQ(documents().size(), 2u);
         EXPECT_TRUE(changed->close(true)) << "No closes without saving";
         EXPECT_EQ(documents(), std::vector<TexViewWindow *>{unchanged});
-        EXPECT_EQ(messages.Shown().size(), 4u);
+        EXPECT_EQ(messages.Shown().size(), 3u);
 
         EXPECT_TRUE(unchanged->close(true)) << "an unchanged document closes without a question";
-        EXPECT_EQ(messages.Shown().size(), 4u);
+        EXPECT_EQ(messages.Shown().size(), 3u);
     }
 
     TEST_F(TexViewWindowTest, ARightClickOffersTheDocumentsCommandsAndARightDragNothing)

@@ -1,0 +1,64 @@
+// The encoding dialog's rules without widgets: the alert bits of a choice, the alert they show, and the
+// MIP-map list of a texture.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "PixelType.h"
+
+namespace texturetool
+{
+
+    // Alert bits, in order of precedence (the first set one is shown).
+    enum EEncodingAlert : unsigned int
+    {
+        kAlertNoType = 0x200,      // no pixel type is chosen (error)
+        kAlertIllegalSize = 0x100, // the texture's size cannot be encoded in the chosen type (error)
+        kAlertYOLTCSquare = 0x008, // a YOLTC type for a texture that is not square (warning)
+        kAlertSlowETC = 0x001,     // ETC with a slow method (warning)
+        kAlertAlphaLost = 0x010    // the texture has alpha and the chosen type has none (warning)
+    };
+
+    // What the alert line shows.
+    enum class EAlertIcon
+    {
+        Error,
+        Warning,
+        Hint // the shared 16-pixel icon kHintIcon
+    };
+    struct EncodingAlert
+    {
+        const char *text;
+        EAlertIcon icon;
+        bool encodeEnabled; // errors disable the Encode button, warnings and the hint do not
+    };
+
+    const int kHintIcon = 43;
+
+    // The alert line for the bits; the slow-ETC warning counts only while `chosen` is the ETC type.
+    EncodingAlert alertFor(unsigned int bits, yoltexlib::PixelType chosen);
+
+    // Bit kAlertIllegalSize for `type` at width x height: a side that is not a multiple of the type's minimum
+    // block, or a YOLTC type on a side that is not a power of two; 0 otherwise.
+    unsigned int sizeAlert(yoltexlib::PixelType type, unsigned int width, unsigned int height);
+
+    // True for the ETC methods that take long: every one but "Fast" (0) and "Fast Perceptual" (3).
+    bool isSlowETCMethod(int method);
+
+    // The MIP-map list: its items and the current one. A texture whose sides are both powers of two lists
+    // "Image only - no MIP-map levels", "1" to "n - 1" and "All MIP-maps" (n = the levels below the top that
+    // its chain has, item i meaning i levels); the current item is `setting` when it is 0 to n - 1 and n
+    // otherwise (-1 stands for all). A 1 x 1 texture has no levels to offer: only the first item. Any other
+    // texture lists only "Can't MIP-map" and is not MIP-mapped (`enabled` false, item 0).
+    struct MipMapList
+    {
+        std::vector<std::string> items;
+        int current = 0;
+        bool enabled = false;
+    };
+    MipMapList mipMapListFor(unsigned int width, unsigned int height, int setting);
+
+    extern const char *const kstrNoMIPMaps;
+
+} // namespace texturetool

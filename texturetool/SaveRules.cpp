@@ -1,0 +1,70 @@
+// The texture tool's save-path rules.
+#include "SaveRules.h"
+
+#include <cassert>
+
+#include "YOLTextureUtilities.h"
+
+namespace texturetool
+{
+
+    namespace
+    {
+        bool isExtension(const FXString &extension, const char *name)
+        {
+            return comparecase(extension, name) == 0;
+        }
+
+        bool isIdentifierCharacter(char c)
+        {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        }
+    } // namespace
+
+    ESaveKind saveKindOf(const FXString &extension)
+    {
+        for (const char *container : {"yol", "ktx", "dds", "ngt"})
+            if (isExtension(extension, container))
+                return ESaveKind::Container;
+        if (isExtension(extension, "h"))
+            return ESaveKind::CHeader;
+        return imageKindOf(extension) == EImageKind::Other ? ESaveKind::Other : ESaveKind::Image;
+    }
+
+    EImageKind imageKindOf(const FXString &extension)
+    {
+        static const struct
+        {
+            const char *extension;
+            EImageKind kind;
+        } kImages[] = {{"bmp", EImageKind::BMP}, {"gif", EImageKind::GIF},  {"tga", EImageKind::TGA},
+                       {"pcx", EImageKind::PCX}, {"jpg", EImageKind::JPEG}, {"png", EImageKind::PNG}};
+        for (const auto &image : kImages)
+            if (isExtension(extension, image.extension))
+                return image.kind;
+        return EImageKind::Other;
+    }
+
+    bool needsSaveDialog(const FXString &fileName)
+    {
+        return fileName.empty() || saveKindOf(FXPath::extension(fileName)) != ESaveKind::Container;
+    }
+
+    FXString arrayNameOf(const FXString &path)
+    {
+        FXString name = FXPath::title(path);
+        for (FXint i = 0; i < name.length(); ++i)
+            if (!isIdentifierCharacter(name[i]))
+                name[i] = '_';
+        if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
+            name.prepend('_');
+        return name;
+    }
+
+    FXString cubeFaceFileName(const FXString &path, int face)
+    {
+        assert(face >= 0 && face < 6);
+        return FXStringFormat("%s%s .bmp", FXPath::stripExtension(path).text(), yoltexlib::g_pszCubeFaceNames[face]);
+    }
+
+} // namespace texturetool

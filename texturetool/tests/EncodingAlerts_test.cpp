@@ -1,0 +1,90 @@
+// The encoding dialog's rules without widgets: alert precedence, illegal sizes and the MIP-map list.
+#include <gtest/gtest.h>
+
+#include "EncodingAlerts.h"
+
+using namespace texturetool;
+
+namespace
+{
+
+    TEST(EncodingAlertsTest, TheFirstSetBitWinsAndOnlyErrorsDisableEncode)
+    {
+        const yoltexlib::PixelType etc = yoltexlib::ePT_ETC_RGB_4BPP, rgba = yoltexlib::ePT_OGL_RGBA_8888;
+        struct Case
+        {
+            unsigned int bits;
+            yoltexlib::PixelType chosen;
+            const char *start;
+            EAlertIcon icon;
+            bool encode;
+        } cases[] = {
+            {kAlertNoType | kAlertIllegalSize, rgba, "Please choose a pixel type.", EAlertIcon::Error, false},
+            {kAlertIllegalSize | kAlertYOLTCSquare, rgba, "The current texture has incompatible dimensions for\n",
+             EAlertIcon::Error, false},
+            {kAlertYOLTCSquare | kAlertSlowETC | kAlertAlphaLost, rgba, "Tarnel enabled devices", EAlertIcon::Warning,
+             true},
+            {kAlertSlowETC | kAlertAlphaLost, etc, "This quality setting", EAlertIcon::Warning, true},
+            {kAlertSlowETC | kAlertAlphaLost, rgba, "The current texture contains alpha", EAlertIcon::Warning, true},
+            {kAlertSlowETC, rgba, "Choose your target API", EAlertIcon::Hint, true},
+            {0, rgba, "Choose your target API, a pixel type for your texture and the\n number of MIP-map levels",
+             EAlertIcon::Hint, true},
+        };
+        for (const Case &c : cases)
+        {
+            const EncodingAlert alert = alertFor(c.bits, c.chosen);
+            EXPECT_EQ(std::string(alert.text).rfind(c.start, 0), 0u) << alert.text;
+            EXPECT_EQ(alert.icon, c.icon) << c.bits;
+            EXPECT_EQ(alert.encodeEnabled, c.encode) << c.bits;
+        }
+    }
+
+    TEST(EncodingAlertsTest, SizesThatTheChosenTypeCannotEncodeAreIllegal)
+    {
+        struct Case
+        {
+            int type;
+            unsigned int width, height;
+            bool illegal;
+        } cases[] = {
+            {25, 64, 32, false},  {25, 100, 100, true}, {24, 8, 8, true},    {24, 16, 8, false},
+            {13, 96, 96, true},   {36, 100, 60, false}, {36, 100, 62, true}, {54, 6, 4, true},
+            {18, 100, 60, false}, {10, 3, 2, true},     {9, 12, 1, true},    {9, 16, 1, false},
+        };
+        for (const Case &c : cases)
+            EXPECT_EQ(sizeAlert(yoltexlib::PixelType(c.type), c.width, c.height) != 0, c.illegal)
+                << c.type << " at " << c.width << "x" << c.height;
+    }
+
+    TEST(EncodingAlertsTest, OnlyTheFastETCMethodsAreQuick)
+    {
+        for (int method = 0; method < 6; ++method)
+            EXPECT_EQ(isSlowETCMethod(method), method != 0 && method != 3) << method;
+    }
+
+    TEST(EncodingAlertsTest, TheMIPMapListOffersEveryCountOfAPowerOfTwoTexture)
+    {
+        const MipMapList list = mipMapListFor(256, 128, -1);
+        const std::vector<std::string> items = {kstrNoMIPMaps, "1", "2", "3", "4", "5", "6", "7", "All MIP-maps"};
+        EXPECT_EQ(list.items, items);
+        EXPECT_TRUE(list.enabled);
+        EXPECT_EQ(list.current, 8);
+        EXPECT_EQ(mipMapListFor(256, 128, 3).current, 3);
+        EXPECT_EQ(mipMapListFor(256, 128, 0).current, 0);
+        EXPECT_EQ(mipMapListFor(256, 128, 8).current, 8);
+        EXPECT_EQ(mipMapListFor(256, 128, 40).current, 8);
+    }
+
+    TEST(EncodingAlertsTest, OtherSizesCannotBeMIPMappedAndOneTexelHasNoLevels)
+    {
+        const MipMapList odd = mipMapListFor(100, 60, 3);
+        EXPECT_EQ(odd.items, std::vector<std::string>{"Can't MIP-map"});
+        EXPECT_FALSE(odd.enabled);
+        EXPECT_EQ(odd.current, 0);
+
+        const MipMapList single = mipMapListFor(1, 1, -1);
+        EXPECT_EQ(single.items, std::vector<std::string>{kstrNoMIPMaps});
+        EXPECT_EQ(single.current, 0);
+    }
+
+} // namespace

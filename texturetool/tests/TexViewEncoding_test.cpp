@@ -1,0 +1,522 @@
+// The document's encode road, saves, difference display and statistics window, driven by messages with the
+// encoding dialog and the file choosers scripted.
+#include <cmath>
+#include <filesystem>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+
+#include <fx.h>
+
+#include <FXPNGImage.h>
+
+#include "DisplayLayout.h"
+#include "EncodingDialog.h"
+#include "ErrorsDialog.h"
+#include "FOXTestModal.h"
+#include "FormatButton.h"
+#include "MipsmithApp.h"
+#include "MipsmithTestSupport.h"
+#include "StatisticsTable.h"
+#include "TextureEncoding.h"
+#include "YOLTexture.h"
+#include "YOLTextureFile.h"
+#include "YOLTextureUtilities.h"
+
+using namespace texturetool;
+using mipsmith_test::MipsmithTest;
+using mipsmith_test::Picture;
+using yoltexlib::CYOLTextureData;
+using yoltexlib::CYOLTextureHeader;
+
+namespace
+{
+
+    // What the scripted encoding dialog chooses: a tab, a type on it and the MIP-map list's item (-1 keeps it).
+    struct Choice
+    {
+        yoltexlib::E_API api;
+        int type;
+        int mips = -1;
+    };
+
+    class TexViewEncodingTest : public MipsmithTest
+    {
+    protected:
+        // Picks `choice` in the dialog the next call runs, then accepts it (or runs `tamper` before accepting).
+        static void choose(EncodingDialog &dialog, const Choice &choice)
+        {
+            dialog.tabBook->setCurrent(choice.api - 1, TRUE);
+            if (choice.api == yoltexlib::eAPI_DX10)
+            {
+                for (DX10FormatButton *button : dialog.gridButtons)
+                    if (button->hasFormat(yoltexlib::PixelType(choice.type)))
+                    {
+                        button->clicked(yoltexlib::PixelType(choice.type));
+                        dialog.handle(button, FXSEL(SEL_COMMAND, EncodingDialog::ID_FORMAT), nullptr);
+                    }
+            }
+            else
+            {
+                for (FormatButton *button : dialog.buttons[choice.api])
+                    if (button->pixelType == choice.type)
+                        dialog.handle(button, FXSEL(SEL_COMMAND, EncodingDialog::ID_FORMAT), nullptr);
+            }
+            if (choice.mips >= 0)
+                dialog.mipMapList->setCurrentItem(choice.mips);
+            EXPECT_EQ(dialog.getPixelType(), choice.type);
+        }
+
+        // Runs `action` with the encoding dialog scripted to `choice` and accepted.
+        void withDialog(const Choice &choice, const std::function<void()> &action,
+                        const std::function<void(EncodingDialog &)> &tamper = {})
+        {
+            fox_test::CModalScript script(m_pApp);
+            script.Accept(
+                [&](FXWindow *modal)
+                {
+                    ASSERT_TRUE(modal->isMemberOf(FXMETACLASS(EncodingDialog)));
+                    EncodingDialog &dialog = *static_cast<EncodingDialog *>(modal);
+                    choose(dialog, choice);
+                    if (tamper)
+                        tamper(dialog);
+                });
+            action();
+            EXPECT_EQ(script.Ended(), 1);
+        }
+
+        bool encode(TexViewWindow *document, const Choice &choice)
+        {
+            bool encoded = false;
+            withDialog(choice, [&] { encoded = document->encode(); });
+            return encoded;
+        }
+
+        // Saves through the file chooser, typing `name`; the later modal boxes go by `messages`.
+        bool saveAs(TexViewWindow *document, const std::string &name)
+        {
+            fox_test::CModalScript script(m_pApp);
+            script.Accept([&](FXWindow *modal)
+                          { static_cast<FXFileDialog *>(modal)->setFilename((scratch / name).c_str()); });
+            return document->SaveTexViewTexture(true);
+        }
+
+        static std::uint32_t word(const std::string &bytes, int index)
+        {
+            std::uint32_t value = 0;
+            std::memcpy(&value, bytes.data() + 4 * index, 4);
+            return value;
+        }
+
+        Picture readPng(const std::string &path)
+        {
+            FXPNGImage image(m_pApp);
+            FXFileStream stream;
+            Picture picture;
+            if (!stream.open(path.c_str(), FXStreamLoad) || !image.loadPixels(stream))
+                return picture;
+            picture.width = image.getWidth();
+            picture.height = image.getHeight();
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x)
+                    picture.pixels.push_back(image.getPixel(x, y));
+            return picture;
+        }
+
+        const Choice rgba8888{yoltexlib::eAPI_OGLES1, yoltexlib::ePT_OGL_RGBA_8888, 0};
+    };
+
+    TEST_F(TexViewEncodingTest, AnEncodeToRGBA8888SavesAsTheLibrarysYOLFile)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *document = open(photoCrop("in.png", "baboon.jpg", 100, 100, 64, 64));
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->tabBook->getCurrent(), TexViewWindow::kInputTab);
+        ASSERT_TRUE(encode(document, rgba8888));
+        EXPECT_TRUE(document->modified);
+        EXPECT_EQ(document->tabBook->getCurrent(), TexViewWindow::kBothTab);
+        EXPECT_TRUE(document->outputTab->shown());
+        EXPECT_EQ(document->comparisonSwitcher->getCurrent(), 1);
+        EXPECT_EQ(document->outputHeader.getPixelType(), yoltexlib::ePT_OGL_RGBA_8888);
+        EXPECT_EQ(document->outputPreview.getDataSize(), 64u * 64u * 4u);
+        EXPECT_EQ(0, std::memcmp(document->outputPreview.getData(), document->displayData.getData(), 64 * 64 * 4));
+
+        ASSERT_TRUE(saveAs(document, "x.yol"));
+        EXPECT_FALSE(document->modified);
+        EXPECT_EQ(document->undoState, 0u);
+        EXPECT_EQ(document->getTitle(), "x.yol");
+        const std::string bytes = yol_test::ReadFileBytes(scratch / "x.yol");
+        ASSERT_EQ(bytes.size(), 52u + document->outputData.getDataSize());
+        EXPECT_EQ(word(bytes, 0), 52u);
+        EXPECT_EQ(bytes.substr(44, 4), "YOL!");
+        EXPECT_EQ(word(bytes, 4) & 0xFF, 18u);
+        EXPECT_EQ(0, std::memcmp(bytes.data() + 52, document->outputData.getData(), bytes.size() - 52));
+
+        // Saving again goes without the dialog to the same file.
+        document->modified = true;
+        EXPECT_FALSE(document->SaveTexViewTexture(false));
+        EXPECT_FALSE(document->modified);
+    }
+
+    TEST_F(TexViewEncodingTest, TheWorkingChainFollowsTheOutputAndKeepsItsPrecision)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *full = open(photoCrop("full.png", "fruits.jpg", 0, 0, 256, 256));
+        ASSERT_NE(full, nullptr);
+        full->GenerateMipMaps(false);
+        ASSERT_EQ(full->inputHeader.getMipMapCount(), 8u);
+        ASSERT_TRUE(encode(full, {yoltexlib::eAPI_OGLES1, yoltexlib::ePT_OGL_RGB_565, 3}));
+        EXPECT_EQ(full->inputHeader.getMipMapCount(), 3u);
+        EXPECT_EQ(full->outputHeader.getMipMapCount(), 3u);
+        full->mipLevel = 7;
+        ASSERT_TRUE(encode(full, {yoltexlib::eAPI_OGLES1, yoltexlib::ePT_OGL_RGB_565, 8}));
+        EXPECT_EQ(full->inputHeader.getMipMapCount(), 8u);
+        EXPECT_EQ(full->mipLevel, 7);
+
+        const Picture original = mipsmith_test::cropOf(m_pApp, "baboon.jpg", 0, 0, 32, 32);
+        CYOLTextureHeader header;
+        CYOLTextureData data;
+        mipsmith_test::textureOf(original, header, data);
+        data.convertToPrecMode(yoltexlib::ePREC_INT16, header);
+        const std::string wide = scratch / "wide.yol";
+        ASSERT_GT(yoltexlib::SaveYOL(header, data, CYOLTString(wide.c_str())), 0u);
+        TexViewWindow *sixteen = open(wide);
+        ASSERT_NE(sixteen, nullptr);
+        ASSERT_TRUE(encode(sixteen, rgba8888));
+        EXPECT_EQ(sixteen->inputHeader.getPrecMode(), yoltexlib::ePREC_INT16);
+        EXPECT_EQ(sixteen->inputData->getDataSize(), 32u * 32u * 8u);
+        EXPECT_EQ(sixteen->outputPreview.getDataSize(), 32u * 32u * 4u);
+    }
+
+    TEST_F(TexViewEncodingTest, AFailedOrCancelledEncodeLeavesTheOutputAndTabsAsTheyWere)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *document = open(photoCrop("in.png", "baboon.jpg", 0, 0, 64, 64));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(encode(document, rgba8888));
+        document->tabBook->setCurrent(TexViewWindow::kOutputTab);
+        const CYOLTextureData data = document->outputData, preview = document->outputPreview;
+
+        // The library refuses a type it does not know.
+        bool encoded = true;
+        withDialog(
+            rgba8888, [&] { encoded = document->encode(); },
+            [](EncodingDialog &dialog) { dialog.chosenType = yoltexlib::PixelType(250); });
+        EXPECT_FALSE(encoded);
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].sCaption, "Texture Processing");
+        EXPECT_EQ(messages.Shown()[0].sText, "Could not encode image:\n Could not retrieve PixelFormat object.");
+        EXPECT_EQ(document->outputHeader.getPixelType(), yoltexlib::ePT_OGL_RGBA_8888);
+        EXPECT_EQ(document->outputData.getDataSize(), data.getDataSize());
+        EXPECT_EQ(0, std::memcmp(document->outputPreview.getData(), preview.getData(), preview.getDataSize()));
+        EXPECT_EQ(document->tabBook->getCurrent(), TexViewWindow::kOutputTab);
+        EXPECT_EQ(yoltexlib::YOLTextureUtilities::getPointer()->getPFParams(), nullptr);
+
+        document->modified = false;
+        fox_test::CModalScript script(m_pApp);
+        script.Cancel();
+        EXPECT_FALSE(document->encode());
+        EXPECT_FALSE(document->modified);
+        EXPECT_EQ(document->outputHeader.getPixelType(), yoltexlib::ePT_OGL_RGBA_8888);
+    }
+
+    TEST_F(TexViewEncodingTest, EveryPixelTypeOfEveryTabEncodesAndDecodesBack)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        const Picture crop = mipsmith_test::cropOf(m_pApp, "fruits.jpg", 120, 80, 64, 64);
+        CYOLTextureHeader working;
+        CYOLTextureData pixels;
+        mipsmith_test::textureOf(crop, working, pixels);
+        preferencesOf(m_pApp).setDefaults();
+        EncodingDialog dialog(m_pApp->getRootWindow(), working, yoltexlib::ePT_NONE);
+        std::vector<int> types;
+        for (int api = 1; api <= 7; ++api)
+            for (FormatButton *button : dialog.buttons[api])
+                types.push_back(button->pixelType);
+        for (DX10FormatButton *button : dialog.gridButtons)
+            for (const DX10ButtonInfo &record : button->records())
+                types.push_back(record.pixelType);
+        ASSERT_EQ(types.size(), 11u + 11u + 18u + 10u + 36u + 38u + 50u);
+
+        yoltexlib::YOLTextureUtilities &library = *yoltexlib::YOLTextureUtilities::getPointer();
+        for (int type : types)
+        {
+            EncodeChoice choice;
+            choice.pixelType = yoltexlib::PixelType(type);
+            CYOLTextureHeader header = outputHeaderFor(working, choice);
+            CYOLTextureData data, preview;
+            try
+            {
+                encodeTexture(library, working, pixels, header, data, choice);
+                decodePreview(library, header, data, preview);
+            }
+            catch (const yoltexlib::YOLException &e)
+            {
+                ADD_FAILURE() << type << ": " << e.what();
+                continue;
+            }
+            EXPECT_EQ(preview.getDataSize(), 64u * 64u * 4u) << type;
+            EXPECT_EQ(library.getPFParams(), nullptr);
+        }
+    }
+
+    TEST_F(TexViewEncodingTest, SaveNamesAreCheckedBeforeAnythingIsWritten)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *document = open(photoCrop("in.png", "baboon.jpg", 0, 0, 32, 32));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(encode(document, rgba8888));
+
+        messages.Answer(MBOX_CLICKED_OK);
+        EXPECT_TRUE(saveAs(document, "tex"));
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].sCaption, "File Save");
+        EXPECT_EQ(messages.Shown()[0].sText,
+                  "No file extension was specified. The extension .yol will be added to the filename.");
+        EXPECT_TRUE(FXStat::exists((scratch / "tex.yol").c_str()));
+        EXPECT_FALSE(FXStat::exists((scratch / "tex").c_str()));
+
+        document->modified = true;
+        EXPECT_FALSE(saveAs(document, "x.tif"));
+        EXPECT_EQ(messages.Shown().back().sCaption, "file save");
+        EXPECT_EQ(messages.Shown().back().sText, "Cannot save files of type .tif");
+        EXPECT_FALSE(FXStat::exists((scratch / "x.tif").c_str()));
+        EXPECT_TRUE(document->modified);
+
+        // An existing file is kept when the user says No.
+        yol_test::WriteFileBytes(scratch / "kept.yol", "old");
+        messages.Answer(MBOX_CLICKED_NO);
+        EXPECT_FALSE(saveAs(document, "kept.yol"));
+        EXPECT_EQ(messages.Shown().back().sText, "File exists. Overwrite?");
+        EXPECT_EQ(yol_test::ReadFileBytes(scratch / "kept.yol"), "old");
+    }
+
+    TEST_F(TexViewEncodingTest, AFailingWriteKeepsTheDocumentModifiedAndTheOldFile)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *document = open(photoCrop("in.png", "baboon.jpg", 0, 0, 32, 32));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(encode(document, rgba8888));
+        ASSERT_TRUE(document->saveUndo());
+        // NGT takes YOLTC only: the library refuses RGBA 8888.
+        yol_test::WriteFileBytes(scratch / "old.ngt", "old");
+        messages.Answer(MBOX_CLICKED_YES);
+        EXPECT_FALSE(saveAs(document, "old.ngt"));
+        EXPECT_EQ(messages.Shown().back().sCaption, "File Save");
+        EXPECT_EQ(messages.Shown().back().sText.rfind("Could not save " + scratch / "old.ngt" + ":\n ", 0), 0u);
+        EXPECT_TRUE(document->modified);
+        EXPECT_EQ(document->undoState, 1u);
+        EXPECT_EQ(yol_test::ReadFileBytes(scratch / "old.ngt"), "old");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), {}), 2) << "no temporary left";
+    }
+
+    TEST_F(TexViewEncodingTest, HeadersAndContainersReadBackThroughTheLibrary)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *document = open(photoCrop("in.png", "baboon.jpg", 0, 0, 32, 32));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(encode(document, {yoltexlib::eAPI_OGLES1, yoltexlib::ePT_OGL_YOLTC4, 5}));
+        for (const char *name : {"my-tex.h", "t.ktx", "t.ngt", "t.yol"})
+        {
+            document->modified = true;
+            EXPECT_TRUE(saveAs(document, name)) << name;
+            EXPECT_FALSE(document->modified) << name;
+            const yoltexlib::CYOLTexture back((scratch / name).c_str());
+            EXPECT_EQ(back.getHeader().getMipMapCount(), 5u) << name;
+            ASSERT_EQ(back.getData().getDataSize(), document->outputData.getDataSize()) << name;
+            EXPECT_EQ(0, std::memcmp(back.getData().getData(), document->outputData.getData(),
+                                     document->outputData.getDataSize()))
+                << name;
+        }
+        EXPECT_NE(yol_test::ReadFileBytes(scratch / "my-tex.h").find("my_tex[] = {"), std::string::npos);
+        EXPECT_TRUE(messages.Shown().empty());
+
+        ASSERT_TRUE(encode(document, {yoltexlib::eAPI_DX9, yoltexlib::ePT_DXT5, 0}));
+        EXPECT_TRUE(saveAs(document, "t.dds"));
+        EXPECT_EQ(yoltexlib::CYOLTexture((scratch / "t.dds").c_str()).getHeader().getPixelType(), yoltexlib::ePT_DXT5);
+    }
+
+    TEST_F(TexViewEncodingTest, ImageSavesApplyTheChannelTogglesToTheDecodedOutput)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *document = open(photoCrop("in.png", "chicky_512.png", 200, 200, 32, 32));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(encode(document, {yoltexlib::eAPI_OGLES1, yoltexlib::ePT_OGL_RGBA_8888, 1}));
+        // The difference shows, yet the document save writes the output.
+        document->diffCheck->setCheck(TRUE);
+        document->handle(document->diffCheck, FXSEL(SEL_COMMAND, TexViewWindow::ID_DIFF), nullptr);
+        document->channelCheck[0]->setCheck(FALSE);
+        messages.Answer(MBOX_CLICKED_OK);
+        EXPECT_TRUE(saveAs(document, "red-off.png"));
+        EXPECT_EQ(messages.Shown().back().sText, "Saving as .png will not retain MIP-map levels.");
+        EXPECT_FALSE(document->modified);
+        const Picture redOff = readPng(scratch / "red-off.png");
+        ASSERT_EQ(redOff.width, 32);
+        for (int i = 0; i < 32 * 32; ++i)
+        {
+            const std::uint8_t *source = document->displayData.getData() + 4 * i;
+            ASSERT_EQ(redOff.pixels[std::size_t(i)], FXRGBA(0, source[1], source[2], source[3])) << i;
+        }
+
+        // "Save MIP-level.." writes what is shown: here alpha alone, as grey.
+        for (int channel = 0; channel < 3; ++channel)
+            document->channelCheck[channel]->setCheck(FALSE);
+        document->handle(document->diffCheck, FXSEL(SEL_COMMAND, TexViewWindow::ID_DIFF), nullptr);
+        document->diffCheck->setCheck(FALSE);
+        document->handle(document->diffCheck, FXSEL(SEL_COMMAND, TexViewWindow::ID_DIFF), nullptr);
+        FXString name((scratch / "alpha.png").c_str());
+        EXPECT_TRUE(document->MipSave(1, 0, 1, &name));
+        const Picture alpha = readPng(scratch / "alpha.png");
+        ASSERT_EQ(alpha.width, 16);
+        DisplayLevel level;
+        ASSERT_TRUE(findDisplayLevel(document->outputHeader, 0, 1, document->outputPreview.getDataSize(), level));
+        for (std::size_t i = 0; i < level.texels(); ++i)
+        {
+            const std::uint8_t a = document->outputPreview.getData()[level.byteOffset() + 4 * i + 3];
+            ASSERT_EQ(alpha.pixels[i], FXRGBA(a, a, a, 255)) << i;
+        }
+
+        FXString tif((scratch / "x.tif").c_str());
+        EXPECT_FALSE(document->MipSave(0, 0, 1, &tif));
+        EXPECT_EQ(messages.Shown().back().sText, "Cannot save files of type tif");
+    }
+
+    TEST_F(TexViewEncodingTest, CubeFacesAskForEachFaceAndStopAtACancel)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        std::vector<FXString> faces, alphas(6);
+        for (int face = 0; face < 6; ++face)
+            faces.push_back(photoCrop("f" + std::to_string(face) + ".png", "baboon.jpg", 32 * face, 0, 32, 32).c_str());
+        TexViewWindow *cube = window->openCubeMap(faces, alphas);
+        ASSERT_NE(cube, nullptr);
+        const FXString kept = cube->fileName;
+        fox_test::CModalScript script(m_pApp);
+        script
+            .Accept([&](FXWindow *modal)
+                    { static_cast<FXFileDialog *>(modal)->setFilename((scratch / "front.bmp").c_str()); })
+            .Cancel();
+        window->handle(nullptr, FXSEL(SEL_COMMAND, MipsmithWindow::ID_CUBE_SAVE), nullptr);
+        EXPECT_EQ(script.Ended(), 2);
+        EXPECT_TRUE(FXStat::exists((scratch / "front.bmp").c_str()));
+        EXPECT_EQ(cube->fileName, kept);
+    }
+
+    TEST_F(TexViewEncodingTest, TheDifferenceShowsAtEachSidesOffsetsAndTheMultiplierFollowsTheSlider)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *document = open(photoCrop("in.png", "fruits.jpg", 0, 0, 64, 64));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(encode(document, {yoltexlib::eAPI_OGLES1, yoltexlib::ePT_OGL_RGB_565, 2}));
+        const CYOLTextureData decoded = document->outputPreview;
+
+        mipsmith_test::CUpdateProbe probe;
+        document->handle(&probe, FXSEL(SEL_UPDATE, TexViewWindow::ID_DIFF_MULT), nullptr);
+        EXPECT_EQ(probe.state, mipsmith_test::CUpdateProbe::Disabled);
+        document->diffCheck->setCheck(TRUE);
+        document->handle(document->diffCheck, FXSEL(SEL_COMMAND, TexViewWindow::ID_DIFF), nullptr);
+        document->handle(&probe, FXSEL(SEL_UPDATE, TexViewWindow::ID_DIFF_MULT), nullptr);
+        EXPECT_EQ(probe.state, mipsmith_test::CUpdateProbe::Enabled);
+        EXPECT_TRUE(document->outputPanel->diffMode);
+        for (unsigned int level = 0; level <= 2; ++level)
+        {
+            DisplayLevel in, out;
+            ASSERT_TRUE(findDisplayLevel(document->inputHeader, 0, level, document->displayData.getDataSize(), in));
+            ASSERT_TRUE(findDisplayLevel(document->outputHeader, 0, level, decoded.getDataSize(), out));
+            for (std::size_t b = 0; b < out.texels() * 4; ++b)
+                ASSERT_EQ(document->outputPreview.getData()[out.byteOffset() + b],
+                          std::abs(int(decoded.getData()[out.byteOffset() + b]) -
+                                   int(document->displayData.getData()[in.byteOffset() + b])))
+                    << level << " " << b;
+        }
+
+        document->diffSlider->setValue(50);
+        document->handle(document->diffSlider, FXSEL(SEL_CHANGED, TexViewWindow::ID_DIFF_MULT), nullptr);
+        EXPECT_EQ(document->diffCheck->getText(), "Difference x 5.0");
+
+        // A re-encode keeps the difference; switching it off then shows the new output.
+        ASSERT_TRUE(encode(document, {yoltexlib::eAPI_OGLES1, yoltexlib::ePT_OGL_RGBA_4444, 2}));
+        EXPECT_TRUE(document->diffCheck->getCheck());
+        document->diffCheck->setCheck(FALSE);
+        document->handle(document->diffCheck, FXSEL(SEL_COMMAND, TexViewWindow::ID_DIFF), nullptr);
+        CYOLTextureData fresh;
+        decodePreview(*yoltexlib::YOLTextureUtilities::getPointer(), document->outputHeader, document->outputData,
+                      fresh);
+        ASSERT_EQ(fresh.getDataSize(), document->outputPreview.getDataSize());
+        EXPECT_EQ(0, std::memcmp(fresh.getData(), document->outputPreview.getData(), fresh.getDataSize()));
+        document->handle(&probe, FXSEL(SEL_UPDATE, TexViewWindow::ID_DIFF_MULT), nullptr);
+        EXPECT_EQ(probe.state, mipsmith_test::CUpdateProbe::Disabled);
+    }
+
+    // The statistics window's labels in order.
+    std::vector<std::string> labelsOf(FXWindow *window)
+    {
+        std::vector<std::string> texts;
+        for (FXWindow *child = window->getFirst(); child; child = child->getNext())
+        {
+            if (child->isMemberOf(FXMETACLASS(FXLabel)))
+                texts.push_back(static_cast<FXLabel *>(child)->getText().text());
+            for (const std::string &text : labelsOf(child))
+                texts.push_back(text);
+        }
+        return texts;
+    }
+
+    TEST_F(TexViewEncodingTest, TheStatisticsWindowShowsThePartOneMetrics)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *document = open(photoCrop("stats.png", "baboon.jpg", 0, 0, 32, 32));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(encode(document, rgba8888));
+        window->handle(nullptr, FXSEL(SEL_COMMAND, MipsmithWindow::ID_STATISTICS), nullptr);
+        ASSERT_NE(document->statisticsDialog, nullptr);
+        EXPECT_EQ(document->statisticsDialog->getTitle(), "Encoding Statistics: stats.png");
+        std::vector<std::string> labels = labelsOf(document->statisticsDialog);
+        ASSERT_EQ(labels.size(), 2u + 6u * 6u);
+        EXPECT_EQ(labels[0], "MIP-map level: 0");
+        EXPECT_EQ(labels[1], "Face: 0");
+        EXPECT_EQ(labels[2], "Encoding Error Metrics");
+        EXPECT_EQ(labels[8], "Mean Error");
+        for (int column = 1; column <= 5; ++column)
+        {
+            EXPECT_EQ(labels[8 + column], "0.000000");
+            EXPECT_EQ(labels[2 + 6 * 4 + column], "n/a");
+            EXPECT_EQ(labels[2 + 6 * 5 + column], "0");
+        }
+
+        ASSERT_TRUE(encode(document, {yoltexlib::eAPI_OGLES1, yoltexlib::ePT_OGL_RGB_565, 0}));
+        labels = labelsOf(document->statisticsDialog);
+        const StatisticsTable table = statisticsTable(document->comparison());
+        float red, green, blue, alpha, all;
+        document->getMeanError(red, green, blue, alpha, all);
+        EXPECT_EQ(table.cells[0][0], labels[9]);
+        EXPECT_EQ(labels[9], std::string(FXStringFormat("%f", double(red)).text()));
+        for (int row = 0; row < StatisticsTable::kRows; ++row)
+            for (int column = 0; column < StatisticsTable::kColumns; ++column)
+                EXPECT_EQ(labels[std::size_t(2 + 6 * (row + 1) + 1 + column)], table.cells[row][column]);
+
+        ASSERT_TRUE(encode(document, {yoltexlib::eAPI_DX9, yoltexlib::ePT_A16B16G16R16, 0}));
+        labels = labelsOf(document->statisticsDialog);
+        EXPECT_EQ(labels, std::vector<std::string>{"Encoding statistics are only available for output\n pixel types "
+                                                   "of 8 bits per pixel or smaller."});
+    }
+
+    TEST_F(TexViewEncodingTest, ClosesYesClosesOnlyAfterASave)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *document = open(photoCrop("c.png", "baboon.jpg", 0, 0, 16, 16));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(encode(document, rgba8888));
+        messages.Answer(MBOX_CLICKED_YES);
+        fox_test::CModalScript script(m_pApp);
+        script.Accept([&](FXWindow *modal)
+                      { static_cast<FXFileDialog *>(modal)->setFilename((scratch / "closed.yol").c_str()); });
+        EXPECT_TRUE(document->close(true));
+        EXPECT_TRUE(documents().empty());
+        EXPECT_TRUE(FXStat::exists((scratch / "closed.yol").c_str()));
+    }
+
+} // namespace
