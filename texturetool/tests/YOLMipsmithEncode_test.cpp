@@ -122,6 +122,24 @@ namespace
                 });
         }
 
+        // Keys to a dialog until it has closed: keys typed before the dialog takes input may be lost.
+        bool pressUntilClosed(fox_test::CProgramOnOwnDisplay &program, const std::string &window, const char *title,
+                              const std::vector<std::string> &keys)
+        {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+            while (std::chrono::steady_clock::now() < end)
+            {
+                program.SendKeys(window, keys);
+                for (int poll = 0; poll < 10; ++poll)
+                {
+                    if (program.WaitForWindow(kProgramClass, 0, title).empty())
+                        return true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                }
+            }
+            return false;
+        }
+
         // Ctrl-S until the save dialog shows: keys typed while the encode still runs may be lost.
         std::string openSaveDialog(fox_test::CProgramOnOwnDisplay &program, const std::string &main)
         {
@@ -170,7 +188,7 @@ namespace
 
         const std::string splash = program.WaitForWindow(kProgramClass, kStartTimeoutMs, "");
         ASSERT_FALSE(splash.empty()) << program.Stderr();
-        ASSERT_TRUE(program.SendKeys(splash, {"Return"}));
+        ASSERT_TRUE(pressUntilClosed(program, splash, "", {"Return"})) << program.Stderr();
         const std::string main =
             program.WaitForWindow(kProgramClass, kStartTimeoutMs, "YOLMipsmith v3.10 : baboon.jpg");
         ASSERT_FALSE(main.empty()) << program.Stderr();
@@ -178,7 +196,7 @@ namespace
         ASSERT_TRUE(program.SendKeys(main, {"ctrl+e"}));
         const std::string dialog = program.WaitForWindow(kProgramClass, kStartTimeoutMs, "Encode Texture:");
         ASSERT_FALSE(dialog.empty()) << program.Stderr();
-        ASSERT_TRUE(program.SendKeys(dialog, {"Return"}));
+        ASSERT_TRUE(pressUntilClosed(program, dialog, "Encode Texture:", {"Return"})) << program.Stderr();
 
         const std::string save = openSaveDialog(program, main);
         ASSERT_FALSE(save.empty()) << program.Stderr();
