@@ -23,6 +23,10 @@ using mipsmith_test::MipsmithTest;
 namespace
 {
 
+    const char *const kBleedKeys[] = {"BleedRedUint8",    "BleedGreenUint8", "BleedBlueUint8",    "BleedRedUint16",
+                                      "BleedGreenUint16", "BleedBlueUint16", "BleedRedUint32",    "BleedGreenUint32",
+                                      "BleedBlueUint32",  "BleedRedFloat32", "BleedGreenFloat32", "BleedBlueFloat32"};
+
     class PreprocessDialogTest : public MipsmithTest
     {
     protected:
@@ -63,6 +67,51 @@ namespace
             EXPECT_GT(yoltexlib::SaveYOL(header, data, CYOLTString(path.c_str())), 0u);
             return open(path);
         }
+
+        // A bleed with black as key colour on a texture of channel type T with holes painted black: the document's
+        // texture is the library's bleed of it, and closing writes the normal-map scale, the border type and the
+        // bleed keys whose names end in `suffix`, none of another precision.
+        template<typename T>
+        void bleedsTheKeyColour(TexViewWindow *document, const char *suffix)
+        {
+            FXRegistry &registry = m_pApp->reg();
+            for (const char *key : kBleedKeys)
+                registry.deleteEntry("Program", key);
+            T *texels = reinterpret_cast<T *>(document->inputData->getData());
+            for (int i = 0; i < 4; ++i)
+                texels[i * 4 + 0] = texels[i * 4 + 1] = texels[i * 4 + 2] = T(0);
+            yoltexlib::CYOLTextureHeader header = document->inputHeader;
+            yoltexlib::CYOLTextureData expected = *document->inputData;
+            const yoltexlib::Pixel<T> black{T(0), T(0), T(0), bleedChannelMax<T>()};
+            yoltexlib::YOLTextureUtilities::getPointer()->Bleed<T>(header, expected, black);
+
+            fox_test::CModalScript script(m_pApp);
+            script.Then(
+                0,
+                [&](FXWindow *modal)
+                {
+                    PreprocessDialog *dialog = dynamic_cast<PreprocessDialog *>(modal);
+                    for (int channel = 0; channel < 3; ++channel)
+                        dialog->colourField[channel]->setText("0");
+                    dialog->handle(dialog->colourField[0], FXSEL(SEL_COMMAND, PreprocessDialog::ID_RED), nullptr);
+                    dialog->handle(dialog->colourField[1], FXSEL(SEL_COMMAND, PreprocessDialog::ID_GREEN), nullptr);
+                    dialog->handle(dialog->colourField[2], FXSEL(SEL_COMMAND, PreprocessDialog::ID_BLUE), nullptr);
+                    dialog->scaleField->setText("2.5");
+                    dialog->handle(dialog->scaleField, FXSEL(SEL_COMMAND, PreprocessDialog::ID_NORMAL_SCALE), nullptr);
+                    dialog->handle(dialog->borderRadio[1], FXSEL(SEL_COMMAND, PreprocessDialog::ID_BORDER_RADIO),
+                                   nullptr);
+                    dialog->handle(nullptr, FXSEL(SEL_COMMAND, PreprocessDialog::ID_BLEEDING), nullptr);
+                });
+            document->handle(nullptr, FXSEL(SEL_COMMAND, TexViewWindow::ID_PREPROCESS), nullptr);
+            EXPECT_EQ(script.Ended(), 1);
+            EXPECT_EQ(document->undoState, 1u);
+            ASSERT_EQ(document->inputData->getDataSize(), expected.getDataSize());
+            EXPECT_EQ(0, std::memcmp(document->inputData->getData(), expected.getData(), expected.getDataSize()));
+            EXPECT_FLOAT_EQ(preferencesOf(m_pApp).getBumpMapValue(), 2.5f);
+            EXPECT_EQ(preferencesOf(m_pApp).getBorderType(), 1);
+            for (const char *key : kBleedKeys)
+                EXPECT_EQ(bool(registry.existingEntry("Program", key)), std::strstr(key, suffix) != nullptr) << key;
+        }
     };
 
     TEST_F(PreprocessDialogTest, ExpandBorderAndColouredLevelsAreEnabledByShape)
@@ -89,6 +138,17 @@ namespace
                     EXPECT_EQ(enabled(dialog, dialog->mipColourButton, PreprocessDialog::ID_MIPCOL), c.mipColour);
                 });
         }
+        // Power-of-two sides without MIP levels: borders, but nothing to colour.
+        TexViewWindow *single = openWide("single.yol", 64, 32, yoltexlib::ePREC_INT8);
+        ASSERT_NE(single, nullptr);
+        ASSERT_EQ(single->inputHeader.getMipMapCount(), 0u);
+        preprocess(single,
+                   [&](PreprocessDialog *dialog)
+                   {
+                       EXPECT_FALSE(enabled(dialog, dialog->expandButton, PreprocessDialog::ID_EXPAND));
+                       EXPECT_TRUE(enabled(dialog, dialog->borderRadio[0], PreprocessDialog::ID_BORDER_RADIO));
+                       EXPECT_FALSE(enabled(dialog, dialog->mipColourButton, PreprocessDialog::ID_MIPCOL));
+                   });
         std::vector<FXString> faces;
         for (int face = 0; face < 6; ++face)
             faces.push_back(photoCrop("f" + std::to_string(face) + ".png", "baboon.jpg", face * 30, 0, 32, 32).c_str());
@@ -169,42 +229,24 @@ namespace
     TEST_F(PreprocessDialogTest, BleedFillsTheKeyColourAndClosingWritesThatPrecisionsKeysOnly)
     {
         REQUIRE_PHOTOGRAPHS();
-        TexViewWindow *document = openWide("float.yol", 16, 16, yoltexlib::ePREC_FLOAT32);
-        ASSERT_NE(document, nullptr);
-        FXRegistry &registry = m_pApp->reg();
-        registry.writeIntEntry("Program", "BleedRedUint8", 17);
-        // Key colour black: holes at the texels painted black.
-        float *texels = reinterpret_cast<float *>(document->inputData->getData());
-        for (int i = 0; i < 4; ++i)
-            texels[i * 4 + 0] = texels[i * 4 + 1] = texels[i * 4 + 2] = 0.0f;
-        yoltexlib::CYOLTextureHeader header = document->inputHeader;
-        yoltexlib::CYOLTextureData expected = *document->inputData;
-        yoltexlib::Pixel<float> black{0.0f, 0.0f, 0.0f, 1.0f};
-        yoltexlib::YOLTextureUtilities::getPointer()->Bleed<float>(header, expected, black);
-
-        fox_test::CModalScript script(m_pApp);
-        script.Then(
-            0,
-            [&](FXWindow *modal)
-            {
-                PreprocessDialog *dialog = dynamic_cast<PreprocessDialog *>(modal);
-                for (int channel = 0; channel < 3; ++channel)
-                    dialog->colourField[channel]->setText("0");
-                dialog->handle(dialog->colourField[0], FXSEL(SEL_COMMAND, PreprocessDialog::ID_RED), nullptr);
-                dialog->scaleField->setText("2.5");
-                dialog->handle(dialog->scaleField, FXSEL(SEL_COMMAND, PreprocessDialog::ID_NORMAL_SCALE), nullptr);
-                dialog->handle(dialog->borderRadio[1], FXSEL(SEL_COMMAND, PreprocessDialog::ID_BORDER_RADIO), nullptr);
-                dialog->handle(nullptr, FXSEL(SEL_COMMAND, PreprocessDialog::ID_BLEEDING), nullptr);
-            });
-        document->handle(nullptr, FXSEL(SEL_COMMAND, TexViewWindow::ID_PREPROCESS), nullptr);
-        EXPECT_EQ(script.Ended(), 1);
-        EXPECT_EQ(document->undoState, 1u);
-        ASSERT_EQ(document->inputData->getDataSize(), expected.getDataSize());
-        EXPECT_EQ(0, std::memcmp(document->inputData->getData(), expected.getData(), expected.getDataSize()));
-        EXPECT_FLOAT_EQ(preferencesOf(m_pApp).getBumpMapValue(), 2.5f);
-        EXPECT_EQ(preferencesOf(m_pApp).getBorderType(), 1);
-        EXPECT_TRUE(registry.existingEntry("Program", "BleedRedFloat32"));
-        EXPECT_EQ(registry.readIntEntry("Program", "BleedRedUint8", 0), 17) << "other precisions untouched";
+        {
+            SCOPED_TRACE("8 bits");
+            TexViewWindow *document = openWide("int8.yol", 16, 16, yoltexlib::ePREC_INT8);
+            ASSERT_NE(document, nullptr);
+            bleedsTheKeyColour<unsigned char>(document, "Uint8");
+        }
+        {
+            SCOPED_TRACE("16 bits");
+            TexViewWindow *document = openWide("int16.yol", 16, 16, yoltexlib::ePREC_INT16);
+            ASSERT_NE(document, nullptr);
+            bleedsTheKeyColour<unsigned short>(document, "Uint16");
+        }
+        {
+            SCOPED_TRACE("float");
+            TexViewWindow *document = openWide("float.yol", 16, 16, yoltexlib::ePREC_FLOAT32);
+            ASSERT_NE(document, nullptr);
+            bleedsTheKeyColour<float>(document, "Float32");
+        }
     }
 
     TEST_F(PreprocessDialogTest, APickOnACubeMapReadsTheShownFacesTopLevel)

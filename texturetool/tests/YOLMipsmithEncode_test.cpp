@@ -1,19 +1,16 @@
 // The texture tool encoding and saving as a user does it: the real program on an X server of its own with a
 // fresh home folder seeded with the first-run settings and the format to try, keyboard and mouse driven, a screenshot of the "Both" tab kept in artefacts/, and the
 // saved file compared byte for byte with the library's own encode of the same pixels and settings.
-#include <sys/stat.h>
-
-#include <chrono>
 #include <future>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "FOXTestX11.h"
 #include "MipsmithApp.h"
+#include "MipsmithProgramDriver.h"
 #include "MipsmithTestSupport.h"
 #include "PFParams.h"
 #include "TextureLoading.h"
@@ -21,16 +18,15 @@
 #include "YOLTextureUtilities.h"
 
 using namespace texturetool;
+using mipsmith_test::kProgramClass;
 using yoltexlib::CYOLTextureData;
 using yoltexlib::CYOLTextureHeader;
 
 namespace
 {
 
-    const char *const kProgramClass = "YOLMipsmith";
     const int kStartTimeoutMs = 60000;
     const int kEncodeTimeoutMs = 240000; // a 512 x 512 photograph with its chain, under AddressSanitizer
-    const int kSaveDialogPollMs = 3000;
 
     // One demonstration: the settings the dialog opens with and what Return then encodes.
     struct Demo
@@ -82,10 +78,7 @@ namespace
             preferences.setETCMode(demo.etcMode);
             preferences.setYOLTCIterations(kDemoYOLTCIterations);
             registry.writeIntEntry("Program", "ShowSplash", 1);
-            const std::string folder = home / ".foxrc/Tessaline Technologies";
-            mkdir((home / ".foxrc").c_str(), 0700);
-            mkdir(folder.c_str(), 0700);
-            ASSERT_TRUE(registry.unparseFile((folder + "/YOLMipsmith v3.10 ").c_str()));
+            ASSERT_TRUE(mipsmith_test::writeSettings(registry, home.Path()));
         }
 
         // The library's own encode of the photograph as the document holds it: every MIP level, the stored
@@ -122,58 +115,6 @@ namespace
                 });
         }
 
-        // Keys to a dialog until it has closed: keys typed before the dialog takes input may be lost.
-        bool pressUntilClosed(fox_test::CProgramOnOwnDisplay &program, const std::string &window, const char *title,
-                              const std::vector<std::string> &keys)
-        {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
-            while (std::chrono::steady_clock::now() < end)
-            {
-                program.SendKeys(window, keys);
-                for (int poll = 0; poll < 10; ++poll)
-                {
-                    if (program.WaitForWindow(kProgramClass, 0, title).empty())
-                        return true;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                }
-            }
-            return false;
-        }
-
-        // Ctrl-S until the save dialog shows: keys typed while the encode still runs may be lost.
-        std::string openSaveDialog(fox_test::CProgramOnOwnDisplay &program, const std::string &main)
-        {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEncodeTimeoutMs);
-            while (std::chrono::steady_clock::now() < end)
-            {
-                if (!program.SendKeys(main, {"ctrl+s"}))
-                    return "";
-                const std::string dialog = program.WaitForWindow(kProgramClass, kSaveDialogPollMs, "Save Texture File");
-                if (!dialog.empty())
-                    return dialog;
-            }
-            return "";
-        }
-
-        // A click into the file dialog's "File Name:" field (second row from the bottom), then the name.
-        bool typeFileName(fox_test::CProgramOnOwnDisplay &program, const std::string &dialog, const std::string &name)
-        {
-            const yol_test::SRun geometry =
-                fox_test::RunOnDisplay(program.Display(), "xdotool", {"getwindowgeometry", dialog});
-            const std::size_t at = geometry.sOut.find("Geometry: ");
-            if (at == std::string::npos)
-                return false;
-            int width = 0, height = 0;
-            if (std::sscanf(geometry.sOut.c_str() + at, "Geometry: %dx%d", &width, &height) != 2)
-                return false;
-            const std::string x = std::to_string(width / 2), y = std::to_string(height - 47);
-            return fox_test::RunOnDisplay(
-                       program.Display(), "xdotool",
-                       {"windowfocus", "--sync", dialog, "mousemove", "--window", dialog, x, y, "click", "1"})
-                           .nStatus == 0 &&
-                   fox_test::RunOnDisplay(program.Display(), "xdotool", {"key", "ctrl+a", "type", name}).nStatus == 0;
-        }
-
         yol_test::CScratchDir home, work, scratch;
         yol_test::SRunOptions options;
     };
@@ -188,7 +129,8 @@ namespace
 
         const std::string splash = program.WaitForWindow(kProgramClass, kStartTimeoutMs, "");
         ASSERT_FALSE(splash.empty()) << program.Stderr();
-        ASSERT_TRUE(pressUntilClosed(program, splash, "", {"Return"})) << program.Stderr();
+        ASSERT_TRUE(mipsmith_test::pressUntilClosed(program, splash, "", {"Return"}, kStartTimeoutMs))
+            << program.Stderr();
         const std::string main =
             program.WaitForWindow(kProgramClass, kStartTimeoutMs, "YOLMipsmith v3.10 : baboon.jpg");
         ASSERT_FALSE(main.empty()) << program.Stderr();
@@ -196,18 +138,20 @@ namespace
         ASSERT_TRUE(program.SendKeys(main, {"ctrl+e"}));
         const std::string dialog = program.WaitForWindow(kProgramClass, kStartTimeoutMs, "Encode Texture:");
         ASSERT_FALSE(dialog.empty()) << program.Stderr();
-        ASSERT_TRUE(pressUntilClosed(program, dialog, "Encode Texture:", {"Return"})) << program.Stderr();
+        ASSERT_TRUE(mipsmith_test::pressUntilClosed(program, dialog, "Encode Texture:", {"Return"}, kStartTimeoutMs))
+            << program.Stderr();
 
-        const std::string save = openSaveDialog(program, main);
+        // Keys typed while the encode still runs may be lost.
+        const std::string save =
+            mipsmith_test::pressUntilShown(program, main, {"ctrl+s"}, "Save Texture File", kEncodeTimeoutMs);
         ASSERT_FALSE(save.empty()) << program.Stderr();
-        ASSERT_TRUE(typeFileName(program, save, work / "out.yol"));
+        ASSERT_TRUE(mipsmith_test::typeFileName(program, save, work / "out.yol"));
         ASSERT_TRUE(program.SendKeys(save, {"Return"}));
         ASSERT_FALSE(program.WaitForWindow(kProgramClass, kStartTimeoutMs, "YOLMipsmith v3.10 : out.yol").empty())
             << program.Stderr();
         EXPECT_FALSE(program.Screenshot(std::string("YOLMipsmith_encoded_") + demo.name).empty());
 
-        ASSERT_TRUE(program.SendKeys(main, {"ctrl+q"}));
-        EXPECT_EQ(program.WaitExit(kStartTimeoutMs), 0) << program.Stderr();
+        EXPECT_EQ(mipsmith_test::quitUntilEnded(program, main, kStartTimeoutMs), 0) << program.Stderr();
         EXPECT_TRUE(yol_test::SanitizerClean({0, program.Stdout(), program.Stderr()})) << program.Stderr();
 
         const std::string saved = yol_test::ReadFileBytes(work / "out.yol");

@@ -2,7 +2,6 @@
 // opening photographs and a cube map from its command line under the splash, keyboard-driven, screenshots kept
 // in the build tree's artefacts/ folder, and the settings it leaves behind.
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 
 #include "FOXTestX11.h"
 #include "MipsmithApp.h"
+#include "MipsmithProgramDriver.h"
 #include "MipsmithTestSupport.h"
 #include "YOLTestProgram.h"
 #include "YOLTextureFile.h"
@@ -20,26 +20,8 @@ using namespace texturetool;
 namespace
 {
 
-    const char *const kProgramClass = "YOLMipsmith";
+    using mipsmith_test::kProgramClass;
     const int kStartTimeoutMs = 60000; // four photographs decoded and MIP-mapped under AddressSanitizer
-
-    // Section -> key -> value of a registry file.
-    using Settings = std::map<std::string, std::map<std::string, std::string>>;
-
-    Settings readSettings(const std::string &path)
-    {
-        Settings settings;
-        std::istringstream text(yol_test::ReadFileBytes(path));
-        std::string line, section;
-        while (std::getline(text, line))
-        {
-            if (!line.empty() && line[0] == '[')
-                section = line.substr(1, line.find(']') - 1);
-            else if (line.find('=') != std::string::npos)
-                settings[section][line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
-        }
-        return settings;
-    }
 
     // The first-run defaults as the settings store writes them, read from an in-memory registry.
     std::map<std::string, std::string> defaultSettings()
@@ -90,8 +72,6 @@ namespace
             ASSERT_GT(yoltexlib::SaveYOL(header, data, CYOLTString((work / "sky.yol").c_str())), 0u);
         }
 
-        std::string registryFile() const { return home / ".foxrc/Tessaline Technologies/YOLMipsmith v3.10 "; }
-
         yol_test::CScratchDir home, work;
         yol_test::SRunOptions options;
     };
@@ -106,18 +86,18 @@ namespace
         // The documents open before the splash, which Return closes.
         const std::string splash = program.WaitForWindow(kProgramClass, kStartTimeoutMs, "");
         ASSERT_FALSE(splash.empty()) << program.Stderr();
-        ASSERT_TRUE(program.SendKeys(splash, {"Return"}));
+        ASSERT_TRUE(mipsmith_test::pressUntilClosed(program, splash, "", {"Return"}, kStartTimeoutMs))
+            << program.Stderr();
 
         // The title follows the active document, the last one opened.
         const std::string main = program.WaitForWindow(kProgramClass, kStartTimeoutMs, "YOLMipsmith v3.10 : sky.yol");
         ASSERT_FALSE(main.empty()) << program.Stderr();
         EXPECT_FALSE(program.Screenshot("YOLMipsmith_four_documents").empty());
 
-        ASSERT_TRUE(program.SendKeys(main, {"ctrl+q"}));
-        EXPECT_EQ(program.WaitExit(kStartTimeoutMs), 0) << program.Stderr();
+        EXPECT_EQ(mipsmith_test::quitUntilEnded(program, main, kStartTimeoutMs), 0) << program.Stderr();
         EXPECT_TRUE(yol_test::SanitizerClean({0, program.Stdout(), program.Stderr()})) << program.Stderr();
 
-        Settings settings = readSettings(registryFile());
+        mipsmith_test::Settings settings = mipsmith_test::readSettings(mipsmith_test::settingsFile(home.Path()));
         for (const auto &[key, value] : defaultSettings())
             EXPECT_EQ(settings["Program"][key], value) << key;
         EXPECT_EQ(settings["Program"]["ShowSplash"], "1");
@@ -145,17 +125,18 @@ namespace
         const std::string error = program.WaitForWindow(kProgramClass, kStartTimeoutMs, "File Open");
         ASSERT_FALSE(error.empty()) << program.Stderr();
         EXPECT_FALSE(program.Screenshot("YOLMipsmith_missing_file").empty());
-        ASSERT_TRUE(program.SendKeys(error, {"Return"}));
+        ASSERT_TRUE(mipsmith_test::pressUntilClosed(program, error, "File Open", {"Return"}, kStartTimeoutMs))
+            << program.Stderr();
 
         const std::string splash = program.WaitForWindow(kProgramClass, kStartTimeoutMs, "");
         ASSERT_FALSE(splash.empty()) << program.Stderr();
-        ASSERT_TRUE(program.SendKeys(splash, {"Return"}));
+        ASSERT_TRUE(mipsmith_test::pressUntilClosed(program, splash, "", {"Return"}, kStartTimeoutMs))
+            << program.Stderr();
         const std::string main =
             program.WaitForWindow(kProgramClass, kStartTimeoutMs, "YOLMipsmith v3.10 : fruits.dds");
         ASSERT_FALSE(main.empty()) << program.Stderr();
         EXPECT_FALSE(program.Screenshot("YOLMipsmith_dds_document").empty());
-        ASSERT_TRUE(program.SendKeys(main, {"ctrl+q"}));
-        EXPECT_EQ(program.WaitExit(kStartTimeoutMs), 0) << program.Stderr();
+        EXPECT_EQ(mipsmith_test::quitUntilEnded(program, main, kStartTimeoutMs), 0) << program.Stderr();
         EXPECT_TRUE(yol_test::SanitizerClean({0, program.Stdout(), program.Stderr()})) << program.Stderr();
     }
 
