@@ -187,13 +187,20 @@ namespace
         EXPECT_EQ(0, std::memcmp(document->inputData->getData(), expected.getData(), expected.getDataSize()))
             << "Nearest Neighbour is the library's mode 0";
 
-        preprocess(document,
-                   [&](PreprocessDialog *dialog)
-                   {
-                       dialog->squareCheck->setCheck(TRUE);
-                       document->doStretch(2 - dialog->modeList->getCurrentItem(), true);
-                   });
-        EXPECT_EQ(document->inputHeader.getHeight(), 128u);
+        // "Make Square" ticked: both sides grow to the larger power of two.
+        TexViewWindow *squared = open(photoCrop("odd2.png", "fruits.jpg", 0, 0, 100, 60));
+        ASSERT_NE(squared, nullptr);
+        script.Then(0,
+                    [&](FXWindow *modal)
+                    {
+                        PreprocessDialog *dialog = dynamic_cast<PreprocessDialog *>(modal);
+                        dialog->squareCheck->setCheck(TRUE);
+                        dialog->handle(nullptr, FXSEL(SEL_COMMAND, PreprocessDialog::ID_EXPAND), nullptr);
+                    });
+        squared->handle(nullptr, FXSEL(SEL_COMMAND, TexViewWindow::ID_PREPROCESS), nullptr);
+        EXPECT_EQ(script.Ended(), 2);
+        EXPECT_EQ(squared->inputHeader.getWidth(), 128u);
+        EXPECT_EQ(squared->inputHeader.getHeight(), 128u);
     }
 
     TEST_F(PreprocessDialogTest, TypedBleedColoursAreClampedToTheirChannel)
