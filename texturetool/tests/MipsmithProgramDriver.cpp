@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "YOLTestScratch.h"
+#include <gtest/gtest.h>
 
 namespace mipsmith_test
 {
@@ -31,6 +31,23 @@ namespace mipsmith_test
             return !program.WaitForWindow(kProgramClass, 0, title).empty();
         }
     } // namespace
+
+    void ProgramTest::SetUp()
+    {
+        fox_test::CAppTest::SetUp();
+        options.sDir = work.Path();
+        options.vEnv = {{"HOME", home.Path()}, {"FOXDIR", home.Path()}};
+    }
+
+    bool ProgramTest::copyIn(const std::string &source)
+    {
+        const std::string bytes = source.empty() ? std::string() : yol_test::ReadFileBytes(source);
+        if (bytes.empty())
+            return false;
+        const bool written = yol_test::WriteFileBytes(work / source.substr(source.rfind('/') + 1), bytes);
+        EXPECT_TRUE(written) << source;
+        return written;
+    }
 
     std::string settingsFile(const std::string &home)
     {

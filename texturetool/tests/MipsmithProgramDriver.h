@@ -9,10 +9,27 @@
 #include <string>
 #include <vector>
 
+#include "FOXTestApp.h"
 #include "FOXTestX11.h"
+#include "YOLTestProgram.h"
+#include "YOLTestScratch.h"
 
 namespace mipsmith_test
 {
+
+    // Base of the program tests: a fresh home folder and a working folder for the program, which it runs in
+    // with HOME and FOXDIR set to the home folder.
+    class ProgramTest : public fox_test::CAppTest
+    {
+    protected:
+        void SetUp() override;
+        // Copies the file at source into the working folder under its own name; false when source is "" or
+        // cannot be read.
+        bool copyIn(const std::string &source);
+
+        yol_test::CScratchDir home, work;
+        yol_test::SRunOptions options;
+    };
 
     // The program's X class and instance name.
     extern const char *const kProgramClass;

@@ -51,33 +51,25 @@ namespace
         {"ctrl+a", "Open Texture with Alpha", "YOLMipsmith_open_alpha_dialog"},
     };
 
-    class YOLMipsmithDialogs : public fox_test::CAppTest
+    class YOLMipsmithDialogs : public mipsmith_test::ProgramTest
     {
     protected:
         void SetUp() override
         {
-            fox_test::CAppTest::SetUp();
+            mipsmith_test::ProgramTest::SetUp();
             if (IsSkipped())
                 return;
-            if (mipsmith_test::photograph("fruits.jpg").empty())
+            if (!copyIn(mipsmith_test::photograph("fruits.jpg")) ||
+                !copyIn(mipsmith_test::photograph("opencv-logo.png")))
                 GTEST_SKIP() << "opencv-doc's photographs are not installed";
-            if (yol_test::ReadFileBytes(kTruck).empty())
+            if (!copyIn(kTruck) || !copyIn(kDuck) || !copyIn(kSydney))
                 GTEST_SKIP() << "assimp-testmodels' textures are not installed";
-            for (const char *photo : {"fruits.jpg", "opencv-logo.png"})
-                ASSERT_TRUE(
-                    yol_test::WriteFileBytes(work / photo, yol_test::ReadFileBytes(mipsmith_test::photograph(photo))));
-            for (const char *path : {kTruck, kDuck, kSydney})
-                ASSERT_TRUE(
-                    yol_test::WriteFileBytes(work / (std::string(path).substr(std::string(path).rfind('/') + 1)),
-                                             yol_test::ReadFileBytes(path)));
             for (const char *made : {"gif:fruits.gif", "pcx:fruits.pcx"})
             {
                 const yol_test::SRun run =
                     yol_test::RunProgram("/usr/bin/convert", {"fruits.jpg", made}, {work.Path(), {}, ""});
                 ASSERT_EQ(run.nStatus, 0) << "ImageMagick's convert: " << run.sErr;
             }
-            options.sDir = work.Path();
-            options.vEnv = {{"HOME", home.Path()}, {"FOXDIR", home.Path()}};
         }
 
         // The first-run settings with OpenGL's RGBA 8888 as the current choice, without the keys the dialogs
@@ -97,9 +89,6 @@ namespace
             registry.deleteEntry("Program", "ResizeMode");
             ASSERT_TRUE(mipsmith_test::writeSettings(registry, home.Path()));
         }
-
-        yol_test::CScratchDir home, work;
-        yol_test::SRunOptions options;
     };
 
     TEST_F(YOLMipsmithDialogs, EveryFormatOpensTheDialogsOpenAndCloseByKeyAndAnEncodeIsSaved)

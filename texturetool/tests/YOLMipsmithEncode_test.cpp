@@ -50,20 +50,16 @@ namespace
         {"rgba8888_opengl", yoltexlib::eAPI_OGL, yoltexlib::ePT_OGL_RGBA_8888, 3, true},
     };
 
-    class YOLMipsmithEncodeDemo : public fox_test::CAppTest, public testing::WithParamInterface<Demo>
+    class YOLMipsmithEncodeDemo : public mipsmith_test::ProgramTest, public testing::WithParamInterface<Demo>
     {
     protected:
         void SetUp() override
         {
-            fox_test::CAppTest::SetUp();
+            mipsmith_test::ProgramTest::SetUp();
             if (IsSkipped())
                 return;
-            if (mipsmith_test::photograph("baboon.jpg").empty())
+            if (!copyIn(mipsmith_test::photograph("baboon.jpg")))
                 GTEST_SKIP() << "opencv-doc's photographs are not installed";
-            ASSERT_TRUE(yol_test::WriteFileBytes(work / "baboon.jpg",
-                                                 yol_test::ReadFileBytes(mipsmith_test::photograph("baboon.jpg"))));
-            options.sDir = work.Path();
-            options.vEnv = {{"HOME", home.Path()}, {"FOXDIR", home.Path()}};
         }
 
         // The first-run settings with the demonstration's API, pixel type, ETC method and the YOLTC iterations,
@@ -115,8 +111,7 @@ namespace
                 });
         }
 
-        yol_test::CScratchDir home, work, scratch;
-        yol_test::SRunOptions options;
+        yol_test::CScratchDir scratch;
     };
 
     TEST_P(YOLMipsmithEncodeDemo, EncodesWithTheStoredChoiceAndSavesTheLibrarysBytes)
@@ -135,8 +130,8 @@ namespace
             program.WaitForWindow(kProgramClass, kStartTimeoutMs, "YOLMipsmith v3.10 : baboon.jpg");
         ASSERT_FALSE(main.empty()) << program.Stderr();
 
-        ASSERT_TRUE(program.SendKeys(main, {"ctrl+e"}));
-        const std::string dialog = program.WaitForWindow(kProgramClass, kStartTimeoutMs, "Encode Texture:");
+        const std::string dialog =
+            mipsmith_test::pressUntilShown(program, main, {"ctrl+e"}, "Encode Texture:", kStartTimeoutMs);
         ASSERT_FALSE(dialog.empty()) << program.Stderr();
         ASSERT_TRUE(mipsmith_test::pressUntilClosed(program, dialog, "Encode Texture:", {"Return"}, kStartTimeoutMs))
             << program.Stderr();

@@ -35,21 +35,17 @@ namespace
         return entries;
     }
 
-    class YOLMipsmithProgram : public fox_test::CAppTest
+    class YOLMipsmithProgram : public mipsmith_test::ProgramTest
     {
     protected:
         void SetUp() override
         {
-            fox_test::CAppTest::SetUp();
+            mipsmith_test::ProgramTest::SetUp();
             if (IsSkipped())
                 return;
-            if (mipsmith_test::photograph("baboon.jpg").empty())
-                GTEST_SKIP() << "opencv-doc's photographs are not installed";
             for (const char *photo : {"baboon.jpg", "fruits.jpg", "chicky_512.png"})
-                ASSERT_TRUE(
-                    yol_test::WriteFileBytes(work / photo, yol_test::ReadFileBytes(mipsmith_test::photograph(photo))));
-            options.sDir = work.Path();
-            options.vEnv = {{"HOME", home.Path()}, {"FOXDIR", home.Path()}};
+                if (!copyIn(mipsmith_test::photograph(photo)))
+                    GTEST_SKIP() << "opencv-doc's photographs are not installed";
         }
 
         // sky.yol: a cube map of six photograph crops with its MIP chain.
@@ -71,9 +67,6 @@ namespace
                 header, data, yoltexlib::YOLTextureUtilities::CountMipMaps(128, 128), 0);
             ASSERT_GT(yoltexlib::SaveYOL(header, data, CYOLTString((work / "sky.yol").c_str())), 0u);
         }
-
-        yol_test::CScratchDir home, work;
-        yol_test::SRunOptions options;
     };
 
     TEST_F(YOLMipsmithProgram, OpensItsArgumentsUnderTheSplashAndQuitsWithCtrlQLeavingItsSettings)
