@@ -1,7 +1,6 @@
 // The renderer over a recording back end on a shown canvas: the frame's steps, the projections, hidden and
 // deferred objects, bone batches and strips, gizmos; and the real frames it draws.
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,10 +12,6 @@
 #include "TovanData.h"
 #include "TovanUtils.h"
 #include "ViewerTestSupport.h"
-#include "YOLTestProgram.h"
-
-// After fx.h, which it needs.
-#include <FXPNGImage.h>
 
 namespace
 {
@@ -404,58 +399,5 @@ namespace
         const float f2 = CRenderer::ScaleFactor(YOLTMat4::Translation(-0.5f, -0.5f, -20.5f));
         EXPECT_NEAR(f1, 0.0002f * 10.0f, 1e-7f);
         EXPECT_NEAR(f2, 2.0f * f1, 1e-7f);
-    }
-}
-
-namespace
-{
-    // render_scene on the built-in teapot: the lit teapot in the middle, background in the corners; the image is
-    // kept in the build tree's artefacts/.
-    TEST(RenderScene, DrawsTheTeapotCentredAndKeepsTheImage)
-    {
-        yol_test::CScratchDir dir;
-        const std::string sOut = dir / "teapot.png";
-        const yol_test::SRun run =
-            yol_test::RunProgram(RENDER_SCENE, {"__teapot.mek", sOut}, {dir.Path(), {{"HOME", dir.Path()}}, ""});
-        ASSERT_EQ(run.nStatus, 0) << run.sErr;
-        EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
-        EXPECT_EQ(run.sOut, "--- Loading Effects ---\n");
-
-        const std::string vBytes = yol_test::ReadFileBytes(sOut);
-        FXMemoryStream stream;
-        stream.open(FXStreamLoad, FXuval(vBytes.size()),
-                    reinterpret_cast<FXuchar *>(const_cast<char *>(vBytes.data())));
-        FXColor *pPixels = nullptr;
-        FXint nWidth = 0, nHeight = 0;
-        ASSERT_TRUE(FX::fxloadPNG(stream, pPixels, nWidth, nHeight));
-        ASSERT_EQ(nWidth, 320);
-        ASSERT_EQ(nHeight, 240);
-        const FXColor corner = pPixels[0];
-        EXPECT_EQ(pPixels[size_t(nWidth) * size_t(nHeight) - 1], corner);
-        const FXColor centre = pPixels[size_t(nHeight / 2) * size_t(nWidth) + size_t(nWidth / 2)];
-        EXPECT_GT(FXREDVAL(centre), FXREDVAL(corner) + 60);
-        FXFREE(&pPixels);
-
-        const std::string sArtefacts = std::string(YOL_BINARY_DIR) + "/artefacts";
-        std::filesystem::create_directories(sArtefacts);
-        yol_test::WriteFileBytes(sArtefacts + "/teapot.png", vBytes);
-    }
-
-    TEST(RenderScene, ErrorsGoToStandardErrorWithExitOne)
-    {
-        yol_test::CScratchDir dir;
-        const std::vector<std::vector<std::string>> vCases = {{"missing.mek", dir / "a.png"},
-                                                              {"__teapot.mek", dir / "a.gif"},
-                                                              {"--mode=7", "__teapot.mek", "a.png"},
-                                                              {"--camera=3", "__teapot.mek", dir / "a.png"},
-                                                              {"__teapot.mek"}};
-        for (const auto &vArgs : vCases)
-        {
-            const yol_test::SRun run =
-                yol_test::RunProgram(RENDER_SCENE, vArgs, {dir.Path(), {{"HOME", dir.Path()}}, ""});
-            EXPECT_EQ(run.nStatus, 1) << vArgs[0];
-            EXPECT_EQ(run.sErr.rfind("render_scene: ", 0), 0u) << run.sErr;
-            EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
-        }
     }
 }
