@@ -18,6 +18,7 @@
 #include <fx.h>
 
 #include "BenchImage.h"
+#include "BenchModel.h"
 #include "BenchOptions.h"
 #include "OGLEffectDefault.h"
 #include "OGLRenderer.h"
@@ -36,25 +37,8 @@ namespace
     constexpr uint32_t kGridSide = 178; // vertices per side: 2 x 177 x 177 triangles >= 1,000,000 / 16
     constexpr uint32_t kStride = 24;    // interleaved float position and normal
 
-    template<typename T>
-    T *Alloc(size_t nCount)
-    {
-        T *p = nullptr;
-        if (!SafeAlloc(p, nCount))
-        {
-            fprintf(stderr, "out of memory\n");
-            exit(1);
-        }
-        return p;
-    }
-
-    void Channel(CMEKData &c, uint32_t nOffset)
-    {
-        c.eDataType = EYOLTDataTypeFloat;
-        c.nComponents = 3;
-        c.nByteStride = kStride;
-        YOLTModelMEKSetDataOffset(c, nOffset);
-    }
+    using yolbench::Alloc;
+    using yolbench::Channel;
 
     // Interleaved vertices (position, normal +z) and, when given, a 16-bit index list.
     void SetMesh(SMEKMesh &m, const std::vector<float> &vPositions, const std::vector<uint16_t> &vIndices,
@@ -70,8 +54,8 @@ namespace
         m.nVertices = nVertices;
         m.nFaces = nFaces;
         m.pInterleavedData = pBlock;
-        Channel(m.sPosition, 0);
-        Channel(m.sNormal, 12);
+        Channel(m.sPosition, EYOLTDataTypeFloat, 3, 0, kStride);
+        Channel(m.sNormal, EYOLTDataTypeFloat, 3, 12, kStride);
         if (vIndices.empty())
             return;
         uint16_t *pIndices = Alloc<uint16_t>(vIndices.size());
@@ -232,19 +216,6 @@ namespace
         return std::make_unique<CBenchEffect>(scene, nMaterial == 1);
     }
 
-    class CQuietOutput : public COutputController
-    {
-    public:
-        void TaskListAddItemParseGOBOString(FX::FXString, FX::FXString, int) override {}
-        void TaskListAddItemParseMSFXString(FX::FXString, FX::FXString, int) override {}
-        void TaskListAddItem(FX::FXString, TaskListType::EType) override {}
-        void TaskListAddItem(FX::FXString, FX::FXString, int, int, TaskListType::EType) override {}
-        void TaskListClearAllItems() override {}
-        void StatusSet(FX::FXString) override {}
-        void StatusLoadingEffects() override {}
-        void StatusLoadingEffectsFile(FX::FXString) override {}
-        void StatusReady() override {}
-    };
 
     struct SCase
     {
@@ -257,7 +228,7 @@ namespace
     // Median frame time in ms (DoRender and glFinish), and with translucent objects the sort's median in ms.
     void Measure(FXApp &app, FXCanvas *pCanvas, CTovanData &settings, const SCase &c, int nFrames)
     {
-        CQuietOutput output;
+        COutputController &output = *COutputControllerNull::Instance();
         CScene scene(nullptr, c.sPath.c_str());
         scene.Load();
         std::vector<unsigned> vTranslucent;
@@ -327,8 +298,8 @@ int main(int argc, char **argv)
 
     const std::vector<SCase> vCases = {{"1,000 small objects, opaque", sDir + "/objects.mek", false, 40.0f},
                                        {"1,000 small objects, half translucent", sDir + "/objects.mek", true, 40.0f},
-                                       {"1,000,000 triangles, one non-indexed mesh", sDir + "/flat.mek", false, 14.0f},
-                                       {"1,000,000 triangles, 16 indexed meshes", sDir + "/tiles.mek", false, 14.0f}};
+                                       {"1,000,000 triangles, one non-indexed mesh", sDir + "/flat.mek", false, 24.0f},
+                                       {"1,000,000 triangles, 16 indexed meshes", sDir + "/tiles.mek", false, 24.0f}};
     WriteObjects(vCases[0].sPath);
     WriteTriangles(vCases[2].sPath, false);
     WriteTriangles(vCases[3].sPath, true);

@@ -82,6 +82,47 @@ namespace
         KeepArtefact("teapot.png", vBytes);
     }
 
+    // Runs render_scene with each argument list (the image last) and gives the images written.
+    std::vector<std::string> RenderImages(const yol_test::CScratchDir &dir,
+                                          const std::vector<std::vector<std::string>> &vRuns)
+    {
+        std::vector<std::string> vImages;
+        for (const auto &vArgs : vRuns)
+        {
+            const yol_test::SRun run = RenderScene(dir, vArgs);
+            EXPECT_EQ(run.nStatus, 0) << run.sErr;
+            EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+            vImages.push_back(yol_test::ReadFileBytes(vArgs.back()));
+        }
+        return vImages;
+    }
+
+    TEST(RenderScene, SizeAndFreeView)
+    {
+        yol_test::CScratchDir dir;
+        // Looking away from the teapot: the background only (a BMP file, bottom-up rows of 3 bytes, 80 x 3 a row).
+        const std::vector<std::string> vImages =
+            RenderImages(dir, {{"--size=80x60", "--view=0,0,10,0,0,20,0,1,0,0.8", "__teapot.mek", dir / "away.bmp"}});
+        ASSERT_GT(vImages[0].size(), 80u * 60u * 3u);
+        EXPECT_EQ(vImages[0].substr(0, 2), "BM");
+        const std::string vPixels = vImages[0].substr(vImages[0].size() - 80 * 60 * 3);
+        EXPECT_EQ(vPixels.find_first_not_of(vPixels[0]), std::string::npos);
+    }
+
+    // With rand seeded and the clock fixed, the same command writes the same image.
+    TEST(RenderScene, SameCommandSameImage)
+    {
+        yol_test::CScratchDir dir;
+        const std::vector<std::string> vArgs = {"--size=80x60", "__teapot.mek", dir / "small.png"};
+        const std::vector<std::string> vImages = RenderImages(dir, {vArgs, vArgs});
+        SImage image;
+        ASSERT_TRUE(LoadPNG(vImages[0], image));
+        EXPECT_EQ(image.nWidth, 80);
+        EXPECT_EQ(image.nHeight, 60);
+        EXPECT_NE(image.At(40, 30), image.At(0, 0));
+        EXPECT_EQ(vImages[0], vImages[1]);
+    }
+
     TEST(RenderScene, ErrorsGoToStandardErrorWithExitOne)
     {
         yol_test::CScratchDir dir;
@@ -99,14 +140,9 @@ namespace
         }
     }
 
-    // A test name from a document's file name: letters, digits and '_'.
     std::string DocumentName(const testing::TestParamInfo<std::string> &info)
     {
-        std::string s = info.param.substr(info.param.rfind('/') + 1);
-        for (char &c : s)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return s;
+        return SampleName(info.param);
     }
 
     // Images of these documents are kept as artefacts.
