@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "BenchImage.h"
+#include "BenchModel.h"
 #include "PolyGrabber.h"
 #include "Scene.h"
 #include "YOLTModelMEK.h"
@@ -29,25 +30,8 @@ namespace
     const uint32_t kBones = 32, kBatchBones = 8;
     const uint32_t kFrames = 3;
 
-    template<typename T>
-    T *Alloc(size_t nCount)
-    {
-        T *p = nullptr;
-        if (!SafeAlloc(p, nCount))
-        {
-            fprintf(stderr, "out of memory\n");
-            exit(1);
-        }
-        return p;
-    }
-
-    void Channel(CMEKData &c, EYOLTDataType eType, uint32_t nComponents, uint32_t nOffset, uint32_t nStride)
-    {
-        c.eDataType = eType;
-        c.nComponents = nComponents;
-        c.nByteStride = nStride;
-        YOLTModelMEKSetDataOffset(c, nOffset);
-    }
+    using yolbench::Alloc;
+    using yolbench::Channel;
 
     // A kSide x kSide grid with interleaved position, normal, tangent, binormal and texture coordinates
     // (56 bytes), and with bSkinned four bone slots and weights (76 bytes); nTriangles triangles from the

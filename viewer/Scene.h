@@ -276,6 +276,8 @@ public:
     YOLTBOUNDINGBOX_TAG GetSceneBoundingBox();
 
 private:
+    friend class CSceneTestAccess; // tests only: records no model file can hold
+
     void LoadMek(const FX::FXString &sPath);
     void ValidateMEK();
     void Notify(eUpdateType eUpdate);

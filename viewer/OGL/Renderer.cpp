@@ -232,23 +232,12 @@ void CRenderer::DrawFrame(const SFrameArgs &args, bool bSwap)
     m_pBackEnd->DisableDepthWrite();
     if (!vDeferred.empty())
     {
-        // Farthest first by the squared eye distance of each box's centre, computed once per object.
-        std::vector<std::pair<float, unsigned>> vByDistance;
-        vByDistance.reserve(vDeferred.size());
+        SortFarthestFirst(*m_pScene, args.camera.vFrom, vDeferred);
         for (unsigned i : vDeferred)
         {
-            YOLTBOUNDINGBOX_TAG sBox;
-            BoundingBoxTransform(sBox, m_pScene->GetObjectBoundingBox(i), m_pScene->GetObjectWorldMatrix(i));
-            const YOLTVec3 d = BoundingBoxCentre(sBox) - args.camera.vFrom;
-            vByDistance.emplace_back(d.x * d.x + d.y * d.y + d.z * d.z, i);
-        }
-        std::sort(vByDistance.begin(), vByDistance.end(),
-                  [](const auto &a, const auto &b) { return a.first > b.first; });
-        for (const auto &entry : vByDistance)
-        {
-            CEffect *pEffect = m_pEffectManager->GetEffectForObject(entry.second);
-            data.fRandom = m_pScene->GetObjectRandomNumber(entry.second);
-            RenderObject(entry.second, &data, pEffect);
+            CEffect *pEffect = m_pEffectManager->GetEffectForObject(i);
+            data.fRandom = m_pScene->GetObjectRandomNumber(i);
+            RenderObject(i, &data, pEffect);
         }
     }
     m_pBackEnd->EnableDepthWrite();
@@ -257,6 +246,23 @@ void CRenderer::DrawFrame(const SFrameArgs &args, bool bSwap)
     DrawCameraNodes(&data);
     if (bSwap)
         m_pBackEnd->SwapBuffers();
+}
+
+void CRenderer::SortFarthestFirst(CScene &scene, const YOLTVec3 &vEye, std::vector<unsigned> &vObjects)
+{
+    // The squared eye distance of each box's centre, computed once per object.
+    std::vector<std::pair<float, unsigned>> vByDistance;
+    vByDistance.reserve(vObjects.size());
+    for (unsigned i : vObjects)
+    {
+        YOLTBOUNDINGBOX_TAG sBox;
+        BoundingBoxTransform(sBox, scene.GetObjectBoundingBox(i), scene.GetObjectWorldMatrix(i));
+        const YOLTVec3 d = BoundingBoxCentre(sBox) - vEye;
+        vByDistance.emplace_back(d.x * d.x + d.y * d.y + d.z * d.z, i);
+    }
+    std::sort(vByDistance.begin(), vByDistance.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (size_t i = 0; i < vByDistance.size(); ++i)
+        vObjects[i] = vByDistance[i].second;
 }
 
 void CRenderer::RenderObject(unsigned nObject, SMatrixData *pData, CEffect *pEffect)

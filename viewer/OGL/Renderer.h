@@ -55,6 +55,9 @@ public:
     // The projection of the coordinate system (0 3ds Max, 1 Direct3D, 2 OpenGL; others as 2) for a vertical
     // field of view in radians.
     static YOLTMat4 Projection(int nCoordSystem, float fFOV, float fAspect, float fNear, float fFar);
+    // Orders the objects farthest first by the squared distance from the eye to the centre of each object's box at
+    // its world placement (each computed once); equal distances keep no defined order.
+    static void SortFarthestFirst(CScene &scene, const YOLTVec3 &vEye, std::vector<unsigned> &vObjects);
     // The view matrix from eye, target and up; a degenerate view direction or up vector takes another axis, so
     // the matrix never holds NaN.
     static YOLTMat4 View(int nCoordSystem, const YOLTVec3 &vEye, const YOLTVec3 &vTarget, const YOLTVec3 &vUp);

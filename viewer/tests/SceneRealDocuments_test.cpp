@@ -26,14 +26,9 @@ namespace
     };
     const SCoordinateSystem kSystems[] = {{"ogl", 2}, {"d3d", 1}};
 
-    // A test name from a document's file name: letters, digits and '_'.
     std::string DocumentName(const testing::TestParamInfo<std::string> &info)
     {
-        std::string s = info.param.substr(info.param.rfind('/') + 1);
-        for (char &c : s)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return s;
+        return SampleName(info.param);
     }
 
     bool Finite(const YOLTVECTOR3f &v)

@@ -1,7 +1,6 @@
 // The renderer over a recording back end on a shown canvas: the frame's steps, the projections, hidden and
 // deferred objects, bone batches and strips, gizmos; and the real frames it draws.
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,10 +12,13 @@
 #include "TovanData.h"
 #include "TovanUtils.h"
 #include "ViewerTestSupport.h"
-#include "YOLTestProgram.h"
 
-// After fx.h, which it needs.
-#include <FXPNGImage.h>
+// Reaches the scene's model for records no model file can hold.
+class CSceneTestAccess
+{
+public:
+    static CYOLTModelMEK &Model(CScene &scene) { return *scene.m_pModel; }
+};
 
 namespace
 {
@@ -174,9 +176,9 @@ namespace
             return c;
         }
 
-        gl_test::SFrame Render(const std::vector<bool> &vHidden = {})
+        gl_test::SFrame Render(const std::vector<bool> &vHidden = {}, const SCamera &camera = Camera())
         {
-            m_pRenderer->DoRender(kSize, kSize, Camera(), SMouseData{}, vHidden);
+            m_pRenderer->DoRender(kSize, kSize, camera, SMouseData{}, vHidden);
             gl_test::SFrame frame;
             frame.nWidth = frame.nHeight = kSize;
             frame.vBytes.resize(size_t(kSize) * kSize * 4);
@@ -216,10 +218,34 @@ namespace
         StartQuads({});
         m_Controller.GetTovanData()->SetDepthTest(false);
         m_Controller.GetTovanData()->SetCullBack(false);
-        m_pRenderer->DoRender(kSize, kSize, Camera(), SMouseData{}, {});
+        m_pScene->SetBackgroundColour(YOLTVec3(0.2f, 0.4f, 0.6f));
+        const gl_test::SFrame frame = Render();
         EXPECT_EQ(m_vCalls,
                   (std::vector<std::string>{"InitRender", "Clear", "DisableDepthTest", "DisableCull", "BeginDraw",
+                                            "DisableDepthWrite", "EnableDepthWrite", "SwapBuffers", "InitRender",
+                                            "Clear", "DisableDepthTest", "DisableCull", "BeginDraw",
                                             "DisableDepthWrite", "EnableDepthWrite", "SwapBuffers"}));
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                ASSERT_TRUE(Near(frame.At(x, y), SRGBA{51, 102, 153, 255})) << x << ", " << y;
+    }
+
+    TEST_F(RendererTest, SceneWithoutObjectsStillDrawsItsGizmos)
+    {
+        CYOLTModelMEK model;
+        viewer_test::AllocateScene(model, 0, 0, 1, 1, 2);
+        viewer_test::SetNode(model.psNodes[0], "Lamp", 0, -1, -1, {0, 1, 0});
+        viewer_test::SetNode(model.psNodes[1], "Camera", 0, -1, -1, {0, -1, 0});
+        model.psLights[0].eLightType = EMEKLightPoint;
+        model.psCameras[0].fFov = 0.8f;
+        Start(model);
+        YOLTModelMEKFreeScene(model);
+        m_Controller.GetTovanData()->SetDrawLightsAndCameras(true);
+        m_pRenderer->DoRender(kSize, kSize, Camera(), SMouseData{}, {});
+        EXPECT_EQ(m_vCalls,
+                  (std::vector<std::string>{"InitRender", "Clear", "EnableDepthTest", "EnableCullCounterClockwise",
+                                            "BeginDraw", "DisableDepthWrite", "EnableDepthWrite",
+                                            "DrawInfoObject light", "DrawInfoObject camera", "SwapBuffers"}));
     }
 
     TEST_F(RendererTest, ProjectionsFollowTheCoordinateSystem)
@@ -375,6 +401,11 @@ namespace
         std::vector<unsigned char> vSmall(16 * 16 * 4, 0xAB);
         EXPECT_FALSE(m_pRenderer->GetScreenshotData(vSmall.data(), 16, 16));
         EXPECT_EQ(vSmall, std::vector<unsigned char>(vSmall.size(), 0));
+
+        // Each screenshot is the frame just drawn, hidden flags and all.
+        EXPECT_TRUE(Near(Render({true}).AtNDC(0.0f, 0.0f), kBlack));
+        EXPECT_GT(Render({false}).AtNDC(0.0f, 0.0f).r, 60);
+        EXPECT_TRUE(Near(Render({true}).AtNDC(0.0f, 0.0f), kBlack));
     }
 
     TEST_F(RendererTest, GizmosFollowTheSettingLightsFirst)
@@ -398,64 +429,101 @@ namespace
         EXPECT_EQ(gizmos(), (std::vector<std::string>{"DrawInfoObject light", "DrawInfoObject camera"}));
     }
 
+    // True when a pixel near the middle passes the colour test (the frame looks at a gizmo's origin through a
+    // narrow field of view, so the gizmo spans some pixels).
+    bool GizmoColourAtMiddle(const gl_test::SFrame &frame, bool (*pfnColour)(const SRGBA &))
+    {
+        constexpr int kRadius = 4;
+        for (int y = frame.nHeight / 2 - kRadius; y <= frame.nHeight / 2 + kRadius; ++y)
+            for (int x = frame.nWidth / 2 - kRadius; x <= frame.nWidth / 2 + kRadius; ++x)
+                if (pfnColour(frame.At(x, y)))
+                    return true;
+        return false;
+    }
+
+    // The lit gizmo colours: red and green alike above blue; green above red and blue alike.
+    bool Yellow(const SRGBA &c)
+    {
+        return c.r > 80 && std::abs(c.r - c.g) <= 8 && c.b <= c.r - 30;
+    }
+
+    bool Green(const SRGBA &c)
+    {
+        return c.g > 80 && std::abs(c.r - c.b) <= 8 && c.r <= c.g - 30;
+    }
+
+    TEST_F(RendererTest, GizmosAreYellowForALightAndGreenForACamera)
+    {
+        const std::string sPath = m_Dir / "fixture.mek";
+        viewer_test::WriteSceneFixture(sPath, 2); // a point light and a camera
+        StartFile(sPath);
+        auto view = [](const YOLTMat4 &mPlace)
+        {
+            const YOLTVec3 vAt(mPlace.f[12], mPlace.f[13], mPlace.f[14]);
+            SCamera c = Camera();
+            c.vTo = vAt;
+            c.vFrom = vAt + YOLTVec3(0.0f, 0.0f, 40.0f);
+            c.fFOV = c.fEffectiveFOV = 0.1f;
+            return c;
+        };
+        const SCamera light = view(m_pScene->GetLightWorldMatrix(0));
+        const SCamera camera = view(m_pScene->GetCameraWorldMatrix(0) * YOLTMat4::Translation(0.0f, 10.0f, 0.0f));
+
+        EXPECT_FALSE(GizmoColourAtMiddle(Render({}, light), &Yellow));
+        EXPECT_FALSE(GizmoColourAtMiddle(Render({}, camera), &Green));
+        m_Controller.GetTovanData()->SetDrawLightsAndCameras(true);
+        EXPECT_TRUE(GizmoColourAtMiddle(Render({}, light), &Yellow));
+        EXPECT_TRUE(GizmoColourAtMiddle(Render({}, camera), &Green));
+    }
+
+    TEST_F(RendererTest, IndicesOfAnotherTypeStopTheFrameWithTheirName)
+    {
+        effect_test::CFakeFactories fakes;
+        StartQuads({{-1, -1, 1, 1, 0}});
+        m_pScene->AddMaterial("Plain");
+        m_pScene->SetObjectMaterial(0, 0);
+        m_pRenderer->LoadEffects();
+        CYOLTModelMEK &model = CSceneTestAccess::Model(*m_pScene);
+        CMEKData &sIndices = model.psMeshes[0].sFaceIndices;
+        const EYOLTDataType eStored = sIndices.eDataType;
+        const struct
+        {
+            EYOLTDataType eType;
+            const char *pszText;
+        } aCases[] = {{EYOLTDataTypeInt, "YOLTovan does not handle index data of type: Int"},
+                      {EYOLTDataTypeUnsignedByte, "YOLTovan does not handle index data of type: UnsignedByte"},
+                      {EYOLTDataType(77), "YOLTovan does not handle index data of type: 77"}};
+        for (const auto &c : aCases)
+        {
+            sIndices.eDataType = c.eType;
+            m_vCalls.clear();
+            effect_test::Log().vCalls.clear();
+            try
+            {
+                m_pRenderer->DoRender(kSize, kSize, Camera(), SMouseData{}, {});
+                ADD_FAILURE() << "no error for " << c.pszText;
+            }
+            catch (const std::runtime_error &e)
+            {
+                EXPECT_STREQ(e.what(), c.pszText);
+            }
+            // Nothing is drawn or shown, and the object's effect is switched off.
+            EXPECT_EQ(m_vCalls, (std::vector<std::string>{"InitRender", "Clear", "EnableDepthTest",
+                                                          "EnableCullCounterClockwise", "BeginDraw"}));
+            ASSERT_FALSE(effect_test::Log().vCalls.empty());
+            EXPECT_EQ(effect_test::Log().vCalls.back(), "disable");
+        }
+        sIndices.eDataType = eStored;
+        m_vCalls.clear();
+        m_pRenderer->DoRender(kSize, kSize, Camera(), SMouseData{}, {});
+        EXPECT_EQ(m_vCalls.back(), "SwapBuffers");
+    }
+
     TEST(RendererGizmo, ScaleFactorDoublesWithTheDistance)
     {
         const float f1 = CRenderer::ScaleFactor(YOLTMat4::Translation(-0.5f, -0.5f, -10.5f));
         const float f2 = CRenderer::ScaleFactor(YOLTMat4::Translation(-0.5f, -0.5f, -20.5f));
         EXPECT_NEAR(f1, 0.0002f * 10.0f, 1e-7f);
         EXPECT_NEAR(f2, 2.0f * f1, 1e-7f);
-    }
-}
-
-namespace
-{
-    // render_scene on the built-in teapot: the lit teapot in the middle, background in the corners; the image is
-    // kept in the build tree's artefacts/.
-    TEST(RenderScene, DrawsTheTeapotCentredAndKeepsTheImage)
-    {
-        yol_test::CScratchDir dir;
-        const std::string sOut = dir / "teapot.png";
-        const yol_test::SRun run =
-            yol_test::RunProgram(RENDER_SCENE, {"__teapot.mek", sOut}, {dir.Path(), {{"HOME", dir.Path()}}, ""});
-        ASSERT_EQ(run.nStatus, 0) << run.sErr;
-        EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
-        EXPECT_EQ(run.sOut, "--- Loading Effects ---\n");
-
-        const std::string vBytes = yol_test::ReadFileBytes(sOut);
-        FXMemoryStream stream;
-        stream.open(FXStreamLoad, FXuval(vBytes.size()),
-                    reinterpret_cast<FXuchar *>(const_cast<char *>(vBytes.data())));
-        FXColor *pPixels = nullptr;
-        FXint nWidth = 0, nHeight = 0;
-        ASSERT_TRUE(FX::fxloadPNG(stream, pPixels, nWidth, nHeight));
-        ASSERT_EQ(nWidth, 320);
-        ASSERT_EQ(nHeight, 240);
-        const FXColor corner = pPixels[0];
-        EXPECT_EQ(pPixels[size_t(nWidth) * size_t(nHeight) - 1], corner);
-        const FXColor centre = pPixels[size_t(nHeight / 2) * size_t(nWidth) + size_t(nWidth / 2)];
-        EXPECT_GT(FXREDVAL(centre), FXREDVAL(corner) + 60);
-        FXFREE(&pPixels);
-
-        const std::string sArtefacts = std::string(YOL_BINARY_DIR) + "/artefacts";
-        std::filesystem::create_directories(sArtefacts);
-        yol_test::WriteFileBytes(sArtefacts + "/teapot.png", vBytes);
-    }
-
-    TEST(RenderScene, ErrorsGoToStandardErrorWithExitOne)
-    {
-        yol_test::CScratchDir dir;
-        const std::vector<std::vector<std::string>> vCases = {{"missing.mek", dir / "a.png"},
-                                                              {"__teapot.mek", dir / "a.gif"},
-                                                              {"--mode=7", "__teapot.mek", "a.png"},
-                                                              {"--camera=3", "__teapot.mek", dir / "a.png"},
-                                                              {"__teapot.mek"}};
-        for (const auto &vArgs : vCases)
-        {
-            const yol_test::SRun run =
-                yol_test::RunProgram(RENDER_SCENE, vArgs, {dir.Path(), {{"HOME", dir.Path()}}, ""});
-            EXPECT_EQ(run.nStatus, 1) << vArgs[0];
-            EXPECT_EQ(run.sErr.rfind("render_scene: ", 0), 0u) << run.sErr;
-            EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
-        }
     }
 }

@@ -24,21 +24,21 @@
 #include "GLTestHarness.h"
 #include "OGLRenderer.h"
 #include "OutputController.h"
+#include "RenderSceneView.h"
 #include "Renderer.h"
 #include "Scene.h"
+#include "SceneNavigation.h"
 #include "ScenePanelCamera.h"
 #include "TovanController.h"
 #include "TovanData.h"
 #include "TovanUtils.h"
-#include "YOLTGeometry.h"
 
 namespace
 {
+    using render_scene::SceneView;
     constexpr int kDefaultWidth = 320; // the shell's screenshot size
     constexpr int kDefaultHeight = 240;
     constexpr int kMaxSide = 4096;
-    constexpr float kFittedFOV = 0.7853982f; // 45 degrees, vertical
-    constexpr float kPanelFOVRatio = 1.33f;
     constexpr const char *kAppKey = "YOLTovan render_scene";
 
     const char *const kUsage = "usage: render_scene [--size=WxH] [--camera=N|--view=EYE,TARGET,UP,FOV] [--frame=F] "
@@ -197,7 +197,7 @@ namespace
         CScene *GetScene() override { return m_pScene; }
         FX::FXApp *GetApp() override { return m_pApp; }
         EViewMode GetViewMode() override { return eViewModeScene; }
-        EAPIType GetAPIType() override { return m_Data.GetAPIType(); }
+        EAPIType GetAPIType() override { return GetAPITypeFromName(m_Data.GetApiName()); }
         CScenePanelCamera *GetMainScenePanel() override { return &m_Panel; }
         void Play() override {}
         void Pause() override {}
@@ -214,27 +214,6 @@ namespace
     {
         nSeconds = 1000;
         nMicroseconds = 0;
-    }
-
-    // A view of the whole scene box from in front (from -y, z up, in 3ds Max coordinates).
-    SCamera FittedView(CScene &scene)
-    {
-        const YOLTBOUNDINGBOX_TAG box = scene.GetSceneBoundingBox();
-        const YOLTVec3 vCentre = BoundingBoxCentre(box);
-        float fRadius = BoundingBoxRadius(box);
-        if (!(fRadius > 0.0f) || !std::isfinite(fRadius))
-            fRadius = 1.0f;
-        const float fDistance = fRadius / std::sin(kFittedFOV * 0.5f) * 1.1f;
-        SCamera c{};
-        c.nIndex = -1;
-        c.fFOV = kFittedFOV;
-        c.vTo = vCentre;
-        const bool bZUp = scene.GetCoordSystem() == 0;
-        c.vFrom = vCentre + (bZUp ? YOLTVec3(0, -fDistance, 0) : YOLTVec3(0, 0, fDistance));
-        c.vUp = bZUp ? YOLTVec3(0, 0, 1) : YOLTVec3(0, 1, 0);
-        c.fNear = (fDistance - fRadius) * 0.5f > fDistance * 1e-3f ? (fDistance - fRadius) * 0.5f : fDistance * 1e-3f;
-        c.fFar = (fDistance + fRadius) * 2.0f;
-        return c;
     }
 
     void WriteImage(const std::string &sPath, const std::vector<unsigned char> &vRGBA, int nWidth, int nHeight)
@@ -313,28 +292,19 @@ namespace
                 scene.SetObjectMaterial(i, int(nMaterial));
         }
 
-        SCamera camera;
-        if (o.nCamera >= 0)
+        SCamera camera = SceneView(scene, o.nCamera, o.nWidth, o.nHeight);
+        if (o.bView)
         {
-            if (unsigned(o.nCamera) >= scene.NumberOfCameras())
-                throw std::runtime_error("the model has " + std::to_string(scene.NumberOfCameras()) +
-                                         " cameras: no camera " + std::to_string(o.nCamera));
-            camera = scene.GetCamera(unsigned(o.nCamera));
-        }
-        else if (o.bView)
-        {
-            camera = FittedView(scene); // near and far from the scene box
+            // Near and far from the fitted view, widened to reach the target.
             camera.vFrom = YOLTVec3(o.afView[0], o.afView[1], o.afView[2]);
             camera.vTo = YOLTVec3(o.afView[3], o.afView[4], o.afView[5]);
             camera.vUp = YOLTVec3(o.afView[6], o.afView[7], o.afView[8]);
             camera.fFOV = o.afView[9];
+            camera.fEffectiveFOV = SceneNavigation::EffectiveFOV(camera.fFOV, o.nWidth, o.nHeight);
             const float fDistance = (camera.vFrom - camera.vTo).length();
             camera.fFar = std::max(camera.fFar, fDistance * 4.0f);
             camera.fNear = camera.fFar * 1e-4f;
         }
-        else
-            camera = FittedView(scene);
-        camera.fEffectiveFOV = std::min(camera.fFOV, kPanelFOVRatio * camera.fFOV * float(o.nHeight) / float(o.nWidth));
 
         std::vector<unsigned char> vFrame(size_t(o.nWidth) * size_t(o.nHeight) * 4);
         {

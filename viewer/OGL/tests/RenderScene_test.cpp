@@ -1,0 +1,278 @@
+// render_scene run as a user runs it: the built-in teapot, its errors, and every converted sample document from
+// the fitted view and each model camera, with object pixels where the objects project.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ColladaSamples.h"
+#include "RenderSceneView.h"
+#include "Renderer.h"
+#include "ViewerTestSupport.h"
+#include "YOLTGeometry.h"
+#include "YOLTestProgram.h"
+
+// After fx.h, which it needs.
+#include <FXPNGImage.h>
+
+namespace
+{
+    const char *const kConverter = YOL_BINARY_DIR "/collada/Collada2MEK";
+    constexpr int kWidth = 320; // render_scene's default size
+    constexpr int kHeight = 240;
+
+    // An image as render_scene writes it, top row first.
+    struct SImage
+    {
+        int nWidth = 0, nHeight = 0;
+        std::vector<FXColor> vPixels;
+        FXColor At(int x, int y) const { return vPixels[size_t(y) * size_t(nWidth) + size_t(x)]; }
+    };
+
+    bool LoadPNG(const std::string &vBytes, SImage &image)
+    {
+        FXMemoryStream stream;
+        stream.open(FXStreamLoad, FXuval(vBytes.size()),
+                    reinterpret_cast<FXuchar *>(const_cast<char *>(vBytes.data())));
+        FXColor *pPixels = nullptr;
+        if (!FX::fxloadPNG(stream, pPixels, image.nWidth, image.nHeight))
+            return false;
+        image.vPixels.assign(pPixels, pPixels + size_t(image.nWidth) * size_t(image.nHeight));
+        FXFREE(&pPixels);
+        return true;
+    }
+
+    // Keeps the image in the build tree's artefacts/.
+    void KeepArtefact(const std::string &sName, const std::string &vBytes)
+    {
+        const std::string sArtefacts = std::string(YOL_BINARY_DIR) + "/artefacts";
+        std::filesystem::create_directories(sArtefacts);
+        yol_test::WriteFileBytes(sArtefacts + "/" + sName, vBytes);
+    }
+
+    yol_test::SRun RenderScene(const yol_test::CScratchDir &dir, const std::vector<std::string> &vArgs)
+    {
+        return yol_test::RunProgram(RENDER_SCENE, vArgs, {dir.Path(), {{"HOME", dir.Path()}}, ""});
+    }
+
+    TEST(RenderScene, DrawsTheTeapotCentredAndKeepsTheImage)
+    {
+        yol_test::CScratchDir dir;
+        const std::string sOut = dir / "teapot.png";
+        const yol_test::SRun run = RenderScene(dir, {"__teapot.mek", sOut});
+        ASSERT_EQ(run.nStatus, 0) << run.sErr;
+        EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+        EXPECT_EQ(run.sOut, "--- Loading Effects ---\n");
+
+        const std::string vBytes = yol_test::ReadFileBytes(sOut);
+        SImage image;
+        ASSERT_TRUE(LoadPNG(vBytes, image));
+        ASSERT_EQ(image.nWidth, kWidth);
+        ASSERT_EQ(image.nHeight, kHeight);
+        const FXColor corner = image.At(0, 0);
+        EXPECT_EQ(image.At(kWidth - 1, kHeight - 1), corner);
+        EXPECT_EQ(image.At(0, kHeight - 1), corner);
+        EXPECT_EQ(image.At(kWidth - 1, 0), corner);
+        const FXColor centre = image.At(kWidth / 2, kHeight / 2);
+        EXPECT_GT(FXREDVAL(centre), FXREDVAL(corner) + 60);
+        KeepArtefact("teapot.png", vBytes);
+    }
+
+    // Runs render_scene with each argument list (the image last) and gives the images written.
+    std::vector<std::string> RenderImages(const yol_test::CScratchDir &dir,
+                                          const std::vector<std::vector<std::string>> &vRuns)
+    {
+        std::vector<std::string> vImages;
+        for (const auto &vArgs : vRuns)
+        {
+            const yol_test::SRun run = RenderScene(dir, vArgs);
+            EXPECT_EQ(run.nStatus, 0) << run.sErr;
+            EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+            vImages.push_back(yol_test::ReadFileBytes(vArgs.back()));
+        }
+        return vImages;
+    }
+
+    TEST(RenderScene, SizeAndFreeView)
+    {
+        yol_test::CScratchDir dir;
+        // Looking away from the teapot: the background only (a BMP file, bottom-up rows of 3 bytes, 80 x 3 a row).
+        const std::vector<std::string> vImages =
+            RenderImages(dir, {{"--size=80x60", "--view=0,0,10,0,0,20,0,1,0,0.8", "__teapot.mek", dir / "away.bmp"}});
+        ASSERT_GT(vImages[0].size(), 80u * 60u * 3u);
+        EXPECT_EQ(vImages[0].substr(0, 2), "BM");
+        const std::string vPixels = vImages[0].substr(vImages[0].size() - 80 * 60 * 3);
+        EXPECT_EQ(vPixels.find_first_not_of(vPixels[0]), std::string::npos);
+    }
+
+    // With rand seeded and the clock fixed, the same command writes the same image.
+    TEST(RenderScene, SameCommandSameImage)
+    {
+        yol_test::CScratchDir dir;
+        const std::vector<std::string> vArgs = {"--size=80x60", "__teapot.mek", dir / "small.png"};
+        const std::vector<std::string> vImages = RenderImages(dir, {vArgs, vArgs});
+        SImage image;
+        ASSERT_TRUE(LoadPNG(vImages[0], image));
+        EXPECT_EQ(image.nWidth, 80);
+        EXPECT_EQ(image.nHeight, 60);
+        EXPECT_NE(image.At(40, 30), image.At(0, 0));
+        EXPECT_EQ(vImages[0], vImages[1]);
+    }
+
+    TEST(RenderScene, ErrorsGoToStandardErrorWithExitOne)
+    {
+        yol_test::CScratchDir dir;
+        const std::vector<std::vector<std::string>> vCases = {{"missing.mek", dir / "a.png"},
+                                                              {"__teapot.mek", dir / "a.gif"},
+                                                              {"--mode=7", "__teapot.mek", "a.png"},
+                                                              {"--camera=3", "__teapot.mek", dir / "a.png"},
+                                                              {"__teapot.mek"}};
+        for (const auto &vArgs : vCases)
+        {
+            const yol_test::SRun run = RenderScene(dir, vArgs);
+            EXPECT_EQ(run.nStatus, 1) << vArgs[0];
+            EXPECT_EQ(run.sErr.rfind("render_scene: ", 0), 0u) << run.sErr;
+            EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+        }
+    }
+
+    std::string DocumentName(const testing::TestParamInfo<std::string> &info)
+    {
+        return SampleName(info.param);
+    }
+
+    // Images of these documents are kept as artefacts.
+    bool KeepsArtefacts(const std::string &sName)
+    {
+        return sName == "duck_dae" || sName == "teapots_DAE" || sName == "COLLADA_dae";
+    }
+
+    // The pixel rectangle an object's world box covers in the view, when the whole box is in front of the eye,
+    // within the depth range and inside the image.
+    struct SRect
+    {
+        int x0, y0, x1, y1; // inclusive, top row 0
+    };
+    bool ProjectedInside(CScene &scene, unsigned nObject, const SCamera &camera, SRect &rect)
+    {
+        const int nCoordSystem = scene.GetCoordSystem();
+        const YOLTMat4 m = CRenderer::Projection(nCoordSystem, camera.fEffectiveFOV, float(kWidth) / float(kHeight),
+                                                 camera.fNear, camera.fFar) *
+                           CRenderer::View(nCoordSystem, camera.vFrom, camera.vTo, camera.vUp);
+        YOLTBOUNDINGBOX_TAG box;
+        BoundingBoxTransform(box, scene.GetObjectBoundingBox(nObject), scene.GetObjectWorldMatrix(nObject));
+        float fMinX = 1.0f, fMaxX = -1.0f, fMinY = 1.0f, fMaxY = -1.0f;
+        for (const YOLTVECTOR3f &p : box.Point)
+        {
+            const YOLTVec4 c = m * YOLTVec4(p.x, p.y, p.z, 1.0f);
+            if (!(c.w > 0.0f) || std::fabs(c.x) > c.w || std::fabs(c.y) > c.w || std::fabs(c.z) > c.w)
+                return false;
+            fMinX = std::min(fMinX, c.x / c.w);
+            fMaxX = std::max(fMaxX, c.x / c.w);
+            fMinY = std::min(fMinY, c.y / c.w);
+            fMaxY = std::max(fMaxY, c.y / c.w);
+        }
+        const auto column = [](float f)
+        { return std::clamp(int(std::floor((f + 1.0f) * 0.5f * kWidth)), 0, kWidth - 1); };
+        const auto row = [](float f)
+        { return std::clamp(int(std::floor((1.0f - f) * 0.5f * kHeight)), 0, kHeight - 1); };
+        rect = {column(fMinX), row(fMaxY), column(fMaxX), row(fMinY)};
+        return true;
+    }
+
+    bool Background(FXColor c, const YOLTVec3 &vBackground)
+    {
+        const auto near = [](int n, float f) { return std::abs(n - int(std::lround(f * 255.0f))) <= 2; };
+        return near(FXREDVAL(c), vBackground.x) && near(FXGREENVAL(c), vBackground.y) &&
+               near(FXBLUEVAL(c), vBackground.z);
+    }
+
+    // Each document converted for OpenGL coordinates and drawn by render_scene: exit 0 and no sanitizer report;
+    // every object with a mesh that a view holds whole shows pixels other than the background within its box.
+    class RenderSceneSamples : public testing::TestWithParam<std::string>
+    {
+    protected:
+        void SetUp() override
+        {
+            const yol_test::SRun convert = yol_test::RunProgram(
+                kConverter, {"-i=" + GetParam(), "-o=" + m_sModel, "-cs=ogl"}, {m_Dir.Path(), {}, {}});
+            ASSERT_EQ(convert.nStatus, 0) << convert.sOut << convert.sErr;
+            m_Controller.GetTovanData()->SetMekFilename(m_sModel.c_str(), false);
+            m_pScene = std::make_unique<CScene>(&m_Controller, m_sModel.c_str());
+            m_pScene->Load();
+        }
+
+        // Draws the view (camera -1: the fitted view) and checks the image; bWhole: every object must be held.
+        void CheckView(int nCamera, bool bWhole)
+        {
+            SCOPED_TRACE("camera " + std::to_string(nCamera));
+            const std::string sView = "view" + std::to_string(nCamera + 1) + ".png";
+            std::vector<std::string> vArgs = {m_sModel, m_Dir / sView};
+            if (nCamera >= 0)
+                vArgs.insert(vArgs.begin(), "--camera=" + std::to_string(nCamera));
+            const yol_test::SRun run = RenderScene(m_Dir, vArgs);
+            ASSERT_EQ(run.nStatus, 0) << run.sErr;
+            EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+            EXPECT_EQ(run.sOut.rfind("--- Loading Effects ---\n", 0), 0u) << run.sOut;
+
+            const std::string vBytes = yol_test::ReadFileBytes(m_Dir / sView);
+            SImage image;
+            ASSERT_TRUE(LoadPNG(vBytes, image));
+            ASSERT_EQ(image.nWidth, kWidth);
+            ASSERT_EQ(image.nHeight, kHeight);
+
+            CScene &scene = *m_pScene;
+            const YOLTVec3 vBackground = scene.GetBackgroundColour();
+            const SCamera camera = render_scene::SceneView(scene, nCamera, kWidth, kHeight);
+            for (unsigned i = 0; i < scene.NumberOfObjects(); ++i)
+            {
+                const SMEKMesh mesh = scene.GetObjectMesh(i);
+                if (mesh.nFaces == 0 || mesh.sPosition.nComponents == 0)
+                    continue;
+                SRect r;
+                const bool bInside = ProjectedInside(scene, i, camera, r);
+                EXPECT_TRUE(bInside || !bWhole) << "object " << i << " outside the view";
+                if (!bInside)
+                    continue;
+                bool bDrawn = false;
+                for (int y = r.y0; y <= r.y1 && !bDrawn; ++y)
+                    for (int x = r.x0; x <= r.x1 && !bDrawn; ++x)
+                        bDrawn = !Background(image.At(x, y), vBackground);
+                EXPECT_TRUE(bDrawn) << "object " << i << " in pixels (" << r.x0 << ", " << r.y0 << ") to (" << r.x1
+                                    << ", " << r.y1 << ")";
+            }
+            const std::string sName = DocumentName({GetParam(), 0});
+            if (KeepsArtefacts(sName))
+                KeepArtefact("render_scene_" + sName + "_" + sView, vBytes);
+        }
+
+        yol_test::CScratchDir m_Dir;
+        const std::string m_sModel = m_Dir / "model.mek";
+        viewer_test::CRecordingController m_Controller;
+        std::unique_ptr<CScene> m_pScene;
+    };
+
+    TEST_P(RenderSceneSamples, FittedViewShowsEveryObject)
+    {
+        CheckView(-1, true);
+    }
+
+    TEST_P(RenderSceneSamples, EachModelCameraShowsTheObjectsItHolds)
+    {
+        for (int nCamera = 0; nCamera < int(m_pScene->NumberOfCameras()); ++nCamera)
+            CheckView(nCamera, false);
+    }
+
+    TEST(RenderSceneSamplesPackage, sample_documents_are_installed)
+    {
+        if (SampleDocuments().empty())
+            GTEST_SKIP() << "no COLLADA sample documents in " << kSamples << " (package assimp-testmodels)";
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Samples, RenderSceneSamples, testing::ValuesIn(SampleDocuments()), DocumentName);
+    GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RenderSceneSamples);
+}
