@@ -48,15 +48,6 @@ namespace
         const size_t nEnd = s.rfind('\n', nClose);
         return nEnd != std::string::npos && nEnd >= nStart ? s.substr(nStart, nEnd + 1 - nStart) : std::string();
     }
-
-    const SYOLTGOBOParserShader *FindShader(const std::vector<SYOLTGOBOParserShader> &vShaders,
-                                            const CYOLTString &sName)
-    {
-        for (const SYOLTGOBOParserShader &shader : vShaders)
-            if (shader.sName == sName)
-                return &shader;
-        return nullptr;
-    }
 }
 
 bool COGLEffectGOBO::s_bCachedDefaultLocations = true;
@@ -353,8 +344,8 @@ FX::FXString COGLEffectGOBO::ShaderFile(bool bVertex) const
     if (!pEffect)
         return FX::FXString();
     const SYOLTGOBOParserShader *pShader =
-        bVertex ? FindShader(m_Main.pParser->vVertexShaders, pEffect->sVertexShaderName)
-                : FindShader(m_Main.pParser->vFragmentShaders, pEffect->sFragmentShaderName);
+        bVertex ? FindGOBOShader(m_Main.pParser->vVertexShaders, pEffect->sVertexShaderName)
+                : FindGOBOShader(m_Main.pParser->vFragmentShaders, pEffect->sFragmentShaderName);
     return pShader && pShader->bFromFile && pShader->sFileName.size() != 0 ? ResolvePath(pShader->sFileName)
                                                                            : FX::FXString();
 }

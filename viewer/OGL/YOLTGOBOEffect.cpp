@@ -19,15 +19,6 @@ namespace
         return std::string(nLines, '\n') + shader.sCode.c_str();
     }
 
-    const SYOLTGOBOParserShader *FindShader(const std::vector<SYOLTGOBOParserShader> &vShaders,
-                                            const CYOLTString &sName)
-    {
-        for (const SYOLTGOBOParserShader &shader : vShaders)
-            if (shader.sName == sName)
-                return &shader;
-        return nullptr;
-    }
-
     GLenum MinFilter(unsigned nMip, unsigned nMin)
     {
         static const GLenum c_aeFilters[3][2] = {{GL_NEAREST, GL_LINEAR},
@@ -45,6 +36,15 @@ namespace
     {
         return (nFlags & c_nGOBOTextureCubeMap) ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     }
+}
+
+const SYOLTGOBOParserShader *FindGOBOShader(const std::vector<SYOLTGOBOParserShader> &vShaders,
+                                            const CYOLTString &sName)
+{
+    for (const SYOLTGOBOParserShader &shader : vShaders)
+        if (shader.sName == sName)
+            return &shader;
+    return nullptr;
 }
 
 int CYOLTGOBOEffect::LoadShader(const SYOLTGOBOParserShader *pShader, bool bVertex, const CYOLTString &sName,
@@ -111,12 +111,12 @@ int CYOLTGOBOEffect::Load(const CYOLTGOBOParser &parser, const char *pszEffect, 
 
     // The shaders; a failure deletes what was made before it.
     GLuint nVertex = 0, nFragment = 0;
-    if (LoadShader(FindShader(parser.vVertexShaders, effect.sVertexShaderName), true, effect.sVertexShaderName, pszFile,
-                   &nVertex, pError) != 0)
+    if (LoadShader(FindGOBOShader(parser.vVertexShaders, effect.sVertexShaderName), true, effect.sVertexShaderName,
+                   pszFile, &nVertex, pError) != 0)
         return 1;
     const CYOLTglExt &ext = *m_pContext->pglExt;
-    if (LoadShader(FindShader(parser.vFragmentShaders, effect.sFragmentShaderName), false, effect.sFragmentShaderName,
-                   pszFile, &nFragment, pError) != 0)
+    if (LoadShader(FindGOBOShader(parser.vFragmentShaders, effect.sFragmentShaderName), false,
+                   effect.sFragmentShaderName, pszFile, &nFragment, pError) != 0)
     {
         ext.glDeleteObjectARB(nVertex);
         return 1;

@@ -107,6 +107,10 @@ private:
     std::vector<STexture> m_vTextures;
 };
 
+// The first shader record of that name; null when there is none.
+const SYOLTGOBOParserShader *FindGOBOShader(const std::vector<SYOLTGOBOParserShader> &vShaders,
+                                            const CYOLTString &sName);
+
 // Matches each variable (in order) against the application's list: a known semantic whose variable the program
 // uses adds an entry to *pTable (when given); otherwise a warning line is appended to *pError. Returns the number
 // of entries; nLeftOut gets the number of variables without one.
