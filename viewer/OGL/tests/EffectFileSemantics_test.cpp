@@ -288,4 +288,35 @@ namespace
         calls = Run(0);
         ExpectValues(calls[62], {12.0, 34.0, 1.0, 312.0}, 0.0, "LEFTMOUSEDOWN held");
     }
+
+    TEST_F(EffectFileSemantics, BoneMatrixArraysPerBatch)
+    {
+        CYOLTModelMEK model;
+        viewer_test::BuildSceneFixture(model);
+        // Batch 0 uses Box2 and Box, batch 1 Box2 only.
+        viewer_test::SetSkin(model.psMeshes[0], std::vector<std::array<uint8_t, 4>>(8, {0, 1, 0, 0}),
+                             std::vector<std::array<float, 4>>(8, {0.5f, 0.5f, 0.0f, 0.0f}), {{1, 0}, {1}}, {0, 6});
+        const std::string sPath = m_Dir / "skinned.mek";
+        ASSERT_TRUE(viewer_test::WriteModel(model, sPath, 2));
+        YOLTModelMEKFreeScene(model);
+        m_pScene = Open(sPath);
+
+        CRecordingSink sink;
+        SetBoneMatrixArray(sink, *m_pScene, 0, 0, 7, false);
+        SetBoneMatrixArray(sink, *m_pScene, 0, 1, 8, true);
+        SetBoneMatrixArray(sink, *m_pScene, 0, 2, 9, false); // no such batch
+        SetBoneMatrixArray(sink, *m_pScene, 0, 0, -1, false);
+        ASSERT_EQ(sink.m_mCalls.size(), 2u);
+        std::vector<double> vExpected;
+        for (unsigned i = 0; i < 2; ++i)
+        {
+            const YOLTMat4 m = m_pScene->GetObjectBoneWorldMatrix(0, i);
+            vExpected.insert(vExpected.end(), m.f, m.f + 16);
+        }
+        EXPECT_EQ(sink.m_mCalls[7].nCount, 2);
+        ExpectValues(sink.m_mCalls[7], vExpected, 1e-6, "BONEMATRIXARRAY");
+        EXPECT_EQ(sink.m_mCalls[8].nCount, 1);
+        ExpectValues(sink.m_mCalls[8], InverseTransposed3(YOLTMat4(YOLTMat3(m_pScene->GetObjectBoneWorldMatrix(0, 2)))),
+                     1e-4, "BONEMATRIXARRAYIT");
+    }
 }
