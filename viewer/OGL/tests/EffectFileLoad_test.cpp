@@ -259,4 +259,27 @@ namespace
         EXPECT_EQ(Start(), (Strings{"status file", "error: Fragment shader 'fs' empty.",
                                     "log: Fragment shader fs  not found in " + sPath + ".\n", Failed("empty.gobo")}));
     }
+
+    TEST_F(EffectFileLoad, DeletingAMaterialKeepsTheEffectsOfTheOthers)
+    {
+        OpenScene();
+        for (const char *pszName : {"A", "B", "C"})
+        {
+            const unsigned n = m_pScene->AddMaterial(pszName);
+            m_pScene->SetMaterialToUseEffectFile(n, Plain(std::string(pszName) + ".gobo").c_str(), "");
+        }
+        StartRenderer();
+        CEffectManager &manager = *m_pRenderer->GetEffectManager();
+        ASSERT_EQ(manager.Count(), 3u);
+        CEffect *pFirst = manager.GetEffect(0), *pThird = manager.GetEffect(2);
+        ASSERT_NE(dynamic_cast<COGLEffectGOBO *>(pThird), nullptr);
+
+        // The second material goes: the third's effect moves down unchanged, nothing is read again.
+        m_pScene->DeleteMaterial(1);
+        EXPECT_EQ(Reload(), Strings{});
+        ASSERT_EQ(manager.Count(), 2u);
+        EXPECT_EQ(manager.GetEffect(0), pFirst);
+        EXPECT_EQ(manager.GetEffect(1), pThird);
+        EXPECT_EQ(pThird->GetMaterialNumber(), 1);
+    }
 }
