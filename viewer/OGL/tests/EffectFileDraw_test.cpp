@@ -44,6 +44,21 @@ namespace
         EXPECT_TRUE(gl_test::Near(frame.AtNDC(0.0f, 0.0f), SRGBA{255, 0, 0, 255}));
     }
 
+    TEST_F(EffectFileDraw, BlendedMaterialUsesItsBlendFunctions)
+    {
+        OpenScene();
+        UseEffect(WriteFile("diffuse.gobo", ColourFile({"UNIFORM c MATERIALCOLORDIFFUSE"}, "uniform vec3 c;")));
+        m_pScene->SetMaterialDiffuse(unsigned(m_nMaterial), YOLTVec3(0.2f, 0.4f, 0.6f));
+        m_pScene->SetMaterialBlendMode(unsigned(m_nMaterial), eBlendModeAdditive);
+        m_pScene->SetBackgroundColour(YOLTVec3(0.5f, 0.0f, 0.0f));
+        StartRenderer();
+        ASSERT_NE(EffectFile(), nullptr);
+        EXPECT_TRUE(EffectFile()->HasAlpha());
+        const gl_test::SFrame frame = Render();
+        EXPECT_TRUE(gl_test::Near(frame.AtNDC(0.0f, 0.0f), SRGBA{178, 102, 153, 255}, 2));
+        EXPECT_TRUE(gl_test::Near(frame.AtNDC(0.9f, 0.9f), SRGBA{128, 0, 0, 255}, 1));
+    }
+
     // Modes 2 and 4 draw white and one grey layer whatever the fragment shader was.
     void ExpectVariants(EffectFileDraw &test, const std::function<gl_test::SFrame(ERenderMode)> &render,
                         const std::string &sCase)
