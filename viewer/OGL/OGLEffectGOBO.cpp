@@ -143,79 +143,8 @@ bool COGLEffectGOBO::LoadGOBO()
         m_sEffectFile = sPath;
         m_sEffectName = sName;
         bNewlyLoaded = true;
-
-        // Read the file.
-        m_pOutput->StatusLoadingEffectsFile(sPath);
-        if (FX::comparecase(FX::FXPath::extension(sPath), "gobo") != 0)
-            AddLocated("File extension in not gobo. Only Corvane Effect Files can be used for OpenGL and OpenGL ES2.",
-                       TaskListType::eWarning, 0);
-        m_Main.pParser = std::make_unique<CYOLTGOBOParser>();
-        CYOLTString sError;
-        ++g_nFilesParsed;
-        if (m_Main.pParser->ParseFromFile(sPath.text(), &sError) != 0)
-        {
-            m_pOutput->TaskListAddItemParseGOBOString(sError.c_str(), sPath, kDocEffectFileGLSLES);
+        if (!LoadMainEffect())
             return false;
-        }
-
-        // Find the effect: the material's, or the file's first.
-        const std::vector<SYOLTGOBOParserEffect> &vEffects = m_Main.pParser->vEffects;
-        FX::FXString sEffect = sName;
-        if (sEffect.empty() && !vEffects.empty())
-            sEffect = vEffects[0].sName.c_str();
-        const SYOLTGOBOParserEffect *pEffect = nullptr;
-        for (const SYOLTGOBOParserEffect &effect : vEffects)
-            if (sEffect == effect.sName.c_str())
-            {
-                pEffect = &effect;
-                break;
-            }
-        if (!pEffect)
-        {
-            AddLocated("Effect '" + sEffect + "' not found in GOBO file '" + FX::FXPath::name(sPath) + "'.",
-                       TaskListType::eError, kNoLine);
-            return false;
-        }
-
-        // OpenGL ES 2.0 shaders: checked, then adapted for the desktop compiler.
-        if (m_Scene.GetAPIType() == eAPIOGLES2)
-        {
-            if (!ValidShaders())
-                return false;
-            if (!StripGLSLES2Modifiers(*m_Main.pParser))
-            {
-                m_pOutput->TaskListAddItem("StripGLSLES2Modifiers failed.", TaskListType::eError);
-                return false;
-            }
-        }
-
-        // Every TEXTURE line names a texture of the file.
-        for (const SYOLTGOBOTextureBinding &binding : pEffect->vTextures)
-        {
-            bool bFound = false;
-            for (const SYOLTGOBOTextureFile &file : m_Main.pParser->vTextureFiles)
-                bFound = bFound || file.sName == binding.sTextureName;
-            if (!bFound)
-            {
-                m_pOutput->TaskListAddItem("Invalid Textures.", TaskListType::eError);
-                return false;
-            }
-        }
-
-        // Bind.
-        m_Main.pEffect = std::make_unique<CYOLTGOBOEffect>(m_pContext);
-        sError.clear();
-        if (m_Main.pEffect->Load(*m_Main.pParser, sEffect.text(), sPath.text(), &sError) != 0)
-        {
-            m_pOutput->TaskListAddItemParseGOBOString(sError.c_str(), sPath, kDocEffectFileGLSLES);
-            return false;
-        }
-        if (!GenerateUniforms())
-        {
-            m_pOutput->TaskListAddItem("GenerateUniforms failed.", TaskListType::eError);
-            return false;
-        }
-        StoreTimestamps();
     }
 
     // The variants, textures and the report.
@@ -230,6 +159,84 @@ bool COGLEffectGOBO::LoadGOBO()
     }
     if (bNewlyLoaded)
         OutputMessage(true);
+    return true;
+}
+
+bool COGLEffectGOBO::LoadMainEffect()
+{
+    const FX::FXString &sPath = m_sEffectFile;
+    // Read the file.
+    m_pOutput->StatusLoadingEffectsFile(sPath);
+    if (FX::comparecase(FX::FXPath::extension(sPath), "gobo") != 0)
+        AddLocated("File extension in not gobo. Only Corvane Effect Files can be used for OpenGL and OpenGL ES2.",
+                   TaskListType::eWarning, 0);
+    m_Main.pParser = std::make_unique<CYOLTGOBOParser>();
+    CYOLTString sError;
+    ++g_nFilesParsed;
+    if (m_Main.pParser->ParseFromFile(sPath.text(), &sError) != 0)
+    {
+        m_pOutput->TaskListAddItemParseGOBOString(sError.c_str(), sPath, kDocEffectFileGLSLES);
+        return false;
+    }
+
+    // Find the effect: the material's, or the file's first.
+    const std::vector<SYOLTGOBOParserEffect> &vEffects = m_Main.pParser->vEffects;
+    FX::FXString sEffect = m_sEffectName;
+    if (sEffect.empty() && !vEffects.empty())
+        sEffect = vEffects[0].sName.c_str();
+    const SYOLTGOBOParserEffect *pEffect = nullptr;
+    for (const SYOLTGOBOParserEffect &effect : vEffects)
+        if (sEffect == effect.sName.c_str())
+        {
+            pEffect = &effect;
+            break;
+        }
+    if (!pEffect)
+    {
+        AddLocated("Effect '" + sEffect + "' not found in GOBO file '" + FX::FXPath::name(sPath) + "'.",
+                   TaskListType::eError, kNoLine);
+        return false;
+    }
+
+    // OpenGL ES 2.0 shaders: checked, then adapted for the desktop compiler.
+    if (m_Scene.GetAPIType() == eAPIOGLES2)
+    {
+        if (!ValidShaders())
+            return false;
+        if (!StripGLSLES2Modifiers(*m_Main.pParser))
+        {
+            m_pOutput->TaskListAddItem("StripGLSLES2Modifiers failed.", TaskListType::eError);
+            return false;
+        }
+    }
+
+    // Every TEXTURE line names a texture of the file.
+    for (const SYOLTGOBOTextureBinding &binding : pEffect->vTextures)
+    {
+        bool bFound = false;
+        for (const SYOLTGOBOTextureFile &file : m_Main.pParser->vTextureFiles)
+            bFound = bFound || file.sName == binding.sTextureName;
+        if (!bFound)
+        {
+            m_pOutput->TaskListAddItem("Invalid Textures.", TaskListType::eError);
+            return false;
+        }
+    }
+
+    // Bind.
+    m_Main.pEffect = std::make_unique<CYOLTGOBOEffect>(m_pContext);
+    sError.clear();
+    if (m_Main.pEffect->Load(*m_Main.pParser, sEffect.text(), sPath.text(), &sError) != 0)
+    {
+        m_pOutput->TaskListAddItemParseGOBOString(sError.c_str(), sPath, kDocEffectFileGLSLES);
+        return false;
+    }
+    if (!GenerateUniforms())
+    {
+        m_pOutput->TaskListAddItem("GenerateUniforms failed.", TaskListType::eError);
+        return false;
+    }
+    StoreTimestamps();
     return true;
 }
 

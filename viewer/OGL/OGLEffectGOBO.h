@@ -99,6 +99,9 @@ protected:
         void Reset();
     };
 
+    // Reads the file of m_sEffectFile, checks and adapts it, binds the effect m_sEffectName (empty: the first) and
+    // builds its table; stores the time stamps. False after reporting why.
+    bool LoadMainEffect();
     // The table of an effect into the variant's table; no message. False when it cannot be built.
     bool GenerateUniformsForGOBO(SVariant &variant);
     // A copy of the main records with the chosen effect's fragment shader replaced by the section's code, bound.
