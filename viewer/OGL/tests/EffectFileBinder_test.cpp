@@ -2,7 +2,10 @@
 // its warnings, and the sampling parameters and targets of the textures.
 #include <GL/gl.h>
 
+#include <set>
+
 #include "EffectFileFixtures.h"
+#include "GLTestSeams.h"
 #include "YOLTGOBOEffect.h"
 #include "YOLTGOBOSemanticsInfo.h"
 #include "YOLTestScratch.h"
@@ -167,5 +170,39 @@ namespace
         m_Context.pglExt->glUseProgramObjectARB(0);
         glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
         glDeleteTextures(2, anTextures);
+    }
+
+    TEST_F(EffectFileBinder, FailedLoadsDeleteEveryObjectTheyMade)
+    {
+        // A table whose shader-object entry points record what they make and delete.
+        CYOLTglExt table;
+        {
+            gl_test::CEntryPointOverride lookups;
+            lookups.Fake("glCreateShaderObjectARB", &gl_test::RecordingCreateShader)
+                .Fake("glCreateProgramObjectARB", &gl_test::RecordingCreateProgram)
+                .Fake("glDeleteObjectARB", &gl_test::RecordingDelete);
+            table.LoadExtensions();
+        }
+        SYOLTContext recording{&table};
+        const std::vector<std::string> vTexts = {
+            VertexSection() + FragmentSection("fs", {"void main() { x; }"}) + EffectSection("e", "vs", "fs"),
+            VertexSection() + FragmentSection("fs", {"varying vec3 v; void main() { gl_FragColor = vec4(v, 1.0); }"}) +
+                Lines({"[VERTEXSHADER]", "NAME vs4", "[GLSL_CODE]", "varying vec4 v;",
+                       "void main() { v = vec4(1.0); gl_Position = v; }", "[/GLSL_CODE]", "[/VERTEXSHADER]"}) +
+                EffectSection("e", "vs4", "fs")};
+        for (const std::string &sText : vTexts)
+        {
+            CYOLTGOBOParser parser;
+            ASSERT_EQ(parser.ParseFromMemory(sText.c_str(), nullptr), 0);
+            gl_test::CallLog().clear();
+            CYOLTGOBOEffect effect(&recording);
+            CYOLTString sError;
+            EXPECT_EQ(effect.Load(parser, nullptr, "f.gobo", &sError), 1);
+            std::multiset<std::string> created, deleted;
+            for (const std::string &sCall : gl_test::CallLog())
+                (sCall.rfind("create ", 0) == 0 ? created : deleted).insert(sCall.substr(sCall.find(' ') + 1));
+            EXPECT_FALSE(created.empty());
+            EXPECT_EQ(created, deleted) << sError.c_str();
+        }
     }
 }
