@@ -1,7 +1,9 @@
 // COGLEffectGOBO: the effect of a material that names a GOBO effect file. It reads the file, binds the named
 // effect, matches its variables with the viewer's semantics, loads its textures, checks the meshes drawn with it
-// and reloads when the file or a shader file of its own changes. Two variants of the effect with the fragment
-// shader replaced draw render modes 2 (white) and 4 (depth complexity).
+// and reloads when the file, a shader file of its own or the material's effect name changes. Two variants of the
+// chosen effect draw render modes 2 (white) and 4 (depth complexity): copies of the parsed records with that
+// effect's fragment shader replaced, so inline, FILE and in-memory shaders are replaced alike and nothing is read
+// twice. Relative texture and shader paths resolve against the effect file's folder.
 #pragma once
 
 #include <ctime>
