@@ -1,6 +1,11 @@
 // The effect base and its factories.
 #include "Effect.h"
 #include "OGLEffectDefault.h"
+#include "OGLEffectGOBO.h"
+#include "OGLUtils.h"
+#include "OutputController.h"
+#include "Scene.h"
+#include <stdexcept>
 
 CEffect::CEffect(CScene &scene, CTextureManager *pTextureManager, COutputController *pOutput, int nMaterial)
     : m_Scene(scene), m_pTextureManager(pTextureManager), m_pOutput(pOutput), m_nMaterial(nMaterial)
@@ -25,7 +30,15 @@ std::unique_ptr<CEffect> CEffect::FactoryNoEffectFileEffect(CScene &scene, const
 }
 
 std::unique_ptr<CEffect> CEffect::FactoryEffectFileEffect(CScene &scene, const SYOLTContext *pContext,
-                                                          CTextureManager *, unsigned, COutputController *)
+                                                          CTextureManager *pTextureManager, unsigned nMaterial,
+                                                          COutputController *pOutput)
 {
-    return FactoryDefaultEffect(scene, pContext);
+    if (OGLUtils::CanRenderShaders(pContext))
+        return std::make_unique<COGLEffectGOBO>(scene, pContext, pTextureManager, int(nMaterial), pOutput);
+    if (pOutput)
+        pOutput->TaskListAddItem("Material '" + scene.GetMaterialName(nMaterial) + "' using effect file '" +
+                                     FX::FXPath::name(scene.GetMaterialEffectFileName(nMaterial)) +
+                                     "' ... hardware does not support shaders.",
+                                 TaskListType::eError);
+    throw std::runtime_error("Hardware does not support shaders.");
 }

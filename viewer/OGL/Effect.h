@@ -44,10 +44,12 @@ public:
 
     // The effect for objects without a usable material. Never throws.
     static std::unique_ptr<CEffect> FactoryDefaultEffect(CScene &scene, const SYOLTContext *pContext);
-    // The material's own effects; until the shader and material effects exist both give the default effect.
+    // The material's own effect when it names no effect file; until the material effects exist, the default effect.
     static std::unique_ptr<CEffect> FactoryNoEffectFileEffect(CScene &scene, const SYOLTContext *pContext,
                                                               CTextureManager *pTextureManager, unsigned nMaterial,
                                                               COutputController *pOutput);
+    // A loaded COGLEffectGOBO when the context runs shaders (its load failures throw); otherwise the task-list error
+    // "Material '<m>' using effect file '<file>' ... hardware does not support shaders." and a std::runtime_error.
     static std::unique_ptr<CEffect> FactoryEffectFileEffect(CScene &scene, const SYOLTContext *pContext,
                                                             CTextureManager *pTextureManager, unsigned nMaterial,
                                                             COutputController *pOutput);

@@ -1,6 +1,7 @@
 // The effect manager.
 #include "EffectManager.h"
 #include <exception>
+#include "OGLEffectGOBO.h"
 #include "OutputController.h"
 #include "Scene.h"
 #include "Texture.h"
@@ -68,8 +69,13 @@ unsigned CEffectManager::FindDeletedEffect() const
 {
     const unsigned nMaterials = m_Scene.NumberOfMaterials();
     for (unsigned i = 0; i < nMaterials; ++i)
+    {
         if (!m_vEffects[i] || !m_vEffects[i]->CorrectType())
             return i;
+        auto *pEffectFile = dynamic_cast<COGLEffectGOBO *>(m_vEffects[i].get());
+        if (pEffectFile && m_Scene.IsMaterialEffectFileEffect(i) && pEffectFile->EffectFilenameChanged())
+            return i;
+    }
     return nMaterials;
 }
 
@@ -127,11 +133,22 @@ CEffect *CEffectManager::GetEffectForObject(unsigned nObject)
     return m_pDefaultEffect.get();
 }
 
-void CEffectManager::GetShaderEffectDetails(unsigned, std::vector<FX::FXString> *pVertexShaderFiles,
+void CEffectManager::GetShaderEffectDetails(unsigned nMaterial, std::vector<FX::FXString> *pVertexShaderFiles,
                                             std::vector<FX::FXString> *pFragmentShaderFiles,
                                             std::vector<FX::FXString> *pTextureFiles)
 {
     pVertexShaderFiles->clear();
     pFragmentShaderFiles->clear();
     pTextureFiles->clear();
+    const auto *pEffect = dynamic_cast<const COGLEffectGOBO *>(GetEffect(nMaterial));
+    if (!pEffect)
+        return;
+    for (unsigned i = 0; i < pEffect->GetNumVertexShaders(); ++i)
+        if (pEffect->GetVertexShader(i).sFileName.size() != 0)
+            pVertexShaderFiles->push_back(pEffect->ResolvePath(pEffect->GetVertexShader(i).sFileName));
+    for (unsigned i = 0; i < pEffect->GetNumFragmentShaders(); ++i)
+        if (pEffect->GetFragmentShader(i).sFileName.size() != 0)
+            pFragmentShaderFiles->push_back(pEffect->ResolvePath(pEffect->GetFragmentShader(i).sFileName));
+    for (unsigned i = 0; i < pEffect->GetNumTextures(); ++i)
+        pTextureFiles->push_back(pEffect->ResolvePath(pEffect->GetTexture(i).sFileName));
 }

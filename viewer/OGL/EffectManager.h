@@ -20,7 +20,8 @@ public:
     void LoadEffects();
     // The default effect in render mode 3 or for an object without a valid material, else its material's effect.
     CEffect *GetEffectForObject(unsigned nObject);
-    // Clears the three lists; the effect-file effects (none yet) fill them with their shader and texture files.
+    // Clears the three lists; for an effect-file effect, fills them with the files of its shaders read with FILE and
+    // of its [TEXTURES] entries, resolved against the effect file's folder.
     void GetShaderEffectDetails(unsigned nMaterial, std::vector<FX::FXString> *pVertexShaderFiles,
                                 std::vector<FX::FXString> *pFragmentShaderFiles,
                                 std::vector<FX::FXString> *pTextureFiles);

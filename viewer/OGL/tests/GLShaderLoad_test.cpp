@@ -19,26 +19,6 @@ namespace
     // Compiles, but a program cannot link without a main.
     const char *const kNoMain = "vec4 helper() { return vec4(0.0); }\n";
 
-    GLhandleARB APIENTRY RecordingCreateShader(GLenum eType)
-    {
-        const GLhandleARB h = gl_test::Real<PFNGLCREATESHADEROBJECTARBPROC>("glCreateShaderObjectARB")(eType);
-        gl_test::Record("create " + std::to_string(h));
-        return h;
-    }
-
-    GLhandleARB APIENTRY RecordingCreateProgram()
-    {
-        const GLhandleARB h = gl_test::Real<PFNGLCREATEPROGRAMOBJECTARBPROC>("glCreateProgramObjectARB")();
-        gl_test::Record("create " + std::to_string(h));
-        return h;
-    }
-
-    void APIENTRY RecordingDelete(GLhandleARB h)
-    {
-        gl_test::Record("delete " + std::to_string(h));
-        gl_test::Real<PFNGLDELETEOBJECTARBPROC>("glDeleteObjectARB")(h);
-    }
-
     void APIENTRY FakeBinaryAccepted(GLsizei n, const GLuint *, GLenum eFormat, const void *, GLsizei nLength)
     {
         gl_test::Record("binary " + std::to_string(n) + " " + std::to_string(eFormat) + " " + std::to_string(nLength));
@@ -56,9 +36,9 @@ namespace
         void LoadTable(void (*pfnBinary)(GLsizei, const GLuint *, GLenum, const void *, GLsizei) = nullptr)
         {
             gl_test::CEntryPointOverride lookups;
-            lookups.Fake("glCreateShaderObjectARB", &RecordingCreateShader)
-                .Fake("glCreateProgramObjectARB", &RecordingCreateProgram)
-                .Fake("glDeleteObjectARB", &RecordingDelete);
+            lookups.Fake("glCreateShaderObjectARB", &gl_test::RecordingCreateShader)
+                .Fake("glCreateProgramObjectARB", &gl_test::RecordingCreateProgram)
+                .Fake("glDeleteObjectARB", &gl_test::RecordingDelete);
             std::unique_ptr<gl_test::CExtensionOverride> pClaim;
             if (pfnBinary)
             {

@@ -197,6 +197,7 @@ namespace
         CScene *GetScene() override { return m_pScene; }
         FX::FXApp *GetApp() override { return m_pApp; }
         EViewMode GetViewMode() override { return eViewModeScene; }
+        // From the name: the settings ask the controller, which must not ask them back.
         EAPIType GetAPIType() override { return GetAPITypeFromName(m_Data.GetApiName()); }
         CScenePanelCamera *GetMainScenePanel() override { return &m_Panel; }
         void Play() override {}
@@ -277,7 +278,7 @@ namespace
         CStdoutOutput output;
         CScene scene(&controller, o.sIn.c_str());
         controller.m_pScene = &scene;
-        settings.SetMekFilename(o.sIn.c_str(), false);
+        settings.SetMekFilename(FX::FXPath::absolute(o.sIn.c_str()), false); // effect files resolve against it
         scene.Load();
         if (o.bFrame)
             scene.SetCurrentFrame(o.fFrame);

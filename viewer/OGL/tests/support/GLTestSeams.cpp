@@ -112,4 +112,24 @@ namespace gl_test
     {
         CallLog().push_back(sLine);
     }
+
+    GLhandleARB APIENTRY RecordingCreateShader(GLenum eType)
+    {
+        const GLhandleARB h = Real<PFNGLCREATESHADEROBJECTARBPROC>("glCreateShaderObjectARB")(eType);
+        Record("create " + std::to_string(h));
+        return h;
+    }
+
+    GLhandleARB APIENTRY RecordingCreateProgram()
+    {
+        const GLhandleARB h = Real<PFNGLCREATEPROGRAMOBJECTARBPROC>("glCreateProgramObjectARB")();
+        Record("create " + std::to_string(h));
+        return h;
+    }
+
+    void APIENTRY RecordingDelete(GLhandleARB nObject)
+    {
+        Record("delete " + std::to_string(nObject));
+        Real<PFNGLDELETEOBJECTARBPROC>("glDeleteObjectARB")(nObject);
+    }
 }

@@ -76,4 +76,10 @@ namespace gl_test
     // Lines written by recording fakes, in call order; tests clear it first.
     std::vector<std::string> &CallLog();
     void Record(const std::string &sLine);
+
+    // Recording fakes of the shader-object entry points: "create <handle>" or "delete <handle>" in the call log,
+    // around the driver's own call.
+    GLhandleARB APIENTRY RecordingCreateShader(GLenum eType);
+    GLhandleARB APIENTRY RecordingCreateProgram();
+    void APIENTRY RecordingDelete(GLhandleARB nObject);
 }
