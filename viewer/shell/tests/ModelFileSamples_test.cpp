@@ -17,12 +17,6 @@
 
 namespace
 {
-    std::string WorkingDir()
-    {
-        char sBuf[PATH_MAX];
-        return ::getcwd(sBuf, sizeof sBuf) ? std::string(sBuf) : std::string();
-    }
-
     // The package's pictures (the documents' textures) into dir.
     void CopyPictures(const yol_test::CScratchDir &dir)
     {
@@ -42,29 +36,8 @@ namespace
         ::closedir(d);
     }
 
-    std::string DocumentName(const testing::TestParamInfo<std::string> &info)
+    class ModelFileSamples : public shell_test::CFolderKeepingTest, public testing::WithParamInterface<std::string>
     {
-        std::string s = info.param.substr(info.param.rfind('/') + 1);
-        for (char &c : s)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return s;
-    }
-
-    class ModelFileSamples : public shell_test::CShellTest, public testing::WithParamInterface<std::string>
-    {
-    protected:
-        void SetUp() override
-        {
-            m_sStartDir = WorkingDir();
-            shell_test::CShellTest::SetUp();
-        }
-        void TearDown() override
-        {
-            shell_test::CShellTest::TearDown();
-            EXPECT_EQ(0, ::chdir(m_sStartDir.c_str()));
-        }
-        std::string m_sStartDir;
     };
 
     TEST_P(ModelFileSamples, ImportsAndOpensWithAScenePanel)
@@ -108,6 +81,8 @@ namespace
 #endif
     }
 
-    INSTANTIATE_TEST_SUITE_P(Package, ModelFileSamples, testing::ValuesIn(SampleDocuments()), DocumentName);
+    INSTANTIATE_TEST_SUITE_P(Package, ModelFileSamples, testing::ValuesIn(SampleDocuments()),
+                             [](const testing::TestParamInfo<std::string> &info)
+                             { return SampleTestName(info.param); });
     GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ModelFileSamples);
 }

@@ -16,32 +16,17 @@
 
 namespace
 {
-    std::string WorkingDir()
-    {
-        char sBuf[PATH_MAX];
-        return ::getcwd(sBuf, sizeof sBuf) ? std::string(sBuf) : std::string();
-    }
-
     std::string RealPath(const std::string &sPath)
     {
         char sBuf[PATH_MAX];
         return ::realpath(sPath.c_str(), sBuf) ? std::string(sBuf) : sPath;
     }
 
-    class ModelFileRoad : public shell_test::CShellTest
+    using shell_test::WorkingDir;
+
+    class ModelFileRoad : public shell_test::CFolderKeepingTest
     {
     protected:
-        void SetUp() override
-        {
-            m_sStartDir = WorkingDir();
-            shell_test::CShellTest::SetUp();
-        }
-        void TearDown() override
-        {
-            shell_test::CShellTest::TearDown();
-            EXPECT_EQ(0, ::chdir(m_sStartDir.c_str()));
-        }
-
         // The converter stand-in: records its arguments ("args") and folder ("cwd") beside itself; copies the
         // fixture model to its -o= output when bWrite.
         std::string StandIn(bool bWrite)
@@ -60,7 +45,6 @@ namespace
             return sPath;
         }
 
-        std::string m_sStartDir;
         yol_test::CScratchDir m_tools, m_docs;
     };
 

@@ -21,25 +21,15 @@
 
 namespace
 {
-    std::string WorkingDir()
-    {
-        char sBuf[PATH_MAX];
-        return ::getcwd(sBuf, sizeof sBuf) ? std::string(sBuf) : std::string();
-    }
+    using shell_test::WorkingDir;
 
-    class ScenePanelTest : public shell_test::CShellTest
+    class ScenePanelTest : public shell_test::CFolderKeepingTest
     {
     protected:
-        void SetUp() override
-        {
-            m_sStartDir = WorkingDir();
-            shell_test::CShellTest::SetUp();
-        }
         void TearDown() override
         {
-            shell_test::CShellTest::TearDown();
+            shell_test::CFolderKeepingTest::TearDown();
             CScenePanel::SetRendererFactoryForTest(nullptr);
-            EXPECT_EQ(0, ::chdir(m_sStartDir.c_str()));
         }
 
         // Opens the model in a new viewer; the main panel, its canvas resized to w x h, with no repaint pending.
@@ -86,7 +76,6 @@ namespace
             pPanel->handle(nullptr, FXSEL(SEL_MOTION, CScenePanel::ID_CANVAS), &event);
         }
 
-        std::string m_sStartDir;
         yol_test::CScratchDir m_dir;
         fox_test::CScriptedMessages m_Messages{MBOX_CLICKED_NO};
     };

@@ -4,6 +4,9 @@
 #include "TovanUtils.h"
 #include "ViewerTestSupport.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,5 +113,23 @@ namespace shell_test
             return false;
         m_pWindow = nullptr;
         return true;
+    }
+
+    std::string WorkingDir()
+    {
+        char sBuf[PATH_MAX];
+        return ::getcwd(sBuf, sizeof sBuf) ? std::string(sBuf) : std::string();
+    }
+
+    void CFolderKeepingTest::SetUp()
+    {
+        m_sStartDir = WorkingDir();
+        CShellTest::SetUp();
+    }
+
+    void CFolderKeepingTest::TearDown()
+    {
+        CShellTest::TearDown();
+        EXPECT_EQ(0, ::chdir(m_sStartDir.c_str()));
     }
 }

@@ -96,4 +96,17 @@ namespace shell_test
         CTovanAppController *m_pController = nullptr;
         YOLTovanWindow *m_pWindow = nullptr;
     };
+
+    // The process's working folder.
+    std::string WorkingDir();
+
+    // A shell test whose viewer changes the working folder (opening a model enters its folder): the folder of
+    // the test's start is restored after it.
+    class CFolderKeepingTest : public CShellTest
+    {
+    protected:
+        void SetUp() override;
+        void TearDown() override;
+        std::string m_sStartDir;
+    };
 }
