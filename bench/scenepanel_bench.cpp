@@ -139,9 +139,10 @@ int main(int argc, char *argv[])
 
         controller.SetMouseMode_Select();
         pPanel = Open(app, controller, models / "click.mek");
+        // Off the middle, where the tiles' corners meet (a ray through a corner hits nothing).
         FXEvent click{};
-        click.win_x = kWidth / 2;
-        click.win_y = kHeight / 2;
+        click.win_x = kWidth / 2 + 37;
+        click.win_y = kHeight / 2 + 23;
         constexpr int kClicks = 5;
         double dClick = 0.0, dPick = 0.0;
         for (int i = 0; i < kClicks; ++i)

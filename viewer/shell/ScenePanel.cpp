@@ -10,6 +10,7 @@
 #include "TovanData.h"
 #include "TovanUtils.h"
 
+#include <cassert>
 #include <new>
 #include <stdexcept>
 
@@ -47,7 +48,7 @@ CScenePanel::CScenePanel(FXComposite *pParent, CTovanAppController *pController,
     : FXPacker(pParent, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), m_pSettings(pController->GetTovanData()),
       m_pScene(pController->GetScene()), m_pController(pController), m_pOutput(pOutput)
 {
-    FXASSERT(m_pScene);
+    assert(m_pScene && "a scene panel needs the controller's scene");
     m_Visibility = CSceneVisibility(m_pScene->NumberOfObjects());
     m_pSettings->SetStartTime(TovanUtils::GetTimeNow());
     if (pController->GetScreenshot())
@@ -157,6 +158,8 @@ void CScenePanel::Paint()
     {
         m_pRenderer->DoRender(nWidth, nHeight, m_Camera, m_Mouse, m_Visibility.Flags());
         ++m_nPaints;
+        m_nPaintedWidth = nWidth;
+        m_nPaintedHeight = nHeight;
     }
     catch (const std::runtime_error &e)
     {
@@ -245,8 +248,8 @@ void CScenePanel::GetShaderEffectDetails(unsigned nMaterial, std::vector<FXStrin
 
 bool CScenePanel::SaveScreenshot(const FXString &sFile)
 {
-    // A repaint still pending is the picture the user expects.
-    if (m_bPaintPending)
+    // The picture the user expects: a pending repaint, or the canvas at its present size, is drawn first.
+    if (m_bPaintPending || m_pCanvas->getWidth() != m_nPaintedWidth || m_pCanvas->getHeight() != m_nPaintedHeight)
         Paint();
     const int nWidth = m_pCanvas->getWidth(), nHeight = m_pCanvas->getHeight();
     bool bSaved = false;

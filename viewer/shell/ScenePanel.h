@@ -176,6 +176,7 @@ private:
     bool m_bCoalesce = true;
     bool m_bPaintPending = false;
     unsigned m_nPaints = 0;
+    int m_nPaintedWidth = 0, m_nPaintedHeight = 0; // the size of the last frame drawn
     unsigned m_nPicks = 0;
     bool m_bPressPickValid = false;
     SPickKey m_PressKey{};
