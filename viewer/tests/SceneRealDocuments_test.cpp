@@ -124,10 +124,11 @@ TEST_P(SceneRealDocuments, opens_with_the_files_counts_and_saves_unedited)
 
         printf("[ figures  ] %s -cs=%s: nodes %u (mesh %u, lights %u, cameras %u), materials %u, textures %u, "
                "frames %u, coordinate system %d\n",
-               DocumentName({GetParam(), 0}).c_str(), cs.pszOption, file.nNodes, file.nMeshNodes, file.nLights,
+               SampleName(GetParam()).c_str(), cs.pszOption, file.nNodes, file.nMeshNodes, file.nLights,
                file.nCameras, file.nMaterials, file.nTextures, file.nFrames, scene.GetCoordSystem());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, SceneRealDocuments, testing::ValuesIn(SampleDocuments()), DocumentName);
+INSTANTIATE_TEST_SUITE_P(Samples, SceneRealDocuments, testing::ValuesIn(SampleDocuments()),
+                         [](const testing::TestParamInfo<std::string> &info) { return SampleName(info.param); });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SceneRealDocuments);
