@@ -26,11 +26,6 @@ namespace
     };
     const SCoordinateSystem kSystems[] = {{"ogl", 2}, {"d3d", 1}};
 
-    std::string DocumentName(const testing::TestParamInfo<std::string> &info)
-    {
-        return SampleName(info.param);
-    }
-
     bool Finite(const YOLTVECTOR3f &v)
     {
         return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
