@@ -97,6 +97,7 @@ namespace
         int runs = 3;
         int vertexLimit = 32, triangleLimit = 64;
         int bones = 40, boneLimit = 8;
+        int threads = 0; // stripper threads, 0: as many as the machine runs at once
         std::vector<size_t> sizes = {10000, 100000, 1000000};
         bool sorter = true, stripper = true, batches = true;
         std::string families = "grid,sphere,layers,documents";
@@ -233,11 +234,13 @@ int main(int argc, char **argv)
     };
     const int status = yolbench::parseCommandLine(
         argc, argv,
-        "usage: mesh_bench [--runs N] [--sizes 10000,100000,...] [--only sorter|stripper|batches]\n"
+        "usage: mesh_bench [--runs N] [--sizes 10000,100000,...] [--only sorter|stripper|batches] [--threads N]\n"
         "                  [--families grid,sphere,layers,documents] [DOCUMENT...]\n"
+        "  --threads: threads of the stripper (0, the default: as many as the machine runs at once)\n"
         "  DOCUMENT: COLLADA documents (.dae, or .zae unpacked with unzip), converted by ../collada/Collada2MEK;\n"
         "  without any, the human model, the duck and COLLADA.dae of the package assimp-testmodels\n",
         {yolbench::intOption("--runs", settings.runs, 1, INT_MAX),
+         yolbench::intOption("--threads", settings.threads, 0, INT_MAX),
          {"--sizes", sizes},
          {"--only", only},
          {"--families",
@@ -249,6 +252,7 @@ int main(int argc, char **argv)
         &settings.documents, false);
     if (status >= 0)
         return status;
+    YOLTTriStripSetThreads(static_cast<unsigned>(settings.threads));
     std::printf(
         "Median of %d runs. Sorter blocks: %d vertices, %d triangles (flags 3). Bone batches: 2 bones per vertex.\n",
         settings.runs, settings.vertexLimit, settings.triangleLimit);
