@@ -1,0 +1,57 @@
+// Helpers of the main window's command tests.
+#include "CommandTestSupport.h"
+
+#include "TovanUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace command_test
+{
+    CScriptedChooser *CScriptedChooser::s_pActive = nullptr;
+
+    CScriptedChooser::CScriptedChooser()
+    {
+        s_pActive = this;
+        TovanUtils::SetFileChooser(&CScriptedChooser::Answer);
+    }
+
+    CScriptedChooser::~CScriptedChooser()
+    {
+        TovanUtils::SetFileChooser(nullptr);
+        s_pActive = nullptr;
+    }
+
+    bool CScriptedChooser::Answer(bool bSave, const FXString &sTitle, FXApp *, const char **, FXString &sFile,
+                                  FXString &, bool, bool)
+    {
+        CScriptedChooser *pThis = s_pActive;
+        if (!pThis)
+            return false;
+        pThis->m_vCalls.push_back({bSave, sTitle.text()});
+        if (pThis->m_qAnswers.empty())
+            return false;
+        const std::string sAnswer = pThis->m_qAnswers.front();
+        pThis->m_qAnswers.pop_front();
+        if (sAnswer.empty())
+            return false;
+        sFile = sAnswer.c_str();
+        return true;
+    }
+
+    FXWindow *FindWindow(FXWindow *pRoot, const std::function<bool(FXWindow *)> &fnMatch)
+    {
+        if (!pRoot)
+            return nullptr;
+        if (fnMatch(pRoot))
+            return pRoot;
+        for (FXWindow *pChild = pRoot->getFirst(); pChild; pChild = pChild->getNext())
+            if (FXWindow *pFound = FindWindow(pChild, fnMatch))
+                return pFound;
+        return nullptr;
+    }
+
+    FXWindow *FindBySelector(FXWindow *pRoot, FXObject *pTarget, FXSelector nId)
+    {
+        return FindWindow(pRoot, [&](FXWindow *p) { return p->getTarget() == pTarget && p->getSelector() == nId; });
+    }
+}
