@@ -1,9 +1,15 @@
 // Helpers of the main window's command tests.
 #include "CommandTestSupport.h"
 
+#include "FOXTestMessages.h"
 #include "TovanUtils.h"
+#include "ViewerTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
 
 namespace command_test
 {
@@ -53,5 +59,30 @@ namespace command_test
     FXWindow *FindBySelector(FXWindow *pRoot, FXObject *pTarget, FXSelector nId)
     {
         return FindWindow(pRoot, [&](FXWindow *p) { return p->getTarget() == pTarget && p->getSelector() == nId; });
+    }
+
+    void CCommandTest::SetUp()
+    {
+        char s[PATH_MAX];
+        m_sStartDir = ::getcwd(s, sizeof s) ? std::string(s) : std::string();
+        shell_test::CShellTest::SetUp();
+    }
+
+    void CCommandTest::TearDown()
+    {
+        if (m_pController)
+            m_pController->SetMainScenePanel(nullptr);
+        shell_test::CShellTest::TearDown();
+        EXPECT_EQ(0, ::chdir(m_sStartDir.c_str()));
+    }
+
+    CScene *CCommandTest::OpenFixture()
+    {
+        if (!m_pController)
+            Make();
+        viewer_test::WriteSceneFixture(m_dir / "doc.mek", 2);
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        m_pController->OpenMek((m_dir / "doc.mek").c_str());
+        return m_pController->GetScene();
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ShellTestSupport.h"
+#include "YOLTestScratch.h"
 
 #include <fx.h>
 
@@ -53,6 +54,24 @@ namespace command_test
     }
     // The widget whose target and selector are the given ones.
     FXWindow *FindBySelector(FXWindow *pRoot, FXObject *pTarget, FXSelector nId);
+
+    // Base of the command tests: the shell's fixture, a scratch folder for documents, and the working folder
+    // (which opening a model changes) put back after each test. The main scene panel is unset before the
+    // controller goes.
+    class CCommandTest : public shell_test::CShellTest
+    {
+    protected:
+        void SetUp() override;
+        void TearDown() override;
+        // Makes the window when needed and opens the scene fixture "doc.mek" (10 frames, one camera, materials
+        // "Stone" and "Glass"), answering its questions with No; null when it did not open.
+        CScene *OpenFixture();
+
+        yol_test::CScratchDir m_dir;
+
+    private:
+        std::string m_sStartDir;
+    };
 
     // A scene panel that keeps the camera number it is given and counts the fitting and renderer calls.
     class CCommandPanel : public shell_test::CRecordingPanel

@@ -24,12 +24,6 @@ namespace
 {
     using W = YOLTovanWindow;
 
-    std::string WorkingDir()
-    {
-        char s[PATH_MAX];
-        return ::getcwd(s, sizeof s) ? std::string(s) : std::string();
-    }
-
     std::vector<std::string> Lines(const std::string &sText)
     {
         std::vector<std::string> v;
@@ -39,30 +33,9 @@ namespace
         return v;
     }
 
-    class ControllerCommands : public shell_test::CShellTest
+    class ControllerCommands : public command_test::CCommandTest
     {
     protected:
-        void SetUp() override
-        {
-            m_sStartDir = WorkingDir();
-            shell_test::CShellTest::SetUp();
-        }
-        void TearDown() override
-        {
-            shell_test::CShellTest::TearDown();
-            EXPECT_EQ(0, ::chdir(m_sStartDir.c_str()));
-        }
-
-        CScene *OpenFixture()
-        {
-            if (!m_pController)
-                Make();
-            viewer_test::WriteSceneFixture(m_dir / "doc.mek", 2);
-            fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
-            m_pController->OpenMek((m_dir / "doc.mek").c_str());
-            return m_pController->GetScene();
-        }
-
         // A tab with text added: read from a new file sName, or untitled for an empty name.
         CShaderTabPage *ModifiedTab(const std::string &sName)
         {
@@ -100,8 +73,7 @@ namespace
             pTree->setCurrentItem(pItem);
         }
 
-        std::string m_sStartDir;
-        yol_test::CScratchDir m_dir, m_tools;
+        yol_test::CScratchDir m_tools;
     };
 }
 

@@ -25,39 +25,9 @@ namespace
 {
     using W = YOLTovanWindow;
 
-    std::string WorkingDir()
-    {
-        char s[PATH_MAX];
-        return ::getcwd(s, sizeof s) ? std::string(s) : std::string();
-    }
-
-    class MainCommands : public shell_test::CShellTest
+    class MainCommands : public command_test::CCommandTest
     {
     protected:
-        void SetUp() override
-        {
-            m_sStartDir = WorkingDir();
-            shell_test::CShellTest::SetUp();
-        }
-        void TearDown() override
-        {
-            if (m_pController)
-                m_pController->SetMainScenePanel(nullptr);
-            shell_test::CShellTest::TearDown();
-            EXPECT_EQ(0, ::chdir(m_sStartDir.c_str()));
-        }
-
-        // Makes the window and opens the scene fixture (10 frames, one camera, materials "Stone" and "Glass").
-        CScene *OpenFixture()
-        {
-            if (!m_pController)
-                Make();
-            viewer_test::WriteSceneFixture(m_dir / "doc.mek", 2);
-            fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
-            m_pController->OpenMek((m_dir / "doc.mek").c_str());
-            return m_pController->GetScene();
-        }
-
         // Sends the window the widget's update or change, the widget as sender.
         void Update(FXWindow *pWidget)
         {
@@ -74,8 +44,6 @@ namespace
             return p ? dynamic_cast<T *>(p) : nullptr;
         }
 
-        std::string m_sStartDir;
-        yol_test::CScratchDir m_dir;
         std::vector<std::string> m_vLog;
         command_test::CCommandPanel m_panel{&m_vLog};
     };

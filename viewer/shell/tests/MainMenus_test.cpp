@@ -169,7 +169,7 @@ namespace
         return '?';
     }
 
-    class MainMenus : public shell_test::CShellTest
+    class MainMenus : public command_test::CCommandTest
     {
     protected:
         FXObject *TargetOf(ETarget e)
@@ -207,17 +207,6 @@ namespace
                     static_cast<FXMenuCaption *>(p)->getText() == Caption(pszCaption).c_str())
                     return p;
             return nullptr;
-        }
-
-        std::string m_sStartDir = []
-        {
-            char s[PATH_MAX];
-            return ::getcwd(s, sizeof s) ? std::string(s) : std::string();
-        }();
-        void TearDown() override
-        {
-            shell_test::CShellTest::TearDown();
-            EXPECT_EQ(0, ::chdir(m_sStartDir.c_str()));
         }
     };
 }
@@ -332,11 +321,7 @@ TEST_F(MainMenus, WithoutAModelSceneEntriesAndRecentFilesAreDisabled)
     EXPECT_TRUE(Entry(7, "&Show Semantics\tF12")->isEnabled());
 
     // A model from disk: the scene entries that need no selection come on, and the recent list holds it.
-    yol_test::CScratchDir dir;
-    viewer_test::WriteSceneFixture(dir / "a.mek", 2);
-    fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
-    m_pController->OpenMek((dir / "a.mek").c_str());
-    ASSERT_NE(nullptr, m_pController->GetScene());
+    ASSERT_NE(nullptr, OpenFixture());
     m_pApp->forceRefresh();
     for (const char *psz : {"Fit All", "Current View Properties", "Add &Material... \tCtrl-M", "Assign Material...",
                             "Background Colour...", "Save Screenshot\tF11", "Play/Pause\tP"})
@@ -349,11 +334,7 @@ TEST_F(MainMenus, WithoutAModelSceneEntriesAndRecentFilesAreDisabled)
 TEST_F(MainMenus, OpenGLES1DisablesSemanticsAndShaderBuilds)
 {
     Make("OGLES1");
-    yol_test::CScratchDir dir;
-    viewer_test::WriteSceneFixture(dir / "a.mek", 2);
-    fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
-    m_pController->OpenMek((dir / "a.mek").c_str());
-    ASSERT_NE(nullptr, m_pController->GetScene());
+    ASSERT_NE(nullptr, OpenFixture());
     m_pApp->forceRefresh();
     m_pApp->forceRefresh();
     EXPECT_FALSE(Entry(7, "&Show Semantics\tF12")->isEnabled());
