@@ -28,7 +28,6 @@ TovanAppControllerMap[] = {
     FXMAPFUNC(SEL_TIMEOUT, CTovanAppController::ID_ANIMATION, CTovanAppController::onAnimationTimeout),
     FXMAPFUNC(SEL_COMMAND, FXWindow::ID_SETSTRINGVALUE, CTovanAppController::onCmdShaderComilerLog),
     FXMAPFUNC(SEL_CHORE, CTovanAppController::ID_SCREENSHOT_DONE, CTovanAppController::onChoreScreenshotDone),
-    FXMAPFUNC(SEL_COMMAND, CTovanAppController::ID_OPEN_BUILT_IN_OBJECT, CTovanAppController::onCmdOpenBuiltInObject),
 };
 
 FXIMPLEMENT(CTovanAppController, FXObject, TovanAppControllerMap, ARRAYNUMBER(TovanAppControllerMap))

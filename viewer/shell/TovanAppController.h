@@ -201,14 +201,11 @@ public:
     void RightClickMenu(FXWindow *pOwner);
     // Deletes the material of the item.
     void DeleteMaterial(CTreeItem *pMaterialItem);
-    // Saves the editor tabs, then rebuilds the renderer of every scene panel.
-    void RecompileAllScenePanels();
     // Opens the current model file again: from disk, or the built-in object by its name.
     void ReloadMek();
     // The windows that show information; they come with the information windows.
     void OpenSemanticInfoDialog() {}
     void OpenMekInfoDialog() {}
-    long onCmdOpenBuiltInObject(FXObject *, FXSelector, void *);
 
     // ---- Fields the main window fills in ----
     YOLTovanWindow *GetTovanWindow() const { return m_pMainWindow; }

@@ -1,6 +1,5 @@
 // The controller's commands for the menus, the context menu and the tree panels: opening a file in the editor,
-// the texture tool, the mesh context menu, deleting a material, rebuilding the renderers, reloading and the
-// built-in objects.
+// the texture tool, the mesh context menu, deleting a material and reloading.
 #include "TovanAppController.h"
 
 #include "FloatingScene.h"
@@ -126,19 +125,6 @@ void CTovanAppController::DeleteMaterial(CTreeItem *pMaterialItem)
     SetStatus(kReady);
 }
 
-void CTovanAppController::RecompileAllScenePanels()
-{
-    CWaitCursorScope wait(this);
-    if (!SaveAllShaderTabs())
-        return;
-    if (m_pMainScenePanel)
-        m_pMainScenePanel->ReloadRenderer();
-    SetStatus("Loading Object Viewer ... ");
-    for (CShellScenePanel *pPanel : m_vObjectViewerPanels)
-        pPanel->ReloadRenderer();
-    SetStatus(kReady);
-}
-
 void CTovanAppController::ReloadMek()
 {
     const FXString sFile = m_pTovanData->GetMekFilename();
@@ -146,12 +132,4 @@ void CTovanAppController::ReloadMek()
         OpenBuiltInMek(FXString(m_sBuiltInName));
     else
         OpenMek(sFile);
-}
-
-long CTovanAppController::onCmdOpenBuiltInObject(FXObject *pSender, FXSelector, void *)
-{
-    auto *pEntry = dynamic_cast<FXMenuCaption *>(pSender);
-    if (pEntry && pEntry->getUserData())
-        OpenBuiltInMek(FXString(*static_cast<const FXString *>(pEntry->getUserData())));
-    return 1;
 }
