@@ -71,7 +71,11 @@ void CTovanAppController::OpenInYOLMipsmith(const FXString &sTexture)
         m_pTovanData->SetPathMipsmithGUI(sTool);
     }
 
-    const std::string sPath = TextureTool::TexturePath(sTexture.text(), m_pTovanData->GetMekDirectory().text());
+    // A name without a folder lies beside the model (the working folder while none is open).
+    FXString sFolder = m_pTovanData->GetMekDirectory();
+    if (sFolder.empty())
+        sFolder = FXSystem::getCurrentDirectory();
+    const std::string sPath = TextureTool::TexturePath(sTexture.text(), sFolder.text());
     if (!TextureTool::Run(TextureTool::Request(sTool.text(), sPath)))
         SetStatus("Cannot start " + sTool);
 }
