@@ -160,6 +160,7 @@ void CTovanAppController::OpenBuiltInMek(const FXString &sName)
     {
         if (DoOpenNewMekAndCloseOld(sName))
         {
+            m_sBuiltInName = sName;
             m_pTovanData->SetMekFilename(CurrentDirectory(), true);
             DoInitNewMek();
         }
