@@ -20,11 +20,11 @@ namespace
     const int kMatrixSpacing = 10;
     const int kFrameSpacing = 4;
 
-    // A combo box's current item is set only for an index it holds: FOX aborts on any other.
+    // Makes the item current when the box holds it (FOX aborts on an index past the items); otherwise the box
+    // is left empty, which -1 does.
     void SetCurrentIfPresent(FXComboBox *pCombo, int nIndex)
     {
-        if (nIndex >= 0 && nIndex < pCombo->getNumItems())
-            pCombo->setCurrentItem(nIndex);
+        pCombo->setCurrentItem(nIndex >= 0 && nIndex < pCombo->getNumItems() ? nIndex : -1);
     }
 
     FXComboBox *AddNameBox(FXMatrix *pMatrix, const char *pszLabel)
@@ -58,8 +58,9 @@ CAssignMaterialDialog::CAssignMaterialDialog(FXWindow *pOwner, CScene *pScene, i
     m_pMaterial = AddNameBox(pMatrix, "Material");
     for (unsigned i = 0; i < m_pScene->NumberOfMaterials(); ++i)
         m_pMaterial->appendItem(m_pScene->GetMaterialName(i));
-    if (nMesh >= 0 && unsigned(nMesh) < m_pScene->NumberOfObjects())
-        SetCurrentIfPresent(m_pMaterial, m_pScene->GetObjectMaterial(unsigned(nMesh)));
+    SetCurrentIfPresent(m_pMaterial, nMesh >= 0 && unsigned(nMesh) < m_pScene->NumberOfObjects()
+                                         ? m_pScene->GetObjectMaterial(unsigned(nMesh))
+                                         : -1);
 
     AddAcceptCancel(pFrame, m_pDialogBox, this, ID_OK, LAYOUT_CENTER_X)->setFocus();
 }
