@@ -40,10 +40,7 @@ CAssignMaterialDialog::CAssignMaterialDialog(FXWindow *pOwner, CScene *pScene, i
     : m_nMesh(nMesh), m_pScene(pScene)
 {
     using namespace DialogLayout;
-    m_pDialogBox =
-        new FXDialogBox(pOwner, "Assign Material", DECOR_TITLE | DECOR_BORDER | DECOR_CLOSE | DECOR_STRETCHABLE, 0, 0,
-                        0, 0, kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin, kBoxSpacing, kBoxSpacing);
-    m_pDialogBox->setIcon(DialogIcons::TitlebarIcon(DialogIcons::eAssignMaterialIcon));
+    m_pDialogBox = NewDialogBox(pOwner, "Assign Material", DialogIcons::TitlebarIcon(DialogIcons::eAssignMaterialIcon));
     FXVerticalFrame *pFrame =
         new FXVerticalFrame(m_pDialogBox, LAYOUT_FILL_X | LAYOUT_FILL_Y | PACK_UNIFORM_WIDTH, 0, 0, 0, 0, kFrameSpacing,
                             kFrameSpacing, kFrameSpacing, kFrameSpacing, kFrameSpacing, kFrameSpacing);

@@ -75,10 +75,8 @@ CCameraPropertiesDialog::CCameraPropertiesDialog(FXWindow *pOwner, CScene *pScen
 void CCameraPropertiesDialog::BuildWindow(FXWindow *pOwner)
 {
     using namespace DialogLayout;
-    m_pDialogBox = new FXDialogBox(pOwner, IsCurrentView() ? "Current View Properties" : "Camera Properties",
-                                   DECOR_TITLE | DECOR_BORDER | DECOR_CLOSE | DECOR_STRETCHABLE, 0, 0, 0, 0, kBoxMargin,
-                                   kBoxMargin, kBoxMargin, kBoxMargin, kBoxSpacing, kBoxSpacing);
-    m_pDialogBox->setIcon(DialogIcons::TitlebarIcon(DialogIcons::eCameraIcon));
+    m_pDialogBox = NewDialogBox(pOwner, IsCurrentView() ? "Current View Properties" : "Camera Properties",
+                                DialogIcons::TitlebarIcon(DialogIcons::eCameraIcon));
     FXVerticalFrame *pFrame =
         new FXVerticalFrame(m_pDialogBox, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, kBoxSpacing);
     if (!IsCurrentView())
@@ -141,36 +139,6 @@ void CCameraPropertiesDialog::SetValueFromCurrentView()
 {
     m_sInitial = m_pScene->GetCurrentCamera();
     ShowValues(m_sInitial);
-}
-
-bool CCameraPropertiesDialog::ValidFOV() const
-{
-    return TovanUtils::ValidFloat(m_pFOV->getText());
-}
-
-bool CCameraPropertiesDialog::ValidFar() const
-{
-    return TovanUtils::ValidFloat(m_pFar->getText());
-}
-
-bool CCameraPropertiesDialog::ValidNear() const
-{
-    return TovanUtils::ValidFloat(m_pNear->getText());
-}
-
-bool CCameraPropertiesDialog::ValidFrom(FXTextField *pField) const
-{
-    return TovanUtils::ValidFloat(pField->getText());
-}
-
-bool CCameraPropertiesDialog::ValidTo(FXTextField *pField) const
-{
-    return TovanUtils::ValidFloat(pField->getText());
-}
-
-bool CCameraPropertiesDialog::ValidUp(FXTextField *pField) const
-{
-    return TovanUtils::ValidFloat(pField->getText());
 }
 
 void CCameraPropertiesDialog::MekUpdateCameraFloat(FXTextField *pField,
@@ -310,12 +278,12 @@ bool CCameraPropertiesDialog::ValidData()
     } aGroups[] = {{"From", m_apFrom}, {"To", m_apTo}, {"Up", m_apUp}};
     for (const auto &group : aGroups)
         for (int i = 0; i < 3; ++i)
-            Validate(TovanUtils::ValidFloat(group.apField[i]->getText()),
-                     FXString(group.pszName) + " " + kAxes[i] + " must be a number.\n", bValid);
+            Validate(ValidNumber(group.apField[i]), FXString(group.pszName) + " " + kAxes[i] + " must be a number.\n",
+                     bValid);
     return bValid;
 }
 
-void CCameraPropertiesDialog::Restore()
+void CCameraPropertiesDialog::RestoreInitialValues()
 {
     if (IsCurrentView())
     {
@@ -339,12 +307,5 @@ void CCameraPropertiesDialog::Restore()
 
 bool CCameraPropertiesDialog::run()
 {
-    if (!m_pDialogBox)
-        return false;
-    const bool bAccepted = m_pDialogBox->execute(PLACEMENT_CURSOR) != 0;
-    if (!bAccepted)
-        Restore();
-    delete m_pDialogBox;
-    m_pDialogBox = nullptr;
-    return bAccepted;
+    return RunDialogBox();
 }

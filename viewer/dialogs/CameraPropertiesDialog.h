@@ -58,12 +58,13 @@ public:
     long onChgUpY(FXObject *, FXSelector, void *);
     long onChgUpZ(FXObject *, FXSelector, void *);
 
-    bool ValidFOV() const;
-    bool ValidFar() const;
-    bool ValidNear() const;
-    bool ValidFrom(FXTextField *pField) const;
-    bool ValidTo(FXTextField *pField) const;
-    bool ValidUp(FXTextField *pField) const;
+    // Each field one whole finite number.
+    bool ValidFOV() const { return ValidNumber(m_pFOV); }
+    bool ValidFar() const { return ValidNumber(m_pFar); }
+    bool ValidNear() const { return ValidNumber(m_pNear); }
+    bool ValidFrom(FXTextField *pField) const { return ValidNumber(pField); }
+    bool ValidTo(FXTextField *pField) const { return ValidNumber(pField); }
+    bool ValidUp(FXTextField *pField) const { return ValidNumber(pField); }
 
 private:
     bool IsCurrentView() const { return m_nCamera < 0; }
@@ -76,8 +77,8 @@ private:
                               float SCamera::*pMember);
     void MekUpdateCameraVec(FXTextField *pField, bool (CCameraPropertiesDialog::*fnValid)(FXTextField *) const,
                             YOLTVec3 SCamera::*pMember, int nComponent);
-    // Puts back the values edited since the dialog opened.
-    void Restore();
+    // Puts back the values edited since the dialog opened that now differ.
+    void RestoreInitialValues() override;
 
     int m_nCamera = -1;
     FXTextField *m_pName = nullptr;

@@ -8,6 +8,15 @@ namespace
     const int kPrecision = 6;
 }
 
+FXDialogBox *DialogLayout::NewDialogBox(FXWindow *pOwner, const FXString &sTitle, FXIcon *pIcon)
+{
+    FXDialogBox *pBox =
+        new FXDialogBox(pOwner, sTitle, DECOR_TITLE | DECOR_BORDER | DECOR_CLOSE | DECOR_STRETCHABLE, 0, 0, 0, 0,
+                        kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin, kBoxSpacing, kBoxSpacing);
+    pBox->setIcon(pIcon);
+    return pBox;
+}
+
 FXMatrix *DialogLayout::AddFieldGroup(FXComposite *pParent, const FXString &sTitle)
 {
     FXGroupBox *pGroup =

@@ -13,6 +13,9 @@ namespace DialogLayout
     constexpr int kBoxMargin = 10;
     constexpr int kBoxSpacing = 4;
 
+    // A dialog box owned by pOwner with the title and title-bar icon (may be null): decorations title, border,
+    // close and stretchable, margins kBoxMargin, spacing kBoxSpacing.
+    FXDialogBox *NewDialogBox(FXWindow *pOwner, const FXString &sTitle, FXIcon *pIcon);
     // A ridge-framed group box filling its space (margins and spacing 4) holding a centred two-column matrix
     // (margins and spacing 4), which is returned; an empty title draws no caption.
     FXMatrix *AddFieldGroup(FXComposite *pParent, const FXString &sTitle);

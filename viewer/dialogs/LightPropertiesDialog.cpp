@@ -83,10 +83,7 @@ CLightPropertiesDialog::CLightPropertiesDialog(FXWindow *pOwner, CScene *pScene,
 void CLightPropertiesDialog::BuildWindow(FXWindow *pOwner)
 {
     using namespace DialogLayout;
-    m_pDialogBox =
-        new FXDialogBox(pOwner, "Light Properties", DECOR_TITLE | DECOR_BORDER | DECOR_CLOSE | DECOR_STRETCHABLE, 0, 0,
-                        0, 0, kBoxMargin, kBoxMargin, kBoxMargin, kBoxMargin, kBoxSpacing, kBoxSpacing);
-    m_pDialogBox->setIcon(DialogIcons::TitlebarIcon(DialogIcons::eLightIcon));
+    m_pDialogBox = NewDialogBox(pOwner, "Light Properties", DialogIcons::TitlebarIcon(DialogIcons::eLightIcon));
     FXVerticalFrame *pFrame =
         new FXVerticalFrame(m_pDialogBox, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, kBoxSpacing);
 
@@ -179,41 +176,6 @@ bool CLightPropertiesDialog::ValidLightType() const
     return false;
 }
 
-bool CLightPropertiesDialog::ValidPosition(FXTextField *pField) const
-{
-    return TovanUtils::ValidFloat(pField->getText());
-}
-
-bool CLightPropertiesDialog::ValidDirection(FXTextField *pField) const
-{
-    return TovanUtils::ValidFloat(pField->getText());
-}
-
-bool CLightPropertiesDialog::ValidConstantAttenuation() const
-{
-    return TovanUtils::ValidFloat(m_pConstant->getText());
-}
-
-bool CLightPropertiesDialog::ValidLinearAttenuation() const
-{
-    return TovanUtils::ValidFloat(m_pLinear->getText());
-}
-
-bool CLightPropertiesDialog::ValidQuadraticAttenuation() const
-{
-    return TovanUtils::ValidFloat(m_pQuadratic->getText());
-}
-
-bool CLightPropertiesDialog::ValidFalloffAngle() const
-{
-    return TovanUtils::ValidFloat(m_pFalloffAngle->getText());
-}
-
-bool CLightPropertiesDialog::ValidFalloffExponent() const
-{
-    return TovanUtils::ValidFloat(m_pFalloffExponent->getText());
-}
-
 long CLightPropertiesDialog::onChgName(FXObject *, FXSelector, void *)
 {
     m_pScene->SetLightName(unsigned(m_nLight), m_pName->getText());
@@ -243,33 +205,29 @@ long CLightPropertiesDialog::onChgLightType(FXObject *, FXSelector, void *)
     return 1;
 }
 
-long CLightPropertiesDialog::onChgPosition(FXObject *pSender, FXSelector, void *)
+void CLightPropertiesDialog::VectorChanged(FXObject *pSender, FXTextField *const apFields[3], FloatsSetter fnSet,
+                                           bool &bEdited)
 {
     if (!pSender || !pSender->isMemberOf(FXMETACLASS(FXTextField)))
-        return 1;
+        return;
     FXTextField *pField = static_cast<FXTextField *>(pSender);
-    const bool bValid = ValidPosition(pField);
+    const bool bValid = ValidNumber(pField);
     TovanUtils::SetValidBackgroundColour(bValid, pField);
-    if (bValid)
-    {
-        UpdateMekVec3(m_nLight, &CScene::SetLightPosition, m_apPosition[0], m_apPosition[1], m_apPosition[2]);
-        m_bPositionEdited = true;
-    }
+    if (!bValid)
+        return;
+    UpdateMekVec3(m_nLight, fnSet, apFields[0], apFields[1], apFields[2]);
+    bEdited = true;
+}
+
+long CLightPropertiesDialog::onChgPosition(FXObject *pSender, FXSelector, void *)
+{
+    VectorChanged(pSender, m_apPosition, &CScene::SetLightPosition, m_bPositionEdited);
     return 1;
 }
 
 long CLightPropertiesDialog::onChgDirection(FXObject *pSender, FXSelector, void *)
 {
-    if (!pSender || !pSender->isMemberOf(FXMETACLASS(FXTextField)))
-        return 1;
-    FXTextField *pField = static_cast<FXTextField *>(pSender);
-    const bool bValid = ValidDirection(pField);
-    TovanUtils::SetValidBackgroundColour(bValid, pField);
-    if (bValid)
-    {
-        UpdateMekVec3(m_nLight, &CScene::SetLightDirection, m_apDirection[0], m_apDirection[1], m_apDirection[2]);
-        m_bDirectionEdited = true;
-    }
+    VectorChanged(pSender, m_apDirection, &CScene::SetLightDirection, m_bDirectionEdited);
     return 1;
 }
 
@@ -357,7 +315,7 @@ bool CLightPropertiesDialog::ValidData()
     return bValid;
 }
 
-void CLightPropertiesDialog::Restore()
+void CLightPropertiesDialog::RestoreInitialValues()
 {
     const unsigned nLight = unsigned(m_nLight);
     if (m_pScene->GetLightName(nLight) != m_sInitialName)
@@ -374,12 +332,5 @@ void CLightPropertiesDialog::Restore()
 
 bool CLightPropertiesDialog::run()
 {
-    if (!m_pDialogBox)
-        return false;
-    const bool bAccepted = m_pDialogBox->execute(PLACEMENT_CURSOR) != 0;
-    if (!bAccepted)
-        Restore();
-    delete m_pDialogBox;
-    m_pDialogBox = nullptr;
-    return bAccepted;
+    return RunDialogBox();
 }

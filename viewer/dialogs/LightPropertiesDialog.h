@@ -62,24 +62,28 @@ public:
 
     // The type box's text is one of the light-type names, exactly ("Point", "Directional", "Spot").
     bool ValidLightType() const;
-    bool ValidPosition(FXTextField *pField) const;
-    bool ValidDirection(FXTextField *pField) const;
-    bool ValidConstantAttenuation() const;
-    bool ValidLinearAttenuation() const;
-    bool ValidQuadraticAttenuation() const;
-    bool ValidFalloffAngle() const;
-    bool ValidFalloffExponent() const;
+    // Each field one whole finite number.
+    bool ValidPosition(FXTextField *pField) const { return ValidNumber(pField); }
+    bool ValidDirection(FXTextField *pField) const { return ValidNumber(pField); }
+    bool ValidConstantAttenuation() const { return ValidNumber(m_pConstant); }
+    bool ValidLinearAttenuation() const { return ValidNumber(m_pLinear); }
+    bool ValidQuadraticAttenuation() const { return ValidNumber(m_pQuadratic); }
+    bool ValidFalloffAngle() const { return ValidNumber(m_pFalloffAngle); }
+    bool ValidFalloffExponent() const { return ValidNumber(m_pFalloffExponent); }
 
 private:
     void BuildWindow(FXWindow *pOwner);
     void InitValues();
     SColourFields ColourFields() const;
+    // A typed position or direction component: the sender is coloured and, when it is a number, the three
+    // fields go into the scene through the setter.
+    void VectorChanged(FXObject *pSender, FXTextField *const apFields[3], FloatsSetter fnSet, bool &bEdited);
     void MekUpdateCameraFloat(FXTextField *pField, bool (CLightPropertiesDialog::*fnValid)() const,
                               float SLight::*pMember);
     // Answers an update of a field: enabled when bEnabled.
     static long Enable(FXObject *pSender, bool bEnabled);
     // Puts back what differs from the opening values.
-    void Restore();
+    void RestoreInitialValues() override;
 
     int m_nLight = 0;
     FXTextField *m_pName = nullptr;

@@ -208,6 +208,23 @@ bool CTovanDialogCommon::ValidBlendFactor(FXTextField *pField) const
     return TovanUtils::ValidFloatZeroToOne(pField->getText());
 }
 
+bool CTovanDialogCommon::ValidNumber(FXTextField *pField) const
+{
+    return TovanUtils::ValidFloat(pField->getText());
+}
+
+bool CTovanDialogCommon::RunDialogBox()
+{
+    if (!m_pDialogBox)
+        return false;
+    const bool bAccepted = m_pDialogBox->execute(PLACEMENT_CURSOR) != 0;
+    if (!bAccepted)
+        RestoreInitialValues();
+    delete m_pDialogBox;
+    m_pDialogBox = nullptr;
+    return bAccepted;
+}
+
 void CTovanDialogCommon::Validate(bool bValid, const FXString &sText, bool &bAllValid)
 {
     if (bValid)

@@ -82,8 +82,16 @@ public:
     // One number in 0..1 (TovanUtils::ValidFloatZeroToOne); the empty text counts as 0.
     bool ValidColour(FXTextField *pField) const;
     bool ValidBlendFactor(FXTextField *pField) const;
+    // One whole finite number, any value (TovanUtils::ValidFloat); the empty text counts as 0.
+    bool ValidNumber(FXTextField *pField) const;
 
 protected:
+    // The derived run: executes the dialog box modally at the cursor, calls RestoreInitialValues when it was
+    // cancelled or closed, deletes it; true when accepted. False at once when no dialog box was built.
+    bool RunDialogBox();
+    // Puts back what the dialog changed since it opened; the base has nothing to put back.
+    virtual void RestoreInitialValues() {}
+
     // When bValid is false: the "Input Not Valid" error box with sText on the dialog box, and bAllValid false.
     void Validate(bool bValid, const FXString &sText, bool &bAllValid);
 

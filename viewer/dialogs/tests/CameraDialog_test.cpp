@@ -9,7 +9,6 @@
 #include "DialogLayout.h"
 #include "SceneDialogs.h"
 
-using dialog_test::CSceneDialogTest;
 using dialog_test::Find;
 using dialog_test::IsRed;
 using dialog_test::Type;
@@ -20,18 +19,9 @@ namespace
     // Cameras of the animation fixture.
     const unsigned kDolly = 0, kLens = 1, kStill = 2;
 
-    class CameraDialog : public CSceneDialogTest
+    class CameraDialog : public dialog_test::CAnimationFixtureTest
     {
     protected:
-        void SetUp() override
-        {
-            CSceneDialogTest::SetUp();
-            if (IsSkipped())
-                return;
-            dialog_test::WriteAnimationFixture(m_Dir / "animated.mek");
-            m_pScene = Open(m_Dir / "animated.mek");
-        }
-
         // Every frame's eye of the camera; the current frame stays.
         std::vector<YOLTVec3> EyeTrack(unsigned nCamera)
         {
@@ -46,8 +36,6 @@ namespace
             m_Controller.TakeCodes();
             return v;
         }
-
-        std::unique_ptr<CScene> m_pScene;
     };
 
     // Field by field, exactly.

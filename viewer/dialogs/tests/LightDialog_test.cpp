@@ -8,7 +8,6 @@
 #include "LightPropertiesDialog.h"
 #include "SceneDialogs.h"
 
-using dialog_test::CSceneDialogTest;
 using dialog_test::Find;
 using dialog_test::IsRed;
 using dialog_test::Type;
@@ -19,18 +18,9 @@ namespace
     // Lights of the animation fixture.
     const unsigned kSpot = 0, kLamp = 1;
 
-    class LightDialog : public CSceneDialogTest
+    class LightDialog : public dialog_test::CAnimationFixtureTest
     {
     protected:
-        void SetUp() override
-        {
-            CSceneDialogTest::SetUp();
-            if (IsSkipped())
-                return;
-            dialog_test::WriteAnimationFixture(m_Dir / "animated.mek");
-            m_pScene = Open(m_Dir / "animated.mek");
-        }
-
         // Runs the dialog of the light; fnSteps works it, then it is cancelled.
         bool RunCancelled(unsigned nLight, const std::function<void(Dialog &, FXWindow *)> &fnSteps)
         {
@@ -41,8 +31,6 @@ namespace
             EXPECT_EQ(1, script.Ended());
             return bAccepted;
         }
-
-        std::unique_ptr<CScene> m_pScene;
     };
 
     // Enabled states of position X, direction X and the falloff exponent after a GUI update.

@@ -62,6 +62,15 @@ namespace dialog_test
         return n;
     }
 
+    void CAnimationFixtureTest::SetUp()
+    {
+        CSceneDialogTest::SetUp();
+        if (IsSkipped())
+            return;
+        WriteAnimationFixture(m_Dir / "animated.mek");
+        m_pScene = Open(m_Dir / "animated.mek");
+    }
+
     FXWindow *FindWindow(FXWindow *pRoot, const FXMetaClass *pClass, FXObject *pTarget, FXSelector nId)
     {
         if (!pRoot)

@@ -64,6 +64,22 @@ namespace dialog_test
         FXMainWindow *m_pOwner = nullptr;
     };
 
+    // The animation fixture, written with the tools library's writer: 8 frames; mesh node "Box" (a cube);
+    // light 0 "Spot", a spot light whose node has a position key per frame and a target node "Spot.Target";
+    // light 1 "Lamp", a still point light; camera 0 "Dolly", position keys per frame; camera 1 "Lens 50%s",
+    // field-of-view keys and position keys per frame; camera 2 "Still", no animation.
+    void WriteAnimationFixture(const std::string &sPath);
+    constexpr unsigned kFixtureFrames = 8;
+
+    // The animation fixture opened as m_pScene.
+    class CAnimationFixtureTest : public CSceneDialogTest
+    {
+    protected:
+        void SetUp() override;
+
+        std::unique_ptr<CScene> m_pScene;
+    };
+
     // The first widget of the type in the tree under pRoot whose message is nId and whose target is pTarget (any
     // target when null); null when none.
     FXWindow *FindWindow(FXWindow *pRoot, const FXMetaClass *pClass, FXObject *pTarget, FXSelector nId);
@@ -83,10 +99,4 @@ namespace dialog_test
     // The texts of the boxes shown, in order.
     std::vector<std::string> Texts(const fox_test::CScriptedMessages &messages);
 
-    // The animation fixture, written with the tools library's writer: 8 frames; mesh node "Box" (a cube);
-    // light 0 "Spot", a spot light whose node has a position key per frame and a target node "Spot.Target";
-    // light 1 "Lamp", a still point light; camera 0 "Dolly", position keys per frame; camera 1 "Lens 50%s",
-    // field-of-view keys and position keys per frame; camera 2 "Still", no animation.
-    void WriteAnimationFixture(const std::string &sPath);
-    constexpr unsigned kFixtureFrames = 8;
 }
