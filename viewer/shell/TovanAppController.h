@@ -17,6 +17,7 @@
 
 class CShaderEditor;
 class CShaderTabPage;
+class CTreeItem;
 class CTovanTreeList;
 class COutputController;
 class FloatingScene;
@@ -168,6 +169,8 @@ public:
     void CheckForRequiredFiles();
     // Saves the scene to sPath; false after the "Save File" box.
     bool SaveMek(const FXString &sPath);
+    // Saves the editor tabs, then rebuilds the renderer of every scene panel (nothing when a tab stays unsaved).
+    void RecompileAllScenePanels();
     // Makes pScene (owned from now on) the open scene; the current one must have been closed.
     void SetScene(CScene *pScene)
     {
@@ -187,6 +190,24 @@ public:
     bool CloseAllShaderTabs();
     // Saves every modified tab; false at the first one not saved.
     bool SaveAllShaderTabs();
+
+    // ---- Commands of the menus, the context menu and the tree panels (TovanAppControllerCommands.cpp) ----
+    // Opens the file in a new editor tab (nType -1: by its extension) and shows the editor; an error goes to the
+    // "Error while opening file" box and the layout stays.
+    void OpenInEditor(const FXString &sPath, int nType);
+    // Runs the texture tool on the texture and waits for it: argv {tool, absolute texture path}, no shell. A
+    // relative name is taken in the model's folder. Without a tool the user is asked for one.
+    void OpenInYOLMipsmith(const FXString &sTexture);
+    // Pops up the selected mesh's context menu at the pointer over pOwner and runs it; nothing without a scene or
+    // when the scene tree's current item is no mesh.
+    void RightClickMenu(FXWindow *pOwner);
+    // Deletes the material of the item.
+    void DeleteMaterial(CTreeItem *pMaterialItem);
+    // Opens the current model file again: from disk, or the built-in object by its name.
+    void ReloadMek();
+    // The windows that show information; they come with the information windows.
+    void OpenSemanticInfoDialog() {}
+    void OpenMekInfoDialog() {}
 
     // ---- Fields the main window fills in ----
     YOLTovanWindow *GetTovanWindow() const { return m_pMainWindow; }
@@ -220,6 +241,9 @@ public:
     long onAnimationTimeout(FXObject *, FXSelector, void *);
     long onCmdShaderComilerLog(FXObject *, FXSelector, void *);
     long onChoreScreenshotDone(FXObject *, FXSelector, void *);
+    // A built-in object's menu entry (an FXMenuCaption whose user data is the FXString file name); other
+    // senders are ignored.
+    long onCmdOpenBuiltInObject(FXObject *, FXSelector, void *);
 
 private:
     CTovanAppController(const CTovanAppController &) = delete;
@@ -262,6 +286,8 @@ private:
     CTovanData *m_pTovanData = nullptr;
     int m_nWaitCursors = 0;
     bool m_bAnswerOnStderr = false;
+    // The built-in object that is open ("__teapot.mek"); empty for a file from disk.
+    FXString m_sBuiltInName;
 };
 
 // The wait cursor of one operation: begun on construction, ended on destruction unless an error box ended it.

@@ -7,10 +7,31 @@
 #include "ShaderEditor.h"
 #include "TovanAppController.h"
 #include "TovanIcons.h"
+#include "TovanPreferencesPage.h"
 #include "TreeItem.h"
 
 FXDEFMAP(YOLTovanWindow)
 YOLTovanWindowMap[] = {
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_ABOUT, YOLTovanWindow::onCmdAbout),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_SHOW_SEMANTICS, YOLTovanWindow::onCmdShowSemanticsDialog),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_HELP, YOLTovanWindow::onCmdHelpBox),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_FILE_OPEN, YOLTovanWindow::onCmdFopen),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_FILE_IMPORT, YOLTovanWindow::onCmdImportFile),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_FILE_SAVE_AS, YOLTovanWindow::onCmdSaveAs),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_FILE_SAVE_AS, YOLTovanWindow::onUpdEnableSenderIfMekOpen),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_FILE_SAVE, YOLTovanWindow::onCmdFsave),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_FILE_SAVE, YOLTovanWindow::onUpdFsave),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_FILE_CLOSE, YOLTovanWindow::onCmdCloseMek),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_FILE_CLOSE, YOLTovanWindow::onUpdEnableSenderIfMekOpen),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_FILE_RECENT, YOLTovanWindow::onCmdRecentFile),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_SHOW_MEK_INFO, YOLTovanWindow::onCmdShowMekPropertiesDialog),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_SHOW_MEK_INFO, YOLTovanWindow::onUpdEnableSenderIfMekOpen),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_FIT_SELECTED, YOLTovanWindow::onCmdZoom),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_FIT_SELECTED, YOLTovanWindow::onUpdZoom),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_FIT_ALL, YOLTovanWindow::onCmdZoomAll),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_FIT_ALL, YOLTovanWindow::onUpdEnableSenderIfMekOpen),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_CENTRE_SELECTED, YOLTovanWindow::onCmdCentreSelected),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_CENTRE_SELECTED, YOLTovanWindow::onUpdCentreSelected),
     FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_MOUSE_SELECT, YOLTovanWindow::onCmdSelect),
     FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_MOUSE_ROTATE, YOLTovanWindow::onCmdRotate),
     FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_MOUSE_PAN, YOLTovanWindow::onCmdPan),
@@ -18,6 +39,17 @@ YOLTovanWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_MOUSE_FPS, YOLTovanWindow::onCmdQuakeMode),
     FXMAPFUNCS(SEL_UPDATE, YOLTovanWindow::ID_MOUSE_SELECT, YOLTovanWindow::ID_MOUSE_FPS,
                YOLTovanWindow::onUpdMouseMode),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_PLAY_PAUSE, YOLTovanWindow::onCmdPlayPause),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_PLAY_PAUSE, YOLTovanWindow::onUpdPlayPause),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_FILE_RELOAD, YOLTovanWindow::onCmdReloadMek),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_FILE_RELOAD, YOLTovanWindow::onUpdEnableSenderIfMekOpen),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_APPLY_SHADERS, YOLTovanWindow::onCmdApplyShader),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_APPLY_SHADERS, YOLTovanWindow::onUpdApplyShader),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_REBUILD_SHADERS, YOLTovanWindow::onCmdRecompileAllShaders),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_REBUILD_SHADERS, YOLTovanWindow::onUpdRecompileAllShaders),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_BACKGROUND_COLOUR, YOLTovanWindow::onCmdBgColourSelector),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_BACKGROUND_COLOUR, YOLTovanWindow::onUpdEnableSenderIfMekOpen),
+    FXMAPFUNC(SEL_CHANGED, YOLTovanWindow::ID_BACKGROUND_COLOUR_CHANGED, YOLTovanWindow::onChgBgColour),
     FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_VIEW_SCENE, YOLTovanWindow::onCmdViewScene),
     FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_VIEW_SPLIT, YOLTovanWindow::onCmdViewSceneAndEditor),
     FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_VIEW_EDITOR, YOLTovanWindow::onCmdViewEditor),
@@ -32,9 +64,44 @@ YOLTovanWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_RENDER_DEPTH_COMPLEXITY, YOLTovanWindow::onCmdDepthComplexity),
     FXMAPFUNCS(SEL_UPDATE, YOLTovanWindow::ID_RENDER_EFFECTS, YOLTovanWindow::ID_RENDER_DEPTH_COMPLEXITY,
                YOLTovanWindow::onUpdRenderMode),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_PREFERENCES, YOLTovanWindow::onCmdPreferences),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_OPEN_OBJECT_VIEWER, YOLTovanWindow::onCmdObjectViewer),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_OPEN_OBJECT_VIEWER, YOLTovanWindow::onUpdObjectViewer),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_CAMERA_PROPERTIES, YOLTovanWindow::onCmdCurrentCameraProperties),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_CAMERA_PROPERTIES, YOLTovanWindow::onUpdEnableSenderIfMekOpen),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_CAMERA_BOX, YOLTovanWindow::onCmdCameraBox),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_CAMERA_BOX, YOLTovanWindow::onUpdCameraBox),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_ANIMATION_SLIDER, YOLTovanWindow::onUpdAnimationTime),
+    FXMAPFUNC(SEL_CHANGED, YOLTovanWindow::ID_ANIMATION_SLIDER, YOLTovanWindow::onCmdAnimationTime),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_ANIMATION_TIME_BOX, YOLTovanWindow::onUpdAnimationTimeBox),
+    FXMAPFUNC(SEL_CHANGED, YOLTovanWindow::ID_ANIMATION_TIME_BOX, YOLTovanWindow::onCmdAnimationTimeBox),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_ADD_MATERIAL, YOLTovanWindow::onCmdAddMaterial),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_ADD_MATERIAL, YOLTovanWindow::onUpdEnableSenderIfMekOpen),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_DELETE_MATERIAL, YOLTovanWindow::onCmdDelMaterial),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_DELETE_MATERIAL, YOLTovanWindow::onUpdDelMaterial),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_ASSIGN_MATERIAL, YOLTovanWindow::onCmdAssignMaterial),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_ASSIGN_MATERIAL, YOLTovanWindow::onUpdEnableSenderIfMekOpen),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_ASSIGN_MATERIAL_TO_OBJECT, YOLTovanWindow::onCmdAssignMaterialToObject),
+    FXMAPFUNC(SEL_CLOSE, YOLTovanWindow::ID_SHADER_EDITOR, YOLTovanWindow::onCmdEditorClose),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_EDITOR_OPEN, YOLTovanWindow::onCmdEditorOpen),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_EDITOR_NEW, YOLTovanWindow::onCmdEditorNew),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_EDITOR_SAVE, YOLTovanWindow::onCmdEditorSave),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_EDITOR_SAVE_AS, YOLTovanWindow::onCmdEditorSaveAs),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_EDITOR_SAVE_ALL, YOLTovanWindow::onCmdEditorSaveAll),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_EDITOR_CLOSE, YOLTovanWindow::onCmdEditorClose),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_EDITOR_CLOSE_ALL, YOLTovanWindow::onCmdEditorCloseAll),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_DEPTH_TEST, YOLTovanWindow::onCmdDepthTest),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_DEPTH_TEST, YOLTovanWindow::onUpdDepthTest),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_CULL_BACK, YOLTovanWindow::onCmdCullBack),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_CULL_BACK, YOLTovanWindow::onUpdCullBack),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_CULL_FRONT, YOLTovanWindow::onCmdCullFront),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_CULL_FRONT, YOLTovanWindow::onUpdCullFront),
     FXMAPFUNC(SEL_CHANGED, YOLTovanWindow::ID_TASK_LIST_SPLITTER, YOLTovanWindow::onSlider1Moved),
     FXMAPFUNC(SEL_CHANGED, YOLTovanWindow::ID_SPLIT_WINDOW_SPLITTER, YOLTovanWindow::onSlider3Moved),
     FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_TAB_BOOK, YOLTovanWindow::onTabItemChanged),
+    FXMAPFUNC(SEL_DOUBLECLICKED, YOLTovanWindow::ID_TASK_LIST, YOLTovanWindow::onTaskListDoubleClicked),
+    FXMAPFUNC(SEL_COMMAND, YOLTovanWindow::ID_SCREENSHOT, YOLTovanWindow::onCmdSaveSceneScreenshot),
+    FXMAPFUNC(SEL_UPDATE, YOLTovanWindow::ID_SCREENSHOT, YOLTovanWindow::onUpdEnableSenderIfMekOpen),
     FXMAPTYPE(SEL_PAINT, YOLTovanWindow::onResizeWindow),
     FXMAPTYPE(SEL_UPDATE, YOLTovanWindow::onUpdateEditorMenuCommands),
 };
@@ -66,17 +133,6 @@ namespace
         if (ppTop)
             *ppTop = pTop;
     }
-
-    // The viewer's page until the viewer preferences exist: it shows its title and commits nothing.
-    class CTovanPreferencesPlaceholder : public CPreferencesPage
-    {
-    public:
-        explicit CTovanPreferencesPlaceholder(FXComposite *pParent) : CPreferencesPage(pParent)
-        {
-            new FXLabel(this, "Tovan Preferences");
-        }
-        void CommitChanges() override {}
-    };
 }
 
 YOLTovanWindow::YOLTovanWindow(CTovanAppController *pController, COutputController *pOutputController)
@@ -122,6 +178,7 @@ YOLTovanWindow::YOLTovanWindow(CTovanAppController *pController, COutputControll
     m_pTreeSplitter->setSplit(0, r.readIntEntry(kSection, "TreesSplit", kDefaultTreesSplit));
     m_fSplitWindowSplit = float(r.readRealEntry(kSection, "SplitWindowModeSplit", kDefaultSplitWindowModeSplit));
 
+    CreateMenubar(pTopDock);
     CreateMainToolbar(pTopDock, true);
 }
 
@@ -390,7 +447,7 @@ void YOLTovanWindow::SetStatus(const FXString &sText)
 
 CPreferencesPage *YOLTovanWindow::CreatePreferencesPage(int, FXComposite *pParent)
 {
-    return new CTovanPreferencesPlaceholder(pParent);
+    return new CTovanPreferencesPage(pParent, GetTovanData());
 }
 
 FXString YOLTovanWindow::GetPreferencesPageLabel(int)

@@ -18,6 +18,7 @@ class COutputController;
 class CTovanAppController;
 class CTovanData;
 class CTovanTreeList;
+class CTreeItem;
 
 // Owned by the application (made by the controller); every widget belongs to its parent. The layout operations
 // are called by the controller while its view mode still holds the old mode. GUI thread only.
@@ -125,7 +126,12 @@ public:
     void SetMainWindowSizeFloating();
     void SetMainWindowSizeNormal();
 
-    // ---- Tool bars ----
+    // ---- Menus and tool bars ----
+    // The menu bar with its eight menus; the Edit Shader and Build entries bind to the shader editor's targets.
+    void CreateMenubar(FXComposite *pDockSite);
+    // A command of the built-in object menu carrying a heap copy of sFileName (freed by the window).
+    void AppendBuildInObjectMenuCommand(FXMenuPane *pPane, const FXString &sLabel, const FXString &sFileName);
+    FXMenuBar *GetMenuBar() const { return m_pMenuBar; }
     void CreateMainToolbar(FXComposite *pDockSite, bool bLargeIcons);
     void CreateSceneToolbar(FXComposite *pDockSite, bool bLargeIcons);
     void CreateEditorToolbar(FXComposite *pDockSite, bool bLargeIcons);
@@ -185,6 +191,70 @@ public:
     long onUpdRenderMode(FXObject *, FXSelector, void *);
     long onUpdateEditorMenuCommands(FXObject *, FXSelector, void *);
 
+    // ---- File, help and tools commands ----
+    long onCmdAbout(FXObject *, FXSelector, void *);
+    long onCmdShowSemanticsDialog(FXObject *, FXSelector, void *);
+    long onCmdHelpBox(FXObject *, FXSelector, void *);
+    long onCmdFopen(FXObject *, FXSelector, void *);
+    long onCmdImportFile(FXObject *, FXSelector, void *);
+    long onCmdSaveAs(FXObject *, FXSelector, void *);
+    long onCmdFsave(FXObject *, FXSelector, void *);
+    long onUpdFsave(FXObject *, FXSelector, void *);
+    long onCmdCloseMek(FXObject *, FXSelector, void *);
+    long onCmdRecentFile(FXObject *, FXSelector, void *);
+    long onCmdReloadMek(FXObject *, FXSelector, void *);
+    long onCmdShowMekPropertiesDialog(FXObject *, FXSelector, void *);
+    long onUpdEnableSenderIfMekOpen(FXObject *, FXSelector, void *);
+    long onCmdPreferences(FXObject *, FXSelector, void *);
+    long onCmdObjectViewer(FXObject *, FXSelector, void *);
+    long onUpdObjectViewer(FXObject *, FXSelector, void *);
+
+    // ---- Scene commands: fitting, cameras, animation, background, render switches, screenshots ----
+    long onCmdZoom(FXObject *, FXSelector, void *);
+    long onUpdZoom(FXObject *, FXSelector, void *);
+    long onCmdZoomAll(FXObject *, FXSelector, void *);
+    long onCmdCentreSelected(FXObject *, FXSelector, void *);
+    long onUpdCentreSelected(FXObject *, FXSelector, void *);
+    long onCmdCameraBox(FXObject *, FXSelector, void *);
+    long onUpdCameraBox(FXObject *, FXSelector, void *);
+    long onCmdCurrentCameraProperties(FXObject *, FXSelector, void *);
+    long onCmdPlayPause(FXObject *, FXSelector, void *);
+    long onUpdPlayPause(FXObject *, FXSelector, void *);
+    long onCmdAnimationTime(FXObject *, FXSelector, void *);
+    long onUpdAnimationTime(FXObject *, FXSelector, void *);
+    long onCmdAnimationTimeBox(FXObject *, FXSelector, void *);
+    long onUpdAnimationTimeBox(FXObject *, FXSelector, void *);
+    long onCmdBgColourSelector(FXObject *, FXSelector, void *);
+    long onChgBgColour(FXObject *, FXSelector, void *);
+    long onCmdDepthTest(FXObject *, FXSelector, void *);
+    long onUpdDepthTest(FXObject *, FXSelector, void *);
+    long onCmdCullBack(FXObject *, FXSelector, void *);
+    long onUpdCullBack(FXObject *, FXSelector, void *);
+    long onCmdCullFront(FXObject *, FXSelector, void *);
+    long onUpdCullFront(FXObject *, FXSelector, void *);
+    long onCmdSaveSceneScreenshot(FXObject *, FXSelector, void *);
+    long onCmdApplyShader(FXObject *, FXSelector, void *);
+    long onUpdApplyShader(FXObject *, FXSelector, void *);
+    long onCmdRecompileAllShaders(FXObject *, FXSelector, void *);
+    long onUpdRecompileAllShaders(FXObject *, FXSelector, void *);
+
+    // ---- Materials ----
+    long onCmdAddMaterial(FXObject *, FXSelector, void *);
+    long onCmdDelMaterial(FXObject *, FXSelector, void *);
+    long onUpdDelMaterial(FXObject *, FXSelector, void *);
+    long onCmdAssignMaterial(FXObject *, FXSelector, void *);
+    long onCmdAssignMaterialToObject(FXObject *, FXSelector, void *);
+
+    // ---- Editor commands and the task list ----
+    long onCmdEditorOpen(FXObject *, FXSelector, void *);
+    long onCmdEditorNew(FXObject *, FXSelector, void *);
+    long onCmdEditorSave(FXObject *, FXSelector, void *);
+    long onCmdEditorSaveAs(FXObject *, FXSelector, void *);
+    long onCmdEditorSaveAll(FXObject *, FXSelector, void *);
+    long onCmdEditorClose(FXObject *, FXSelector, void *);
+    long onCmdEditorCloseAll(FXObject *, FXSelector, void *);
+    long onTaskListDoubleClicked(FXObject *, FXSelector, void *);
+
 private:
     YOLTovanWindow(const YOLTovanWindow &) = delete;
     YOLTovanWindow &operator=(const YOLTovanWindow &) = delete;
@@ -198,6 +268,8 @@ private:
     // button.
     void AnswerUpdate(FXObject *pSender, bool bEnabled, bool bChecked) const;
     int WorkHeight() const;
+    // The scene tree's current item when it is a mesh item, else null.
+    CTreeItem *CurrentMeshItem() const;
 
     CTovanAppController *m_pController = nullptr;
     COutputController *m_pOutputController = nullptr;
@@ -210,6 +282,7 @@ private:
     FXPacker *m_pEditorPanel = nullptr;
     int m_nTaskListHeight = kDefaultTaskListHeight;
     float m_fSplitWindowSplit = 0.0f;
+    FXMenuBar *m_pMenuBar = nullptr;
     std::vector<FXMenuPane *> m_vMenuPanes;
     std::vector<FXMenuCommand *> m_vBuiltInObjectCommands;
     FXSplitter *m_pTaskListSplitter = nullptr;

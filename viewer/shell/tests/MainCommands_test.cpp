@@ -1,0 +1,317 @@
+// The main window's command handlers by their messages: Save As names, Save and Reload of a built-in object, the
+// camera box, the animation slider and frame field, the background colour's preview and Cancel, and the fitting
+// and render switches.
+#include "AnimationControls.h"
+#include "ColorDialog.h"
+#include "CommonIcons.h"
+#include "TovanIcons.h"
+#include "CommandTestSupport.h"
+#include "FOXTestMessages.h"
+#include "FOXTestModal.h"
+#include "ShaderEditBox.h"
+#include "ShaderEditor.h"
+#include "ViewerTestSupport.h"
+#include "YOLTestScratch.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace
+{
+    using W = YOLTovanWindow;
+
+    class MainCommands : public command_test::CCommandTest
+    {
+    protected:
+        // Sends the window the widget's update or change, the widget as sender.
+        void Update(FXWindow *pWidget)
+        {
+            m_pWindow->handle(pWidget, FXSEL(SEL_UPDATE, pWidget->getSelector()), nullptr);
+        }
+        void Change(FXWindow *pWidget)
+        {
+            m_pWindow->handle(pWidget, FXSEL(SEL_CHANGED, pWidget->getSelector()), nullptr);
+        }
+        template<class T>
+        T *Widget(FXSelector nId)
+        {
+            FXWindow *p = command_test::FindBySelector(m_pWindow, m_pWindow, nId);
+            return p ? dynamic_cast<T *>(p) : nullptr;
+        }
+
+        std::vector<std::string> m_vLog;
+        command_test::CCommandPanel m_panel{&m_vLog};
+    };
+}
+
+TEST_F(MainCommands, SaveAsAppendsMekUnlessTheExtensionIsMek)
+{
+    ASSERT_NE(nullptr, OpenFixture());
+    command_test::CScriptedChooser chooser;
+    chooser.Choose(m_dir / "a").Choose(m_dir / "b.MEK").Choose(m_dir / "c.obj").Choose("");
+    for (int i = 0; i < 4; ++i)
+        Command(W::ID_FILE_SAVE_AS);
+    ASSERT_EQ(4u, chooser.Calls().size());
+    EXPECT_TRUE(chooser.Calls()[0].bSave);
+    EXPECT_EQ("Save Mek File", chooser.Calls()[0].sTitle);
+    for (const char *psz : {"a.mek", "b.MEK", "c.obj.mek"})
+        EXPECT_TRUE(::access((m_dir / psz).c_str(), F_OK) == 0) << psz;
+    for (const char *psz : {"a", "b.MEK.mek", "c.obj"})
+        EXPECT_FALSE(::access((m_dir / psz).c_str(), F_OK) == 0) << psz;
+    EXPECT_EQ(m_dir / "c.obj.mek", std::string(m_pController->GetTovanData()->GetMekFilename().text()));
+}
+
+TEST_F(MainCommands, SaveOfABuiltInObjectAsksForANameAndReloadReopensIt)
+{
+    Make();
+    m_pController->OpenBuiltInMek("__teapot.mek");
+    CScene *pTeapot = m_pController->GetScene();
+    ASSERT_NE(nullptr, pTeapot);
+    const unsigned nObjects = pTeapot->NumberOfObjects();
+    CShaderTabPage *pTab = m_pController->GetShaderEditor()->AddNew(CShaderTabPage::eText);
+    pTab->GetTextBox()->appendText(FXString("unsaved"), true);
+    {
+        command_test::CScriptedChooser chooser; // cancels
+        Command(W::ID_FILE_SAVE);
+        ASSERT_EQ(1u, chooser.Calls().size()) << "only the model's name is asked for, no editor tab is saved";
+        EXPECT_EQ("Save Mek File", chooser.Calls()[0].sTitle);
+    }
+    EXPECT_TRUE(pTab->IsModified());
+
+    fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+    Command(W::ID_FILE_RELOAD);
+    ASSERT_NE(nullptr, m_pController->GetScene());
+    EXPECT_NE(pTeapot, m_pController->GetScene()) << "a new scene";
+    EXPECT_EQ(nObjects, m_pController->GetScene()->NumberOfObjects());
+    for (const fox_test::SShownMessage &m : messages.Shown())
+        EXPECT_NE("File Open Error", m.sCaption) << m.sText;
+}
+
+TEST_F(MainCommands, SaveOfAnUnchangedFileSavesOnlyTheEditorTabs)
+{
+    ASSERT_NE(nullptr, OpenFixture());
+    const std::string sBefore = yol_test::ReadFileBytes(m_dir / "doc.mek");
+    ASSERT_TRUE(yol_test::WriteFileBytes(m_dir / "x.glsl", "void main() {}\n"));
+    m_pController->OpenInEditor((m_dir / "x.glsl").c_str(), -1);
+    CShaderTabPage *pTab = m_pController->GetShaderEditor()->GetCurrentTab();
+    ASSERT_NE(nullptr, pTab);
+    pTab->GetTextBox()->appendText(FXString("// more\n"), true);
+    Command(W::ID_FILE_SAVE);
+    EXPECT_FALSE(pTab->IsModified());
+    EXPECT_NE(std::string::npos, yol_test::ReadFileBytes(m_dir / "x.glsl").find("// more"));
+    EXPECT_EQ(sBefore, yol_test::ReadFileBytes(m_dir / "doc.mek"));
+}
+
+TEST_F(MainCommands, CameraBoxRowsRenamesAndSelection)
+{
+    CScene *pScene = OpenFixture();
+    ASSERT_NE(nullptr, pScene);
+    m_pController->SetMainScenePanel(&m_panel);
+    for (int i = 0; i < 12; ++i)
+        pScene->SaveCurrentViewAsNewCamera();
+    ASSERT_EQ(13u, pScene->NumberOfCameras());
+
+    auto *pBox = Widget<FXListBox>(W::ID_CAMERA_BOX);
+    ASSERT_NE(nullptr, pBox);
+    m_panel.m_nCamera = 3;
+    Update(pBox);
+    ASSERT_EQ(15, pBox->getNumItems());
+    EXPECT_EQ(15, pBox->getNumVisible());
+    EXPECT_STREQ("Follow Selected", pBox->getItemText(0).text());
+    EXPECT_STREQ("No Camera", pBox->getItemText(1).text());
+    EXPECT_EQ(nullptr, pBox->getItemIcon(1));
+    EXPECT_STREQ("Camera", pBox->getItemText(2).text());
+    EXPECT_NE(nullptr, pBox->getItemIcon(2));
+    EXPECT_EQ(5, pBox->getCurrentItem());
+
+    // A rename changes its row only: the list is not built again.
+    int nMarker = 0;
+    pBox->setItemData(0, &nMarker);
+    pScene->SetCameraName(4, "Renamed");
+    Update(pBox);
+    EXPECT_STREQ("Renamed", pBox->getItemText(6).text());
+    EXPECT_EQ(&nMarker, pBox->getItemData(0));
+    EXPECT_NE(nullptr, pBox->getItemIcon(6));
+
+    // Choosing a row sets the panel's camera and repaints.
+    pBox->setCurrentItem(1);
+    m_vLog.clear();
+    m_pWindow->handle(pBox, FXSEL(SEL_COMMAND, W::ID_CAMERA_BOX), nullptr);
+    EXPECT_EQ(-1, m_panel.m_nCamera);
+    EXPECT_EQ(std::vector<std::string>{"panel:3003"}, m_vLog);
+
+    // Without a scene the box empties.
+    fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+    m_pController->SetMainScenePanel(nullptr);
+    ASSERT_TRUE(m_pController->CloseCurrentMek());
+    Update(pBox);
+    EXPECT_EQ(0, pBox->getNumItems());
+}
+
+TEST(MainCommandsAnimation, SliderAndFrameTable)
+{
+    struct SCase
+    {
+        float fTotal, fFrame;
+        int nPosition;
+        bool bEnabled;
+    };
+    for (const SCase &c : {SCase{0, 0, 0, false}, SCase{1, 0, 0, true}, SCase{1, 5, 0, true}, SCase{101, 50, 50, true},
+                           SCase{101, 100, 100, true}, SCase{10, 4.5f, 50, true}, SCase{10, 9.99f, 100, true},
+                           SCase{10, 1e30f, 100, true}, SCase{10, NAN, 0, true}})
+    {
+        EXPECT_EQ(c.nPosition, AnimationControls::SliderPosition(c.fFrame, c.fTotal)) << c.fTotal << " " << c.fFrame;
+        EXPECT_EQ(c.bEnabled, AnimationControls::SliderEnabled(c.fTotal)) << c.fTotal;
+    }
+    EXPECT_EQ(0.0f, AnimationControls::FrameOfSliderPosition(100, 1));
+    EXPECT_EQ(0.0f, AnimationControls::FrameOfSliderPosition(60, 0));
+    EXPECT_EQ(50.0f, AnimationControls::FrameOfSliderPosition(50, 101));
+    EXPECT_EQ(9.0f, AnimationControls::FrameOfSliderPosition(100, 10));
+
+    struct SText
+    {
+        const char *psz;
+        bool bTaken;
+        float fFrame;
+    };
+    for (const SText &t : {SText{"7", true, 7}, SText{" 9.5", true, 9.5f}, SText{"12", false, 0}, SText{"10", false, 0},
+                           SText{"-1", false, 0}, SText{"abc", false, 0}, SText{"", false, 0}, SText{"nan", false, 0},
+                           SText{"0", true, 0}})
+    {
+        float fFrame = -3.0f;
+        EXPECT_EQ(t.bTaken, AnimationControls::ParseTypedFrame(t.psz, 10, fFrame)) << t.psz;
+        EXPECT_EQ(t.bTaken ? t.fFrame : -3.0f, fFrame) << t.psz;
+    }
+    EXPECT_STREQ("12.5", AnimationControls::FrameText(12.5f).text());
+    EXPECT_STREQ("1.23457E+06", AnimationControls::FrameText(1234567.0f).text());
+}
+
+TEST_F(MainCommands, SliderFrameFieldAndPlayFollowTheScene)
+{
+    Make();
+    auto *pSlider = Widget<FXSlider>(W::ID_ANIMATION_SLIDER);
+    auto *pField = Widget<FXTextField>(W::ID_ANIMATION_TIME_BOX);
+    auto *pPlay = Widget<FXButton>(W::ID_PLAY_PAUSE);
+    ASSERT_TRUE(pSlider && pField && pPlay);
+    Update(pSlider);
+    Update(pField);
+    Update(pPlay);
+    EXPECT_FALSE(pSlider->isEnabled());
+    EXPECT_FALSE(pPlay->isEnabled());
+    EXPECT_STREQ("      ", pField->getText().text());
+
+    CScene *pScene = OpenFixture();
+    ASSERT_NE(nullptr, pScene);
+    pScene->SetCurrentFrame(4.5f);
+    Update(pSlider);
+    Update(pField);
+    Update(pPlay);
+    EXPECT_TRUE(pSlider->isEnabled());
+    EXPECT_TRUE(pPlay->isEnabled());
+    EXPECT_EQ(50, pSlider->getValue());
+    EXPECT_STREQ("4.5", pField->getText().text());
+
+    // Typed frames: beyond the frames nothing happens; a frame within them is taken.
+    pField->setText("12");
+    Change(pField);
+    EXPECT_EQ(4.5f, pScene->GetCurrentFrame());
+    pField->setText("7");
+    Change(pField);
+    EXPECT_EQ(7.0f, pScene->GetCurrentFrame());
+
+    // Moving the slider stops playing and sets the frame.
+    m_pController->GetTovanData()->SetPlay(true);
+    pSlider->setValue(20);
+    Change(pSlider);
+    EXPECT_FALSE(m_pController->GetTovanData()->GetPlay());
+    EXPECT_FLOAT_EQ(1.8f, pScene->GetCurrentFrame());
+    Command(W::ID_PLAY_PAUSE);
+    EXPECT_TRUE(m_pController->GetTovanData()->GetPlay());
+    Update(pPlay);
+    EXPECT_EQ(CommonIcons::ppIcon16[TovanIcons::ePause], pPlay->getIcon());
+    Command(W::ID_PLAY_PAUSE);
+    Update(pPlay);
+    EXPECT_EQ(CommonIcons::ppIcon16[TovanIcons::ePlay], pPlay->getIcon());
+}
+
+TEST_F(MainCommands, BackgroundPreviewsEachPickAndCancelRestoresTheExactColour)
+{
+    CScene *pScene = OpenFixture();
+    ASSERT_NE(nullptr, pScene);
+    m_pController->SetMainScenePanel(&m_panel);
+    const YOLTVec3 vKept = {0.123f, 0.456f, 0.789f};
+    pScene->SetBackgroundColour(vKept);
+    const FXColor aPicks[] = {FXRGB(255, 0, 0), FXRGB(0, 128, 0), FXRGB(10, 20, 30)};
+    std::vector<YOLTVec3> vSeen;
+    fox_test::CModalScript script(m_pApp);
+    script.Cancel(
+        [&](FXWindow *pModal)
+        {
+            auto *pDialog = dynamic_cast<CColorDialog *>(pModal);
+            ASSERT_NE(nullptr, pDialog);
+            EXPECT_STREQ("Background Colour", pDialog->getTitle().text());
+            for (FXColor colour : aPicks)
+            {
+                pDialog->setRGBA(colour);
+                m_pApp->forceRefresh();
+                vSeen.push_back(pScene->GetBackgroundColour());
+            }
+        });
+    m_vLog.clear();
+    Command(W::ID_BACKGROUND_COLOUR);
+    ASSERT_EQ(1, script.Ended());
+    ASSERT_EQ(3u, vSeen.size());
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_FLOAT_EQ(float(FXREDVAL(aPicks[i])) / 255.0f, vSeen[i].x);
+        EXPECT_FLOAT_EQ(float(FXGREENVAL(aPicks[i])) / 255.0f, vSeen[i].y);
+        EXPECT_FLOAT_EQ(float(FXBLUEVAL(aPicks[i])) / 255.0f, vSeen[i].z);
+    }
+    EXPECT_LE(3, std::count(m_vLog.begin(), m_vLog.end(), "panel:3003"));
+    const YOLTVec3 vAfter = pScene->GetBackgroundColour();
+    EXPECT_EQ(vKept.x, vAfter.x);
+    EXPECT_EQ(vKept.y, vAfter.y);
+    EXPECT_EQ(vKept.z, vAfter.z);
+
+    // Accepted: the chosen bytes.
+    fox_test::CModalScript accept(m_pApp);
+    accept.Accept([&](FXWindow *pModal) { static_cast<CColorDialog *>(pModal)->setRGBA(FXRGB(51, 102, 204)); });
+    Command(W::ID_BACKGROUND_COLOUR);
+    EXPECT_FLOAT_EQ(0.2f, pScene->GetBackgroundColour().x);
+    EXPECT_FLOAT_EQ(0.8f, pScene->GetBackgroundColour().z);
+}
+
+TEST_F(MainCommands, FittingScreenshotsAndRenderChecksReachPanelAndSettings)
+{
+    CScene *pScene = OpenFixture();
+    ASSERT_NE(nullptr, pScene);
+    m_pController->SetMainScenePanel(&m_panel);
+    Command(W::ID_FIT_ALL);
+    Command(W::ID_FIT_SELECTED);
+    Command(W::ID_SCREENSHOT);
+    EXPECT_EQ(1, m_panel.m_nZoomAll);
+    EXPECT_EQ(1, m_panel.m_nZoomSelected);
+    EXPECT_EQ(1, m_panel.m_nScreenshots);
+
+    // A menu check sends its new state; the settings follow it (culling one side clears the other).
+    CTovanData *pData = m_pController->GetTovanData();
+    FXMenuPane pane(m_pWindow);
+    auto *pCullFront = new FXMenuCheck(&pane, "Frontface Culling", m_pWindow, W::ID_CULL_FRONT);
+    pCullFront->setCheck(TRUE);
+    m_pWindow->handle(pCullFront, FXSEL(SEL_COMMAND, W::ID_CULL_FRONT), nullptr);
+    EXPECT_TRUE(pData->GetCullFront());
+    EXPECT_FALSE(pData->GetCullBack());
+    m_pWindow->handle(pCullFront, FXSEL(SEL_UPDATE, W::ID_CULL_FRONT), nullptr);
+    EXPECT_TRUE(pCullFront->getCheck());
+    pCullFront->setCheck(FALSE);
+    m_pWindow->handle(pCullFront, FXSEL(SEL_COMMAND, W::ID_CULL_FRONT), nullptr);
+    EXPECT_FALSE(pData->GetCullFront());
+    const bool bDepth = pData->GetDepthTest();
+    Command(W::ID_DEPTH_TEST);
+    EXPECT_NE(bDepth, pData->GetDepthTest());
+}
