@@ -10,6 +10,7 @@
 #include "ShaderEditor.h"
 #include "StderrAnswerer.h"
 #include "TovanCommandLine.h"
+#include "DialogIcons.h"
 #include "TovanIcons.h"
 #include "TovanProgram.h"
 #include "TovanWindow.h"
@@ -43,6 +44,7 @@ CTovanAppController::CTovanAppController(FXApp *pApp, const FXString &sTitle, co
     : m_pApp(pApp), m_sTitle(sTitle)
 {
     TovanIcons::Init(pApp);
+    DialogIcons::SetTitlebarIcons(&TovanIcons::ppIconTitlebarBack);
     new FXToolTip(pApp);
     std::srand(unsigned(std::time(nullptr)));
 

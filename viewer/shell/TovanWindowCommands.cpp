@@ -9,6 +9,7 @@
 #include "ModelFileImport.h"
 #include "OpenDocs.h"
 #include "PreferencesDialog.h"
+#include "SceneDialogs.h"
 #include "ShaderEditor.h"
 #include "ToolbarButton.h"
 #include "TovanAppController.h"
@@ -271,6 +272,8 @@ long YOLTovanWindow::onCmdCurrentCameraProperties(FXObject *, FXSelector, void *
     // The camera dialog edits the free view.
     if (CShellScenePanel *pPanel = GetMainScenePanel())
         pPanel->SetCameraNumber(-1);
+    if (CScene *pScene = GetScene())
+        SceneDialogs::EditCamera(this, pScene, m_pOutputController, -1);
     return 1;
 }
 
@@ -493,7 +496,13 @@ long YOLTovanWindow::onUpdDelMaterial(FXObject *pSender, FXSelector, void *)
 
 long YOLTovanWindow::onCmdAssignMaterial(FXObject *, FXSelector, void *)
 {
-    // The assign-material dialog comes with the dialogs.
+    CScene *pScene = GetScene();
+    if (!pScene)
+        return 1;
+    // The scene tree's current mesh is preselected, else the first mesh.
+    CTovanTreeList *pTree = m_pController->GetSceneTreePanel();
+    const auto *pItem = pTree ? static_cast<const CTreeItem *>(pTree->getCurrentItem()) : nullptr;
+    SceneDialogs::AssignMaterial(this, pScene, pItem && pItem->IsMesh() ? pItem->GetNumber() : 0);
     return 1;
 }
 
