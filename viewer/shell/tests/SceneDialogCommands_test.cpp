@@ -2,7 +2,6 @@
 // dialog on the free view; "Assign Material" opens its dialog on the scene tree's current mesh, else the first.
 #include "CommandTestSupport.h"
 #include "FOXTestModal.h"
-#include "GLTestHarness.h"
 #include "TreeItem.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +13,7 @@ namespace
     class SceneDialogCommands : public command_test::CCommandTest
     {
     protected:
-        // The fixture opened; its scene panel has loaded the GL driver, which stays mapped for the leak check.
-        CScene *Open()
-        {
-            CScene *pScene = OpenFixture();
-            gl_test::PinLoadedLibraries();
-            return pScene;
-        }
+        CScene *Open() { return OpenFixture(); }
 
         // Sends the command; the dialog it opens is checked by fnCheck and cancelled. Returns the dialog's title.
         std::string RunAndCancel(FXSelector nId, const std::function<void(FXWindow *)> &fnCheck)
