@@ -28,6 +28,8 @@ TovanAppControllerMap[] = {
     FXMAPFUNC(SEL_TIMEOUT, CTovanAppController::ID_ANIMATION, CTovanAppController::onAnimationTimeout),
     FXMAPFUNC(SEL_COMMAND, FXWindow::ID_SETSTRINGVALUE, CTovanAppController::onCmdShaderComilerLog),
     FXMAPFUNC(SEL_CHORE, CTovanAppController::ID_SCREENSHOT_DONE, CTovanAppController::onChoreScreenshotDone),
+    FXMAPFUNC(SEL_COMMAND, CTovanAppController::ID_OBJECT_DATA_VIEWER,
+              CTovanAppController::onCmdObjectDataViewerCreate),
 };
 
 FXIMPLEMENT(CTovanAppController, FXObject, TovanAppControllerMap, ARRAYNUMBER(TovanAppControllerMap))

@@ -185,6 +185,10 @@ public:
     long onUpdRenderMode(FXObject *, FXSelector, void *);
     long onUpdateEditorMenuCommands(FXObject *, FXSelector, void *);
 
+    // ---- Information windows (TovanWindowInfo.cpp) ----
+    long onCmdShowMekInfo(FXObject *, FXSelector, void *);
+    long onCmdShowSemantics(FXObject *, FXSelector, void *);
+
 private:
     YOLTovanWindow(const YOLTovanWindow &) = delete;
     YOLTovanWindow &operator=(const YOLTovanWindow &) = delete;
