@@ -31,16 +31,16 @@ namespace
         return "no";
     }
 
-    FX::FXString CoordinateSystemText(int n)
-    {
-        static const char *const s_apszNames[] = {"Max", "D3D", "OpenGL"};
-        return n >= 0 && n < 3 ? s_apszNames[n] : "";
-    }
-
     FX::FXString Count(const char *pszLabel, unsigned n)
     {
         return FX::FXString(pszLabel) + FX::FXStringVal(FX::FXuint(n));
     }
+}
+
+FX::FXString MekInfoSummary::CoordinateSystemLabel(int n)
+{
+    static const char *const s_apszNames[] = {"Max", "D3D", "OpenGL"};
+    return FX::FXString("Coordinate System: ") + (n >= 0 && n < 3 ? s_apszNames[n] : "");
 }
 
 MekInfoSummary::SSummary MekInfoSummary::Build(CScene &scene)
@@ -91,7 +91,6 @@ MekInfoSummary::SSummary MekInfoSummary::Build(CScene &scene)
 
     const bool bInterleaved = nObjects > 0 && scene.GetObjectMesh(0).pInterleavedData != nullptr;
     s.vGeometry = {Count("Total Vertices: ", nVertices), Count("Total Faces: ", nFaces),
-                   FX::FXString("Coordinate System: ") + CoordinateSystemText(scene.GetCoordSystem()),
-                   FX::FXString("Interleaved: ") + YesNo(bInterleaved)};
+                   CoordinateSystemLabel(scene.GetCoordSystem()), FX::FXString("Interleaved: ") + YesNo(bInterleaved)};
     return s;
 }

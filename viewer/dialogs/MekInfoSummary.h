@@ -20,6 +20,9 @@ namespace MekInfoSummary
         std::vector<FX::FXString> vNodes, vMaterials, vAnimation, vGeometry;
     };
 
+    // "Coordinate System: " followed by "Max" (0), "D3D" (1), "OpenGL" (2), or nothing for another value.
+    FX::FXString CoordinateSystemLabel(int nCoordSystem);
+
     // Reads the scene (its cameras and lights at the current frame). A scene without mesh nodes shows
     // "Interleaved: no".
     SSummary Build(CScene &scene);
