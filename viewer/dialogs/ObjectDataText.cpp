@@ -4,7 +4,8 @@
 #include "MEKUtils.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cctype>
+#include <charconv>
 #include <cstring>
 
 namespace
@@ -13,6 +14,8 @@ namespace
 
     // Characters a value keeps before the overflow mark.
     constexpr size_t kKeptCharacters = kColumnWidth - 1;
+    // Significant digits of a float value.
+    constexpr int kSignificantDigits = 6;
     // Bytes of one value of a type, as the viewer reads it; 0 for types shown as empty text.
     uint32_t ValueSize(EYOLTDataType eType)
     {
@@ -49,8 +52,19 @@ namespace
     void AppendPaddedInt(std::string &s, long long n)
     {
         char ac[32];
-        const int nLength = std::snprintf(ac, sizeof ac, "%lld", n);
-        AppendPadded(s, ac, size_t(nLength));
+        const std::to_chars_result r = std::to_chars(ac, ac + sizeof ac, n);
+        AppendPadded(s, ac, size_t(r.ptr - ac));
+    }
+
+    // printf "%.*G" with precision 6: the shortest general form, its exponent in capitals.
+    void AppendPaddedFloat(std::string &s, float f)
+    {
+        char ac[48];
+        const std::to_chars_result r =
+            std::to_chars(ac, ac + sizeof ac, double(f), std::chars_format::general, kSignificantDigits);
+        for (char *p = ac; p < r.ptr; ++p)
+            *p = char(std::toupper(static_cast<unsigned char>(*p)));
+        AppendPadded(s, ac, size_t(r.ptr - ac));
     }
 
     template<typename T>
@@ -70,13 +84,7 @@ namespace
         const unsigned char *p = pData + size_t(nElement) * nStride + size_t(nComponent) * nSize;
         switch (eType)
         {
-            case EYOLTDataTypeFloat:
-            {
-                char ac[48];
-                const int nLength = std::snprintf(ac, sizeof ac, "%.*G", 6, double(Read<float>(p)));
-                AppendPadded(s, ac, size_t(nLength));
-                break;
-            }
+            case EYOLTDataTypeFloat: AppendPaddedFloat(s, Read<float>(p)); break;
             case EYOLTDataTypeInt: AppendPaddedInt(s, Read<int32_t>(p)); break;
             case EYOLTDataTypeUnsignedShort: AppendPaddedInt(s, Read<uint16_t>(p)); break;
             case EYOLTDataTypeUnsignedByte: AppendPaddedInt(s, Read<uint8_t>(p)); break;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -60,6 +62,16 @@ namespace
         const float f = 1e-7f;
         EXPECT_STREQ("1E-07         ",
                      GetValueAsString(reinterpret_cast<const unsigned char *>(&f), EYOLTDataTypeFloat, 4, 0, 0).text());
+        // Floats read as printf "%.*G" with precision 6 writes them.
+        for (float fValue : {0.1f, -0.0f, 1e-5f, 1e-4f, 123456.5f, 1234567.0f, 3.4e38f, 1e-45f, 0.000123456f,
+                             std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+        {
+            char ac[64];
+            std::snprintf(ac, sizeof ac, "%.*G", 6, double(fValue));
+            EXPECT_EQ(PadString(ac),
+                      GetValueAsString(reinterpret_cast<const unsigned char *>(&fValue), EYOLTDataTypeFloat, 4, 0, 0))
+                << ac;
+        }
         // Misaligned 16-bit values two bytes apart, signed and unsigned.
         const unsigned char ab[5] = {0, 0xFE, 0xFF, 0x02, 0x00};
         EXPECT_STREQ("-2            ", GetValueAsString(ab + 1, EYOLTDataTypeShort, 2, 0, 0).text());
