@@ -29,3 +29,13 @@ inline std::vector<std::string> SampleDocuments()
     std::sort(v.begin(), v.end());
     return v;
 }
+
+// A test name from a document's path: its file name with every character but letters and digits as '_'.
+inline std::string SampleTestName(const std::string &sPath)
+{
+    std::string s = sPath.substr(sPath.rfind('/') + 1);
+    for (char &c : s)
+        if (!isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return s;
+}

@@ -28,6 +28,7 @@ TovanAppControllerMap[] = {
     FXMAPFUNC(SEL_TIMEOUT, CTovanAppController::ID_ANIMATION, CTovanAppController::onAnimationTimeout),
     FXMAPFUNC(SEL_COMMAND, FXWindow::ID_SETSTRINGVALUE, CTovanAppController::onCmdShaderComilerLog),
     FXMAPFUNC(SEL_CHORE, CTovanAppController::ID_SCREENSHOT_DONE, CTovanAppController::onChoreScreenshotDone),
+    FXMAPFUNC(SEL_COMMAND, CTovanAppController::ID_OPEN_BUILT_IN_OBJECT, CTovanAppController::onCmdOpenBuiltInObject),
     FXMAPFUNC(SEL_COMMAND, CTovanAppController::ID_OBJECT_DATA_VIEWER,
               CTovanAppController::onCmdObjectDataViewerCreate),
 };
@@ -143,7 +144,12 @@ void CTovanAppController::GetScreenshotAndExit()
     FXString sFile = m_sScreenshotFile;
     if (!FXPath::isAbsolute(sFile))
         sFile = GetStartupDirectory() + "/" + sFile;
-    if (!m_pMainScenePanel)
+    if (m_pMainScenePanel)
+    {
+        m_pMainScenePanel->PaintNow();
+        m_bScreenshotSaved = m_pMainScenePanel->SaveScreenshot(sFile);
+    }
+    if (!m_bScreenshotSaved)
         std::fprintf(stderr, "Cannot save screenshot: %s\n", sFile.text());
     // The caller is an update handler of one of the window's own widgets: the window closes once it returns.
     m_pApp->addChore(this, ID_SCREENSHOT_DONE);

@@ -171,6 +171,8 @@ public:
     void CheckForRequiredFiles();
     // Saves the scene to sPath; false after the "Save File" box.
     bool SaveMek(const FXString &sPath);
+    // Saves the editor tabs, then rebuilds the renderer of every scene panel (nothing when a tab stays unsaved).
+    void RecompileAllScenePanels();
     // Makes pScene (owned from now on) the open scene; the current one must have been closed.
     void SetScene(CScene *pScene)
     {
@@ -236,6 +238,9 @@ public:
     long onAnimationTimeout(FXObject *, FXSelector, void *);
     long onCmdShaderComilerLog(FXObject *, FXSelector, void *);
     long onChoreScreenshotDone(FXObject *, FXSelector, void *);
+    // A built-in object's menu entry (an FXMenuCaption whose user data is the FXString file name); other
+    // senders are ignored.
+    long onCmdOpenBuiltInObject(FXObject *, FXSelector, void *);
 
 private:
     CTovanAppController(const CTovanAppController &) = delete;

@@ -67,8 +67,19 @@ void CTovanAppController::ConnectTreePanels(CSceneTreePanel *pSceneTree, CContai
     STreePanelHooks &scene = pSceneTree->Hooks();
     scene.showInContainerTree = [this](CTreeItem *pItem) { SetContainterTreeCurrentItem(pItem); };
     scene.openObjectDataViewer = [this]() { onCmdObjectDataViewerCreate(nullptr, 0, nullptr); };
+    scene.zoomSelected = [this]()
+    {
+        if (m_pMainScenePanel)
+            m_pMainScenePanel->ZoomSelected();
+    };
 
     STreePanelHooks &container = pContainerTree->Hooks();
+    container.effectDetails = [this](unsigned nMaterial, std::vector<FXString> &vVertex,
+                                     std::vector<FXString> &vFragment, std::vector<FXString> &vTextures)
+    {
+        if (m_pMainScenePanel)
+            m_pMainScenePanel->GetShaderEffectDetails(nMaterial, &vVertex, &vFragment, &vTextures);
+    };
     container.deleteMaterial = [this](CTreeItem *pItem)
     {
         if (!m_pScene)
@@ -78,6 +89,6 @@ void CTovanAppController::ConnectTreePanels(CSceneTreePanel *pSceneTree, CContai
         m_pScene->DeleteMaterial(unsigned(pItem->GetNumber()));
         SetStatus("Ready.");
     };
-    // The scene panel's zoom and effect files, the context menu, the editor, the texture tool and the light,
-    // camera and material dialogs are connected by their own parts of the shell.
+    // The context menu, the editor, the texture tool and the light, camera and material dialogs are connected
+    // by their own parts of the shell.
 }

@@ -13,6 +13,7 @@
 #include "MessageReporter.h"
 #include "ModelFileImport.h"
 #include "OutputController.h"
+#include "ScenePanel.h"
 #include "ShaderEditor.h"
 #include "TovanProgram.h"
 #include "TovanUtils.h"
@@ -198,6 +199,9 @@ bool CTovanAppController::CloseCurrentMek()
     }
     if (m_pMainWindow)
         m_pMainWindow->setTitle(GetTitle());
+    // The panel draws the scene: it goes first. Stand-in panels belong to their tests.
+    delete dynamic_cast<CScenePanel *>(m_pMainScenePanel);
+    m_pMainScenePanel = nullptr;
     delete m_pScene;
     m_pScene = nullptr;
     if (m_pTaskList)
@@ -212,6 +216,13 @@ bool CTovanAppController::CloseCurrentMek()
 void CTovanAppController::DoInitNewMek()
 {
     m_pScene->Load();
+    if (m_pMainWindow)
+    {
+        auto *pPanel = new CScenePanel(m_pMainWindow->GetScenePanelDock(), this, m_pOutputController);
+        m_pMainScenePanel = pPanel;
+        pPanel->create();
+        m_pMainWindow->GetScenePanelDock()->recalc();
+    }
     SetStatus("Initialise YOLTovan ... ");
     if (m_eViewMode == eViewModeEditor)
         SetViewMode_Scene();
@@ -257,4 +268,28 @@ bool CTovanAppController::SaveMek(const FXString &sPath)
     if (m_pRecentFiles)
         m_pRecentFiles->appendFile(sName);
     return true;
+}
+
+void CTovanAppController::RecompileAllScenePanels()
+{
+    CWaitCursorScope wait(this);
+    if (!SaveAllShaderTabs())
+        return;
+    if (m_pMainScenePanel)
+        m_pMainScenePanel->ReloadRenderer();
+    SetStatus("Loading Object Viewer ... ");
+    for (CShellScenePanel *pPanel : m_vObjectViewerPanels)
+        pPanel->ReloadRenderer();
+    SetStatus("Ready.");
+}
+
+long CTovanAppController::onCmdOpenBuiltInObject(FXObject *pSender, FXSelector, void *)
+{
+    // The menu entry carries the object's file name.
+    auto *pEntry = dynamic_cast<FXMenuCaption *>(pSender);
+    if (!pEntry || !pEntry->getUserData())
+        return 1;
+    const FXString sName = *static_cast<const FXString *>(pEntry->getUserData());
+    OpenBuiltInMek(sName);
+    return 1;
 }

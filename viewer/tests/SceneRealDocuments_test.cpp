@@ -26,16 +26,6 @@ namespace
     };
     const SCoordinateSystem kSystems[] = {{"ogl", 2}, {"d3d", 1}};
 
-    // A test name from a document's file name: letters, digits and '_'.
-    std::string DocumentName(const testing::TestParamInfo<std::string> &info)
-    {
-        std::string s = info.param.substr(info.param.rfind('/') + 1);
-        for (char &c : s)
-            if (!isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return s;
-    }
-
     bool Finite(const YOLTVECTOR3f &v)
     {
         return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -129,10 +119,11 @@ TEST_P(SceneRealDocuments, opens_with_the_files_counts_and_saves_unedited)
 
         printf("[ figures  ] %s -cs=%s: nodes %u (mesh %u, lights %u, cameras %u), materials %u, textures %u, "
                "frames %u, coordinate system %d\n",
-               DocumentName({GetParam(), 0}).c_str(), cs.pszOption, file.nNodes, file.nMeshNodes, file.nLights,
+               SampleTestName(GetParam()).c_str(), cs.pszOption, file.nNodes, file.nMeshNodes, file.nLights,
                file.nCameras, file.nMaterials, file.nTextures, file.nFrames, scene.GetCoordSystem());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, SceneRealDocuments, testing::ValuesIn(SampleDocuments()), DocumentName);
+INSTANTIATE_TEST_SUITE_P(Samples, SceneRealDocuments, testing::ValuesIn(SampleDocuments()),
+                         [](const testing::TestParamInfo<std::string> &info) { return SampleTestName(info.param); });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SceneRealDocuments);

@@ -197,7 +197,7 @@ namespace
         CScene *GetScene() override { return m_pScene; }
         FX::FXApp *GetApp() override { return m_pApp; }
         EViewMode GetViewMode() override { return eViewModeScene; }
-        EAPIType GetAPIType() override { return m_Data.GetAPIType(); }
+        EAPIType GetAPIType() override { return GetAPITypeFromName(m_Data.GetApiName()); }
         CScenePanelCamera *GetMainScenePanel() override { return &m_Panel; }
         void Play() override {}
         void Pause() override {}

@@ -16,32 +16,17 @@
 
 namespace
 {
-    std::string WorkingDir()
-    {
-        char sBuf[PATH_MAX];
-        return ::getcwd(sBuf, sizeof sBuf) ? std::string(sBuf) : std::string();
-    }
-
     std::string RealPath(const std::string &sPath)
     {
         char sBuf[PATH_MAX];
         return ::realpath(sPath.c_str(), sBuf) ? std::string(sBuf) : sPath;
     }
 
-    class ModelFileRoad : public shell_test::CShellTest
+    using shell_test::WorkingDir;
+
+    class ModelFileRoad : public shell_test::CFolderKeepingTest
     {
     protected:
-        void SetUp() override
-        {
-            m_sStartDir = WorkingDir();
-            shell_test::CShellTest::SetUp();
-        }
-        void TearDown() override
-        {
-            shell_test::CShellTest::TearDown();
-            EXPECT_EQ(0, ::chdir(m_sStartDir.c_str()));
-        }
-
         // The converter stand-in: records its arguments ("args") and folder ("cwd") beside itself; copies the
         // fixture model to its -o= output when bWrite.
         std::string StandIn(bool bWrite)
@@ -60,7 +45,6 @@ namespace
             return sPath;
         }
 
-        std::string m_sStartDir;
         yol_test::CScratchDir m_tools, m_docs;
     };
 
@@ -194,6 +178,31 @@ namespace
         m_pController->ImportCollada((m_docs / "doc.obj").c_str());
         EXPECT_EQ("Import Collada Error", messages.Shown().back().sCaption);
         EXPECT_EQ("Must be a *.dae file.", messages.Shown().back().sText);
+    }
+
+    TEST_F(ModelFileRoad, TheConverterBesideTheStartFolderIsTakenAndStoredWhenTheStoredOneIsMissing)
+    {
+        // Started in <tools>/a/b: the default is <tools>/a/b/../../Collada2MEK/Linux/Collada2MEK.
+        const std::string sStart = m_tools / "a/b";
+        ASSERT_EQ(0, ::mkdir((m_tools / "a").c_str(), 0777));
+        ASSERT_EQ(0, ::mkdir(sStart.c_str(), 0777));
+        ASSERT_EQ(0, ::chdir(sStart.c_str()));
+        Make();
+        const std::string sStandIn = StandIn(true);
+        m_pController->GetTovanData()->SetPathCollada2MEK((m_tools / "gone/Collada2MEK").c_str());
+        for (const char *pszDir : {"/Collada2MEK", "/Collada2MEK/Linux"})
+            ASSERT_EQ(0, ::mkdir((m_tools.Path() + pszDir).c_str(), 0777));
+        ASSERT_EQ(0, ::rename(sStandIn.c_str(), (m_tools / "Collada2MEK/Linux/Collada2MEK").c_str()));
+
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "doc.dae", "<COLLADA/>"));
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+        EXPECT_EQ("-i=doc.dae\n-o=doc.mek\n-ignore-tovan\n", yol_test::ReadFileBytes(m_tools / "args"));
+        EXPECT_EQ(sStart + "/../../Collada2MEK/Linux/Collada2MEK",
+                  std::string(m_pController->GetTovanData()->GetPathCollada2MEK().text()));
+        EXPECT_NE(nullptr, m_pController->GetScene());
+        for (const fox_test::SShownMessage &m : messages.Shown())
+            EXPECT_NE("Collada2MEK not found!", m.sCaption);
     }
 
     // The program in screenshot mode with a start model it cannot open: the box goes to stderr, status 1, no

@@ -16,6 +16,13 @@ namespace shell_test
     // The viewer's versioned name, which names its registry.
     constexpr const char *kAppKey = "YOLTovan v1.7 ";
 
+    // The two-quad fixture (coordinate system 2, no cameras, lights or materials): object 0 a near quad at z = 1
+    // over x in [-1, 1], y in [0.2, 1]; object 1 a far quad at z = -1 over x and y in [-1, 1]; both
+    // counter-clockwise seen from +z. Background kQuadsBackground. bFixedPoint stores positions as 16.16 fixed
+    // point, which the renderer refuses.
+    constexpr unsigned char kQuadsBackground[3] = {51, 102, 153};
+    void WriteQuadsFixture(const std::string &sPath, bool bFixedPoint = false);
+
     // The viewer's registry file under the test home.
     std::string RegistryPath();
     // Deletes the viewer's registry file.
@@ -88,5 +95,18 @@ namespace shell_test
 
         CTovanAppController *m_pController = nullptr;
         YOLTovanWindow *m_pWindow = nullptr;
+    };
+
+    // The process's working folder.
+    std::string WorkingDir();
+
+    // A shell test whose viewer changes the working folder (opening a model enters its folder): the folder of
+    // the test's start is restored after it.
+    class CFolderKeepingTest : public CShellTest
+    {
+    protected:
+        void SetUp() override;
+        void TearDown() override;
+        std::string m_sStartDir;
     };
 }

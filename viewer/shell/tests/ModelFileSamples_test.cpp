@@ -1,0 +1,88 @@
+// Every COLLADA document of the sample package, copied with the package's pictures into a scratch folder, is
+// imported through the real converter and opened again from the model file it wrote, each time with a scene
+// panel drawing it; earthCylindrical's missing texture is asked about.
+#include "ColladaSamples.h"
+#include "FOXTestMessages.h"
+#include "GLTestHarness.h"
+#include "ScenePanel.h"
+#include "ShellTestSupport.h"
+#include "YOLTestScratch.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <climits>
+
+namespace
+{
+    // The package's pictures (the documents' textures) into dir.
+    void CopyPictures(const yol_test::CScratchDir &dir)
+    {
+        DIR *d = ::opendir(kSamples);
+        ASSERT_NE(nullptr, d);
+        while (dirent *e = ::readdir(d))
+        {
+            const std::string sName = e->d_name;
+            const size_t nDot = sName.rfind('.');
+            const std::string sExt = nDot == std::string::npos ? "" : sName.substr(nDot);
+            if (sExt == ".tga" || sExt == ".jpg" || sExt == ".png")
+            {
+                ASSERT_TRUE(yol_test::WriteFileBytes(dir / sName,
+                                                     yol_test::ReadFileBytes(std::string(kSamples) + "/" + sName)));
+            }
+        }
+        ::closedir(d);
+    }
+
+    class ModelFileSamples : public shell_test::CFolderKeepingTest, public testing::WithParamInterface<std::string>
+    {
+    };
+
+    TEST_P(ModelFileSamples, ImportsAndOpensWithAScenePanel)
+    {
+#ifndef COLLADA2MEK_PROGRAM
+        GTEST_SKIP() << "the converter is not built";
+#else
+        yol_test::CScratchDir dir;
+        const std::string sName = GetParam().substr(GetParam().rfind('/') + 1);
+        ASSERT_TRUE(yol_test::WriteFileBytes(dir / sName, yol_test::ReadFileBytes(GetParam())));
+        CopyPictures(dir);
+        Make();
+        m_pController->GetTovanData()->SetPathCollada2MEK(COLLADA2MEK_PROGRAM);
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+
+        m_pController->ImportCollada((dir / sName).c_str());
+        ASSERT_NE(nullptr, m_pController->GetScene()) << sName;
+        auto *pPanel = dynamic_cast<CScenePanel *>(m_pController->GetMainScenePanel());
+        ASSERT_NE(nullptr, pPanel);
+        gl_test::PinLoadedLibraries();
+        pPanel->PaintNow();
+        EXPECT_TRUE(pPanel->IsRendererReady());
+        const size_t nImportBoxes = messages.Shown().size();
+
+        // Opened again from the model file: the same questions, the panel replaced.
+        const std::string sModel = dir / (sName.substr(0, sName.rfind('.')) + ".mek");
+        m_pController->OpenMek(sModel.c_str());
+        ASSERT_NE(nullptr, m_pController->GetScene());
+        pPanel = dynamic_cast<CScenePanel *>(m_pController->GetMainScenePanel());
+        ASSERT_NE(nullptr, pPanel);
+        pPanel->PaintNow();
+        EXPECT_TRUE(pPanel->IsRendererReady());
+        EXPECT_EQ(2 * nImportBoxes, messages.Shown().size());
+        for (const fox_test::SShownMessage &m : messages.Shown())
+            EXPECT_EQ("File not found!", m.sCaption) << m.sText;
+        if (sName == "earthCylindrical.DAE")
+        {
+            ASSERT_FALSE(messages.Shown().empty());
+            EXPECT_EQ(0u, messages.Shown()[0].sText.find("Cannot find texture '")) << messages.Shown()[0].sText;
+        }
+#endif
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Package, ModelFileSamples, testing::ValuesIn(SampleDocuments()),
+                             [](const testing::TestParamInfo<std::string> &info)
+                             { return SampleTestName(info.param); });
+    GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ModelFileSamples);
+}

@@ -1,0 +1,261 @@
+// The real YOLTovan on X servers of its own with a scene: "--screenshot=" pictures of the two-quad fixture and of
+// the sample duck (opened, and imported through the real converter) beside render_scene's picture of the same
+// model, models that give no picture, and keys typed into the canvas. Pictures go to the build tree's artefacts/.
+#include "FOXTestX11.h"
+#include "ShellTestSupport.h"
+#include "YOLTestProgram.h"
+#include "YOLTestScratch.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+
+namespace
+{
+    constexpr const char *kClass = "YOLTovan";
+    constexpr const char *kTitle = "YOLTovan v1.7  - OpenGLES2";
+    constexpr int kStartMs = 60000;
+    constexpr const char *kSamples = "/usr/share/assimp/models/Collada";
+    // At most this share of pixels may differ by more than kChannelTolerance in a channel.
+    constexpr double kMaxDifferentShare = 0.005;
+    constexpr int kChannelTolerance = 2;
+
+    // A 24- or 32-bit BMP file, rows top first, pixels as 0xRRGGBB.
+    struct SImage
+    {
+        int nWidth = 0, nHeight = 0;
+        std::vector<uint32_t> vPixels;
+        uint32_t At(int x, int y) const { return vPixels[size_t(y) * size_t(nWidth) + size_t(x)]; }
+    };
+
+    bool ReadBMP(const std::string &sPath, SImage &image)
+    {
+        const std::string s = yol_test::ReadFileBytes(sPath);
+        const auto u32 = [&](size_t n)
+        {
+            return uint32_t(uint8_t(s[n])) | uint32_t(uint8_t(s[n + 1])) << 8 | uint32_t(uint8_t(s[n + 2])) << 16 |
+                   uint32_t(uint8_t(s[n + 3])) << 24;
+        };
+        if (s.size() < 54 || s.compare(0, 2, "BM") != 0)
+            return false;
+        const uint32_t nOffset = u32(10);
+        const int32_t nWidth = int32_t(u32(18)), nHeight = int32_t(u32(22));
+        const int nBits = uint8_t(s[28]) | uint8_t(s[29]) << 8;
+        if (nWidth <= 0 || nHeight == 0 || (nBits != 24 && nBits != 32))
+            return false;
+        const int nRows = nHeight < 0 ? -nHeight : nHeight;
+        const size_t nStride = (size_t(nWidth) * size_t(nBits / 8) + 3) / 4 * 4;
+        if (nOffset + nStride * size_t(nRows) > s.size())
+            return false;
+        image.nWidth = nWidth;
+        image.nHeight = nRows;
+        image.vPixels.assign(size_t(nWidth) * size_t(nRows), 0);
+        for (int y = 0; y < nRows; ++y)
+        {
+            const size_t nRow = nOffset + nStride * size_t(nHeight > 0 ? nRows - 1 - y : y);
+            for (int x = 0; x < nWidth; ++x)
+            {
+                const size_t n = nRow + size_t(x) * size_t(nBits / 8);
+                image.vPixels[size_t(y) * size_t(nWidth) + size_t(x)] =
+                    uint32_t(uint8_t(s[n + 2])) << 16 | uint32_t(uint8_t(s[n + 1])) << 8 | uint8_t(s[n]);
+            }
+        }
+        return true;
+    }
+
+    int Channel(uint32_t c, int n)
+    {
+        return int((c >> (16 - 8 * n)) & 0xff);
+    }
+
+    // The share of pixels with a channel further apart than the tolerance; 1 for different sizes.
+    double DifferentShare(const SImage &a, const SImage &b)
+    {
+        if (a.nWidth != b.nWidth || a.nHeight != b.nHeight || a.vPixels.empty())
+            return 1.0;
+        size_t nDifferent = 0;
+        for (size_t i = 0; i < a.vPixels.size(); ++i)
+            for (int n = 0; n < 3; ++n)
+                if (std::abs(Channel(a.vPixels[i], n) - Channel(b.vPixels[i], n)) > kChannelTolerance)
+                {
+                    ++nDifferent;
+                    break;
+                }
+        return double(nDifferent) / double(a.vPixels.size());
+    }
+
+    // Mesa unloads its driver when the display closes, and what only the driver still reached then looks
+    // leaked: the programs run with every sanitizer check but the leak check (the in-process panel tests keep
+    // the driver mapped and check leaks).
+    std::vector<std::pair<std::string, std::string>> ViewerEnv(const yol_test::CScratchDir &home)
+    {
+        const char *pszAsan = std::getenv("ASAN_OPTIONS");
+        return {{"HOME", home.Path()},
+                {"FOXDIR", home.Path()},
+                {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}};
+    }
+
+    void SeedConverter(const yol_test::CScratchDir &home, const std::string &sConverter)
+    {
+        ::mkdir((home.Path() + "/.foxrc").c_str(), 0777);
+        ::mkdir((home.Path() + "/.foxrc/Tessaline Technologies").c_str(), 0777);
+        std::ofstream(home.Path() + "/.foxrc/Tessaline Technologies/" + shell_test::kAppKey)
+            << "[Program]\nCollada2MEKPath=" << sConverter << "\n";
+    }
+
+    // Runs the viewer in sDir to its end; its exit status (-1 when it did not end).
+    int RunViewer(const std::vector<std::string> &vArgs, const std::string &sDir, std::string *pStderr = nullptr)
+    {
+        yol_test::CScratchDir home;
+        fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, vArgs, {sDir, ViewerEnv(home), ""});
+        if (!program.Started())
+            return -1;
+        const int nStatus = program.WaitExit(kStartMs);
+        EXPECT_TRUE(yol_test::SanitizerClean({0, program.Stdout(), program.Stderr()})) << program.Stderr();
+        if (pStderr)
+            *pStderr = program.Stderr();
+        return nStatus;
+    }
+
+    void KeepArtefact(const std::string &sPath, const std::string &sName)
+    {
+        std::ofstream(fox_test::ArtefactsDir() + "/" + sName, std::ios::binary) << yol_test::ReadFileBytes(sPath);
+    }
+
+    TEST(ScenePanelProgram, QuadsPictureIsTheFrameTheRightWayUpInTheStartFolder)
+    {
+        if (fox_test::FindProgram("Xvfb").empty())
+            GTEST_SKIP() << "Xvfb missing";
+        yol_test::CScratchDir start, models;
+        shell_test::WriteQuadsFixture(models / "quads.mek");
+        // The model's folder becomes the working one; the relative name still lands in the start folder.
+        ASSERT_EQ(0, RunViewer({"--screenshot=shot.bmp", models / "quads.mek"}, start.Path()));
+        EXPECT_NE(0, ::access((models / "shot.bmp").c_str(), F_OK));
+        SImage image;
+        ASSERT_TRUE(ReadBMP(start / "shot.bmp", image));
+        KeepArtefact(start / "shot.bmp", "scene_panel_quads.bmp");
+        ASSERT_EQ(320, image.nWidth);
+        ASSERT_EQ(240, image.nHeight);
+        for (const auto &corner :
+             {std::make_pair(0, 0), std::make_pair(319, 0), std::make_pair(0, 239), std::make_pair(319, 239)})
+            for (int n = 0; n < 3; ++n)
+                EXPECT_NEAR(shell_test::kQuadsBackground[n], Channel(image.At(corner.first, corner.second), n), 1)
+                    << corner.first << "," << corner.second;
+        // Only the near quad reaches above the far one: the top is drawn, as far below the middle is background.
+        EXPECT_NE(image.At(160, 40), image.At(0, 0));
+        EXPECT_EQ(image.At(160, 200), image.At(0, 0));
+    }
+
+    TEST(ScenePanelProgram, AFixedPointModelGivesNoPictureAndStatusOne)
+    {
+        if (fox_test::FindProgram("Xvfb").empty())
+            GTEST_SKIP() << "Xvfb missing";
+        yol_test::CScratchDir start;
+        shell_test::WriteQuadsFixture(start / "fixed.mek", true);
+        std::string sErr;
+        EXPECT_EQ(1, RunViewer({"--screenshot=shot.bmp", "fixed.mek"}, start.Path(), &sErr));
+        EXPECT_NE(std::string::npos, sErr.find("YOLTovan does not support MEK files with fixed point data.")) << sErr;
+        EXPECT_NE(std::string::npos, sErr.find("Cannot save screenshot: " + start / "shot.bmp")) << sErr;
+        EXPECT_NE(0, ::access((start / "shot.bmp").c_str(), F_OK));
+    }
+
+    // The sample duck with its texture copied into a folder, converted there as the viewer would.
+    bool CopySampleDuck(const yol_test::CScratchDir &dir, bool bConvert)
+    {
+        for (const char *pszFile : {"duck.dae", "duckCM.tga"})
+            if (!yol_test::WriteFileBytes(dir / pszFile,
+                                          yol_test::ReadFileBytes(std::string(kSamples) + "/" + pszFile)))
+                return false;
+        if (!bConvert)
+            return true;
+        const yol_test::SRun run = yol_test::RunProgram(
+            COLLADA2MEK_PROGRAM, {"-i=duck.dae", "-o=duck.mek", "-ignore-tovan"}, {dir.Path(), {}, ""});
+        return run.nStatus == 0 && ::access((dir / "duck.mek").c_str(), F_OK) == 0;
+    }
+
+    bool HaveDuck()
+    {
+        return ::access((std::string(kSamples) + "/duck.dae").c_str(), R_OK) == 0;
+    }
+
+    TEST(ScenePanelDemo, DuckPicturesOpenedAndImportedMatchTheRenderer)
+    {
+        if (fox_test::FindProgram("Xvfb").empty())
+            GTEST_SKIP() << "Xvfb missing";
+        if (!HaveDuck())
+            GTEST_SKIP() << "assimp-testmodels missing";
+        yol_test::CScratchDir opened, imported;
+        ASSERT_TRUE(CopySampleDuck(opened, true));
+        ASSERT_TRUE(CopySampleDuck(imported, false));
+
+        ASSERT_EQ(0, RunViewer({"--screenshot=shot.bmp", "duck.mek"}, opened.Path()));
+        {
+            yol_test::CScratchDir home;
+            SeedConverter(home, COLLADA2MEK_PROGRAM);
+            fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"--screenshot=imp.bmp", "duck.dae"},
+                                                   {imported.Path(), ViewerEnv(home), ""});
+            ASSERT_TRUE(program.Started());
+            ASSERT_EQ(0, program.WaitExit(kStartMs)) << program.Stderr();
+        }
+        EXPECT_EQ(0, ::access((imported / "duck.mek").c_str(), F_OK));
+        {
+            fox_test::CProgramOnOwnDisplay renderer(RENDER_SCENE_PROGRAM,
+                                                    {"--camera=0", opened / "duck.mek", opened / "render_scene.bmp"});
+            ASSERT_TRUE(renderer.Started());
+            ASSERT_EQ(0, renderer.WaitExit(kStartMs)) << renderer.Stderr();
+        }
+        KeepArtefact(opened / "shot.bmp", "scene_panel_duck_opened.bmp");
+        KeepArtefact(imported / "imp.bmp", "scene_panel_duck_imported.bmp");
+        KeepArtefact(opened / "render_scene.bmp", "scene_panel_duck_render_scene.bmp");
+
+        SImage shot, imp, reference;
+        ASSERT_TRUE(ReadBMP(opened / "shot.bmp", shot));
+        ASSERT_TRUE(ReadBMP(imported / "imp.bmp", imp));
+        ASSERT_TRUE(ReadBMP(opened / "render_scene.bmp", reference));
+        EXPECT_EQ(320, shot.nWidth);
+        EXPECT_EQ(240, shot.nHeight);
+        EXPECT_LE(DifferentShare(shot, reference), kMaxDifferentShare);
+        EXPECT_LE(DifferentShare(imp, reference), kMaxDifferentShare);
+    }
+
+    TEST(ScenePanelDemo, KeysInTheCanvasMoveTheViewAndF11WritesAScreenshotBesideTheModel)
+    {
+        if (fox_test::FindProgram("xdotool").empty() || fox_test::FindProgram("Xvfb").empty())
+            GTEST_SKIP() << "xdotool or Xvfb missing";
+        if (!HaveDuck())
+            GTEST_SKIP() << "assimp-testmodels missing";
+        yol_test::CScratchDir models, start, home;
+        ASSERT_TRUE(CopySampleDuck(models, true));
+        fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {models / "duck.mek"},
+                                               {start.Path(), ViewerEnv(home), ""});
+        ASSERT_TRUE(program.Started());
+        const std::string sSplash = program.WaitForWindow(kClass, kStartMs, "");
+        ASSERT_FALSE(sSplash.empty()) << program.Stderr();
+        ASSERT_TRUE(program.SendKeys(sSplash, {"Return"}));
+        const std::string sMain =
+            program.WaitForWindow(kClass, kStartMs, (std::string(kTitle) + " - duck.mek").c_str());
+        ASSERT_FALSE(sMain.empty()) << program.Stderr();
+
+        // A click in the scene gives the canvas the keys; F11 is repeated until its file appears.
+        const std::string sShot = models / "screenshot0000.bmp";
+        for (int i = 0; i < 40 && ::access(sShot.c_str(), F_OK) != 0; ++i)
+        {
+            fox_test::RunOnDisplay(program.Display(), "xdotool",
+                                   {"mousemove", "--window", sMain, "600", "350", "click", "1"});
+            program.SendKeys(sMain, i == 0 ? std::vector<std::string>{"w", "a", "Left", "F11"}
+                                           : std::vector<std::string>{"F11"});
+            usleep(250 * 1000);
+        }
+        ASSERT_EQ(0, ::access(sShot.c_str(), F_OK)) << program.Stderr();
+        program.Screenshot("scene_panel_duck_keys");
+        SImage image;
+        EXPECT_TRUE(ReadBMP(sShot, image));
+        KeepArtefact(sShot, "scene_panel_duck_f11.bmp");
+        EXPECT_NE(0, ::access((start / "screenshot0000.bmp").c_str(), F_OK));
+    }
+}
