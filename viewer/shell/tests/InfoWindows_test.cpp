@@ -1,6 +1,7 @@
 // The model-file information window (its summary, table and close reports) and the semantics window (its
 // text, Return, close reports), opened directly and through the main window's commands.
 #include "EffectFileUtils.h"
+#include "GLTestHarness.h"
 #include "MekInfoDialog.h"
 #include "MekInfoSummary.h"
 #include "SemanticInfoDialog.h"
@@ -158,6 +159,7 @@ namespace
         EXPECT_EQ(nullptr, m_pController->GetMekInfoDialog()) << "no model file, no window";
         m_pController->OpenMek((dir / "scene.mek").c_str());
         ASSERT_NE(nullptr, m_pController->GetScene());
+        gl_test::PinLoadedLibraries(); // the scene panel has loaded the GL driver
 
         for (FXSelector nId : {YOLTovanWindow::ID_SHOW_MEK_INFO, YOLTovanWindow::ID_SHOW_SEMANTICS})
         {
