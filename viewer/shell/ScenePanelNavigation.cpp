@@ -159,6 +159,7 @@ long CScenePanel::onRightMouseUp(FXObject *, FXSelector, void *)
     m_Mouse.bRightDown = false;
     m_Mouse.nRightDownTime = 0;
     m_pController->HandleUpdate(CScene::eUpdateRedraw);
+    m_pController->RightClickMenu(this);
     return 1;
 }
 

@@ -30,6 +30,8 @@ TovanAppControllerMap[] = {
     FXMAPFUNC(SEL_COMMAND, FXWindow::ID_SETSTRINGVALUE, CTovanAppController::onCmdShaderComilerLog),
     FXMAPFUNC(SEL_CHORE, CTovanAppController::ID_SCREENSHOT_DONE, CTovanAppController::onChoreScreenshotDone),
     FXMAPFUNC(SEL_COMMAND, CTovanAppController::ID_OPEN_BUILT_IN_OBJECT, CTovanAppController::onCmdOpenBuiltInObject),
+    FXMAPFUNC(SEL_COMMAND, CTovanAppController::ID_OBJECT_DATA_VIEWER,
+              CTovanAppController::onCmdObjectDataViewerCreate),
 };
 
 FXIMPLEMENT(CTovanAppController, FXObject, TovanAppControllerMap, ARRAYNUMBER(TovanAppControllerMap))

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class CContainerTreePanel;
+class CSceneTreePanel;
 class CShaderEditor;
 class CShaderTabPage;
 class CTreeItem;
@@ -205,9 +207,6 @@ public:
     void DeleteMaterial(CTreeItem *pMaterialItem);
     // Opens the current model file again: from disk, or the built-in object by its name.
     void ReloadMek();
-    // The windows that show information; they come with the information windows.
-    void OpenSemanticInfoDialog() {}
-    void OpenMekInfoDialog() {}
 
     // ---- Fields the main window fills in ----
     YOLTovanWindow *GetTovanWindow() const { return m_pMainWindow; }
@@ -233,6 +232,19 @@ public:
     FXRecentFiles *GetRecentFiles() const { return m_pRecentFiles; }
     FXString GetStartupDirectory() const { return m_pTovanData->GetStartupDirectory(); }
     COutputController *GetOutputController() const { return m_pOutputController; }
+
+    // ---- Information windows and the tree panels (TovanAppControllerInfo.cpp) ----
+    // Focus the open window, or open one (the model-file information only while a scene is open).
+    void OpenSemanticInfoDialog();
+    void OpenMekInfoDialog();
+    FXObject *GetSemanticInfoDialog() const { return m_pSemanticInfoDialog; }
+    FXObject *GetMekInfoDialog() const { return m_pMekInfoDialog; }
+    // Makes the container tree show the item matching a scene tree item.
+    void SetContainterTreeCurrentItem(CTreeItem *pItem);
+    // Fills the hooks of the main window's two tree panels with this controller's actions.
+    void ConnectTreePanels(CSceneTreePanel *pSceneTree, CContainerTreePanel *pContainerTree);
+    // Opens the object data viewer on the selected node; nothing when no mesh node is selected.
+    long onCmdObjectDataViewerCreate(FXObject *, FXSelector, void *);
 
     long onCloseSemanticInfoDialog(FXObject *, FXSelector, void *);
     long onCloseMekInfoDialog(FXObject *, FXSelector, void *);

@@ -208,9 +208,9 @@ bool CTovanAppController::CloseCurrentMek()
     if (m_pTaskList)
         m_pTaskList->ClearAllItems();
     if (m_pContainerTreePanel)
-        m_pContainerTreePanel->clearItems();
+        m_pContainerTreePanel->ClearAll();
     if (m_pSceneTreePanel)
-        m_pSceneTreePanel->clearItems();
+        m_pSceneTreePanel->ClearAll();
     return CloseAllShaderTabs();
 }
 

@@ -3,7 +3,9 @@
 #include "TovanWindow.h"
 
 #include "CommonIcons.h"
+#include "ContainerTreePanel.h"
 #include "FloatingScene.h"
+#include "SceneTreePanel.h"
 #include "ShaderEditor.h"
 #include "TovanAppController.h"
 #include "TovanIcons.h"
@@ -161,10 +163,13 @@ YOLTovanWindow::YOLTovanWindow(CTovanAppController *pController, COutputControll
 
     m_pTreeSplitter = new FXSplitter(m_pMainSplitter, SPLITTER_VERTICAL | SPLITTER_TRACKING | LAYOUT_FILL);
     FXVerticalFrame *pSceneTreeFrame = new FXVerticalFrame(m_pTreeSplitter, FRAME_SUNKEN | LAYOUT_FILL);
-    m_pController->SetSceneTreePanel(new CTovanTreeList(pSceneTreeFrame, this, 0, m_pController, kTreeListOptions));
+    auto *pSceneTree = new CSceneTreePanel(pSceneTreeFrame, this, 0, m_pController, kTreeListOptions);
+    m_pController->SetSceneTreePanel(pSceneTree);
     FXVerticalFrame *pContainerTreeFrame = new FXVerticalFrame(m_pTreeSplitter, FRAME_SUNKEN | LAYOUT_FILL);
-    m_pController->SetContainerTreePanel(
-        new CTovanTreeList(pContainerTreeFrame, this, 0, m_pController, kTreeListOptions));
+    auto *pContainerTree =
+        new CContainerTreePanel(pContainerTreeFrame, this, 0, m_pController, m_pOutputController, kTreeListOptions);
+    m_pController->SetContainerTreePanel(pContainerTree);
+    m_pController->ConnectTreePanels(pSceneTree, pContainerTree);
 
     m_pCentrePanel = Pane(m_pMainSplitter, 0);
     EnableTabBook();

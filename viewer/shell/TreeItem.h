@@ -70,6 +70,9 @@ public:
                    FXuint opts = TREELIST_NORMAL, FXint x = 0, FXint y = 0, FXint w = 0, FXint h = 0);
     ~CTovanTreeList() override = default;
 
+    // Removes every item without notification; the panels also forget what they built.
+    virtual void ClearAll() { clearItems(false); }
+
     // The controller's scene; null while no model file is open.
     CScene *GetScene() const;
     TovanController *GetController() const { return m_pController; }
