@@ -119,8 +119,8 @@ TEST_P(SceneRealDocuments, opens_with_the_files_counts_and_saves_unedited)
 
         printf("[ figures  ] %s -cs=%s: nodes %u (mesh %u, lights %u, cameras %u), materials %u, textures %u, "
                "frames %u, coordinate system %d\n",
-               SampleName(GetParam()).c_str(), cs.pszOption, file.nNodes, file.nMeshNodes, file.nLights,
-               file.nCameras, file.nMaterials, file.nTextures, file.nFrames, scene.GetCoordSystem());
+               SampleName(GetParam()).c_str(), cs.pszOption, file.nNodes, file.nMeshNodes, file.nLights, file.nCameras,
+               file.nMaterials, file.nTextures, file.nFrames, scene.GetCoordSystem());
     }
 }
 

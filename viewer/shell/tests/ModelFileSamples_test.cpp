@@ -82,7 +82,6 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P(Package, ModelFileSamples, testing::ValuesIn(SampleDocuments()),
-                             [](const testing::TestParamInfo<std::string> &info)
-                             { return SampleName(info.param); });
+                             [](const testing::TestParamInfo<std::string> &info) { return SampleName(info.param); });
     GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ModelFileSamples);
 }
