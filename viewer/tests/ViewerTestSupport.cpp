@@ -224,6 +224,33 @@ namespace viewer_test
         return s.c_str();
     }
 
+    void SetStoneAndGlassMaterials(CYOLTModelMEK &model)
+    {
+        model.nMaterials = 2;
+        SafeAlloc(model.psMaterials, 2);
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            SMEKMaterial &m = model.psMaterials[i];
+            for (int32_t &n : m.anTextures)
+                n = -1;
+            m.fOpacity = 1.0f;
+            m.fShininess = 0.25f;
+            m.eSrcColourBlend = m.eSrcAlphaBlend = EMEKBlendFuncOne;
+            m.eDstColourBlend = m.eDstAlphaBlend = EMEKBlendFuncZero;
+            m.eColourBlendOp = m.eAlphaBlendOp = EMEKBlendOpAdd;
+        }
+        SMEKMaterial &stone = model.psMaterials[0];
+        stone.pszMaterialName = Text("Stone");
+        stone.anTextures[0] = 0;
+        SMEKMaterial &glass = model.psMaterials[1];
+        glass.pszMaterialName = Text("Glass");
+        glass.pszEffectFileName = Text("water.gobo");
+        glass.pszEffectEntryName = Text("Water");
+        glass.eSrcColourBlend = EMEKBlendFuncSrcAlpha;
+        glass.eDstColourBlend = EMEKBlendFuncOneMinusSrcAlpha;
+        glass.dwMaterialFlags = MEK_MATERIAL_BLEND_ENABLED;
+    }
+
     void BuildSceneFixture(CYOLTModelMEK &model)
     {
         const uint32_t kFrames = 10;
@@ -266,30 +293,8 @@ namespace viewer_test
         model.psTextures[0].pszFile = Text("rock.png");
         model.psTextures[1].pszFile = Text("detail.png");
 
-        model.nMaterials = 2;
-        SafeAlloc(model.psMaterials, 2);
-        for (uint32_t i = 0; i < 2; ++i)
-        {
-            SMEKMaterial &m = model.psMaterials[i];
-            for (int32_t &n : m.anTextures)
-                n = -1;
-            m.fOpacity = 1.0f;
-            m.fShininess = 0.25f;
-            m.eSrcColourBlend = m.eSrcAlphaBlend = EMEKBlendFuncOne;
-            m.eDstColourBlend = m.eDstAlphaBlend = EMEKBlendFuncZero;
-            m.eColourBlendOp = m.eAlphaBlendOp = EMEKBlendOpAdd;
-        }
-        SMEKMaterial &stone = model.psMaterials[0];
-        stone.pszMaterialName = Text("Stone");
-        stone.anTextures[0] = 0;
-        stone.anTextures[3] = 1;
-        SMEKMaterial &glass = model.psMaterials[1];
-        glass.pszMaterialName = Text("Glass");
-        glass.pszEffectFileName = Text("water.gobo");
-        glass.pszEffectEntryName = Text("Water");
-        glass.eSrcColourBlend = EMEKBlendFuncSrcAlpha;
-        glass.eDstColourBlend = EMEKBlendFuncOneMinusSrcAlpha;
-        glass.dwMaterialFlags = MEK_MATERIAL_BLEND_ENABLED;
+        SetStoneAndGlassMaterials(model);
+        model.psMaterials[0].anTextures[3] = 1;
 
         model.InitImpl();
     }

@@ -127,6 +127,10 @@ namespace viewer_test
     // The export-options text of the export back end for a coordinate system.
     std::string OptionsText(int nCoordSystem);
 
+    // Two materials: "Stone" (opaque, texture 0 as its first texture) and "Glass" (effect "Water" of water.gobo,
+    // alpha blending).
+    void SetStoneAndGlassMaterials(CYOLTModelMEK &model);
+
     // The scene fixture written with the tools library's writer: frames 10; mesh nodes "Box" (rotation keys
     // per frame, material 0) and "Box2" (parent Box, material 1), light node "Lamp" (point light), camera
     // node "Camera" (target node "Camera.Target", a helper); a cube mesh of 12 triangles; textures

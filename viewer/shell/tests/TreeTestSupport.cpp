@@ -153,29 +153,7 @@ namespace tree_test
         model.nTextures = 1;
         SafeAlloc(model.psTextures, 1);
         model.psTextures[0].pszFile = Text("rock.png");
-        model.nMaterials = 2;
-        SafeAlloc(model.psMaterials, 2);
-        for (uint32_t i = 0; i < 2; ++i)
-        {
-            SMEKMaterial &m = model.psMaterials[i];
-            for (int32_t &n : m.anTextures)
-                n = -1;
-            m.fOpacity = 1.0f;
-            m.fShininess = 0.25f;
-            m.eSrcColourBlend = m.eSrcAlphaBlend = EMEKBlendFuncOne;
-            m.eDstColourBlend = m.eDstAlphaBlend = EMEKBlendFuncZero;
-            m.eColourBlendOp = m.eAlphaBlendOp = EMEKBlendOpAdd;
-        }
-        SMEKMaterial &stone = model.psMaterials[0];
-        stone.pszMaterialName = Text("Stone");
-        stone.anTextures[0] = 0;
-        SMEKMaterial &glass = model.psMaterials[1];
-        glass.pszMaterialName = Text("Glass");
-        glass.pszEffectFileName = Text("water.gobo");
-        glass.pszEffectEntryName = Text("Water");
-        glass.eSrcColourBlend = EMEKBlendFuncSrcAlpha;
-        glass.eDstColourBlend = EMEKBlendFuncOneMinusSrcAlpha;
-        glass.dwMaterialFlags = MEK_MATERIAL_BLEND_ENABLED;
+        SetStoneAndGlassMaterials(model);
         model.InitImpl();
         ASSERT_TRUE(WriteModel(model, sPath, nCoordSystem));
     }
