@@ -3,10 +3,40 @@
 
 #include <GL/glext.h>
 
+#include <cstring>
+
+#include "YOLTGOBOParser.h"
+
 namespace
 {
     PFNGLBLENDFUNCSEPARATEPROC s_pfnBlendFuncSeparate = nullptr;
     PFNGLBLENDEQUATIONSEPARATEPROC s_pfnBlendEquationSeparate = nullptr;
+
+    // The empty effect file; its blank line and the blank after [EFFECT] are part of it.
+    const char c_pszTemplateEffectFile[] = R"([HEADER]
+[/HEADER]
+
+[TEXTURES]
+[/TEXTURES]
+
+[VERTEXSHADER]
+	NAME
+	[GLSL_CODE]
+	[/GLSL_CODE]
+[/VERTEXSHADER]
+
+[FRAGMENTSHADER]
+	NAME
+	[GLSL_CODE]
+	[/GLSL_CODE]
+[/FRAGMENTSHADER]
+ 
+[EFFECT] 
+	NAME
+	VERTEXSHADER
+	FRAGMENTSHADER
+[/EFFECT]
+)";
 
     // Extensions a context must name for the shader effects.
     const char *const c_apszShaderExtensions[] = {"GL_ARB_shader_objects", "GL_ARB_vertex_shader",
@@ -132,4 +162,23 @@ bool OGLUtils::CanRenderShaders(const SYOLTContext *pContext)
         if (!CYOLTglExt::IsGLExtensionSupported(pszExtension))
             return false;
     return HasShaderEntryPoints(*pContext->pglExt);
+}
+
+const char *OGLUtils::GetEffectFileTemplate()
+{
+    return c_pszTemplateEffectFile;
+}
+
+bool OGLUtils::UtilIsValidEffectName(const char *pszFile, const char *pszEffect)
+{
+    if (!pszFile || !pszEffect)
+        return false;
+    CYOLTGOBOParser parser;
+    CYOLTString sError;
+    if (parser.ParseFromFile(pszFile, &sError) != 0)
+        return false;
+    for (const SYOLTGOBOParserEffect &effect : parser.vEffects)
+        if (std::strcmp(effect.sName.c_str(), pszEffect) == 0)
+            return true;
+    return false;
 }

@@ -47,4 +47,11 @@ namespace OGLUtils
     // is in its table. Otherwise the fixed-function effects are used, and no null entry point is ever called.
     // False for a null context or table. Needs the context current.
     bool CanRenderShaders(const SYOLTContext *pContext);
+
+    // The empty effect file the add-material dialog writes: 235 characters, line feeds, the names left empty so
+    // it does not read until the user fills them in. A constant text; the caller must not free it.
+    const char *GetEffectFileTemplate();
+    // True when the effect file reads without error and one of its effects is named exactly pszEffect
+    // (case-sensitive). False for a file that cannot be read or parsed, or a null argument; no message.
+    bool UtilIsValidEffectName(const char *pszFile, const char *pszEffect);
 }
