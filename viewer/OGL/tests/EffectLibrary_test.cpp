@@ -7,6 +7,7 @@
 #include "GOBOShaderLibrary.h"
 #include "OGLUtils.h"
 #include "YOLTGOBOEffect.h"
+#include "YOLTGOBOSemanticsInfo.h"
 #include "YOLTMemoryFileSystem.h"
 #include "YOLTResourceFile.h"
 #include "YOLTShaderSourceAdaptation.h"
@@ -19,14 +20,16 @@ namespace
         const char *pszFile;
         const char *pszEffect;
         const char *pszDescription;
+        const char *pszUnknown = ""; // the semantics the viewer does not feed, as "variable SEMANTIC;" each
     };
     const SLibraryFile c_aFiles[] = {
         {"AnisotropicLighting.gobo", "AnisotropicLighting", "Anisotropic Lighting Example"},
         {"Bumpmap.gobo", "Bumpmapping", "Bumpmap Example"},
         {"CellShading.gobo", "CellShading", "Cell Shading Example"},
-        {"ComplexLighting.gobo", "ComplexLighting", "Complex Lighting Example"},
+        {"ComplexLighting.gobo", "ComplexLighting", "Complex Lighting Example", "LightSel LIGHTSEL;"},
         {"FastTnL.gobo", "FastTnL", "Fast Transformation and Lighting Example"},
-        {"Fog.gobo", "Fog", "Fog Effect Example"},
+        {"Fog.gobo", "Fog", "Fog Effect Example",
+         "FogMode FOGMODE;FogColour FOGCOLOR;FogDensity FOGDENSITY;FogEnd FOGEND;FogRcpEndStartDiff FOG_RESD;"},
         {"FresnelReflection.gobo", "FresnelReflection", "Fresnel Reflections Example"},
         {"Iridescence.gobo", "Iridescence", "Iridescence Example"},
         {"Refraction.gobo", "Refraction", "Refraction Example"},
@@ -111,7 +114,24 @@ namespace
             StripGLSLES2Modifiers(parser);
             CYOLTGOBOEffect effect(&m_Context);
             CYOLTString sLoadError;
-            EXPECT_EQ(effect.Load(parser, nullptr, f.pszFile, &sLoadError), 0) << sLoadError.c_str();
+            ASSERT_EQ(effect.Load(parser, nullptr, f.pszFile, &sLoadError), 0) << sLoadError.c_str();
+
+            // Only the semantics the viewer does not feed are unknown; they keep the file's defaults.
+            std::vector<SYOLTGOBOUniformSemantic> vSemantics;
+            for (const SYOLTSemanticInfo &info : c_psSemanticsInfo)
+                vSemantics.push_back({info.pszName, info.nSemantic});
+            std::vector<SYOLTGOBOUniform> vTable;
+            unsigned nLeftOut = 0;
+            CYOLTString sWarnings;
+            ASSERT_EQ(
+                effect.BuildUniformTable(vTable, nLeftOut, vSemantics.data(), unsigned(vSemantics.size()), &sWarnings),
+                0);
+            std::string sUnknown;
+            const std::string sAll = sWarnings.c_str();
+            const std::string c_sPrefix = "WARNING: Semantic unknown to application: ";
+            for (size_t n = sAll.find(c_sPrefix); n != std::string::npos; n = sAll.find(c_sPrefix, n + 1))
+                sUnknown += sAll.substr(n + c_sPrefix.size(), sAll.find('\n', n) - n - c_sPrefix.size()) + ";";
+            EXPECT_EQ(sUnknown, f.pszUnknown) << sAll;
         }
     }
 
