@@ -24,8 +24,7 @@
 #include "OutputController.h"
 #include "Renderer.h"
 #include "Scene.h"
-#include "ScenePanelCamera.h"
-#include "TovanController.h"
+#include "StandaloneController.h"
 #include "TovanData.h"
 #include "YOLExportOptions.h"
 #include "YOLTModelMEK.h"
@@ -168,34 +167,12 @@ namespace
         return m.SaveMEK(sPath.c_str(), sOptions.c_str(), "effectfile_bench") == 0;
     }
 
-    class CPanel : public CScenePanelCamera
+    // The effects are drawn as desktop OpenGL.
+    class CController : public CStandaloneController
     {
     public:
-        SCamera GetCamera() const override { return m_Camera; }
-        void SetCamera(const SCamera *pCamera) override { m_Camera = *pCamera; }
-        void SetCameraNumber(int nCamera) override { m_Camera.nIndex = nCamera; }
-        SCamera m_Camera{};
-    };
-
-    class CController : public TovanController
-    {
-    public:
-        explicit CController(FXApp *pApp) : m_pApp(pApp), m_Data(this, "YOLTovan effectfile_bench") {}
-        void HandleUpdate(CScene::eUpdateType) override {}
-        CTovanData *GetTovanData() override { return &m_Data; }
-        CScene *GetScene() override { return m_pScene; }
-        FX::FXApp *GetApp() override { return m_pApp; }
-        EViewMode GetViewMode() override { return eViewModeScene; }
+        explicit CController(FXApp *pApp) : CStandaloneController(pApp, "YOLTovan effectfile_bench") {}
         EAPIType GetAPIType() override { return eAPIOGL; }
-        CScenePanelCamera *GetMainScenePanel() override { return &m_Panel; }
-        void Play() override {}
-        void Pause() override {}
-        CScene *m_pScene = nullptr;
-
-    private:
-        FXApp *m_pApp;
-        CTovanData m_Data;
-        CPanel m_Panel;
     };
 
     // Counts the effects that passed and prints the errors.

@@ -28,8 +28,7 @@
 #include "Renderer.h"
 #include "Scene.h"
 #include "SceneNavigation.h"
-#include "ScenePanelCamera.h"
-#include "TovanController.h"
+#include "StandaloneController.h"
 #include "TovanData.h"
 #include "TovanUtils.h"
 
@@ -179,38 +178,6 @@ namespace
         static void Line(const FX::FXString &s) { std::cout << s.text() << '\n'; }
     };
 
-    class CPanel : public CScenePanelCamera
-    {
-    public:
-        SCamera GetCamera() const override { return m_Camera; }
-        void SetCamera(const SCamera *pCamera) override { m_Camera = *pCamera; }
-        void SetCameraNumber(int nCamera) override { m_Camera.nIndex = nCamera; }
-        SCamera m_Camera{};
-    };
-
-    class CController : public TovanController
-    {
-    public:
-        explicit CController(FXApp *pApp) : m_pApp(pApp), m_Data(this, kAppKey) {}
-        void HandleUpdate(CScene::eUpdateType) override {}
-        CTovanData *GetTovanData() override { return &m_Data; }
-        CScene *GetScene() override { return m_pScene; }
-        FX::FXApp *GetApp() override { return m_pApp; }
-        EViewMode GetViewMode() override { return eViewModeScene; }
-        // From the name: the settings ask the controller, which must not ask them back.
-        EAPIType GetAPIType() override { return GetAPITypeFromName(m_Data.GetApiName()); }
-        CScenePanelCamera *GetMainScenePanel() override { return &m_Panel; }
-        void Play() override {}
-        void Pause() override {}
-
-        CScene *m_pScene = nullptr;
-
-    private:
-        FXApp *m_pApp;
-        CTovanData m_Data;
-        CPanel m_Panel;
-    };
-
     void FixedClock(int64_t &nSeconds, int64_t &nMicroseconds)
     {
         nSeconds = 1000;
@@ -263,7 +230,7 @@ namespace
         app.runWhileEvents();
         app.flush(true);
 
-        CController controller(&app);
+        CStandaloneController controller(&app, kAppKey);
         CTovanData &settings = *controller.GetTovanData();
         if (!o.sApi.empty())
         {
