@@ -12,4 +12,14 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
 # GUI and OpenGL tests draw on a virtual X server; tests that take screenshots start their own.
-cd "$build" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$(nproc)"
+cd "$build"
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
+if ! "${xvfb[@]}" ctest --output-on-failure -j "$(nproc)"; then
+    # The end of the log explains the failures: their assertions, then a second run of the failed tests alone.
+    echo "=== assertions of the failed tests ==="
+    grep -hE -A3 ": Failure$|runtime error|ERROR: AddressSanitizer|ERROR: LeakSanitizer" Testing/Temporary/LastTest*.log |
+        cut -c1-200 | head -n 40 || true
+    echo "=== failed tests run again one at a time ==="
+    "${xvfb[@]}" ctest --rerun-failed -j 1 2>&1 | grep -E "Test +#" | cut -c1-200 | tail -n 20 || true
+    exit 1
+fi

@@ -52,7 +52,7 @@ namespace
         m_pScene->SetMaterialBlendMode(unsigned(m_nMaterial), eBlendModeAdditive);
         m_pScene->SetBackgroundColour(YOLTVec3(0.5f, 0.0f, 0.0f));
         StartRenderer();
-        ASSERT_NE(EffectFile(), nullptr);
+        ASSERT_NE(EffectFile(), nullptr) << ::testing::PrintToString(m_Output.Take());
         EXPECT_TRUE(EffectFile()->HasAlpha());
         const gl_test::SFrame frame = Render();
         EXPECT_TRUE(gl_test::Near(frame.AtNDC(0.0f, 0.0f), SRGBA{178, 102, 153, 255}, 2));
@@ -152,7 +152,7 @@ namespace
         UseEffect(WriteFile("diffuse.gobo", ColourFile({"UNIFORM c MATERIALCOLORDIFFUSE"}, "uniform vec3 c;")));
         StartRenderer();
         COGLEffectGOBO *pEffect = EffectFile();
-        ASSERT_NE(pEffect, nullptr);
+        ASSERT_NE(pEffect, nullptr) << ::testing::PrintToString(m_Output.Take());
         Render(); // context current
         SMatrixData data{};
         data.nObject = 0;
