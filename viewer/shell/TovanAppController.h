@@ -167,8 +167,10 @@ public:
     bool CloseCurrentMek();
     // Prepares the newly loaded scene for display.
     void DoInitNewMek();
-    // Asks about every missing effect or texture file of the materials.
+    // Asks about every missing effect or texture file of the materials; Yes opens that material's dialog.
     void CheckForRequiredFiles();
+    // Shows material nMaterial in the container tree (when listed) and runs the tree's material dialog on it.
+    void EditMaterialOfMissingFile(unsigned nMaterial);
     // Saves the scene to sPath; false after the "Save File" box.
     bool SaveMek(const FXString &sPath);
     // Saves the editor tabs, then rebuilds the renderer of every scene panel (nothing when a tab stays unsaved).
