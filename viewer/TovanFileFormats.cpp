@@ -1,4 +1,4 @@
-// The file-type tables of the viewer's file dialogs.
+// The viewer's file-type tables.
 #include "TovanFileFormats.h"
 
 namespace

@@ -1,8 +1,8 @@
-// The file-type tables of the viewer's file dialogs: the shell's open, save and import dialogs and the material
-// dialogs' effect and texture choices.
+// The file-type tables of the viewer's file dialogs: textures, effect files, model files to save, documents to
+// import and model files to open.
 #pragma once
 
-// Pattern and description pairs, ended by an empty pattern and a null entry (see FileDialogs.h).
+// Pairs {pattern, description} ended by an empty pattern (see FileDialogs.h). Constant tables; nothing is owned.
 extern const char **g_ppszTovanTextureFileFormats;
 extern const char **g_ppszTovanEffectFileFormats;
 extern const char **g_ppszTovanSaveFormats;

@@ -167,10 +167,8 @@ public:
     bool CloseCurrentMek();
     // Prepares the newly loaded scene for display.
     void DoInitNewMek();
-    // Asks about every missing effect or texture file of the materials; Yes opens that material's dialog.
+    // Asks about every missing effect or texture file of the materials.
     void CheckForRequiredFiles();
-    // Shows material nMaterial in the container tree (when listed) and runs the tree's material dialog on it.
-    void EditMaterialOfMissingFile(unsigned nMaterial);
     // Saves the scene to sPath; false after the "Save File" box.
     bool SaveMek(const FXString &sPath);
     // Saves the editor tabs, then rebuilds the renderer of every scene panel (nothing when a tab stays unsaved).

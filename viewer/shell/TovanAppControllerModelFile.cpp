@@ -9,7 +9,6 @@
 #include <memory>
 #include <stdexcept>
 
-#include "ContainerTreePanel.h"
 #include "FloatingScene.h"
 #include "MessageReporter.h"
 #include "ModelFileImport.h"
@@ -243,28 +242,14 @@ void CTovanAppController::CheckForRequiredFiles()
     for (unsigned i = 0; i < m_pScene->NumberOfMaterials(); ++i)
     {
         const FXString sEffect = m_pScene->GetMaterialEffectFileName(i);
-        if (!sEffect.empty() && !CanRead(sEffect) &&
+        if (!sEffect.empty() && !CanRead(sEffect))
             ReportMessage(m_pMainWindow, EMessageKind::Warning, MBOX_YES_NO, "File not found!",
-                          "Cannot find '" + sEffect + kQuestion) == MBOX_CLICKED_YES)
-            EditMaterialOfMissingFile(i);
+                          "Cannot find '" + sEffect + kQuestion);
         const FXString sTexture = m_pScene->GetMaterialTextureFileName(i);
-        if (!sTexture.empty() && !CanRead(sTexture) &&
+        if (!sTexture.empty() && !CanRead(sTexture))
             ReportMessage(m_pMainWindow, EMessageKind::Warning, MBOX_YES_NO, "File not found!",
-                          "Cannot find texture '" + sTexture + kQuestion) == MBOX_CLICKED_YES)
-            EditMaterialOfMissingFile(i);
+                          "Cannot find texture '" + sTexture + kQuestion);
     }
-}
-
-void CTovanAppController::EditMaterialOfMissingFile(unsigned nMaterial)
-{
-    auto *pTree = dynamic_cast<CContainerTreePanel *>(m_pContainerTreePanel);
-    if (!pTree || nMaterial >= m_pScene->NumberOfMaterials())
-        return;
-    // Selecting the material's item only shows it; the dialog edits material nMaterial whether it is listed yet.
-    CTreeItem material(CTreeItem::eMaterial, m_pScene->GetMaterialName(nMaterial), nMaterial, nullptr);
-    pTree->SetItemToCurrent(&material);
-    if (pTree->Hooks().materialDialog)
-        pTree->Hooks().materialDialog(int(nMaterial));
 }
 
 bool CTovanAppController::SaveMek(const FXString &sPath)

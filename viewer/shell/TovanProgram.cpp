@@ -1,4 +1,4 @@
-// The viewer program's identity and shared constants.
+// The viewer program's identity, shared constants and file-type tables.
 #include "TovanProgram.h"
 
 #include <cstdio>

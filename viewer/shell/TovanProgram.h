@@ -1,5 +1,5 @@
 // The viewer program's identity (name, vendor, version, settings name), the constants every unit of the shell
-// shares, and (from the viewer core) the file-type tables of its file dialogs.
+// shares, and the file-type tables of its file dialogs.
 #pragma once
 
 #include "ShaderFileFormats.h"

@@ -1,17 +1,12 @@
 // The main window's scene-dialog commands: "Current View Properties" leaves any model camera and opens the camera
 // dialog on the free view; "Assign Material" opens its dialog on the scene tree's current mesh, else the first;
-// "Add Material" opens the added material's effect file in the editor. Yes to a missing file opens the material's
-// dialog.
+// "Add Material" opens the added material's effect file in the editor.
 #include "AddMaterialDialog.h"
 #include "CommandTestSupport.h"
-#include "ContainerTreePanel.h"
-#include "FOXTestMessages.h"
 #include "FOXTestModal.h"
-#include "GLTestHarness.h"
 #include "ShaderEditor.h"
 #include "ShaderTabPage.h"
 #include "TreeItem.h"
-#include "ViewerTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -120,21 +115,4 @@ TEST_F(SceneDialogCommands, AddMaterialOpensTheNewEffectFileInTheEditor)
     ASSERT_EQ(1, m_pController->GetShaderEditor()->NumTabs());
     EXPECT_EQ(pScene->GetMaterialEffectFileName(nBefore + 1), m_pController->GetShaderEditor()->GetTab(0)->GetPath());
     EXPECT_EQ(FXString((m_dir / "fresh.gobo").c_str()), m_pController->GetShaderEditor()->GetTab(0)->GetPath());
-}
-
-TEST_F(SceneDialogCommands, YesToAMissingFileOpensItsMaterialsDialog)
-{
-    Make();
-    std::vector<int> vEdited;
-    auto *pTree = dynamic_cast<CContainerTreePanel *>(m_pController->GetContainerTreePanel());
-    ASSERT_NE(nullptr, pTree);
-    pTree->Hooks().materialDialog = [&](int n) { vEdited.push_back(n); };
-    // Material 0 misses its texture, material 1 its effect file.
-    viewer_test::WriteSceneFixture(m_dir / "doc.mek", 2);
-    fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
-    messages.Answer(MBOX_CLICKED_YES).Answer(MBOX_CLICKED_YES);
-    m_pController->OpenMek((m_dir / "doc.mek").c_str());
-    gl_test::PinLoadedLibraries();
-    ASSERT_EQ(2u, messages.Shown().size());
-    EXPECT_EQ((std::vector<int>{0, 1}), vEdited);
 }
