@@ -10,6 +10,7 @@ namespace DialogIcons
     {
         eLightIcon = 0,
         eAssignMaterialIcon = 1,
+        eAddMaterialIcon = 1,
         eCameraIcon = 2
     };
 

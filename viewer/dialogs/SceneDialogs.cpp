@@ -1,6 +1,7 @@
 // The scene dialogs' entry points: one dialog object on the stack per call.
 #include "SceneDialogs.h"
 
+#include "AddMaterialDialog.h"
 #include "AssignMaterialDialog.h"
 #include "CameraPropertiesDialog.h"
 #include "LightPropertiesDialog.h"
@@ -28,5 +29,11 @@ bool SceneDialogs::EditCurrentView(FXWindow *pOwner, CScene *pScene, COutputCont
 bool SceneDialogs::AssignMaterial(FXWindow *pOwner, CScene *pScene, int nMesh)
 {
     CAssignMaterialDialog dialog(pOwner, pScene, nMesh);
+    return dialog.run();
+}
+
+bool SceneDialogs::AddMaterial(FXComposite *pOwner, CScene *pScene, COutputController *pOutput)
+{
+    CAddMaterialDialog dialog(pOwner, pScene, pOutput);
     return dialog.run();
 }

@@ -20,4 +20,6 @@ namespace SceneDialogs
     bool EditCurrentView(FXWindow *pOwner, CScene *pScene, COutputController *pOutput);
     // "Assign Material" for mesh nMesh (the scene tree's selected mesh, or 0).
     bool AssignMaterial(FXWindow *pOwner, CScene *pScene, int nMesh);
+    // "Add Material": true when a material was added (it is the last one).
+    bool AddMaterial(FXComposite *pOwner, CScene *pScene, COutputController *pOutput);
 }

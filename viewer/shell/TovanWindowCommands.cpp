@@ -473,7 +473,13 @@ long YOLTovanWindow::onCmdRecompileAllShaders(FXObject *, FXSelector, void *)
 
 long YOLTovanWindow::onCmdAddMaterial(FXObject *, FXSelector, void *)
 {
-    // The add-material dialog comes with the dialogs; it opens an added material's effect file in the editor.
+    CScene *pScene = GetScene();
+    if (!pScene || !SceneDialogs::AddMaterial(this, pScene, m_pOutputController))
+        return 1;
+    // The new material is the last; its effect file opens in the editor.
+    const unsigned nMaterial = pScene->NumberOfMaterials() - 1;
+    if (pScene->IsMaterialEffectFileEffect(nMaterial))
+        m_pController->OpenInEditor(pScene->GetMaterialEffectFileName(nMaterial), -1);
     return 1;
 }
 
