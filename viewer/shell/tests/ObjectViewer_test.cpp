@@ -1,20 +1,27 @@
 // The object viewer windows by their messages: opened only on a selected mesh object (Tools menu and context
 // menu), its title, the shared mouse modes and cursors, the animation controls over the shared scene, closing,
-// the repaints that reach the remaining panels, and a frame drawn with every other object hidden.
+// the repaints that reach the remaining panels, and a frame drawn with every other object hidden; then the real
+// YOLTovan under Xvfb opening a viewer on the converted duck through the context menu.
 #include "CommandTestSupport.h"
 #include "CommonIcons.h"
+#include "DemoTestSupport.h"
 #include "FOXTestMessages.h"
 #include "FOXTestModal.h"
+#include "FOXTestX11.h"
 #include "GLTestHarness.h"
 #include "ObjectViewer.h"
 #include "ScenePanel.h"
 #include "ToolbarButton.h"
 #include "TovanIcons.h"
 #include "TreeItem.h"
+#include "YOLTestProgram.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 
 namespace
@@ -304,5 +311,97 @@ namespace
         EXPECT_FALSE(IsBackground(pViewerShot->getPixel(160, 90)));
         EXPECT_FALSE(IsBackground(pMainShot->getPixel(160, 170)));
         EXPECT_TRUE(IsBackground(pViewerShot->getPixel(160, 170)));
+    }
+
+    // The share of pixel bytes of a 24- or 32-bit BMP file above mid-grey; -1 when it is no such file.
+    double BrightShare(const std::string &sPath)
+    {
+        const std::string s = yol_test::ReadFileBytes(sPath);
+        if (s.size() < 54 || s.compare(0, 2, "BM") != 0)
+            return -1.0;
+        const size_t nOffset = size_t(uint8_t(s[10])) | size_t(uint8_t(s[11])) << 8;
+        if (nOffset >= s.size())
+            return -1.0;
+        size_t nBright = 0;
+        for (size_t i = nOffset; i < s.size(); ++i)
+            nBright += uint8_t(s[i]) > 128 ? 1 : 0;
+        return double(nBright) / double(s.size() - nOffset);
+    }
+
+    TEST(ObjectViewerDemo, ContextMenuOpensAViewerOnTheDuckWhichDrawsIt)
+    {
+        if (fox_test::FindProgram("xdotool").empty() || fox_test::FindProgram("Xvfb").empty())
+            GTEST_SKIP() << "xdotool or Xvfb missing";
+        const std::vector<std::string> vFiles = {"duck.dae", "duckCM.tga"};
+        if (!demo_test::HaveSamples(vFiles))
+            GTEST_SKIP() << "assimp-testmodels missing";
+        constexpr const char *kClass = "YOLTovan";
+        constexpr int kStartMs = 60000;
+        yol_test::CScratchDir docs, home;
+        ASSERT_TRUE(demo_test::ConvertSamples(docs, vFiles, {"duck"}));
+
+        const char *pszAsan = std::getenv("ASAN_OPTIONS");
+        fox_test::CProgramOnOwnDisplay program(
+            YOLTOVAN_PROGRAM, {"duck.mek"},
+            {docs.Path(),
+             {{"HOME", home.Path()},
+              {"FOXDIR", home.Path()},
+              {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}},
+             ""});
+        ASSERT_TRUE(program.Started());
+        const std::string &sDisplay = program.Display();
+        const std::string sSplash = program.WaitForWindow(kClass, kStartMs, "");
+        ASSERT_FALSE(sSplash.empty()) << program.Stderr();
+        ASSERT_TRUE(demo_test::KeysUntil(sDisplay, sSplash, {"Return"},
+                                         [&] { return !demo_test::Shown(sDisplay, kClass, ""); }));
+        constexpr const char *kMainTitle = "YOLTovan v1.7  - OpenGLES2 - duck.mek";
+        const std::string sMain = program.WaitForWindow(kClass, kStartMs, kMainTitle);
+        ASSERT_FALSE(sMain.empty()) << program.Stderr();
+
+        // A left click selects the duck's mesh in the scene tree, a right click there opens its context menu, and
+        // a click on the menu's second entry opens the viewer.
+        const char *pszViewer = "Object Viewer - LOD3sp";
+        const auto Xdotool = [&](const std::vector<std::string> &vArgs)
+        { fox_test::RunOnDisplay(sDisplay, "xdotool", vArgs); };
+        ASSERT_TRUE(demo_test::RepeatUntil(
+            [&]
+            {
+                Xdotool({"mousemove", "--sync", "--window", sMain, "82", "90", "click", "1"});
+                Xdotool({"click", "3"});
+                usleep(demo_test::kPollMs * 1000);
+                Xdotool({"mousemove_relative", "--sync", "60", "30", "click", "1"});
+            },
+            [&] { return demo_test::Shown(sDisplay, kClass, pszViewer); }))
+            << program.Stderr();
+        const std::string sViewer = program.WaitForWindow(kClass, demo_test::kStepMs, pszViewer);
+        ASSERT_FALSE(sViewer.empty());
+        usleep(500 * 1000);
+        EXPECT_FALSE(program.Screenshot("viewer_object_viewer_duck").empty());
+
+        // F11 in the viewer's canvas saves its frame beside the model: the duck on the black background.
+        const std::string sShot = docs / "screenshot0000.bmp";
+        EXPECT_TRUE(demo_test::RepeatUntil(
+            [&]
+            {
+                Xdotool({"mousemove", "--sync", "--window", sViewer, "20", "60", "click", "1"});
+                fox_test::SendKeys(sDisplay, sViewer, {"F11"});
+            },
+            [&] { return ::access(sShot.c_str(), F_OK) == 0; }))
+            << program.Stderr();
+        usleep(500 * 1000);
+        std::ofstream(fox_test::ArtefactsDir() + "/viewer_object_viewer_duck.bmp", std::ios::binary)
+            << yol_test::ReadFileBytes(sShot);
+        EXPECT_GT(BrightShare(sShot), 0.05);
+
+        // Closed as a window manager closes it; then Ctrl-Q ends the program cleanly.
+        EXPECT_TRUE(demo_test::RepeatUntil(
+            [&] {
+                yol_test::RunProgram(X_CLOSE_PROGRAM, {sViewer}, {"", {{"DISPLAY", sDisplay}}, ""});
+            },
+            [&] { return !demo_test::Shown(sDisplay, kClass, pszViewer); }));
+        ASSERT_TRUE(demo_test::KeysUntil(sDisplay, sMain, {"ctrl+q"},
+                                         [&] { return !demo_test::Shown(sDisplay, kClass, kMainTitle); }));
+        EXPECT_EQ(0, program.WaitExit(kStartMs)) << program.Stderr();
+        EXPECT_TRUE(yol_test::SanitizerClean({0, program.Stdout(), program.Stderr()})) << program.Stderr();
     }
 }
