@@ -1,12 +1,10 @@
 // Helpers of the tests that drive the real YOLTovan under Xvfb.
 #include "DemoTestSupport.h"
 
-#include "FOXTestX11.h"
-#include "YOLTestProgram.h"
-
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace demo_test
@@ -34,6 +32,25 @@ namespace demo_test
                 return false;
         }
         return true;
+    }
+
+    yol_test::SRunOptions ViewerRunOptions(const std::string &sFolder, const std::string &sHome)
+    {
+        const char *pszAsan = std::getenv("ASAN_OPTIONS");
+        return {sFolder,
+                {{"HOME", sHome},
+                 {"FOXDIR", sHome},
+                 {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}},
+                ""};
+    }
+
+    std::string PassSplash(fox_test::CProgramOnOwnDisplay &program, const char *pszMainTitle, int nTimeoutMs)
+    {
+        const std::string sSplash = program.WaitForWindow(kViewerClass, nTimeoutMs, "");
+        if (sSplash.empty() || !KeysUntil(program.Display(), sSplash, {"Return"},
+                                          [&] { return !Shown(program.Display(), kViewerClass, ""); }))
+            return {};
+        return program.WaitForWindow(kViewerClass, nTimeoutMs, pszMainTitle);
     }
 
     bool RepeatUntil(const std::function<void()> &fnAct, const std::function<bool()> &fnDone)

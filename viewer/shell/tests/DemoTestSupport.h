@@ -2,6 +2,8 @@
 // converter, and user actions repeated until their effect shows (keys and clicks may be lost on a busy machine).
 #pragma once
 
+#include "FOXTestX11.h"
+#include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
 #include <functional>
@@ -22,6 +24,16 @@ namespace demo_test
     // ("duck" converts duck.dae to duck.mek); false when a copy or a conversion failed.
     bool ConvertSamples(const yol_test::CScratchDir &dir, const std::vector<std::string> &vFiles,
                         const std::vector<std::string> &vDocuments);
+
+    // The viewer's window class.
+    constexpr const char *kViewerClass = "YOLTovan";
+
+    // YOLTovan's run options: working folder sFolder, HOME and FOXDIR sHome, and no leak check (Mesa unloads its
+    // driver as the display closes).
+    yol_test::SRunOptions ViewerRunOptions(const std::string &sFolder, const std::string &sHome);
+    // Waits for YOLTovan's splash, closes it with Return and waits for the main window titled pszMainTitle; the
+    // main window's id, or "" when a step timed out after nTimeoutMs.
+    std::string PassSplash(fox_test::CProgramOnOwnDisplay &program, const char *pszMainTitle, int nTimeoutMs);
 
     // Runs fnAct until fnDone holds, waiting up to five polls after each; false after kStepMs.
     bool RepeatUntil(const std::function<void()> &fnAct, const std::function<bool()> &fnDone);

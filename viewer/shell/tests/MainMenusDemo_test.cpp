@@ -55,22 +55,11 @@ TEST(MainMenusDemo, OpenPlaySplitScreenshotPreferencesAndQuit)
     yol_test::CScratchDir docs, home;
     ASSERT_TRUE(demo_test::ConvertSamples(docs, kSampleFiles, {"duck", "box_nested_animation"}));
 
-    // Mesa unloads its driver as the display closes; the program runs without the leak check (as the scene
-    // panel's program tests do).
-    const char *pszAsan = std::getenv("ASAN_OPTIONS");
     fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"duck.mek"},
-                                           {docs.Path(),
-                                            {{"HOME", home.Path()},
-                                             {"FOXDIR", home.Path()},
-                                             {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}},
-                                            ""});
+                                           demo_test::ViewerRunOptions(docs.Path(), home.Path()));
     ASSERT_TRUE(program.Started());
     const std::string &sDisplay = program.Display();
-    const std::string sSplash = program.WaitForWindow(kClass, kStartMs, "");
-    ASSERT_FALSE(sSplash.empty()) << program.Stderr();
-    ASSERT_TRUE(KeysUntil(sDisplay, sSplash, {"Return"}, [&] { return !Shown(sDisplay, kClass, ""); }));
-    const std::string sDuckTitle = std::string(kTitle) + " - duck.mek";
-    const std::string sMain = program.WaitForWindow(kClass, kStartMs, sDuckTitle.c_str());
+    const std::string sMain = demo_test::PassSplash(program, (std::string(kTitle) + " - duck.mek").c_str(), kStartMs);
     ASSERT_FALSE(sMain.empty()) << program.Stderr();
 
     // Ctrl-O, the name typed into the dialog's field, Return: the animated box.

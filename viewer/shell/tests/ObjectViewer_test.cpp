@@ -340,22 +340,12 @@ namespace
         yol_test::CScratchDir docs, home;
         ASSERT_TRUE(demo_test::ConvertSamples(docs, vFiles, {"duck"}));
 
-        const char *pszAsan = std::getenv("ASAN_OPTIONS");
-        fox_test::CProgramOnOwnDisplay program(
-            YOLTOVAN_PROGRAM, {"duck.mek"},
-            {docs.Path(),
-             {{"HOME", home.Path()},
-              {"FOXDIR", home.Path()},
-              {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}},
-             ""});
+        fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"duck.mek"},
+                                               demo_test::ViewerRunOptions(docs.Path(), home.Path()));
         ASSERT_TRUE(program.Started());
         const std::string &sDisplay = program.Display();
-        const std::string sSplash = program.WaitForWindow(kClass, kStartMs, "");
-        ASSERT_FALSE(sSplash.empty()) << program.Stderr();
-        ASSERT_TRUE(demo_test::KeysUntil(sDisplay, sSplash, {"Return"},
-                                         [&] { return !demo_test::Shown(sDisplay, kClass, ""); }));
         constexpr const char *kMainTitle = "YOLTovan v1.7  - OpenGLES2 - duck.mek";
-        const std::string sMain = program.WaitForWindow(kClass, kStartMs, kMainTitle);
+        const std::string sMain = demo_test::PassSplash(program, kMainTitle, kStartMs);
         ASSERT_FALSE(sMain.empty()) << program.Stderr();
 
         // A left click selects the duck's mesh in the scene tree, a right click there opens its context menu, and
