@@ -30,6 +30,8 @@ TovanAppControllerMap[] = {
     FXMAPFUNC(SEL_COMMAND, FXWindow::ID_SETSTRINGVALUE, CTovanAppController::onCmdShaderComilerLog),
     FXMAPFUNC(SEL_CHORE, CTovanAppController::ID_SCREENSHOT_DONE, CTovanAppController::onChoreScreenshotDone),
     FXMAPFUNC(SEL_COMMAND, CTovanAppController::ID_OPEN_BUILT_IN_OBJECT, CTovanAppController::onCmdOpenBuiltInObject),
+    FXMAPFUNC(SEL_COMMAND, CTovanAppController::ID_OBJECT_VIEWER, CTovanAppController::onCmdObjectViewerCreate),
+    FXMAPFUNC(SEL_CLOSE, CTovanAppController::ID_OBJECT_VIEWER, CTovanAppController::onCmdObjectViewerClosed),
     FXMAPFUNC(SEL_COMMAND, CTovanAppController::ID_OBJECT_DATA_VIEWER,
               CTovanAppController::onCmdObjectDataViewerCreate),
 };
@@ -89,6 +91,8 @@ CTovanAppController::~CTovanAppController()
         m_pApp->removeChore(this, ID_SCREENSHOT_DONE);
     }
 
+    // The viewers show the scene deleted below.
+    DeleteObjectViewers();
     // Floating windows store their geometry and clear their field as they close.
     CloseFloating(m_pFloatingScene);
     CloseFloating(m_pFloatingEditor);

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CContainerTreePanel;
+class CObjectViewer;
 class CSceneTreePanel;
 class CShaderEditor;
 class CShaderTabPage;
@@ -208,6 +209,18 @@ public:
     // Opens the current model file again: from disk, or the built-in object by its name.
     void ReloadMek();
 
+    // ---- Object viewers (TovanAppControllerCommands.cpp) ----
+    // Opens a viewer on the selected object, with the main panel's camera fitted to it, then clears the
+    // selection; nothing unless a mesh object of the open scene is selected.
+    void CreateObjectViewer();
+    // Deletes every viewer window (before the scene they show closes).
+    void DeleteObjectViewers();
+    // Drops the viewer and its panel from the lists (a viewer calls it as it goes).
+    void ForgetObjectViewer(CObjectViewer *pViewer);
+    const std::vector<CObjectViewer *> &GetObjectViewers() const { return m_vObjectViewers; }
+    long onCmdObjectViewerCreate(FXObject *, FXSelector, void *);
+    long onCmdObjectViewerClosed(FXObject *, FXSelector, void *);
+
     // ---- Fields the main window fills in ----
     YOLTovanWindow *GetTovanWindow() const { return m_pMainWindow; }
     // Called by the main window as it goes, however it was closed.
@@ -266,7 +279,10 @@ private:
     void CloseFloating(FloatingScene *&pWindow);
     // The common tail of the docked layouts after the main window has rebuilt its centre.
     void FinishDockedLayout(EViewMode eMode);
-    void SetMouseModeCursor(EMouseMoveMode eMode, FXCursor *pCursor);
+    // Records the mode and gives every scene panel its cursor.
+    void SetMouseModeCursor(EMouseMoveMode eMode);
+    // The scene panels' cursor in a mouse mode.
+    FXCursor *MouseModeCursor(EMouseMoveMode eMode) const;
 
     YOLTovanWindow *m_pMainWindow = nullptr;
     FXApp *m_pApp = nullptr;
@@ -283,6 +299,7 @@ private:
     EAPIType m_eAPIType = eAPIOGLES2;
     FXString m_sTitle;
     std::vector<CShellScenePanel *> m_vObjectViewerPanels;
+    std::vector<CObjectViewer *> m_vObjectViewers;
     FXObject *m_pMekInfoDialog = nullptr;
     FXObject *m_pSemanticInfoDialog = nullptr;
     FXPacker *m_pSceneFrame = nullptr;

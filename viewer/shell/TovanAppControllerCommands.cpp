@@ -1,9 +1,11 @@
 // The controller's commands for the menus, the context menu and the tree panels: opening a file in the editor,
-// the texture tool, the mesh context menu, deleting a material and reloading.
+// the texture tool, the mesh context menu, deleting a material, reloading and the object viewers.
 #include "TovanAppController.h"
 
 #include "FloatingScene.h"
 #include "MessageReporter.h"
+#include "ObjectViewer.h"
+#include "ScenePanel.h"
 #include "ShaderEditor.h"
 #include "TextureTool.h"
 #include "TovanIcons.h"
@@ -11,6 +13,7 @@
 #include "TovanWindow.h"
 #include "TreeItem.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -101,7 +104,9 @@ void CTovanAppController::RightClickMenu(FXWindow *pOwner)
 
     std::unique_ptr<FXPopup> pMenu(new FXPopup(pOwner, POPUP_VERTICAL | FRAME_RAISED | FRAME_THICK));
     new FXMenuCascade(pMenu.get(), "Select Material", TovanIcons::ppIcon16only[TovanIcons::eMask], pMaterials.get());
-    new FXMenuCommand(pMenu.get(), "Open in Object Viewer", nullptr, this, ID_OBJECT_VIEWER);
+    auto *pViewerEntry = new FXMenuCommand(pMenu.get(), "Open in Object Viewer", nullptr, this, ID_OBJECT_VIEWER);
+    if (!CObjectViewer::CanShowSelected(this))
+        pViewerEntry->disable();
     new FXMenuCommand(pMenu.get(), "Open Object Data Viewer", nullptr, this, ID_OBJECT_DATA_VIEWER);
     new FXMenuCommand(pMenu.get(), "Fit to screen", nullptr,
                       m_pMainScenePanel ? m_pMainScenePanel->GetUpdateReceiver() : nullptr,
@@ -136,4 +141,60 @@ void CTovanAppController::ReloadMek()
         OpenBuiltInMek(FXString(m_sBuiltInName));
     else
         OpenMek(sFile);
+}
+
+// ---- Object viewers ----
+
+void CTovanAppController::CreateObjectViewer()
+{
+    if (!CObjectViewer::CanShowSelected(this))
+        return;
+    SetStatus("Loading Object Viewer ... ");
+    {
+        CWaitCursorScope wait(this);
+        auto *pViewer = new CObjectViewer(this, ID_OBJECT_VIEWER, this);
+        pViewer->create();
+        CScenePanel *pPanel = pViewer->GetScenePanel();
+        if (m_pMainScenePanel)
+        {
+            const SCamera camera = m_pMainScenePanel->GetCamera();
+            pPanel->SetCamera(&camera);
+        }
+        pPanel->ZoomSelected();
+        m_vObjectViewers.push_back(pViewer);
+        m_vObjectViewerPanels.push_back(pPanel);
+        m_pTovanData->SetSelectedNode(-1);
+        SetStatus(kReady);
+    }
+    SetCursorForScene(MouseModeCursor(m_eMouseMoveMode));
+}
+
+long CTovanAppController::onCmdObjectViewerCreate(FXObject *, FXSelector, void *)
+{
+    CreateObjectViewer();
+    return 1;
+}
+
+long CTovanAppController::onCmdObjectViewerClosed(FXObject *pSender, FXSelector, void *)
+{
+    ForgetObjectViewer(dynamic_cast<CObjectViewer *>(pSender));
+    return 1;
+}
+
+void CTovanAppController::ForgetObjectViewer(CObjectViewer *pViewer)
+{
+    if (!pViewer)
+        return;
+    m_vObjectViewers.erase(std::remove(m_vObjectViewers.begin(), m_vObjectViewers.end(), pViewer),
+                           m_vObjectViewers.end());
+    CShellScenePanel *pPanel = pViewer->GetScenePanel();
+    m_vObjectViewerPanels.erase(std::remove(m_vObjectViewerPanels.begin(), m_vObjectViewerPanels.end(), pPanel),
+                                m_vObjectViewerPanels.end());
+}
+
+void CTovanAppController::DeleteObjectViewers()
+{
+    const std::vector<CObjectViewer *> vViewers = m_vObjectViewers;
+    for (CObjectViewer *pViewer : vViewers)
+        delete pViewer; // it leaves the lists as it goes
 }

@@ -189,43 +189,56 @@ void CTovanAppController::SetCursorForScene(FXCursor *pCursor)
         pPanel->SetCursor(pCursor);
 }
 
-void CTovanAppController::SetMouseModeCursor(EMouseMoveMode eMode, FXCursor *pCursor)
+void CTovanAppController::SetMouseModeCursor(EMouseMoveMode eMode)
 {
-    SetCursorForScene(pCursor);
+    SetCursorForScene(MouseModeCursor(eMode));
     m_eMouseMoveMode = eMode;
+}
+
+FXCursor *CTovanAppController::MouseModeCursor(EMouseMoveMode eMode) const
+{
+    switch (eMode)
+    {
+        case eMouseRotate: return TovanIcons::ppCursor[TovanIcons::eCursorRotate];
+        case eMousePan: return TovanIcons::ppCursor[TovanIcons::eCursorPan];
+        case eMouseZoom: return TovanIcons::ppCursor[TovanIcons::eCursorZoom];
+        case eMouseFirstPerson: return m_pBlankCursor;
+        case eMouseSelect: break;
+    }
+    return m_pApp->getDefaultCursor(DEF_ARROW_CURSOR);
 }
 
 void CTovanAppController::SetMouseMode_Select()
 {
-    SetMouseModeCursor(eMouseSelect, m_pApp->getDefaultCursor(DEF_ARROW_CURSOR));
+    SetMouseModeCursor(eMouseSelect);
 }
 
 void CTovanAppController::SetMouseMode_Rotate()
 {
-    SetMouseModeCursor(eMouseRotate, TovanIcons::ppCursor[TovanIcons::eCursorRotate]);
+    SetMouseModeCursor(eMouseRotate);
 }
 
 void CTovanAppController::SetMouseMode_Pan()
 {
-    SetMouseModeCursor(eMousePan, TovanIcons::ppCursor[TovanIcons::eCursorPan]);
+    SetMouseModeCursor(eMousePan);
 }
 
 void CTovanAppController::SetMouseMode_Zoom()
 {
-    SetMouseModeCursor(eMouseZoom, TovanIcons::ppCursor[TovanIcons::eCursorZoom]);
+    SetMouseModeCursor(eMouseZoom);
 }
 
 void CTovanAppController::SetMouseMode_Quake()
 {
     if (!m_pMainScenePanel)
         return;
-    SetMouseModeCursor(eMouseFirstPerson, m_pBlankCursor);
+    SetMouseModeCursor(eMouseFirstPerson);
     m_pMainScenePanel->SetQuakeMode();
 }
 
 void CTovanAppController::ExitQuakeMode()
 {
-    SetMouseModeCursor(eMouseSelect, m_pApp->getDefaultCursor(DEF_ARROW_CURSOR));
+    SetMouseModeCursor(eMouseSelect);
     if (m_pMainScenePanel)
         m_pMainScenePanel->ExitQuakeMode();
 }

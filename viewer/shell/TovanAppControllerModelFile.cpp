@@ -200,7 +200,8 @@ bool CTovanAppController::CloseCurrentMek()
     }
     if (m_pMainWindow)
         m_pMainWindow->setTitle(GetTitle());
-    // The panel draws the scene: it goes first. Stand-in panels belong to their tests.
+    // The panels draw the scene: they go first. Stand-in panels belong to their tests.
+    DeleteObjectViewers();
     delete dynamic_cast<CScenePanel *>(m_pMainScenePanel);
     m_pMainScenePanel = nullptr;
     delete m_pScene;

@@ -2,16 +2,15 @@
 // background colour, render switches, materials, the editor's tabs and the task list.
 #include "TovanWindow.h"
 
-#include "AnimationControls.h"
 #include "ColorDialog.h"
-#include "CommonIcons.h"
 #include "MessageReporter.h"
 #include "ModelFileImport.h"
+#include "ObjectViewer.h"
 #include "OpenDocs.h"
 #include "PreferencesDialog.h"
 #include "SceneDialogs.h"
+#include "SceneToolbarControls.h"
 #include "ShaderEditor.h"
-#include "ToolbarButton.h"
 #include "TovanAppController.h"
 #include "TovanIcons.h"
 #include "TovanProgram.h"
@@ -174,7 +173,7 @@ long YOLTovanWindow::onCmdObjectViewer(FXObject *, FXSelector, void *)
 
 long YOLTovanWindow::onUpdObjectViewer(FXObject *pSender, FXSelector, void *)
 {
-    AnswerUpdate(pSender, GetScene() && GetTovanData()->GetSelectedNode() >= 0, false);
+    AnswerUpdate(pSender, CObjectViewer::CanShowSelected(m_pController), false);
     return 1;
 }
 
@@ -287,67 +286,31 @@ long YOLTovanWindow::onCmdPlayPause(FXObject *, FXSelector, void *)
 
 long YOLTovanWindow::onUpdPlayPause(FXObject *pSender, FXSelector, void *)
 {
-    CScene *pScene = GetScene();
-    const bool bEnabled = pScene && pScene->GetTotalFrames() >= 1.0f;
-    const bool bPlaying = bEnabled && GetTovanData()->GetPlay();
-    if (auto *pButton = dynamic_cast<CToolbarButton *>(pSender))
-    {
-        const int nIcon = bPlaying ? TovanIcons::ePause : TovanIcons::ePlay;
-        if (pButton->getIcon() != CommonIcons::ppIcon16[nIcon])
-            pButton->setIcon(&CommonIcons::ppIcon16[nIcon]);
-    }
-    pSender->handle(this, FXSEL(SEL_COMMAND, bEnabled ? FXWindow::ID_ENABLE : FXWindow::ID_DISABLE), nullptr);
+    SceneToolbarControls::UpdatePlayPause(this, pSender, GetScene(), GetTovanData()->GetPlay());
     return 1;
 }
 
 long YOLTovanWindow::onUpdAnimationTime(FXObject *pSender, FXSelector, void *)
 {
-    auto *pSlider = dynamic_cast<FXSlider *>(pSender);
-    if (!pSlider)
-        return 1;
-    CScene *pScene = GetScene();
-    if (!pScene || !AnimationControls::SliderEnabled(pScene->GetTotalFrames()))
-    {
-        pSlider->disable();
-        pSlider->setValue(AnimationControls::kSliderLow, false);
-        return 1;
-    }
-    pSlider->enable();
-    pSlider->setValue(AnimationControls::SliderPosition(pScene->GetCurrentFrame(), pScene->GetTotalFrames()), false);
+    SceneToolbarControls::UpdateSlider(pSender, GetScene());
     return 1;
 }
 
 long YOLTovanWindow::onCmdAnimationTime(FXObject *pSender, FXSelector, void *pData)
 {
-    CScene *pScene = GetScene();
-    if (!pScene)
-        return 1;
-    auto *pSlider = dynamic_cast<FXSlider *>(pSender);
-    const int nPosition = pSlider ? pSlider->getValue() : int(reinterpret_cast<std::intptr_t>(pData));
-    GetTovanData()->SetPlay(false);
-    pScene->SetCurrentFrame(AnimationControls::FrameOfSliderPosition(nPosition, pScene->GetTotalFrames()));
+    SceneToolbarControls::SliderMoved(pSender, pData, GetScene(), GetTovanData());
     return 1;
 }
 
 long YOLTovanWindow::onUpdAnimationTimeBox(FXObject *pSender, FXSelector, void *)
 {
-    auto *pField = dynamic_cast<FXTextField *>(pSender);
-    if (!pField)
-        return 1;
-    CScene *pScene = GetScene();
-    const FXString sText = pScene ? AnimationControls::FrameText(pScene->GetCurrentFrame()) : FXString("      ");
-    if (pField->getText() != sText)
-        pField->setText(sText, false);
+    SceneToolbarControls::UpdateFrameBox(pSender, GetScene());
     return 1;
 }
 
 long YOLTovanWindow::onCmdAnimationTimeBox(FXObject *pSender, FXSelector, void *)
 {
-    auto *pField = dynamic_cast<FXTextField *>(pSender);
-    CScene *pScene = GetScene();
-    float fFrame = 0.0f;
-    if (pField && pScene && AnimationControls::ParseTypedFrame(pField->getText(), pScene->GetTotalFrames(), fFrame))
-        pScene->SetCurrentFrame(fFrame);
+    SceneToolbarControls::FrameTyped(pSender, GetScene());
     return 1;
 }
 

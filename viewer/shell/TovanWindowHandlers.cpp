@@ -1,19 +1,13 @@
 // The main window's view-, mouse- and render-mode handlers and the catch-all update of the editor file commands.
 #include "TovanWindow.h"
 
+#include "SceneToolbarControls.h"
 #include "ShaderEditor.h"
-#include "ToolbarButton.h"
 #include "TovanAppController.h"
 
 void YOLTovanWindow::AnswerUpdate(FXObject *pSender, bool bEnabled, bool bChecked) const
 {
-    pSender->handle(const_cast<YOLTovanWindow *>(this),
-                    FXSEL(SEL_COMMAND, bEnabled ? FXWindow::ID_ENABLE : FXWindow::ID_DISABLE), nullptr);
-    if (pSender->isMemberOf(FXMETACLASS(FXMenuCheck)) || pSender->isMemberOf(FXMETACLASS(FXMenuRadio)))
-        pSender->handle(const_cast<YOLTovanWindow *>(this),
-                        FXSEL(SEL_COMMAND, bChecked ? FXWindow::ID_CHECK : FXWindow::ID_UNCHECK), nullptr);
-    else if (pSender->isMemberOf(FXMETACLASS(CToolbarButton)))
-        static_cast<CToolbarButton *>(pSender)->setState(bChecked ? STATE_ENGAGED : STATE_UP);
+    SceneToolbarControls::AnswerUpdate(const_cast<YOLTovanWindow *>(this), pSender, bEnabled, bChecked);
 }
 
 // ---- View modes ----

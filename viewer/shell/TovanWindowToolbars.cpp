@@ -2,7 +2,7 @@
 // and animation; editor tabs, clipboard, find, undo and background compile.
 #include "TovanWindow.h"
 
-#include "CommonIcons.h"
+#include "SceneToolbarControls.h"
 #include "ShaderEditor.h"
 #include "ToolbarButton.h"
 #include "TovanAppController.h"
@@ -28,31 +28,16 @@ namespace
         eBackComp = 60
     };
 
-    // Tool bar buttons: raised, margins 2, a tool tip and no caption.
-    constexpr FXuint kButtonOptions = FRAME_RAISED;
     constexpr FXint kButtonPad = 2;
 
-    void Button(FXToolBar *pBar, const char *pszTip, FXIcon **ppIcons, FXObject *pTarget, FXSelector id,
-                FXuint opts = 0)
-    {
-        new CToolbarButton(pBar, FXString("\t") + pszTip, ppIcons, pTarget, id, kButtonOptions | opts, 0, 0, 0, 0,
-                           kButtonPad, kButtonPad, kButtonPad, kButtonPad);
-    }
+    using SceneToolbarControls::Button;
+    using SceneToolbarControls::Icons;
+    using SceneToolbarControls::Separator;
 
     void Toggle(FXToolBar *pBar, const char *pszTip, FXIcon **ppIcons, FXObject *pTarget, FXSelector id)
     {
-        new CToolbarToggleButton(pBar, FXString("\t") + pszTip, ppIcons, pTarget, id, kButtonOptions, 0, 0, 0, 0,
+        new CToolbarToggleButton(pBar, FXString("\t") + pszTip, ppIcons, pTarget, id, FRAME_RAISED, 0, 0, 0, 0,
                                  kButtonPad, kButtonPad, kButtonPad, kButtonPad);
-    }
-
-    void Separator(FXToolBar *pBar)
-    {
-        new FXVerticalSeparator(pBar, SEPARATOR_GROOVE | LAYOUT_FILL_Y);
-    }
-
-    FXIcon **Icons(bool bLarge)
-    {
-        return bLarge ? CommonIcons::ppIcon24 : CommonIcons::ppIcon16;
     }
 }
 

@@ -3,6 +3,7 @@
 // screenshot, Ctrl-P shows the preferences and Ctrl-Q quits with both files in the recent list; and the real
 // YOLMipsmith started on the duck's texture. Screens go to the build tree's artefacts/.
 #include "CommandTestSupport.h"
+#include "DemoTestSupport.h"
 #include "FOXTestX11.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
@@ -14,65 +15,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <thread>
 
 namespace
 {
     constexpr const char *kClass = "YOLTovan";
     constexpr const char *kTitle = "YOLTovan v1.7  - OpenGLES2";
-    constexpr const char *kSamples = "/usr/share/assimp/models/Collada";
     constexpr int kStartMs = 60000;
-    // How long one key's effect is waited for before the key is sent again, and how long in all.
-    constexpr int kPollMs = 300;
-    constexpr int kStepMs = 30000;
+    using demo_test::KeysUntil;
+    using demo_test::kStepMs;
+    using demo_test::Shown;
 
-    bool HaveSamples()
-    {
-        return ::access((std::string(kSamples) + "/duck.dae").c_str(), R_OK) == 0 &&
-               ::access((std::string(kSamples) + "/box_nested_animation.dae").c_str(), R_OK) == 0;
-    }
-
-    // Copies the duck, its texture and the animated box into the folder and converts both documents there.
-    bool ConvertSamples(const yol_test::CScratchDir &dir)
-    {
-        for (const char *psz : {"duck.dae", "duckCM.tga", "box_nested_animation.dae"})
-            if (!yol_test::WriteFileBytes(dir / psz, yol_test::ReadFileBytes(std::string(kSamples) + "/" + psz)))
-                return false;
-        for (const char *psz : {"duck", "box_nested_animation"})
-        {
-            const std::string sName(psz);
-            const yol_test::SRun run = yol_test::RunProgram(
-                COLLADA2MEK_PROGRAM, {"-i=" + sName + ".dae", "-o=" + sName + ".mek", "-ignore-tovan"},
-                {dir.Path(), {}, ""});
-            if (run.nStatus != 0 || ::access((dir / (sName + ".mek")).c_str(), F_OK) != 0)
-                return false;
-        }
-        return true;
-    }
-
-    // Sends the keys until fnDone holds (keys may be lost on a busy machine); false after kStepMs.
-    bool KeysUntil(const std::string &sDisplay, const std::string &sWindow, const std::vector<std::string> &vKeys,
-                   const std::function<bool()> &fnDone)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStepMs);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            fox_test::SendKeys(sDisplay, sWindow, vKeys);
-            for (int i = 0; i < 5; ++i)
-            {
-                if (fnDone())
-                    return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-            }
-        }
-        return fnDone();
-    }
-
-    bool Shown(const std::string &sDisplay, const char *pszClass, const char *pszTitle)
-    {
-        return !fox_test::WaitForWindow(sDisplay, pszClass, 0, pszTitle).empty();
-    }
+    const std::vector<std::string> kSampleFiles = {"duck.dae", "duckCM.tga", "box_nested_animation.dae"};
 
     // Types into the file dialog's name field (above its buttons), as a user clicks it and types.
     bool TypeFileName(const std::string &sDisplay, const std::string &sDialog, const std::string &sName)
@@ -96,27 +50,16 @@ TEST(MainMenusDemo, OpenPlaySplitScreenshotPreferencesAndQuit)
 {
     if (fox_test::FindProgram("xdotool").empty() || fox_test::FindProgram("Xvfb").empty())
         GTEST_SKIP() << "xdotool or Xvfb missing";
-    if (!HaveSamples())
+    if (!demo_test::HaveSamples(kSampleFiles))
         GTEST_SKIP() << "assimp-testmodels missing";
     yol_test::CScratchDir docs, home;
-    ASSERT_TRUE(ConvertSamples(docs));
+    ASSERT_TRUE(demo_test::ConvertSamples(docs, kSampleFiles, {"duck", "box_nested_animation"}));
 
-    // Mesa unloads its driver as the display closes; the program runs without the leak check (as the scene
-    // panel's program tests do).
-    const char *pszAsan = std::getenv("ASAN_OPTIONS");
     fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"duck.mek"},
-                                           {docs.Path(),
-                                            {{"HOME", home.Path()},
-                                             {"FOXDIR", home.Path()},
-                                             {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}},
-                                            ""});
+                                           demo_test::ViewerRunOptions(docs.Path(), home.Path()));
     ASSERT_TRUE(program.Started());
     const std::string &sDisplay = program.Display();
-    const std::string sSplash = program.WaitForWindow(kClass, kStartMs, "");
-    ASSERT_FALSE(sSplash.empty()) << program.Stderr();
-    ASSERT_TRUE(KeysUntil(sDisplay, sSplash, {"Return"}, [&] { return !Shown(sDisplay, kClass, ""); }));
-    const std::string sDuckTitle = std::string(kTitle) + " - duck.mek";
-    const std::string sMain = program.WaitForWindow(kClass, kStartMs, sDuckTitle.c_str());
+    const std::string sMain = demo_test::PassSplash(program, (std::string(kTitle) + " - duck.mek").c_str(), kStartMs);
     ASSERT_FALSE(sMain.empty()) << program.Stderr();
 
     // Ctrl-O, the name typed into the dialog's field, Return: the animated box.
@@ -168,11 +111,11 @@ TEST_F(MainMenusTextureTool, RealYOLMipsmithOpensTheTexture)
 {
     if (fox_test::FindProgram("xdotool").empty())
         GTEST_SKIP() << "xdotool missing";
-    if (!HaveSamples())
+    if (!demo_test::HaveSamples(kSampleFiles))
         GTEST_SKIP() << "assimp-testmodels missing";
     ASSERT_NE(nullptr, OpenFixture());
-    ASSERT_TRUE(
-        yol_test::WriteFileBytes(m_dir / "duckCM.tga", yol_test::ReadFileBytes(std::string(kSamples) + "/duckCM.tga")));
+    ASSERT_TRUE(yol_test::WriteFileBytes(m_dir / "duckCM.tga",
+                                         yol_test::ReadFileBytes(std::string(demo_test::kSamples) + "/duckCM.tga")));
     m_pController->GetTovanData()->SetPathMipsmithGUI(YOLMIPSMITH_PROGRAM);
     const std::string sDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     const char *pszToolClass = "YOLMipsmith";

@@ -13,7 +13,7 @@
 
 namespace shell_test
 {
-    void WriteQuadsFixture(const std::string &sPath, bool bFixedPoint)
+    void WriteQuadsFixture(const std::string &sPath, bool bFixedPoint, uint32_t nFrames)
     {
         struct SQuad
         {
@@ -38,6 +38,7 @@ namespace shell_test
             }
             viewer_test::SetNode(model.psNodes[i], ("Quad" + std::to_string(i)).c_str(), int32_t(i), -1, -1);
         }
+        model.nFrames = nFrames;
         for (int c = 0; c < 3; ++c)
             model.afBackgroundColour[c] = kQuadsBackground[c] / 255.0f;
         ASSERT_TRUE(viewer_test::WriteModel(model, sPath, 2));

@@ -8,6 +8,7 @@
 
 #include <fx.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,9 @@ namespace shell_test
     // The two-quad fixture (coordinate system 2, no cameras, lights or materials): object 0 a near quad at z = 1
     // over x in [-1, 1], y in [0.2, 1]; object 1 a far quad at z = -1 over x and y in [-1, 1]; both
     // counter-clockwise seen from +z. Background kQuadsBackground. bFixedPoint stores positions as 16.16 fixed
-    // point, which the renderer refuses.
+    // point, which the renderer refuses. nFrames frames, no node animated.
     constexpr unsigned char kQuadsBackground[3] = {51, 102, 153};
-    void WriteQuadsFixture(const std::string &sPath, bool bFixedPoint = false);
+    void WriteQuadsFixture(const std::string &sPath, bool bFixedPoint = false, uint32_t nFrames = 0);
 
     // The viewer's registry file under the test home.
     std::string RegistryPath();

@@ -1,0 +1,45 @@
+// Helpers of the tests that drive the real YOLTovan under Xvfb: the sample documents converted by the real
+// converter, and user actions repeated until their effect shows (keys and clicks may be lost on a busy machine).
+#pragma once
+
+#include "FOXTestX11.h"
+#include "YOLTestProgram.h"
+#include "YOLTestScratch.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace demo_test
+{
+    // The folder of the sample COLLADA documents (package assimp-testmodels).
+    constexpr const char *kSamples = "/usr/share/assimp/models/Collada";
+    // How long one action's effect is waited for before it is repeated, and how long in all.
+    constexpr int kPollMs = 300;
+    constexpr int kStepMs = 30000;
+
+    // True when every named sample file can be read.
+    bool HaveSamples(const std::vector<std::string> &vFiles);
+    // Copies the sample files into the folder and converts the documents named without extension there
+    // ("duck" converts duck.dae to duck.mek); false when a copy or a conversion failed.
+    bool ConvertSamples(const yol_test::CScratchDir &dir, const std::vector<std::string> &vFiles,
+                        const std::vector<std::string> &vDocuments);
+
+    // The viewer's window class.
+    constexpr const char *kViewerClass = "YOLTovan";
+
+    // YOLTovan's run options: working folder sFolder, HOME and FOXDIR sHome, and no leak check (Mesa unloads its
+    // driver as the display closes).
+    yol_test::SRunOptions ViewerRunOptions(const std::string &sFolder, const std::string &sHome);
+    // Waits for YOLTovan's splash, closes it with Return and waits for the main window titled pszMainTitle; the
+    // main window's id, or "" when a step timed out after nTimeoutMs.
+    std::string PassSplash(fox_test::CProgramOnOwnDisplay &program, const char *pszMainTitle, int nTimeoutMs);
+
+    // Runs fnAct until fnDone holds, waiting up to five polls after each; false after kStepMs.
+    bool RepeatUntil(const std::function<void()> &fnAct, const std::function<bool()> &fnDone);
+    // Sends the keys to the window until fnDone holds.
+    bool KeysUntil(const std::string &sDisplay, const std::string &sWindow, const std::vector<std::string> &vKeys,
+                   const std::function<bool()> &fnDone);
+    // True when a visible window of the class with the title exists.
+    bool Shown(const std::string &sDisplay, const char *pszClass, const char *pszTitle);
+}
