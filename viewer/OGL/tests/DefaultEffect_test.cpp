@@ -1,6 +1,7 @@
 // The default effect: the shader kind when the context runs shaders, the fixed-function kind otherwise; both light
 // the side facing the light, cover the same pixels and add one grey layer per surface in depth complexity.
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "EffectFileFixtures.h"
@@ -26,11 +27,14 @@ namespace
     class DefaultEffect : public CEffectFileTest
     {
     protected:
-        // Writes and opens a scene of one object without a material: a mesh of the quads.
-        void OpenQuads(const std::vector<SQuad> &vQuads)
+        // Writes and opens a scene of one object without a material: a mesh of the quads, with a normal channel
+        // when bNormals is set. With weights, the mesh is skinned to one bone at rest, every vertex giving the
+        // weights to bone slot 0.
+        void OpenQuads(const std::vector<SQuad> &vQuads, bool bNormals = true,
+                       const std::array<float, 4> *pWeights = nullptr)
         {
             CYOLTModelMEK model;
-            viewer_test::AllocateScene(model, 1, 1, 0, 0, 1);
+            viewer_test::AllocateScene(model, 1, 1, 0, 0, 2);
             std::vector<float> vPositions, vNormals;
             std::vector<uint16_t> vIndices;
             for (const SQuad &q : vQuads)
@@ -48,9 +52,14 @@ namespace
             }
             SMEKMesh &mesh = model.psMeshes[0];
             viewer_test::SetMesh(mesh, vPositions, vIndices);
-            viewer_test::SetChannel(mesh.sNormal, EYOLTDataTypeFloat, 3, vNormals.data(),
-                                    vNormals.size() * sizeof(float));
+            if (bNormals)
+                viewer_test::SetChannel(mesh.sNormal, EYOLTDataTypeFloat, 3, vNormals.data(),
+                                        vNormals.size() * sizeof(float));
+            if (pWeights)
+                viewer_test::SetSkin(mesh, std::vector<std::array<uint8_t, 4>>(mesh.nVertices, {0, 0, 0, 0}),
+                                     std::vector<std::array<float, 4>>(mesh.nVertices, *pWeights), {{1}}, {0});
             viewer_test::SetNode(model.psNodes[0], "Quads", 0, -1, -1);
+            viewer_test::SetNode(model.psNodes[1], "Bone", -1, -1, -1);
             const std::string sPath = m_Dir / "quads.mek";
             ASSERT_TRUE(viewer_test::WriteModel(model, sPath, 2));
             YOLTModelMEKFreeScene(model);
@@ -143,6 +152,14 @@ namespace
             }
         EXPECT_GT(nCovered, 0);
         EXPECT_EQ(nDiffering, 0);
+
+        // Without normals both light the mesh as facing the eye.
+        OpenQuads(kLitAndBack, false);
+        for (bool bShaders : {true, false})
+        {
+            StartRenderer(bShaders);
+            EXPECT_GT(Render().AtNDC(0.5f, 0.0f).r, kFloor + 50) << bShaders;
+        }
     }
 
     TEST_F(DefaultEffect, UseDirLightIsZeroOnlyWhenTheFirstLightIsAPointLight)
@@ -193,5 +210,24 @@ namespace
                 << pszKind;
             EXPECT_TRUE(gl_test::Near(frame.AtNDC(0.0f, 0.9f), SRGBA{0, 0, 0, 255})) << pszKind;
         }
+    }
+
+    TEST_F(DefaultEffect, SkinnedMeshesBlendAtMostThreeBones)
+    {
+        // A bone at rest moves nothing. Weights beyond the third are dropped: a mesh weighing only on the fourth
+        // slot collapses and draws nothing.
+        const SQuad quad{-1.0f, 1.0f, -1.0f, 1.0f, 0.0f, YOLTVec3(0.0f, 0.0f, 1.0f)};
+        const std::array<float, 4> aFirst = {1.0f, 0.0f, 0.0f, 0.0f}, aFourth = {0.0f, 0.0f, 0.0f, 1.0f};
+        OpenQuads({quad}, true, &aFirst);
+        StartRenderer(true);
+        gl_test::SFrame frame = Render();
+        EXPECT_GT(frame.AtNDC(0.4f, 0.0f).r, kFloor + 50);
+        EXPECT_TRUE(gl_test::Near(frame.AtNDC(0.6f, 0.0f), SRGBA{0, 0, 0, 255}));
+
+        OpenQuads({quad}, true, &aFourth);
+        StartRenderer(true);
+        frame = Render();
+        EXPECT_TRUE(gl_test::Near(frame.AtNDC(0.0f, 0.0f), SRGBA{0, 0, 0, 255}));
+        EXPECT_TRUE(gl_test::Near(frame.AtNDC(0.4f, 0.0f), SRGBA{0, 0, 0, 255}));
     }
 }
