@@ -33,6 +33,7 @@ namespace
         void OpenQuads(const std::vector<SQuad> &vQuads, bool bNormals = true,
                        const std::array<float, 4> *pWeights = nullptr)
         {
+            m_pRenderer.reset(); // before the scene it draws
             CYOLTModelMEK model;
             viewer_test::AllocateScene(model, 1, 1, 0, 0, 2);
             std::vector<float> vPositions, vNormals;
@@ -114,17 +115,17 @@ namespace
         const SRGBA lit = frame.AtNDC(-0.5f, 0.0f), back = frame.AtNDC(0.5f, 0.0f);
         EXPECT_TRUE(gl_test::Near(lit, SRGBA{230, 230, 230, 255}, 2)) << lit;
         EXPECT_TRUE(gl_test::Near(back, SRGBA{kFloor, kFloor, kFloor, 255}, 2)) << back;
-        int nCovered = 0;
+        int nCovered = 0, nDarker = 0;
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
             {
                 const SRGBA c = frame.At(x, y);
-                if (c.r == 0 && c.g == 0 && c.b == 0)
-                    continue;
-                ++nCovered;
-                EXPECT_GE(std::min({c.r, c.g, c.b}), kFloor) << x << "," << y;
+                const int nDarkest = std::min({c.r, c.g, c.b});
+                nCovered += nDarkest > 0;
+                nDarker += nDarkest > 0 && nDarkest < kFloor;
             }
         EXPECT_GT(nCovered, kSize * kSize / 4);
+        EXPECT_EQ(nDarker, 0);
     }
 
     TEST_F(DefaultEffect, ShaderAndFixedFunctionKindsCoverTheSamePixelsLitFromTheSameSide)
@@ -179,6 +180,7 @@ namespace
         {
             const std::string sCase = ::testing::PrintToString(c.vLights.size()) + " lights, first " +
                                       (c.vLights.empty() ? "none" : std::to_string(int(c.vLights[0])));
+            m_pRenderer.reset();
             OpenScene(c.vLights);
             StartRenderer(true);
             auto *pEffect = dynamic_cast<COGLEffectDefaultShaders *>(Default());
