@@ -1,6 +1,7 @@
 // The effect base and its factories.
 #include "Effect.h"
 #include "OGLEffectDefault.h"
+#include "OGLEffectDefaultShaders.h"
 #include "OGLEffectGOBO.h"
 #include "OGLUtils.h"
 #include "OutputController.h"
@@ -18,8 +19,10 @@ void CEffect::SetMaterialNumber(int nMaterial)
         m_nMaterial = nMaterial;
 }
 
-std::unique_ptr<CEffect> CEffect::FactoryDefaultEffect(CScene &scene, const SYOLTContext *)
+std::unique_ptr<CEffect> CEffect::FactoryDefaultEffect(CScene &scene, const SYOLTContext *pContext)
 {
+    if (OGLUtils::CanRenderShaders(pContext))
+        return std::make_unique<COGLEffectDefaultShaders>(scene, pContext);
     return std::make_unique<COGLEffectDefault>(scene);
 }
 

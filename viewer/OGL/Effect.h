@@ -42,7 +42,8 @@ public:
     // Changes the number only when it is 0 or more, so a default effect stays at -1.
     void SetMaterialNumber(int nMaterial);
 
-    // The effect for objects without a usable material. Never throws.
+    // The effect for objects without a usable material: the shader kind when the context runs shaders, else the
+    // fixed-function kind. Never throws.
     static std::unique_ptr<CEffect> FactoryDefaultEffect(CScene &scene, const SYOLTContext *pContext);
     // The material's own effect when it names no effect file; until the material effects exist, the default effect.
     static std::unique_ptr<CEffect> FactoryNoEffectFileEffect(CScene &scene, const SYOLTContext *pContext,

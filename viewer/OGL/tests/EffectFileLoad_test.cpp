@@ -6,7 +6,7 @@
 
 #include "EffectFileFixtures.h"
 #include "GLTestSeams.h"
-#include "OGLEffectDefault.h"
+#include "OGLEffectDefaultShaders.h"
 
 namespace
 {
@@ -189,7 +189,7 @@ namespace
                                     "error: Mesh 'Quad' does not contain Normals, material 'Mat' requires them.",
                                     Failed("n.gobo")}));
         EXPECT_EQ(EffectFile(), nullptr);
-        EXPECT_NE(dynamic_cast<COGLEffectDefault *>(m_pRenderer->GetEffectManager()->GetEffect(0)), nullptr);
+        EXPECT_NE(dynamic_cast<COGLEffectDefaultShaders *>(m_pRenderer->GetEffectManager()->GetEffect(0)), nullptr);
     }
 
     TEST_F(EffectFileLoad, LightSemanticsWarnAndLoadOn)

@@ -174,8 +174,11 @@ namespace effectfile_test
 
     COGLEffectGOBO *CEffectFileTest::EffectFile() const
     {
-        return m_pRenderer && m_nMaterial >= 0
-                   ? dynamic_cast<COGLEffectGOBO *>(m_pRenderer->GetEffectManager()->GetEffect(unsigned(m_nMaterial)))
-                   : nullptr;
+        auto *pEffect =
+            m_pRenderer && m_nMaterial >= 0
+                ? dynamic_cast<COGLEffectGOBO *>(m_pRenderer->GetEffectManager()->GetEffect(unsigned(m_nMaterial)))
+                : nullptr;
+        // The shader kind of the default effect is one too.
+        return pEffect && pEffect->GetMaterialNumber() >= 0 ? pEffect : nullptr;
     }
 }

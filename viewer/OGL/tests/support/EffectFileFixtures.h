@@ -78,7 +78,7 @@ namespace effectfile_test
         // Makes the renderer, which loads the effects.
         void StartRenderer();
         gl_test::SFrame Render(ERenderMode eMode = eRenderModeDefault);
-        // The material's effect as an effect-file effect; null when it is another kind.
+        // The material's effect as an effect-file effect; null when it is another kind or a default effect.
         COGLEffectGOBO *EffectFile() const;
 
         FXApp *m_pApp = nullptr;
