@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ShaderFileFormats.h"
+#include "TovanFileFormats.h"
 #include "TovanTypes.h"
 
 #include <fx.h>
@@ -30,10 +31,3 @@ const char *GetAPITitleSuffix(int nAPIType);
 
 // The API names of the desktop and ES 2 back ends, as the preferences page lists them.
 extern const std::string c_aApiNames[4];
-
-// File-type tables, pairs {pattern, description} ended by an empty pattern (see FileDialogs.h).
-extern const char **g_ppszTovanTextureFileFormats;
-extern const char **g_ppszTovanEffectFileFormats;
-extern const char **g_ppszTovanSaveFormats;
-extern const char **g_ppszTovanImportFormats;
-extern const char **g_ppszTovanOpenFormats;
