@@ -764,14 +764,20 @@ void CMaterialPropertiesDialog::BlendFuncChanged(FXComboBox *pCombo, bool bSourc
 {
     const bool bValid = ValidBlendFunc(pCombo, bSource);
     TovanUtils::SetValidBackgroundColour(bValid, pCombo);
-    if (bValid)
-        (m_pScene->*fnSet)(unsigned(m_nMaterial), MEKUtils::GetEnumFromStringBlendFunc(pCombo->getText()));
+    if (!bValid)
+        return;
+    // The object of a member-pointer call is a local: the sanitizers' checks read it before a member is loaded.
+    CScene *pScene = m_pScene;
+    const EMEKBlendFunc eFunc = MEKUtils::GetEnumFromStringBlendFunc(pCombo->getText());
+    (pScene->*fnSet)(unsigned(m_nMaterial), eFunc);
 }
 
 void CMaterialPropertiesDialog::BlendOpChanged(FXComboBox *pCombo, BlendOpSetter fnSet)
 {
     TovanUtils::SetValidBackgroundColour(true, pCombo);
-    (m_pScene->*fnSet)(unsigned(m_nMaterial), MEKUtils::GetEnumFromStringBlendOp(pCombo->getText()));
+    CScene *pScene = m_pScene;
+    const EMEKBlendOp eOp = MEKUtils::GetEnumFromStringBlendOp(pCombo->getText());
+    (pScene->*fnSet)(unsigned(m_nMaterial), eOp);
 }
 
 long CMaterialPropertiesDialog::onChgBlendSourceRGB(FXObject *, FXSelector, void *)
@@ -897,17 +903,14 @@ void CMaterialPropertiesDialog::RestoreInitialValues()
         m_pScene->SetMaterialDiffuse(n, m_vSavedDiffuse);
     if (!SameVector(m_pScene->GetMaterialSpecular(n), m_vSavedSpecular))
         m_pScene->SetMaterialSpecular(n, m_vSavedSpecular);
-    const struct
-    {
-        EMEKBlendFunc (CScene::*fnGet)(unsigned) const;
-        BlendFuncSetter fnSet;
-    } aFuncs[4] = {{&CScene::GetMaterialBlendSourceRGB, &CScene::SetMaterialBlendSourceRGB},
-                   {&CScene::GetMaterialBlendSourceAlpha, &CScene::SetMaterialBlendSourceAlpha},
-                   {&CScene::GetMaterialBlendDestRGB, &CScene::SetMaterialBlendDestRGB},
-                   {&CScene::GetMaterialBlendDestAlpha, &CScene::SetMaterialBlendDestAlpha}};
-    for (int k = 0; k < 4; ++k)
-        if ((m_pScene->*aFuncs[k].fnGet)(n) != m_aeSavedFunc[k])
-            (m_pScene->*aFuncs[k].fnSet)(n, m_aeSavedFunc[k]);
+    if (m_pScene->GetMaterialBlendSourceRGB(n) != m_aeSavedFunc[eSourceRGB])
+        m_pScene->SetMaterialBlendSourceRGB(n, m_aeSavedFunc[eSourceRGB]);
+    if (m_pScene->GetMaterialBlendSourceAlpha(n) != m_aeSavedFunc[eSourceAlpha])
+        m_pScene->SetMaterialBlendSourceAlpha(n, m_aeSavedFunc[eSourceAlpha]);
+    if (m_pScene->GetMaterialBlendDestRGB(n) != m_aeSavedFunc[eDestRGB])
+        m_pScene->SetMaterialBlendDestRGB(n, m_aeSavedFunc[eDestRGB]);
+    if (m_pScene->GetMaterialBlendDestAlpha(n) != m_aeSavedFunc[eDestAlpha])
+        m_pScene->SetMaterialBlendDestAlpha(n, m_aeSavedFunc[eDestAlpha]);
     if (m_pScene->GetMaterialBlendRGBOp(n) != m_aeSavedOp[0])
         m_pScene->SetMaterialBlendRGBOp(n, m_aeSavedOp[0]);
     if (m_pScene->GetMaterialBlendAlphaOp(n) != m_aeSavedOp[1])
