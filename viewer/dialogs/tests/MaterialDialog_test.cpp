@@ -311,6 +311,15 @@ TEST_F(MaterialDialog, CancelRestoresTheMaterialByteForByteAndWithoutEditsChange
         });
     EXPECT_STREQ("rock.png", m_pScene->GetMaterialTextureFileName(kStone).text());
     EXPECT_EQ(eBlendModeDisable, m_pScene->GetMaterialBlendMode(kStone));
+
+    // "No Effect File" with an empty texture field switches at once; Cancel gives the effect file back.
+    Run(kGlass, FXDialogBox::ID_CANCEL,
+        [&](Dialog &dialog, FXWindow *pModal)
+        {
+            Click(Radios(dialog, pModal, Dialog::ID_EFFECT_SOURCE).at(1));
+            EXPECT_STREQ("", m_pScene->GetMaterialEffectFileName(kGlass).text());
+        });
+    EXPECT_STREQ("Water", m_pScene->GetMaterialEffectName(kGlass).text());
     m_pScene->SaveMek((m_Dir / "after.mek").c_str());
     EXPECT_TRUE(viewer_test::SameFileBytes(m_Dir / "before.mek", m_Dir / "after.mek"));
 }
