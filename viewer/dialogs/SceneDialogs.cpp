@@ -5,6 +5,7 @@
 #include "AssignMaterialDialog.h"
 #include "CameraPropertiesDialog.h"
 #include "LightPropertiesDialog.h"
+#include "MaterialPropertiesDialog.h"
 #include "TovanData.h"
 
 bool SceneDialogs::EditLight(FXWindow *pOwner, CScene *pScene, COutputController *pOutput, int nLight)
@@ -24,6 +25,12 @@ bool SceneDialogs::EditCurrentView(FXWindow *pOwner, CScene *pScene, COutputCont
     if (CTovanData *pData = pScene->GetTovanData())
         pData->SetCurrentCameraNumber(-1);
     return EditCamera(pOwner, pScene, pOutput, -1);
+}
+
+bool SceneDialogs::EditMaterial(FXWindow *pOwner, CScene *pScene, COutputController *pOutput, int nMaterial)
+{
+    CMaterialPropertiesDialog dialog(pOwner, pScene, pOutput, nMaterial);
+    return dialog.run();
 }
 
 bool SceneDialogs::AssignMaterial(FXWindow *pOwner, CScene *pScene, int nMesh)

@@ -18,6 +18,9 @@ namespace SceneDialogs
     // "Current View Properties": the main scene panel leaves any model camera for its free view, then the camera
     // dialog edits that view.
     bool EditCurrentView(FXWindow *pOwner, CScene *pScene, COutputController *pOutput);
+    // The material dialog for material nMaterial (a double click in the container tree, or a missing file of the
+    // material after opening a model file); false for an index outside the materials.
+    bool EditMaterial(FXWindow *pOwner, CScene *pScene, COutputController *pOutput, int nMaterial);
     // "Assign Material" for mesh nMesh (the scene tree's selected mesh, or 0).
     bool AssignMaterial(FXWindow *pOwner, CScene *pScene, int nMesh);
     // "Add Material": true when a material was added (it is the last one).

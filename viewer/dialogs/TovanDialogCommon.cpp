@@ -218,7 +218,9 @@ bool CTovanDialogCommon::RunDialogBox()
     if (!m_pDialogBox)
         return false;
     const bool bAccepted = m_pDialogBox->execute(PLACEMENT_CURSOR) != 0;
-    if (!bAccepted)
+    if (bAccepted)
+        ApplyAcceptedValues();
+    else
         RestoreInitialValues();
     delete m_pDialogBox;
     m_pDialogBox = nullptr;

@@ -86,11 +86,14 @@ public:
     bool ValidNumber(FXTextField *pField) const;
 
 protected:
-    // The derived run: executes the dialog box modally at the cursor, calls RestoreInitialValues when it was
-    // cancelled or closed, deletes it; true when accepted. False at once when no dialog box was built.
+    // The derived run: executes the dialog box modally at the cursor, calls ApplyAcceptedValues when it was
+    // accepted or RestoreInitialValues when it was cancelled or closed (its widgets still exist), deletes it; true
+    // when accepted. False at once when no dialog box was built.
     bool RunDialogBox();
     // Puts back what the dialog changed since it opened; the base has nothing to put back.
     virtual void RestoreInitialValues() {}
+    // Writes what the dialog applies once more on Accept; the base writes nothing.
+    virtual void ApplyAcceptedValues() {}
 
     // When bValid is false: the "Input Not Valid" error box with sText on the dialog box, and bAllValid false.
     void Validate(bool bValid, const FXString &sText, bool &bAllValid);

@@ -168,8 +168,10 @@ public:
     bool CloseCurrentMek();
     // Prepares the newly loaded scene for display.
     void DoInitNewMek();
-    // Asks about every missing effect or texture file of the materials.
+    // Asks about every missing effect or texture file of the materials; a Yes opens the material's dialog.
     void CheckForRequiredFiles();
+    // Shows the material's item in the container tree and runs its properties dialog modally.
+    void EditMaterialProperties(unsigned nMaterial);
     // Saves the scene to sPath; false after the "Save File" box.
     bool SaveMek(const FXString &sPath);
     // Saves the editor tabs, then rebuilds the renderer of every scene panel (nothing when a tab stays unsaved).

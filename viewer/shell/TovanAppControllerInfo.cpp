@@ -95,10 +95,14 @@ void CTovanAppController::ConnectTreePanels(CSceneTreePanel *pSceneTree, CContai
         if (m_pScene)
             SceneDialogs::EditCamera(m_pMainWindow, m_pScene, m_pOutputController, n);
     };
+    container.materialDialog = [this](int n)
+    {
+        if (m_pScene)
+            SceneDialogs::EditMaterial(m_pMainWindow, m_pScene, m_pOutputController, n);
+    };
     scene.rightClickMenu = [this](FXObject *pOwner)
     {
         auto *pWindow = dynamic_cast<FXWindow *>(pOwner);
         RightClickMenu(pWindow ? pWindow : static_cast<FXWindow *>(m_pMainWindow));
     };
-    // The material dialog is connected with the material properties dialog.
 }

@@ -13,6 +13,7 @@
 #include "MessageReporter.h"
 #include "ModelFileImport.h"
 #include "OutputController.h"
+#include "SceneDialogs.h"
 #include "ScenePanel.h"
 #include "ShaderEditor.h"
 #include "TovanProgram.h"
@@ -243,14 +244,25 @@ void CTovanAppController::CheckForRequiredFiles()
     for (unsigned i = 0; i < m_pScene->NumberOfMaterials(); ++i)
     {
         const FXString sEffect = m_pScene->GetMaterialEffectFileName(i);
-        if (!sEffect.empty() && !CanRead(sEffect))
+        if (!sEffect.empty() && !CanRead(sEffect) &&
             ReportMessage(m_pMainWindow, EMessageKind::Warning, MBOX_YES_NO, "File not found!",
-                          "Cannot find '" + sEffect + kQuestion);
+                          "Cannot find '" + sEffect + kQuestion) == MBOX_CLICKED_YES)
+            EditMaterialProperties(i);
+        // The material may have changed in its dialog: its texture is read afterwards.
         const FXString sTexture = m_pScene->GetMaterialTextureFileName(i);
-        if (!sTexture.empty() && !CanRead(sTexture))
+        if (!sTexture.empty() && !CanRead(sTexture) &&
             ReportMessage(m_pMainWindow, EMessageKind::Warning, MBOX_YES_NO, "File not found!",
-                          "Cannot find texture '" + sTexture + kQuestion);
+                          "Cannot find texture '" + sTexture + kQuestion) == MBOX_CLICKED_YES)
+            EditMaterialProperties(i);
     }
+}
+
+void CTovanAppController::EditMaterialProperties(unsigned nMaterial)
+{
+    // The material's own item is shown (a search by the file's label could find another material using it).
+    CTreeItem item(CTreeItem::eMaterial, m_pScene->GetMaterialName(nMaterial), nMaterial, nullptr);
+    SetContainterTreeCurrentItem(&item);
+    SceneDialogs::EditMaterial(m_pMainWindow, m_pScene, m_pOutputController, int(nMaterial));
 }
 
 bool CTovanAppController::SaveMek(const FXString &sPath)

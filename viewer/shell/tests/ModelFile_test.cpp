@@ -1,6 +1,8 @@
 // The controller's model-file road by its boxes: open errors, the save prompt, failed saves, and the import
 // through a stand-in converter that records its arguments and folder.
+#include "ContainerTreePanel.h"
 #include "FOXTestMessages.h"
+#include "FOXTestModal.h"
 #include "FOXTestX11.h"
 #include "ShellTestSupport.h"
 #include "ViewerTestSupport.h"
@@ -88,6 +90,31 @@ namespace
         EXPECT_EQ("Cannot find '" + m_docs / "water.gobo" +
                       "'.\nDo you want to edit the properties of the material containing it?",
                   messages.Shown().back().sText);
+    }
+
+    TEST_F(ModelFileRoad, AYesToAMissingFileAndADoubleClickOpenTheMaterialsDialog)
+    {
+        Make();
+        viewer_test::WriteSceneFixture(m_docs / "doc.mek", 2);
+        // Stone's texture and Glass's effect file are missing: both get a Yes.
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_YES);
+        std::vector<std::string> vTitles;
+        const auto title = [&](FXWindow *pModal)
+        { vTitles.push_back(static_cast<FXDialogBox *>(pModal)->getTitle().text()); };
+        fox_test::CModalScript script(m_pApp);
+        script.Cancel(title).Cancel(title);
+        m_pController->OpenMek((m_docs / "doc.mek").c_str());
+        EXPECT_EQ(2u, messages.Shown().size());
+        EXPECT_EQ((std::vector<std::string>{"Material Properties: Stone", "Material Properties: Glass"}), vTitles);
+
+        auto *pTree = dynamic_cast<CContainerTreePanel *>(m_pController->GetContainerTreePanel());
+        ASSERT_NE(nullptr, pTree);
+        fox_test::CModalScript again(m_pApp);
+        again.Cancel(title);
+        pTree->Hooks().materialDialog(1);
+        EXPECT_EQ("Material Properties: Glass", vTitles.back());
+        EXPECT_EQ(3, script.Ended() + again.Ended());
+        EXPECT_FALSE(m_pController->GetScene()->GetModified());
     }
 
     TEST_F(ModelFileRoad, SavePromptCancelKeepsTheOldSceneAndAFailedSaveSays)
