@@ -280,6 +280,11 @@ namespace
     const size_t kMaxGrowthSteps = 256;
     const int kMaxPasses = 16;
     const size_t kPrefetchDistance = 8;
+    // Improvement passes over more triangles than fit in the caches take their random starts window by window
+    // of kOrderWindow working numbers (neighbouring triangles of a strip, and the strips beside them), so that a
+    // pass works on a few windows' records at a time; smaller meshes keep one random order over all triangles.
+    const size_t kWholeOrderTriangles = 65536;
+    const size_t kOrderWindow = 8192;
 
     class CStrip
     {
@@ -338,22 +343,36 @@ namespace
         void StripImprove(uint32_t nSeed)
         {
             CRandom random(nSeed);
-            std::vector<std::pair<uint32_t, int>> order(m_tris.size()), sorted;
+            const size_t n = m_tris.size();
+            const size_t nWindow = n > kWholeOrderTriangles ? kOrderWindow : std::max<size_t>(1, n);
+            std::vector<std::pair<uint32_t, int>> order(n);
+            std::vector<size_t> windowStart(n / nWindow + 2);
             int nEmptyPasses = 0;
             for (int nPass = 0; nEmptyPasses < 2 && nPass < kMaxPasses; ++nPass)
             {
-                for (size_t t = 0; t < order.size(); ++t)
-                {
-                    const uint32_t r1 = random.Next();
-                    order[t] = {r1 * random.Next(), static_cast<int>(t)}; // list order
-                }
-                SortByKey(order, sorted);
-                const int nLimit = nPass % 2 == 0 ? 0 : -1;
-                bool bFound = false;
                 if (m_bRelinked)
                     RenumberAlongStrips();
-                for (size_t i = 0; i < order.size(); ++i)
-                    order[i].second = m_order.toWork[order[i].second];
+                // A random key per triangle, drawn in list order; starts go window by window of working numbers,
+                // each window in key order, ties in list order.
+                std::fill(windowStart.begin(), windowStart.end(), 0);
+                for (size_t t = 0; t < n; ++t)
+                    ++windowStart[static_cast<size_t>(m_order.toWork[t]) / nWindow + 1];
+                for (size_t b = 1; b < windowStart.size(); ++b)
+                    windowStart[b] += windowStart[b - 1];
+                std::vector<size_t> fill(windowStart.begin(), windowStart.end() - 1);
+                for (size_t t = 0; t < n; ++t)
+                {
+                    const uint32_t r1 = random.Next();
+                    const int w = m_order.toWork[t];
+                    order[fill[static_cast<size_t>(w) / nWindow]++] = {r1 * random.Next(), w};
+                }
+                for (size_t b = 0; b + 1 < windowStart.size(); ++b)
+                    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(windowStart[b]),
+                                     order.begin() + static_cast<std::ptrdiff_t>(windowStart[b + 1]),
+                                     [](const std::pair<uint32_t, int> &a, const std::pair<uint32_t, int> &b)
+                                     { return a.first < b.first; });
+                const int nLimit = nPass % 2 == 0 ? 0 : -1;
+                bool bFound = false;
                 for (size_t i = 0; i < order.size(); ++i)
                 {
                     // The order is random: fetch the records of coming starts early.
@@ -430,26 +449,6 @@ namespace
             m_order.toList.swap(toOld);
             for (int &w : m_order.toWork)
                 w = toNew[w];
-        }
-
-        // Sorts (key, list position) pairs that arrive in list order by key, ties
-        // in list order: a stable radix sort, two passes of 16 bits.
-        static void SortByKey(std::vector<std::pair<uint32_t, int>> &entries,
-                              std::vector<std::pair<uint32_t, int>> &scratch)
-        {
-            scratch.resize(entries.size());
-            std::vector<size_t> counts(65537);
-            for (int nShift = 0; nShift < 32; nShift += 16)
-            {
-                std::fill(counts.begin(), counts.end(), 0);
-                for (const auto &entry : entries)
-                    ++counts[((entry.first >> nShift) & 0xffff) + 1];
-                for (size_t i = 1; i < counts.size(); ++i)
-                    counts[i] += counts[i - 1];
-                for (const auto &entry : entries)
-                    scratch[counts[(entry.first >> nShift) & 0xffff]++] = entry;
-                entries.swap(scratch);
-            }
         }
 
         // Fetches the records a start reads first: its own, then (once those
