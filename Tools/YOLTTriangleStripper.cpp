@@ -10,7 +10,6 @@
 #include <limits>
 #include <new>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,22 +38,51 @@ namespace
         return nbr[3 * i] == k || nbr[3 * i + 1] == k || nbr[3 * i + 2] == k;
     }
 
-    uint64_t SideKey(uint32_t a, uint32_t b)
-    {
-        return (static_cast<uint64_t>(a) << 32) | b;
-    }
-
     template<class Index>
     std::vector<int> BuildAdjacency(const Index *pwIndices, uint32_t nTriangles)
     {
-        struct SSideList
+        // Sides of the non-degenerate triangles grouped by their start vertex and, within a group, by their end
+        // vertex, in triangle order: the sides from a to b form one run.
+        struct SSide
         {
-            size_t nHead = 0;                       // entries before it are all paired
-            std::vector<std::pair<int, int>> sides; // (triangle, side) in triangle order
+            uint32_t nEnd;
+            int nSide; // 3 * triangle + side
+            bool operator<(const SSide &o) const { return nEnd != o.nEnd ? nEnd < o.nEnd : nSide < o.nSide; }
         };
-        std::vector<int> nbr(3 * static_cast<size_t>(nTriangles), -1);
-        std::unordered_map<uint64_t, SSideList> open; // unpaired sides by direction
-        open.reserve(3 * static_cast<size_t>(nTriangles));
+        const size_t nSides = 3 * static_cast<size_t>(nTriangles);
+        size_t nVertices = 0;
+        for (size_t i = 0; i < nSides; ++i)
+            nVertices = std::max(nVertices, static_cast<size_t>(pwIndices[i]) + 1);
+        std::vector<size_t> first(nVertices + 1, 0);
+        for (size_t i = 0; i < nTriangles; ++i)
+        {
+            const Index *wi = pwIndices + 3 * i;
+            if (!IsDegenerate(wi))
+                for (int e = 0; e < 3; ++e)
+                    ++first[static_cast<size_t>(wi[e]) + 1];
+        }
+        for (size_t v = 0; v < nVertices; ++v)
+            first[v + 1] += first[v];
+        std::vector<SSide> sides(first[nVertices]);
+        {
+            std::vector<size_t> fill(first.begin(), first.end() - 1);
+            for (size_t i = 0; i < nTriangles; ++i)
+            {
+                const Index *wi = pwIndices + 3 * i;
+                if (!IsDegenerate(wi))
+                    for (int e = 0; e < 3; ++e)
+                        sides[fill[wi[e]]++] = {static_cast<uint32_t>(wi[(e + 1) % 3]), static_cast<int>(3 * i + e)};
+            }
+        }
+        for (size_t v = 0; v < nVertices; ++v)
+            std::sort(sides.begin() + static_cast<std::ptrdiff_t>(first[v]),
+                      sides.begin() + static_cast<std::ptrdiff_t>(first[v + 1]));
+        // Per run, the entries before it that are paired already (kept at the run's first entry).
+        std::vector<uint32_t> skip(sides.size(), 0);
+
+        // Each side of triangle i pairs with the first side of an earlier triangle that runs the other way, is
+        // still unpaired, and belongs to a triangle not paired with i yet.
+        std::vector<int> nbr(nSides, -1);
         for (size_t i = 0; i < nTriangles; ++i)
         {
             const Index *wi = pwIndices + 3 * i;
@@ -62,16 +90,24 @@ namespace
                 continue;
             for (int e = 0; e < 3; ++e)
             {
-                auto found = open.find(SideKey(wi[(e + 1) % 3], wi[e]));
-                if (found == open.end())
+                const size_t a = wi[(e + 1) % 3];
+                const uint32_t b = wi[e];
+                const auto groupEnd = sides.begin() + static_cast<std::ptrdiff_t>(first[a + 1]);
+                const auto run =
+                    std::lower_bound(sides.begin() + static_cast<std::ptrdiff_t>(first[a]), groupEnd, SSide{b, -1});
+                if (run == groupEnd || run->nEnd != b)
                     continue;
-                SSideList &list = found->second;
-                while (list.nHead < list.sides.size() &&
-                       nbr[3 * list.sides[list.nHead].first + list.sides[list.nHead].second] >= 0)
-                    ++list.nHead;
-                for (size_t j = list.nHead; j < list.sides.size(); ++j)
+                const size_t nRun = static_cast<size_t>(run - sides.begin());
+                size_t j = nRun + skip[nRun];
+                while (j < sides.size() && sides[j].nEnd == b && j < static_cast<size_t>(groupEnd - sides.begin()) &&
+                       nbr[static_cast<size_t>(sides[j].nSide)] >= 0)
+                    ++j;
+                skip[nRun] = static_cast<uint32_t>(j - nRun);
+                for (; j < static_cast<size_t>(groupEnd - sides.begin()) && sides[j].nEnd == b; ++j)
                 {
-                    const int k = list.sides[j].first, ek = list.sides[j].second;
+                    const int k = sides[j].nSide / 3, ek = sides[j].nSide % 3;
+                    if (static_cast<size_t>(k) >= i)
+                        break; // later triangles are not met yet
                     if (nbr[3 * static_cast<size_t>(k) + ek] < 0 && !Paired(nbr, i, k))
                     {
                         nbr[3 * i + e] = k;
@@ -79,11 +115,6 @@ namespace
                         break;
                     }
                 }
-            }
-            for (int e = 0; e < 3; ++e)
-            {
-                if (nbr[3 * i + e] < 0)
-                    open[SideKey(wi[e], wi[(e + 1) % 3])].sides.emplace_back(static_cast<int>(i), e);
             }
         }
         return nbr;
@@ -345,7 +376,7 @@ namespace
             CRandom random(nSeed);
             const size_t n = m_tris.size();
             const size_t nWindow = n > kWholeOrderTriangles ? kOrderWindow : std::max<size_t>(1, n);
-            std::vector<std::pair<uint32_t, int>> order(n);
+            std::vector<std::pair<uint32_t, int>> order(n), sorted;
             std::vector<size_t> windowStart(n / nWindow + 2);
             int nEmptyPasses = 0;
             for (int nPass = 0; nEmptyPasses < 2 && nPass < kMaxPasses; ++nPass)
@@ -367,10 +398,7 @@ namespace
                     order[fill[static_cast<size_t>(w) / nWindow]++] = {r1 * random.Next(), w};
                 }
                 for (size_t b = 0; b + 1 < windowStart.size(); ++b)
-                    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(windowStart[b]),
-                                     order.begin() + static_cast<std::ptrdiff_t>(windowStart[b + 1]),
-                                     [](const std::pair<uint32_t, int> &a, const std::pair<uint32_t, int> &b)
-                                     { return a.first < b.first; });
+                    SortByKey(order.data() + windowStart[b], order.data() + windowStart[b + 1], sorted);
                 const int nLimit = nPass % 2 == 0 ? 0 : -1;
                 bool bFound = false;
                 for (size_t i = 0; i < order.size(); ++i)
@@ -449,6 +477,28 @@ namespace
             m_order.toList.swap(toOld);
             for (int &w : m_order.toWork)
                 w = toNew[w];
+        }
+
+        // Sorts (key, triangle) pairs by key, keeping the order of equal keys: a
+        // radix sort, three passes of 11 bits.
+        static void SortByKey(std::pair<uint32_t, int> *pBegin, std::pair<uint32_t, int> *pEnd,
+                              std::vector<std::pair<uint32_t, int>> &scratch)
+        {
+            const size_t n = static_cast<size_t>(pEnd - pBegin);
+            scratch.resize(std::max(scratch.size(), n));
+            std::pair<uint32_t, int> *pFrom = pBegin, *pTo = scratch.data();
+            for (int nShift = 0; nShift < 32; nShift += 11)
+            {
+                size_t counts[2049] = {};
+                for (size_t i = 0; i < n; ++i)
+                    ++counts[((pFrom[i].first >> nShift) & 2047) + 1];
+                for (size_t d = 1; d < 2049; ++d)
+                    counts[d] += counts[d - 1];
+                for (size_t i = 0; i < n; ++i)
+                    pTo[counts[(pFrom[i].first >> nShift) & 2047]++] = pFrom[i];
+                std::swap(pFrom, pTo);
+            }
+            std::copy(pFrom, pFrom + n, pBegin); // three passes end in the scratch
         }
 
         // Fetches the records a start reads first: its own, then (once those
