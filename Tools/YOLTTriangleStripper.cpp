@@ -423,7 +423,9 @@ namespace
         {
             m_bRelinked = false;
             const int n = static_cast<int>(m_tris.size());
-            std::vector<int> toNew(m_tris.size(), -1), toOld;
+            std::vector<int> &toNew = m_renumbering.toNew, &toOld = m_renumbering.toOld;
+            toNew.assign(m_tris.size(), -1);
+            toOld.clear();
             toOld.reserve(m_tris.size());
             for (int h = 0; h < n; ++h)
             {
@@ -444,7 +446,8 @@ namespace
                 }
             }
             const auto renumbered = [&](int t) { return t < 0 ? t : toNew[t]; };
-            std::vector<CTri> tris(m_tris.size());
+            std::vector<CTri> &tris = m_renumbering.tris;
+            tris.resize(m_tris.size());
             for (size_t i = 0; i < tris.size(); ++i)
             {
                 CTri &T = tris[i];
@@ -457,10 +460,12 @@ namespace
                     x = renumbered(x);
             }
             m_tris.swap(tris);
+            std::vector<SEndMemo> &memos = m_renumbering.memos;
+            std::vector<uint32_t> &generations = m_renumbering.generations;
             for (int k = 0; k < 2; ++k)
             {
-                std::vector<SEndMemo> memos(m_tris.size());
-                std::vector<uint32_t> generations(m_tris.size());
+                memos.resize(m_tris.size());
+                generations.resize(m_tris.size());
                 for (size_t i = 0; i < memos.size(); ++i)
                 {
                     memos[i] = m_memos[k][toOld[i]];
@@ -1107,6 +1112,17 @@ namespace
         int64_t m_nStrips;
         bool m_bRelinked = false; // strips changed since the last renumbering
         std::vector<int> m_scratch;
+        // Storage of RenumberAlongStrips kept from pass to pass (the arrays it replaces); a copy starts empty.
+        struct SRenumberScratch
+        {
+            std::vector<int> toNew, toOld;
+            std::vector<CTri> tris;
+            std::vector<SEndMemo> memos;
+            std::vector<uint32_t> generations;
+            SRenumberScratch() = default;
+            SRenumberScratch(const SRenumberScratch &) {}
+            SRenumberScratch &operator=(const SRenumberScratch &) { return *this; }
+        } m_renumbering;
     };
 
     // Hands a vector over as a block of the C allocator.
