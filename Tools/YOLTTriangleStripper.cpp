@@ -92,18 +92,17 @@ namespace
             {
                 const size_t a = wi[(e + 1) % 3];
                 const uint32_t b = wi[e];
-                const auto groupEnd = sides.begin() + static_cast<std::ptrdiff_t>(first[a + 1]);
-                const auto run =
-                    std::lower_bound(sides.begin() + static_cast<std::ptrdiff_t>(first[a]), groupEnd, SSide{b, -1});
-                if (run == groupEnd || run->nEnd != b)
-                    continue;
+                const size_t nGroupEnd = first[a + 1];
+                const auto run = std::lower_bound(sides.begin() + static_cast<std::ptrdiff_t>(first[a]),
+                                                  sides.begin() + static_cast<std::ptrdiff_t>(nGroupEnd), SSide{b, -1});
                 const size_t nRun = static_cast<size_t>(run - sides.begin());
+                if (nRun == nGroupEnd || run->nEnd != b)
+                    continue;
                 size_t j = nRun + skip[nRun];
-                while (j < sides.size() && sides[j].nEnd == b && j < static_cast<size_t>(groupEnd - sides.begin()) &&
-                       nbr[static_cast<size_t>(sides[j].nSide)] >= 0)
+                while (j < nGroupEnd && sides[j].nEnd == b && nbr[static_cast<size_t>(sides[j].nSide)] >= 0)
                     ++j;
                 skip[nRun] = static_cast<uint32_t>(j - nRun);
-                for (; j < static_cast<size_t>(groupEnd - sides.begin()) && sides[j].nEnd == b; ++j)
+                for (; j < nGroupEnd && sides[j].nEnd == b; ++j)
                 {
                     const int k = sides[j].nSide / 3, ek = sides[j].nSide % 3;
                     if (static_cast<size_t>(k) >= i)
