@@ -10,7 +10,6 @@
 #include <limits>
 #include <new>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,22 +38,51 @@ namespace
         return nbr[3 * i] == k || nbr[3 * i + 1] == k || nbr[3 * i + 2] == k;
     }
 
-    uint64_t SideKey(uint32_t a, uint32_t b)
-    {
-        return (static_cast<uint64_t>(a) << 32) | b;
-    }
-
     template<class Index>
     std::vector<int> BuildAdjacency(const Index *pwIndices, uint32_t nTriangles)
     {
-        struct SSideList
+        // Sides of the non-degenerate triangles grouped by their start vertex and, within a group, by their end
+        // vertex, in triangle order: the sides from a to b form one run.
+        struct SSide
         {
-            size_t nHead = 0;                       // entries before it are all paired
-            std::vector<std::pair<int, int>> sides; // (triangle, side) in triangle order
+            uint32_t nEnd;
+            int nSide; // 3 * triangle + side
+            bool operator<(const SSide &o) const { return nEnd != o.nEnd ? nEnd < o.nEnd : nSide < o.nSide; }
         };
-        std::vector<int> nbr(3 * static_cast<size_t>(nTriangles), -1);
-        std::unordered_map<uint64_t, SSideList> open; // unpaired sides by direction
-        open.reserve(3 * static_cast<size_t>(nTriangles));
+        const size_t nSides = 3 * static_cast<size_t>(nTriangles);
+        size_t nVertices = 0;
+        for (size_t i = 0; i < nSides; ++i)
+            nVertices = std::max(nVertices, static_cast<size_t>(pwIndices[i]) + 1);
+        std::vector<size_t> first(nVertices + 1, 0);
+        for (size_t i = 0; i < nTriangles; ++i)
+        {
+            const Index *wi = pwIndices + 3 * i;
+            if (!IsDegenerate(wi))
+                for (int e = 0; e < 3; ++e)
+                    ++first[static_cast<size_t>(wi[e]) + 1];
+        }
+        for (size_t v = 0; v < nVertices; ++v)
+            first[v + 1] += first[v];
+        std::vector<SSide> sides(first[nVertices]);
+        {
+            std::vector<size_t> fill(first.begin(), first.end() - 1);
+            for (size_t i = 0; i < nTriangles; ++i)
+            {
+                const Index *wi = pwIndices + 3 * i;
+                if (!IsDegenerate(wi))
+                    for (int e = 0; e < 3; ++e)
+                        sides[fill[wi[e]]++] = {static_cast<uint32_t>(wi[(e + 1) % 3]), static_cast<int>(3 * i + e)};
+            }
+        }
+        for (size_t v = 0; v < nVertices; ++v)
+            std::sort(sides.begin() + static_cast<std::ptrdiff_t>(first[v]),
+                      sides.begin() + static_cast<std::ptrdiff_t>(first[v + 1]));
+        // Per run, the entries before it that are paired already (kept at the run's first entry).
+        std::vector<uint32_t> skip(sides.size(), 0);
+
+        // Each side of triangle i pairs with the first side of an earlier triangle that runs the other way, is
+        // still unpaired, and belongs to a triangle not paired with i yet.
+        std::vector<int> nbr(nSides, -1);
         for (size_t i = 0; i < nTriangles; ++i)
         {
             const Index *wi = pwIndices + 3 * i;
@@ -62,16 +90,23 @@ namespace
                 continue;
             for (int e = 0; e < 3; ++e)
             {
-                auto found = open.find(SideKey(wi[(e + 1) % 3], wi[e]));
-                if (found == open.end())
+                const size_t a = wi[(e + 1) % 3];
+                const uint32_t b = wi[e];
+                const size_t nGroupEnd = first[a + 1];
+                const auto run = std::lower_bound(sides.begin() + static_cast<std::ptrdiff_t>(first[a]),
+                                                  sides.begin() + static_cast<std::ptrdiff_t>(nGroupEnd), SSide{b, -1});
+                const size_t nRun = static_cast<size_t>(run - sides.begin());
+                if (nRun == nGroupEnd || run->nEnd != b)
                     continue;
-                SSideList &list = found->second;
-                while (list.nHead < list.sides.size() &&
-                       nbr[3 * list.sides[list.nHead].first + list.sides[list.nHead].second] >= 0)
-                    ++list.nHead;
-                for (size_t j = list.nHead; j < list.sides.size(); ++j)
+                size_t j = nRun + skip[nRun];
+                while (j < nGroupEnd && sides[j].nEnd == b && nbr[static_cast<size_t>(sides[j].nSide)] >= 0)
+                    ++j;
+                skip[nRun] = static_cast<uint32_t>(j - nRun);
+                for (; j < nGroupEnd && sides[j].nEnd == b; ++j)
                 {
-                    const int k = list.sides[j].first, ek = list.sides[j].second;
+                    const int k = sides[j].nSide / 3, ek = sides[j].nSide % 3;
+                    if (static_cast<size_t>(k) >= i)
+                        break; // later triangles are not met yet
                     if (nbr[3 * static_cast<size_t>(k) + ek] < 0 && !Paired(nbr, i, k))
                     {
                         nbr[3 * i + e] = k;
@@ -79,11 +114,6 @@ namespace
                         break;
                     }
                 }
-            }
-            for (int e = 0; e < 3; ++e)
-            {
-                if (nbr[3 * i + e] < 0)
-                    open[SideKey(wi[e], wi[(e + 1) % 3])].sides.emplace_back(static_cast<int>(i), e);
             }
         }
         return nbr;
@@ -280,6 +310,11 @@ namespace
     const size_t kMaxGrowthSteps = 256;
     const int kMaxPasses = 16;
     const size_t kPrefetchDistance = 8;
+    // Improvement passes over more triangles than fit in the caches take their random starts window by window
+    // of kOrderWindow working numbers (neighbouring triangles of a strip, and the strips beside them), so that a
+    // pass works on a few windows' records at a time; smaller meshes keep one random order over all triangles.
+    const size_t kWholeOrderTriangles = 65536;
+    const size_t kOrderWindow = 8192;
 
     class CStrip
     {
@@ -338,22 +373,33 @@ namespace
         void StripImprove(uint32_t nSeed)
         {
             CRandom random(nSeed);
-            std::vector<std::pair<uint32_t, int>> order(m_tris.size()), sorted;
+            const size_t n = m_tris.size();
+            const size_t nWindow = n > kWholeOrderTriangles ? kOrderWindow : std::max<size_t>(1, n);
+            std::vector<std::pair<uint32_t, int>> order(n), sorted;
+            std::vector<size_t> windowStart(n / nWindow + 2);
             int nEmptyPasses = 0;
             for (int nPass = 0; nEmptyPasses < 2 && nPass < kMaxPasses; ++nPass)
             {
-                for (size_t t = 0; t < order.size(); ++t)
-                {
-                    const uint32_t r1 = random.Next();
-                    order[t] = {r1 * random.Next(), static_cast<int>(t)}; // list order
-                }
-                SortByKey(order, sorted);
-                const int nLimit = nPass % 2 == 0 ? 0 : -1;
-                bool bFound = false;
                 if (m_bRelinked)
                     RenumberAlongStrips();
-                for (size_t i = 0; i < order.size(); ++i)
-                    order[i].second = m_order.toWork[order[i].second];
+                // A random key per triangle, drawn in list order; starts go window by window of working numbers,
+                // each window in key order, ties in list order.
+                std::fill(windowStart.begin(), windowStart.end(), 0);
+                for (size_t t = 0; t < n; ++t)
+                    ++windowStart[static_cast<size_t>(m_order.toWork[t]) / nWindow + 1];
+                for (size_t b = 1; b < windowStart.size(); ++b)
+                    windowStart[b] += windowStart[b - 1];
+                std::vector<size_t> fill(windowStart.begin(), windowStart.end() - 1);
+                for (size_t t = 0; t < n; ++t)
+                {
+                    const uint32_t r1 = random.Next();
+                    const int w = m_order.toWork[t];
+                    order[fill[static_cast<size_t>(w) / nWindow]++] = {r1 * random.Next(), w};
+                }
+                for (size_t b = 0; b + 1 < windowStart.size(); ++b)
+                    SortByKey(order.data() + windowStart[b], order.data() + windowStart[b + 1], sorted);
+                const int nLimit = nPass % 2 == 0 ? 0 : -1;
+                bool bFound = false;
                 for (size_t i = 0; i < order.size(); ++i)
                 {
                     // The order is random: fetch the records of coming starts early.
@@ -376,7 +422,9 @@ namespace
         {
             m_bRelinked = false;
             const int n = static_cast<int>(m_tris.size());
-            std::vector<int> toNew(m_tris.size(), -1), toOld;
+            std::vector<int> &toNew = m_renumbering.toNew, &toOld = m_renumbering.toOld;
+            toNew.assign(m_tris.size(), -1);
+            toOld.clear();
             toOld.reserve(m_tris.size());
             for (int h = 0; h < n; ++h)
             {
@@ -397,7 +445,8 @@ namespace
                 }
             }
             const auto renumbered = [&](int t) { return t < 0 ? t : toNew[t]; };
-            std::vector<CTri> tris(m_tris.size());
+            std::vector<CTri> &tris = m_renumbering.tris;
+            tris.resize(m_tris.size());
             for (size_t i = 0; i < tris.size(); ++i)
             {
                 CTri &T = tris[i];
@@ -410,10 +459,12 @@ namespace
                     x = renumbered(x);
             }
             m_tris.swap(tris);
+            std::vector<SEndMemo> &memos = m_renumbering.memos;
+            std::vector<uint32_t> &generations = m_renumbering.generations;
             for (int k = 0; k < 2; ++k)
             {
-                std::vector<SEndMemo> memos(m_tris.size());
-                std::vector<uint32_t> generations(m_tris.size());
+                memos.resize(m_tris.size());
+                generations.resize(m_tris.size());
                 for (size_t i = 0; i < memos.size(); ++i)
                 {
                     memos[i] = m_memos[k][toOld[i]];
@@ -432,24 +483,26 @@ namespace
                 w = toNew[w];
         }
 
-        // Sorts (key, list position) pairs that arrive in list order by key, ties
-        // in list order: a stable radix sort, two passes of 16 bits.
-        static void SortByKey(std::vector<std::pair<uint32_t, int>> &entries,
+        // Sorts (key, triangle) pairs by key, keeping the order of equal keys: a
+        // radix sort, three passes of 11 bits.
+        static void SortByKey(std::pair<uint32_t, int> *pBegin, std::pair<uint32_t, int> *pEnd,
                               std::vector<std::pair<uint32_t, int>> &scratch)
         {
-            scratch.resize(entries.size());
-            std::vector<size_t> counts(65537);
-            for (int nShift = 0; nShift < 32; nShift += 16)
+            const size_t n = static_cast<size_t>(pEnd - pBegin);
+            scratch.resize(std::max(scratch.size(), n));
+            std::pair<uint32_t, int> *pFrom = pBegin, *pTo = scratch.data();
+            for (int nShift = 0; nShift < 32; nShift += 11)
             {
-                std::fill(counts.begin(), counts.end(), 0);
-                for (const auto &entry : entries)
-                    ++counts[((entry.first >> nShift) & 0xffff) + 1];
-                for (size_t i = 1; i < counts.size(); ++i)
-                    counts[i] += counts[i - 1];
-                for (const auto &entry : entries)
-                    scratch[counts[(entry.first >> nShift) & 0xffff]++] = entry;
-                entries.swap(scratch);
+                size_t counts[2049] = {};
+                for (size_t i = 0; i < n; ++i)
+                    ++counts[((pFrom[i].first >> nShift) & 2047) + 1];
+                for (size_t d = 1; d < 2049; ++d)
+                    counts[d] += counts[d - 1];
+                for (size_t i = 0; i < n; ++i)
+                    pTo[counts[(pFrom[i].first >> nShift) & 2047]++] = pFrom[i];
+                std::swap(pFrom, pTo);
             }
+            std::copy(pFrom, pFrom + n, pBegin); // three passes end in the scratch
         }
 
         // Fetches the records a start reads first: its own, then (once those
@@ -1058,6 +1111,17 @@ namespace
         int64_t m_nStrips;
         bool m_bRelinked = false; // strips changed since the last renumbering
         std::vector<int> m_scratch;
+        // Storage of RenumberAlongStrips kept from pass to pass (the arrays it replaces); a copy starts empty.
+        struct SRenumberScratch
+        {
+            std::vector<int> toNew, toOld;
+            std::vector<CTri> tris;
+            std::vector<SEndMemo> memos;
+            std::vector<uint32_t> generations;
+            SRenumberScratch() = default;
+            SRenumberScratch(const SRenumberScratch &) {}
+            SRenumberScratch &operator=(const SRenumberScratch &) { return *this; }
+        } m_renumbering;
     };
 
     // Hands a vector over as a block of the C allocator.

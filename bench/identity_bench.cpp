@@ -1,7 +1,8 @@
 // Output identity of the codecs and mesh optimisers on the benchmark inputs: hashes of the ETC1 blocks of each
 // photograph in every mode, of the YOLTC levels at 4 and 2 bpp for every iteration setting, and of the triangle
 // sorter's and stripper's results on every benchmark mesh, compared with the hashes recorded in
-// bench/data/output_hashes.txt (--record prints them instead).
+// bench/data/output_hashes.txt (--record prints them instead); the stripper's strips may change, but it must
+// never need more strips on a benchmark mesh than before the speed work.
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -77,6 +78,14 @@ namespace
             std::fflush(stdout);
         }
 
+        // Counts a result that breaks a bound the hashes cannot express.
+        void fail(const std::string &what)
+        {
+            ++m_differ;
+            std::printf("%-12s %s\n", "FAILS", what.c_str());
+            std::fflush(stdout);
+        }
+
         int finish() const
         {
             if (!m_record)
@@ -88,6 +97,25 @@ namespace
         bool m_record;
         std::map<std::string, std::string> m_expected;
         int m_same = 0, m_differ = 0, m_missing = 0;
+    };
+
+    // Strips the stripper needed on each benchmark mesh before the speed work: its strips may change since, but
+    // never to more strips than these.
+    const std::map<std::string, std::uint32_t> kStripCeilings = {
+        {"mesh grid 10082 triangles", 71},
+        {"mesh shuffled sphere 10092 triangles", 107},
+        {"mesh 8 layers 10000 triangles", 200},
+        {"mesh grid 100352 triangles", 224},
+        {"mesh shuffled sphere 99372 triangles", 481},
+        {"mesh 8 layers 99856 triangles", 632},
+        {"mesh grid 999698 triangles", 707},
+        {"mesh shuffled sphere 1002252 triangles", 3504},
+        {"mesh 8 layers 1000000 triangles", 2000},
+        {"mesh human.zae mesh 0 26756 triangles", 1604},
+        {"mesh human.zae mesh 1 2040 triangles", 88},
+        {"mesh duck.dae mesh 0 4212 triangles", 554},
+        {"mesh COLLADA.dae mesh 0 2 triangles", 1},
+        {"mesh COLLADA.dae mesh 1 6720 triangles", 792},
     };
 
     std::string sizeText(int width, int height)
@@ -146,6 +174,10 @@ namespace
         const std::uint64_t hash = hashStripper(m, strips, refused);
         checker.check(name + " stripper" + (refused ? " refused" : "") + " (" + std::to_string(strips) + " strips)",
                       hash);
+        const auto ceiling = kStripCeilings.find(name);
+        if (ceiling != kStripCeilings.end() && strips > ceiling->second)
+            checker.fail(name + " stripper: " + std::to_string(strips) + " strips, more than the " +
+                         std::to_string(ceiling->second) + " before");
     }
 
     const char *const kUsage =

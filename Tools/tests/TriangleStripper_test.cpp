@@ -225,3 +225,13 @@ TEST(TriangleStripper, strips_do_not_depend_on_the_thread_count)
         EXPECT_EQ(shared.indices, alone.indices) << nThreads;
     }
 }
+
+TEST(TriangleStripper, meshes_too_large_for_one_random_order_keep_every_triangle_once)
+{
+    // Above 65536 triangles the improvement passes take their starts window by window.
+    const Indices idx = Grid(258, 128);
+    const SStrips s = Strip(idx);
+    EXPECT_EQ(s.indices.size(), idx.size() / 3 + 2 * s.lengths.size());
+    EXPECT_EQ(Canonical(Decode(s)), Canonical(idx));
+    EXPECT_LT(s.lengths.size(), idx.size() / 3 / 100); // strips of a hundred triangles and more
+}
