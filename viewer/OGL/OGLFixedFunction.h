@@ -1,0 +1,23 @@
+// The fixed-function effects' shared steps: GL light 1 placed from the scene's first light, and the client arrays
+// pointed at a mesh's vertex data.
+#pragma once
+
+#include "RendererRecords.h"
+#include "YOLTModelMEK.h"
+
+class CScene;
+
+namespace OGLFixedFunction
+{
+    // Sets GL_POSITION of GL_LIGHT1 under the current model-view matrix: a directional first light gives its
+    // negated direction (w 0), a point or spot light its position in the object's space (w 1); without lights the
+    // world direction (1, 1, 1).
+    void PlaceLight1(CScene &scene, const SMatrixData &data);
+
+    // Enables and points the vertex array (nothing when the mesh has no positions), the normal array when the mesh
+    // has normals and, with bTexCoords, the texture-coordinate array when its first UV set has components; all
+    // from the mesh's first vertex.
+    void SetMeshArrays(const SMEKMesh &mesh, bool bTexCoords);
+    // The three arrays off.
+    void DisableMeshArrays();
+}
