@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -13,12 +14,15 @@
 // After fx.h, which it needs.
 #include <FXPNGImage.h>
 
+#include "ColladaSamples.h"
 #include "EffectFileFixtures.h"
 #include "GLTestSeams.h"
 #include "OGLEffectNoEffectFile.h"
 #include "OGLEffectNoEffectFileShaders.h"
+#include "RenderSceneView.h"
 #include "Texture.h"
 #include "TextureFixtures.h"
+#include "YOLTestProgram.h"
 
 namespace
 {
@@ -114,6 +118,32 @@ namespace
             for (int i = 0; i < 4; ++i)
                 EXPECT_TRUE(gl_test::Near(frame.AtNDC(afX[i], afY[i]), aExpected[i], nTolerance)) << "square " << i;
             EXPECT_TRUE(gl_test::Near(frame.AtNDC(0.9f, 0.9f), kBlack));
+        }
+
+        // Converts a document of the sample package into the scratch folder (OpenGL coordinates) and opens it;
+        // false without the package.
+        bool OpenSample(const std::string &sDocument)
+        {
+            const std::string sSource = std::string(kSamples) + "/" + sDocument;
+            if (!std::filesystem::exists(sSource))
+                return false;
+            const yol_test::SRun convert =
+                yol_test::RunProgram(COLLADA2MEK, {"-i=" + sSource, "-o=model.mek", "-cs=ogl"}, {m_Dir.Path(), {}, ""});
+            EXPECT_EQ(convert.nStatus, 0) << convert.sOut << convert.sErr;
+            m_pScene = Open(m_Dir / "model.mek");
+            m_pScene->SetBackgroundColour(YOLTVec3(0.0f, 0.0f, 0.0f));
+            return true;
+        }
+
+        // The frame from the camera, in the render mode of the settings.
+        gl_test::SFrame RenderView(const SCamera &camera)
+        {
+            m_pRenderer->DoRender(kSize, kSize, camera, SMouseData{}, {});
+            gl_test::SFrame frame;
+            frame.nWidth = frame.nHeight = kSize;
+            frame.vBytes.resize(size_t(kSize) * kSize * 4);
+            EXPECT_TRUE(m_pRenderer->GetScreenshotData(frame.vBytes.data(), kSize, kSize));
+            return frame;
         }
 
         void TearDown() override
@@ -234,6 +264,55 @@ namespace
         ASSERT_EQ(vLines.size(), 3u) << testing::PrintToString(vLines);
         EXPECT_EQ(vLines[1], "error: Cannot open texture file '" + aCases[3].sMaterialPath + "'. Check file exists.");
         EXPECT_FALSE(OwnKind());
+    }
+
+    // The mean colour of the frame's central 16 x 16 pixels.
+    YOLTVec3 CentreMean(const gl_test::SFrame &frame)
+    {
+        YOLTVec3 v(0.0f, 0.0f, 0.0f);
+        for (int y = frame.nHeight / 2 - 8; y < frame.nHeight / 2 + 8; ++y)
+            for (int x = frame.nWidth / 2 - 8; x < frame.nWidth / 2 + 8; ++x)
+            {
+                const SRGBA c = frame.At(x, y);
+                v = v + YOLTVec3(float(c.r), float(c.g), float(c.b)) * (1.0f / 256.0f);
+            }
+        return v;
+    }
+
+    // The converted duck, with its texture beside it, is drawn textured: the centre is as yellow as the texture
+    // (red and green well above blue), where the default look is grey.
+    TEST_P(NoEffectFile, ConvertedDuckDrawsWithItsTexture)
+    {
+        if (!OpenSample("duck.dae"))
+            GTEST_SKIP() << "no duck.dae in " << kSamples << " (package assimp-testmodels)";
+        std::filesystem::copy_file(std::string(kSamples) + "/duckCM.tga", m_Dir / "duckCM.tga");
+        const Strings vLines = Start();
+        EXPECT_EQ(vLines, (Strings{"heading: --- Loading Effects ---",
+                                   "message: Material 'blinn3' using texture 'duckCM.tga' ... passed."}));
+        const YOLTVec3 vCentre = CentreMean(RenderView(render_scene::SceneView(*m_pScene, -1, kSize, kSize)));
+        EXPECT_GT(vCentre.x, vCentre.z + 15.0f);
+        EXPECT_GT(vCentre.y, vCentre.z + 15.0f);
+        m_Controller.GetTovanData()->SetRenderingMode(eRenderModeNoEffects);
+        const YOLTVec3 vGrey = CentreMean(RenderView(render_scene::SceneView(*m_pScene, -1, kSize, kSize)));
+        EXPECT_LT(std::fabs(vGrey.x - vGrey.z), 3.0f);
+    }
+
+    // The converted earth names a texture the package does not hold: the failed line and the default look.
+    TEST_P(NoEffectFile, ConvertedEarthWithoutItsTextureGetsTheDefaultLook)
+    {
+        if (!OpenSample("earthCylindrical.DAE"))
+            GTEST_SKIP() << "no earthCylindrical.DAE in " << kSamples << " (package assimp-testmodels)";
+        const Strings vLines = Start();
+        EXPECT_EQ(
+            vLines,
+            (Strings{"heading: --- Loading Effects ---",
+                     "error: Cannot open texture file '" + (m_Dir / "EarthCylindric.jpg") + "'. Check file exists.",
+                     "message: Material '_01___Default' using texture 'EarthCylindric.jpg' ... failed."}));
+        const SCamera camera = render_scene::SceneView(*m_pScene, -1, kSize, kSize);
+        const gl_test::SFrame frame = RenderView(camera);
+        m_Controller.GetTovanData()->SetRenderingMode(eRenderModeNoEffects);
+        EXPECT_EQ(frame.vBytes, RenderView(camera).vBytes);
+        EXPECT_NE(CentreMean(frame).x + CentreMean(frame).y, 0.0f);
     }
 
     INSTANTIATE_TEST_SUITE_P(Forms, NoEffectFile, testing::Values(false, true),
