@@ -215,6 +215,41 @@ namespace
                                  return s.substr(0, s.size() - 5);
                              });
 
+    // --texture draws the built-in quad with the no-effect-file effect: the PNG's four colours where they lie.
+    TEST(EffectFileRenderScene, TextureOptionDrawsWithTheNoEffectFileEffect)
+    {
+        yol_test::CScratchDir dir;
+        std::vector<FXColor> vChecker(64);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                vChecker[size_t(y * 8 + x)] = y < 4 ? (x < 4 ? FXRGB(255, 0, 0) : FXRGB(0, 255, 0))
+                                                    : (x < 4 ? FXRGB(0, 0, 255) : FXRGB(255, 255, 255));
+        {
+            FXFileStream stream;
+            ASSERT_TRUE(stream.open((dir / "checker.png").c_str(), FXStreamSave));
+            ASSERT_TRUE(FX::fxsavePNG(stream, vChecker.data(), 8, 8));
+        }
+        const yol_test::SRun run =
+            RenderScene(dir, {"--view=0,0,3,0,0,0,0,1,0,0.8", "--texture=checker.png", "__quad.mek", "quad.png"});
+        ASSERT_EQ(run.nStatus, 0) << run.sErr;
+        EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+        EXPECT_EQ(run.sOut,
+                  "--- Loading Effects ---\nMaterial 'render_scene' using texture 'checker.png' ... passed.\n");
+        int nWidth = 0, nHeight = 0;
+        const std::vector<FXColor> v = ReadPNG(dir / "quad.png", nWidth, nHeight);
+        ASSERT_FALSE(v.empty());
+        // The dominant channels of the squares' centres, a quarter of the quad's size from the image centre.
+        const auto at = [&](int dx, int dy)
+        { return v[size_t(nHeight / 2 + dy) * size_t(nWidth) + size_t(nWidth / 2 + dx)]; };
+        const FXColor topLeft = at(-20, -20), topRight = at(20, -20), bottomLeft = at(-20, 20),
+                      bottomRight = at(20, 20);
+        EXPECT_GT(FXREDVAL(topLeft), FXGREENVAL(topLeft) + 40);
+        EXPECT_GT(FXGREENVAL(topRight), FXREDVAL(topRight) + 40);
+        EXPECT_GT(FXBLUEVAL(bottomLeft), FXREDVAL(bottomLeft) + 40);
+        EXPECT_GT(FXREDVAL(bottomRight), 80);
+        EXPECT_LT(std::abs(int(FXREDVAL(bottomRight)) - int(FXBLUEVAL(bottomRight))), 20);
+    }
+
     // The converted duck with its texture beside it: "... passed." and a yellow centre. The image is kept.
     TEST(EffectFileRenderScene, ConvertedDuckDrawsWithItsTexture)
     {

@@ -266,6 +266,35 @@ namespace
         EXPECT_FALSE(OwnKind());
     }
 
+    // Deleting the first of two textured materials: the shader kind's texture name finds the deleted slot, so the
+    // second's effect stays, renumbered and not rebuilt; the fixed-function kind keeps the first slot, which loads
+    // the second's texture.
+    TEST_P(NoEffectFile, DeletingAMaterialKeepsTheOthersEffect)
+    {
+        OpenQuad();
+        WriteChecker(m_Dir / "a.png");
+        WriteChecker(m_Dir / "b.png");
+        UseTexture(m_Dir / "a.png");
+        const unsigned nSecond = m_pScene->AddMaterial("Second");
+        m_pScene->SetMaterialToUseNoEffectFileEffect(nSecond, (m_Dir / "b.png").c_str());
+        Start();
+        CEffect *pFirst = m_pRenderer->GetEffectManager()->GetEffect(0);
+        CEffect *pSecond = m_pRenderer->GetEffectManager()->GetEffect(nSecond);
+        m_pScene->DeleteMaterial(0);
+        if (GetParam())
+        {
+            EXPECT_EQ(Reload(), (Strings{"heading: --- Loading Effects ---",
+                                         "message: Material 'Second' using texture 'b.png' ... passed."}));
+            EXPECT_EQ(m_pRenderer->GetEffectManager()->GetEffect(0), pFirst);
+        }
+        else
+        {
+            EXPECT_EQ(Reload(), (Strings{"heading: --- Loading Effects ---"}));
+            EXPECT_EQ(m_pRenderer->GetEffectManager()->GetEffect(0), pSecond);
+            EXPECT_EQ(pSecond->GetMaterialNumber(), 0);
+        }
+    }
+
     // The mean colour of the frame's central 16 x 16 pixels.
     YOLTVec3 CentreMean(const gl_test::SFrame &frame)
     {
