@@ -44,15 +44,7 @@ void COGLEffectDefault::InitNode(const SMatrixData *pData, ERenderMode eMode)
             glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
             break;
         case eRenderModeWireframeNoEffects:
-            glColor3f(1.0f, 1.0f, 1.0f);
-            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-            break;
-        case eRenderModeDepthComplexity:
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_ONE, GL_ONE);
-            glDisable(GL_DEPTH_TEST);
-            glColor4f(0.15f, 0.15f, 0.15f, 0.9f);
-            break;
+        case eRenderModeDepthComplexity: OGLFixedFunction::SetPlainModeState(eMode); break;
     }
 }
 

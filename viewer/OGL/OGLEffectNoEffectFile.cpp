@@ -155,22 +155,9 @@ void COGLEffectNoEffectFile::InitNode(const SMatrixData *pData, ERenderMode eMod
         vLight = m_Scene.GetLight(0).vColour;
     OGLFixedFunction::PlaceLight1(m_Scene, *pData);
 
-    switch (eMode)
-    {
-        case eRenderModeWireframeNoEffects:
-            glColor3f(1.0f, 1.0f, 1.0f);
-            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-            return;
-        case eRenderModeDepthComplexity:
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_ONE, GL_ONE);
-            glDisable(GL_DEPTH_TEST);
-            glColor4f(0.15f, 0.15f, 0.15f, 0.9f);
-            return;
-        case eRenderModeNoEffects: return;
-        case eRenderModeDefault:
-        case eRenderModeWireframe: break;
-    }
+    // Modes 2 and 4 ignore the material; mode 3 never reaches a material's effect.
+    if (OGLFixedFunction::SetPlainModeState(eMode) || eMode == eRenderModeNoEffects)
+        return;
 
     if (HasAlpha())
         OGLUtils::EnableMaterialBlending(m_Scene, unsigned(m_nMaterial));

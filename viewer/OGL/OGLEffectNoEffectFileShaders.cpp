@@ -86,11 +86,7 @@ bool COGLEffectNoEffectFileShaders::LoadGOBO()
     }
 
     // The variants, then the texture through the texture manager.
-    if (!m_White.pParser && !BuildVariant(m_White, c_WhiteFragShader))
-        return false;
-    if (!m_DepthComplexity.pParser && !BuildVariant(m_DepthComplexity, c_DepthComplexityFragShader))
-        return false;
-    if (!LoadTextures())
+    if (!BuildMissingVariants() || !LoadTextures())
         return false;
     if (bRebuild)
         OutputMessage(true);

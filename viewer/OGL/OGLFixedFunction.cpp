@@ -53,6 +53,24 @@ void OGLFixedFunction::SetMeshArrays(const SMEKMesh &mesh, bool bTexCoords)
     }
 }
 
+bool OGLFixedFunction::SetPlainModeState(ERenderMode eMode)
+{
+    switch (eMode)
+    {
+        case eRenderModeWireframeNoEffects:
+            glColor3f(1.0f, 1.0f, 1.0f);
+            glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+            return true;
+        case eRenderModeDepthComplexity:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_ONE, GL_ONE);
+            glDisable(GL_DEPTH_TEST);
+            glColor4f(0.15f, 0.15f, 0.15f, 0.9f);
+            return true;
+        default: return false;
+    }
+}
+
 void OGLFixedFunction::DisableMeshArrays()
 {
     glDisableClientState(GL_VERTEX_ARRAY);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "RendererRecords.h"
+#include "TovanTypes.h"
 #include "YOLTModelMEK.h"
 
 class CScene;
@@ -18,6 +19,10 @@ namespace OGLFixedFunction
     // has normals and, with bTexCoords, the texture-coordinate array when its first UV set has components; all
     // from the mesh's first vertex.
     void SetMeshArrays(const SMEKMesh &mesh, bool bTexCoords);
+    // The state of the render modes that ignore the material: white lines in mode 2, additive 0.15 grey without
+    // depth test in mode 4. True for those two modes; nothing is set for the others.
+    bool SetPlainModeState(ERenderMode eMode);
+
     // The three arrays off.
     void DisableMeshArrays();
 }

@@ -135,17 +135,6 @@ namespace
             return true;
         }
 
-        // The frame from the camera, in the render mode of the settings.
-        gl_test::SFrame RenderView(const SCamera &camera)
-        {
-            m_pRenderer->DoRender(kSize, kSize, camera, SMouseData{}, {});
-            gl_test::SFrame frame;
-            frame.nWidth = frame.nHeight = kSize;
-            frame.vBytes.resize(size_t(kSize) * kSize * 4);
-            EXPECT_TRUE(m_pRenderer->GetScreenshotData(frame.vBytes.data(), kSize, kSize));
-            return frame;
-        }
-
         void TearDown() override
         {
             CEffectFileTest::TearDown();
@@ -318,11 +307,11 @@ namespace
         const Strings vLines = Start();
         EXPECT_EQ(vLines, (Strings{"heading: --- Loading Effects ---",
                                    "message: Material 'blinn3' using texture 'duckCM.tga' ... passed."}));
-        const YOLTVec3 vCentre = CentreMean(RenderView(render_scene::SceneView(*m_pScene, -1, kSize, kSize)));
+        const SCamera camera = render_scene::SceneView(*m_pScene, -1, kSize, kSize);
+        const YOLTVec3 vCentre = CentreMean(RenderView(camera));
         EXPECT_GT(vCentre.x, vCentre.z + 15.0f);
         EXPECT_GT(vCentre.y, vCentre.z + 15.0f);
-        m_Controller.GetTovanData()->SetRenderingMode(eRenderModeNoEffects);
-        const YOLTVec3 vGrey = CentreMean(RenderView(render_scene::SceneView(*m_pScene, -1, kSize, kSize)));
+        const YOLTVec3 vGrey = CentreMean(RenderView(camera, eRenderModeNoEffects));
         EXPECT_LT(std::fabs(vGrey.x - vGrey.z), 3.0f);
     }
 
@@ -339,8 +328,7 @@ namespace
                      "message: Material '_01___Default' using texture 'EarthCylindric.jpg' ... failed."}));
         const SCamera camera = render_scene::SceneView(*m_pScene, -1, kSize, kSize);
         const gl_test::SFrame frame = RenderView(camera);
-        m_Controller.GetTovanData()->SetRenderingMode(eRenderModeNoEffects);
-        EXPECT_EQ(frame.vBytes, RenderView(camera).vBytes);
+        EXPECT_EQ(frame.vBytes, RenderView(camera, eRenderModeNoEffects).vBytes);
         EXPECT_NE(CentreMean(frame).x + CentreMean(frame).y, 0.0f);
     }
 
