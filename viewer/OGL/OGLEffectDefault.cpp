@@ -55,12 +55,7 @@ void COGLEffectDefault::InitBoneBatch(const SMatrixData *pData, unsigned)
 
 void COGLEffectDefault::Disable()
 {
-    glDisable(GL_LIGHTING);
-    glDisable(GL_LIGHT1);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    OGLFixedFunction::DisableMeshArrays();
+    OGLFixedFunction::RestoreState();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

@@ -198,10 +198,5 @@ void COGLEffectNoEffectFile::Disable()
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_TEXTURE_CUBE_MAP);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_LIGHT1);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    OGLFixedFunction::DisableMeshArrays();
+    OGLFixedFunction::RestoreState();
 }

@@ -71,8 +71,13 @@ bool OGLFixedFunction::SetPlainModeState(ERenderMode eMode)
     }
 }
 
-void OGLFixedFunction::DisableMeshArrays()
+void OGLFixedFunction::RestoreState()
 {
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT1);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);

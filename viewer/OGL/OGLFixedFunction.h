@@ -23,6 +23,7 @@ namespace OGLFixedFunction
     // depth test in mode 4. True for those two modes; nothing is set for the others.
     bool SetPlainModeState(ERenderMode eMode);
 
-    // The three arrays off.
-    void DisableMeshArrays();
+    // What the fixed-function effects change, put back: lighting, light 1 and blending off, depth test on, faces
+    // filled, the three arrays off.
+    void RestoreState();
 }
