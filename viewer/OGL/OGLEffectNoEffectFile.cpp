@@ -45,6 +45,35 @@ void NoEffectFileMaterial::OutputMessage(const CScene &scene, int nMaterial, COu
     output.TaskListAddItem(sText, TaskListType::eMessage);
 }
 
+bool NoEffectFileMaterial::CheckMeshes(CScene &scene, int nMaterial, COutputController &output, bool bUVs)
+{
+    const FX::FXString sMaterial = nMaterial >= 0 ? scene.GetMaterialName(unsigned(nMaterial)) : "";
+    bool bResult = true;
+    for (unsigned nObject = 0; nObject < scene.NumberOfObjects(); ++nObject)
+    {
+        if (scene.GetObjectMaterial(nObject) != nMaterial)
+            continue;
+        const SMEKMesh mesh = scene.GetObjectMesh(nObject);
+        const bool bHasUVs = mesh.nUVWSets > 0 && mesh.psTexCoords && mesh.psTexCoords[0].nComponents != 0;
+        const struct
+        {
+            bool bMissing;
+            const char *pszWhat;
+        } aChecks[] = {{mesh.sPosition.nComponents == 0, "Vertices"},
+                       {mesh.sNormal.nComponents == 0, "Normals"},
+                       {bUVs && !bHasUVs, "UVs"}};
+        for (const auto &check : aChecks)
+            if (check.bMissing)
+            {
+                output.TaskListAddItem("Mesh '" + scene.GetObjectName(nObject) + "' does not contain " + check.pszWhat +
+                                           ", material '" + sMaterial + "' requires them.",
+                                       TaskListType::eError);
+                bResult = false;
+            }
+    }
+    return bResult;
+}
+
 COGLEffectNoEffectFile::COGLEffectNoEffectFile(CScene &scene, CTextureManager *pTextureManager, int nMaterial,
                                                COutputController *pOutput)
     : CEffect(scene, pTextureManager, pOutput ? pOutput : COutputControllerNull::Instance(), nMaterial)
@@ -102,31 +131,7 @@ void COGLEffectNoEffectFile::Load()
 bool COGLEffectNoEffectFile::CheckMekDataExists()
 {
     const bool bTexture = !NoEffectFileMaterial::TextureName(m_Scene, m_nMaterial).empty();
-    const FX::FXString sMaterial = m_nMaterial >= 0 ? m_Scene.GetMaterialName(unsigned(m_nMaterial)) : "";
-    bool bResult = true;
-    for (unsigned nObject = 0; nObject < m_Scene.NumberOfObjects(); ++nObject)
-    {
-        if (m_Scene.GetObjectMaterial(nObject) != m_nMaterial)
-            continue;
-        const SMEKMesh mesh = m_Scene.GetObjectMesh(nObject);
-        const bool bUVs = mesh.nUVWSets > 0 && mesh.psTexCoords && mesh.psTexCoords[0].nComponents != 0;
-        const struct
-        {
-            bool bMissing;
-            const char *pszWhat;
-        } aChecks[] = {{mesh.sPosition.nComponents == 0, "Vertices"},
-                       {mesh.sNormal.nComponents == 0, "Normals"},
-                       {bTexture && !bUVs, "UVs"}};
-        for (const auto &check : aChecks)
-            if (check.bMissing)
-            {
-                m_pOutput->TaskListAddItem("Mesh '" + m_Scene.GetObjectName(nObject) + "' does not contain " +
-                                               check.pszWhat + ", material '" + sMaterial + "' requires them.",
-                                           TaskListType::eError);
-                bResult = false;
-            }
-    }
-    return bResult;
+    return NoEffectFileMaterial::CheckMeshes(m_Scene, m_nMaterial, *m_pOutput, bTexture);
 }
 
 bool COGLEffectNoEffectFile::HasAlpha()

@@ -17,6 +17,9 @@ namespace NoEffectFileMaterial
     FX::FXString TextureName(const CScene &scene, int nMaterial);
     // That name as a path to open: a relative one is taken in the model's folder.
     FX::FXString TexturePath(const CScene &scene, int nMaterial);
+    // Every mesh drawn with the material has positions, normals and, with bUVs, a first UV set with components;
+    // an error line for each that lacks one ("Mesh '<o>' does not contain Normals, material '<m>' requires them.").
+    bool CheckMeshes(CScene &scene, int nMaterial, COutputController &output, bool bUVs);
     // The information line "Material '<m>' using texture '<file name>' ... passed." (or "... failed."), without
     // the texture part when the material has none.
     void OutputMessage(const CScene &scene, int nMaterial, COutputController &output, bool bPassed);

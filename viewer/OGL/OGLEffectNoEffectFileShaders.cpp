@@ -33,6 +33,11 @@ bool COGLEffectNoEffectFileShaders::CorrectType()
     return NoEffectFileMaterial::CorrectType(m_Scene, m_nMaterial);
 }
 
+bool COGLEffectNoEffectFileShaders::CheckMekDataExists()
+{
+    return NoEffectFileMaterial::CheckMeshes(m_Scene, m_nMaterial, *m_pOutput, false);
+}
+
 void COGLEffectNoEffectFileShaders::OutputMessage(bool bPassed)
 {
     NoEffectFileMaterial::OutputMessage(m_Scene, m_nMaterial, *m_pOutput, bPassed);

@@ -19,7 +19,9 @@ public:
                                   int nMaterial, COutputController *pOutput);
 
     bool CorrectType() override;
-    bool CheckMekDataExists() override { return true; }
+    // Every mesh drawn with the material has positions and normals (without normals the lighting is undefined);
+    // an error line for each that lacks one. Missing UVs read as zero.
+    bool CheckMekDataExists() override;
     // "Material '<m>' using texture '<file name>' ... passed." or "... failed.", without the texture part when the
     // material has none.
     void OutputMessage(bool bPassed) override;
