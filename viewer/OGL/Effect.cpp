@@ -3,6 +3,8 @@
 #include "OGLEffectDefault.h"
 #include "OGLEffectDefaultShaders.h"
 #include "OGLEffectGOBO.h"
+#include "OGLEffectNoEffectFile.h"
+#include "OGLEffectNoEffectFileShaders.h"
 #include "OGLUtils.h"
 #include "OutputController.h"
 #include "Scene.h"
@@ -27,9 +29,13 @@ std::unique_ptr<CEffect> CEffect::FactoryDefaultEffect(CScene &scene, const SYOL
 }
 
 std::unique_ptr<CEffect> CEffect::FactoryNoEffectFileEffect(CScene &scene, const SYOLTContext *pContext,
-                                                            CTextureManager *, unsigned, COutputController *)
+                                                            CTextureManager *pTextureManager, unsigned nMaterial,
+                                                            COutputController *pOutput)
 {
-    return FactoryDefaultEffect(scene, pContext);
+    if (OGLUtils::CanRenderShaders(pContext))
+        return std::make_unique<COGLEffectNoEffectFileShaders>(scene, pContext, pTextureManager, int(nMaterial),
+                                                               pOutput);
+    return std::make_unique<COGLEffectNoEffectFile>(scene, pTextureManager, int(nMaterial), pOutput);
 }
 
 std::unique_ptr<CEffect> CEffect::FactoryEffectFileEffect(CScene &scene, const SYOLTContext *pContext,

@@ -45,7 +45,8 @@ public:
     // The effect for objects without a usable material: the shader kind when the context runs shaders, else the
     // fixed-function kind. Never throws.
     static std::unique_ptr<CEffect> FactoryDefaultEffect(CScene &scene, const SYOLTContext *pContext);
-    // The material's own effect when it names no effect file; until the material effects exist, the default effect.
+    // The loaded effect of a material that names no effect file: a COGLEffectNoEffectFileShaders when the context
+    // runs shaders, otherwise a COGLEffectNoEffectFile. Their load failures throw, after the task-list lines.
     static std::unique_ptr<CEffect> FactoryNoEffectFileEffect(CScene &scene, const SYOLTContext *pContext,
                                                               CTextureManager *pTextureManager, unsigned nMaterial,
                                                               COutputController *pOutput);

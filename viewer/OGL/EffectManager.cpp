@@ -2,6 +2,7 @@
 #include "EffectManager.h"
 #include <exception>
 #include "OGLEffectGOBO.h"
+#include "OGLEffectNoEffectFileShaders.h"
 #include "OutputController.h"
 #include "Scene.h"
 #include "Texture.h"
@@ -74,6 +75,9 @@ unsigned CEffectManager::FindDeletedEffect() const
             return i;
         auto *pEffectFile = dynamic_cast<COGLEffectGOBO *>(m_vEffects[i].get());
         if (pEffectFile && m_Scene.IsMaterialEffectFileEffect(i) && pEffectFile->EffectFilenameChanged())
+            return i;
+        auto *pNoEffectFile = dynamic_cast<COGLEffectNoEffectFileShaders *>(m_vEffects[i].get());
+        if (pNoEffectFile && !m_Scene.IsMaterialEffectFileEffect(i) && pNoEffectFile->TextueFilenameChanged())
             return i;
     }
     return nMaterials;

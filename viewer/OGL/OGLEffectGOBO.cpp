@@ -148,9 +148,7 @@ bool COGLEffectGOBO::LoadGOBO()
     }
 
     // The variants, textures and the report.
-    if (!m_White.pParser && !BuildVariant(m_White, c_WhiteFragShader))
-        return false;
-    if (!m_DepthComplexity.pParser && !BuildVariant(m_DepthComplexity, c_DepthComplexityFragShader))
+    if (!BuildMissingVariants())
         return false;
     if (!LoadTextures())
     {
@@ -331,6 +329,12 @@ bool COGLEffectGOBO::BuildVariant(SVariant &variant, const char *pszFragmentSect
     if (variant.pEffect->Load(*variant.pParser, pEffect->sName.c_str(), "", &sError) != 0)
         return false;
     return GenerateUniformsForGOBO(variant);
+}
+
+bool COGLEffectGOBO::BuildMissingVariants()
+{
+    return (m_White.pParser || BuildVariant(m_White, c_WhiteFragShader)) &&
+           (m_DepthComplexity.pParser || BuildVariant(m_DepthComplexity, c_DepthComplexityFragShader));
 }
 
 time_t COGLEffectGOBO::FileTime(const FX::FXString &sPath)

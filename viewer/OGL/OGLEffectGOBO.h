@@ -108,6 +108,8 @@ protected:
     bool GenerateUniformsForGOBO(SVariant &variant);
     // A copy of the main records with the chosen effect's fragment shader replaced by the section's code, bound.
     bool BuildVariant(SVariant &variant, const char *pszFragmentSection);
+    // Builds the white and depth-complexity variants that do not exist yet; false when one cannot be built.
+    bool BuildMissingVariants();
     // The variant drawn in the stored render mode.
     const SVariant &VariantInUse() const;
     void ActivateVariant(const SVariant &variant, const SMatrixData *pData);

@@ -55,18 +55,7 @@ void COGLEffectGOBO::InitNode(const SMatrixData *pData, ERenderMode eMode)
         case eRenderModeDefault:
         case eRenderModeWireframe:
             if (HasAlpha())
-            {
-                const unsigned n = unsigned(m_nMaterial);
-                glEnable(GL_BLEND);
-                OGLUtils::glBlendFuncSeparate(OGLUtils::ConvertBendFuncToGL(m_Scene.GetMaterialBlendSourceRGB(n)),
-                                              OGLUtils::ConvertBendFuncToGL(m_Scene.GetMaterialBlendDestRGB(n)),
-                                              OGLUtils::ConvertBendFuncToGL(m_Scene.GetMaterialBlendSourceAlpha(n)),
-                                              OGLUtils::ConvertBendFuncToGL(m_Scene.GetMaterialBlendDestAlpha(n)));
-                OGLUtils::glBlendEquationSeparate(OGLUtils::ConvertBendOpToGL(m_Scene.GetMaterialBlendRGBOp(n)),
-                                                  OGLUtils::ConvertBendOpToGL(m_Scene.GetMaterialBlendAlphaOp(n)));
-                const YOLTVec4 vColour = m_Scene.GetMaterialBlendColour(n);
-                OGLUtils::glBlendColor(vColour.x, vColour.y, vColour.z, vColour.w);
-            }
+                OGLUtils::EnableMaterialBlending(m_Scene, unsigned(m_nMaterial));
             ActivateVariant(m_Main, pData);
             if (eMode == eRenderModeWireframe)
                 glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);

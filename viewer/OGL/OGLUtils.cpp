@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "Scene.h"
 #include "YOLTGOBOParser.h"
 
 namespace
@@ -115,6 +116,19 @@ void OGLUtils::glBlendEquationSeparate(GLenum eModeRGB, GLenum eModeAlpha)
 void OGLUtils::glBlendColor(GLfloat fRed, GLfloat fGreen, GLfloat fBlue, GLfloat fAlpha)
 {
     ::glBlendColor(fRed, fGreen, fBlue, fAlpha);
+}
+
+void OGLUtils::EnableMaterialBlending(const CScene &scene, unsigned n)
+{
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(ConvertBendFuncToGL(scene.GetMaterialBlendSourceRGB(n)),
+                        ConvertBendFuncToGL(scene.GetMaterialBlendDestRGB(n)),
+                        ConvertBendFuncToGL(scene.GetMaterialBlendSourceAlpha(n)),
+                        ConvertBendFuncToGL(scene.GetMaterialBlendDestAlpha(n)));
+    glBlendEquationSeparate(ConvertBendOpToGL(scene.GetMaterialBlendRGBOp(n)),
+                            ConvertBendOpToGL(scene.GetMaterialBlendAlphaOp(n)));
+    const YOLTVec4 vColour = scene.GetMaterialBlendColour(n);
+    glBlendColor(vColour.x, vColour.y, vColour.z, vColour.w);
 }
 
 GLenum OGLUtils::ConvertBendOpToGL(EMEKBlendOp eOp)

@@ -9,6 +9,8 @@
 #include "YOLTModelMEK.h"
 #include "YOLTglExt.h"
 
+class CScene;
+
 namespace OGLUtils
 {
     // A model-file vertex data type with its GL component type and normalised flag.
@@ -34,6 +36,8 @@ namespace OGLUtils
     void glBlendFuncSeparate(GLenum eSrcRGB, GLenum eDstRGB, GLenum eSrcAlpha, GLenum eDstAlpha);
     void glBlendEquationSeparate(GLenum eModeRGB, GLenum eModeAlpha);
     void glBlendColor(GLfloat fRed, GLfloat fGreen, GLfloat fBlue, GLfloat fAlpha);
+    // Enables blending with the material's separate blend functions and equations and its blend colour.
+    void EnableMaterialBlending(const CScene &scene, unsigned nMaterial);
 
     // Model-file values to GL enumerations: the identity on the valid values, 0 for anything else.
     GLenum ConvertBendOpToGL(EMEKBlendOp eOp);

@@ -1,5 +1,8 @@
 // render_scene draws effect files: the converter's GLSL fixture document, converted with its textures generated
-// beside it, loads its effect file ("... passed."), and --effect draws a given effect in modes 0, 2 and 4.
+// beside it, loads its effect file ("... passed."), --effect draws a given effect in modes 0, 2 and 4 and each file
+// of the built-in library beside its textures, and the converted duck draws with its own texture.
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <fx.h>
@@ -9,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ColladaSamples.h"
+#include "Scene.h"
+#include "TextureFixtures.h"
+#include "ViewerTestSupport.h"
+#include "YOLTMemoryFileSystem.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
@@ -99,5 +107,183 @@ namespace
             yol_test::WriteFileBytes(sArtefacts + "/teapot_effect_mode" + sMode + ".png",
                                      yol_test::ReadFileBytes(sOut));
         }
+    }
+
+    const char *const kArtefacts = YOL_BINARY_DIR "/artefacts";
+    constexpr uint32_t kPixelTypeRGBA8888 = 18;
+
+    // A real GL program: the leak check at exit is left out (the driver's threads make it fail at random).
+    yol_test::SRun RenderScene(const yol_test::CScratchDir &dir, const std::vector<std::string> &vArgs)
+    {
+        const char *pszAsan = std::getenv("ASAN_OPTIONS");
+        return yol_test::RunProgram(
+            RENDER_SCENE, vArgs,
+            {dir.Path(),
+             {{"HOME", dir.Path()}, {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}},
+             ""});
+    }
+
+    // A library file and the variables of it whose semantics the viewer does not feed.
+    struct SLibraryFile
+    {
+        const char *pszFile;
+        std::vector<std::string> vUnknown; // "variable SEMANTIC"
+    };
+    const SLibraryFile c_aLibrary[] = {{"AnisotropicLighting.gobo", {}},
+                                       {"Bumpmap.gobo", {}},
+                                       {"CellShading.gobo", {}},
+                                       {"ComplexLighting.gobo", {"LightSel LIGHTSEL"}},
+                                       {"FastTnL.gobo", {}},
+                                       {"Fog.gobo",
+                                        {"FogMode FOGMODE", "FogColour FOGCOLOR", "FogDensity FOGDENSITY",
+                                         "FogEnd FOGEND", "FogRcpEndStartDiff FOG_RESD"}},
+                                       {"FresnelReflection.gobo", {}},
+                                       {"Iridescence.gobo", {}},
+                                       {"Refraction.gobo", {}},
+                                       {"Texturing.gobo", {}}};
+
+    void PrintTo(const SLibraryFile &file, std::ostream *pOut)
+    {
+        *pOut << file.pszFile;
+    }
+
+    class EffectLibraryRenderScene : public testing::TestWithParam<SLibraryFile>
+    {
+    };
+
+    // The library file written out beside the four textures the library names (made with the texture library)
+    // draws the teapot: non-background pixels, an image other than the default effect's, unknown semantics
+    // reported and left at the file's defaults. The image is kept.
+    TEST_P(EffectLibraryRenderScene, DrawsTheTeapotUnlikeTheDefaultEffect)
+    {
+        const SLibraryFile &file = GetParam();
+        yol_test::CScratchDir dir;
+        const void *pText = nullptr;
+        uint32_t nSize = 0;
+        ASSERT_TRUE(CYOLTMemoryFileSystem::GetFile(file.pszFile, &pText, &nSize));
+        yol_test::WriteFileBytes(dir / file.pszFile, std::string(static_cast<const char *>(pText), nSize));
+        for (const char *pszTexture : {"tex_base.yol", "NormalMap.yol", "ReflectionMap.yol", "ThicknessMap.yol"})
+            yol_test::WriteFileBytes(dir / pszTexture, gl_test::MakeYOL(kPixelTypeRGBA8888, 32, 32, 0, false));
+
+        // The teapot on a grey background: an effect may draw it black (ComplexLighting without a light).
+        {
+            viewer_test::CRecordingController controller;
+            CScene teapot(&controller, "__teapot.mek");
+            teapot.Load();
+            teapot.SetBackgroundColour(YOLTVec3(0.3f, 0.3f, 0.3f));
+            teapot.SaveMek((dir / "teapot.mek").c_str());
+        }
+        const yol_test::SRun plain = RenderScene(dir, {"teapot.mek", dir / "default.png"});
+        ASSERT_EQ(plain.nStatus, 0) << plain.sErr;
+        const yol_test::SRun run =
+            RenderScene(dir, {"--effect=" + (dir / file.pszFile), "teapot.mek", dir / "out.png"});
+        ASSERT_EQ(run.nStatus, 0) << run.sErr;
+        EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+        // The unknown semantics reported, then the passed line.
+        for (const std::string &sUnknown : file.vUnknown)
+            EXPECT_NE(run.sOut.find("WARNING: Semantic unknown to application: " + sUnknown + "\n"), std::string::npos)
+                << sUnknown;
+        EXPECT_NE(run.sOut.find("\nMaterial 'render_scene' using GOBO file '" + std::string(file.pszFile) +
+                                "' ... passed.\n"),
+                  std::string::npos)
+            << run.sOut;
+        EXPECT_EQ(run.sOut.find("error"), std::string::npos) << run.sOut;
+
+        int nWidth = 0, nHeight = 0, nDefaultWidth = 0, nDefaultHeight = 0;
+        const std::vector<FXColor> v = ReadPNG(dir / "out.png", nWidth, nHeight);
+        const std::vector<FXColor> vDefault = ReadPNG(dir / "default.png", nDefaultWidth, nDefaultHeight);
+        ASSERT_FALSE(v.empty());
+        ASSERT_EQ(v.size(), vDefault.size());
+        int nDrawn = 0, nDiffering = 0;
+        for (size_t i = 0; i < v.size(); ++i)
+        {
+            nDrawn += v[i] != v[0];
+            nDiffering += v[i] != vDefault[i];
+        }
+        EXPECT_GT(nDrawn, 2000);
+        EXPECT_GT(nDiffering, 2000);
+        std::filesystem::create_directories(kArtefacts);
+        const std::string sName = std::string(file.pszFile).substr(0, std::strlen(file.pszFile) - 5);
+        yol_test::WriteFileBytes(std::string(kArtefacts) + "/effect_library_" + sName + ".png",
+                                 yol_test::ReadFileBytes(dir / "out.png"));
+    }
+
+    INSTANTIATE_TEST_SUITE_P(Library, EffectLibraryRenderScene, testing::ValuesIn(c_aLibrary),
+                             [](const testing::TestParamInfo<SLibraryFile> &info)
+                             {
+                                 const std::string s = info.param.pszFile;
+                                 return s.substr(0, s.size() - 5);
+                             });
+
+    // --texture draws the built-in quad with the no-effect-file effect: the PNG's four colours where they lie.
+    TEST(EffectFileRenderScene, TextureOptionDrawsWithTheNoEffectFileEffect)
+    {
+        yol_test::CScratchDir dir;
+        std::vector<FXColor> vChecker(64);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                vChecker[size_t(y * 8 + x)] = y < 4 ? (x < 4 ? FXRGB(255, 0, 0) : FXRGB(0, 255, 0))
+                                                    : (x < 4 ? FXRGB(0, 0, 255) : FXRGB(255, 255, 255));
+        {
+            FXFileStream stream;
+            ASSERT_TRUE(stream.open((dir / "checker.png").c_str(), FXStreamSave));
+            ASSERT_TRUE(FX::fxsavePNG(stream, vChecker.data(), 8, 8));
+        }
+        const yol_test::SRun run =
+            RenderScene(dir, {"--view=0,0,3,0,0,0,0,1,0,0.8", "--texture=checker.png", "__quad.mek", "quad.png"});
+        ASSERT_EQ(run.nStatus, 0) << run.sErr;
+        EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+        EXPECT_EQ(run.sOut,
+                  "--- Loading Effects ---\nMaterial 'render_scene' using texture 'checker.png' ... passed.\n");
+        int nWidth = 0, nHeight = 0;
+        const std::vector<FXColor> v = ReadPNG(dir / "quad.png", nWidth, nHeight);
+        ASSERT_FALSE(v.empty());
+        // The dominant channels of the squares' centres, a quarter of the quad's size from the image centre.
+        const auto at = [&](int dx, int dy)
+        { return v[size_t(nHeight / 2 + dy) * size_t(nWidth) + size_t(nWidth / 2 + dx)]; };
+        const FXColor topLeft = at(-20, -20), topRight = at(20, -20), bottomLeft = at(-20, 20),
+                      bottomRight = at(20, 20);
+        EXPECT_GT(FXREDVAL(topLeft), FXGREENVAL(topLeft) + 40);
+        EXPECT_GT(FXGREENVAL(topRight), FXREDVAL(topRight) + 40);
+        EXPECT_GT(FXBLUEVAL(bottomLeft), FXREDVAL(bottomLeft) + 40);
+        EXPECT_GT(FXREDVAL(bottomRight), 80);
+        EXPECT_LT(std::abs(int(FXREDVAL(bottomRight)) - int(FXBLUEVAL(bottomRight))), 20);
+    }
+
+    // The converted duck with its texture beside it: "... passed." and a yellow centre. The image is kept.
+    TEST(EffectFileRenderScene, ConvertedDuckDrawsWithItsTexture)
+    {
+        const std::string sSource = std::string(kSamples) + "/duck.dae";
+        if (!std::filesystem::exists(sSource))
+            GTEST_SKIP() << "no duck.dae in " << kSamples << " (package assimp-testmodels)";
+        yol_test::CScratchDir dir;
+        std::filesystem::copy_file(std::string(kSamples) + "/duckCM.tga", dir / "duckCM.tga");
+        const yol_test::SRun convert =
+            yol_test::RunProgram(COLLADA2MEK, {"-i=" + sSource, "-o=duck.mek", "-cs=ogl"}, {dir.Path(), {}, ""});
+        ASSERT_EQ(convert.nStatus, 0) << convert.sOut << convert.sErr;
+        const yol_test::SRun run = RenderScene(dir, {"duck.mek", "duck.png"});
+        ASSERT_EQ(run.nStatus, 0) << run.sErr;
+        EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+        EXPECT_EQ(run.sOut, "--- Loading Effects ---\nMaterial 'blinn3' using texture 'duckCM.tga' ... passed.\n");
+        int nWidth = 0, nHeight = 0;
+        const std::vector<FXColor> v = ReadPNG(dir / "duck.png", nWidth, nHeight);
+        ASSERT_FALSE(v.empty());
+        // The mean of the drawn pixels of the image's central third.
+        long anSum[3] = {0, 0, 0};
+        for (int y = nHeight / 3; y < 2 * nHeight / 3; ++y)
+            for (int x = nWidth / 3; x < 2 * nWidth / 3; ++x)
+            {
+                const FXColor c = v[size_t(y) * size_t(nWidth) + size_t(x)];
+                if (c == v[0])
+                    continue;
+                anSum[0] += FXREDVAL(c);
+                anSum[1] += FXGREENVAL(c);
+                anSum[2] += FXBLUEVAL(c);
+            }
+        EXPECT_GT(anSum[0], anSum[2] * 3 / 2);
+        EXPECT_GT(anSum[1], anSum[2] * 3 / 2);
+        std::filesystem::create_directories(kArtefacts);
+        yol_test::WriteFileBytes(std::string(kArtefacts) + "/render_scene_duck_textured.png",
+                                 yol_test::ReadFileBytes(dir / "duck.png"));
     }
 }

@@ -156,7 +156,6 @@ namespace effectfile_test
 
     gl_test::SFrame CEffectFileTest::Render(ERenderMode eMode)
     {
-        m_Controller.GetTovanData()->SetRenderingMode(eMode);
         SCamera c{};
         c.nIndex = -1;
         c.fFOV = c.fEffectiveFOV = 1.5707964f;
@@ -164,7 +163,13 @@ namespace effectfile_test
         c.fFar = 100.0f;
         c.vFrom = YOLTVec3(0.0f, 0.0f, 2.0f);
         c.vUp = YOLTVec3(0.0f, 1.0f, 0.0f);
-        m_pRenderer->DoRender(kSize, kSize, c, SMouseData{}, {});
+        return RenderView(c, eMode);
+    }
+
+    gl_test::SFrame CEffectFileTest::RenderView(const SCamera &camera, ERenderMode eMode)
+    {
+        m_Controller.GetTovanData()->SetRenderingMode(eMode);
+        m_pRenderer->DoRender(kSize, kSize, camera, SMouseData{}, {});
         gl_test::SFrame frame;
         frame.nWidth = frame.nHeight = kSize;
         frame.vBytes.resize(size_t(kSize) * kSize * 4);

@@ -77,7 +77,9 @@ namespace effectfile_test
         void UseEffect(const std::string &sPath, const std::string &sEffect = "");
         // Makes the renderer, which loads the effects.
         void StartRenderer();
+        // The frame from in front of the quad (the eye at z = 2, 90 degrees), or from the camera, in the mode.
         gl_test::SFrame Render(ERenderMode eMode = eRenderModeDefault);
+        gl_test::SFrame RenderView(const SCamera &camera, ERenderMode eMode = eRenderModeDefault);
         // The material's effect as an effect-file effect; null when it is another kind or a default effect.
         COGLEffectGOBO *EffectFile() const;
 
