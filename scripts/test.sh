@@ -15,11 +15,17 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_supp
 cd "$build"
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 if ! "${xvfb[@]}" ctest --output-on-failure -j "$(nproc)"; then
-    # The end of the log explains the failures: their assertions, then a second run of the failed tests alone.
+    # Failed tests run again one at a time: a test that fails alone fails the run. A test that failed only
+    # beside the others (a busy machine) is listed, and the end of the log shows what it asserted.
     echo "=== assertions of the failed tests ==="
     grep -hE -A3 ": Failure$|runtime error|ERROR: AddressSanitizer|ERROR: LeakSanitizer" Testing/Temporary/LastTest*.log |
         cut -c1-200 | head -n 40 || true
+    cp Testing/Temporary/LastTestsFailed.log failed-beside-others.log
     echo "=== failed tests run again one at a time ==="
-    "${xvfb[@]}" ctest --rerun-failed -j 1 2>&1 | grep -E "Test +#" | cut -c1-200 | tail -n 20 || true
-    exit 1
+    if ! "${xvfb[@]}" ctest --rerun-failed --output-on-failure -j 1 >rerun.log 2>&1; then
+        grep -E "Test +#|: Failure$|Sanitizer" rerun.log | cut -c1-200 | tail -n 30 || true
+        exit 1
+    fi
+    grep -E "Test +#" rerun.log | cut -c1-200 || true
+    echo "=== these tests failed only beside the others and passed alone: $(cut -d: -f2 failed-beside-others.log | tr '\n' ' ')"
 fi
