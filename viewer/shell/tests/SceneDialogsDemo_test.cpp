@@ -33,6 +33,7 @@ namespace
     constexpr int kPollMs = 300;
     constexpr int kPolls = 5; // polls of an action's effect before the action is sent again
     constexpr int kStepMs = 30000;
+    constexpr int kSettleMs = 700; // for repaints and tool tips to go before a shot
     // Rows of the tree lists and commands of the menus in the default font; a row's parts from the tree's left.
     constexpr int kTreeTop = 2;
     constexpr int kRowPitch = 18;
@@ -277,7 +278,23 @@ TEST(SceneDialogsDemo, LightColourAndViewFieldOfViewShowAtOnceAndCancelRestoresT
 
     // The main window to the top left corner, so dialogs at the right edge leave its scene view in sight.
     fox_test::RunOnDisplay(sDisplay, "xdotool", {"windowmove", "--sync", sMain, "0", "0"});
-    const auto settle = [&] { program.WaitForWindow(kClass, 1500, "no such window"); };
+    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs)); };
+    // The screen kept as sName (in artefacts/, or in the work folder when bKeep is false) once it equals sBefore
+    // within r (repaints may lag); the differing pixels then.
+    const auto shotUntilEqual = [&](const std::string &sName, const std::string &sBefore, const SRect &r, bool bKeep)
+    {
+        long nDiffering = -1;
+        ActUntil([] {},
+                 [&]
+                 {
+                     const std::string sShot = bKeep                                     ? program.Screenshot(sName)
+                                               : Shot(sDisplay, work / (sName + ".png")) ? work / (sName + ".png")
+                                                                                         : std::string();
+                     nDiffering = sShot.empty() ? -1 : DifferingPixels(work, sBefore, sShot, r);
+                     return nDiffering == 0;
+                 });
+        return nDiffering;
+    };
     const auto pointerAside = [&] // no tool tip in the shots
     {
         fox_test::RunOnDisplay(sDisplay, "xdotool", {"mousemove", std::to_string(kScreenWidth - 1), "1000"});
@@ -370,10 +387,8 @@ TEST(SceneDialogsDemo, LightColourAndViewFieldOfViewShowAtOnceAndCancelRestoresT
     // the scene was edited, even when Cancel put the values back).
     ASSERT_TRUE(ActUntil([&] { program.SendKeys(sLight, {"Escape"}); }, [&] { return !Shown(sDisplay, kLightTitle); }));
     pointerAside();
-    settle();
-    const std::string sAfter = program.Screenshot("viewer_light_dialog_after");
-    ASSERT_FALSE(sAfter.empty());
-    EXPECT_EQ(0, DifferingPixels(work, sBefore, sAfter, content)) << "after Cancel the screen differs from before";
+    EXPECT_EQ(0, shotUntilEqual("viewer_light_dialog_after", sBefore, content, true))
+        << "after Cancel the screen differs from before";
 
     // "Current View Properties" from the Edit Scene menu, as a user drags from the menu's title to the command.
     // Alt-S shows and hides the menu pane: it is opened once so to find where the pane and its title are.
@@ -443,10 +458,7 @@ TEST(SceneDialogsDemo, LightColourAndViewFieldOfViewShowAtOnceAndCancelRestoresT
     scene.w = std::min(canvas.x + canvas.w, dialog.x) - canvas.x;
     ASSERT_GT(scene.w, canvas.w / 2) << "the dialog covers the scene view";
     pointerAside();
-    settle();
-    const std::string sOpen = work / "open.png";
-    ASSERT_TRUE(Shot(sDisplay, sOpen));
-    EXPECT_EQ(0, DifferingPixels(work, sViewBefore, sOpen, scene)) << "the view changed as the dialog opened";
+    EXPECT_EQ(0, shotUntilEqual("open", sViewBefore, scene, false)) << "the view changed as the dialog opened";
     const std::vector<SRect> vViewFields = TextFields(sDisplay, sView);
     ASSERT_GE(vViewFields.size(), 3u) << "field of view, far and near fields";
     const SRect fov = vViewFields[0];
@@ -467,10 +479,7 @@ TEST(SceneDialogsDemo, LightColourAndViewFieldOfViewShowAtOnceAndCancelRestoresT
     ASSERT_TRUE(ActUntil([&] { program.SendKeys(sView, {"Escape"}); }, [&] { return !Shown(sDisplay, kViewTitle); }));
     ASSERT_TRUE(closePane()) << "the menu pane stays open"; // it may outlive the command it ran
     pointerAside();
-    settle();
-    const std::string sViewAfter = program.Screenshot("viewer_current_view_after");
-    ASSERT_FALSE(sViewAfter.empty());
-    EXPECT_EQ(0, DifferingPixels(work, sViewBefore, sViewAfter, content))
+    EXPECT_EQ(0, shotUntilEqual("viewer_current_view_after", sViewBefore, content, true))
         << "after Cancel the screen differs from before";
 
     // The edited scene would ask about saving on quit: the program is stopped as the test ends.
