@@ -101,15 +101,8 @@ TEST(MainMenusDemo, OpenPlaySplitScreenshotPreferencesAndQuit)
     yol_test::CScratchDir docs, home;
     ASSERT_TRUE(ConvertSamples(docs));
 
-    // Mesa unloads its driver as the display closes; the program runs without the leak check (as the scene
-    // panel's program tests do).
-    const char *pszAsan = std::getenv("ASAN_OPTIONS");
     fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"duck.mek"},
-                                           {docs.Path(),
-                                            {{"HOME", home.Path()},
-                                             {"FOXDIR", home.Path()},
-                                             {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}},
-                                            ""});
+                                           fox_test::RealGLProgramOptions(docs.Path(), home.Path()));
     ASSERT_TRUE(program.Started());
     const std::string &sDisplay = program.Display();
     const std::string sSplash = program.WaitForWindow(kClass, kStartMs, "");

@@ -260,14 +260,8 @@ TEST(SceneDialogsDemo, LightColourAndViewFieldOfViewShowAtOnceAndCancelRestoresT
         COLLADA2MEK_PROGRAM, {"-i=" + kModels + "COLLADA.dae", "-o=COLLADA.mek", "-cs=ogl"}, {docs.Path(), {}, ""});
     ASSERT_EQ(0, convert.nStatus) << convert.sOut << convert.sErr;
 
-    // Mesa unloads its driver as the display closes; the program runs without the leak check.
-    const char *pszAsan = std::getenv("ASAN_OPTIONS");
     fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"COLLADA.mek"},
-                                           {docs.Path(),
-                                            {{"HOME", home.Path()},
-                                             {"FOXDIR", home.Path()},
-                                             {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}},
-                                            ""});
+                                           fox_test::RealGLProgramOptions(docs.Path(), home.Path()));
     ASSERT_TRUE(program.Started());
     const std::string &sDisplay = program.Display();
     const std::string sSplash = program.WaitForWindow(kClass, kStartMs, "");
@@ -333,10 +327,27 @@ TEST(SceneDialogsDemo, LightColourAndViewFieldOfViewShowAtOnceAndCancelRestoresT
     // Without a window manager a click gives no keyboard focus: the dialog takes it first.
     const auto focusAndClick = [&](const std::string &sWindow, int x, int y, const std::vector<std::string> &vClick)
     {
-        std::vector<std::string> v = {"windowfocus", "--sync", sWindow};
+        // (no --sync: its wait can fail on a busy machine and would end the whole command)
+        std::vector<std::string> v = {"windowfocus", sWindow, "sleep", "0.2"};
         for (const std::string &s : click(x, y, vClick))
             v.push_back(s);
         return v;
+    };
+    // Types sText over a dialog field's text (selected by a triple click) until the screen within r differs from
+    // sBefore; the screen is then kept as sName.
+    const auto typeUntilChanged = [&](const std::string &sDialog, const SRect &field, const std::string &sText,
+                                      const char *pszName, const std::string &sBefore, const SRect &r)
+    {
+        return XdotoolUntil(
+            sDisplay,
+            focusAndClick(sDialog, field.CentreX(), field.CentreY(),
+                          {"click", "--repeat", "3", "--delay", "50", "1", "type", "--delay", "50", sText}),
+            [&]
+            {
+                pointerAside();
+                const std::string sShot = program.Screenshot(pszName);
+                return !sShot.empty() && DifferingPixels(work, sBefore, sShot, r) > 0;
+            });
     };
 
     // The first light: expanded (the tree changes below it), then selected.
@@ -371,16 +382,7 @@ TEST(SceneDialogsDemo, LightColourAndViewFieldOfViewShowAtOnceAndCancelRestoresT
     const SRect red = vLightFields[1];
 
     // Red typed as 0 (the field's text selected by a triple click): the Colour line changes at once.
-    std::string sDuring;
-    ASSERT_TRUE(
-        XdotoolUntil(sDisplay,
-                     focusAndClick(sLight, red.CentreX(), red.CentreY(),
-                                   {"click", "--repeat", "3", "--delay", "50", "1", "type", "--delay", "50", "0"}),
-                     [&]
-                     {
-                         sDuring = program.Screenshot("viewer_light_dialog_during");
-                         return !sDuring.empty() && DifferingPixels(work, sBefore, sDuring, row(kColourRow)) > 0;
-                     }))
+    ASSERT_TRUE(typeUntilChanged(sLight, red, "0", "viewer_light_dialog_during", sBefore, row(kColourRow)))
         << "the Colour line did not change";
 
     // Escape cancels: the dialog closes and the screen below the tool bar is as before (Save stays enabled once
@@ -462,17 +464,7 @@ TEST(SceneDialogsDemo, LightColourAndViewFieldOfViewShowAtOnceAndCancelRestoresT
     const std::vector<SRect> vViewFields = TextFields(sDisplay, sView);
     ASSERT_GE(vViewFields.size(), 3u) << "field of view, far and near fields";
     const SRect fov = vViewFields[0];
-    std::string sViewDuring;
-    ASSERT_TRUE(
-        XdotoolUntil(sDisplay,
-                     focusAndClick(sView, fov.CentreX(), fov.CentreY(),
-                                   {"click", "--repeat", "3", "--delay", "50", "1", "type", "--delay", "50", "0.3"}),
-                     [&]
-                     {
-                         pointerAside();
-                         sViewDuring = program.Screenshot("viewer_current_view_during");
-                         return !sViewDuring.empty() && DifferingPixels(work, sViewBefore, sViewDuring, scene) > 0;
-                     }))
+    ASSERT_TRUE(typeUntilChanged(sView, fov, "0.3", "viewer_current_view_during", sViewBefore, scene))
         << "the scene view did not change";
 
     // Escape cancels: the view is back as before.

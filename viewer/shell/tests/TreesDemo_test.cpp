@@ -128,16 +128,8 @@ namespace
         yol_test::CScratchDir dir, home;
         ASSERT_FALSE(Convert(dir, "duck.dae", "duck.mek").empty());
         ASSERT_TRUE(yol_test::WriteFileBytes(dir / "duckCM.tga", yol_test::ReadFileBytes(kModels + "duckCM.tga")));
-        // Mesa unloads its driver as the display closes, so the program's leak check would see the driver's
-        // memory as lost: it runs with every other sanitizer check.
-        const char *pszAsan = std::getenv("ASAN_OPTIONS");
-        fox_test::CProgramOnOwnDisplay program(
-            YOLTOVAN_PROGRAM, {"duck.mek"},
-            {dir.Path(),
-             {{"HOME", home.Path()},
-              {"FOXDIR", home.Path()},
-              {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}},
-             ""});
+        fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"duck.mek"},
+                                               fox_test::RealGLProgramOptions(dir.Path(), home.Path()));
         ASSERT_TRUE(program.Started());
         const std::string sSplash = program.WaitForWindow(kClass, kStartMs, "");
         ASSERT_FALSE(sSplash.empty()) << program.Stderr();
