@@ -172,22 +172,44 @@ YOLTMat4 CEl_Node::GetTransformation(bool bStored) const
 {
     if (bStored)
         return m_mLocal;
+    // A stored rotation entry is the transpose of the right-handed rotation by its angle. A sorted run is
+    // composed so that its first entry acts first on a point (X, then Y, then Z, as the animation channels
+    // compose them): the transpose of the run's product. Joints keep the plain product, since a Y-up
+    // document's joint angles are negated on reading.
+    const bool bTransposeRuns = m_nNodeType != NODE_JOINT;
+    // Lights and cameras shine and look along -Z in the document and along -Y in the model file: for code 1
+    // a quarter turn about X acts on a point before the node's rotations.
     const bool bFixUp =
         (m_nNodeType == NODE_LIGHT || m_nNodeType == NODE_CAMERA) && X2MHub::inst().GetSystemConversion() == 1;
-    const YOLTMat4 mR90 = bFixUp ? X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 90.0f) : YOLTMat4();
-    YOLTMat4 m;
-    bool bPlaced = !bFixUp;
+    const YOLTMat4 mR90 = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 90.0f);
+    YOLTMat4 m, mRun;
+    bool bInRun = false, bPlaced = !bFixUp;
+    const auto closeRun = [&]()
+    {
+        m = m * (bTransposeRuns ? mRun.transpose() : mRun);
+        bInRun = false;
+    };
     for (const CEl_Node_Transformation &sEntry : m_vStack)
     {
-        if (!bPlaced && sEntry.nKind > CEl_Node_Transformation::LOOKAT)
+        const bool bRotation = sEntry.nKind > CEl_Node_Transformation::LOOKAT;
+        if (!bRotation && bInRun)
+            closeRun();
+        if (!bRotation)
         {
-            m = m * mR90;
-            bPlaced = true;
+            m = m * sEntry.mMatrix;
+            continue;
         }
-        m = m * sEntry.mMatrix;
+        if (!bInRun)
+        {
+            mRun = bPlaced ? YOLTMat4() : mR90;
+            bInRun = bPlaced = true;
+        }
+        mRun = mRun * sEntry.mMatrix;
     }
+    if (bInRun)
+        closeRun();
     if (!bPlaced)
-        m = m * mR90;
+        m = m * mR90.transpose();
     return m;
 }
 

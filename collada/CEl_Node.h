@@ -69,8 +69,8 @@ public:
 
     void AddTransformToStack(const CEl_Node_Transformation &sEntry);
     const std::vector<CEl_Node_Transformation> &GetTransformStack() const { return m_vStack; }
-    // True: the local matrix in document order. False: the product of the stack, with the
-    // light and camera fix-up for the system conversion code 1.
+    // True: the local matrix in document order. False: the stack's transforms with each rotation run turning
+    // right-handed, X first, and the light and camera fix-up for the system conversion code 1.
     YOLTMat4 GetTransformation(bool bStored) const;
     // The transformation with every ancestor's applied after it.
     YOLTMat4 GetWorldTransformation(bool bStored) const;

@@ -36,6 +36,12 @@ namespace
         }
     };
 
+    // The right-handed rotation by fDegrees about vAxis, as COLLADA's rotate means it.
+    YOLTMat4 RightHanded(const YOLTVec3 &vAxis, float fDegrees)
+    {
+        return X2MUtils::GetYOLTMatrixFromAngleAxis(vAxis, -fDegrees);
+    }
+
     CEl_Node *NodeById(CEl_Collada *pDoc, const char *pszId)
     {
         return static_cast<CEl_Node *>(pDoc->GetManager().Search(pszId, DAE_SEARCH_ID, DAE_NODE));
@@ -68,12 +74,21 @@ TEST_F(Transforms, rotation_runs_are_sorted_on_the_stack_while_the_local_matrix_
     const YOLTMat4 Ry = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::Y, 40.0f);
     const YOLTMat4 Rx = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 50.0f);
     ExpectMatrixNear(b.node.GetTransformation(true), Rz * Ry * Rx);
-    ExpectMatrixNear(b.node.GetTransformation(false), Rx * Ry * Rz);
+    // The stack form turns each way the document means: X acts first, then Y, then Z.
+    ExpectMatrixNear(b.node.GetTransformation(false),
+                     RightHanded(g_Axis::Z, 30.0f) * RightHanded(g_Axis::Y, 40.0f) * RightHanded(g_Axis::X, 50.0f));
     const auto &vStack = b.node.GetTransformStack();
     ASSERT_EQ(vStack.size(), 3u);
     EXPECT_EQ(vStack[0].nKind, 5);
     EXPECT_EQ(vStack[1].nKind, 6);
     EXPECT_EQ(vStack[2].nKind, 7);
+
+    // A joint's stack form is the plain product of its sorted entries.
+    NodeBuilder j;
+    ASSERT_TRUE(j.node.AddAttribute("type", "JOINT"));
+    ASSERT_TRUE(j.Add(DAE_ROTATE, "0 0 1 30"));
+    ASSERT_TRUE(j.Add(DAE_ROTATE, "1 0 0 50"));
+    ExpectMatrixNear(j.node.GetTransformation(false), Rx * Rz);
 }
 
 TEST_F(Transforms, translate_closes_a_rotation_run)
@@ -171,7 +186,7 @@ TEST_F(Transforms, joint_rotations_are_negated_only_under_a_preceding_y_up_asset
     ExpectMatrixNear(NodeById(pDoc, "j")->GetTransformation(true), Rplus);
 }
 
-TEST_F(Transforms, camera_fix_up_for_code_one_stands_before_the_first_rotation)
+TEST_F(Transforms, camera_fix_up_for_code_one_acts_before_the_rotations)
 {
     const std::string sScene = "<library_cameras><camera id=\"c\"><optics><technique_common><perspective>"
                                "<yfov>45</yfov></perspective></technique_common></optics></camera></library_cameras>"
@@ -183,13 +198,23 @@ TEST_F(Transforms, camera_fix_up_for_code_one_stands_before_the_first_rotation)
     CEl_Collada *pDoc = ParseText(Document(sScene, "Y_UP"));
     ASSERT_NE(pDoc, nullptr);
     const YOLTMat4 T = YOLTMat4::Translation(1, 2, 3);
-    const YOLTMat4 Ry = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::Y, 30.0f);
-    const YOLTMat4 R90 = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 90.0f);
+    const YOLTMat4 Ry = RightHanded(g_Axis::Y, 30.0f);
+    const YOLTMat4 R90 = RightHanded(g_Axis::X, 90.0f);
 
     X2MHub::inst().CalcSystemConversion(g_ExportOptions); // cS 2, Y_UP: code 1
     ASSERT_EQ(X2MHub::inst().GetSystemConversion(), 1);
-    ExpectMatrixNear(NodeById(pDoc, "a")->GetTransformation(false), T * R90 * Ry);
+    const YOLTMat4 mA = NodeById(pDoc, "a")->GetTransformation(false);
+    ExpectMatrixNear(mA, T * Ry * R90);
     ExpectMatrixNear(NodeById(pDoc, "b")->GetTransformation(false), T * R90);
+    // The model file's camera looks along its -Y with -Z up: here the document camera's -Z turned 30 degrees
+    // about Y towards -X, and +Y.
+    const float afLook[3] = {-0.5f, 0.0f, -0.8660254f}, afUp[3] = {0.0f, 1.0f, 0.0f};
+    const YOLTVec4 vLook = mA * YOLTVec4(0, -1, 0, 0), vUp = mA * YOLTVec4(0, 0, -1, 0);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR((&vLook.x)[i], afLook[i], 1e-5f) << i;
+        EXPECT_NEAR((&vUp.x)[i], afUp[i], 1e-5f) << i;
+    }
 
     g_ExportOptions.cS = 1;
     X2MHub::inst().CalcSystemConversion(g_ExportOptions);

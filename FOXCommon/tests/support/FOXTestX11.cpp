@@ -182,6 +182,15 @@ bool fox_test::SendKeys(const std::string &sDisplay, const std::string &sWindow,
     return RunOnDisplay(sDisplay, "xdotool", vArgs).nStatus == 0;
 }
 
+yol_test::SRunOptions fox_test::RealGLProgramOptions(const std::string &sDir, const std::string &sHome)
+{
+    const char *pszAsan = std::getenv("ASAN_OPTIONS");
+    return {
+        sDir,
+        {{"HOME", sHome}, {"FOXDIR", sHome}, {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}},
+        ""};
+}
+
 std::string fox_test::ArtefactsDir()
 {
     const std::string sDir = std::string(YOL_BINARY_DIR) + "/artefacts";

@@ -248,12 +248,14 @@ namespace
             const std::string sName = DocumentName({GetParam(), 0});
             if (KeepsArtefacts(sName))
                 KeepArtefact("render_scene_" + sName + "_" + sView, vBytes);
+            m_Image = image;
         }
 
         yol_test::CScratchDir m_Dir;
         const std::string m_sModel = m_Dir / "model.mek";
         viewer_test::CRecordingController m_Controller;
         std::unique_ptr<CScene> m_pScene;
+        SImage m_Image; // the last view drawn
     };
 
     TEST_P(RenderSceneSamples, FittedViewShowsEveryObject)
@@ -275,4 +277,34 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P(Samples, RenderSceneSamples, testing::ValuesIn(SampleDocuments()), DocumentName);
     GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RenderSceneSamples);
+
+    // Y-up documents whose first camera looks at their objects: the camera's view has them around the centre.
+    class RenderSceneFirstCamera : public RenderSceneSamples
+    {
+    protected:
+        void SetUp() override
+        {
+            if (!std::filesystem::exists(GetParam()))
+                GTEST_SKIP() << GetParam() << " is not installed (package assimp-testmodels)";
+            RenderSceneSamples::SetUp();
+        }
+    };
+
+    TEST_P(RenderSceneFirstCamera, ShowsTheObjectsAroundTheCentre)
+    {
+        ASSERT_GT(m_pScene->NumberOfCameras(), 0u);
+        CheckView(0, false);
+        ASSERT_FALSE(HasFatalFailure());
+        const YOLTVec3 vBackground = m_pScene->GetBackgroundColour();
+        int nDrawn = 0, nCount = 0;
+        for (int y = kHeight / 4; y < kHeight * 3 / 4; ++y)
+            for (int x = kWidth / 4; x < kWidth * 3 / 4; ++x, ++nCount)
+                nDrawn += Background(m_Image.At(x, y), vBackground) ? 0 : 1;
+        EXPECT_GT(nDrawn * 10, nCount) << nDrawn << " of " << nCount << " central pixels drawn";
+    }
+
+    INSTANTIATE_TEST_SUITE_P(YUp, RenderSceneFirstCamera,
+                             testing::Values(std::string(kSamples) + "/duck.dae",
+                                             std::string(kSamples) + "/COLLADA.dae"),
+                             DocumentName);
 }

@@ -34,16 +34,6 @@ namespace demo_test
         return true;
     }
 
-    yol_test::SRunOptions ViewerRunOptions(const std::string &sFolder, const std::string &sHome)
-    {
-        const char *pszAsan = std::getenv("ASAN_OPTIONS");
-        return {sFolder,
-                {{"HOME", sHome},
-                 {"FOXDIR", sHome},
-                 {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}},
-                ""};
-    }
-
     std::string PassSplash(fox_test::CProgramOnOwnDisplay &program, const char *pszMainTitle, int nTimeoutMs)
     {
         const std::string sSplash = program.WaitForWindow(kViewerClass, nTimeoutMs, "");

@@ -28,9 +28,6 @@ namespace demo_test
     // The viewer's window class.
     constexpr const char *kViewerClass = "YOLTovan";
 
-    // YOLTovan's run options: working folder sFolder, HOME and FOXDIR sHome, and no leak check (Mesa unloads its
-    // driver as the display closes).
-    yol_test::SRunOptions ViewerRunOptions(const std::string &sFolder, const std::string &sHome);
     // Waits for YOLTovan's splash, closes it with Return and waits for the main window titled pszMainTitle; the
     // main window's id, or "" when a step timed out after nTimeoutMs.
     std::string PassSplash(fox_test::CProgramOnOwnDisplay &program, const char *pszMainTitle, int nTimeoutMs);

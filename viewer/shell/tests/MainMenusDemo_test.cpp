@@ -56,7 +56,7 @@ TEST(MainMenusDemo, OpenPlaySplitScreenshotPreferencesAndQuit)
     ASSERT_TRUE(demo_test::ConvertSamples(docs, kSampleFiles, {"duck", "box_nested_animation"}));
 
     fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"duck.mek"},
-                                           demo_test::ViewerRunOptions(docs.Path(), home.Path()));
+                                           fox_test::RealGLProgramOptions(docs.Path(), home.Path()));
     ASSERT_TRUE(program.Started());
     const std::string &sDisplay = program.Display();
     const std::string sMain = demo_test::PassSplash(program, (std::string(kTitle) + " - duck.mek").c_str(), kStartMs);

@@ -5,6 +5,7 @@
 #include "ContainerTreePanel.h"
 #include "FOXTestMessages.h"
 #include "FOXTestModal.h"
+#include "DemoTestSupport.h"
 #include "FOXTestX11.h"
 #include "GLTestHarness.h"
 #include "MaterialPropertiesDialog.h"
@@ -102,9 +103,10 @@ namespace
         if (!DuckIn(dir))
             GTEST_SKIP() << "assimp-testmodels is not installed";
         fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"duck.mek"},
-                                               shell_test::ViewerRunOptions(dir.Path(), home.Path()));
+                                               fox_test::RealGLProgramOptions(dir.Path(), home.Path()));
         ASSERT_TRUE(program.Started());
-        const std::string sMain = shell_test::PassSplash(program, "YOLTovan v1.7  - OpenGLES2 - duck.mek");
+        const std::string sMain =
+            demo_test::PassSplash(program, "YOLTovan v1.7  - OpenGLES2 - duck.mek", demo_test::kStepMs);
         ASSERT_FALSE(sMain.empty()) << program.Stderr();
         for (int i = 0; i < 10; ++i)
             program.WaitForWindow(kClass, 300, "no such window");

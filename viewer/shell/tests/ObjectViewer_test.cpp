@@ -341,7 +341,7 @@ namespace
         ASSERT_TRUE(demo_test::ConvertSamples(docs, vFiles, {"duck"}));
 
         fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"duck.mek"},
-                                               demo_test::ViewerRunOptions(docs.Path(), home.Path()));
+                                               fox_test::RealGLProgramOptions(docs.Path(), home.Path()));
         ASSERT_TRUE(program.Started());
         const std::string &sDisplay = program.Display();
         constexpr const char *kMainTitle = "YOLTovan v1.7  - OpenGLES2 - duck.mek";

@@ -133,23 +133,4 @@ namespace shell_test
         CShellTest::TearDown();
         EXPECT_EQ(0, ::chdir(m_sStartDir.c_str()));
     }
-
-    yol_test::SRunOptions ViewerRunOptions(const std::string &sDir, const std::string &sHome)
-    {
-        const char *pszAsan = std::getenv("ASAN_OPTIONS");
-        return {sDir,
-                {{"HOME", sHome},
-                 {"FOXDIR", sHome},
-                 {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}},
-                ""};
-    }
-
-    std::string PassSplash(fox_test::CProgramOnOwnDisplay &program, const char *pszTitle)
-    {
-        const int nStartMs = 30000;
-        const std::string sSplash = program.WaitForWindow("YOLTovan", nStartMs, "");
-        if (sSplash.empty() || !program.SendKeys(sSplash, {"Return"}))
-            return "";
-        return program.WaitForWindow("YOLTovan", nStartMs, pszTitle);
-    }
 }

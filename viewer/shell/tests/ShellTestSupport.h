@@ -99,13 +99,6 @@ namespace shell_test
         YOLTovanWindow *m_pWindow = nullptr;
     };
 
-    // The options of a YOLTovan a test starts in sDir with a fresh home (HOME and FOXDIR). Mesa unloads its driver
-    // as the display closes, so the program's leak check would count the driver's memory as lost: it runs with
-    // every other sanitizer check.
-    yol_test::SRunOptions ViewerRunOptions(const std::string &sDir, const std::string &sHome);
-    // Passes the started viewer's splash with Return and waits for its main window titled pszTitle (30 s at most
-    // each): the main window's id, or "" when either did not show.
-    std::string PassSplash(fox_test::CProgramOnOwnDisplay &program, const char *pszTitle);
 
     // The process's working folder.
     std::string WorkingDir();

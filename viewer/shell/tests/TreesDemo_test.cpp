@@ -4,6 +4,7 @@
 // started on the duck. Screenshots go to the build tree's artefacts/.
 #include "ContainerTreePanel.h"
 #include "FOXTestMessages.h"
+#include "DemoTestSupport.h"
 #include "FOXTestX11.h"
 #include "GLTestHarness.h"
 #include "SceneTreePanel.h"
@@ -129,9 +130,10 @@ namespace
         ASSERT_FALSE(Convert(dir, "duck.dae", "duck.mek").empty());
         ASSERT_TRUE(yol_test::WriteFileBytes(dir / "duckCM.tga", yol_test::ReadFileBytes(kModels + "duckCM.tga")));
         fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"duck.mek"},
-                                               shell_test::ViewerRunOptions(dir.Path(), home.Path()));
+                                               fox_test::RealGLProgramOptions(dir.Path(), home.Path()));
         ASSERT_TRUE(program.Started());
-        const std::string sMain = shell_test::PassSplash(program, "YOLTovan v1.7  - OpenGLES2 - duck.mek");
+        const std::string sMain =
+            demo_test::PassSplash(program, "YOLTovan v1.7  - OpenGLES2 - duck.mek", demo_test::kStepMs);
         ASSERT_FALSE(sMain.empty()) << program.Stderr();
         // A few update passes fill the trees and draw the duck.
         for (int i = 0; i < 10; ++i)
