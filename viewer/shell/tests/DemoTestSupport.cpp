@@ -1,10 +1,15 @@
 // Helpers of the tests that drive the real YOLTovan under Xvfb.
 #include "DemoTestSupport.h"
 
+#include "ShellTestSupport.h"
+
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace demo_test
@@ -68,5 +73,68 @@ namespace demo_test
     bool Shown(const std::string &sDisplay, const char *pszClass, const char *pszTitle)
     {
         return !fox_test::WaitForWindow(sDisplay, pszClass, 0, pszTitle).empty();
+    }
+
+    bool ReadBMP(const std::string &sPath, SImage &image)
+    {
+        const std::string s = yol_test::ReadFileBytes(sPath);
+        const auto u32 = [&](size_t n)
+        {
+            return uint32_t(uint8_t(s[n])) | uint32_t(uint8_t(s[n + 1])) << 8 | uint32_t(uint8_t(s[n + 2])) << 16 |
+                   uint32_t(uint8_t(s[n + 3])) << 24;
+        };
+        if (s.size() < 54 || s.compare(0, 2, "BM") != 0)
+            return false;
+        const uint32_t nOffset = u32(10);
+        const int32_t nWidth = int32_t(u32(18)), nHeight = int32_t(u32(22));
+        const int nBits = uint8_t(s[28]) | uint8_t(s[29]) << 8;
+        if (nWidth <= 0 || nHeight == 0 || (nBits != 24 && nBits != 32))
+            return false;
+        const int nRows = nHeight < 0 ? -nHeight : nHeight;
+        const size_t nStride = (size_t(nWidth) * size_t(nBits / 8) + 3) / 4 * 4;
+        if (nOffset + nStride * size_t(nRows) > s.size())
+            return false;
+        image.nWidth = nWidth;
+        image.nHeight = nRows;
+        image.vPixels.assign(size_t(nWidth) * size_t(nRows), 0);
+        for (int y = 0; y < nRows; ++y)
+        {
+            const size_t nRow = nOffset + nStride * size_t(nHeight > 0 ? nRows - 1 - y : y);
+            for (int x = 0; x < nWidth; ++x)
+            {
+                const size_t n = nRow + size_t(x) * size_t(nBits / 8);
+                image.vPixels[size_t(y) * size_t(nWidth) + size_t(x)] =
+                    uint32_t(uint8_t(s[n + 2])) << 16 | uint32_t(uint8_t(s[n + 1])) << 8 | uint8_t(s[n]);
+            }
+        }
+        return true;
+    }
+
+    int Channel(uint32_t c, int n)
+    {
+        return int((c >> (16 - 8 * n)) & 0xff);
+    }
+
+    double DifferentShare(const SImage &a, const SImage &b)
+    {
+        if (a.nWidth != b.nWidth || a.nHeight != b.nHeight || a.vPixels.empty())
+            return 1.0;
+        size_t nDifferent = 0;
+        for (size_t i = 0; i < a.vPixels.size(); ++i)
+            for (int n = 0; n < 3; ++n)
+                if (std::abs(Channel(a.vPixels[i], n) - Channel(b.vPixels[i], n)) > kChannelTolerance)
+                {
+                    ++nDifferent;
+                    break;
+                }
+        return double(nDifferent) / double(a.vPixels.size());
+    }
+
+    void SeedConverter(const yol_test::CScratchDir &home, const std::string &sConverter)
+    {
+        ::mkdir((home.Path() + "/.foxrc").c_str(), 0777);
+        ::mkdir((home.Path() + "/.foxrc/Tessaline Technologies").c_str(), 0777);
+        std::ofstream(home.Path() + "/.foxrc/Tessaline Technologies/" + shell_test::kAppKey)
+            << "[Program]\nCollada2MEKPath=" << sConverter << "\n";
     }
 }

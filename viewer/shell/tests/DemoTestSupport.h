@@ -6,6 +6,7 @@
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,4 +40,25 @@ namespace demo_test
                    const std::function<bool()> &fnDone);
     // True when a visible window of the class with the title exists.
     bool Shown(const std::string &sDisplay, const char *pszClass, const char *pszTitle);
+    // At most this share of pixels of two pictures of one scene may differ by more than kChannelTolerance in a
+    // channel.
+    constexpr double kMaxDifferentShare = 0.005;
+    constexpr int kChannelTolerance = 2;
+
+    // A 24- or 32-bit BMP file, rows top first, pixels as 0xRRGGBB.
+    struct SImage
+    {
+        int nWidth = 0, nHeight = 0;
+        std::vector<uint32_t> vPixels;
+        uint32_t At(int x, int y) const { return vPixels[size_t(y) * size_t(nWidth) + size_t(x)]; }
+    };
+    // False when the file is not such a BMP or is cut short.
+    bool ReadBMP(const std::string &sPath, SImage &image);
+    // Channel n (0 red, 1 green, 2 blue) of a pixel.
+    int Channel(uint32_t c, int n);
+    // The share of pixels with a channel further apart than the tolerance; 1 for different sizes.
+    double DifferentShare(const SImage &a, const SImage &b);
+
+    // Stores the converter's path in the viewer's registry under the fresh home folder.
+    void SeedConverter(const yol_test::CScratchDir &home, const std::string &sConverter);
 }

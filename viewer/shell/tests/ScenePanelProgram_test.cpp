@@ -1,6 +1,7 @@
 // The real YOLTovan on X servers of its own with a scene: "--screenshot=" pictures of the two-quad fixture and of
 // the sample duck (opened, and imported through the real converter) beside render_scene's picture of the same
 // model, models that give no picture, and keys typed into the canvas. Pictures go to the build tree's artefacts/.
+#include "DemoTestSupport.h"
 #include "FOXTestX11.h"
 #include "ShellTestSupport.h"
 #include "YOLTestProgram.h"
@@ -21,73 +22,12 @@ namespace
     constexpr const char *kTitle = "YOLTovan v1.7  - OpenGLES2";
     constexpr int kStartMs = 60000;
     constexpr const char *kSamples = "/usr/share/assimp/models/Collada";
-    // At most this share of pixels may differ by more than kChannelTolerance in a channel.
-    constexpr double kMaxDifferentShare = 0.005;
-    constexpr int kChannelTolerance = 2;
-
-    // A 24- or 32-bit BMP file, rows top first, pixels as 0xRRGGBB.
-    struct SImage
-    {
-        int nWidth = 0, nHeight = 0;
-        std::vector<uint32_t> vPixels;
-        uint32_t At(int x, int y) const { return vPixels[size_t(y) * size_t(nWidth) + size_t(x)]; }
-    };
-
-    bool ReadBMP(const std::string &sPath, SImage &image)
-    {
-        const std::string s = yol_test::ReadFileBytes(sPath);
-        const auto u32 = [&](size_t n)
-        {
-            return uint32_t(uint8_t(s[n])) | uint32_t(uint8_t(s[n + 1])) << 8 | uint32_t(uint8_t(s[n + 2])) << 16 |
-                   uint32_t(uint8_t(s[n + 3])) << 24;
-        };
-        if (s.size() < 54 || s.compare(0, 2, "BM") != 0)
-            return false;
-        const uint32_t nOffset = u32(10);
-        const int32_t nWidth = int32_t(u32(18)), nHeight = int32_t(u32(22));
-        const int nBits = uint8_t(s[28]) | uint8_t(s[29]) << 8;
-        if (nWidth <= 0 || nHeight == 0 || (nBits != 24 && nBits != 32))
-            return false;
-        const int nRows = nHeight < 0 ? -nHeight : nHeight;
-        const size_t nStride = (size_t(nWidth) * size_t(nBits / 8) + 3) / 4 * 4;
-        if (nOffset + nStride * size_t(nRows) > s.size())
-            return false;
-        image.nWidth = nWidth;
-        image.nHeight = nRows;
-        image.vPixels.assign(size_t(nWidth) * size_t(nRows), 0);
-        for (int y = 0; y < nRows; ++y)
-        {
-            const size_t nRow = nOffset + nStride * size_t(nHeight > 0 ? nRows - 1 - y : y);
-            for (int x = 0; x < nWidth; ++x)
-            {
-                const size_t n = nRow + size_t(x) * size_t(nBits / 8);
-                image.vPixels[size_t(y) * size_t(nWidth) + size_t(x)] =
-                    uint32_t(uint8_t(s[n + 2])) << 16 | uint32_t(uint8_t(s[n + 1])) << 8 | uint8_t(s[n]);
-            }
-        }
-        return true;
-    }
-
-    int Channel(uint32_t c, int n)
-    {
-        return int((c >> (16 - 8 * n)) & 0xff);
-    }
-
-    // The share of pixels with a channel further apart than the tolerance; 1 for different sizes.
-    double DifferentShare(const SImage &a, const SImage &b)
-    {
-        if (a.nWidth != b.nWidth || a.nHeight != b.nHeight || a.vPixels.empty())
-            return 1.0;
-        size_t nDifferent = 0;
-        for (size_t i = 0; i < a.vPixels.size(); ++i)
-            for (int n = 0; n < 3; ++n)
-                if (std::abs(Channel(a.vPixels[i], n) - Channel(b.vPixels[i], n)) > kChannelTolerance)
-                {
-                    ++nDifferent;
-                    break;
-                }
-        return double(nDifferent) / double(a.vPixels.size());
-    }
+    using demo_test::Channel;
+    using demo_test::DifferentShare;
+    using demo_test::kMaxDifferentShare;
+    using demo_test::ReadBMP;
+    using demo_test::SeedConverter;
+    using demo_test::SImage;
 
     // Mesa unloads its driver when the display closes, and what only the driver still reached then looks
     // leaked: the programs run with every sanitizer check but the leak check (the in-process panel tests keep
@@ -98,14 +38,6 @@ namespace
         return {{"HOME", home.Path()},
                 {"FOXDIR", home.Path()},
                 {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}};
-    }
-
-    void SeedConverter(const yol_test::CScratchDir &home, const std::string &sConverter)
-    {
-        ::mkdir((home.Path() + "/.foxrc").c_str(), 0777);
-        ::mkdir((home.Path() + "/.foxrc/Tessaline Technologies").c_str(), 0777);
-        std::ofstream(home.Path() + "/.foxrc/Tessaline Technologies/" + shell_test::kAppKey)
-            << "[Program]\nCollada2MEKPath=" << sConverter << "\n";
     }
 
     // Runs the viewer in sDir to its end; its exit status (-1 when it did not end).
