@@ -137,4 +137,18 @@ namespace demo_test
         std::ofstream(home.Path() + "/.foxrc/Tessaline Technologies/" + shell_test::kAppKey)
             << "[Program]\nCollada2MEKPath=" << sConverter << "\n";
     }
+
+    double BrightShare(const std::string &sPath)
+    {
+        const std::string s = yol_test::ReadFileBytes(sPath);
+        if (s.size() < 54 || s.compare(0, 2, "BM") != 0)
+            return -1.0;
+        const size_t nOffset = size_t(uint8_t(s[10])) | size_t(uint8_t(s[11])) << 8;
+        if (nOffset >= s.size())
+            return -1.0;
+        size_t nBright = 0;
+        for (size_t i = nOffset; i < s.size(); ++i)
+            nBright += uint8_t(s[i]) > 128 ? 1 : 0;
+        return double(nBright) / double(s.size() - nOffset);
+    }
 }

@@ -59,6 +59,9 @@ namespace demo_test
     // The share of pixels with a channel further apart than the tolerance; 1 for different sizes.
     double DifferentShare(const SImage &a, const SImage &b);
 
+    // The share of pixel bytes of a 24- or 32-bit BMP file above mid-grey; -1 when it is no such file.
+    double BrightShare(const std::string &sPath);
+
     // Stores the converter's path in the viewer's registry under the fresh home folder.
     void SeedConverter(const yol_test::CScratchDir &home, const std::string &sConverter);
 }

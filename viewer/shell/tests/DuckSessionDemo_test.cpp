@@ -176,8 +176,31 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
             },
             [&] { return Shown(sDisplay, kClass, kObjectViewerTitle); }))
             << program.Stderr();
+        const std::string sViewer = program.WaitForWindow(kClass, demo_test::kStepMs, kObjectViewerTitle);
+        ASSERT_FALSE(sViewer.empty());
         Settle();
         EXPECT_FALSE(program.Screenshot("viewer_duck_session_5_object_viewer").empty());
+        // F11 in the viewer's canvas saves its frame beside the model: the duck on the black background.
+        const std::string sViewerShot = docs / "screenshot0000.bmp";
+        EXPECT_TRUE(RepeatUntil(
+            [&]
+            {
+                fox_test::RunOnDisplay(sDisplay, "xdotool",
+                                       {"mousemove", "--sync", "--window", sViewer, "20", "60", "click", "1"});
+                fox_test::SendKeys(sDisplay, sViewer, {"F11"});
+            },
+            [&] { return ::access(sViewerShot.c_str(), F_OK) == 0; }))
+            << program.Stderr();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        yol_test::WriteFileBytes(fox_test::ArtefactsDir() + "/viewer_duck_session_5_object_viewer.bmp",
+                                 yol_test::ReadFileBytes(sViewerShot));
+        EXPECT_GT(demo_test::BrightShare(sViewerShot), 0.05);
+        // Closed as a window manager closes it.
+        EXPECT_TRUE(RepeatUntil(
+            [&] {
+                yol_test::RunProgram(X_CLOSE_PROGRAM, {sViewer}, {"", {{"DISPLAY", sDisplay}}, ""});
+            },
+            [&] { return !Shown(sDisplay, kClass, kObjectViewerTitle); }));
 
         // 6. Ctrl-S saves over the imported file, Ctrl-Q quits without a question.
         ASSERT_TRUE(KeysUntil(sDisplay, sMain, {"ctrl+s"}, [&] { return ModifiedAt(sMek) != nConverted; }))

@@ -313,21 +313,6 @@ namespace
         EXPECT_TRUE(IsBackground(pViewerShot->getPixel(160, 170)));
     }
 
-    // The share of pixel bytes of a 24- or 32-bit BMP file above mid-grey; -1 when it is no such file.
-    double BrightShare(const std::string &sPath)
-    {
-        const std::string s = yol_test::ReadFileBytes(sPath);
-        if (s.size() < 54 || s.compare(0, 2, "BM") != 0)
-            return -1.0;
-        const size_t nOffset = size_t(uint8_t(s[10])) | size_t(uint8_t(s[11])) << 8;
-        if (nOffset >= s.size())
-            return -1.0;
-        size_t nBright = 0;
-        for (size_t i = nOffset; i < s.size(); ++i)
-            nBright += uint8_t(s[i]) > 128 ? 1 : 0;
-        return double(nBright) / double(s.size() - nOffset);
-    }
-
     TEST(ObjectViewerDemo, ContextMenuOpensAViewerOnTheDuckWhichDrawsIt)
     {
         if (fox_test::FindProgram("xdotool").empty() || fox_test::FindProgram("Xvfb").empty())
@@ -381,7 +366,7 @@ namespace
         usleep(500 * 1000);
         std::ofstream(fox_test::ArtefactsDir() + "/viewer_object_viewer_duck.bmp", std::ios::binary)
             << yol_test::ReadFileBytes(sShot);
-        EXPECT_GT(BrightShare(sShot), 0.05);
+        EXPECT_GT(demo_test::BrightShare(sShot), 0.05);
 
         // Closed as a window manager closes it; then Ctrl-Q ends the program cleanly.
         EXPECT_TRUE(demo_test::RepeatUntil(
