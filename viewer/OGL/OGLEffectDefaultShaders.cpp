@@ -9,13 +9,6 @@
 namespace
 {
     constexpr uint32_t kSemanticNormal = 1;
-
-    // The shaders light from the first light's direction unless it is a point light; without lights, from the
-    // scene's default direction.
-    int UseDirLight(CScene &scene)
-    {
-        return scene.NumberOfLights() != 0 && scene.GetLight(0).eType == EMEKLightPoint ? 0 : 1;
-    }
 }
 
 COGLEffectDefaultShaders::COGLEffectDefaultShaders(CScene &scene, const SYOLTContext *pContext)
@@ -49,23 +42,12 @@ bool COGLEffectDefaultShaders::LoadGOBO()
         }
     }
 
-    if (!m_White.pParser && !BuildVariant(m_White, c_WhiteFragShader))
-        return false;
-    if (!m_DepthComplexity.pParser && !BuildVariant(m_DepthComplexity, c_DepthComplexityFragShader))
-        return false;
-    return LoadTextures();
+    return BuildMissingVariants() && LoadTextures();
 }
 
 void COGLEffectDefaultShaders::SetUniforms(const SMatrixData *pData, const SYOLTGOBOUniform *pTable, unsigned nCount)
 {
-    const GLuint nProgram = GetShaderProgram();
-    if (nProgram != 0 && m_pContext && m_pContext->pglExt)
-    {
-        const CYOLTglExt &ext = *m_pContext->pglExt;
-        const GLint nLocation = ext.glGetUniformLocationARB(nProgram, "UseDirLight");
-        if (nLocation >= 0)
-            ext.glUniform1iARB(nLocation, UseDirLight(m_Scene));
-    }
+    SetUseDirLightUniform();
     COGLEffectGOBO::SetUniforms(pData, pTable, nCount);
 
     // A mesh without normals is lit as if every normal were (0, 0, 1), the fixed-function kind's current normal,

@@ -337,6 +337,16 @@ bool COGLEffectGOBO::BuildMissingVariants()
            (m_DepthComplexity.pParser || BuildVariant(m_DepthComplexity, c_DepthComplexityFragShader));
 }
 
+void COGLEffectGOBO::SetUseDirLightUniform()
+{
+    const GLuint nProgram = GetShaderProgram();
+    if (nProgram == 0 || !m_pContext || !m_pContext->pglExt)
+        return;
+    const CYOLTglExt &ext = *m_pContext->pglExt;
+    const bool bPoint = m_Scene.NumberOfLights() != 0 && m_Scene.GetLight(0).eType == EMEKLightPoint;
+    ext.glUniform1iARB(ext.glGetUniformLocationARB(nProgram, "UseDirLight"), bPoint ? 0 : 1);
+}
+
 time_t COGLEffectGOBO::FileTime(const FX::FXString &sPath)
 {
     try

@@ -110,6 +110,9 @@ protected:
     bool BuildVariant(SVariant &variant, const char *pszFragmentSection);
     // Builds the white and depth-complexity variants that do not exist yet; false when one cannot be built.
     bool BuildMissingVariants();
+    // Sets "UseDirLight" of the program in use, which the built-in effects give themselves: 0 when the scene's first
+    // light is a point light, otherwise 1 (also without lights).
+    void SetUseDirLightUniform();
     // The variant drawn in the stored render mode.
     const SVariant &VariantInUse() const;
     void ActivateVariant(const SVariant &variant, const SMatrixData *pData);

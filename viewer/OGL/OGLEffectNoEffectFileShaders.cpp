@@ -102,12 +102,11 @@ void COGLEffectNoEffectFileShaders::SetUniforms(const SMatrixData *pData, const 
                                                 unsigned nCount)
 {
     // Two values the effect sets itself: the application has no semantic for them.
+    SetUseDirLightUniform();
     const GLuint nProgram = GetShaderProgram();
     if (m_pContext && m_pContext->pglExt && nProgram != 0)
     {
         const CYOLTglExt &ext = *m_pContext->pglExt;
-        const bool bDirectional = m_Scene.NumberOfLights() == 0 || m_Scene.GetLight(0).eType != EMEKLightPoint;
-        ext.glUniform1iARB(ext.glGetUniformLocationARB(nProgram, "UseDirLight"), bDirectional ? 1 : 0);
         ext.glUniform1iARB(ext.glGetUniformLocationARB(nProgram, "UseTexture"), m_sTexture.empty() ? 0 : 1);
     }
     COGLEffectGOBO::SetUniforms(pData, pTable, nCount);
