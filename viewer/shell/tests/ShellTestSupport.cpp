@@ -1,6 +1,7 @@
 // Fixtures of the viewer shell's GUI tests.
 #include "ShellTestSupport.h"
 
+#include "GLTestHarness.h"
 #include "TovanUtils.h"
 #include "ViewerTestSupport.h"
 
@@ -88,6 +89,7 @@ namespace shell_test
 
     void CShellTest::TearDown()
     {
+        gl_test::PinLoadedLibraries(); // whatever the test loaded (GL driver, dialogs) stays mapped for the leak check
         if (m_pController && m_pWindow == m_pController->GetTovanWindow())
             m_pWindow = nullptr; // the controller deletes its own window
         delete m_pController;

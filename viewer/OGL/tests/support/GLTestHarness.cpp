@@ -13,13 +13,10 @@
 namespace gl_test
 {
     // Keeps every library loaded so far mapped until the process ends. The GL driver unloads its own libraries
-    // when the display closes; leak reports from them would then have no module name to be suppressed by.
+    // when the display closes; leak reports from them would then have no module name to be suppressed by. Calling
+    // it again pins what was loaded since.
     void PinLoadedLibraries()
     {
-        static bool s_bPinned = false;
-        if (s_bPinned)
-            return;
-        s_bPinned = true;
         dl_iterate_phdr(
             [](dl_phdr_info *pInfo, size_t, void *)
             {
