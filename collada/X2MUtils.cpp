@@ -17,6 +17,13 @@ namespace g_Axis
 
 namespace X2MUtils
 {
+    namespace
+    {
+        const double kHalfPi = 1.5707963267948966;
+        // cos² of the angle about Z below which GetEuler takes a pole: the angle is 90 degrees to 1e-6 rad.
+        const double kPoleCosSquared = 1e-12;
+    } // namespace
+
     YOLTMat4 GetYOLTMatrixFromDAEMatrix(const float *pfValues)
     {
         YOLTMat4 m;
@@ -67,29 +74,49 @@ namespace X2MUtils
 
     YOLTVec3 GetEuler(YOLTQUATERNIONf q)
     {
-        const float fTest = q.x * q.y + q.z * q.w;
-        YOLTMatrixQuaternionNormalizeF(q);
-        const float x = q.x, y = q.y, z = q.z, w = q.w;
-        if (fTest > 0.499f)
-            return YOLTVec3(0.0f, 3.1415927f / 2.0f, 2.0f * atan2f(x, w));
-        if (fTest < -0.499f)
-            return YOLTVec3(0.0f, -3.1415927f / 2.0f, -2.0f * atan2f(x, w));
-        return YOLTVec3(atan2f(2.0f * x * w - 2.0f * y * z, 1.0f - 2.0f * x * x - 2.0f * z * z), asinf(2.0f * fTest),
-                        atan2f(2.0f * y * w - 2.0f * x * z, 1.0f - 2.0f * y * y - 2.0f * z * z));
+        // Double precision: near the poles the angles about X and Y come from small differences, and their
+        // composition must still give the quaternion back.
+        double x = q.x, y = q.y, z = q.z, w = q.w;
+        const double fLength = std::sqrt(x * x + y * y + z * z + w * w);
+        if (!(fLength > 0.0) || !std::isfinite(fLength))
+            return YOLTVec3(0.0f, 0.0f, 0.0f);
+        x /= fLength;
+        y /= fLength;
+        z /= fLength;
+        w /= fLength;
+        const double fTest = x * y + z * w;
+        // Only where the angle about Z is a right angle to float precision do the other two angles merge.
+        const double fCosSquared = 1.0 - 4.0 * fTest * fTest;
+        if (fCosSquared < kPoleCosSquared)
+        {
+            const double fSide = fTest > 0.0 ? 1.0 : -1.0;
+            return YOLTVec3(0.0f, float(fSide * kHalfPi), float(fSide * 2.0 * std::atan2(x, w)));
+        }
+        return YOLTVec3(float(std::atan2(2.0 * x * w - 2.0 * y * z, 1.0 - 2.0 * x * x - 2.0 * z * z)),
+                        float(std::atan2(2.0 * fTest, std::sqrt(fCosSquared))),
+                        float(std::atan2(2.0 * y * w - 2.0 * x * z, 1.0 - 2.0 * y * y - 2.0 * z * z)));
     }
 
     void ReorderMatrix(YOLTMat4 &m, EOrder eOrder)
     {
         SNodeTM sTM;
         CopyTransform(&sTM, &m);
-        const YOLTVec3 a = GetEuler(sTM.qRot);
         const YOLTMat4 T = YOLTMat4::Translation(sTM.vPos.x, sTM.vPos.y, sTM.vPos.z);
         const YOLTMat4 S = YOLTMat4::Scale(sTM.sScale.vScale.x, sTM.sScale.vScale.y, sTM.sScale.vScale.z);
-        const YOLTMat4 Rx = YOLTMat4::RotationX(a.x), Ry = YOLTMat4::RotationY(a.y), Rz = YOLTMat4::RotationZ(a.z);
         if (eOrder == EORDER_XYZ)
-            m = T * Rx * Ry * Rz * S;
+        {
+            // The angles of GetEuler rotate about Y first, then Z, then X.
+            const YOLTVec3 a = GetEuler(sTM.qRot);
+            m = T * YOLTMat4::RotationX(a.x) * YOLTMat4::RotationZ(a.y) * YOLTMat4::RotationY(a.z) * S;
+        }
         else
-            m = T * Rz * Ry * Rx * S;
+        {
+            // The angles of the inverse rotation, negated and composed the other way round: X first, then Z,
+            // then Y.
+            const YOLTQUATERNIONf qInverse = {-sTM.qRot.x, -sTM.qRot.y, -sTM.qRot.z, sTM.qRot.w};
+            const YOLTVec3 a = GetEuler(qInverse);
+            m = T * YOLTMat4::RotationY(-a.z) * YOLTMat4::RotationZ(-a.y) * YOLTMat4::RotationX(-a.x) * S;
+        }
     }
 
     bool CopyTransform(SNodeTM *pTarget, const YOLTMATRIXf *pMatrix)

@@ -24,7 +24,7 @@ struct SMatch
     const char *pszText;
 };
 
-// Euler composition order of ReorderMatrix.
+// Euler composition order of ReorderMatrix: either keeps the matrix's rotation.
 enum EOrder : int
 {
     EORDER_XYZ = 0,
@@ -40,9 +40,14 @@ namespace X2MUtils
     bool GetMatrixFromArray(unsigned int nStart, const CDAEObject *pFloatArray, YOLTMat4 &mOut);
     // Rotation about an axis that is not normalised, the angle in degrees.
     YOLTMat4 GetYOLTMatrixFromAngleAxis(const YOLTVec3 &vAxis, float fDegrees);
-    // Angles (a0, a1, a2) of a quaternion.
+    // Angles (a0, a1, a2) of a quaternion of any non-zero length, for the rotation that turns a point by a2
+    // about Y, then by a1 about Z, then by a0 about X (YOLTMat4::RotationX(a0) * RotationZ(a1) * RotationY(a2)).
+    // Where a1 is a right angle, a0 is 0 and a2 takes the whole turn about Y. A zero or non-finite quaternion
+    // gives (0, 0, 0).
     YOLTVec3 GetEuler(YOLTQUATERNIONf q);
-    // Rebuilds a matrix as translation, Euler rotations and scale; the stretch is dropped.
+    // Rebuilds a matrix as translation * Euler rotations * scale with the same rotation: EORDER_XYZ composes
+    // GetEuler's angles, EORDER_ZYX the reverse composition (X first, then Z, then Y). A matrix that scales
+    // before it rotates comes back unchanged; the stretch (scaling along turned axes) is dropped.
     void ReorderMatrix(YOLTMat4 &m, EOrder eOrder);
     // Splits the matrix into translation, unit rotation, scale and stretch, and keeps the matrix.
     bool CopyTransform(SNodeTM *pTarget, const YOLTMATRIXf *pMatrix);

@@ -1,6 +1,7 @@
 // Node transforms, the transform stack, matrix helpers and the coordinate conversion.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,57 @@ TEST_F(Transforms, matrix_child_is_transposed_from_collada_row_order)
     EXPECT_EQ(t.f[1], 4.0f);
     EXPECT_EQ(t.f[12], 3.0f);
     ExpectMatrixNear(X2MUtils::GetYOLTMatrixFromDAEMatrix(nullptr), YOLTMat4());
+}
+
+TEST_F(Transforms, matrix_child_keeps_translation_rotation_and_scale)
+{
+    // Each rotation turns a point about its axes in the order listed, after a non-uniform scale and before a
+    // translation; the matrix child must come back unchanged, and so must the other Euler order.
+    struct Turn
+    {
+        char cAxis;
+        float fDegrees;
+    };
+    struct Case
+    {
+        const char *pszName;
+        std::vector<Turn> vTurns;
+    } const cases[] = {
+        {"none", {}},
+        {"x", {{'x', 30}}},
+        {"y", {{'y', 40}}},
+        {"z", {{'z', 50}}},
+        {"y half turn", {{'y', 180}}},
+        {"xyz", {{'x', 30}, {'y', 40}, {'z', 50}}},
+        {"zyx", {{'z', 50}, {'y', 40}, {'x', 30}}},
+        {"yxz", {{'y', 40}, {'x', 30}, {'z', 50}}},
+        {"xzy", {{'x', -120}, {'z', 70}, {'y', 160}}},
+        {"near north pole", {{'y', 35}, {'z', 89.9f}, {'x', 20}}},
+        {"near south pole", {{'y', 35}, {'z', -89.9f}, {'x', 20}}},
+        {"north pole", {{'y', 35}, {'z', 90}, {'x', 20}}},
+        {"south pole", {{'y', -35}, {'z', -90}, {'x', 20}}},
+        {"pole then x", {{'z', 90}, {'x', 60}}},
+    };
+    const YOLTMat4 T = YOLTMat4::Translation(4, -5, 6), S = YOLTMat4::Scale(0.5f, 2, 3);
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        YOLTMat4 R;
+        for (const Turn &t : c.vTurns)
+            R = RightHanded(t.cAxis == 'x' ? g_Axis::X : t.cAxis == 'y' ? g_Axis::Y : g_Axis::Z, t.fDegrees) * R;
+        const YOLTMat4 m = T * R * S;
+        // COLLADA's text is row by row for column vectors: the transpose of the stored matrix.
+        std::string sText;
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 4; ++k)
+                sText += std::to_string(double(m.f[4 * k + r])) + " ";
+        NodeBuilder b;
+        ASSERT_TRUE(b.Add(DAE_MATRIX, sText.c_str()));
+        ExpectMatrixNear(b.node.GetTransformation(true), m, 1e-4f);
+        YOLTMat4 mOther = m;
+        X2MUtils::ReorderMatrix(mOther, EORDER_ZYX);
+        ExpectMatrixNear(mOther, m, 1e-4f);
+    }
 }
 
 TEST_F(Transforms, lookat_with_non_perpendicular_up_keeps_unnormalised_axes)
