@@ -123,15 +123,12 @@ namespace X2MUtils
     {
         if (!pTarget || !pMatrix)
             return false;
-        AffineParts sParts;
-        decomp_affine(*pMatrix, &sParts);
-        pTarget->vPos = {sParts.t.x, sParts.t.y, sParts.t.z};
-        pTarget->qRot = {sParts.q.x, sParts.q.y, sParts.q.z, sParts.q.w};
-        YOLTMatrixQuaternionNormalizeF(pTarget->qRot);
-        pTarget->sScale.vScale = {sParts.k.x, sParts.k.y, sParts.k.z};
-        const YOLTQUATERNIONf qStretch = {sParts.u.x, sParts.u.y, sParts.u.z, sParts.u.w};
-        YOLTMatrixQuaternionToAxisAngleF(qStretch, pTarget->sScale.vStretchAxis, pTarget->sScale.fStretchAngle);
-        pTarget->mMatrix = *pMatrix;
+        // A matrix with a value that is not finite splits into the identity parts.
+        if (!YOLExportNodeTMFromMatrix(*pTarget, *pMatrix))
+        {
+            SNodeTMToDefault(*pTarget);
+            pTarget->mMatrix = *pMatrix;
+        }
         return true;
     }
 

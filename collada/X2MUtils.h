@@ -49,7 +49,8 @@ namespace X2MUtils
     // GetEuler's angles, EORDER_ZYX the reverse composition (X first, then Z, then Y). A matrix that scales
     // before it rotates comes back unchanged; the stretch (scaling along turned axes) is dropped.
     void ReorderMatrix(YOLTMat4 &m, EOrder eOrder);
-    // Splits the matrix into translation, unit rotation, scale and stretch, and keeps the matrix.
+    // Splits the matrix into translation, unit rotation, scale and stretch, and keeps the matrix. A mirroring
+    // matrix (negative determinant) gets negative scale factors.
     bool CopyTransform(SNodeTM *pTarget, const YOLTMATRIXf *pMatrix);
     void SNodeTMToDefault(SNodeTM &sTM);
 

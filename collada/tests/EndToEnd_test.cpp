@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -56,6 +58,46 @@ namespace
 </node></visual_scene></library_visual_scenes>
 <scene><instance_visual_scene url="#vs"/></scene></COLLADA>
 )";
+
+    using Vec = std::array<double, 3>;
+
+    // The model file's camera of the named node: where it stands, its unit view direction and its unit up.
+    struct SModelCamera
+    {
+        Vec vFrom, vLook, vUp;
+    };
+
+    bool FindCamera(CYOLTModelMEK &model, const std::string &sName, SModelCamera &sOut)
+    {
+        for (uint32_t i = 0; i < model.nCameras; ++i)
+        {
+            const uint64_t nNode = uint64_t(model.nMeshNodes) + model.nLights + i;
+            if (nNode >= model.nNodes || sName != model.psNodes[nNode].pszNodeName)
+                continue;
+            YOLTVECTOR3f vFrom, vTo, vUp;
+            model.GetCamera(vFrom, vTo, vUp, i);
+            const Vec vLook = {vTo.x - vFrom.x, vTo.y - vFrom.y, vTo.z - vFrom.z};
+            const double fLook = std::sqrt(vLook[0] * vLook[0] + vLook[1] * vLook[1] + vLook[2] * vLook[2]);
+            const double fUp = std::sqrt(vUp.x * vUp.x + vUp.y * vUp.y + vUp.z * vUp.z);
+            sOut = {{vFrom.x, vFrom.y, vFrom.z},
+                    {vLook[0] / fLook, vLook[1] / fLook, vLook[2] / fLook},
+                    {vUp.x / fUp, vUp.y / fUp, vUp.z / fUp}};
+            return true;
+        }
+        return false;
+    }
+
+    // A document direction or point in the model file's axes: Y up as it stands, Z up turned so that Z is up.
+    Vec ToModel(const Vec &v, bool bZUp)
+    {
+        return bZUp ? Vec{v[0], v[2], -v[1]} : v;
+    }
+
+    void ExpectNear(const Vec &a, const Vec &b, double fTol, const char *pszWhat)
+    {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(a[i], b[i], fTol) << pszWhat << " " << i;
+    }
 } // namespace
 
 TEST(Program, help_texts_and_exit_status)
@@ -213,5 +255,77 @@ TEST(Program, hostile_documents_give_messages_not_crashes)
         EXPECT_TRUE(SanitizerClean(r)) << r.sErr;
         EXPECT_EQ(r.sOut.rfind("Parsing " + doc.sName + ".dae\n", 0), 0u) << r.sOut.substr(0, 2000);
         EXPECT_NE(r.sOut.find(doc.sExpected), std::string::npos) << r.sOut.substr(0, 2000);
+    }
+}
+
+TEST(Program, cameras_given_by_matrices_look_where_their_matrices_say)
+{
+    // A camera looks along its -Z with +Y up; this one is turned about all three axes at once.
+    const Vec vLook = {1.0 / 3, -2.0 / 3, -2.0 / 3}, vUp = {2.0 / 3, -1.0 / 3, 2.0 / 3}, vPos = {3, 4, 5};
+    const Vec vRight = {vLook[1] * vUp[2] - vLook[2] * vUp[1], vLook[2] * vUp[0] - vLook[0] * vUp[2],
+                        vLook[0] * vUp[1] - vLook[1] * vUp[0]};
+    // COLLADA's matrix text is row by row, with the local axes as columns.
+    std::string sMatrix;
+    for (int r = 0; r < 3; ++r)
+        sMatrix += std::to_string(vRight[r]) + " " + std::to_string(vUp[r]) + " " + std::to_string(-vLook[r]) + " " +
+                   std::to_string(vPos[r]) + " ";
+    sMatrix += "0 0 0 1";
+
+    const std::string sDir = MakeDir("camera_matrix");
+    for (bool bZUp : {false, true})
+    {
+        SCOPED_TRACE(bZUp ? "Z_UP" : "Y_UP");
+        std::ofstream(sDir + "/cam.dae")
+            << "<?xml version=\"1.0\"?><COLLADA version=\"1.4.1\"><asset><up_axis>" << (bZUp ? "Z_UP" : "Y_UP")
+            << "</up_axis></asset><library_cameras><camera id=\"lens\"><optics><technique_common><perspective>"
+               "<yfov>40</yfov></perspective></technique_common></optics></camera></library_cameras>"
+               "<library_visual_scenes><visual_scene id=\"vs\"><node id=\"eye\" name=\"eye\"><matrix>"
+            << sMatrix
+            << "</matrix><instance_camera url=\"#lens\"/></node></visual_scene></library_visual_scenes>"
+               "<scene><instance_visual_scene url=\"#vs\"/></scene></COLLADA>";
+        const SRun r = RunProgram(sDir, {"-i=cam.dae", "-o=cam.mek"});
+        ASSERT_EQ(r.nStatus, 0) << r.sOut;
+        CYOLTModelMEK model;
+        ASSERT_EQ(model.ReadFromFile((sDir + "/cam.mek").c_str()), 0);
+        SModelCamera sCamera;
+        ASSERT_TRUE(FindCamera(model, "eye", sCamera));
+        ExpectNear(sCamera.vFrom, ToModel(vPos, bZUp), 1e-4, "position");
+        ExpectNear(sCamera.vLook, ToModel(vLook, bZUp), 1e-4, "view direction");
+        ExpectNear(sCamera.vUp, ToModel(vUp, bZUp), 1e-4, "up");
+    }
+}
+
+TEST(Program, sample_cameras_look_at_the_origin_the_right_way_up)
+{
+    const std::string sDoc = std::string(kSamples) + "/cameras.dae";
+    if (access(sDoc.c_str(), R_OK) != 0)
+        GTEST_SKIP() << sDoc << " is not installed (package assimp-testmodels)";
+    // The Z-up sample's perspective cameras stand on the axes and look at the origin; their matrices turn the
+    // first a quarter about Y (up stays +Y) and the other about two axes (up becomes -X). The orthographic
+    // Camera_002 has no model-file camera.
+    struct Case
+    {
+        const char *pszName;
+        Vec vPos, vUp;
+    } const cases[] = {
+        {"Camera", {10, 0, 0}, {0, 1, 0}},
+        {"Camera_003", {0, 5, 0}, {-1, 0, 0}},
+    };
+    const std::string sDir = MakeDir("sample_cameras");
+    const SRun r = RunProgram(sDir, {"-i=" + sDoc, "-o=cameras.mek"});
+    ASSERT_EQ(r.nStatus, 0) << r.sOut;
+    CYOLTModelMEK model;
+    ASSERT_EQ(model.ReadFromFile((sDir + "/cameras.mek").c_str()), 0);
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        SModelCamera sCamera;
+        ASSERT_TRUE(FindCamera(model, c.pszName, sCamera));
+        const Vec vPos = ToModel(c.vPos, true);
+        const double fDistance = std::sqrt(vPos[0] * vPos[0] + vPos[1] * vPos[1] + vPos[2] * vPos[2]);
+        ExpectNear(sCamera.vFrom, vPos, 1e-4, "position");
+        ExpectNear(sCamera.vLook, {-vPos[0] / fDistance, -vPos[1] / fDistance, -vPos[2] / fDistance}, 1e-4,
+                   "view direction");
+        ExpectNear(sCamera.vUp, ToModel(c.vUp, true), 1e-4, "up");
     }
 }

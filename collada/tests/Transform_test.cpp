@@ -185,26 +185,27 @@ TEST_F(Transforms, matrix_child_keeps_translation_rotation_and_scale)
         {"south pole", {{'y', -35}, {'z', -90}, {'x', 20}}},
         {"pole then x", {{'z', 90}, {'x', 60}}},
     };
-    const YOLTMat4 T = YOLTMat4::Translation(4, -5, 6), S = YOLTMat4::Scale(0.5f, 2, 3);
+    const YOLTMat4 T = YOLTMat4::Translation(4, -5, 6);
     for (const Case &c : cases)
-    {
-        SCOPED_TRACE(c.pszName);
-        YOLTMat4 R;
-        for (const Turn &t : c.vTurns)
-            R = RightHanded(t.cAxis == 'x' ? g_Axis::X : t.cAxis == 'y' ? g_Axis::Y : g_Axis::Z, t.fDegrees) * R;
-        const YOLTMat4 m = T * R * S;
-        // COLLADA's text is row by row for column vectors: the transpose of the stored matrix.
-        std::string sText;
-        for (int r = 0; r < 4; ++r)
-            for (int k = 0; k < 4; ++k)
-                sText += std::to_string(double(m.f[4 * k + r])) + " ";
-        NodeBuilder b;
-        ASSERT_TRUE(b.Add(DAE_MATRIX, sText.c_str()));
-        ExpectMatrixNear(b.node.GetTransformation(true), m, 1e-4f);
-        YOLTMat4 mOther = m;
-        X2MUtils::ReorderMatrix(mOther, EORDER_ZYX);
-        ExpectMatrixNear(mOther, m, 1e-4f);
-    }
+        for (const YOLTMat4 &S : {YOLTMat4::Scale(0.5f, 2, 3), YOLTMat4::Scale(0.5f, -2, 3)})
+        {
+            SCOPED_TRACE(std::string(c.pszName) + (S.f[5] < 0 ? ", mirrored" : ""));
+            YOLTMat4 R;
+            for (const Turn &t : c.vTurns)
+                R = RightHanded(t.cAxis == 'x' ? g_Axis::X : t.cAxis == 'y' ? g_Axis::Y : g_Axis::Z, t.fDegrees) * R;
+            const YOLTMat4 m = T * R * S;
+            // COLLADA's text is row by row for column vectors: the transpose of the stored matrix.
+            std::string sText;
+            for (int r = 0; r < 4; ++r)
+                for (int k = 0; k < 4; ++k)
+                    sText += std::to_string(double(m.f[4 * k + r])) + " ";
+            NodeBuilder b;
+            ASSERT_TRUE(b.Add(DAE_MATRIX, sText.c_str()));
+            ExpectMatrixNear(b.node.GetTransformation(true), m, 1e-4f);
+            YOLTMat4 mOther = m;
+            X2MUtils::ReorderMatrix(mOther, EORDER_ZYX);
+            ExpectMatrixNear(mOther, m, 1e-4f);
+        }
 }
 
 TEST_F(Transforms, lookat_with_non_perpendicular_up_keeps_unnormalised_axes)
@@ -359,6 +360,14 @@ TEST_F(Transforms, copy_transform_splits_scale_rotation_translation)
     EXPECT_NEAR(std::fabs(sTM.qRot.w), std::fabs(q.w), 1e-4f);
     ExpectMatrixNear(sTM.mMatrix, m);
     // Rebuilding from the parts gives the matrix back.
+    X2MUtils::RebuildMatrix(sTM);
+    ExpectMatrixNear(sTM.mMatrix, m, 1e-4f);
+    // A mirror stays in the scale, so the rebuilt matrix still mirrors.
+    YOLTMatrixScalingF(mS, 2, -3, 4);
+    YOLTMatrixMultiplyF(m, mS, mR);
+    YOLTMatrixMultiplyF(m, m, mT);
+    ASSERT_TRUE(X2MUtils::CopyTransform(&sTM, &m));
+    EXPECT_LT(sTM.sScale.vScale.x * sTM.sScale.vScale.y * sTM.sScale.vScale.z, 0.0f);
     X2MUtils::RebuildMatrix(sTM);
     ExpectMatrixNear(sTM.mMatrix, m, 1e-4f);
     EXPECT_FALSE(X2MUtils::CopyTransform(nullptr, &m));
