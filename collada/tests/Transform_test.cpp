@@ -388,6 +388,16 @@ TEST_F(Transforms, euler_angles_and_poles)
     EXPECT_NEAR(e.z, 2 * atan2f(0.5f, 0.5f), 1e-5f);
     e = X2MUtils::GetEuler({0.5f, -0.5f, 0.5f, -0.5f});
     EXPECT_NEAR(e.y, -kPi / 2, 1e-5f);
+    // 88 degrees about z (test 0.4994) is not a pole: the angle stays 88 degrees, and an unnormalised
+    // quaternion gives the same angles.
+    const float b = 88.0f * kPi / 180.0f;
+    for (float fLength : {1.0f, 3.0f})
+    {
+        e = X2MUtils::GetEuler({0, 0, fLength * sinf(b / 2), fLength * cosf(b / 2)});
+        EXPECT_NEAR(e.x, 0, 1e-5f);
+        EXPECT_NEAR(e.y, b, 1e-5f);
+        EXPECT_NEAR(e.z, 0, 1e-5f);
+    }
 }
 
 TEST_F(Transforms, matrix_from_array_checks_the_values_held)
