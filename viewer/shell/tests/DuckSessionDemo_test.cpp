@@ -59,11 +59,12 @@ namespace
     constexpr int kAcceptX = 518, kAcceptY = 435;
     // From the main window's corner: the top of the page beside the trees (the scene page's tool bar, or the
     // editor's with its tabs), the editor's "Generate cycle counts in background" button, its totals line, and its
-    // line 18 while the totals line shows.
+    // line 18 while the totals line shows (a triple click selects it).
     const std::vector<int> kPageTop = {245, 100, 300, 30};
     constexpr int kBgCompileX = 559, kBgCompileY = 92;
     const std::vector<int> kTotals = {250, 138, 540, 18};
     constexpr int kLine18X = 750, kLine18Y = 457;
+    const std::vector<int> kLine18 = {280, 449, 500, 16};
     // The Fog effect's fog colour, which a duck far from the camera takes whole.
     constexpr uint32_t kFogColour = 0x99CCFF;
     // The edit: every clamp gives 1, so nothing is fogged and the duck shows its (white) texture.
@@ -75,15 +76,14 @@ namespace
         return ::stat(sPath.c_str(), &st) == 0 ? long(st.st_mtim.tv_sec) * 1000000000L + st.st_mtim.tv_nsec : -1;
     }
 
-    // A digest of the screen's pixels within {x, y, width, height}, through the picture file sShot; "" on failure.
-    std::string Pixels(const std::string &sDisplay, const std::vector<int> &vRect, const std::string &sShot)
+    // A digest of the screen's pixels within {x, y, width, height} and, after a blank, their number of colours; ""
+    // on failure.
+    std::string Pixels(const std::string &sDisplay, const std::vector<int> &vRect)
     {
-        if (fox_test::RunOnDisplay(sDisplay, "import", {"-window", "root", sShot}).nStatus != 0)
-            return std::string();
         const std::string sCrop = std::to_string(vRect[2]) + "x" + std::to_string(vRect[3]) + "+" +
                                   std::to_string(vRect[0]) + "+" + std::to_string(vRect[1]);
-        const yol_test::SRun run =
-            yol_test::RunProgram("/usr/bin/convert", {sShot, "-crop", sCrop, "+repage", "-format", "%#", "info:"}, {});
+        const yol_test::SRun run = fox_test::RunOnDisplay(
+            sDisplay, "import", {"-window", "root", "-crop", sCrop, "-format", "%# %k", "info:"});
         return run.nStatus == 0 ? run.sOut : std::string();
     }
 
@@ -122,16 +122,12 @@ namespace
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
 
-    // The number of colours of the screen within {x, y, width, height} (1 for a blank line), through sShot.
-    int Colours(const std::string &sDisplay, const std::vector<int> &vRect, const std::string &sShot)
+    // The number of colours of the screen within {x, y, width, height} (1 for a blank line).
+    int Colours(const std::string &sDisplay, const std::vector<int> &vRect)
     {
-        if (fox_test::RunOnDisplay(sDisplay, "import", {"-window", "root", sShot}).nStatus != 0)
-            return 0;
-        const std::string sCrop = std::to_string(vRect[2]) + "x" + std::to_string(vRect[3]) + "+" +
-                                  std::to_string(vRect[0]) + "+" + std::to_string(vRect[1]);
-        const yol_test::SRun run =
-            yol_test::RunProgram("/usr/bin/convert", {sShot, "-crop", sCrop, "+repage", "-format", "%k", "info:"}, {});
-        return run.nStatus == 0 ? std::atoi(run.sOut.c_str()) : 0;
+        const std::string sPixels = Pixels(sDisplay, vRect);
+        const std::size_t nBlank = sPixels.find(' ');
+        return nBlank == std::string::npos ? 0 : std::atoi(sPixels.c_str() + nBlank + 1);
     }
 
     std::vector<int> Offset(const std::vector<int> &vCorner, const std::vector<int> &vRect)
@@ -150,10 +146,11 @@ namespace
         std::vector<int> v;
         for (int i = 0; i < 10 && v.size() != 4; ++i)
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(demo_test::kPollMs));
             const std::string sList = PopUp(sDisplay, sMain, 30);
             if (!sList.empty())
                 v = Geometry(sDisplay, sList);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(demo_test::kPollMs));
         }
         if (v.size() == 4)
         {
@@ -236,7 +233,6 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
     const std::string sFog = LibraryFile("Fog.gobo");
     ASSERT_FALSE(sFog.empty());
     const std::string sMek = docs / "duck.mek";
-    const std::string sShot = home / "now.png";
 
     {
         // 1. The document imports through the converter.
@@ -253,7 +249,7 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
         EXPECT_FALSE(program.Screenshot("viewer_duck_session_1_imported").empty());
         const std::vector<int> frame = Geometry(sDisplay, sMain);
         ASSERT_EQ(4u, frame.size());
-        const std::string sScenePage = Pixels(sDisplay, Offset(frame, kPageTop), sShot);
+        const std::string sScenePage = Pixels(sDisplay, Offset(frame, kPageTop));
 
         // 2. Ctrl-M: the dialog proposes "NewMaterial1" (kept as it stands, found in the saved file at the end);
         // "From Effect Library", Fog, the working file "fog" and the duck's mesh. The copy opens in the editor and
@@ -270,19 +266,19 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
                                    {"windowfocus", "--sync", sWindow, "mousemove", "--window", sWindow,
                                     std::to_string(x), std::to_string(y), "click", "1"});
         };
-        const std::string sLibraryOff = Pixels(sDisplay, Offset(add, kLibraryBox), sShot);
+        const std::string sLibraryOff = Pixels(sDisplay, Offset(add, kLibraryBox));
         ASSERT_TRUE(RepeatUntil([&] { click(sAdd, kLibraryOptionX, kLibraryOptionY); },
-                                [&] { return Pixels(sDisplay, Offset(add, kLibraryBox), sShot) != sLibraryOff; }))
+                                [&] { return Pixels(sDisplay, Offset(add, kLibraryBox)) != sLibraryOff; }))
             << "\"From Effect Library\" did not enable the library";
         // The list boxes' pop-up lists take a press, a drag and a release (a click on an item does not pick it).
-        const std::string sNone = Pixels(sDisplay, Offset(add, kMeshBox), sShot);
+        const std::string sNone = Pixels(sDisplay, Offset(add, kMeshBox));
         ASSERT_TRUE(RepeatUntil([&] { PickListItem(sDisplay, sAdd, sMain, kMeshBoxX, kMeshBoxY, 1, 2); },
-                                [&] { return Pixels(sDisplay, Offset(add, kMeshBox), sShot) != sNone; }))
+                                [&] { return Pixels(sDisplay, Offset(add, kMeshBox)) != sNone; }))
             << "the duck's mesh was not picked";
-        const std::string sFirstEffect = Pixels(sDisplay, Offset(add, kLibraryBox), sShot);
+        const std::string sFirstEffect = Pixels(sDisplay, Offset(add, kLibraryBox));
         ASSERT_TRUE(RepeatUntil(
             [&] { PickListItem(sDisplay, sAdd, sMain, kLibraryBoxX, kLibraryBoxY, kFogItem, kLibraryItems); },
-            [&] { return Pixels(sDisplay, Offset(add, kLibraryBox), sShot) != sFirstEffect; }))
+            [&] { return Pixels(sDisplay, Offset(add, kLibraryBox)) != sFirstEffect; }))
             << "Fog was not picked";
         click(sAdd, kWorkingFileX, kWorkingFileY);
         fox_test::RunOnDisplay(sDisplay, "xdotool", {"key", "ctrl+a", "type", "fog"});
@@ -305,7 +301,7 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
             << program.Stderr();
         const std::string sFogFile = docs / "fog.gobo";
         EXPECT_EQ(sFog, yol_test::ReadFileBytes(sFogFile)) << "fog.gobo is not the library's Fog";
-        EXPECT_TRUE(RepeatUntil([] {}, [&] { return Pixels(sDisplay, Offset(frame, kPageTop), sShot) != sScenePage; }))
+        EXPECT_TRUE(RepeatUntil([] {}, [&] { return Pixels(sDisplay, Offset(frame, kPageTop)) != sScenePage; }))
             << "the editor did not open the copy";
         const std::string sFogShot = NextScreenshot(docs);
         EXPECT_TRUE(KeysUntil(sDisplay, sMain, {"F11"}, [&] { return ::access(sFogShot.c_str(), F_OK) == 0; }));
@@ -319,22 +315,41 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
         // 3. Background compile on: the totals line shows the counts; an edit gets counts of its own; F5 saves the
         // tab and rebuilds the effects, so the duck loses its fog.
         const std::vector<int> totals = Offset(frame, kTotals);
-        const std::string sNoTotals = Pixels(sDisplay, totals, sShot);
-        ASSERT_TRUE(RepeatUntil([&] { click(sMain, kBgCompileX, kBgCompileY); },
-                                [&] { return Pixels(sDisplay, totals, sShot) != sNoTotals; }))
+        const std::string sNoTotals = Pixels(sDisplay, totals);
+        ASSERT_TRUE(RepeatUntil(
+            [&]
+            {
+                click(sMain, kBgCompileX, kBgCompileY);
+                fox_test::RunOnDisplay(
+                    sDisplay, "xdotool",
+                    {"mousemove", "--window", sMain, std::to_string(kLine18X), std::to_string(kLine18Y)});
+            },
+            [&] { return Pixels(sDisplay, totals) != sNoTotals; }))
             << "background compile did not start";
         std::string sCounts;
         ASSERT_TRUE(RepeatUntil([] {},
                                 [&]
                                 {
-                                    sCounts = Pixels(sDisplay, totals, sShot);
-                                    return sCounts != sNoTotals && Colours(sDisplay, totals, sShot) > 1;
+                                    sCounts = Pixels(sDisplay, totals);
+                                    return sCounts != sNoTotals && Colours(sDisplay, totals) > 1;
                                 }))
             << "no counts shown: " << program.Screenshot("viewer_duck_session_failed");
-        click(sMain, kLine18X, kLine18Y);
+        // The edit goes at the end of line 18: selected by a triple click, End leaves the caret there.
+        const std::vector<int> line18 = Offset(frame, kLine18);
+        const std::string sLine18 = Pixels(sDisplay, line18);
+        ASSERT_TRUE(RepeatUntil(
+            [&]
+            {
+                fox_test::RunOnDisplay(sDisplay, "xdotool",
+                                       {"windowfocus", "--sync", sMain, "mousemove", "--window", sMain,
+                                        std::to_string(kLine18X), std::to_string(kLine18Y), "click", "--repeat", "3",
+                                        "--delay", "80", "1"});
+            },
+            [&] { return Pixels(sDisplay, line18) != sLine18; }))
+            << "line 18 was not selected";
         fox_test::RunOnDisplay(sDisplay, "xdotool", {"key", "End", "Return", "type", kEdit});
-        EXPECT_TRUE(RepeatUntil(
-            [] {}, [&] { return Pixels(sDisplay, totals, sShot) != sCounts && Colours(sDisplay, totals, sShot) > 1; }))
+        EXPECT_TRUE(
+            RepeatUntil([] {}, [&] { return Pixels(sDisplay, totals) != sCounts && Colours(sDisplay, totals) > 1; }))
             << "the edit got no counts: " << program.Screenshot("viewer_duck_session_failed");
         Settle();
         EXPECT_FALSE(program.Screenshot("viewer_duck_session_3_counts").empty());
@@ -360,7 +375,7 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
                                  yol_test::ReadFileBytes(sAppliedShot));
         // Back to the scene page.
         ASSERT_TRUE(KeysUntil(sDisplay, sMain, {"shift+F1"},
-                              [&] { return Pixels(sDisplay, Offset(frame, kPageTop), sShot) == sScenePage; }));
+                              [&] { return Pixels(sDisplay, Offset(frame, kPageTop)) == sScenePage; }));
 
         // 4. The material's double click opens its dialog; "Translucent", Accept.
         ASSERT_TRUE(RepeatUntil(
@@ -378,7 +393,7 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
         ASSERT_EQ(4u, dialog.size());
         const std::vector<int> source = {dialog[0] + kRgbSource[0], dialog[1] + kRgbSource[1], kRgbSource[2],
                                          kRgbSource[3]};
-        const std::string sSourceBefore = Pixels(sDisplay, source, sShot);
+        const std::string sSourceBefore = Pixels(sDisplay, source);
         ASSERT_FALSE(sSourceBefore.empty());
         ASSERT_TRUE(RepeatUntil(
             [&]
@@ -387,21 +402,21 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
                                        {"mousemove", std::to_string(dialog[0] + kTranslucentX),
                                         std::to_string(dialog[1] + kTranslucentY), "click", "1"});
             },
-            [&] { return Pixels(sDisplay, source, sShot) != sSourceBefore; }))
+            [&] { return Pixels(sDisplay, source) != sSourceBefore; }))
             << "\"Translucent\" did not fill the blend source: " << program.Screenshot("viewer_duck_session_failed");
         EXPECT_FALSE(program.Screenshot("viewer_duck_session_4_translucent").empty());
         ASSERT_TRUE(KeysUntil(sDisplay, sDialog, {"Return"}, [&] { return !Shown(sDisplay, kClass, kMaterialTitle); }));
 
         // 5. A left click on the duck selects its mesh in the scene tree; its right-click menu opens it in the
         // object viewer.
-        const std::string sRowBefore = Pixels(sDisplay, kMeshRow, sShot);
+        const std::string sRowBefore = Pixels(sDisplay, kMeshRow);
         ASSERT_TRUE(RepeatUntil(
             [&]
             {
                 fox_test::RunOnDisplay(sDisplay, "xdotool",
                                        {"mousemove", std::to_string(kDuckX), std::to_string(kDuckY), "click", "1"});
             },
-            [&] { return Pixels(sDisplay, kMeshRow, sShot) != sRowBefore; }))
+            [&] { return Pixels(sDisplay, kMeshRow) != sRowBefore; }))
             << "the duck was not selected";
         Settle();
         EXPECT_FALSE(program.Screenshot("viewer_duck_session_5_selected").empty());
