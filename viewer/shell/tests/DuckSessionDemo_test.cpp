@@ -291,7 +291,7 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
                 const std::string sError = fox_test::WaitForWindow(sDisplay, kClass, 0, "Error");
                 if (!sError.empty())
                 {
-                    fox_test::SendKeys(sDisplay, sError, {"Return"});
+                    KeysUntil(sDisplay, sError, {"Return"}, [&] { return !Shown(sDisplay, kClass, "Error"); });
                     click(sAdd, kWorkingFileX, kWorkingFileY);
                     fox_test::RunOnDisplay(sDisplay, "xdotool", {"key", "ctrl+a", "type", "fog"});
                 }
