@@ -1,12 +1,18 @@
 // A whole session with the sample duck as a user has it: the real YOLTovan on an X server of its own, with a fresh
-// home folder and the real converter, imports duck.dae; the material's double click opens its dialog, where
-// "Translucent" and Accept edit it; a left click selects the duck and its right-click menu opens it in the object
-// viewer; Ctrl-S saves and Ctrl-Q quits; the saved file's picture then matches render_scene's. Every action is
-// repeated until its effect shows; a screenshot per step goes to artefacts/.
+// home folder, the real converter and the compile stand-in as its GLSL ES compiler, imports duck.dae; Ctrl-M adds
+// a material copied from the effect library's Fog to the duck, which the editor opens and the duck is drawn with;
+// with background compile on an edit gets cycle counts, and F5 saves it and rebuilds the effects; the material's
+// double click opens its dialog, where "Translucent" and Accept edit it; a left click selects the duck and its
+// right-click menu opens it in the object viewer; Ctrl-S saves and Ctrl-Q quits; the saved file's picture then
+// matches render_scene's. Every action is repeated until its effect shows; a screenshot per step goes to
+// artefacts/.
 #include "DemoTestSupport.h"
 #include "FOXTestX11.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
+
+#include "YOLTMemoryFileSystem.h"
+#include "YOLTextureFile.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +21,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -37,6 +46,29 @@ namespace
     const std::vector<int> kMeshRow = {150, 182, 80, 16};
     constexpr int kObjectViewerX = 70, kObjectViewerY = 32;
     constexpr const char *kObjectViewerTitle = "Object Viewer - LOD3sp";
+    // The Add Material dialog, from its corner: the "Assign to Mesh" box, the option "From Effect Library", its
+    // library box, the working file's field and "Accept". Fog is the sixth of the library's ten effects.
+    constexpr const char *kAddMaterialTitle = "Add Material";
+    constexpr int kMeshBoxX = 148, kMeshBoxY = 48;
+    const std::vector<int> kMeshBox = {118, 38, 70, 20};
+    constexpr int kLibraryOptionX = 28, kLibraryOptionY = 286;
+    constexpr int kLibraryBoxX = 120, kLibraryBoxY = 334;
+    const std::vector<int> kLibraryBox = {50, 323, 144, 22};
+    constexpr int kLibraryItems = 10, kFogItem = 5;
+    constexpr int kWorkingFileX = 250, kWorkingFileY = 384;
+    constexpr int kAcceptX = 518, kAcceptY = 435;
+    // From the main window's corner: the top of the page beside the trees (the scene page's tool bar, or the
+    // editor's with its tabs), the editor's "Generate cycle counts in background" button, its totals line, and its
+    // line 18 while the totals line shows (a triple click selects it).
+    const std::vector<int> kPageTop = {245, 100, 300, 30};
+    constexpr int kBgCompileX = 559, kBgCompileY = 92;
+    const std::vector<int> kTotals = {250, 138, 540, 18};
+    constexpr int kLine18X = 750, kLine18Y = 457;
+    const std::vector<int> kLine18 = {280, 449, 500, 16};
+    // The Fog effect's fog colour, which a duck far from the camera takes whole.
+    constexpr uint32_t kFogColour = 0x99CCFF;
+    // The edit: every clamp gives 1, so nothing is fogged and the duck shows its (white) texture.
+    constexpr const char *kEdit = "#define clamp(x, a, b) 1.0";
 
     long ModifiedAt(const std::string &sPath)
     {
@@ -44,15 +76,14 @@ namespace
         return ::stat(sPath.c_str(), &st) == 0 ? long(st.st_mtim.tv_sec) * 1000000000L + st.st_mtim.tv_nsec : -1;
     }
 
-    // A digest of the screen's pixels within {x, y, width, height}, through the picture file sShot; "" on failure.
-    std::string Pixels(const std::string &sDisplay, const std::vector<int> &vRect, const std::string &sShot)
+    // A digest of the screen's pixels within {x, y, width, height} and, after a blank, their number of colours; ""
+    // on failure.
+    std::string Pixels(const std::string &sDisplay, const std::vector<int> &vRect)
     {
-        if (fox_test::RunOnDisplay(sDisplay, "import", {"-window", "root", sShot}).nStatus != 0)
-            return std::string();
         const std::string sCrop = std::to_string(vRect[2]) + "x" + std::to_string(vRect[3]) + "+" +
                                   std::to_string(vRect[0]) + "+" + std::to_string(vRect[1]);
-        const yol_test::SRun run =
-            yol_test::RunProgram("/usr/bin/convert", {sShot, "-crop", sCrop, "+repage", "-format", "%#", "info:"}, {});
+        const yol_test::SRun run = fox_test::RunOnDisplay(
+            sDisplay, "import", {"-window", "root", "-crop", sCrop, "-format", "%# %k", "info:"});
         return run.nStatus == 0 ? run.sOut : std::string();
     }
 
@@ -90,6 +121,102 @@ namespace
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
     }
+
+    // The number of colours of the screen within {x, y, width, height} (1 for a blank line).
+    int Colours(const std::string &sDisplay, const std::vector<int> &vRect)
+    {
+        const std::string sPixels = Pixels(sDisplay, vRect);
+        const std::size_t nBlank = sPixels.find(' ');
+        return nBlank == std::string::npos ? 0 : std::atoi(sPixels.c_str() + nBlank + 1);
+    }
+
+    std::vector<int> Offset(const std::vector<int> &vCorner, const std::vector<int> &vRect)
+    {
+        return {vCorner[0] + vRect[0], vCorner[1] + vRect[1], vRect[2], vRect[3]};
+    }
+
+    // Presses the mouse on a list box at (x, y) of the window, drags to item nItem of the nItems in its pop-up
+    // list and releases it there, as a user picks an item.
+    void PickListItem(const std::string &sDisplay, const std::string &sWindow, const std::string &sMain, int x, int y,
+                      int nItem, int nItems)
+    {
+        fox_test::RunOnDisplay(
+            sDisplay, "xdotool",
+            {"mousemove", "--window", sWindow, std::to_string(x), std::to_string(y), "mousedown", "1"});
+        std::vector<int> v;
+        for (int i = 0; i < 10 && v.size() != 4; ++i)
+        {
+            const std::string sList = PopUp(sDisplay, sMain, 30);
+            if (!sList.empty())
+                v = Geometry(sDisplay, sList);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(demo_test::kPollMs));
+        }
+        if (v.size() == 4)
+        {
+            const std::string sX = std::to_string(v[0] + v[2] / 2);
+            const std::string sY = std::to_string(v[1] + v[3] * (2 * nItem + 1) / (2 * nItems));
+            fox_test::RunOnDisplay(sDisplay, "xdotool", {"mousemove", sX, sY, "sleep", "0.2", "mousemove", sX, sY});
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        fox_test::RunOnDisplay(sDisplay, "xdotool", {"mouseup", "1"});
+    }
+
+    // The path of the next picture F11 writes in the folder: the first free screenshotNNNN.bmp.
+    std::string NextScreenshot(const yol_test::CScratchDir &dir)
+    {
+        for (int i = 0;; ++i)
+        {
+            char szName[32];
+            std::snprintf(szName, sizeof szName, "screenshot%04d.bmp", i);
+            if (::access((dir / szName).c_str(), F_OK) != 0)
+                return dir / szName;
+        }
+    }
+
+    // The share of a picture's pixels of the colour (within the channel tolerance); -1 when it cannot be read.
+    double ColourShare(const std::string &sPath, uint32_t nColour)
+    {
+        demo_test::SImage image;
+        if (!demo_test::ReadBMP(sPath, image))
+            return -1.0;
+        size_t nSame = 0;
+        for (uint32_t c : image.vPixels)
+        {
+            bool bSame = true;
+            for (int n = 0; n < 3; ++n)
+                bSame = bSame && std::abs(demo_test::Channel(c, n) - demo_test::Channel(nColour, n)) <=
+                                     demo_test::kChannelTolerance;
+            nSame += bSame ? 1 : 0;
+        }
+        return image.vPixels.empty() ? -1.0 : double(nSame) / double(image.vPixels.size());
+    }
+
+    // The texture the library's effects name, put beside the effect file by the user: white, 16 x 16.
+    bool WriteWhiteTexture(const std::string &sPath)
+    {
+        using namespace yoltexlib;
+        CYOLTextureHeader header(16, 16, 0, 1, false, false, false, false, false, true, false, ePT_OGL_RGBA_8888, 0.0f);
+        CYOLTextureData data(header.getTotalTextureSize());
+        std::memset(data.getData(), 0xFF, data.getDataSize());
+        return SaveYOL(header, data, CYOLTString(sPath.c_str())) != 0;
+    }
+
+    // The effect library's file, as the add-material dialog copies it.
+    std::string LibraryFile(const char *pszName)
+    {
+        const void *p = nullptr;
+        uint32_t n = 0;
+        return CYOLTMemoryFileSystem::GetFile(pszName, &p, &n) ? std::string(static_cast<const char *>(p), n)
+                                                               : std::string();
+    }
+
+    // Names the compile stand-in as the editor's GLSL ES compiler in the registry under the fresh home folder.
+    void SeedCompiler(const yol_test::CScratchDir &home)
+    {
+        std::ofstream(home.Path() + "/.foxrc/Tessaline Technologies/YOLShaderEditor")
+            << "[Compile Options]\nGLSL ES Compiler=\"" << KOMPIL_STANDIN << "\"\n";
+    }
 }
 
 TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
@@ -101,8 +228,11 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
     yol_test::CScratchDir docs, home;
     ASSERT_TRUE(demo_test::ConvertSamples(docs, {"duck.dae", "duckCM.tga"}, {}));
     demo_test::SeedConverter(home, COLLADA2MEK_PROGRAM);
+    SeedCompiler(home);
+    ASSERT_TRUE(WriteWhiteTexture(docs / "tex_base.yol"));
+    const std::string sFog = LibraryFile("Fog.gobo");
+    ASSERT_FALSE(sFog.empty());
     const std::string sMek = docs / "duck.mek";
-    const std::string sShot = home / "now.png";
 
     {
         // 1. The document imports through the converter.
@@ -117,6 +247,135 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
         const long nConverted = ModifiedAt(sMek);
         Settle();
         EXPECT_FALSE(program.Screenshot("viewer_duck_session_1_imported").empty());
+        const std::vector<int> frame = Geometry(sDisplay, sMain);
+        ASSERT_EQ(4u, frame.size());
+        const std::string sScenePage = Pixels(sDisplay, Offset(frame, kPageTop));
+
+        // 2. Ctrl-M: the dialog proposes "NewMaterial1" (kept as it stands, found in the saved file at the end);
+        // "From Effect Library", Fog, the working file "fog" and the duck's mesh. The copy opens in the editor and
+        // the duck is drawn with it: far from the camera, in the fog's colour.
+        ASSERT_TRUE(KeysUntil(sDisplay, sMain, {"ctrl+m"}, [&] { return Shown(sDisplay, kClass, kAddMaterialTitle); }))
+            << program.Stderr();
+        const std::string sAdd = program.WaitForWindow(kClass, demo_test::kStepMs, kAddMaterialTitle);
+        ASSERT_FALSE(sAdd.empty());
+        const std::vector<int> add = Geometry(sDisplay, sAdd);
+        ASSERT_EQ(4u, add.size());
+        const auto click = [&](const std::string &sWindow, int x, int y)
+        {
+            fox_test::RunOnDisplay(sDisplay, "xdotool",
+                                   {"windowfocus", "--sync", sWindow, "mousemove", "--window", sWindow,
+                                    std::to_string(x), std::to_string(y), "click", "1"});
+        };
+        const std::string sLibraryOff = Pixels(sDisplay, Offset(add, kLibraryBox));
+        ASSERT_TRUE(RepeatUntil([&] { click(sAdd, kLibraryOptionX, kLibraryOptionY); },
+                                [&] { return Pixels(sDisplay, Offset(add, kLibraryBox)) != sLibraryOff; }))
+            << "\"From Effect Library\" did not enable the library";
+        // The list boxes' pop-up lists take a press, a drag and a release (a click on an item does not pick it).
+        const std::string sNone = Pixels(sDisplay, Offset(add, kMeshBox));
+        ASSERT_TRUE(RepeatUntil([&] { PickListItem(sDisplay, sAdd, sMain, kMeshBoxX, kMeshBoxY, 1, 2); },
+                                [&] { return Pixels(sDisplay, Offset(add, kMeshBox)) != sNone; }))
+            << "the duck's mesh was not picked";
+        const std::string sFirstEffect = Pixels(sDisplay, Offset(add, kLibraryBox));
+        ASSERT_TRUE(RepeatUntil(
+            [&] { PickListItem(sDisplay, sAdd, sMain, kLibraryBoxX, kLibraryBoxY, kFogItem, kLibraryItems); },
+            [&] { return Pixels(sDisplay, Offset(add, kLibraryBox)) != sFirstEffect; }))
+            << "Fog was not picked";
+        click(sAdd, kWorkingFileX, kWorkingFileY);
+        fox_test::RunOnDisplay(sDisplay, "xdotool", {"key", "ctrl+a", "type", "fog"});
+        Settle();
+        EXPECT_FALSE(program.Screenshot("viewer_duck_session_2_add_material").empty());
+        // Accept; a lost key leaves the field empty, which the dialog reports: the name is typed again.
+        ASSERT_TRUE(RepeatUntil(
+            [&]
+            {
+                const std::string sError = fox_test::WaitForWindow(sDisplay, kClass, 0, "Error");
+                if (!sError.empty())
+                {
+                    KeysUntil(sDisplay, sError, {"Return"}, [&] { return !Shown(sDisplay, kClass, "Error"); });
+                    click(sAdd, kWorkingFileX, kWorkingFileY);
+                    fox_test::RunOnDisplay(sDisplay, "xdotool", {"key", "ctrl+a", "type", "fog"});
+                }
+                click(sAdd, kAcceptX, kAcceptY);
+            },
+            [&] { return !Shown(sDisplay, kClass, kAddMaterialTitle); }))
+            << program.Stderr();
+        const std::string sFogFile = docs / "fog.gobo";
+        EXPECT_EQ(sFog, yol_test::ReadFileBytes(sFogFile)) << "fog.gobo is not the library's Fog";
+        EXPECT_TRUE(RepeatUntil([] {}, [&] { return Pixels(sDisplay, Offset(frame, kPageTop)) != sScenePage; }))
+            << "the editor did not open the copy";
+        const std::string sFogShot = NextScreenshot(docs);
+        EXPECT_TRUE(KeysUntil(sDisplay, sMain, {"F11"}, [&] { return ::access(sFogShot.c_str(), F_OK) == 0; }));
+        Settle();
+        EXPECT_FALSE(program.Screenshot("viewer_duck_session_2_fog").empty());
+        yol_test::WriteFileBytes(fox_test::ArtefactsDir() + "/viewer_duck_session_2_fog.bmp",
+                                 yol_test::ReadFileBytes(sFogShot));
+        const double fFogged = ColourShare(sFogShot, kFogColour);
+        EXPECT_GT(fFogged, 0.03) << "the duck is not drawn with the fog";
+
+        // 3. Background compile on: the totals line shows the counts; an edit gets counts of its own; F5 saves the
+        // tab and rebuilds the effects, so the duck loses its fog.
+        const std::vector<int> totals = Offset(frame, kTotals);
+        const std::string sNoTotals = Pixels(sDisplay, totals);
+        ASSERT_TRUE(RepeatUntil(
+            [&]
+            {
+                click(sMain, kBgCompileX, kBgCompileY);
+                fox_test::RunOnDisplay(
+                    sDisplay, "xdotool",
+                    {"mousemove", "--window", sMain, std::to_string(kLine18X), std::to_string(kLine18Y)});
+            },
+            [&] { return Pixels(sDisplay, totals) != sNoTotals; }))
+            << "background compile did not start";
+        std::string sCounts;
+        ASSERT_TRUE(RepeatUntil([] {},
+                                [&]
+                                {
+                                    sCounts = Pixels(sDisplay, totals);
+                                    return sCounts != sNoTotals && Colours(sDisplay, totals) > 1;
+                                }))
+            << "no counts shown: " << program.Screenshot("viewer_duck_session_failed");
+        // The edit goes at the end of line 18: selected by a triple click, End leaves the caret there.
+        const std::vector<int> line18 = Offset(frame, kLine18);
+        const std::string sLine18 = Pixels(sDisplay, line18);
+        ASSERT_TRUE(RepeatUntil(
+            [&]
+            {
+                fox_test::RunOnDisplay(sDisplay, "xdotool",
+                                       {"windowfocus", "--sync", sMain, "mousemove", "--window", sMain,
+                                        std::to_string(kLine18X), std::to_string(kLine18Y), "click", "--repeat", "3",
+                                        "--delay", "80", "1"});
+            },
+            [&] { return Pixels(sDisplay, line18) != sLine18; }))
+            << "line 18 was not selected";
+        fox_test::RunOnDisplay(sDisplay, "xdotool", {"key", "End", "Return", "type", kEdit});
+        EXPECT_TRUE(
+            RepeatUntil([] {}, [&] { return Pixels(sDisplay, totals) != sCounts && Colours(sDisplay, totals) > 1; }))
+            << "the edit got no counts: " << program.Screenshot("viewer_duck_session_failed");
+        Settle();
+        EXPECT_FALSE(program.Screenshot("viewer_duck_session_3_counts").empty());
+        ASSERT_TRUE(KeysUntil(sDisplay, sMain, {"F5"}, [&] { return yol_test::ReadFileBytes(sFogFile) != sFog; }))
+            << program.Stderr();
+        EXPECT_NE(std::string::npos, yol_test::ReadFileBytes(sFogFile).find(kEdit)) << "the edit was not saved";
+        std::string sAppliedShot;
+        EXPECT_TRUE(RepeatUntil(
+            [&]
+            {
+                sAppliedShot = NextScreenshot(docs);
+                fox_test::SendKeys(sDisplay, sMain, {"F11"});
+            },
+            [&]
+            {
+                return ::access(sAppliedShot.c_str(), F_OK) == 0 &&
+                       ColourShare(sAppliedShot, kFogColour) < fFogged / 10 &&
+                       demo_test::BrightShare(sAppliedShot) > 0.05;
+            }))
+            << "the rebuilt effect does not draw the edit";
+        EXPECT_FALSE(program.Screenshot("viewer_duck_session_3_applied").empty());
+        yol_test::WriteFileBytes(fox_test::ArtefactsDir() + "/viewer_duck_session_3_applied.bmp",
+                                 yol_test::ReadFileBytes(sAppliedShot));
+        // Back to the scene page.
+        ASSERT_TRUE(KeysUntil(sDisplay, sMain, {"shift+F1"},
+                              [&] { return Pixels(sDisplay, Offset(frame, kPageTop)) == sScenePage; }));
 
         // 4. The material's double click opens its dialog; "Translucent", Accept.
         ASSERT_TRUE(RepeatUntil(
@@ -134,7 +393,7 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
         ASSERT_EQ(4u, dialog.size());
         const std::vector<int> source = {dialog[0] + kRgbSource[0], dialog[1] + kRgbSource[1], kRgbSource[2],
                                          kRgbSource[3]};
-        const std::string sSourceBefore = Pixels(sDisplay, source, sShot);
+        const std::string sSourceBefore = Pixels(sDisplay, source);
         ASSERT_FALSE(sSourceBefore.empty());
         ASSERT_TRUE(RepeatUntil(
             [&]
@@ -143,21 +402,21 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
                                        {"mousemove", std::to_string(dialog[0] + kTranslucentX),
                                         std::to_string(dialog[1] + kTranslucentY), "click", "1"});
             },
-            [&] { return Pixels(sDisplay, source, sShot) != sSourceBefore; }))
+            [&] { return Pixels(sDisplay, source) != sSourceBefore; }))
             << "\"Translucent\" did not fill the blend source: " << program.Screenshot("viewer_duck_session_failed");
         EXPECT_FALSE(program.Screenshot("viewer_duck_session_4_translucent").empty());
         ASSERT_TRUE(KeysUntil(sDisplay, sDialog, {"Return"}, [&] { return !Shown(sDisplay, kClass, kMaterialTitle); }));
 
         // 5. A left click on the duck selects its mesh in the scene tree; its right-click menu opens it in the
         // object viewer.
-        const std::string sRowBefore = Pixels(sDisplay, kMeshRow, sShot);
+        const std::string sRowBefore = Pixels(sDisplay, kMeshRow);
         ASSERT_TRUE(RepeatUntil(
             [&]
             {
                 fox_test::RunOnDisplay(sDisplay, "xdotool",
                                        {"mousemove", std::to_string(kDuckX), std::to_string(kDuckY), "click", "1"});
             },
-            [&] { return Pixels(sDisplay, kMeshRow, sShot) != sRowBefore; }))
+            [&] { return Pixels(sDisplay, kMeshRow) != sRowBefore; }))
             << "the duck was not selected";
         Settle();
         EXPECT_FALSE(program.Screenshot("viewer_duck_session_5_selected").empty());
@@ -181,7 +440,7 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
         Settle();
         EXPECT_FALSE(program.Screenshot("viewer_duck_session_5_object_viewer").empty());
         // F11 in the viewer's canvas saves its frame beside the model: the duck on the black background.
-        const std::string sViewerShot = docs / "screenshot0000.bmp";
+        const std::string sViewerShot = NextScreenshot(docs);
         EXPECT_TRUE(RepeatUntil(
             [&]
             {
@@ -207,6 +466,7 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
             << program.Stderr();
         EXPECT_TRUE(RepeatUntil([] {}, [&] { return yol_test::ReadFileBytes(sMek) != sConverted; }))
             << "the edit did not reach the file";
+        EXPECT_NE(std::string::npos, yol_test::ReadFileBytes(sMek).find("NewMaterial1"));
         Settle();
         EXPECT_FALSE(program.Screenshot("viewer_duck_session_6_saved").empty());
         ASSERT_TRUE(KeysUntil(sDisplay, sMain, {"ctrl+q"}, [&] { return !Shown(sDisplay, kClass, kTitle); }));
