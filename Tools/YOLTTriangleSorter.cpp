@@ -342,6 +342,11 @@ namespace
             m_markStamp.assign(nVertices, 0);
             m_openStamp.assign(nVertices, 0);
             m_open.assign(nVertices, 0);
+            m_reach.assign(nVertices, 0);
+            m_candidateRatio.resize(4 * (static_cast<size_t>(nTriangleLimit) + 1));
+            for (int t = 0; t <= nTriangleLimit; ++t)
+                for (int n = 0; n < 4; ++n)
+                    m_candidateRatio[4 * static_cast<size_t>(t) + n] = Ratio(n, t);
         }
 
         // Writes the sorted list into pwOut (3 indices per triangle), which may be
@@ -637,22 +642,31 @@ namespace
             return {o.VertexCount(), o.TriangleCount(), ClosedEdgeDelta(o.Triangles().data(), o.TriangleCount())};
         }
 
-        // +1 when A's triangles per vertex beat B's by more than 0.1, -1 the other
-        // way round, 0 when the ratios tie.
-        static int CompareRatios(int nVerticesA, int nTrianglesA, int nVerticesB, int nTrianglesB)
+        // Triangles per vertex in single precision, infinite without vertices.
+        static float Ratio(int nVertices, int nTriangles)
         {
-            const float inf = std::numeric_limits<float>::infinity();
-            const float fRatioA = nVerticesA ? static_cast<float>(nTrianglesA) / static_cast<float>(nVerticesA) : inf;
-            const float fRatioB = nVerticesB ? static_cast<float>(nTrianglesB) / static_cast<float>(nVerticesB) : inf;
+            return nVertices ? static_cast<float>(nTriangles) / static_cast<float>(nVertices)
+                             : std::numeric_limits<float>::infinity();
+        }
+
+        // +1 when ratio A beats ratio B by more than 0.1, -1 the other way round, 0 when they tie.
+        static int CompareRatios(float fRatioA, float fRatioB)
+        {
             const float fDiff = fRatioA - fRatioB; // NaN when both are infinite
             if (std::fabs(fDiff) > 0.1f)
                 return fRatioA > fRatioB ? 1 : -1;
             return 0;
         }
 
+        // The ratio of a candidate of nNew vertices (at most 3) and nTriangles triangles.
+        float CandidateRatio(int nNew, int nTriangles) const
+        {
+            return m_candidateRatio[4 * static_cast<size_t>(nTriangles) + nNew];
+        }
+
         static bool IsBetterThan(const SRank &a, const SRank &b)
         {
-            const int nRatio = CompareRatios(a.nVertices, a.nTriangles, b.nVertices, b.nTriangles);
+            const int nRatio = CompareRatios(Ratio(a.nVertices, a.nTriangles), Ratio(b.nVertices, b.nTriangles));
             if (nRatio != 0)
                 return nRatio > 0;
             if (a.nDelta != b.nDelta)
@@ -673,10 +687,9 @@ namespace
             int nCount = -1;          // triangles, -1 until worked out
             int nDeltaTriangles = -1; // triangles for which nDelta holds, -1 for none
             int nDelta = 0;
-            // Its appraisal in the current growth step: counts, nMemoVertices -1 when rejected.
+            // Its appraisal in the current growth step: its ratio, minus infinity when rejected.
             uint32_t nMemoStep = 0;
-            int nMemoVertices = 0;
-            int nMemoTriangles = 0;
+            float fMemoRatio = 0.0f;
         };
 
         SCandidate &Candidate(int t, const CBlockOption &w)
@@ -698,40 +711,71 @@ namespace
         }
 
         // The candidate's triangles (all of them, before the room of the block is applied).
-        void CandidateTriangles(int t, SCandidate &c, const CBlockOption &w)
+        void CandidateTriangles(int t, SCandidate &c)
         {
             if (c.nCount >= 0)
                 return;
             const int *tw = m_tris[t].anV;
             c.nFirst = static_cast<int>(m_nPoolSize);
-            // Every test is worked out for every triangle and the triangle written at the pool's end either way:
-            // the outcomes follow no pattern a branch could learn.
-            const auto reachable = [&](int v) { return (v == tw[0]) | (v == tw[1]) | (v == tw[2]) | w.UsingVertex(v); };
+            // t's corners are marked k = 0, 1, 2 for the call (over W's mark, put back after). At corner k a
+            // triangle is taken when each other corner is in W or a later corner of t: one at an earlier corner
+            // was met there already. Every test is worked out for every triangle and the triangle written at
+            // the pool's end either way: the outcomes follow no pattern a branch could learn.
+            if (m_nCornerMark > kWMarkFirst - 4)
+                ResetReach(false);
+            const uint32_t nBase = m_nCornerMark;
+            m_nCornerMark += 3;
+            uint32_t anSaved[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                anSaved[k] = m_reach[tw[k]];
+                m_reach[tw[k]] = nBase + static_cast<uint32_t>(k);
+            }
             size_t nSize = m_nPoolSize;
             const size_t nNeeded = nSize + m_vtx[tw[0]].nTotal + m_vtx[tw[1]].nTotal + m_vtx[tw[2]].nTotal;
             if (nNeeded > m_candidatePool.size())
                 m_candidatePool.resize(std::max(nNeeded, 2 * m_candidatePool.size()));
             int *pool = m_candidatePool.data();
-            for (int i = 0; i < 3; ++i)
+            const uint32_t *reach = m_reach.data();
+            const uint32_t nW = m_nWMark;
+            for (int k = 0; k < 3; ++k)
             {
-                const int v = tw[i];
-                const int earlier0 = i >= 1 ? tw[0] : -1, earlier1 = i == 2 ? tw[1] : -1;
+                const uint32_t nLater = nBase + static_cast<uint32_t>(k) + 1,
+                               nLaterCount = 2 - static_cast<uint32_t>(k);
+                const auto ok = [&](int v) { return (reach[v] == nW) | (reach[v] - nLater < nLaterCount); };
+                const int v = tw[k];
                 const int nEnd = m_vtx[v].nFirst + m_vtx[v].nTotal;
                 for (int j = m_vtx[v].nFirst; j < nEnd; ++j)
                 {
                     const int x = m_vtxTris[j];
                     const int a = m_vtxOthers[2 * static_cast<size_t>(j)],
                               b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
-                    // A triangle at an earlier corner of t was met there already.
-                    const bool bMet = (a == earlier0) | (b == earlier0) | (a == earlier1) | (b == earlier1);
-                    const bool bTake = !Used(x) & !w.Contains(x) & !bMet & reachable(a) & reachable(b);
+                    const bool bTake = !Used(x) & !m_pWork->Contains(x) & ok(a) & ok(b);
                     pool[nSize] = x;
                     nSize += bTake;
                 }
             }
+            for (int k = 0; k < 3; ++k)
+                m_reach[tw[k]] = anSaved[k];
             m_nPoolSize = nSize;
             c.nCount = static_cast<int>(m_nPoolSize) - c.nFirst;
         }
+
+        // Starts the marks afresh: corner marks only, or also W's.
+        void ResetReach(bool bAll)
+        {
+            for (uint32_t &r : m_reach)
+            {
+                if (bAll || r < kWMarkFirst)
+                    r = 0;
+            }
+            m_nCornerMark = 1;
+            if (bAll)
+                m_nWMark = kWMarkFirst;
+        }
+
+        // Marks v as a vertex of the W being grown.
+        void MarkW(int v) { m_reach[v] = m_nWMark; }
 
         // Closed-edge delta of the option of nTriangles triangles: over the distinct edges of its triangles,
         // +1 for an edge whose one free triangle is the option's, -1 for one with exactly one free triangle
@@ -882,6 +926,12 @@ namespace
                 m_nCandidateStamp = 1;
             }
             m_nPoolSize = 0;
+            if (m_nWMark == std::numeric_limits<uint32_t>::max())
+                ResetReach(true);
+            ++m_nWMark;
+            m_pWork = &w;
+            for (int v : w.Vertices())
+                MarkW(v);
             for (;;)
             {
                 if (++m_nStep == 0)
@@ -892,7 +942,8 @@ namespace
                 }
                 const int nVertexRoom = m_nVertexLimit - w.VertexCount();
                 const int nRoom = m_nTriangleLimit - w.TriangleCount();
-                int nBest = -1, nBestVertices = 0, nBestTriangles = 0, nBestDelta = 0;
+                int nBest = -1, nBestTriangles = 0, nBestDelta = 0;
+                float fBestRatio = std::numeric_limits<float>::infinity();
                 bool bBestDelta = false;
                 const std::vector<int> &verts = w.Vertices();
                 for (size_t i = 0; i < verts.size(); ++i)
@@ -913,9 +964,7 @@ namespace
                         // A triangle met again from another vertex of W gives the same
                         // candidate: skip it when it cannot beat the best on ratio.
                         SCandidate &c = m_candidates[*t];
-                        if (c.nMemoStep == m_nStep &&
-                            (c.nMemoVertices < 0 ||
-                             CompareRatios(c.nMemoVertices, c.nMemoTriangles, nBestVertices, nBestTriangles) < 0))
+                        if (c.nMemoStep == m_nStep && CompareRatios(c.fMemoRatio, fBestRatio) < 0)
                             continue;
                         if (m_bRecording)
                         {
@@ -926,19 +975,19 @@ namespace
                         c.nMemoStep = m_nStep;
                         if (c.nNew > nVertexRoom)
                         {
-                            c.nMemoVertices = -1;
+                            c.fMemoRatio = -std::numeric_limits<float>::infinity();
                             continue;
                         }
-                        CandidateTriangles(*t, c, w);
+                        CandidateTriangles(*t, c);
                         const int nTriangles = std::min(c.nCount, nRoom);
-                        c.nMemoVertices = c.nNew;
-                        c.nMemoTriangles = nTriangles;
+                        const float fRatio = CandidateRatio(c.nNew, nTriangles);
+                        c.fMemoRatio = fRatio;
                         bool bBetter = nBest < 0;
                         int nDelta = 0;
                         bool bDelta = false;
                         if (!bBetter)
                         {
-                            const int nRatio = CompareRatios(c.nNew, nTriangles, nBestVertices, nBestTriangles);
+                            const int nRatio = CompareRatios(fRatio, fBestRatio);
                             if (nRatio != 0)
                                 bBetter = nRatio > 0;
                             else
@@ -956,7 +1005,7 @@ namespace
                         if (bBetter)
                         {
                             nBest = *t;
-                            nBestVertices = c.nNew;
+                            fBestRatio = fRatio;
                             nBestTriangles = nTriangles;
                             nBestDelta = nDelta;
                             bBestDelta = bDelta;
@@ -974,7 +1023,10 @@ namespace
                                m_candidatePool.begin() + best.nFirst + nBestTriangles);
                 const int *pTris = m_taken.data();
                 for (int i = 0; i < nNew; ++i)
+                {
                     w.AddVertexCheckDup(anNew[i]);
+                    MarkW(anNew[i]);
+                }
                 for (int i = 0; i < nBestTriangles; ++i)
                 {
                     w.AddTriangle(pTris[i]);
@@ -1263,16 +1315,24 @@ namespace
         uint32_t m_nCandidateStamp = 0;
         std::vector<int> m_candidatePool; // its first m_nPoolSize entries are in use; it only grows
         size_t m_nPoolSize = 0;
-        std::vector<uint32_t> m_edgeStamp; // per edge: met by the delta being worked out
+        // Per vertex: m_nWMark while in the W being grown, a corner mark during CandidateTriangles. W marks
+        // are kWMarkFirst and above, corner marks below.
+        static constexpr uint32_t kWMarkFirst = 0x80000000u;
+        std::vector<uint32_t> m_reach;
+        uint32_t m_nWMark = kWMarkFirst;
+        uint32_t m_nCornerMark = 1;
+        const CBlockOption *m_pWork = nullptr; // the W being grown
+        std::vector<uint32_t> m_edgeStamp;     // per edge: met by the delta being worked out
         std::vector<int> m_edgeLocal;
         uint32_t m_nEdgeStamp = 0;
         std::vector<int> m_localEdges;
         std::vector<uint32_t> m_markStamp; // per vertex: marked by the invalidation under way
         uint32_t m_nMarkStamp = 0;
         std::vector<int> m_marked;
-        std::vector<int> m_taken;          // triangles of the best candidate being added to W
-        std::vector<int> m_openTris;       // scratch of the growth: open triangles of one vertex
-        std::vector<uint32_t> m_openStamp; // per vertex: m_open holds for the current growth
+        std::vector<int> m_taken;            // triangles of the best candidate being added to W
+        std::vector<float> m_candidateRatio; // Ratio(n, t) at 4 * t + n, for n up to 3
+        std::vector<int> m_openTris;         // scratch of the growth: open triangles of one vertex
+        std::vector<uint32_t> m_openStamp;   // per vertex: m_open holds for the current growth
         std::vector<int> m_open;
         std::vector<Index> m_degenerate; // corners of the degenerate triangles, in list order
         std::vector<int> m_internalTri;  // input triangle -> internal number, -1 when degenerate
