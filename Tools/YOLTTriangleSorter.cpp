@@ -336,7 +336,7 @@ namespace
             m_readerHead.assign(nVertices, -1);
             m_recordStamp.assign(nVertices, 0);
             m_candidates.resize(m_tris.size());
-            m_used.assign(m_tris.size(), 0);
+            m_state.assign(m_tris.size(), 0);
             m_edgeStamp.assign(m_edges.size(), 0);
             m_edgeLocal.assign(m_edges.size(), 0);
             m_markStamp.assign(nVertices, 0);
@@ -538,7 +538,9 @@ namespace
             }
         }
 
-        bool Used(int t) const { return m_used[t] != 0; }
+        bool Used(int t) const { return (m_state[t] & kUsed) != 0; }
+        // Neither written out nor in the W being grown.
+        bool Open(int t) const { return m_state[t] == 0; }
 
         const int *VertexTrianglesBegin(int v) const { return m_vtxTris.data() + m_vtx[v].nFirst; }
         const int *VertexTrianglesEnd(int v) const { return m_vtxTris.data() + m_vtx[v].nFirst + m_vtx[v].nTotal; }
@@ -717,12 +719,12 @@ namespace
                 return;
             const int *tw = m_tris[t].anV;
             c.nFirst = static_cast<int>(m_nPoolSize);
-            // t's corners are marked k = 0, 1, 2 for the call (over W's mark, put back after). At corner k a
-            // triangle is taken when each other corner is in W or a later corner of t: one at an earlier corner
-            // was met there already. Every test is worked out for every triangle and the triangle written at
+            // t's corners are marked nBase + k for k = 0, 1, 2 (over W's mark, put back after). At corner k a
+            // triangle is taken when each other corner is in W or a later corner of t (a mark above nBase + k):
+            // one at an earlier corner was met there already. Every test is worked out for every triangle and the triangle written at
             // the pool's end either way: the outcomes follow no pattern a branch could learn.
-            if (m_nCornerMark > kWMarkFirst - 4)
-                ResetReach(false);
+            if (m_nCornerMark > kInWorkMark - 4)
+                ResetReach();
             const uint32_t nBase = m_nCornerMark;
             m_nCornerMark += 3;
             uint32_t anSaved[3];
@@ -737,12 +739,9 @@ namespace
                 m_candidatePool.resize(std::max(nNeeded, 2 * m_candidatePool.size()));
             int *pool = m_candidatePool.data();
             const uint32_t *reach = m_reach.data();
-            const uint32_t nW = m_nWMark;
             for (int k = 0; k < 3; ++k)
             {
-                const uint32_t nLater = nBase + static_cast<uint32_t>(k) + 1,
-                               nLaterCount = 2 - static_cast<uint32_t>(k);
-                const auto ok = [&](int v) { return (reach[v] == nW) | (reach[v] - nLater < nLaterCount); };
+                const uint32_t nLater = nBase + static_cast<uint32_t>(k) + 1;
                 const int v = tw[k];
                 const int nEnd = m_vtx[v].nFirst + m_vtx[v].nTotal;
                 for (int j = m_vtx[v].nFirst; j < nEnd; ++j)
@@ -750,7 +749,7 @@ namespace
                     const int x = m_vtxTris[j];
                     const int a = m_vtxOthers[2 * static_cast<size_t>(j)],
                               b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
-                    const bool bTake = !Used(x) & !m_pWork->Contains(x) & ok(a) & ok(b);
+                    const bool bTake = Open(x) & (reach[a] >= nLater) & (reach[b] >= nLater);
                     pool[nSize] = x;
                     nSize += bTake;
                 }
@@ -761,21 +760,16 @@ namespace
             c.nCount = static_cast<int>(m_nPoolSize) - c.nFirst;
         }
 
-        // Starts the marks afresh: corner marks only, or also W's.
-        void ResetReach(bool bAll)
+        // Starts the corner marks afresh.
+        void ResetReach()
         {
             for (uint32_t &r : m_reach)
             {
-                if (bAll || r < kWMarkFirst)
+                if (r != kInWorkMark)
                     r = 0;
             }
             m_nCornerMark = 1;
-            if (bAll)
-                m_nWMark = kWMarkFirst;
         }
-
-        // Marks v as a vertex of the W being grown.
-        void MarkW(int v) { m_reach[v] = m_nWMark; }
 
         // Closed-edge delta of the option of nTriangles triangles: over the distinct edges of its triangles,
         // +1 for an edge whose one free triangle is the option's, -1 for one with exactly one free triangle
@@ -820,13 +814,13 @@ namespace
         }
 
         // Triangles of v neither written out nor in W, kept through one growth.
-        int OpenTriangles(int v, const CBlockOption &w)
+        int OpenTriangles(int v)
         {
             if (m_openStamp[v] != m_nCandidateStamp)
             {
                 int n = 0;
                 for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
-                    n += !Used(*t) & !w.Contains(*t);
+                    n += Open(*t);
                 m_openStamp[v] = m_nCandidateStamp;
                 m_open[v] = n;
             }
@@ -865,7 +859,7 @@ namespace
                 for (int j = m_vtx[p].nFirst; j < nEnd; ++j)
                 {
                     const int x = m_vtxTris[j];
-                    if (Used(x) || w.Contains(x))
+                    if (!Open(x))
                         continue;
                     const int a = m_vtxOthers[2 * static_cast<size_t>(j)],
                               b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
@@ -926,12 +920,20 @@ namespace
                 m_nCandidateStamp = 1;
             }
             m_nPoolSize = 0;
-            if (m_nWMark == std::numeric_limits<uint32_t>::max())
-                ResetReach(true);
-            ++m_nWMark;
-            m_pWork = &w;
+            // W's vertices and triangles are marked for the growth.
             for (int v : w.Vertices())
-                MarkW(v);
+                m_reach[v] = kInWorkMark;
+            for (int t : w.Triangles())
+                m_state[t] |= kInWork;
+            GrowSteps(w);
+            for (int v : w.Vertices())
+                m_reach[v] = 0;
+            for (int t : w.Triangles())
+                m_state[t] &= static_cast<unsigned char>(~kInWork);
+        }
+
+        void GrowSteps(CBlockOption &w)
+        {
             for (;;)
             {
                 if (++m_nStep == 0)
@@ -949,7 +951,7 @@ namespace
                 for (size_t i = 0; i < verts.size(); ++i)
                 {
                     const int v = verts[i];
-                    if (m_vtx[v].nFree == 0 || OpenTriangles(v, w) == 0)
+                    if (m_vtx[v].nFree == 0 || OpenTriangles(v) == 0)
                         continue;
                     // v's open triangles, gathered without a branch per triangle.
                     m_openTris.resize(std::max<size_t>(m_openTris.size(), static_cast<size_t>(m_vtx[v].nTotal)));
@@ -957,7 +959,7 @@ namespace
                     for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
                     {
                         m_openTris[nOpen] = *t;
-                        nOpen += !Used(*t) & !w.Contains(*t);
+                        nOpen += Open(*t);
                     }
                     for (const int *t = m_openTris.data(); t != m_openTris.data() + nOpen; ++t)
                     {
@@ -1025,11 +1027,12 @@ namespace
                 for (int i = 0; i < nNew; ++i)
                 {
                     w.AddVertexCheckDup(anNew[i]);
-                    MarkW(anNew[i]);
+                    m_reach[anNew[i]] = kInWorkMark;
                 }
                 for (int i = 0; i < nBestTriangles; ++i)
                 {
                     w.AddTriangle(pTris[i]);
+                    m_state[pTris[i]] |= kInWork;
                     for (int u : m_tris[pTris[i]].anV)
                         if (m_openStamp[u] == m_nCandidateStamp)
                             --m_open[u];
@@ -1289,7 +1292,7 @@ namespace
                     --m_edges[tri.anEdge[c]].nFree;
                     pwOut[nOut++] = static_cast<Index>(m_origVertex[v]);
                 }
-                m_used[t] = 1;
+                m_state[t] |= kUsed;
             }
             return m_best.TriangleCount();
         }
@@ -1299,8 +1302,10 @@ namespace
         int m_nReachable = 0;
         std::vector<SVtx> m_vtx;
         std::vector<int> m_vtxTris;
-        std::vector<int> m_vtxOthers;      // per entry of m_vtxTris: the triangle's two other corners
-        std::vector<unsigned char> m_used; // per triangle: written out
+        std::vector<int> m_vtxOthers; // per entry of m_vtxTris: the triangle's two other corners
+        // Per triangle: kUsed once written out, kInWork while in the W being grown.
+        static constexpr unsigned char kUsed = 1, kInWork = 2;
+        std::vector<unsigned char> m_state;
         std::vector<STri> m_tris;
         std::vector<SEdg> m_edges;
         std::vector<int> m_pool;
@@ -1315,14 +1320,12 @@ namespace
         uint32_t m_nCandidateStamp = 0;
         std::vector<int> m_candidatePool; // its first m_nPoolSize entries are in use; it only grows
         size_t m_nPoolSize = 0;
-        // Per vertex: m_nWMark while in the W being grown, a corner mark during CandidateTriangles. W marks
-        // are kWMarkFirst and above, corner marks below.
-        static constexpr uint32_t kWMarkFirst = 0x80000000u;
+        // Per vertex: kInWorkMark while in the W being grown, a corner mark during CandidateTriangles (they
+        // only grow, so earlier ones are below the current call's).
+        static constexpr uint32_t kInWorkMark = std::numeric_limits<uint32_t>::max();
         std::vector<uint32_t> m_reach;
-        uint32_t m_nWMark = kWMarkFirst;
         uint32_t m_nCornerMark = 1;
-        const CBlockOption *m_pWork = nullptr; // the W being grown
-        std::vector<uint32_t> m_edgeStamp;     // per edge: met by the delta being worked out
+        std::vector<uint32_t> m_edgeStamp; // per edge: met by the delta being worked out
         std::vector<int> m_edgeLocal;
         uint32_t m_nEdgeStamp = 0;
         std::vector<int> m_localEdges;
