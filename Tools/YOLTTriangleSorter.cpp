@@ -150,8 +150,7 @@ namespace
     struct SVtx
     {
         int nFirst = 0; // first entry in the triangle reference array
-        int nTotal = 0; // triangles that use the vertex
-        int nFree = 0;  // of those, not written out yet
+        int nFree = 0;  // triangles that use the vertex and are not written out yet: the entries from nFirst on
         int nSlot = -1; // position in the vertex pool, -1 when in no mesh
     };
 
@@ -453,7 +452,7 @@ namespace
                     const int v = order[u];
                     SVtx &x = m_vtx[u];
                     x.nFirst = nFirst;
-                    x.nTotal = x.nFree = first[v + 1] - first[v];
+                    x.nFree = first[v + 1] - first[v];
                     for (int j = first[v]; j < first[v + 1]; ++j)
                     {
                         const int t = vtxTris[j];
@@ -543,7 +542,7 @@ namespace
         bool Open(int t) const { return m_state[t] == 0; }
 
         const int *VertexTrianglesBegin(int v) const { return m_vtxTris.data() + m_vtx[v].nFirst; }
-        const int *VertexTrianglesEnd(int v) const { return m_vtxTris.data() + m_vtx[v].nFirst + m_vtx[v].nTotal; }
+        const int *VertexTrianglesEnd(int v) const { return m_vtxTris.data() + m_vtx[v].nFirst + m_vtx[v].nFree; }
 
         // Files a mesh by size: small lists hold meshes of 3 up to the vertex limit.
         void FileSmall(const SMesh &m)
@@ -734,7 +733,7 @@ namespace
                 m_reach[tw[k]] = nBase + static_cast<uint32_t>(k);
             }
             size_t nSize = m_nPoolSize;
-            const size_t nNeeded = nSize + m_vtx[tw[0]].nTotal + m_vtx[tw[1]].nTotal + m_vtx[tw[2]].nTotal;
+            const size_t nNeeded = nSize + m_vtx[tw[0]].nFree + m_vtx[tw[1]].nFree + m_vtx[tw[2]].nFree;
             if (nNeeded > m_candidatePool.size())
                 m_candidatePool.resize(std::max(nNeeded, 2 * m_candidatePool.size()));
             int *pool = m_candidatePool.data();
@@ -743,7 +742,7 @@ namespace
             {
                 const uint32_t nLater = nBase + static_cast<uint32_t>(k) + 1;
                 const int v = tw[k];
-                const int nEnd = m_vtx[v].nFirst + m_vtx[v].nTotal;
+                const int nEnd = m_vtx[v].nFirst + m_vtx[v].nFree;
                 for (int j = m_vtx[v].nFirst; j < nEnd; ++j)
                 {
                     const int x = m_vtxTris[j];
@@ -855,7 +854,7 @@ namespace
             {
                 const int p = pNew[i];
                 mark(p);
-                const int nEnd = m_vtx[p].nFirst + m_vtx[p].nTotal;
+                const int nEnd = m_vtx[p].nFirst + m_vtx[p].nFree;
                 for (int j = m_vtx[p].nFirst; j < nEnd; ++j)
                 {
                     const int x = m_vtxTris[j];
@@ -877,7 +876,7 @@ namespace
                     {
                         // Both other corners outside W: only a candidate holding both may take x, one of a
                         // triangle on the side a-b.
-                        const int nEndA = m_vtx[a].nFirst + m_vtx[a].nTotal;
+                        const int nEndA = m_vtx[a].nFirst + m_vtx[a].nFree;
                         for (int k = m_vtx[a].nFirst; k < nEndA; ++k)
                         {
                             if (m_vtxOthers[2 * static_cast<size_t>(k)] == b ||
@@ -954,7 +953,7 @@ namespace
                     if (m_vtx[v].nFree == 0 || OpenTriangles(v) == 0)
                         continue;
                     // v's open triangles, gathered without a branch per triangle.
-                    m_openTris.resize(std::max<size_t>(m_openTris.size(), static_cast<size_t>(m_vtx[v].nTotal)));
+                    m_openTris.resize(std::max<size_t>(m_openTris.size(), static_cast<size_t>(m_vtx[v].nFree)));
                     int nOpen = 0;
                     for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
                     {
@@ -1275,6 +1274,23 @@ namespace
             }
         }
 
+        // Takes written-out triangle t out of v's entries, keeping the others' order: every walk over a
+        // vertex's triangles passes over written ones, so only free ones are kept.
+        void RemoveTriangle(int v, int t)
+        {
+            SVtx &x = m_vtx[v];
+            int j = x.nFirst;
+            while (m_vtxTris[j] != t)
+                ++j;
+            const int nEnd = x.nFirst + x.nFree;
+            assert(j < nEnd);
+            std::copy(m_vtxTris.begin() + j + 1, m_vtxTris.begin() + nEnd, m_vtxTris.begin() + j);
+            std::copy(m_vtxOthers.begin() + 2 * static_cast<size_t>(j) + 2,
+                      m_vtxOthers.begin() + 2 * static_cast<size_t>(nEnd),
+                      m_vtxOthers.begin() + 2 * static_cast<size_t>(j));
+            --x.nFree;
+        }
+
         // Writes the block's triangles and marks them used; returns their count.
         int Output(Index *pwOut, size_t &nOut)
         {
@@ -1287,7 +1303,7 @@ namespace
                     const int v = tri.anV[c];
                     Invalidate(v);
                     Untrack(v);
-                    --m_vtx[v].nFree;
+                    RemoveTriangle(v, t);
                     Track(v);
                     --m_edges[tri.anEdge[c]].nFree;
                     pwOut[nOut++] = static_cast<Index>(m_origVertex[v]);
