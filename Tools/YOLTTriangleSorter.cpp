@@ -629,14 +629,21 @@ namespace
             int nVertices, nTriangles, nDelta;
         };
 
+        // A trial block and what its growth read. Its step s read the state of the vertices recorded with a
+        // step up to s, and started from the first steps[s] vertices and triangles of the block (the block
+        // only grows). When a vertex's state changes, the steps before the first one that read it still hold.
         struct STrial
         {
             int nSeed = -1;
             uint32_t nGeneration = 0; // 0 once dropped
+            int nValidSteps = kAllSteps;
             bool bFull = false;
             SRank sRank = {};
             std::vector<int> verts, tris;
+            std::vector<std::pair<int, int>> steps;    // vertex and triangle counts at the start of each step
+            std::vector<std::pair<int, int>> recorded; // vertex, first step that read it
         };
+        static constexpr int kAllSteps = std::numeric_limits<int>::max();
 
         SRank RankOf(const CBlockOption &o)
         {
@@ -1036,6 +1043,9 @@ namespace
                         if (m_openStamp[u] == m_nCandidateStamp)
                             --m_open[u];
                 }
+                ++m_nGrowStep;
+                if (m_bRecording)
+                    m_stepSizes.emplace_back(w.VertexCount(), w.TriangleCount());
                 if (w.TriangleCount() == m_nTriangleLimit)
                     return;
                 UpdateCandidates(w, anNew, nNew, pTris, nBestTriangles);
@@ -1060,46 +1070,77 @@ namespace
             return true;
         }
 
-        // The trial block grown from seed v: taken from the cache while nothing
-        // it read has changed, else grown afresh and cached.
+        // The trial block grown from seed v: taken from the cache while nothing it read has changed, else
+        // grown again from the last step that still holds (or afresh) and cached.
         const STrial &Trial(int v)
         {
-            if (m_trialOf[v] >= 0)
-                return m_trials[m_trialOf[v]];
-            m_bRecording = true;
+            int nSlot = m_trialOf[v];
+            if (nSlot >= 0 && m_trials[nSlot].nValidSteps == kAllSteps)
+                return m_trials[nSlot];
+            if (nSlot < 0)
+            {
+                if (!m_freeTrials.empty())
+                {
+                    nSlot = m_freeTrials.back();
+                    m_freeTrials.pop_back();
+                }
+                else
+                {
+                    nSlot = static_cast<int>(m_trials.size());
+                    m_trials.emplace_back();
+                }
+                STrial &fresh = m_trials[nSlot];
+                fresh.nSeed = v;
+                fresh.nValidSteps = 0;
+                fresh.verts.assign(1, v);
+                fresh.tris.clear();
+                fresh.steps.assign(1, std::make_pair(1, 0));
+                fresh.recorded.clear();
+                m_trialOf[v] = nSlot;
+            }
+            STrial &trial = m_trials[nSlot];
+            const int nSteps = trial.nValidSteps;
+            assert(nSteps < static_cast<int>(trial.steps.size()));
+
+            // The steps that still hold: their block and what they read.
             if (++m_nRecordStamp == 0)
             {
                 std::fill(m_recordStamp.begin(), m_recordStamp.end(), 0u);
                 m_nRecordStamp = 1;
             }
             m_recorded.clear();
+            for (const std::pair<int, int> &r : trial.recorded)
+            {
+                if (r.second < nSteps)
+                {
+                    m_recordStamp[r.first] = m_nRecordStamp;
+                    m_recorded.push_back(r);
+                }
+            }
+            m_nGrowStep = nSteps;
+            Record(v);
+            const std::pair<int, int> start = trial.steps[nSteps];
+            trial.steps.resize(static_cast<size_t>(nSteps) + 1);
             m_work.Clear();
-            m_work.AddVertex(v);
+            for (int i = 0; i < start.first; ++i)
+                m_work.AddVertex(trial.verts[i]);
+            for (int i = 0; i < start.second; ++i)
+                m_work.AddTriangle(trial.tris[i]);
+
+            m_stepSizes.swap(trial.steps);
+            m_bRecording = true;
             AddBestTriangles(m_work);
             m_bRecording = false;
-            for (int w : m_work.Vertices())
-                Record(w);
+            m_stepSizes.swap(trial.steps);
 
-            int nSlot;
-            if (!m_freeTrials.empty())
-            {
-                nSlot = m_freeTrials.back();
-                m_freeTrials.pop_back();
-            }
-            else
-            {
-                nSlot = static_cast<int>(m_trials.size());
-                m_trials.emplace_back();
-            }
-            STrial &trial = m_trials[nSlot];
-            trial.nSeed = v;
             trial.nGeneration = ++m_nTrialGeneration;
+            trial.nValidSteps = kAllSteps;
             trial.bFull = m_work.IsFull();
             trial.sRank = RankOf(m_work);
             trial.verts = m_work.Vertices();
             trial.tris = m_work.Triangles();
-            m_trialOf[v] = nSlot;
-            for (int w : m_recorded)
+            trial.recorded = m_recorded;
+            for (const std::pair<int, int> &r : m_recorded)
             {
                 int nNode = m_nFreeReader;
                 if (nNode >= 0)
@@ -1111,8 +1152,8 @@ namespace
                     nNode = static_cast<int>(m_readers.size());
                     m_readers.emplace_back();
                 }
-                m_readers[nNode] = {nSlot, trial.nGeneration, m_readerHead[w]};
-                m_readerHead[w] = nNode;
+                m_readers[nNode] = {nSlot, trial.nGeneration, r.second, m_readerHead[r.first]};
+                m_readerHead[r.first] = nNode;
             }
             return trial;
         }
@@ -1122,11 +1163,12 @@ namespace
             if (m_recordStamp[v] != m_nRecordStamp)
             {
                 m_recordStamp[v] = m_nRecordStamp;
-                m_recorded.push_back(v);
+                m_recorded.emplace_back(v, m_nGrowStep);
             }
         }
 
-        // Drops the cached trials that read vertex v, whose state is changing.
+        // Cuts the cached trials that read vertex v, whose state is changing, back to the steps before the
+        // first that read it; a trial left without any is dropped.
         void Invalidate(int v)
         {
             int nNode = m_readerHead[v];
@@ -1135,11 +1177,15 @@ namespace
             {
                 SReader &r = m_readers[nNode];
                 STrial &trial = m_trials[r.nSlot];
-                if (trial.nGeneration == r.nGeneration) // else dropped already
+                if (trial.nGeneration == r.nGeneration) // else dropped or grown again already
                 {
-                    trial.nGeneration = 0;
-                    m_trialOf[trial.nSeed] = -1;
-                    m_freeTrials.push_back(r.nSlot);
+                    trial.nValidSteps = std::min(trial.nValidSteps, r.nStep);
+                    if (trial.nValidSteps == 0)
+                    {
+                        trial.nGeneration = 0;
+                        m_trialOf[trial.nSeed] = -1;
+                        m_freeTrials.push_back(r.nSlot);
+                    }
                 }
                 const int nNext = r.nNext;
                 r.nNext = m_nFreeReader;
@@ -1370,6 +1416,7 @@ namespace
         {
             int nSlot;
             uint32_t nGeneration;
+            int nStep; // the first step of the trial that read the vertex
             int nNext; // next node of the list, -1 at its end
         };
         std::vector<SReader> m_readers;
@@ -1379,8 +1426,10 @@ namespace
         bool m_bRecording = false;
         std::vector<uint32_t> m_recordStamp;
         uint32_t m_nRecordStamp = 0;
-        std::vector<int> m_recorded;
-        int m_nBestSeed = -1; // seed of the best full trial of this Fill, or -1
+        std::vector<std::pair<int, int>> m_recorded;  // vertex, first step that read it
+        int m_nGrowStep = 0;                          // steps of the growth being recorded
+        std::vector<std::pair<int, int>> m_stepSizes; // vertex and triangle counts of W at each step's start
+        int m_nBestSeed = -1;                         // seed of the best full trial of this Fill, or -1
         SRank m_sBestRank = {};
     };
 
