@@ -706,6 +706,13 @@ namespace
             if (c.nStamp == m_nCandidateStamp)
                 return c;
             const int *tw = m_tris[t].anV;
+            if (m_bRecording)
+            {
+                // What the candidate reads: its corners' triangles (a candidate worked out again reads them
+                // again, recorded at an earlier step already).
+                for (int k = 0; k < 3; ++k)
+                    Record(tw[k]);
+            }
             c.nStamp = m_nCandidateStamp;
             c.nNew = 0;
             for (int i = 0; i < 3; ++i)
@@ -974,11 +981,6 @@ namespace
                         SCandidate &c = m_candidates[*t];
                         if (c.nMemoStep == m_nStep && CompareRatios(c.fMemoRatio, fBestRatio) < 0)
                             continue;
-                        if (m_bRecording)
-                        {
-                            for (int k = 0; k < 3; ++k)
-                                Record(m_tris[*t].anV[k]);
-                        }
                         Candidate(*t, w);
                         c.nMemoStep = m_nStep;
                         if (c.nNew > nVertexRoom)
