@@ -507,9 +507,9 @@ namespace
             m_edges.reserve(static_cast<size_t>(m_nReachable) + nVertices);
             for (int a = 0; a < nVertices; ++a)
             {
-                for (const int *t = VertexTrianglesBegin(a); t != VertexTrianglesEnd(a); ++t)
+                for (int t : VertexTriangles(a))
                 {
-                    STri &tri = m_tris[*t];
+                    STri &tri = m_tris[t];
                     for (int c = 0; c < 3; ++c)
                     {
                         const int p = tri.anV[c], q = tri.anV[c == 2 ? 0 : c + 1];
@@ -541,8 +541,19 @@ namespace
         // Neither written out nor in the W being grown.
         bool Open(int t) const { return m_state[t] == 0; }
 
-        const int *VertexTrianglesBegin(int v) const { return m_vtxTris.data() + m_vtx[v].nFirst; }
-        const int *VertexTrianglesEnd(int v) const { return m_vtxTris.data() + m_vtx[v].nFirst + m_vtx[v].nFree; }
+        // A vertex's free triangles, in list order; the range is taken once, so writes in a loop over it do
+        // not make it be read again.
+        struct SSpan
+        {
+            const int *pBegin, *pEnd;
+            const int *begin() const { return pBegin; }
+            const int *end() const { return pEnd; }
+        };
+        SSpan VertexTriangles(int v) const
+        {
+            const int *p = m_vtxTris.data() + m_vtx[v].nFirst;
+            return {p, p + m_vtx[v].nFree};
+        }
 
         // Files a mesh by size: small lists hold meshes of 3 up to the vertex limit.
         void FileSmall(const SMesh &m)
@@ -752,6 +763,8 @@ namespace
                 m_candidatePool.resize(std::max(nNeeded, 2 * m_candidatePool.size()));
             int *pool = m_candidatePool.data();
             const uint32_t *reach = m_reach.data();
+            const unsigned char *state = m_state.data();
+            const int *vtxTris = m_vtxTris.data(), *vtxOthers = m_vtxOthers.data();
             for (int k = 0; k < 3; ++k)
             {
                 const uint32_t nLater = nBase + static_cast<uint32_t>(k) + 1;
@@ -759,10 +772,9 @@ namespace
                 const int nEnd = m_vtx[v].nFirst + m_vtx[v].nFree;
                 for (int j = m_vtx[v].nFirst; j < nEnd; ++j)
                 {
-                    const int x = m_vtxTris[j];
-                    const int a = m_vtxOthers[2 * static_cast<size_t>(j)],
-                              b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
-                    const bool bTake = Open(x) & (reach[a] >= nLater) & (reach[b] >= nLater);
+                    const int x = vtxTris[j];
+                    const int a = vtxOthers[2 * static_cast<size_t>(j)], b = vtxOthers[2 * static_cast<size_t>(j) + 1];
+                    const bool bTake = (state[x] == 0) & (reach[a] >= nLater) & (reach[b] >= nLater);
                     pool[nSize] = x;
                     nSize += bTake;
                 }
@@ -832,8 +844,8 @@ namespace
             if (m_openStamp[v] != m_nCandidateStamp)
             {
                 int n = 0;
-                for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
-                    n += Open(*t);
+                for (int t : VertexTriangles(v))
+                    n += Open(t);
                 m_openStamp[v] = m_nCandidateStamp;
                 m_open[v] = n;
             }
@@ -901,13 +913,13 @@ namespace
                 }
             }
             for (int u : m_marked)
-                for (const int *x = VertexTrianglesBegin(u); x != VertexTrianglesEnd(u); ++x)
-                    m_candidates[*x].nStamp = 0;
+                for (int x : VertexTriangles(u))
+                    m_candidates[x].nStamp = 0;
             for (int i = 0; i < nTris; ++i)
                 for (int u : m_tris[pTris[i]].anV)
-                    for (const int *x = VertexTrianglesBegin(u); x != VertexTrianglesEnd(u); ++x)
+                    for (int x : VertexTriangles(u))
                     {
-                        SCandidate &c = m_candidates[*x];
+                        SCandidate &c = m_candidates[x];
                         if (c.nStamp != m_nCandidateStamp || c.nCount <= 0)
                             continue;
                         int *q = m_candidatePool.data() + c.nFirst;
@@ -969,10 +981,11 @@ namespace
                     // v's open triangles, gathered without a branch per triangle.
                     m_openTris.resize(std::max<size_t>(m_openTris.size(), static_cast<size_t>(m_vtx[v].nFree)));
                     int nOpen = 0;
-                    for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
+                    int *openTris = m_openTris.data();
+                    for (int t : VertexTriangles(v))
                     {
-                        m_openTris[nOpen] = *t;
-                        nOpen += Open(*t);
+                        openTris[nOpen] = t;
+                        nOpen += Open(t);
                     }
                     for (const int *t = m_openTris.data(); t != m_openTris.data() + nOpen; ++t)
                     {
@@ -1221,10 +1234,10 @@ namespace
             for (int i = m.nStart; i < m.nStart + m.nCount; ++i)
             {
                 const int v = m_pool[i];
-                for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
+                for (int t : VertexTriangles(v))
                 {
-                    if (!Used(*t))
-                        o.AddTriangleCheckDup(*t);
+                    if (!Used(t))
+                        o.AddTriangleCheckDup(t);
                 }
             }
         }
