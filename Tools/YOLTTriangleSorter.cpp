@@ -745,8 +745,9 @@ namespace
             c.nFirst = static_cast<int>(m_nPoolSize);
             // t's corners are marked nBase + k for k = 0, 1, 2 (over W's mark, put back after). At corner k a
             // triangle is taken when each other corner is in W or a later corner of t (a mark above nBase + k):
-            // one at an earlier corner was met there already. Every test is worked out for every triangle and the triangle written at
-            // the pool's end either way: the outcomes follow no pattern a branch could learn.
+            // one at an earlier corner was met there already. Every test is worked out for every triangle and
+            // the triangle written at the pool's end either way: the outcomes follow no pattern a branch could
+            // learn.
             if (m_nCornerMark > kInWorkMark - 4)
                 ResetReach();
             const uint32_t nBase = m_nCornerMark;
@@ -1422,7 +1423,8 @@ namespace
         // Trial blocks of large-mesh seeds. A trial reads only the state of the
         // vertices it records (their free counts, their triangles' used flags and
         // the free counts of edges between them), so it stays valid until one of
-        // those vertices takes part in an output triangle.
+        // those vertices takes part in an output triangle, and then its steps
+        // before the first that read that vertex still hold.
         std::vector<int> m_trialOf; // per vertex: its cached trial, or -1
         std::vector<STrial> m_trials;
         std::vector<int> m_freeTrials;
