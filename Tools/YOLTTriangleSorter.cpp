@@ -150,8 +150,7 @@ namespace
     struct SVtx
     {
         int nFirst = 0; // first entry in the triangle reference array
-        int nTotal = 0; // triangles that use the vertex
-        int nFree = 0;  // of those, not written out yet
+        int nFree = 0;  // triangles that use the vertex and are not written out yet: the entries from nFirst on
         int nSlot = -1; // position in the vertex pool, -1 when in no mesh
     };
 
@@ -336,12 +335,17 @@ namespace
             m_readerHead.assign(nVertices, -1);
             m_recordStamp.assign(nVertices, 0);
             m_candidates.resize(m_tris.size());
-            m_used.assign(m_tris.size(), 0);
+            m_state.assign(m_tris.size(), 0);
             m_edgeStamp.assign(m_edges.size(), 0);
             m_edgeLocal.assign(m_edges.size(), 0);
             m_markStamp.assign(nVertices, 0);
             m_openStamp.assign(nVertices, 0);
             m_open.assign(nVertices, 0);
+            m_reach.assign(nVertices, 0);
+            m_candidateRatio.resize(4 * (static_cast<size_t>(nTriangleLimit) + 1));
+            for (int t = 0; t <= nTriangleLimit; ++t)
+                for (int n = 0; n < 4; ++n)
+                    m_candidateRatio[4 * static_cast<size_t>(t) + n] = Ratio(n, t);
         }
 
         // Writes the sorted list into pwOut (3 indices per triangle), which may be
@@ -448,7 +452,7 @@ namespace
                     const int v = order[u];
                     SVtx &x = m_vtx[u];
                     x.nFirst = nFirst;
-                    x.nTotal = x.nFree = first[v + 1] - first[v];
+                    x.nFree = first[v + 1] - first[v];
                     for (int j = first[v]; j < first[v + 1]; ++j)
                     {
                         const int t = vtxTris[j];
@@ -503,9 +507,9 @@ namespace
             m_edges.reserve(static_cast<size_t>(m_nReachable) + nVertices);
             for (int a = 0; a < nVertices; ++a)
             {
-                for (const int *t = VertexTrianglesBegin(a); t != VertexTrianglesEnd(a); ++t)
+                for (int t : VertexTriangles(a))
                 {
-                    STri &tri = m_tris[*t];
+                    STri &tri = m_tris[t];
                     for (int c = 0; c < 3; ++c)
                     {
                         const int p = tri.anV[c], q = tri.anV[c == 2 ? 0 : c + 1];
@@ -533,10 +537,23 @@ namespace
             }
         }
 
-        bool Used(int t) const { return m_used[t] != 0; }
+        bool Used(int t) const { return (m_state[t] & kUsed) != 0; }
+        // Neither written out nor in the W being grown.
+        bool Open(int t) const { return m_state[t] == 0; }
 
-        const int *VertexTrianglesBegin(int v) const { return m_vtxTris.data() + m_vtx[v].nFirst; }
-        const int *VertexTrianglesEnd(int v) const { return m_vtxTris.data() + m_vtx[v].nFirst + m_vtx[v].nTotal; }
+        // A vertex's free triangles, in list order; the range is taken once, so writes in a loop over it do
+        // not make it be read again.
+        struct SSpan
+        {
+            const int *pBegin, *pEnd;
+            const int *begin() const { return pBegin; }
+            const int *end() const { return pEnd; }
+        };
+        SSpan VertexTriangles(int v) const
+        {
+            const int *p = m_vtxTris.data() + m_vtx[v].nFirst;
+            return {p, p + m_vtx[v].nFree};
+        }
 
         // Files a mesh by size: small lists hold meshes of 3 up to the vertex limit.
         void FileSmall(const SMesh &m)
@@ -623,36 +640,52 @@ namespace
             int nVertices, nTriangles, nDelta;
         };
 
+        // A trial block and what its growth read. Its step s read the state of the vertices recorded with a
+        // step up to s, and started from the first steps[s] vertices and triangles of the block (the block
+        // only grows). When a vertex's state changes, the steps before the first one that read it still hold.
         struct STrial
         {
             int nSeed = -1;
             uint32_t nGeneration = 0; // 0 once dropped
+            int nValidSteps = kAllSteps;
             bool bFull = false;
             SRank sRank = {};
             std::vector<int> verts, tris;
+            std::vector<std::pair<int, int>> steps;    // vertex and triangle counts at the start of each step
+            std::vector<std::pair<int, int>> recorded; // vertex, first step that read it
         };
+        static constexpr int kAllSteps = std::numeric_limits<int>::max();
 
         SRank RankOf(const CBlockOption &o)
         {
             return {o.VertexCount(), o.TriangleCount(), ClosedEdgeDelta(o.Triangles().data(), o.TriangleCount())};
         }
 
-        // +1 when A's triangles per vertex beat B's by more than 0.1, -1 the other
-        // way round, 0 when the ratios tie.
-        static int CompareRatios(int nVerticesA, int nTrianglesA, int nVerticesB, int nTrianglesB)
+        // Triangles per vertex in single precision, infinite without vertices.
+        static float Ratio(int nVertices, int nTriangles)
         {
-            const float inf = std::numeric_limits<float>::infinity();
-            const float fRatioA = nVerticesA ? static_cast<float>(nTrianglesA) / static_cast<float>(nVerticesA) : inf;
-            const float fRatioB = nVerticesB ? static_cast<float>(nTrianglesB) / static_cast<float>(nVerticesB) : inf;
+            return nVertices ? static_cast<float>(nTriangles) / static_cast<float>(nVertices)
+                             : std::numeric_limits<float>::infinity();
+        }
+
+        // +1 when ratio A beats ratio B by more than 0.1, -1 the other way round, 0 when they tie.
+        static int CompareRatios(float fRatioA, float fRatioB)
+        {
             const float fDiff = fRatioA - fRatioB; // NaN when both are infinite
             if (std::fabs(fDiff) > 0.1f)
                 return fRatioA > fRatioB ? 1 : -1;
             return 0;
         }
 
+        // The ratio of a candidate of nNew vertices (at most 3) and nTriangles triangles.
+        float CandidateRatio(int nNew, int nTriangles) const
+        {
+            return m_candidateRatio[4 * static_cast<size_t>(nTriangles) + nNew];
+        }
+
         static bool IsBetterThan(const SRank &a, const SRank &b)
         {
-            const int nRatio = CompareRatios(a.nVertices, a.nTriangles, b.nVertices, b.nTriangles);
+            const int nRatio = CompareRatios(Ratio(a.nVertices, a.nTriangles), Ratio(b.nVertices, b.nTriangles));
             if (nRatio != 0)
                 return nRatio > 0;
             if (a.nDelta != b.nDelta)
@@ -673,10 +706,9 @@ namespace
             int nCount = -1;          // triangles, -1 until worked out
             int nDeltaTriangles = -1; // triangles for which nDelta holds, -1 for none
             int nDelta = 0;
-            // Its appraisal in the current growth step: counts, nMemoVertices -1 when rejected.
+            // Its appraisal in the current growth step: its ratio, minus infinity when rejected.
             uint32_t nMemoStep = 0;
-            int nMemoVertices = 0;
-            int nMemoTriangles = 0;
+            float fMemoRatio = 0.0f;
         };
 
         SCandidate &Candidate(int t, const CBlockOption &w)
@@ -685,6 +717,13 @@ namespace
             if (c.nStamp == m_nCandidateStamp)
                 return c;
             const int *tw = m_tris[t].anV;
+            if (m_bRecording)
+            {
+                // What the candidate reads: its corners' triangles (a candidate worked out again reads them
+                // again, recorded at an earlier step already).
+                for (int k = 0; k < 3; ++k)
+                    Record(tw[k]);
+            }
             c.nStamp = m_nCandidateStamp;
             c.nNew = 0;
             for (int i = 0; i < 3; ++i)
@@ -698,39 +737,64 @@ namespace
         }
 
         // The candidate's triangles (all of them, before the room of the block is applied).
-        void CandidateTriangles(int t, SCandidate &c, const CBlockOption &w)
+        void CandidateTriangles(int t, SCandidate &c)
         {
             if (c.nCount >= 0)
                 return;
             const int *tw = m_tris[t].anV;
             c.nFirst = static_cast<int>(m_nPoolSize);
-            // Every test is worked out for every triangle and the triangle written at the pool's end either way:
-            // the outcomes follow no pattern a branch could learn.
-            const auto reachable = [&](int v) { return (v == tw[0]) | (v == tw[1]) | (v == tw[2]) | w.UsingVertex(v); };
+            // t's corners are marked nBase + k for k = 0, 1, 2 (over W's mark, put back after). At corner k a
+            // triangle is taken when each other corner is in W or a later corner of t (a mark above nBase + k):
+            // one at an earlier corner was met there already. Every test is worked out for every triangle and
+            // the triangle written at the pool's end either way: the outcomes follow no pattern a branch could
+            // learn.
+            if (m_nCornerMark > kInWorkMark - 4)
+                ResetReach();
+            const uint32_t nBase = m_nCornerMark;
+            m_nCornerMark += 3;
+            uint32_t anSaved[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                anSaved[k] = m_reach[tw[k]];
+                m_reach[tw[k]] = nBase + static_cast<uint32_t>(k);
+            }
             size_t nSize = m_nPoolSize;
-            const size_t nNeeded = nSize + m_vtx[tw[0]].nTotal + m_vtx[tw[1]].nTotal + m_vtx[tw[2]].nTotal;
+            const size_t nNeeded = nSize + m_vtx[tw[0]].nFree + m_vtx[tw[1]].nFree + m_vtx[tw[2]].nFree;
             if (nNeeded > m_candidatePool.size())
                 m_candidatePool.resize(std::max(nNeeded, 2 * m_candidatePool.size()));
             int *pool = m_candidatePool.data();
-            for (int i = 0; i < 3; ++i)
+            const uint32_t *reach = m_reach.data();
+            const unsigned char *state = m_state.data();
+            const int *vtxTris = m_vtxTris.data(), *vtxOthers = m_vtxOthers.data();
+            for (int k = 0; k < 3; ++k)
             {
-                const int v = tw[i];
-                const int earlier0 = i >= 1 ? tw[0] : -1, earlier1 = i == 2 ? tw[1] : -1;
-                const int nEnd = m_vtx[v].nFirst + m_vtx[v].nTotal;
+                const uint32_t nLater = nBase + static_cast<uint32_t>(k) + 1;
+                const int v = tw[k];
+                const int nEnd = m_vtx[v].nFirst + m_vtx[v].nFree;
                 for (int j = m_vtx[v].nFirst; j < nEnd; ++j)
                 {
-                    const int x = m_vtxTris[j];
-                    const int a = m_vtxOthers[2 * static_cast<size_t>(j)],
-                              b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
-                    // A triangle at an earlier corner of t was met there already.
-                    const bool bMet = (a == earlier0) | (b == earlier0) | (a == earlier1) | (b == earlier1);
-                    const bool bTake = !Used(x) & !w.Contains(x) & !bMet & reachable(a) & reachable(b);
+                    const int x = vtxTris[j];
+                    const int a = vtxOthers[2 * static_cast<size_t>(j)], b = vtxOthers[2 * static_cast<size_t>(j) + 1];
+                    const bool bTake = (state[x] == 0) & (reach[a] >= nLater) & (reach[b] >= nLater);
                     pool[nSize] = x;
                     nSize += bTake;
                 }
             }
+            for (int k = 0; k < 3; ++k)
+                m_reach[tw[k]] = anSaved[k];
             m_nPoolSize = nSize;
             c.nCount = static_cast<int>(m_nPoolSize) - c.nFirst;
+        }
+
+        // Starts the corner marks afresh.
+        void ResetReach()
+        {
+            for (uint32_t &r : m_reach)
+            {
+                if (r != kInWorkMark)
+                    r = 0;
+            }
+            m_nCornerMark = 1;
         }
 
         // Closed-edge delta of the option of nTriangles triangles: over the distinct edges of its triangles,
@@ -776,13 +840,13 @@ namespace
         }
 
         // Triangles of v neither written out nor in W, kept through one growth.
-        int OpenTriangles(int v, const CBlockOption &w)
+        int OpenTriangles(int v)
         {
             if (m_openStamp[v] != m_nCandidateStamp)
             {
                 int n = 0;
-                for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
-                    n += !Used(*t) & !w.Contains(*t);
+                for (int t : VertexTriangles(v))
+                    n += Open(t);
                 m_openStamp[v] = m_nCandidateStamp;
                 m_open[v] = n;
             }
@@ -817,11 +881,11 @@ namespace
             {
                 const int p = pNew[i];
                 mark(p);
-                const int nEnd = m_vtx[p].nFirst + m_vtx[p].nTotal;
+                const int nEnd = m_vtx[p].nFirst + m_vtx[p].nFree;
                 for (int j = m_vtx[p].nFirst; j < nEnd; ++j)
                 {
                     const int x = m_vtxTris[j];
-                    if (Used(x) || w.Contains(x))
+                    if (!Open(x))
                         continue;
                     const int a = m_vtxOthers[2 * static_cast<size_t>(j)],
                               b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
@@ -839,7 +903,7 @@ namespace
                     {
                         // Both other corners outside W: only a candidate holding both may take x, one of a
                         // triangle on the side a-b.
-                        const int nEndA = m_vtx[a].nFirst + m_vtx[a].nTotal;
+                        const int nEndA = m_vtx[a].nFirst + m_vtx[a].nFree;
                         for (int k = m_vtx[a].nFirst; k < nEndA; ++k)
                         {
                             if (m_vtxOthers[2 * static_cast<size_t>(k)] == b ||
@@ -850,13 +914,13 @@ namespace
                 }
             }
             for (int u : m_marked)
-                for (const int *x = VertexTrianglesBegin(u); x != VertexTrianglesEnd(u); ++x)
-                    m_candidates[*x].nStamp = 0;
+                for (int x : VertexTriangles(u))
+                    m_candidates[x].nStamp = 0;
             for (int i = 0; i < nTris; ++i)
                 for (int u : m_tris[pTris[i]].anV)
-                    for (const int *x = VertexTrianglesBegin(u); x != VertexTrianglesEnd(u); ++x)
+                    for (int x : VertexTriangles(u))
                     {
-                        SCandidate &c = m_candidates[*x];
+                        SCandidate &c = m_candidates[x];
                         if (c.nStamp != m_nCandidateStamp || c.nCount <= 0)
                             continue;
                         int *q = m_candidatePool.data() + c.nFirst;
@@ -882,6 +946,20 @@ namespace
                 m_nCandidateStamp = 1;
             }
             m_nPoolSize = 0;
+            // W's vertices and triangles are marked for the growth.
+            for (int v : w.Vertices())
+                m_reach[v] = kInWorkMark;
+            for (int t : w.Triangles())
+                m_state[t] |= kInWork;
+            GrowSteps(w);
+            for (int v : w.Vertices())
+                m_reach[v] = 0;
+            for (int t : w.Triangles())
+                m_state[t] &= static_cast<unsigned char>(~kInWork);
+        }
+
+        void GrowSteps(CBlockOption &w)
+        {
             for (;;)
             {
                 if (++m_nStep == 0)
@@ -892,53 +970,48 @@ namespace
                 }
                 const int nVertexRoom = m_nVertexLimit - w.VertexCount();
                 const int nRoom = m_nTriangleLimit - w.TriangleCount();
-                int nBest = -1, nBestVertices = 0, nBestTriangles = 0, nBestDelta = 0;
+                int nBest = -1, nBestTriangles = 0, nBestDelta = 0;
+                float fBestRatio = std::numeric_limits<float>::infinity();
                 bool bBestDelta = false;
                 const std::vector<int> &verts = w.Vertices();
                 for (size_t i = 0; i < verts.size(); ++i)
                 {
                     const int v = verts[i];
-                    if (m_vtx[v].nFree == 0 || OpenTriangles(v, w) == 0)
+                    if (m_vtx[v].nFree == 0 || OpenTriangles(v) == 0)
                         continue;
                     // v's open triangles, gathered without a branch per triangle.
-                    m_openTris.resize(std::max<size_t>(m_openTris.size(), static_cast<size_t>(m_vtx[v].nTotal)));
+                    m_openTris.resize(std::max<size_t>(m_openTris.size(), static_cast<size_t>(m_vtx[v].nFree)));
                     int nOpen = 0;
-                    for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
+                    int *openTris = m_openTris.data();
+                    for (int t : VertexTriangles(v))
                     {
-                        m_openTris[nOpen] = *t;
-                        nOpen += !Used(*t) & !w.Contains(*t);
+                        openTris[nOpen] = t;
+                        nOpen += Open(t);
                     }
                     for (const int *t = m_openTris.data(); t != m_openTris.data() + nOpen; ++t)
                     {
                         // A triangle met again from another vertex of W gives the same
                         // candidate: skip it when it cannot beat the best on ratio.
                         SCandidate &c = m_candidates[*t];
-                        if (c.nMemoStep == m_nStep &&
-                            (c.nMemoVertices < 0 ||
-                             CompareRatios(c.nMemoVertices, c.nMemoTriangles, nBestVertices, nBestTriangles) < 0))
+                        if (c.nMemoStep == m_nStep && CompareRatios(c.fMemoRatio, fBestRatio) < 0)
                             continue;
-                        if (m_bRecording)
-                        {
-                            for (int k = 0; k < 3; ++k)
-                                Record(m_tris[*t].anV[k]);
-                        }
                         Candidate(*t, w);
                         c.nMemoStep = m_nStep;
                         if (c.nNew > nVertexRoom)
                         {
-                            c.nMemoVertices = -1;
+                            c.fMemoRatio = -std::numeric_limits<float>::infinity();
                             continue;
                         }
-                        CandidateTriangles(*t, c, w);
+                        CandidateTriangles(*t, c);
                         const int nTriangles = std::min(c.nCount, nRoom);
-                        c.nMemoVertices = c.nNew;
-                        c.nMemoTriangles = nTriangles;
+                        const float fRatio = CandidateRatio(c.nNew, nTriangles);
+                        c.fMemoRatio = fRatio;
                         bool bBetter = nBest < 0;
                         int nDelta = 0;
                         bool bDelta = false;
                         if (!bBetter)
                         {
-                            const int nRatio = CompareRatios(c.nNew, nTriangles, nBestVertices, nBestTriangles);
+                            const int nRatio = CompareRatios(fRatio, fBestRatio);
                             if (nRatio != 0)
                                 bBetter = nRatio > 0;
                             else
@@ -956,7 +1029,7 @@ namespace
                         if (bBetter)
                         {
                             nBest = *t;
-                            nBestVertices = c.nNew;
+                            fBestRatio = fRatio;
                             nBestTriangles = nTriangles;
                             nBestDelta = nDelta;
                             bBestDelta = bDelta;
@@ -974,14 +1047,21 @@ namespace
                                m_candidatePool.begin() + best.nFirst + nBestTriangles);
                 const int *pTris = m_taken.data();
                 for (int i = 0; i < nNew; ++i)
+                {
                     w.AddVertexCheckDup(anNew[i]);
+                    m_reach[anNew[i]] = kInWorkMark;
+                }
                 for (int i = 0; i < nBestTriangles; ++i)
                 {
                     w.AddTriangle(pTris[i]);
+                    m_state[pTris[i]] |= kInWork;
                     for (int u : m_tris[pTris[i]].anV)
                         if (m_openStamp[u] == m_nCandidateStamp)
                             --m_open[u];
                 }
+                ++m_nGrowStep;
+                if (m_bRecording)
+                    m_stepSizes.emplace_back(w.VertexCount(), w.TriangleCount());
                 if (w.TriangleCount() == m_nTriangleLimit)
                     return;
                 UpdateCandidates(w, anNew, nNew, pTris, nBestTriangles);
@@ -1006,46 +1086,77 @@ namespace
             return true;
         }
 
-        // The trial block grown from seed v: taken from the cache while nothing
-        // it read has changed, else grown afresh and cached.
+        // The trial block grown from seed v: taken from the cache while nothing it read has changed, else
+        // grown again from the last step that still holds (or afresh) and cached.
         const STrial &Trial(int v)
         {
-            if (m_trialOf[v] >= 0)
-                return m_trials[m_trialOf[v]];
-            m_bRecording = true;
+            int nSlot = m_trialOf[v];
+            if (nSlot >= 0 && m_trials[nSlot].nValidSteps == kAllSteps)
+                return m_trials[nSlot];
+            if (nSlot < 0)
+            {
+                if (!m_freeTrials.empty())
+                {
+                    nSlot = m_freeTrials.back();
+                    m_freeTrials.pop_back();
+                }
+                else
+                {
+                    nSlot = static_cast<int>(m_trials.size());
+                    m_trials.emplace_back();
+                }
+                STrial &fresh = m_trials[nSlot];
+                fresh.nSeed = v;
+                fresh.nValidSteps = 0;
+                fresh.verts.assign(1, v);
+                fresh.tris.clear();
+                fresh.steps.assign(1, std::make_pair(1, 0));
+                fresh.recorded.clear();
+                m_trialOf[v] = nSlot;
+            }
+            STrial &trial = m_trials[nSlot];
+            const int nSteps = trial.nValidSteps;
+            assert(nSteps < static_cast<int>(trial.steps.size()));
+
+            // The steps that still hold: their block and what they read.
             if (++m_nRecordStamp == 0)
             {
                 std::fill(m_recordStamp.begin(), m_recordStamp.end(), 0u);
                 m_nRecordStamp = 1;
             }
             m_recorded.clear();
+            for (const std::pair<int, int> &r : trial.recorded)
+            {
+                if (r.second < nSteps)
+                {
+                    m_recordStamp[r.first] = m_nRecordStamp;
+                    m_recorded.push_back(r);
+                }
+            }
+            m_nGrowStep = nSteps;
+            Record(v);
+            const std::pair<int, int> start = trial.steps[nSteps];
+            trial.steps.resize(static_cast<size_t>(nSteps) + 1);
             m_work.Clear();
-            m_work.AddVertex(v);
+            for (int i = 0; i < start.first; ++i)
+                m_work.AddVertex(trial.verts[i]);
+            for (int i = 0; i < start.second; ++i)
+                m_work.AddTriangle(trial.tris[i]);
+
+            m_stepSizes.swap(trial.steps);
+            m_bRecording = true;
             AddBestTriangles(m_work);
             m_bRecording = false;
-            for (int w : m_work.Vertices())
-                Record(w);
+            m_stepSizes.swap(trial.steps);
 
-            int nSlot;
-            if (!m_freeTrials.empty())
-            {
-                nSlot = m_freeTrials.back();
-                m_freeTrials.pop_back();
-            }
-            else
-            {
-                nSlot = static_cast<int>(m_trials.size());
-                m_trials.emplace_back();
-            }
-            STrial &trial = m_trials[nSlot];
-            trial.nSeed = v;
             trial.nGeneration = ++m_nTrialGeneration;
+            trial.nValidSteps = kAllSteps;
             trial.bFull = m_work.IsFull();
             trial.sRank = RankOf(m_work);
             trial.verts = m_work.Vertices();
             trial.tris = m_work.Triangles();
-            m_trialOf[v] = nSlot;
-            for (int w : m_recorded)
+            trial.recorded = m_recorded;
+            for (const std::pair<int, int> &r : m_recorded)
             {
                 int nNode = m_nFreeReader;
                 if (nNode >= 0)
@@ -1057,8 +1168,8 @@ namespace
                     nNode = static_cast<int>(m_readers.size());
                     m_readers.emplace_back();
                 }
-                m_readers[nNode] = {nSlot, trial.nGeneration, m_readerHead[w]};
-                m_readerHead[w] = nNode;
+                m_readers[nNode] = {nSlot, trial.nGeneration, r.second, m_readerHead[r.first]};
+                m_readerHead[r.first] = nNode;
             }
             return trial;
         }
@@ -1068,11 +1179,12 @@ namespace
             if (m_recordStamp[v] != m_nRecordStamp)
             {
                 m_recordStamp[v] = m_nRecordStamp;
-                m_recorded.push_back(v);
+                m_recorded.emplace_back(v, m_nGrowStep);
             }
         }
 
-        // Drops the cached trials that read vertex v, whose state is changing.
+        // Cuts the cached trials that read vertex v, whose state is changing, back to the steps before the
+        // first that read it; a trial left without any is dropped.
         void Invalidate(int v)
         {
             int nNode = m_readerHead[v];
@@ -1081,11 +1193,15 @@ namespace
             {
                 SReader &r = m_readers[nNode];
                 STrial &trial = m_trials[r.nSlot];
-                if (trial.nGeneration == r.nGeneration) // else dropped already
+                if (trial.nGeneration == r.nGeneration) // else dropped or grown again already
                 {
-                    trial.nGeneration = 0;
-                    m_trialOf[trial.nSeed] = -1;
-                    m_freeTrials.push_back(r.nSlot);
+                    trial.nValidSteps = std::min(trial.nValidSteps, r.nStep);
+                    if (trial.nValidSteps == 0)
+                    {
+                        trial.nGeneration = 0;
+                        m_trialOf[trial.nSeed] = -1;
+                        m_freeTrials.push_back(r.nSlot);
+                    }
                 }
                 const int nNext = r.nNext;
                 r.nNext = m_nFreeReader;
@@ -1119,10 +1235,10 @@ namespace
             for (int i = m.nStart; i < m.nStart + m.nCount; ++i)
             {
                 const int v = m_pool[i];
-                for (const int *t = VertexTrianglesBegin(v); t != VertexTrianglesEnd(v); ++t)
+                for (int t : VertexTriangles(v))
                 {
-                    if (!Used(*t))
-                        o.AddTriangleCheckDup(*t);
+                    if (!Used(t))
+                        o.AddTriangleCheckDup(t);
                 }
             }
         }
@@ -1220,6 +1336,23 @@ namespace
             }
         }
 
+        // Takes written-out triangle t out of v's entries, keeping the others' order: every walk over a
+        // vertex's triangles passes over written ones, so only free ones are kept.
+        void RemoveTriangle(int v, int t)
+        {
+            SVtx &x = m_vtx[v];
+            int j = x.nFirst;
+            while (m_vtxTris[j] != t)
+                ++j;
+            const int nEnd = x.nFirst + x.nFree;
+            assert(j < nEnd);
+            std::copy(m_vtxTris.begin() + j + 1, m_vtxTris.begin() + nEnd, m_vtxTris.begin() + j);
+            std::copy(m_vtxOthers.begin() + 2 * static_cast<size_t>(j) + 2,
+                      m_vtxOthers.begin() + 2 * static_cast<size_t>(nEnd),
+                      m_vtxOthers.begin() + 2 * static_cast<size_t>(j));
+            --x.nFree;
+        }
+
         // Writes the block's triangles and marks them used; returns their count.
         int Output(Index *pwOut, size_t &nOut)
         {
@@ -1232,12 +1365,12 @@ namespace
                     const int v = tri.anV[c];
                     Invalidate(v);
                     Untrack(v);
-                    --m_vtx[v].nFree;
+                    RemoveTriangle(v, t);
                     Track(v);
                     --m_edges[tri.anEdge[c]].nFree;
                     pwOut[nOut++] = static_cast<Index>(m_origVertex[v]);
                 }
-                m_used[t] = 1;
+                m_state[t] |= kUsed;
             }
             return m_best.TriangleCount();
         }
@@ -1247,8 +1380,10 @@ namespace
         int m_nReachable = 0;
         std::vector<SVtx> m_vtx;
         std::vector<int> m_vtxTris;
-        std::vector<int> m_vtxOthers;      // per entry of m_vtxTris: the triangle's two other corners
-        std::vector<unsigned char> m_used; // per triangle: written out
+        std::vector<int> m_vtxOthers; // per entry of m_vtxTris: the triangle's two other corners
+        // Per triangle: kUsed once written out, kInWork while in the W being grown.
+        static constexpr unsigned char kUsed = 1, kInWork = 2;
+        std::vector<unsigned char> m_state;
         std::vector<STri> m_tris;
         std::vector<SEdg> m_edges;
         std::vector<int> m_pool;
@@ -1263,6 +1398,11 @@ namespace
         uint32_t m_nCandidateStamp = 0;
         std::vector<int> m_candidatePool; // its first m_nPoolSize entries are in use; it only grows
         size_t m_nPoolSize = 0;
+        // Per vertex: kInWorkMark while in the W being grown, a corner mark during CandidateTriangles (they
+        // only grow, so earlier ones are below the current call's).
+        static constexpr uint32_t kInWorkMark = std::numeric_limits<uint32_t>::max();
+        std::vector<uint32_t> m_reach;
+        uint32_t m_nCornerMark = 1;
         std::vector<uint32_t> m_edgeStamp; // per edge: met by the delta being worked out
         std::vector<int> m_edgeLocal;
         uint32_t m_nEdgeStamp = 0;
@@ -1270,9 +1410,10 @@ namespace
         std::vector<uint32_t> m_markStamp; // per vertex: marked by the invalidation under way
         uint32_t m_nMarkStamp = 0;
         std::vector<int> m_marked;
-        std::vector<int> m_taken;          // triangles of the best candidate being added to W
-        std::vector<int> m_openTris;       // scratch of the growth: open triangles of one vertex
-        std::vector<uint32_t> m_openStamp; // per vertex: m_open holds for the current growth
+        std::vector<int> m_taken;            // triangles of the best candidate being added to W
+        std::vector<float> m_candidateRatio; // Ratio(n, t) at 4 * t + n, for n up to 3
+        std::vector<int> m_openTris;         // scratch of the growth: open triangles of one vertex
+        std::vector<uint32_t> m_openStamp;   // per vertex: m_open holds for the current growth
         std::vector<int> m_open;
         std::vector<Index> m_degenerate; // corners of the degenerate triangles, in list order
         std::vector<int> m_internalTri;  // input triangle -> internal number, -1 when degenerate
@@ -1282,7 +1423,8 @@ namespace
         // Trial blocks of large-mesh seeds. A trial reads only the state of the
         // vertices it records (their free counts, their triangles' used flags and
         // the free counts of edges between them), so it stays valid until one of
-        // those vertices takes part in an output triangle.
+        // those vertices takes part in an output triangle, and then its steps
+        // before the first that read that vertex still hold.
         std::vector<int> m_trialOf; // per vertex: its cached trial, or -1
         std::vector<STrial> m_trials;
         std::vector<int> m_freeTrials;
@@ -1291,6 +1433,7 @@ namespace
         {
             int nSlot;
             uint32_t nGeneration;
+            int nStep; // the first step of the trial that read the vertex
             int nNext; // next node of the list, -1 at its end
         };
         std::vector<SReader> m_readers;
@@ -1300,8 +1443,10 @@ namespace
         bool m_bRecording = false;
         std::vector<uint32_t> m_recordStamp;
         uint32_t m_nRecordStamp = 0;
-        std::vector<int> m_recorded;
-        int m_nBestSeed = -1; // seed of the best full trial of this Fill, or -1
+        std::vector<std::pair<int, int>> m_recorded;  // vertex, first step that read it
+        int m_nGrowStep = 0;                          // steps of the growth being recorded
+        std::vector<std::pair<int, int>> m_stepSizes; // vertex and triangle counts of W at each step's start
+        int m_nBestSeed = -1;                         // seed of the best full trial of this Fill, or -1
         SRank m_sBestRank = {};
     };
 
