@@ -480,5 +480,9 @@ long CContainerTreePanel::onKeyPress(FXObject *, FXSelector, void *pData)
     if (pEvent && GetScene() && pEvent->code == KEY_Delete && pCurrent && pCurrent->GetType() == CTreeItem::eMaterial &&
         m_Hooks.deleteMaterial)
         m_Hooks.deleteMaterial(pCurrent);
-    return 1;
+    // The list's own keyboard navigation never runs; keys held with Control or Alt and the function keys go on to
+    // the window's shortcuts, which would otherwise be dead while the tree has the focus.
+    const bool bShortcut = pEvent && ((pEvent->state & (CONTROLMASK | ALTMASK)) != 0 ||
+                                      (pEvent->code >= KEY_F1 && pEvent->code <= KEY_F35));
+    return bShortcut ? 0 : 1;
 }

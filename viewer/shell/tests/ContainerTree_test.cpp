@@ -68,12 +68,13 @@ namespace
 
         FXIcon *DefaultIcon() const { return TovanIcons::ppIcon16only[TovanIcons::eBlur]; }
 
-        void Key(FXuint nCode)
+        long Key(FXuint nCode, FXuint nState = 0)
         {
             FXEvent ev{};
             ev.type = SEL_KEYPRESS;
             ev.code = nCode;
-            m_pTree->handle(m_pTree, FXSEL(SEL_KEYPRESS, 0), &ev);
+            ev.state = nState;
+            return m_pTree->handle(m_pTree, FXSEL(SEL_KEYPRESS, 0), &ev);
         }
 
         // A 4x4 .yol texture of the pixel type (bytes per texel given), written whole or cut short.
@@ -303,6 +304,25 @@ namespace
         m_pController->m_pScene = nullptr;
         Key(KEY_Delete);
         EXPECT_EQ((std::vector<std::string>{"delete Glass"}), m_vCalls);
+    }
+
+    TEST_F(ContainerTree, TakesPlainKeysAndLeavesShortcutsToTheWindow)
+    {
+        Show();
+        OpenFixture();
+        UpdatePass(m_pTree);
+        FXTreeItem *pLamp = tree_test::FindItem(m_pTree, "Lamp");
+        m_pTree->setCurrentItem(pLamp);
+        const struct
+        {
+            FXuint nCode, nState;
+            long nHandled;
+        } aKeys[] = {{KEY_Down, 0, 1},    {KEY_a, 0, 1},           {KEY_Tab, 0, 1},
+                     {KEY_Return, 0, 1},  {KEY_s, CONTROLMASK, 0}, {KEY_q, CONTROLMASK, 0},
+                     {KEY_f, ALTMASK, 0}, {KEY_F5, 0, 0},          {KEY_F1, SHIFTMASK, 0}};
+        for (const auto &k : aKeys)
+            EXPECT_EQ(k.nHandled, Key(k.nCode, k.nState)) << "key " << k.nCode << " state " << k.nState;
+        EXPECT_EQ(pLamp, m_pTree->getCurrentItem()) << "the list's own navigation ran";
     }
 
     TEST_F(ContainerTree, ShowsTheItemOfTheSceneTree)

@@ -23,7 +23,6 @@ namespace
     const char *const kConverter = YOL_BINARY_DIR "/collada/Collada2MEK";
     const std::string kModels = "/usr/share/assimp/models/Collada/";
     constexpr const char *kClass = "YOLTovan";
-    constexpr int kStartMs = 30000;
 
     // The duck converted into dir with its texture beside it; false without the package.
     bool DuckIn(const yol_test::CScratchDir &dir)
@@ -123,7 +122,8 @@ namespace
         ASSERT_FALSE(sDialog.empty()) << program.Stderr();
         program.WaitForWindow(kClass, 500, "no such window");
         EXPECT_FALSE(program.Screenshot("viewer_material_dialog_program").empty());
-        // Escape cancels it; nothing was edited, so the program then closes without asking to save.
+        // Escape cancels it; nothing was edited, so Ctrl-Q, pressed while the tree still has the focus, quits
+        // without asking to save.
         bool bClosed = false;
         for (int i = 0; i < 5 && !bClosed; ++i)
         {
@@ -131,8 +131,12 @@ namespace
             bClosed = program.WaitForWindow(kClass, 2000, sTitle.c_str()).empty();
         }
         EXPECT_TRUE(bClosed);
-        ASSERT_EQ(0,
-                  yol_test::RunProgram(X_CLOSE_PROGRAM, {sMain}, {"", {{"DISPLAY", program.Display()}}, ""}).nStatus);
-        EXPECT_EQ(0, program.WaitExit(kStartMs)) << program.Stderr();
+        int nStatus = -1;
+        for (int i = 0; i < 5 && nStatus == -1; ++i)
+        {
+            program.SendKeys(sMain, {"ctrl+q"});
+            nStatus = program.WaitExit(3000);
+        }
+        EXPECT_EQ(0, nStatus) << program.Stderr();
     }
 }
