@@ -96,6 +96,7 @@ void CScenePanel::CreateRenderer()
         if (pNew.get() != m_pRenderer.get())
             m_pRenderer = std::move(pNew);
         m_bRendererReady = true;
+        m_bFirstFrame = true;
     }
     catch (const std::runtime_error &e)
     {
@@ -157,6 +158,13 @@ void CScenePanel::Paint()
     try
     {
         m_pRenderer->DoRender(nWidth, nHeight, m_Camera, m_Mouse, m_Visibility.Flags());
+        // Software GL keeps the window size of the context's first make-current (the canvas still 1 x 1) until
+        // the first swap, so a new context's first frame would show as one pixel: it is drawn once more.
+        if (m_bFirstFrame)
+        {
+            m_bFirstFrame = false;
+            m_pRenderer->DoRender(nWidth, nHeight, m_Camera, m_Mouse, m_Visibility.Flags());
+        }
         ++m_nPaints;
         m_nPaintedWidth = nWidth;
         m_nPaintedHeight = nHeight;

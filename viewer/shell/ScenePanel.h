@@ -172,6 +172,7 @@ private:
     CTovanAppController *m_pController = nullptr;
     COutputController *m_pOutput = nullptr;
     bool m_bRendererReady = false;
+    bool m_bFirstFrame = false; // the renderer has not drawn yet
 
     bool m_bCoalesce = true;
     bool m_bPaintPending = false;
