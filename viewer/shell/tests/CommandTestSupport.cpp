@@ -1,6 +1,5 @@
 // Helpers of the main window's command tests.
 #include "CommandTestSupport.h"
-#include "GLTestHarness.h"
 
 #include "FOXTestMessages.h"
 #include "TovanUtils.h"
@@ -84,7 +83,6 @@ namespace command_test
         viewer_test::WriteSceneFixture(m_dir / "doc.mek", 2);
         fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
         m_pController->OpenMek((m_dir / "doc.mek").c_str());
-        gl_test::PinLoadedLibraries(); // the scene panel has loaded the GL driver; it stays mapped for the leak check
         return m_pController->GetScene();
     }
 }

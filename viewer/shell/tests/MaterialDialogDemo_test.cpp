@@ -7,7 +7,6 @@
 #include "FOXTestModal.h"
 #include "DemoTestSupport.h"
 #include "FOXTestX11.h"
-#include "GLTestHarness.h"
 #include "MaterialPropertiesDialog.h"
 #include "ShellTestSupport.h"
 #include "YOLTestProgram.h"
@@ -51,7 +50,6 @@ namespace
         m_pController->OpenMek((dir / "duck.mek").c_str());
         CScene *pScene = m_pController->GetScene();
         ASSERT_NE(nullptr, pScene);
-        gl_test::PinLoadedLibraries(); // the scene panel has loaded the GL driver
         auto *pTree = dynamic_cast<CContainerTreePanel *>(m_pController->GetContainerTreePanel());
         ASSERT_NE(nullptr, pTree);
         pTree->handle(pTree, FXSEL(SEL_UPDATE, 0), nullptr);

@@ -8,7 +8,6 @@
 #include "FOXTestMessages.h"
 #include "FOXTestModal.h"
 #include "FOXTestX11.h"
-#include "GLTestHarness.h"
 #include "ObjectViewer.h"
 #include "ScenePanel.h"
 #include "ToolbarButton.h"
@@ -52,7 +51,6 @@ namespace
             shell_test::WriteQuadsFixture(m_dir / "quads.mek", false, nFrames);
             fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
             m_pController->OpenMek((m_dir / "quads.mek").c_str());
-            gl_test::PinLoadedLibraries();
             return m_pController->GetScene();
         }
         template<class T>

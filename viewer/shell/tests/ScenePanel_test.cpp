@@ -2,7 +2,6 @@
 // field of view and the split-view clamp, coalesced repaints, renderer failures, screenshots with automatic names,
 // the key and mouse handlers, and click picks.
 #include "FOXTestMessages.h"
-#include "GLTestHarness.h"
 #include "OGLRenderer.h"
 #include "Renderer.h"
 #include "ScenePanel.h"
@@ -41,7 +40,6 @@ namespace
             auto *pPanel = dynamic_cast<CScenePanel *>(m_pController->GetMainScenePanel());
             if (!pPanel)
                 return nullptr;
-            gl_test::PinLoadedLibraries();
             fox_test::Settle(m_pApp);
             pPanel->GetCanvas()->resize(nWidth, nHeight);
             pPanel->PaintNow();
