@@ -220,6 +220,9 @@ fox_test::CProgramOnOwnDisplay::CProgramOnOwnDisplay(const std::string &sProgram
     for (const std::string &a : vArgs)
         vArgv.push_back(const_cast<char *>(a.c_str()));
     vArgv.push_back(nullptr);
+    std::vector<std::pair<std::string, std::string>> vEnv = {{"DISPLAY", m_server.Display()}};
+    vEnv.insert(vEnv.end(), opt.vEnv.begin(), opt.vEnv.end());
+    const yol_test::CChildEnvironment env(vEnv);
 
     m_pid = fork();
     if (m_pid == 0)
@@ -234,15 +237,7 @@ fox_test::CProgramOnOwnDisplay::CProgramOnOwnDisplay(const std::string &sProgram
         dup2(nErr, 2);
         if (!opt.sDir.empty() && chdir(opt.sDir.c_str()) != 0)
             _exit(127);
-        setenv("DISPLAY", m_server.Display().c_str(), 1);
-        for (const auto &e : opt.vEnv)
-        {
-            if (e.second.empty())
-                unsetenv(e.first.c_str());
-            else
-                setenv(e.first.c_str(), e.second.c_str(), 1);
-        }
-        execv(vArgv[0], vArgv.data());
+        execve(vArgv[0], vArgv.data(), env.Envp());
         _exit(127);
     }
 }

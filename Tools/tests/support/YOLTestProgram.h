@@ -29,6 +29,43 @@ namespace yol_test
         std::string sStdin;                                    // fed to standard input, then closed
     };
 
+    // The environment a child gets: this process's, with each of vEnv set (or, with an empty value, unset).
+    // Made before a fork, as a child of a process with threads may not allocate.
+    class CChildEnvironment
+    {
+    public:
+        explicit CChildEnvironment(const std::vector<std::pair<std::string, std::string>> &vEnv)
+        {
+            for (char **pp = environ; *pp; ++pp)
+            {
+                const std::string sEntry = *pp;
+                const std::string sName = sEntry.substr(0, sEntry.find('='));
+                bool bOverridden = false;
+                for (const auto &e : vEnv)
+                    bOverridden = bOverridden || e.first == sName;
+                if (!bOverridden)
+                    m_vEntries.push_back(sEntry);
+            }
+            // A later setting of a name wins.
+            for (size_t i = 0; i < vEnv.size(); ++i)
+            {
+                bool bLater = false;
+                for (size_t j = i + 1; j < vEnv.size(); ++j)
+                    bLater = bLater || vEnv[j].first == vEnv[i].first;
+                if (!bLater && !vEnv[i].second.empty())
+                    m_vEntries.push_back(vEnv[i].first + "=" + vEnv[i].second);
+            }
+            for (std::string &s : m_vEntries)
+                m_vPointers.push_back(&s[0]);
+            m_vPointers.push_back(nullptr);
+        }
+        char *const *Envp() const { return m_vPointers.data(); }
+
+    private:
+        std::vector<std::string> m_vEntries;
+        std::vector<char *> m_vPointers;
+    };
+
     // Starts sProgram with vArgs (argv[0] is the program path) and waits for it. No shell is involved:
     // every argument arrives as given.
     inline SRun RunProgram(const std::string &sProgram, const std::vector<std::string> &vArgs,
@@ -57,6 +94,7 @@ namespace yol_test
         for (const std::string &a : vArgs)
             vArgv.push_back(const_cast<char *>(a.c_str()));
         vArgv.push_back(nullptr);
+        const CChildEnvironment env(opt.vEnv);
 
         const pid_t pid = fork();
         if (pid == 0)
@@ -66,14 +104,7 @@ namespace yol_test
             dup2(aErr[1], 2);
             if (!opt.sDir.empty() && chdir(opt.sDir.c_str()) != 0)
                 _exit(127);
-            for (const auto &e : opt.vEnv)
-            {
-                if (e.second.empty())
-                    unsetenv(e.first.c_str());
-                else
-                    setenv(e.first.c_str(), e.second.c_str(), 1);
-            }
-            execv(sProgram.c_str(), vArgv.data());
+            execve(sProgram.c_str(), vArgv.data(), env.Envp());
             _exit(127);
         }
         close(aIn[0]);
