@@ -338,7 +338,8 @@ namespace
             m_state.assign(m_tris.size(), 0);
             m_edgeStamp.assign(m_edges.size(), 0);
             m_edgeLocal.assign(m_edges.size(), 0);
-            m_markStamp.assign(nVertices, 0);
+            m_closing.assign(nVertices, SGrowthCount());
+            m_bridging.assign(m_edges.size(), SGrowthCount());
             m_openStamp.assign(nVertices, 0);
             m_open.assign(nVertices, 0);
             m_reach.assign(nVertices, 0);
@@ -695,53 +696,114 @@ namespace
 
         // Candidate of the working option W for triangle t: t's vertices that W does not use, and every free
         // triangle around t that needs no further vertex, in the order the corners and their triangle lists
-        // meet them; a block takes the first ones that fit. Kept through one growth while W's changes leave
-        // t's neighbourhood alone (see UpdateCandidates).
+        // meet them; a block takes the first ones that fit. The ranking mostly needs only how many triangles a
+        // candidate has, which counts kept through the growth give (CandidateSize); the triangles themselves
+        // are worked out where a tie or the chosen candidate needs them, and kept while they hold.
         struct SCandidate
         {
-            uint32_t nStamp = 0; // valid while equal to m_nCandidateStamp
-            int anNew[3] = {-1, -1, -1};
-            int nNew = 0;
-            int nFirst = 0;           // first triangle in m_candidatePool
-            int nCount = -1;          // triangles, -1 until worked out
-            int nDeltaTriangles = -1; // triangles for which nDelta holds, -1 for none
-            int nDelta = 0;
+            uint32_t nRecordGrowth = 0; // the growth that recorded its corners
             // Its appraisal in the current growth step: its ratio, minus infinity when rejected.
             uint32_t nMemoStep = 0;
             float fMemoRatio = 0.0f;
+            int nSize = 0; // what CandidateSize gave in this step
+            // Its triangles (all of them, before the room of the block is applied), worked out in a growth and
+            // a step, for nListNew new corners; bListByCounts when the counts described them then.
+            uint32_t nListGrowth = 0;
+            uint32_t nListStep = 0;
+            int nListNew = -1;
+            bool bListByCounts = false;
+            int nFirst = 0; // first triangle in m_candidatePool
+            int nCount = 0;
+            int nDeltaTriangles = -1; // triangles for which nDelta holds, -1 for none
+            int nDelta = 0;
         };
 
-        SCandidate &Candidate(int t, const CBlockOption &w)
+        bool InWork(int v) const { return m_reach[v] == kInWorkMark; }
+
+        // t's corners that W does not use, in corner order; returns their count.
+        int NewCorners(int t, int *pNew) const
         {
-            SCandidate &c = m_candidates[t];
-            if (c.nStamp == m_nCandidateStamp)
-                return c;
-            const int *tw = m_tris[t].anV;
-            if (m_bRecording)
+            int n = 0;
+            for (int v : m_tris[t].anV)
             {
-                // What the candidate reads: its corners' triangles (a candidate worked out again reads them
-                // again, recorded at an earlier step already).
-                for (int k = 0; k < 3; ++k)
-                    Record(tw[k]);
+                pNew[n] = v; // kept when W does not use it
+                n += !InWork(v);
             }
-            c.nStamp = m_nCandidateStamp;
-            c.nNew = 0;
-            for (int i = 0; i < 3; ++i)
-            {
-                c.anNew[c.nNew] = tw[i]; // kept when W does not use it
-                c.nNew += !w.UsingVertex(tw[i]);
-            }
-            c.nCount = -1;
-            c.nDeltaTriangles = -1;
-            return c;
+            return n;
         }
 
-        // The candidate's triangles (all of them, before the room of the block is applied).
-        void CandidateTriangles(int t, SCandidate &c)
+        // A count kept through one growth.
+        struct SGrowthCount
         {
-            if (c.nCount >= 0)
+            uint32_t nGrowth = 0;
+            int n = 0;
+        };
+        int Get(const SGrowthCount &c) const { return c.nGrowth == m_nCandidateStamp ? c.n : 0; }
+        void Raise(SGrowthCount &c)
+        {
+            if (c.nGrowth != m_nCandidateStamp)
+            {
+                c.nGrowth = m_nCandidateStamp;
+                c.n = 0;
+            }
+            ++c.n;
+        }
+
+        // Free triangles at vertex a, outside W, whose two other corners W uses.
+        int ClosingTriangles(int a) const { return Get(m_closing[a]); }
+        // Free triangles on edge e, outside W, whose third corner W uses.
+        int BridgingTriangles(int e) const { return Get(m_bridging[e]); }
+
+        // Counts triangle x, free and outside W, by the corners of it that W uses.
+        void CountTriangle(int x, bool bInA, int a, bool bInB, int b, int &nAllIn)
+        {
+            if (bInA && bInB)
+                ++nAllIn;
+            else if (bInA || bInB)
+                Raise(m_closing[bInA ? b : a]);
+            else
+            {
+                const STri &tri = m_tris[x];
+                const int nSide = (tri.anV[0] != a && tri.anV[0] != b) ? 1 : (tri.anV[1] != a && tri.anV[1] != b) ? 2 : 0;
+                Raise(m_bridging[tri.anEdge[nSide]]);
+            }
+        }
+
+        // How many triangles t's candidate holds, given its new corners. While no free triangle outside W has
+        // all its corners in W, a triangle of the candidate has a new corner; so with one new corner a, the
+        // candidate is the closing triangles of a (t among them); with two, a and b, it is the closing
+        // triangles of both and the triangles on side a-b whose third corner W uses (t among them).
+        int CandidateSize(int t, SCandidate &c, int nNew, const int *pNew)
+        {
+            if (m_nOpenInWork != 0 || nNew == 0)
+            {
+                CandidateTriangles(t, c, nNew);
+                return c.nCount;
+            }
+            const int a = pNew[0];
+            if (nNew == 1)
+                return ClosingTriangles(a);
+            const int b = pNew[1];
+            const STri &tri = m_tris[t];
+            const int nSide = (tri.anV[0] != a && tri.anV[0] != b) ? 1 : (tri.anV[1] != a && tri.anV[1] != b) ? 2 : 0;
+            return ClosingTriangles(a) + ClosingTriangles(b) + BridgingTriangles(tri.anEdge[nSide]);
+        }
+
+        // The candidate's triangles, for its nNew new corners. While W's growth keeps the candidate's new
+        // corners outside W, each triangle it holds has one of them as a corner and so stays outside W: its
+        // triangles only grow, and while the counts give the same size they are the same.
+        void CandidateTriangles(int t, SCandidate &c, int nNew)
+        {
+            const bool bByCounts = m_nOpenInWork == 0;
+            if (c.nListGrowth == m_nCandidateStamp && c.nListNew == nNew &&
+                ((bByCounts && c.bListByCounts && c.nCount == c.nSize) || c.nListStep == m_nStep))
                 return;
             const int *tw = m_tris[t].anV;
+            c.nListGrowth = m_nCandidateStamp;
+            c.nListStep = m_nStep;
+            c.nListNew = nNew;
+            c.bListByCounts = bByCounts;
+            c.nDeltaTriangles = -1;
             c.nFirst = static_cast<int>(m_nPoolSize);
             // t's corners are marked nBase + k for k = 0, 1, 2 (over W's mark, put back after). At corner k a
             // triangle is taken when each other corner is in W or a later corner of t (a mark above nBase + k):
@@ -828,9 +890,11 @@ namespace
             return nDelta;
         }
 
-        // A candidate's delta for its first nTriangles triangles, kept while the candidate is.
-        int CandidateDelta(SCandidate &c, int nTriangles)
+        // A candidate's delta for its first nTriangles triangles, kept with its triangles.
+        int CandidateDelta(int t, SCandidate &c, int nNew, int nTriangles)
         {
+            CandidateTriangles(t, c, nNew);
+            assert(c.nCount == c.nSize);
             if (c.nDeltaTriangles != nTriangles)
             {
                 c.nDelta = ClosedEdgeDelta(m_candidatePool.data() + c.nFirst, nTriangles);
@@ -853,85 +917,59 @@ namespace
             return m_open[v];
         }
 
-        // Brings the candidates up to date once W took the new vertices pNew and the triangles pTris:
-        //  - a triangle at a new vertex has new corners to count: its candidate is dropped;
-        //  - a free triangle X at a new vertex may now need no vertex outside W and a triangle's corners: with
-        //    all its corners in W, every candidate of a triangle sharing a corner with X may take it; with one
-        //    corner outside W, candidates of the triangles at that corner; with two, candidates of the
-        //    triangles on the side between them. Those are dropped;
-        //  - a triangle that joined W leaves the candidates that hold it, keeping their order.
-        // Dropped candidates are worked out afresh when next met.
-        void UpdateCandidates(const CBlockOption &w, const int *pNew, int nNew, const int *pTris, int nTris)
+        // The counts of a new growth: closing triangles of the vertices around W, bridging triangles of the
+        // edges around it, and free triangles outside W with every corner in W.
+        void StartCounts(const CBlockOption &w)
         {
-            if (++m_nMarkStamp == 0)
+            int nAllIn = 0;
+            for (int p : w.Vertices())
             {
-                std::fill(m_markStamp.begin(), m_markStamp.end(), 0u);
-                m_nMarkStamp = 1;
-            }
-            m_marked.clear();
-            auto mark = [&](int u)
-            {
-                if (m_markStamp[u] != m_nMarkStamp)
-                {
-                    m_markStamp[u] = m_nMarkStamp;
-                    m_marked.push_back(u);
-                }
-            };
-            for (int i = 0; i < nNew; ++i)
-            {
-                const int p = pNew[i];
-                mark(p);
                 const int nEnd = m_vtx[p].nFirst + m_vtx[p].nFree;
                 for (int j = m_vtx[p].nFirst; j < nEnd; ++j)
                 {
                     const int x = m_vtxTris[j];
                     if (!Open(x))
                         continue;
-                    const int a = m_vtxOthers[2 * static_cast<size_t>(j)],
-                              b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
-                    const bool bInA = w.UsingVertex(a), bInB = w.UsingVertex(b);
-                    if (bInA && bInB)
-                    {
-                        mark(a);
-                        mark(b);
-                    }
-                    else if (bInA || bInB)
-                    {
-                        mark(bInA ? b : a);
-                    }
-                    else
-                    {
-                        // Both other corners outside W: only a candidate holding both may take x, one of a
-                        // triangle on the side a-b.
-                        const int nEndA = m_vtx[a].nFirst + m_vtx[a].nFree;
-                        for (int k = m_vtx[a].nFirst; k < nEndA; ++k)
-                        {
-                            if (m_vtxOthers[2 * static_cast<size_t>(k)] == b ||
-                                m_vtxOthers[2 * static_cast<size_t>(k) + 1] == b)
-                                m_candidates[m_vtxTris[k]].nStamp = 0;
-                        }
-                    }
+                    const int a = m_vtxOthers[2 * static_cast<size_t>(j)], b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
+                    const bool bInA = InWork(a), bInB = InWork(b);
+                    // A triangle is met at each of its corners in W: counted at the lowest.
+                    if ((!bInA || p < a) && (!bInB || p < b))
+                        CountTriangle(x, bInA, a, bInB, b, nAllIn);
                 }
             }
-            for (int u : m_marked)
-                for (int x : VertexTriangles(u))
-                    m_candidates[x].nStamp = 0;
+            m_nOpenInWork = nAllIn;
+        }
+
+        // Brings the counts up to date once W took the new vertices pNew and the triangles pTris. Only a free
+        // triangle at a new vertex changes its kind; one met at two new vertices is counted at the first. A
+        // count a triangle leaves is not lowered: it belongs to a vertex or an edge that W now uses.
+        void UpdateCounts(const int *pNew, int nNew, const int *pTris, int nTris)
+        {
             for (int i = 0; i < nTris; ++i)
-                for (int u : m_tris[pTris[i]].anV)
-                    for (int x : VertexTriangles(u))
-                    {
-                        SCandidate &c = m_candidates[x];
-                        if (c.nStamp != m_nCandidateStamp || c.nCount <= 0)
-                            continue;
-                        int *q = m_candidatePool.data() + c.nFirst;
-                        int *const end = q + c.nCount;
-                        int *const found = std::find(q, end, pTris[i]);
-                        if (found == end)
-                            continue;
-                        std::copy(found + 1, end, found);
-                        --c.nCount;
-                        c.nDeltaTriangles = -1;
-                    }
+            {
+                const int *anV = m_tris[pTris[i]].anV;
+                bool bHadAllIn = true;
+                for (int k = 0; k < nNew; ++k)
+                    bHadAllIn = bHadAllIn && anV[0] != pNew[k] && anV[1] != pNew[k] && anV[2] != pNew[k];
+                m_nOpenInWork -= bHadAllIn;
+            }
+            for (int i = 0; i < nNew; ++i)
+            {
+                const int p = pNew[i];
+                const int nEnd = m_vtx[p].nFirst + m_vtx[p].nFree;
+                for (int j = m_vtx[p].nFirst; j < nEnd; ++j)
+                {
+                    if (!Open(m_vtxTris[j]))
+                        continue;
+                    const int a = m_vtxOthers[2 * static_cast<size_t>(j)], b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
+                    bool bSeen = false;
+                    for (int k = 0; k < i; ++k)
+                        bSeen = bSeen || a == pNew[k] || b == pNew[k];
+                    if (bSeen)
+                        continue;
+                    CountTriangle(m_vtxTris[j], InWork(a), a, InWork(b), b, m_nOpenInWork);
+                }
+            }
         }
 
         // Grows W step by step with the best candidate around its vertices until no candidate fits or W
@@ -941,8 +979,14 @@ namespace
         {
             if (++m_nCandidateStamp == 0)
             {
+                std::fill(m_openStamp.begin(), m_openStamp.end(), 0u);
+                std::fill(m_closing.begin(), m_closing.end(), SGrowthCount());
+                std::fill(m_bridging.begin(), m_bridging.end(), SGrowthCount());
                 for (SCandidate &c : m_candidates)
-                    c.nStamp = 0;
+                {
+                    c.nRecordGrowth = 0;
+                    c.nListGrowth = 0;
+                }
                 m_nCandidateStamp = 1;
             }
             m_nPoolSize = 0;
@@ -951,6 +995,7 @@ namespace
                 m_reach[v] = kInWorkMark;
             for (int t : w.Triangles())
                 m_state[t] |= kInWork;
+            StartCounts(w);
             GrowSteps(w);
             for (int v : w.Vertices())
                 m_reach[v] = 0;
@@ -965,12 +1010,15 @@ namespace
                 if (++m_nStep == 0)
                 {
                     for (SCandidate &c : m_candidates)
+                    {
                         c.nMemoStep = 0;
+                        c.nListStep = 0;
+                    }
                     m_nStep = 1;
                 }
                 const int nVertexRoom = m_nVertexLimit - w.VertexCount();
                 const int nRoom = m_nTriangleLimit - w.TriangleCount();
-                int nBest = -1, nBestTriangles = 0, nBestDelta = 0;
+                int nBest = -1, nBestNew = 0, nBestTriangles = 0, nBestDelta = 0;
                 float fBestRatio = std::numeric_limits<float>::infinity();
                 bool bBestDelta = false;
                 const std::vector<int> &verts = w.Vertices();
@@ -995,16 +1043,24 @@ namespace
                         SCandidate &c = m_candidates[*t];
                         if (c.nMemoStep == m_nStep && CompareRatios(c.fMemoRatio, fBestRatio) < 0)
                             continue;
-                        Candidate(*t, w);
+                        if (m_bRecording && c.nRecordGrowth != m_nCandidateStamp)
+                        {
+                            // What the candidate reads: its corners' triangles.
+                            c.nRecordGrowth = m_nCandidateStamp;
+                            for (int u : m_tris[*t].anV)
+                                Record(u);
+                        }
                         c.nMemoStep = m_nStep;
-                        if (c.nNew > nVertexRoom)
+                        int anNew[3];
+                        const int nNew = NewCorners(*t, anNew);
+                        if (nNew > nVertexRoom)
                         {
                             c.fMemoRatio = -std::numeric_limits<float>::infinity();
                             continue;
                         }
-                        CandidateTriangles(*t, c);
-                        const int nTriangles = std::min(c.nCount, nRoom);
-                        const float fRatio = CandidateRatio(c.nNew, nTriangles);
+                        c.nSize = CandidateSize(*t, c, nNew, anNew);
+                        const int nTriangles = std::min(c.nSize, nRoom);
+                        const float fRatio = CandidateRatio(nNew, nTriangles);
                         c.fMemoRatio = fRatio;
                         bool bBetter = nBest < 0;
                         int nDelta = 0;
@@ -1018,10 +1074,10 @@ namespace
                             {
                                 if (!bBestDelta)
                                 {
-                                    nBestDelta = CandidateDelta(m_candidates[nBest], nBestTriangles);
+                                    nBestDelta = CandidateDelta(nBest, m_candidates[nBest], nBestNew, nBestTriangles);
                                     bBestDelta = true;
                                 }
-                                nDelta = CandidateDelta(c, nTriangles);
+                                nDelta = CandidateDelta(*t, c, nNew, nTriangles);
                                 bDelta = true;
                                 bBetter = nDelta != nBestDelta ? nDelta > nBestDelta : nTriangles > nBestTriangles;
                             }
@@ -1029,6 +1085,7 @@ namespace
                         if (bBetter)
                         {
                             nBest = *t;
+                            nBestNew = nNew;
                             fBestRatio = fRatio;
                             nBestTriangles = nTriangles;
                             nBestDelta = nDelta;
@@ -1038,14 +1095,13 @@ namespace
                 }
                 if (nBest < 0)
                     return;
-                // W takes the best candidate's new vertices and its first triangles (copied: the update below
-                // edits the pool).
-                const SCandidate &best = m_candidates[nBest];
-                const int anNew[3] = {best.anNew[0], best.anNew[1], best.anNew[2]};
-                const int nNew = best.nNew;
-                m_taken.assign(m_candidatePool.begin() + best.nFirst,
-                               m_candidatePool.begin() + best.nFirst + nBestTriangles);
-                const int *pTris = m_taken.data();
+                // W takes the best candidate's new vertices and its first triangles.
+                SCandidate &best = m_candidates[nBest];
+                CandidateTriangles(nBest, best, nBestNew);
+                assert(best.nCount == best.nSize);
+                int anNew[3];
+                const int nNew = NewCorners(nBest, anNew);
+                const int *pTris = m_candidatePool.data() + best.nFirst;
                 for (int i = 0; i < nNew; ++i)
                 {
                     w.AddVertexCheckDup(anNew[i]);
@@ -1064,7 +1120,7 @@ namespace
                     m_stepSizes.emplace_back(w.VertexCount(), w.TriangleCount());
                 if (w.TriangleCount() == m_nTriangleLimit)
                     return;
-                UpdateCandidates(w, anNew, nNew, pTris, nBestTriangles);
+                UpdateCounts(anNew, nNew, pTris, nBestTriangles);
             }
         }
 
@@ -1407,10 +1463,9 @@ namespace
         std::vector<int> m_edgeLocal;
         uint32_t m_nEdgeStamp = 0;
         std::vector<int> m_localEdges;
-        std::vector<uint32_t> m_markStamp; // per vertex: marked by the invalidation under way
-        uint32_t m_nMarkStamp = 0;
-        std::vector<int> m_marked;
-        std::vector<int> m_taken;            // triangles of the best candidate being added to W
+        std::vector<SGrowthCount> m_closing;  // per vertex outside W: its closing triangles
+        std::vector<SGrowthCount> m_bridging; // per edge outside W: its bridging triangles
+        int m_nOpenInWork = 0;                // free triangles outside W with every corner in W
         std::vector<float> m_candidateRatio; // Ratio(n, t) at 4 * t + n, for n up to 3
         std::vector<int> m_openTris;         // scratch of the growth: open triangles of one vertex
         std::vector<uint32_t> m_openStamp;   // per vertex: m_open holds for the current growth
