@@ -732,6 +732,14 @@ namespace
             return n;
         }
 
+        // The edge of triangle t between its corners a and b.
+        int EdgeBetween(int t, int a, int b) const
+        {
+            const STri &tri = m_tris[t];
+            const bool bAway0 = tri.anV[0] != a && tri.anV[0] != b, bAway1 = tri.anV[1] != a && tri.anV[1] != b;
+            return tri.anEdge[bAway0 ? 1 : bAway1 ? 2 : 0]; // side c runs from corner c to the next
+        }
+
         // A count kept through one growth.
         struct SGrowthCount
         {
@@ -762,11 +770,7 @@ namespace
             else if (bInA || bInB)
                 Raise(m_closing[bInA ? b : a]);
             else
-            {
-                const STri &tri = m_tris[x];
-                const int nSide = (tri.anV[0] != a && tri.anV[0] != b) ? 1 : (tri.anV[1] != a && tri.anV[1] != b) ? 2 : 0;
-                Raise(m_bridging[tri.anEdge[nSide]]);
-            }
+                Raise(m_bridging[EdgeBetween(x, a, b)]);
         }
 
         // How many triangles t's candidate holds, given its new corners. While no free triangle outside W has
@@ -784,9 +788,7 @@ namespace
             if (nNew == 1)
                 return ClosingTriangles(a);
             const int b = pNew[1];
-            const STri &tri = m_tris[t];
-            const int nSide = (tri.anV[0] != a && tri.anV[0] != b) ? 1 : (tri.anV[1] != a && tri.anV[1] != b) ? 2 : 0;
-            return ClosingTriangles(a) + ClosingTriangles(b) + BridgingTriangles(tri.anEdge[nSide]);
+            return ClosingTriangles(a) + ClosingTriangles(b) + BridgingTriangles(EdgeBetween(t, a, b));
         }
 
         // The candidate's triangles, for its nNew new corners. While W's growth keeps the candidate's new
@@ -930,7 +932,8 @@ namespace
                     const int x = m_vtxTris[j];
                     if (!Open(x))
                         continue;
-                    const int a = m_vtxOthers[2 * static_cast<size_t>(j)], b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
+                    const int a = m_vtxOthers[2 * static_cast<size_t>(j)],
+                              b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
                     const bool bInA = InWork(a), bInB = InWork(b);
                     // A triangle is met at each of its corners in W: counted at the lowest.
                     if ((!bInA || p < a) && (!bInB || p < b))
@@ -961,7 +964,8 @@ namespace
                 {
                     if (!Open(m_vtxTris[j]))
                         continue;
-                    const int a = m_vtxOthers[2 * static_cast<size_t>(j)], b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
+                    const int a = m_vtxOthers[2 * static_cast<size_t>(j)],
+                              b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
                     bool bSeen = false;
                     for (int k = 0; k < i; ++k)
                         bSeen = bSeen || a == pNew[k] || b == pNew[k];
@@ -1466,9 +1470,9 @@ namespace
         std::vector<SGrowthCount> m_closing;  // per vertex outside W: its closing triangles
         std::vector<SGrowthCount> m_bridging; // per edge outside W: its bridging triangles
         int m_nOpenInWork = 0;                // free triangles outside W with every corner in W
-        std::vector<float> m_candidateRatio; // Ratio(n, t) at 4 * t + n, for n up to 3
-        std::vector<int> m_openTris;         // scratch of the growth: open triangles of one vertex
-        std::vector<uint32_t> m_openStamp;   // per vertex: m_open holds for the current growth
+        std::vector<float> m_candidateRatio;  // Ratio(n, t) at 4 * t + n, for n up to 3
+        std::vector<int> m_openTris;          // scratch of the growth: open triangles of one vertex
+        std::vector<uint32_t> m_openStamp;    // per vertex: m_open holds for the current growth
         std::vector<int> m_open;
         std::vector<Index> m_degenerate; // corners of the degenerate triangles, in list order
         std::vector<int> m_internalTri;  // input triangle -> internal number, -1 when degenerate
