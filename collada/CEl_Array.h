@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "CDAEObject.h"
 #include "X2MStr.h"
+#include "YOLExportConsole.h"
 
 template<typename T, EElementType eKind>
 class CEl_Array : public CDAEObject
@@ -25,10 +27,21 @@ public:
         if (X2MStr::icmp(pszName, "count") != 0)
             return false;
         long n = pszValue ? strtol(pszValue, nullptr, 10) : 0;
+        m_nDeclared = n;
         if (n < 0)
             n = 0;
         m_nCount = int(std::min<long>(n, long(m_vValues.size())));
         return true;
+    }
+
+    // A count that differs from the values in the text is reported: the array is not what its writer meant
+    // (cut short, or numbers written with decimal commas, which read as two values each).
+    bool Init(CDAEObjectManager *pManager) override
+    {
+        if (m_nDeclared >= 0 ? m_nDeclared != long(m_vValues.size()) : m_nDeclared != kNoCount)
+            ProgressUpdate(0, "Warning: %s \"%s\" holds %d values but its count is %ld; %d are used.", ElementName(),
+                           GetID(), int(m_vValues.size()), m_nDeclared, m_nCount);
+        return CDAEObject::Init(pManager);
     }
 
     bool AddValue(const char *pszText) override
@@ -43,7 +56,21 @@ public:
     const T *GetValues() const { return m_vValues.data(); }
 
 private:
+    static const char *ElementName()
+    {
+        switch (eKind)
+        {
+            case DAE_IDREF_ARRAY: return "idref_array";
+            case DAE_NAME_ARRAY: return "name_array";
+            case DAE_BOOL_ARRAY: return "bool_array";
+            case DAE_INT_ARRAY: return "int_array";
+            default: return "float_array";
+        }
+    }
+
+    static constexpr long kNoCount = LONG_MIN;
     int m_nCount = 0;
+    long m_nDeclared = kNoCount; // the count attribute, kNoCount without one
     std::vector<T> m_vValues;
 };
 

@@ -62,8 +62,9 @@ namespace collada_test
         hub.Reset();
     }
 
-    // Parses the text as a document file; the hub owns the result.
-    inline CEl_Collada *ParseText(const std::string &sXml, const std::string &sName = "doc.dae")
+    // Parses the text as a document file; the hub owns the result. What the reader printed goes to pConsole.
+    inline CEl_Collada *ParseText(const std::string &sXml, const std::string &sName = "doc.dae",
+                                  std::string *pConsole = nullptr)
     {
         const std::string sPath = WriteFile(sName, sXml);
         ClearConsoleOutput();
@@ -71,7 +72,9 @@ namespace collada_test
             CDAEParser parser;
             parser.ParseFile(sPath.c_str());
         }
-        TakeConsoleOutput();
+        const std::string sConsole = TakeConsoleOutput();
+        if (pConsole)
+            *pConsole = sConsole;
         remove(sPath.c_str());
         return X2MHub::inst().GetColladaDoc();
     }

@@ -149,27 +149,52 @@ TEST_F(Reader, references_resolve_by_hash_id_id_name_and_sid_and_check_the_kind)
     EXPECT_EQ(pDoc->GetScene()->GetVisualScene(), FindById(pDoc, "vs"));
 }
 
-TEST_F(Reader, array_count_attribute_never_exceeds_values_read)
+// A count that differs from the values read is reported, as decimal commas or a cut-short text give it.
+TEST_F(Reader, array_count_attribute_never_exceeds_values_read_and_a_differing_one_is_reported)
 {
     struct Case
     {
         const char *pszArray;
         int nCount;
         std::vector<float> vFirst;
+        const char *pszWarning;
     } const cases[] = {
-        {"<float_array id=\"a\" count=\"3\">1 2 3 4</float_array>", 3, {1, 2, 3}},
-        {"<float_array id=\"a\">1 2 3 4</float_array>", 4, {1, 2, 3, 4}},
-        {"<float_array id=\"a\" count=\"1000000\">1 2</float_array>", 2, {1, 2}},
-        {"<float_array id=\"a\" count=\"-5\">1 2</float_array>", 0, {}},
-        {"<float_array id=\"a\" count=\"4\"/>", 0, {}},
-        {"<float_array id=\"a\">1, 2,,3\n\t4,</float_array>", 4, {1, 2, 3, 4}},
-        {"<float_array id=\"a\"> , ,, </float_array>", 0, {}},
+        {"<float_array id=\"a\" count=\"3\">1 2 3 4</float_array>",
+         3,
+         {1, 2, 3},
+         "Warning: float_array \"a\" holds 4 values but its count is 3; 3 are used.\n"},
+        {"<float_array id=\"a\">1 2 3 4</float_array>", 4, {1, 2, 3, 4}, ""},
+        {"<float_array id=\"a\" count=\"4\">1 2 3 4</float_array>", 4, {1, 2, 3, 4}, ""},
+        {"<float_array id=\"a\" count=\"1000000\">1 2</float_array>",
+         2,
+         {1, 2},
+         "Warning: float_array \"a\" holds 2 values but its count is 1000000; 2 are used.\n"},
+        {"<float_array id=\"a\" count=\"-5\">1 2</float_array>",
+         0,
+         {},
+         "Warning: float_array \"a\" holds 2 values but its count is -5; 0 are used.\n"},
+        {"<float_array id=\"a\" count=\"4\"/>",
+         0,
+         {},
+         "Warning: float_array \"a\" holds 0 values but its count is 4; 0 are used.\n"},
+        {"<float_array id=\"a\">1, 2,,3\n\t4,</float_array>", 4, {1, 2, 3, 4}, ""},
+        {"<float_array id=\"a\"> , ,, </float_array>", 0, {}, ""},
+        {"<float_array id=\"a\" count=\"3\">0,5 1,25 -2,0</float_array>",
+         3,
+         {0, 5, 1},
+         "Warning: float_array \"a\" holds 6 values but its count is 3; 3 are used.\n"},
     };
     for (const Case &c : cases)
     {
         ResetHub();
+        std::string sConsole;
         CEl_Collada *pDoc = ParseText(Document(std::string("<library_geometries><geometry><source>") + c.pszArray +
-                                               "</source></geometry></library_geometries>"));
+                                               "</source></geometry></library_geometries>"),
+                                      "doc.dae", &sConsole);
+        if (*c.pszWarning)
+            EXPECT_NE(sConsole.find(c.pszWarning), std::string::npos) << c.pszArray << "\n" << sConsole;
+        else
+            EXPECT_EQ(sConsole.find("Warning"), std::string::npos) << c.pszArray << "\n" << sConsole;
         ASSERT_NE(pDoc, nullptr);
         const CEl_Float_array *pArray = DAECast<CEl_Float_array>(FindById(pDoc, "a"), DAE_FLOAT_ARRAY);
         ASSERT_NE(pArray, nullptr) << c.pszArray;
