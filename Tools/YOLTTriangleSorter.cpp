@@ -762,11 +762,11 @@ namespace
         // Free triangles on edge e, outside W, whose third corner W uses.
         int BridgingTriangles(int e) const { return Get(m_bridging[e]); }
 
-        // Counts triangle x, free and outside W, by the corners of it that W uses.
-        void CountTriangle(int x, bool bInA, int a, bool bInB, int b, int &nAllIn)
+        // Counts triangle x, free and outside W, by which of its corners a and b besides the one in W are in W.
+        void CountTriangle(int x, bool bInA, int a, bool bInB, int b)
         {
             if (bInA && bInB)
-                ++nAllIn;
+                ++m_nOpenInWork;
             else if (bInA || bInB)
                 Raise(m_closing[bInA ? b : a]);
             else
@@ -923,24 +923,16 @@ namespace
         // edges around it, and free triangles outside W with every corner in W.
         void StartCounts(const CBlockOption &w)
         {
-            int nAllIn = 0;
+            m_nOpenInWork = 0;
             for (int p : w.Vertices())
-            {
-                const int nEnd = m_vtx[p].nFirst + m_vtx[p].nFree;
-                for (int j = m_vtx[p].nFirst; j < nEnd; ++j)
-                {
-                    const int x = m_vtxTris[j];
-                    if (!Open(x))
-                        continue;
-                    const int a = m_vtxOthers[2 * static_cast<size_t>(j)],
-                              b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
-                    const bool bInA = InWork(a), bInB = InWork(b);
-                    // A triangle is met at each of its corners in W: counted at the lowest.
-                    if ((!bInA || p < a) && (!bInB || p < b))
-                        CountTriangle(x, bInA, a, bInB, b, nAllIn);
-                }
-            }
-            m_nOpenInWork = nAllIn;
+                ForOpenTriangles(p,
+                                 [&](int x, int a, int b)
+                                 {
+                                     const bool bInA = InWork(a), bInB = InWork(b);
+                                     // A triangle is met at each of its corners in W: counted at the lowest.
+                                     if ((!bInA || p < a) && (!bInB || p < b))
+                                         CountTriangle(x, bInA, a, bInB, b);
+                                 });
         }
 
         // Brings the counts up to date once W took the new vertices pNew and the triangles pTris. Only a free
@@ -957,22 +949,27 @@ namespace
                 m_nOpenInWork -= bHadAllIn;
             }
             for (int i = 0; i < nNew; ++i)
+                ForOpenTriangles(pNew[i],
+                                 [&](int x, int a, int b)
+                                 {
+                                     bool bSeen = false;
+                                     for (int k = 0; k < i; ++k)
+                                         bSeen = bSeen || a == pNew[k] || b == pNew[k];
+                                     if (!bSeen)
+                                         CountTriangle(x, InWork(a), a, InWork(b), b);
+                                 });
+        }
+
+        // Calls f(x, a, b) for each free triangle x at p outside W, in list order, with its two other corners.
+        template<class F>
+        void ForOpenTriangles(int p, F f)
+        {
+            const int nEnd = m_vtx[p].nFirst + m_vtx[p].nFree;
+            for (int j = m_vtx[p].nFirst; j < nEnd; ++j)
             {
-                const int p = pNew[i];
-                const int nEnd = m_vtx[p].nFirst + m_vtx[p].nFree;
-                for (int j = m_vtx[p].nFirst; j < nEnd; ++j)
-                {
-                    if (!Open(m_vtxTris[j]))
-                        continue;
-                    const int a = m_vtxOthers[2 * static_cast<size_t>(j)],
-                              b = m_vtxOthers[2 * static_cast<size_t>(j) + 1];
-                    bool bSeen = false;
-                    for (int k = 0; k < i; ++k)
-                        bSeen = bSeen || a == pNew[k] || b == pNew[k];
-                    if (bSeen)
-                        continue;
-                    CountTriangle(m_vtxTris[j], InWork(a), a, InWork(b), b, m_nOpenInWork);
-                }
+                if (Open(m_vtxTris[j]))
+                    f(m_vtxTris[j], m_vtxOthers[2 * static_cast<size_t>(j)],
+                      m_vtxOthers[2 * static_cast<size_t>(j) + 1]);
             }
         }
 
@@ -1453,7 +1450,7 @@ namespace
         std::vector<int> m_kept, m_dropped; // scratch of ResizeMesh
 
         uint32_t m_nStep = 0;
-        // Candidates of the current growth, their triangles in one pool, and the scratch of their upkeep.
+        // Candidates of the current growth, and their triangles in one pool.
         std::vector<SCandidate> m_candidates;
         uint32_t m_nCandidateStamp = 0;
         std::vector<int> m_candidatePool; // its first m_nPoolSize entries are in use; it only grows

@@ -38,7 +38,7 @@ public:
     // (cut short, or numbers written with decimal commas, which read as two values each).
     bool Init(CDAEObjectManager *pManager) override
     {
-        if (m_nDeclared >= 0 ? m_nDeclared != long(m_vValues.size()) : m_nDeclared != kNoCount)
+        if (m_nDeclared != kNoCount && m_nDeclared != long(m_vValues.size()))
             ProgressUpdate(0, "Warning: %s \"%s\" holds %d values but its count is %ld; %d are used.", ElementName(),
                            GetID(), int(m_vValues.size()), m_nDeclared, m_nCount);
         return CDAEObject::Init(pManager);
