@@ -800,13 +800,22 @@ namespace
             if (c.nListGrowth == m_nCandidateStamp && c.nListNew == nNew &&
                 ((bByCounts && c.bListByCounts && c.nCount == c.nSize) || c.nListStep == m_nStep))
                 return;
-            const int *tw = m_tris[t].anV;
             c.nListGrowth = m_nCandidateStamp;
             c.nListStep = m_nStep;
             c.nListNew = nNew;
             c.bListByCounts = bByCounts;
             c.nDeltaTriangles = -1;
             c.nFirst = static_cast<int>(m_nPoolSize);
+            if (bByCounts && nNew > 0 && c.nSize == 1)
+            {
+                // The counts give the size here, and t is in its own candidate.
+                if (m_nPoolSize == m_candidatePool.size())
+                    m_candidatePool.resize(std::max<size_t>(64, 2 * m_candidatePool.size()));
+                m_candidatePool[m_nPoolSize++] = t;
+                c.nCount = 1;
+                return;
+            }
+            const int *tw = m_tris[t].anV;
             // t's corners are marked nBase + k for k = 0, 1, 2 (over W's mark, put back after). At corner k a
             // triangle is taken when each other corner is in W or a later corner of t (a mark above nBase + k):
             // one at an earlier corner was met there already. Every test is worked out for every triangle and
@@ -997,6 +1006,7 @@ namespace
             for (int t : w.Triangles())
                 m_state[t] |= kInWork;
             StartCounts(w);
+            m_border = w.Vertices();
             GrowSteps(w);
             for (int v : w.Vertices())
                 m_reach[v] = 0;
@@ -1022,12 +1032,13 @@ namespace
                 int nBest = -1, nBestNew = 0, nBestTriangles = 0, nBestDelta = 0;
                 float fBestRatio = std::numeric_limits<float>::infinity();
                 bool bBestDelta = false;
-                const std::vector<int> &verts = w.Vertices();
-                for (size_t i = 0; i < verts.size(); ++i)
+                size_t nBorder = 0;
+                for (size_t i = 0; i < m_border.size(); ++i)
                 {
-                    const int v = verts[i];
+                    const int v = m_border[i];
                     if (m_vtx[v].nFree == 0 || OpenTriangles(v) == 0)
-                        continue;
+                        continue; // none later in the growth either
+                    m_border[nBorder++] = v;
                     // v's open triangles, gathered without a branch per triangle.
                     m_openTris.resize(std::max<size_t>(m_openTris.size(), static_cast<size_t>(m_vtx[v].nFree)));
                     int nOpen = 0;
@@ -1094,6 +1105,7 @@ namespace
                         }
                     }
                 }
+                m_border.resize(nBorder);
                 if (nBest < 0)
                     return;
                 // W takes the best candidate's new vertices and its first triangles.
@@ -1107,6 +1119,7 @@ namespace
                 {
                     w.AddVertexCheckDup(anNew[i]);
                     m_reach[anNew[i]] = kInWorkMark;
+                    m_border.push_back(anNew[i]);
                 }
                 for (int i = 0; i < nBestTriangles; ++i)
                 {
@@ -1471,6 +1484,7 @@ namespace
         std::vector<int> m_openTris;          // scratch of the growth: open triangles of one vertex
         std::vector<uint32_t> m_openStamp;    // per vertex: m_open holds for the current growth
         std::vector<int> m_open;
+        std::vector<int> m_border;       // W's vertices in order, less those found with no open triangle left
         std::vector<Index> m_degenerate; // corners of the degenerate triangles, in list order
         std::vector<int> m_internalTri;  // input triangle -> internal number, -1 when degenerate
         std::vector<int> m_origVertex;   // internal vertex -> input vertex
