@@ -340,8 +340,6 @@ namespace
             m_edgeLocal.assign(m_edges.size(), 0);
             m_closing.assign(nVertices, SGrowthCount());
             m_bridging.assign(m_edges.size(), SGrowthCount());
-            m_openStamp.assign(nVertices, 0);
-            m_open.assign(nVertices, 0);
             m_reach.assign(nVertices, 0);
             m_candidateRatio.resize(4 * (static_cast<size_t>(nTriangleLimit) + 1));
             for (int t = 0; t <= nTriangleLimit; ++t)
@@ -914,18 +912,19 @@ namespace
             return c.nDelta;
         }
 
-        // Triangles of v neither written out nor in W, kept through one growth.
-        int OpenTriangles(int v)
+        // Appends v's open triangles to the frontier, in list order, without a branch per triangle.
+        void AddToFrontier(int v)
         {
-            if (m_openStamp[v] != m_nCandidateStamp)
+            const size_t nSize = m_frontier.size();
+            m_frontier.resize(nSize + static_cast<size_t>(m_vtx[v].nFree));
+            int *p = m_frontier.data() + nSize;
+            int nOpen = 0;
+            for (int t : VertexTriangles(v))
             {
-                int n = 0;
-                for (int t : VertexTriangles(v))
-                    n += Open(t);
-                m_openStamp[v] = m_nCandidateStamp;
-                m_open[v] = n;
+                p[nOpen] = t;
+                nOpen += Open(t);
             }
-            return m_open[v];
+            m_frontier.resize(nSize + static_cast<size_t>(nOpen));
         }
 
         // The counts of a new growth: closing triangles of the vertices around W, bridging triangles of the
@@ -989,7 +988,6 @@ namespace
         {
             if (++m_nCandidateStamp == 0)
             {
-                std::fill(m_openStamp.begin(), m_openStamp.end(), 0u);
                 std::fill(m_closing.begin(), m_closing.end(), SGrowthCount());
                 std::fill(m_bridging.begin(), m_bridging.end(), SGrowthCount());
                 for (SCandidate &c : m_candidates)
@@ -1006,7 +1004,9 @@ namespace
             for (int t : w.Triangles())
                 m_state[t] |= kInWork;
             StartCounts(w);
-            m_border = w.Vertices();
+            m_frontier.clear();
+            for (int v : w.Vertices())
+                AddToFrontier(v);
             GrowSteps(w);
             for (int v : w.Vertices())
                 m_reach[v] = 0;
@@ -1032,80 +1032,69 @@ namespace
                 int nBest = -1, nBestNew = 0, nBestTriangles = 0, nBestDelta = 0;
                 float fBestRatio = std::numeric_limits<float>::infinity();
                 bool bBestDelta = false;
-                size_t nBorder = 0;
-                for (size_t i = 0; i < m_border.size(); ++i)
+                // The frontier in order: W's vertices in turn, each with its open triangles in list order.
+                size_t nFrontier = 0;
+                for (size_t i = 0; i < m_frontier.size(); ++i)
                 {
-                    const int v = m_border[i];
-                    if (m_vtx[v].nFree == 0 || OpenTriangles(v) == 0)
-                        continue; // none later in the growth either
-                    m_border[nBorder++] = v;
-                    // v's open triangles, gathered without a branch per triangle.
-                    m_openTris.resize(std::max<size_t>(m_openTris.size(), static_cast<size_t>(m_vtx[v].nFree)));
-                    int nOpen = 0;
-                    int *openTris = m_openTris.data();
-                    for (int t : VertexTriangles(v))
+                    const int t = m_frontier[i];
+                    if (!Open(t))
+                        continue; // taken into W since
+                    m_frontier[nFrontier++] = t;
+                    // A triangle met again from another vertex of W gives the same
+                    // candidate: skip it when it cannot beat the best on ratio.
+                    SCandidate &c = m_candidates[t];
+                    if (c.nMemoStep == m_nStep && CompareRatios(c.fMemoRatio, fBestRatio) < 0)
+                        continue;
+                    if (m_bRecording && c.nRecordGrowth != m_nCandidateStamp)
                     {
-                        openTris[nOpen] = t;
-                        nOpen += Open(t);
+                        // What the candidate reads: its corners' triangles.
+                        c.nRecordGrowth = m_nCandidateStamp;
+                        for (int u : m_tris[t].anV)
+                            Record(u);
                     }
-                    for (const int *t = m_openTris.data(); t != m_openTris.data() + nOpen; ++t)
+                    c.nMemoStep = m_nStep;
+                    int anNew[3];
+                    const int nNew = NewCorners(t, anNew);
+                    if (nNew > nVertexRoom)
                     {
-                        // A triangle met again from another vertex of W gives the same
-                        // candidate: skip it when it cannot beat the best on ratio.
-                        SCandidate &c = m_candidates[*t];
-                        if (c.nMemoStep == m_nStep && CompareRatios(c.fMemoRatio, fBestRatio) < 0)
-                            continue;
-                        if (m_bRecording && c.nRecordGrowth != m_nCandidateStamp)
+                        c.fMemoRatio = -std::numeric_limits<float>::infinity();
+                        continue;
+                    }
+                    c.nSize = CandidateSize(t, c, nNew, anNew);
+                    const int nTriangles = std::min(c.nSize, nRoom);
+                    const float fRatio = CandidateRatio(nNew, nTriangles);
+                    c.fMemoRatio = fRatio;
+                    bool bBetter = nBest < 0;
+                    int nDelta = 0;
+                    bool bDelta = false;
+                    if (!bBetter)
+                    {
+                        const int nRatio = CompareRatios(fRatio, fBestRatio);
+                        if (nRatio != 0)
+                            bBetter = nRatio > 0;
+                        else
                         {
-                            // What the candidate reads: its corners' triangles.
-                            c.nRecordGrowth = m_nCandidateStamp;
-                            for (int u : m_tris[*t].anV)
-                                Record(u);
-                        }
-                        c.nMemoStep = m_nStep;
-                        int anNew[3];
-                        const int nNew = NewCorners(*t, anNew);
-                        if (nNew > nVertexRoom)
-                        {
-                            c.fMemoRatio = -std::numeric_limits<float>::infinity();
-                            continue;
-                        }
-                        c.nSize = CandidateSize(*t, c, nNew, anNew);
-                        const int nTriangles = std::min(c.nSize, nRoom);
-                        const float fRatio = CandidateRatio(nNew, nTriangles);
-                        c.fMemoRatio = fRatio;
-                        bool bBetter = nBest < 0;
-                        int nDelta = 0;
-                        bool bDelta = false;
-                        if (!bBetter)
-                        {
-                            const int nRatio = CompareRatios(fRatio, fBestRatio);
-                            if (nRatio != 0)
-                                bBetter = nRatio > 0;
-                            else
+                            if (!bBestDelta)
                             {
-                                if (!bBestDelta)
-                                {
-                                    nBestDelta = CandidateDelta(nBest, m_candidates[nBest], nBestNew, nBestTriangles);
-                                    bBestDelta = true;
-                                }
-                                nDelta = CandidateDelta(*t, c, nNew, nTriangles);
-                                bDelta = true;
-                                bBetter = nDelta != nBestDelta ? nDelta > nBestDelta : nTriangles > nBestTriangles;
+                                nBestDelta = CandidateDelta(nBest, m_candidates[nBest], nBestNew, nBestTriangles);
+                                bBestDelta = true;
                             }
+                            nDelta = CandidateDelta(t, c, nNew, nTriangles);
+                            bDelta = true;
+                            bBetter = nDelta != nBestDelta ? nDelta > nBestDelta : nTriangles > nBestTriangles;
                         }
-                        if (bBetter)
-                        {
-                            nBest = *t;
-                            nBestNew = nNew;
-                            fBestRatio = fRatio;
-                            nBestTriangles = nTriangles;
-                            nBestDelta = nDelta;
-                            bBestDelta = bDelta;
-                        }
+                    }
+                    if (bBetter)
+                    {
+                        nBest = t;
+                        nBestNew = nNew;
+                        fBestRatio = fRatio;
+                        nBestTriangles = nTriangles;
+                        nBestDelta = nDelta;
+                        bBestDelta = bDelta;
                     }
                 }
-                m_border.resize(nBorder);
+                m_frontier.resize(nFrontier);
                 if (nBest < 0)
                     return;
                 // W takes the best candidate's new vertices and its first triangles.
@@ -1119,16 +1108,14 @@ namespace
                 {
                     w.AddVertexCheckDup(anNew[i]);
                     m_reach[anNew[i]] = kInWorkMark;
-                    m_border.push_back(anNew[i]);
                 }
                 for (int i = 0; i < nBestTriangles; ++i)
                 {
                     w.AddTriangle(pTris[i]);
                     m_state[pTris[i]] |= kInWork;
-                    for (int u : m_tris[pTris[i]].anV)
-                        if (m_openStamp[u] == m_nCandidateStamp)
-                            --m_open[u];
                 }
+                for (int i = 0; i < nNew; ++i)
+                    AddToFrontier(anNew[i]);
                 ++m_nGrowStep;
                 if (m_bRecording)
                     m_stepSizes.emplace_back(w.VertexCount(), w.TriangleCount());
@@ -1481,10 +1468,9 @@ namespace
         std::vector<SGrowthCount> m_bridging; // per edge outside W: its bridging triangles
         int m_nOpenInWork = 0;                // free triangles outside W with every corner in W
         std::vector<float> m_candidateRatio;  // Ratio(n, t) at 4 * t + n, for n up to 3
-        std::vector<int> m_openTris;          // scratch of the growth: open triangles of one vertex
-        std::vector<uint32_t> m_openStamp;    // per vertex: m_open holds for the current growth
-        std::vector<int> m_open;
-        std::vector<int> m_border;       // W's vertices in order, less those found with no open triangle left
+        // The candidates around W in ranking order: the open triangles of W's vertices in turn, each in list
+        // order; a triangle W takes stays until the next pass over it.
+        std::vector<int> m_frontier;
         std::vector<Index> m_degenerate; // corners of the degenerate triangles, in list order
         std::vector<int> m_internalTri;  // input triangle -> internal number, -1 when degenerate
         std::vector<int> m_origVertex;   // internal vertex -> input vertex
