@@ -915,16 +915,17 @@ namespace
         // Appends v's open triangles to the frontier, in list order, without a branch per triangle.
         void AddToFrontier(int v)
         {
-            const size_t nSize = m_frontier.size();
-            m_frontier.resize(nSize + static_cast<size_t>(m_vtx[v].nFree));
-            int *p = m_frontier.data() + nSize;
-            int nOpen = 0;
+            const size_t nNeeded = m_nFrontier + static_cast<size_t>(m_vtx[v].nFree);
+            if (nNeeded > m_frontier.size())
+                m_frontier.resize(std::max(nNeeded, 2 * m_frontier.size()));
+            int *p = m_frontier.data() + m_nFrontier;
+            size_t nOpen = 0;
             for (int t : VertexTriangles(v))
             {
                 p[nOpen] = t;
                 nOpen += Open(t);
             }
-            m_frontier.resize(nSize + static_cast<size_t>(nOpen));
+            m_nFrontier += nOpen;
         }
 
         // The counts of a new growth: closing triangles of the vertices around W, bridging triangles of the
@@ -1004,7 +1005,7 @@ namespace
             for (int t : w.Triangles())
                 m_state[t] |= kInWork;
             StartCounts(w);
-            m_frontier.clear();
+            m_nFrontier = 0;
             for (int v : w.Vertices())
                 AddToFrontier(v);
             GrowSteps(w);
@@ -1034,7 +1035,7 @@ namespace
                 bool bBestDelta = false;
                 // The frontier in order: W's vertices in turn, each with its open triangles in list order.
                 size_t nFrontier = 0;
-                for (size_t i = 0; i < m_frontier.size(); ++i)
+                for (size_t i = 0; i < m_nFrontier; ++i)
                 {
                     const int t = m_frontier[i];
                     if (!Open(t))
@@ -1094,7 +1095,7 @@ namespace
                         bBestDelta = bDelta;
                     }
                 }
-                m_frontier.resize(nFrontier);
+                m_nFrontier = nFrontier;
                 if (nBest < 0)
                     return;
                 // W takes the best candidate's new vertices and its first triangles.
@@ -1470,7 +1471,8 @@ namespace
         std::vector<float> m_candidateRatio;  // Ratio(n, t) at 4 * t + n, for n up to 3
         // The candidates around W in ranking order: the open triangles of W's vertices in turn, each in list
         // order; a triangle W takes stays until the next pass over it.
-        std::vector<int> m_frontier;
+        std::vector<int> m_frontier; // its first m_nFrontier entries are in use; it only grows
+        size_t m_nFrontier = 0;
         std::vector<Index> m_degenerate; // corners of the degenerate triangles, in list order
         std::vector<int> m_internalTri;  // input triangle -> internal number, -1 when degenerate
         std::vector<int> m_origVertex;   // internal vertex -> input vertex
