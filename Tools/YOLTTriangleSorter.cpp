@@ -236,7 +236,8 @@ namespace
     class CBlockOption
     {
     public:
-        // With nVertices 0 the option keeps no vertex membership (no UsingVertex).
+        // With nVertices 0 it keeps no vertex membership (no UsingVertex), with nTriangles 0 no triangle
+        // membership (no Contains).
         CBlockOption(int nVertexLimit, int nTriangleLimit, int nVertices, int nTriangles)
             : m_nVertexLimit(nVertexLimit), m_nTriangleLimit(nTriangleLimit), m_vertexStamp(nVertices, 0),
               m_triangleStamp(nTriangles, 0)
@@ -279,7 +280,11 @@ namespace
             assert(!m_vertexStamp.empty());
             return m_vertexStamp[v] == m_nGeneration;
         }
-        bool Contains(int t) const { return m_triangleStamp[t] == m_nGeneration; }
+        bool Contains(int t) const
+        {
+            assert(!m_triangleStamp.empty());
+            return m_triangleStamp[t] == m_nGeneration;
+        }
         bool IsEmpty() const { return m_verts.empty() && m_tris.empty(); }
         bool IsFull() const { return m_nVertexLimit - VertexCount() < 3 || TriangleCount() == m_nTriangleLimit; }
 
@@ -301,7 +306,8 @@ namespace
         {
             assert(TriangleCount() < m_nTriangleLimit);
             m_tris.push_back(t);
-            m_triangleStamp[t] = m_nGeneration;
+            if (!m_triangleStamp.empty())
+                m_triangleStamp[t] = m_nGeneration;
         }
 
         void AddTriangleCheckDup(int t)
@@ -327,7 +333,7 @@ namespace
     public:
         CSorter(const Index *pnCorners, int nVertices, int nTriangles, int nVertexLimit, int nTriangleLimit)
             : m_nVertexLimit(nVertexLimit), m_nTriangleLimit(nTriangleLimit),
-              m_work(nVertexLimit, nTriangleLimit, nVertices, nTriangles),
+              m_work(nVertexLimit, nTriangleLimit, 0, 0), // a growth marks W's members itself
               m_best(nVertexLimit, nTriangleLimit, nVertices, nTriangles)
         {
             BuildObject(pnCorners, nVertices, nTriangles);
@@ -1107,7 +1113,7 @@ namespace
                 const int *pTris = m_candidatePool.data() + best.nFirst;
                 for (int i = 0; i < nNew; ++i)
                 {
-                    w.AddVertexCheckDup(anNew[i]);
+                    w.AddVertex(anNew[i]); // not in W, as a new corner
                     m_reach[anNew[i]] = kInWorkMark;
                 }
                 for (int i = 0; i < nBestTriangles; ++i)
