@@ -908,6 +908,14 @@ namespace
         // A candidate's delta for its first nTriangles triangles, kept with its triangles.
         int CandidateDelta(int t, SCandidate &c, int nNew, int nTriangles)
         {
+            if (m_nOpenInWork == 0 && nNew > 0 && c.nSize == 1)
+            {
+                // t alone (see CandidateTriangles): each of its edges holds one of its triangles.
+                int nDelta = 0;
+                for (int e : m_tris[t].anEdge)
+                    nDelta += static_cast<int>(m_edges[e].nFree == 1) - static_cast<int>(m_edges[e].nFree == 2);
+                return nDelta;
+            }
             CandidateTriangles(t, c, nNew);
             assert(c.nCount == c.nSize);
             if (c.nDeltaTriangles != nTriangles)
@@ -918,12 +926,18 @@ namespace
             return c.nDelta;
         }
 
-        // Appends v's open triangles to the frontier, in list order, without a branch per triangle.
-        void AddToFrontier(int v)
+        // Makes room in the frontier for v's triangles.
+        void ReserveFrontier(int v)
         {
             const size_t nNeeded = m_nFrontier + static_cast<size_t>(m_vtx[v].nFree);
             if (nNeeded > m_frontier.size())
                 m_frontier.resize(std::max(nNeeded, 2 * m_frontier.size()));
+        }
+
+        // Appends v's open triangles to the frontier, in list order, without a branch per triangle.
+        void AddToFrontier(int v)
+        {
+            ReserveFrontier(v);
             int *p = m_frontier.data() + m_nFrontier;
             size_t nOpen = 0;
             for (int t : VertexTriangles(v))
@@ -952,8 +966,9 @@ namespace
 
         // Brings the counts up to date once W took the new vertices pNew and the triangles pTris. Only a free
         // triangle at a new vertex changes its kind; one met at two new vertices is counted at the first. A
-        // count a triangle leaves is not lowered: it belongs to a vertex or an edge that W now uses.
-        void UpdateCounts(const int *pNew, int nNew, const int *pTris, int nTris)
+        // count a triangle leaves is not lowered: it belongs to a vertex or an edge that W now uses. The new
+        // vertices' open triangles join the frontier on the way.
+        void UpdateCountsAndFrontier(const int *pNew, int nNew, const int *pTris, int nTris)
         {
             for (int i = 0; i < nTris; ++i)
             {
@@ -964,15 +979,19 @@ namespace
                 m_nOpenInWork -= bHadAllIn;
             }
             for (int i = 0; i < nNew; ++i)
+            {
+                ReserveFrontier(pNew[i]);
                 ForOpenTriangles(pNew[i],
                                  [&](int x, int a, int b)
                                  {
+                                     m_frontier[m_nFrontier++] = x;
                                      bool bSeen = false;
                                      for (int k = 0; k < i; ++k)
                                          bSeen = bSeen || a == pNew[k] || b == pNew[k];
                                      if (!bSeen)
                                          CountTriangle(x, InWork(a), a, InWork(b), b);
                                  });
+            }
         }
 
         // Calls f(x, a, b) for each free triangle x at p outside W, in list order, with its two other corners.
@@ -1121,14 +1140,12 @@ namespace
                     w.AddTriangle(pTris[i]);
                     m_state[pTris[i]] |= kInWork;
                 }
-                for (int i = 0; i < nNew; ++i)
-                    AddToFrontier(anNew[i]);
                 ++m_nGrowStep;
                 if (m_bRecording)
                     m_stepSizes.emplace_back(w.VertexCount(), w.TriangleCount());
                 if (w.TriangleCount() == m_nTriangleLimit)
                     return;
-                UpdateCounts(anNew, nNew, pTris, nBestTriangles);
+                UpdateCountsAndFrontier(anNew, nNew, pTris, nBestTriangles);
             }
         }
 
