@@ -445,6 +445,9 @@ namespace
             m_vtxOthers.resize(2 * vtxTris.size());
             int nNextTri = 0;
             int nFirst = 0;
+            // Edge numbers only name edges; no decision depends on them.
+            std::vector<int> mark(nVertices, -1), markEdge(nVertices, -1);
+            m_edges.reserve(m_tris.size() + static_cast<size_t>(nVertices));
             for (int seed = 0; seed < nVertices; ++seed)
             {
                 if (internalVertex[seed] >= 0)
@@ -478,11 +481,16 @@ namespace
                             }
                         }
                         // The two other corners, in the triangle's cyclic order after v's.
-                        const int *anV = m_tris[nTri].anV;
-                        const int c = anV[0] == u ? 0 : anV[1] == u ? 1 : 2;
-                        m_vtxOthers[2 * static_cast<size_t>(nFirst)] = anV[c == 2 ? 0 : c + 1];
-                        m_vtxOthers[2 * static_cast<size_t>(nFirst) + 1] = anV[c == 0 ? 2 : c - 1];
+                        STri &tri = m_tris[nTri];
+                        const int c = tri.anV[0] == u ? 0 : tri.anV[1] == u ? 1 : 2;
+                        const int cNext = c == 2 ? 0 : c + 1, cPrev = c == 0 ? 2 : c - 1;
+                        m_vtxOthers[2 * static_cast<size_t>(nFirst)] = tri.anV[cNext];
+                        m_vtxOthers[2 * static_cast<size_t>(nFirst) + 1] = tri.anV[cPrev];
                         m_vtxTris[nFirst++] = nTri;
+                        // Edges: a side is numbered at its lower end, whose turn comes first; sides to the
+                        // same higher vertex are the same edge. Side c runs from corner c to the next.
+                        NumberSide(tri, c, u, tri.anV[cNext], mark, markEdge);
+                        NumberSide(tri, cPrev, u, tri.anV[cPrev], mark, markEdge);
                     }
                 }
                 SMesh mesh;
@@ -505,34 +513,6 @@ namespace
             std::vector<int>().swap(vtxTris);
             std::vector<int>().swap(first);
 
-            // Edges: each side is met once among the triangles of its lower vertex,
-            // where sides to the same higher vertex are the same edge. Edge numbers
-            // only name edges; no decision depends on them.
-            std::vector<int> mark(nVertices, -1), markEdge(nVertices, -1);
-            m_edges.reserve(static_cast<size_t>(m_nReachable) + nVertices);
-            for (int a = 0; a < nVertices; ++a)
-            {
-                for (int t : VertexTriangles(a))
-                {
-                    STri &tri = m_tris[t];
-                    for (int c = 0; c < 3; ++c)
-                    {
-                        const int p = tri.anV[c], q = tri.anV[c == 2 ? 0 : c + 1];
-                        if (std::min(p, q) != a)
-                            continue;
-                        const int b = std::max(p, q);
-                        if (mark[b] != a)
-                        {
-                            mark[b] = a;
-                            markEdge[b] = static_cast<int>(m_edges.size());
-                            m_edges.emplace_back();
-                        }
-                        tri.anEdge[c] = markEdge[b];
-                        ++m_edges[markEdge[b]].nFree;
-                    }
-                }
-            }
-
             m_pool.resize(nVertices);
             m_singles.Init(nVertices);
             for (int u = 0; u < nVertices; ++u)
@@ -540,6 +520,22 @@ namespace
                 m_pool[u] = u;
                 Track(u);
             }
+        }
+
+        // Numbers side s of tri, between vertices u and b, when u is its lower end: mark[b] == u when an earlier
+        // side from u to b was numbered markEdge[b].
+        void NumberSide(STri &tri, int s, int u, int b, std::vector<int> &mark, std::vector<int> &markEdge)
+        {
+            if (b < u)
+                return;
+            if (mark[b] != u)
+            {
+                mark[b] = u;
+                markEdge[b] = static_cast<int>(m_edges.size());
+                m_edges.emplace_back();
+            }
+            tri.anEdge[s] = markEdge[b];
+            ++m_edges[markEdge[b]].nFree;
         }
 
         bool Used(int t) const { return (m_state[t] & kUsed) != 0; }
