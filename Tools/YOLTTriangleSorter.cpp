@@ -702,10 +702,8 @@ namespace
         struct SCandidate
         {
             uint32_t nRecordGrowth = 0; // the growth that recorded its corners
-            // Its appraisal in the current growth step: its ratio, minus infinity when rejected.
-            uint32_t nMemoStep = 0;
-            float fMemoRatio = 0.0f;
-            int nSize = 0; // what CandidateSize gave in this step
+            uint32_t nMemoStep = 0;     // the growth step that appraised it
+            int nSize = 0;              // what CandidateSize gave in this step
             // Its triangles (all of them, before the room of the block is applied), worked out in a growth and
             // a step, for nListNew new corners; bListByCounts when the counts described them then.
             uint32_t nListGrowth = 0;
@@ -1051,9 +1049,13 @@ namespace
                 }
                 const int nVertexRoom = m_nVertexLimit - w.VertexCount();
                 const int nRoom = m_nTriangleLimit - w.TriangleCount();
-                int nBest = -1, nBestNew = 0, nBestTriangles = 0, nBestDelta = 0;
-                float fBestRatio = std::numeric_limits<float>::infinity();
-                bool bBestDelta = false;
+                // A candidate's ratio is a whole or half number of triangles per new corner (it has one or
+                // two), or infinite: two ratios differ by 0.5 or more, or not at all. So the ranking, a later
+                // candidate replacing the best only when better, orders candidates by ratio, then closed-edge
+                // delta, then triangle count, and keeps the first of the greatest: the ones of the greatest
+                // ratio are listed in order, and deltas are worked out only when there are several.
+                float fTopRatio = -std::numeric_limits<float>::infinity();
+                m_top.clear();
                 // The frontier in order: W's vertices in turn, each with its open triangles in list order.
                 size_t nFrontier = 0;
                 for (size_t i = 0; i < m_nFrontier; ++i)
@@ -1062,10 +1064,9 @@ namespace
                     if (!Open(t))
                         continue; // taken into W since
                     m_frontier[nFrontier++] = t;
-                    // A triangle met again from another vertex of W gives the same
-                    // candidate: skip it when it cannot beat the best on ratio.
+                    // A triangle met again from another vertex of W gives the same candidate.
                     SCandidate &c = m_candidates[t];
-                    if (c.nMemoStep == m_nStep && CompareRatios(c.fMemoRatio, fBestRatio) < 0)
+                    if (c.nMemoStep == m_nStep)
                         continue;
                     if (m_bRecording && c.nRecordGrowth != m_nCandidateStamp)
                     {
@@ -1078,47 +1079,38 @@ namespace
                     int anNew[3];
                     const int nNew = NewCorners(t, anNew);
                     if (nNew > nVertexRoom)
-                    {
-                        c.fMemoRatio = -std::numeric_limits<float>::infinity();
                         continue;
-                    }
                     c.nSize = CandidateSize(t, c, nNew, anNew);
                     const int nTriangles = std::min(c.nSize, nRoom);
                     const float fRatio = CandidateRatio(nNew, nTriangles);
-                    c.fMemoRatio = fRatio;
-                    bool bBetter = nBest < 0;
-                    int nDelta = 0;
-                    bool bDelta = false;
-                    if (!bBetter)
+                    if (fRatio < fTopRatio)
+                        continue;
+                    if (fRatio > fTopRatio)
                     {
-                        const int nRatio = CompareRatios(fRatio, fBestRatio);
-                        if (nRatio != 0)
-                            bBetter = nRatio > 0;
-                        else
-                        {
-                            if (!bBestDelta)
-                            {
-                                nBestDelta = CandidateDelta(nBest, m_candidates[nBest], nBestNew, nBestTriangles);
-                                bBestDelta = true;
-                            }
-                            nDelta = CandidateDelta(t, c, nNew, nTriangles);
-                            bDelta = true;
-                            bBetter = nDelta != nBestDelta ? nDelta > nBestDelta : nTriangles > nBestTriangles;
-                        }
+                        fTopRatio = fRatio;
+                        m_top.clear();
                     }
-                    if (bBetter)
-                    {
-                        nBest = t;
-                        nBestNew = nNew;
-                        fBestRatio = fRatio;
-                        nBestTriangles = nTriangles;
-                        nBestDelta = nDelta;
-                        bBestDelta = bDelta;
-                    }
+                    m_top.push_back({t, nNew, nTriangles});
                 }
                 m_nFrontier = nFrontier;
-                if (nBest < 0)
+                if (m_top.empty())
                     return;
+                STop top = m_top[0];
+                if (m_top.size() > 1)
+                {
+                    int nTopDelta = CandidateDelta(top.t, m_candidates[top.t], top.nNew, top.nTriangles);
+                    for (size_t i = 1; i < m_top.size(); ++i)
+                    {
+                        const STop &o = m_top[i];
+                        const int nDelta = CandidateDelta(o.t, m_candidates[o.t], o.nNew, o.nTriangles);
+                        if (nDelta > nTopDelta || (nDelta == nTopDelta && o.nTriangles > top.nTriangles))
+                        {
+                            top = o;
+                            nTopDelta = nDelta;
+                        }
+                    }
+                }
+                const int nBest = top.t, nBestNew = top.nNew, nBestTriangles = top.nTriangles;
                 // W takes the best candidate's new vertices and its first triangles.
                 SCandidate &best = m_candidates[nBest];
                 CandidateTriangles(nBest, best, nBestNew);
@@ -1490,6 +1482,12 @@ namespace
         std::vector<float> m_candidateRatio;  // Ratio(n, t) at 4 * t + n, for n up to 3
         // The candidates around W in ranking order: the open triangles of W's vertices in turn, each in list
         // order; a triangle W takes stays until the next pass over it.
+        // The candidates of a step with the greatest ratio so far, in order.
+        struct STop
+        {
+            int t, nNew, nTriangles;
+        };
+        std::vector<STop> m_top;
         std::vector<int> m_frontier; // its first m_nFrontier entries are in use; it only grows
         size_t m_nFrontier = 0;
         std::vector<Index> m_degenerate; // corners of the degenerate triangles, in list order
