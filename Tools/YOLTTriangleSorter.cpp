@@ -702,7 +702,6 @@ namespace
         struct SCandidate
         {
             uint32_t nRecordGrowth = 0; // the growth that recorded its corners
-            uint32_t nMemoStep = 0;     // the growth step that appraised it
             int nSize = 0;              // what CandidateSize gave in this step
             // Its triangles (all of them, before the room of the block is applied), worked out in a growth and
             // a step, for nListNew new corners; bListByCounts when the counts described them then.
@@ -928,18 +927,22 @@ namespace
                 m_frontier.resize(std::max(nNeeded, 2 * m_frontier.size()));
         }
 
-        // Appends v's open triangles to the frontier, in list order, without a branch per triangle.
+        // Appends v's open triangles to the frontier, in list order, but for those already there: those with a
+        // corner marked as in W. Without a branch per triangle.
         void AddToFrontier(int v)
         {
             ReserveFrontier(v);
             int *p = m_frontier.data() + m_nFrontier;
-            size_t nOpen = 0;
-            for (int t : VertexTriangles(v))
+            size_t nAdded = 0;
+            const int nEnd = m_vtx[v].nFirst + m_vtx[v].nFree;
+            for (int j = m_vtx[v].nFirst; j < nEnd; ++j)
             {
-                p[nOpen] = t;
-                nOpen += Open(t);
+                const int t = m_vtxTris[j];
+                p[nAdded] = t;
+                nAdded += Open(t) & !InWork(m_vtxOthers[2 * static_cast<size_t>(j)]) &
+                          !InWork(m_vtxOthers[2 * static_cast<size_t>(j) + 1]);
             }
-            m_nFrontier += nOpen;
+            m_nFrontier += nAdded;
         }
 
         // The counts of a new growth: closing triangles of the vertices around W, bridging triangles of the
@@ -978,12 +981,23 @@ namespace
                 ForOpenTriangles(pNew[i],
                                  [&](int x, int a, int b)
                                  {
-                                     m_frontier[m_nFrontier++] = x;
+                                     // In the frontier already when a corner was in W before pNew[i]: one
+                                     // in W that is not a later new vertex.
+                                     const auto before = [&](int o)
+                                     {
+                                         bool bLater = false;
+                                         for (int k = i + 1; k < nNew; ++k)
+                                             bLater = bLater || o == pNew[k];
+                                         return InWork(o) && !bLater;
+                                     };
+                                     const bool bBefore = before(a) || before(b);
                                      bool bSeen = false;
                                      for (int k = 0; k < i; ++k)
                                          bSeen = bSeen || a == pNew[k] || b == pNew[k];
                                      if (!bSeen)
                                          CountTriangle(x, InWork(a), a, InWork(b), b);
+                                     m_frontier[m_nFrontier] = x;
+                                     m_nFrontier += !bBefore;
                                  });
             }
         }
@@ -1018,15 +1032,17 @@ namespace
                 m_nCandidateStamp = 1;
             }
             m_nPoolSize = 0;
-            // W's vertices and triangles are marked for the growth.
-            for (int v : w.Vertices())
-                m_reach[v] = kInWorkMark;
+            // W's vertices and triangles are marked for the growth, its vertices in turn as the frontier
+            // takes theirs.
             for (int t : w.Triangles())
                 m_state[t] |= kInWork;
-            StartCounts(w);
             m_nFrontier = 0;
             for (int v : w.Vertices())
+            {
                 AddToFrontier(v);
+                m_reach[v] = kInWorkMark;
+            }
+            StartCounts(w);
             GrowSteps(w);
             for (int v : w.Vertices())
                 m_reach[v] = 0;
@@ -1041,10 +1057,7 @@ namespace
                 if (++m_nStep == 0)
                 {
                     for (SCandidate &c : m_candidates)
-                    {
-                        c.nMemoStep = 0;
                         c.nListStep = 0;
-                    }
                     m_nStep = 1;
                 }
                 const int nVertexRoom = m_nVertexLimit - w.VertexCount();
@@ -1064,10 +1077,7 @@ namespace
                     if (!Open(t))
                         continue; // taken into W since
                     m_frontier[nFrontier++] = t;
-                    // A triangle met again from another vertex of W gives the same candidate.
                     SCandidate &c = m_candidates[t];
-                    if (c.nMemoStep == m_nStep)
-                        continue;
                     if (m_bRecording && c.nRecordGrowth != m_nCandidateStamp)
                     {
                         // What the candidate reads: its corners' triangles.
@@ -1075,7 +1085,6 @@ namespace
                         for (int u : m_tris[t].anV)
                             Record(u);
                     }
-                    c.nMemoStep = m_nStep;
                     int anNew[3];
                     const int nNew = NewCorners(t, anNew);
                     if (nNew > nVertexRoom)
