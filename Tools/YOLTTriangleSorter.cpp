@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory_resource>
 #include <utility>
 #include <vector>
 
@@ -28,15 +29,15 @@ namespace YOLTGeometrySortDetail
     // A stable counting sort: forEach(emit) calls emit(key, value) for every
     // item in order, twice; afterwards the values of key k are
     // values[first[k]] .. values[first[k + 1] - 1], in item order.
-    template<class ForEach>
-    static void GroupByKey(int nKeys, ForEach forEach, std::vector<int> &first, std::vector<int> &values)
+    template<class ForEach, class Vector>
+    static void GroupByKey(int nKeys, ForEach forEach, Vector &first, Vector &values)
     {
         first.assign(static_cast<size_t>(nKeys) + 1, 0);
         forEach([&](int nKey, int) { ++first[static_cast<size_t>(nKey) + 1]; });
         for (int k = 0; k < nKeys; ++k)
             first[k + 1] += first[k];
         values.resize(static_cast<size_t>(first[nKeys]));
-        std::vector<int> fill(first.begin(), first.begin() + nKeys);
+        Vector fill(first.begin(), first.begin() + nKeys, first.get_allocator());
         forEach([&](int nKey, int nValue) { values[static_cast<size_t>(fill[nKey]++)] = nValue; });
     }
 
@@ -238,9 +239,10 @@ namespace
     public:
         // With nVertices 0 it keeps no vertex membership (no UsingVertex), with nTriangles 0 no triangle
         // membership (no Contains).
-        CBlockOption(int nVertexLimit, int nTriangleLimit, int nVertices, int nTriangles)
-            : m_nVertexLimit(nVertexLimit), m_nTriangleLimit(nTriangleLimit), m_vertexStamp(nVertices, 0),
-              m_triangleStamp(nTriangles, 0)
+        CBlockOption(int nVertexLimit, int nTriangleLimit, int nVertices, int nTriangles,
+                     std::pmr::memory_resource *pMemory = std::pmr::get_default_resource())
+            : m_nVertexLimit(nVertexLimit), m_nTriangleLimit(nTriangleLimit), m_vertexStamp(nVertices, 0, pMemory),
+              m_triangleStamp(nTriangles, 0, pMemory)
         {
             m_verts.reserve(nVertexLimit);
             m_tris.reserve(nTriangleLimit);
@@ -321,8 +323,8 @@ namespace
         int m_nTriangleLimit;
         std::vector<int> m_verts;
         std::vector<int> m_tris;
-        std::vector<uint32_t> m_vertexStamp;
-        std::vector<uint32_t> m_triangleStamp;
+        std::pmr::vector<uint32_t> m_vertexStamp;
+        std::pmr::vector<uint32_t> m_triangleStamp;
         uint32_t m_nGeneration = 1;
     };
 
@@ -332,9 +334,10 @@ namespace
     {
     public:
         CSorter(const Index *pnCorners, int nVertices, int nTriangles, int nVertexLimit, int nTriangleLimit)
-            : m_nVertexLimit(nVertexLimit), m_nTriangleLimit(nTriangleLimit),
+            : m_arena(ArenaBytes(nVertices, nTriangles)), m_nVertexLimit(nVertexLimit),
+              m_nTriangleLimit(nTriangleLimit),
               m_work(nVertexLimit, nTriangleLimit, 0, 0), // a growth marks W's members itself
-              m_best(nVertexLimit, nTriangleLimit, nVertices, nTriangles)
+              m_best(nVertexLimit, nTriangleLimit, nVertices, nTriangles, &m_arena)
         {
             BuildObject(pnCorners, nVertices, nTriangles);
             m_trialOf.assign(nVertices, -1);
@@ -351,6 +354,15 @@ namespace
             for (int t = 0; t <= nTriangleLimit; ++t)
                 for (int n = 0; n < 4; ++n)
                     m_candidateRatio[4 * static_cast<size_t>(t) + n] = Ratio(n, t);
+        }
+
+        // Room for the arrays sized by the mesh, most of which are one per vertex, triangle corner or edge (at
+        // most a corner per edge); the arena takes more from the heap should it run short.
+        static size_t ArenaBytes(int nVertices, int nTriangles)
+        {
+            const size_t nV = static_cast<size_t>(nVertices), nCorners = 3 * static_cast<size_t>(nTriangles);
+            return nV * (sizeof(SVtx) + 14 * sizeof(int)) + nTriangles * (sizeof(STri) + sizeof(SCandidate) + 8) +
+                   nCorners * (4 * sizeof(int) + sizeof(SEdg) + 2 * sizeof(int) + sizeof(SGrowthCount)) + 4096;
         }
 
         // Writes the sorted list into pwOut (3 indices per triangle), which may be
@@ -414,7 +426,7 @@ namespace
                 if (IsDegenerate(w))
                     m_degenerate.insert(m_degenerate.end(), w, w + 3);
             }
-            std::vector<int> first, vtxTris;
+            std::pmr::vector<int> first(&m_arena), vtxTris(&m_arena);
             YOLTGeometrySortDetail::GroupByKey(
                 nVertices,
                 [&](auto emit)
@@ -434,9 +446,9 @@ namespace
             // Vertices are numbered as they are found, and a vertex's turn in the
             // search is its number: so the triangles are numbered and the per-vertex
             // triangle arrays written in the same pass.
-            std::vector<int> order; // internal vertex -> input vertex
+            std::pmr::vector<int> order(&m_arena); // internal vertex -> input vertex
             order.reserve(nVertices);
-            std::vector<int> internalVertex(nVertices, -1);
+            std::pmr::vector<int> internalVertex(nVertices, -1, &m_arena);
             m_vtx.assign(nVertices, SVtx());
             m_small.assign(m_nVertexLimit - 2, std::vector<SMesh>());
             m_internalTri.assign(nTriangles, -1);
@@ -446,7 +458,7 @@ namespace
             int nNextTri = 0;
             int nFirst = 0;
             // Edge numbers only name edges; no decision depends on them.
-            std::vector<int> mark(nVertices, -1), markEdge(nVertices, -1);
+            std::pmr::vector<int> mark(nVertices, -1, &m_arena), markEdge(nVertices, -1, &m_arena);
             m_edges.reserve(m_tris.size() + static_cast<size_t>(nVertices));
             for (int seed = 0; seed < nVertices; ++seed)
             {
@@ -509,9 +521,6 @@ namespace
             assert(nNextTri == static_cast<int>(m_tris.size()) && nFirst == static_cast<int>(m_vtxTris.size()));
             m_nReachable = nNextTri;
             m_origVertex = std::move(order);
-            std::vector<int>().swap(internalVertex);
-            std::vector<int>().swap(vtxTris);
-            std::vector<int>().swap(first);
 
             m_pool.resize(nVertices);
             m_singles.Init(nVertices);
@@ -524,7 +533,7 @@ namespace
 
         // Numbers side s of tri, between vertices u and b, when u is its lower end: mark[b] == u when an earlier
         // side from u to b was numbered markEdge[b].
-        void NumberSide(STri &tri, int s, int u, int b, std::vector<int> &mark, std::vector<int> &markEdge)
+        void NumberSide(STri &tri, int s, int u, int b, std::pmr::vector<int> &mark, std::pmr::vector<int> &markEdge)
         {
             if (b < u)
                 return;
@@ -1453,18 +1462,20 @@ namespace
             return m_best.TriangleCount();
         }
 
+        // Every array sized by the mesh lives in one block for the call.
+        std::pmr::monotonic_buffer_resource m_arena;
         int m_nVertexLimit;
         int m_nTriangleLimit;
         int m_nReachable = 0;
-        std::vector<SVtx> m_vtx;
-        std::vector<int> m_vtxTris;
-        std::vector<int> m_vtxOthers; // per entry of m_vtxTris: the triangle's two other corners
+        std::pmr::vector<SVtx> m_vtx{&m_arena};
+        std::pmr::vector<int> m_vtxTris{&m_arena};
+        std::pmr::vector<int> m_vtxOthers{&m_arena}; // per entry of m_vtxTris: the triangle's two other corners
         // Per triangle: kUsed once written out, kInWork while in the W being grown.
         static constexpr unsigned char kUsed = 1, kInWork = 2;
-        std::vector<unsigned char> m_state;
-        std::vector<STri> m_tris;
-        std::vector<SEdg> m_edges;
-        std::vector<int> m_pool;
+        std::pmr::vector<unsigned char> m_state{&m_arena};
+        std::pmr::vector<STri> m_tris{&m_arena};
+        std::pmr::vector<SEdg> m_edges{&m_arena};
+        std::pmr::vector<int> m_pool{&m_arena};
         std::vector<std::vector<SMesh>> m_small; // list k: meshes of k + 3 vertices
         std::vector<SMesh> m_large;
         CSlotSet m_singles;
@@ -1472,23 +1483,23 @@ namespace
 
         uint32_t m_nStep = 0;
         // Candidates of the current growth, and their triangles in one pool.
-        std::vector<SCandidate> m_candidates;
+        std::pmr::vector<SCandidate> m_candidates{&m_arena};
         uint32_t m_nCandidateStamp = 0;
         std::vector<int> m_candidatePool; // its first m_nPoolSize entries are in use; it only grows
         size_t m_nPoolSize = 0;
         // Per vertex: kInWorkMark while in the W being grown, a corner mark during CandidateTriangles (they
         // only grow, so earlier ones are below the current call's).
         static constexpr uint32_t kInWorkMark = std::numeric_limits<uint32_t>::max();
-        std::vector<uint32_t> m_reach;
+        std::pmr::vector<uint32_t> m_reach{&m_arena};
         uint32_t m_nCornerMark = 1;
-        std::vector<uint32_t> m_edgeStamp; // per edge: met by the delta being worked out
-        std::vector<int> m_edgeLocal;
+        std::pmr::vector<uint32_t> m_edgeStamp{&m_arena}; // per edge: met by the delta being worked out
+        std::pmr::vector<int> m_edgeLocal{&m_arena};
         uint32_t m_nEdgeStamp = 0;
         std::vector<int> m_localEdges;
-        std::vector<SGrowthCount> m_closing;  // per vertex outside W: its closing triangles
-        std::vector<SGrowthCount> m_bridging; // per edge outside W: its bridging triangles
-        int m_nOpenInWork = 0;                // free triangles outside W with every corner in W
-        std::vector<float> m_candidateRatio;  // Ratio(n, t) at 4 * t + n, for n up to 3
+        std::pmr::vector<SGrowthCount> m_closing{&m_arena};  // per vertex outside W: its closing triangles
+        std::pmr::vector<SGrowthCount> m_bridging{&m_arena}; // per edge outside W: its bridging triangles
+        int m_nOpenInWork = 0;                               // free triangles outside W with every corner in W
+        std::vector<float> m_candidateRatio;                 // Ratio(n, t) at 4 * t + n, for n up to 3
         // The candidates around W in ranking order: the open triangles of W's vertices in turn, each in list
         // order; a triangle W takes stays until the next pass over it.
         // The candidates of a step with the greatest ratio so far, in order.
@@ -1499,9 +1510,9 @@ namespace
         std::vector<STop> m_top;
         std::vector<int> m_frontier; // its first m_nFrontier entries are in use; it only grows
         size_t m_nFrontier = 0;
-        std::vector<Index> m_degenerate; // corners of the degenerate triangles, in list order
-        std::vector<int> m_internalTri;  // input triangle -> internal number, -1 when degenerate
-        std::vector<int> m_origVertex;   // internal vertex -> input vertex
+        std::vector<Index> m_degenerate;               // corners of the degenerate triangles, in list order
+        std::pmr::vector<int> m_internalTri{&m_arena}; // input triangle -> internal number, -1 when degenerate
+        std::pmr::vector<int> m_origVertex{&m_arena};  // internal vertex -> input vertex
         CBlockOption m_work, m_best;
 
         // Trial blocks of large-mesh seeds. A trial reads only the state of the
@@ -1509,7 +1520,7 @@ namespace
         // the free counts of edges between them), so it stays valid until one of
         // those vertices takes part in an output triangle, and then its steps
         // before the first that read that vertex still hold.
-        std::vector<int> m_trialOf; // per vertex: its cached trial, or -1
+        std::pmr::vector<int> m_trialOf{&m_arena}; // per vertex: its cached trial, or -1
         std::vector<STrial> m_trials;
         std::vector<int> m_freeTrials;
         // Per vertex, a list of the trials that read it; the nodes live in one pool.
@@ -1521,11 +1532,11 @@ namespace
             int nNext; // next node of the list, -1 at its end
         };
         std::vector<SReader> m_readers;
-        std::vector<int> m_readerHead; // per vertex: first node, or -1
-        int m_nFreeReader = -1;        // first unused node, or -1
+        std::pmr::vector<int> m_readerHead{&m_arena}; // per vertex: first node, or -1
+        int m_nFreeReader = -1;                       // first unused node, or -1
         uint32_t m_nTrialGeneration = 0;
         bool m_bRecording = false;
-        std::vector<uint32_t> m_recordStamp;
+        std::pmr::vector<uint32_t> m_recordStamp{&m_arena};
         uint32_t m_nRecordStamp = 0;
         std::vector<std::pair<int, int>> m_recorded;  // vertex, first step that read it
         int m_nGrowStep = 0;                          // steps of the growth being recorded
