@@ -710,8 +710,7 @@ namespace
         // are worked out where a tie or the chosen candidate needs them, and kept while they hold.
         struct SCandidate
         {
-            uint32_t nRecordGrowth = 0; // the growth that recorded its corners
-            int nSize = 0;              // what CandidateSize gave in this step
+            int nSize = 0; // its size when last appraised
             // Its triangles (all of them, before the room of the block is applied), worked out in a growth and
             // a step, for nListNew new corners; bListByCounts when the counts described them then.
             uint32_t nListGrowth = 0;
@@ -724,6 +723,12 @@ namespace
             int nDelta = 0;
         };
 
+        // A candidate of a step's greatest ratio: its triangle, new corners, size, and the part of that the block
+        // has room for.
+        struct STop
+        {
+            int t, nNew, nSize, nTriangles;
+        };
         bool InWork(int v) const { return m_reach[v] == kInWorkMark; }
 
         // t's corners that W does not use, in corner order; returns their count.
@@ -783,11 +788,13 @@ namespace
         // all its corners in W, a triangle of the candidate has a new corner; so with one new corner a, the
         // candidate is the closing triangles of a (t among them); with two, a and b, it is the closing
         // triangles of both and the triangles on side a-b whose third corner W uses (t among them).
-        int CandidateSize(int t, SCandidate &c, int nNew, const int *pNew)
+        int CandidateSize(int t, int nNew, const int *pNew)
         {
             if (m_nOpenInWork != 0 || nNew == 0)
             {
+                SCandidate &c = m_candidates[t];
                 CandidateTriangles(t, c, nNew);
+                c.nSize = c.nCount;
                 return c.nCount;
             }
             const int a = pNew[0];
@@ -908,8 +915,19 @@ namespace
         }
 
         // A candidate's delta for its first nTriangles triangles, kept with its triangles.
-        int CandidateDelta(int t, SCandidate &c, int nNew, int nTriangles)
+        // Candidate top.t with the size its appraisal in this step gave it.
+        SCandidate &SizedCandidate(const STop &top)
         {
+            SCandidate &c = m_candidates[top.t];
+            c.nSize = top.nSize;
+            return c;
+        }
+
+        // The closed-edge delta of a candidate of the greatest ratio, for the triangles the block has room for.
+        int CandidateDelta(const STop &top)
+        {
+            const int t = top.t, nNew = top.nNew, nTriangles = top.nTriangles;
+            SCandidate &c = SizedCandidate(top);
             if (m_nOpenInWork == 0 && nNew > 0 && c.nSize == 1)
             {
                 // t alone (see CandidateTriangles): each of its edges holds one of its triangles.
@@ -926,6 +944,17 @@ namespace
                 c.nDeltaTriangles = nTriangles;
             }
             return c.nDelta;
+        }
+
+        // A triangle joins the frontier once in a growth, and the next step appraises it: what it reads, its
+        // corners' triangles, is recorded for that step.
+        void RecordCorners(const int *pTris, size_t nTris)
+        {
+            if (!m_bRecording)
+                return;
+            for (size_t i = 0; i < nTris; ++i)
+                for (int u : m_tris[pTris[i]].anV)
+                    Record(u);
         }
 
         // Makes room in the frontier for v's triangles.
@@ -951,6 +980,7 @@ namespace
                 nAdded += Open(t) & !InWork(m_vtxOthers[2 * static_cast<size_t>(j)]) &
                           !InWork(m_vtxOthers[2 * static_cast<size_t>(j) + 1]);
             }
+            RecordCorners(p, nAdded);
             m_nFrontier += nAdded;
         }
 
@@ -987,6 +1017,7 @@ namespace
             for (int i = 0; i < nNew; ++i)
             {
                 ReserveFrontier(pNew[i]);
+                const size_t nFrontierBefore = m_nFrontier;
                 ForOpenTriangles(pNew[i],
                                  [&](int x, int a, int b)
                                  {
@@ -1008,6 +1039,7 @@ namespace
                                      m_frontier[m_nFrontier] = x;
                                      m_nFrontier += !bBefore;
                                  });
+                RecordCorners(m_frontier.data() + nFrontierBefore, m_nFrontier - nFrontierBefore);
             }
         }
 
@@ -1034,10 +1066,7 @@ namespace
                 std::fill(m_closing.begin(), m_closing.end(), SGrowthCount());
                 std::fill(m_bridging.begin(), m_bridging.end(), SGrowthCount());
                 for (SCandidate &c : m_candidates)
-                {
-                    c.nRecordGrowth = 0;
                     c.nListGrowth = 0;
-                }
                 m_nCandidateStamp = 1;
             }
             m_nPoolSize = 0;
@@ -1086,20 +1115,12 @@ namespace
                     if (!Open(t))
                         continue; // taken into W since
                     m_frontier[nFrontier++] = t;
-                    SCandidate &c = m_candidates[t];
-                    if (m_bRecording && c.nRecordGrowth != m_nCandidateStamp)
-                    {
-                        // What the candidate reads: its corners' triangles.
-                        c.nRecordGrowth = m_nCandidateStamp;
-                        for (int u : m_tris[t].anV)
-                            Record(u);
-                    }
                     int anNew[3];
                     const int nNew = NewCorners(t, anNew);
                     if (nNew > nVertexRoom)
                         continue;
-                    c.nSize = CandidateSize(t, c, nNew, anNew);
-                    const int nTriangles = std::min(c.nSize, nRoom);
+                    const int nSize = CandidateSize(t, nNew, anNew);
+                    const int nTriangles = std::min(nSize, nRoom);
                     const float fRatio = CandidateRatio(nNew, nTriangles);
                     if (fRatio < fTopRatio)
                         continue;
@@ -1108,7 +1129,7 @@ namespace
                         fTopRatio = fRatio;
                         m_top.clear();
                     }
-                    m_top.push_back({t, nNew, nTriangles});
+                    m_top.push_back({t, nNew, nSize, nTriangles});
                 }
                 m_nFrontier = nFrontier;
                 if (m_top.empty())
@@ -1116,11 +1137,11 @@ namespace
                 STop top = m_top[0];
                 if (m_top.size() > 1)
                 {
-                    int nTopDelta = CandidateDelta(top.t, m_candidates[top.t], top.nNew, top.nTriangles);
+                    int nTopDelta = CandidateDelta(top);
                     for (size_t i = 1; i < m_top.size(); ++i)
                     {
                         const STop &o = m_top[i];
-                        const int nDelta = CandidateDelta(o.t, m_candidates[o.t], o.nNew, o.nTriangles);
+                        const int nDelta = CandidateDelta(o);
                         if (nDelta > nTopDelta || (nDelta == nTopDelta && o.nTriangles > top.nTriangles))
                         {
                             top = o;
@@ -1130,7 +1151,7 @@ namespace
                 }
                 const int nBest = top.t, nBestNew = top.nNew, nBestTriangles = top.nTriangles;
                 // W takes the best candidate's new vertices and its first triangles.
-                SCandidate &best = m_candidates[nBest];
+                SCandidate &best = SizedCandidate(top);
                 CandidateTriangles(nBest, best, nBestNew);
                 assert(best.nCount == best.nSize);
                 int anNew[3];
@@ -1503,10 +1524,6 @@ namespace
         // The candidates around W in ranking order: the open triangles of W's vertices in turn, each in list
         // order; a triangle W takes stays until the next pass over it.
         // The candidates of a step with the greatest ratio so far, in order.
-        struct STop
-        {
-            int t, nNew, nTriangles;
-        };
         std::vector<STop> m_top;
         std::vector<int> m_frontier; // its first m_nFrontier entries are in use; it only grows
         size_t m_nFrontier = 0;
