@@ -1107,7 +1107,8 @@ namespace
                 // ratio are listed in order, and deltas are worked out only when there are several.
                 float fTopRatio = -std::numeric_limits<float>::infinity();
                 m_top.clear();
-                // The frontier in order: W's vertices in turn, each with its open triangles in list order.
+                // The frontier in order: W's vertices in turn, each with its open triangles in list order (each
+                // triangle once).
                 size_t nFrontier = 0;
                 for (size_t i = 0; i < m_nFrontier; ++i)
                 {
@@ -1521,10 +1522,10 @@ namespace
         std::pmr::vector<SGrowthCount> m_bridging{&m_arena}; // per edge outside W: its bridging triangles
         int m_nOpenInWork = 0;                               // free triangles outside W with every corner in W
         std::vector<float> m_candidateRatio;                 // Ratio(n, t) at 4 * t + n, for n up to 3
-        // The candidates around W in ranking order: the open triangles of W's vertices in turn, each in list
-        // order; a triangle W takes stays until the next pass over it.
         // The candidates of a step with the greatest ratio so far, in order.
         std::vector<STop> m_top;
+        // The candidates around W in ranking order: the open triangles of W's vertices in turn, each in list
+        // order and each triangle once, at its first vertex of W; one W takes stays until the next pass over it.
         std::vector<int> m_frontier; // its first m_nFrontier entries are in use; it only grows
         size_t m_nFrontier = 0;
         std::vector<Index> m_degenerate;               // corners of the degenerate triangles, in list order
