@@ -804,6 +804,13 @@ namespace
             return ClosingTriangles(a) + ClosingTriangles(b) + BridgingTriangles(EdgeBetween(t, a, b));
         }
 
+        // Whether t's candidate, of nNew new corners and appraised at size c.nSize, is t alone: the counts give
+        // its size while no free triangle outside W has all its corners in W, and t is in its own candidate.
+        bool IsTriangleAlone(const SCandidate &c, int nNew) const
+        {
+            return m_nOpenInWork == 0 && nNew > 0 && c.nSize == 1;
+        }
+
         // The candidate's triangles, for its nNew new corners. While W's growth keeps the candidate's new
         // corners outside W, each triangle it holds has one of them as a corner and so stays outside W: its
         // triangles only grow, and while the counts give the same size they are the same.
@@ -819,9 +826,8 @@ namespace
             c.bListByCounts = bByCounts;
             c.nDeltaTriangles = -1;
             c.nFirst = static_cast<int>(m_nPoolSize);
-            if (bByCounts && nNew > 0 && c.nSize == 1)
+            if (IsTriangleAlone(c, nNew))
             {
-                // The counts give the size here, and t is in its own candidate.
                 if (m_nPoolSize == m_candidatePool.size())
                     m_candidatePool.resize(std::max<size_t>(64, 2 * m_candidatePool.size()));
                 m_candidatePool[m_nPoolSize++] = t;
@@ -914,7 +920,6 @@ namespace
             return nDelta;
         }
 
-        // A candidate's delta for its first nTriangles triangles, kept with its triangles.
         // Candidate top.t with the size its appraisal in this step gave it.
         SCandidate &SizedCandidate(const STop &top)
         {
@@ -928,9 +933,9 @@ namespace
         {
             const int t = top.t, nNew = top.nNew, nTriangles = top.nTriangles;
             SCandidate &c = SizedCandidate(top);
-            if (m_nOpenInWork == 0 && nNew > 0 && c.nSize == 1)
+            if (IsTriangleAlone(c, nNew))
             {
-                // t alone (see CandidateTriangles): each of its edges holds one of its triangles.
+                // Each of t's edges holds one of the candidate's triangles.
                 int nDelta = 0;
                 for (int e : m_tris[t].anEdge)
                     nDelta += static_cast<int>(m_edges[e].nFree == 1) - static_cast<int>(m_edges[e].nFree == 2);
@@ -1150,13 +1155,13 @@ namespace
                         }
                     }
                 }
-                const int nBest = top.t, nBestNew = top.nNew, nBestTriangles = top.nTriangles;
+                const int nBest = top.t, nBestTriangles = top.nTriangles;
                 // W takes the best candidate's new vertices and its first triangles.
-                SCandidate &best = SizedCandidate(top);
-                CandidateTriangles(nBest, best, nBestNew);
-                assert(best.nCount == best.nSize);
                 int anNew[3];
                 const int nNew = NewCorners(nBest, anNew);
+                SCandidate &best = SizedCandidate(top);
+                CandidateTriangles(nBest, best, nNew);
+                assert(best.nCount == best.nSize);
                 const int *pTris = m_candidatePool.data() + best.nFirst;
                 for (int i = 0; i < nNew; ++i)
                 {
