@@ -165,7 +165,8 @@ namespace
 
     struct SEdg
     {
-        int nFree = 0; // triangles on the edge not written out yet
+        int nFree = 0;     // triangles on the edge not written out yet
+        int nInOption = 0; // while a closed-edge delta is worked out: the option's triangles on it, else 0
     };
 
     // A connected group of vertices: a range of the vertex pool.
@@ -342,13 +343,10 @@ namespace
             BuildObject(pnCorners, nVertices, nTriangles);
             m_trialOf.assign(nVertices, -1);
             m_readerHead.assign(nVertices, -1);
-            m_recordStamp.assign(nVertices, 0);
-            m_candidates.resize(m_tris.size());
+            m_vertexStamp.assign(nVertices, 0);
             m_state.assign(m_tris.size(), 0);
-            m_edgeStamp.assign(m_edges.size(), 0);
-            m_edgeLocal.assign(m_edges.size(), 0);
-            m_closing.assign(nVertices, SGrowthCount());
-            m_bridging.assign(m_edges.size(), SGrowthCount());
+            m_closing.assign(nVertices, 0);
+            m_bridging.assign(m_edges.size(), 0);
             m_reach.assign(nVertices, 0);
             m_candidateRatio.resize(4 * (static_cast<size_t>(nTriangleLimit) + 1));
             for (int t = 0; t <= nTriangleLimit; ++t)
@@ -361,8 +359,8 @@ namespace
         static size_t ArenaBytes(int nVertices, int nTriangles)
         {
             const size_t nV = static_cast<size_t>(nVertices), nCorners = 3 * static_cast<size_t>(nTriangles);
-            return nV * (sizeof(SVtx) + 14 * sizeof(int)) + nTriangles * (sizeof(STri) + sizeof(SCandidate) + 8) +
-                   nCorners * (4 * sizeof(int) + sizeof(SEdg) + 2 * sizeof(int) + sizeof(SGrowthCount)) + 4096;
+            return nV * (sizeof(SVtx) + 14 * sizeof(int)) + nTriangles * (sizeof(STri) + 8) +
+                   nCorners * (4 * sizeof(int) + sizeof(SEdg) + 3 * sizeof(int)) + 4096;
         }
 
         // Writes the sorted list into pwOut (3 indices per triangle), which may be
@@ -494,7 +492,7 @@ namespace
                         }
                         // The two other corners, in the triangle's cyclic order after v's.
                         STri &tri = m_tris[nTri];
-                        const int c = tri.anV[0] == u ? 0 : tri.anV[1] == u ? 1 : 2;
+                        const int c = static_cast<int>(tri.anV[1] == u) + 2 * static_cast<int>(tri.anV[2] == u);
                         const int cNext = c == 2 ? 0 : c + 1, cPrev = c == 0 ? 2 : c - 1;
                         m_vtxOthers[2 * static_cast<size_t>(nFirst)] = tri.anV[cNext];
                         m_vtxOthers[2 * static_cast<size_t>(nFirst) + 1] = tri.anV[cPrev];
@@ -707,13 +705,13 @@ namespace
         // triangle around t that needs no further vertex, in the order the corners and their triangle lists
         // meet them; a block takes the first ones that fit. The ranking mostly needs only how many triangles a
         // candidate has, which counts kept through the growth give (CandidateSize); the triangles themselves
-        // are worked out where a tie or the chosen candidate needs them, and kept while they hold.
+        // are worked out where a tie or the chosen candidate needs them, and kept while they hold. A growth
+        // keeps a record per candidate, made as its triangle joins the frontier.
         struct SCandidate
         {
             int nSize = 0; // its size when last appraised
-            // Its triangles (all of them, before the room of the block is applied), worked out in a growth and
-            // a step, for nListNew new corners; bListByCounts when the counts described them then.
-            uint32_t nListGrowth = 0;
+            // Its triangles (all of them, before the room of the block is applied), worked out in a step, for
+            // nListNew new corners (-1 for none yet); bListByCounts when the counts described them then.
             uint32_t nListStep = 0;
             int nListNew = -1;
             bool bListByCounts = false;
@@ -723,11 +721,18 @@ namespace
             int nDelta = 0;
         };
 
-        // A candidate of a step's greatest ratio: its triangle, new corners, size, and the part of that the block
-        // has room for.
+        // A triangle in the frontier, and its candidate's record.
+        struct SFrontierEntry
+        {
+            int t;
+            int nRecord; // in m_records
+        };
+
+        // A candidate of a step's greatest ratio: its triangle and record, new corners, size, and the part of
+        // that the block has room for.
         struct STop
         {
-            int t, nNew, nSize, nTriangles;
+            int t, nRecord, nNew, nSize, nTriangles;
         };
         bool InWork(int v) const { return m_reach[v] == kInWorkMark; }
 
@@ -743,6 +748,22 @@ namespace
             return n;
         }
 
+        // Of a triangle's corners, those W does not use, by the mask of those it does (bit c for corner c): how
+        // many, the first two (a corner twice when fewer), and the side between the first two (side c runs from
+        // corner c to the next).
+        struct SNewCornerSet
+        {
+            int nCount, c0, c1, nSide;
+        };
+        static constexpr SNewCornerSet kNewCornerSets[8] = {{3, 0, 1, 0}, {2, 1, 2, 1}, {2, 0, 2, 2}, {1, 2, 2, 0},
+                                                            {2, 0, 1, 0}, {1, 1, 1, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}};
+        const SNewCornerSet &NewCornerSet(const STri &tri) const
+        {
+            return kNewCornerSets[static_cast<unsigned>(InWork(tri.anV[0])) |
+                                  static_cast<unsigned>(InWork(tri.anV[1])) << 1 |
+                                  static_cast<unsigned>(InWork(tri.anV[2])) << 2];
+        }
+
         // The edge of triangle t between its corners a and b.
         int EdgeBetween(int t, int a, int b) const
         {
@@ -751,27 +772,27 @@ namespace
             return tri.anEdge[bAway0 ? 1 : bAway1 ? 2 : 0]; // side c runs from corner c to the next
         }
 
-        // A count kept through one growth.
-        struct SGrowthCount
+        // Counts kept through one growth, zero outside it: a count's index is listed as it leaves zero, and the
+        // growth puts the listed ones back.
+        static void Raise(std::pmr::vector<int> &counts, std::vector<int> &raised, size_t &nRaised, int i)
         {
-            uint32_t nGrowth = 0;
-            int n = 0;
-        };
-        int Get(const SGrowthCount &c) const { return c.nGrowth == m_nCandidateStamp ? c.n : 0; }
-        void Raise(SGrowthCount &c)
+            if (nRaised == raised.size())
+                raised.resize(std::max<size_t>(64, 2 * raised.size()));
+            raised[nRaised] = i;
+            nRaised += counts[i] == 0;
+            ++counts[i];
+        }
+        static void PutBack(std::pmr::vector<int> &counts, const std::vector<int> &raised, size_t &nRaised)
         {
-            if (c.nGrowth != m_nCandidateStamp)
-            {
-                c.nGrowth = m_nCandidateStamp;
-                c.n = 0;
-            }
-            ++c.n;
+            for (size_t i = 0; i < nRaised; ++i)
+                counts[raised[i]] = 0;
+            nRaised = 0;
         }
 
         // Free triangles at vertex a, outside W, whose two other corners W uses.
-        int ClosingTriangles(int a) const { return Get(m_closing[a]); }
+        int ClosingTriangles(int a) const { return m_closing[a]; }
         // Free triangles on edge e, outside W, whose third corner W uses.
-        int BridgingTriangles(int e) const { return Get(m_bridging[e]); }
+        int BridgingTriangles(int e) const { return m_bridging[e]; }
 
         // Counts triangle x, free and outside W, by which of its corners a and b besides the one in W are in W.
         void CountTriangle(int x, bool bInA, int a, bool bInB, int b)
@@ -779,29 +800,30 @@ namespace
             if (bInA && bInB)
                 ++m_nOpenInWork;
             else if (bInA || bInB)
-                Raise(m_closing[bInA ? b : a]);
+                Raise(m_closing, m_raisedClosing, m_nRaisedClosing, bInA ? b : a);
             else
-                Raise(m_bridging[EdgeBetween(x, a, b)]);
+                Raise(m_bridging, m_raisedBridging, m_nRaisedBridging, EdgeBetween(x, a, b));
         }
 
         // How many triangles t's candidate holds, given its new corners. While no free triangle outside W has
         // all its corners in W, a triangle of the candidate has a new corner; so with one new corner a, the
         // candidate is the closing triangles of a (t among them); with two, a and b, it is the closing
         // triangles of both and the triangles on side a-b whose third corner W uses (t among them).
-        int CandidateSize(int t, int nNew, const int *pNew)
+        int CandidateSize(int t, int nRecord, const STri &tri, const SNewCornerSet &n, bool bByCounts)
         {
-            if (m_nOpenInWork != 0 || nNew == 0)
+            assert(bByCounts == (m_nOpenInWork == 0));
+            if (!bByCounts)
             {
-                SCandidate &c = m_candidates[t];
-                CandidateTriangles(t, c, nNew);
+                SCandidate &c = m_records[nRecord];
+                CandidateTriangles(t, c, n.nCount);
                 c.nSize = c.nCount;
                 return c.nCount;
             }
-            const int a = pNew[0];
-            if (nNew == 1)
-                return ClosingTriangles(a);
-            const int b = pNew[1];
-            return ClosingTriangles(a) + ClosingTriangles(b) + BridgingTriangles(EdgeBetween(t, a, b));
+            assert(n.nCount >= 1 && n.nCount <= 2); // every candidate has a corner in W, and one outside
+            // Both kinds are worked out: whether a candidate has one new corner or two follows no pattern a
+            // branch could learn.
+            const int nSecond = ClosingTriangles(tri.anV[n.c1]) + BridgingTriangles(tri.anEdge[n.nSide]);
+            return ClosingTriangles(tri.anV[n.c0]) + (nSecond & -static_cast<int>(n.nCount == 2));
         }
 
         // Whether t's candidate, of nNew new corners and appraised at size c.nSize, is t alone: the counts give
@@ -817,10 +839,8 @@ namespace
         void CandidateTriangles(int t, SCandidate &c, int nNew)
         {
             const bool bByCounts = m_nOpenInWork == 0;
-            if (c.nListGrowth == m_nCandidateStamp && c.nListNew == nNew &&
-                ((bByCounts && c.bListByCounts && c.nCount == c.nSize) || c.nListStep == m_nStep))
+            if (c.nListNew == nNew && ((bByCounts && c.bListByCounts && c.nCount == c.nSize) || c.nListStep == m_nStep))
                 return;
-            c.nListGrowth = m_nCandidateStamp;
             c.nListStep = m_nStep;
             c.nListNew = nNew;
             c.bListByCounts = bByCounts;
@@ -858,7 +878,10 @@ namespace
             const uint32_t *reach = m_reach.data();
             const unsigned char *state = m_state.data();
             const int *vtxTris = m_vtxTris.data(), *vtxOthers = m_vtxOthers.data();
-            for (int k = 0; k < 3; ++k)
+            // While no free triangle outside W has all its corners in W, a corner after t's last new one takes
+            // none.
+            const int nCorners = !bByCounts ? 3 : anSaved[2] != kInWorkMark ? 3 : anSaved[1] != kInWorkMark ? 2 : 1;
+            for (int k = 0; k < nCorners; ++k)
             {
                 const uint32_t nLater = nBase + static_cast<uint32_t>(k) + 1;
                 const int v = tw[k];
@@ -894,28 +917,25 @@ namespace
         // besides the option's.
         int ClosedEdgeDelta(const int *pTris, int nTriangles)
         {
-            if (++m_nEdgeStamp == 0)
-            {
-                std::fill(m_edgeStamp.begin(), m_edgeStamp.end(), 0u);
-                m_nEdgeStamp = 1;
-            }
-            m_localEdges.clear();
+            // Each edge is counted, and listed when met first, without a branch: which edges repeat follows
+            // no pattern. The counts are put back to zero after.
+            if (m_localEdges.size() < 3 * static_cast<size_t>(nTriangles))
+                m_localEdges.resize(3 * static_cast<size_t>(nTriangles));
+            int *pLocal = m_localEdges.data();
+            size_t nLocal = 0;
             for (int i = 0; i < nTriangles; ++i)
                 for (int e : m_tris[pTris[i]].anEdge)
                 {
-                    if (m_edgeStamp[e] != m_nEdgeStamp)
-                    {
-                        m_edgeStamp[e] = m_nEdgeStamp;
-                        m_edgeLocal[e] = 0;
-                        m_localEdges.push_back(e);
-                    }
-                    ++m_edgeLocal[e];
+                    pLocal[nLocal] = e;
+                    nLocal += ++m_edges[e].nInOption == 1;
                 }
             int nDelta = 0;
-            for (int e : m_localEdges)
+            for (size_t i = 0; i < nLocal; ++i)
             {
-                const int nFree = m_edges[e].nFree, nCount = m_edgeLocal[e];
+                SEdg &edge = m_edges[pLocal[i]];
+                const int nFree = edge.nFree, nCount = edge.nInOption;
                 nDelta += static_cast<int>((nFree == nCount) & (nCount == 1)) - static_cast<int>(nFree == nCount + 1);
+                edge.nInOption = 0;
             }
             return nDelta;
         }
@@ -923,7 +943,7 @@ namespace
         // Candidate top.t with the size its appraisal in this step gave it.
         SCandidate &SizedCandidate(const STop &top)
         {
-            SCandidate &c = m_candidates[top.t];
+            SCandidate &c = m_records[top.nRecord];
             c.nSize = top.nSize;
             return c;
         }
@@ -953,21 +973,38 @@ namespace
 
         // A triangle joins the frontier once in a growth, and the next step appraises it: what it reads, its
         // corners' triangles, is recorded for that step.
-        void RecordCorners(const int *pTris, size_t nTris)
+        void RecordCorners(const SFrontierEntry *pEntries, size_t nEntries)
         {
             if (!m_bRecording)
                 return;
-            for (size_t i = 0; i < nTris; ++i)
-                for (int u : m_tris[pTris[i]].anV)
+            for (size_t i = 0; i < nEntries; ++i)
+                for (int u : m_tris[pEntries[i].t].anV)
                     Record(u);
         }
 
-        // Makes room in the frontier for v's triangles.
+        // Makes room in the frontier and the records for v's triangles.
         void ReserveFrontier(int v)
         {
-            const size_t nNeeded = m_nFrontier + static_cast<size_t>(m_vtx[v].nFree);
-            if (nNeeded > m_frontier.size())
-                m_frontier.resize(std::max(nNeeded, 2 * m_frontier.size()));
+            const size_t nFree = static_cast<size_t>(m_vtx[v].nFree);
+            if (m_nFrontier + nFree > m_frontier.size())
+                m_frontier.resize(std::max(m_nFrontier + nFree, 2 * m_frontier.size()));
+            if (m_nJoined + nFree > m_records.size())
+                m_records.resize(std::max(m_nJoined + nFree, 2 * m_records.size()));
+        }
+
+        // Appends triangle t, with a new record, at the frontier's end; it stays there only when bJoins.
+        void JoinFrontier(int t, bool bJoins, size_t &nAdded)
+        {
+            m_frontier[m_nFrontier + nAdded] = {t, static_cast<int>(m_nJoined + nAdded)};
+            m_records[m_nJoined + nAdded].nListNew = -1;
+            nAdded += bJoins;
+        }
+
+        void EndJoin(size_t nAdded)
+        {
+            RecordCorners(m_frontier.data() + m_nFrontier, nAdded);
+            m_nFrontier += nAdded;
+            m_nJoined += nAdded;
         }
 
         // Appends v's open triangles to the frontier, in list order, but for those already there: those with a
@@ -975,18 +1012,17 @@ namespace
         void AddToFrontier(int v)
         {
             ReserveFrontier(v);
-            int *p = m_frontier.data() + m_nFrontier;
             size_t nAdded = 0;
             const int nEnd = m_vtx[v].nFirst + m_vtx[v].nFree;
             for (int j = m_vtx[v].nFirst; j < nEnd; ++j)
             {
                 const int t = m_vtxTris[j];
-                p[nAdded] = t;
-                nAdded += Open(t) & !InWork(m_vtxOthers[2 * static_cast<size_t>(j)]) &
-                          !InWork(m_vtxOthers[2 * static_cast<size_t>(j) + 1]);
+                JoinFrontier(t,
+                             Open(t) & !InWork(m_vtxOthers[2 * static_cast<size_t>(j)]) &
+                                 !InWork(m_vtxOthers[2 * static_cast<size_t>(j) + 1]),
+                             nAdded);
             }
-            RecordCorners(p, nAdded);
-            m_nFrontier += nAdded;
+            EndJoin(nAdded);
         }
 
         // The counts of a new growth: closing triangles of the vertices around W, bridging triangles of the
@@ -1005,46 +1041,38 @@ namespace
                                  });
         }
 
-        // Brings the counts up to date once W took the new vertices pNew and the triangles pTris. Only a free
-        // triangle at a new vertex changes its kind; one met at two new vertices is counted at the first. A
-        // count a triangle leaves is not lowered: it belongs to a vertex or an edge that W now uses. The new
-        // vertices' open triangles join the frontier on the way.
+        // Brings the counts up to date once W took the new vertices pNew (at most two: a candidate has a corner
+        // in W) and the triangles pTris. Only a free triangle at a new vertex changes its kind; one met at two
+        // new vertices is counted at the first. A count a triangle leaves is not lowered: it belongs to a vertex
+        // or an edge that W now uses. The new vertices' open triangles join the frontier on the way.
         void UpdateCountsAndFrontier(const int *pNew, int nNew, const int *pTris, int nTris)
         {
+            assert(nNew <= 2);
+            const int nFirstNew = nNew > 0 ? pNew[0] : -1, nSecondNew = nNew > 1 ? pNew[1] : -1;
             for (int i = 0; i < nTris; ++i)
             {
                 const int *anV = m_tris[pTris[i]].anV;
-                bool bHadAllIn = true;
-                for (int k = 0; k < nNew; ++k)
-                    bHadAllIn = bHadAllIn && anV[0] != pNew[k] && anV[1] != pNew[k] && anV[2] != pNew[k];
-                m_nOpenInWork -= bHadAllIn;
+                bool bHadNew = false;
+                for (int c = 0; c < 3; ++c)
+                    bHadNew |= (anV[c] == nFirstNew) | (anV[c] == nSecondNew);
+                m_nOpenInWork -= !bHadNew;
             }
             for (int i = 0; i < nNew; ++i)
             {
+                // In the frontier already when a corner was in W before pNew[i]: one in W that is not the later
+                // new vertex. Counted already when a corner is the earlier new vertex.
+                const int nLater = i == 0 ? nSecondNew : -1, nEarlier = i == 1 ? nFirstNew : -1;
                 ReserveFrontier(pNew[i]);
-                const size_t nFrontierBefore = m_nFrontier;
+                size_t nAdded = 0;
                 ForOpenTriangles(pNew[i],
                                  [&](int x, int a, int b)
                                  {
-                                     // In the frontier already when a corner was in W before pNew[i]: one
-                                     // in W that is not a later new vertex.
-                                     const auto before = [&](int o)
-                                     {
-                                         bool bLater = false;
-                                         for (int k = i + 1; k < nNew; ++k)
-                                             bLater = bLater || o == pNew[k];
-                                         return InWork(o) && !bLater;
-                                     };
-                                     const bool bBefore = before(a) || before(b);
-                                     bool bSeen = false;
-                                     for (int k = 0; k < i; ++k)
-                                         bSeen = bSeen || a == pNew[k] || b == pNew[k];
-                                     if (!bSeen)
-                                         CountTriangle(x, InWork(a), a, InWork(b), b);
-                                     m_frontier[m_nFrontier] = x;
-                                     m_nFrontier += !bBefore;
+                                     const bool bInA = InWork(a), bInB = InWork(b);
+                                     if (a != nEarlier && b != nEarlier)
+                                         CountTriangle(x, bInA, a, bInB, b);
+                                     JoinFrontier(x, !((bInA & (a != nLater)) | (bInB & (b != nLater))), nAdded);
                                  });
-                RecordCorners(m_frontier.data() + nFrontierBefore, m_nFrontier - nFrontierBefore);
+                EndJoin(nAdded);
             }
         }
 
@@ -1066,20 +1094,13 @@ namespace
         // meet them; a later one replaces the best only when it is better.
         void AddBestTriangles(CBlockOption &w)
         {
-            if (++m_nCandidateStamp == 0)
-            {
-                std::fill(m_closing.begin(), m_closing.end(), SGrowthCount());
-                std::fill(m_bridging.begin(), m_bridging.end(), SGrowthCount());
-                for (SCandidate &c : m_candidates)
-                    c.nListGrowth = 0;
-                m_nCandidateStamp = 1;
-            }
             m_nPoolSize = 0;
             // W's vertices and triangles are marked for the growth, its vertices in turn as the frontier
             // takes theirs.
             for (int t : w.Triangles())
                 m_state[t] |= kInWork;
             m_nFrontier = 0;
+            m_nJoined = 0;
             for (int v : w.Vertices())
             {
                 AddToFrontier(v);
@@ -1087,6 +1108,8 @@ namespace
             }
             StartCounts(w);
             GrowSteps(w);
+            PutBack(m_closing, m_raisedClosing, m_nRaisedClosing);
+            PutBack(m_bridging, m_raisedBridging, m_nRaisedBridging);
             for (int v : w.Vertices())
                 m_reach[v] = 0;
             for (int t : w.Triangles())
@@ -1099,8 +1122,8 @@ namespace
             {
                 if (++m_nStep == 0)
                 {
-                    for (SCandidate &c : m_candidates)
-                        c.nListStep = 0;
+                    for (size_t i = 0; i < m_nJoined; ++i)
+                        m_records[i].nListStep = 0;
                     m_nStep = 1;
                 }
                 const int nVertexRoom = m_nVertexLimit - w.VertexCount();
@@ -1110,41 +1133,46 @@ namespace
                 // candidate replacing the best only when better, orders candidates by ratio, then closed-edge
                 // delta, then triangle count, and keeps the first of the greatest: the ones of the greatest
                 // ratio are listed in order, and deltas are worked out only when there are several.
-                float fTopRatio = -std::numeric_limits<float>::infinity();
-                m_top.clear();
                 // The frontier in order: W's vertices in turn, each with its open triangles in list order (each
-                // triangle once).
+                // triangle once). Those W took since the last pass leave it.
                 size_t nFrontier = 0;
                 for (size_t i = 0; i < m_nFrontier; ++i)
                 {
-                    const int t = m_frontier[i];
-                    if (!Open(t))
-                        continue; // taken into W since
-                    m_frontier[nFrontier++] = t;
-                    int anNew[3];
-                    const int nNew = NewCorners(t, anNew);
-                    if (nNew > nVertexRoom)
-                        continue;
-                    const int nSize = CandidateSize(t, nNew, anNew);
-                    const int nTriangles = std::min(nSize, nRoom);
-                    const float fRatio = CandidateRatio(nNew, nTriangles);
-                    if (fRatio < fTopRatio)
-                        continue;
-                    if (fRatio > fTopRatio)
-                    {
-                        fTopRatio = fRatio;
-                        m_top.clear();
-                    }
-                    m_top.push_back({t, nNew, nSize, nTriangles});
+                    const SFrontierEntry e = m_frontier[i];
+                    m_frontier[nFrontier] = e;
+                    nFrontier += Open(e.t);
                 }
                 m_nFrontier = nFrontier;
-                if (m_top.empty())
+                // Every candidate is written at the end of the list, which it joins when of the greatest ratio
+                // and starts when greater: no test here follows a pattern a branch could learn. A candidate
+                // that needs more vertices than W has room for ranks below any other.
+                if (m_top.size() < m_nFrontier + 1)
+                    m_top.resize(std::max(m_nFrontier + 1, 2 * m_top.size()));
+                STop *pTop = m_top.data();
+                size_t nTop = 0;
+                float fTopRatio = -0.5f;
+                const bool bByCounts = m_nOpenInWork == 0;
+                for (size_t i = 0; i < m_nFrontier; ++i)
+                {
+                    const int t = m_frontier[i].t, nRecord = m_frontier[i].nRecord;
+                    const STri &tri = m_tris[t];
+                    const SNewCornerSet &newCorners = NewCornerSet(tri);
+                    const int nNew = newCorners.nCount;
+                    const int nSize = CandidateSize(t, nRecord, tri, newCorners, bByCounts);
+                    const int nTriangles = std::min(nSize, nRoom);
+                    const float fRatio = nNew > nVertexRoom ? -1.0f : CandidateRatio(nNew, nTriangles);
+                    const bool bGreater = fRatio > fTopRatio;
+                    pTop[bGreater ? 0 : nTop] = {t, nRecord, nNew, nSize, nTriangles};
+                    nTop = bGreater ? 1 : nTop + (fRatio == fTopRatio);
+                    fTopRatio = bGreater ? fRatio : fTopRatio;
+                }
+                if (nTop == 0)
                     return;
                 STop top = m_top[0];
-                if (m_top.size() > 1)
+                if (nTop > 1)
                 {
                     int nTopDelta = CandidateDelta(top);
-                    for (size_t i = 1; i < m_top.size(); ++i)
+                    for (size_t i = 1; i < nTop; ++i)
                     {
                         const STop &o = m_top[i];
                         const int nDelta = CandidateDelta(o);
@@ -1233,17 +1261,13 @@ namespace
             assert(nSteps < static_cast<int>(trial.steps.size()));
 
             // The steps that still hold: their block and what they read.
-            if (++m_nRecordStamp == 0)
-            {
-                std::fill(m_recordStamp.begin(), m_recordStamp.end(), 0u);
-                m_nRecordStamp = 1;
-            }
+            NewVertexStamp();
             m_recorded.clear();
             for (const std::pair<int, int> &r : trial.recorded)
             {
                 if (r.second < nSteps)
                 {
-                    m_recordStamp[r.first] = m_nRecordStamp;
+                    m_vertexStamp[r.first] = m_nVertexStamp;
                     m_recorded.push_back(r);
                 }
             }
@@ -1290,9 +1314,9 @@ namespace
 
         void Record(int v)
         {
-            if (m_recordStamp[v] != m_nRecordStamp)
+            if (m_vertexStamp[v] != m_nVertexStamp)
             {
-                m_recordStamp[v] = m_nRecordStamp;
+                m_vertexStamp[v] = m_nVertexStamp;
                 m_recorded.emplace_back(v, m_nGrowStep);
             }
         }
@@ -1450,41 +1474,63 @@ namespace
             }
         }
 
-        // Takes written-out triangle t out of v's entries, keeping the others' order: every walk over a
-        // vertex's triangles passes over written ones, so only free ones are kept.
-        void RemoveTriangle(int v, int t)
+        // Starts a new set of met vertices.
+        void NewVertexStamp()
         {
-            SVtx &x = m_vtx[v];
-            int j = x.nFirst;
-            while (m_vtxTris[j] != t)
-                ++j;
-            const int nEnd = x.nFirst + x.nFree;
-            assert(j < nEnd);
-            std::copy(m_vtxTris.begin() + j + 1, m_vtxTris.begin() + nEnd, m_vtxTris.begin() + j);
-            std::copy(m_vtxOthers.begin() + 2 * static_cast<size_t>(j) + 2,
-                      m_vtxOthers.begin() + 2 * static_cast<size_t>(nEnd),
-                      m_vtxOthers.begin() + 2 * static_cast<size_t>(j));
-            --x.nFree;
+            if (++m_nVertexStamp == 0)
+            {
+                std::fill(m_vertexStamp.begin(), m_vertexStamp.end(), 0u);
+                m_nVertexStamp = 1;
+            }
         }
 
-        // Writes the block's triangles and marks them used; returns their count.
+        // Takes the written-out triangles out of v's entries, keeping the others' order: every walk over a
+        // vertex's triangles passes over written ones, so only free ones are kept.
+        void DropWrittenTriangles(int v)
+        {
+            SVtx &x = m_vtx[v];
+            int *pTris = m_vtxTris.data();
+            int *pOthers = m_vtxOthers.data();
+            const int nEnd = x.nFirst + x.nFree;
+            int nKept = x.nFirst;
+            for (int j = x.nFirst; j < nEnd; ++j)
+            {
+                pTris[nKept] = pTris[j];
+                pOthers[2 * static_cast<size_t>(nKept)] = pOthers[2 * static_cast<size_t>(j)];
+                pOthers[2 * static_cast<size_t>(nKept) + 1] = pOthers[2 * static_cast<size_t>(j) + 1];
+                nKept += !Used(pTris[j]);
+            }
+            x.nFree = nKept - x.nFirst;
+        }
+
+        // Writes the block's triangles and marks them used; then each of their corners, once, cuts back the
+        // trials that read it and drops them from its entries. Returns their count.
         int Output(Index *pwOut, size_t &nOut)
         {
             for (int t : m_best.Triangles())
             {
-                STri &tri = m_tris[t];
+                const STri &tri = m_tris[t];
                 assert(!Used(t));
                 for (int c = 0; c < 3; ++c)
                 {
-                    const int v = tri.anV[c];
-                    Invalidate(v);
-                    Untrack(v);
-                    RemoveTriangle(v, t);
-                    Track(v);
                     --m_edges[tri.anEdge[c]].nFree;
-                    pwOut[nOut++] = static_cast<Index>(m_origVertex[v]);
+                    pwOut[nOut++] = static_cast<Index>(m_origVertex[tri.anV[c]]);
                 }
                 m_state[t] |= kUsed;
+            }
+            NewVertexStamp();
+            for (int t : m_best.Triangles())
+            {
+                for (int v : m_tris[t].anV)
+                {
+                    if (m_vertexStamp[v] == m_nVertexStamp)
+                        continue;
+                    m_vertexStamp[v] = m_nVertexStamp;
+                    Invalidate(v);
+                    Untrack(v);
+                    DropWrittenTriangles(v);
+                    Track(v);
+                }
             }
             return m_best.TriangleCount();
         }
@@ -1510,8 +1556,6 @@ namespace
 
         uint32_t m_nStep = 0;
         // Candidates of the current growth, and their triangles in one pool.
-        std::pmr::vector<SCandidate> m_candidates{&m_arena};
-        uint32_t m_nCandidateStamp = 0;
         std::vector<int> m_candidatePool; // its first m_nPoolSize entries are in use; it only grows
         size_t m_nPoolSize = 0;
         // Per vertex: kInWorkMark while in the W being grown, a corner mark during CandidateTriangles (they
@@ -1519,20 +1563,21 @@ namespace
         static constexpr uint32_t kInWorkMark = std::numeric_limits<uint32_t>::max();
         std::pmr::vector<uint32_t> m_reach{&m_arena};
         uint32_t m_nCornerMark = 1;
-        std::pmr::vector<uint32_t> m_edgeStamp{&m_arena}; // per edge: met by the delta being worked out
-        std::pmr::vector<int> m_edgeLocal{&m_arena};
-        uint32_t m_nEdgeStamp = 0;
         std::vector<int> m_localEdges;
-        std::pmr::vector<SGrowthCount> m_closing{&m_arena};  // per vertex outside W: its closing triangles
-        std::pmr::vector<SGrowthCount> m_bridging{&m_arena}; // per edge outside W: its bridging triangles
-        int m_nOpenInWork = 0;                               // free triangles outside W with every corner in W
-        std::vector<float> m_candidateRatio;                 // Ratio(n, t) at 4 * t + n, for n up to 3
+        std::pmr::vector<int> m_closing{&m_arena};          // per vertex outside W: its closing triangles
+        std::pmr::vector<int> m_bridging{&m_arena};         // per edge outside W: its bridging triangles
+        std::vector<int> m_raisedClosing, m_raisedBridging; // the counts above zero
+        size_t m_nRaisedClosing = 0, m_nRaisedBridging = 0;
+        int m_nOpenInWork = 0;               // free triangles outside W with every corner in W
+        std::vector<float> m_candidateRatio; // Ratio(n, t) at 4 * t + n, for n up to 3
         // The candidates of a step with the greatest ratio so far, in order.
         std::vector<STop> m_top;
         // The candidates around W in ranking order: the open triangles of W's vertices in turn, each in list
         // order and each triangle once, at its first vertex of W; one W takes stays until the next pass over it.
-        std::vector<int> m_frontier; // its first m_nFrontier entries are in use; it only grows
+        std::vector<SFrontierEntry> m_frontier; // its first m_nFrontier entries are in use; it only grows
         size_t m_nFrontier = 0;
+        std::vector<SCandidate> m_records; // of the candidates that joined the frontier in this growth, in turn
+        size_t m_nJoined = 0;
         std::vector<Index> m_degenerate;               // corners of the degenerate triangles, in list order
         std::pmr::vector<int> m_internalTri{&m_arena}; // input triangle -> internal number, -1 when degenerate
         std::pmr::vector<int> m_origVertex{&m_arena};  // internal vertex -> input vertex
@@ -1559,8 +1604,9 @@ namespace
         int m_nFreeReader = -1;                       // first unused node, or -1
         uint32_t m_nTrialGeneration = 0;
         bool m_bRecording = false;
-        std::pmr::vector<uint32_t> m_recordStamp{&m_arena};
-        uint32_t m_nRecordStamp = 0;
+        // Per vertex: met since the last NewVertexStamp (by a trial's record, or as a corner of the output block).
+        std::pmr::vector<uint32_t> m_vertexStamp{&m_arena};
+        uint32_t m_nVertexStamp = 0;
         std::vector<std::pair<int, int>> m_recorded;  // vertex, first step that read it
         int m_nGrowStep = 0;                          // steps of the growth being recorded
         std::vector<std::pair<int, int>> m_stepSizes; // vertex and triangle counts of W at each step's start
