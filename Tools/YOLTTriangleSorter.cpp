@@ -359,8 +359,8 @@ namespace
         static size_t ArenaBytes(int nVertices, int nTriangles)
         {
             const size_t nV = static_cast<size_t>(nVertices), nCorners = 3 * static_cast<size_t>(nTriangles);
-            return nV * (sizeof(SVtx) + 14 * sizeof(int)) + nTriangles * (sizeof(STri) + 8) +
-                   nCorners * (4 * sizeof(int) + sizeof(SEdg) + 3 * sizeof(int)) + 4096;
+            return nV * (sizeof(SVtx) + 14 * sizeof(int)) + nTriangles * (sizeof(STri) + 2 * sizeof(int) + 1) +
+                   nCorners * (4 * sizeof(int) + sizeof(SEdg) + sizeof(int)) + 4096;
         }
 
         // Writes the sorted list into pwOut (3 indices per triangle), which may be
