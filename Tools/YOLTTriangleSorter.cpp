@@ -177,6 +177,14 @@ namespace
         int nScan = 0; // large meshes: pool positions before this have no free triangle
     };
 
+    // Makes v at least n long, at least doubling it when it grows, so that appending one by one stays cheap.
+    template<class Vector>
+    void MakeRoom(Vector &v, size_t n)
+    {
+        if (n > v.size())
+            v.resize(std::max(n, 2 * v.size()));
+    }
+
     // A set of pool positions with an ordered search for the next member: a
     // bit per position and a summary bit per non-empty word.
     class CSlotSet
@@ -736,18 +744,6 @@ namespace
         };
         bool InWork(int v) const { return m_reach[v] == kInWorkMark; }
 
-        // t's corners that W does not use, in corner order; returns their count.
-        int NewCorners(int t, int *pNew) const
-        {
-            int n = 0;
-            for (int v : m_tris[t].anV)
-            {
-                pNew[n] = v; // kept when W does not use it
-                n += !InWork(v);
-            }
-            return n;
-        }
-
         // Of a triangle's corners, those W does not use, by the mask of those it does (bit c for corner c): how
         // many, the first two (a corner twice when fewer), and the side between the first two (side c runs from
         // corner c to the next).
@@ -776,8 +772,7 @@ namespace
         // growth puts the listed ones back.
         static void Raise(std::pmr::vector<int> &counts, std::vector<int> &raised, size_t &nRaised, int i)
         {
-            if (nRaised == raised.size())
-                raised.resize(std::max<size_t>(64, 2 * raised.size()));
+            MakeRoom(raised, nRaised + 1);
             raised[nRaised] = i;
             nRaised += counts[i] == 0;
             ++counts[i];
@@ -848,8 +843,7 @@ namespace
             c.nFirst = static_cast<int>(m_nPoolSize);
             if (IsTriangleAlone(c, nNew))
             {
-                if (m_nPoolSize == m_candidatePool.size())
-                    m_candidatePool.resize(std::max<size_t>(64, 2 * m_candidatePool.size()));
+                MakeRoom(m_candidatePool, m_nPoolSize + 1);
                 m_candidatePool[m_nPoolSize++] = t;
                 c.nCount = 1;
                 return;
@@ -871,9 +865,7 @@ namespace
                 m_reach[tw[k]] = nBase + static_cast<uint32_t>(k);
             }
             size_t nSize = m_nPoolSize;
-            const size_t nNeeded = nSize + m_vtx[tw[0]].nFree + m_vtx[tw[1]].nFree + m_vtx[tw[2]].nFree;
-            if (nNeeded > m_candidatePool.size())
-                m_candidatePool.resize(std::max(nNeeded, 2 * m_candidatePool.size()));
+            MakeRoom(m_candidatePool, nSize + m_vtx[tw[0]].nFree + m_vtx[tw[1]].nFree + m_vtx[tw[2]].nFree);
             int *pool = m_candidatePool.data();
             const uint32_t *reach = m_reach.data();
             const unsigned char *state = m_state.data();
@@ -919,8 +911,7 @@ namespace
         {
             // Each edge is counted, and listed when met first, without a branch: which edges repeat follows
             // no pattern. The counts are put back to zero after.
-            if (m_localEdges.size() < 3 * static_cast<size_t>(nTriangles))
-                m_localEdges.resize(3 * static_cast<size_t>(nTriangles));
+            MakeRoom(m_localEdges, 3 * static_cast<size_t>(nTriangles));
             int *pLocal = m_localEdges.data();
             size_t nLocal = 0;
             for (int i = 0; i < nTriangles; ++i)
@@ -986,10 +977,8 @@ namespace
         void ReserveFrontier(int v)
         {
             const size_t nFree = static_cast<size_t>(m_vtx[v].nFree);
-            if (m_nFrontier + nFree > m_frontier.size())
-                m_frontier.resize(std::max(m_nFrontier + nFree, 2 * m_frontier.size()));
-            if (m_nJoined + nFree > m_records.size())
-                m_records.resize(std::max(m_nJoined + nFree, 2 * m_records.size()));
+            MakeRoom(m_frontier, m_nFrontier + nFree);
+            MakeRoom(m_records, m_nJoined + nFree);
         }
 
         // Appends triangle t, with a new record, at the frontier's end; it stays there only when bJoins.
@@ -1146,8 +1135,7 @@ namespace
                 // Every candidate is written at the end of the list, which it joins when of the greatest ratio
                 // and starts when greater: no test here follows a pattern a branch could learn. A candidate
                 // that needs more vertices than W has room for ranks below any other.
-                if (m_top.size() < m_nFrontier + 1)
-                    m_top.resize(std::max(m_nFrontier + 1, 2 * m_top.size()));
+                MakeRoom(m_top, m_nFrontier + 1);
                 STop *pTop = m_top.data();
                 size_t nTop = 0;
                 float fTopRatio = -0.5f;
@@ -1185,8 +1173,9 @@ namespace
                 }
                 const int nBest = top.t, nBestTriangles = top.nTriangles;
                 // W takes the best candidate's new vertices and its first triangles.
-                int anNew[3];
-                const int nNew = NewCorners(nBest, anNew);
+                const STri &bestTri = m_tris[nBest];
+                const SNewCornerSet &bestNew = NewCornerSet(bestTri);
+                const int nNew = top.nNew, anNew[2] = {bestTri.anV[bestNew.c0], bestTri.anV[bestNew.c1]};
                 SCandidate &best = SizedCandidate(top);
                 CandidateTriangles(nBest, best, nNew);
                 assert(best.nCount == best.nSize);
