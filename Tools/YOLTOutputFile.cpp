@@ -118,19 +118,32 @@ bool CYOLTOutputFile::Write(const void *pData, size_t nBytes)
     return true;
 }
 
-bool CYOLTOutputFile::Commit()
+bool CYOLTOutputFile::Finish()
 {
     if (!m_pFile)
-        return Fail(m_nError ? m_nError : EBADF);
+        return m_bFinished && m_nError == 0 ? true : Fail(m_nError ? m_nError : EBADF);
     if (fflush(m_pFile) != 0 || ferror(m_pFile))
         Fail(errno);
     const int nClosed = fclose(m_pFile);
     m_pFile = nullptr;
+    m_bFinished = true;
     if (nClosed != 0)
         Fail(errno);
+    if (m_nError != 0)
+    {
+        errno = m_nError;
+        return false;
+    }
+    return true;
+}
+
+bool CYOLTOutputFile::Commit()
+{
+    const bool bFinished = Finish();
+    m_bFinished = false;
     if (!m_sTemp.empty())
     {
-        if (m_nError == 0 && rename(m_sTemp.c_str(), m_sTarget.c_str()) != 0)
+        if (bFinished && rename(m_sTemp.c_str(), m_sTarget.c_str()) != 0)
             Fail(errno);
         if (m_nError != 0)
             unlink(m_sTemp.c_str());

@@ -24,7 +24,10 @@ public:
     // The stream while open, else null. Writes through it count as failed when it reports an error.
     FILE *File() const { return m_pFile; }
     bool Write(const void *pData, size_t nBytes);
-    // Flushes, closes and puts the file in place; false when any write, the close or the rename failed.
+    // Flushes and closes, keeping the temporary file until Commit; false when any write, the flush or the
+    // close failed. Lets several files be written whole before any of them replaces its target.
+    bool Finish();
+    // Finishes when still open and puts the file in place; false when any write, the close or the rename failed.
     bool Commit();
     // The errno value of the first failure, 0 while there was none.
     int Error() const { return m_nError; }
@@ -38,6 +41,7 @@ private:
     std::string m_sTarget; // the path with symbolic links followed
     std::string m_sTemp;   // the temporary file; empty when written in place
     int m_nError = 0;
+    bool m_bFinished = false; // closed by Finish, not yet committed
 };
 
 // True when both paths name the same existing file: the same device and inode, or the same resolved path.

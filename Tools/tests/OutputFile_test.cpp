@@ -99,6 +99,30 @@ TEST(OutputFile, a_write_that_is_not_committed_leaves_the_target_as_it_was)
     EXPECT_EQ(EntryCount(dir.Path()), 1u);
 }
 
+TEST(OutputFile, finished_files_replace_their_targets_only_when_committed)
+{
+    const CScratchDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir / "a.bin", "old a"));
+    ASSERT_TRUE(WriteFileBytes(dir / "b.h", "old b"));
+    CYOLTOutputFile a, b;
+    ASSERT_TRUE(a.Open((dir / "a.bin").c_str()));
+    ASSERT_TRUE(b.Open((dir / "b.h").c_str()));
+    ASSERT_TRUE(a.Write("new a", 5));
+    ASSERT_TRUE(b.Write("new b", 5));
+    ASSERT_TRUE(a.Finish());
+    ASSERT_TRUE(b.Finish());
+    EXPECT_EQ(ReadFileBytes(dir / "a.bin"), "old a");
+    EXPECT_EQ(ReadFileBytes(dir / "b.h"), "old b");
+    EXPECT_TRUE(a.Commit());
+    EXPECT_TRUE(b.Commit());
+    EXPECT_EQ(ReadFileBytes(dir / "a.bin"), "new a");
+    EXPECT_EQ(ReadFileBytes(dir / "b.h"), "new b");
+    EXPECT_EQ(EntryCount(dir.Path()), 2u);
+    // A second commit has nothing left to put in place.
+    EXPECT_FALSE(a.Commit());
+    EXPECT_EQ(a.Error(), EBADF);
+}
+
 TEST(OutputFile, devices_and_fifos_are_written_in_place)
 {
     const CScratchDir dir;
