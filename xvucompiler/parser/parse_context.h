@@ -35,6 +35,8 @@ struct SParseContext
     int nCurrentToken;         // tokens consumed so far
     int nFurthestFailureToken; // -1 while none
     int nFurthestFailureSymbol;
+    char *pszFurthestFailureMessage;     // what a callback said when it failed there, or nothing
+    int bFurthestFailureStartsStatement; // a statement was tried at that token and failed on it
 
     SParseTreeEntry *pRoot;
     // Tree entries come from blocks owned by the context; released entries are kept for reuse.

@@ -1,6 +1,7 @@
 // Backtracking top-down parser: parse context, tree building, chronological backtracking, pruning.
 #include "parser.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -175,6 +176,7 @@ void DestroyParseContext(SParseContext *pContext)
     DestroySymTable(pContext->pSymTable);
     FreeMatchTable(pContext->pMatchTable);
     DestroyTokenList(pContext);
+    XVU_FREE(pContext->pszFurthestFailureMessage);
     XVU_FREE(pContext->pcSource);
     XVU_FREE(pContext);
 }
@@ -201,6 +203,61 @@ int FindRule(const SParseContext *pContext, SParseTreeEntry *pHeader)
 
 namespace
 {
+    // Whether the symbol expected after pCurrent would be the first token of a statement: a chain under a
+    // rule with the stop flag encloses it and has consumed nothing yet. Only the chains begun at the
+    // current token are climbed.
+    bool StartsStatement(const SParseContext *pContext, const SParseTreeEntry *pCurrent)
+    {
+        const uint32_t *puGrammar = pContext->pSyntaxTable->puGrammar;
+        for (SParseTreeEntry *pHeader = ParseTreeChainHeader(const_cast<SParseTreeEntry *>(pCurrent));
+             pHeader && pHeader->nFirstToken == pContext->nCurrentToken;
+             pHeader = pHeader->pParent ? ParseTreeChainHeader(pHeader->pParent) : nullptr)
+            if (pHeader->nRule >= 0 && StopBackTrackingEnabled(puGrammar, pHeader->nRule))
+                return true;
+        return false;
+    }
+
+    // The callbacks run with their messages held back: a rejection records them as its failure, for the
+    // report should it be the furthest; an acceptance lets them through (only internal errors speak then).
+    bool CallMatch(SParseContext *pContext, SParseTreeEntry *pCurrent, const SSyntaxSymbol &row, const SToken *pToken,
+                   int &nConsumed)
+    {
+        bool bAccept;
+        std::string sMessages;
+        {
+            CDebugMessageCapture capture;
+            bAccept = row.pfnMatch(pContext, pCurrent, &row, pToken, &nConsumed) != 0;
+            sMessages = capture.Take();
+        }
+        if (bAccept)
+        {
+            if (!sMessages.empty())
+                DebugMessage("%s", sMessages.c_str());
+        }
+        else
+            LogError(pContext, row.nId, pCurrent, sMessages);
+        return bAccept;
+    }
+
+    bool CallCheck(SParseContext *pContext, SParseTreeEntry *pHeader, const SSyntaxSymbol &row)
+    {
+        bool bAccept;
+        std::string sMessages;
+        {
+            CDebugMessageCapture capture;
+            bAccept = row.pfnCheck(pContext, pHeader, &row) != 0;
+            sMessages = capture.Take();
+        }
+        if (bAccept)
+        {
+            if (!sMessages.empty())
+                DebugMessage("%s", sMessages.c_str());
+        }
+        else if (!sMessages.empty())
+            LogError(pContext, row.nId, nullptr, sMessages);
+        return bAccept;
+    }
+
     // A new entry for the symbol, or nothing after the message.
     SParseTreeEntry *NewSymbolEntry(SParseContext *pContext, int nSymbol, const char *pszFailure)
     {
@@ -236,6 +293,8 @@ SParseTreeEntry *ParseTreeAddChildEntry(SParseContext *pContext, SParseTreeEntry
         return nullptr;
     pNew->nRule = -1;
     pNew->nPosition = 1;
+    pNew->nFirstToken = pContext->nCurrentToken;
+    pNew->nSymbolMark = pContext->pSymTable ? pContext->pSymTable->nEntries : 0;
     pNew->pParent = pEntry;
     if (pEntry)
         pEntry->pChild = pNew;
@@ -302,7 +361,8 @@ SParseTreeEntry *ParseTreeFindNextUntriedEntry(SParseContext *pContext, SParseTr
 
         if (pEntry == pContext->pRoot)
         {
-            DebugMessage("ParseTreeFindNextUntriedEntry: Failed to parse input!\n");
+            // Every alternative failed; the report names the furthest failure.
+            DumpLogMessage(eLogParsingLog, 0, "ParseTreeFindNextUntriedEntry: Failed to parse input!\n");
             return nullptr;
         }
         if (pEntry->pPrev)
@@ -327,7 +387,12 @@ SParseTreeEntry *ParseTreeFindNextUntriedEntry(SParseContext *pContext, SParseTr
             return nullptr;
         }
         if (FindRule(pContext, pEntry))
+        {
+            // The names entered since this header chose its rule belong to abandoned alternatives.
+            if (pContext->pSymTable && pContext->pSymTable->nEntries > pEntry->nSymbolMark)
+                RemoveSymbol(pContext->pSymTable, pEntry->nSymbolMark);
             return pEntry;
+        }
         SParseTreeEntry *pHanging = ParseTreeRemoveEntry(pContext, pEntry);
         if (!pHanging)
         {
@@ -368,7 +433,7 @@ int CreateParseTree(SParseContext *pContext, int nStartSymbol)
         {
             SParseTreeEntry *pHeader = ParseTreeChainHeader(pCurrent);
             const SSyntaxSymbol &row = table.pSymbols[pHeader->nSymbol];
-            if (row.pfnCheck && !row.pfnCheck(pContext, pHeader, &row))
+            if (row.pfnCheck && !CallCheck(pContext, pHeader, row))
             {
                 if (bTrace)
                     DumpLogMessage(eLogParsingLog, 0, "Check of %s rejected\n", row.szName);
@@ -397,7 +462,7 @@ int CreateParseTree(SParseContext *pContext, int nStartSymbol)
             int nConsumed = 0;
             const SToken *pToken =
                 pContext->nCurrentToken < pContext->nTokens ? &pContext->pTokens[pContext->nCurrentToken] : nullptr;
-            const bool bAccept = pToken && row.pfnMatch && row.pfnMatch(pContext, pCurrent, &row, pToken, &nConsumed);
+            const bool bAccept = pToken && row.pfnMatch && CallMatch(pContext, pCurrent, row, pToken, nConsumed);
             if (bTrace)
                 DumpLogMessage(eLogParsingLog, 0, "%s %s token %d\n", row.szName, bAccept ? "matches" : "fails on",
                                pContext->nCurrentToken);
@@ -412,7 +477,8 @@ int CreateParseTree(SParseContext *pContext, int nStartSymbol)
                 pCurrent = pEntry;
                 continue;
             }
-            LogError(pContext, nSymbol);
+            if (!pToken || !row.pfnMatch)
+                LogError(pContext, nSymbol, pCurrent);
             pCurrent = ParseTreeFindNextUntriedEntry(pContext, pCurrent);
             if (!pCurrent)
                 break;
@@ -445,12 +511,27 @@ int CreateParseTree(SParseContext *pContext, int nStartSymbol)
     return 0;
 }
 
-void LogError(SParseContext *pContext, int nSymbol)
+void LogError(SParseContext *pContext, int nSymbol, const SParseTreeEntry *pCurrent, const std::string &sMessage)
 {
-    if (pContext->nCurrentToken > pContext->nFurthestFailureToken)
+    const int nToken = pContext->nCurrentToken;
+    if (nToken < pContext->nFurthestFailureToken)
+        return;
+    const bool bStatementStart = pCurrent && StartsStatement(pContext, pCurrent);
+    if (nToken > pContext->nFurthestFailureToken)
     {
-        pContext->nFurthestFailureToken = pContext->nCurrentToken;
+        pContext->nFurthestFailureToken = nToken;
         pContext->nFurthestFailureSymbol = nSymbol;
+        pContext->bFurthestFailureStartsStatement = bStatementStart;
+        XVU_FREE(pContext->pszFurthestFailureMessage);
+        pContext->pszFurthestFailureMessage = nullptr;
+    }
+    else if (bStatementStart)
+        pContext->bFurthestFailureStartsStatement = 1;
+    if (!sMessage.empty() && !pContext->pszFurthestFailureMessage)
+    {
+        pContext->pszFurthestFailureMessage = static_cast<char *>(XVU_ALLOC(sMessage.size() + 1));
+        if (pContext->pszFurthestFailureMessage)
+            memcpy(pContext->pszFurthestFailureMessage, sMessage.c_str(), sMessage.size() + 1);
     }
 }
 
@@ -459,15 +540,26 @@ void ReportError(const SParseContext *pContext)
     const int nToken = pContext->nFurthestFailureToken;
     if (nToken < 0)
         return;
+    if (pContext->pszFurthestFailureMessage)
+    {
+        DebugMessage("%s", pContext->pszFurthestFailureMessage);
+        return;
+    }
     if (nToken >= pContext->nTokens - 1)
     {
         DebugMessage("Unexpected end of program found, possible missing 'END' declaration?\n");
         return;
     }
     const SToken &token = pContext->pTokens[nToken];
-    DebugMessageWithLineInfo(&token, "Found %s, Expected %s? (token = %d)\n",
-                             GetTokenDescription(pContext->pLexDatabase->pTable, token.nTokenId),
-                             Symbol(pContext, pContext->nFurthestFailureSymbol).szName, nToken);
+    const char *pszFound = GetTokenDescription(pContext->pLexDatabase->pTable, token.nTokenId);
+    const char *pszExpected = Symbol(pContext, pContext->nFurthestFailureSymbol).szName;
+    // A word where a statement should begin: the expected symbol is only the first one tried.
+    if (pContext->bFurthestFailureStartsStatement && token.pszText &&
+        (isalpha(static_cast<unsigned char>(token.pszText[0])) || token.pszText[0] == '_'))
+        DebugMessageWithLineInfo(&token, "Found %s, Expected %s? (token = %d)\nunknown instruction '%s'\n", pszFound,
+                                 pszExpected, nToken, token.pszText);
+    else
+        DebugMessageWithLineInfo(&token, "Found %s, Expected %s? (token = %d)\n", pszFound, pszExpected, nToken);
 }
 
 int RemoveEmptyParseTreeBranches(SParseContext *pContext)
