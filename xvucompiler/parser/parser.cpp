@@ -217,44 +217,19 @@ namespace
         return false;
     }
 
-    // The callbacks run with their messages held back: a rejection records them as its failure, for the
-    // report should it be the furthest; an acceptance lets them through (only internal errors speak then).
-    bool CallMatch(SParseContext *pContext, SParseTreeEntry *pCurrent, const SSyntaxSymbol &row, const SToken *pToken,
-                   int &nConsumed)
+    // Runs a grammar callback with its messages held back: an acceptance lets them through (only internal
+    // errors speak then); a rejection leaves them in sMessages, for the failure record.
+    template<typename FCallback>
+    bool HoldBackMessages(FCallback fnCallback, std::string &sMessages)
     {
         bool bAccept;
-        std::string sMessages;
         {
             CDebugMessageCapture capture;
-            bAccept = row.pfnMatch(pContext, pCurrent, &row, pToken, &nConsumed) != 0;
+            bAccept = fnCallback();
             sMessages = capture.Take();
         }
-        if (bAccept)
-        {
-            if (!sMessages.empty())
-                DebugMessage("%s", sMessages.c_str());
-        }
-        else
-            LogError(pContext, row.nId, pCurrent, sMessages);
-        return bAccept;
-    }
-
-    bool CallCheck(SParseContext *pContext, SParseTreeEntry *pHeader, const SSyntaxSymbol &row)
-    {
-        bool bAccept;
-        std::string sMessages;
-        {
-            CDebugMessageCapture capture;
-            bAccept = row.pfnCheck(pContext, pHeader, &row) != 0;
-            sMessages = capture.Take();
-        }
-        if (bAccept)
-        {
-            if (!sMessages.empty())
-                DebugMessage("%s", sMessages.c_str());
-        }
-        else if (!sMessages.empty())
-            LogError(pContext, row.nId, nullptr, sMessages);
+        if (bAccept && !sMessages.empty())
+            DebugMessage("%s", sMessages.c_str());
         return bAccept;
     }
 
@@ -433,8 +408,13 @@ int CreateParseTree(SParseContext *pContext, int nStartSymbol)
         {
             SParseTreeEntry *pHeader = ParseTreeChainHeader(pCurrent);
             const SSyntaxSymbol &row = table.pSymbols[pHeader->nSymbol];
-            if (row.pfnCheck && !CallCheck(pContext, pHeader, row))
+            std::string sMessages;
+            if (row.pfnCheck &&
+                !HoldBackMessages([&] { return row.pfnCheck(pContext, pHeader, &row) != 0; }, sMessages))
             {
+                // A check that rejects silently (a name of another kind) is no failure to report.
+                if (!sMessages.empty())
+                    LogError(pContext, row.nId, nullptr, sMessages);
                 if (bTrace)
                     DumpLogMessage(eLogParsingLog, 0, "Check of %s rejected\n", row.szName);
                 pCurrent = ParseTreeFindNextUntriedEntry(pContext, pHeader);
@@ -462,7 +442,11 @@ int CreateParseTree(SParseContext *pContext, int nStartSymbol)
             int nConsumed = 0;
             const SToken *pToken =
                 pContext->nCurrentToken < pContext->nTokens ? &pContext->pTokens[pContext->nCurrentToken] : nullptr;
-            const bool bAccept = pToken && row.pfnMatch && CallMatch(pContext, pCurrent, row, pToken, nConsumed);
+            std::string sMessages;
+            const bool bAccept =
+                pToken && row.pfnMatch &&
+                HoldBackMessages([&] { return row.pfnMatch(pContext, pCurrent, &row, pToken, &nConsumed) != 0; },
+                                 sMessages);
             if (bTrace)
                 DumpLogMessage(eLogParsingLog, 0, "%s %s token %d\n", row.szName, bAccept ? "matches" : "fails on",
                                pContext->nCurrentToken);
@@ -477,8 +461,7 @@ int CreateParseTree(SParseContext *pContext, int nStartSymbol)
                 pCurrent = pEntry;
                 continue;
             }
-            if (!pToken || !row.pfnMatch)
-                LogError(pContext, nSymbol, pCurrent);
+            LogError(pContext, nSymbol, pCurrent, sMessages);
             pCurrent = ParseTreeFindNextUntriedEntry(pContext, pCurrent);
             if (!pCurrent)
                 break;

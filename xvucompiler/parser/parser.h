@@ -63,7 +63,8 @@ SParseTreeEntry *ParseTreeRemoveEntry(SParseContext *pContext, SParseTreeEntry *
 SParseTreeEntry *ReplaceTokens(SParseContext *pContext, SParseTreeEntry *pEntry);
 // Undoes the most recent choice that still has an untried alternative and returns the header that
 // takes it, or nothing when there is none left (the parse fails). Everything entered since that choice
-// goes with it: the names in the symbol table, through the removal hooks, the tokens consumed.
+// goes with it: the entries after it (their removal hooks called, their tokens given back) and the
+// names the checks entered in the context's symbol table meanwhile.
 SParseTreeEntry *ParseTreeFindNextUntriedEntry(SParseContext *pContext, SParseTreeEntry *pEntry);
 // Records a failure at the current token when it is the furthest so far: a token symbol that rejected
 // the token, or a callback that rejected with a message (held back until the report). At the same token
