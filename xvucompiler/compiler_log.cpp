@@ -87,26 +87,22 @@ void DebugMessageWithLineInfo(const SToken *pToken, const char *pszFormat, ...)
     Emit(sCaret + "^\n");
 }
 
-CDebugMessageCapture::CDebugMessageCapture() : m_pfnPrevious(s_pfnSink), m_pPrevious(s_pSinkUser)
+namespace
 {
-    SetDebugMessageSink(&Append, this);
+    void AppendToString(void *pUser, const char *pcText, size_t nLength)
+    {
+        static_cast<std::string *>(pUser)->append(pcText, nLength);
+    }
+} // namespace
+
+CDebugMessageCapture::CDebugMessageCapture(std::string &sInto) : m_pfnPrevious(s_pfnSink), m_pPrevious(s_pSinkUser)
+{
+    SetDebugMessageSink(&AppendToString, &sInto);
 }
 
 CDebugMessageCapture::~CDebugMessageCapture()
 {
     SetDebugMessageSink(m_pfnPrevious, m_pPrevious);
-}
-
-std::string CDebugMessageCapture::Take()
-{
-    std::string s;
-    s.swap(m_sText);
-    return s;
-}
-
-void CDebugMessageCapture::Append(void *pUser, const char *pcText, size_t nLength)
-{
-    static_cast<CDebugMessageCapture *>(pUser)->m_sText.append(pcText, nLength);
 }
 
 void DumpLogMessage(int nChannel, int nIndent, const char *pszFormat, ...)

@@ -26,25 +26,20 @@ void DebugMessageWithLineInfo(const SToken *pToken, const char *pszFormat, ...) 
 
 constexpr int kMaxLineMessageChars = 255;
 
-// While it lives, the compiler's messages collect in it instead of reaching the sink, so that a caller
-// can hold back what a trial says until it knows whether the trial counts. Captures nest: the newest
-// collects. The destructor puts the sink back and drops whatever was not taken.
+// While it lives, the compiler's messages are appended to sInto instead of reaching the sink, so that a
+// caller can hold back what a trial says until it knows whether the trial counts. Captures nest: the
+// newest collects. The destructor puts the sink back.
 class CDebugMessageCapture
 {
 public:
-    CDebugMessageCapture();
+    explicit CDebugMessageCapture(std::string &sInto);
     ~CDebugMessageCapture();
     CDebugMessageCapture(const CDebugMessageCapture &) = delete;
     CDebugMessageCapture &operator=(const CDebugMessageCapture &) = delete;
 
-    // What was collected so far; the capture starts empty again.
-    std::string Take();
-
 private:
-    static void Append(void *pUser, const char *pcText, size_t nLength);
     PFNDebugMessageSink m_pfnPrevious;
     void *m_pPrevious;
-    std::string m_sText;
 };
 
 // Trace channels 0 to 8. Every channel starts closed and the compiler opens none; a closed channel

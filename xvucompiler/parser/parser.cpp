@@ -107,6 +107,7 @@ SParseContext *CreateParseContext(const SLexRulesDatabase *pDatabase, const SSyn
     pContext->pSyntaxTable = pSyntax;
     pContext->nFurthestFailureToken = -1;
     pContext->nFurthestFailureSymbol = -1;
+    pContext->nLastStatementToken = -1;
     pContext->pMatchTable = CreateMatchTable(pDatabase);
     if (!pContext->pMatchTable)
     {
@@ -203,20 +204,6 @@ int FindRule(const SParseContext *pContext, SParseTreeEntry *pHeader)
 
 namespace
 {
-    // Whether the symbol expected after pCurrent would be the first token of a statement: a chain under a
-    // rule with the stop flag encloses it and has consumed nothing yet. Only the chains begun at the
-    // current token are climbed.
-    bool StartsStatement(const SParseContext *pContext, const SParseTreeEntry *pCurrent)
-    {
-        const uint32_t *puGrammar = pContext->pSyntaxTable->puGrammar;
-        for (SParseTreeEntry *pHeader = ParseTreeChainHeader(const_cast<SParseTreeEntry *>(pCurrent));
-             pHeader && pHeader->nFirstToken == pContext->nCurrentToken;
-             pHeader = pHeader->pParent ? ParseTreeChainHeader(pHeader->pParent) : nullptr)
-            if (pHeader->nRule >= 0 && StopBackTrackingEnabled(puGrammar, pHeader->nRule))
-                return true;
-        return false;
-    }
-
     // Runs a grammar callback with its messages held back: an acceptance lets them through (only internal
     // errors speak then); a rejection leaves them in sMessages, for the failure record.
     template<typename FCallback>
@@ -224,9 +211,8 @@ namespace
     {
         bool bAccept;
         {
-            CDebugMessageCapture capture;
+            CDebugMessageCapture capture(sMessages);
             bAccept = fnCallback();
-            sMessages = capture.Take();
         }
         if (bAccept && !sMessages.empty())
             DebugMessage("%s", sMessages.c_str());
@@ -268,7 +254,6 @@ SParseTreeEntry *ParseTreeAddChildEntry(SParseContext *pContext, SParseTreeEntry
         return nullptr;
     pNew->nRule = -1;
     pNew->nPosition = 1;
-    pNew->nFirstToken = pContext->nCurrentToken;
     pNew->nSymbolMark = pContext->pSymTable ? pContext->pSymTable->nEntries : 0;
     pNew->pParent = pEntry;
     if (pEntry)
@@ -414,7 +399,7 @@ int CreateParseTree(SParseContext *pContext, int nStartSymbol)
             {
                 // A check that rejects silently (a name of another kind) is no failure to report.
                 if (!sMessages.empty())
-                    LogError(pContext, row.nId, nullptr, sMessages);
+                    LogError(pContext, row.nId, sMessages);
                 if (bTrace)
                     DumpLogMessage(eLogParsingLog, 0, "Check of %s rejected\n", row.szName);
                 pCurrent = ParseTreeFindNextUntriedEntry(pContext, pHeader);
@@ -461,7 +446,7 @@ int CreateParseTree(SParseContext *pContext, int nStartSymbol)
                 pCurrent = pEntry;
                 continue;
             }
-            LogError(pContext, nSymbol, pCurrent, sMessages);
+            LogError(pContext, nSymbol, sMessages);
             pCurrent = ParseTreeFindNextUntriedEntry(pContext, pCurrent);
             if (!pCurrent)
                 break;
@@ -482,6 +467,9 @@ int CreateParseTree(SParseContext *pContext, int nStartSymbol)
                 DebugMessage("CreateParseTree: Failed to find rule %s!\n", row.szName);
                 break;
             }
+            if (StopBackTrackingEnabled(puGrammar, pHeader->nRule) &&
+                pContext->nCurrentToken > pContext->nLastStatementToken)
+                pContext->nLastStatementToken = pContext->nCurrentToken;
             pCurrent = pHeader;
         }
         else
@@ -494,22 +482,18 @@ int CreateParseTree(SParseContext *pContext, int nStartSymbol)
     return 0;
 }
 
-void LogError(SParseContext *pContext, int nSymbol, const SParseTreeEntry *pCurrent, const std::string &sMessage)
+void LogError(SParseContext *pContext, int nSymbol, const std::string &sMessage)
 {
     const int nToken = pContext->nCurrentToken;
     if (nToken < pContext->nFurthestFailureToken)
         return;
-    const bool bStatementStart = pCurrent && StartsStatement(pContext, pCurrent);
     if (nToken > pContext->nFurthestFailureToken)
     {
         pContext->nFurthestFailureToken = nToken;
         pContext->nFurthestFailureSymbol = nSymbol;
-        pContext->bFurthestFailureStartsStatement = bStatementStart;
         XVU_FREE(pContext->pszFurthestFailureMessage);
         pContext->pszFurthestFailureMessage = nullptr;
     }
-    else if (bStatementStart)
-        pContext->bFurthestFailureStartsStatement = 1;
     if (!sMessage.empty() && !pContext->pszFurthestFailureMessage)
     {
         pContext->pszFurthestFailureMessage = static_cast<char *>(XVU_ALLOC(sMessage.size() + 1));
@@ -536,8 +520,9 @@ void ReportError(const SParseContext *pContext)
     const SToken &token = pContext->pTokens[nToken];
     const char *pszFound = GetTokenDescription(pContext->pLexDatabase->pTable, token.nTokenId);
     const char *pszExpected = Symbol(pContext, pContext->nFurthestFailureSymbol).szName;
-    // A word where a statement should begin: the expected symbol is only the first one tried.
-    if (pContext->bFurthestFailureStartsStatement && token.pszText &&
+    // A word where a statement began and failed (nothing got further): the expected symbol is only the first
+    // one tried.
+    if (pContext->nLastStatementToken == nToken && token.pszText &&
         (isalpha(static_cast<unsigned char>(token.pszText[0])) || token.pszText[0] == '_'))
         DebugMessageWithLineInfo(&token, "Found %s, Expected %s? (token = %d)\nunknown instruction '%s'\n", pszFound,
                                  pszExpected, nToken, token.pszText);

@@ -29,9 +29,8 @@ struct SParseTreeEntry
     SParseTreeEntry *pParent;
     int bStop;
     PFNParseTreeRemovalHook pfnRemove;
-    // Headers: the token index where the chain began, and the number of names in the context's symbol
-    // table when it was made; names entered after that are withdrawn when the header takes another rule.
-    int nFirstToken;
+    // Headers: the number of names in the context's symbol table when the header was made; names entered
+    // after that are withdrawn when the header takes another rule.
     int nSymbolMark;
 };
 
@@ -68,11 +67,10 @@ SParseTreeEntry *ReplaceTokens(SParseContext *pContext, SParseTreeEntry *pEntry)
 SParseTreeEntry *ParseTreeFindNextUntriedEntry(SParseContext *pContext, SParseTreeEntry *pEntry);
 // Records a failure at the current token when it is the furthest so far: a token symbol that rejected
 // the token, or a callback that rejected with a message (held back until the report). At the same token
-// a failure with a message takes the place of one without. pCurrent, when given, is the entry after
-// which the symbol was expected, which tells whether the token starts a statement.
-void LogError(SParseContext *pContext, int nSymbol, const SParseTreeEntry *pCurrent = nullptr,
-              const std::string &sMessage = std::string());
-// Reports the furthest failure: its held-back message, or what was found and what was expected there.
+// a failure with a message takes the place of one without.
+void LogError(SParseContext *pContext, int nSymbol, const std::string &sMessage = std::string());
+// Reports the furthest failure: its held-back message, or what was found and what was expected there (and,
+// for a word where a statement began, that it is no instruction).
 void ReportError(const SParseContext *pContext);
 // Removes the empty symbol's entries, and chains left without entries, so that an absent optional
 // part has no entry at all.
