@@ -22,9 +22,11 @@ namespace
         return strncmp(pszArg, pszPrefix, strlen(pszPrefix)) == 0;
     }
 
-    void PrintUsage()
+    // The usage text; asked for as help, without the error that opens it otherwise.
+    void PrintUsage(bool bAsked = false)
     {
-        DebugMessage("\nError: Syntax is compiler -i<source file> -o<output name> <options>\n\n");
+        DebugMessage(bAsked ? "\nSyntax is compiler -i<source file> -o<output name> <options>\n\n"
+                            : "\nError: Syntax is compiler -i<source file> -o<output name> <options>\n\n");
         DebugMessage("       Options:\n");
         DebugMessage("       -do                  -  Disable optimisations\n");
         DebugMessage("       -t                   -  Generate timing information\n");
@@ -76,10 +78,13 @@ SCompilerCommandLine ParseCompilerCommandLine(int argc, const char *const *argv)
             cl.bDebug = true;
         else if (strcmp(pszArg, "-version") == 0)
         {
+            cl.bVersion = true;
             DebugMessage("\n******************************************\n");
             DebugMessage("* XVUCompiler.exe version %u.%u\n", guCompilerVersion >> 16, guCompilerVersion & 0xffff);
             DebugMessage("******************************************\n");
         }
+        else if (strcmp(pszArg, "-h") == 0 || strcmp(pszArg, "--help") == 0)
+            cl.bHelp = true;
         else
         {
             DebugMessage("\nDid not recognise option %s\n", pszArg);
@@ -108,14 +113,25 @@ int CheckSourceText(const char *pcText, size_t nBytes, const char *pszName)
 
 char *ConvertFileToString(const char *pszPath, size_t *pnCount)
 {
-    // Only a regular file; O_NONBLOCK keeps a FIFO from blocking the open.
-    const int fd = open(pszPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Only a regular file, checked before it is opened; O_NONBLOCK keeps a FIFO put in its place
+    // meanwhile from blocking the open, and the check is made again on what was opened.
     struct stat st;
+    if (stat(pszPath, &st) != 0)
+    {
+        DebugMessage("Failed to open file %s: %s\n", pszPath, strerror(errno));
+        return nullptr;
+    }
+    const int fd = S_ISREG(st.st_mode) ? open(pszPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (fd < 0 && S_ISREG(st.st_mode))
+    {
+        DebugMessage("Failed to open file %s: %s\n", pszPath, strerror(errno));
+        return nullptr;
+    }
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     {
         if (fd >= 0)
             close(fd);
-        DebugMessage("Failed to open file %s\n", pszPath);
+        DebugMessage("%s is not a regular file\n", pszPath);
         return nullptr;
     }
     if (st.st_size > off_t(kMaxSourceBytes))
@@ -139,7 +155,14 @@ char *ConvertFileToString(const char *pszPath, size_t *pnCount)
         const ssize_t n = read(fd, pcText + nRead, kMaxSourceBytes + 1 - nRead);
         if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
-        if (n <= 0)
+        if (n < 0)
+        {
+            DebugMessage("Failed to read file %s: %s\n", pszPath, strerror(errno));
+            close(fd);
+            XVU_FREE(pcText);
+            return nullptr;
+        }
+        if (n == 0)
             break;
         nRead += size_t(n);
     }
@@ -179,10 +202,18 @@ int CompileSourceText(const char *pszSource, uint32_t uOptions, int nTarget, con
 int XVUCompilerMain(int argc, const char *const *argv)
 {
     const SCompilerCommandLine cl = ParseCompilerCommandLine(argc, argv);
-    if (cl.bWrong || !cl.bHaveSource || !cl.bHaveOutput)
+    if (cl.bHelp)
+    {
+        PrintUsage(true);
+        return kXVUExitCompiled;
+    }
+    if (cl.bVersion && !cl.bWrong && !cl.bHaveSource && !cl.bHaveOutput)
+        return kXVUExitCompiled;
+    // An empty output name would name the hidden files .bin and .h.
+    if (cl.bWrong || !cl.bHaveSource || !cl.bHaveOutput || cl.sOutput.empty())
     {
         PrintUsage();
-        return 0;
+        return kXVUExitUsage;
     }
 
     DebugMessage("\n\n*************** Compiler Log ***************\n\n");
@@ -190,10 +221,10 @@ int XVUCompilerMain(int argc, const char *const *argv)
     if (!pszSource)
     {
         DebugMessage("Error: Could not process source file %s, exiting\n", cl.sSource.c_str());
-        return 0;
+        return kXVUExitNotCompiled;
     }
-    CompileSourceText(pszSource, cl.uOptions, cl.nTarget, cl.sOutput.c_str());
+    const int nCompiled = CompileSourceText(pszSource, cl.uOptions, cl.nTarget, cl.sOutput.c_str());
     XVU_FREE(pszSource);
     DebugMessage("\n************* End Compiler Log *************\n");
-    return 0;
+    return nCompiled ? kXVUExitCompiled : kXVUExitNotCompiled;
 }

@@ -29,9 +29,17 @@ struct SCompilerCommandLine
     bool bHaveOutput = false;
     std::string sSource;
     std::string sOutput;
-    bool bDebug = false; // accepted; nothing reads it
-    bool bWrong = false; // an unknown option or target name was given
+    bool bDebug = false;   // accepted; nothing reads it
+    bool bWrong = false;   // an unknown option or target name was given
+    bool bVersion = false; // -version was given
+    bool bHelp = false;    // -h or --help was given
 };
+
+// Exit status of the program.
+constexpr int kXVUExitCompiled = 0;    // the code files were written (also: help, a lone -version)
+constexpr int kXVUExitUsage = 1;       // no or unknown arguments, an empty output name
+constexpr int kXVUExitNotCompiled = 2; // the source was unreadable or refused, the program had errors, or
+                                       // the code files could not be written
 
 // Examines the arguments after the program name in order; later ones override earlier ones. Prints
 // the version banner for -version and a message for every unknown option or target.
@@ -39,7 +47,8 @@ SCompilerCommandLine ParseCompilerCommandLine(int argc, const char *const *argv)
 
 // Reads a regular file of at most kMaxSourceBytes bytes holding no NUL byte into a NUL-terminated
 // text (released with XVU_FREE) and stores the number of bytes read when asked. Returns nothing after
-// a message naming the file otherwise; never blocks on a FIFO or device.
+// a message naming the file and the reason otherwise ("<file> is not a regular file" for a folder, a
+// FIFO or a device, which is not opened); never blocks on a FIFO or device.
 char *ConvertFileToString(const char *pszPath, size_t *pnCount);
 
 // The size and NUL checks of ConvertFileToString on text already in memory. Returns 1, or 0 after the
@@ -50,5 +59,6 @@ int CheckSourceText(const char *pcText, size_t nBytes, const char *pszName);
 // 1 when it compiled, 0 after the failure was reported.
 int CompileSourceText(const char *pszSource, uint32_t uOptions, int nTarget, const char *pszOutput);
 
-// The whole program: messages go through the message channel. Returns the exit status, 0 on every path.
+// The whole program: messages go through the message channel. Returns the exit status: help and a
+// lone -version give kXVUExitCompiled as well.
 int XVUCompilerMain(int argc, const char *const *argv);

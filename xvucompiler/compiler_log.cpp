@@ -76,10 +76,33 @@ void DebugMessageWithLineInfo(const SToken *pToken, const char *pszFormat, ...)
     for (const char *pc = pToken->pcLineStart;
          *pc && *pc != '\n' && *pc != '\r' && int(sLine.size()) < kMaxLineMessageChars; ++pc)
         sLine += *pc;
-    DebugMessage("Line %d:\n%s\n", pToken->nLine, sLine.c_str());
+    DebugMessage("Line %d:\n%s\n", pToken->nLine + 1, sLine.c_str());
 
-    const int nBlanks = pToken->nColumn < kMaxLineMessageChars ? pToken->nColumn : kMaxLineMessageChars;
-    Emit(std::string(size_t(nBlanks > 0 ? nBlanks : 0), ' ') + "^\n");
+    // The caret under the token: what precedes it on the line as blanks, its tabs kept, so that the
+    // caret line lines up with the source line wherever tab stops lie.
+    const int nBefore = pToken->nColumn < kMaxLineMessageChars ? pToken->nColumn : kMaxLineMessageChars;
+    std::string sCaret;
+    for (int i = 0; i < nBefore; ++i)
+        sCaret += size_t(i) < sLine.size() && sLine[size_t(i)] == '\t' ? '\t' : ' ';
+    Emit(sCaret + "^\n");
+}
+
+namespace
+{
+    void AppendToString(void *pUser, const char *pcText, size_t nLength)
+    {
+        static_cast<std::string *>(pUser)->append(pcText, nLength);
+    }
+} // namespace
+
+CDebugMessageCapture::CDebugMessageCapture(std::string &sInto) : m_pfnPrevious(s_pfnSink), m_pPrevious(s_pSinkUser)
+{
+    SetDebugMessageSink(&AppendToString, &sInto);
+}
+
+CDebugMessageCapture::~CDebugMessageCapture()
+{
+    SetDebugMessageSink(m_pfnPrevious, m_pPrevious);
 }
 
 void DumpLogMessage(int nChannel, int nIndent, const char *pszFormat, ...)

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 struct SToken;
 
@@ -17,12 +18,29 @@ void SetDebugMessageSink(PFNDebugMessageSink pfnSink, void *pUser);
 void DebugMessage(const char *pszFormat, ...) __attribute__((format(printf, 1, 2)));
 
 // An error message that shows where in the source it arose: the message, then "Line %d:" with the
-// token's line (at most kMaxLineMessageChars characters of it) and a caret under the token's first
-// character (at most kMaxLineMessageChars blanks before it). Without a token it says so and prints
+// token's line counted from 1 as editors count, the line itself (at most kMaxLineMessageChars
+// characters of it) and a caret under the token's first character: the characters before it become
+// blanks, tabs stay tabs (at most kMaxLineMessageChars of them). Without a token it says so and prints
 // the message again.
 void DebugMessageWithLineInfo(const SToken *pToken, const char *pszFormat, ...) __attribute__((format(printf, 2, 3)));
 
 constexpr int kMaxLineMessageChars = 255;
+
+// While it lives, the compiler's messages are appended to sInto instead of reaching the sink, so that a
+// caller can hold back what a trial says until it knows whether the trial counts. Captures nest: the
+// newest collects. The destructor puts the sink back.
+class CDebugMessageCapture
+{
+public:
+    explicit CDebugMessageCapture(std::string &sInto);
+    ~CDebugMessageCapture();
+    CDebugMessageCapture(const CDebugMessageCapture &) = delete;
+    CDebugMessageCapture &operator=(const CDebugMessageCapture &) = delete;
+
+private:
+    PFNDebugMessageSink m_pfnPrevious;
+    void *m_pPrevious;
+};
 
 // Trace channels 0 to 8. Every channel starts closed and the compiler opens none; a closed channel
 // makes the trace calls return at once.

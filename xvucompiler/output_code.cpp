@@ -1,11 +1,12 @@
 // output_code: schedules a finished listing and writes the binary program, its C array and the timing log.
-#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "YOLTOutputFile.h"
 #include "back_half_output.h"
 #include "dependency_graph.h"
 #include "exception_base.h"
@@ -46,38 +47,18 @@ namespace
                 << "****************************************/\n\n";
     }
 
-    // The files that one call opened, removed again when the call fails after opening them.
-    class opened_files
+    // One code file: its name, its temporary beside it and the text that goes into it.
+    struct code_file
     {
-    public:
-        void add(std::ofstream &stream, const std::string &name) { files.push_back({&stream, name}); }
-        // Closes every file; the name of the first whose writes failed, or empty.
-        std::string close_all()
-        {
-            std::string failed;
-            for (auto &file : files)
-            {
-                file.stream->close();
-                if (file.stream->fail() && failed.empty())
-                    failed = file.name;
-            }
-            return failed;
-        }
-        void remove_all()
-        {
-            close_all();
-            for (auto &file : files)
-                std::remove(file.name.c_str());
-        }
-
-    private:
-        struct opened
-        {
-            std::ofstream *stream;
-            std::string name;
-        };
-        std::vector<opened> files;
+        const std::string *name;
+        CYOLTOutputFile file;
+        std::ostringstream text;
     };
+
+    void report_write_failure(std::ostream &messages, const code_file &output)
+    {
+        messages << "error : could not write " << *output.name << ": " << std::strerror(output.file.Error()) << '\n';
+    }
 }
 
 code_file_names derive_code_file_names(const std::string &output_name, bool optimise)
@@ -121,30 +102,25 @@ int output_code(const char *output_name, int options, const instruction_listing 
     const bool lite = (options & output_option_lite) != 0;
     const code_file_names names = derive_code_file_names(output_name, optimise);
 
-    // Open the files; a file that does not open leaves those opened before it empty.
-    std::ofstream binary(names.binary, std::ios::binary | std::ios::trunc);
-    std::ofstream c_array(names.c_array, std::ios::trunc);
-    if (!c_array || !binary)
-    {
-        messages << "error : could not open " << (!c_array ? names.c_array : names.binary) << " for output";
-        return 1;
-    }
-    opened_files files;
-    files.add(binary, names.binary);
-    files.add(c_array, names.c_array);
-    const std::string date = formatted_time();
-    std::ofstream log;
-    if (timing_log)
-    {
-        log.open(names.log, std::ios::trunc);
-        if (!log)
+    // Each file goes to a temporary beside it; no file replaces its target before all are written whole,
+    // so a failure leaves every earlier file as it was (the temporaries go with the objects).
+    code_file outputs[3];
+    outputs[0].name = &names.binary;
+    outputs[1].name = &names.c_array;
+    outputs[2].name = &names.log;
+    const int num_outputs = timing_log ? 3 : 2;
+    for (int i = 0; i < num_outputs; ++i)
+        if (!outputs[i].file.Open(outputs[i].name->c_str()))
         {
-            messages << "error : could not open " << names.log << " for output";
+            report_write_failure(messages, outputs[i]);
             return 1;
         }
-        files.add(log, names.log);
+    std::ostringstream &binary = outputs[0].text;
+    std::ostringstream &c_array = outputs[1].text;
+    std::ostringstream &log = outputs[2].text;
+    const std::string date = formatted_time();
+    if (timing_log)
         write_log_header(log, output_name, date, optimise);
-    }
     messages << "Compiling " << output_name << " ...\n\n";
     if (!is_identifier_tail(names.base_name))
         messages << "warning : xvu_" << names.base_name << " is not a valid C identifier\n";
@@ -165,22 +141,29 @@ int output_code(const char *output_name, int options, const instruction_listing 
     {
         error.write_message(messages);
         messages << '\n';
-        files.remove_all();
         return 1;
     }
     catch (const std::exception &error)
     {
         messages << "error : " << error.what() << '\n';
-        files.remove_all();
         return 1;
     }
 
-    const std::string failed = files.close_all();
-    if (!failed.empty())
+    // All files written and closed first, then all put in place.
+    for (int i = 0; i < num_outputs; ++i)
     {
-        messages << "error : could not write " << failed << '\n';
-        files.remove_all();
-        return 1;
+        const std::string bytes = outputs[i].text.str();
+        if (!outputs[i].file.Write(bytes.data(), bytes.size()) || !outputs[i].file.Finish())
+        {
+            report_write_failure(messages, outputs[i]);
+            return 1;
+        }
     }
+    for (int i = 0; i < num_outputs; ++i)
+        if (!outputs[i].file.Commit())
+        {
+            report_write_failure(messages, outputs[i]);
+            return 1;
+        }
     return 0;
 }

@@ -50,10 +50,11 @@ int end_section_in_listing(int section, instruction_listing *listing);
 // Schedules the listing, encodes it and writes <stem>.bin, <stem>.h and, with the timing-log
 // option, <stem>_opt.log or <stem>_noopt.log. The stem is the output name without the extension
 // of its last component; the C array is named xvu_ and the stem's last component. Prints
-// "Compiling <name> ..." on the message stream. Returns 0 when the files were written; 1 after
-// "error : could not open <file> for output" (no line end; files opened before stay empty), or
-// after an error's message and a line end, having removed the files it opened. Takes ownership of
-// nothing; bindings holds binding_count records, section_flags 16 words.
+// "Compiling <name> ..." on the message stream. The files are written whole to temporaries beside
+// them and replace their targets only when all of them were written. Returns 0 when the files were
+// written; 1 after "error : could not write <file>: <reason>" or another error's message, each with a
+// line end, leaving every file as it was before. Takes ownership of nothing; bindings holds
+// binding_count records, section_flags 16 words.
 int output_code(const char *output_name, int options, const instruction_listing *listing, uint32_t code_flags,
                 uint32_t compatibility_version, uint32_t binding_count, const BindingTAG *bindings,
                 const uint32_t *section_flags);

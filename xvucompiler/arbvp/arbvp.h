@@ -334,6 +334,3 @@ inline const SArbVPBinding *ArbVPRegBinding(const SArbVPProgram *pProgram, const
 }
 // Whether the register's first binding has the type (and the index, unless nIndex is -1).
 bool ArbVPIsBoundTo(const SArbVPProgram *pProgram, const SArbVPRegister *pRegister, int nType, int nIndex = -1);
-
-// The removal hook that the name checks set on identifiers.
-void ArbVPUnRegisterDataType(SParseContext *pContext, SParseTreeEntry *pEntry);

@@ -35,7 +35,7 @@ int ArbVPMatchWriteMask(SParseContext *, SParseTreeEntry *, const SSyntaxSymbol 
             *pnConsumed = 1;
             return 1;
         }
-    DebugMessage("ArbVPMatchWriteMask: Improperly formatted writemask!\n");
+    DebugMessageWithLineInfo(pToken, "ArbVPMatchWriteMask: Improperly formatted writemask!\n");
     return 0;
 }
 
@@ -75,11 +75,13 @@ int ArbVPRegisterDataType(SParseContext *pContext, SParseTreeEntry *pHeader, con
         case SYMARBVP_OUTPUT_statement: eKind = eRegTypeOUTPUT; break;
         case SYMARBVP_ALIAS_statement:
         {
-            const char *pszAliased = ArbVPIdentifierText(ArbVPFind(pHeader, SYMARBVP_establishedName));
+            SParseTreeEntry *pAliased = nullptr;
+            const char *pszAliased = ArbVPIdentifierText(ArbVPFind(pHeader, SYMARBVP_establishedName), &pAliased);
             eKind = RegisteredKind(pContext, pszAliased);
             if (eKind < 0)
             {
-                DebugMessage("Error: Cold not find match for Register %s \n", pszAliased ? pszAliased : "");
+                DebugMessageWithLineInfo(pAliased ? pAliased->pToken : nullptr,
+                                         "Error: Cold not find match for Register %s \n", pszAliased ? pszAliased : "");
                 return 0;
             }
             break;
@@ -87,7 +89,7 @@ int ArbVPRegisterDataType(SParseContext *pContext, SParseTreeEntry *pHeader, con
         default: return 0;
     }
 
-    // Each new name of the statement, in order, with the hook that undoes it on its identifier.
+    // Each new name of the statement, in order. The parser withdraws them when it abandons the statement.
     int nNames = 0;
     SParseTreeEntry **ppNames = ParseTreeGetSyntaxSymbolInstances(pHeader, &nNames, SYMARBVP_establishName);
     int nResult = 1;
@@ -99,13 +101,11 @@ int ArbVPRegisterDataType(SParseContext *pContext, SParseTreeEntry *pHeader, con
             nResult = 0;
         else if (RegisteredKind(pContext, pszName) >= 0)
         {
-            DebugMessage("Error: Duplicate register name found: %s\n", pszName);
+            DebugMessageWithLineInfo(pIdentifier->pToken, "Error: Duplicate register name found: %s\n", pszName);
             nResult = 0;
         }
         else if (!AddSymbol(pContext->pSymTable, pszName, const_cast<int *>(&s_anKinds[eKind])))
             nResult = 0;
-        else
-            pIdentifier->pfnRemove = ArbVPUnRegisterDataType;
     }
     ParseTreeDestroySyntaxSymbolInstances(ppNames);
     return nResult;
@@ -124,26 +124,15 @@ int ArbVPMatchDataType(SParseContext *pContext, SParseTreeEntry *pHeader, const 
         default: return 0;
     }
     // A register written as a binding has no name to check.
-    const char *pszName = ArbVPIdentifierText(pHeader);
+    SParseTreeEntry *pIdentifier = nullptr;
+    const char *pszName = ArbVPIdentifierText(pHeader, &pIdentifier);
     if (!pszName)
         return 1;
     const int eKind = RegisteredKind(pContext, pszName);
     if (eKind < 0)
     {
-        DebugMessage("Error: Undeclared register name '%s'\n", pszName);
+        DebugMessageWithLineInfo(pIdentifier->pToken, "Error: Undeclared register name '%s'\n", pszName);
         return 0;
     }
     return eKind == eExpected ? 1 : 0;
-}
-
-void ArbVPUnRegisterDataType(SParseContext *pContext, SParseTreeEntry *pEntry)
-{
-    const char *pszName = pEntry->pToken ? pEntry->pToken->pszText : nullptr;
-    int nIndex = 0;
-    if (!pszName || !FindSymbol(pContext->pSymTable, pszName, &nIndex))
-    {
-        DebugMessage("Error: Could not find register name: %s in symbol table\n", pszName ? pszName : "");
-        return;
-    }
-    RemoveSymbol(pContext->pSymTable, nIndex);
 }

@@ -178,7 +178,7 @@ int GetNextToken(SToken *pToken, SParseContext *pContext, int bCopyText)
     pToken->nLength = nConsumed - nSkipped;
     pToken->pszText = nullptr;
 
-    bool bLineEnd = false;
+    bool bLineEnd = false, bSecondOfPair = false;
     if (nId == TOK_COMMENT)
     {
         // The rest of the line, character by character, and the line end with it.
@@ -209,10 +209,13 @@ int GetNextToken(SToken *pToken, SParseContext *pContext, int bCopyText)
         }
         pContext->pcCursor += nConsumed;
         bLineEnd = nId == TOK_NEWLINE || nId == TOK_CARRIGE_RETURN;
+        // A new line straight after a carriage return ends the same line as the carriage return.
+        bSecondOfPair = nId == TOK_NEWLINE && pcToken > pContext->pcSource && pcToken[-1] == '\r';
     }
     if (bLineEnd)
     {
-        ++pContext->nLine;
+        if (!bSecondOfPair)
+            ++pContext->nLine;
         pContext->pcLineStart = pContext->pcCursor;
     }
     return nId;

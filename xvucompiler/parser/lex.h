@@ -125,7 +125,7 @@ struct SToken
 {
     int nTokenId;
     const char *pcLineStart; // in the parse context's copy of the source
-    int nLine;               // from 0
+    int nLine;               // from 0; messages show it from 1
     int nColumn;             // from 0
     int nLength;
     char *pszText; // NUL-terminated; absent for comments and when texts are not copied
@@ -156,7 +156,8 @@ int ExtractTokenFromString(const SLexRulesDatabase *pDatabase, SLexMatchTable *p
                            int *pnSkipped, int *pnConsumed);
 
 // Reads the token at the parse context's cursor into the record and advances the cursor, the line
-// start and the line number. A comment swallows the rest of its line, line end included. With
+// start and the line number. A new line, a carriage return, and a carriage return directly followed by
+// a new line each end one line. A comment swallows the rest of its line, line end included. With
 // bCopyText the text is copied into the context's text store (CreateTokenList makes it). Returns the
 // token identifier.
 int GetNextToken(SToken *pToken, SParseContext *pContext, int bCopyText);

@@ -35,6 +35,8 @@ struct SParseContext
     int nCurrentToken;         // tokens consumed so far
     int nFurthestFailureToken; // -1 while none
     int nFurthestFailureSymbol;
+    char *pszFurthestFailureMessage; // what a callback said when it failed there, or nothing
+    int nLastStatementToken;         // the latest token at which a statement was begun, -1 before any
 
     SParseTreeEntry *pRoot;
     // Tree entries come from blocks owned by the context; released entries are kept for reuse.

@@ -1,6 +1,7 @@
 // Backtracking top-down parser: parse context, tree building, chronological backtracking, pruning.
 #include "parser.h"
 
+#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -106,6 +107,7 @@ SParseContext *CreateParseContext(const SLexRulesDatabase *pDatabase, const SSyn
     pContext->pSyntaxTable = pSyntax;
     pContext->nFurthestFailureToken = -1;
     pContext->nFurthestFailureSymbol = -1;
+    pContext->nLastStatementToken = -1;
     pContext->pMatchTable = CreateMatchTable(pDatabase);
     if (!pContext->pMatchTable)
     {
@@ -175,6 +177,7 @@ void DestroyParseContext(SParseContext *pContext)
     DestroySymTable(pContext->pSymTable);
     FreeMatchTable(pContext->pMatchTable);
     DestroyTokenList(pContext);
+    XVU_FREE(pContext->pszFurthestFailureMessage);
     XVU_FREE(pContext->pcSource);
     XVU_FREE(pContext);
 }
@@ -201,6 +204,21 @@ int FindRule(const SParseContext *pContext, SParseTreeEntry *pHeader)
 
 namespace
 {
+    // Runs a grammar callback with its messages held back: an acceptance lets them through (only internal
+    // errors speak then); a rejection leaves them in sMessages, for the failure record.
+    template<typename FCallback>
+    bool HoldBackMessages(FCallback fnCallback, std::string &sMessages)
+    {
+        bool bAccept;
+        {
+            CDebugMessageCapture capture(sMessages);
+            bAccept = fnCallback();
+        }
+        if (bAccept && !sMessages.empty())
+            DebugMessage("%s", sMessages.c_str());
+        return bAccept;
+    }
+
     // A new entry for the symbol, or nothing after the message.
     SParseTreeEntry *NewSymbolEntry(SParseContext *pContext, int nSymbol, const char *pszFailure)
     {
@@ -236,6 +254,7 @@ SParseTreeEntry *ParseTreeAddChildEntry(SParseContext *pContext, SParseTreeEntry
         return nullptr;
     pNew->nRule = -1;
     pNew->nPosition = 1;
+    pNew->nSymbolMark = pContext->pSymTable ? pContext->pSymTable->nEntries : 0;
     pNew->pParent = pEntry;
     if (pEntry)
         pEntry->pChild = pNew;
@@ -302,7 +321,8 @@ SParseTreeEntry *ParseTreeFindNextUntriedEntry(SParseContext *pContext, SParseTr
 
         if (pEntry == pContext->pRoot)
         {
-            DebugMessage("ParseTreeFindNextUntriedEntry: Failed to parse input!\n");
+            // Every alternative failed; the report names the furthest failure.
+            DumpLogMessage(eLogParsingLog, 0, "ParseTreeFindNextUntriedEntry: Failed to parse input!\n");
             return nullptr;
         }
         if (pEntry->pPrev)
@@ -327,7 +347,12 @@ SParseTreeEntry *ParseTreeFindNextUntriedEntry(SParseContext *pContext, SParseTr
             return nullptr;
         }
         if (FindRule(pContext, pEntry))
+        {
+            // The names entered since this header chose its rule belong to abandoned alternatives.
+            if (pContext->pSymTable && pContext->pSymTable->nEntries > pEntry->nSymbolMark)
+                RemoveSymbol(pContext->pSymTable, pEntry->nSymbolMark);
             return pEntry;
+        }
         SParseTreeEntry *pHanging = ParseTreeRemoveEntry(pContext, pEntry);
         if (!pHanging)
         {
@@ -368,8 +393,13 @@ int CreateParseTree(SParseContext *pContext, int nStartSymbol)
         {
             SParseTreeEntry *pHeader = ParseTreeChainHeader(pCurrent);
             const SSyntaxSymbol &row = table.pSymbols[pHeader->nSymbol];
-            if (row.pfnCheck && !row.pfnCheck(pContext, pHeader, &row))
+            std::string sMessages;
+            if (row.pfnCheck &&
+                !HoldBackMessages([&] { return row.pfnCheck(pContext, pHeader, &row) != 0; }, sMessages))
             {
+                // A check that rejects silently (a name of another kind) is no failure to report.
+                if (!sMessages.empty())
+                    LogError(pContext, row.nId, sMessages);
                 if (bTrace)
                     DumpLogMessage(eLogParsingLog, 0, "Check of %s rejected\n", row.szName);
                 pCurrent = ParseTreeFindNextUntriedEntry(pContext, pHeader);
@@ -397,7 +427,11 @@ int CreateParseTree(SParseContext *pContext, int nStartSymbol)
             int nConsumed = 0;
             const SToken *pToken =
                 pContext->nCurrentToken < pContext->nTokens ? &pContext->pTokens[pContext->nCurrentToken] : nullptr;
-            const bool bAccept = pToken && row.pfnMatch && row.pfnMatch(pContext, pCurrent, &row, pToken, &nConsumed);
+            std::string sMessages;
+            const bool bAccept =
+                pToken && row.pfnMatch &&
+                HoldBackMessages([&] { return row.pfnMatch(pContext, pCurrent, &row, pToken, &nConsumed) != 0; },
+                                 sMessages);
             if (bTrace)
                 DumpLogMessage(eLogParsingLog, 0, "%s %s token %d\n", row.szName, bAccept ? "matches" : "fails on",
                                pContext->nCurrentToken);
@@ -412,7 +446,7 @@ int CreateParseTree(SParseContext *pContext, int nStartSymbol)
                 pCurrent = pEntry;
                 continue;
             }
-            LogError(pContext, nSymbol);
+            LogError(pContext, nSymbol, sMessages);
             pCurrent = ParseTreeFindNextUntriedEntry(pContext, pCurrent);
             if (!pCurrent)
                 break;
@@ -433,6 +467,9 @@ int CreateParseTree(SParseContext *pContext, int nStartSymbol)
                 DebugMessage("CreateParseTree: Failed to find rule %s!\n", row.szName);
                 break;
             }
+            if (StopBackTrackingEnabled(puGrammar, pHeader->nRule) &&
+                pContext->nCurrentToken > pContext->nLastStatementToken)
+                pContext->nLastStatementToken = pContext->nCurrentToken;
             pCurrent = pHeader;
         }
         else
@@ -445,12 +482,23 @@ int CreateParseTree(SParseContext *pContext, int nStartSymbol)
     return 0;
 }
 
-void LogError(SParseContext *pContext, int nSymbol)
+void LogError(SParseContext *pContext, int nSymbol, const std::string &sMessage)
 {
-    if (pContext->nCurrentToken > pContext->nFurthestFailureToken)
+    const int nToken = pContext->nCurrentToken;
+    if (nToken < pContext->nFurthestFailureToken)
+        return;
+    if (nToken > pContext->nFurthestFailureToken)
     {
-        pContext->nFurthestFailureToken = pContext->nCurrentToken;
+        pContext->nFurthestFailureToken = nToken;
         pContext->nFurthestFailureSymbol = nSymbol;
+        XVU_FREE(pContext->pszFurthestFailureMessage);
+        pContext->pszFurthestFailureMessage = nullptr;
+    }
+    if (!sMessage.empty() && !pContext->pszFurthestFailureMessage)
+    {
+        pContext->pszFurthestFailureMessage = static_cast<char *>(XVU_ALLOC(sMessage.size() + 1));
+        if (pContext->pszFurthestFailureMessage)
+            memcpy(pContext->pszFurthestFailureMessage, sMessage.c_str(), sMessage.size() + 1);
     }
 }
 
@@ -459,15 +507,27 @@ void ReportError(const SParseContext *pContext)
     const int nToken = pContext->nFurthestFailureToken;
     if (nToken < 0)
         return;
+    if (pContext->pszFurthestFailureMessage)
+    {
+        DebugMessage("%s", pContext->pszFurthestFailureMessage);
+        return;
+    }
     if (nToken >= pContext->nTokens - 1)
     {
         DebugMessage("Unexpected end of program found, possible missing 'END' declaration?\n");
         return;
     }
     const SToken &token = pContext->pTokens[nToken];
-    DebugMessageWithLineInfo(&token, "Found %s, Expected %s? (token = %d)\n",
-                             GetTokenDescription(pContext->pLexDatabase->pTable, token.nTokenId),
-                             Symbol(pContext, pContext->nFurthestFailureSymbol).szName, nToken);
+    const char *pszFound = GetTokenDescription(pContext->pLexDatabase->pTable, token.nTokenId);
+    const char *pszExpected = Symbol(pContext, pContext->nFurthestFailureSymbol).szName;
+    // A word where a statement began and failed (nothing got further): the expected symbol is only the first
+    // one tried.
+    if (pContext->nLastStatementToken == nToken && token.pszText &&
+        (isalpha(static_cast<unsigned char>(token.pszText[0])) || token.pszText[0] == '_'))
+        DebugMessageWithLineInfo(&token, "Found %s, Expected %s? (token = %d)\nunknown instruction '%s'\n", pszFound,
+                                 pszExpected, nToken, token.pszText);
+    else
+        DebugMessageWithLineInfo(&token, "Found %s, Expected %s? (token = %d)\n", pszFound, pszExpected, nToken);
 }
 
 int RemoveEmptyParseTreeBranches(SParseContext *pContext)

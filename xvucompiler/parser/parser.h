@@ -2,6 +2,8 @@
 // alternatives of each rule in table order and undoing the most recent choice when a symbol fails.
 #pragma once
 
+#include <string>
+
 #include "parse_context.h"
 #include "syntax.h"
 
@@ -27,6 +29,9 @@ struct SParseTreeEntry
     SParseTreeEntry *pParent;
     int bStop;
     PFNParseTreeRemovalHook pfnRemove;
+    // Headers: the number of names in the context's symbol table when the header was made; names entered
+    // after that are withdrawn when the header takes another rule.
+    int nSymbolMark;
 };
 
 // The longest run of tokens without a semicolon that is parsed; a longer one is refused before parsing
@@ -56,10 +61,16 @@ SParseTreeEntry *ParseTreeRemoveEntry(SParseContext *pContext, SParseTreeEntry *
 // Removes the token entries at the end of the entry's chain; returns the entry before them.
 SParseTreeEntry *ReplaceTokens(SParseContext *pContext, SParseTreeEntry *pEntry);
 // Undoes the most recent choice that still has an untried alternative and returns the header that
-// takes it, or nothing when there is none left (the parse fails).
+// takes it, or nothing when there is none left (the parse fails). Everything entered since that choice
+// goes with it: the entries after it (their removal hooks called, their tokens given back) and the
+// names the checks entered in the context's symbol table meanwhile.
 SParseTreeEntry *ParseTreeFindNextUntriedEntry(SParseContext *pContext, SParseTreeEntry *pEntry);
-// Records a token symbol's failure when it is the furthest so far; reports the parse failure.
-void LogError(SParseContext *pContext, int nSymbol);
+// Records a failure at the current token when it is the furthest so far: a token symbol that rejected
+// the token, or a callback that rejected with a message (held back until the report). At the same token
+// a failure with a message takes the place of one without.
+void LogError(SParseContext *pContext, int nSymbol, const std::string &sMessage = std::string());
+// Reports the furthest failure: its held-back message, or what was found and what was expected there (and,
+// for a word where a statement began, that it is no instruction).
 void ReportError(const SParseContext *pContext);
 // Removes the empty symbol's entries, and chains left without entries, so that an absent optional
 // part has no entry at all.

@@ -30,7 +30,9 @@ namespace
         }
     }
 
-    // Keeps the hash at most half full.
+    // Keeps the hash at most half full. The names go into the new hash in the order in which they first
+    // took a slot: no name's slot then lies on an older name's probe path before that name's own slot,
+    // so withdrawing the newest name may empty its slot.
     bool GrowHash(SSymTable *pTable, int nNames)
     {
         if (2 * nNames <= pTable->nHashSize)
@@ -39,19 +41,45 @@ namespace
         while (2 * nNames > nSize)
             nSize *= 2;
         SSymTableSlot *pSlots = static_cast<SSymTableSlot *>(XVU_ALLOC(sizeof(SSymTableSlot) * size_t(nSize)));
-        if (!pSlots)
+        int *pnClaims = static_cast<int *>(XVU_ALLOC(sizeof(int) * size_t(pTable->nEntries + 1)));
+        if (!pSlots || !pnClaims)
+        {
+            XVU_FREE(pSlots);
+            XVU_FREE(pnClaims);
             return false;
+        }
+        // pnClaims[i]: the old slot of the name whose oldest entry is i, or -1.
         SSymTableSlot *pOld = pTable->pSlots;
-        const int nOldSize = pTable->nHashSize;
+        for (int i = 0; i < pTable->nEntries; ++i)
+            pnClaims[i] = -1;
+        for (int i = 0; i < pTable->nHashSize; ++i)
+            if (pOld[i].nNewest >= 0)
+            {
+                int nOldest = pOld[i].nNewest;
+                while (pTable->pEntries[nOldest].nOlderSameName >= 0)
+                    nOldest = pTable->pEntries[nOldest].nOlderSameName;
+                pnClaims[nOldest] = i;
+            }
         pTable->pSlots = pSlots;
         pTable->nHashSize = nSize;
         for (int i = 0; i < nSize; ++i)
             pSlots[i] = {-1, 0};
-        for (int i = 0; i < nOldSize; ++i)
-            if (pOld[i].nNewest >= 0)
-                pSlots[HashSlot(pTable, pTable->pEntries[pOld[i].nNewest].pszName, pOld[i].uHash)] = pOld[i];
+        for (int i = 0; i < pTable->nEntries; ++i)
+            if (pnClaims[i] >= 0)
+            {
+                const SSymTableSlot &slot = pOld[pnClaims[i]];
+                pSlots[HashSlot(pTable, pTable->pEntries[slot.nNewest].pszName, slot.uHash)] = slot;
+            }
+        XVU_FREE(pnClaims);
         XVU_FREE(pOld);
         return true;
+    }
+
+    // Marks the unused end of the list of low entries from nFrom on.
+    void ClearLowEntries(int *pnLow, int nFrom, int nCapacity)
+    {
+        for (int i = nFrom; i < nCapacity; ++i)
+            pnLow[i] = -1;
     }
 
     // Grows the entries and the list of low entries to hold one more.
@@ -68,11 +96,12 @@ namespace
             XVU_FREE(pnLow);
             return false;
         }
+        // The whole list of low entries: withdrawing entries puts back values beyond its current end.
         if (pTable->nEntries)
-        {
             memcpy(pEntries, pTable->pEntries, sizeof(SSymTableEntry) * size_t(pTable->nEntries));
-            memcpy(pnLow, pTable->pnLowEntries, sizeof(int) * size_t(pTable->nLowEntries));
-        }
+        if (pTable->nCapacity)
+            memcpy(pnLow, pTable->pnLowEntries, sizeof(int) * size_t(pTable->nCapacity));
+        ClearLowEntries(pnLow, pTable->nCapacity, nCapacity);
         XVU_FREE(pTable->pEntries);
         XVU_FREE(pTable->pnLowEntries);
         pTable->pEntries = pEntries;
@@ -119,6 +148,7 @@ SSymTable *CreateSymTable(int nCapacity)
         DestroySymTable(pTable);
         return nullptr;
     }
+    ClearLowEntries(pTable->pnLowEntries, 0, pTable->nCapacity);
     return pTable;
 }
 
@@ -165,17 +195,36 @@ int AddSymbol(SSymTable *pTable, const char *pszName, void *pData)
     const int nIndex = pTable->nEntries++;
     const uint32_t uHash = HashName(pszName);
     const int nSlot = HashSlot(pTable, pszName, uHash);
-    pTable->pEntries[nIndex] = {pszCopy, pTable->nLevel, pData, pTable->pSlots[nSlot].nNewest};
+    SSymTableEntry &entry = pTable->pEntries[nIndex];
+    entry = {pszCopy, pTable->nLevel, pData, pTable->pSlots[nSlot].nNewest, pTable->nLowEntries, -1};
     pTable->pSlots[nSlot] = {nIndex, uHash};
     while (pTable->nLowEntries > 0 &&
            pTable->pEntries[pTable->pnLowEntries[pTable->nLowEntries - 1]].nLevel >= pTable->nLevel)
         --pTable->nLowEntries;
+    entry.nLowReplaced = pTable->pnLowEntries[pTable->nLowEntries];
     pTable->pnLowEntries[pTable->nLowEntries++] = nIndex;
     return 1;
 }
 
-int RemoveSymbol(SSymTable *, int)
+int RemoveSymbol(SSymTable *pTable, int nIndex)
 {
+    if (nIndex < 0 || nIndex >= pTable->nEntries)
+        return 0;
+    while (pTable->nEntries > nIndex)
+    {
+        // The newest entry: its name's slot goes back to the older entry of the name, or is emptied when
+        // the entry claimed it; the list of low entries goes back to what it was before the entry.
+        const SSymTableEntry &entry = pTable->pEntries[pTable->nEntries - 1];
+        SSymTableSlot &slot = pTable->pSlots[HashSlot(pTable, entry.pszName, HashName(entry.pszName))];
+        if (entry.nOlderSameName >= 0)
+            slot.nNewest = entry.nOlderSameName;
+        else
+            slot = {-1, 0};
+        pTable->pnLowEntries[pTable->nLowEntries - 1] = entry.nLowReplaced;
+        pTable->nLowEntries = entry.nLowCountBefore;
+        XVU_FREE(entry.pszName);
+        --pTable->nEntries;
+    }
     return 1;
 }
 

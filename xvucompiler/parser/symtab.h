@@ -9,6 +9,9 @@ struct SSymTableEntry
     int nLevel;         // scope level at which it was added
     void *pData;        // owned by the caller
     int nOlderSameName; // index of the next older entry with this name, or -1
+    // What adding the entry changed in the list of low entries, to put back when it is withdrawn.
+    int nLowCountBefore;
+    int nLowReplaced;
 };
 
 struct SSymTableSlot
@@ -19,7 +22,8 @@ struct SSymTableSlot
 
 // Entries in the order they were added. A hash index over the names and the entries whose level is
 // below that of every newer entry let FindSymbol answer as the scan from the newest entry to the
-// oldest does, in time independent of the number of names.
+// oldest does, in time independent of the number of names. Entries are withdrawn newest first, which
+// undoes their additions exactly (the hash keeps names in the order they first took a slot).
 struct SSymTable
 {
     int nEntries;
@@ -44,7 +48,9 @@ void DestroySymTable(SSymTable *pTable);
 int FindSymbol(const SSymTable *pTable, const char *pszName, int *pnIndex);
 // Adds a copy of the name at the current level. Returns 1, or 0 after a message.
 int AddSymbol(SSymTable *pTable, const char *pszName, void *pData);
-// Does nothing: a name stays registered. Returns 1.
+// Withdraws the entry at nIndex and every newer one, newest first: the table then answers as it did
+// before they were added (the current scope level stays). Returns 1, or 0 for an index outside the
+// table.
 int RemoveSymbol(SSymTable *pTable, int nIndex);
 void *GetSymbolData(const SSymTable *pTable, int nIndex);
 void IncreaseScopeLevel(SSymTable *pTable);

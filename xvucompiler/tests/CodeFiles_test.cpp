@@ -264,28 +264,49 @@ TEST_F(XvuCodeFiles, AFailedEncodingLeavesNoFile)
     EXPECT_TRUE(files_in("out").empty());
 }
 
-TEST_F(XvuCodeFiles, FilesThatDoNotOpen)
+// A code file that cannot be written leaves every earlier file as it was and no temporary behind.
+TEST_F(XvuCodeFiles, AFileThatCannotBeWrittenLeavesTheEarlierFiles)
 {
-    // The C array's folder is missing.
-    EXPECT_EQ(output(golden_program, output_option_timing_log, "none/p.xvu"), 1);
-    EXPECT_EQ(messages.str(), "error : could not open none/p.h for output");
+    const struct
+    {
+        const char *folder_in_place; // made a folder where a code file goes, or null
+        const char *name;
+        const char *expected;
+    } cases[] = {
+        {"out/p.h", "out/p.xvu", "error : could not write out/p.h: Is a directory\n"},
+        {"out/p.bin", "out/p.xvu", "error : could not write out/p.bin: Is a directory\n"},
+        {"out/p_noopt.log", "out/p.xvu", "error : could not write out/p_noopt.log: Is a directory\n"},
+        {nullptr, "none/p.xvu", "error : could not write none/p.bin: No such file or directory\n"},
+    };
+    const char *const earlier[] = {"out/p.bin", "out/p.h", "out/p_noopt.log"};
+    for (const auto &c : cases)
+    {
+        std::filesystem::remove_all("out");
+        std::filesystem::create_directory("out");
+        for (const char *file : earlier)
+        {
+            if (!c.folder_in_place || std::string(file) != c.folder_in_place)
+            {
+                ASSERT_TRUE(yol_test::WriteFileBytes(file, std::string("earlier ") + file));
+            }
+        }
+        if (c.folder_in_place)
+            std::filesystem::create_directory(c.folder_in_place);
+        const std::vector<std::string> before = files_in("out");
+        messages.str("");
 
-    // The binary program cannot be created: the C array stays, empty.
-    std::filesystem::create_directory("out/p.bin");
-    messages.str("");
-    EXPECT_EQ(output(golden_program, output_option_timing_log), 1);
-    EXPECT_EQ(messages.str(), "error : could not open out/p.bin for output");
-    EXPECT_EQ(std::filesystem::file_size("out/p.h"), 0u);
-    std::filesystem::remove_all("out");
-    std::filesystem::create_directory("out");
-
-    // The log cannot be created: both code files stay, empty.
-    std::filesystem::create_directory("out/p_noopt.log");
-    messages.str("");
-    EXPECT_EQ(output(golden_program, output_option_timing_log), 1);
-    EXPECT_EQ(messages.str(), "error : could not open out/p_noopt.log for output");
-    EXPECT_EQ(std::filesystem::file_size("out/p.h"), 0u);
-    EXPECT_EQ(std::filesystem::file_size("out/p.bin"), 0u);
+        EXPECT_EQ(output(golden_program, output_option_timing_log, c.name), 1) << c.expected;
+        EXPECT_EQ(messages.str(), c.expected);
+        EXPECT_EQ(files_in("out"), before) << c.expected;
+        for (const char *file : earlier)
+        {
+            if (!c.folder_in_place || std::string(file) != c.folder_in_place)
+            {
+                EXPECT_EQ(yol_test::ReadFileBytes(file), std::string("earlier ") + file) << c.expected;
+            }
+        }
+        EXPECT_FALSE(std::filesystem::exists("none"));
+    }
 }
 
 TEST_F(XvuCodeFiles, ABaseNameThatIsNotAnIdentifierIsKeptWithAWarning)
@@ -297,8 +318,10 @@ TEST_F(XvuCodeFiles, ABaseNameThatIsNotAnIdentifierIsKeptWithAWarning)
               std::string::npos);
 }
 
-TEST_F(XvuCodeFiles, AWriteFailureIsReportedAndLeavesNoFile)
+TEST_F(XvuCodeFiles, AWriteFailureIsReportedAndLeavesTheEarlierFiles)
 {
+    ASSERT_TRUE(yol_test::WriteFileBytes("out/p.bin", "earlier binary"));
+    ASSERT_TRUE(yol_test::WriteFileBytes("out/p.h", "earlier header"));
     // Files may not grow beyond 1000 bytes for the call: the C array and the log are longer.
     rlimit previous = {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -311,6 +334,8 @@ TEST_F(XvuCodeFiles, AWriteFailureIsReportedAndLeavesNoFile)
     std::signal(SIGXFSZ, previous_handler);
 
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(messages.str(), "Compiling out/p.xvu ...\n\nerror : could not write out/p.h\n");
-    EXPECT_TRUE(files_in("out").empty());
+    EXPECT_EQ(messages.str(), "Compiling out/p.xvu ...\n\nerror : could not write out/p.h: File too large\n");
+    EXPECT_EQ(files_in("out"), (std::vector<std::string>{"p.bin", "p.h"}));
+    EXPECT_EQ(yol_test::ReadFileBytes("out/p.bin"), "earlier binary");
+    EXPECT_EQ(yol_test::ReadFileBytes("out/p.h"), "earlier header");
 }

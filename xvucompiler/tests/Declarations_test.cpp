@@ -67,7 +67,7 @@ namespace
         return s;
     }
 
-    // A line message: the message, the line and a caret under column nColumn.
+    // A line message: the message, the line as an editor numbers it and a caret under column nColumn.
     std::string AtLine(const std::string &sMessage, int nLine, const std::string &sLine, int nColumn)
     {
         return sMessage + "Line " + std::to_string(nLine) + ":\n" + sLine + "\n" + std::string(size_t(nColumn), ' ') +
@@ -165,70 +165,70 @@ TEST(Declarations, RefusalsWithTheirMessages)
     const std::string sMvp32 = Repeat("state.matrix.mvp", 32);
     const std::vector<SCase> kCases = {
         {"PARAM m[4] = { state.matrix.mvp.row[0..2] };",
-         AtLine("Error: Array size (4) does not match number of bindings specified (3)\n", 1,
+         AtLine("Error: Array size (4) does not match number of bindings specified (3)\n", 2,
                 "PARAM m[4] = { state.matrix.mvp.row[0..2] };", 8)},
         {"PARAM e[] = { program.env[0..16] };",
-         AtLine("Error: Array index for Env/Local Params is out of range (16), max is 16\n", 1,
+         AtLine("Error: Array index for Env/Local Params is out of range (16), max is 16\n", 2,
                 "PARAM e[] = { program.env[0..16] };", 29)},
         {"PARAM e[] = { program.env[17] };",
-         AtLine("Error: Array index for Env/Local Params is out of range (17), max is 16\n", 1,
+         AtLine("Error: Array index for Env/Local Params is out of range (17), max is 16\n", 2,
                 "PARAM e[] = { program.env[17] };", 26)},
         {"PARAM e = program.local[17];",
-         AtLine("Error: Array index for Env/Local Params is out of range (17), max is 16\n", 1,
+         AtLine("Error: Array index for Env/Local Params is out of range (17), max is 16\n", 2,
                 "PARAM e = program.local[17];", 24)},
         {"ATTRIB t = vertex.texcoord[2];",
-         AtLine("Error: Texture coordinate index out of range (2)\n  ARBVP_MAX_TEXTURE_UNITS is set to 2\n", 1,
+         AtLine("Error: Texture coordinate index out of range (2)\n  ARBVP_MAX_TEXTURE_UNITS is set to 2\n", 2,
                 "ATTRIB t = vertex.texcoord[2];", 27)},
         {"OUTPUT t = result.texcoord[2];",
-         AtLine("Error: Texture coordinate index out of range (2)\n  ARBVP_MAX_TEXTURE_UNITS is set to 2\n", 1,
+         AtLine("Error: Texture coordinate index out of range (2)\n  ARBVP_MAX_TEXTURE_UNITS is set to 2\n", 2,
                 "OUTPUT t = result.texcoord[2];", 27)},
         {"ATTRIB a = vertex.attrib[8];",
-         AtLine("Error: Vertex attrib out of range (8)\n  ARBVP_MAX_VERTEX_ATTRIBS is set to 8\n", 1,
+         AtLine("Error: Vertex attrib out of range (8)\n  ARBVP_MAX_VERTEX_ATTRIBS is set to 8\n", 2,
                 "ATTRIB a = vertex.attrib[8];", 25)},
         {"ATTRIB a = vertex.attrib[0x8];",
-         AtLine("Error: Vertex attrib out of range (8)\n  ARBVP_MAX_VERTEX_ATTRIBS is set to 8\n", 1,
+         AtLine("Error: Vertex attrib out of range (8)\n  ARBVP_MAX_VERTEX_ATTRIBS is set to 8\n", 2,
                 "ATTRIB a = vertex.attrib[0x8];", 25)},
-        {"ATTRIB a = vertex.attrib[99999999999];", AtLine("Error: Integer constant out of range (99999999999)\n", 1,
+        {"ATTRIB a = vertex.attrib[99999999999];", AtLine("Error: Integer constant out of range (99999999999)\n", 2,
                                                           "ATTRIB a = vertex.attrib[99999999999];", 25)},
         {"ATTRIB a = vertex.attrib[0x80000000];",
-         AtLine("Error: Integer constant out of range (0x80000000)\n", 1, "ATTRIB a = vertex.attrib[0x80000000];", 25)},
+         AtLine("Error: Integer constant out of range (0x80000000)\n", 2, "ATTRIB a = vertex.attrib[0x80000000];", 25)},
         {"PARAM p[2147483648] = { 1 };",
-         AtLine("Error: Integer constant out of range (2147483648)\n", 1, "PARAM p[2147483648] = { 1 };", 8)},
+         AtLine("Error: Integer constant out of range (2147483648)\n", 2, "PARAM p[2147483648] = { 1 };", 8)},
         {"ATTRIB w = vertex.weight[8];",
-         AtLine("Error: Vertex attribute index out of range (8)\n  ARBVP_MAX_VERTEX_ATTRIBS is set to 8\n", 1,
+         AtLine("Error: Vertex attribute index out of range (8)\n  ARBVP_MAX_VERTEX_ATTRIBS is set to 8\n", 2,
                 "ATTRIB w = vertex.weight[8];", 25)},
         {"ATTRIB w = vertex.matrixindex[0];",
-         AtLine("Error: Vertex matrix index out of range (0)\n  ARBVP_MAX_VERTEX_UNITS is set to 0\n", 1,
+         AtLine("Error: Vertex matrix index out of range (0)\n  ARBVP_MAX_VERTEX_UNITS is set to 0\n", 2,
                 "ATTRIB w = vertex.matrixindex[0];", 30)},
         {"PARAM p[] = { state.light[8].ambient };",
-         AtLine("Error: Light ID specified is out of range (8), ARBVP_MAX_LIGHTS =  8\n", 1,
+         AtLine("Error: Light ID specified is out of range (8), ARBVP_MAX_LIGHTS =  8\n", 2,
                 "PARAM p[] = { state.light[8].ambient };", 26)},
         {"PARAM p = state.texgen[2].eye.s;",
-         AtLine("Error: Texture unit specified is out of range (2), ARBVP_MAX_TEXTURE_UNITS =  2\n", 1,
+         AtLine("Error: Texture unit specified is out of range (2), ARBVP_MAX_TEXTURE_UNITS =  2\n", 2,
                 "PARAM p = state.texgen[2].eye.s;", 23)},
         {"PARAM p = state.clip[6].plane;",
-         AtLine("Error: Light ID specified is out of range (6), ARBVP_MAX_CLIP_PLANES =  6\n", 1,
+         AtLine("Error: Light ID specified is out of range (6), ARBVP_MAX_CLIP_PLANES =  6\n", 2,
                 "PARAM p = state.clip[6].plane;", 21)},
         {"PARAM p = state.matrix.mvp.row[4];",
-         AtLine("Error: Matrix row specified is out of range (4), must be from 0..3\n", 1,
+         AtLine("Error: Matrix row specified is out of range (4), must be from 0..3\n", 2,
                 "PARAM p = state.matrix.mvp.row[4];", 31)},
         {"PARAM p[] = { state.matrix.mvp.row[3..1] };",
-         AtLine("Error: Array range for  stateMatrixRows is out of range must be from 0..3,\n", 1,
+         AtLine("Error: Array range for  stateMatrixRows is out of range must be from 0..3,\n", 2,
                 "PARAM p[] = { state.matrix.mvp.row[3..1] };", 35)},
         {"PARAM m = state.matrix.modelview[1].row[0];",
-         AtLine("Error: Modelview matrix ID specified is out of range (1), ARBVP_MAX_MODELVIEW_MATRICES =  1\n", 1,
+         AtLine("Error: Modelview matrix ID specified is out of range (1), ARBVP_MAX_MODELVIEW_MATRICES =  1\n", 2,
                 "PARAM m = state.matrix.modelview[1].row[0];", 33)},
         {"PARAM m = state.matrix.texture[2].row[0];",
-         AtLine("Error: Texture matrix specified is out of range (2), ARBVP_MAX_TEXTURE_UNITS =  2\n", 1,
+         AtLine("Error: Texture matrix specified is out of range (2), ARBVP_MAX_TEXTURE_UNITS =  2\n", 2,
                 "PARAM m = state.matrix.texture[2].row[0];", 31)},
         {"PARAM p[] = { state.matrix.palette[0] };",
-         AtLine("Error: Matrix palatte ID specified is out of range (0), ARBVP_MAX_PALETTE_MATRICES =  0\n", 1,
+         AtLine("Error: Matrix palatte ID specified is out of range (0), ARBVP_MAX_PALETTE_MATRICES =  0\n", 2,
                 "PARAM p[] = { state.matrix.palette[0] };", 35)},
         {"PARAM p[] = { state.matrix.program[8] };",
-         AtLine("Error: Matrix palatte ID specified is out of range (8), ARBVP_MAX_PROGRAM_MATRICES =  8\n", 1,
+         AtLine("Error: Matrix palatte ID specified is out of range (8), ARBVP_MAX_PROGRAM_MATRICES =  8\n", 2,
                 "PARAM p[] = { state.matrix.program[8] };", 35)},
-        {"PARAM p[0] = { 1 };", AtLine("Error: Array size out of range\n", 1, "PARAM p[0] = { 1 };", 8)},
-        {"PARAM p[128] = { 1 };", AtLine("Error: Array size out of range\n", 1, "PARAM p[128] = { 1 };", 8)},
+        {"PARAM p[0] = { 1 };", AtLine("Error: Array size out of range\n", 2, "PARAM p[0] = { 1 };", 8)},
+        {"PARAM p[128] = { 1 };", AtLine("Error: Array size out of range\n", 2, "PARAM p[128] = { 1 };", 8)},
         {"OPTION foo;", "Error: Unrecognised program option - foo\n"},
         // Limits hold before anything is written past them.
         {"PARAM p[] = { " + Numbered("", 1, 128) + " };", "Error: Too many constants, ARBVP_MAX_CONSTANTS = 128\n"},
@@ -267,22 +267,15 @@ TEST(Declarations, NamesCheckedWhileParsing)
         std::string sStatements;
         std::string sMessages;
     } kCases[] = {
-        {"TEMP a; PARAM a = 1;",
-         "Error: Duplicate register name found: a\n" +
-             AtLine("Found TOK_INTCONSTANT, Expected STATE? (token = 7)\n", 1, "TEMP a; PARAM a = 1;", 18)},
-        {"ALIAS x = y;", "Error: Cold not find match for Register y \nParseTreeFindNextUntriedEntry: Failed to parse "
-                         "input!\n" +
-                             AtLine("Found TOK_ALIAS, Expected OPTION? (token = 1)\n", 1, "ALIAS x = y;", 0)},
-        {"TEMP a;\nMOV a, c;",
-         "Error: Undeclared register name 'c'\nError: Undeclared register name 'c'\nError: Undeclared register name "
-         "'c'\n" +
-             AtLine("Found TOK_SEMICOLON, Expected LEFT_BRACKET? (token = 8)\n", 2, "MOV a, c;", 8)},
+        // Each refusal is reported once, at the name it concerns, by the alternative that failed last.
+        {"TEMP a; PARAM a = 1;", AtLine("Error: Duplicate register name found: a\n", 2, "TEMP a; PARAM a = 1;", 14)},
+        {"ALIAS x = y;", AtLine("Error: Cold not find match for Register y \n", 2, "ALIAS x = y;", 10)},
+        {"TEMP a;\nMOV a, c;", AtLine("Error: Undeclared register name 'c'\n", 3, "MOV a, c;", 7)},
         {"TEMP a;\nMOV a.yx, a;",
-         "ArbVPMatchWriteMask: Improperly formatted writemask!\n" +
-             AtLine("Found TOK_2SWIZZLE, Expected 1_WRITEMASK? (token = 6)\n", 2, "MOV a.yx, a;", 5)},
+         AtLine("ArbVPMatchWriteMask: Improperly formatted writemask!\n", 3, "MOV a.yx, a;", 5)},
         // A name of another kind is not an error of its own: the next alternative is tried.
         {"ADDRESS a0;\nMOV a0, a0;",
-         AtLine("Found TOK_IDENTIFIER, Expected RESULT? (token = 5)\n", 2, "MOV a0, a0;", 4)},
+         AtLine("Found TOK_IDENTIFIER, Expected RESULT? (token = 5)\n", 3, "MOV a0, a0;", 4)},
     };
     for (const auto &c : kCases)
     {

@@ -1,7 +1,9 @@
 // The XVUCompiler program run as users and the shader editor run it: golden standard output and exit
-// status for its command lines and unreadable sources.
+// status for its command lines, unreadable sources and code files that cannot be written.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ namespace
                                "       -debug               -  Generates a debug binary\n"
                                "       -version             -  Displays compiler version number\n\n"
                                "i.e. compiler -imytest.vp -omytestbin -do -t -xvulite -target=generic -debug\n\n";
+    // Help asked for: the usage text without the error that opens it.
+    const std::string kHelp = "\n" + kUsage.substr(kUsage.find("Syntax is"));
     const std::string kVersion = "\n******************************************\n"
                                  "* XVUCompiler.exe version 1.1\n"
                                  "******************************************\n";
@@ -59,46 +63,60 @@ TEST(Driver, GoldenOutputAndExitStatus)
     ASSERT_TRUE(yol_test::WriteFileBytes(sLarge, std::string(kMaxSourceBytes + 1, ' ')));
     ASSERT_TRUE(yol_test::WriteFileBytes(sNul, std::string("!!TSL\0vp1.0 END", 15)));
 
+    const std::string kCompiled = "Flags: 00000030\nStarting section 0\nEnding section 0\nStarting section 1\nEnding "
+                                  "section 1\nCompiling out.h ...\n\nCompiled OK.\n";
+    // Exit status: 0 compiled (and help, a lone -version), 1 usage error, 2 not compiled.
     const struct
     {
         std::vector<std::string> vArgs;
         std::string sOut;
+        int nStatus;
     } kCases[] = {
-        {{}, kUsage},
-        {{"-version"}, kVersion + kUsage},
+        {{}, kUsage, 1},
+        {{"-version"}, kVersion, 0},
+        {{"-h"}, kHelp, 0},
+        {{"--help", "-i" + sCompiles, "-oout.h"}, kHelp, 0},
+        {{"-version", "-ia"}, kVersion + kUsage, 1},
         {{"-target=ARMVP", "-ia", "-ob"},
-         "Unrecognised target platform 'ARMVP'\n\nValid platforms are 'armvp' and 'generic' (default)\n\n" + kUsage},
-        {{"-i" + sGood, "-oout", "-x%d%s"}, "\nDid not recognise option -x%d%s\n" + kUsage},
-        {{"-i" + sGood, "-oout"}, kLog + kSmallFails + kEndLog},
+         "Unrecognised target platform 'ARMVP'\n\nValid platforms are 'armvp' and 'generic' (default)\n\n" + kUsage,
+         1},
+        {{"-i" + sGood, "-oout", "-x%d%s"}, "\nDid not recognise option -x%d%s\n" + kUsage, 1},
+        // An empty output name would write the hidden files .bin and .h.
+        {{"-i" + sCompiles, "-o"}, kUsage, 1},
+        {{"-i" + sCompiles, "-oout.h"}, kLog + kCompiled + kEndLog, 0},
+        {{"-i" + sGood, "-oout"}, kLog + kSmallFails + kEndLog, 2},
         {{"-version", "-i" + sGood, "-oout", "-do", "-t", "-xvulite", "-target=armvp", "-debug"},
-         kVersion + kLog + kSmallFails + kEndLog},
-        {{"-i", "-oout"}, Unreadable("", "Failed to open file \n")},
-        {{"-i" + sFolder, "-oout"}, Unreadable(sFolder, "Failed to open file " + sFolder + "\n")},
-        {{"-i" + sFifo, "-oout"}, Unreadable(sFifo, "Failed to open file " + sFifo + "\n")},
-        {{"-i/dev/zero", "-oout"}, Unreadable("/dev/zero", "Failed to open file /dev/zero\n")},
-        {{"-i" + sLarge, "-oout"}, Unreadable(sLarge, "File " + sLarge + " is larger than 1048576 bytes\n")},
-        {{"-i" + sNul, "-oout"}, Unreadable(sNul, "File " + sNul + " contains a NUL byte at offset 5\n")},
-        {{"-i" + sGood, "-i" + sMissing, "-oout"}, Unreadable(sMissing, "Failed to open file " + sMissing + "\n")},
-        {{"-i" + sMissing, "-oout", "-i" + sGood}, kLog + kSmallFails + kEndLog},
-        {{"-i" + sBlanks, "-oout"}, kLog + kSmallFails + kEndLog},
+         kVersion + kLog + kSmallFails + kEndLog,
+         2},
+        {{"-i", "-oout"}, Unreadable("", "Failed to open file : No such file or directory\n"), 2},
+        {{"-i" + sFolder, "-oout"}, Unreadable(sFolder, sFolder + " is not a regular file\n"), 2},
+        {{"-i" + sFifo, "-oout"}, Unreadable(sFifo, sFifo + " is not a regular file\n"), 2},
+        {{"-i/dev/zero", "-oout"}, Unreadable("/dev/zero", "/dev/zero is not a regular file\n"), 2},
+        {{"-i" + sLarge, "-oout"}, Unreadable(sLarge, "File " + sLarge + " is larger than 1048576 bytes\n"), 2},
+        {{"-i" + sNul, "-oout"}, Unreadable(sNul, "File " + sNul + " contains a NUL byte at offset 5\n"), 2},
+        {{"-i" + sGood, "-i" + sMissing, "-oout"},
+         Unreadable(sMissing, "Failed to open file " + sMissing + ": No such file or directory\n"),
+         2},
+        {{"-i" + sMissing, "-oout", "-i" + sGood}, kLog + kSmallFails + kEndLog, 2},
+        {{"-i" + sBlanks, "-oout"}, kLog + kSmallFails + kEndLog, 2},
         // A declaration refused after parsing fails the compilation; a syntax error stops before it.
         {{"-i" + sBadIndex, "-oout"},
          kLog +
-             "Error: Texture coordinate index out of range (2)\n  ARBVP_MAX_TEXTURE_UNITS is set to 2\nLine 1:\n"
+             "Error: Texture coordinate index out of range (2)\n  ARBVP_MAX_TEXTURE_UNITS is set to 2\nLine 2:\n"
              "ATTRIB t = vertex.texcoord[2];\n                           ^\nFailed to compile.\n" +
-             kEndLog},
-        // The back half's open failure ends without a line end; the front half's message follows.
+             kEndLog,
+         2},
+        // Code files that cannot be written: the reason, then the front half's message.
         {{"-i" + sCompiles, "-onowhere/p.h"},
          kLog +
              "Flags: 00000030\nStarting section 0\nEnding section 0\nStarting section 1\nEnding section 1\nerror : "
-             "could not open nowhere/p.h for outputArbVPTarnelGenXVUOptimizerInstructions: XVUOptimizer failed to "
-             "generate code\nFailed to compile.\n" +
-             kEndLog},
+             "could not write nowhere/p.bin: No such file or directory\nArbVPTarnelGenXVUOptimizerInstructions: "
+             "XVUOptimizer failed to generate code\nFailed to compile.\n" +
+             kEndLog,
+         2},
         {{"-i" + sSyntax, "-oout"},
-         kLog +
-             "ParseTreeFindNextUntriedEntry: Failed to parse input!\nFound TOK_END, Expected COMMA? (token = 3)\nLine "
-             "2:\nEND\n^\n" +
-             kEndLog},
+         kLog + "Found TOK_END, Expected COMMA? (token = 3)\nLine 3:\nEND\n^\n" + kEndLog,
+         2},
     };
     for (const auto &c : kCases)
     {
@@ -107,9 +125,36 @@ TEST(Driver, GoldenOutputAndExitStatus)
         for (const std::string &a : c.vArgs)
             sArgs += " [" + a + "]";
         EXPECT_EQ(run.sOut, c.sOut) << sArgs;
-        EXPECT_EQ(run.nStatus, 0) << sArgs;
+        EXPECT_EQ(run.nStatus, c.nStatus) << sArgs;
         EXPECT_EQ(run.sErr, "") << sArgs;
     }
+    EXPECT_FALSE(std::filesystem::exists(dir / ".bin"));
+}
+
+// The two code files are replaced together: when the C array cannot be written, the binary program of an
+// earlier run stays as it was, and the run says why and does not say it compiled.
+TEST(Driver, CodeFilesThatCannotBeWrittenLeaveTheEarlierOnes)
+{
+    yol_test::CScratchDir dir;
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "a.vp", "!!TSLvp1.0\nMOV result.position, vertex.position;\nEND\n"));
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "b.vp", "!!TSLvp1.0\nMOV result.position, vertex.normal;\nEND\n"));
+    std::filesystem::create_directory(dir / "out");
+    ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ia.vp", "-oout/p.h"}, {dir.Path(), {}, {}}).nStatus, 0);
+    const std::string sEarlier = yol_test::ReadFileBytes(dir / "out/p.bin");
+    ASSERT_FALSE(sEarlier.empty());
+    std::filesystem::remove(dir / "out/p.h");
+    std::filesystem::create_directory(dir / "out/p.h");
+
+    const yol_test::SRun run = yol_test::RunProgram(kProgram, {"-ib.vp", "-oout/p.h"}, {dir.Path(), {}, {}});
+    EXPECT_EQ(run.nStatus, 2);
+    EXPECT_NE(run.sOut.find("\nerror : could not write out/p.h: Is a directory\n"), std::string::npos) << run.sOut;
+    EXPECT_EQ(run.sOut.find("Compiled OK."), std::string::npos) << run.sOut;
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "out/p.bin"), sEarlier);
+    std::vector<std::string> vFiles;
+    for (const auto &entry : std::filesystem::directory_iterator(dir / "out"))
+        vFiles.push_back(entry.path().filename().string());
+    std::sort(vFiles.begin(), vFiles.end());
+    EXPECT_EQ(vFiles, (std::vector<std::string>{"p.bin", "p.h"}));
 }
 
 TEST(Driver, SourceOfExactlyTheLimitIsRead)
@@ -137,7 +182,7 @@ TEST(Driver, LineMessagesShowAtMost255CharactersAndBlanks)
     token.nColumn = 300;
     DebugMessageWithLineInfo(&token, "Error: %s %d%%\n", "100%d", 5);
     EXPECT_EQ(messages.Text(),
-              "Error: 100%d 5%\nLine 7:\n" + std::string(255, 'x') + "\n" + std::string(255, ' ') + "^\n");
+              "Error: 100%d 5%\nLine 8:\n" + std::string(255, 'x') + "\n" + std::string(255, ' ') + "^\n");
     messages.Clear();
     DebugMessageWithLineInfo(nullptr, "Oops\n");
     EXPECT_EQ(messages.Text(), "Oops\nDebugMessageWithLineInfo: Cannot dump token info, pointer is NULL\nOops\n\n");
@@ -146,14 +191,14 @@ TEST(Driver, LineMessagesShowAtMost255CharactersAndBlanks)
 namespace
 {
     // Runs the program on the source; its log must hold the message and end with the closing banner,
-    // with exit status 0 and no sanitizer report.
-    void ExpectLogWith(const std::string &sSource, const std::string &sMessage)
+    // with the exit status and no sanitizer report.
+    void ExpectLogWith(const std::string &sSource, const std::string &sMessage, int nStatus)
     {
         yol_test::CScratchDir dir;
         ASSERT_TRUE(yol_test::WriteFileBytes(dir / "hostile.vp", sSource));
         const yol_test::SRun run = yol_test::RunProgram(kProgram, {"-ihostile.vp", "-oout.h"}, {dir.Path(), {}, {}});
         const std::string sStart = sMessage.substr(0, 60);
-        EXPECT_EQ(run.nStatus, 0) << sStart;
+        EXPECT_EQ(run.nStatus, nStatus) << sStart;
         EXPECT_EQ(run.sErr, "") << sStart;
         EXPECT_EQ(run.sOut.rfind(kLog, 0), 0u) << sStart;
         EXPECT_NE(run.sOut.find(sMessage), std::string::npos) << sStart << "\n" << run.sOut.substr(0, 600);
@@ -170,7 +215,7 @@ TEST(Driver, FiftyThousandAliasesCompile)
     std::string sAliases = kHeader + "TEMP t;\n";
     for (int i = 0; i < 50000; ++i)
         sAliases += "ALIAS a" + std::to_string(i) + " = t;\n";
-    ExpectLogWith(sAliases + "MOV result.position, a49999;\nEND\n", "Compiled OK.\n" + kEndLog);
+    ExpectLogWith(sAliases + "MOV result.position, a49999;\nEND\n", "Compiled OK.\n" + kEndLog, 0);
 }
 
 TEST(Driver, HostileProgramsAreRefusedWithTheirMessage)
@@ -190,23 +235,22 @@ TEST(Driver, HostileProgramsAreRefusedWithTheirMessage)
         std::string sMessage;
     } kCases[] = {
         {kHeader + "PARAM p[] = { " + sFive + " };\nEND\n",
-         kLog + "Error: Statement longer than 4096 tokens\nLine 1:\nPARAM p[] = { 1, 1"},
+         kLog + "Error: Statement longer than 4096 tokens\nLine 2:\nPARAM p[] = { 1, 1"},
         {kHeader + "PARAM p[] = { " + sFive.substr(0, 3 * 2000 - 2) + " ;\nEND\n",
-         "Found TOK_SEMICOLON, Expected COMMA? (token = 4006)\nLine 1:\nPARAM p[] = { " + sFive.substr(0, 241) + "\n" +
+         "Found TOK_SEMICOLON, Expected COMMA? (token = 4006)\nLine 2:\nPARAM p[] = { " + sFive.substr(0, 241) + "\n" +
              std::string(255, ' ') + "^\n" + kEndLog},
         {kHeader + "TEMP " + sNames + " x;\nEND\n",
-         "Error: Duplicate register name found: t0\nParseTreeFindNextUntriedEntry: Failed to parse input!\n"
-         "Found TOK_IDENTIFIER, Expected COMMA? (token = 4001)\nLine 1:\n" +
-             ("TEMP " + sNames).substr(0, 255) + "\n" + std::string(255, ' ') + "^\n" + kEndLog},
+         kLog + "Found TOK_IDENTIFIER, Expected COMMA? (token = 4001)\nLine 2:\n" + ("TEMP " + sNames).substr(0, 255) +
+             "\n" + std::string(255, ' ') + "^\n" + kEndLog},
         {kHeader + "ATTRIB a = vertex.attrib[99999999999];\nEND\n",
          kLog +
-             "Error: Integer constant out of range (99999999999)\nLine 1:\nATTRIB a = vertex.attrib[99999999999];\n" +
+             "Error: Integer constant out of range (99999999999)\nLine 2:\nATTRIB a = vertex.attrib[99999999999];\n" +
              std::string(25, ' ') + "^\nFailed to compile.\n" + kEndLog},
         {kHeader + sHigh + "\nEND\n",
-         "Found No match found!, Expected OPTION? (token = 1)\nLine 1:\n" + sHigh + "\n^\n" + kEndLog},
+         "Found No match found!, Expected OPTION? (token = 1)\nLine 2:\n" + sHigh + "\n^\n" + kEndLog},
         {kHeader + sWide + " MOV t, $;\nEND\n",
-         "Line 1:\n" + sWide.substr(0, 255) + "\n" + std::string(255, ' ') + "^\n" + kEndLog},
+         "Line 2:\n" + sWide.substr(0, 255) + "\n" + std::string(255, ' ') + "^\n" + kEndLog},
     };
     for (const auto &c : kCases)
-        ExpectLogWith(c.sSource, c.sMessage);
+        ExpectLogWith(c.sSource, c.sMessage, 2);
 }

@@ -191,7 +191,7 @@ TEST(InsertedCode, RefusedProgramsWithTheirMessages)
          "register remapping\n" +
              kFailed},
         {"an array element past the end", "PARAM p[2] = { program.env[0..1] }; MOV result.position, p[2];", kInOrder,
-         "Error: Array index (2) is out of range, must be from 0..1\nLine 1:\nPARAM p[2] = { program.env[0..1] }; MOV "
+         "Error: Array index (2) is out of range, must be from 0..1\nLine 2:\nPARAM p[2] = { program.env[0..1] }; MOV "
          "result.position, p[2];\n" +
              std::string(59, ' ') + "^\n" + kFailed},
     };

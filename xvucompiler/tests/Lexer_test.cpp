@@ -48,7 +48,12 @@ namespace
         {"$", {{TOK_UNRECOGNISED, "$", 0, 0}}},
         {"!!TSLvp", {{TOK_UNRECOGNISED, "!!TSLvp", 0, 0}}},
         {"MOV # a comment\nEND", {{TOK_MOV, "MOV", 0, 0}, {TOK_END, "END", 1, 0}}},
-        {"A\r\nB", {{TOK_IDENTIFIER, "A", 0, 0}, {TOK_IDENTIFIER, "B", 2, 0}}},
+        // A carriage return directly followed by a new line ends one line; either alone ends one too.
+        {"A\r\nB", {{TOK_IDENTIFIER, "A", 0, 0}, {TOK_IDENTIFIER, "B", 1, 0}}},
+        {"A\r\n\r\n B", {{TOK_IDENTIFIER, "A", 0, 0}, {TOK_IDENTIFIER, "B", 2, 1}}},
+        {"A # note\r\nB", {{TOK_IDENTIFIER, "A", 0, 0}, {TOK_IDENTIFIER, "B", 1, 0}}},
+        {"A\n\rB", {{TOK_IDENTIFIER, "A", 0, 0}, {TOK_IDENTIFIER, "B", 2, 0}}},
+        {"A\r \nB", {{TOK_IDENTIFIER, "A", 0, 0}, {TOK_IDENTIFIER, "B", 2, 0}}},
         {"A\rB\rC", {{TOK_IDENTIFIER, "A", 0, 0}, {TOK_IDENTIFIER, "B", 1, 0}, {TOK_IDENTIFIER, "C", 2, 0}}},
         {"\tMOV\t a", {{TOK_MOV, "MOV", 0, 1}, {TOK_IDENTIFIER, "a", 0, 6}}},
         {"END", {{TOK_END, "END", 0, 0}}},
@@ -115,7 +120,7 @@ TEST(Tokeniser, TokensUpTo255CharactersAndNoLonger)
     CCaptureMessages messages;
     EXPECT_FALSE(Tokenise("MOV\n  " + std::string(256, 'b') + ";", vTokens));
     EXPECT_EQ(messages.Text(),
-              "Error: Token longer than 255 characters\nLine 1:\n  " + std::string(253, 'b') + "\n  ^\n");
+              "Error: Token longer than 255 characters\nLine 2:\n  " + std::string(253, 'b') + "\n  ^\n");
 }
 
 namespace
@@ -238,7 +243,7 @@ TEST(TokeniserHostile, MebibyteTokensAreRefused)
         const xvu_test::CTokenList list(std::string(kMiB, c));
         EXPECT_FALSE(list.Ok());
         EXPECT_EQ(messages.Text(),
-                  "Error: Token longer than 255 characters\nLine 0:\n" + std::string(255, c) + "\n^\n");
+                  "Error: Token longer than 255 characters\nLine 1:\n" + std::string(255, c) + "\n^\n");
     }
 }
 

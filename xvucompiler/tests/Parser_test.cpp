@@ -14,7 +14,6 @@ using xvu_test::CFrontEnd;
 namespace
 {
     const std::string kHeader = "!!TSLvp1.0\n";
-    const std::string kFailed = "ParseTreeFindNextUntriedEntry: Failed to parse input!\n";
 
     std::string AtLine(const std::string &sMessage, int nLine, const std::string &sLine, int nColumn)
     {
@@ -42,20 +41,19 @@ TEST(Parser, ProgramsAndErrorReports)
         {"!!TSLvp1.0 END", ""},
         {kHeader + "OPTION TSL_position_invariant;\nTEMP t;\nMOV t, vertex.position;\nEND", ""},
         {kHeader + "TEMP t;\n", "Unexpected end of program found, possible missing 'END' declaration?\n"},
-        {"", kFailed + "Unexpected end of program found, possible missing 'END' declaration?\n"},
+        {"", "Unexpected end of program found, possible missing 'END' declaration?\n"},
         {kHeader + "TEMP t;\nMOV t t;\nEND\n",
-         AtLine("Found TOK_IDENTIFIER, Expected 1_WRITEMASK? (token = 6)\n", 2, "MOV t t;", 6)},
+         AtLine("Found TOK_IDENTIFIER, Expected 1_WRITEMASK? (token = 6)\n", 3, "MOV t t;", 6)},
         {kHeader + "TEMP t;\nMOV t, t, t;\nEND\n",
-         AtLine("Found TOK_COMMA, Expected 1_SWIZZLE? (token = 8)\n", 2, "MOV t, t, t;", 8)},
-        {kHeader + "END\nMOV",
-         kFailed + AtLine("Found TOK_MOV, Expected TERMINATEPARSING? (token = 2)\n", 2, "MOV", 0)},
-        {"TEMP t;\nEND", kFailed + AtLine("Found TOK_TEMP, Expected PROGRAMHEADER? (token = 0)\n", 0, "TEMP t;", 0)},
+         AtLine("Found TOK_COMMA, Expected 1_SWIZZLE? (token = 8)\n", 3, "MOV t, t, t;", 8)},
+        {kHeader + "END\nMOV", AtLine("Found TOK_MOV, Expected TERMINATEPARSING? (token = 2)\n", 3, "MOV", 0)},
+        {"TEMP t;\nEND", AtLine("Found TOK_TEMP, Expected PROGRAMHEADER? (token = 0)\n", 1, "TEMP t;", 0)},
         {kHeader + "TEMP t;\nMOV t, $;\nEND",
-         AtLine("Found No match found!, Expected DASH? (token = 7)\n", 2, "MOV t, $;", 7)},
+         AtLine("Found No match found!, Expected DASH? (token = 7)\n", 3, "MOV t, $;", 7)},
         // The report names the first symbol that failed at the furthest token; a completed statement is
         // not read again as a whole.
         {kHeader + "TEMP t;\nMOV t, t;\nMOV t, t\nEND",
-         AtLine("Found TOK_END, Expected 1_SWIZZLE? (token = 13)\n", 4, "END", 0)},
+         AtLine("Found TOK_END, Expected 1_SWIZZLE? (token = 13)\n", 5, "END", 0)},
     };
     for (const auto &c : kCases)
     {
@@ -121,7 +119,7 @@ TEST(Parser, StatementsUpTo4096Tokens)
     const std::string sLine = "PARAM p[] = { -" + sList + " };";
     const CFrontEnd refused(kHeader + sLine + "\nEND\n", false);
     EXPECT_EQ(refused.Context(), nullptr);
-    EXPECT_EQ(refused.Messages(), AtLine("Error: Statement longer than 4096 tokens\n", 1, sLine.substr(0, 255), 255));
+    EXPECT_EQ(refused.Messages(), AtLine("Error: Statement longer than 4096 tokens\n", 2, sLine.substr(0, 255), 255));
 }
 
 // Hostile programs through tokeniser, parser and declarations: each with its exact messages.
@@ -144,26 +142,23 @@ TEST(ParserHostile, LongLists)
         sFive += ", 1";
     const CFrontEnd five(kHeader + "PARAM p[] = { " + sFive + " };\nEND\n");
     EXPECT_EQ(five.Context(), nullptr);
-    EXPECT_EQ(five.Messages().rfind("Error: Statement longer than 4096 tokens\nLine 1:\n", 0), 0u);
+    EXPECT_EQ(five.Messages().rfind("Error: Statement longer than 4096 tokens\nLine 2:\n", 0), 0u);
 
     // A comma list failing at its end is undone element by element: bounded by the statement length.
     const std::string sValues = sFive.substr(0, 3 * 2000 - 2);
     const std::string sLine = "PARAM p[] = { " + sValues + " ;";
     const CFrontEnd values(kHeader + sLine + "\nEND\n");
     EXPECT_EQ(values.Messages(),
-              kFailed + AtLine("Found TOK_SEMICOLON, Expected COMMA? (token = 4006)\n", 1, sLine.substr(0, 255), 255));
+              AtLine("Found TOK_SEMICOLON, Expected COMMA? (token = 4006)\n", 2, sLine.substr(0, 255), 255));
 
-    // Undoing a name list also re-registers its first name each time: each attempt is reported.
+    // A name list undone element by element registers its names afresh at each attempt: the names of an
+    // abandoned attempt are withdrawn, so no attempt finds them again as duplicates.
     std::string sNames = "t0";
     for (int i = 1; i < 2000; ++i)
         sNames += ", t" + std::to_string(i);
     const CFrontEnd names(kHeader + "TEMP " + sNames + " x;\nEND\n");
-    std::string sExpected;
-    for (int i = 0; i < 1999; ++i)
-        sExpected += "Error: Duplicate register name found: t0\n";
-    sExpected += kFailed + AtLine("Found TOK_IDENTIFIER, Expected COMMA? (token = 4001)\n", 1,
-                                  ("TEMP " + sNames).substr(0, 255), 255);
-    EXPECT_EQ(names.Messages(), sExpected);
+    EXPECT_EQ(names.Messages(), AtLine("Found TOK_IDENTIFIER, Expected COMMA? (token = 4001)\n", 2,
+                                       ("TEMP " + sNames).substr(0, 255), 255));
 }
 
 TEST(ParserHostile, StrayBytesAndLongLines)
@@ -172,7 +167,7 @@ TEST(ParserHostile, StrayBytesAndLongLines)
     for (int i = 128; i < 256; ++i)
         sHigh += char(i);
     const CFrontEnd high(kHeader + sHigh + "\nEND\n");
-    EXPECT_EQ(high.Messages(), kFailed + AtLine("Found No match found!, Expected OPTION? (token = 1)\n", 1, sHigh, 0));
+    EXPECT_EQ(high.Messages(), AtLine("Found No match found!, Expected OPTION? (token = 1)\n", 2, sHigh, 0));
 
     // An error at the end of a 200 KB line: the line is shown up to 255 characters, the caret after
     // at most 255 blanks.
@@ -181,7 +176,7 @@ TEST(ParserHostile, StrayBytesAndLongLines)
         sLine += " ALIAS a" + std::to_string(i) + " = t;";
     sLine += " MOV t, $;";
     const CFrontEnd wide(kHeader + sLine + "\nEND\n");
-    const std::string sTail = "Line 1:\n" + sLine.substr(0, 255) + "\n" + std::string(255, ' ') + "^\n";
+    const std::string sTail = "Line 2:\n" + sLine.substr(0, 255) + "\n" + std::string(255, ' ') + "^\n";
     ASSERT_GT(wide.Messages().size(), sTail.size());
     EXPECT_EQ(wide.Messages().substr(0, 35), "Found No match found!, Expected DAS");
     EXPECT_EQ(wide.Messages().substr(wide.Messages().size() - sTail.size()), sTail);

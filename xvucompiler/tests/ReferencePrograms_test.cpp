@@ -1,6 +1,6 @@
 // The XVUCompiler program run on the reference programs with each option set, as a user runs it:
 // standard output, C array and timing log against reviewed goldens (date lines masked), the binary
-// program holding the C array's words, exit status 0 and no sanitizer report.
+// program holding the C array's words, exit status 0 (2 for the one refused) and no sanitizer report.
 // XVU_UPDATE_GOLDENS=1 rewrites the goldens.
 #include <cstdlib>
 #include <filesystem>
@@ -62,7 +62,7 @@ TEST_P(ReferencePrograms, GoldenOutputsOfTheProgram)
         std::vector<std::string> vArgs = {"-i" + ReferenceProgramPath(pszProgram), "-o" + sOut + ".h", "-t"};
         vArgs.insert(vArgs.end(), set.vArgs.begin(), set.vArgs.end());
         const yol_test::SRun run = yol_test::RunProgram(kProgram, vArgs, {dir.Path(), {}, {}});
-        EXPECT_EQ(run.nStatus, 0) << sWhere;
+        EXPECT_EQ(run.nStatus, ReferenceProgramCompiles(pszProgram, set) ? 0 : 2) << sWhere;
         EXPECT_EQ(run.sErr, "") << sWhere;
         EXPECT_TRUE(yol_test::SanitizerClean(run)) << sWhere;
 

@@ -21,6 +21,7 @@ FXDEFMAP(CYOLKompilEditorWindow) CYOLKompilEditorWindowMap[] = {
     FXMAPFUNC(SEL_CLOSE, CYOLKompilEditorWindow::ID_EDITOR, CYOLKompilEditorWindow::onEditorMessage),
     FXMAPFUNC(SEL_RIGHTBUTTONRELEASE, CYOLKompilEditorWindow::ID_EDITOR, CYOLKompilEditorWindow::onEditorMessage),
     FXMAPFUNC(SEL_MIDDLEBUTTONRELEASE, CYOLKompilEditorWindow::ID_EDITOR, CYOLKompilEditorWindow::onEditorMessage),
+    FXMAPFUNC(SEL_LEFTBUTTONRELEASE, CYOLKompilEditorWindow::ID_LOG, CYOLKompilEditorWindow::onLogReleased),
     FXMAPFUNC(SEL_COMMAND, CYOLKompilEditorWindow::ID_NEW, CYOLKompilEditorWindow::onCmdNew),
     FXMAPFUNC(SEL_COMMAND, CYOLKompilEditorWindow::ID_OPEN, CYOLKompilEditorWindow::onCmdOpen),
     FXMAPFUNC(SEL_COMMAND, CYOLKompilEditorWindow::ID_OPEN_RECENT, CYOLKompilEditorWindow::onCmdOpenRecent),

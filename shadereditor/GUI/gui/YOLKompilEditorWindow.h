@@ -96,6 +96,8 @@ public:
     void layout() override;
 
     long onEditorMessage(FXObject *, FXSelector, void *);
+    // A double click on a compiler message in the output log selects the line it names in the compiled file.
+    long onLogReleased(FXObject *, FXSelector, void *);
     long onCmdNew(FXObject *, FXSelector, void *);
     long onCmdOpen(FXObject *, FXSelector, void *);
     long onCmdOpenRecent(FXObject *, FXSelector, void *);

@@ -165,7 +165,7 @@ TEST_F(CompileRunTest, VertexProgramThatFailsToCompileExitsWithZero)
     EXPECT_EQ(sHead + sFake + sArgs + "Failed to compile.\n", result.sLog.text());
     EXPECT_FALSE(result.bShowCounts);
 
-    // The project's compiler, which exits with 0 whatever it found.
+    // The project's compiler, which exits with 2 for a program with errors: its log, no error line either.
     result = RunCompile(Request(CShaderTabPage::eVertexProgram, sSource, true, XVU_COMPILER));
     const std::string sLog = result.sLog.text();
     EXPECT_EQ(0u, sLog.find(sHead + XVU_COMPILER + sArgs + "\n\n*************** Compiler Log")) << sLog;
