@@ -13,7 +13,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 using namespace yol_process;
@@ -183,4 +186,78 @@ TEST(ChildProcess, ClosedOutputDoesNotSpin)
     EXPECT_EQ(4, run.result.nExitStatus);
     EXPECT_EQ("early\n", run.sOutput);
     EXPECT_LT(CpuSeconds() - dCpu0, 0.1) << "the wait did not busy-loop";
+}
+
+namespace
+{
+    // True once the process has ended (gone, or a zombie nobody reaped yet); waits up to nTries x 10 ms for the
+    // kernel to deliver a kill.
+    bool Ended(pid_t pid, int nTries = 500)
+    {
+        for (int i = 0; i < nTries; ++i)
+        {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string sPid, sName, sState;
+            if (!(stat >> sPid >> sName >> sState) || sState == "Z")
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+}
+
+// A program that starts a helper and waits for it: cancelling ends both when the program has a group of its
+// own; without one only the program is killed (which is why the foreground compile asks for a group).
+TEST(ChildProcess, CancelEndsTheProgramsOwnProcessGroup)
+{
+    for (const bool bGroup : {true, false})
+    {
+        int aWake[2];
+        ASSERT_EQ(0, pipe2(aWake, O_CLOEXEC));
+        volatile bool bCancel = false;
+        SChildRequest request;
+        request.vArgs = {"sh", "-c", "sleep 1000 & echo $!; wait"};
+        request.pCancel = &bCancel;
+        request.nCancelFd = aWake[0];
+        request.bOwnProcessGroup = bGroup;
+        std::string sOutput;
+        pid_t helper = 0;
+        const SChildResult result = RunChild(request,
+                                             [&](const char *p, std::size_t n)
+                                             {
+                                                 sOutput.append(p, n);
+                                                 if (sOutput.find('\n') == std::string::npos || bCancel)
+                                                     return;
+                                                 helper = pid_t(std::stol(sOutput));
+                                                 bCancel = true; // the helper runs: cancel now
+                                                 const char c = 1;
+                                                 EXPECT_EQ(1, write(aWake[1], &c, 1));
+                                             });
+        close(aWake[0]);
+        close(aWake[1]);
+        EXPECT_EQ(EChildEnd::Cancelled, result.eEnd) << bGroup;
+        ASSERT_GT(helper, 0) << bGroup;
+        if (bGroup)
+            EXPECT_TRUE(Ended(helper)) << "the program's helper ended with it";
+        else
+            EXPECT_FALSE(Ended(helper, 1)) << "the program's helper outlives it";
+        if (!bGroup)
+            kill(helper, SIGKILL);
+        EXPECT_TRUE(NoChildLeft());
+    }
+}
+
+TEST(ChildProcess, OwnProcessGroupReadsNoTerminal)
+{
+    SChildRequest request;
+    request.vArgs = {"sh", "-c", "cat; read -r pid name state ppid group rest </proc/$$/stat; echo end $group $$"};
+    request.bOwnProcessGroup = true;
+    const SRun run = Start(request);
+    EXPECT_EQ(EChildEnd::Exited, run.result.eEnd);
+    // cat met the end of /dev/null at once; the shell leads its own group.
+    std::istringstream words(run.sOutput);
+    std::string sEnd, sGroup, sPid;
+    words >> sEnd >> sGroup >> sPid;
+    EXPECT_EQ("end", sEnd) << run.sOutput;
+    EXPECT_EQ(sPid, sGroup);
 }
