@@ -2,6 +2,7 @@
 // failures, cancellation and what the child inherits.
 #include "ChildProcess.h"
 
+#include "YOLTestProcessEnded.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -188,24 +188,6 @@ TEST(ChildProcess, ClosedOutputDoesNotSpin)
     EXPECT_LT(CpuSeconds() - dCpu0, 0.1) << "the wait did not busy-loop";
 }
 
-namespace
-{
-    // True once the process has ended (gone, or a zombie nobody reaped yet); waits up to nTries x 10 ms for the
-    // kernel to deliver a kill.
-    bool Ended(pid_t pid, int nTries = 500)
-    {
-        for (int i = 0; i < nTries; ++i)
-        {
-            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-            std::string sPid, sName, sState;
-            if (!(stat >> sPid >> sName >> sState) || sState == "Z")
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-}
-
 // A program that starts a helper and waits for it: cancelling ends both when the program has a group of its
 // own; without one only the program is killed (which is why the foreground compile asks for a group).
 TEST(ChildProcess, CancelEndsTheProgramsOwnProcessGroup)
@@ -238,9 +220,9 @@ TEST(ChildProcess, CancelEndsTheProgramsOwnProcessGroup)
         EXPECT_EQ(EChildEnd::Cancelled, result.eEnd) << bGroup;
         ASSERT_GT(helper, 0) << bGroup;
         if (bGroup)
-            EXPECT_TRUE(Ended(helper)) << "the program's helper ended with it";
+            EXPECT_TRUE(yol_test::ProcessEnded(helper)) << "the program's helper ended with it";
         else
-            EXPECT_FALSE(Ended(helper, 1)) << "the program's helper outlives it";
+            EXPECT_FALSE(yol_test::ProcessEnded(helper, 1)) << "the program's helper outlives it";
         if (!bGroup)
             kill(helper, SIGKILL);
         EXPECT_TRUE(NoChildLeft());

@@ -6,6 +6,7 @@
 #include "CompileWorker.h"
 #include "ShaderTabPage.h"
 
+#include "YOLTestProcessEnded.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
@@ -418,20 +419,6 @@ namespace
             v.push_back(pid_t(n));
         return v;
     }
-
-    // True once the process has ended (gone, or a zombie not yet reaped); waits up to five seconds.
-    bool ProcessEnded(pid_t pid)
-    {
-        for (int i = 0; i < 500; ++i)
-        {
-            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-            std::string sPid, sName, sState;
-            if (!(stat >> sPid >> sName >> sState) || sState == "Z")
-                return true;
-            usleep(10000);
-        }
-        return false;
-    }
 }
 
 // The worker runs the compile off the calling thread and says when it has ended; its result is RunCompile's.
@@ -488,7 +475,7 @@ TEST_F(CompileRunTest, CancelEndsTheCompilerAndWhatItStarted)
         EXPECT_EQ(std::string(c.pszBeforeCancel) + kCompileCancelled,
                   sLog.substr(sLog.size() - std::strlen(kCompileCancelled) - std::strlen(c.pszBeforeCancel)))
             << sLog;
-        EXPECT_TRUE(ProcessEnded(vHelpers[0])) << "the compiler's helper was killed with it";
+        EXPECT_TRUE(yol_test::ProcessEnded(vHelpers[0])) << "the compiler's helper was killed with it";
         EXPECT_EQ(vHelpers, HelperPids(sPids)) << "no further shader was compiled";
         EXPECT_FALSE(std::ifstream(Path(kEffectTempName)).good());
     }

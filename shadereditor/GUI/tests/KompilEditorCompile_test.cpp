@@ -8,12 +8,13 @@
 #include "EnhancedText.h"
 
 #include "FOXTestModal.h"
+#include "YOLTestProcessEnded.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 using namespace kompil_test;
@@ -213,17 +214,7 @@ TEST_F(KompilEditorCompileTest, CancelEndsACompilerThatNeverEnds)
     const std::string sLog = m_pWindow->GetLog()->getText().text();
     EXPECT_EQ(0u, sLog.find("-- Compiling " + sSource + "\n-- Command Line: \"" + sCompiler + "\"")) << sLog;
     EXPECT_EQ(std::string(kCompileCancelled), sLog.substr(sLog.size() - std::string(kCompileCancelled).size()));
-    for (int i = 0; i < 500 && kill(helper, 0) == 0; ++i)
-    {
-        std::ifstream stat("/proc/" + std::to_string(helper) + "/stat");
-        std::string sPid, sName, sState;
-        if (stat >> sPid >> sName >> sState && sState == "Z")
-            break; // ended, waiting for its parent
-        usleep(10000);
-    }
-    std::ifstream stat("/proc/" + std::to_string(helper) + "/stat");
-    std::string sPid, sName, sState;
-    EXPECT_TRUE(!(stat >> sPid >> sName >> sState) || sState == "Z") << "the helper the compiler started has ended";
+    EXPECT_TRUE(yol_test::ProcessEnded(helper)) << "the helper the compiler started has ended";
     EXPECT_EQ(sFirst, Editor()->GetTab(0)->GetText());
     EXPECT_EQ(sSecond, Editor()->GetTab(1)->GetText());
     EXPECT_TRUE(Editor()->GetTab(1)->IsModified());
