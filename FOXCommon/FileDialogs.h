@@ -16,7 +16,9 @@ FXString CreateFileFilter(const char **ppszTable, bool bAllFiles, bool bSupporte
 // The dialogs below are the toolkit's modal FXFileDialog owned by the application's root window. On a choice
 // they return true (or the array) and set sStartDir to the chosen file's folder followed by "/"; cancelled,
 // they change nothing and return false (or null). sStartDir may also be a full file name: the dialog then
-// opens in that file's folder with the file selected.
+// opens in that file's folder with the file selected; a folder (with or without its trailing "/") opens with an
+// empty name field, and an empty text opens the working folder. A path typed into the name field, absolute or
+// relative to the shown folder, is taken on Enter and on OK; a typed folder is entered.
 
 // Asks for an existing file; sFile receives its full path (its value on entry is not used).
 bool GetOpenFilename(const FXString &sCaption, FXApp *pApp, const char **ppszTable, FXString &sFile,

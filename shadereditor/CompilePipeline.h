@@ -48,7 +48,10 @@ std::vector<std::string> SplitCmdLine(const FXString &sCommandLine);
 // process can be made, reading the output fails, or the program ends by a signal or with status 1; a program
 // that cannot be started adds "ERROR: Failed to execute command line\n". SCompile::CANCELLED when the cancel
 // flag is set (a running program is killed); otherwise SCompile::SUCCESS, whatever other status it exits with.
-int RunArgs(const std::vector<std::string> &vArgs, FXString &sOutput, volatile bool *pCancel, int nCancelFd = -1);
+// With bOwnProcessGroup the program runs in a process group of its own, with standard input from /dev/null, and a
+// cancel kills the whole group: whatever the program started ends with it.
+int RunArgs(const std::vector<std::string> &vArgs, FXString &sOutput, volatile bool *pCancel, int nCancelFd = -1,
+            bool bOwnProcessGroup = false);
 // RunArgs of SplitCmdLine(sCommandLine).
 int RunCmdLine(const FXString &sCommandLine, FXString &sOutput, volatile bool *pCancel, int nCancelFd = -1);
 

@@ -21,12 +21,14 @@ std::vector<std::string> SplitCmdLine(const FXString &sCommandLine)
     return vArgs;
 }
 
-int RunArgs(const std::vector<std::string> &vArgs, FXString &sOutput, volatile bool *pCancel, int nCancelFd)
+int RunArgs(const std::vector<std::string> &vArgs, FXString &sOutput, volatile bool *pCancel, int nCancelFd,
+            bool bOwnProcessGroup)
 {
     yol_process::SChildRequest request;
     request.vArgs = vArgs;
     request.pCancel = pCancel;
     request.nCancelFd = nCancelFd;
+    request.bOwnProcessGroup = bOwnProcessGroup;
     const yol_process::SChildResult result =
         yol_process::RunChild(request, [&sOutput](const char *p, std::size_t n) { sOutput.append(p, FXint(n)); });
     using yol_process::EChildEnd;

@@ -40,18 +40,30 @@ namespace texturetool
         FXGroupBox *faces =
             new FXGroupBox(column, "Load Cube Map Faces from files:", GROUPBOX_NORMAL | FRAME_GROOVE | LAYOUT_FILL_X);
         FXHorizontalFrame *heading = new FXHorizontalFrame(faces, LAYOUT_FILL_X);
-        new FXLabel(heading, "Image:", nullptr, LABEL_NORMAL | LAYOUT_FIX_X, kImageHeadingX);
-        new FXLabel(heading, "Transparency:", nullptr, LABEL_NORMAL | LAYOUT_FIX_X, kAlphaHeadingX);
+        FXLabel *imageHeading = new FXLabel(heading, "Image:", nullptr, LABEL_NORMAL | LAYOUT_FIX_X, kImageHeadingX);
+        FXLabel *alphaHeading =
+            new FXLabel(heading, "Transparency:", nullptr, LABEL_NORMAL | LAYOUT_FIX_X, kAlphaHeadingX);
+        FXLabel *faceLabels[kFaces];
         for (int face = 0; face < kFaces; ++face)
         {
             FXHorizontalFrame *row = new FXHorizontalFrame(faces, LAYOUT_FILL_X);
-            new FXLabel(row, kFaceNames[face], nullptr, LABEL_NORMAL | JUSTIFY_LEFT | LAYOUT_FIX_WIDTH, 0, 0,
-                        kFaceLabelWidth);
+            faceLabels[face] = new FXLabel(row, kFaceNames[face], nullptr,
+                                           LABEL_NORMAL | JUSTIFY_LEFT | LAYOUT_FIX_WIDTH, 0, 0, kFaceLabelWidth);
             imageField[face] = new FXTextField(row, kFieldColumns, this, ID_FBOX, TEXTFIELD_NORMAL);
             imageBrowse[face] = new FXButton(row, "Browse...", nullptr, this, ID_BROWSE, BUTTON_NORMAL);
             alphaField[face] = new FXTextField(row, kFieldColumns, this, ID_FBOX, TEXTFIELD_NORMAL);
             alphaBrowse[face] = new FXButton(row, "Browse...", nullptr, this, ID_BROWSE, BUTTON_NORMAL);
         }
+        // The face names are never cut (the 40 pixels are too few for "FRONT" in the usual fonts); the headings
+        // move with the fields.
+        int labelWidth = kFaceLabelWidth;
+        for (FXLabel *label : faceLabels)
+            labelWidth = FXMAX(labelWidth, label->getDefaultWidth());
+        for (FXLabel *label : faceLabels)
+            label->setWidth(labelWidth);
+        imageHeading->setX(kImageHeadingX + labelWidth - kFaceLabelWidth);
+        alphaHeading->setX(kAlphaHeadingX + labelWidth - kFaceLabelWidth);
+
         FXGroupBox *properties =
             new FXGroupBox(column, "Texture Properties:", GROUPBOX_NORMAL | FRAME_GROOVE | LAYOUT_FILL_X);
         sizeLabel = new FXLabel(properties, kNoSize);

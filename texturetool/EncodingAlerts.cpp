@@ -17,6 +17,8 @@ namespace texturetool
         const char *const kNoTypeText = "Please choose a pixel type.";
         const char *const kIllegalSizeText = "The current texture has incompatible dimensions for\n the chosen pixel "
                                              "type and cannot be encoded.";
+        const char *const kYOLTCTooLargeText = "YOLTC textures can have sides of at most 2048 texels: the current\n "
+                                               "texture is larger and cannot be encoded in a YOLTC format.";
         const char *const kYOLTCSquareText = "Tarnel enabled devices do not support YOLTC textures\n that are not "
                                              "square.";
         const char *const kSlowETCText = "This quality setting for compression can take a very long time\n to "
@@ -33,6 +35,8 @@ namespace texturetool
             return {kNoTypeText, EAlertIcon::Error, false};
         if (bits & kAlertIllegalSize)
             return {kIllegalSizeText, EAlertIcon::Error, false};
+        if (bits & kAlertYOLTCTooLarge)
+            return {kYOLTCTooLargeText, EAlertIcon::Error, false};
         if (bits & kAlertYOLTCSquare)
             return {kYOLTCSquareText, EAlertIcon::Warning, true};
         if ((bits & kAlertSlowETC) && chosen == yoltexlib::ePT_ETC_RGB_4BPP)
@@ -46,9 +50,12 @@ namespace texturetool
     {
         unsigned int blockWidth = 1, blockHeight = 1;
         YOLTextureUtilities::getFormatMinDims(type, blockWidth, blockHeight);
-        const bool yoltcSides = !YOLTextureUtilities::isYOLTC(type) ||
-                                (YOLTextureUtilities::isPowerOfTwo(width) && YOLTextureUtilities::isPowerOfTwo(height));
-        return width % blockWidth == 0 && height % blockHeight == 0 && yoltcSides ? 0u : unsigned(kAlertIllegalSize);
+        const bool yoltc = YOLTextureUtilities::isYOLTC(type);
+        const bool yoltcSides =
+            !yoltc || (YOLTextureUtilities::isPowerOfTwo(width) && YOLTextureUtilities::isPowerOfTwo(height));
+        if (width % blockWidth != 0 || height % blockHeight != 0 || !yoltcSides)
+            return kAlertIllegalSize;
+        return yoltc && (width > kYOLTCMaxSide || height > kYOLTCMaxSide) ? unsigned(kAlertYOLTCTooLarge) : 0u;
     }
 
     bool isSlowETCMethod(int method)

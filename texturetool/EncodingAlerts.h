@@ -13,11 +13,12 @@ namespace texturetool
     // Alert bits, in order of precedence (the first set one is shown).
     enum EEncodingAlert : unsigned int
     {
-        kAlertNoType = 0x200,      // no pixel type is chosen (error)
-        kAlertIllegalSize = 0x100, // the texture's size cannot be encoded in the chosen type (error)
-        kAlertYOLTCSquare = 0x008, // a YOLTC type for a texture that is not square (warning)
-        kAlertSlowETC = 0x001,     // ETC with a slow method (warning)
-        kAlertAlphaLost = 0x010    // the texture has alpha and the chosen type has none (warning)
+        kAlertNoType = 0x200,        // no pixel type is chosen (error)
+        kAlertIllegalSize = 0x100,   // the texture's size cannot be encoded in the chosen type (error)
+        kAlertYOLTCTooLarge = 0x400, // a YOLTC type for a side beyond kYOLTCMaxSide (error)
+        kAlertYOLTCSquare = 0x008,   // a YOLTC type for a texture that is not square (warning)
+        kAlertSlowETC = 0x001,       // ETC with a slow method (warning)
+        kAlertAlphaLost = 0x010      // the texture has alpha and the chosen type has none (warning)
     };
 
     // What the alert line shows.
@@ -36,11 +37,15 @@ namespace texturetool
 
     const int kHintIcon = 43;
 
+    // The longest side the YOLTC compressor and its decoder take.
+    const unsigned int kYOLTCMaxSide = 2048;
+
     // The alert line for the bits; the slow-ETC warning counts only while `chosen` is the ETC type.
     EncodingAlert alertFor(unsigned int bits, yoltexlib::PixelType chosen);
 
     // Bit kAlertIllegalSize for `type` at width x height: a side that is not a multiple of the type's minimum
-    // block, or a YOLTC type on a side that is not a power of two; 0 otherwise.
+    // block, or a YOLTC type on a side that is not a power of two; else kAlertYOLTCTooLarge for a YOLTC type
+    // on a side beyond kYOLTCMaxSide; 0 otherwise.
     unsigned int sizeAlert(yoltexlib::PixelType type, unsigned int width, unsigned int height);
 
     // True for the ETC methods that take long: every one but "Fast" (0) and "Fast Perceptual" (3).

@@ -322,7 +322,7 @@ namespace texturetool
         }
         optionsRow->recalc();
 
-        clearAlert(kAlertIllegalSize);
+        clearAlert(kAlertIllegalSize | kAlertYOLTCTooLarge);
         setAlert(sizeAlert(chosenType, width, height));
         updateAlert();
     }

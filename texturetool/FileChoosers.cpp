@@ -49,6 +49,9 @@ namespace texturetool
                     const FXString &start)
         {
             FXString chosen, startDir = start;
+            // A save starts with an empty name in the folder of the last file saved: OK never picks another file.
+            if (kind == EChooser::Save && !startDir.empty() && !FXStat::isDirectory(startDir))
+                startDir = FXPath::directory(startDir) + PATHSEPSTRING;
             const bool accepted = kind == EChooser::Open
                                       ? GetOpenFilename(caption, app, table, chosen, startDir, false, true)
                                       : GetSaveFilename(caption, app, table, chosen, startDir, true);

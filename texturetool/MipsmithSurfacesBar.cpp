@@ -91,6 +91,9 @@ namespace texturetool
         }
         if (current)
             surfacesTree->setCurrentItem(current, false);
+        // The bar widens to the longest label it shows (every face lists the same sizes), so no size is cut.
+        const FXint wanted = surfacesTree->getContentWidth() + surfacesTree->verticalScrollBar()->getDefaultWidth();
+        surfacesTree->setWidth(FXMAX(kTreeWidth, wanted));
     }
 
     long MipsmithWindow::onCmdSurfs(FXObject *, FXSelector, void *ptr)

@@ -336,18 +336,35 @@ namespace texturetool
         return FXMDIChild::close(true);
     }
 
+    // A maximised or minimised document keeps its state: the fit goes to the size it is restored to.
     void TexViewWindow::fitWidth(long long wanted)
     {
-        const WindowSpan span = fitWindowSpan(getX(), wanted, getParent()->getWidth(), kMinWindowWidth);
-        position(span.position, getY(), span.size, getHeight());
+        const bool restored = !isMaximized() && !isMinimized();
+        const WindowSpan span =
+            fitWindowSpan(restored ? getX() : getNormalX(), wanted, getParent()->getWidth(), kMinWindowWidth);
+        if (restored)
+            position(span.position, getY(), span.size, getHeight());
+        else
+        {
+            setNormalX(span.position);
+            setNormalWidth(span.size);
+        }
         FitHeight();
     }
 
     void TexViewWindow::FitHeight()
     {
-        const WindowSpan span = fitWindowSpan(getY(), (long long)inputHeader.getHeight() + kExtraHeight,
-                                              getParent()->getHeight(), kMinWindowHeight);
-        position(getX(), span.position, getWidth(), span.size);
+        const bool restored = !isMaximized() && !isMinimized();
+        const WindowSpan span =
+            fitWindowSpan(restored ? getY() : getNormalY(), (long long)inputHeader.getHeight() + kExtraHeight,
+                          getParent()->getHeight(), kMinWindowHeight);
+        if (restored)
+            position(getX(), span.position, getWidth(), span.size);
+        else
+        {
+            setNormalY(span.position);
+            setNormalHeight(span.size);
+        }
     }
 
     void TexViewWindow::FitWidth1Up()

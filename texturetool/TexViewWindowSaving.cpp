@@ -86,6 +86,7 @@ namespace texturetool
         modified = false;
         setTitle(FXPath::name(fileName));
         surfaceListCurrent = false; // the main window's title follows
+        ReDraw();                   // and the statistics and properties windows
         undoState = 0;
         if (chosen)
             sources = TextureSources{fileName, FXString::null, {}, {}};

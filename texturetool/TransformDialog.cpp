@@ -106,6 +106,10 @@ namespace texturetool
         allSurfaces->setCheck(preferences->getSurfaceCheck());
         if (header.getNumSurfaces() <= 1)
             allSurfaces->hide();
+
+        // Without a window manager's close control the dialog still has a way out.
+        FXHorizontalFrame *closeRow = new FXHorizontalFrame(column, LAYOUT_FILL_X);
+        closeButton = new FXButton(closeRow, "&Close", nullptr, this, ID_CANCEL, BUTTON_NORMAL | LAYOUT_RIGHT);
     }
 
     TransformDialog::~TransformDialog()

@@ -1,5 +1,5 @@
 // TransformDialog: the modal window that resizes, mirrors and rotates a document's working texture; every button
-// acts at once and the dialog stays open until its close control.
+// acts at once and the dialog stays open until its "Close" button or its close control.
 #pragma once
 
 #include <fx.h>
@@ -65,6 +65,7 @@ namespace texturetool
         FXTextField *heightField = nullptr;
         FXComboBox *modeList = nullptr;
         FXCheckButton *allSurfaces = nullptr;
+        FXButton *closeButton = nullptr; // ends the dialog as its close control does
 
     private:
         TransformDialog(const TransformDialog &) = delete;

@@ -58,9 +58,10 @@ namespace
         return int(r);
     }
 
-    void KillAndReap(pid_t pid)
+    // The child, or its whole process group, killed; the child reaped.
+    void KillAndReap(pid_t pid, bool bGroup)
     {
-        kill(pid, SIGKILL);
+        kill(bGroup ? -pid : pid, SIGKILL);
         int nStatus = 0;
         WaitRetrying(pid, &nStatus, 0);
     }
@@ -130,8 +131,9 @@ yol_process::SChildResult yol_process::RunChild(const SChildRequest &request, co
 {
     if (request.vArgs.empty())
         return Failure(EChildEnd::NotStarted, EINVAL);
-    // Everything the child needs is made first. posix_spawn copies no memory, and the child only duplicates and
-    // closes descriptors, changes its folder and execs: nothing that is unsafe in a threaded parent.
+    // Everything the child needs is made first. posix_spawn copies no memory, and the child only opens,
+    // duplicates and closes descriptors, changes its folder and process group and execs: nothing that is unsafe
+    // in a threaded parent.
     std::vector<char *> vArgv;
     for (const std::string &s : request.vArgs)
         vArgv.push_back(const_cast<char *>(s.c_str()));
@@ -151,8 +153,17 @@ yol_process::SChildResult yol_process::RunChild(const SChildRequest &request, co
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     if (pszDir)
         posix_spawn_file_actions_addchdir_np(&actions, pszDir);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (request.bOwnProcessGroup)
+    {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     pid_t pid = -1;
-    const int nSpawn = posix_spawnp(&pid, vArgv[0], &actions, nullptr, vArgv.data(), environ);
+    const int nSpawn = posix_spawnp(&pid, vArgv[0], &actions, &attributes, vArgv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     outputWrite.Close();
     // The C library has reaped a child whose exec failed.
@@ -179,7 +190,7 @@ yol_process::SChildResult yol_process::RunChild(const SChildRequest &request, co
         }
         if (Cancelled(request))
         {
-            KillAndReap(pid);
+            KillAndReap(pid, request.bOwnProcessGroup);
             return Failure(EChildEnd::Cancelled, 0);
         }
         pollfd aPoll[3] = {
@@ -194,7 +205,7 @@ yol_process::SChildResult yol_process::RunChild(const SChildRequest &request, co
             bOutputOpen = ReadSome(output.Get(), fnOutput, nError);
         if (nError)
         {
-            KillAndReap(pid);
+            KillAndReap(pid, request.bOwnProcessGroup);
             return Failure(Cancelled(request) ? EChildEnd::Cancelled : EChildEnd::Failed, nError);
         }
         // A wake-up without the flag (a stale byte) is not waited on again; the flag is still looked at.

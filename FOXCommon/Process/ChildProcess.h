@@ -24,13 +24,17 @@ namespace yol_process
         // The caller empties that pipe before each run.
         const volatile bool *pCancel = nullptr;
         int nCancelFd = -1;
+        // The program gets a process group of its own and standard input from /dev/null (outside the terminal's
+        // foreground group it must not read the terminal); a cancel then kills the whole group, so whatever the
+        // program started and left in its group ends with it.
+        bool bOwnProcessGroup = false;
     };
 
     enum class EChildEnd
     {
         Exited,     // the program ran and ended by itself: nExitStatus
         Signalled,  // it was ended by a signal that this call did not send: nSignal
-        Cancelled,  // the cancel flag was set while it ran: it was killed (SIGKILL) and reaped
+        Cancelled,  // the cancel flag was set while it ran: it (or its group) was killed (SIGKILL) and reaped
         NotStarted, // the program could not be run, or the working folder not entered: nError (errno)
         Failed      // no pipe or process could be made, or reading the output failed (the child was killed and
                     // reaped): nError

@@ -1,5 +1,6 @@
 // File-type pattern lists, extension replacement and the file dialog's start folder.
 #include "FileDialogs.h"
+#include "FileDialogsDetail.h"
 #include "PathUtils.h"
 
 #include "FOXTestApp.h"
@@ -7,6 +8,10 @@
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -94,5 +99,104 @@ namespace
         EXPECT_EQ(1, script.Ended());
         EXPECT_STREQ("kept", sFile2.text());
         EXPECT_STREQ("/nowhere/", sStart2.text());
+    }
+
+    // A dialog that names a folder without its trailing "/" opens in that folder with an empty name field (it
+    // used to open in the parent with the folder's name in the field, so OK chose "<parent>/<folder>").
+    TEST(FileDialogs, AFolderAsStartOpensInItWithAnEmptyName)
+    {
+        FXApp *pApp = fox_test::TestApp();
+        if (!pApp)
+            GTEST_SKIP() << "no X display";
+        yol_test::CScratchDir dir;
+        for (const bool bSave : {false, true})
+        {
+            FXString sShownDir, sShownFile = "unset", sFile, sStart = dir.Path().c_str();
+            fox_test::CModalScript script(pApp);
+            script.Cancel(
+                [&](FXWindow *pModal)
+                {
+                    FXFileDialog *pDialog = static_cast<FXFileDialog *>(pModal);
+                    sShownDir = pDialog->getDirectory();
+                    sShownFile = pDialog->getFilename();
+                });
+            if (bSave)
+                EXPECT_FALSE(GetSaveFilename("Save", pApp, g_apszImages, sFile, sStart, true));
+            else
+                EXPECT_FALSE(GetOpenFilename("Open", pApp, g_apszImages, sFile, sStart, true, true));
+            EXPECT_STREQ(dir.Path().c_str(), sShownDir.text()) << bSave;
+            EXPECT_STREQ("", sShownFile.text()) << bSave;
+        }
+    }
+
+    // What the user does in the multiple-file dialog: text into the name field, then Enter or OK.
+    struct STyping
+    {
+        std::string sText;
+        bool bEnter; // else OK
+    };
+
+    // Runs GetOpenFilenames starting in sStart with one typing step per modal poll; returns the chosen files
+    // ("<cancelled>" when the dialog was still open after the steps and was cancelled) and the start folder after.
+    std::vector<std::string> TypeIntoOpenFiles(FXApp *pApp, const std::vector<STyping> &vSteps, FXString &sStart)
+    {
+        fox_test::CModalScript script(pApp);
+        for (const STyping &step : vSteps)
+            script.Then(0,
+                        [step](FXWindow *pModal)
+                        {
+                            CMultipleFileDialog *pDialog = dynamic_cast<CMultipleFileDialog *>(pModal);
+                            ASSERT_NE(nullptr, pDialog);
+                            FXTextField *pField = pDialog->GetNameField();
+                            ASSERT_NE(nullptr, pField);
+                            pField->setText(step.sText.c_str());
+                            if (step.bEnter) // the field's own message, as Enter sends it
+                                pField->getTarget()->handle(pField, FXSEL(SEL_COMMAND, pField->getSelector()),
+                                                            (void *)pField->getText().text());
+                            else // what the OK button sends
+                                pDialog->handle(pDialog, FXSEL(SEL_COMMAND, FXDialogBox::ID_ACCEPT), nullptr);
+                        });
+        script.Cancel();
+        std::vector<std::string> vChosen;
+        FXString *psChosen = GetOpenFilenames("Open", pApp, g_apszImages, sStart, true, true);
+        for (int i = 0; psChosen && !psChosen[i].empty(); ++i)
+            vChosen.push_back(psChosen[i].text());
+        if (!psChosen)
+            vChosen.push_back("<cancelled>");
+        delete[] psChosen;
+        return vChosen;
+    }
+
+    TEST(FileDialogs, OpenFilesTakesATypedPathOnEnterAndOnOK)
+    {
+        FXApp *pApp = fox_test::TestApp();
+        if (!pApp)
+            GTEST_SKIP() << "no X display";
+        yol_test::CScratchDir dir;
+        std::filesystem::create_directories(dir / "sub");
+        ASSERT_TRUE(yol_test::WriteFileBytes(dir / "sub/a.png", "x"));
+        ASSERT_TRUE(yol_test::WriteFileBytes(dir / "b.png", "x"));
+        const std::string sDir = dir.Path();
+        const struct
+        {
+            std::vector<STyping> vSteps;
+            std::vector<std::string> vChosen;
+            std::string sStartAfter;
+        } cases[] = {
+            {{{"sub/a.png", true}}, {sDir + "/sub/a.png"}, sDir + "/sub/"},
+            {{{" b.png ", false}}, {sDir + "/b.png"}, sDir + "/"},
+            {{{sDir + "/sub/a.png", false}}, {sDir + "/sub/a.png"}, sDir + "/sub/"},
+            // A folder is entered; a name typed next is relative to it.
+            {{{"sub", true}, {"a.png", false}}, {sDir + "/sub/a.png"}, sDir + "/sub/"},
+            {{{sDir + "/sub", false}, {"a.png", true}}, {sDir + "/sub/a.png"}, sDir + "/sub/"},
+            // A file that does not exist is not taken: the dialog stays until cancelled.
+            {{{"missing.png", true}, {"sub/missing.png", false}}, {"<cancelled>"}, sDir},
+        };
+        for (const auto &c : cases)
+        {
+            FXString sStart = sDir.c_str();
+            EXPECT_EQ(c.vChosen, TypeIntoOpenFiles(pApp, c.vSteps, sStart)) << c.vSteps.front().sText;
+            EXPECT_EQ(c.sStartAfter, sStart.text()) << c.vSteps.front().sText;
+        }
     }
 }

@@ -15,6 +15,7 @@
 
 const char *const kEffectTempName = "gobotemp.tmp";
 const char *const kEffectProfileName = "gobotemp.prof";
+const char *const kCompileCancelled = "-- Compile cancelled\n";
 
 namespace
 {
@@ -25,6 +26,21 @@ namespace
     {
         FXString sText;
     };
+    // The user cancelled: the run ends here.
+    struct SCompileCancelled
+    {
+    };
+
+    bool IsCancelled(const SCompileRunRequest &request)
+    {
+        return request.pCancel && *request.pCancel;
+    }
+
+    // The command in a process group of its own, so that a cancel ends whatever it started.
+    int RunCommand(const SCompileRunRequest &request, const std::vector<std::string> &vArgs, FXString &sOutput)
+    {
+        return RunArgs(vArgs, sOutput, request.pCancel, request.nCancelFd, true);
+    }
 
     bool IsOfflineShaderType(int nType)
     {
@@ -49,8 +65,10 @@ namespace
     {
         result.sLog += "-- Command Line: " + request.command.sText + "\n";
         FXString sOutput;
-        const int nResult = RunArgs(request.command.vArgs, sOutput, nullptr);
+        const int nResult = RunCommand(request, request.command.vArgs, sOutput);
         result.sLog += sOutput;
+        if (nResult == SCompile::CANCELLED)
+            throw SCompileCancelled{};
         if (nResult != SCompile::SUCCESS)
             throw SCompileError{request.nType == CShaderTabPage::eText
                                     ? "Execution failed. Please make sure the command line provided is correct"
@@ -70,13 +88,20 @@ namespace
     {
         const FXString sFolder = OutputFolder(request.sOutDir);
         const FXString sTemp = sFolder + "/" + kEffectTempName;
+        if (IsCancelled(request))
+            throw SCompileCancelled{};
         result.sLog += FXString(bFragment ? "- Fragment shader: " : "- Vertex shader: ") + shader.sName.c_str() + "\n";
         const int nStart = std::max(shader.i32FirstCodeLine, 0);
         if (!WriteSrcFile(sTemp, nStart, shader.sCode.c_str()))
             throw SCompileError{"Could not open temporary file for writing"};
         FXString sOutput;
-        const int nResult = RunArgs(EffectShaderArgs(request.command.vArgs, sTemp, bFragment), sOutput, nullptr);
+        const int nResult = RunCommand(request, EffectShaderArgs(request.command.vArgs, sTemp, bFragment), sOutput);
         result.sLog += sOutput;
+        if (nResult == SCompile::CANCELLED)
+        {
+            ::unlink(sTemp.text());
+            throw SCompileCancelled{};
+        }
         if (nResult == SCompile::SUCCESS && request.bProfile && sOutput.find(kSuccess) >= 0)
         {
             std::vector<int> vCounts;
@@ -132,6 +157,12 @@ SCompileRunResult RunCompile(const SCompileRunRequest &request)
     {
         result.sLog += "Error: " + error.sText;
         result.bShowCounts = false;
+    }
+    catch (const SCompileCancelled &)
+    {
+        result.sLog += kCompileCancelled;
+        result.bShowCounts = false;
+        result.bCancelled = true;
     }
     return result;
 }

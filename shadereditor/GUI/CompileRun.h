@@ -9,6 +9,8 @@
 // The effect file's temporary shader file and its profile, in the output folder.
 extern const char *const kEffectTempName;    // "gobotemp.tmp"
 extern const char *const kEffectProfileName; // "gobotemp.prof"
+// The log's last line after a cancel.
+extern const char *const kCompileCancelled; // "-- Compile cancelled\n"
 
 struct SCompileRunRequest
 {
@@ -17,6 +19,10 @@ struct SCompileRunRequest
     SCompileCommand command; // from BuildCompileCommand
     FXString sOutDir;        // the output directory as typed
     bool bProfile = false;   // the dialog's -profile option
+    // Set by another thread to stop the compile, with nCancelFd (-1 for none) made readable at the same time so
+    // that the run stops at once (see RunArgs).
+    volatile bool *pCancel = nullptr;
+    int nCancelFd = -1;
 };
 
 struct SCompileRunResult
@@ -27,12 +33,15 @@ struct SCompileRunResult
     int nTotalCycles = 0;     // summed over the profiled shaders of an effect file
     int nGeneratedCycles = 0;
     int nShaderCount = 0; // shaders profiled; 0 for a single shader
+    bool bCancelled = false;
 };
 
 // Runs the command (each effect shader in turn) as child processes, no shell, and waits; blocks the caller.
 // Failures are texts in the log after "Error: ": the effect-file reader's message, a temporary file that
 // cannot be written (a symbolic link is refused), a command that cannot run or exits with status 1, a profile
-// that is missing or malformed. Nothing is thrown.
+// that is missing or malformed. Nothing is thrown. Each command runs in a process group of its own; a cancel
+// kills that group, compiles no further shader, removes the effect file's temporary file and ends the log with
+// kCompileCancelled (no counts are shown).
 SCompileRunResult RunCompile(const SCompileRunRequest &request);
 
 // The profile reader of the compile command: the counts of lines 1 to nMaxLine into a new table, the two

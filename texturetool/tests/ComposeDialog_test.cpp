@@ -2,6 +2,7 @@
 // and the main window building a cube map whose faces are the named images.
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,36 @@ namespace
                                      pictures[face].pixels.data(), 32 * 32 * 4))
                 << "face " << face;
         }
+    }
+
+    // The six rows are labelled with the whole face names, the headings over their fields.
+    TEST_F(ComposeDialogTest, EveryFaceNameShowsWhole)
+    {
+        dialog->resize(dialog->getDefaultWidth(), dialog->getDefaultHeight());
+        dialog->layout();
+        fox_test::Settle(m_pApp);
+        std::vector<std::string> names;
+        std::function<void(FXWindow *)> visit = [&](FXWindow *parent)
+        {
+            for (FXWindow *child = parent->getFirst(); child; child = child->getNext())
+            {
+                FXLabel *label = dynamic_cast<FXLabel *>(child);
+                const std::string text = label ? label->getText().text() : "";
+                if (text == "FRONT" || text == "BACK" || text == "RIGHT" || text == "LEFT" || text == "TOP" ||
+                    text == "BASE")
+                {
+                    names.push_back(text);
+                    EXPECT_GE(label->getWidth(), label->getDefaultWidth()) << text;
+                }
+                if (label && text == "Image:")
+                {
+                    EXPECT_LE(label->getX(), dialog->imageField[0]->getX()) << "the heading over its field";
+                }
+                visit(child);
+            }
+        };
+        visit(dialog);
+        EXPECT_EQ(names, (std::vector<std::string>{"FRONT", "BACK", "RIGHT", "LEFT", "TOP", "BASE"}));
     }
 
 } // namespace

@@ -20,7 +20,11 @@ namespace
             bool encode;
         } cases[] = {
             {kAlertNoType | kAlertIllegalSize, rgba, "Please choose a pixel type.", EAlertIcon::Error, false},
-            {kAlertIllegalSize | kAlertYOLTCSquare, rgba, "The current texture has incompatible dimensions for\n",
+            {kAlertIllegalSize | kAlertYOLTCTooLarge, rgba, "The current texture has incompatible dimensions for\n",
+             EAlertIcon::Error, false},
+            {kAlertYOLTCTooLarge | kAlertYOLTCSquare, rgba,
+             "YOLTC textures can have sides of at most 2048 texels: the current\n texture is larger and cannot be "
+             "encoded in a YOLTC format.",
              EAlertIcon::Error, false},
             {kAlertYOLTCSquare | kAlertSlowETC | kAlertAlphaLost, rgba, "Tarnel enabled devices", EAlertIcon::Warning,
              true},
@@ -53,6 +57,30 @@ namespace
         };
         for (const Case &c : cases)
             EXPECT_EQ(sizeAlert(yoltexlib::PixelType(c.type), c.width, c.height) != 0, c.illegal)
+                << c.type << " at " << c.width << "x" << c.height;
+    }
+
+    // The YOLTC compressor takes sides up to 2048: a larger texture is refused before encoding, for both rates
+    // and every API's YOLTC types; other types take it.
+    TEST(EncodingAlertsTest, YOLTCSidesBeyond2048AreRefusedBeforeEncoding)
+    {
+        struct Case
+        {
+            int type;
+            unsigned int width, height;
+            unsigned int alert;
+        } cases[] = {
+            {25, 2048, 2048, 0u},
+            {25, 4096, 4096, kAlertYOLTCTooLarge},
+            {24, 4096, 16, kAlertYOLTCTooLarge},
+            {13, 32, 4096, kAlertYOLTCTooLarge},
+            {12, 2048, 1024, 0u},
+            {25, 3000, 4096, kAlertIllegalSize},
+            {18, 4096, 4096, 0u},
+            {54, 4096, 4096, 0u},
+        };
+        for (const Case &c : cases)
+            EXPECT_EQ(sizeAlert(yoltexlib::PixelType(c.type), c.width, c.height), c.alert)
                 << c.type << " at " << c.width << "x" << c.height;
     }
 

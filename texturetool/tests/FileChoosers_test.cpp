@@ -82,6 +82,9 @@ namespace
             // The dialog's list: one entry per line.
             EXPECT_EQ(shown.patterns, c.patterns) << c.caption;
             EXPECT_STREQ(path.text(), "untouched") << "a cancelled chooser changes nothing";
+            // Nothing remembered: the working folder itself, the name field empty (not the folder's name).
+            EXPECT_EQ(shown.directory, FXSystem::getCurrentDirectory().text()) << c.caption;
+            EXPECT_EQ(shown.file, "") << c.caption;
         }
         EXPECT_EQ(setting(m_pApp, "loadDir"), "");
         EXPECT_EQ(setting(m_pApp, "saveDir"), "");
@@ -110,8 +113,10 @@ namespace
         EXPECT_EQ(std::string(path.text()), saved);
         EXPECT_EQ(setting(m_pApp, "saveDir"), saved);
         EXPECT_EQ(setting(m_pApp, "loadDir"), opened);
+        // A save starts in the folder of the file last saved with an empty name, so OK never picks that file.
         EXPECT_FALSE(runChooser(m_pApp, SaveImage, unchanged, shown));
-        EXPECT_EQ(shown.file, saved);
+        EXPECT_EQ(shown.directory, folder.Path());
+        EXPECT_EQ(shown.file, "");
     }
 
 } // namespace

@@ -357,6 +357,8 @@ namespace
                                             "MIP-map 6: 4 X 1", "MIP-map 7: 2 X 1", "MIP-map 8: 1 X 1"}));
         EXPECT_TRUE(document->surfaceListCurrent);
         EXPECT_EQ(tree->getCurrentItem(), top) << "level 0: the surface's own item";
+        fox_test::Settle(m_pApp);
+        EXPECT_LE(tree->getContentWidth(), tree->getViewportWidth()) << "every size shows whole";
 
         FXTreeItem *level3 = top->getFirst()->getNext()->getNext()->getNext();
         window->handle(tree, FXSEL(SEL_COMMAND, MipsmithWindow::ID_SURFACES), level3);

@@ -504,6 +504,20 @@ namespace
                                                    "of 8 bits per pixel or smaller."});
     }
 
+    TEST_F(TexViewEncodingTest, TheStatisticsWindowTakesTheNameOfASaveAs)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *document = open(photoCrop("first.png", "baboon.jpg", 0, 0, 16, 16));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(encode(document, rgba8888));
+        window->handle(nullptr, FXSEL(SEL_COMMAND, MipsmithWindow::ID_STATISTICS), nullptr);
+        ASSERT_NE(document->statisticsDialog, nullptr);
+        ASSERT_TRUE(saveAs(document, "second.yol"));
+        ASSERT_NE(document->statisticsDialog, nullptr);
+        EXPECT_EQ(document->statisticsDialog->getTitle(), "Encoding Statistics: second.yol");
+        EXPECT_EQ(document->getTitle(), "second.yol");
+    }
+
     TEST_F(TexViewEncodingTest, ClosesYesClosesOnlyAfterASave)
     {
         REQUIRE_PHOTOGRAPHS();

@@ -1,5 +1,6 @@
 // The transform dialog run from a document by messages: rotations and flips with their texel mapping, checked
 // resize sizes, the MIP chain kept, one face of a cube map, and the setting each kind of texture stores.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -105,6 +106,45 @@ namespace
         EXPECT_EQ(preferencesOf(m_pApp).getResizeMode(), 2) << "the list index stored on close";
         EXPECT_FALSE(preferencesOf(m_pApp).getSurfaceCheck());
         EXPECT_TRUE(messages.Shown().empty());
+    }
+
+    // A maximised document stays maximised, filling the document area, through a transform that changes its
+    // texture's sides; the dialog's "Close" button ends it.
+    TEST_F(TransformDialogTest, AMaximisedDocumentStaysMaximisedAndCloseEndsTheDialog)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *document = open(photoCrop("wide.png", "fruits.jpg", 20, 40, 256, 128));
+        ASSERT_NE(document, nullptr);
+        document->maximize(TRUE);
+        fox_test::Settle(m_pApp);
+        FXWindow *area = document->getParent();
+        ASSERT_EQ(document->getWidth(), area->getWidth());
+
+        fox_test::CModalScript script(m_pApp);
+        script.Then(0,
+                    [&](FXWindow *modal)
+                    {
+                        TransformDialog *dialog = dynamic_cast<TransformDialog *>(modal);
+                        ASSERT_NE(dialog, nullptr);
+                        press(dialog, TransformDialog::ID_ROTATE_CLOCKWISE);
+                        ASSERT_NE(dialog->closeButton, nullptr);
+                        EXPECT_STREQ(dialog->closeButton->getText().text(), "Close");
+                        dialog->closeButton->getTarget()->handle(
+                            dialog->closeButton, FXSEL(SEL_COMMAND, dialog->closeButton->getSelector()), nullptr);
+                    });
+        document->handle(nullptr, FXSEL(SEL_COMMAND, TexViewWindow::ID_TRANSFORM), nullptr);
+        EXPECT_EQ(script.Ended(), 1) << "the Close button ended the dialog";
+        EXPECT_EQ(document->inputHeader.getWidth(), 128u);
+        fox_test::Settle(m_pApp);
+        EXPECT_TRUE(document->isMaximized());
+        EXPECT_EQ(document->getX(), 0);
+        EXPECT_EQ(document->getY(), 0);
+        EXPECT_EQ(document->getWidth(), area->getWidth());
+        EXPECT_EQ(document->getHeight(), area->getHeight());
+        // Restored, it takes the size fitted to the new sides.
+        document->restore(TRUE);
+        fox_test::Settle(m_pApp);
+        EXPECT_EQ(document->getHeight(), std::min(256 + 75, area->getHeight() - document->getY()));
     }
 
     TEST_F(TransformDialogTest, ResizeTakesWholeSidesUpTo16384AndKeepsTheChain)

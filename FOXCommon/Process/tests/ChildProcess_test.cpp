@@ -2,6 +2,7 @@
 // failures, cancellation and what the child inherits.
 #include "ChildProcess.h"
 
+#include "YOLTestProcessEnded.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 using namespace yol_process;
@@ -183,4 +186,60 @@ TEST(ChildProcess, ClosedOutputDoesNotSpin)
     EXPECT_EQ(4, run.result.nExitStatus);
     EXPECT_EQ("early\n", run.sOutput);
     EXPECT_LT(CpuSeconds() - dCpu0, 0.1) << "the wait did not busy-loop";
+}
+
+// A program that starts a helper and waits for it: cancelling ends both when the program has a group of its
+// own; without one only the program is killed (which is why the foreground compile asks for a group).
+TEST(ChildProcess, CancelEndsTheProgramsOwnProcessGroup)
+{
+    for (const bool bGroup : {true, false})
+    {
+        int aWake[2];
+        ASSERT_EQ(0, pipe2(aWake, O_CLOEXEC));
+        volatile bool bCancel = false;
+        SChildRequest request;
+        request.vArgs = {"sh", "-c", "sleep 1000 & echo $!; wait"};
+        request.pCancel = &bCancel;
+        request.nCancelFd = aWake[0];
+        request.bOwnProcessGroup = bGroup;
+        std::string sOutput;
+        pid_t helper = 0;
+        const SChildResult result = RunChild(request,
+                                             [&](const char *p, std::size_t n)
+                                             {
+                                                 sOutput.append(p, n);
+                                                 if (sOutput.find('\n') == std::string::npos || bCancel)
+                                                     return;
+                                                 helper = pid_t(std::stol(sOutput));
+                                                 bCancel = true; // the helper runs: cancel now
+                                                 const char c = 1;
+                                                 EXPECT_EQ(1, write(aWake[1], &c, 1));
+                                             });
+        close(aWake[0]);
+        close(aWake[1]);
+        EXPECT_EQ(EChildEnd::Cancelled, result.eEnd) << bGroup;
+        ASSERT_GT(helper, 0) << bGroup;
+        if (bGroup)
+            EXPECT_TRUE(yol_test::ProcessEnded(helper)) << "the program's helper ended with it";
+        else
+            EXPECT_FALSE(yol_test::ProcessEnded(helper, 1)) << "the program's helper outlives it";
+        if (!bGroup)
+            kill(helper, SIGKILL);
+        EXPECT_TRUE(NoChildLeft());
+    }
+}
+
+TEST(ChildProcess, OwnProcessGroupReadsNoTerminal)
+{
+    SChildRequest request;
+    request.vArgs = {"sh", "-c", "cat; read -r pid name state ppid group rest </proc/$$/stat; echo end $group $$"};
+    request.bOwnProcessGroup = true;
+    const SRun run = Start(request);
+    EXPECT_EQ(EChildEnd::Exited, run.result.eEnd);
+    // cat met the end of /dev/null at once; the shell leads its own group.
+    std::istringstream words(run.sOutput);
+    std::string sEnd, sGroup, sPid;
+    words >> sEnd >> sGroup >> sPid;
+    EXPECT_EQ("end", sEnd) << run.sOutput;
+    EXPECT_EQ(sPid, sGroup);
 }

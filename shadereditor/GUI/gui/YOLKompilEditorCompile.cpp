@@ -1,9 +1,9 @@
-// The main window's compile command: save, ask through the compile dialog, run in the foreground, show the log
-// and the cycle counts.
+// The main window's compile command: save, ask through the compile dialog, run in the foreground with a box that
+// can cancel it, show the log and the cycle counts.
 #include "YOLKompilEditorWindow.h"
 
 #include "CompileDialog.h"
-#include "CompileRun.h"
+#include "CompileProgressDialog.h"
 #include "EnhancedText.h"
 #include "MessageReporter.h"
 #include "ShaderEditor.h"
@@ -29,9 +29,8 @@ long CYOLKompilEditorWindow::onCmdCompile(FXObject *, FXSelector, void *)
     FXStatusLine *pStatus = m_pStatusBar->getStatusLine();
     pStatus->setNormalText("Compiling...");
     pStatus->setText("Compiling...");
-    pStatus->repaint();
-    getApp()->flush();
-    SCompileRunResult result = RunCompile(request);
+    // The compiler runs while the window paints; the progress box offers Cancel.
+    SCompileRunResult result = CCompileProgressDialog::Compile(this, request);
     if (result.bShowCounts)
         pTab->SetCycleCounts(&result.vCounts, result.nGeneratedCycles, result.nTotalCycles, result.nShaderCount);
     m_pLog->setText(result.sLog);

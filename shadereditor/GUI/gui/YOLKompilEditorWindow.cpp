@@ -51,7 +51,9 @@ namespace
 {
     constexpr int kMajorVersion = 1;
     constexpr int kMinorVersion = 3;
-    constexpr FXint kLogPaneReserve = 240; // window height less the editor pane's at construction
+    // Window height less the editor pane's at construction: the output pane shows a dozen lines of compiler
+    // output, so an error line after the command line and the compiler's messages is in view.
+    constexpr FXint kLogPaneReserve = 340;
     constexpr FXint kNumRecentFiles = 10;
     const char *const kSplashTitle = "YOLKompil Editor";
     const char *const kManualPattern = "YOLKompil Editor.User Manual.*.External.pdf";

@@ -24,7 +24,8 @@ FXString KompilEditorTitle();
 // The window owns its settings store ("YOLKompilEditor", read at construction, written at destruction), its
 // menu panes and its recent-files list (in the application registry). Messages go through ReportMessage,
 // file choices through FileChooser. Only the first window of a process is supported at a time (it builds and
-// frees the shared icon set). GUI thread only; the compile command blocks it while compilers run.
+// frees the shared icon set). GUI thread only; the compile command holds the window's input (not its painting) while
+// compilers run, and its progress box can cancel them.
 class CYOLKompilEditorWindow : public FXMainWindow, public CPreferencesPageProvider
 {
     FXDECLARE(CYOLKompilEditorWindow)

@@ -3,17 +3,24 @@
 #include "CompileRun.h"
 
 #include "CompilePipeline.h"
+#include "CompileWorker.h"
 #include "ShaderTabPage.h"
 
+#include "YOLTestProcessEnded.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <random>
 #include <regex>
+#include <sstream>
 
 namespace
 {
@@ -388,5 +395,88 @@ TEST_F(CompileRunTest, ProfileAgreesWithRegularExpressions)
             EXPECT_EQ(nOracleTotal, nTotal) << sText;
             EXPECT_EQ(nOracleGen, nGen) << sText;
         }
+    }
+}
+
+namespace
+{
+    // A compiler that never ends: it starts a helper that sleeps, notes the helper's process id and waits.
+    std::string HangingCompiler(const std::string &sPath, const std::string &sPids)
+    {
+        yol_test::WriteFileBytes(sPath, "#!/bin/sh\nsleep 1000 &\necho $! >>'" + sPids + "'\nwait\n");
+        chmod(sPath.c_str(), 0755);
+        return sPath;
+    }
+
+    // The helper ids written so far; waits up to ten seconds for the first.
+    std::vector<pid_t> HelperPids(const std::string &sPids)
+    {
+        for (int i = 0; i < 1000 && yol_test::ReadFileBytes(sPids).empty(); ++i)
+            usleep(10000);
+        std::vector<pid_t> v;
+        std::istringstream in(yol_test::ReadFileBytes(sPids));
+        for (long n; in >> n;)
+            v.push_back(pid_t(n));
+        return v;
+    }
+}
+
+// The worker runs the compile off the calling thread and says when it has ended; its result is RunCompile's.
+TEST_F(CompileRunTest, WorkerSignalsItsEndAndHandsOverTheResult)
+{
+    const std::string sSource = Path("x.vsh");
+    yol_test::WriteFileBytes(sSource, "void main() {}\n");
+    CScriptEnv env(Script(), "[log]\nok\nSuccess.\n");
+    const SCompileRunRequest request = Request(CShaderTabPage::eGLSLESVertex, sSource, false);
+    CCompileWorker worker;
+    worker.Start(request);
+    ASSERT_GE(worker.DoneFd(), 0);
+    pollfd done = {worker.DoneFd(), POLLIN, 0};
+    ASSERT_EQ(1, poll(&done, 1, 60000));
+    const SCompileRunResult result = worker.Finish();
+    EXPECT_FALSE(result.bCancelled);
+    EXPECT_EQ(RunCompile(request).sLog, result.sLog);
+    EXPECT_EQ(-1, worker.DoneFd());
+}
+
+// Cancel while the compiler runs: the compiler and the helper it started end, nothing further is compiled, the
+// effect file's temporary file goes, and the log says so.
+TEST_F(CompileRunTest, CancelEndsTheCompilerAndWhatItStarted)
+{
+    const std::string sPids = Path("pids");
+    const std::string sCompiler = HangingCompiler(Path("hang.sh"), sPids);
+    const std::string sEffect = Path("e.gobo");
+    yol_test::WriteFileBytes(sEffect, kEffect);
+    const std::string sShader = Path("x.vsh");
+    yol_test::WriteFileBytes(sShader, "void main() {}\n");
+    const struct
+    {
+        int nType;
+        std::string sSource;
+        const char *pszBeforeCancel; // the log's text between the command line (or file header) and the cancel
+    } cases[] = {
+        {CShaderTabPage::eGLSLESVertex, sShader, ""},
+        {CShaderTabPage::eGOBOGLES, sEffect, "- Vertex shader: vsA\n"},
+    };
+    for (const auto &c : cases)
+    {
+        std::remove(sPids.c_str());
+        SCompileRunRequest request = Request(c.nType, c.sSource, true, sCompiler.c_str());
+        CCompileWorker worker;
+        worker.Start(request);
+        const std::vector<pid_t> vHelpers = HelperPids(sPids);
+        ASSERT_EQ(1u, vHelpers.size()) << c.sSource;
+        worker.Cancel();
+        const SCompileRunResult result = worker.Finish();
+        EXPECT_TRUE(result.bCancelled);
+        EXPECT_FALSE(result.bShowCounts);
+        const std::string sLog = result.sLog.text();
+        EXPECT_EQ(0u, sLog.find("-- Compiling " + c.sSource + "\n")) << sLog;
+        EXPECT_EQ(std::string(c.pszBeforeCancel) + kCompileCancelled,
+                  sLog.substr(sLog.size() - std::strlen(kCompileCancelled) - std::strlen(c.pszBeforeCancel)))
+            << sLog;
+        EXPECT_TRUE(yol_test::ProcessEnded(vHelpers[0])) << "the compiler's helper was killed with it";
+        EXPECT_EQ(vHelpers, HelperPids(sPids)) << "no further shader was compiled";
+        EXPECT_FALSE(std::ifstream(Path(kEffectTempName)).good());
     }
 }

@@ -3,11 +3,19 @@
 #include "KompilEditorTestSupport.h"
 
 #include "CompileDialog.h"
+#include "CompileProgressDialog.h"
+#include "CompileRun.h"
 #include "EnhancedText.h"
 
 #include "FOXTestModal.h"
+#include "YOLTestProcessEnded.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
+#include <string>
 
 using namespace kompil_test;
 
@@ -157,4 +165,59 @@ TEST_F(KompilEditorCompileTest, CompileCommandFromDialogToLogAndCounts)
     m_pWindow->GetLog()->setText("kept");
     m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_COMPILE), nullptr);
     EXPECT_STREQ("kept", m_pWindow->GetLog()->getText().text());
+}
+
+// A compiler that never ends: the progress box stands while the window keeps handling events, and its Cancel
+// ends the compiler with everything it started, logs the cancel and leaves the tabs as they were.
+TEST_F(KompilEditorCompileTest, CancelEndsACompilerThatNeverEnds)
+{
+    MakeWindow();
+    const std::string sPids = m_dir / "pids";
+    const std::string sCompiler =
+        File("hang.sh", ("#!/bin/sh\nsleep 1000 &\necho $! >'" + sPids + "'\nwait\n").c_str());
+    chmod(sCompiler.c_str(), 0755);
+    Editor()->SetEsCompilerPath(sCompiler.c_str());
+    const std::string sSource = File("x.vsh", "void main()\n{\n}\n");
+    Editor()->Open(sSource.c_str(), CShaderTabPage::eGLSLESVertex);
+    Editor()->Open(File("other.vsh", "// other\n").c_str(), CShaderTabPage::eGLSLESVertex);
+    Editor()->GetCurrentTab()->GetTextBox()->appendText("// unsaved\n", 11, TRUE);
+    Editor()->SetCurrent(Editor()->GetTab(0), true);
+    const FXString sFirst = Editor()->GetTab(0)->GetText(), sSecond = Editor()->GetTab(1)->GetText();
+
+    pid_t helper = 0;
+    bool bDialogGone = false;
+    FXString sBox;
+    {
+        fox_test::CModalScript script(m_pApp);
+        script.Accept().Cancel(
+            [&](FXWindow *pModal)
+            {
+                CCompileProgressDialog *pBox = dynamic_cast<CCompileProgressDialog *>(pModal);
+                ASSERT_NE(nullptr, pBox);
+                // This runs on the GUI thread while the compiler runs: the window is not blocked.
+                for (int i = 0; i < 1000 && yol_test::ReadFileBytes(sPids).empty(); ++i)
+                    usleep(10000);
+                helper = pid_t(std::atol(yol_test::ReadFileBytes(sPids).c_str()));
+                ASSERT_GT(helper, 0);
+                EXPECT_EQ(0, kill(helper, 0)) << "the compiler is still running";
+                sBox = pBox->GetLabel()->getText();
+                bDialogGone = true;
+                for (FXWindow *pTop = m_pApp->getRootWindow()->getFirst(); pTop; pTop = pTop->getNext())
+                    if (dynamic_cast<CCompileDialog *>(pTop) && pTop->shown())
+                        bDialogGone = false;
+            });
+        m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_COMPILE), nullptr);
+        EXPECT_EQ(2, script.Ended());
+    }
+    EXPECT_STREQ("Compiling x.vsh...\nThe compiler is still running.", sBox.text());
+    EXPECT_TRUE(bDialogGone) << "the compile dialog is not left standing over the editor";
+    const std::string sLog = m_pWindow->GetLog()->getText().text();
+    EXPECT_EQ(0u, sLog.find("-- Compiling " + sSource + "\n-- Command Line: \"" + sCompiler + "\"")) << sLog;
+    EXPECT_EQ(std::string(kCompileCancelled), sLog.substr(sLog.size() - std::string(kCompileCancelled).size()));
+    EXPECT_TRUE(yol_test::ProcessEnded(helper)) << "the helper the compiler started has ended";
+    EXPECT_EQ(sFirst, Editor()->GetTab(0)->GetText());
+    EXPECT_EQ(sSecond, Editor()->GetTab(1)->GetText());
+    EXPECT_TRUE(Editor()->GetTab(1)->IsModified());
+    EXPECT_FALSE(Editor()->GetTab(0)->AreCountsShown());
+    EXPECT_STREQ("Ready.", m_pWindow->GetStatusBar()->getStatusLine()->getText().text());
 }

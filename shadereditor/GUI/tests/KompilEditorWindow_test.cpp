@@ -3,6 +3,7 @@
 // menus and middle click, and the preference page.
 #include "KompilEditorTestSupport.h"
 
+#include "EnhancedText.h"
 #include "KompilEditorPreferencesPage.h"
 
 #include "FOXTestMessages.h"
@@ -83,8 +84,10 @@ TEST_F(KompilEditorWindowTest, OutputPaneKeepsItsHeight)
     MakeWindow();
     FXSplitter *pSplitter = m_pWindow->GetSplitter();
     const FXint nLog = m_pWindow->GetLogPaneHeight();
-    EXPECT_EQ(360, pSplitter->childAtIndex(0)->getHeight());
+    EXPECT_EQ(260, pSplitter->childAtIndex(0)->getHeight());
     EXPECT_GT(nLog, 100);
+    CEnhancedText *pLog = m_pWindow->GetLog();
+    EXPECT_GE(pLog->getViewportHeight() / pLog->getFont()->getFontHeight(), 10) << "ten lines of output show at once";
 
     // The user moves the bar: the output pane's new height is kept.
     pSplitter->childAtIndex(0)->setHeight(300);
