@@ -378,5 +378,6 @@ std::string CEl_Triangles::CornerFault(unsigned int i)
         return m_sPositionFault.empty() ? "it has no POSITION input" : m_sPositionFault;
     if (!SlotIndex(nPos, m_sPosition.nOffset, nCount, k))
         return CYOLTFormat("its index list ends before corner %u", i).c_str();
-    return m_sPosition.pAccessor->ReadFault(pList[k], m_sPosition.pszSource);
+    const std::string sFault = m_sPosition.pAccessor->ReadFault(pList[k], m_sPosition.pszSource);
+    return sFault.empty() ? "its position cannot be read" : sFault;
 }
