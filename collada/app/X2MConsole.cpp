@@ -10,6 +10,7 @@
 
 #include "X2MHub.h"
 #include "YOLExportConsole.h"
+#include "YOLTFormat.h"
 
 namespace
 {
@@ -17,20 +18,6 @@ namespace
 
     bool s_bAtLineStart = true;
     bool s_bErrorPrinted = false;
-
-    std::string Format(const char *pszFormat, va_list args)
-    {
-        va_list copy;
-        va_copy(copy, args);
-        const int n = vsnprintf(nullptr, 0, pszFormat, copy);
-        va_end(copy);
-        if (n <= 0)
-            return std::string();
-        std::string s(size_t(n) + 1, '\0');
-        vsnprintf(&s[0], s.size(), pszFormat, args);
-        s.resize(size_t(n));
-        return s;
-    }
 
     // Prints the text, noting every line that starts with the error prefix (texts printed in pieces
     // continue the line the previous piece left open).
@@ -58,7 +45,7 @@ void ProgressUpdate(int /*nPercent*/, const char *pszFormat, ...)
     {
         va_list args;
         va_start(args, pszFormat);
-        s = Format(pszFormat, args);
+        s = YOLTFormatText(pszFormat, args);
         va_end(args);
     }
     Print(s + "\n");
@@ -77,7 +64,7 @@ int MyPrintf(const char *pszFormat, ...)
         return 0;
     va_list args;
     va_start(args, pszFormat);
-    const std::string s = Format(pszFormat, args);
+    const std::string s = YOLTFormatText(pszFormat, args);
     va_end(args);
     return Print(s);
 }
