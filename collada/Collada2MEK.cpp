@@ -281,14 +281,14 @@ int CCollada2MEK::AddNode(CEl_Node *pNode, CEl_Node *pParent, bool bRecurse)
             }
             case CEl_Node::NODE_INSTANCE_NODE:
                 if (!pReferenced)
-                    ReportUnresolvedInstanceNode(pNode, sPrepared.sName.c_str());
-                if (pReferenced)
                 {
-                    pList->push_back(sPrepared);
-                    bAppended = true;
-                    if (pNode->GetBelongsTo() != DAE_LIBRARY_NODES)
-                        AddInstanceNodeTree(pReferenced, nIndex, *pList);
+                    ReportUnresolvedInstanceNode(pNode, sPrepared.sName.c_str());
+                    break;
                 }
+                pList->push_back(sPrepared);
+                bAppended = true;
+                if (pNode->GetBelongsTo() != DAE_LIBRARY_NODES)
+                    AddInstanceNodeTree(pReferenced, nIndex, *pList);
                 break;
             default: break;
         }

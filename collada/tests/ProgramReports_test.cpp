@@ -30,7 +30,7 @@ namespace
         std::string sCount = "1";
         std::string sIndices = "0 1 2";
         std::string sMoreInputs;
-        std::string sUrl = "#g";
+        std::string sInstance = "<instance_geometry url=\"#g\"/>";
     };
 
     std::string Document(const SMesh &m)
@@ -46,9 +46,9 @@ namespace
                "\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>" + m.sMoreInputs + "<p>" + m.sIndices +
                "</p></" + m.sPrimitive +
                "></mesh></geometry></library_geometries><library_visual_scenes><visual_scene id=\"vs\"><node "
-               "id=\"n\" name=\"Tri\"><instance_geometry url=\"" +
-               m.sUrl +
-               "\"/></node></visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/>"
+               "id=\"n\" name=\"Tri\">" +
+               m.sInstance +
+               "</node></visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/>"
                "</scene></COLLADA>\n";
     }
 
@@ -165,10 +165,26 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          1,
          nullptr},
         {"geometry not found",
-         Document(With([](SMesh &m) { m.sUrl = "#nope"; })),
+         Document(With([](SMesh &m) { m.sInstance = "<instance_geometry url=\"#nope\"/>"; })),
          {},
          0,
          "Warning: Node \"Tri\": its instance_geometry names no geometry (\"#nope\"); it has no mesh.\n",
+         sWritten.c_str(),
+         0,
+         nullptr},
+        {"controller not found",
+         Document(With([](SMesh &m) { m.sInstance = "<instance_controller url=\"#nope\"/>"; })),
+         {},
+         0,
+         "Warning: Node \"Tri\": its instance_controller names no controller (\"#nope\"); it has no mesh.\n",
+         sWritten.c_str(),
+         0,
+         nullptr},
+        {"node not found",
+         Document(With([](SMesh &m) { m.sInstance = "<instance_node url=\"#nope\"/>"; })),
+         {},
+         0,
+         "Warning: Node \"Tri\": its instance_node names no node (\"#nope\"); nothing is copied.\n",
          sWritten.c_str(),
          0,
          nullptr},
