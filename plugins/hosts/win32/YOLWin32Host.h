@@ -43,6 +43,12 @@ namespace yolwin32
     using UnansweredBoxHandler = std::function<void(const SMessageBox &sBox, bool bRepeated)>;
     void OnUnansweredBox(UnansweredBoxHandler handler);
 
+    // What a harness does with boxes without a scripted answer: show calls its printer of what was recorded
+    // up to the box; the same box again in a row prints "<pszHost>: the same message box came again without a
+    // scripted answer; the run ends" on standard output and ends the process with nExitStatus, as the plug-in
+    // would ask for ever.
+    void EndRunOnRepeatedBox(const char *pszHost, std::function<void()> show, int nExitStatus);
+
     // Ends the row of boxes: the next box repeats none before it. A host calls it whenever a call into
     // the plug-in has returned, as the same box shown by two calls is no loop. ClearMessageBoxes does too.
     void BreakBoxRow();

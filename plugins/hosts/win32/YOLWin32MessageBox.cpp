@@ -1,4 +1,7 @@
 // MessageBoxA of the Win32 stand-in: every box is recorded and answered from a script.
+#include <unistd.h>
+
+#include <cstdio>
 #include <deque>
 #include <utility>
 
@@ -49,6 +52,20 @@ namespace yolwin32
     void BreakBoxRow()
     {
         RowBroken() = true;
+    }
+
+    void EndRunOnRepeatedBox(const char *pszHost, std::function<void()> show, int nExitStatus)
+    {
+        OnUnansweredBox(
+            [pszHost, show, nExitStatus](const SMessageBox &, bool bRepeated)
+            {
+                show();
+                if (!bRepeated)
+                    return;
+                printf("%s: the same message box came again without a scripted answer; the run ends\n", pszHost);
+                fflush(stdout);
+                _exit(nExitStatus);
+            });
     }
 
     void ScriptAnswers(const std::vector<int> &vAnswers)

@@ -3,7 +3,6 @@
 // prints what the host and the Win32 stand-in recorded on the way.
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -501,17 +500,8 @@ int main(int argc, char **argv)
 
     CRecordPrinter printer;
     // A box without a scripted answer is shown as it appears; asked again, it would be asked for ever.
-    yolwin32::OnUnansweredBox(
-        [&printer](const yolwin32::SMessageBox &, bool bRepeated)
-        {
-            printer.Print(false);
-            if (bRepeated)
-            {
-                printf("maxhost: the same message box came again without a scripted answer; the run ends\n");
-                fflush(stdout);
-                _exit(kStepFailed);
-            }
-        });
+    yolwin32::EndRunOnRepeatedBox(
+        "maxhost", [&printer]() { printer.Print(false); }, kStepFailed);
     HMODULE hModule = LoadLibraryA(a.sModule.c_str());
     if (!hModule)
     {

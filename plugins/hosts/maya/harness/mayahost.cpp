@@ -1,8 +1,6 @@
 // mayahost: loads a Maya plug-in module into the Maya stand-in as Maya would (module entry point,
 // initializePlugin), runs its translator's writer and its command, unloads it, and prints what the
 // host recorded on the way. Plug-in output (standard output) appears in between.
-#include <unistd.h>
-
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -187,17 +185,8 @@ int main(int argc, char **argv)
 
     CRecordPrinter printer;
     // A box without a scripted answer is shown as it appears; asked again, it would be asked for ever.
-    yolwin32::OnUnansweredBox(
-        [&printer](const yolwin32::SMessageBox &, bool bRepeated)
-        {
-            printer.Print(false);
-            if (bRepeated)
-            {
-                printf("mayahost: the same message box came again without a scripted answer; the run ends\n");
-                fflush(stdout);
-                _exit(kStepFailed);
-            }
-        });
+    yolwin32::EndRunOnRepeatedBox(
+        "mayahost", [&printer]() { printer.Print(false); }, kStepFailed);
     HMODULE hModule = LoadLibraryA(a.sModule.c_str());
     if (!hModule)
     {

@@ -102,6 +102,27 @@ TEST(Win32MessageBox, unanswered_boxes_are_told_to_the_host_with_repeats_marked)
     yolwin32::ClearMessageBoxes();
 }
 
+// A harness's run ends, with the harness's status, at the same unanswered box asked again in one call; a box
+// after a break of the row does not end it.
+TEST(Win32MessageBoxDeathTest, a_harness_run_ends_at_the_same_unanswered_box_asked_again)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [](bool bBreak)
+    {
+        yolwin32::ClearMessageBoxes();
+        yolwin32::ScriptAnswers({});
+        yolwin32::EndRunOnRepeatedBox(
+            "host", [] {}, 3);
+        MessageBoxA(nullptr, "Retry?", "Export", MB_RETRYCANCEL);
+        if (bBreak)
+            yolwin32::BreakBoxRow();
+        MessageBoxA(nullptr, "Retry?", "Export", MB_RETRYCANCEL);
+        exit(0);
+    };
+    EXPECT_EXIT(run(false), testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(run(true), testing::ExitedWithCode(0), "");
+}
+
 TEST(Win32Module, loads_once_per_process_calls_the_entry_point_and_finds_exports)
 {
     yolwin32::ClearMessageBoxes();
