@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <string>
 
 class CYOLTFormat
 {
@@ -32,3 +33,12 @@ public:
 private:
     char m_ac[kMaxChars + 1];
 };
+
+// The whole text of a printf-style format with the values of a caller's variable argument list (which the
+// caller started and ends), of any length, for sinks that must not cut a message; empty for a null format or
+// a formatting error.
+std::string YOLTFormatText(const char *pszFormat, va_list args)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 0)))
+#endif
+    ;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -34,11 +35,17 @@ public:
         return true;
     }
 
-    // A count that differs from the values in the text is reported: the array is not what its writer meant
-    // (cut short, or numbers written with decimal commas, which read as two values each).
+    // A float array written with decimal commas is reported as such (its values read wrongly, two for each
+    // number); otherwise a count that differs from the values in the text is reported: the array is not what
+    // its writer meant (cut short, or longer than it says).
     bool Init(CDAEObjectManager *pManager) override
     {
-        if (m_nDeclared != kNoCount && m_nDeclared != long(m_vValues.size()))
+        if (!m_sCommaToken.empty())
+            ProgressUpdate(0,
+                           "Warning: %s \"%s\" uses commas as decimal separators (\"%s\"); its values cannot be "
+                           "read.",
+                           ElementName(), GetID() ? GetID() : "", m_sCommaToken.c_str());
+        else if (m_nDeclared != kNoCount && m_nDeclared != long(m_vValues.size()))
             ProgressUpdate(0, "Warning: %s \"%s\" holds %d values but its count is %ld; %d are used.", ElementName(),
                            GetID(), int(m_vValues.size()), m_nDeclared, m_nCount);
         return CDAEObject::Init(pManager);
@@ -48,6 +55,8 @@ public:
     {
         bool bOk = X2MStr::ToArray(m_vValues, pszText);
         m_nCount = int(m_vValues.size());
+        if (eKind == DAE_FLOAT_ARRAY)
+            m_sCommaToken = DecimalCommaToken(pszText);
         return bOk;
     }
 
@@ -56,6 +65,36 @@ public:
     const T *GetValues() const { return m_vValues.data(); }
 
 private:
+    // The first blank-separated token that reads as a number with a decimal comma ("0,5": one comma, between
+    // digits, and no '.'), cut to a few characters; empty when there is none. A comma that only separates
+    // numbers ("1.5,2.5", "1, 2") is not one.
+    static std::string DecimalCommaToken(const char *pszText)
+    {
+        const size_t kShown = 24;
+        const auto blank = [](char c) { return isspace(static_cast<unsigned char>(c)) != 0; };
+        const auto digit = [](char c) { return isdigit(static_cast<unsigned char>(c)) != 0; };
+        for (const char *p = pszText; p && *p;)
+        {
+            while (*p && blank(*p))
+                ++p;
+            const char *pStart = p;
+            size_t nCommas = 0;
+            bool bPoint = false, bBetweenDigits = false;
+            for (; *p && !blank(*p); ++p)
+            {
+                if (*p == ',')
+                {
+                    ++nCommas;
+                    bBetweenDigits = p > pStart && digit(p[-1]) && digit(p[1]);
+                }
+                bPoint = bPoint || *p == '.';
+            }
+            if (nCommas == 1 && bBetweenDigits && !bPoint)
+                return std::string(pStart, std::min(size_t(p - pStart), kShown));
+        }
+        return std::string();
+    }
+
     static const char *ElementName()
     {
         switch (eKind)
@@ -72,6 +111,7 @@ private:
     int m_nCount = 0;
     long m_nDeclared = kNoCount; // the count attribute, kNoCount without one
     std::vector<T> m_vValues;
+    std::string m_sCommaToken; // a float array's first number written with a decimal comma
 };
 
 typedef CEl_Array<std::string, DAE_IDREF_ARRAY> CEl_IDREF_array;

@@ -19,6 +19,33 @@ namespace
     {
         return p && (p->GetType() == DAE_TRIANGLES || p->GetType() == DAE_POLYLIST || p->GetType() == DAE_POLYGONS);
     }
+
+    // One warning per fault of the primitive's inputs, and one for polygons it leaves out.
+    void ReportInputFaults(const CEl_Triangles &primitive, const char *pszMesh)
+    {
+        for (const std::string &sFault : primitive.GetInputFaults())
+            ProgressUpdate(0, "Warning: Mesh \"%s\", %s element: %s.", pszMesh, primitive.ElementName(),
+                           sFault.c_str());
+        if (primitive.GetDroppedPolygons() > 0)
+            ProgressUpdate(0,
+                           "Warning: Mesh \"%s\", %s element: the last %u polygons are dropped: its index list "
+                           "does not hold their vertices.",
+                           pszMesh, primitive.ElementName(), primitive.GetDroppedPolygons());
+    }
+
+    // The warning for a primitive that ended before its last triangle, with the reason its corner nEnd has no
+    // position; nKept triangles were converted.
+    void ReportLostTriangles(CEl_Triangles &primitive, const char *pszMesh, unsigned int nKept, unsigned int nEnd)
+    {
+        const std::string sFault = primitive.CornerFault(nEnd);
+        if (nKept == 0)
+            ProgressUpdate(0, "Warning: Mesh \"%s\", %s element: no geometry: %s.", pszMesh, primitive.ElementName(),
+                           sFault.c_str());
+        else
+            ProgressUpdate(0,
+                           "Warning: Mesh \"%s\", %s element: %u of %u triangles kept, corner %u has no position: %s.",
+                           pszMesh, primitive.ElementName(), nKept, primitive.GetTriangleCount(), nEnd, sFault.c_str());
+    }
 } // namespace
 
 bool CEl_Geometry::AddChild(CDAEObject *pChild)
@@ -61,8 +88,10 @@ bool CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instan
     SMappingChannel asChannels[MAX_TEXCOORD_SETS];
     unsigned int nSets = 0;
     pPrimitive->GetReady();
+    ReportInputFaults(*pPrimitive, pNode->sName.c_str());
     const unsigned int nTriangles = pPrimitive->GetTriangleCount();
     bool bEnded = false;
+    unsigned int nKept = 0, nEndCorner = 0;
     for (unsigned int t = 0; t < nTriangles && !bEnded; ++t)
     {
         // Every face starts without indices: nothing is carried over from the previous one.
@@ -77,6 +106,7 @@ bool CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instan
             if (!pPrimitive->GetVertex(i, sVertex))
             {
                 bEnded = true;
+                nEndCorner = i;
                 break;
             }
             if (bSkin)
@@ -119,11 +149,15 @@ bool CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instan
         }
         if (bEnded)
             break;
+        ++nKept;
         sGeom.vFaces.push_back(sFace);
         if (options.exportMappingChannel)
             for (unsigned int s = 0; s < nSets; ++s)
                 asChannels[s].vFaceIdx.push_back(asTri[s]);
     }
+
+    if (nKept < nTriangles || (nTriangles == 0 && pPrimitive->GetDroppedPolygons() == 0))
+        ReportLostTriangles(*pPrimitive, pNode->sName.c_str(), nKept, nEndCorner);
 
     if (options.exportMappingChannel)
         for (unsigned int s = 0; s < nSets; ++s)

@@ -27,7 +27,8 @@ public:
     // to be appended behind it); false when a pointer is missing or there is no primitive.
     bool AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *pNodes, CDAEObject *pFirstMaterial,
                    CEl_Vertex_weights *pWeights);
-    // One primitive into one content node; always true.
+    // One primitive into one content node; always true. Each fault of its inputs, and triangles it loses (with
+    // the reason the first lost corner has no position), get a warning naming the node.
     bool AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instance_material *pFirstMaterial,
                    CEl_Vertex_weights *pWeights);
 

@@ -6,6 +6,7 @@
 #include "CEl_Geometry.h"
 #include "CEl_Node.h"
 #include "CEl_Skin.h"
+#include "YOLTFormat.h"
 
 bool CEl_Instance_camera::AddToNode(CNode &sNode) const
 {
@@ -25,6 +26,13 @@ int CEl_Instance_geometry::GetPrimitiveNo() const
 {
     const CEl_Geometry *pGeometry = DAECast<CEl_Geometry>(GetInstance(), DAE_GEOMETRY);
     return pGeometry ? pGeometry->GetPrimitiveNo() : 0;
+}
+
+std::string CEl_Instance_geometry::Fault() const
+{
+    if (DAECast<CEl_Geometry>(GetInstance(), DAE_GEOMETRY))
+        return std::string();
+    return CYOLTFormat("its instance_geometry names no geometry (\"%s\")", GetUrl() ? GetUrl() : "").c_str();
 }
 
 bool CEl_Instance_geometry::AddToNode(CNode &sNode, CEl_Node *pNode, std::vector<CNode> &vNodes) const
@@ -65,6 +73,18 @@ int CEl_Instance_controller::GetPrimitiveNo() const
     const CEl_Controller *pController = DAECast<CEl_Controller>(GetInstance(), DAE_CONTROLLER);
     const CEl_Skin *pSkin = pController ? pController->GetSkin() : nullptr;
     return (pSkin && pSkin->GetGeometry()) ? pSkin->GetGeometry()->GetPrimitiveNo() : 0;
+}
+
+std::string CEl_Instance_controller::Fault() const
+{
+    const CEl_Controller *pController = DAECast<CEl_Controller>(GetInstance(), DAE_CONTROLLER);
+    if (!pController)
+        return CYOLTFormat("its instance_controller names no controller (\"%s\")", GetUrl() ? GetUrl() : "").c_str();
+    const char *pszController = pController->GetID() ? pController->GetID() : "";
+    if (!pController->GetSkin())
+        return CYOLTFormat("controller \"%s\" has no skin", pszController).c_str();
+    const std::string sFault = pController->GetSkin()->Fault();
+    return sFault.empty() ? sFault : CYOLTFormat("controller \"%s\": %s", pszController, sFault.c_str()).c_str();
 }
 
 bool CEl_Instance_controller::AddToNode(CNode &sNode, CEl_Node *pNode, std::vector<CNode> &vNodes) const

@@ -27,6 +27,8 @@ public:
     CDAEObject *GetFirstMaterial() const { return m_pFirstMaterial; }
     // Primitive groups of the resolved geometry, 0 without one.
     int GetPrimitiveNo() const;
+    // Why the instance yields no geometry (its url names none); empty when it names one.
+    std::string Fault() const;
     // Fills the node's geometry; further submesh nodes are appended to the list.
     bool AddToNode(CNode &sNode, CEl_Node *pNode, std::vector<CNode> &vNodes) const;
 
@@ -47,6 +49,9 @@ public:
     const std::vector<CEl_Node *> &GetSkeletonNodes() const { return m_vSkeletonNodes; }
     // Primitive groups of the skin's geometry, 0 without one.
     int GetPrimitiveNo() const;
+    // Why the instance yields no geometry (no controller, no skin, or a skin that cannot be applied); empty
+    // when it yields some.
+    std::string Fault() const;
     // Fills the node's skinned geometry through the controller's skin.
     bool AddToNode(CNode &sNode, CEl_Node *pNode, std::vector<CNode> &vNodes) const;
 

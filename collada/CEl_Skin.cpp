@@ -13,6 +13,7 @@
 #include "X2MHub.h"
 #include "X2MStr.h"
 #include "X2MUtils.h"
+#include "YOLTFormat.h"
 #include "YOLExportConsole.h"
 
 namespace
@@ -147,10 +148,24 @@ bool CEl_Skin::Init(CDAEObjectManager *pManager)
     return true;
 }
 
+std::string CEl_Skin::Fault() const
+{
+    if (!m_pGeometry)
+        return CYOLTFormat("its skin names no geometry (\"%s\")", m_sSource ? m_sSource->c_str() : "").c_str();
+    if (m_vBind.empty() || m_vJointNodes.empty())
+        return "its skin has no joints with one inverse bind matrix each";
+    if (!m_pWeights)
+        return "its skin has no vertex_weights";
+    if (m_pWeights->GetJointCount() != m_vJointNodes.size())
+        return CYOLTFormat("its vertex_weights name %u joints, its skin has %u", m_pWeights->GetJointCount(),
+                           unsigned(m_vJointNodes.size()))
+            .c_str();
+    return std::string();
+}
+
 bool CEl_Skin::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *pNodes, CDAEObject *pFirstMaterial)
 {
-    if (!m_pGeometry || m_vBind.empty() || m_vJointNodes.empty() || !m_pWeights ||
-        m_pWeights->GetJointCount() != m_vJointNodes.size())
+    if (!Fault().empty())
         return false;
     m_pWeights->SetBindMatrices(m_vBind.data());
     m_pWeights->SetJointNodes(m_vJointNodes.data());

@@ -2,6 +2,7 @@
 // inverse bind matrices) and the vertex weights that skin every triangle corner.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "CDAEObject.h"
@@ -68,6 +69,8 @@ public:
     CEl_Node *GetJointNode(unsigned int i) const { return i < m_vJointNodes.size() ? m_vJointNodes[i] : nullptr; }
     const YOLTMat4 *GetBindMatrix(unsigned int i) const { return i < m_vBind.size() ? &m_vBind[i] : nullptr; }
 
+    // Why AddToNode cannot apply the skin (no geometry, joints or weights); empty when it can.
+    std::string Fault() const;
     // Converts the geometry into the node with the vertex weights; false when incomplete.
     bool AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *pNodes, CDAEObject *pFirstMaterial);
 

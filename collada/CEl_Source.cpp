@@ -6,6 +6,7 @@
 #include "CDAEObjectManager.h"
 #include "CEl_Array.h"
 #include "X2MStr.h"
+#include "YOLTFormat.h"
 
 const SSemantic g_psSemantics[23] = {
     {SEM_BINORMAL, "BINORMAL", false},
@@ -96,6 +97,31 @@ unsigned int CEl_Accessor::GetFloat(unsigned int nElement, float *pfOut, unsigne
         pfOut[nRead++] = k < nValues ? pArray->GetValue(int(k)) : 0.0f;
     }
     return nRead;
+}
+
+std::string CEl_Accessor::ReadFault(unsigned int nElement, const char *pszSource) const
+{
+    float f;
+    if (GetFloat(nElement, &f, 1) != 0)
+        return std::string();
+    const char *pszName = pszSource ? pszSource : "";
+    if (!m_pArray)
+        return CYOLTFormat("the accessor of source \"%s\" names no array (\"%s\")", pszName,
+                           m_sSource ? m_sSource->c_str() : "")
+            .c_str();
+    if (m_pArray->GetType() != DAE_FLOAT_ARRAY)
+        return CYOLTFormat("the accessor of source \"%s\" reads no float_array", pszName).c_str();
+    if (nElement >= m_nCount)
+        return CYOLTFormat("index %u is out of range (source \"%s\" has %u elements)", nElement, pszName, m_nCount)
+            .c_str();
+    bool bNamed = false;
+    for (CDAEObject *pParam = GetFirstChild(); pParam; pParam = pParam->GetNext())
+        bNamed = bNamed || pParam->GetName();
+    if (!bNamed)
+        return CYOLTFormat("the accessor of source \"%s\" has no named param", pszName).c_str();
+    return CYOLTFormat("element %u of source \"%s\" lies beyond the %u values of its array", nElement, pszName,
+                       m_nArrayValueCount)
+        .c_str();
 }
 
 bool CEl_Source::AddChild(CDAEObject *pChild)

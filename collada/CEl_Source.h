@@ -2,6 +2,8 @@
 // input semantic table.
 #pragma once
 
+#include <string>
+
 #include "CDAEObject.h"
 
 // Input semantics; the numbers are those of the semantic table.
@@ -56,6 +58,9 @@ public:
 
     // Reads up to nMax floats of element nElement; the number written.
     unsigned int GetFloat(unsigned int nElement, float *pfOut, unsigned int nMax) const;
+    // Why GetFloat reads nothing for element nElement, naming the accessor's source as pszSource;
+    // empty when it reads a value.
+    std::string ReadFault(unsigned int nElement, const char *pszSource) const;
     // Element kind of the resolved array, 0 without one.
     int GetArrayType() const { return m_pArray ? int(m_pArray->GetType()) : 0; }
     CDAEObject *GetArray() const { return m_pArray; }

@@ -7,6 +7,7 @@
 #include "CEl_Source.h"
 #include "X2MHub.h"
 #include "X2MStr.h"
+#include "YOLTFormat.h"
 
 bool CEl_Triangles::AddAttribute(const char *pszName, const char *pszValue)
 {
@@ -61,14 +62,34 @@ void CEl_Polygons::AddIndexList(const CP &p)
     m_vPolygons.push_back(p);
 }
 
-bool CEl_Triangles::SetSVertexInput(SVertexInput *psSlot, CEl_Input *pInput, int nOffset)
+bool CEl_Triangles::SetSVertexInput(SVertexInput *psSlot, CEl_Input *pInput, int nOffset, const char *pszSemantic)
 {
-    CEl_Source *pSource = pInput ? pInput->GetSourceElement() : nullptr;
-    if (!psSlot || !pSource)
+    if (!psSlot || !pInput)
+        return false;
+    const char *pszSource = pInput->GetSourceID() ? pInput->GetSourceID() : "";
+    CEl_Source *pSource = pInput->GetSourceElement();
+    std::string sFault;
+    if (!pSource)
+        sFault = CYOLTFormat("the %s input names no source (\"%s\")", pszSemantic, pszSource).c_str();
+    else if (!pSource->GetAccessor())
+        sFault = CYOLTFormat("source \"%s\" of the %s input has no accessor", pszSource, pszSemantic).c_str();
+    if (!sFault.empty())
+    {
+        if (psSlot == &m_sPosition)
+            m_sPositionFault = sFault;
+        else
+            m_vInputFaults.push_back(sFault);
+    }
+    if (!pSource)
         return false;
     psSlot->pAccessor = pSource->GetAccessor();
     psSlot->nOffset = nOffset;
     psSlot->nSet = pInput->GetSet();
+    psSlot->pszSource = pszSource;
+    if (psSlot->pAccessor && psSlot->pAccessor->GetStride() == 0)
+        m_vInputFaults.push_back(
+            CYOLTFormat("the accessor of source \"%s\" has stride 0: every index reads the same values", pszSource)
+                .c_str());
     return true;
 }
 
@@ -78,9 +99,9 @@ bool CEl_Triangles::HandleInput(CEl_Input *pInput, int nOffset)
         return false;
     switch (pInput->GetSemantic())
     {
-        case SEM_COLOR: return SetSVertexInput(&m_sColour, pInput, nOffset);
-        case SEM_NORMAL: return SetSVertexInput(&m_sNormal, pInput, nOffset);
-        case SEM_POSITION: return SetSVertexInput(&m_sPosition, pInput, nOffset);
+        case SEM_COLOR: return SetSVertexInput(&m_sColour, pInput, nOffset, "COLOR");
+        case SEM_NORMAL: return SetSVertexInput(&m_sNormal, pInput, nOffset, "NORMAL");
+        case SEM_POSITION: return SetSVertexInput(&m_sPosition, pInput, nOffset, "POSITION");
         case SEM_TEXCOORD:
             if (m_nTexSlots >= MAX_TEXCOORD_SETS)
             {
@@ -88,12 +109,17 @@ bool CEl_Triangles::HandleInput(CEl_Input *pInput, int nOffset)
                 return false;
             }
             // Counted even when the slot stays empty.
-            return SetSVertexInput(&m_asTexCoord[m_nTexSlots++], pInput, nOffset);
+            return SetSVertexInput(&m_asTexCoord[m_nTexSlots++], pInput, nOffset, "TEXCOORD");
         case SEM_VERTEX:
         {
             CDAEObject *pVertices = pInput->GetSource();
             if (!pVertices || pVertices->GetType() != DAE_VERTICES)
+            {
+                m_sPositionFault = CYOLTFormat("the VERTEX input names no vertices (\"%s\")",
+                                               pInput->GetSourceID() ? pInput->GetSourceID() : "")
+                                       .c_str();
                 return false;
+            }
             // The inputs of vertices take the VERTEX input's offset; a VERTEX inside is not followed.
             for (CDAEObject *p = pVertices->GetFirstChild(); p; p = p->GetNext())
             {
@@ -140,23 +166,38 @@ bool CEl_Triangles::GetReady()
 bool CEl_Triangles::Prepare()
 {
     if (!m_bHasIndices)
+    {
+        m_sNotReady = "it has no index list (p)";
         return false;
+    }
     PrepareInputs();
     return true;
 }
 
 bool CEl_PolyList::Prepare()
 {
-    if (!m_bHasIndices || !m_bHasVCount || !PrepareInputs() || m_nStride == 0)
+    if (!m_bHasIndices || !m_bHasVCount)
+    {
+        m_sNotReady = m_bHasIndices ? "it has no vcount" : "it has no index list (p)";
         return false;
+    }
+    if (!PrepareInputs() || m_nStride == 0)
+    {
+        m_sNotReady = "it has no input";
+        return false;
+    }
     // Polygons whose vertices are not all in the index list are dropped.
     const uint64_t nVertices = m_Indices.GetPCount() / m_nStride;
     uint64_t nFirst = 0;
     m_vCornerMap.clear();
-    for (unsigned int n : m_vVCount)
+    for (size_t nPolygon = 0; nPolygon < m_vVCount.size(); ++nPolygon)
     {
+        const unsigned int n = m_vVCount[nPolygon];
         if (nFirst + n > nVertices)
+        {
+            m_nDroppedPolygons = unsigned(m_vVCount.size() - nPolygon);
             break;
+        }
         for (uint64_t j = 0; n >= 3 && j + 3 <= n; ++j)
         {
             m_vCornerMap.push_back(uint32_t(nFirst));
@@ -171,8 +212,16 @@ bool CEl_PolyList::Prepare()
 
 bool CEl_Polygons::Prepare()
 {
-    if (m_vPolygons.empty() || !PrepareInputs() || m_nStride == 0)
+    if (m_vPolygons.empty())
+    {
+        m_sNotReady = "it has no polygon (p)";
         return false;
+    }
+    if (!PrepareInputs() || m_nStride == 0)
+    {
+        m_sNotReady = "it has no input";
+        return false;
+    }
     m_vCornerMap.clear();
     for (size_t nPolygon = 0; nPolygon < m_vPolygons.size(); ++nPolygon)
     {
@@ -298,4 +347,37 @@ int CEl_Triangles::GetVertexIndex(unsigned int i)
     if (!GetReady() || !LocateCorner(i, pList, nCount, nPos) || !SlotIndex(nPos, m_sPosition.nOffset, nCount, k))
         return -1;
     return int(pList[k]);
+}
+
+const char *CEl_Triangles::ElementName() const
+{
+    switch (GetType())
+    {
+        case DAE_POLYLIST: return "polylist";
+        case DAE_POLYGONS: return "polygons";
+        default: return "triangles";
+    }
+}
+
+std::string CEl_Triangles::CornerFault(unsigned int i)
+{
+    if (!GetReady())
+        return m_sNotReady;
+    const uint32_t *pList = nullptr;
+    uint64_t nCount = 0, nPos = 0, k = 0;
+    if (!LocateCorner(i, pList, nCount, nPos))
+    {
+        switch (GetType())
+        {
+            case DAE_POLYLIST: return "its vcount gives no polygon of 3 or more vertices";
+            case DAE_POLYGONS: return "none of its polygons has 3 or more vertices";
+            default: return "its count gives no triangles";
+        }
+    }
+    if (!m_sPosition.pAccessor)
+        return m_sPositionFault.empty() ? "it has no POSITION input" : m_sPositionFault;
+    if (!SlotIndex(nPos, m_sPosition.nOffset, nCount, k))
+        return CYOLTFormat("its index list ends before corner %u", i).c_str();
+    const std::string sFault = m_sPosition.pAccessor->ReadFault(pList[k], m_sPosition.pszSource);
+    return sFault.empty() ? "its position cannot be read" : sFault;
 }

@@ -24,6 +24,7 @@ struct SVertexInput
     CEl_Accessor *pAccessor = nullptr;
     int nOffset = 0;
     int nSet = 0;
+    const char *pszSource = nullptr; // the input's source attribute, for messages
 };
 
 // One corner as read from a primitive.
@@ -56,6 +57,16 @@ public:
     // Prepares slots, stride and corner map once; true when ready.
     bool GetReady();
 
+    // Why corner i has no position, for a report of lost geometry; empty when it has one.
+    std::string CornerFault(unsigned int i);
+    // What preparing found wrong with inputs other than the position's (a source that is not found, a source
+    // without accessor, an accessor of stride 0), one text each.
+    const std::vector<std::string> &GetInputFaults() const { return m_vInputFaults; }
+    // Polygons left out because the index list does not hold all their vertices (polylist only).
+    unsigned int GetDroppedPolygons() const { return m_nDroppedPolygons; }
+    // The element name: triangles, polylist or polygons.
+    const char *ElementName() const;
+
     const char *GetMaterialSymbol() const { return Text(m_sMaterial); }
     unsigned int GetTriangleCount() const { return m_nTriangles; }
     unsigned int GetStride() const { return m_nStride; }
@@ -65,7 +76,7 @@ protected:
     explicit CEl_Triangles(EElementType eType) : CDAEObject(eType) {}
 
     bool HandleInput(CEl_Input *pInput, int nOffset);
-    bool SetSVertexInput(SVertexInput *psSlot, CEl_Input *pInput, int nOffset);
+    bool SetSVertexInput(SVertexInput *psSlot, CEl_Input *pInput, int nOffset, const char *pszSemantic);
     // Reads the accessor element named by the integer at position j of the list.
     static bool SetVec3(const SVertexInput &sSlot, const uint32_t *pList, uint64_t j, uint64_t nCount, YOLTVec3 &v);
     static bool SetVec4(const SVertexInput &sSlot, const uint32_t *pList, uint64_t j, uint64_t nCount, YOLTVec4 &v);
@@ -90,6 +101,10 @@ protected:
     unsigned int m_nTexSlots = 0;
     bool m_bReady = false;
     bool m_bTried = false;
+    std::string m_sNotReady;      // why preparing failed
+    std::string m_sPositionFault; // why the position slot is empty, when an input named one
+    std::vector<std::string> m_vInputFaults;
+    unsigned int m_nDroppedPolygons = 0;
 };
 
 class CEl_PolyList : public CEl_Triangles

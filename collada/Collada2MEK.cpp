@@ -22,17 +22,31 @@
 
 namespace
 {
-    // Fills the node just appended from a geometry or controller instance.
+    // Fills the node just appended from a geometry or controller instance; an instance that yields no
+    // geometry is reported.
     template<typename TInstance>
     void AddMeshInstance(const TInstance *pInstance, CEl_Node *pNode, std::vector<CNode> &vNodes)
     {
         if (!pInstance)
             return;
+        const std::string sFault = pInstance->Fault();
+        if (!sFault.empty())
+        {
+            ProgressUpdate(0, "Warning: Node \"%s\": %s; it has no mesh.", vNodes.back().sName.c_str(), sFault.c_str());
+            return;
+        }
         // Room for the submesh nodes, so that the node stays in place while they are appended.
         const int nPrimitives = pInstance->GetPrimitiveNo();
         if (nPrimitives > 1)
             vNodes.reserve(vNodes.size() + size_t(nPrimitives));
         pInstance->AddToNode(vNodes.back(), pNode, vNodes);
+    }
+
+    void ReportUnresolvedInstanceNode(const CEl_Node *pNode, const char *pszName)
+    {
+        const CEl_Instance *pInstance = pNode->GetInstancePtr();
+        ProgressUpdate(0, "Warning: Node \"%s\": its instance_node names no node (\"%s\"); nothing is copied.", pszName,
+                       pInstance && pInstance->GetUrl() ? pInstance->GetUrl() : "");
     }
 
     // What the node and material passes promise the back end, whatever the document held: every node's
@@ -266,13 +280,15 @@ int CCollada2MEK::AddNode(CEl_Node *pNode, CEl_Node *pParent, bool bRecurse)
                 break;
             }
             case CEl_Node::NODE_INSTANCE_NODE:
-                if (pReferenced)
+                if (!pReferenced)
                 {
-                    pList->push_back(sPrepared);
-                    bAppended = true;
-                    if (pNode->GetBelongsTo() != DAE_LIBRARY_NODES)
-                        AddInstanceNodeTree(pReferenced, nIndex, *pList);
+                    ReportUnresolvedInstanceNode(pNode, sPrepared.sName.c_str());
+                    break;
                 }
+                pList->push_back(sPrepared);
+                bAppended = true;
+                if (pNode->GetBelongsTo() != DAE_LIBRARY_NODES)
+                    AddInstanceNodeTree(pReferenced, nIndex, *pList);
                 break;
             default: break;
         }

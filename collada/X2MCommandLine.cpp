@@ -150,6 +150,17 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
             ShowCommandLineHelpText(true);
             return;
         }
+        if (pszName && (X2MStr::cmp(pszName, "-h") == 0 || X2MStr::cmp(pszName, "--help") == 0 ||
+                        X2MStr::cmp(pszName, "--version") == 0))
+        {
+            // Asked for by name: the text alone, and nothing converted.
+            if (X2MStr::cmp(pszName, "--version") == 0)
+                ShowVersionText();
+            else
+                ShowCommandLineHelpText(true);
+            m_sInputFileName = m_sOutputFileName = "";
+            return;
+        }
         if (!pszName || !pszValue)
             continue;
         if (X2MStr::icmp(pszName, "-i") == 0)
@@ -250,8 +261,13 @@ void X2MHub::ShowCommandLineHelpText(bool bFull)
 
     MyPrintf("About\n");
     MyPrintf("-----\n");
-    MyPrintf("Collada2MEK Version: \t%s\n", g_App::szVersion);
-    MyPrintf("SDK Build: \t\t%s\n", g_App::szSDKVersion);
+    ShowVersionText();
     MyPrintf("Support: %s\n", g_App::szSupportEmail);
     MyPrintf("%s\n\n", g_App::szWebsite);
+}
+
+void X2MHub::ShowVersionText()
+{
+    MyPrintf("Collada2MEK Version: \t%s\n", g_App::szVersion);
+    MyPrintf("SDK Build: \t\t%s\n", g_App::szSDKVersion);
 }

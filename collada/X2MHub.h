@@ -53,9 +53,12 @@ public:
 
     // Applies the options to g_ExportOptions and the file names. An option no table names, a value that cannot
     // be read or lies out of range, and an options file that cannot be read or written get a warning and are
-    // ignored; an options file that would be the input document is not written.
+    // ignored; an options file that would be the input document is not written. "-h" and "--help" print the
+    // full help, "--version" the version lines; after them both file names are empty, so nothing is converted.
     void SetCommandLine(const CYOLTCommandLine &cl);
     void ShowCommandLineHelpText(bool bFull);
+    // The two version lines of the help's About section.
+    void ShowVersionText();
 
     CYOLTString GetInputFileName() const { return m_sInputFileName; }
     CYOLTString GetOutputFileName() const { return m_sOutputFileName; }

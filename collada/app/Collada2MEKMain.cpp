@@ -1,8 +1,10 @@
 // Collada2MEK: converts a COLLADA document into a MEK model file, C header or C++ source.
-// Exit status: 0 after the help and after a written model; 1 after a missing or unreadable input, a parse
-// failure, a conversion that gave no model, an output that is the input, or a failed write.
+// Exit status: 0 after the help and after a model written without errors; 1 after a missing or unreadable
+// input, a parse failure, a conversion that gave no model, an output that is the input, a failed write, and
+// after any run that printed an "Error:" line (a model written all the same is kept).
 #include "CDAEParser.h"
 #include "Collada2MEK.h"
+#include "X2MConsole.h"
 #include "X2MHub.h"
 #include "X2MUtils.h"
 #include "YOLExportConsole.h"
@@ -33,7 +35,10 @@ namespace
         g_ExportOptions.WriteConfig(nullptr);
         if (!converter.GetCMEK()->Write(sOutput.c_str(), g_ExportOptions, g_App::szHistory))
             return kExitFailure;
-        ProgressUpdate(100, "%s successfully written.", sOutput.c_str());
+        if (X2MConsoleErrorPrinted())
+            ProgressUpdate(100, "%s written with errors.", sOutput.c_str());
+        else
+            ProgressUpdate(100, "%s successfully written.", sOutput.c_str());
         return kExitSuccess;
     }
 } // namespace
@@ -54,10 +59,11 @@ int main(int argc, char *argv[])
 
     const CYOLTString sInput = hub.GetInputFileName();
     const CYOLTString sOutput = hub.GetOutputFileName();
-    if (sInput.length() == 0 || sOutput.length() == 0)
-        return kExitSuccess; // the help was printed
-
-    const int nStatus = Convert(sInput, sOutput);
-    hub.Destroy();
-    return nStatus;
+    int nStatus = kExitSuccess; // without both names the help was printed
+    if (sInput.length() > 0 && sOutput.length() > 0)
+    {
+        nStatus = Convert(sInput, sOutput);
+        hub.Destroy();
+    }
+    return X2MConsoleErrorPrinted() ? kExitFailure : nStatus;
 }

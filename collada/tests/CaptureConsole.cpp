@@ -7,6 +7,7 @@
 
 #include "X2MHub.h"
 #include "YOLExportConsole.h"
+#include "YOLTFormat.h"
 
 namespace
 {
@@ -18,16 +19,7 @@ namespace
 
     void Append(const char *pszFormat, va_list args)
     {
-        va_list copy;
-        va_copy(copy, args);
-        const int n = vsnprintf(nullptr, 0, pszFormat, copy);
-        va_end(copy);
-        if (n <= 0)
-            return;
-        std::string s(size_t(n) + 1, '\0');
-        vsnprintf(s.data(), s.size(), pszFormat, args);
-        s.pop_back();
-        Captured() += s;
+        Captured() += YOLTFormatText(pszFormat, args);
     }
 } // namespace
 

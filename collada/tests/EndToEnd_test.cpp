@@ -116,6 +116,18 @@ TEST(Program, help_texts_and_exit_status)
     r = RunProgram(sDir, {"-i=a.dae", "/?"});
     EXPECT_EQ(r.nStatus, 0);
     EXPECT_TRUE(SanitizerClean(r)) << r.sErr;
+
+    // Asked for by name, the help or the version alone: nothing is converted, whatever the names.
+    const std::string sVersion = "Collada2MEK Version: \t2.03\nSDK Build: \t\t2.05.25.0755\n";
+    std::ofstream(sDir + "/a.dae") << kSmallScene;
+    for (const char *pszWord : {"-h", "--help", "--version"})
+    {
+        SCOPED_TRACE(pszWord);
+        r = RunProgram(sDir, {"-i=a.dae", "-o=b.mek", pszWord});
+        EXPECT_EQ(r.nStatus, 0);
+        EXPECT_EQ(r.sOut, std::string(pszWord) == "--version" ? sVersion : ReadFile(YOL_TEST_DATA "/help_full.txt"));
+        EXPECT_NE(access((sDir + "/b.mek").c_str(), F_OK), 0);
+    }
 }
 
 TEST(Program, writes_model_file_header_and_source_by_output_name)
@@ -160,16 +172,20 @@ TEST(Program, converts_every_sample_document_plain_and_gzip_compressed)
     {
         SCOPED_TRACE(sDoc);
         SRun r = RunProgram(sDir, {"-i=" + sDoc, "-o=out.mek"});
-        EXPECT_EQ(r.nStatus, 0);
+        // A document with an error line (a mesh of strips only) is written all the same, and says so.
+        const bool bErrors = r.sOut.find("\nError: ") != std::string::npos;
+        EXPECT_EQ(r.nStatus, bErrors ? 1 : 0);
         EXPECT_TRUE(SanitizerClean(r)) << r.sErr;
-        EXPECT_NE(r.sOut.find("out.mek successfully written."), std::string::npos) << r.sOut;
+        EXPECT_NE(r.sOut.find(bErrors ? "out.mek written with errors." : "out.mek successfully written."),
+                  std::string::npos)
+            << r.sOut;
         CYOLTModelMEK model;
         EXPECT_EQ(model.ReadFromFile((sDir + "/out.mek").c_str()), 0);
         const std::string sPlain = ReadFile(sDir + "/out.mek");
 
         Gzip(sDoc, sDir + "/doc.dae.gz");
         r = RunProgram(sDir, {"-i=doc.dae.gz", "-o=out.mek"});
-        EXPECT_EQ(r.nStatus, 0);
+        EXPECT_EQ(r.nStatus, bErrors ? 1 : 0);
         EXPECT_EQ(ReadFile(sDir + "/out.mek"), sPlain);
         remove((sDir + "/out.mek").c_str());
     }
@@ -211,39 +227,42 @@ TEST(Program, hostile_documents_give_messages_not_crashes)
     struct Doc
     {
         std::string sName, sText, sExpected;
-        int nStatus; // 1 where no model file is written
+        int nStatus;
+        bool bModel; // a model file is written
     };
     const std::vector<Doc> vDocs = {
-        {"truncated", std::string(kSmallScene).substr(0, 300), "Failed to parse truncated.dae\n", 1},
+        {"truncated", std::string(kSmallScene).substr(0, 300), "Failed to parse truncated.dae\n", 1, false},
         {"wrong_counts",
          "<COLLADA><library_geometries><geometry id=\"g\"><mesh><source id=\"s\">"
          "<float_array id=\"f\" count=\"99999999\">1 2</float_array></source></mesh></geometry>"
          "</library_geometries><library_visual_scenes><visual_scene id=\"vs\"><node>"
          "<matrix>1 2 3</matrix><instance_geometry url=\"#g\"/></node></visual_scene>"
          "</library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene></COLLADA>",
-         "successfully written", 0},
+         "written with errors", 1, true},
         {"dangling",
          "<COLLADA><library_visual_scenes><visual_scene id=\"vs\"><node><instance_camera url=\"#x\"/>"
          "</node><node><instance_light url=\"#vs\"/></node><node><instance_node url=\"#vs\"/></node>"
          "<node><instance_controller url=\"#x\"><skeleton>#nope</skeleton></instance_controller></node>"
          "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#nope\"/></scene>"
          "</COLLADA>",
-         "Complete.\n", 1},
+         "Complete.\n", 1, false},
         {"deep", sDeep,
          "Failed to parse deep.dae\nError: The elements of deep.dae are nested deeper than the limit of 1024 levels.\n",
-         1},
-        {"deep_ok", sDeepOk, "successfully written", 0},
-        {"fan_out", sFanOut, "Error: Too many instanced nodes; stopped copying at 65536 nodes.\n", 0},
+         1, false},
+        {"deep_ok", sDeepOk, "successfully written", 0, true},
+        {"fan_out", sFanOut, "Error: Too many instanced nodes; stopped copying at 65536 nodes.\n", 1, true},
         {"not_finite",
          "<COLLADA><library_visual_scenes><visual_scene id=\"vs\"><node><scale>1e39 nan 0</scale>"
          "<matrix>nan 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix><lookat>0 0 0 0 0 0 0 0 0</lookat></node>"
          "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>"
          "</COLLADA>",
-         "successfully written", 0},
+         "successfully written", 0, true},
         {"laughs", sLaughs,
-         "Failed to parse laughs.dae\nError: laughs.dae declares entities, which Collada2MEK does not read.\n", 1},
-        {"empty", "", "Failed to parse empty.dae\nempty.dae:", 1},
-        {"binary", std::string("\x1f\x8b\x08\x00garbage\xff\xfe", 14), "Failed to parse binary.dae\nbinary.dae:", 1},
+         "Failed to parse laughs.dae\nError: laughs.dae declares entities, which Collada2MEK does not read.\n", 1,
+         false},
+        {"empty", "", "Failed to parse empty.dae\nempty.dae:", 1, false},
+        {"binary", std::string("\x1f\x8b\x08\x00garbage\xff\xfe", 14), "Failed to parse binary.dae\nbinary.dae:", 1,
+         false},
     };
     for (const Doc &doc : vDocs)
     {
@@ -251,7 +270,7 @@ TEST(Program, hostile_documents_give_messages_not_crashes)
         std::ofstream(sDir + "/" + doc.sName + ".dae", std::ios::binary) << doc.sText;
         SRun r = RunProgram(sDir, {"-i=" + doc.sName + ".dae"});
         EXPECT_EQ(r.nStatus, doc.nStatus);
-        EXPECT_EQ(access((sDir + "/" + doc.sName + ".mek").c_str(), F_OK) == 0, doc.nStatus == 0);
+        EXPECT_EQ(access((sDir + "/" + doc.sName + ".mek").c_str(), F_OK) == 0, doc.bModel);
         EXPECT_TRUE(SanitizerClean(r)) << r.sErr;
         EXPECT_EQ(r.sOut.rfind("Parsing " + doc.sName + ".dae\n", 0), 0u) << r.sOut.substr(0, 2000);
         EXPECT_NE(r.sOut.find(doc.sExpected), std::string::npos) << r.sOut.substr(0, 2000);

@@ -225,7 +225,7 @@ TEST(ProgramOutputs, effect_files_go_beside_the_model_under_their_stored_names)
         << r2.sOut;
     ASSERT_TRUE(WriteFileBytes(dir / "work/Brick.gobo", ReadFileBytes(sDoc)));
     r2 = RunConverter(dir / "work", {"-i=Brick.gobo", "-o=brick.mek"});
-    EXPECT_EQ(r2.nStatus, 0);
+    EXPECT_EQ(r2.nStatus, 1);
     EXPECT_NE(r2.sOut.find("Error: The output file is the input file Brick.gobo\n"), std::string::npos) << r2.sOut;
     EXPECT_EQ(ReadFileBytes(dir / "work/Brick.gobo"), ReadFileBytes(sDoc));
 }

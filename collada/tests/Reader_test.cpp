@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -179,10 +180,16 @@ TEST_F(Reader, array_count_attribute_never_exceeds_values_read_and_a_differing_o
          "Warning: float_array \"a\" holds 0 values but its count is 4; 0 are used.\n"},
         {"<float_array id=\"a\">1, 2,,3\n\t4,</float_array>", 4, {1, 2, 3, 4}, ""},
         {"<float_array id=\"a\"> , ,, </float_array>", 0, {}, ""},
+        {"<float_array id=\"a\">1.5,2.5,-3.5</float_array>", 3, {1.5f, 2.5f, -3.5f}, ""},
+        // Decimal commas are named as such, and the count warning they would give is not printed.
         {"<float_array id=\"a\" count=\"3\">0,5 1,25 -2,0</float_array>",
          3,
          {0, 5, 1},
-         "Warning: float_array \"a\" holds 6 values but its count is 3; 3 are used.\n"},
+         "Warning: float_array \"a\" uses commas as decimal separators (\"0,5\"); its values cannot be read.\n"},
+        {"<float_array id=\"a\">1 2 -0,125</float_array>",
+         4,
+         {1, 2, -0.0f, 125},
+         "Warning: float_array \"a\" uses commas as decimal separators (\"-0,125\"); its values cannot be read.\n"},
     };
     for (const Case &c : cases)
     {
@@ -192,7 +199,13 @@ TEST_F(Reader, array_count_attribute_never_exceeds_values_read_and_a_differing_o
                                                "</source></geometry></library_geometries>"),
                                       "doc.dae", &sConsole);
         if (*c.pszWarning)
+        {
             EXPECT_NE(sConsole.find(c.pszWarning), std::string::npos) << c.pszArray << "\n" << sConsole;
+            if (strstr(c.pszWarning, "decimal"))
+            {
+                EXPECT_EQ(sConsole.find("but its count is"), std::string::npos) << sConsole;
+            }
+        }
         else
             EXPECT_EQ(sConsole.find("Warning"), std::string::npos) << c.pszArray << "\n" << sConsole;
         ASSERT_NE(pDoc, nullptr);

@@ -3,6 +3,9 @@
 
 #include <X11/Xutil.h>
 
+#include <cstring>
+#include <iostream>
+
 namespace yol_embedded
 {
     namespace
@@ -31,14 +34,19 @@ namespace yol_embedded
             {
             }
 
-            void Run(const FrameHook &hook)
+            bool Run(const FrameHook &hook)
             {
+                bool bRan = false;
                 if (StartUp())
                 {
                     m_sample.SetUp(m_target);
-                    Loop(hook);
+                    m_out << "Click in the window to end " << m_traits.pszTitle << "; it ends by itself after "
+                          << m_traits.nMaxFrames << " frames.\n";
+                    m_out.flush();
+                    bRan = Loop(hook);
                 }
                 ShutDown();
+                return bRan;
             }
 
         private:
@@ -111,17 +119,18 @@ namespace yol_embedded
                 return Check(true, "eglMakeCurrent", "Error: eglMakeCurrent() failed.");
             }
 
-            void Loop(const FrameHook &hook)
+            // False when a check of a frame failed.
+            bool Loop(const FrameHook &hook)
             {
                 for (int nFrame = 0;;)
                 {
                     if (!m_sample.DrawFrame(nFrame))
-                        return;
+                        return false;
                     if (hook)
                         hook(nFrame, m_target);
                     eglSwapBuffers(m_target.eglDisplay, m_target.eglSurface);
                     if (!m_bVG && !TestEGLError("eglSwapBuffers", m_out))
-                        return;
+                        return false;
 
                     bool bPressed = false;
                     for (int nEvents = XPending(m_target.pDisplay); nEvents > 0; --nEvents)
@@ -131,7 +140,7 @@ namespace yol_embedded
                         bPressed |= event.type == ButtonPress;
                     }
                     if (++nFrame == m_traits.nMaxFrames || bPressed)
-                        return;
+                        return true;
                 }
             }
 
@@ -162,9 +171,29 @@ namespace yol_embedded
         };
     } // namespace
 
-    void RunSample(CEGLSample &sample, const FrameHook &hook)
+    bool RunSample(CEGLSample &sample, const FrameHook &hook)
     {
-        CSampleRun(sample).Run(hook);
+        return CSampleRun(sample).Run(hook);
+    }
+
+    int RunSampleProgram(CEGLSample &sample, int argc, char **argv)
+    {
+        const SSampleTraits &traits = sample.Traits();
+        for (int i = 1; i < argc; ++i)
+        {
+            if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0)
+            {
+                std::cout << "Usage: " << traits.pszTitle << "\n"
+                          << "An EGL start-up sample: it " << traits.pszDrawing << ".\n"
+                          << "It runs for " << traits.nMaxFrames
+                          << " frames in a 240 x 320 window on the X display ($DISPLAY); a click in the window "
+                             "ends it sooner.\n"
+                          << "Exit status: 0 when it ran, 1 when it could not start (no X display, no EGL "
+                             "configuration) or EGL reported an error.\n";
+                return 0;
+            }
+        }
+        return RunSample(sample) ? 0 : 1;
     }
 
     void QuerySurfaceSize(const SSampleTarget &target, EGLint &nWidth, EGLint &nHeight)

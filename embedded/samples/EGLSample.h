@@ -24,6 +24,7 @@ namespace yol_embedded
         const char *pszTitle;
         EClientApi eApi;
         int nMaxFrames;
+        const char *pszDrawing; // what the sample draws, for its help ("draws a filled triangle with OpenVG")
     };
 
     // What start-up made; members stay null (EGL_NO_...) when their step was not reached.
@@ -63,9 +64,15 @@ namespace yol_embedded
     using FrameHook = std::function<void(int nFrame, const SSampleTarget &target)>;
 
     // Runs the sample from start-up to shut-down: every failure prints its message to the sample's output
-    // and goes to shut-down, which closes only what start-up opened. A ButtonPress read after a frame ends
-    // the loop after that frame. The program's exit status is 0 on every path.
-    void RunSample(CEGLSample &sample, const FrameHook &hook = {});
+    // and goes to shut-down, which closes only what start-up opened. Once started it says how it ends; a
+    // ButtonPress read after a frame ends the loop after that frame. True when it started and ran its frames
+    // without a failure.
+    bool RunSample(CEGLSample &sample, const FrameHook &hook = {});
+
+    // A sample program's main: with "-h" or "--help" the sample's help on standard output (exit status 0),
+    // else the sample run with its messages on the sample's output: exit status 0 when it ran, 1 when it
+    // failed (no X display, no EGL configuration, an EGL error). Other arguments are ignored.
+    int RunSampleProgram(CEGLSample &sample, int argc, char **argv);
 
     // The width and height of the target's EGL surface (0 x 0 when the query fails).
     void QuerySurfaceSize(const SSampleTarget &target, EGLint &nWidth, EGLint &nHeight);

@@ -9,7 +9,9 @@ namespace yol_embedded
 {
     const SSampleTraits &CGlesInit::Traits() const
     {
-        static const SSampleTraits traits = {"GlesInit", EClientApi::OpenGLES, 1000};
+        static const SSampleTraits traits = {
+            "GlesInit", EClientApi::OpenGLES, 1000,
+            "clears the window with OpenGL ES 1.x, switching between two colours every 64 frames"};
         return traits;
     }
 

@@ -20,7 +20,8 @@ namespace yol_embedded
 
     const SSampleTraits &CGlesTriangle::Traits() const
     {
-        static const SSampleTraits traits = {"GlesTriangle", EClientApi::OpenGLES, 800};
+        static const SSampleTraits traits = {"GlesTriangle", EClientApi::OpenGLES, 800,
+                                             "draws a pale yellow triangle on sky blue with OpenGL ES 1.x"};
         return traits;
     }
 

@@ -7,7 +7,9 @@ namespace yol_embedded
 {
     const SSampleTraits &CVgInit::Traits() const
     {
-        static const SSampleTraits traits = {"VgInit", EClientApi::OpenVG, 1000};
+        static const SSampleTraits traits = {
+            "VgInit", EClientApi::OpenVG, 1000,
+            "clears the window with OpenVG, switching between two colours every 64 frames"};
         return traits;
     }
 

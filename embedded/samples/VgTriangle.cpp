@@ -15,7 +15,8 @@ namespace yol_embedded
 
     const SSampleTraits &CVgTriangle::Traits() const
     {
-        static const SSampleTraits traits = {"VgTriangle", EClientApi::OpenVG, 1000};
+        static const SSampleTraits traits = {"VgTriangle", EClientApi::OpenVG, 1000,
+                                             "draws a filled triangle with OpenVG"};
         return traits;
     }
 

@@ -68,16 +68,16 @@ namespace
                 GTEST_SKIP() << "needs an X server (the test command provides Xvfb)";
         }
 
-        // Runs the sample with the hook, the driver pinned from the first frame on.
-        static void Run(yol_embedded::CEGLSample &sample, const yol_embedded::FrameHook &hook)
+        // Runs the sample with the hook, the driver pinned from the first frame on; true when it ran.
+        static bool Run(yol_embedded::CEGLSample &sample, const yol_embedded::FrameHook &hook)
         {
-            yol_embedded::RunSample(sample,
-                                    [&hook](int nFrame, const yol_embedded::SSampleTarget &t)
-                                    {
-                                        if (nFrame == 0)
-                                            PinDriDrivers();
-                                        hook(nFrame, t);
-                                    });
+            return yol_embedded::RunSample(sample,
+                                           [&hook](int nFrame, const yol_embedded::SSampleTarget &t)
+                                           {
+                                               if (nFrame == 0)
+                                                   PinDriDrivers();
+                                               hook(nFrame, t);
+                                           });
         }
     };
 
@@ -88,16 +88,16 @@ namespace
         std::map<int, Rgb> centre;
         int nFrames = 0;
         std::string sRenderer;
-        Run(sample,
-            [&](int nFrame, const yol_embedded::SSampleTarget &)
-            {
-                EXPECT_EQ(nFrame, nFrames++);
-                if (nFrame == 0)
-                    sRenderer = reinterpret_cast<const char *>(glGetString(GL_VERSION));
-                if (nFrame % 64 == 0 || nFrame % 64 == 63)
-                    centre[nFrame] = ReadPixel(120, 160);
-            });
-        EXPECT_EQ(out.str(), "");
+        EXPECT_TRUE(Run(sample,
+                        [&](int nFrame, const yol_embedded::SSampleTarget &)
+                        {
+                            EXPECT_EQ(nFrame, nFrames++);
+                            if (nFrame == 0)
+                                sRenderer = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+                            if (nFrame % 64 == 0 || nFrame % 64 == 63)
+                                centre[nFrame] = ReadPixel(120, 160);
+                        }));
+        EXPECT_EQ(out.str(), "Click in the window to end GlesInit; it ends by itself after 1000 frames.\n");
         EXPECT_EQ(nFrames, 1000);
         EXPECT_EQ(sRenderer.rfind("OpenGL ES-CM 1.1", 0), 0u) << sRenderer;
         for (const auto &kv : centre)
@@ -112,20 +112,21 @@ namespace
         std::ostringstream out;
         yol_embedded::CGlesTriangle sample(out);
         int nFrames = 0;
-        Run(sample,
-            [&](int nFrame, const yol_embedded::SSampleTarget &)
-            {
-                ++nFrames;
-                if (nFrame != 0 && nFrame != 799)
-                    return;
-                EXPECT_EQ(ReadPixel(120, 160), kPaleYellow) << "centre, frame " << nFrame;
-                EXPECT_EQ(ReadPixel(2, 2), kSkyBlue) << "corner, frame " << nFrame;
-                EXPECT_EQ(ReadPixel(237, 317), kSkyBlue) << "corner, frame " << nFrame;
-                // Inside the triangle's lower corners, outside its slanted sides.
-                EXPECT_EQ(ReadPixel(80, 110), kPaleYellow) << "frame " << nFrame;
-                EXPECT_EQ(ReadPixel(60, 200), kSkyBlue) << "frame " << nFrame;
-            });
-        EXPECT_EQ(out.str(), "");
+        const bool bRan = Run(sample,
+                              [&](int nFrame, const yol_embedded::SSampleTarget &)
+                              {
+                                  ++nFrames;
+                                  if (nFrame != 0 && nFrame != 799)
+                                      return;
+                                  EXPECT_EQ(ReadPixel(120, 160), kPaleYellow) << "centre, frame " << nFrame;
+                                  EXPECT_EQ(ReadPixel(2, 2), kSkyBlue) << "corner, frame " << nFrame;
+                                  EXPECT_EQ(ReadPixel(237, 317), kSkyBlue) << "corner, frame " << nFrame;
+                                  // Inside the triangle's lower corners, outside its slanted sides.
+                                  EXPECT_EQ(ReadPixel(80, 110), kPaleYellow) << "frame " << nFrame;
+                                  EXPECT_EQ(ReadPixel(60, 200), kSkyBlue) << "frame " << nFrame;
+                              });
+        EXPECT_TRUE(bRan);
+        EXPECT_EQ(out.str(), "Click in the window to end GlesTriangle; it ends by itself after 800 frames.\n");
         EXPECT_EQ(nFrames, 800);
     }
 
@@ -138,16 +139,17 @@ namespace
              {static_cast<yol_embedded::CEGLSample *>(&init), static_cast<yol_embedded::CEGLSample *>(&triangle)})
         {
             int nLast = -1;
-            Run(*pSample,
-                [&](int nFrame, const yol_embedded::SSampleTarget &t)
-                {
-                    nLast = nFrame;
-                    if (nFrame == 10)
-                        PressButton(t);
-                });
+            EXPECT_TRUE(Run(*pSample,
+                            [&](int nFrame, const yol_embedded::SSampleTarget &t)
+                            {
+                                nLast = nFrame;
+                                if (nFrame == 10)
+                                    PressButton(t);
+                            }));
             EXPECT_EQ(nLast, 10) << pSample->Traits().pszTitle;
         }
-        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(out.str(), "Click in the window to end GlesInit; it ends by itself after 1000 frames.\n"
+                             "Click in the window to end GlesTriangle; it ends by itself after 800 frames.\n");
     }
 
     TEST(TestEGLError, PrintsTheNameAndTheCodeOfAFailure)

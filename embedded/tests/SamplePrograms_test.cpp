@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -30,21 +32,26 @@ namespace
     }
 
     // Each runs its full frame count (1000, 800), a few seconds under the sanitizers.
-    class OpenGLESProgram : public testing::TestWithParam<const char *>
+    class OpenGLESProgram : public testing::TestWithParam<std::pair<const char *, int>>
     {
     };
 
-    TEST_P(OpenGLESProgram, RunsSilentlyToTheEnd)
+    TEST_P(OpenGLESProgram, SaysHowItEndsAndRunsToTheEnd)
     {
         if (!HaveDisplay())
             GTEST_SKIP() << "needs an X server (the test command provides Xvfb)";
-        const yol_test::SRun run = yol_test::RunProgram(Program(GetParam()), {}, {"", WithoutLeakCheck(), ""});
+        const char *pszName = GetParam().first;
+        const yol_test::SRun run = yol_test::RunProgram(Program(pszName), {}, {"", WithoutLeakCheck(), ""});
         EXPECT_EQ(run.nStatus, 0);
-        EXPECT_EQ(run.sOut, "");
+        EXPECT_EQ(run.sOut, std::string("Click in the window to end ") + pszName + "; it ends by itself after " +
+                                std::to_string(GetParam().second) + " frames.\n");
         EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
     }
 
-    INSTANTIATE_TEST_SUITE_P(SamplePrograms, OpenGLESProgram, testing::Values("GlesInit", "GlesTriangle"));
+    INSTANTIATE_TEST_SUITE_P(SamplePrograms, OpenGLESProgram,
+                             testing::Values(std::make_pair("GlesInit", 1000), std::make_pair("GlesTriangle", 800)),
+                             [](const testing::TestParamInfo<std::pair<const char *, int>> &i)
+                             { return std::string(i.param.first); });
 
     TEST(SamplePrograms, OpenVGSamplesFindNoConfigurationOnMesa)
     {
@@ -53,13 +60,13 @@ namespace
         for (const char *pszName : {"VgInit", "VgTriangle"})
         {
             const yol_test::SRun run = yol_test::RunProgram(Program(pszName), {});
-            EXPECT_EQ(run.nStatus, 0) << pszName;
+            EXPECT_EQ(run.nStatus, 1) << pszName;
             EXPECT_EQ(run.sOut, std::string("Error: eglChooseConfig() failed.\n") + pszName + " finished.");
             EXPECT_TRUE(yol_test::SanitizerClean(run)) << pszName << ": " << run.sErr;
         }
     }
 
-    TEST(SamplePrograms, WithoutAnXServerEachSaysSoAndExitsZero)
+    TEST(SamplePrograms, WithoutAnXServerEachSaysSoAndFails)
     {
         const struct
         {
@@ -74,7 +81,7 @@ namespace
         for (const auto &c : aCases)
         {
             const yol_test::SRun run = yol_test::RunProgram(Program(c.pszName), {}, {"", {{"DISPLAY", ""}}, ""});
-            EXPECT_EQ(run.nStatus, 0) << c.pszName;
+            EXPECT_EQ(run.nStatus, 1) << c.pszName;
             EXPECT_EQ(run.sOut, c.pszOut);
             EXPECT_TRUE(yol_test::SanitizerClean(run)) << c.pszName << ": " << run.sErr;
         }
@@ -93,7 +100,7 @@ namespace
             {"-a", "-s", "-screen 0 1280x1024x24", YOL_EMBEDDED_SHOT_DRIVER, Program("GlesTriangle"), sShot},
             {"", WithoutLeakCheck(), ""});
         ASSERT_EQ(run.nStatus, 0) << run.sErr;
-        EXPECT_EQ(run.sOut, "");
+        EXPECT_EQ(run.sOut, "Click in the window to end GlesTriangle; it ends by itself after 800 frames.\n");
         EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
 
         // A PNG of the whole 1280 x 1024 screen.

@@ -92,7 +92,8 @@ namespace
         EXPECT_EQ(eglBindAPI(EGL_OPENVG_API), EGL_FALSE);
         std::ostringstream out;
         yol_embedded::CVgTriangle triangle(out);
-        yol_embedded::RunSample(triangle, [](int, const yol_embedded::SSampleTarget &) { FAIL() << "no frame"; });
+        EXPECT_FALSE(
+            yol_embedded::RunSample(triangle, [](int, const yol_embedded::SSampleTarget &) { FAIL() << "no frame"; }));
         EXPECT_EQ(out.str(), "Error: eglChooseConfig() failed.\nVgTriangle finished.");
         // Set-up never ran: the stand-in saw no call.
         EXPECT_TRUE(vg_recorder::Calls().empty());

@@ -112,7 +112,7 @@ namespace YOLGEOMEK_NAMESPACE
         if (!bSuppressPrompts && !EditOptions(*this, sInterface))
             return IMPEXP_CANCEL;
         if (!m_pOptions->WriteConfig(sConfig.c_str()))
-            Log(("Warning: the options could not be saved to " + ConfigPath(sInterface) + ".\n").c_str());
+            Log(("Warning: the options could not be saved to " + sConfig + ".\n").c_str());
 
         // The scene walk; a failure of the host inside it is shown and passed on.
         const DWORD dwStart = GetTickCount();

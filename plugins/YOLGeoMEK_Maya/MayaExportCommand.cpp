@@ -229,9 +229,10 @@ bool MayaExportCommand::Write(const std::string &sOutput)
     m_sOptions.WriteConfig(nullptr);
     char szHistory[kHistorySize];
     snprintf(szHistory, sizeof(szHistory), "YOLGeoMEK v1.12 | Maya API v%i | 2.05.25.0755", YOL_MAYA_API_VERSION);
-    if (!m_pMEK->Write(yolwin32::CrtPath(sOutput).c_str(), m_sOptions, szHistory))
+    const std::string sPath = yolwin32::CrtPath(sOutput);
+    if (!m_pMEK->Write(sPath.c_str(), m_sOptions, szHistory))
     {
-        ProgressUpdate(0, "Failed to write to %s.\n", sOutput.c_str());
+        ProgressUpdate(0, "Failed to write to %s.\n", sPath.c_str());
         return false;
     }
     return true;

@@ -229,6 +229,15 @@ namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0))
+    {
+        std::printf("usage: kompil_standin SOURCE OUTPUT -v|-f [-nowarn] [-profile]\n"
+                    "A stand-in offline GLSL ES compiler (Mesa through EGL, no display needed) for tests and demos:\n"
+                    "compiles SOURCE as a vertex (-v) or fragment (-f) shader, prints the log and writes OUTPUT;\n"
+                    "-nowarn leaves warnings out, -profile also writes OUTPUT's .prof profile (invented counts).\n"
+                    "Exit status: 0 success, 2 compile errors, 1 when it could not compile at all.\n");
+        return 0;
+    }
     SOptions options;
     std::vector<std::string> vFlags(argv + std::min(argc, 3), argv + argc);
     bool bKind = false, bArgsOk = argc >= 4;

@@ -60,8 +60,11 @@ namespace
             const yol_test::SRun r =
                 yol_test::RunProgram(kConverter, {"-i=" + GetParam(), "-o=" + sOut, std::string("-cs=") + cs.pszOption},
                                      {m_Dir.Path(), {}, {}});
-            EXPECT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
-            return r.nStatus == 0 ? sOut : "";
+            // A model written with errors (a mesh of strips only) is written all the same.
+            const bool bWritten =
+                r.nStatus == 0 || (r.nStatus == 1 && r.sOut.find("written with errors.") != std::string::npos);
+            EXPECT_TRUE(bWritten) << r.sOut << r.sErr;
+            return bWritten ? sOut : "";
         }
 
         yol_test::CScratchDir m_Dir;

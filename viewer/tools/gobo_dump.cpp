@@ -1,15 +1,34 @@
 // gobo_dump FILE...: reads each GOBO effect file with the effect-file reader and prints every record,
-// or the reader's message. Exit status 0 when every file was read, 1 when one was not, 2 for usage.
+// or the reader's message. Exit status 0 when every file was read (and after -h, --help), 1 when one was
+// not, 2 for usage.
 #include <cstdio>
+#include <cstring>
 
 #include "YOLTGOBOParser.h"
+
+namespace
+{
+    const char kUsage[] = "Usage: gobo_dump FILE...\n"
+                          "Prints every record of each GOBO effect file, or the reader's message for a file it\n"
+                          "cannot read (on standard error).\n"
+                          "  -h, --help  prints this text\n"
+                          "Exit status: 0 when every file was read, 1 when one was not, 2 without a file.\n";
+} // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 2)
     {
-        fprintf(stderr, "Usage: gobo_dump FILE...\nPrints every record of each GOBO effect file.\n");
+        fputs(kUsage, stderr);
         return 2;
+    }
+    for (int i = 1; i < argc; ++i)
+    {
+        if (strcmp(argv[i], "-h") == 0 || strcmp(argv[i], "--help") == 0)
+        {
+            fputs(kUsage, stdout);
+            return 0;
+        }
     }
     int nStatus = 0;
     for (int i = 1; i < argc; ++i)

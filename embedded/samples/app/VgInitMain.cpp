@@ -1,11 +1,11 @@
-// The VgInit program: runs the sample, messages to standard output; exits 0 on every path.
+// The VgInit program: runs the sample, messages to standard output; -h and --help print its help. Exit status 0
+// when it ran, 1 when it failed.
 #include "VgInit.h"
 
 #include <iostream>
 
-int main()
+int main(int argc, char **argv)
 {
     yol_embedded::CVgInit sample(std::cout);
-    yol_embedded::RunSample(sample);
-    return 0;
+    return yol_embedded::RunSampleProgram(sample, argc, argv);
 }

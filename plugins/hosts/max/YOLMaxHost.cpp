@@ -6,6 +6,7 @@
 
 #include "YOLMaxClassicDetail.h"
 #include "YOLMaxIGameDetail.h"
+#include "YOLTFormat.h"
 
 namespace
 {
@@ -162,13 +163,7 @@ namespace yolmax
             return;
         va_list args;
         va_start(args, pszFormat);
-        va_list copy;
-        va_copy(copy, args);
-        const int n = vsnprintf(nullptr, 0, pszFormat, copy);
-        va_end(copy);
-        std::string s(n > 0 ? size_t(n) : 0, '\0');
-        if (n > 0)
-            vsnprintf(&s[0], size_t(n) + 1, pszFormat, args);
+        const std::string s = YOLTFormatText(pszFormat, args);
         va_end(args);
         CMaxHost::Get().RecordDebug(s);
     }

@@ -387,9 +387,11 @@ namespace
                     std::vector<int> v;
                     for (const json &e : jPolygon)
                     {
-                        if (!e.is_number_integer() || e.get<long long>() < 0 ||
-                            e.get<long long>() >= (long long)(m.vPoints.size()))
-                            return Fail(sFault);
+                        if (!e.is_number_integer() || e.get<long long>() < 0)
+                            return Fail(sWhere + "\"polygons\": a point number must be an integer of 0 or more");
+                        if (e.get<long long>() >= (long long)(m.vPoints.size()))
+                            return Fail(sWhere + "\"polygons\": point " + std::to_string(e.get<long long>()) +
+                                        " is not in \"points\", which holds " + std::to_string(m.vPoints.size()));
                         v.push_back(e.get<int>());
                     }
                     m.AddPolygon(v);

@@ -1,11 +1,14 @@
 // Files as the Windows C runtime opens them: path separators and text-mode line ends.
 #include "YOLWin32Crt.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 
 namespace
@@ -130,23 +133,45 @@ namespace yolwin32
 
     bool ReadWholeFile(const std::string &sPath, size_t nMaxBytes, std::string &sText, std::string &sError)
     {
-        std::ifstream file(CrtPath(sPath), std::ios::binary | std::ios::ate);
-        if (!file)
+        // Opened without waiting, so that a pipe without a writer cannot block; only a regular file is read.
+        const int fd = open(CrtPath(sPath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
         {
-            sError = "cannot open the file";
+            sError = std::string("cannot open the file: ") + strerror(errno);
             return false;
         }
-        const std::streamoff nSize = file.tellg();
-        if (nSize < 0 || uint64_t(nSize) > nMaxBytes)
+        struct stat st;
+        std::string s, sReason;
+        if (fstat(fd, &st) != 0)
+            sReason = std::string("cannot read the file: ") + strerror(errno);
+        else if (S_ISDIR(st.st_mode))
+            sReason = "it is a folder, not a file";
+        else if (!S_ISREG(st.st_mode))
+            sReason = "it is not a regular file";
+        else if (st.st_size < 0 || uint64_t(st.st_size) > nMaxBytes)
+            sReason = "the file is too large (" + std::to_string(st.st_size) + " bytes; at most " +
+                      std::to_string(nMaxBytes) + ")";
+        else
         {
-            sError = "the file is too large";
-            return false;
+            s.resize(size_t(st.st_size));
+            size_t nRead = 0;
+            errno = 0;
+            while (nRead < s.size())
+            {
+                const ssize_t n = read(fd, &s[nRead], s.size() - nRead);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                nRead += size_t(n);
+            }
+            if (nRead != s.size())
+                sReason = std::string("cannot read the file: ") + (errno ? strerror(errno) : "it ended early");
         }
-        file.seekg(0);
-        std::string s((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (file.bad())
+        close(fd);
+        if (!sReason.empty())
         {
-            sError = "cannot read the file";
+            sError = sReason;
             return false;
         }
         sText.swap(s);

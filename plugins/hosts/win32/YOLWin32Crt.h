@@ -18,9 +18,11 @@ namespace yolwin32
     // (errno tells why) or the mode is not one of these. The caller closes the file with fclose.
     FILE *CrtOpen(const char *pszPath, const char *pszMode);
 
-    // The whole of a file's bytes (the path as CrtPath makes it). False, with the reason ("cannot open
-    // the file", "the file is too large", "cannot read the file"), when it cannot be read or holds more
-    // than nMaxBytes; sText is then unchanged.
+    // The whole of a regular file's bytes (the path as CrtPath makes it), read without blocking on a
+    // pipe or device. False, with the reason ("cannot open the file: " and the system's reason, "it is a
+    // folder, not a file", "it is not a regular file", "the file is too large (N bytes; at most M)",
+    // "cannot read the file: " and the reason), when it cannot be read or holds more than nMaxBytes;
+    // sText is then unchanged.
     bool ReadWholeFile(const std::string &sPath, size_t nMaxBytes, std::string &sText, std::string &sError);
 
     // The local time as the C runtime's time and localtime give it, or the time a host set

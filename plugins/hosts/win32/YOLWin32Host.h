@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace yolwin32
         std::string sText;
         UINT uType = 0;
         int nAnswer = 0;        // the answer MessageBoxA returned
+        bool bScripted = false; // the answer came from ScriptAnswers, not DefaultAnswer
         unsigned nSequence = 0; // its place among all recorded events (boxes, starts, dialogs, menus)
     };
 
@@ -26,11 +28,30 @@ namespace yolwin32
     void ClearMessageBoxes();
 
     // Answers for the next boxes, in order, replacing any left over. A box without a scripted answer
-    // gives its first button (IDOK, IDYES, IDABORT or IDRETRY).
+    // gives its safe button (DefaultAnswer).
     void ScriptAnswers(const std::vector<int> &vAnswers);
 
-    // The answer a box of this type gives without a script.
+    // The answer a box of this type gives without a script: the button that goes no further, IDCANCEL
+    // where the box has it, else IDNO, IDABORT (MB_ABORTRETRYIGNORE) or IDOK.
     int DefaultAnswer(UINT uType);
+
+    // Called for each box without a scripted answer as soon as it is recorded and answered. bRepeated:
+    // the box recorded just before it, in the same row, was the same box (caption, text and buttons),
+    // also without a scripted answer, so a plug-in that asks again after the answer would ask for ever.
+    // A host shows the box at once and ends the run on a repeat. An empty handler (the default) is not
+    // called.
+    using UnansweredBoxHandler = std::function<void(const SMessageBox &sBox, bool bRepeated)>;
+    void OnUnansweredBox(UnansweredBoxHandler handler);
+
+    // What a harness does with boxes without a scripted answer: show calls its printer of what was recorded
+    // up to the box; the same box again in a row prints "<pszHost>: the same message box came again without a
+    // scripted answer; the run ends" on standard output and ends the process with nExitStatus, as the plug-in
+    // would ask for ever.
+    void EndRunOnRepeatedBox(const char *pszHost, std::function<void()> show, int nExitStatus);
+
+    // Ends the row of boxes: the next box repeats none before it. A host calls it whenever a call into
+    // the plug-in has returned, as the same box shown by two calls is no loop. ClearMessageBoxes does too.
+    void BreakBoxRow();
 
     // Gives the file a version resource with these two version words (major << 16 | minor,
     // release << 16 | build); names are compared without regard to case. ClearFileVersion removes it:

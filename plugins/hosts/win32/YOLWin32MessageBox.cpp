@@ -1,5 +1,9 @@
 // MessageBoxA of the Win32 stand-in: every box is recorded and answered from a script.
+#include <unistd.h>
+
+#include <cstdio>
 #include <deque>
+#include <utility>
 
 #include "YOLWin32Host.h"
 #include "YOLWin32WindowDetail.h"
@@ -17,6 +21,19 @@ namespace
         static std::deque<int> s_Answers;
         return s_Answers;
     }
+
+    yolwin32::UnansweredBoxHandler &Handler()
+    {
+        static yolwin32::UnansweredBoxHandler s_Handler;
+        return s_Handler;
+    }
+
+    // The last recorded box starts no row: a box after it repeats nothing.
+    bool &RowBroken()
+    {
+        static bool s_bBroken = true;
+        return s_bBroken;
+    }
 } // namespace
 
 namespace yolwin32
@@ -29,6 +46,26 @@ namespace yolwin32
     void ClearMessageBoxes()
     {
         Record().clear();
+        BreakBoxRow();
+    }
+
+    void BreakBoxRow()
+    {
+        RowBroken() = true;
+    }
+
+    void EndRunOnRepeatedBox(const char *pszHost, std::function<void()> show, int nExitStatus)
+    {
+        OnUnansweredBox(
+            [pszHost, show, nExitStatus](const SMessageBox &, bool bRepeated)
+            {
+                show();
+                if (!bRepeated)
+                    return;
+                printf("%s: the same message box came again without a scripted answer; the run ends\n", pszHost);
+                fflush(stdout);
+                _exit(nExitStatus);
+            });
     }
 
     void ScriptAnswers(const std::vector<int> &vAnswers)
@@ -40,12 +77,18 @@ namespace yolwin32
     {
         switch (uType & MB_TYPEMASK)
         {
-            case MB_ABORTRETRYIGNORE: return IDABORT;
+            case MB_OKCANCEL:
             case MB_YESNOCANCEL:
-            case MB_YESNO: return IDYES;
-            case MB_RETRYCANCEL: return IDRETRY;
+            case MB_RETRYCANCEL: return IDCANCEL;
+            case MB_YESNO: return IDNO;
+            case MB_ABORTRETRYIGNORE: return IDABORT;
             default: return IDOK;
         }
+    }
+
+    void OnUnansweredBox(UnansweredBoxHandler handler)
+    {
+        Handler() = std::move(handler);
     }
 } // namespace yolwin32
 
@@ -55,16 +98,23 @@ int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     sBox.sCaption = lpCaption ? lpCaption : "Error";
     sBox.sText = lpText ? lpText : "";
     sBox.uType = uType;
-    if (Script().empty())
-    {
-        sBox.nAnswer = yolwin32::DefaultAnswer(uType);
-    }
-    else
+    sBox.bScripted = !Script().empty();
+    if (sBox.bScripted)
     {
         sBox.nAnswer = Script().front();
         Script().pop_front();
     }
+    else
+    {
+        sBox.nAnswer = yolwin32::DefaultAnswer(uType);
+    }
     sBox.nSequence = yolwin32::detail::NextSequence();
+    const bool bRepeated = !sBox.bScripted && !RowBroken() && !Record().empty() && !Record().back().bScripted &&
+                           Record().back().sCaption == sBox.sCaption && Record().back().sText == sBox.sText &&
+                           Record().back().uType == sBox.uType;
     Record().push_back(sBox);
+    RowBroken() = false;
+    if (!sBox.bScripted && Handler())
+        Handler()(sBox, bRepeated);
     return sBox.nAnswer;
 }

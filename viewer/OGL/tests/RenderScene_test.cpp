@@ -200,7 +200,10 @@ namespace
         {
             const yol_test::SRun convert = yol_test::RunProgram(
                 kConverter, {"-i=" + GetParam(), "-o=" + m_sModel, "-cs=ogl"}, {m_Dir.Path(), {}, {}});
-            ASSERT_EQ(convert.nStatus, 0) << convert.sOut << convert.sErr;
+            // A model written with errors (a mesh of strips only) is written all the same.
+            ASSERT_TRUE(convert.nStatus == 0 ||
+                        (convert.nStatus == 1 && convert.sOut.find("written with errors.") != std::string::npos))
+                << convert.sOut << convert.sErr;
             m_Controller.GetTovanData()->SetMekFilename(m_sModel.c_str(), false);
             m_pScene = std::make_unique<CScene>(&m_Controller, m_sModel.c_str());
             m_pScene->Load();

@@ -44,6 +44,30 @@ namespace
                                "[--mode=0..4] [--api=NAME] [--effect=FILE[:NAME]] [--texture=FILE] IN.mek "
                                "OUT.bmp|OUT.png";
 
+    // What -h and --help print after the usage line.
+    const char *const kHelp =
+        "Draws the model file IN.mek with the viewer's renderer in a window on the X display and writes the frame\n"
+        "as a BMP or PNG image. Task-list lines go to standard output.\n"
+        "  --size=WxH        the image size, each side 1 to 4096 (default 320x240)\n"
+        "  --camera=N        the model's camera N, from 0 (default: the fitted view)\n"
+        "  --view=EYE,TARGET,UP,FOV  a view of its own: nine coordinates and a field of view in radians\n"
+        "  --frame=F         the animation frame F, from 0 (default 0)\n"
+        "  --mode=0..4       0 effects, 1 wireframe, 2 wireframe without effects, 3 no effects, 4 depth complexity\n"
+        "  --api=NAME        the API whose effects are used: OGLES2, OGLES1, OGL, DX9 or DX10\n"
+        "  --effect=FILE[:NAME]  every object drawn with the effect NAME of the effect file FILE\n"
+        "  --texture=FILE    every object drawn with the texture FILE and no effect file\n"
+        "  -h, --help        prints this text\n"
+        "Exit status: 0 when the image was written; 1 with the reason on standard error (no X display, a model\n"
+        "or option that cannot be used, an image that cannot be written).\n";
+
+    bool AskedForHelp(int argc, char **argv)
+    {
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0)
+                return true;
+        return false;
+    }
+
     struct SOptions
     {
         int nWidth = kDefaultWidth, nHeight = kDefaultHeight;
@@ -137,7 +161,7 @@ namespace
             else if (const char *p = value("--texture="))
                 o.sTexture = p;
             else if (a.size() > 2 && a.compare(0, 2, "--") == 0)
-                throw std::runtime_error("unknown option: " + a);
+                throw std::runtime_error("unknown option: " + a + " (render_scene --help lists the options)");
             else
                 vFiles.push_back(a);
         }
@@ -210,6 +234,11 @@ namespace
 
     int Run(int argc, char **argv)
     {
+        if (AskedForHelp(argc, argv))
+        {
+            std::cout << kUsage << '\n' << kHelp;
+            return 0;
+        }
         const SOptions o = Parse(argc, argv);
         std::srand(1);
         TovanUtils::SetClock(&FixedClock);

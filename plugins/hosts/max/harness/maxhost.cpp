@@ -2,12 +2,14 @@
 // point, then the class-description exports), runs its scene exporter on a scene, unloads it, and
 // prints what the host and the Win32 stand-in recorded on the way.
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <sstream>
@@ -39,14 +41,27 @@ namespace
         "  --answers        answers of the next message boxes: ok, cancel, abort, retry, ignore, yes, no\n"
         "  --ticks          values of the next GetTickCount calls\n"
         "  --cancel-at      the user cancels at the N-th time the plug-in asks (1 the first)\n"
-        "  --local-time     the local time the C runtime gives (default: the system's)\n";
+        "  --local-time     the local time the C runtime gives (default: the system's)\n"
+        "  -h, --help       prints this text\n"
+        "A message box without a scripted answer is printed when it appears and answered with its safe button\n"
+        "(Cancel, No, or OK when it is the only one); the same box again without an answer ends the run.\n"
+        "Exit status: 0 when every step succeeded; 1 when DoExport failed, reported failure (a message box\n"
+        "captioned \"... export failed\"), passed on an exception, or asked the same box again; 2 when maxhost\n"
+        "could not run (usage, scene file, dialog script, module).\n";
 
     // Exit statuses: a step of the plug-in failed; the harness could not run.
     const int kStepFailed = 1;
     const int kCannotRun = 2;
 
+    // The plug-in configuration folder the host uses without --cfg-dir; made when an export needs it.
+    const char kDefaultCfgDir[] = "cfg";
+
+    // The caption ending with which an exporter's final message box reports a failed export.
+    const char kFailedCaption[] = "export failed";
+
     struct SArguments
     {
+        bool bHelp = false;
         bool bVersion = false;
         DWORD dwVersionMS = 0, dwVersionLS = 0;
         std::string sModule;
@@ -156,6 +171,11 @@ namespace
         for (int i = 1; i < argc; ++i)
         {
             const std::string s = argv[i];
+            if (s == "-h" || s == "--help")
+            {
+                a.bHelp = true;
+                return true;
+            }
             if (s == "--selected")
             {
                 a.bSelected = true;
@@ -252,8 +272,11 @@ namespace
     class CRecordPrinter
     {
     public:
-        void Print()
+        // bCallReturned: a call into the plug-in has returned, which ends the row of message boxes it showed.
+        void Print(bool bCallReturned = true)
         {
+            if (bCallReturned)
+                yolwin32::BreakBoxRow();
             const CMaxHost &host = CMaxHost::Get();
             for (; m_nCalls < host.Calls().size(); ++m_nCalls)
                 printf("maxhost: call %s\n", host.Calls()[m_nCalls].c_str());
@@ -358,7 +381,20 @@ namespace
         return true;
     }
 
-    // Runs the first scene exporter of the module; false when there is none or DoExport failed.
+    // True when a box shown from the nFirst-th one on is an exporter's report of a failed export.
+    bool FailureReported(size_t nFirst)
+    {
+        const std::vector<yolwin32::SMessageBox> &v = yolwin32::MessageBoxes();
+        const size_t nSuffix = strlen(kFailedCaption);
+        for (size_t i = nFirst; i < v.size(); ++i)
+            if (v[i].sCaption.size() >= nSuffix &&
+                v[i].sCaption.compare(v[i].sCaption.size() - nSuffix, nSuffix, kFailedCaption) == 0)
+                return true;
+        return false;
+    }
+
+    // Runs the first scene exporter of the module; false when there is none, DoExport failed or its
+    // final message reported failure.
     bool RunExport(const SArguments &a, const std::vector<ClassDesc *> &vClasses, CRecordPrinter &printer)
     {
         ClassDesc *pClass = nullptr;
@@ -382,6 +418,7 @@ namespace
         if (a.bLocalTime)
             yolwin32::ScriptLocalTime(&a.sLocalTime);
         CMaxHost::Get().SetCancelAtPoll(a.nCancelAt);
+        const size_t nFirstBox = yolwin32::MessageBoxes().size();
         ExpInterface sExp;
         int nResult = IMPEXP_FAIL;
         bool bThrew = false;
@@ -408,8 +445,11 @@ namespace
             printf("maxhost: DoExport %d\n", nResult);
         }
         delete pExport;
+        const bool bReported = !bThrew && FailureReported(nFirstBox);
+        if (bReported)
+            printf("maxhost: the export reported failure\n");
         fflush(stdout);
-        return !bThrew && nResult != IMPEXP_FAIL;
+        return !bThrew && nResult != IMPEXP_FAIL && !bReported;
     }
 } // namespace
 
@@ -421,9 +461,20 @@ int main(int argc, char **argv)
         fputs(kUsage, stderr);
         return kCannotRun;
     }
+    if (a.bHelp)
+    {
+        fputs(kUsage, stdout);
+        return 0;
+    }
     CMaxHost &host = CMaxHost::Get();
     if (!a.sCfgDir.empty())
         host.SetPlugCfgDir(a.sCfgDir);
+    else if (a.bExport)
+    {
+        // The host's own folder is always there; one that cannot be made is reported by the exporter when it
+        // saves its options.
+        mkdir(kDefaultCfgDir, 0755);
+    }
     if (!a.sScene.empty())
     {
         std::string sError;
@@ -448,6 +499,9 @@ int main(int argc, char **argv)
         printf("maxhost: igame.dll has no version resource\n");
 
     CRecordPrinter printer;
+    // A box without a scripted answer is shown as it appears; asked again, it would be asked for ever.
+    yolwin32::EndRunOnRepeatedBox(
+        "maxhost", [&printer]() { printer.Print(false); }, kStepFailed);
     HMODULE hModule = LoadLibraryA(a.sModule.c_str());
     if (!hModule)
     {

@@ -121,5 +121,5 @@ TEST(MaxSceneFile, faults_are_refused_with_where_they_are)
     EXPECT_EQ(sError.rfind("cut.json: not a JSON document: ", 0), 0u) << sError;
     yol_test::CScratchDir dir;
     EXPECT_FALSE(LoadMaxSceneFile(dir / "missing.json", s, sError));
-    EXPECT_EQ(sError, (dir / "missing.json") + ": cannot open the file");
+    EXPECT_EQ(sError, (dir / "missing.json") + ": cannot open the file: No such file or directory");
 }

@@ -24,7 +24,12 @@ namespace
         "  --plugin    loads the given module\n"
         "  --scene     reads the scene and option variables from a scene file\n"
         "  --writer    runs the first translator's writer on FILE with access mode N (default 5, export)\n"
-        "  --execute   runs the first command with the remaining arguments\n";
+        "  --execute   runs the first command with the remaining arguments\n"
+        "  -h, --help  prints this text\n"
+        "A message box without a scripted answer is printed when it appears and answered with its safe button\n"
+        "(Cancel, No, or OK when it is the only one); the same box again without an answer ends the run.\n"
+        "Exit status: 0 when every step succeeded; 1 when one failed (an export that reported failure) or asked\n"
+        "the same box again; 2 when mayahost could not run (usage, scene file, module).\n";
 
     // Exit statuses: a step of the plug-in failed; the harness could not run.
     const int kStepFailed = 1;
@@ -34,6 +39,7 @@ namespace
 
     struct SArguments
     {
+        bool bHelp = false;
         std::string sModule;
         std::string sScene;
         std::string sWriterFile;
@@ -49,6 +55,11 @@ namespace
         {
             const std::string s = argv[i];
             const bool bHasValue = i + 1 < argc;
+            if (s == "-h" || s == "--help")
+            {
+                a.bHelp = true;
+                return true;
+            }
             if (s == "--execute")
             {
                 a.bExecute = true;
@@ -94,8 +105,11 @@ namespace
     class CRecordPrinter
     {
     public:
-        void Print()
+        // bCallReturned: a call into the plug-in has returned, which ends the row of message boxes it showed.
+        void Print(bool bCallReturned = true)
         {
+            if (bCallReturned)
+                yolwin32::BreakBoxRow();
             const CMayaHost &host = CMayaHost::Get();
             for (; m_nCalls < host.Calls().size(); ++m_nCalls)
                 printf("mayahost: call %s\n", host.Calls()[m_nCalls].c_str());
@@ -151,6 +165,11 @@ int main(int argc, char **argv)
         fputs(kUsage, stderr);
         return kCannotRun;
     }
+    if (a.bHelp)
+    {
+        fputs(kUsage, stdout);
+        return 0;
+    }
     CMayaHost &host = CMayaHost::Get();
     if (!a.sScene.empty())
     {
@@ -165,6 +184,9 @@ int main(int argc, char **argv)
     }
 
     CRecordPrinter printer;
+    // A box without a scripted answer is shown as it appears; asked again, it would be asked for ever.
+    yolwin32::EndRunOnRepeatedBox(
+        "mayahost", [&printer]() { printer.Print(false); }, kStepFailed);
     HMODULE hModule = LoadLibraryA(a.sModule.c_str());
     if (!hModule)
     {

@@ -400,8 +400,9 @@ TEST(MayaSceneFile, reads_a_scene_of_every_member_and_names_each_fault)
         {R"({"nodes": [{"name": "a", "type": "lambert", "transparency": [1, 1, 1, 1, 1]}]})",
          "node 0: \"transparency\" must be an array of 3 or 4 numbers"},
         {sMesh + R"("polygons": [[0, 1]]}]})", "node 0: \"polygons\" must be a list of polygons of at least 3 points"},
-        {sMesh + R"("polygons": [[0, 1, 3]]}]})",
-         "node 0: \"polygons\" must be a list of polygons of at least 3 points"},
+        {sMesh + R"("polygons": [[0, 1, 3]]}]})", "node 0: \"polygons\": point 3 is not in \"points\", which holds 3"},
+        {sMesh + R"("polygons": [[0, -1, 2]]}]})",
+         "node 0: \"polygons\": a point number must be an integer of 0 or more"},
         {sMesh + R"("polygons": [[0, 1, 2]], "normals": [[0, 0, 1]]}]})",
          "node 0: \"normals\" must be empty or hold one array of 3 numbers per face vertex"},
         {sMesh + R"("polygons": [[0, 1, 2]], "uvSets": [{"name": "a"}, {"name": "a"}]}]})",
@@ -440,5 +441,5 @@ TEST(MayaSceneFile, reads_a_scene_of_every_member_and_names_each_fault)
     EXPECT_FALSE(LoadMayaSceneFile(sPath, sScene, vars, sError));
     EXPECT_EQ(sError.rfind(sPath + ": not a JSON document: ", 0), 0u) << sError;
     EXPECT_FALSE(LoadMayaSceneFile(dir / "missing.json", sScene, vars, sError));
-    EXPECT_EQ(sError, dir / "missing.json: cannot open the file");
+    EXPECT_EQ(sError, dir / "missing.json: cannot open the file: No such file or directory");
 }

@@ -41,19 +41,21 @@ namespace
     }
 } // namespace
 
-TEST(Win32MessageBox, records_each_box_and_answers_from_the_script_then_by_its_buttons)
+TEST(Win32MessageBox, records_each_box_and_answers_from_the_script_then_with_its_safe_button)
 {
     yolwin32::ClearMessageBoxes();
-    yolwin32::ScriptAnswers({IDNO, IDCANCEL});
+    yolwin32::ScriptAnswers({IDNO, IDRETRY});
     EXPECT_EQ(MessageBoxA(nullptr, "Replace?", "Export", MB_YESNO | MB_ICONQUESTION), IDNO);
-    EXPECT_EQ(MessageBoxA(nullptr, "Retry?", "Export", MB_RETRYCANCEL), IDCANCEL);
     EXPECT_EQ(MessageBoxA(nullptr, "Retry?", "Export", MB_RETRYCANCEL), IDRETRY);
+    EXPECT_EQ(MessageBoxA(nullptr, "Retry?", "Export", MB_RETRYCANCEL), IDCANCEL);
     EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, MB_OK | MB_ICONERROR), IDOK);
 
     const std::vector<yolwin32::SMessageBox> &v = yolwin32::MessageBoxes();
     ASSERT_EQ(v.size(), 4u);
     EXPECT_EQ(v[0].sText, "Replace?");
     EXPECT_EQ(v[0].uType, UINT(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_TRUE(v[1].bScripted);
+    EXPECT_FALSE(v[2].bScripted);
     EXPECT_EQ(v[3].sCaption, "Error");
     EXPECT_EQ(v[3].sText, "");
 
@@ -62,14 +64,63 @@ TEST(Win32MessageBox, records_each_box_and_answers_from_the_script_then_by_its_b
         UINT uType;
         int nAnswer;
     } aDefaults[] = {{MB_OK, IDOK},
-                     {MB_OKCANCEL, IDOK},
+                     {MB_OKCANCEL, IDCANCEL},
                      {MB_ABORTRETRYIGNORE, IDABORT},
-                     {MB_YESNOCANCEL, IDYES},
-                     {MB_YESNO | MB_TOPMOST, IDYES},
-                     {MB_RETRYCANCEL, IDRETRY}};
+                     {MB_YESNOCANCEL, IDCANCEL},
+                     {MB_YESNO | MB_TOPMOST, IDNO},
+                     {MB_RETRYCANCEL | MB_ICONWARNING, IDCANCEL}};
     for (const auto &c : aDefaults)
         EXPECT_EQ(yolwin32::DefaultAnswer(c.uType), c.nAnswer) << c.uType;
     yolwin32::ClearMessageBoxes();
+}
+
+// The host hears of each box without a scripted answer as it is shown, and of the same box asked again in a
+// row (a scripted box, a different one, or the host's break between calls into the plug-in ends the row).
+TEST(Win32MessageBox, unanswered_boxes_are_told_to_the_host_with_repeats_marked)
+{
+    yolwin32::ClearMessageBoxes();
+    std::vector<std::string> vTold;
+    yolwin32::OnUnansweredBox(
+        [&](const yolwin32::SMessageBox &b, bool bRepeated)
+        { vTold.push_back(b.sText + " -> " + std::to_string(b.nAnswer) + (bRepeated ? " again" : "")); });
+    yolwin32::ScriptAnswers({});
+    MessageBoxA(nullptr, "Retry?", "Export", MB_RETRYCANCEL);
+    MessageBoxA(nullptr, "Retry?", "Export", MB_RETRYCANCEL);
+    yolwin32::BreakBoxRow();
+    MessageBoxA(nullptr, "Retry?", "Export", MB_RETRYCANCEL);
+    MessageBoxA(nullptr, "Retry?", "Export", MB_YESNO);
+    yolwin32::ScriptAnswers({IDYES});
+    MessageBoxA(nullptr, "Retry?", "Export", MB_YESNO);
+    MessageBoxA(nullptr, "Retry?", "Export", MB_YESNO);
+    MessageBoxA(nullptr, "Done", "Export", MB_OK);
+    MessageBoxA(nullptr, "Done", "Other", MB_OK);
+    yolwin32::OnUnansweredBox(nullptr);
+    MessageBoxA(nullptr, "Done", "Other", MB_OK);
+    EXPECT_EQ(vTold, (std::vector<std::string>{"Retry? -> 2", "Retry? -> 2 again", "Retry? -> 2", "Retry? -> 7",
+                                               "Retry? -> 7", "Done -> 1", "Done -> 1"}));
+    EXPECT_EQ(yolwin32::MessageBoxes().size(), 9u);
+    yolwin32::ClearMessageBoxes();
+}
+
+// A harness's run ends, with the harness's status, at the same unanswered box asked again in one call; a box
+// after a break of the row does not end it.
+TEST(Win32MessageBoxDeathTest, a_harness_run_ends_at_the_same_unanswered_box_asked_again)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [](bool bBreak)
+    {
+        yolwin32::ClearMessageBoxes();
+        yolwin32::ScriptAnswers({});
+        yolwin32::EndRunOnRepeatedBox(
+            "host", [] {}, 3);
+        MessageBoxA(nullptr, "Retry?", "Export", MB_RETRYCANCEL);
+        if (bBreak)
+            yolwin32::BreakBoxRow();
+        MessageBoxA(nullptr, "Retry?", "Export", MB_RETRYCANCEL);
+        exit(0);
+    };
+    EXPECT_EXIT(run(false), testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(run(true), testing::ExitedWithCode(0), "");
 }
 
 TEST(Win32Module, loads_once_per_process_calls_the_entry_point_and_finds_exports)
@@ -265,11 +316,26 @@ TEST(Win32Crt, whole_files_are_read_up_to_a_limit)
     std::string sText = "old", sError;
     ASSERT_TRUE(yolwin32::ReadWholeFile(dir.Path() + "\\a.txt", 8, sText, sError)) << sError;
     EXPECT_EQ(sText, "one\r\ntwo");
-    EXPECT_FALSE(yolwin32::ReadWholeFile(dir / "a.txt", 7, sText, sError));
-    EXPECT_EQ(sError, "the file is too large");
-    EXPECT_FALSE(yolwin32::ReadWholeFile(dir / "none.txt", 8, sText, sError));
-    EXPECT_EQ(sError, "cannot open the file");
-    EXPECT_EQ(sText, "one\r\ntwo");
+    // What is not read says why, and leaves the text alone; a pipe without a writer does not block.
+    mkdir((dir / "folder").c_str(), 0755);
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+    const struct
+    {
+        std::string sPath;
+        size_t nMax;
+        const char *pszError;
+    } aRefused[] = {
+        {dir / "a.txt", 7, "the file is too large (8 bytes; at most 7)"},
+        {dir / "none.txt", 8, "cannot open the file: No such file or directory"},
+        {dir / "folder", 8, "it is a folder, not a file"},
+        {dir / "pipe", 8, "it is not a regular file"},
+    };
+    for (const auto &c : aRefused)
+    {
+        EXPECT_FALSE(yolwin32::ReadWholeFile(c.sPath, c.nMax, sText, sError)) << c.sPath;
+        EXPECT_EQ(sError, c.pszError);
+        EXPECT_EQ(sText, "one\r\ntwo");
+    }
 }
 
 TEST(Win32Version, files_named_by_the_host_have_a_root_block_with_their_two_words)

@@ -1,0 +1,72 @@
+// The command-line programs of every folder side by side, run as a user would: -h and --help print the
+// program's help on standard output and exit 0; the programs that draw in an X window, started without a
+// display, say so and exit 1.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "YOLTestProgram.h"
+
+namespace
+{
+    struct SProgram
+    {
+        const char *pszPath; // in the build folder
+        const char *pszHelp; // the help's first line
+        const char *pszNoX;  // what it prints (on either stream) without a display; null: it needs none
+    };
+
+    const SProgram kPrograms[] = {
+        {"collada/Collada2MEK", "Please supply a parameter\n\nUsage\n-----\nCollada2MEK -i=", nullptr},
+        {"viewer/gobo_dump", "Usage: gobo_dump FILE...\n", nullptr},
+        {"viewer/render_scene", "usage: render_scene [--size=WxH]", "open display"},
+        {"max/maxhost", "Usage: maxhost [--igame-version A.B.C.D|none] --plugin NAME|FILE", nullptr},
+        {"maya/mayahost", "Usage: mayahost (--build 7|8|8.5|2008|2009 | --plugin FILE)", nullptr},
+        {"shadereditor/kompil_standin", "usage: kompil_standin SOURCE OUTPUT -v|-f", nullptr},
+        {"embedded/GlesInit", "Usage: GlesInit\n", "Error: Unable to open X display\n"},
+        {"embedded/GlesTriangle", "Usage: GlesTriangle\n", "Error: Unable to open X display\n"},
+        {"embedded/VgInit", "Usage: VgInit\n", "Error: Unable to open X display\nVgInit finished."},
+        {"embedded/VgTriangle", "Usage: VgTriangle\n", "Error: Unable to open X display\nVgTriangle finished."},
+    };
+
+    std::string Program(const SProgram &p)
+    {
+        return std::string(YOL_BINARY_DIR) + "/" + p.pszPath;
+    }
+} // namespace
+
+TEST(ProgramHelp, h_and_help_print_the_help_and_exit_0)
+{
+    for (const SProgram &p : kPrograms)
+    {
+        for (const char *pszWord : {"-h", "--help"})
+        {
+            SCOPED_TRACE(std::string(p.pszPath) + " " + pszWord);
+            // Without a display: asking for help needs none.
+            const yol_test::SRun r = yol_test::RunProgram(Program(p), {pszWord}, {"", {{"DISPLAY", ""}}, ""});
+            EXPECT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+            EXPECT_EQ(r.sOut.rfind(p.pszHelp, 0), 0u) << r.sOut;
+            EXPECT_EQ(r.sErr, "");
+        }
+    }
+}
+
+TEST(ProgramHelp, window_programs_without_a_display_say_so_and_exit_1)
+{
+    for (const SProgram &p : kPrograms)
+    {
+        if (!p.pszNoX)
+            continue;
+        // No DISPLAY at all, and one that names no X server.
+        for (const char *pszDisplay : {"", ":65000"})
+        {
+            SCOPED_TRACE(std::string(p.pszPath) + " DISPLAY=" + pszDisplay);
+            const yol_test::SRun r =
+                yol_test::RunProgram(Program(p), {"in.mek", "out.png"}, {"", {{"DISPLAY", pszDisplay}}, ""});
+            EXPECT_EQ(r.nStatus, 1) << r.sOut << r.sErr;
+            EXPECT_NE((r.sOut + r.sErr).find(p.pszNoX), std::string::npos) << r.sOut << r.sErr;
+            EXPECT_TRUE(yol_test::SanitizerClean(r)) << r.sErr;
+        }
+    }
+}
