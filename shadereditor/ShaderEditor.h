@@ -87,6 +87,16 @@ public:
     void SetEsCompilerPath(const FXString &s);
     void SetXvuCompilerPath(const FXString &s);
     void SetTempDir(const FXString &s);
+    // The compiler to run, as the suite's programs are found (FindSuiteProgram): the setting, else its default,
+    // else the program of that name ("YOLKompil", "XVUCompiler") in the running program's own folder, in the
+    // build tree's folder for it, or on PATH. Relative settings count from the running program's folder (GLSL
+    // ES) or from its file path (vertex programs), as their compiles resolve them. A found compiler that the
+    // setting does not name becomes the setting. Empty when none is found.
+    FXString FindEsCompiler();
+    FXString FindXvuCompiler();
+    // Ends the log of a compile whose GLSL ES compiler could not be run and FindEsCompiler found none: no
+    // compiler where the setting points, and none comes with the suite.
+    FXString EsCompilerMissingNote() const;
 
     void TabSelected(bool bNotify) override;
     int GetNumPreferencesPages() override { return 2; }
@@ -108,6 +118,8 @@ private:
     CShaderEditor &operator=(const CShaderEditor &) = delete;
 
     void SetSetting(const char *pszKey, const FXString &s);
+    // FindEsCompiler and FindXvuCompiler for the setting pszKey with its default and the program's name.
+    FXString FindCompiler(const char *pszKey, const char *pszDefault, const FXString &sBase, const char *pszName);
     // Selects nBegin..nEnd in the current tab with the cursor at its start (backward) or end, made visible.
     void ShowMatch(int nBegin, int nEnd, bool bBackward);
 
