@@ -16,6 +16,7 @@
 #include "SceneDialogs.h"
 #include "ScenePanel.h"
 #include "ShaderEditor.h"
+#include "ToolPaths.h"
 #include "TovanProgram.h"
 #include "TovanUtils.h"
 #include "TovanWindow.h"
@@ -23,9 +24,6 @@
 
 namespace
 {
-    // The converter's place relative to the start-up folder when none is stored.
-    constexpr const char *kDefaultConverter = "/../../Collada2MEK/Linux/Collada2MEK";
-
     bool CanRead(const FXString &sPath)
     {
         if (sPath.empty())
@@ -99,30 +97,21 @@ void CTovanAppController::ImportCollada(const FXString &sPathIn)
     }
     const FXString sDocument = FXPath::absolute(GetStartupDirectory(), sPathIn);
 
-    // The converter: stored, then beside the start-up folder, else the user's choice.
-    FXString sConverter = m_pTovanData->GetPathCollada2MEK();
-    if (!CanRead(sConverter))
+    // The converter: as the suite's programs are found (and then stored), else the user's choice.
+    FXString sConverter = ToolPaths::FindConverter(*m_pTovanData);
+    if (sConverter.empty())
     {
-        const FXString sDefault = GetStartupDirectory() + kDefaultConverter;
-        if (CanRead(sDefault))
-        {
-            sConverter = sDefault;
-            m_pTovanData->SetPathCollada2MEK(sConverter);
-        }
-        else
-        {
-            if (ReportMessage(m_pMainWindow, EMessageKind::Error, MBOX_OK_CANCEL, "Collada2MEK not found!",
-                              "Cannot find Collada2MEK to convert file format.") != MBOX_CLICKED_OK)
-                return;
-            static const char *s_ppszExecutables[] = {"*", "Executable files", nullptr};
-            FXString sDirectory = CurrentDirectory(), sChosen;
-            if (!TovanUtils::GetOpenFilename("Select location of Collada2MEK", m_pApp, s_ppszExecutables, sChosen,
-                                             sDirectory, true, true))
-                return;
-            sConverter = sChosen;
-            m_pTovanData->SetPathCollada2MEK(sConverter);
-        }
+        if (ReportMessage(m_pMainWindow, EMessageKind::Error, MBOX_OK_CANCEL, "Collada2MEK not found!",
+                          "Cannot find Collada2MEK to convert file format.") != MBOX_CLICKED_OK)
+            return;
+        static const char *s_ppszExecutables[] = {"*", "Executable files", nullptr};
+        FXString sDirectory = CurrentDirectory();
+        if (!TovanUtils::GetOpenFilename("Select location of Collada2MEK", m_pApp, s_ppszExecutables, sConverter,
+                                         sDirectory, true, true))
+            return;
     }
+    if (sConverter != m_pTovanData->GetPathCollada2MEK())
+        m_pTovanData->SetPathCollada2MEK(sConverter);
 
     // The output, with the overwrite question.
     FXString sOutput = ModelFileImport::OutputPathFor(sDocument.text()).c_str();

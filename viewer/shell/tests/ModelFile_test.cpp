@@ -3,9 +3,11 @@
 #include "ContainerTreePanel.h"
 #include "FOXTestMessages.h"
 #include "FOXTestModal.h"
+#include "FOXTestSuitePrograms.h"
 #include "FOXTestX11.h"
 #include "ShellTestSupport.h"
 #include "ViewerTestSupport.h"
+#include "YOLTModelMEK.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +232,33 @@ namespace
         EXPECT_NE(nullptr, m_pController->GetScene());
         for (const fox_test::SShownMessage &m : messages.Shown())
             EXPECT_NE("Collada2MEK not found!", m.sCaption);
+    }
+
+    TEST_F(ModelFileRoad, AConverterBesideTheViewerIsFoundAndStoredElseTheUserIsAsked)
+    {
+        Make();
+        const std::string sStandIn = StandIn(true);
+        m_pController->GetTovanData()->SetPathCollada2MEK((m_tools / "gone/Collada2MEK").c_str());
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "doc.dae", "<COLLADA/>"));
+        {
+            fox_test::CSuiteProgramPlaces nowhere;
+            fox_test::CScriptedMessages messages(MBOX_CLICKED_CANCEL);
+            m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+            ASSERT_EQ(1u, messages.Shown().size());
+            EXPECT_EQ("Collada2MEK not found!", messages.Shown()[0].sCaption);
+            EXPECT_NE(0, ::access((m_tools / "args").c_str(), F_OK));
+        }
+        // The program of that name in the viewer's folder (a folder standing for it).
+        const std::string sBeside = m_tools / "Collada2MEK";
+        ASSERT_EQ(0, ::rename(sStandIn.c_str(), sBeside.c_str()));
+        PathUtilsDetail::SProgramPlaces places;
+        places.sOwnFolder = m_tools.Path().c_str();
+        fox_test::CSuiteProgramPlaces beside(places);
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+        EXPECT_EQ("-i=doc.dae\n-o=doc.mek\n-ignore-tovan\n", yol_test::ReadFileBytes(m_tools / "args"));
+        EXPECT_EQ(sBeside, m_pController->GetTovanData()->GetPathCollada2MEK().text());
+        EXPECT_NE(nullptr, m_pController->GetScene());
     }
 
     // The program in screenshot mode with a start model it cannot open: the box goes to stderr, status 1, no
