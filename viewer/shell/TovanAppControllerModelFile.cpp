@@ -8,6 +8,8 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "FloatingScene.h"
 #include "MessageReporter.h"
@@ -38,6 +40,21 @@ namespace
     FXString CurrentDirectory()
     {
         return FXSystem::getCurrentDirectory();
+    }
+
+    // A converter line as a task-list row about the document: the line in the transcript, without its "Error:"
+    // or "Warning:" in the Description column (the row's kind shows it).
+    TaskListItem ConverterMessage(const std::string &sLine, bool bError, const FXString &sDocument)
+    {
+        TaskListItem item;
+        item.sText = sLine.c_str();
+        std::size_t nStart = sLine.find(':') + 1;
+        while (nStart < sLine.size() && sLine[nStart] == ' ')
+            ++nStart;
+        item.sDescription = sLine.substr(nStart).c_str();
+        item.sFile = sDocument;
+        item.eKind = bError ? TaskListType::eError : TaskListType::eWarning;
+        return item;
     }
 }
 
@@ -132,14 +149,29 @@ void CTovanAppController::ImportCollada(const FXString &sPathIn)
             return;
     }
 
+    // The converter's lines go to the output log as they come; its errors and warnings become task-list rows
+    // once the result is open (the open clears the rows of the scene it replaces).
     SetStatus("Running ... Collada2MEK");
-    const bool bConverted = ModelFileImport::RunConverter(
-        ModelFileImport::ConverterRequest(sConverter.text(), sDocument.text(), sOutput.text()), sOutput.text());
+    std::vector<TaskListItem> vReported;
+    const auto report = [&](const std::string &sLine)
+    {
+        if (m_pTaskList)
+            m_pTaskList->AppendOutput(sLine.c_str());
+        const ModelFileImport::ELineKind eKind = ModelFileImport::ConverterLineKind(sLine);
+        if (eKind != ModelFileImport::ELineKind::Plain)
+            vReported.push_back(ConverterMessage(sLine, eKind == ModelFileImport::ELineKind::Error, sDocument));
+    };
+    const ModelFileImport::SConversion conversion = ModelFileImport::RunConverter(
+        ModelFileImport::ConverterRequest(sConverter.text(), sDocument.text(), sOutput.text()), sOutput.text(), report);
     SetStatus("Ready.");
-    if (bConverted)
+    if (conversion.bConverted)
         OpenMek(sOutput);
-    else
-        ReportMessage(m_pMainWindow, EMessageKind::Error, MBOX_OK_CANCEL, "Collada2MEK", "Conversion to MEK failed.");
+    if (m_pTaskList)
+        for (const TaskListItem &item : vReported)
+            m_pTaskList->AddRow(item);
+    if (!conversion.bConverted)
+        ReportMessage(m_pMainWindow, EMessageKind::Error, MBOX_OK_CANCEL, "Collada2MEK",
+                      FXString("Conversion to MEK failed.\n\n") + conversion.sReason.c_str());
 }
 
 void CTovanAppController::OpenBuiltInMek(const FXString &sName)

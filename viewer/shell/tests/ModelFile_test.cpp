@@ -49,6 +49,23 @@ namespace
             return sPath;
         }
 
+        // A converter stand-in that prints sSaid and writes the fixture model to its -o= output when bWrite.
+        std::string TalkingStandIn(const std::string &sSaid, bool bWrite)
+        {
+            const std::string sPath = m_tools / "talking";
+            EXPECT_TRUE(yol_test::WriteFileBytes(m_tools / "said", sSaid));
+            std::ostringstream s;
+            s << "#!/bin/sh\ncat '" << m_tools.Path() << "/said'\n";
+            if (bWrite)
+                s << "for a in \"$@\"; do case \"$a\" in -o=*) cp '" << m_tools.Path()
+                  << "/fixture.mek' \"${a#-o=}\";; esac; done\n";
+            EXPECT_TRUE(yol_test::WriteFileBytes(sPath, s.str()));
+            ::chmod(sPath.c_str(), 0755);
+            viewer_test::WriteSceneFixture(m_tools / "fixture.mek", 2);
+            m_pController->GetTovanData()->SetPathCollada2MEK(sPath.c_str());
+            return sPath;
+        }
+
         yol_test::CScratchDir m_tools, m_docs;
     };
 
@@ -184,7 +201,7 @@ namespace
         m_pController->ImportCollada((m_docs / "doc.dae").c_str());
         ASSERT_EQ(1u, messages.Shown().size());
         EXPECT_EQ("Collada2MEK", messages.Shown()[0].sCaption);
-        EXPECT_EQ("Conversion to MEK failed.", messages.Shown()[0].sText);
+        EXPECT_EQ("Conversion to MEK failed.\n\n" + m_docs / "doc.mek was not written", messages.Shown()[0].sText);
         EXPECT_EQ(sViewerDir, WorkingDir());
         EXPECT_EQ(nullptr, m_pController->GetScene());
 
@@ -194,7 +211,7 @@ namespace
         ASSERT_EQ(3u, messages.Shown().size());
         EXPECT_EQ("MEK file already exists do you want to overwrite it?\n\n" + m_docs / "doc.mek",
                   messages.Shown()[1].sText);
-        EXPECT_EQ("Conversion to MEK failed.", messages.Shown()[2].sText);
+        EXPECT_EQ("Conversion to MEK failed.\n\n" + m_docs / "doc.mek was not written", messages.Shown()[2].sText);
         EXPECT_EQ("stale", yol_test::ReadFileBytes(m_docs / "doc.mek"));
         EXPECT_EQ(nullptr, m_pController->GetScene());
 
@@ -207,6 +224,64 @@ namespace
         m_pController->ImportCollada((m_docs / "doc.obj").c_str());
         EXPECT_EQ("Import Collada Error", messages.Shown().back().sCaption);
         EXPECT_EQ("Must be a *.dae file.", messages.Shown().back().sText);
+    }
+
+    TEST_F(ModelFileRoad, TheConvertersLinesReachTheOutputLogAndItsErrorsAndWarningsTheTaskList)
+    {
+        Make();
+        const std::string sSaid = "Parsing doc.dae\nWarning: Joint 'j' has no node in the model; its influences are "
+                                  "ignored.\nError: No supported geometry data found for mesh \"Box\".\n"
+                                  "doc.mek successfully written.\n";
+        TalkingStandIn(sSaid, true);
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "doc.dae", "<COLLADA/>"));
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        // A scene open before: its rows go with it, the converter's rows stay.
+        viewer_test::WriteSceneFixture(m_docs / "old.mek", 2);
+        m_pController->OpenMek((m_docs / "old.mek").c_str());
+        ASSERT_NE(nullptr, m_pController->GetScene());
+        CTaskList *pList = m_pController->GetTaskList();
+        ASSERT_NE(nullptr, pList);
+        pList->AddItem("a row of the old scene", TaskListType::eMessage);
+
+        m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+        ASSERT_NE(nullptr, m_pController->GetScene());
+        EXPECT_EQ(m_pController->GetTitle() + " - doc.mek", m_pWindow->getTitle());
+        const std::string sOutput = pList->GetTranscript()->getText().text();
+        EXPECT_NE(std::string::npos, sOutput.find(sSaid)) << sOutput;
+
+        std::vector<const TaskListItem *> vConverter;
+        for (const TaskListItem &item : pList->GetItems())
+        {
+            EXPECT_NE("a row of the old scene", item.sText);
+            if (item.sFile == (m_docs / "doc.dae").c_str())
+                vConverter.push_back(&item);
+        }
+        ASSERT_EQ(2u, vConverter.size());
+        EXPECT_EQ(TaskListType::eWarning, vConverter[0]->eKind);
+        EXPECT_EQ("Joint 'j' has no node in the model; its influences are ignored.", vConverter[0]->sDescription);
+        EXPECT_EQ(TaskListType::eError, vConverter[1]->eKind);
+        EXPECT_EQ("Error: No supported geometry data found for mesh \"Box\".", vConverter[1]->sText);
+        EXPECT_EQ("No supported geometry data found for mesh \"Box\".", vConverter[1]->sDescription);
+        // Each converter line is once in the output log.
+        EXPECT_EQ(sOutput.find("Error: No supported"), sOutput.rfind("Error: No supported"));
+        for (const fox_test::SShownMessage &m : messages.Shown())
+            EXPECT_NE("Collada2MEK", m.sCaption);
+    }
+
+    TEST_F(ModelFileRoad, AFailedImportsBoxEndsWithTheConvertersLastErrorLine)
+    {
+        Make();
+        TalkingStandIn("Error: first\nSave\nError: Cannot write doc.mek: Read-only file system\nDone.\n", false);
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "doc.dae", "<COLLADA/>"));
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_OK);
+        m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+        ASSERT_EQ(1u, messages.Shown().size());
+        EXPECT_EQ("Collada2MEK", messages.Shown()[0].sCaption);
+        EXPECT_EQ("Conversion to MEK failed.\n\nError: Cannot write doc.mek: Read-only file system",
+                  messages.Shown()[0].sText);
+        EXPECT_EQ(nullptr, m_pController->GetScene());
+        ASSERT_EQ(2u, m_pController->GetTaskList()->GetItems().size());
+        EXPECT_EQ("Error: first", m_pController->GetTaskList()->GetItems()[0].sText);
     }
 
     TEST_F(ModelFileRoad, TheConverterBesideTheStartFolderIsTakenAndStoredWhenTheStoredOneIsMissing)
