@@ -195,6 +195,18 @@ void CTovanAppController::OpenBuiltInMek(const FXString &sName)
 
 bool CTovanAppController::DoOpenNewMekAndCloseOld(const FXString &sPath)
 {
+    // The open scene's own file: saved (at the user's choice) before it is read again.
+    const FXString sOpen = m_pTovanData->GetMekFilename();
+    if (m_pScene && !sOpen.empty() && ModelFileImport::IsSameFile(sOpen.text(), sPath.text()))
+    {
+        if (!OfferToSaveCurrentMek())
+            return false;
+        std::unique_ptr<CScene> pNew(new CScene(this, sPath));
+        if (!DiscardCurrentMek())
+            return false;
+        SetScene(pNew.release());
+        return true;
+    }
     std::unique_ptr<CScene> pNew(new CScene(this, sPath));
     if (!CloseCurrentMek())
         return false;
@@ -206,20 +218,24 @@ bool CTovanAppController::CloseCurrentMek()
 {
     if (!m_pScene)
         return true;
-    if (m_pScene->GetModified())
-    {
-        const FXString sName = m_pTovanData->GetMekFilename();
-        const FXuint uAnswer =
-            ReportMessage(m_pMainWindow, EMessageKind::Question, MBOX_SAVE_CANCEL_DONTSAVE, "Save Changes",
-                          "Changes to have not yet been saved to:\n" + sName + "\n\nSave now?");
-        if (uAnswer == MBOX_CLICKED_SAVE)
-        {
-            if (!SaveMek(sName))
-                return false;
-        }
-        else if (uAnswer != MBOX_CLICKED_NO) // Don't Save
-            return false;
-    }
+    return OfferToSaveCurrentMek() && DiscardCurrentMek();
+}
+
+bool CTovanAppController::OfferToSaveCurrentMek()
+{
+    if (!m_pScene || !m_pScene->GetModified())
+        return true;
+    const FXString sName = m_pTovanData->GetMekFilename();
+    const FXuint uAnswer =
+        ReportMessage(m_pMainWindow, EMessageKind::Question, MBOX_SAVE_CANCEL_DONTSAVE, "Save Changes",
+                      "Changes to have not yet been saved to:\n" + sName + "\n\nSave now?");
+    if (uAnswer == MBOX_CLICKED_SAVE)
+        return SaveMek(sName);
+    return uAnswer == MBOX_CLICKED_NO; // Don't Save
+}
+
+bool CTovanAppController::DiscardCurrentMek()
+{
     if (m_pMainWindow)
         m_pMainWindow->setTitle(GetTitle());
     // The panels draw the scene: they go first. Stand-in panels belong to their tests.

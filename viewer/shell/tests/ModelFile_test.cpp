@@ -171,6 +171,91 @@ namespace
         EXPECT_EQ(m_pController->GetTitle() + " - b.mek", m_pWindow->getTitle());
     }
 
+    // The material names of a model file, read back with the model-file reader.
+    std::vector<std::string> MaterialNames(const std::string &sPath)
+    {
+        CYOLTModelMEK model;
+        std::vector<std::string> v;
+        if (model.ReadFromFile(sPath.c_str()) != 0)
+            return {"(unreadable)"};
+        for (uint32_t i = 0; i < model.nMaterials; ++i)
+            v.push_back(model.psMaterials[i].pszMaterialName);
+        return v;
+    }
+
+    std::vector<std::string> SceneMaterialNames(const CScene *pScene)
+    {
+        std::vector<std::string> v;
+        for (unsigned i = 0; pScene && i < pScene->NumberOfMaterials(); ++i)
+            v.push_back(pScene->GetMaterialName(i).text());
+        return v;
+    }
+
+    TEST_F(ModelFileRoad, ReloadingTheOpenFileSavesFirstAndShowsWhatWasSaved)
+    {
+        Make();
+        const std::string sPath = m_docs / "doc.mek";
+        viewer_test::WriteSceneFixture(sPath, 2);
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        m_pController->OpenMek(sPath.c_str());
+        ASSERT_NE(nullptr, m_pController->GetScene());
+        std::vector<std::string> vNames = SceneMaterialNames(m_pController->GetScene());
+
+        // Edit, reload, Save: the reloaded scene is the saved one, unmodified.
+        m_pController->GetScene()->AddMaterial("FirstEdit");
+        m_pController->GetScene()->SetModified();
+        vNames.push_back("FirstEdit");
+        messages.Answer(MBOX_CLICKED_SAVE);
+        const size_t nBefore = messages.Shown().size();
+        m_pController->ReloadMek();
+        ASSERT_LT(nBefore, messages.Shown().size());
+        EXPECT_EQ("Save Changes", messages.Shown()[nBefore].sCaption);
+        ASSERT_NE(nullptr, m_pController->GetScene());
+        EXPECT_EQ(vNames, SceneMaterialNames(m_pController->GetScene()));
+        EXPECT_FALSE(m_pController->GetScene()->GetModified());
+        EXPECT_EQ(m_pController->GetTitle() + " - doc.mek", m_pWindow->getTitle());
+
+        // A second edit and a save keep both.
+        m_pController->GetScene()->AddMaterial("SecondEdit");
+        m_pController->GetScene()->SetModified();
+        vNames.push_back("SecondEdit");
+        ASSERT_TRUE(m_pController->SaveMek(m_pController->GetTovanData()->GetMekFilename()));
+        EXPECT_EQ(vNames, MaterialNames(sPath));
+
+        // Cancel keeps the edited scene; Don't Save reads the file as it is.
+        m_pController->GetScene()->AddMaterial("Dropped");
+        m_pController->GetScene()->SetModified();
+        messages.Answer(MBOX_CLICKED_CANCEL);
+        m_pController->ReloadMek();
+        EXPECT_TRUE(m_pController->GetScene()->GetModified());
+        EXPECT_EQ("Dropped", SceneMaterialNames(m_pController->GetScene()).back());
+        messages.Answer(MBOX_CLICKED_NO);
+        m_pController->ReloadMek();
+        EXPECT_EQ(vNames, SceneMaterialNames(m_pController->GetScene()));
+        EXPECT_FALSE(m_pController->GetScene()->GetModified());
+    }
+
+    TEST_F(ModelFileRoad, AReloadThatCannotReadTheFileKeepsTheOpenScene)
+    {
+        Make();
+        const std::string sPath = m_docs / "doc.mek";
+        viewer_test::WriteSceneFixture(sPath, 2);
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        m_pController->OpenMek(sPath.c_str());
+        CScene *pScene = m_pController->GetScene();
+        ASSERT_NE(nullptr, pScene);
+        pScene->AddMaterial("Kept");
+        pScene->SetModified();
+        // Spoilt in place; Don't Save.
+        ASSERT_TRUE(yol_test::WriteFileBytes(sPath, "not a model"));
+        m_pController->ReloadMek();
+        EXPECT_EQ(pScene, m_pController->GetScene());
+        EXPECT_TRUE(pScene->GetModified());
+        EXPECT_EQ("Kept", SceneMaterialNames(pScene).back());
+        EXPECT_EQ("Cannot Open File", messages.Shown().back().sCaption);
+        EXPECT_EQ(m_pController->GetTitle() + " - doc.mek", m_pWindow->getTitle());
+    }
+
     TEST_F(ModelFileRoad, ImportRunsTheConverterInTheDocumentsFolder)
     {
         Make();
