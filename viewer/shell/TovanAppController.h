@@ -79,8 +79,9 @@ public:
     // Sets the screenshot fields and returns the start file of the application's argument list.
     void ParseCommandLineArgs(FXString &sStartFile);
     void DoStartupEvents();
-    // In screenshot mode: saves one frame of the main scene panel and closes the main window; without a panel
-    // the failure goes to stderr and the exit status becomes 1.
+    // In screenshot mode: saves one frame of the main scene panel and closes the main window. Without a panel
+    // (no model file open) "No model file to render", and a frame that cannot be saved "Cannot save screenshot:
+    // <file>", go to stderr; nothing is written and the exit status becomes 1.
     void GetScreenshotAndExit();
     bool GetScreenshot() const { return m_bScreenshot; }
     const FXString &GetScreenshotFile() const { return m_sScreenshotFile; }

@@ -436,7 +436,7 @@ namespace
             ASSERT_TRUE(program.Started());
             EXPECT_EQ(1, program.WaitExit(kStartMs));
             EXPECT_NE(std::string::npos, program.Stderr().find("Could not the open file:")) << program.Stderr();
-            EXPECT_NE(std::string::npos, program.Stderr().find("Cannot save screenshot: " + sShot)) << program.Stderr();
+            EXPECT_NE(std::string::npos, program.Stderr().find("No model file to render")) << program.Stderr();
         }
         EXPECT_NE(0, ::access(sShot.c_str(), F_OK));
     }
