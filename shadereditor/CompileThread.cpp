@@ -135,7 +135,7 @@ bool CCompileThread::Compile(CShaderTabPage *pTab)
         if (m_sCompiler.empty())
         {
             m_sCompiler = pEditor->GetEsCompilerPath();
-            m_sMissingNote = pEditor->EsCompilerMissingNote();
+            m_sMissingNote = pEditor->EsCompilerMissingNote(KompilArgs(m_sCompiler, "", "", 0)[0].c_str());
         }
     }
     else

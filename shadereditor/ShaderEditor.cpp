@@ -138,12 +138,22 @@ FXString CShaderEditor::FindXvuCompiler()
     return FindCompiler(Key::szVPCompiler, Key::szVPCompilerDef, GetExePath(), kXvuCompilerName);
 }
 
-FXString CShaderEditor::EsCompilerMissingNote() const
+FXString CShaderEditor::EsCompilerMissingNote(const FXString &sTried) const
 {
     FXString sNote;
-    sNote.format(Compile::szNoEsCompiler,
-                 FXPath::absolute(FXPath::directory(GetExePath()), GetEsCompilerPath()).text());
+    sNote.format(Compile::szNoEsCompiler, sTried.text());
     return sNote;
+}
+
+void CShaderEditor::AddMissingEsCompilerNote(int nType, const FXString &sTried, FXString &sLog)
+{
+    const bool bEsCompiler = nType > CShaderTabPage::eText && nType < CShaderTabPage::eVertexProgram &&
+                             CShaderTabPage::aTypes[nType].eLanguage == CShaderParser::eGLSLES;
+    if (!bEsCompiler || sLog.find("ERROR: Failed to execute command line") < 0 || !FindEsCompiler().empty())
+        return;
+    if (!sLog.empty() && sLog[sLog.length() - 1] != '\n')
+        sLog += "\n";
+    sLog += EsCompilerMissingNote(sTried);
 }
 
 void CShaderEditor::InitHiliteStyles()

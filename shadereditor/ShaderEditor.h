@@ -95,8 +95,11 @@ public:
     FXString FindEsCompiler();
     FXString FindXvuCompiler();
     // Ends the log of a compile whose GLSL ES compiler could not be run and FindEsCompiler found none: no
-    // compiler where the setting points, and none comes with the suite.
-    FXString EsCompilerMissingNote() const;
+    // compiler at sTried (the path the compile ran), and none comes with the suite.
+    FXString EsCompilerMissingNote(const FXString &sTried) const;
+    // After a compile of document type nType that ran sTried: when sLog shows that the program could not be run,
+    // the type uses the GLSL ES compiler and FindEsCompiler finds none, sLog ends with EsCompilerMissingNote.
+    void AddMissingEsCompilerNote(int nType, const FXString &sTried, FXString &sLog);
 
     void TabSelected(bool bNotify) override;
     int GetNumPreferencesPages() override { return 2; }

@@ -410,6 +410,38 @@ TEST_F(BgCompileTab, CompilersAreFoundWithoutSettingsAndTheFoundOneIsStored)
     EXPECT_STREQ("/no/such/XVUCompiler", m_pEditor->GetXvuCompilerPath().text());
 }
 
+TEST_F(BgCompileTab, AForegroundCompileOfAMissingGlslEsCompilerSaysNoneComesWithTheSuite)
+{
+    fox_test::CSuiteProgramPlaces nowhere;
+    m_pEditor->SetEsCompilerPath("/no/such/YOLKompil");
+    const std::string sNote = "No GLSL ES offline compiler at /x/YOLKompil: none comes with the suite; set \"GLSL ES "
+                              "Compiler\" in Preferences, Compiler Settings.\n";
+    const std::string sFailed = "ERROR: Failed to execute command line\nError: Compiler execution failed.";
+    const struct
+    {
+        int nType;
+        std::string sLog, sExpected;
+    } cases[] = {
+        {CShaderTabPage::eGLSLESVertex, sFailed, sFailed + "\n" + sNote},
+        {CShaderTabPage::eGOBOGLES, sFailed + "\n", sFailed + "\n" + sNote},
+        {CShaderTabPage::eGLSLESFragment, "Success.\n", "Success.\n"},
+        {CShaderTabPage::eGLSLVertex, sFailed, sFailed},
+        {CShaderTabPage::eVertexProgram, sFailed, sFailed},
+        {CShaderTabPage::eText, sFailed, sFailed},
+    };
+    for (const auto &c : cases)
+    {
+        FXString sLog = c.sLog.c_str();
+        m_pEditor->AddMissingEsCompilerNote(c.nType, "/x/YOLKompil", sLog);
+        EXPECT_EQ(c.sExpected, sLog.text()) << c.nType;
+    }
+    // A GLSL ES compiler found: no note.
+    m_pEditor->SetEsCompilerPath(KOMPIL_STANDIN);
+    FXString sLog = sFailed.c_str();
+    m_pEditor->AddMissingEsCompilerNote(CShaderTabPage::eGLSLESVertex, "/x/YOLKompil", sLog);
+    EXPECT_EQ(sFailed, sLog.text());
+}
+
 TEST_F(BgCompileTab, CancelDuringALongCompileReturnsAtOnce)
 {
     CScript script(m_temp, "[log]\nSuccess.\n[sleep]\n10\n");

@@ -32,13 +32,8 @@ long CYOLKompilEditorWindow::onCmdCompile(FXObject *, FXSelector, void *)
     pStatus->repaint();
     getApp()->flush();
     SCompileRunResult result = RunCompile(request);
-    // A GLSL ES compiler found nowhere: the log ends saying that none comes with the suite.
-    const bool bEsCompiler = request.nType != CShaderTabPage::eText &&
-                             request.nType != CShaderTabPage::eVertexProgram &&
-                             CShaderTabPage::aTypes[request.nType].eLanguage != CShaderParser::eGLSL;
-    if (bEsCompiler && result.sLog.find("ERROR: Failed to execute command line") >= 0 &&
-        m_pEditor->FindEsCompiler().empty())
-        result.sLog += m_pEditor->EsCompilerMissingNote();
+    if (!request.command.vArgs.empty())
+        m_pEditor->AddMissingEsCompilerNote(request.nType, request.command.vArgs[0].c_str(), result.sLog);
     if (result.bShowCounts)
         pTab->SetCycleCounts(&result.vCounts, result.nGeneratedCycles, result.nTotalCycles, result.nShaderCount);
     m_pLog->setText(result.sLog);
