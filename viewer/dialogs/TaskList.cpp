@@ -102,6 +102,7 @@ void CTaskList::AppendOutput(const FXString &sLine)
 {
     m_pTranscript->appendText(sLine + "\n", FALSE);
     m_pTranscript->setCursorPos(m_pTranscript->getLength());
+    m_pTranscript->makePositionVisible(m_pTranscript->getLength());
 }
 
 void CTaskList::AddRow(const TaskListItem &item)
