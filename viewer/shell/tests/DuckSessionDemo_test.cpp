@@ -12,7 +12,7 @@
 #include "YOLTestScratch.h"
 
 #include "YOLTMemoryFileSystem.h"
-#include "YOLTModelMEK.h"
+#include "ViewerTestSupport.h"
 #include "YOLTextureFile.h"
 
 #include <gtest/gtest.h>
@@ -551,17 +551,6 @@ namespace
             },
             [&] { return !Shown(sDisplay, kClass, kAddMaterialTitle); });
     }
-
-    // The material names of a model file, read with the model-file reader; empty when it cannot be read.
-    std::vector<std::string> MaterialNames(const std::string &sPath)
-    {
-        CYOLTModelMEK model;
-        std::vector<std::string> v;
-        if (model.ReadFromFile(sPath.c_str()) == 0)
-            for (uint32_t i = 0; i < model.nMaterials; ++i)
-                v.push_back(model.psMaterials[i].pszMaterialName);
-        return v;
-    }
 }
 
 // Reload after an edit, with Save in the question: the file gets the edit, the reloaded scene shows it and is not
@@ -575,7 +564,7 @@ TEST(DuckSessionDemo, ReloadAfterSaveShowsTheSavedEditAndASecondSaveKeepsBoth)
     yol_test::CScratchDir docs, home;
     ASSERT_TRUE(demo_test::ConvertSamples(docs, {"duck.dae", "duckCM.tga"}, {"duck"}));
     const std::string sMek = docs / "duck.mek";
-    const std::vector<std::string> vConverted = MaterialNames(sMek);
+    const std::vector<std::string> vConverted = viewer_test::MaterialNames(sMek);
     ASSERT_FALSE(vConverted.empty());
     constexpr int kCellShadingItem = 2;
     constexpr const char *kSaveChanges = "Save Changes";
@@ -604,7 +593,7 @@ TEST(DuckSessionDemo, ReloadAfterSaveShowsTheSavedEditAndASecondSaveKeepsBoth)
     ASSERT_TRUE(RepeatUntil([] {}, [&] { return ModifiedAt(sMek) != nBefore; }));
     std::vector<std::string> vExpected = vConverted;
     vExpected.push_back("NewMaterial1");
-    EXPECT_EQ(vExpected, MaterialNames(sMek));
+    EXPECT_EQ(vExpected, viewer_test::MaterialNames(sMek));
     ASSERT_FALSE(program.WaitForWindow(kClass, demo_test::kStepMs, kTitle).empty());
     Settle();
     EXPECT_FALSE(program.Screenshot("viewer_reload_3_reloaded").empty());
@@ -618,8 +607,8 @@ TEST(DuckSessionDemo, ReloadAfterSaveShowsTheSavedEditAndASecondSaveKeepsBoth)
     const long nSaved = ModifiedAt(sMek);
     ASSERT_TRUE(KeysUntil(sDisplay, sMain, {"ctrl+s"}, [&] { return ModifiedAt(sMek) != nSaved; })) << program.Stderr();
     vExpected.push_back("NewMaterial2");
-    EXPECT_TRUE(RepeatUntil([] {}, [&] { return MaterialNames(sMek) == vExpected; }))
-        << "the file holds: " << ::testing::PrintToString(MaterialNames(sMek));
+    EXPECT_TRUE(RepeatUntil([] {}, [&] { return viewer_test::MaterialNames(sMek) == vExpected; }))
+        << "the file holds: " << ::testing::PrintToString(viewer_test::MaterialNames(sMek));
     Settle();
     EXPECT_FALSE(program.Screenshot("viewer_reload_4_saved_both").empty());
     ASSERT_TRUE(KeysUntil(sDisplay, sMain, {"ctrl+q"}, [&] { return !Shown(sDisplay, kClass, kTitle); }));

@@ -7,7 +7,6 @@
 #include "FOXTestX11.h"
 #include "ShellTestSupport.h"
 #include "ViewerTestSupport.h"
-#include "YOLTModelMEK.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
@@ -31,31 +30,16 @@ namespace
     class ModelFileRoad : public shell_test::CFolderKeepingTest
     {
     protected:
-        // The converter stand-in: records its arguments ("args") and folder ("cwd") beside itself; copies the
-        // fixture model to its -o= output when bWrite.
-        std::string StandIn(bool bWrite)
+        // The converter stand-in: records its arguments ("args") and folder ("cwd") beside itself, prints sSaid;
+        // copies the fixture model to its -o= output when bWrite.
+        std::string StandIn(bool bWrite, const std::string &sSaid = std::string())
         {
             const std::string sPath = m_tools / "standin";
-            std::ostringstream s;
-            s << "#!/bin/sh\npwd > '" << m_tools.Path() << "/cwd'\n"
-              << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << m_tools.Path() << "/args'\n";
-            if (bWrite)
-                s << "for a in \"$@\"; do case \"$a\" in -o=*) cp '" << m_tools.Path()
-                  << "/fixture.mek' \"${a#-o=}\";; esac; done\n";
-            EXPECT_TRUE(yol_test::WriteFileBytes(sPath, s.str()));
-            ::chmod(sPath.c_str(), 0755);
-            viewer_test::WriteSceneFixture(m_tools / "fixture.mek", 2);
-            m_pController->GetTovanData()->SetPathCollada2MEK(sPath.c_str());
-            return sPath;
-        }
-
-        // A converter stand-in that prints sSaid and writes the fixture model to its -o= output when bWrite.
-        std::string TalkingStandIn(const std::string &sSaid, bool bWrite)
-        {
-            const std::string sPath = m_tools / "talking";
             EXPECT_TRUE(yol_test::WriteFileBytes(m_tools / "said", sSaid));
             std::ostringstream s;
-            s << "#!/bin/sh\ncat '" << m_tools.Path() << "/said'\n";
+            s << "#!/bin/sh\npwd > '" << m_tools.Path() << "/cwd'\n"
+              << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << m_tools.Path() << "/args'\n"
+              << "cat '" << m_tools.Path() << "/said'\n";
             if (bWrite)
                 s << "for a in \"$@\"; do case \"$a\" in -o=*) cp '" << m_tools.Path()
                   << "/fixture.mek' \"${a#-o=}\";; esac; done\n";
@@ -171,18 +155,6 @@ namespace
         EXPECT_EQ(m_pController->GetTitle() + " - b.mek", m_pWindow->getTitle());
     }
 
-    // The material names of a model file, read back with the model-file reader.
-    std::vector<std::string> MaterialNames(const std::string &sPath)
-    {
-        CYOLTModelMEK model;
-        std::vector<std::string> v;
-        if (model.ReadFromFile(sPath.c_str()) != 0)
-            return {"(unreadable)"};
-        for (uint32_t i = 0; i < model.nMaterials; ++i)
-            v.push_back(model.psMaterials[i].pszMaterialName);
-        return v;
-    }
-
     std::vector<std::string> SceneMaterialNames(const CScene *pScene)
     {
         std::vector<std::string> v;
@@ -220,7 +192,7 @@ namespace
         m_pController->GetScene()->SetModified();
         vNames.push_back("SecondEdit");
         ASSERT_TRUE(m_pController->SaveMek(m_pController->GetTovanData()->GetMekFilename()));
-        EXPECT_EQ(vNames, MaterialNames(sPath));
+        EXPECT_EQ(vNames, viewer_test::MaterialNames(sPath));
 
         // Cancel keeps the edited scene; Don't Save reads the file as it is.
         m_pController->GetScene()->AddMaterial("Dropped");
@@ -317,7 +289,7 @@ namespace
         const std::string sSaid = "Parsing doc.dae\nWarning: Joint 'j' has no node in the model; its influences are "
                                   "ignored.\nError: No supported geometry data found for mesh \"Box\".\n"
                                   "doc.mek successfully written.\n";
-        TalkingStandIn(sSaid, true);
+        StandIn(true, sSaid);
         ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "doc.dae", "<COLLADA/>"));
         fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
         // A scene open before: its rows go with it, the converter's rows stay.
@@ -356,7 +328,7 @@ namespace
     TEST_F(ModelFileRoad, AFailedImportsBoxEndsWithTheConvertersLastErrorLine)
     {
         Make();
-        TalkingStandIn("Error: first\nSave\nError: Cannot write doc.mek: Read-only file system\nDone.\n", false);
+        StandIn(false, "Error: first\nSave\nError: Cannot write doc.mek: Read-only file system\nDone.\n");
         ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "doc.dae", "<COLLADA/>"));
         fox_test::CScriptedMessages messages(MBOX_CLICKED_OK);
         m_pController->ImportCollada((m_docs / "doc.dae").c_str());
