@@ -1,4 +1,5 @@
-// Path helpers of the GUI programs: replacing a file name's extension and finding the running executable.
+// Path helpers of the GUI programs: replacing a file name's extension, finding the running executable and the
+// suite's other programs.
 #pragma once
 
 #include <fx.h>
@@ -14,3 +15,11 @@ void ChangeExtensionOnFile(FXString &sFile, const FXString &sExtension);
 // when neither can be read. Callers resolve a tool's relative path against it with
 // FXPath::absolute(GetExePath(), path), where "../X" names X in the executable's own folder.
 FXString GetExePath();
+
+// A program of the suite that the settings may not name yet (the converter, the texture tool, the compilers): the
+// first of these that is an executable regular file: sStored, then sDefault (relative ones count from sBase;
+// empty ones are skipped); the program named pszName in the running program's own folder, then in the build
+// tree's folder for it (none for a program the build does not make); then pszName in the absolute folders of
+// PATH. Returns its absolute path (an absolute sStored or sDefault as given), or empty when none is found.
+FXString FindSuiteProgram(const FXString &sStored, const FXString &sDefault, const FXString &sBase,
+                          const char *pszName);

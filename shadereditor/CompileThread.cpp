@@ -125,10 +125,19 @@ bool CCompileThread::Compile(CShaderTabPage *pTab)
 {
     Cancel();
     CShaderEditor *pEditor = pTab->GetEditor();
+    m_sMissingNote.clear();
     if (pTab->IsGLSL())
         m_sCompiler = pEditor->GetGlCompilerPath();
     else if (pTab->IsGLSLES())
-        m_sCompiler = pEditor->GetEsCompilerPath();
+    {
+        // The GLSL ES compiler wherever it is found; else the setting, whose failed run the note explains.
+        m_sCompiler = pEditor->FindEsCompiler();
+        if (m_sCompiler.empty())
+        {
+            m_sCompiler = pEditor->GetEsCompilerPath();
+            m_sMissingNote = pEditor->EsCompilerMissingNote(KompilArgs(m_sCompiler, "", "", 0)[0].c_str());
+        }
+    }
     else
         return false;
     m_bCancel = false;
@@ -199,6 +208,8 @@ FXint CCompileThread::run()
         result.log += "ERROR: Unexpected failure\n";
         result.SetError(SCompile::CRITICAL_ERROR);
     }
+    if (result.state == SCompile::CRITICAL_ERROR)
+        result.log += m_sMissingNote;
     HandOver(result);
     return 0;
 }

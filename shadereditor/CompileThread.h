@@ -23,8 +23,8 @@ public:
     CCompileThread(const CCompileThread &) = delete;
     CCompileThread &operator=(const CCompileThread &) = delete;
 
-    // Takes the compiler of the tab's type (the GLSL or the GLSL ES compiler setting; false, starting nothing,
-    // for other types), the tab's text, its vertex or fragment kind and effect-file mode, and the temporary
+    // Takes the compiler of the tab's type (the GLSL compiler setting, or the GLSL ES compiler that
+    // CShaderEditor::FindEsCompiler finds; false, starting nothing, for other types), the tab's text, its vertex or fragment kind and effect-file mode, and the temporary
     // folder made absolute here, then starts the thread. A previous run is cancelled and joined first.
     bool Compile(CShaderTabPage *pTab) override;
     // Sets the cancel flag, wakes the worker, and joins it with the application mutex released.
@@ -41,6 +41,7 @@ private:
     CShaderTabPage *m_pTab = nullptr;
     FXString m_sSource;
     FXString m_sCompiler;
+    FXString m_sMissingNote; // ends the log when the compiler cannot be run (none was found)
     FXString m_sTempDir;
     FXMutex *m_pMutex = nullptr;
     bool m_bFragment = false;

@@ -73,6 +73,14 @@ namespace Strings
             constexpr const char *szVPName = "TSL Vertex Program";
         }
 
+        namespace Compile
+        {
+            // Ends the log of a compile whose GLSL ES compiler could not be run and was found nowhere; %s is the
+            // path the setting names.
+            constexpr const char *szNoEsCompiler = "No GLSL ES offline compiler at %s: none comes with the suite; "
+                                                   "set \"GLSL ES Compiler\" in Preferences, Compiler Settings.\n";
+        }
+
         namespace PreferencesPage
         {
             constexpr const char *szCompilerPage = "Compiler Settings";

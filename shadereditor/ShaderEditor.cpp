@@ -3,6 +3,7 @@
 #include "ShaderEditor.h"
 
 #include "CompilerPreferencesPage.h"
+#include "PathUtils.h"
 #include "ShaderEditStyles.h"
 #include "ShaderEditorPreferencesPage.h"
 
@@ -35,6 +36,9 @@ FXIMPLEMENT(CShaderEditor, CTabBook, CShaderEditorMap, ARRAYNUMBER(CShaderEditor
 namespace
 {
     constexpr const char *kFontDescription = "Courier New,100";
+    // The compilers' program names, looked for beside the running program, in the build tree and on PATH.
+    constexpr const char *kEsCompilerName = "YOLKompil";
+    constexpr const char *kXvuCompilerName = "XVUCompiler";
 }
 
 CShaderEditor::CShaderEditor() = default;
@@ -112,6 +116,44 @@ void CShaderEditor::SetXvuCompilerPath(const FXString &s)
 void CShaderEditor::SetTempDir(const FXString &s)
 {
     SetSetting(Key::szTempDir, s);
+}
+
+FXString CShaderEditor::FindCompiler(const char *pszKey, const char *pszDefault, const FXString &sBase,
+                                     const char *pszName)
+{
+    const FXString sSetting = m_pSettings->readStringEntry(Section::szCompile, pszKey, pszDefault);
+    const FXString sFound = FindSuiteProgram(sSetting, pszDefault, sBase, pszName);
+    if (!sFound.empty() && FindSuiteProgram(sSetting, "", sBase, "").empty())
+        SetSetting(pszKey, sFound);
+    return sFound;
+}
+
+FXString CShaderEditor::FindEsCompiler()
+{
+    return FindCompiler(Key::szESCompiler, Key::szESCompilerDef, FXPath::directory(GetExePath()), kEsCompilerName);
+}
+
+FXString CShaderEditor::FindXvuCompiler()
+{
+    return FindCompiler(Key::szVPCompiler, Key::szVPCompilerDef, GetExePath(), kXvuCompilerName);
+}
+
+FXString CShaderEditor::EsCompilerMissingNote(const FXString &sTried) const
+{
+    FXString sNote;
+    sNote.format(Compile::szNoEsCompiler, sTried.text());
+    return sNote;
+}
+
+void CShaderEditor::AddMissingEsCompilerNote(int nType, const FXString &sTried, FXString &sLog)
+{
+    const bool bEsCompiler = nType > CShaderTabPage::eText && nType < CShaderTabPage::eVertexProgram &&
+                             CShaderTabPage::aTypes[nType].eLanguage == CShaderParser::eGLSLES;
+    if (!bEsCompiler || sLog.find("ERROR: Failed to execute command line") < 0 || !FindEsCompiler().empty())
+        return;
+    if (!sLog.empty() && sLog[sLog.length() - 1] != '\n')
+        sLog += "\n";
+    sLog += EsCompilerMissingNote(sTried);
 }
 
 void CShaderEditor::InitHiliteStyles()

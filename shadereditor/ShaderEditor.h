@@ -87,6 +87,19 @@ public:
     void SetEsCompilerPath(const FXString &s);
     void SetXvuCompilerPath(const FXString &s);
     void SetTempDir(const FXString &s);
+    // The compiler to run, as the suite's programs are found (FindSuiteProgram): the setting, else its default,
+    // else the program of that name ("YOLKompil", "XVUCompiler") in the running program's own folder, in the
+    // build tree's folder for it, or on PATH. Relative settings count from the running program's folder (GLSL
+    // ES) or from its file path (vertex programs), as their compiles resolve them. A found compiler that the
+    // setting does not name becomes the setting. Empty when none is found.
+    FXString FindEsCompiler();
+    FXString FindXvuCompiler();
+    // Ends the log of a compile whose GLSL ES compiler could not be run and FindEsCompiler found none: no
+    // compiler at sTried (the path the compile ran), and none comes with the suite.
+    FXString EsCompilerMissingNote(const FXString &sTried) const;
+    // After a compile of document type nType that ran sTried: when sLog shows that the program could not be run,
+    // the type uses the GLSL ES compiler and FindEsCompiler finds none, sLog ends with EsCompilerMissingNote.
+    void AddMissingEsCompilerNote(int nType, const FXString &sTried, FXString &sLog);
 
     void TabSelected(bool bNotify) override;
     int GetNumPreferencesPages() override { return 2; }
@@ -108,6 +121,8 @@ private:
     CShaderEditor &operator=(const CShaderEditor &) = delete;
 
     void SetSetting(const char *pszKey, const FXString &s);
+    // FindEsCompiler and FindXvuCompiler for the setting pszKey with its default and the program's name.
+    FXString FindCompiler(const char *pszKey, const char *pszDefault, const FXString &sBase, const char *pszName);
     // Selects nBegin..nEnd in the current tab with the cursor at its start (backward) or end, made visible.
     void ShowMatch(int nBegin, int nEnd, bool bBackward);
 

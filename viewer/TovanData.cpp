@@ -18,12 +18,11 @@ EAPIType GetAPITypeFromName(const FX::FXString &sName)
 
 const char *const CTovanData::c_pszVendor = "Tessaline Technologies";
 const char *const CTovanData::c_pszSection = "Program";
+const char *const CTovanData::c_pszMipsmithFromStartup = "/../../YOLMipsmith/YOLMipsmithGUI/Linux/YOLMipsmithGUI";
+const char *const CTovanData::c_pszCollada2MEKFromStartup = "/../../Collada2MEK/Linux/Collada2MEK";
 
 namespace
 {
-    const char *const kMipsmithFromStartup = "/../../YOLMipsmith/YOLMipsmithGUI/Linux/YOLMipsmithGUI";
-    const char *const kCollada2MEKFromStartup = "/../../Collada2MEK/Linux/Collada2MEK";
-
     // Nearest float to -1/sqrt(3).
     const float kDefaultLightDirComponent = -0.57735026f;
 }
@@ -32,8 +31,8 @@ CTovanData::CTovanData(TovanController *pController, const FX::FXString &sAppKey
     : m_pController(pController), m_pRegistry(new FX::FXRegistry(sAppKey, c_pszVendor))
 {
     m_sStartupDirectory = FX::FXSystem::getCurrentDirectory();
-    m_sPathMipsmithGUI = m_sStartupDirectory + kMipsmithFromStartup;
-    m_sPathCollada2MEK = m_sStartupDirectory + kCollada2MEKFromStartup;
+    m_sPathMipsmithGUI = m_sStartupDirectory + c_pszMipsmithFromStartup;
+    m_sPathCollada2MEK = m_sStartupDirectory + c_pszCollada2MEKFromStartup;
 
     FX::FXRegistry &r = *m_pRegistry;
     const char *s = c_pszSection;

@@ -21,6 +21,9 @@ public:
     static const char *const c_pszVendor; // "Tessaline Technologies"
     // Registry section of every key.
     static const char *const c_pszSection; // "Program"
+    // The texture tool's and the converter's default places: the start-up folder followed by these.
+    static const char *const c_pszMipsmithFromStartup;    // "/../../YOLMipsmith/YOLMipsmithGUI/Linux/YOLMipsmithGUI"
+    static const char *const c_pszCollada2MEKFromStartup; // "/../../Collada2MEK/Linux/Collada2MEK"
 
     // Reads the registry named by sAppKey (the controller's versioned program name, kept as given,
     // trailing blanks included) and vendor "Tessaline Technologies"; a missing key gives its default.

@@ -2,10 +2,12 @@
 // profiles, failure states, effect files, and the real worker in document tabs (cancel, hand-over, wake-up).
 #include "CompilePipeline.h"
 #include "PathUtils.h"
+#include "PathUtilsDetail.h"
 #include "ShaderEditor.h"
 
 #include "FOXTestApp.h"
 #include "FOXTestLoop.h"
+#include "FOXTestSuitePrograms.h"
 #include "FOXTestX11.h"
 #include "ShaderCorpus.h"
 #include "YOLTestScratch.h"
@@ -359,15 +361,85 @@ namespace
 
 TEST_F(BgCompileTab, MissingCompilerDeliversOnceAndSwitchesOff)
 {
+    // No GLSL ES compiler anywhere: the log ends saying that none comes with the suite.
+    fox_test::CSuiteProgramPlaces nowhere;
     m_pEditor->SetEsCompilerPath((m_temp / "no-such-compiler").c_str());
     CShaderTabPage *pTab = Tab(CShaderTabPage::eGLSLESFragment, "void main() {}\n");
     pTab->EnableBgCompile(true);
     ASSERT_TRUE(RunUntil([&] { return !pTab->IsBgCompileOn(); }, 3000));
     fox_test::Settle(m_pApp);
     ASSERT_EQ(1u, m_receiver.vLogs.size());
-    EXPECT_EQ("ERROR: Failed to execute command line\nPlease check compiler paths in Preferences\n",
+    EXPECT_EQ("ERROR: Failed to execute command line\nPlease check compiler paths in Preferences\nNo GLSL ES offline "
+              "compiler at " +
+                  m_temp / "no-such-compiler" +
+                  ": none comes with the suite; set \"GLSL ES Compiler\" in Preferences, Compiler Settings.\n",
               m_receiver.vLogs[0]);
     EXPECT_FALSE(pTab->AreCountsShown());
+}
+
+TEST_F(BgCompileTab, CompilersAreFoundWithoutSettingsAndTheFoundOneIsStored)
+{
+    // Programs named as the compilers beside the running program (here a folder that stands for it).
+    const std::string sOwn = m_temp / "own";
+    std::filesystem::create_directory(sOwn);
+    std::filesystem::create_symlink(KOMPIL_STANDIN, sOwn + "/YOLKompil");
+    std::filesystem::create_symlink(KOMPIL_STANDIN, sOwn + "/XVUCompiler");
+    PathUtilsDetail::SProgramPlaces places;
+    places.sOwnFolder = sOwn.c_str();
+    fox_test::CSuiteProgramPlaces beside(places);
+
+    // A setting that names a program is kept as it is.
+    EXPECT_STREQ(KOMPIL_STANDIN, m_pEditor->FindEsCompiler().text());
+    EXPECT_STREQ(KOMPIL_STANDIN, m_pEditor->GetEsCompilerPath().text());
+    // The defaults name nothing here: the programs beside are found and become the settings.
+    m_pEditor->SetEsCompilerPath("../../YOLKompil/OGLES/Linux/YOLKompil");
+    EXPECT_EQ(sOwn + "/XVUCompiler", m_pEditor->FindXvuCompiler().text());
+    EXPECT_EQ(sOwn + "/XVUCompiler", m_pEditor->GetXvuCompilerPath().text());
+
+    // The background compile runs the one it finds.
+    CShaderTabPage *pTab = Tab(CShaderTabPage::eGLSLESFragment, "void main() { gl_FragColor = vec4(1.0); }\n");
+    pTab->EnableBgCompile(true);
+    ASSERT_TRUE(RunUntil([&] { return !m_receiver.vLogs.empty(); }, 10000));
+    EXPECT_NE(std::string::npos, m_receiver.vLogs[0].find("Success.\n")) << m_receiver.vLogs[0];
+    EXPECT_EQ(sOwn + "/YOLKompil", m_pEditor->GetEsCompilerPath().text());
+
+    // Nothing anywhere: nothing found, the setting stays.
+    fox_test::CSuiteProgramPlaces nowhere;
+    m_pEditor->SetXvuCompilerPath("/no/such/XVUCompiler");
+    EXPECT_STREQ("", m_pEditor->FindXvuCompiler().text());
+    EXPECT_STREQ("/no/such/XVUCompiler", m_pEditor->GetXvuCompilerPath().text());
+}
+
+TEST_F(BgCompileTab, AForegroundCompileOfAMissingGlslEsCompilerSaysNoneComesWithTheSuite)
+{
+    fox_test::CSuiteProgramPlaces nowhere;
+    m_pEditor->SetEsCompilerPath("/no/such/YOLKompil");
+    const std::string sNote = "No GLSL ES offline compiler at /x/YOLKompil: none comes with the suite; set \"GLSL ES "
+                              "Compiler\" in Preferences, Compiler Settings.\n";
+    const std::string sFailed = "ERROR: Failed to execute command line\nError: Compiler execution failed.";
+    const struct
+    {
+        int nType;
+        std::string sLog, sExpected;
+    } cases[] = {
+        {CShaderTabPage::eGLSLESVertex, sFailed, sFailed + "\n" + sNote},
+        {CShaderTabPage::eGOBOGLES, sFailed + "\n", sFailed + "\n" + sNote},
+        {CShaderTabPage::eGLSLESFragment, "Success.\n", "Success.\n"},
+        {CShaderTabPage::eGLSLVertex, sFailed, sFailed},
+        {CShaderTabPage::eVertexProgram, sFailed, sFailed},
+        {CShaderTabPage::eText, sFailed, sFailed},
+    };
+    for (const auto &c : cases)
+    {
+        FXString sLog = c.sLog.c_str();
+        m_pEditor->AddMissingEsCompilerNote(c.nType, "/x/YOLKompil", sLog);
+        EXPECT_EQ(c.sExpected, sLog.text()) << c.nType;
+    }
+    // A GLSL ES compiler found: no note.
+    m_pEditor->SetEsCompilerPath(KOMPIL_STANDIN);
+    FXString sLog = sFailed.c_str();
+    m_pEditor->AddMissingEsCompilerNote(CShaderTabPage::eGLSLESVertex, "/x/YOLKompil", sLog);
+    EXPECT_EQ(sFailed, sLog.text());
 }
 
 TEST_F(BgCompileTab, CancelDuringALongCompileReturnsAtOnce)

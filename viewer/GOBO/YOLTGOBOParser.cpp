@@ -96,6 +96,7 @@ int CYOLTGOBOParser::ParseText(const char *pText, size_t nLength, CYOLTString *p
     sBaseDirectory = pszBaseDirectory ? pszBaseDirectory : "";
 
     CYOLTGOBOParserReadContext ctx(psError, sBaseDirectory.c_str());
+    bool bFirstLineSeen = false;
     for (size_t nPos = 0;;)
     {
         const uint32_t nLine = CYOLTGOBOParserReadContext::LineNumber(static_cast<uint32_t>(ctx.vLines.size()));
@@ -107,6 +108,13 @@ int CYOLTGOBOParser::ParseText(const char *pText, size_t nLength, CYOLTString *p
         size_t nEnd = nLineEnd;
         while (nEnd > nPos && pText[nEnd - 1] == '\r')
             --nEnd;
+        // An effect file begins with a section: any other first line, however long, marks some other file.
+        if (!bFirstLineSeen)
+        {
+            const std::string sFirst = GOBODetail::ReduceWhitespace(std::string_view(pText + nPos, nEnd - nPos));
+            bFirstLineSeen = !sFirst.empty();
+            bNotEffectFile = bFirstLineSeen && !FindSection(sFirst);
+        }
 
         if (nEnd - nPos > c_nGOBOMaxLineLength)
         {

@@ -160,6 +160,9 @@ public:
     // The directory against which relative paths of the file resolve, kept for its texture files;
     // empty when there is none.
     CYOLTString sBaseDirectory;
+    // Set by a parse whose first non-blank line is no opening section tag: the text is no effect file
+    // (the parse fails, with the message of that line).
+    bool bNotEffectFile = false;
 
 private:
     int ParseText(const char *pText, size_t nLength, CYOLTString *psError, const char *pszBaseDirectory);

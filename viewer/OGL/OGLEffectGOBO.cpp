@@ -173,6 +173,9 @@ bool COGLEffectGOBO::LoadMainEffect()
     ++g_nFilesParsed;
     if (m_Main.pParser->ParseFromFile(sPath.text(), &sError) != 0)
     {
+        // Some other file named as an effect file: said plainly before the reader's line about it.
+        if (m_Main.pParser->bNotEffectFile)
+            AddLocated(sPath + " is not an effect file", TaskListType::eError, kNoLine);
         m_pOutput->TaskListAddItemParseGOBOString(sError.c_str(), sPath, kDocEffectFileGLSLES);
         return false;
     }

@@ -94,10 +94,20 @@ void CTaskList::create()
 
 void CTaskList::AddItem(const TaskListItem &item)
 {
-    m_vItems.push_back(item);
-    m_pTranscript->appendText(item.sText + "\n", FALSE);
-    m_pTranscript->setCursorPos(m_pTranscript->getLength());
+    AppendOutput(item.sText);
+    AddRow(item);
+}
 
+void CTaskList::AppendOutput(const FXString &sLine)
+{
+    m_pTranscript->appendText(sLine + "\n", FALSE);
+    m_pTranscript->setCursorPos(m_pTranscript->getLength());
+    m_pTranscript->makePositionVisible(m_pTranscript->getLength());
+}
+
+void CTaskList::AddRow(const TaskListItem &item)
+{
+    m_vItems.push_back(item);
     const int nRow = m_pTable->getNumRows();
     m_pTable->insertRows(nRow, 1);
     if (FXIcon *pIcon = KindIcon(item.eKind))

@@ -43,6 +43,7 @@ public:
 
     void create() override;
 
+    // The record's text into the transcript, then its record and row.
     void AddItem(const TaskListItem &item);
     void AddItem(const FXString &sText, const FXString &sFile, CShaderTabPage::eTypes eTabType, int nLine,
                  TaskListType::EType eKind);
@@ -51,6 +52,10 @@ public:
     void AddItemParseGOBOString(const FXString &sLog, const FXString &sFile, CShaderTabPage::eTypes eTabType);
     // A log whose lines start with the file name (see ParseMSFXLog).
     void AddItemParseMSFXString(const FXString &sLog, const FXString &sFile, CShaderTabPage::eTypes eTabType);
+    // A line into the transcript only (output that is no message, such as a converter's progress).
+    void AppendOutput(const FXString &sLine);
+    // The record and its row only, for a message whose line the transcript holds already.
+    void AddRow(const TaskListItem &item);
     void ClearAllItems();
     // Every File cell shortened again to the File column's width.
     void UpdateFileNames();

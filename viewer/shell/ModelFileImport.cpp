@@ -2,9 +2,12 @@
 #include "ModelFileImport.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 namespace ModelFileImport
 {
@@ -27,6 +30,12 @@ namespace ModelFileImport
         id.nModifiedSec = static_cast<std::int64_t>(st.st_mtim.tv_sec);
         id.nModifiedNsec = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
         return id;
+    }
+
+    bool IsSameFile(const std::string &sPath, const std::string &sOther)
+    {
+        const SFileIdentity a = GetFileIdentity(sPath), b = GetFileIdentity(sOther);
+        return a.bExists && b.bExists && a.nDevice == b.nDevice && a.nInode == b.nInode;
     }
 
     namespace
@@ -83,13 +92,98 @@ namespace ModelFileImport
         return request;
     }
 
-    bool RunConverter(const yol_process::SChildRequest &request, const std::string &sOutput)
+    ELineKind ConverterLineKind(const std::string &sLine)
+    {
+        if (sLine.compare(0, 6, "Error:") == 0)
+            return ELineKind::Error;
+        if (sLine.compare(0, 8, "Warning:") == 0)
+            return ELineKind::Warning;
+        return ELineKind::Plain;
+    }
+
+    namespace
+    {
+        // Cuts the output's pieces into lines: each without its line feed and a carriage return before it; a last
+        // line without a line feed counts too.
+        class CLineCutter
+        {
+        public:
+            explicit CLineCutter(const std::function<void(const std::string &)> &fnLine) : m_fnLine(fnLine) {}
+
+            void Add(const char *pData, std::size_t nSize)
+            {
+                for (std::size_t i = 0; i < nSize; ++i)
+                    if (pData[i] == '\n')
+                        Flush();
+                    else
+                        m_sLine += pData[i];
+            }
+            void Finish()
+            {
+                if (!m_sLine.empty())
+                    Flush();
+            }
+            const std::string &LastError() const { return m_sLastError; }
+
+        private:
+            void Flush()
+            {
+                if (!m_sLine.empty() && m_sLine.back() == '\r')
+                    m_sLine.pop_back();
+                if (ConverterLineKind(m_sLine) == ELineKind::Error)
+                    m_sLastError = m_sLine;
+                if (m_fnLine)
+                    m_fnLine(m_sLine);
+                m_sLine.clear();
+            }
+
+            const std::function<void(const std::string &)> &m_fnLine;
+            std::string m_sLine, m_sLastError;
+        };
+
+        // Why no output was written, as far as the system tells.
+        std::string SystemReason(const yol_process::SChildRequest &request, const yol_process::SChildResult &result,
+                                 const std::string &sOutput)
+        {
+            const std::string &sConverter = request.vArgs.empty() ? std::string() : request.vArgs[0];
+            switch (result.eEnd)
+            {
+                case yol_process::EChildEnd::NotStarted:
+                case yol_process::EChildEnd::Failed: return sConverter + ": " + std::strerror(result.nError);
+                case yol_process::EChildEnd::Signalled:
+                    return sConverter + " was ended by signal " + std::to_string(result.nSignal) + " (" +
+                           strsignal(result.nSignal) + ")";
+                default: break;
+            }
+            std::string sFolder, sName;
+            SplitPath(sOutput, sFolder, sName);
+            if (sFolder.empty())
+                sFolder = request.sWorkingDir.empty() ? "." : request.sWorkingDir;
+            if (::access(sFolder.c_str(), W_OK | X_OK) != 0)
+                return sFolder + ": " + std::strerror(errno);
+            if (result.nExitStatus != 0)
+                return sConverter + " ended with exit status " + std::to_string(result.nExitStatus);
+            return sOutput + " was not written";
+        }
+    }
+
+    SConversion RunConverter(const yol_process::SChildRequest &request, const std::string &sOutput,
+                             const std::function<void(const std::string &)> &fnLine)
     {
         const SFileIdentity before = GetFileIdentity(sOutput);
-        const yol_process::SChildResult result = yol_process::RunChild(request, [](const char *, std::size_t) {});
-        if (result.eEnd == yol_process::EChildEnd::NotStarted || result.eEnd == yol_process::EChildEnd::Failed)
-            return false;
-        const SFileIdentity after = GetFileIdentity(sOutput);
-        return after.bExists && after != before;
+        CLineCutter lines(fnLine);
+        const yol_process::SChildResult result =
+            yol_process::RunChild(request, [&lines](const char *pData, std::size_t nSize) { lines.Add(pData, nSize); });
+        lines.Finish();
+
+        SConversion conversion;
+        if (result.eEnd != yol_process::EChildEnd::NotStarted && result.eEnd != yol_process::EChildEnd::Failed)
+        {
+            const SFileIdentity after = GetFileIdentity(sOutput);
+            conversion.bConverted = after.bExists && after != before;
+        }
+        if (!conversion.bConverted)
+            conversion.sReason = lines.LastError().empty() ? SystemReason(request, result, sOutput) : lines.LastError();
+        return conversion;
     }
 }

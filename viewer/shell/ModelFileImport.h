@@ -1,9 +1,10 @@
 // The COLLADA import's process and file side: the output name, the converter's argument vector and working
-// folder, and the check that the converter really wrote the output. Widget-free; the controller asks the
-// questions and opens the result.
+// folder, the converter's report line by line, and the check that the converter really wrote the output.
+// Widget-free; the controller asks the questions, shows the report and opens the result.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ChildProcess.h"
@@ -22,6 +23,8 @@ namespace ModelFileImport
     };
     // The identity of the file at sPath (symbolic links followed); bExists false when there is none.
     SFileIdentity GetFileIdentity(const std::string &sPath);
+    // True when both paths name one existing file (the same device and inode), however they are spelt.
+    bool IsSameFile(const std::string &sPath, const std::string &sOther);
 
     // Whether the path's extension, compared in lower case, is sExtension (given in lower case, without dot).
     bool HasExtension(const std::string &sPath, const std::string &sExtension);
@@ -34,8 +37,29 @@ namespace ModelFileImport
     yol_process::SChildRequest ConverterRequest(const std::string &sConverter, const std::string &sDocument,
                                                 const std::string &sOutput);
 
-    // Runs the converter and waits; the caller's working folder stays. True only when the output exists
-    // afterwards and is not the file that was there before (a converter that wrote nothing fails even over an
-    // old output, which is left as it was). The converter's output and exit status are not used.
-    bool RunConverter(const yol_process::SChildRequest &request, const std::string &sOutput);
+    // What a converter line reports: an error ("Error:" at its start), a warning ("Warning:") or neither.
+    enum class ELineKind
+    {
+        Plain,
+        Error,
+        Warning
+    };
+    ELineKind ConverterLineKind(const std::string &sLine);
+
+    // One converter run.
+    struct SConversion
+    {
+        // The output exists afterwards and is not the file that was there before (a converter that wrote nothing
+        // fails even over an old output, which is left as it was).
+        bool bConverted = false;
+        // Without a conversion: the converter's last error line, else the system's reason (the converter could
+        // not be started or was ended by a signal, the output's folder cannot be written, the converter's exit
+        // status, or that nothing was written).
+        std::string sReason;
+    };
+
+    // Runs the converter and waits; the caller's working folder stays. Each line of the converter's output goes
+    // to fnLine (may be empty) as it comes, without its line end. The exit status is not used.
+    SConversion RunConverter(const yol_process::SChildRequest &request, const std::string &sOutput,
+                             const std::function<void(const std::string &)> &fnLine = {});
 }

@@ -150,13 +150,15 @@ void CTovanAppController::GetScreenshotAndExit()
     FXString sFile = m_sScreenshotFile;
     if (!FXPath::isAbsolute(sFile))
         sFile = GetStartupDirectory() + "/" + sFile;
-    if (m_pMainScenePanel)
+    if (!m_pMainScenePanel)
+        std::fprintf(stderr, "No model file to render\n");
+    else
     {
         m_pMainScenePanel->PaintNow();
         m_bScreenshotSaved = m_pMainScenePanel->SaveScreenshot(sFile);
+        if (!m_bScreenshotSaved)
+            std::fprintf(stderr, "Cannot save screenshot: %s\n", sFile.text());
     }
-    if (!m_bScreenshotSaved)
-        std::fprintf(stderr, "Cannot save screenshot: %s\n", sFile.text());
     // The caller is an update handler of one of the window's own widgets: the window closes once it returns.
     m_pApp->addChore(this, ID_SCREENSHOT_DONE);
 }

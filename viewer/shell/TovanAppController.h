@@ -79,8 +79,9 @@ public:
     // Sets the screenshot fields and returns the start file of the application's argument list.
     void ParseCommandLineArgs(FXString &sStartFile);
     void DoStartupEvents();
-    // In screenshot mode: saves one frame of the main scene panel and closes the main window; without a panel
-    // the failure goes to stderr and the exit status becomes 1.
+    // In screenshot mode: saves one frame of the main scene panel and closes the main window. Without a panel
+    // (no model file open) "No model file to render", and a frame that cannot be saved "Cannot save screenshot:
+    // <file>", go to stderr; nothing is written and the exit status becomes 1.
     void GetScreenshotAndExit();
     bool GetScreenshot() const { return m_bScreenshot; }
     const FXString &GetScreenshotFile() const { return m_sScreenshotFile; }
@@ -162,7 +163,8 @@ public:
     // Opens a built-in object ("__teapot.mek", ...) from the in-memory file table; failures are silent.
     void OpenBuiltInMek(const FXString &sName);
     // Loads the new scene, then closes the old one; false (new scene discarded) when the user kept the old one.
-    // The loader's errors pass to the caller.
+    // The open scene's own file is read only after its save prompt, so what Save writes is what is read; the
+    // old scene stays open when that read fails. The loader's errors pass to the caller.
     bool DoOpenNewMekAndCloseOld(const FXString &sPath);
     // True when no scene is open any more; false when the user cancelled the save prompt or a save failed.
     bool CloseCurrentMek();
@@ -285,6 +287,11 @@ private:
     void SetMouseModeCursor(EMouseMoveMode eMode);
     // The scene panels' cursor in a mouse mode.
     FXCursor *MouseModeCursor(EMouseMoveMode eMode) const;
+    // The save prompt of a modified scene: true to go on (saved, or Don't Save), false when cancelled or the
+    // save failed.
+    bool OfferToSaveCurrentMek();
+    // CloseCurrentMek after its save prompt: the scene, its panels, lists and trees, then every editor tab.
+    bool DiscardCurrentMek();
 
     YOLTovanWindow *m_pMainWindow = nullptr;
     FXApp *m_pApp = nullptr;

@@ -8,6 +8,7 @@
 #include "ScenePanel.h"
 #include "ShaderEditor.h"
 #include "TextureTool.h"
+#include "ToolPaths.h"
 #include "TovanIcons.h"
 #include "TovanUtils.h"
 #include "TovanWindow.h"
@@ -20,13 +21,6 @@
 namespace
 {
     constexpr const char *kReady = "Ready.";
-    // The texture tool's place relative to the start-up folder when none is stored.
-    constexpr const char *kDefaultTextureTool = "/../../YOLMipsmith/YOLMipsmithGUI/Linux/YOLMipsmithGUI";
-
-    bool CanRead(const FXString &sPath)
-    {
-        return !sPath.empty() && FXStat::isFile(sPath) && FXStat::isReadable(sPath);
-    }
 }
 
 void CTovanAppController::OpenInEditor(const FXString &sPath, int nType)
@@ -52,27 +46,22 @@ void CTovanAppController::OpenInEditor(const FXString &sPath, int nType)
 
 void CTovanAppController::OpenInYOLMipsmith(const FXString &sTexture)
 {
-    // The tool: stored, then beside the start-up folder, else the user's choice.
-    FXString sTool = m_pTovanData->GetPathMipsmithGUI();
-    if (!CanRead(sTool))
+    // The tool: as the suite's programs are found (and then stored), else the user's choice.
+    FXString sTool = ToolPaths::FindTextureTool(*m_pTovanData);
+    if (sTool.empty())
     {
-        const FXString sDefault = GetStartupDirectory() + kDefaultTextureTool;
-        if (CanRead(sDefault))
-            sTool = sDefault;
-        else
-        {
-            if (ReportMessage(m_pMainWindow, EMessageKind::Error, MBOX_OK_CANCEL, "Image viewer not found!",
-                              "Cannot find image viewer to display the texture.\n\nPlease select the location of "
-                              "your image viwer, e.g. YOLMipsmith.") != MBOX_CLICKED_OK)
-                return;
-            static const char *s_ppszExecutables[] = {"*", "Executable files", nullptr};
-            FXString sDirectory = FXSystem::getCurrentDirectory();
-            if (!TovanUtils::GetOpenFilename("Select location of YOLMipsmith", m_pApp, s_ppszExecutables, sTool,
-                                             sDirectory, true, true))
-                return;
-        }
-        m_pTovanData->SetPathMipsmithGUI(sTool);
+        if (ReportMessage(m_pMainWindow, EMessageKind::Error, MBOX_OK_CANCEL, "Image viewer not found!",
+                          "Cannot find image viewer to display the texture.\n\nPlease select the location of "
+                          "your image viwer, e.g. YOLMipsmith.") != MBOX_CLICKED_OK)
+            return;
+        static const char *s_ppszExecutables[] = {"*", "Executable files", nullptr};
+        FXString sDirectory = FXSystem::getCurrentDirectory();
+        if (!TovanUtils::GetOpenFilename("Select location of YOLMipsmith", m_pApp, s_ppszExecutables, sTool, sDirectory,
+                                         true, true))
+            return;
     }
+    if (sTool != m_pTovanData->GetPathMipsmithGUI())
+        m_pTovanData->SetPathMipsmithGUI(sTool);
 
     // A name without a folder lies beside the model (the working folder while none is open).
     FXString sFolder = m_pTovanData->GetMekDirectory();

@@ -8,6 +8,8 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "FloatingScene.h"
 #include "MessageReporter.h"
@@ -16,6 +18,7 @@
 #include "SceneDialogs.h"
 #include "ScenePanel.h"
 #include "ShaderEditor.h"
+#include "ToolPaths.h"
 #include "TovanProgram.h"
 #include "TovanUtils.h"
 #include "TovanWindow.h"
@@ -23,9 +26,6 @@
 
 namespace
 {
-    // The converter's place relative to the start-up folder when none is stored.
-    constexpr const char *kDefaultConverter = "/../../Collada2MEK/Linux/Collada2MEK";
-
     bool CanRead(const FXString &sPath)
     {
         if (sPath.empty())
@@ -40,6 +40,21 @@ namespace
     FXString CurrentDirectory()
     {
         return FXSystem::getCurrentDirectory();
+    }
+
+    // A converter line as a task-list row about the document: the line in the transcript, without its "Error:"
+    // or "Warning:" in the Description column (the row's kind shows it).
+    TaskListItem ConverterMessage(const std::string &sLine, bool bError, const FXString &sDocument)
+    {
+        TaskListItem item;
+        item.sText = sLine.c_str();
+        std::size_t nStart = sLine.find(':') + 1;
+        while (nStart < sLine.size() && sLine[nStart] == ' ')
+            ++nStart;
+        item.sDescription = sLine.substr(nStart).c_str();
+        item.sFile = sDocument;
+        item.eKind = bError ? TaskListType::eError : TaskListType::eWarning;
+        return item;
     }
 }
 
@@ -99,30 +114,21 @@ void CTovanAppController::ImportCollada(const FXString &sPathIn)
     }
     const FXString sDocument = FXPath::absolute(GetStartupDirectory(), sPathIn);
 
-    // The converter: stored, then beside the start-up folder, else the user's choice.
-    FXString sConverter = m_pTovanData->GetPathCollada2MEK();
-    if (!CanRead(sConverter))
+    // The converter: as the suite's programs are found (and then stored), else the user's choice.
+    FXString sConverter = ToolPaths::FindConverter(*m_pTovanData);
+    if (sConverter.empty())
     {
-        const FXString sDefault = GetStartupDirectory() + kDefaultConverter;
-        if (CanRead(sDefault))
-        {
-            sConverter = sDefault;
-            m_pTovanData->SetPathCollada2MEK(sConverter);
-        }
-        else
-        {
-            if (ReportMessage(m_pMainWindow, EMessageKind::Error, MBOX_OK_CANCEL, "Collada2MEK not found!",
-                              "Cannot find Collada2MEK to convert file format.") != MBOX_CLICKED_OK)
-                return;
-            static const char *s_ppszExecutables[] = {"*", "Executable files", nullptr};
-            FXString sDirectory = CurrentDirectory(), sChosen;
-            if (!TovanUtils::GetOpenFilename("Select location of Collada2MEK", m_pApp, s_ppszExecutables, sChosen,
-                                             sDirectory, true, true))
-                return;
-            sConverter = sChosen;
-            m_pTovanData->SetPathCollada2MEK(sConverter);
-        }
+        if (ReportMessage(m_pMainWindow, EMessageKind::Error, MBOX_OK_CANCEL, "Collada2MEK not found!",
+                          "Cannot find Collada2MEK to convert file format.") != MBOX_CLICKED_OK)
+            return;
+        static const char *s_ppszExecutables[] = {"*", "Executable files", nullptr};
+        FXString sDirectory = CurrentDirectory();
+        if (!TovanUtils::GetOpenFilename("Select location of Collada2MEK", m_pApp, s_ppszExecutables, sConverter,
+                                         sDirectory, true, true))
+            return;
     }
+    if (sConverter != m_pTovanData->GetPathCollada2MEK())
+        m_pTovanData->SetPathCollada2MEK(sConverter);
 
     // The output, with the overwrite question.
     FXString sOutput = ModelFileImport::OutputPathFor(sDocument.text()).c_str();
@@ -143,14 +149,29 @@ void CTovanAppController::ImportCollada(const FXString &sPathIn)
             return;
     }
 
+    // The converter's lines go to the output log as they come; its errors and warnings become task-list rows
+    // once the result is open (the open clears the rows of the scene it replaces).
     SetStatus("Running ... Collada2MEK");
-    const bool bConverted = ModelFileImport::RunConverter(
-        ModelFileImport::ConverterRequest(sConverter.text(), sDocument.text(), sOutput.text()), sOutput.text());
+    std::vector<TaskListItem> vReported;
+    const auto report = [&](const std::string &sLine)
+    {
+        if (m_pTaskList)
+            m_pTaskList->AppendOutput(sLine.c_str());
+        const ModelFileImport::ELineKind eKind = ModelFileImport::ConverterLineKind(sLine);
+        if (eKind != ModelFileImport::ELineKind::Plain)
+            vReported.push_back(ConverterMessage(sLine, eKind == ModelFileImport::ELineKind::Error, sDocument));
+    };
+    const ModelFileImport::SConversion conversion = ModelFileImport::RunConverter(
+        ModelFileImport::ConverterRequest(sConverter.text(), sDocument.text(), sOutput.text()), sOutput.text(), report);
     SetStatus("Ready.");
-    if (bConverted)
+    if (conversion.bConverted)
         OpenMek(sOutput);
-    else
-        ReportMessage(m_pMainWindow, EMessageKind::Error, MBOX_OK_CANCEL, "Collada2MEK", "Conversion to MEK failed.");
+    if (m_pTaskList)
+        for (const TaskListItem &item : vReported)
+            m_pTaskList->AddRow(item);
+    if (!conversion.bConverted)
+        ReportMessage(m_pMainWindow, EMessageKind::Error, MBOX_OK_CANCEL, "Collada2MEK",
+                      FXString("Conversion to MEK failed.\n\n") + conversion.sReason.c_str());
 }
 
 void CTovanAppController::OpenBuiltInMek(const FXString &sName)
@@ -174,6 +195,18 @@ void CTovanAppController::OpenBuiltInMek(const FXString &sName)
 
 bool CTovanAppController::DoOpenNewMekAndCloseOld(const FXString &sPath)
 {
+    // The open scene's own file: saved (at the user's choice) before it is read again.
+    const FXString sOpen = m_pTovanData->GetMekFilename();
+    if (m_pScene && !sOpen.empty() && ModelFileImport::IsSameFile(sOpen.text(), sPath.text()))
+    {
+        if (!OfferToSaveCurrentMek())
+            return false;
+        std::unique_ptr<CScene> pNew(new CScene(this, sPath));
+        if (!DiscardCurrentMek())
+            return false;
+        SetScene(pNew.release());
+        return true;
+    }
     std::unique_ptr<CScene> pNew(new CScene(this, sPath));
     if (!CloseCurrentMek())
         return false;
@@ -185,20 +218,24 @@ bool CTovanAppController::CloseCurrentMek()
 {
     if (!m_pScene)
         return true;
-    if (m_pScene->GetModified())
-    {
-        const FXString sName = m_pTovanData->GetMekFilename();
-        const FXuint uAnswer =
-            ReportMessage(m_pMainWindow, EMessageKind::Question, MBOX_SAVE_CANCEL_DONTSAVE, "Save Changes",
-                          "Changes to have not yet been saved to:\n" + sName + "\n\nSave now?");
-        if (uAnswer == MBOX_CLICKED_SAVE)
-        {
-            if (!SaveMek(sName))
-                return false;
-        }
-        else if (uAnswer != MBOX_CLICKED_NO) // Don't Save
-            return false;
-    }
+    return OfferToSaveCurrentMek() && DiscardCurrentMek();
+}
+
+bool CTovanAppController::OfferToSaveCurrentMek()
+{
+    if (!m_pScene || !m_pScene->GetModified())
+        return true;
+    const FXString sName = m_pTovanData->GetMekFilename();
+    const FXuint uAnswer =
+        ReportMessage(m_pMainWindow, EMessageKind::Question, MBOX_SAVE_CANCEL_DONTSAVE, "Save Changes",
+                      "Changes to have not yet been saved to:\n" + sName + "\n\nSave now?");
+    if (uAnswer == MBOX_CLICKED_SAVE)
+        return SaveMek(sName);
+    return uAnswer == MBOX_CLICKED_NO; // Don't Save
+}
+
+bool CTovanAppController::DiscardCurrentMek()
+{
     if (m_pMainWindow)
         m_pMainWindow->setTitle(GetTitle());
     // The panels draw the scene: they go first. Stand-in panels belong to their tests.

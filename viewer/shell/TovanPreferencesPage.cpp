@@ -53,10 +53,8 @@ namespace
     constexpr int kPrecision = 6;
     constexpr int kPageWidth = 550, kPageHeight = 520;
 
-    // The defaults of Restore Defaults; the paths follow the start-up folder.
+    // The default of Restore Defaults; the paths' defaults follow the start-up folder (CTovanData).
     constexpr double kDefaultSensitivity = 1.0;
-    constexpr const char *kDefaultMipsmith = "/../../YOLMipsmith/YOLMipsmithGUI/Linux/YOLMipsmithGUI";
-    constexpr const char *kDefaultCollada2MEK = "/../../Collada2MEK/Linux/Collada2MEK";
 
     FXLabel *RowLabel(FXComposite *pParent, const char *pszText)
     {
@@ -255,8 +253,8 @@ long CTovanPreferencesPage::onCmdRestoreDefaults(FXObject *, FXSelector, void *)
     m_pRotate->setCheck(TRUE);
     m_pInvert->setCheck(FALSE);
     m_fSensitivity = kDefaultSensitivity;
-    m_pMipsmithPath->setText(m_pSettings->GetStartupDirectory() + kDefaultMipsmith, false);
-    m_pColladaPath->setText(m_pSettings->GetStartupDirectory() + kDefaultCollada2MEK, false);
+    m_pMipsmithPath->setText(m_pSettings->GetStartupDirectory() + CTovanData::c_pszMipsmithFromStartup, false);
+    m_pColladaPath->setText(m_pSettings->GetStartupDirectory() + CTovanData::c_pszCollada2MEKFromStartup, false);
     return 1;
 }
 

@@ -242,3 +242,41 @@ TEST(GoboReaderMessages, file_that_cannot_be_opened_and_null_text)
     EXPECT_EQ(parser.ParseFromMemory(WithEffectLines("").c_str(), &sError), 0);
     EXPECT_STREQ(sError.c_str(), "(unchanged)");
 }
+
+TEST(GoboReaderMessages, a_first_line_that_opens_no_section_marks_some_other_file)
+{
+    const std::string sValid = WithEffectLines("");
+    const struct
+    {
+        const char *pszWhat;
+        std::string sText;
+        bool bNotEffectFile;
+        const char *pszMessage; // nullptr: the parse succeeds
+    } cases[] = {
+        {"an effect file", sValid, false, nullptr},
+        {"blank and comment lines first", "\n  \t\r\n// made by hand\n" + sValid, false, nullptr},
+        {"a tag first and a fault later", "[HEADER]\n", false, "Missing [/HEADER] tag after [HEADER] on line 1\n"},
+        {"no line at all", "\n\n", false, "No [EFFECT] found. GOBO file must have at least one defined.\n"},
+        {"a PNG picture", std::string("\x89PNG\r\n\x1a\n", 8), true, "'\x89PNG' unexpected on line 1\n"},
+        {"one unprintable byte", "\x01\n" + sValid, true, "'\x01' unexpected on line 1\n"},
+        {"a keyword first", "VERSION 1\n" + sValid, true, "'VERSION 1' unexpected on line 1\n"},
+        {"an end tag first", "[/EFFECT]\n" + sValid, true, "'[/EFFECT]' unexpected on line 1\n"},
+        {"a first line too long to read", std::string(600, 'x') + "\n" + sValid, true,
+         "Line 1 is too long (maximum is 511 characters)\n"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        CYOLTGOBOParser parser;
+        const SParse r = Parse(parser, c.sText);
+        EXPECT_EQ(c.bNotEffectFile, parser.bNotEffectFile);
+        EXPECT_EQ(c.pszMessage ? 1 : 0, r.nResult);
+        EXPECT_EQ(c.pszMessage ? c.pszMessage : "(unchanged)", r.sError);
+    }
+
+    // A parse starts afresh: the mark of an earlier text goes.
+    CYOLTGOBOParser parser;
+    Parse(parser, "garbage");
+    Parse(parser, sValid);
+    EXPECT_FALSE(parser.bNotEffectFile);
+}

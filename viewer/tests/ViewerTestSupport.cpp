@@ -322,4 +322,14 @@ namespace viewer_test
         BuildSceneFixture(model);
         ASSERT_TRUE(WriteModel(model, sPath, nCoordSystem));
     }
+
+    std::vector<std::string> MaterialNames(const std::string &sPath)
+    {
+        CYOLTModelMEK model;
+        std::vector<std::string> v;
+        if (model.ReadFromFile(sPath.c_str()) == 0)
+            for (uint32_t i = 0; i < model.nMaterials; ++i)
+                v.push_back(model.psMaterials[i].pszMaterialName);
+        return v;
+    }
 }

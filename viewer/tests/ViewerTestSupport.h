@@ -140,6 +140,9 @@ namespace viewer_test
     void BuildSceneFixture(CYOLTModelMEK &model);
     void WriteSceneFixture(const std::string &sPath, int nCoordSystem);
 
+    // The material names of a model file, read with the model-file reader; empty when it cannot be read.
+    std::vector<std::string> MaterialNames(const std::string &sPath);
+
     // Success when the two files hold the same bytes; else their sizes and the first differing offset.
     testing::AssertionResult SameFileBytes(const std::string &sA, const std::string &sB);
 

@@ -177,14 +177,21 @@ SCompileChoices CCompileDialog::GetChoices() const
     choices.nType = GetCompileType();
     choices.sSource = m_sSource;
     choices.sOutDir = GetOutDir();
-    FXString sSetting;
+    // The vertex-program and GLSL ES compilers wherever they are found; else, as the GLSL compiler, the setting.
+    FXString sSetting, sFound;
     if (choices.nType == CShaderTabPage::eVertexProgram)
+    {
         sSetting = m_pEditor->GetXvuCompilerPath();
+        sFound = m_pEditor->FindXvuCompiler();
+    }
     else if (CShaderTabPage::aTypes[choices.nType].eLanguage == CShaderParser::eGLSL)
         sSetting = m_pEditor->GetGlCompilerPath();
     else
+    {
         sSetting = m_pEditor->GetEsCompilerPath();
-    choices.sCompiler = ResolveToolPath(sSetting, GetExePath());
+        sFound = m_pEditor->FindEsCompiler();
+    }
+    choices.sCompiler = sFound.empty() ? ResolveToolPath(sSetting, GetExePath()) : sFound;
     choices.sCustom = m_pCustom->getText();
     choices.bNoWarn = m_pNoWarn->getCheck() == TRUE;
     choices.bProfile = m_pProfile->getCheck() == TRUE;

@@ -163,6 +163,12 @@ namespace
               "log: WARNING: Semantic unknown to application: u UNKNOWNSEM\nWARNING: Variable not used by GLSL code: "
               "v WORLD\n",
               Passed("g.gobo")}},
+            // A picture named as the effect file.
+            {"h.gobo",
+             std::string("\x89PNG\r\n\x1a\n", 8),
+             "",
+             {"status file", "error: " + (m_Dir / "h.gobo") + " is not an effect file",
+              "log: '\x89PNG' unexpected on line 1\n", Failed("h.gobo")}},
         };
         bool bFirst = true;
         for (const SCase &c : vCases)

@@ -4,6 +4,7 @@
 #include "CommandTestSupport.h"
 #include "FOXTestMessages.h"
 #include "FOXTestModal.h"
+#include "FOXTestSuitePrograms.h"
 #include "ShaderEditBox.h"
 #include "ShaderEditor.h"
 #include "TaskListItem.h"
@@ -196,9 +197,28 @@ TEST_F(ControllerCommands, TextureToolGetsExactlyToolAndAbsolutePath)
     EXPECT_EQ("/d/rock.png", TextureTool::TexturePath("rock.png", "/d/"));
 }
 
+TEST_F(ControllerCommands, ATextureToolBesideTheViewerIsFoundAndStored)
+{
+    Make();
+    // The stored path and the default name nothing; a YOLMipsmith beside the viewer (a folder standing for it).
+    m_pController->GetTovanData()->SetPathMipsmithGUI((m_tools / "absent").c_str());
+    const std::string sTool = ToolStandIn();
+    const std::string sBeside = m_tools / "YOLMipsmith";
+    ASSERT_EQ(0, ::rename(sTool.c_str(), sBeside.c_str()));
+    PathUtilsDetail::SProgramPlaces places;
+    places.sOwnFolder = m_tools.Path().c_str();
+    fox_test::CSuiteProgramPlaces beside(places);
+    fox_test::CScriptedMessages messages(MBOX_CLICKED_CANCEL);
+    m_pController->OpenInYOLMipsmith("/abs/t.png");
+    EXPECT_TRUE(messages.Shown().empty());
+    EXPECT_EQ((std::vector<std::string>{sBeside, "/abs/t.png"}), Lines(yol_test::ReadFileBytes(m_tools / "args")));
+    EXPECT_EQ(sBeside, m_pController->GetTovanData()->GetPathMipsmithGUI().text());
+}
+
 TEST_F(ControllerCommands, MissingTextureToolAsksAndCancelRunsNothing)
 {
     Make();
+    fox_test::CSuiteProgramPlaces nowhere;
     m_pController->GetTovanData()->SetPathMipsmithGUI((m_tools / "absent").c_str());
     {
         fox_test::CScriptedMessages messages(MBOX_CLICKED_CANCEL);

@@ -5,13 +5,14 @@
 // double click opens its dialog, where "Translucent" and Accept edit it; a left click selects the duck and its
 // right-click menu opens it in the object viewer; Ctrl-S saves and Ctrl-Q quits; the saved file's picture then
 // matches render_scene's. Every action is repeated until its effect shows; a screenshot per step goes to
-// artefacts/.
+// artefacts/. A second session reloads after an edit and saves in the question, then edits and saves again.
 #include "DemoTestSupport.h"
 #include "FOXTestX11.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
 #include "YOLTMemoryFileSystem.h"
+#include "ViewerTestSupport.h"
 #include "YOLTextureFile.h"
 
 #include <gtest/gtest.h>
@@ -491,4 +492,125 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
     ASSERT_TRUE(demo_test::ReadBMP(docs / "final.bmp", shot));
     ASSERT_TRUE(demo_test::ReadBMP(docs / "render_scene.bmp", reference));
     EXPECT_LE(demo_test::DifferentShare(shot, reference), demo_test::kMaxDifferentShare);
+}
+
+namespace
+{
+    // Ctrl-M in the main window, then "From Effect Library", item nItem of the library, the duck's mesh and the
+    // working file sWorking, Accept: the duck gets the dialog's proposed material. False when a step failed.
+    bool AddLibraryMaterial(fox_test::CProgramOnOwnDisplay &program, const std::string &sMain, int nItem,
+                            const std::string &sWorking)
+    {
+        const std::string &sDisplay = program.Display();
+        if (!KeysUntil(sDisplay, sMain, {"ctrl+m"}, [&] { return Shown(sDisplay, kClass, kAddMaterialTitle); }))
+            return false;
+        const std::string sAdd = program.WaitForWindow(kClass, demo_test::kStepMs, kAddMaterialTitle);
+        const std::vector<int> add = Geometry(sDisplay, sAdd);
+        if (add.size() != 4)
+            return false;
+        const auto click = [&](int x, int y)
+        {
+            fox_test::RunOnDisplay(sDisplay, "xdotool",
+                                   {"windowfocus", "--sync", sAdd, "mousemove", "--window", sAdd, std::to_string(x),
+                                    std::to_string(y), "click", "1"});
+        };
+        const std::string sLibraryOff = Pixels(sDisplay, Offset(add, kLibraryBox));
+        const std::string sNone = Pixels(sDisplay, Offset(add, kMeshBox));
+        const auto typeWorking = [&]
+        {
+            click(kWorkingFileX, kWorkingFileY);
+            fox_test::RunOnDisplay(sDisplay, "xdotool", {"key", "ctrl+a", "type", sWorking});
+        };
+        const bool bPicked = RepeatUntil([&] { click(kLibraryOptionX, kLibraryOptionY); },
+                                         [&] { return Pixels(sDisplay, Offset(add, kLibraryBox)) != sLibraryOff; }) &&
+                             RepeatUntil([&] { PickListItem(sDisplay, sAdd, sMain, kMeshBoxX, kMeshBoxY, 1, 2); },
+                                         [&] { return Pixels(sDisplay, Offset(add, kMeshBox)) != sNone; });
+        if (!bPicked)
+            return false;
+        if (nItem != 0)
+        {
+            const std::string sFirst = Pixels(sDisplay, Offset(add, kLibraryBox));
+            if (!RepeatUntil([&]
+                             { PickListItem(sDisplay, sAdd, sMain, kLibraryBoxX, kLibraryBoxY, nItem, kLibraryItems); },
+                             [&] { return Pixels(sDisplay, Offset(add, kLibraryBox)) != sFirst; }))
+                return false;
+        }
+        typeWorking();
+        Settle();
+        // A lost key leaves the field empty, which the dialog reports: the name is typed again.
+        return RepeatUntil(
+            [&]
+            {
+                const std::string sError = fox_test::WaitForWindow(sDisplay, kClass, 0, "Error");
+                if (!sError.empty())
+                {
+                    KeysUntil(sDisplay, sError, {"Return"}, [&] { return !Shown(sDisplay, kClass, "Error"); });
+                    typeWorking();
+                }
+                click(kAcceptX, kAcceptY);
+            },
+            [&] { return !Shown(sDisplay, kClass, kAddMaterialTitle); });
+    }
+}
+
+// Reload after an edit, with Save in the question: the file gets the edit, the reloaded scene shows it and is not
+// modified (a second reload asks nothing); a second edit and Ctrl-S keep both edits in the file.
+TEST(DuckSessionDemo, ReloadAfterSaveShowsTheSavedEditAndASecondSaveKeepsBoth)
+{
+    if (fox_test::FindProgram("xdotool").empty() || fox_test::FindProgram("Xvfb").empty())
+        GTEST_SKIP() << "xdotool or Xvfb missing";
+    if (!demo_test::HaveSamples({"duck.dae", "duckCM.tga"}))
+        GTEST_SKIP() << "assimp-testmodels missing";
+    yol_test::CScratchDir docs, home;
+    ASSERT_TRUE(demo_test::ConvertSamples(docs, {"duck.dae", "duckCM.tga"}, {"duck"}));
+    const std::string sMek = docs / "duck.mek";
+    const std::vector<std::string> vConverted = viewer_test::MaterialNames(sMek);
+    ASSERT_FALSE(vConverted.empty());
+    constexpr int kCellShadingItem = 2;
+    constexpr const char *kSaveChanges = "Save Changes";
+
+    fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"duck.mek"},
+                                           fox_test::RealGLProgramOptions(docs.Path(), home.Path()));
+    ASSERT_TRUE(program.Started());
+    const std::string &sDisplay = program.Display();
+    const std::string sMain = demo_test::PassSplash(program, kTitle, kStartMs);
+    ASSERT_FALSE(sMain.empty()) << program.Stderr();
+
+    // 1. The first edit: a material from the library's CellShading on the duck.
+    ASSERT_TRUE(AddLibraryMaterial(program, sMain, kCellShadingItem, "cell"))
+        << program.Screenshot("viewer_reload_failed");
+    Settle();
+    EXPECT_FALSE(program.Screenshot("viewer_reload_1_edited").empty());
+
+    // 2. Ctrl-R asks to save; Save: the file holds the edit, and the reloaded scene is that file.
+    const long nBefore = ModifiedAt(sMek);
+    ASSERT_TRUE(KeysUntil(sDisplay, sMain, {"ctrl+r"}, [&] { return Shown(sDisplay, kClass, kSaveChanges); }))
+        << program.Stderr();
+    Settle();
+    EXPECT_FALSE(program.Screenshot("viewer_reload_2_question").empty());
+    const std::string sQuestion = program.WaitForWindow(kClass, demo_test::kStepMs, kSaveChanges);
+    ASSERT_TRUE(KeysUntil(sDisplay, sQuestion, {"alt+s"}, [&] { return !Shown(sDisplay, kClass, kSaveChanges); }));
+    ASSERT_TRUE(RepeatUntil([] {}, [&] { return ModifiedAt(sMek) != nBefore; }));
+    std::vector<std::string> vExpected = vConverted;
+    vExpected.push_back("NewMaterial1");
+    EXPECT_EQ(vExpected, viewer_test::MaterialNames(sMek));
+    ASSERT_FALSE(program.WaitForWindow(kClass, demo_test::kStepMs, kTitle).empty());
+    Settle();
+    EXPECT_FALSE(program.Screenshot("viewer_reload_3_reloaded").empty());
+    // Not modified: another reload asks nothing.
+    fox_test::SendKeys(sDisplay, sMain, {"ctrl+r"});
+    EXPECT_TRUE(program.WaitForWindow(kClass, 3000, kSaveChanges).empty());
+
+    // 3. The second edit proposes the next name, as the reloaded scene holds the first; Ctrl-S keeps both.
+    ASSERT_TRUE(AddLibraryMaterial(program, sMain, kCellShadingItem, "cell2"))
+        << program.Screenshot("viewer_reload_failed");
+    const long nSaved = ModifiedAt(sMek);
+    ASSERT_TRUE(KeysUntil(sDisplay, sMain, {"ctrl+s"}, [&] { return ModifiedAt(sMek) != nSaved; })) << program.Stderr();
+    vExpected.push_back("NewMaterial2");
+    EXPECT_TRUE(RepeatUntil([] {}, [&] { return viewer_test::MaterialNames(sMek) == vExpected; }))
+        << "the file holds: " << ::testing::PrintToString(viewer_test::MaterialNames(sMek));
+    Settle();
+    EXPECT_FALSE(program.Screenshot("viewer_reload_4_saved_both").empty());
+    ASSERT_TRUE(KeysUntil(sDisplay, sMain, {"ctrl+q"}, [&] { return !Shown(sDisplay, kClass, kTitle); }));
+    EXPECT_EQ(0, program.WaitExit(kStartMs)) << program.Stderr();
 }

@@ -1,6 +1,7 @@
 // Every COLLADA document of the sample package, copied with the package's pictures into a scratch folder, is
 // imported through the real converter and opened again from the model file it wrote, each time with a scene
-// panel drawing it; earthCylindrical's missing texture is asked about.
+// panel drawing it; earthCylindrical's missing texture is asked about, and the converter's error about
+// cube_tristrips' strips reaches the output log and the task list.
 #include "ColladaSamples.h"
 #include "FOXTestMessages.h"
 #include "GLTestHarness.h"
@@ -13,6 +14,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -61,6 +63,19 @@ namespace
         pPanel->PaintNow();
         EXPECT_TRUE(pPanel->IsRendererReady());
         const size_t nImportBoxes = messages.Shown().size();
+        if (sName == "cube_tristrips.dae")
+        {
+            // The converter's word on the strips: in the output log, and as an error row about the document.
+            const std::string sError = "Error: No supported geometry data found for mesh \"Box\".";
+            const CTaskList *pList = m_pController->GetTaskList();
+            EXPECT_NE(std::string::npos, std::string(pList->GetTranscript()->getText().text()).find(sError + "\n"));
+            const auto &vItems = pList->GetItems();
+            const auto it = std::find_if(vItems.begin(), vItems.end(),
+                                         [&](const TaskListItem &item) { return item.sText == sError.c_str(); });
+            ASSERT_NE(vItems.end(), it);
+            EXPECT_EQ(TaskListType::eError, it->eKind);
+            EXPECT_EQ(dir / sName, it->sFile.text());
+        }
 
         // Opened again from the model file: the same questions, the panel replaced.
         const std::string sModel = dir / (sName.substr(0, sName.rfind('.')) + ".mek");

@@ -3,6 +3,7 @@
 #include "ContainerTreePanel.h"
 #include "FOXTestMessages.h"
 #include "FOXTestModal.h"
+#include "FOXTestSuitePrograms.h"
 #include "FOXTestX11.h"
 #include "ShellTestSupport.h"
 #include "ViewerTestSupport.h"
@@ -29,14 +30,16 @@ namespace
     class ModelFileRoad : public shell_test::CFolderKeepingTest
     {
     protected:
-        // The converter stand-in: records its arguments ("args") and folder ("cwd") beside itself; copies the
-        // fixture model to its -o= output when bWrite.
-        std::string StandIn(bool bWrite)
+        // The converter stand-in: records its arguments ("args") and folder ("cwd") beside itself, prints sSaid;
+        // copies the fixture model to its -o= output when bWrite.
+        std::string StandIn(bool bWrite, const std::string &sSaid = std::string())
         {
             const std::string sPath = m_tools / "standin";
+            EXPECT_TRUE(yol_test::WriteFileBytes(m_tools / "said", sSaid));
             std::ostringstream s;
             s << "#!/bin/sh\npwd > '" << m_tools.Path() << "/cwd'\n"
-              << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << m_tools.Path() << "/args'\n";
+              << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << m_tools.Path() << "/args'\n"
+              << "cat '" << m_tools.Path() << "/said'\n";
             if (bWrite)
                 s << "for a in \"$@\"; do case \"$a\" in -o=*) cp '" << m_tools.Path()
                   << "/fixture.mek' \"${a#-o=}\";; esac; done\n";
@@ -152,6 +155,79 @@ namespace
         EXPECT_EQ(m_pController->GetTitle() + " - b.mek", m_pWindow->getTitle());
     }
 
+    std::vector<std::string> SceneMaterialNames(const CScene *pScene)
+    {
+        std::vector<std::string> v;
+        for (unsigned i = 0; pScene && i < pScene->NumberOfMaterials(); ++i)
+            v.push_back(pScene->GetMaterialName(i).text());
+        return v;
+    }
+
+    TEST_F(ModelFileRoad, ReloadingTheOpenFileSavesFirstAndShowsWhatWasSaved)
+    {
+        Make();
+        const std::string sPath = m_docs / "doc.mek";
+        viewer_test::WriteSceneFixture(sPath, 2);
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        m_pController->OpenMek(sPath.c_str());
+        ASSERT_NE(nullptr, m_pController->GetScene());
+        std::vector<std::string> vNames = SceneMaterialNames(m_pController->GetScene());
+
+        // Edit, reload, Save: the reloaded scene is the saved one, unmodified.
+        m_pController->GetScene()->AddMaterial("FirstEdit");
+        m_pController->GetScene()->SetModified();
+        vNames.push_back("FirstEdit");
+        messages.Answer(MBOX_CLICKED_SAVE);
+        const size_t nBefore = messages.Shown().size();
+        m_pController->ReloadMek();
+        ASSERT_LT(nBefore, messages.Shown().size());
+        EXPECT_EQ("Save Changes", messages.Shown()[nBefore].sCaption);
+        ASSERT_NE(nullptr, m_pController->GetScene());
+        EXPECT_EQ(vNames, SceneMaterialNames(m_pController->GetScene()));
+        EXPECT_FALSE(m_pController->GetScene()->GetModified());
+        EXPECT_EQ(m_pController->GetTitle() + " - doc.mek", m_pWindow->getTitle());
+
+        // A second edit and a save keep both.
+        m_pController->GetScene()->AddMaterial("SecondEdit");
+        m_pController->GetScene()->SetModified();
+        vNames.push_back("SecondEdit");
+        ASSERT_TRUE(m_pController->SaveMek(m_pController->GetTovanData()->GetMekFilename()));
+        EXPECT_EQ(vNames, viewer_test::MaterialNames(sPath));
+
+        // Cancel keeps the edited scene; Don't Save reads the file as it is.
+        m_pController->GetScene()->AddMaterial("Dropped");
+        m_pController->GetScene()->SetModified();
+        messages.Answer(MBOX_CLICKED_CANCEL);
+        m_pController->ReloadMek();
+        EXPECT_TRUE(m_pController->GetScene()->GetModified());
+        EXPECT_EQ("Dropped", SceneMaterialNames(m_pController->GetScene()).back());
+        messages.Answer(MBOX_CLICKED_NO);
+        m_pController->ReloadMek();
+        EXPECT_EQ(vNames, SceneMaterialNames(m_pController->GetScene()));
+        EXPECT_FALSE(m_pController->GetScene()->GetModified());
+    }
+
+    TEST_F(ModelFileRoad, AReloadThatCannotReadTheFileKeepsTheOpenScene)
+    {
+        Make();
+        const std::string sPath = m_docs / "doc.mek";
+        viewer_test::WriteSceneFixture(sPath, 2);
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        m_pController->OpenMek(sPath.c_str());
+        CScene *pScene = m_pController->GetScene();
+        ASSERT_NE(nullptr, pScene);
+        pScene->AddMaterial("Kept");
+        pScene->SetModified();
+        // Spoilt in place; Don't Save.
+        ASSERT_TRUE(yol_test::WriteFileBytes(sPath, "not a model"));
+        m_pController->ReloadMek();
+        EXPECT_EQ(pScene, m_pController->GetScene());
+        EXPECT_TRUE(pScene->GetModified());
+        EXPECT_EQ("Kept", SceneMaterialNames(pScene).back());
+        EXPECT_EQ("Cannot Open File", messages.Shown().back().sCaption);
+        EXPECT_EQ(m_pController->GetTitle() + " - doc.mek", m_pWindow->getTitle());
+    }
+
     TEST_F(ModelFileRoad, ImportRunsTheConverterInTheDocumentsFolder)
     {
         Make();
@@ -182,7 +258,7 @@ namespace
         m_pController->ImportCollada((m_docs / "doc.dae").c_str());
         ASSERT_EQ(1u, messages.Shown().size());
         EXPECT_EQ("Collada2MEK", messages.Shown()[0].sCaption);
-        EXPECT_EQ("Conversion to MEK failed.", messages.Shown()[0].sText);
+        EXPECT_EQ("Conversion to MEK failed.\n\n" + m_docs / "doc.mek was not written", messages.Shown()[0].sText);
         EXPECT_EQ(sViewerDir, WorkingDir());
         EXPECT_EQ(nullptr, m_pController->GetScene());
 
@@ -192,7 +268,7 @@ namespace
         ASSERT_EQ(3u, messages.Shown().size());
         EXPECT_EQ("MEK file already exists do you want to overwrite it?\n\n" + m_docs / "doc.mek",
                   messages.Shown()[1].sText);
-        EXPECT_EQ("Conversion to MEK failed.", messages.Shown()[2].sText);
+        EXPECT_EQ("Conversion to MEK failed.\n\n" + m_docs / "doc.mek was not written", messages.Shown()[2].sText);
         EXPECT_EQ("stale", yol_test::ReadFileBytes(m_docs / "doc.mek"));
         EXPECT_EQ(nullptr, m_pController->GetScene());
 
@@ -205,6 +281,64 @@ namespace
         m_pController->ImportCollada((m_docs / "doc.obj").c_str());
         EXPECT_EQ("Import Collada Error", messages.Shown().back().sCaption);
         EXPECT_EQ("Must be a *.dae file.", messages.Shown().back().sText);
+    }
+
+    TEST_F(ModelFileRoad, TheConvertersLinesReachTheOutputLogAndItsErrorsAndWarningsTheTaskList)
+    {
+        Make();
+        const std::string sSaid = "Parsing doc.dae\nWarning: Joint 'j' has no node in the model; its influences are "
+                                  "ignored.\nError: No supported geometry data found for mesh \"Box\".\n"
+                                  "doc.mek successfully written.\n";
+        StandIn(true, sSaid);
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "doc.dae", "<COLLADA/>"));
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        // A scene open before: its rows go with it, the converter's rows stay.
+        viewer_test::WriteSceneFixture(m_docs / "old.mek", 2);
+        m_pController->OpenMek((m_docs / "old.mek").c_str());
+        ASSERT_NE(nullptr, m_pController->GetScene());
+        CTaskList *pList = m_pController->GetTaskList();
+        ASSERT_NE(nullptr, pList);
+        pList->AddItem("a row of the old scene", TaskListType::eMessage);
+
+        m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+        ASSERT_NE(nullptr, m_pController->GetScene());
+        EXPECT_EQ(m_pController->GetTitle() + " - doc.mek", m_pWindow->getTitle());
+        const std::string sOutput = pList->GetTranscript()->getText().text();
+        EXPECT_NE(std::string::npos, sOutput.find(sSaid)) << sOutput;
+
+        std::vector<const TaskListItem *> vConverter;
+        for (const TaskListItem &item : pList->GetItems())
+        {
+            EXPECT_NE("a row of the old scene", item.sText);
+            if (item.sFile == (m_docs / "doc.dae").c_str())
+                vConverter.push_back(&item);
+        }
+        ASSERT_EQ(2u, vConverter.size());
+        EXPECT_EQ(TaskListType::eWarning, vConverter[0]->eKind);
+        EXPECT_EQ("Joint 'j' has no node in the model; its influences are ignored.", vConverter[0]->sDescription);
+        EXPECT_EQ(TaskListType::eError, vConverter[1]->eKind);
+        EXPECT_EQ("Error: No supported geometry data found for mesh \"Box\".", vConverter[1]->sText);
+        EXPECT_EQ("No supported geometry data found for mesh \"Box\".", vConverter[1]->sDescription);
+        // Each converter line is once in the output log.
+        EXPECT_EQ(sOutput.find("Error: No supported"), sOutput.rfind("Error: No supported"));
+        for (const fox_test::SShownMessage &m : messages.Shown())
+            EXPECT_NE("Collada2MEK", m.sCaption);
+    }
+
+    TEST_F(ModelFileRoad, AFailedImportsBoxEndsWithTheConvertersLastErrorLine)
+    {
+        Make();
+        StandIn(false, "Error: first\nSave\nError: Cannot write doc.mek: Read-only file system\nDone.\n");
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "doc.dae", "<COLLADA/>"));
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_OK);
+        m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+        ASSERT_EQ(1u, messages.Shown().size());
+        EXPECT_EQ("Collada2MEK", messages.Shown()[0].sCaption);
+        EXPECT_EQ("Conversion to MEK failed.\n\nError: Cannot write doc.mek: Read-only file system",
+                  messages.Shown()[0].sText);
+        EXPECT_EQ(nullptr, m_pController->GetScene());
+        ASSERT_EQ(2u, m_pController->GetTaskList()->GetItems().size());
+        EXPECT_EQ("Error: first", m_pController->GetTaskList()->GetItems()[0].sText);
     }
 
     TEST_F(ModelFileRoad, TheConverterBesideTheStartFolderIsTakenAndStoredWhenTheStoredOneIsMissing)
@@ -232,6 +366,33 @@ namespace
             EXPECT_NE("Collada2MEK not found!", m.sCaption);
     }
 
+    TEST_F(ModelFileRoad, AConverterBesideTheViewerIsFoundAndStoredElseTheUserIsAsked)
+    {
+        Make();
+        const std::string sStandIn = StandIn(true);
+        m_pController->GetTovanData()->SetPathCollada2MEK((m_tools / "gone/Collada2MEK").c_str());
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "doc.dae", "<COLLADA/>"));
+        {
+            fox_test::CSuiteProgramPlaces nowhere;
+            fox_test::CScriptedMessages messages(MBOX_CLICKED_CANCEL);
+            m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+            ASSERT_EQ(1u, messages.Shown().size());
+            EXPECT_EQ("Collada2MEK not found!", messages.Shown()[0].sCaption);
+            EXPECT_NE(0, ::access((m_tools / "args").c_str(), F_OK));
+        }
+        // The program of that name in the viewer's folder (a folder standing for it).
+        const std::string sBeside = m_tools / "Collada2MEK";
+        ASSERT_EQ(0, ::rename(sStandIn.c_str(), sBeside.c_str()));
+        PathUtilsDetail::SProgramPlaces places;
+        places.sOwnFolder = m_tools.Path().c_str();
+        fox_test::CSuiteProgramPlaces beside(places);
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+        EXPECT_EQ("-i=doc.dae\n-o=doc.mek\n-ignore-tovan\n", yol_test::ReadFileBytes(m_tools / "args"));
+        EXPECT_EQ(sBeside, m_pController->GetTovanData()->GetPathCollada2MEK().text());
+        EXPECT_NE(nullptr, m_pController->GetScene());
+    }
+
     // The program in screenshot mode with a start model it cannot open: the box goes to stderr, status 1, no
     // picture.
     TEST(ModelFileProgram, ScreenshotModeWithAStartFileThatGivesNoPictureEndsWithStatusOne)
@@ -247,7 +408,7 @@ namespace
             ASSERT_TRUE(program.Started());
             EXPECT_EQ(1, program.WaitExit(kStartMs));
             EXPECT_NE(std::string::npos, program.Stderr().find("Could not the open file:")) << program.Stderr();
-            EXPECT_NE(std::string::npos, program.Stderr().find("Cannot save screenshot: " + sShot)) << program.Stderr();
+            EXPECT_NE(std::string::npos, program.Stderr().find("No model file to render")) << program.Stderr();
         }
         EXPECT_NE(0, ::access(sShot.c_str(), F_OK));
     }

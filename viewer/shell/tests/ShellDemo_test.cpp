@@ -135,14 +135,18 @@ namespace
     {
         if (fox_test::FindProgram("Xvfb").empty())
             GTEST_SKIP() << "Xvfb missing";
-        yol_test::CScratchDir home;
-        fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"--screenshot=x.mek"},
-                                               {home.Path(), {{"HOME", home.Path()}, {"FOXDIR", home.Path()}}, ""});
-        ASSERT_TRUE(program.Started());
-        EXPECT_EQ(1, program.WaitExit(kStartMs));
-        EXPECT_NE(std::string::npos, program.Stderr().find("Cannot save screenshot: " + home.Path() + "/x.mek"))
-            << program.Stderr();
-        struct stat st;
-        EXPECT_NE(0, stat((home.Path() + "/x.mek").c_str(), &st));
+        // No model at all, and a switch whose ".mek" name makes it a start file that names nothing.
+        for (const char *pszShot : {"x.bmp", "x.mek"})
+        {
+            yol_test::CScratchDir home;
+            fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {std::string("--screenshot=") + pszShot},
+                                                   {home.Path(), {{"HOME", home.Path()}, {"FOXDIR", home.Path()}}, ""});
+            ASSERT_TRUE(program.Started());
+            EXPECT_EQ(1, program.WaitExit(kStartMs));
+            EXPECT_NE(std::string::npos, program.Stderr().find("No model file to render\n")) << program.Stderr();
+            EXPECT_EQ(std::string::npos, program.Stderr().find("Cannot save screenshot")) << program.Stderr();
+            struct stat st;
+            EXPECT_NE(0, stat((home / pszShot).c_str(), &st));
+        }
     }
 }
