@@ -118,7 +118,9 @@ namespace yol_test
         const std::string sDir = std::filesystem::path(w.sTarget).parent_path().string();
         const std::set<std::string> before = FolderNames(sDir);
         const std::string sError = WriteWithFileSizeLimit(w.nLimit, w.fnWrite);
-        EXPECT_EQ(ReadFileBytes(w.sTarget), sOld) << "the old file is unchanged: " << w.sTarget;
+        const std::string sNow = ReadFileBytes(w.sTarget);
+        EXPECT_TRUE(sNow == sOld) << "the old file is unchanged: " << w.sTarget << " holds " << sNow.size()
+                                  << " bytes, not the " << sOld.size() << " it held";
         EXPECT_EQ(FolderNames(sDir), before) << "no temporary file is left beside " << w.sTarget;
         EXPECT_NE(sError.find(w.sTarget), std::string::npos) << "the error names the file: " << sError;
         EXPECT_NE(sError.find(FileTooLarge()), std::string::npos) << "the error gives the reason: " << sError;
