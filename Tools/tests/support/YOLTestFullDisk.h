@@ -90,6 +90,33 @@ namespace yol_test
         return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0 ? sResult : "the child did not end normally";
     }
 
+    // The same in this process, for writes that run windows on the test's display (which a child must not
+    // touch): the limit and SIGXFSZ's handling are set for the call and put back after it.
+    inline std::string WriteWithFileSizeLimitHere(rlim_t nLimit, const std::function<std::string()> &fnWrite)
+    {
+        rlimit saved;
+        if (getrlimit(RLIMIT_FSIZE, &saved) != 0)
+            return "the file size limit could not be read";
+        rlimit limited = saved;
+        limited.rlim_cur = nLimit;
+        const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+        std::string sResult = "the file size limit could not be set";
+        if (setrlimit(RLIMIT_FSIZE, &limited) == 0)
+        {
+            try
+            {
+                sResult = fnWrite();
+            }
+            catch (...)
+            {
+                sResult = "unexpected exception";
+            }
+            setrlimit(RLIMIT_FSIZE, &saved);
+        }
+        signal(SIGXFSZ, previousHandler);
+        return sResult;
+    }
+
     // The names in a folder.
     inline std::set<std::string> FolderNames(const std::string &sDir)
     {
@@ -100,12 +127,14 @@ namespace yol_test
     }
 
     // One writer made to fail by a file system that fills up: sTarget exists with known bytes before the call;
-    // fnWrite writes more than nLimit bytes to it and returns the error the writer reports.
+    // fnWrite writes more than nLimit bytes to it and returns the error the writer reports. It runs in a child
+    // process unless bHere (WriteWithFileSizeLimitHere).
     struct SFullDiskWrite
     {
         std::string sTarget;
         rlim_t nLimit;
         std::function<std::string()> fnWrite;
+        bool bHere = false;
     };
 
     // Puts sOld at the target, runs the write in a limited child and checks the outcome: the target holds
@@ -117,7 +146,8 @@ namespace yol_test
         EXPECT_TRUE(WriteFileBytes(w.sTarget, sOld)) << w.sTarget;
         const std::string sDir = std::filesystem::path(w.sTarget).parent_path().string();
         const std::set<std::string> before = FolderNames(sDir);
-        const std::string sError = WriteWithFileSizeLimit(w.nLimit, w.fnWrite);
+        const std::string sError =
+            w.bHere ? WriteWithFileSizeLimitHere(w.nLimit, w.fnWrite) : WriteWithFileSizeLimit(w.nLimit, w.fnWrite);
         const std::string sNow = ReadFileBytes(w.sTarget);
         EXPECT_TRUE(sNow == sOld) << "the old file is unchanged: " << w.sTarget << " holds " << sNow.size()
                                   << " bytes, not the " << sOld.size() << " it held";
