@@ -124,6 +124,10 @@ bool CYOLTOutputFile::Finish()
         return m_bFinished && m_nError == 0 ? true : Fail(m_nError ? m_nError : EBADF);
     if (fflush(m_pFile) != 0 || ferror(m_pFile))
         Fail(errno);
+    // A temporary file's bytes reach the disk before it can replace the target, so that a crash after the
+    // rename cannot leave an empty file in the old one's place.
+    else if (!m_sTemp.empty() && fsync(fileno(m_pFile)) != 0)
+        Fail(errno);
     const int nClosed = fclose(m_pFile);
     m_pFile = nullptr;
     m_bFinished = true;
@@ -155,6 +159,19 @@ bool CYOLTOutputFile::Commit()
         return false;
     }
     return true;
+}
+
+bool YOLTWriteFile(const char *pszPath, const void *pData, size_t nBytes)
+{
+    int nError = 0;
+    {
+        CYOLTOutputFile file;
+        if (file.Open(pszPath) && file.Write(pData, nBytes) && file.Commit())
+            return true;
+        nError = file.Error();
+    }
+    errno = nError;
+    return false;
 }
 
 bool YOLTSameFile(const char *pszA, const char *pszB)

@@ -24,8 +24,8 @@ public:
     // The stream while open, else null. Writes through it count as failed when it reports an error.
     FILE *File() const { return m_pFile; }
     bool Write(const void *pData, size_t nBytes);
-    // Flushes and closes, keeping the temporary file until Commit; false when any write, the flush or the
-    // close failed. Lets several files be written whole before any of them replaces its target.
+    // Flushes (a temporary file to the disk, fsync) and closes, keeping the temporary file until Commit; false
+    // when any write, the flush or the close failed. Lets several files be written whole before any of them replaces its target.
     bool Finish();
     // Finishes when still open and puts the file in place; false when any write, the close or the rename failed.
     bool Commit();
@@ -43,6 +43,10 @@ private:
     int m_nError = 0;
     bool m_bFinished = false; // closed by Finish, not yet committed
 };
+
+// Writes nBytes at pData to the path through CYOLTOutputFile. False, with errno set to the reason of the first
+// failure (after the temporary file is gone) and the file at the path as it was, when it cannot.
+bool YOLTWriteFile(const char *pszPath, const void *pData, size_t nBytes);
 
 // True when both paths name the same existing file: the same device and inode, or the same resolved path.
 bool YOLTSameFile(const char *pszA, const char *pszB);

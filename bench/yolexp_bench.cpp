@@ -94,7 +94,8 @@ namespace
         // The options dialog shows what the options file holds, and Enter takes it.
         yolexp::HeaderExportOptions o;
         o.bExportTextures = true;
-        if (!yolexp::WriteOptionsFile(sDir + "/" + yolexp::kOptionsFileName, o))
+        std::string sFailure;
+        if (!yolexp::WriteOptionsFile(sDir + "/" + yolexp::kOptionsFileName, o, sFailure))
             return false;
         const std::string sOut = sDir + "/scene.h";
         bool bOk = true;

@@ -1,5 +1,6 @@
 // The GOBO effect-file writer of the GLSL profile: header, texture, shader and effect
 // sections, and a check of the written file with the effect-file reader.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -347,10 +348,9 @@ bool CEl_Profile_GLSL::WriteGOBO(const CYOLTString &sFileName, const CEl_Pass *p
         MyPrintf("Error: The output file is the input file %s\n", sInput.c_str());
         return false;
     }
-    CYOLTOutputFile file;
-    if (!(file.Open(sFileName.c_str()) && file.Write(sText.data(), sText.size()) && file.Commit()))
+    if (!YOLTWriteFile(sFileName.c_str(), sText.data(), sText.size()))
     {
-        const int nError = file.Error();
+        const int nError = errno;
         ProgressUpdate(0, "Failed to Open \"%s\" for writing.\n", sFileName.c_str());
         ProgressUpdate(0, "%s: %s", sFileName.c_str(), strerror(nError));
         return false;

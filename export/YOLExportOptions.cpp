@@ -256,8 +256,7 @@ bool COptions::WriteConfig(const char *pszPath)
     WriteTo(sConfigText);
     if (!pszPath)
         return false;
-    CYOLTOutputFile file;
-    return file.Open(pszPath) && file.Write(sConfigText.c_str(), sConfigText.size()) && file.Commit();
+    return YOLTWriteFile(pszPath, sConfigText.c_str(), sConfigText.size());
 }
 
 namespace

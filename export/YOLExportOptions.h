@@ -71,7 +71,7 @@ public:
     void ReadFrom(const char *pszText);
     // Regenerates sConfigText; with a path also writes it there, through CYOLTOutputFile (replaced only on
     // success, links followed, devices written in place). False for a null path or a file that cannot be
-    // written.
+    // written (errno then gives the reason).
     bool WriteConfig(const char *pszPath);
     // Reads options from a C header (".h"), a model file (".mek") or a plain option file.
     bool ReadConfig(const char *pszPath);

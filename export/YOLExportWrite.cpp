@@ -140,8 +140,7 @@ int WriteWithTucklet(const char *pszPath, const COptions &sOptions, const char *
     WriteBinary(sOut, vFile, sFileName, sVarName, dwFlags);
     WriteDataFooter(sOut, vFile.size(), sFileName, sVarName, dwFlags);
 
-    CYOLTOutputFile file;
-    return file.Open(pszPath) && file.Write(sOut.data(), sOut.size()) && file.Commit() ? 0 : 1;
+    return YOLTWriteFile(pszPath, sOut.data(), sOut.size()) ? 0 : 1;
 }
 
 bool CMEK::Write(const char *pszPath, const COptions &sOptions, const char *pszHistory)

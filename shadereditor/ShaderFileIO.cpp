@@ -1,12 +1,13 @@
-// Shader documents on disk: whole-file reading with line-end conversion and the save through a temporary file.
+// Shader documents on disk: whole-file reading with line-end conversion and the save through CYOLTOutputFile.
 #include "ShaderFileIO.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
+#include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "YOLTOutputFile.h"
 
 FXString ReadUnixText(const FXString &sPath)
 {
@@ -53,29 +54,9 @@ bool WriteAll(int fd, const char *p, size_t n)
 void WriteDosText(const FXString &sPath, const FXString &sText)
 {
     const FXString sBytes = ToDosLineEnds(sText);
-    const FXString sDir = FXPath::directory(FXPath::absolute(sPath));
-    std::string sTemp = (sDir + PATHSEPSTRING "." + FXPath::name(sPath) + ".XXXXXX").text();
-    const int fd = ::mkstemp(sTemp.data());
-    if (fd < 0)
-        throw FXString("Could not open file ") + sPath;
-
-    // The target's permissions, or those of a new file.
-    struct stat st;
-    mode_t mode;
-    if (::stat(sPath.text(), &st) == 0)
-        mode = st.st_mode & 07777;
-    else
-    {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    const bool bWritten =
-        WriteAll(fd, sBytes.text(), size_t(sBytes.length())) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    const bool bClosed = ::close(fd) == 0;
-    if (!bWritten || !bClosed || ::rename(sTemp.c_str(), sPath.text()) != 0)
-    {
-        ::unlink(sTemp.c_str());
-        throw FXString("Error writing file ") + sPath;
-    }
+    CYOLTOutputFile file;
+    if (!file.Open(sPath.text()))
+        throw FXString("Could not open file ") + sPath + ": " + std::strerror(file.Error());
+    if (!file.Write(sBytes.text(), size_t(sBytes.length())) || !file.Commit())
+        throw FXString("Error writing file ") + sPath + ": " + std::strerror(file.Error());
 }

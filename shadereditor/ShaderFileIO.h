@@ -13,10 +13,12 @@ FXString ReadUnixText(const FXString &sPath);
 // CR LF becomes LF first, then every LF becomes CR LF (so pasted DOS text is not saved as CR CR LF).
 FXString ToDosLineEnds(const FXString &sText);
 
-// Writes sText with DOS line ends to sPath through a temporary file in the same folder, which is flushed, checked
-// and renamed over the target: an existing target keeps its permissions, a new one gets 0666 less the umask.
-// Throws FXString "Could not open file <path>" when the temporary file cannot be made and "Error writing file
-// <path>" when writing, flushing or renaming fails; the target is then untouched and no temporary file is left.
+// Writes sText with DOS line ends to sPath through CYOLTOutputFile: a temporary file in the same folder, written,
+// flushed to the disk, closed and renamed over the target (a symbolic link is followed, a device or FIFO written
+// in place); an existing target keeps its permissions, a new one gets 0666 less the umask. Throws FXString
+// "Could not open file <path>: <reason>" when the file cannot be made and "Error writing file <path>: <reason>"
+// when writing, flushing, closing or renaming fails (the reason is the system's, strerror); the target is then
+// untouched and no temporary file is left.
 void WriteDosText(const FXString &sPath, const FXString &sText);
 
 // Writes n bytes to the descriptor, again after interruptions and partial writes; false when a write fails.

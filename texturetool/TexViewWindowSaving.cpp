@@ -30,6 +30,12 @@ namespace texturetool
             return FXStat::exists(path);
         }
 
+        // A file that could not be written: its path and the reason.
+        FXString couldNotSave(const FXString &path, const FXString &reason)
+        {
+            return FXStringFormat("Could not save %s: %s", path.text(), reason.text());
+        }
+
         bool confirmOverwrite(FXApp *app)
         {
             return ReportMessage(app, EMessageKind::Question, MBOX_YES_NO, "File Save", "File exists. Overwrite?") ==
@@ -116,19 +122,8 @@ namespace texturetool
         {
             switch (saveKindOf(extension))
             {
-                case ESaveKind::Container:
-                case ESaveKind::CHeader:
-                {
-                    const bool written = saveKindOf(extension) == ESaveKind::Container
-                                             ? writeTextureFile(outputHeader, outputData, fileName)
-                                             : writeHeaderFile(outputHeader, outputData, fileName);
-                    if (!written)
-                    {
-                        reportError(getApp(), "File Save", FXStringFormat("Could not save %s", fileName.text()));
-                        return false;
-                    }
-                    return true;
-                }
+                case ESaveKind::Container: writeTextureFile(outputHeader, outputData, fileName); return true;
+                case ESaveKind::CHeader: writeHeaderFile(outputHeader, outputData, fileName); return true;
                 case ESaveKind::Image:
                 {
                     if (outputHeader.getMipMapCount())
@@ -148,6 +143,10 @@ namespace texturetool
                 case ESaveKind::Other: break;
             }
             throw yoltexlib::YOLException(FXStringFormat("Can't save files of type .%s", extension.text()).text());
+        }
+        catch (const yoltexlib::YOLWriteException &e)
+        {
+            reportError(getApp(), "File Save", couldNotSave(fileName, e.reason()));
         }
         catch (const yoltexlib::YOLException &e)
         {
@@ -220,10 +219,11 @@ namespace texturetool
             return false;
         }
         WaitCursor wait(getApp());
-        if (!writeImageFile(getApp(), path, imageKindOf(FXPath::extension(path)), pixels.data(), width, height))
+        FXString reason;
+        if (!writeImageFile(getApp(), path, imageKindOf(FXPath::extension(path)), pixels.data(), width, height, reason))
         {
             wait.end();
-            reportError(getApp(), "Save MIP-map:", "Could not save");
+            reportError(getApp(), "Save MIP-map:", couldNotSave(path, reason));
             return false;
         }
         return true;

@@ -9,7 +9,7 @@
 #include "ImageReader.h"
 #include "MessageReporter.h"
 #include "YOLException.h"
-#include "YOLTOutputFile.h"
+#include "YOLTextureFile.h"
 #include "YOLTexture.h"
 #include "YOLTextureUtilities.h"
 
@@ -200,14 +200,8 @@ namespace texturetool
     {
         try
         {
-            CYOLTOutputFile file;
-            if (!file.Open(path.text()))
-                return false;
-            const unsigned int headerBytes = texture.getHeader().writeToFile(file.File());
-            const unsigned int dataBytes = texture.getData().writeToFile(file.File());
-            return headerBytes ==
-                       CYOLTextureHeader::getFileHeaderSize(int(CYOLTextureHeader::getCurrentVersionNumber())) &&
-                   dataBytes == texture.getData().getDataSize() && file.Commit();
+            yoltexlib::SaveYOL(texture, CYOLTString(path.text()));
+            return true;
         }
         catch (const YOLException &)
         {

@@ -1,4 +1,4 @@
-// Writing a document's files through ReplacingFile, and one level's pixels for an image.
+// Writing a document's files through the library's writers and SaveImageFile, and one level's pixels for an image.
 #include "TextureWriting.h"
 
 #include <FXBMPImage.h>
@@ -8,10 +8,11 @@
 #include <FXPNGImage.h>
 #include <FXTGAImage.h>
 
+#include <cassert>
 #include <memory>
 
 #include "DisplayLayout.h"
-#include "ReplacingFile.h"
+#include "ImageFileOutput.h"
 #include "YOLTexture.h"
 #include "YOLTextureFile.h"
 
@@ -21,7 +22,6 @@ namespace texturetool
     namespace
     {
         const int kJPEGQuality = 75;
-        const FXuval kStreamBuffer = 8192;
 
         // The toolkit's image of a format over borrowed pixels (no IMAGE_OWNED: deleting it frees nothing).
         // The format classes' constructors read file bytes, so the pixels are handed over afterwards.
@@ -43,43 +43,26 @@ namespace texturetool
         }
     } // namespace
 
-    bool writeTextureFile(const yoltexlib::CYOLTextureHeader &header, const yoltexlib::CYOLTextureData &data,
+    void writeTextureFile(const yoltexlib::CYOLTextureHeader &header, const yoltexlib::CYOLTextureData &data,
                           const FXString &path)
     {
-        ReplacingFile file(path);
-        if (!file.isOpen())
-            return false;
-        const yoltexlib::CYOLTexture texture(header, data);
-        return texture.writeToFile(file.path().text(), 0) != 0 && file.commit();
+        yoltexlib::SaveTextureFile(yoltexlib::CYOLTexture(header, data), path.text());
     }
 
-    bool writeHeaderFile(const yoltexlib::CYOLTextureHeader &header, const yoltexlib::CYOLTextureData &data,
+    void writeHeaderFile(const yoltexlib::CYOLTextureHeader &header, const yoltexlib::CYOLTextureData &data,
                          const FXString &path)
     {
-        ReplacingFile file(path);
-        if (!file.isOpen())
-            return false;
-        return yoltexlib::writeToIncludeFile(header, data, file.path().text(), arrayNameOf(path).text()) != 0 &&
-               file.commit();
+        yoltexlib::writeToIncludeFile(header, data, path.text(), arrayNameOf(path).text());
     }
 
     bool writeImageFile(FXApp *app, const FXString &path, EImageKind kind, const FXColor *pixels, unsigned int width,
-                        unsigned int height)
+                        unsigned int height, FXString &reason)
     {
-        ReplacingFile file(path);
-        if (!file.isOpen())
-            return false;
         // The savers only read the pixels.
         const std::unique_ptr<FXImage> image =
             imageOf(app, kind, const_cast<FXColor *>(pixels), int(width), int(height));
-        if (!image)
-            return false;
-        FXFileStream stream;
-        if (!stream.open(file.path(), FXStreamSave, kStreamBuffer))
-            return false;
-        const bool saved = image->savePixels(stream) && stream.flush() && stream.status() == FXStreamOK;
-        const bool closed = stream.close();
-        return saved && closed && file.commit();
+        assert(image && "an image kind names a toolkit image class");
+        return image && SaveImageFile(*image, path, reason);
     }
 
     bool levelPixels(const yoltexlib::CYOLTextureHeader &header, const yoltexlib::CYOLTextureData &display,

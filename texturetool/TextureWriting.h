@@ -1,5 +1,6 @@
-// Writing a document's files: a texture container by its extension, a C header and an image, each through a
-// temporary file that replaces the target only when written whole; and one level's pixels for an image.
+// Writing a document's files: a texture container by its extension, a C header and an image, each written
+// whole or not at all (an existing file is replaced only when the new one was written completely); and one
+// level's pixels for an image.
 #pragma once
 
 #include <fx.h>
@@ -17,20 +18,23 @@ namespace yoltexlib
 namespace texturetool
 {
 
-    // Writes `path` (extension "yol", "ktx", "dds" or "ngt") with the library's CYOLTexture::writeToFile.
-    // False when the library wrote nothing or the file could not be put in place; library exceptions pass.
-    bool writeTextureFile(const yoltexlib::CYOLTextureHeader &header, const yoltexlib::CYOLTextureData &data,
+    // Writes `path` (extension "yol", "ktx", "dds" or "ngt", in any case) with the library's SaveTextureFile.
+    // Library exceptions pass; a file that cannot be written throws yoltexlib::YOLWriteException, which names
+    // the path and the reason, and leaves the old file as it was.
+    void writeTextureFile(const yoltexlib::CYOLTextureHeader &header, const yoltexlib::CYOLTextureData &data,
                           const FXString &path);
 
-    // Writes `path` as a C header with the library's writeToIncludeFile, the array named arrayNameOf(path).
-    bool writeHeaderFile(const yoltexlib::CYOLTextureHeader &header, const yoltexlib::CYOLTextureData &data,
+    // Writes `path` as a C header with the library's writeToIncludeFile, the array named arrayNameOf(path);
+    // failures as for writeTextureFile.
+    void writeHeaderFile(const yoltexlib::CYOLTextureHeader &header, const yoltexlib::CYOLTextureData &data,
                          const FXString &path);
 
     // Saves width x height toolkit colours (red in the lowest byte) as `kind` (not Other) through the toolkit's
     // image class of that format (JPEG at quality 75). The image borrows the pixels and never owns them.
-    // False when the file cannot be opened, written or put in place.
+    // False, with the reason in `reason` and the old file as it was, when the image cannot be encoded or the
+    // file cannot be written (SaveImageFile).
     bool writeImageFile(FXApp *app, const FXString &path, EImageKind kind, const FXColor *pixels, unsigned int width,
-                        unsigned int height);
+                        unsigned int height, FXString &reason);
 
     // Channels shown: red, green, blue, alpha.
     struct ChannelToggles

@@ -2,6 +2,7 @@
 // random numbers and the counts the panels show.
 #include "Scene.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -144,6 +145,7 @@ void CScene::Load()
 void CScene::SaveMek(const FX::FXString &sPath)
 {
     int nResult = 1;
+    int nError = 0;
     {
         const bool bConvert = m_nCoordSystem == kCoordSystemD3D;
         if (bConvert)
@@ -155,9 +157,11 @@ void CScene::SaveMek(const FX::FXString &sPath)
                     InvertQuaternions();
             });
         nResult = m_pModel->SaveMEK(sPath.text(), m_sExportOptions.text(), m_sHistory.text());
+        nError = errno;
     }
     if (nResult != 0)
-        throw std::runtime_error(std::string("Cannot save file:\n ") + sPath.text());
+        throw std::runtime_error(std::string("Cannot save file:\n ") + sPath.text() + ": " +
+                                 std::strerror(nError ? nError : EIO));
     if (CTovanData *pData = GetTovanData())
         pData->SetMekFilename(sPath, false);
     m_bModified = false;

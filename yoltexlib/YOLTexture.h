@@ -21,7 +21,9 @@ namespace yoltexlib
         const CYOLTextureData &getData() const { return m_Data; }
         unsigned int getWidth() const { return m_Header.getWidth(); }
         unsigned int getHeight() const { return m_Header.getHeight(); }
-        // Saves by the path's extension; returns the bytes written, or 0.
+        // Saves by the path's extension; returns the bytes written, or 0 for an extension without a writer and
+        // for a ".yol" file that cannot be written (the other writers throw). SaveTextureFile reports every
+        // failure.
         unsigned int writeToFile(const char *pszPath, unsigned int uUnused) const;
 
     private:

@@ -32,6 +32,11 @@ namespace yoltexlib
     };
     static_assert(sizeof(YOL_Texture_Header) == 52, "YOL_Texture_Header is 52 bytes");
 
+    // Every writer puts its file in place only when the whole of it was written, flushed and closed (through
+    // a temporary file beside it, CTextureFileOutput); a file that cannot be written throws YOLWriteException,
+    // which carries the path and the system's reason, and leaves an existing file as it was. A writer's
+    // result is the number of bytes it wrote, never a success flag.
+
     // YOL texture file (.yol). LoadYOL returns the file version (1, 2 or 3); header and data are replaced
     // only when the whole file has been read.
     int LoadYOL(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> &file);
@@ -55,5 +60,10 @@ namespace yoltexlib
     // NGT (.ngt): LoadNGT returns the loaded header's file version, SaveNGT the bytes written.
     int LoadNGT(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> &file);
     unsigned int SaveNGT(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path);
+
+    // Saves by the path's extension (".yol", ".ktx", ".dds", ".ngt", in any case) as CYOLTexture::writeToFile
+    // does, but every failure throws: a ".yol" file that cannot be written too (YOLWriteException), and an
+    // extension without a writer ("Unrecognized file extension."). Returns the bytes written.
+    unsigned int SaveTextureFile(const CYOLTexture &texture, const char *pszPath);
 
 } // namespace yoltexlib

@@ -1,6 +1,4 @@
 // Loading a texture from a file, and saving it, by the extension of the path.
-#include <cstdio>
-
 #include "YOLFileBytes.h"
 #include "YOLTextureFile.h"
 #include "yol_utils.h"
@@ -43,25 +41,59 @@ namespace yoltexlib
         load(*this, file);
     }
 
+    namespace
+    {
+
+        typedef unsigned int (*Saver)(const CYOLTexture &, const char *);
+
+        unsigned int saveYOL(const CYOLTexture &t, const char *pszPath)
+        {
+            return SaveYOL(t, CYOLTString(pszPath));
+        }
+
+        // The writer of the path's extension, or null for an extension without one.
+        Saver saverOf(const char *pszPath)
+        {
+            const CYOLTString extension = lowerExtension(pszPath);
+            if (extension == ".yol")
+                return saveYOL;
+            if (extension == ".ktx")
+                return [](const CYOLTexture &t, const char *p)
+                { return SaveKTX(t.getHeader(), t.getData(), CYOLTString(p)); };
+            if (extension == ".dds")
+                return [](const CYOLTexture &t, const char *p) { return SaveDDS(t.getHeader(), t.getData(), p); };
+            if (extension == ".ngt")
+                return [](const CYOLTexture &t, const char *p)
+                { return SaveNGT(t.getHeader(), t.getData(), CYOLTString(p)); };
+            return nullptr;
+        }
+
+    } // namespace
+
     unsigned int CYOLTexture::writeToFile(const char *pszPath, unsigned int /*uUnused*/) const
     {
-        const CYOLTString extension = lowerExtension(pszPath);
-        if (extension == ".yol")
+        const Saver save = saverOf(pszPath);
+        if (!save)
+            return 0;
+        if (save != saveYOL)
+            return save(*this, pszPath);
+        // A ".yol" file that cannot be written is reported by the result 0, not by an exception.
+        try
         {
-            // An unopenable path is reported by the result 0, not by an exception.
-            FilePtr file(std::fopen(pszPath, "wb"));
-            if (!file)
-                return 0;
-            const unsigned int uHeader = m_Header.writeToFile(file.get());
-            return uHeader + m_Data.writeToFile(file.get());
+            return save(*this, pszPath);
         }
-        if (extension == ".ktx")
-            return SaveKTX(m_Header, m_Data, CYOLTString(pszPath));
-        if (extension == ".dds")
-            return SaveDDS(m_Header, m_Data, pszPath);
-        if (extension == ".ngt")
-            return SaveNGT(m_Header, m_Data, CYOLTString(pszPath));
-        return 0;
+        catch (const YOLWriteException &)
+        {
+            return 0;
+        }
+    }
+
+    unsigned int SaveTextureFile(const CYOLTexture &texture, const char *pszPath)
+    {
+        const Saver save = saverOf(pszPath);
+        if (!save)
+            throw YOLException("Unrecognized file extension.");
+        return save(texture, pszPath);
     }
 
 } // namespace yoltexlib

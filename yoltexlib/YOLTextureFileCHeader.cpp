@@ -6,6 +6,7 @@
 #include "YOLFileBytes.h"
 #include "YOLTCCompressor.h"
 #include "YOLTextureFile.h"
+#include "YOLTextureFileOutput.h"
 
 namespace yoltexlib
 {
@@ -63,10 +64,8 @@ namespace yoltexlib
     unsigned int writeToIncludeFile(const CYOLTextureHeader &header, const CYOLTextureData &data, const char *pszPath,
                                     const char *pszArrayName)
     {
-        FilePtr file(std::fopen(pszPath, "w"));
-        if (!file)
-            throw YOLException("Couldn't open file to write to.");
-        FILE *f = file.get();
+        CTextureFileOutput file(pszPath, kYOLCannotOpenToWrite, kYOLCannotWrite);
+        FILE *f = file.file();
         int iMajor, iMinor, iThird, iFourth;
         yoltc_get_version(&iMajor, &iMinor, &iThird, &iFourth);
         std::fprintf(f, "/********************************************************** \n");
@@ -79,7 +78,9 @@ namespace yoltexlib
         std::fprintf(f, "#endif\n\n");
         std::fprintf(f, "A32BIT %s[] = {\n", pszArrayName);
         const unsigned int uHeaderBytes = header.writeToIncludeFile(f);
-        return uHeaderBytes + data.writeToIncludeFile(f);
+        const unsigned int uWords = data.writeToIncludeFile(f);
+        file.commit();
+        return uHeaderBytes + uWords;
     }
 
     // Collects the "0x" words up to the first "};" and loads them as a YOL file image. A text without that

@@ -8,6 +8,7 @@
 #include "PixelFormat.h"
 #include "YOLFileBytes.h"
 #include "YOLTextureFile.h"
+#include "YOLTextureFileOutput.h"
 #include "YOLTextureUtilities.h"
 
 namespace yoltexlib
@@ -253,11 +254,8 @@ namespace yoltexlib
         putLE32(head + 108, kDDSCAPS_TEXTURE | (bMips ? kDDSCAPS_MIPMAP : 0) | (bMips || bCube ? kDDSCAPS_COMPLEX : 0));
         putLE32(head + 112, bCube ? kDDSCAPS2_CUBEMAP | kDDSCAPS2_ALLFACES : 0);
 
-        FilePtr file(std::fopen(pszPath, "wb"));
-        if (!file)
-            throw YOLException("Cannot open file");
-        if (std::fwrite(head, 1, kHeaderBytes, file.get()) != kHeaderBytes)
-            throw YOLException(kCannotWrite);
+        CTextureFileOutput file(pszPath, "Cannot open file", kCannotWrite);
+        file.write(head, kHeaderBytes);
 
         std::vector<std::uint8_t> swapped;
         std::uint64_t uWritten = 0;
@@ -270,12 +268,10 @@ namespace yoltexlib
                 swapRedBlue(swapped.data(), swapped.size());
                 pSurface = swapped.data();
             }
-            uWritten += std::fwrite(pSurface, 1, uSurface, file.get());
+            file.write(pSurface, uSurface);
+            uWritten += uSurface;
         }
-        if (uWritten != std::uint64_t(uSurface) * uSurfaces)
-            throw YOLException(kCannotWrite);
-        if (std::fclose(file.release()) != 0)
-            throw YOLException(kCannotWrite);
+        file.commit();
         return static_cast<unsigned int>(kHeaderBytes + uWritten);
     }
 

@@ -6,6 +6,7 @@
 
 #include "YOLFileBytes.h"
 #include "YOLTextureFile.h"
+#include "YOLTextureFileOutput.h"
 #include "YOLTextureUtilities.h"
 
 namespace yoltexlib
@@ -183,10 +184,9 @@ namespace yoltexlib
         for (unsigned int i = 0; i < 13; ++i)
             putLE32(head + 12 + 4 * i, words[i]);
 
-        FilePtr file(std::fopen(path.c_str(), "wb"));
-        if (!file)
-            throw YOLException("Couldn't open file for writing.");
-        std::uint64_t uWritten = std::fwrite(head, 1, kHeaderBytes, file.get());
+        CTextureFileOutput file(path.c_str(), "Couldn't open file for writing.", kNothingWritten);
+        file.write(head, kHeaderBytes);
+        std::uint64_t uWritten = kHeaderBytes;
 
         const YOLTextureUtilities *pUtil = YOLTextureUtilities::getPointer();
         const unsigned int uBits = header.getBitsPerPixel();
@@ -197,21 +197,21 @@ namespace yoltexlib
             assert(level.uRows * level.uRowBytes == pUtil->GetMipDataLength(header, nullptr, uLevel, 0));
             std::uint8_t imageSize[4];
             putLE32(imageSize, static_cast<std::uint32_t>(level.uPaddedRow * level.uRows));
-            uWritten += std::fwrite(imageSize, 1, 4, file.get());
+            file.write(imageSize, 4);
+            uWritten += 4;
             for (unsigned int uFace = 0; uFace < uFaces; ++uFace)
             {
                 const std::uint8_t *pSrc = data.getData() + pUtil->findStartMipDataOffset(header, uLevel, uFace);
                 for (std::uint64_t r = 0; r < level.uRows; ++r)
                 {
-                    uWritten += std::fwrite(pSrc, 1, level.uRowBytes, file.get());
-                    uWritten += std::fwrite(kPadding, 1, level.uPaddedRow - level.uRowBytes, file.get());
+                    file.write(pSrc, level.uRowBytes);
+                    file.write(kPadding, level.uPaddedRow - level.uRowBytes);
+                    uWritten += level.uPaddedRow;
                     pSrc += level.uRowBytes;
                 }
             }
         }
-        file.reset();
-        if (uWritten == 0)
-            throw YOLException(kNothingWritten);
+        file.commit();
         return static_cast<unsigned int>(uWritten);
     }
 

@@ -3,6 +3,7 @@
 
 #include "YOLFileBytes.h"
 #include "YOLTextureFile.h"
+#include "YOLTextureFileOutput.h"
 
 namespace yoltexlib
 {
@@ -58,15 +59,11 @@ namespace yoltexlib
         for (unsigned int i = 0; i < 8; ++i)
             putLE32(head + 4 * i, words[i]);
 
-        FilePtr file(std::fopen(path.c_str(), "wb"));
-        if (!file)
-            throw YOLException("Couldn't open file for writing.");
-        unsigned int uWritten = static_cast<unsigned int>(std::fwrite(head, 1, kHeaderBytes, file.get()));
-        uWritten += data.writeToFile(file.get());
-        file.reset();
-        if (uWritten == 0)
-            throw YOLException("No data was written to the file.");
-        return uWritten;
+        CTextureFileOutput file(path.c_str(), "Couldn't open file for writing.", "No data was written to the file.");
+        file.write(head, kHeaderBytes);
+        file.write(data.getData(), data.getDataSize());
+        file.commit();
+        return kHeaderBytes + data.getDataSize();
     }
 
 } // namespace yoltexlib

@@ -4,6 +4,7 @@
 
 #include "YOLFileBytes.h"
 #include "YOLTextureFile.h"
+#include "YOLTextureFileOutput.h"
 #include "YOLTextureUtilities.h"
 
 namespace yoltexlib
@@ -202,12 +203,13 @@ namespace yoltexlib
 
     unsigned int SaveYOL(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path)
     {
-        FilePtr file(std::fopen(path.c_str(), "wb"));
-        if (!file)
-            throw YOLException("Couldn't open file to write to.");
-        unsigned int uWritten = header.writeToFile(file.get());
-        uWritten += data.writeToFile(file.get());
-        return uWritten;
+        unsigned char bytes[52];
+        const unsigned int uHeader = header.writeToPointer(bytes);
+        CTextureFileOutput file(path.c_str(), kYOLCannotOpenToWrite, kYOLCannotWrite);
+        file.write(bytes, uHeader);
+        file.write(data.getData(), data.getDataSize());
+        file.commit();
+        return uHeader + data.getDataSize();
     }
 
     unsigned int SaveYOL(const CYOLTexture &texture, const CYOLTString &path)

@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
+
+#include "YOLTOutputFile.h"
 
 namespace
 {
@@ -94,22 +95,9 @@ bool CArtSourceWriter::WriteHeader(const std::string &sPath, const std::string &
 
 bool WriteArtFile(const std::string &sPath, const std::vector<unsigned char> &vBytes, std::string &sError)
 {
-    // Write beside the target and rename, so an interrupted build never leaves half a file behind.
-    const std::string sTemp = sPath + ".part";
-    {
-        std::ofstream f(sTemp, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char *>(vBytes.data()), std::streamsize(vBytes.size()));
-        if (!f.flush())
-        {
-            sError = "cannot write " + sTemp;
-            return false;
-        }
-    }
-    if (std::rename(sTemp.c_str(), sPath.c_str()) != 0)
-    {
-        sError = "cannot rename " + sTemp + " to " + sPath + ": " + std::strerror(errno);
-        std::remove(sTemp.c_str());
-        return false;
-    }
-    return true;
+    // Written whole, so an interrupted build never leaves half a file behind.
+    if (YOLTWriteFile(sPath.c_str(), vBytes.data(), vBytes.size()))
+        return true;
+    sError = "cannot write " + sPath + ": " + std::strerror(errno);
+    return false;
 }

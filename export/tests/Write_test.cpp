@@ -1,12 +1,14 @@
 // Output: the model file, its C header and C++ source forms, and the options inside them.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "CaptureSinks.h"
 #include "ExportTestUtil.h"
 #include "YOLExportMEK.h"
+#include "YOLTestFullDisk.h"
 
 namespace
 {
@@ -225,4 +227,35 @@ TEST(ExportWrite, failures_report_file_write_failed)
         }
     }
     EXPECT_TRUE(std::filesystem::is_empty(sDir));
+}
+
+TEST(ExportWrite, every_output_keeps_the_old_file_when_the_file_system_fills_up)
+{
+    CMEK mek;
+    ASSERT_TRUE(mek.Process(CubeScene(), COptions()));
+    // nFormat -1: the options file (WriteConfig), else the model file in that export format.
+    struct
+    {
+        int nFormat;
+        const char *pszName;
+    } const cases[] = {{0, "x.mek"}, {1, "x.h"}, {2, "x.cpp"}, {-1, "x.cfg"}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const yol_test::CScratchDir dir;
+        const std::string sPath = dir / c.pszName;
+        const std::string sError = yol_test::ExpectFullDiskKeepsTheOldFile(
+            {sPath, 128,
+             [&]
+             {
+                 COptions o;
+                 if (c.nFormat < 0)
+                     return o.WriteConfig(sPath.c_str()) ? std::string("no failure")
+                                                         : sPath + ": " + std::strerror(errno);
+                 o.nExportFormat = c.nFormat;
+                 ClearConsole();
+                 return mek.Write(sPath.c_str(), o, "h") ? std::string("no failure") : ConsoleLines().back().sText;
+             }});
+        EXPECT_EQ(sError, sPath + ": " + yol_test::FileTooLarge());
+    }
 }

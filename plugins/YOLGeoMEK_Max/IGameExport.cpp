@@ -1,6 +1,8 @@
 // One export: options, scene walk, the back end's build and write, the final message and the
 // post-export command; and the IGame error callback.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "IGameExporter.h"
@@ -112,7 +114,11 @@ namespace YOLGEOMEK_NAMESPACE
         if (!bSuppressPrompts && !EditOptions(*this, sInterface))
             return IMPEXP_CANCEL;
         if (!m_pOptions->WriteConfig(sConfig.c_str()))
-            Log(("Warning: the options could not be saved to " + sConfig + ".\n").c_str());
+        {
+            const std::string sReason = strerror(errno);
+            Log(("Warning: the options could not be saved to " + sConfig + ": " + sReason + ".
+").c_str());
+        }
 
         // The scene walk; a failure of the host inside it is shown and passed on.
         const DWORD dwStart = GetTickCount();

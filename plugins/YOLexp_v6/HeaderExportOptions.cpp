@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "YOLPluginOutputFile.h"
 #include "YOLWin32Crt.h"
 
 namespace
@@ -75,7 +76,7 @@ namespace yolexp
         return true;
     }
 
-    bool WriteOptionsFile(const std::string &sPath, const HeaderExportOptions &o)
+    bool WriteOptionsFile(const std::string &sPath, const HeaderExportOptions &o, std::string &sFailure)
     {
         uint8_t a[kOptionsFileBytes] = {uint8_t(kOptionsFileVersion), 0, 0, 0};
         for (size_t i = 0; i < sizeof(kBytes4To24) / sizeof(kBytes4To24[0]); ++i)
@@ -84,10 +85,10 @@ namespace yolexp
         a[kSizeOffset + 1] = uint8_t(o.nMaxTextureSize >> 8 & 0xFF);
         for (size_t i = 0; i < sizeof(kBytes27To35) / sizeof(kBytes27To35[0]); ++i)
             a[kSecondRunOffset + i] = o.*kBytes27To35[i] ? 1 : 0;
-        FILE *pFile = yolwin32::CrtOpen(sPath.c_str(), "wb");
-        if (!pFile)
-            return false;
-        const bool bWritten = fwrite(a, 1, sizeof(a), pFile) == sizeof(a);
-        return fclose(pFile) == 0 && bWritten;
+        CPluginOutputFile file;
+        if (file.Open(sPath, false) && fwrite(a, 1, sizeof(a), file.File()) == sizeof(a) && file.Commit())
+            return true;
+        sFailure = file.Failure();
+        return false;
     }
 } // namespace yolexp

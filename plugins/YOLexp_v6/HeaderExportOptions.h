@@ -62,6 +62,7 @@ namespace yolexp
     bool ReadOptionsFile(const std::string &sPath, HeaderExportOptions &o);
 
     // Writes the 36 bytes: version 2, the options of bytes 4 to 24 (1 on, 0 off), the maximum size as
-    // 16 bits little-endian, the options of bytes 27 to 35. False when the file cannot be written.
-    bool WriteOptionsFile(const std::string &sPath, const HeaderExportOptions &o);
+    // 16 bits little-endian, the options of bytes 27 to 35, whole or not at all (CPluginOutputFile). False,
+    // with "<path>: <reason>" in sFailure and an existing file as it was, when the file cannot be written.
+    bool WriteOptionsFile(const std::string &sPath, const HeaderExportOptions &o, std::string &sFailure);
 } // namespace yolexp

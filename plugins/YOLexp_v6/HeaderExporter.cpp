@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "ExportDialogs.h"
-#include "YOLWin32Crt.h"
+#include "YOLPluginOutputFile.h"
 #include "resource.h"
 
 namespace
@@ -187,10 +187,16 @@ namespace yolexp
         m_Materials.Clear();
         m_eFailure = EFailure::None;
         m_nFrames = 0;
+        m_vWriteFailures.clear();
 
-        m_pFile = yolwin32::CrtOpen(pszName, "w");
-        if (!m_pFile)
+        CPluginOutputFile output;
+        if (!output.Open(pszName ? pszName : "", true))
+        {
+            m_vWriteFailures.push_back(output.Failure());
+            ReportWriteFailures(bSuppressPrompts);
             return IMPEXP_FAIL;
+        }
+        m_pFile = output.File();
         m_pNumbers.reset(new CNumberText(m_Options.bFixedPoint, m_Options.bOpenGL));
         const TCHAR *pszTitle = GetString(IDS_PROGRESS_TITLE);
         pInterface->ProgressStart(pszTitle ? pszTitle : "", TRUE, ProgressCallback, nullptr);
@@ -208,11 +214,31 @@ namespace yolexp
         }
         pInterface->ProgressEnd();
 
-        const bool bWritten = !ferror(m_pFile);
-        const bool bClosed = fclose(m_pFile) == 0;
         m_pFile = nullptr;
-        WriteOptionsFile(sOptionsFile, m_Options);
-        return bWritten && bClosed ? IMPEXP_SUCCESS : IMPEXP_FAIL;
+        const size_t nFailures = m_vWriteFailures.size();
+        CommitOutput(output);
+        const bool bWritten = m_vWriteFailures.size() == nFailures;
+        std::string sFailure;
+        if (!WriteOptionsFile(sOptionsFile, m_Options, sFailure))
+            m_vWriteFailures.push_back(sFailure);
+        ReportWriteFailures(bSuppressPrompts);
+        return bWritten ? IMPEXP_SUCCESS : IMPEXP_FAIL;
+    }
+
+    void HeaderExporter::CommitOutput(CPluginOutputFile &output)
+    {
+        if (!output.Commit())
+            m_vWriteFailures.push_back(output.Failure());
+    }
+
+    void HeaderExporter::ReportWriteFailures(BOOL bSuppressPrompts) const
+    {
+        if (m_vWriteFailures.empty() || bSuppressPrompts)
+            return;
+        std::string sText;
+        for (const std::string &s : m_vWriteFailures)
+            sText += (sText.empty() ? "" : "\n") + ("Could not write " + s);
+        MessageBoxA(nullptr, sText.c_str(), "Corvane Exporter", MB_OK | MB_ICONERROR);
     }
 
     void HeaderExporter::WriteSections()

@@ -6,6 +6,10 @@
 // failed allocation; every section writer checks it first and writes nothing once it is set, a comment
 // at the end of the header says why it stopped, and the export still answers success. Errors inside
 // the output are written as C comments.
+//
+// Every file the export writes (the header, the HTX include file, the BMP files, the options file) is written
+// whole or not at all (CPluginOutputFile): one that cannot be written keeps its old contents, and at the end of
+// the export one error box (unless prompts are suppressed) lists "Could not write <path>: <reason>" for each.
 #pragma once
 
 #include <array>
@@ -23,6 +27,8 @@
 #include "max/INode.h"
 #include "max/Interface.h"
 #include "max/Mtl.h"
+
+class CPluginOutputFile;
 
 namespace yolexp
 {
@@ -170,6 +176,10 @@ namespace yolexp
         bool InvertFlag(BitmapTex *pMap, int nSlot) const;
         void TextureHeaderWriter(const std::string &sOutput);
         bool TextureBitmapWriter(const std::string &sOutput);
+        // Puts a written file in place, or adds its failure to m_vWriteFailures.
+        void CommitOutput(CPluginOutputFile &output);
+        // Shows the error box of m_vWriteFailures, when there is any and prompts are allowed.
+        void ReportWriteFailures(BOOL bSuppressPrompts) const;
         int WriteBitmapData(FILE *pFile, Bitmap *pBitmap, bool bInvert);
 
         // Starts the host's progress display with a title and the bar.
@@ -196,6 +206,8 @@ namespace yolexp
         Interface *m_pInterface;
         FILE *m_pFile = nullptr;
         std::unique_ptr<CNumberText> m_pNumbers;
+        // "<path>: <reason>" of each file of this export that could not be written, in order.
+        std::vector<std::string> m_vWriteFailures;
 
         std::vector<INode *> m_vMeshes, m_vBones, m_vLights, m_vCameras, m_vPaths;
         int m_nFrames = 0;

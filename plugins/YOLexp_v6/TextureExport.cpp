@@ -5,6 +5,7 @@
 
 #include "HeaderExporter.h"
 #include "TextureSize.h"
+#include "YOLPluginOutputFile.h"
 #include "YOLWin32Crt.h"
 #include "max/Bitmap.h"
 
@@ -168,9 +169,13 @@ namespace yolexp
                     ++nCount;
         if (nCount == 0)
             return;
-        FILE *pFile = yolwin32::CrtOpen((sOutput + "tx").c_str(), "w");
-        if (!pFile)
+        CPluginOutputFile output;
+        if (!output.Open(sOutput + "tx", true))
+        {
+            m_vWriteFailures.push_back(output.Failure());
             return;
+        }
+        FILE *pFile = output.File();
         const char *T = m_sIdTag.c_str();
         const std::tm t = yolwin32::CrtLocalTime();
         const TCHAR *pszScene = m_pInterface->GetCurFilePath();
@@ -209,7 +214,7 @@ namespace yolexp
                 if (m_pInterface->GetCancel())
                 {
                     fputs("\n/* ERROR: export cancelled */\n", pFile);
-                    fclose(pFile);
+                    CommitOutput(output);
                     return;
                 }
                 BitmapTex *pMap = m_vTextureRefs[i].apMaps[j];
@@ -240,7 +245,7 @@ namespace yolexp
             }
         fputs("0};\n\n", pFile);
         fputs("\t/* END OF TEXTURE BITMAPS */\n\n", pFile);
-        fclose(pFile);
+        CommitOutput(output);
     }
 
     bool HeaderExporter::TextureBitmapWriter(const std::string &sOutput)
@@ -275,9 +280,13 @@ namespace yolexp
                 const size_t nDot = sName.rfind('.');
                 if (nDot != std::string::npos)
                     sName.erase(nDot);
-                FILE *pFile = yolwin32::CrtOpen((sDir + "\\" + sName + ".bmp").c_str(), "wb+");
-                if (!pFile)
+                CPluginOutputFile output;
+                if (!output.Open(sDir + "\\" + sName + ".bmp", false))
+                {
+                    m_vWriteFailures.push_back(output.Failure());
                     continue;
+                }
+                FILE *pFile = output.File();
                 const uint32_t nImageBytes = uint32_t(nSide) * uint32_t(nSide) * 3;
                 unsigned char ac[kBmpHeaderBytes] = {'B', 'M'};
                 StoreLE(ac + 2, nImageBytes + uint32_t(kBmpHeaderBytes), 4);
@@ -288,19 +297,15 @@ namespace yolexp
                 StoreLE(ac + 26, 1, 2);
                 StoreLE(ac + 28, 24, 2);
                 StoreLE(ac + 34, nImageBytes, 4);
-                if (fwrite(ac, 1, sizeof(ac), pFile) != sizeof(ac))
-                {
-                    fclose(pFile);
-                    continue;
-                }
+                fwrite(ac, 1, sizeof(ac), pFile);
                 // Rows bottom-up; a row of S x 3 bytes needs no padding for S from 8 up.
                 const bool bInvert = InvertFlag(pMap, j);
-                for (int y = nSide - 1; y >= 0; --y)
+                for (int y = nSide - 1; y >= 0 && !ferror(pFile); --y)
                 {
                     RowBytes(*square.Get(), y, bInvert, vRow, vBytes);
                     fwrite(vBytes.data(), 1, vBytes.size(), pFile);
                 }
-                fclose(pFile);
+                CommitOutput(output);
             }
         return true;
     }

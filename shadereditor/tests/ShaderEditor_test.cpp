@@ -11,11 +11,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fxkeys.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "YOLTestFullDisk.h"
 
 namespace
 {
@@ -305,7 +303,16 @@ TEST_F(ShaderEditorTest, DocumentTabLabelsAndSaving)
 
     // A failed save keeps the tab modified and its path.
     pTab->GetTextBox()->appendText("x", 1, TRUE);
-    EXPECT_THROW(pTab->SaveToFile((m_dir / "no/such/folder/x.frag").c_str()), FXString);
+    const std::string sMissing = m_dir / "no/such/folder/x.frag";
+    try
+    {
+        pTab->SaveToFile(sMissing.c_str());
+        ADD_FAILURE() << "saved into a missing folder";
+    }
+    catch (const FXString &s)
+    {
+        EXPECT_EQ("Could not open file " + sMissing + ": No such file or directory", std::string(s.text()));
+    }
     EXPECT_TRUE(pTab->IsModified());
     EXPECT_EQ(sPath, std::string(pTab->GetPath().text()));
 }
@@ -313,34 +320,22 @@ TEST_F(ShaderEditorTest, DocumentTabLabelsAndSaving)
 TEST_F(ShaderEditorTest, SaveIntoAFullFileSystemKeepsTheOldFile)
 {
     const std::string sPath = m_dir / "kept.frag";
-    yol_test::WriteFileBytes(sPath, "old contents\r\n");
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0)
-    {
-        // The child may write 4 KB per file; SIGXFSZ is ignored so the write fails instead.
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = {4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        try
-        {
-            WriteDosText(sPath.c_str(), FXString('x', 100000));
-        }
-        catch (const FXString &s)
-        {
-            _exit(s == FXString("Error writing file ") + sPath.c_str() ? 3 : 4);
-        }
-        _exit(0);
-    }
-    int nStatus = 0;
-    waitpid(pid, &nStatus, 0);
-    ASSERT_TRUE(WIFEXITED(nStatus));
-    EXPECT_EQ(3, WEXITSTATUS(nStatus));
-    EXPECT_EQ("old contents\r\n", ReadBytes(sPath));
-    int nFiles = 0;
-    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(m_dir.Path()))
-        ++nFiles;
-    EXPECT_EQ(1, nFiles) << "no temporary file is left";
+    const std::string sError =
+        yol_test::ExpectFullDiskKeepsTheOldFile({sPath, 4096,
+                                                 [&]
+                                                 {
+                                                     try
+                                                     {
+                                                         WriteDosText(sPath.c_str(), FXString('x', 100000));
+                                                     }
+                                                     catch (const FXString &s)
+                                                     {
+                                                         return std::string(s.text());
+                                                     }
+                                                     return std::string("no failure");
+                                                 }},
+                                                "old contents\r\n");
+    EXPECT_EQ("Error writing file " + sPath + ": " + yol_test::FileTooLarge(), sError);
 }
 
 TEST_F(ShaderEditorTest, TypeChangesAndTheBackgroundCompileSwitch)

@@ -23,6 +23,7 @@
 #include "MipsmithTestSupport.h"
 #include "StatisticsTable.h"
 #include "TextureEncoding.h"
+#include "YOLTestFullDisk.h"
 #include "YOLTexture.h"
 #include "YOLTextureFile.h"
 #include "YOLTextureUtilities.h"
@@ -312,6 +313,28 @@ namespace
         EXPECT_EQ(document->undoState, 1u);
         EXPECT_EQ(yol_test::ReadFileBytes(scratch / "old.ngt"), "old");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), {}), 2) << "no temporary left";
+    }
+
+    TEST_F(TexViewEncodingTest, ASaveIntoAFullFileSystemNamesTheFileAndTheReason)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *document = open(photoCrop("in.png", "baboon.jpg", 0, 0, 64, 64));
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(encode(document, rgba8888));
+        // The document's own name: saved without the file dialog, so the child process draws nothing.
+        const std::string path = scratch / "old.yol";
+        document->fileName = path.c_str();
+        messages.Answer(MBOX_CLICKED_OK);
+        const std::string shown = yol_test::ExpectFullDiskKeepsTheOldFile(
+            {path, 4096,
+             [&]
+             {
+                 const bool saved = document->SaveTexViewTexture(false);
+                 const auto &boxes = messages.Shown();
+                 const std::string text = boxes.empty() ? "no box" : boxes.back().sCaption + " | " + boxes.back().sText;
+                 return text + (saved || !document->modified ? " | counted as saved" : "");
+             }});
+        EXPECT_EQ(shown, "File Save | Could not save " + path + ": " + yol_test::FileTooLarge());
     }
 
     TEST_F(TexViewEncodingTest, HeadersAndContainersReadBackThroughTheLibrary)

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "TextureEncoding.h"
 #include "TextureWriting.h"
 #include "YOLTextureUtilities.h"
+#include "YOLTestFullDisk.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 #include "YOLException.h"
@@ -100,7 +102,7 @@ namespace
             CYOLTextureData data;
             encodeTexture(*yoltexlib::YOLTextureUtilities::getPointer(), working, pixels, header, data, choice);
             const std::string path = scratch / c.name;
-            ASSERT_TRUE(writeTextureFile(header, data, path.c_str())) << c.name;
+            ASSERT_NO_THROW(writeTextureFile(header, data, path.c_str())) << c.name;
             const yoltexlib::CYOLTexture back(path.c_str());
             EXPECT_EQ(back.getWidth(), 16u) << c.name;
             EXPECT_EQ(back.getHeader().getPixelType(), c.type) << c.name;
@@ -118,7 +120,7 @@ namespace
         for (const std::string name : {"tex.h", "my-tex.h"})
         {
             const std::string path = scratch / name;
-            ASSERT_TRUE(writeHeaderFile(header, data, path.c_str()));
+            ASSERT_NO_THROW(writeHeaderFile(header, data, path.c_str()));
             const std::string text = yol_test::ReadFileBytes(path);
             yoltexlib::SafeArray<std::uint8_t> file(unsigned(text.size()));
             std::memcpy(file.data, text.data(), text.size());
@@ -151,7 +153,8 @@ namespace
         const std::vector<FXColor> pixels = {FXRGBA(1, 2, 3, 255), FXRGBA(250, 128, 0, 255), FXRGBA(9, 9, 9, 255),
                                              FXRGBA(0, 0, 255, 255)};
         const std::string path = scratch / "out.png";
-        ASSERT_TRUE(writeImageFile(m_pApp, path.c_str(), EImageKind::PNG, pixels.data(), 2, 2));
+        FXString reason;
+        ASSERT_TRUE(writeImageFile(m_pApp, path.c_str(), EImageKind::PNG, pixels.data(), 2, 2, reason));
         FXPNGImage image(m_pApp);
         FXFileStream stream;
         ASSERT_TRUE(stream.open(path.c_str(), FXStreamLoad));
@@ -164,9 +167,59 @@ namespace
         const std::string folder = scratch / "taken.png";
         std::filesystem::create_directory(folder);
         yol_test::WriteFileBytes(folder + "/inside", "old");
-        EXPECT_FALSE(writeImageFile(m_pApp, folder.c_str(), EImageKind::PNG, pixels.data(), 2, 2));
+        EXPECT_FALSE(writeImageFile(m_pApp, folder.c_str(), EImageKind::PNG, pixels.data(), 2, 2, reason));
+        EXPECT_EQ(std::string(reason.text()), "Is a directory");
         EXPECT_EQ(yol_test::ReadFileBytes(folder + "/inside"), "old");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()), {}), 2);
+    }
+
+    TEST_F(TextureWritingImageTest, EveryWriteKeepsTheOldFileWhenTheFileSystemFillsUp)
+    {
+        // A 64 x 64 texture and its top level as an image, each well beyond the 2 KB files may grow to.
+        CYOLTextureHeader header(64, 64, 0, 1, false, false, false, false, false, true, false,
+                                 yoltexlib::ePT_DX10_R8G8B8A8_UNORM, 0.0f);
+        CYOLTextureData data(64 * 64 * 4);
+        std::vector<FXColor> pixels(64 * 64);
+        for (unsigned int i = 0; i < data.getDataSize(); ++i)
+            data.getData()[i] = std::uint8_t(i * 37 + i / 253);
+        std::memcpy(pixels.data(), data.getData(), data.getDataSize());
+        // What the tool shows for a failed write: the path and the reason.
+        const auto failure = [](const std::function<void()> &write)
+        {
+            try
+            {
+                write();
+            }
+            catch (const yoltexlib::YOLWriteException &e)
+            {
+                return e.path() + ": " + e.reason();
+            }
+            return std::string("no failure");
+        };
+        struct Case
+        {
+            const char *name;
+            std::function<std::string(const std::string &)> write;
+        } cases[] = {
+            {"t.yol",
+             [&](const std::string &p) { return failure([&] { writeTextureFile(header, data, p.c_str()); }); }},
+            {"t.h", [&](const std::string &p) { return failure([&] { writeHeaderFile(header, data, p.c_str()); }); }},
+            {"t.bmp",
+             [&](const std::string &p)
+             {
+                 FXString reason;
+                 if (writeImageFile(m_pApp, p.c_str(), EImageKind::BMP, pixels.data(), 64, 64, reason))
+                     return std::string("no failure");
+                 return p + ": " + reason.text();
+             }},
+        };
+        for (const Case &c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            yol_test::CScratchDir scratch;
+            const std::string path = scratch / c.name;
+            yol_test::ExpectFullDiskKeepsTheOldFile({path, 2048, [&] { return c.write(path); }});
+        }
     }
 
 } // namespace

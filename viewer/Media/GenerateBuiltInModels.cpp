@@ -3,6 +3,7 @@
 //
 // Usage: GenerateBuiltInModels <output folder>. Writes <folder>/<name> for each model and
 // <folder>/BuiltInModels.cpp; exits 1 with a message on standard error when anything fails.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "BuiltInShapes.h"
 #include "YOLExportOptions.h"
 #include "YOLTModelMEK.h"
+#include "YOLTOutputFile.h"
 #include "YOLTVertex.h"
 
 namespace
@@ -255,9 +257,7 @@ int main(int argc, char **argv)
     }
     sSource += "}\n";
     const std::string sSourcePath = sDir + "/BuiltInModels.cpp";
-    std::ofstream out(sSourcePath, std::ios::binary);
-    out << sSource;
-    if (!out.flush())
-        Fail("cannot write " + sSourcePath);
+    if (!YOLTWriteFile(sSourcePath.c_str(), sSource.data(), sSource.size()))
+        Fail("cannot write " + sSourcePath + ": " + strerror(errno));
     return 0;
 }

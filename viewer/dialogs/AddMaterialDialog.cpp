@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -301,10 +302,9 @@ bool CAddMaterialDialog::ValidData()
 
 bool CAddMaterialDialog::WriteEffectFile(const FXString &sPath, const void *pBytes, size_t nBytes, bool bPrint)
 {
-    CYOLTOutputFile file;
-    if (file.Open(sPath.text()) && file.Write(pBytes, nBytes) && file.Commit())
+    if (YOLTWriteFile(sPath.text(), pBytes, nBytes))
         return true;
-    const FXString sText = "Error writing to file: " + sPath;
+    const FXString sText = "Error writing to file: " + sPath + ": " + std::strerror(errno);
     if (bPrint)
         std::printf("%s\n\n", sText.text());
     if (m_pOutput)

@@ -11,6 +11,8 @@
 #include "TovanUtils.h"
 
 #include <cassert>
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -261,6 +263,7 @@ bool CScenePanel::SaveScreenshot(const FXString &sFile)
         Paint();
     const int nWidth = m_pCanvas->getWidth(), nHeight = m_pCanvas->getHeight();
     bool bSaved = false;
+    FXString sReason = "no frame was read";
     if (m_pRenderer && nWidth > 0 && nHeight > 0)
     {
         try
@@ -270,15 +273,16 @@ bool CScenePanel::SaveScreenshot(const FXString &sFile)
             static_assert(sizeof(FXColor) == 4, "one RGBA pixel per colour");
             bSaved =
                 m_pRenderer->GetScreenshotData(reinterpret_cast<unsigned char *>(vPixels.data()), nWidth, nHeight) &&
-                ScreenshotFile::SaveBMP(getApp(), sFile.text(), nWidth, nHeight, vPixels);
+                ScreenshotFile::SaveBMP(getApp(), sFile.text(), nWidth, nHeight, vPixels, sReason);
         }
         catch (const std::bad_alloc &)
         {
             bSaved = false;
+            sReason = std::strerror(ENOMEM);
         }
     }
     if (!bSaved)
-        m_pOutput->StatusSet("Cannot save screenshot: " + sFile);
+        m_pOutput->StatusSet("Cannot save screenshot: " + sFile + ": " + sReason);
     return bSaved;
 }
 

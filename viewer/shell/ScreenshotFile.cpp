@@ -2,10 +2,13 @@
 #include "ScreenshotFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "ImageFileOutput.h"
 
 namespace ScreenshotFile
 {
@@ -34,28 +37,26 @@ namespace ScreenshotFile
         return Exists(sLast) ? std::string() : sLast;
     }
 
-    bool SaveBMP(FXApp *pApp, const std::string &sPath, int nWidth, int nHeight, const std::vector<FXColor> &vBottomUp)
+    bool SaveBMP(FXApp *pApp, const std::string &sPath, int nWidth, int nHeight, const std::vector<FXColor> &vBottomUp,
+                 FXString &sReason)
     {
         if (nWidth <= 0 || nHeight <= 0 ||
             vBottomUp.size() != static_cast<std::size_t>(nWidth) * static_cast<std::size_t>(nHeight))
+        {
+            sReason = "the picture has the wrong size";
             return false;
+        }
         // The image holds its own copy of the pixels, rows turned the right way up.
         FXBMPImage image(pApp, nullptr, IMAGE_OWNED, nWidth, nHeight);
         FXColor *pData = image.getData();
         if (!pData)
+        {
+            sReason = std::strerror(ENOMEM);
             return false;
+        }
         for (int y = 0; y < nHeight; ++y)
             std::copy_n(vBottomUp.data() + static_cast<std::size_t>(nHeight - 1 - y) * nWidth, nWidth,
                         pData + static_cast<std::size_t>(y) * nWidth);
-
-        FXFileStream stream;
-        if (!stream.open(sPath.c_str(), FXStreamSave, 8192))
-            return false;
-        const bool bSaved = image.savePixels(stream);
-        const bool bClosed = stream.close();
-        if (bSaved && bClosed)
-            return true;
-        ::unlink(sPath.c_str());
-        return false;
+        return SaveImageFile(image, sPath.c_str(), sReason);
     }
 }

@@ -18,7 +18,9 @@ namespace ScreenshotFile
     std::string NextAutomaticName(const std::string &sDir);
 
     // Writes nWidth x nHeight pixels of vBottomUp (32-bit FXColor values, the bottom row first, as OpenGL reads
-    // them) to sPath as a BMP file, top row first. False, with nothing written or the partial file removed, when
-    // the buffer has the wrong size or the file cannot be written. The application must be initialised.
-    bool SaveBMP(FXApp *pApp, const std::string &sPath, int nWidth, int nHeight, const std::vector<FXColor> &vBottomUp);
+    // them) to sPath as a BMP file, top row first, whole or not at all (SaveImageFile). False, with the reason
+    // in sReason and the file at sPath as it was, when the buffer has the wrong size or the file cannot be
+    // written. The application must be initialised.
+    bool SaveBMP(FXApp *pApp, const std::string &sPath, int nWidth, int nHeight, const std::vector<FXColor> &vBottomUp,
+                 FXString &sReason);
 }

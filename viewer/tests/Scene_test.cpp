@@ -11,6 +11,7 @@
 
 #include "SceneDetail.h"
 #include "ViewerTestSupport.h"
+#include "YOLTestFullDisk.h"
 
 using viewer_test::CRecordingController;
 
@@ -265,7 +266,8 @@ TEST_F(SceneTest, failed_save_reports_the_path_and_changes_nothing)
     m_Controller.TakeCodes();
 
     const std::string sBad = m_Dir / "no-such-dir/x.mek";
-    EXPECT_EQ(ErrorOf([&] { pScene->SaveMek(sBad.c_str()); }), "Cannot save file:\n " + sBad);
+    EXPECT_EQ(ErrorOf([&] { pScene->SaveMek(sBad.c_str()); }),
+              "Cannot save file:\n " + sBad + ": No such file or directory");
     EXPECT_TRUE(pScene->GetModified());
     EXPECT_STREQ(m_Controller.GetTovanData()->GetMekFilename().text(), sPath.c_str());
     EXPECT_TRUE(m_Controller.TakeCodes().empty());
@@ -276,8 +278,15 @@ TEST_F(SceneTest, failed_save_reports_the_path_and_changes_nothing)
 
     // Saving over a directory fails the same way and leaves the original file as it was.
     const std::string sBytes = yol_test::ReadFileBytes(sPath);
-    EXPECT_EQ(ErrorOf([&] { pScene->SaveMek(m_Dir.Path().c_str()); }), "Cannot save file:\n " + m_Dir.Path());
+    EXPECT_EQ(ErrorOf([&] { pScene->SaveMek(m_Dir.Path().c_str()); }),
+              "Cannot save file:\n " + m_Dir.Path() + ": Is a directory");
     EXPECT_TRUE(yol_test::ReadFileBytes(sPath) == sBytes);
+
+    // A file system that fills up partway through the save.
+    const std::string sFull = m_Dir / "full.mek";
+    const std::string sError = yol_test::ExpectFullDiskKeepsTheOldFile(
+        {sFull, 64, [&] { return ErrorOf([&] { pScene->SaveMek(sFull.c_str()); }); }});
+    EXPECT_EQ(sError, "Cannot save file:\n " + sFull + ": " + yol_test::FileTooLarge());
 }
 
 TEST_F(SceneTest, counts_and_queries)

@@ -159,7 +159,8 @@ namespace exptest
 
         void WriteOptions(const yolexp::HeaderExportOptions &o)
         {
-            ASSERT_TRUE(yolexp::WriteOptionsFile(OptionsFile(), o));
+            std::string sFailure;
+            ASSERT_TRUE(yolexp::WriteOptionsFile(OptionsFile(), o, sFailure)) << sFailure;
         }
 
         std::string Output() const { return m_Dir / "out.h"; }

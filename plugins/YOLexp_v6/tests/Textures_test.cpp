@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "ExporterFixture.h"
+#include "YOLTestFullDisk.h"
 #include "TextureSize.h"
 
 using exptest::Between;
@@ -45,6 +46,15 @@ namespace
             Scene().vMaterials = v;
             for (size_t i = 0; i < v.size(); ++i)
                 Add(Triangle(int(i) + 1, "Mesh", int(i)));
+        }
+
+        // Options with textures exported (as BMP files when bBmp), set in the exporter and in its options file.
+        void HeaderExportOptionsFor(bool bBmp)
+        {
+            m_Exporter.Options() = yolexp::HeaderExportOptions();
+            m_Exporter.Options().bExportTextures = true;
+            m_Exporter.Options().bBmpOutput = bBmp;
+            WriteOptions(m_Exporter.Options());
         }
 
         std::string ExportTextures(const std::function<void(yolexp::HeaderExportOptions &)> &fn = {})
@@ -163,4 +173,42 @@ TEST_F(TextureTest, bmp_files_are_named_after_the_map_inside_the_output_folder)
     EXPECT_EQ(x.substr(54, 3), "\x78\x8d\xfe");
     EXPECT_EQ(yol_test::ReadFileBytes(m_Dir / "plain.bmp").size(), 54u + 8 * 8 * 3);
     EXPECT_NE(access((m_Dir / "out.htx").c_str(), F_OK), 0);
+}
+
+TEST_F(TextureTest, every_output_keeps_its_old_file_when_the_file_system_fills_up)
+{
+    SMaxMaterial a = Standard("A");
+    a.vMaps = {Map(1, "D:/maps/wood.tga", Image(8, 8))};
+    Materials({a});
+    struct
+    {
+        const char *pszName;
+        rlim_t nLimit; // below the file's size
+        bool bBmp;
+    } const cases[] = {
+        {"out.h", 256, false},
+        {"out.htx", 256, false},
+        {"wood.bmp", 64, true},
+        {"YOLEXP.CFG", 16, false},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        // Options the export reads and writes again, so that only the target can change.
+        HeaderExportOptionsFor(c.bBmp);
+        const std::string sTarget = m_Dir / c.pszName;
+        const std::string sShown = yol_test::ExpectFullDiskKeepsTheOldFile(
+            {sTarget, c.nLimit,
+             [&]
+             {
+                 yolwin32::SDialogScript s;
+                 s.fnRun = [](yolwin32::CDialogDriver &d) { d.Click(1031); };
+                 Export(false, {s});
+                 const auto &boxes = yolwin32::MessageBoxes();
+                 return boxes.empty() ? std::string("no box") : boxes.back().sCaption + " | " + boxes.back().sText;
+             }});
+        EXPECT_EQ(sShown.rfind("Corvane Exporter | Could not write ", 0), 0u) << sShown;
+        EXPECT_NE(sShown.find("Could not write " + sTarget + ": " + yol_test::FileTooLarge()), std::string::npos)
+            << sShown;
+    }
 }

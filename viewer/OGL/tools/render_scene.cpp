@@ -22,6 +22,7 @@
 #include <FXPNGImage.h>
 
 #include "GLTestHarness.h"
+#include "ImageFileOutput.h"
 #include "OGLRenderer.h"
 #include "OutputController.h"
 #include "RenderSceneView.h"
@@ -223,13 +224,16 @@ namespace
         const bool bBMP = FXString(sExt.c_str()).lower() == ".bmp";
         if (!bPNG && !bBMP)
             throw std::runtime_error("the output must end in .bmp or .png: " + sPath);
-        FXFileStream stream;
-        if (!stream.open(sPath.c_str(), FXStreamSave))
-            throw std::runtime_error("cannot write " + sPath);
-        const bool bWritten = bPNG ? FX::fxsavePNG(stream, vPixels.data(), nWidth, nHeight)
-                                   : FX::fxsaveBMP(stream, vPixels.data(), nWidth, nHeight);
-        if (!stream.close() || !bWritten || stream.status() != FXStreamOK)
-            throw std::runtime_error("cannot write " + sPath);
+        // The image borrows the pixels (not IMAGE_OWNED).
+        std::unique_ptr<FXImage> pImage;
+        if (bPNG)
+            pImage.reset(new FXPNGImage(FXApp::instance(), nullptr, 0, nWidth, nHeight));
+        else
+            pImage.reset(new FXBMPImage(FXApp::instance(), nullptr, 0, nWidth, nHeight));
+        pImage->setData(vPixels.data(), 0, nWidth, nHeight);
+        FXString sReason;
+        if (!SaveImageFile(*pImage, sPath.c_str(), sReason))
+            throw std::runtime_error("cannot write " + sPath + ": " + sReason.text());
     }
 
     int Run(int argc, char **argv)

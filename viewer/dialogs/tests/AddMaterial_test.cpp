@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "SceneDialogTestSupport.h"
+#include "YOLTestFullDisk.h"
 
 #include "AddMaterialDialog.h"
 #include "EffectFileUtils.h"
@@ -293,7 +294,7 @@ TEST_F(AddMaterialDialog, FailedWriteIsReportedAndAddsNothing)
         EXPECT_FALSE(AddWith(nOption, sMissing + "/fog", 0, nOption == Dialog::eEffectLibrary ? "Fog" : nullptr));
         const std::string sOut = testing::internal::GetCapturedStdout();
 
-        const std::string sText = "Error writing to file: " + sMissing + "/fog.gobo";
+        const std::string sText = "Error writing to file: " + sMissing + "/fog.gobo: No such file or directory";
         ASSERT_EQ(1u, messages.Shown().size()) << nOption;
         EXPECT_EQ("Error", messages.Shown()[0].sCaption);
         EXPECT_EQ(sText, messages.Shown()[0].sText);
@@ -302,6 +303,28 @@ TEST_F(AddMaterialDialog, FailedWriteIsReportedAndAddsNothing)
         EXPECT_EQ(TaskListType::eError, m_Output.m_vItems[0].second);
         // The empty file's failure also goes to standard output, as one line followed by an empty one.
         EXPECT_EQ(nOption == Dialog::eEmptyEffectFile ? sText + "\n\n" : "", sOut);
+        EXPECT_EQ(kFixtureMaterials, m_pScene->NumberOfMaterials());
+    }
+}
+
+TEST_F(AddMaterialDialog, AFullFileSystemKeepsTheOldEffectFile)
+{
+    OpenFixture();
+    for (const int nOption : {Dialog::eEmptyEffectFile, Dialog::eEffectLibrary})
+    {
+        const std::string sPath = m_Dir / "fog.gobo";
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_YES); // overwrite the old file, then OK the error
+        const std::string sError = yol_test::ExpectFullDiskKeepsTheOldFile(
+            {sPath, 64,
+             [&]
+             {
+                 const bool bAdded =
+                     AddWith(nOption, m_Dir / "fog", 0, nOption == Dialog::eEffectLibrary ? "Fog" : nullptr);
+                 const std::string sShown = messages.Shown().empty() ? "no box" : messages.Shown().back().sText;
+                 return (bAdded ? "added: " : "") + sShown;
+             },
+             true});
+        EXPECT_EQ("Error writing to file: " + sPath + ": " + yol_test::FileTooLarge(), sError) << nOption;
         EXPECT_EQ(kFixtureMaterials, m_pScene->NumberOfMaterials());
     }
 }

@@ -145,7 +145,7 @@ namespace
         const std::string sBadPath = m_docs / "no-such-folder/x.mek";
         EXPECT_FALSE(m_pController->SaveMek(sBadPath.c_str()));
         EXPECT_EQ("Save File", messages.Shown().back().sCaption);
-        EXPECT_EQ("Cannot save file:\n " + sBadPath, messages.Shown().back().sText);
+        EXPECT_EQ("Cannot save file:\n " + sBadPath + ": No such file or directory", messages.Shown().back().sText);
         EXPECT_TRUE(pOld->GetModified());
 
         // Save, then the next open replaces the scene.

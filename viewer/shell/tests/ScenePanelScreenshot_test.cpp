@@ -2,6 +2,7 @@
 // way up and read back with the same pixels.
 #include "FOXTestApp.h"
 #include "ScreenshotFile.h"
+#include "YOLTestFullDisk.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,8 @@ namespace
         const std::vector<FXColor> vBottomUp = {FXRGB(255, 0, 0),     FXRGB(0, 255, 0), FXRGB(0, 0, 255),
                                                 FXRGB(255, 255, 255), FXRGB(0, 0, 0),   FXRGB(128, 128, 128)};
         const std::string sPath = dir / "shot.bmp";
-        ASSERT_TRUE(ScreenshotFile::SaveBMP(m_pApp, sPath, w, h, vBottomUp));
+        FXString sReason;
+        ASSERT_TRUE(ScreenshotFile::SaveBMP(m_pApp, sPath, w, h, vBottomUp, sReason)) << sReason.text();
         EXPECT_EQ("BM", yol_test::ReadFileBytes(sPath).substr(0, 2));
 
         FXBMPImage image(m_pApp);
@@ -65,10 +67,39 @@ namespace
     {
         yol_test::CScratchDir dir;
         const std::vector<FXColor> vFour(4, FXRGB(1, 2, 3));
-        EXPECT_FALSE(ScreenshotFile::SaveBMP(m_pApp, dir / "missing/shot.bmp", 2, 2, vFour));
-        EXPECT_FALSE(ScreenshotFile::SaveBMP(m_pApp, dir / "short.bmp", 3, 2, vFour));
-        EXPECT_FALSE(ScreenshotFile::SaveBMP(m_pApp, dir / "empty.bmp", 0, 0, {}));
-        EXPECT_NE(0, ::access((dir / "short.bmp").c_str(), F_OK));
-        EXPECT_NE(0, ::access((dir / "empty.bmp").c_str(), F_OK));
+        struct
+        {
+            std::string sName;
+            int nWidth, nHeight;
+            std::vector<FXColor> vPixels;
+            const char *pszReason;
+        } const cases[] = {
+            {"missing/shot.bmp", 2, 2, vFour, "No such file or directory"},
+            {"short.bmp", 3, 2, vFour, "the picture has the wrong size"},
+            {"empty.bmp", 0, 0, {}, "the picture has the wrong size"},
+        };
+        for (const auto &c : cases)
+        {
+            FXString sReason;
+            EXPECT_FALSE(ScreenshotFile::SaveBMP(m_pApp, dir / c.sName, c.nWidth, c.nHeight, c.vPixels, sReason));
+            EXPECT_STREQ(c.pszReason, sReason.text()) << c.sName;
+        }
+        EXPECT_EQ(0u, yol_test::FolderNames(dir.Path()).size());
+    }
+
+    TEST_F(ScenePanelScreenshotFile, AFullFileSystemKeepsTheOldPicture)
+    {
+        yol_test::CScratchDir dir;
+        const std::string sPath = dir / "shot.bmp";
+        const std::vector<FXColor> vFrame(64 * 64, FXRGB(10, 20, 30));
+        yol_test::ExpectFullDiskKeepsTheOldFile(
+            {sPath, 4096,
+             [&]
+             {
+                 FXString sReason;
+                 if (ScreenshotFile::SaveBMP(m_pApp, sPath, 64, 64, vFrame, sReason))
+                     return std::string("no failure");
+                 return sPath + ": " + sReason.text();
+             }});
     }
 }
