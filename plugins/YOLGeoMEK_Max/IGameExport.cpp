@@ -116,8 +116,7 @@ namespace YOLGEOMEK_NAMESPACE
         if (!m_pOptions->WriteConfig(sConfig.c_str()))
         {
             const std::string sReason = strerror(errno);
-            Log(("Warning: the options could not be saved to " + sConfig + ": " + sReason + ".
-").c_str());
+            Log(("Warning: the options could not be saved to " + sConfig + ": " + sReason + ".\n").c_str());
         }
 
         // The scene walk; a failure of the host inside it is shown and passed on.
