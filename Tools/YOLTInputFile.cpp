@@ -62,6 +62,21 @@ int YOLTOpenInputFile(const char *pszPath, EYOLTInputFile *peKind)
     return fd;
 }
 
+FILE *YOLTOpenInputStream(const char *pszPath, EYOLTInputFile *peKind)
+{
+    const int fd = YOLTOpenInputFile(pszPath, peKind);
+    if (fd < 0)
+        return nullptr;
+    FILE *pFile = ::fdopen(fd, "rb");
+    if (!pFile)
+    {
+        ::close(fd);
+        if (peKind)
+            *peKind = EYOLTInputFile::Unreadable;
+    }
+    return pFile;
+}
+
 EYOLTInputFile YOLTReadInputFile(const char *pszPath, std::vector<unsigned char> &vBytes, uint64_t nMaxBytes)
 {
     vBytes.clear();
@@ -124,4 +139,11 @@ const char *YOLTInputFileReason(EYOLTInputFile eKind)
 std::string YOLTFileProblem(const char *pszPath, const std::string &sReason)
 {
     return "'" + std::string(pszPath ? pszPath : "") + "' " + sReason + ".";
+}
+
+std::string YOLTFileKindProblem(const char *pszPath)
+{
+    const EYOLTInputFile eKind = YOLTInputFileKind(pszPath);
+    return YOLTFileProblem(pszPath,
+                           YOLTInputFileReason(eKind == EYOLTInputFile::Regular ? EYOLTInputFile::Unreadable : eKind));
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ EYOLTInputFile YOLTInputFileKind(const char *pszPath);
 // caller closes it), or -1 with *peKind (when given) saying why; *peKind is Regular on success.
 int YOLTOpenInputFile(const char *pszPath, EYOLTInputFile *peKind = nullptr);
 
+// The same as a stdio stream opened "rb" (the caller closes it), or null with *peKind saying why.
+FILE *YOLTOpenInputStream(const char *pszPath, EYOLTInputFile *peKind = nullptr);
+
 // Reads a whole regular file of at most nMaxBytes bytes into vBytes. Returns Regular on success; otherwise the
 // reason, with vBytes empty.
 EYOLTInputFile YOLTReadInputFile(const char *pszPath, std::vector<unsigned char> &vBytes, uint64_t nMaxBytes);
@@ -34,3 +38,7 @@ const char *YOLTInputFileReason(EYOLTInputFile eKind);
 
 // One line naming the file and what is wrong with it: "'<path>' <reason>." (a reason such as "is cut short").
 std::string YOLTFileProblem(const char *pszPath, const std::string &sReason);
+
+// The same line for a path that could not be read, by what it names now: "'<path>' is not a regular file.",
+// "'<path>' does not exist.", ...; for a regular file "'<path>' cannot be read.".
+std::string YOLTFileKindProblem(const char *pszPath);
