@@ -15,9 +15,6 @@
 
 namespace
 {
-    // A file is read whole: the largest image's 32-bit pixels with room for a header and a palette.
-    const uint64_t kMaxImageFileBytes = 4 * kMaxImagePixels + (1u << 20);
-
     // The GIF rows of an interlaced image in the order they are stored: every 8th from 0, every 8th from 4,
     // every 4th from 2, every 2nd from 1.
     std::vector<FXint> InterlacedRowOrder(FXint nHeight)
@@ -172,17 +169,24 @@ bool DecodeImage(const unsigned char *pData, size_t nBytes, EImageFormat eFormat
 bool ReadImageFile(const FXString &sPath, CImagePixels &pixels, std::string &sReason)
 {
     pixels.Reset(nullptr, 0, 0);
+    // What the path names first: a folder or a FIFO is that, whatever its name.
+    const EYOLTInputFile eKind = YOLTInputFileKind(sPath.text());
     EImageFormat eFormat;
+    if (eKind != EYOLTInputFile::Regular)
+    {
+        sReason = YOLTInputFileReason(eKind);
+        return false;
+    }
     if (!ImageFormatOfExtension(FXPath::extension(sPath), eFormat))
     {
         sReason = "is not an image file";
         return false;
     }
     std::vector<unsigned char> vBytes;
-    const EYOLTInputFile eKind = YOLTReadInputFile(sPath.text(), vBytes, kMaxImageFileBytes);
-    if (eKind != EYOLTInputFile::Regular)
+    const EYOLTInputFile eRead = YOLTReadInputFile(sPath.text(), vBytes, kMaxImageFileBytes);
+    if (eRead != EYOLTInputFile::Regular)
     {
-        sReason = YOLTInputFileReason(eKind);
+        sReason = YOLTInputFileReason(eRead);
         return false;
     }
     return DecodeImage(vBytes.data(), vBytes.size(), eFormat, pixels, sReason);

@@ -10,6 +10,9 @@
 
 #include "ImageHeaderCheck.h"
 
+// The largest image file read: the largest image's 32-bit pixels with room for a header and a palette.
+constexpr uint64_t kMaxImageFileBytes = 4 * kMaxImagePixels + (uint64_t(1) << 20);
+
 // Decoded pixels: width x height toolkit colours (red in the lowest byte), the top row first. Owns them; they
 // are allocated as the toolkit allocates, so Release can hand them to an image made with IMAGE_OWNED.
 class CImagePixels

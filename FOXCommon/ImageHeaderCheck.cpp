@@ -219,7 +219,10 @@ namespace
         const uint64_t nPaletteEnd = kFileHeader + nInfoSize + nPalette * (bOS2 ? 3 : 4);
         if (!cur.Seek(nPaletteEnd))
             return Refuse(kCutShort);
-        // An OS/2 bitmap's rows follow its palette; a Windows bitmap's start at the data offset.
+        // An OS/2 bitmap's rows follow its palette; a Windows bitmap's start at the data offset, after the headers
+        // (a decoder may be given a copy with other header values).
+        if (!bOS2 && nOffBits < kFileHeader + nInfoSize)
+            return Refuse("has its pixel data inside its header");
         if (!bOS2 && !cur.Seek(nOffBits))
             return Refuse(kCutShort);
 
@@ -462,7 +465,8 @@ namespace
         return Accept(check);
     }
 
-    // ---- PNG: the signature and the IHDR chunk; libpng checks the chunks that follow as it decodes.
+    // ---- PNG: the signature, the IHDR chunk and the length of every chunk; libpng checks their contents as it
+    // decodes.
 
     SImageCheck CheckPNG(CCursor &cur, uint64_t nMaxPixels)
     {
@@ -487,7 +491,22 @@ namespace
         SImageCheck check;
         if (!SizeOk(nWidth, nHeight, nMaxPixels, check))
             return check;
-        return Accept(check);
+        // Every chunk up to IEND lies inside the file: a length past the end would have libpng allocate it.
+        const uint32_t kMaxChunkLength = 0x7FFFFFFFu, kIEND = 0x49454E44u;
+        cur.Seek(kIHDR);
+        for (;;)
+        {
+            const size_t nChunk = cur.Pos();
+            if (!cur.Has(8))
+                return Refuse(kCutShort);
+            const uint32_t nLength = cur.BE32(nChunk), nType = cur.BE32(nChunk + 4);
+            if (nLength > kMaxChunkLength)
+                return Refuse("has a damaged chunk");
+            if (!cur.Skip(8 + uint64_t(nLength) + 4))
+                return Refuse(kCutShort);
+            if (nType == kIEND)
+                return Accept(check);
+        }
     }
 
     // ---- JPEG: the markers from the start of image up to the frame header, whose size is checked;

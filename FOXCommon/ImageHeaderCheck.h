@@ -46,7 +46,7 @@ struct SImageCheck
 // Checks the nBytes bytes at pData as an image of eFormat with at most nMaxPixels pixels. For BMP, GIF, TGA and
 // PCX the whole layout is walked as the toolkit's decoder reads it: every byte it reads is there, every pixel
 // it writes lies inside the image, palettes fit its tables, and only the depths, compressions and plane layouts
-// that decoder handles pass. For PNG the signature and the IHDR chunk, for JPEG
+// that decoder handles pass. For PNG the signature, the IHDR chunk and every chunk's length, for JPEG
 // the markers up to the frame header are checked; their libraries check the rest while decoding.
 SImageCheck CheckImageHeader(const unsigned char *pData, size_t nBytes, EImageFormat eFormat,
                              uint64_t nMaxPixels = kMaxImagePixels);

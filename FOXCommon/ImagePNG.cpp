@@ -8,6 +8,9 @@
 
 namespace
 {
+    // The most memory one ancillary chunk may take, inflated text and profiles included.
+    const png_alloc_size_t kMaxChunkMemory = png_alloc_size_t(1) << 24;
+
     // Everything the error path must release or report; reached through libpng's pointers.
     struct SPNGRead
     {
@@ -68,6 +71,7 @@ bool ImageDecodeDetail::DecodePNG(const unsigned char *pData, size_t nBytes, uin
     }
     png_set_read_fn(png, &read, ReadBytes);
     png_set_user_limits(png, nWidth, nHeight);
+    png_set_chunk_malloc_max(png, kMaxChunkMemory);
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
     int nDepth = 0, nColour = 0;

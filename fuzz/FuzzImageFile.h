@@ -10,11 +10,12 @@
 // Images beyond this are refused by the check, to keep each run short.
 constexpr uint64_t kFuzzMaxImagePixels = uint64_t(1) << 16;
 
-inline int FuzzImageFile(const uint8_t *pData, size_t nSize, EImageFormat eFormat)
+inline int FuzzImageFile(const uint8_t *pData, size_t nSize, EImageFormat eFormat,
+                         uint64_t nMaxPixels = kFuzzMaxImagePixels)
 {
     CImagePixels pixels;
     std::string sReason;
-    if (DecodeImage(pData, nSize, eFormat, pixels, sReason, kFuzzMaxImagePixels))
+    if (DecodeImage(pData, nSize, eFormat, pixels, sReason, nMaxPixels))
     {
         // Every decoded pixel must be there: read them all.
         volatile FXColor nSum = 0;

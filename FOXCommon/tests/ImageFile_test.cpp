@@ -353,6 +353,7 @@ namespace
             {"BMP palette of 300", EImageFormat::BMP, WithLE(vBMP, 46, 300, 4), "palette of 300"},
             {"BMP palette past the end", EImageFormat::BMP, WithLE(vBMP, 46, 200, 4), "cut short"},
             {"BMP data offset past the end", EImageFormat::BMP, WithLE(vBMP, 10, 5000, 4), "cut short"},
+            {"BMP data inside its header", EImageFormat::BMP, WithLE(vBMP, 10, 3, 4), "inside its header"},
             {"BMP info header size", EImageFormat::BMP, WithLE(vBMP, 14, 9999, 4), "info header"},
             {"BMP RLE4 at 8 bits", EImageFormat::BMP, WithLE(vBMP, 30, 2, 4), "compression 2"},
             {"BMP compression 7", EImageFormat::BMP, WithLE(vBMP, 30, 7, 4), "compression 7"},
