@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <fxkeys.h>
 #include <sys/resource.h>
@@ -270,7 +272,23 @@ TEST_F(ShaderEditorTest, OpeningFiles)
     }
     catch (const FXString &s)
     {
-        EXPECT_EQ("Could not open file " + (m_dir / "missing.frag"), std::string(s.text()));
+        EXPECT_EQ("Could not open file " + (m_dir / "missing.frag") + "\n'" + (m_dir / "missing.frag") +
+                      "' does not exist.",
+                  std::string(s.text()));
+    }
+    EXPECT_EQ(2, m_pEditor->NumTabs());
+    // A FIFO is refused without waiting for a writer.
+    ASSERT_EQ(0, ::mkfifo((m_dir / "pipe.frag").c_str(), 0600));
+    try
+    {
+        m_pEditor->Open((m_dir / "pipe.frag").c_str(), -1);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const FXString &s)
+    {
+        EXPECT_EQ("Could not open file " + (m_dir / "pipe.frag") + "\n'" + (m_dir / "pipe.frag") +
+                      "' is not a regular file.",
+                  std::string(s.text()));
     }
     EXPECT_EQ(2, m_pEditor->NumTabs());
 
