@@ -5,6 +5,7 @@
 #include "YOLTError.h"
 #include "YOLTResourceFile.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -766,6 +767,16 @@ namespace
         return false;
     }
 
+    // True when "major.minor" names a version after 2.0, the one this reader reads.
+    bool NewerVersion(const std::string &sVersion)
+    {
+        const char *psz = sVersion.c_str();
+        char *pszEnd = nullptr;
+        const unsigned long nMajor = strtoul(psz, &pszEnd, 10);
+        const unsigned long nMinor = *pszEnd == '.' ? strtoul(pszEnd + 1, nullptr, 10) : 0;
+        return nMajor > 2 || (nMajor == 2 && nMinor > 0);
+    }
+
     // A version block that is not this reader's, sText its first bytes: the text after "AB.MEK." names another
     // version; anything else is not the format's.
     bool FailVersion(CSource &src, std::string sText)
@@ -937,9 +948,9 @@ std::string YOLTModelMEKReadFailureText(const SMEKReadFailure &sFailure)
         case SMEKReadFailure::eNone: return std::string();
         case SMEKReadFailure::eNotMEK: return "Not a MEK file.";
         case SMEKReadFailure::eVersion:
-            // Versions compare as their texts do ("2.0" < "2.1" < "3.0").
             return "MEK version " + sFailure.sVersion +
-                   (sFailure.sVersion > "2.0" ? " is newer than this viewer reads." : " is not read by this viewer.");
+                   (NewerVersion(sFailure.sVersion) ? " is newer than this viewer reads."
+                                                    : " is not read by this viewer.");
         case SMEKReadFailure::eCutShort:
             return "The file ends at byte " + std::to_string(sFailure.nEnd) + " where " +
                    std::to_string(sFailure.nNeeded) + " were needed.";
