@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <utility>
 #include <fxkeys.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -264,33 +265,27 @@ TEST_F(ShaderEditorTest, OpeningFiles)
     EXPECT_STREQ("void main() {}\n", m_pEditor->GetCurrentTab()->GetText().text());
     EXPECT_EQ(CShaderTabPage::eGLSLESVertex, m_pEditor->GetCurrentTab()->GetType());
 
-    // A missing file: the exact text, no tab left behind.
-    try
+    // A missing file and a FIFO (refused without waiting for a writer): the exact text, no tab left behind.
+    const auto openError = [&](const std::string &sPath)
     {
-        m_pEditor->Open((m_dir / "missing.frag").c_str(), -1);
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const FXString &s)
-    {
-        EXPECT_EQ("Could not open file " + (m_dir / "missing.frag") + "\n'" + (m_dir / "missing.frag") +
-                      "' does not exist.",
-                  std::string(s.text()));
-    }
-    EXPECT_EQ(2, m_pEditor->NumTabs());
-    // A FIFO is refused without waiting for a writer.
+        try
+        {
+            m_pEditor->Open(sPath.c_str(), -1);
+        }
+        catch (const FXString &s)
+        {
+            return std::string(s.text());
+        }
+        return std::string("no exception");
+    };
     ASSERT_EQ(0, ::mkfifo((m_dir / "pipe.frag").c_str(), 0600));
-    try
+    for (const auto &[sName, sReason] :
+         {std::make_pair("missing.frag", "does not exist"), std::make_pair("pipe.frag", "is not a regular file")})
     {
-        m_pEditor->Open((m_dir / "pipe.frag").c_str(), -1);
-        ADD_FAILURE() << "no exception";
+        const std::string sPath = m_dir / sName;
+        EXPECT_EQ("Could not open file " + sPath + "\n'" + sPath + "' " + sReason + ".", openError(sPath));
+        EXPECT_EQ(2, m_pEditor->NumTabs());
     }
-    catch (const FXString &s)
-    {
-        EXPECT_EQ("Could not open file " + (m_dir / "pipe.frag") + "\n'" + (m_dir / "pipe.frag") +
-                      "' is not a regular file.",
-                  std::string(s.text()));
-    }
-    EXPECT_EQ(2, m_pEditor->NumTabs());
 
     // Untitled numbers go on after closing.
     m_pEditor->CloseAll();
