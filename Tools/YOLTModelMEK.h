@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "YOLTMaths.h"
@@ -336,6 +337,28 @@ struct SMEKScene
     uint32_t dwSceneFlags;
 };
 
+// Why a read failed, for the user's message (YOLTModelMEKReadFailureText).
+struct SMEKReadFailure
+{
+    enum EKind
+    {
+        eNone,         // the read succeeded, or failed for no reason recorded below
+        eNotMEK,       // the file does not begin with a block of the format
+        eVersion,      // a version block of another version: sVersion holds it ("3.0")
+        eCutShort,     // a block runs past the end: the file ends at byte nEnd where nNeeded were needed
+        eByteOrder,    // written with the other byte order
+        eInconsistent, // counts, indexes or lengths that do not agree
+    };
+    EKind eKind = eNone;
+    std::string sVersion;
+    uint64_t nEnd = 0;
+    uint64_t nNeeded = 0;
+};
+
+// The reason as a sentence: "Not a MEK file.", "MEK version 3.0 is newer than this viewer reads.", "The file ends
+// at byte 120 where 200 were needed.", ...; empty for eNone.
+std::string YOLTModelMEKReadFailureText(const SMEKReadFailure &sFailure);
+
 // Per-frame cache of the scene queries, one entry per node.
 struct SMEKFrameCache
 {
@@ -358,12 +381,13 @@ public:
     CYOLTModelMEK(const CYOLTModelMEK &) = delete;
     CYOLTModelMEK &operator=(const CYOLTModelMEK &) = delete;
 
-    // 0 success, 1 failure. With either buffer given only those texts are read.
+    // 0 success, 1 failure. With either buffer given only those texts are read. pFailure, when given, receives
+    // why a read of the bytes failed (eNone when the file could not be opened).
     int ReadFromFile(const char *pszFileName, char *pszOptions = nullptr, size_t nOptionsSize = 0,
-                     char *pszHistory = nullptr, size_t nHistorySize = 0);
+                     char *pszHistory = nullptr, size_t nHistorySize = 0, SMEKReadFailure *pFailure = nullptr);
     // The same over bytes in memory (not copied; kept alive by the caller).
     int ReadFromMemory(const void *pData, size_t nBytes, char *pszOptions = nullptr, size_t nOptionsSize = 0,
-                       char *pszHistory = nullptr, size_t nHistorySize = 0);
+                       char *pszHistory = nullptr, size_t nHistorySize = 0, SMEKReadFailure *pFailure = nullptr);
     // 0 success, 1 failure (errno says why). Written through CYOLTOutputFile: an existing file is replaced only
     // on success, a symbolic link is followed, a device or FIFO is written in place.
     int SaveMEK(const char *pszFileName, const char *pszOptions, const char *pszHistory) const;

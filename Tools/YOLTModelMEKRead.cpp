@@ -5,6 +5,7 @@
 #include "YOLTError.h"
 #include "YOLTResourceFile.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -34,7 +35,26 @@ namespace
         virtual bool Skip(uint32_t nBytes) = 0;
         virtual uint32_t Remaining() const = 0;
 
-        bool ReadMarker(uint32_t &nTag, uint32_t &nLength) { return ReadU32(nTag) && ReadU32(nLength); }
+        // False at the end of the data, which is no shortfall by itself.
+        bool ReadMarker(uint32_t &nTag, uint32_t &nLength)
+        {
+            return Remaining() > 0 && Fits(8) && ReadU32(nTag) && ReadU32(nLength);
+        }
+        // True when nBytes more are there; otherwise the first such shortfall is recorded.
+        bool Fits(uint64_t nBytes)
+        {
+            if (nBytes <= Remaining())
+                return true;
+            if (m_pFailure && m_pFailure->eKind == SMEKReadFailure::eNone)
+            {
+                m_pFailure->eKind = SMEKReadFailure::eCutShort;
+                m_pFailure->nEnd = Size();
+                m_pFailure->nNeeded = Size() - Remaining() + nBytes;
+            }
+            return false;
+        }
+        virtual uint32_t Size() const = 0;
+        SMEKReadFailure *m_pFailure = nullptr;
         bool ReadU32(uint32_t &n)
         {
             unsigned char ab[4];
@@ -84,7 +104,7 @@ namespace
 
         bool Read(void *pDst, uint32_t nBytes) override
         {
-            if (nBytes > m_nSize - m_nPos)
+            if (!Fits(nBytes))
                 return false;
             if (nBytes)
                 memcpy(pDst, m_pBytes + m_nPos, nBytes);
@@ -94,13 +114,14 @@ namespace
 
         bool Skip(uint32_t nBytes) override
         {
-            if (nBytes > m_nSize - m_nPos)
+            if (!Fits(nBytes))
                 return false;
             m_nPos += nBytes;
             return true;
         }
 
         uint32_t Remaining() const override { return m_nSize - m_nPos; }
+        uint32_t Size() const override { return m_nSize; }
 
     private:
         CYOLTResourceFile *m_pFile = nullptr;
@@ -124,7 +145,7 @@ namespace
         bool Values32(uint32_t nLength, T *p, uint32_t nCount)
         {
             static_assert(sizeof(T) == 4, "32-bit values only");
-            if (nLength < nCount * 4 || nLength > m_Src.Remaining())
+            if (nLength < nCount * 4 || !m_Src.Fits(nLength))
                 return false;
             unsigned char ab[16 * 4];
             if (nCount > 16 || !m_Src.Read(ab, nCount * 4))
@@ -147,7 +168,7 @@ namespace
         template<typename T>
         bool Array(uint32_t nLength, T *&p, uint32_t nElementSize)
         {
-            if (p || nLength > m_Src.Remaining())
+            if (p || !m_Src.Fits(nLength))
                 return false; // a repeated block, or one past the end
             const uint32_t nCount = nLength / nElementSize;
             unsigned char *pBytes = nullptr;
@@ -181,7 +202,7 @@ namespace
         // Text: the block's bytes, always terminated.
         bool Text(uint32_t nLength, char *&psz)
         {
-            if (psz || nLength > m_Src.Remaining())
+            if (psz || !m_Src.Fits(nLength))
                 return false;
             if (!SafeAlloc(psz, size_t(nLength) + 1))
                 return false;
@@ -226,6 +247,7 @@ namespace
             if (!fBlock(nTag, nLength))
                 return false;
         }
+        rd.Src().Fits(8); // the data end before the container's end marker
         return false;
     }
 
@@ -735,6 +757,40 @@ namespace
     }
 
     const char kVersion[] = "AB.MEK.2.0";
+    const char kVersionPrefix[] = "AB.MEK.";
+
+    // Records the reason of a failure unless one was recorded first; returns false.
+    bool Fail(CSource &src, SMEKReadFailure::EKind eKind)
+    {
+        if (src.m_pFailure && src.m_pFailure->eKind == SMEKReadFailure::eNone)
+            src.m_pFailure->eKind = eKind;
+        return false;
+    }
+
+    // True when "major.minor" names a version after 2.0, the one this reader reads.
+    bool NewerVersion(const std::string &sVersion)
+    {
+        const char *psz = sVersion.c_str();
+        char *pszEnd = nullptr;
+        const unsigned long nMajor = strtoul(psz, &pszEnd, 10);
+        const unsigned long nMinor = *pszEnd == '.' ? strtoul(pszEnd + 1, nullptr, 10) : 0;
+        return nMajor > 2 || (nMajor == 2 && nMinor > 0);
+    }
+
+    // A version block that is not this reader's, sText its first bytes: the text after "AB.MEK." names another
+    // version; anything else is not the format's.
+    bool FailVersion(CSource &src, std::string sText)
+    {
+        sText = sText.c_str();
+        if (sText.compare(0, sizeof(kVersionPrefix) - 1, kVersionPrefix) != 0)
+            return Fail(src, SMEKReadFailure::eNotMEK);
+        if (src.m_pFailure && src.m_pFailure->eKind == SMEKReadFailure::eNone)
+        {
+            src.m_pFailure->eKind = SMEKReadFailure::eVersion;
+            src.m_pFailure->sVersion = sText.substr(sizeof(kVersionPrefix) - 1);
+        }
+        return false;
+    }
 
     bool ReadFromSourceStream(CYOLTModelMEK &sModel, CSource &src, char *pszOptions, size_t nOptionsSize,
                               char *pszHistory, size_t nHistorySize)
@@ -753,14 +809,24 @@ namespace
         };
 
         uint32_t nTag, nLength;
+        bool bFirst = true;
         while (src.ReadMarker(nTag, nLength))
         {
+            // A file of the format begins with one of its top-level blocks.
+            const bool bKnown = nTag == MEK_VERSION || nTag == MEK_SCENE || nTag == MEK_OPTIONS ||
+                                nTag == MEK_HISTORY || nTag == MEK_VERSION_SWAPPED;
+            if (bFirst && !bKnown)
+                return Fail(src, SMEKReadFailure::eNotMEK);
+            bFirst = false;
             if (nTag == MEK_VERSION)
             {
-                char ab[sizeof(kVersion)];
-                if (nLength != sizeof(kVersion) || !src.Read(ab, nLength) ||
-                    memcmp(ab, kVersion, sizeof(kVersion)) != 0)
+                // The text, or as much of a longer one as tells its version.
+                const uint32_t kMaxVersionText = 32;
+                std::string sText(nLength < kMaxVersionText ? nLength : kMaxVersionText, '\0');
+                if (!src.Read(&sText[0], uint32_t(sText.size())))
                     return false;
+                if (nLength != sizeof(kVersion) || memcmp(sText.data(), kVersion, sizeof(kVersion)) != 0)
+                    return FailVersion(src, sText);
                 bVersion = true;
                 continue;
             }
@@ -782,7 +848,7 @@ namespace
             if (nTag == MEK_VERSION_SWAPPED)
             {
                 YOLTErrorOutputDebug("Error: Endianness mismatch between the .mek file and the platform.\n");
-                return false;
+                return Fail(src, SMEKReadFailure::eByteOrder);
             }
             bool bOk;
             if (nTag == MEK_OPTIONS && bWantOptions)
@@ -806,6 +872,8 @@ namespace
         }
         if (bBuffersOnly)
             return true;
+        if (!bScene && src.Size() > 0)
+            src.Fits(8); // the data end before the scene
         if (!bVersion || !bScene || !ValidScene(sModel, rd))
             return false;
         // Interleaved components to host order, once their layout is known to be sound.
@@ -817,13 +885,24 @@ namespace
     }
 
     int ReadModel(CYOLTModelMEK &sModel, CSource &src, char *pszOptions, size_t nOptionsSize, char *pszHistory,
-                  size_t nHistorySize)
+                  size_t nHistorySize, SMEKReadFailure *pFailure)
     {
         memset(static_cast<SMEKScene *>(&sModel), 0, sizeof(SMEKScene));
         sModel.psFrameCache = nullptr;
+        if (pFailure)
+            *pFailure = SMEKReadFailure();
+        src.m_pFailure = pFailure;
+        // A file too short for one block marker is cut short, whatever it holds.
+        if (src.Remaining() > 0)
+            src.Fits(8);
         if (ReadFromSourceStream(sModel, src, pszOptions, nOptionsSize, pszHistory, nHistorySize) &&
             sModel.InitImpl() == 0)
+        {
+            if (pFailure)
+                *pFailure = SMEKReadFailure();
             return 0;
+        }
+        Fail(src, src.Size() == 0 ? SMEKReadFailure::eNotMEK : SMEKReadFailure::eInconsistent);
         // Nothing half-built stays behind.
         YOLTModelMEKFreeScene(sModel);
         sModel.DestroyImpl();
@@ -833,8 +912,10 @@ namespace
 } // namespace
 
 int CYOLTModelMEK::ReadFromFile(const char *pszFileName, char *pszOptions, size_t nOptionsSize, char *pszHistory,
-                                size_t nHistorySize)
+                                size_t nHistorySize, SMEKReadFailure *pFailure)
 {
+    if (pFailure)
+        *pFailure = SMEKReadFailure();
     CSourceStream src;
     if (!src.Init(pszFileName))
     {
@@ -842,12 +923,14 @@ int CYOLTModelMEK::ReadFromFile(const char *pszFileName, char *pszOptions, size_
         psFrameCache = nullptr;
         return 1;
     }
-    return ReadModel(*this, src, pszOptions, nOptionsSize, pszHistory, nHistorySize);
+    return ReadModel(*this, src, pszOptions, nOptionsSize, pszHistory, nHistorySize, pFailure);
 }
 
 int CYOLTModelMEK::ReadFromMemory(const void *pData, size_t nBytes, char *pszOptions, size_t nOptionsSize,
-                                  char *pszHistory, size_t nHistorySize)
+                                  char *pszHistory, size_t nHistorySize, SMEKReadFailure *pFailure)
 {
+    if (pFailure)
+        *pFailure = SMEKReadFailure();
     CSourceStream src;
     if (!src.InitBuffer(pData, nBytes))
     {
@@ -855,5 +938,24 @@ int CYOLTModelMEK::ReadFromMemory(const void *pData, size_t nBytes, char *pszOpt
         psFrameCache = nullptr;
         return 1;
     }
-    return ReadModel(*this, src, pszOptions, nOptionsSize, pszHistory, nHistorySize);
+    return ReadModel(*this, src, pszOptions, nOptionsSize, pszHistory, nHistorySize, pFailure);
+}
+
+std::string YOLTModelMEKReadFailureText(const SMEKReadFailure &sFailure)
+{
+    switch (sFailure.eKind)
+    {
+        case SMEKReadFailure::eNone: return std::string();
+        case SMEKReadFailure::eNotMEK: return "Not a MEK file.";
+        case SMEKReadFailure::eVersion:
+            return "MEK version " + sFailure.sVersion +
+                   (NewerVersion(sFailure.sVersion) ? " is newer than this viewer reads."
+                                                    : " is not read by this viewer.");
+        case SMEKReadFailure::eCutShort:
+            return "The file ends at byte " + std::to_string(sFailure.nEnd) + " where " +
+                   std::to_string(sFailure.nNeeded) + " were needed.";
+        case SMEKReadFailure::eByteOrder: return "The file was written with the other byte order.";
+        case SMEKReadFailure::eInconsistent: return "Its counts, indexes or lengths do not agree.";
+    }
+    return std::string();
 }

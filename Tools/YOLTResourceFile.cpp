@@ -1,10 +1,11 @@
 // CYOLTResourceFile: read-only whole-file access by name, from disk or from the in-memory file table.
 #include "YOLTResourceFile.h"
 
+#include "YOLTInputFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,13 +72,13 @@ CYOLTResourceFile::~CYOLTResourceFile()
 
 bool CYOLTResourceFile::ReadFromDisk(const char *pszPath)
 {
-    // Opened without waiting, so that a pipe without a writer cannot block; anything but a regular
-    // file (a directory, a pipe, a device) or a file too large for 32 bits is not on disk.
-    const int fd = open(pszPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Anything but a regular file (a directory, a pipe, a device) or a file too large for 32 bits is not on
+    // disk; the open never waits for a pipe's writer.
+    const int fd = YOLTOpenInputFile(pszPath);
     if (fd < 0)
         return false;
     struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
+    if (fstat(fd, &status) != 0 || status.st_size < 0 ||
         static_cast<unsigned long long>(status.st_size) >= 0xFFFFFFFFull)
     {
         close(fd);

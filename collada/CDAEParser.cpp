@@ -9,6 +9,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
@@ -26,6 +27,7 @@
 #include "X2MHub.h"
 #include "YOLExportConsole.h"
 #include "YOLTFormat.h"
+#include "YOLTInputFile.h"
 
 CDAEParser::CDAEParser()
 {
@@ -168,16 +170,20 @@ namespace
         return pDoc;
     }
 
-    // Why the file cannot be read at all, or empty when it can be opened as a file.
+    // Why the file cannot be read at all, or empty when it opens as a regular file. The open never waits: a FIFO
+    // or a device is refused as it stands.
     std::string Unreadable(const char *pszFileName)
     {
-        FILE *pFile = fopen(pszFileName, "rb");
-        if (!pFile)
-            return strerror(errno);
-        struct stat st;
-        const bool bDirectory = fstat(fileno(pFile), &st) == 0 && S_ISDIR(st.st_mode);
-        fclose(pFile);
-        return bDirectory ? strerror(EISDIR) : "";
+        EYOLTInputFile eKind;
+        const int fd = YOLTOpenInputFile(pszFileName, &eKind);
+        if (fd >= 0)
+        {
+            close(fd);
+            return "";
+        }
+        if (eKind == EYOLTInputFile::Folder)
+            return strerror(EISDIR);
+        return eKind == EYOLTInputFile::NotRegular ? "not a regular file" : strerror(errno);
     }
 } // namespace
 

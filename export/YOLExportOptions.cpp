@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "YOLTInputFile.h"
 #include "YOLTModelMEK.h"
 #include "YOLTOutputFile.h"
 
@@ -289,7 +290,7 @@ bool COptions::ReadConfig(const char *pszPath)
 
     if (ExtensionIs(pszExt, "h"))
     {
-        CFile file(fopen(pszPath, "rb"));
+        CFile file(YOLTOpenInputStream(pszPath)); // a regular file, opened without waiting
         if (!file)
             return false;
         sConfigText.clear();
@@ -329,7 +330,7 @@ bool COptions::ReadConfig(const char *pszPath)
         return true;
     }
 
-    CFile file(fopen(pszPath, "rb"));
+    CFile file(YOLTOpenInputStream(pszPath)); // a regular file, opened without waiting
     if (!file)
         return false;
     std::unique_ptr<char[]> acText(new char[kReadLimit + 1]());

@@ -5,25 +5,26 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "YOLTInputFile.h"
 #include "YOLTOutputFile.h"
 
 FXString ReadUnixText(const FXString &sPath)
 {
-    FILE *pFile = std::fopen(sPath.text(), "rb");
-    if (!pFile)
-        throw FXString("Could not open file ") + sPath;
-    std::string sBytes;
-    char aBlock[65536];
-    size_t n;
-    while ((n = std::fread(aBlock, 1, sizeof(aBlock), pFile)) > 0)
-        sBytes.append(aBlock, n);
-    const bool bFailed = std::ferror(pFile) != 0;
-    std::fclose(pFile);
-    if (bFailed)
-        throw FXString("Error reading file ") + sPath;
-    FXString sText(sBytes.data(), FXint(sBytes.size()));
+    // Only a regular file is read, opened without waiting: a FIFO or a device is refused as it stands.
+    const uint64_t kMaxSourceBytes = uint64_t(1) << 30;
+    std::vector<unsigned char> vBytes;
+    const EYOLTInputFile eKind = YOLTReadInputFile(sPath.text(), vBytes, kMaxSourceBytes);
+    if (eKind == EYOLTInputFile::Unreadable || eKind == EYOLTInputFile::TooLarge)
+        throw FXString("Error reading file ") + sPath + "\n" +
+            YOLTFileProblem(sPath.text(), YOLTInputFileReason(eKind)).c_str();
+    if (eKind != EYOLTInputFile::Regular)
+        throw FXString("Could not open file ") + sPath + "\n" +
+            YOLTFileProblem(sPath.text(), YOLTInputFileReason(eKind)).c_str();
+    FXString sText(reinterpret_cast<const FXchar *>(vBytes.data()), FXint(vBytes.size()));
     sText.substitute("\r\n", "\n");
     return sText;
 }

@@ -6,8 +6,10 @@
 
 #include <cstddef>
 
-// Reads the whole file and turns CR LF into LF. Throws FXString "Could not open file <path>" when the file
-// cannot be opened and "Error reading file <path>" when it cannot be read completely.
+// Reads the whole file and turns CR LF into LF. Only a regular file is read, and its open never waits. Throws
+// FXString "Could not open file <path>" when the file is missing or not a regular file (a folder, a FIFO) and
+// "Error reading file <path>" when it cannot be read completely; a second line names the file and the reason
+// ("'<path>' is not a regular file.").
 FXString ReadUnixText(const FXString &sPath);
 
 // CR LF becomes LF first, then every LF becomes CR LF (so pasted DOS text is not saved as CR CR LF).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <memory>
+#include <string>
 
 #include "DisplayLayout.h"
 #include "FailureReport.h"
@@ -158,9 +159,10 @@ namespace texturetool
         const unsigned int height = displayLevelSide(inputHeader.getHeight(), level);
         try
         {
-            const std::unique_ptr<FXImage> image(getImg(path, getApp()));
+            std::string reason;
+            const std::unique_ptr<FXImage> image(getImg(path, getApp(), &reason));
             if (!image)
-                throw yoltexlib::YOLException("Couldn't load image");
+                throw yoltexlib::YOLException(imageLoadFailure(path, reason));
             if (unsigned(image->getWidth()) != width || unsigned(image->getHeight()) != height)
             {
                 reportError(

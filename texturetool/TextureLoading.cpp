@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "ImageReader.h"
 #include "MessageReporter.h"
@@ -72,13 +73,14 @@ namespace texturetool
 
     void loadImageFile(FXApp *app, CYOLTextureHeader &hdr, CYOLTextureData &data, const FXString &path)
     {
-        std::unique_ptr<FXImage> image(getImg(path, app));
+        std::string reason;
+        std::unique_ptr<FXImage> image(getImg(path, app, &reason));
         if (!image)
-            throw YOLException("Couldn't load image");
+            throw YOLException(imageLoadFailure(path, reason));
         const unsigned int width = unsigned(image->getWidth()), height = unsigned(image->getHeight());
         const std::uint64_t bytes = std::uint64_t(width) * height * sizeof(FXColor);
         if (bytes > kMaxTextureBytes)
-            throw YOLException("Couldn't load image");
+            throw YOLException(imageLoadFailure(path, "is too large"));
 
         CYOLTextureHeader header(width, height, 0, 1, false, false, false, false, false, false, false,
                                  yoltexlib::ePT_DX10_R8G8B8A8_UNORM, 0.0f);

@@ -51,7 +51,8 @@ namespace texturetool
 
     // Reads an image into an 8-bit RGBA texture (bytes R, G, B, A) of one surface without MIP levels, its
     // alpha flag set when any texel is not opaque. Throws YOLException("Couldn't load image") when the file
-    // cannot be read as an image or its pixels would pass 4 GB.
+    // cannot be read as an image or its pixels would pass 4 GB, with a second line that names the file and why:
+    // "'<path>' does not exist.", "'<path>' is a folder, not a file.", "'<path>' is cut short.", ...
     void loadImageFile(FXApp *app, yoltexlib::CYOLTextureHeader &hdr, yoltexlib::CYOLTextureData &data,
                        const FXString &path);
 

@@ -13,6 +13,7 @@
 #include "TovanController.h"
 #include "TovanData.h"
 #include "YOLExportOptions.h"
+#include "YOLTInputFile.h"
 #include "YOLTResourceFile.h"
 
 namespace
@@ -102,15 +103,16 @@ void CScene::LoadMek(const FX::FXString &sPath)
     // The file's bytes, once: from disk, or from the in-memory table for a built-in model.
     CYOLTResourceFile file(sPath.text());
     if (!file.IsOpen())
-        throw std::runtime_error("Reading the file failed.");
+        throw std::runtime_error("Reading the file failed.\n" + YOLTFileKindProblem(sPath.text()));
 
     // The export-options and history texts at their full size (a block is never longer than the file),
     // each read on its own: a file may lack either block.
     m_sExportOptions = ReadTextBlock(*m_pModel, file, true);
     m_sHistory = ReadTextBlock(*m_pModel, file, false);
 
-    if (m_pModel->ReadFromMemory(file.DataPtr(), file.Size()) != 0)
-        throw std::runtime_error("Reading the file failed.");
+    SMEKReadFailure failure;
+    if (m_pModel->ReadFromMemory(file.DataPtr(), file.Size(), nullptr, 0, nullptr, 0, &failure) != 0)
+        throw std::runtime_error("Reading the file failed.\n" + YOLTModelMEKReadFailureText(failure));
 
     // A file without an export-options block has no coordinate system of its own: the options' default.
     COptions options;

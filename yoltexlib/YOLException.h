@@ -1,8 +1,9 @@
-// The texture library's one exception type: a message constant, thrown by value; and its kind for a file that
-// could not be written, which also carries the path and the system's reason.
+// The texture library's one exception type: a message, thrown by value; and its kind for a file that could not be
+// written, which also carries the path and the system's reason.
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -12,11 +13,18 @@ namespace yoltexlib
     class YOLException
     {
     public:
+        // A text constant, not copied.
         explicit YOLException(const char *message) : m_pszMessage(message) {}
+        // A text made for this failure (naming a file, say), shared by the exception's copies.
+        explicit YOLException(const std::string &message)
+            : m_pText(std::make_shared<const std::string>(message)), m_pszMessage(m_pText->c_str())
+        {
+        }
         const char *what() const { return m_pszMessage; }
 
     private:
-        const char *m_pszMessage; // not owned: always a text constant
+        std::shared_ptr<const std::string> m_pText;
+        const char *m_pszMessage;
     };
 
     // A texture file that could not be written whole; the file at the path is as it was before the call.

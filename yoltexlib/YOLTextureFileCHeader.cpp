@@ -110,7 +110,9 @@ namespace yoltexlib
             image.insert(image.end(), bytes, bytes + 4);
             ++i;
         }
-        if (!bClosed)
+        // A text without its closing brace or without a whole header's words holds no header.
+        const std::size_t kHeaderWords = 13;
+        if (!bClosed || image.size() < 4 * kHeaderWords)
             throw YOLException(kCannotRead);
         image.resize(image.size() + 3, 0);
         if (image.size() > 0xFFFFFFFFu)

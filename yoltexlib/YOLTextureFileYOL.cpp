@@ -1,6 +1,7 @@
 // YOL texture file: header versions 1 to 3 read, version 2 written, followed by the raw texel data.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "YOLFileBytes.h"
 #include "YOLTextureFile.h"
@@ -28,6 +29,13 @@ namespace yoltexlib
         const std::uint32_t kFlagVolume = 0x4000;
         const std::uint32_t kFlagAlpha = 0x8000;
         const std::uint32_t kFlagFlipped = 0x10000;
+
+        // A file whose first word was understood but whose header or data end early.
+        std::string cutShort(std::uint64_t uSize, std::uint64_t uNeeded)
+        {
+            return "The YOL file is cut short: it ends at byte " + std::to_string(uSize) + " where " +
+                   std::to_string(uNeeded) + " were needed.";
+        }
 
         // File version told by the first word; throws for anything else.
         int versionOfFirstWord(std::uint32_t uWord0)
@@ -193,8 +201,12 @@ namespace yoltexlib
         const CFileBytes bytes(file.data, file.count, kCannotRead);
         const int iVersion = versionOfFirstWord(bytes.word(0));
         const unsigned int uHeaderSize = CYOLTextureHeader::getFileHeaderSize(iVersion);
+        if (!bytes.holds(0, uHeaderSize))
+            throw YOLException(cutShort(bytes.size(), uHeaderSize));
         CYOLTextureHeader parsed(bytes.bytes(0, uHeaderSize));
         const unsigned int uDataSize = checkedTextureSize(parsed, kCannotRead);
+        if (!bytes.holds(uHeaderSize, uDataSize))
+            throw YOLException(cutShort(bytes.size(), std::uint64_t(uHeaderSize) + uDataSize));
         CYOLTextureData loaded(bytes.bytes(uHeaderSize, uDataSize), uDataSize);
         header = parsed;
         data = loaded;

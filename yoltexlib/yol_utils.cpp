@@ -3,8 +3,11 @@
 
 #include <sys/time.h>
 
-#include <cstdio>
-#include <memory>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "YOLTInputFile.h"
 
 namespace yoltexlib
 {
@@ -20,26 +23,18 @@ namespace yoltexlib
 
     void readFile(const CYOLTString &path, SafeArray<std::uint8_t> &out)
     {
-        struct FileCloser
-        {
-            void operator()(FILE *f) const { std::fclose(f); }
-        };
-        std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-        if (!file)
-            throw YOLException("Couldn't open file to load.");
-        if (std::fseek(file.get(), 0, SEEK_END) != 0)
-            throw YOLException("Couldn't open file to load.");
-        const long lSize = std::ftell(file.get());
-        if (lSize < 0)
-            throw YOLException("Couldn't open file to load.");
-        if (lSize == 0)
-            throw YOLException("File appears to be empty.");
-        if (static_cast<unsigned long>(lSize) > 0xFFFFFFFFul)
+        // Only a regular file is opened, and without waiting: a FIFO or a device is refused as it stands.
+        std::vector<unsigned char> vBytes;
+        const EYOLTInputFile eKind = YOLTReadInputFile(path.c_str(), vBytes, 0xFFFFFFFFu);
+        if (eKind == EYOLTInputFile::TooLarge)
             throw YOLException("Couldn't perform memory allocation for SafeArray class.");
-        std::rewind(file.get());
-        SafeArray<std::uint8_t> contents(static_cast<std::uint32_t>(lSize));
-        if (std::fread(contents.data, 1, contents.count, file.get()) != contents.count)
-            throw YOLException("Couldn't open file to load.");
+        if (eKind != EYOLTInputFile::Regular)
+            throw YOLException(std::string("Couldn't open file to load.\n") +
+                               YOLTFileProblem(path.c_str(), YOLTInputFileReason(eKind)));
+        if (vBytes.empty())
+            throw YOLException("File appears to be empty.");
+        SafeArray<std::uint8_t> contents(static_cast<std::uint32_t>(vBytes.size()));
+        std::memcpy(contents.data, vBytes.data(), vBytes.size());
         out.swap(contents);
     }
 

@@ -391,6 +391,64 @@ namespace
                   "Error: Endianness mismatch between the .mek file and the platform.\n");
     }
 
+    TEST(ModelMEKReader, each_failure_names_its_reason)
+    {
+        const std::vector<unsigned char> vWhole = Build(SMini());
+        const auto failureOf = [](const std::vector<unsigned char> &v)
+        {
+            CYOLTModelMEK m;
+            SMEKReadFailure failure;
+            failure.eKind = SMEKReadFailure::eInconsistent; // overwritten by every read
+            testing::internal::CaptureStderr();
+            const int nResult = m.ReadFromMemory(v.data(), v.size(), nullptr, 0, nullptr, 0, &failure);
+            testing::internal::GetCapturedStderr();
+            return nResult == 0 ? std::string("read") : YOLTModelMEKReadFailureText(failure);
+        };
+        SMini newer, older, longer, counts;
+        newer.sVersion = std::string("AB.MEK.3.0", 11);
+        older.sVersion = std::string("AB.MEK.1.5", 11);
+        longer.sVersion = std::string("AB.MEK.10.0", 12);
+        counts.nNodes = 2; // one node container for a count of two
+        CMekBytes swapped;
+        swapped.Marker(MEK_VERSION_SWAPPED, 0x0B000000);
+        const std::string sText = "This is no model file but a letter.";
+        // The whole file cut inside the index channel's data: 8 bytes of marker, then 6 of the 6 index bytes.
+        const size_t nIndexData = [&]
+        {
+            const unsigned char aMarker[8] = {0x2B, 0x23, 0, 0, 6, 0, 0, 0}; // 9003, 6 bytes
+            for (size_t i = 0; i + 8 <= vWhole.size(); ++i)
+                if (memcmp(vWhole.data() + i, aMarker, 8) == 0)
+                    return i + 8;
+            return size_t(0);
+        }();
+        ASSERT_NE(nIndexData, 0u);
+        const struct
+        {
+            const char *pszName;
+            std::vector<unsigned char> vFile;
+            std::string sText;
+        } cases[] = {
+            {"sound", vWhole, "read"},
+            {"text", std::vector<unsigned char>(sText.begin(), sText.end()), "Not a MEK file."},
+            {"empty", {}, "Not a MEK file."},
+            {"newer", Build(newer), "MEK version 3.0 is newer than this viewer reads."},
+            {"longer version text", Build(longer), "MEK version 10.0 is newer than this viewer reads."},
+            {"older", Build(older), "MEK version 1.5 is not read by this viewer."},
+            {"byte order", swapped.Bytes(), "The file was written with the other byte order."},
+            {"counts", Build(counts), "Its counts, indexes or lengths do not agree."},
+            {"cut in a marker", std::vector<unsigned char>(vWhole.begin(), vWhole.begin() + 5),
+             "The file ends at byte 5 where 8 were needed."},
+            {"cut in a payload", std::vector<unsigned char>(vWhole.begin(), vWhole.begin() + long(nIndexData) + 2),
+             "The file ends at byte " + std::to_string(nIndexData + 2) + " where " + std::to_string(nIndexData + 6) +
+                 " were needed."},
+            {"cut before the scene's end", std::vector<unsigned char>(vWhole.begin(), vWhole.end() - 8),
+             "The file ends at byte " + std::to_string(vWhole.size() - 8) + " where " + std::to_string(vWhole.size()) +
+                 " were needed."},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(failureOf(c.vFile), c.sText) << c.pszName;
+    }
+
     TEST(ModelMEKReader, text_without_terminator_is_terminated)
     {
         SMini s;

@@ -259,8 +259,10 @@ static std::string Nested(int nDepth)
 
 TEST_F(Reader, unreadable_input_prints_failed_to_parse_with_the_reason_and_keeps_no_document)
 {
-    const std::string sMissing = TempPath("missing.dae"), sFolder = TempPath("folder.dae");
+    const std::string sMissing = TempPath("missing.dae"), sFolder = TempPath("folder.dae"),
+                      sFifo = TempPath("pipe.dae");
     mkdir(sFolder.c_str(), 0755);
+    mkfifo(sFifo.c_str(), 0600); // refused without waiting for a writer
     const std::string sBad = WriteFile("bad.dae", "<COLLADA><asset>");
     const std::string sDeep = WriteFile("deep.dae", Nested(CDAEParser::kMaxElementDepth + 1));
     struct
@@ -269,6 +271,7 @@ TEST_F(Reader, unreadable_input_prints_failed_to_parse_with_the_reason_and_keeps
     } const cases[] = {
         {sMissing, sMissing + ": No such file or directory\n"},
         {sFolder, sFolder + ": Is a directory\n"},
+        {sFifo, sFifo + ": not a regular file\n"},
         {sBad, sBad + ":1: "}, // then libxml2's own words
         {sDeep, "Error: The elements of " + sDeep + " are nested deeper than the limit of 1024 levels.\n"},
     };

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <utility>
 #include <fxkeys.h>
 
 #include "YOLTestFullDisk.h"
@@ -260,17 +263,27 @@ TEST_F(ShaderEditorTest, OpeningFiles)
     EXPECT_STREQ("void main() {}\n", m_pEditor->GetCurrentTab()->GetText().text());
     EXPECT_EQ(CShaderTabPage::eGLSLESVertex, m_pEditor->GetCurrentTab()->GetType());
 
-    // A missing file: the exact text, no tab left behind.
-    try
+    // A missing file and a FIFO (refused without waiting for a writer): the exact text, no tab left behind.
+    const auto openError = [&](const std::string &sPath)
     {
-        m_pEditor->Open((m_dir / "missing.frag").c_str(), -1);
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const FXString &s)
+        try
+        {
+            m_pEditor->Open(sPath.c_str(), -1);
+        }
+        catch (const FXString &s)
+        {
+            return std::string(s.text());
+        }
+        return std::string("no exception");
+    };
+    ASSERT_EQ(0, ::mkfifo((m_dir / "pipe.frag").c_str(), 0600));
+    for (const auto &[sName, sReason] :
+         {std::make_pair("missing.frag", "does not exist"), std::make_pair("pipe.frag", "is not a regular file")})
     {
-        EXPECT_EQ("Could not open file " + (m_dir / "missing.frag"), std::string(s.text()));
+        const std::string sPath = m_dir / sName;
+        EXPECT_EQ("Could not open file " + sPath + "\n'" + sPath + "' " + sReason + ".", openError(sPath));
+        EXPECT_EQ(2, m_pEditor->NumTabs());
     }
-    EXPECT_EQ(2, m_pEditor->NumTabs());
 
     // Untitled numbers go on after closing.
     m_pEditor->CloseAll();

@@ -1,6 +1,9 @@
 // The main window driven by messages: opening documents, the enable rules, closing, the surfaces bar and the
 // window title, recent files, reload, about and help.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,9 @@
 using namespace texturetool;
 using mipsmith_test::CUpdateProbe;
 using mipsmith_test::MipsmithTest;
+using mipsmith_test::Picture;
+using mipsmith_test::savePng;
+using mipsmith_test::versionOneYOL;
 
 namespace
 {
@@ -174,18 +180,43 @@ namespace
         EXPECT_EQ(positions, (std::vector<int>{20, 30, 40, 50, 60, 70, 80, 90, 100, 10, 20}));
     }
 
-    TEST_F(MipsmithWindowTest, AFileThatCannotBeOpenedIsReportedAndLeavesNoDocument)
+    TEST_F(MipsmithWindowTest, AFileThatCannotBeOpenedIsReportedWithItsNameAndReasonAndLeavesNoDocument)
     {
         ASSERT_TRUE(yol_test::WriteFileBytes(scratch / "broken.yol", "YOL! but not really"));
-        EXPECT_EQ(open(scratch / "missing.png"), nullptr);
-        EXPECT_EQ(open(scratch / "broken.yol"), nullptr);
-        ASSERT_EQ(messages.Shown().size(), 2u);
-        EXPECT_EQ(messages.Shown()[0].sCaption, "File Open");
-        EXPECT_EQ(messages.Shown()[0].sText, "File open failed:\nCouldn't load image");
-        EXPECT_EQ(messages.Shown()[1].sText, "File open failed:\nCould not read YOL header.");
-        EXPECT_EQ(messages.Shown()[1].eKind, EMessageKind::Error);
+        Picture picture;
+        picture.width = picture.height = 8;
+        picture.pixels.assign(64, FXRGB(10, 200, 30));
+        ASSERT_TRUE(savePng(scratch / "whole.png", picture));
+        const std::string png = yol_test::ReadFileBytes(scratch / "whole.png");
+        ASSERT_TRUE(yol_test::WriteFileBytes(scratch / "half.png", png.substr(0, png.size() / 2)));
+        ASSERT_TRUE(yol_test::WriteFileBytes(scratch / "cut.yol", versionOneYOL(picture).substr(0, 100)));
+        ASSERT_EQ(::mkdir((scratch / "textures").c_str(), 0700), 0);
+        ASSERT_EQ(::mkfifo((scratch / "pipe.png").c_str(), 0600), 0);
+        ASSERT_EQ(::mkfifo((scratch / "pipe.yol").c_str(), 0600), 0);
+        const struct
+        {
+            const char *name;
+            std::string text;
+        } cases[] = {
+            {"missing.png", "Couldn't load image\n'" + scratch / "missing.png" + "' does not exist."},
+            {"textures", "Couldn't load image\n'" + scratch / "textures" + "' is a folder, not a file."},
+            {"half.png", "Couldn't load image\n'" + scratch / "half.png" + "' is cut short."},
+            {"pipe.png", "Couldn't load image\n'" + scratch / "pipe.png" + "' is not a regular file."},
+            {"pipe.yol", "Couldn't open file to load.\n'" + scratch / "pipe.yol" + "' is not a regular file."},
+            {"broken.yol", "Could not read YOL header."},
+            {"cut.yol", "The YOL file is cut short: it ends at byte 100 where 300 were needed."},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(open(scratch / c.name), nullptr) << c.name;
+        ASSERT_EQ(messages.Shown().size(), std::size(cases));
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            EXPECT_EQ(messages.Shown()[i].sCaption, "File Open");
+            EXPECT_EQ(messages.Shown()[i].sText, "File open failed:\n" + cases[i].text) << cases[i].name;
+            EXPECT_EQ(messages.Shown()[i].eKind, EMessageKind::Error);
+        }
         EXPECT_TRUE(documents().empty());
-        EXPECT_EQ(window->getDocumentOffset(), 40) << "a failed open still moves the next document on";
+        EXPECT_EQ(window->getDocumentOffset(), 90) << "a failed open still moves the next document on";
     }
 
     TEST_F(MipsmithWindowTest, ACubeMapWithAFaceWithoutFilesOrOfAnotherSizeIsReported)

@@ -192,7 +192,7 @@ namespace
         ASSERT_TRUE(yol_test::WriteFileBytes(scratch / "text.png", "not a picture"));
         LoadedTexture loaded;
         EXPECT_EQ(thrownMessage([&] { loadColourAndAlpha(m_pApp, (scratch / "text.png").c_str(), "", loaded); }),
-                  "Couldn't load image");
+                  "Couldn't load image\n'" + scratch / "text.png" + "' is not a PNG image.");
         EXPECT_NE(thrownMessage([&] { loadColourAndAlpha(m_pApp, (scratch / "none.yol").c_str(), "", loaded); }), "");
     }
 

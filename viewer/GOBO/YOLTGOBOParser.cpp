@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "YOLTGOBOParserDetail.h"
+#include "YOLTInputFile.h"
 #include "YOLTResourceFile.h"
 
 namespace
@@ -71,8 +72,12 @@ int CYOLTGOBOParser::ParseFromFile(const char *pszFilename, CYOLTString *psError
     CYOLTResourceFile file(pszFilename);
     if (!file.IsOpen())
     {
+        // The second line says why, from what the name is on disk.
+        const std::string sOnDisk =
+            std::string(CYOLTResourceFile::s_ReadPath.c_str()) + (pszFilename ? pszFilename : "");
         if (psError)
-            psError->assign(CYOLTString("Unable to open file ") + (pszFilename ? pszFilename : ""));
+            psError->assign(CYOLTString("Unable to open file ") + (pszFilename ? pszFilename : "") + "\n" +
+                            YOLTFileKindProblem(sOnDisk.c_str()).c_str());
         return 1;
     }
     CYOLTString sDirectory;

@@ -10,12 +10,11 @@
 #include <stdexcept>
 #include <vector>
 
-#include <FXJPGImage.h>
-#include <FXPNGImage.h>
-
+#include "ImageFile.h"
 #include "TovanUtils.h"
 #include "YOLTBytes.h"
 #include "YOLTError.h"
+#include "YOLTInputFile.h"
 #include "YOLTMemoryFileSystem.h"
 #include "YOLTResourceFile.h"
 #include "YOLTTextureCheck.h"
@@ -30,8 +29,6 @@ namespace
     // Native GL internal formats of the compressed types.
     const GLenum c_eYOLTC4 = 0x8C00, c_eYOLTC2 = 0x8C01, c_eYOLTC4Alpha = 0x8C02, c_eYOLTC2Alpha = 0x8C03;
     const GLenum c_eETC1 = 0x8D64;
-
-    const int c_nStreamBuffer = 8192;
 
     // How a pixel type is uploaded.
     struct SUpload
@@ -111,6 +108,12 @@ namespace
     FX::FXString Extension(const FX::FXString &sFile)
     {
         return FX::FXPath::extension(sFile).lower();
+    }
+
+    // The line after a message's first that names the file and what is wrong with it.
+    std::string ProblemLine(const FX::FXString &sFile, const std::string &sReason)
+    {
+        return "\n" + YOLTFileProblem(sFile.text(), sReason);
     }
 }
 
@@ -226,35 +229,27 @@ bool TextureFileExists(const FX::FXString &sFile)
 
 FX::FXImage *GetFXImage(const FX::FXString &sFile, FX::FXApp *pApp)
 {
-    struct stat sInfo;
-    if (::stat(sFile.text(), &sInfo) != 0 || !S_ISREG(sInfo.st_mode))
-        throw std::runtime_error(("Could not open file " + sFile + ". Check the file exists.").text());
-    const FX::FXString sExtension = Extension(sFile);
-    const FX::FXuint nOptions = FX::IMAGE_KEEP | FX::IMAGE_SHMI | FX::IMAGE_SHMP;
-    std::unique_ptr<FX::FXImage> pImage;
-    if (sExtension == "gif")
-        pImage.reset(new FX::FXGIFImage(pApp, nullptr, nOptions, 1, 1));
-    else if (sExtension == "bmp")
-        pImage.reset(new FX::FXBMPImage(pApp, nullptr, nOptions, 1, 1));
-    else if (sExtension == "pcx")
-        pImage.reset(new FX::FXPCXImage(pApp, nullptr, nOptions, 1, 1));
-    else if (sExtension == "tga")
-        pImage.reset(new FX::FXTGAImage(pApp, nullptr, nOptions, 1, 1));
-    else if (sExtension == "png")
-        pImage.reset(new FX::FXPNGImage(pApp, nullptr, nOptions, 1, 1));
-    else if (sExtension == "jpg")
-        pImage.reset(new FX::FXJPGImage(pApp, nullptr, nOptions, 1, 1, 75));
-    else
+    const EYOLTInputFile eKind = YOLTInputFileKind(sFile.text());
+    if (eKind != EYOLTInputFile::Regular)
+        throw std::runtime_error(("Could not open file " + sFile + ". Check the file exists.").text() +
+                                 ProblemLine(sFile, YOLTInputFileReason(eKind)));
+    EImageFormat eFormat;
+    if (!ImageFormatOfExtension(FX::FXPath::extension(sFile), eFormat))
         throw std::runtime_error(("File type '" + FX::FXPath::extension(sFile) + "' unknown.").text());
 
-    FX::FXFileStream stream;
-    if (!stream.open(sFile, FX::FXStreamLoad, c_nStreamBuffer))
-        throw std::runtime_error(("Image '" + sFile + "' could not be loaded.").text());
-    const bool bLoaded = pImage->loadPixels(stream);
-    stream.close();
-    if (!bLoaded || !pImage->getData() || pImage->getWidth() < 1 || pImage->getHeight() < 1)
-        throw std::runtime_error(("Could not load texture '" + sFile + "'. File may be corrupt.").text());
-    return pImage.release();
+    std::vector<unsigned char> vBytes;
+    const EYOLTInputFile eRead = YOLTReadInputFile(sFile.text(), vBytes, kMaxImageFileBytes);
+    if (eRead != EYOLTInputFile::Regular)
+        throw std::runtime_error(("Image '" + sFile + "' could not be loaded.").text() +
+                                 ProblemLine(sFile, YOLTInputFileReason(eRead)));
+    CImagePixels pixels;
+    std::string sReason;
+    if (!DecodeImage(vBytes.data(), vBytes.size(), eFormat, pixels, sReason))
+        throw std::runtime_error(("Could not load texture '" + sFile + "'. File may be corrupt.").text() +
+                                 ProblemLine(sFile, sReason));
+    const FX::FXint w = pixels.Width(), h = pixels.Height();
+    return new FX::FXImage(pApp, pixels.Release(), FX::IMAGE_OWNED | FX::IMAGE_KEEP | FX::IMAGE_SHMI | FX::IMAGE_SHMP,
+                           w, h);
 }
 
 void LoadTextureFromFile(const FX::FXString &sFile, GLuint *pName, FX::FXApp *pApp, unsigned long *pTimeStamp,
@@ -267,7 +262,8 @@ void LoadTextureFromFile(const FX::FXString &sFile, GLuint *pName, FX::FXApp *pA
         throw std::runtime_error(
             ("File type '" + FX::FXPath::extension(sFile) + "' unknown for texture file '" + sFile + "'.").text());
     if (!TextureFileExists(sFile))
-        throw std::runtime_error(("Cannot open texture '" + sFile + "'. Check the file exists.").text());
+        throw std::runtime_error(("Cannot open texture '" + sFile + "'. Check the file exists.").text() +
+                                 ("\n" + YOLTFileKindProblem(sFile.text())));
 
     unsigned char acHeader[52];
     if (bYOL)
@@ -284,7 +280,10 @@ void LoadTextureFromFile(const FX::FXString &sFile, GLuint *pName, FX::FXApp *pA
         GLint nMaxSide = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &nMaxSide);
         if (w > nMaxSide || h > nMaxSide)
-            throw std::runtime_error(("Could not load texture '" + sFile + "'. File may be corrupt.").text());
+            throw std::runtime_error(("Could not load texture '" + sFile + "'. File may be corrupt.").text() +
+                                     ProblemLine(sFile, "is " + std::to_string(w) + " x " + std::to_string(h) +
+                                                            " pixels, larger than the " + std::to_string(nMaxSide) +
+                                                            " pixels a side that OpenGL takes"));
 
         // The image's rows bottom up, as GL expects them.
         const size_t nRow = size_t(w) * 4;

@@ -34,9 +34,11 @@ int YOLTTextureLoadFromYOL(const char *pszFile, GLuint *pName, void *pHeaderOut,
                            unsigned nLoadFromLevel, const SYOLTContext *pContext);
 
 // A toolkit image of a "gif", "bmp", "pcx", "tga", "png" or "jpg" file (extension case ignored), owned by the
-// caller. Throws std::runtime_error "Could not open file <f>. Check the file exists.", "File type '<ext>'
-// unknown.", "Image '<f>' could not be loaded.", or "Could not load texture '<f>'. File may be corrupt." when the
-// loader fails.
+// caller, its pixels in memory. The file must be a regular file (a FIFO is refused without waiting) and is checked
+// against its bytes before it is decoded (ImageFile.h). Throws std::runtime_error "Could not open file <f>. Check
+// the file exists.", "File type '<ext>' unknown.", "Image '<f>' could not be loaded." (the file cannot be read),
+// or "Could not load texture '<f>'. File may be corrupt." (the image is refused); but for the unknown type, a
+// second line names the file and the reason: "'<f>' is not a regular file.", "'<f>' is cut short." ...
 FX::FXImage *GetFXImage(const FX::FXString &sFile, FX::FXApp *pApp);
 
 // True when the file is a regular file on disk, or, when nothing of that name is on disk, a file of the in-memory
@@ -46,9 +48,10 @@ bool TextureFileExists(const FX::FXString &sFile);
 // Loads a texture file or an image into a new GL texture with the context current; sets *pName, *pTimeStamp (the
 // file's modification time, 0 when it cannot be read) and *pFlags (pixel type, 0x100 MIP-mapped, 0x200 twiddled,
 // 0x1000 cube map). Throws std::runtime_error with the user's message: "File type '<ext>' unknown for texture file
-// '<f>'.", "Cannot open texture '<f>'. Check the file exists.", "Could not load YOL texture '<f>'. File may be
-// corrupt or is not a valid OpenGL format.", "Could not allocate memory for texture '<f>'.", "Could not load texture
-// '<f>'. File may be corrupt." (also for an image larger than GL takes), or GetFXImage's.
+// '<f>'.", "Cannot open texture '<f>'. Check the file exists." (with a second line naming the file and why: it is
+// missing, a folder, not a regular file), "Could not load YOL texture '<f>'. File may be corrupt or is not a valid
+// OpenGL format.", "Could not allocate memory for texture '<f>'.", "Could not load texture '<f>'. File may be
+// corrupt." (also for an image larger than GL takes, with a second line saying so), or GetFXImage's.
 void LoadTextureFromFile(const FX::FXString &sFile, GLuint *pName, FX::FXApp *pApp, unsigned long *pTimeStamp,
                          unsigned *pFlags, const SYOLTContext *pContext);
 

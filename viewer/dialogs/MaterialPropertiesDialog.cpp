@@ -2,6 +2,8 @@
 // the effect names of the effect file, the blend presets, the Accept checks and the restore on Cancel.
 #include "MaterialPropertiesDialog.h"
 
+#include <unistd.h>
+
 #include <stdexcept>
 
 #include "DialogIcons.h"
@@ -13,6 +15,7 @@
 #include "ShaderTabPage.h"
 #include "TovanFileFormats.h"
 #include "TovanUtils.h"
+#include "YOLTInputFile.h"
 
 using Dialog = CMaterialPropertiesDialog;
 
@@ -141,13 +144,15 @@ namespace
         return new FXHorizontalFrame(pParent, nOptions, 0, 0, 0, 0, 0, 0, 0, 0, kPadding, kPadding);
     }
 
-    // A file field's text names a file that opens for reading (relative to the current directory).
+    // A file field's text names a regular file that opens for reading (relative to the current directory); the
+    // open never waits for a FIFO's writer.
     bool FileOpens(const FXString &sPath)
     {
-        if (sPath.empty())
+        const int fd = YOLTOpenInputFile(sPath.text());
+        if (fd < 0)
             return false;
-        FXFile file;
-        return file.open(sPath, FXIO::Reading);
+        ::close(fd);
+        return true;
     }
 
     FXString WithoutTrailingSeparator(FXString s)

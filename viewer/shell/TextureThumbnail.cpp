@@ -1,39 +1,17 @@
 // Texture thumbnails and their cache.
 #include "TextureThumbnail.h"
 
-#include <FXJPGIcon.h>
-#include <FXPNGIcon.h>
-
+#include "ImageFile.h"
 #include "YOLTexture.h"
 #include "YOLTextureUtilities.h"
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace
 {
-    // The toolkit stream buffer for loading an image.
-    constexpr FXuval kStreamBuffer = 8192;
-    constexpr FXint kJpegQuality = 75;
     constexpr unsigned kBytesPerTexel = 4;
-
-    // An empty icon of the toolkit loader for the (lower-case) extension, or null for another one.
-    FXIcon *LoaderIcon(FXApp *pApp, const FXString &sExt)
-    {
-        if (sExt == "gif")
-            return new FXGIFIcon(pApp);
-        if (sExt == "bmp")
-            return new FXBMPIcon(pApp);
-        if (sExt == "pcx")
-            return new FXPCXIcon(pApp);
-        if (sExt == "tga")
-            return new FXTGAIcon(pApp);
-        if (sExt == "png")
-            return new FXPNGIcon(pApp);
-        if (sExt == "jpg")
-            return new FXJPGIcon(pApp, nullptr, FXRGB(192, 192, 192), 0, 1, 1, kJpegQuality);
-        return nullptr;
-    }
 }
 
 bool TextureThumbnail::DecodeYOL(const char *pszPath, std::vector<FX::FXColor> &vPixels, unsigned &nWidth,
@@ -100,17 +78,17 @@ FXIcon *CThumbnailCache::Load(const FXString &sPath)
     }
     else
     {
-        pIcon.reset(LoaderIcon(m_pApp, sExt));
-        if (!pIcon)
+        // Images are checked before they are decoded (ImageFile.h).
+        EImageFormat eFormat;
+        if (!ImageFormatOfExtension(sExt, eFormat))
             return nullptr;
         ++m_nLoads;
-        FXFileStream stream;
-        if (!stream.open(sPath, FXStreamLoad, kStreamBuffer))
+        CImagePixels pixels;
+        std::string sReason;
+        if (!ReadImageFile(sPath, pixels, sReason))
             return nullptr;
-        const bool bLoaded = pIcon->loadPixels(stream);
-        stream.close();
-        if (!bLoaded || pIcon->getWidth() <= 0 || pIcon->getHeight() <= 0)
-            return nullptr;
+        const FXint w = pixels.Width(), h = pixels.Height();
+        pIcon.reset(new FXIcon(m_pApp, pixels.Release(), 0, IMAGE_OWNED, w, h));
     }
     pIcon->scale(TextureThumbnail::kSide, TextureThumbnail::kSide, 0);
     pIcon->create();

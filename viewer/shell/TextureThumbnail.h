@@ -1,5 +1,6 @@
 // 16x16 pictures of texture and image files for the container tree: .yol textures decoded by the texture
-// library, GIF, BMP, PCX, TGA, PNG and JPEG files by the toolkit's loaders; one picture per absolute path.
+// library, GIF, BMP, PCX, TGA, PNG and JPEG files by the shared image reader (ImageFile.h); one picture per
+// absolute path.
 #pragma once
 
 #include <fx.h>

@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -23,17 +22,17 @@
 #include "TovanUtils.h"
 #include "TovanWindow.h"
 #include "TreeItem.h"
+#include "YOLTInputFile.h"
 
 namespace
 {
+    // A regular file that opens for reading; the open never waits (a FIFO is no such file).
     bool CanRead(const FXString &sPath)
     {
-        if (sPath.empty())
+        const int fd = YOLTOpenInputFile(sPath.text());
+        if (fd < 0)
             return false;
-        FILE *pFile = std::fopen(sPath.text(), "r");
-        if (!pFile)
-            return false;
-        std::fclose(pFile);
+        ::close(fd);
         return true;
     }
 
@@ -70,7 +69,8 @@ void CTovanAppController::OpenMek(const FXString &sPathIn)
         sPath = GetStartupDirectory() + "/" + sPath;
     if (!CanRead(sPath))
     {
-        ErrorMesageBox("Cannot Open File", FXString("Could not the open file:\n") + sPath);
+        ErrorMesageBox("Cannot Open File", FXString("Could not the open file:\n") + sPath + "\n" +
+                                               YOLTFileKindProblem(sPath.text()).c_str());
         return;
     }
 
@@ -277,19 +277,24 @@ void CTovanAppController::CheckForRequiredFiles()
 {
     if (!m_pScene)
         return;
-    static const char *kQuestion = "'.\nDo you want to edit the properties of the material containing it?";
+    // The second line says what is wrong with the file.
+    const auto question = [](const FXString &sFile)
+    {
+        return "'.\n" + FXString(YOLTFileKindProblem(sFile.text()).c_str()) +
+               "\nDo you want to edit the properties of the material containing it?";
+    };
     for (unsigned i = 0; i < m_pScene->NumberOfMaterials(); ++i)
     {
         const FXString sEffect = m_pScene->GetMaterialEffectFileName(i);
         if (!sEffect.empty() && !CanRead(sEffect) &&
             ReportMessage(m_pMainWindow, EMessageKind::Warning, MBOX_YES_NO, "File not found!",
-                          "Cannot find '" + sEffect + kQuestion) == MBOX_CLICKED_YES)
+                          "Cannot find '" + sEffect + question(sEffect)) == MBOX_CLICKED_YES)
             EditMaterialProperties(i);
         // The material may have changed in its dialog: its texture is read afterwards.
         const FXString sTexture = m_pScene->GetMaterialTextureFileName(i);
         if (!sTexture.empty() && !CanRead(sTexture) &&
             ReportMessage(m_pMainWindow, EMessageKind::Warning, MBOX_YES_NO, "File not found!",
-                          "Cannot find texture '" + sTexture + kQuestion) == MBOX_CLICKED_YES)
+                          "Cannot find texture '" + sTexture + question(sTexture)) == MBOX_CLICKED_YES)
             EditMaterialProperties(i);
     }
 }

@@ -232,7 +232,7 @@ TEST(GoboReaderMessages, file_that_cannot_be_opened_and_null_text)
     CYOLTGOBOParser parser;
     CYOLTString sError("(unchanged)");
     EXPECT_EQ(parser.ParseFromFile("no/such/effect.gobo", &sError), 1);
-    EXPECT_STREQ(sError.c_str(), "Unable to open file no/such/effect.gobo");
+    EXPECT_STREQ(sError.c_str(), "Unable to open file no/such/effect.gobo\n'no/such/effect.gobo' does not exist.");
 
     sError = "(unchanged)";
     EXPECT_EQ(parser.ParseFromMemory(nullptr, &sError), 1);

@@ -1,5 +1,7 @@
 // The scene's life cycle: opening a model file with its coordinate system, checks and repairs, saving
 // without loss, frames and caches, counts, and the errors users see.
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -122,24 +124,54 @@ TEST_F(SceneTest, coordinate_system_comes_from_the_options)
     EXPECT_EQ(Open(sOGL)->GetCoordSystem(), 2);
 }
 
+// The end of the first marker or block payload that passes nCut bytes: every block is {tag, length} and length
+// bytes, a container's length being 0 and its children following it.
+static size_t NeededPast(const std::string &sFile, size_t nCut)
+{
+    size_t nPos = 0;
+    while (nPos + 8 <= nCut)
+    {
+        uint32_t nLength = 0;
+        std::memcpy(&nLength, sFile.data() + nPos + 4, 4);
+        if (nPos + 8 + nLength > nCut)
+            return nPos + 8 + nLength;
+        nPos += 8 + nLength;
+    }
+    return nPos + 8;
+}
+
 TEST_F(SceneTest, opening_failures_name_their_cause)
 {
     const std::string sGarbage = m_Dir / "garbage.mek";
     ASSERT_TRUE(yol_test::WriteFileBytes(sGarbage, "not a model file"));
     const std::string sNoExtension = m_Dir / "model";
     viewer_test::WriteSceneFixture(sNoExtension, 2);
+    // The same model cut short, and with a later version in its version block.
+    const std::string sWhole = yol_test::ReadFileBytes(sNoExtension);
+    const std::string sCut = m_Dir / "cut.mek", sNewer = m_Dir / "newer.mek", sFifo = m_Dir / "pipe.mek";
+    ASSERT_TRUE(yol_test::WriteFileBytes(sCut, sWhole.substr(0, 100)));
+    std::string sLater = sWhole;
+    const size_t nVersion = sLater.find("AB.MEK.2.0");
+    ASSERT_NE(nVersion, std::string::npos);
+    sLater.replace(nVersion, 10, "AB.MEK.3.0");
+    ASSERT_TRUE(yol_test::WriteFileBytes(sNewer, sLater));
+    ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
     const struct
     {
         std::string sPath;
-        const char *pszMessage;
+        std::string sMessage;
     } cases[] = {
-        {m_Dir / "missing.mek", "Reading the file failed."},
-        {sGarbage, "Reading the file failed."},
-        {m_Dir.Path(), "Reading the file failed."},
+        {m_Dir / "missing.mek", "Reading the file failed.\n'" + m_Dir / "missing.mek" + "' does not exist."},
+        {sGarbage, "Reading the file failed.\nNot a MEK file."},
+        {m_Dir.Path(), "Reading the file failed.\n'" + m_Dir.Path() + "' is a folder, not a file."},
+        {sFifo, "Reading the file failed.\n'" + sFifo + "' is not a regular file."},
+        {sCut, "Reading the file failed.\nThe file ends at byte 100 where " + std::to_string(NeededPast(sWhole, 100)) +
+                   " were needed."},
+        {sNewer, "Reading the file failed.\nMEK version 3.0 is newer than this viewer reads."},
         {sNoExtension, "Reading the options failed."},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ErrorOf([&] { CScene scene(&m_Controller, c.sPath.c_str()); }), c.pszMessage) << c.sPath;
+        EXPECT_EQ(ErrorOf([&] { CScene scene(&m_Controller, c.sPath.c_str()); }), c.sMessage) << c.sPath;
 }
 
 TEST(SceneValidation, each_check_throws_its_message_and_repairs_nothing)

@@ -1,6 +1,7 @@
 // Texture data buffer, texture, SafeArray, console log, clock and whole-file reading.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -216,9 +217,19 @@ TEST(ReadFile, reads_whole_files_and_refuses_missing_or_empty_ones)
     EXPECT_EQ(out.data, before);
     EXPECT_EQ(out.count, 4u);
 
-    EXPECT_EQ(thrownMessage([&] { readFile(tempPath("missing.bin").c_str(), out); }), "Couldn't open file to load.");
-    // A directory opens but cannot be read.
-    EXPECT_THROW(readFile(::testing::TempDir().c_str(), out), YOLException);
+    const std::string missing = tempPath("missing.bin");
+    EXPECT_EQ(thrownMessage([&] { readFile(missing.c_str(), out); }),
+              "Couldn't open file to load.\n'" + missing + "' does not exist.");
+    // A directory and a FIFO without a writer are refused as they stand, without waiting.
+    const std::string folder = ::testing::TempDir();
+    EXPECT_EQ(thrownMessage([&] { readFile(folder.c_str(), out); }),
+              "Couldn't open file to load.\n'" + folder + "' is a folder, not a file.");
+    const std::string fifo = tempPath("pipe.yol");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(thrownMessage([&] { readFile(fifo.c_str(), out); }),
+              "Couldn't open file to load.\n'" + fifo + "' is not a regular file.");
+    std::remove(fifo.c_str());
     EXPECT_EQ(out.count, 4u);
     std::remove(path.c_str());
     std::remove(emptyPath.c_str());

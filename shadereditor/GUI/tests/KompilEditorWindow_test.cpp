@@ -268,7 +268,7 @@ TEST_F(KompilEditorWindowTest, FilesThatFailToOpen)
     m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_OPEN_DROPPED), (void *)sMissing.c_str());
     ASSERT_EQ(2u, messages.Shown().size());
     EXPECT_EQ("Error reading file", messages.Shown()[1].sCaption);
-    EXPECT_EQ("Could not open file " + sMissing, messages.Shown()[1].sText);
+    EXPECT_EQ("Could not open file " + sMissing + "\n'" + sMissing + "' does not exist.", messages.Shown()[1].sText);
     const std::string sDropped = File("d.fsh");
     m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_OPEN_DROPPED), (void *)sDropped.c_str());
     EXPECT_EQ(2, Editor()->NumTabs());

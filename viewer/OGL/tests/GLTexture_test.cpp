@@ -433,12 +433,32 @@ namespace
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &nMaxSide);
         EXPECT_EQ("", LoadMessage(Write("narrow.bmp", WideBitmap(5))));
         const std::string sWide = Write("wide.bmp", WideBitmap(uint32_t(nMaxSide) + 1));
-        EXPECT_EQ("Could not load texture '" + sWide + "'. File may be corrupt.", LoadMessage(sWide));
+        EXPECT_EQ("Could not load texture '" + sWide + "'. File may be corrupt.\n'" + sWide + "' is " +
+                      std::to_string(nMaxSide + 1) + " x 1 pixels, larger than the " + std::to_string(nMaxSide) +
+                      " pixels a side that OpenGL takes.",
+                  LoadMessage(sWide));
 
+        // Refusals say which file and why on a second line.
         const std::string sBroken = Write("broken.png", "not a picture");
-        EXPECT_EQ("Could not load texture '" + sBroken + "'. File may be corrupt.", LoadMessage(sBroken));
+        EXPECT_EQ("Could not load texture '" + sBroken + "'. File may be corrupt.\n'" + sBroken +
+                      "' is not a PNG image.",
+                  LoadMessage(sBroken));
+        // RLE8 runs far past a 2 x 2 picture: the toolkit's decoder would write them past its buffer.
+        std::string sRuns = WideBitmap(2);
+        sRuns[30] = 1; // RLE8
+        sRuns[28] = 8; // bits
+        sRuns[10] = 54 + 8;
+        sRuns.resize(54 + 8, '\0'); // a palette of two colours
+        sRuns[46] = 2;
+        for (int i = 0; i < 100; ++i)
+            sRuns += std::string("\xff\x01", 2);
+        const std::string sCrafted = Write("crafted.bmp", sRuns);
+        EXPECT_EQ("Could not load texture '" + sCrafted + "'. File may be corrupt.\n'" + sCrafted +
+                      "' has run-length data that runs past the image.",
+                  LoadMessage(sCrafted));
         const std::string sMissing = m_Dir / "missing.png";
-        EXPECT_EQ("Cannot open texture '" + sMissing + "'. Check the file exists.", LoadMessage(sMissing));
+        EXPECT_EQ("Cannot open texture '" + sMissing + "'. Check the file exists.\n'" + sMissing + "' does not exist.",
+                  LoadMessage(sMissing));
         ExpectNoTextureLeft();
     }
 
@@ -504,7 +524,7 @@ namespace
         EXPECT_EQ(pNew, m.LoadTexture(sFile.c_str(), 0, 0, 0));
 
         const std::string sMissing = m_Dir / "missing.yol";
-        EXPECT_EQ("Cannot open texture file '" + sMissing + "'. Check file exists.",
+        EXPECT_EQ("Cannot open texture file '" + sMissing + "'. Check file exists.\n'" + sMissing + "' does not exist.",
                   Thrown([&] { m.LoadTexture(sMissing.c_str(), 0, 0, 0); }));
         EXPECT_EQ("Filename empty.", Thrown([&] { m.LoadTexture("", 0, 0, 0); }));
         const std::string sBad = Write("bad.yol", "YOL!");
@@ -524,8 +544,15 @@ namespace
 
         const std::string sFifo = m_Dir / "pipe.yol";
         ASSERT_EQ(0, mkfifo(sFifo.c_str(), 0600));
-        EXPECT_EQ("Cannot open texture file '" + sFifo + "'. Check file exists.",
+        EXPECT_EQ("Cannot open texture file '" + sFifo + "'. Check file exists.\n'" + sFifo +
+                      "' is not a regular file.",
                   Thrown([&] { Manager().LoadTexture(sFifo.c_str(), 0, 0, 0); }));
-        EXPECT_EQ("Cannot open texture '" + sFifo + "'. Check the file exists.", LoadMessage(sFifo));
+        EXPECT_EQ("Cannot open texture '" + sFifo + "'. Check the file exists.\n'" + sFifo + "' is not a regular file.",
+                  LoadMessage(sFifo));
+        const std::string sImageFifo = m_Dir / "pipe.bmp";
+        ASSERT_EQ(0, mkfifo(sImageFifo.c_str(), 0600));
+        EXPECT_EQ("Could not open file " + sImageFifo + ". Check the file exists.\n'" + sImageFifo +
+                      "' is not a regular file.",
+                  Thrown([&] { delete GetFXImage(sImageFifo.c_str(), m_pApp); }));
     }
 }

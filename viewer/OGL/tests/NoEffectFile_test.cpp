@@ -171,10 +171,10 @@ namespace
     {
         OpenQuad();
         UseTexture(m_Dir / "absent.png");
-        EXPECT_EQ(Start(),
-                  (Strings{"heading: --- Loading Effects ---",
-                           "error: Cannot open texture file '" + (m_Dir / "absent.png") + "'. Check file exists.",
-                           "message: Material 'Mat' using texture 'absent.png' ... failed."}));
+        EXPECT_EQ(Start(), (Strings{"heading: --- Loading Effects ---",
+                                    "error: Cannot open texture file '" + (m_Dir / "absent.png") +
+                                        "'. Check file exists.\n'" + (m_Dir / "absent.png") + "' does not exist.",
+                                    "message: Material 'Mat' using texture 'absent.png' ... failed."}));
         EXPECT_FALSE(OwnKind());
         const gl_test::SFrame frame = Render();
         EXPECT_EQ(frame.vBytes, Render(eRenderModeNoEffects).vBytes);
@@ -251,7 +251,8 @@ namespace
         UseTexture(aCases[3].sMaterialPath);
         const Strings vLines = Reload();
         ASSERT_EQ(vLines.size(), 3u) << testing::PrintToString(vLines);
-        EXPECT_EQ(vLines[1], "error: Cannot open texture file '" + aCases[3].sMaterialPath + "'. Check file exists.");
+        EXPECT_EQ(vLines[1], "error: Cannot open texture file '" + aCases[3].sMaterialPath +
+                                 "'. Check file exists.\n'" + aCases[3].sMaterialPath + "' does not exist.");
         EXPECT_FALSE(OwnKind());
     }
 
@@ -321,11 +322,11 @@ namespace
         if (!OpenSample("earthCylindrical.DAE"))
             GTEST_SKIP() << "no earthCylindrical.DAE in " << kSamples << " (package assimp-testmodels)";
         const Strings vLines = Start();
-        EXPECT_EQ(
-            vLines,
-            (Strings{"heading: --- Loading Effects ---",
-                     "error: Cannot open texture file '" + (m_Dir / "EarthCylindric.jpg") + "'. Check file exists.",
-                     "message: Material '_01___Default' using texture 'EarthCylindric.jpg' ... failed."}));
+        EXPECT_EQ(vLines,
+                  (Strings{"heading: --- Loading Effects ---",
+                           "error: Cannot open texture file '" + (m_Dir / "EarthCylindric.jpg") +
+                               "'. Check file exists.\n'" + (m_Dir / "EarthCylindric.jpg") + "' does not exist.",
+                           "message: Material '_01___Default' using texture 'EarthCylindric.jpg' ... failed."}));
         const SCamera camera = render_scene::SceneView(*m_pScene, -1, kSize, kSize);
         const gl_test::SFrame frame = RenderView(camera);
         EXPECT_EQ(frame.vBytes, RenderView(camera, eRenderModeNoEffects).vBytes);

@@ -63,13 +63,23 @@ namespace
         EXPECT_EQ("File Open Error", messages.Shown()[0].sCaption);
         EXPECT_EQ("Must be a *.mek file.", messages.Shown()[0].sText);
         EXPECT_EQ("Cannot Open File", messages.Shown()[1].sCaption);
-        EXPECT_EQ("Could not the open file:\n" + m_docs / "missing.MEK", messages.Shown()[1].sText);
+        EXPECT_EQ("Could not the open file:\n" + m_docs / "missing.MEK" + "\n'" + m_docs / "missing.MEK" +
+                      "' does not exist.",
+                  messages.Shown()[1].sText);
+        // A FIFO is refused as it stands: opening it would wait for a writer.
+        ASSERT_EQ(0, ::mkfifo((m_docs / "pipe.mek").c_str(), 0600));
+        m_pController->OpenMek((m_docs / "pipe.mek").c_str());
+        ASSERT_EQ(3u, messages.Shown().size());
+        EXPECT_EQ("Could not the open file:\n" + m_docs / "pipe.mek" + "\n'" + m_docs / "pipe.mek" +
+                      "' is not a regular file.",
+                  messages.Shown()[2].sText);
 
-        // A file that is no model: the loader's text, the wait cursor ended.
+        // A file that is no model: the loader's text and its reason, the wait cursor ended.
         ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "bad.mek", "not a model"));
         m_pController->OpenMek((m_docs / "bad.mek").c_str());
-        ASSERT_EQ(3u, messages.Shown().size());
-        EXPECT_EQ(0u, messages.Shown()[2].sText.find("Opening file failed for:\n" + m_docs / "bad.mek" + "\n\n"));
+        ASSERT_EQ(4u, messages.Shown().size());
+        EXPECT_EQ("Opening file failed for:\n" + m_docs / "bad.mek" + "\n\nReading the file failed.\nNot a MEK file.",
+                  messages.Shown()[3].sText);
         EXPECT_EQ(nullptr, m_pController->GetScene());
         EXPECT_EQ(0, m_pController->GetWaitCursorDepth());
     }
@@ -90,8 +100,25 @@ namespace
             EXPECT_EQ("File not found!", m.sCaption);
             EXPECT_EQ(MBOX_YES_NO, m.uButtons);
         }
-        EXPECT_EQ("Cannot find '" + m_docs / "water.gobo" +
-                      "'.\nDo you want to edit the properties of the material containing it?",
+        EXPECT_EQ("Cannot find '" + m_docs / "water.gobo" + "'.\n'" + m_docs / "water.gobo" +
+                      "' does not exist.\nDo you want to edit the properties of the material containing it?",
+                  messages.Shown().back().sText);
+    }
+
+    TEST_F(ModelFileRoad, EffectAndTextureFilesThatAreFifosAreReportedWithoutWaiting)
+    {
+        Make();
+        viewer_test::WriteSceneFixture(m_docs / "doc.mek", 2);
+        for (const char *pszName : {"water.gobo", "rock.png", "detail.png"})
+            ASSERT_EQ(0, ::mkfifo((m_docs / pszName).c_str(), 0600)) << pszName;
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        m_pController->OpenMek((m_docs / "doc.mek").c_str());
+        ASSERT_NE(nullptr, m_pController->GetScene());
+        ASSERT_FALSE(messages.Shown().empty());
+        for (const fox_test::SShownMessage &m : messages.Shown())
+            EXPECT_NE(std::string::npos, m.sText.find("' is not a regular file.\n")) << m.sText;
+        EXPECT_EQ("Cannot find '" + m_docs / "water.gobo" + "'.\n'" + m_docs / "water.gobo" +
+                      "' is not a regular file.\nDo you want to edit the properties of the material containing it?",
                   messages.Shown().back().sText);
     }
 

@@ -1,0 +1,19 @@
+// The library decoders behind DecodeImage, for image bytes that passed CheckImageHeader.
+#pragma once
+
+#include <fx.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace ImageDecodeDetail
+{
+    // Each decodes into *ppPixels (malloc'd, nWidth x nHeight colours, top row first) and returns true; or
+    // returns false with nothing allocated and sReason set ("is cut short", "cannot be decoded: <why>").
+    // Neither prints anything.
+    bool DecodePNG(const unsigned char *pData, size_t nBytes, uint32_t nWidth, uint32_t nHeight, FXColor **ppPixels,
+                   std::string &sReason);
+    bool DecodeJPEG(const unsigned char *pData, size_t nBytes, uint32_t nWidth, uint32_t nHeight, FXColor **ppPixels,
+                    std::string &sReason);
+}

@@ -1,0 +1,53 @@
+// Image files decoded into 32-bit colours without trusting their bytes: the header check first, then the toolkit's
+// decoder (BMP, GIF, TGA, PCX) or libpng and libjpeg (PNG, JPEG).
+#pragma once
+
+#include <fx.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "ImageHeaderCheck.h"
+
+// The largest image file read: the largest image's 32-bit pixels with room for a header and a palette.
+constexpr uint64_t kMaxImageFileBytes = 4 * kMaxImagePixels + (uint64_t(1) << 20);
+
+// Decoded pixels: width x height toolkit colours (red in the lowest byte), the top row first. Owns them; they
+// are allocated as the toolkit allocates, so Release can hand them to an image made with IMAGE_OWNED.
+class CImagePixels
+{
+public:
+    CImagePixels() = default;
+    ~CImagePixels();
+    CImagePixels(const CImagePixels &) = delete;
+    CImagePixels &operator=(const CImagePixels &) = delete;
+
+    // Takes ownership of pData (malloc'd, or null).
+    void Reset(FXColor *pData, FXint nWidth, FXint nHeight);
+    FXColor *Data() const { return m_pData; }
+    FXint Width() const { return m_nWidth; }
+    FXint Height() const { return m_nHeight; }
+    // Gives the pixels up to the caller, who frees them with FXFREE or an IMAGE_OWNED image.
+    FXColor *Release();
+
+private:
+    FXColor *m_pData = nullptr;
+    FXint m_nWidth = 0;
+    FXint m_nHeight = 0;
+};
+
+// The format of a file name extension (without the dot), in any case: "bmp", "gif", "tga", "pcx", "png" and
+// "jpg" ("jpeg" is not one of them).
+bool ImageFormatOfExtension(const FXString &sExtension, EImageFormat &eFormat);
+
+// Decodes the nBytes bytes at pData as eFormat. Everything is checked first (CheckImageHeader); PNG and JPEG
+// are decoded by their libraries, which stop at the first damaged byte. On failure returns false, pixels empty,
+// and sReason ends a sentence about the file: "is cut short", "is not a GIF image", ... Prints nothing.
+bool DecodeImage(const unsigned char *pData, size_t nBytes, EImageFormat eFormat, CImagePixels &pixels,
+                 std::string &sReason, uint64_t nMaxPixels = kMaxImagePixels);
+
+// Reads the file at sPath, which must be a regular file (a FIFO or a device is refused without being waited
+// for), and decodes it in the format its extension names. Failure as DecodeImage, with the file's reasons too
+// ("does not exist", "is a folder, not a file", "is not a regular file", "is not an image file").
+bool ReadImageFile(const FXString &sPath, CImagePixels &pixels, std::string &sReason);

@@ -1,0 +1,586 @@
+// The image check: one walker per format over a bounded cursor, mirroring what the decoder behind it reads.
+#include "ImageHeaderCheck.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+    const char *const kCutShort = "is cut short";
+
+    // A read position inside the file's bytes; every step is checked against the end.
+    class CCursor
+    {
+    public:
+        CCursor(const unsigned char *pData, size_t nSize) : m_pData(pData), m_nSize(pData ? nSize : 0) {}
+
+        size_t Pos() const { return m_nPos; }
+        bool Has(uint64_t n) const { return n <= m_nSize - m_nPos; }
+        bool Seek(uint64_t nPos)
+        {
+            if (nPos > m_nSize)
+                return false;
+            m_nPos = size_t(nPos);
+            return true;
+        }
+        bool Skip(uint64_t n) { return Has(n) && Seek(m_nPos + n); }
+        bool Byte(unsigned &n)
+        {
+            if (!Has(1))
+                return false;
+            n = m_pData[m_nPos++];
+            return true;
+        }
+        unsigned At(size_t nOffset) const { return nOffset < m_nSize ? m_pData[nOffset] : 0; }
+        uint32_t LE16(size_t nOffset) const { return At(nOffset) | At(nOffset + 1) << 8; }
+        uint32_t LE32(size_t nOffset) const { return LE16(nOffset) | LE16(nOffset + 2) << 16; }
+        uint32_t BE16(size_t nOffset) const { return At(nOffset) << 8 | At(nOffset + 1); }
+        uint32_t BE32(size_t nOffset) const { return BE16(nOffset) << 16 | BE16(nOffset + 2); }
+
+    private:
+        const unsigned char *m_pData;
+        size_t m_nSize;
+        size_t m_nPos = 0;
+    };
+
+    SImageCheck Refuse(const std::string &sReason)
+    {
+        SImageCheck check;
+        check.sReason = sReason;
+        return check;
+    }
+
+    SImageCheck NotA(EImageFormat eFormat)
+    {
+        return Refuse(std::string("is not a ") + ImageFormatName(eFormat) + " image");
+    }
+
+    std::string Number(uint64_t n)
+    {
+        return std::to_string(n);
+    }
+
+    // Sides that are not zero and a product within the budget.
+    bool SizeOk(uint64_t nWidth, uint64_t nHeight, uint64_t nMaxPixels, SImageCheck &check)
+    {
+        const std::string sSize = Number(nWidth) + " x " + Number(nHeight) + " pixels";
+        if (nWidth == 0 || nHeight == 0)
+        {
+            check = Refuse("has a size of " + sSize);
+            return false;
+        }
+        if (nWidth * nHeight > nMaxPixels)
+        {
+            check = Refuse("is " + sSize + ", more than the " + Number(nMaxPixels) + " pixels read");
+            return false;
+        }
+        check.nWidth = check.nDecodeWidth = uint32_t(nWidth);
+        check.nHeight = check.nDecodeHeight = uint32_t(nHeight);
+        return true;
+    }
+
+    SImageCheck Accept(const SImageCheck &sized)
+    {
+        SImageCheck check = sized;
+        check.bOk = true;
+        check.sReason.clear();
+        return check;
+    }
+
+    // ---- BMP: the toolkit reads the file header, an OS/2 or Windows info header, a palette of at most 256
+    // entries for depths up to 8, then rows bottom-up from the data offset, or an RLE4/RLE8 stream.
+
+    const uint32_t kBMPOS2Header = 12;
+    // Runs past a row's end that the decoder is let write (into a wider copy): one run's worth.
+    const uint64_t kBMPMaxRowPadding = 255;
+
+    bool BMPHeaderSize(uint32_t nSize)
+    {
+        return nSize == kBMPOS2Header || nSize == 40 || nSize == 52 || nSize == 56 || nSize == 64 || nSize == 108 ||
+               nSize == 124;
+    }
+
+    // Walks an RLE stream as the toolkit's decoder does; nRowEnd receives the furthest column a run reaches
+    // (some encoders pad rows with runs past the width), which must stay within nMaxRowEnd.
+    bool BMPRunsFit(CCursor &cur, uint64_t nHeight, bool bRLE4, uint64_t nMaxRowEnd, uint64_t &nRowEnd,
+                    std::string &sReason)
+    {
+        const char *const kPastImage = "has run-length data that runs past the image";
+        uint64_t x = 0, y = 0;
+        nRowEnd = 0;
+        while (y < nHeight)
+        {
+            unsigned nCount, nCode;
+            if (!cur.Byte(nCount) || !cur.Byte(nCode))
+            {
+                sReason = kCutShort;
+                return false;
+            }
+            uint64_t nPixels = nCount;     // a run of one value (RLE8) or of two alternating ones (RLE4)
+            if (nCount == 0 && nCode == 0) // end of line
+            {
+                x = 0;
+                ++y;
+                continue;
+            }
+            if (nCount == 0 && nCode == 1) // end of bitmap
+                return true;
+            if (nCount == 0 && nCode == 2) // delta
+            {
+                unsigned dx, dy;
+                if (!cur.Byte(dx) || !cur.Byte(dy))
+                {
+                    sReason = kCutShort;
+                    return false;
+                }
+                x += dx;
+                y += dy;
+                continue;
+            }
+            if (nCount == 0) // nCode literal values, padded to a whole 16-bit word
+            {
+                const uint64_t nBytes = bRLE4 ? (nCode + 1) / 2 : nCode;
+                const bool bPad = bRLE4 ? ((nCode & 3) == 1 || (nCode & 3) == 2) : (nCode & 1) != 0;
+                if (!cur.Skip(nBytes + (bPad ? 1 : 0)))
+                {
+                    sReason = kCutShort;
+                    return false;
+                }
+                nPixels = nCode;
+            }
+            x += nPixels;
+            if (x > nMaxRowEnd)
+            {
+                sReason = kPastImage;
+                return false;
+            }
+            nRowEnd = x > nRowEnd ? x : nRowEnd;
+        }
+        return true;
+    }
+
+    SImageCheck CheckBMP(CCursor &cur, uint64_t nMaxPixels)
+    {
+        const size_t kFileHeader = 14;
+        if (!cur.Has(2) || cur.At(0) != 'B' || cur.At(1) != 'M')
+            return NotA(EImageFormat::BMP);
+        if (!cur.Has(kFileHeader + 4))
+            return Refuse(kCutShort);
+        const uint32_t nOffBits = cur.LE32(10);
+        const uint32_t nInfoSize = cur.LE32(kFileHeader);
+        if (!BMPHeaderSize(nInfoSize))
+            return Refuse("has an info header of " + Number(nInfoSize) + " bytes, which is not read");
+        if (!cur.Has(kFileHeader + nInfoSize))
+            return Refuse(kCutShort);
+        const bool bOS2 = nInfoSize == kBMPOS2Header;
+        int64_t nWidth, nHeight;
+        uint32_t nPlanes, nBits, nCompression = 0, nColoursUsed = 0;
+        if (bOS2)
+        {
+            nWidth = cur.LE16(18);
+            nHeight = cur.LE16(20);
+            nPlanes = cur.LE16(22);
+            nBits = cur.LE16(24);
+        }
+        else
+        {
+            nWidth = int32_t(cur.LE32(18));
+            nHeight = int32_t(cur.LE32(22));
+            nPlanes = cur.LE16(26);
+            nBits = cur.LE16(28);
+            nCompression = cur.LE32(30);
+            nColoursUsed = cur.LE32(46);
+        }
+        if (nPlanes != 1)
+            return Refuse("has " + Number(nPlanes) + " planes, which is not read");
+        if (nBits != 1 && nBits != 4 && nBits != 8 && nBits != 16 && nBits != 24 && nBits != 32)
+            return Refuse("has a bit depth of " + Number(nBits) + ", which is not read");
+        const uint32_t kRGB = 0, kRLE8 = 1, kRLE4 = 2, kBitFields = 3;
+        const bool bCompressionFits = nCompression == kRGB || (nCompression == kRLE8 && nBits == 8) ||
+                                      (nCompression == kRLE4 && nBits == 4) ||
+                                      (nCompression == kBitFields && (nBits == 16 || nBits == 32));
+        if (!bCompressionFits)
+            return Refuse("uses BMP compression " + Number(nCompression) + " at " + Number(nBits) +
+                          " bits, which is not read");
+        if (nHeight < 0)
+            return Refuse("is stored top-down, which is not read");
+        SImageCheck check;
+        if (nWidth < 0 || !SizeOk(uint64_t(nWidth), uint64_t(nHeight), nMaxPixels, check))
+            return nWidth < 0 ? Refuse("has a negative width") : check;
+
+        // The palette follows the info header.
+        uint64_t nPalette = 0;
+        if (nBits <= 8)
+        {
+            nPalette = nColoursUsed ? nColoursUsed : uint64_t(1) << nBits;
+            if (nPalette > 256)
+                return Refuse("has a palette of " + Number(nPalette) + " colours, more than 256");
+        }
+        const uint64_t nPaletteEnd = kFileHeader + nInfoSize + nPalette * (bOS2 ? 3 : 4);
+        if (!cur.Seek(nPaletteEnd))
+            return Refuse(kCutShort);
+        // An OS/2 bitmap's rows follow its palette; a Windows bitmap's start at the data offset, after the headers
+        // (a decoder may be given a copy with other header values).
+        if (!bOS2 && nOffBits < kFileHeader + nInfoSize)
+            return Refuse("has its pixel data inside its header");
+        if (!bOS2 && !cur.Seek(nOffBits))
+            return Refuse(kCutShort);
+
+        if (nCompression == kRLE8 || nCompression == kRLE4)
+        {
+            // A row may be decoded wider than the image by the padding an encoder may add, within the budget.
+            const uint64_t nMaxRowEnd =
+                std::min<uint64_t>(nMaxPixels / check.nHeight, check.nWidth + kBMPMaxRowPadding);
+            std::string sReason;
+            uint64_t nRowEnd;
+            if (!BMPRunsFit(cur, check.nHeight, nCompression == kRLE4, nMaxRowEnd, nRowEnd, sReason))
+                return Refuse(sReason);
+            if (nRowEnd > check.nWidth)
+            {
+                check.nDecodeWidth = uint32_t(nRowEnd);
+                check.nDecodeWidthOffset = 18;
+            }
+            return Accept(check);
+        }
+        const uint64_t nRowBytes = (uint64_t(check.nWidth) * nBits + 31) / 32 * 4;
+        if (!cur.Has(nRowBytes * check.nHeight))
+            return Refuse(kCutShort);
+        return Accept(check);
+    }
+
+    // ---- GIF: the toolkit reads the screen descriptor and its colour table, graphic control and other
+    // extensions, then the first image: its descriptor, colour table, code size and data sub-blocks.
+
+    const unsigned kGIFExtension = 0x21, kGIFGraphicControl = 0xF9, kGIFImage = 0x2C;
+
+    // Passes over a chain of sub-blocks up to its empty one; nTotal receives the data bytes.
+    bool GIFSubBlocks(CCursor &cur, uint64_t &nTotal)
+    {
+        nTotal = 0;
+        for (;;)
+        {
+            unsigned nSize;
+            if (!cur.Byte(nSize) || !cur.Skip(nSize))
+                return false;
+            if (nSize == 0)
+                return true;
+            nTotal += nSize;
+        }
+    }
+
+    SImageCheck CheckGIF(CCursor &cur, uint64_t nMaxPixels)
+    {
+        const size_t kScreenDescriptor = 13;
+        if (!cur.Has(6) || cur.At(0) != 'G' || cur.At(1) != 'I' || cur.At(2) != 'F' || cur.At(3) != '8' ||
+            (cur.At(4) != '7' && cur.At(4) != '9') || cur.At(5) != 'a')
+            return NotA(EImageFormat::GIF);
+        if (!cur.Seek(kScreenDescriptor))
+            return Refuse(kCutShort);
+        const unsigned nScreenFlags = cur.At(10);
+        if ((nScreenFlags & 0x80) && !cur.Skip(3 * (uint64_t(2) << (nScreenFlags & 7))))
+            return Refuse(kCutShort);
+        for (;;)
+        {
+            unsigned nTag;
+            if (!cur.Byte(nTag))
+                return Refuse(kCutShort);
+            if (nTag == kGIFExtension)
+            {
+                unsigned nLabel, nSize;
+                if (!cur.Byte(nLabel))
+                    return Refuse(kCutShort);
+                if (nLabel == kGIFGraphicControl)
+                {
+                    // Its size byte, flags, delay, transparent index and terminator, as the toolkit reads them.
+                    if (!cur.Byte(nSize))
+                        return Refuse(kCutShort);
+                    if (nSize != 4)
+                        return Refuse("has a graphic control block of " + Number(nSize) + " bytes, not 4");
+                    if (!cur.Skip(5))
+                        return Refuse(kCutShort);
+                    continue;
+                }
+                uint64_t nIgnored;
+                if (!GIFSubBlocks(cur, nIgnored))
+                    return Refuse(kCutShort);
+                continue;
+            }
+            if (nTag != kGIFImage)
+                return Refuse("holds no image");
+
+            const size_t nDescriptor = cur.Pos();
+            if (!cur.Skip(9))
+                return Refuse(kCutShort);
+            SImageCheck check;
+            if (!SizeOk(cur.LE16(nDescriptor + 4), cur.LE16(nDescriptor + 6), nMaxPixels, check))
+                return check;
+            const unsigned nFlags = cur.At(nDescriptor + 8);
+            check.nGIFFlagsOffset = nDescriptor + 8;
+            check.bGIFInterlaced = (nFlags & 0x40) != 0;
+            // The decoder reads a byte past its buffer for a single pixel: it decodes two rows.
+            if (uint64_t(check.nWidth) * check.nHeight < 2)
+            {
+                check.nDecodeHeight = 2;
+                check.nDecodeHeightOffset = nDescriptor + 6;
+            }
+            if ((nFlags & 0x80) && !cur.Skip(3 * (uint64_t(2) << (nFlags & 7))))
+                return Refuse(kCutShort);
+            unsigned nCodeSize;
+            if (!cur.Byte(nCodeSize))
+                return Refuse(kCutShort);
+            if (nCodeSize < 2 || nCodeSize > 8)
+                return Refuse("has an LZW code size of " + Number(nCodeSize) + ", which is not read");
+            uint64_t nCompressed;
+            if (!GIFSubBlocks(cur, nCompressed))
+                return Refuse(kCutShort);
+            // The decoder keeps the compressed data in three quarters of its pixel buffer.
+            if (nCompressed > 3 * uint64_t(check.nWidth) * check.nHeight)
+                return Refuse("holds more compressed data than its size allows");
+            return Accept(check);
+        }
+    }
+
+    // ---- TGA: the toolkit reads an 18-byte header, the image ID, a colour map of at most 256 entries and
+    // the pixels, raw or in run-length packets that it lets run over the end of a row.
+
+    SImageCheck CheckTGA(CCursor &cur, uint64_t nMaxPixels)
+    {
+        const size_t kHeader = 18;
+        if (!cur.Has(kHeader))
+            return cur.Has(3) ? Refuse(kCutShort) : NotA(EImageFormat::TGA);
+        const unsigned nIDLength = cur.At(0), nType = cur.At(2), nEntryBits = cur.At(7);
+        const unsigned nMapLength = cur.LE16(5), nDepth = cur.At(16);
+        if (nType != 1 && nType != 2 && nType != 3 && nType != 9 && nType != 10 && nType != 11)
+            return Refuse("uses TGA image type " + Number(nType) + ", which is not read");
+        const bool bMapped = nType == 1 || nType == 9, bGrey = nType == 3 || nType == 11;
+        const bool bDepthFits =
+            bMapped || bGrey ? nDepth == 8 : nDepth == 15 || nDepth == 16 || nDepth == 24 || nDepth == 32;
+        if (!bDepthFits)
+            return Refuse("has a bit depth of " + Number(nDepth) + " for TGA image type " + Number(nType) +
+                          ", which is not read");
+        if (nMapLength > 256)
+            return Refuse("has a palette of " + Number(nMapLength) + " colours, more than 256");
+        if (bMapped && nMapLength == 0)
+            return Refuse("has no palette");
+        SImageCheck check;
+        if (!SizeOk(cur.LE16(12), cur.LE16(14), nMaxPixels, check))
+            return check;
+        if (!cur.Seek(kHeader) || !cur.Skip(nIDLength))
+            return Refuse(kCutShort);
+        if (nMapLength > 0)
+        {
+            const unsigned nEntryBytes = nEntryBits == 15 || nEntryBits == 16 ? 2 : nEntryBits / 8;
+            if (nEntryBits != 15 && nEntryBits != 16 && nEntryBits != 24 && nEntryBits != 32)
+                return Refuse("has palette entries of " + Number(nEntryBits) + " bits, which are not read");
+            if (!cur.Skip(uint64_t(nMapLength) * nEntryBytes))
+                return Refuse(kCutShort);
+        }
+
+        const unsigned nPixelBytes = (nDepth + 7) / 8;
+        if (nType < 9)
+            return cur.Has(uint64_t(check.nWidth) * check.nHeight * nPixelBytes) ? Accept(check) : Refuse(kCutShort);
+        for (uint32_t y = 0; y < check.nHeight; ++y)
+        {
+            for (uint64_t x = 0; x < check.nWidth;)
+            {
+                unsigned nPacket;
+                if (!cur.Byte(nPacket))
+                    return Refuse(kCutShort);
+                const unsigned nRun = nPacket > 127 ? nPacket - 127 : nPacket + 1;
+                if (x + nRun > check.nWidth)
+                    return Refuse("has a run-length packet that runs past the end of a row");
+                if (!cur.Skip(nPacket > 127 ? nPixelBytes : uint64_t(nRun) * nPixelBytes))
+                    return Refuse(kCutShort);
+                x += nRun;
+            }
+        }
+        return Accept(check);
+    }
+
+    // ---- PCX: the toolkit reads a 128-byte header and scan lines of planes, raw or run-length encoded into a
+    // buffer of bytes-per-line times planes; 8-bit images end with a 256-colour palette.
+
+    SImageCheck CheckPCX(CCursor &cur, uint64_t nMaxPixels)
+    {
+        const size_t kHeader = 128;
+        if (!cur.Has(1) || cur.At(0) != 10)
+            return NotA(EImageFormat::PCX);
+        if (!cur.Seek(kHeader))
+            return Refuse(kCutShort);
+        const unsigned nEncoding = cur.At(2), nBits = cur.At(3), nPlanes = cur.At(65);
+        const uint32_t nXMin = cur.LE16(4), nYMin = cur.LE16(6), nXMax = cur.LE16(8), nYMax = cur.LE16(10);
+        const uint64_t nBytesPerLine = cur.LE16(66);
+        // The plane layouts the decoder turns into colours, and the bytes of one decoded scan line.
+        uint64_t nLine = 0, nPixelsPerLine = 0;
+        if (nBits == 1 && nPlanes == 1)
+            nLine = nBytesPerLine, nPixelsPerLine = 8 * nBytesPerLine;
+        else if (nBits == 8 && (nPlanes == 1 || nPlanes == 3))
+            nLine = nBytesPerLine * nPlanes, nPixelsPerLine = nBytesPerLine;
+        else if ((nBits == 1 || nBits == 4) && nPlanes == 4)
+            nLine = 4 * nBytesPerLine, nPixelsPerLine = 8 * nBytesPerLine;
+        else
+            return Refuse("has " + Number(nBits) + " bits per pixel in " + Number(nPlanes) +
+                          " planes, which is not read");
+        if (nXMax < nXMin || nYMax < nYMin)
+            return Refuse("has a size of " + Number(nXMax) + " - " + Number(nXMin) + " + 1 by " + Number(nYMax) +
+                          " - " + Number(nYMin) + " + 1 pixels");
+        SImageCheck check;
+        if (!SizeOk(nXMax - nXMin + 1, nYMax - nYMin + 1, nMaxPixels, check))
+            return check;
+        if (nPixelsPerLine < check.nWidth)
+            return Refuse("has scan lines of " + Number(nBytesPerLine) + " bytes, too short for its width of " +
+                          Number(check.nWidth) + " pixels");
+
+        for (uint32_t y = 0; y < check.nHeight; ++y)
+        {
+            if (nEncoding != 1)
+            {
+                if (!cur.Skip(nLine))
+                    return Refuse(kCutShort);
+                continue;
+            }
+            for (uint64_t i = 0; i < nLine;)
+            {
+                unsigned nByte;
+                if (!cur.Byte(nByte))
+                    return Refuse(kCutShort);
+                uint64_t nCount = 1;
+                if (nByte > 0xC0)
+                {
+                    nCount = nByte - 0xC0;
+                    if (!cur.Skip(1))
+                        return Refuse(kCutShort);
+                }
+                i += nCount;
+            }
+        }
+        if (nBits == 8 && nPlanes == 1)
+        {
+            unsigned nMarker;
+            if (!cur.Byte(nMarker) || !cur.Has(768))
+                return Refuse(kCutShort);
+            if (nMarker != 12)
+                return Refuse("lacks its 256-colour palette");
+        }
+        return Accept(check);
+    }
+
+    // ---- PNG: the signature, the IHDR chunk and the length of every chunk; libpng checks their contents as it
+    // decodes.
+
+    SImageCheck CheckPNG(CCursor &cur, uint64_t nMaxPixels)
+    {
+        static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        for (size_t i = 0; i < sizeof(kSignature); ++i)
+            if (!cur.Has(i + 1) || cur.At(i) != kSignature[i])
+                return cur.Has(i + 1) || i == 0 ? NotA(EImageFormat::PNG) : Refuse(kCutShort);
+        const size_t kIHDR = 8, kIHDREnd = kIHDR + 8 + 13 + 4;
+        if (!cur.Has(kIHDREnd))
+            return Refuse(kCutShort);
+        if (cur.BE32(kIHDR) != 13 || cur.BE32(kIHDR + 4) != 0x49484452u) // "IHDR"
+            return Refuse("has a damaged header");
+        const uint32_t nWidth = cur.BE32(16), nHeight = cur.BE32(20);
+        const unsigned nDepth = cur.At(24), nColour = cur.At(25);
+        const bool bDepthFits =
+            (nColour == 0 && (nDepth == 1 || nDepth == 2 || nDepth == 4 || nDepth == 8 || nDepth == 16)) ||
+            (nColour == 3 && (nDepth == 1 || nDepth == 2 || nDepth == 4 || nDepth == 8)) ||
+            ((nColour == 2 || nColour == 4 || nColour == 6) && (nDepth == 8 || nDepth == 16));
+        if (!bDepthFits)
+            return Refuse("has a bit depth of " + Number(nDepth) + " for PNG colour type " + Number(nColour) +
+                          ", which is not read");
+        SImageCheck check;
+        if (!SizeOk(nWidth, nHeight, nMaxPixels, check))
+            return check;
+        // Every chunk up to IEND lies inside the file: a length past the end would have libpng allocate it.
+        const uint32_t kMaxChunkLength = 0x7FFFFFFFu, kIEND = 0x49454E44u;
+        cur.Seek(kIHDR);
+        for (;;)
+        {
+            const size_t nChunk = cur.Pos();
+            if (!cur.Has(8))
+                return Refuse(kCutShort);
+            const uint32_t nLength = cur.BE32(nChunk), nType = cur.BE32(nChunk + 4);
+            if (nLength > kMaxChunkLength)
+                return Refuse("has a damaged chunk");
+            if (!cur.Skip(8 + uint64_t(nLength) + 4))
+                return Refuse(kCutShort);
+            if (nType == kIEND)
+                return Accept(check);
+        }
+    }
+
+    // ---- JPEG: the markers from the start of image up to the frame header, whose size is checked;
+    // libjpeg checks the rest as it decodes.
+
+    SImageCheck CheckJPEG(CCursor &cur, uint64_t nMaxPixels)
+    {
+        if (!cur.Has(2) || cur.At(0) != 0xFF || cur.At(1) != 0xD8)
+            return cur.Has(1) && cur.At(0) == 0xFF && !cur.Has(2) ? Refuse(kCutShort) : NotA(EImageFormat::JPEG);
+        cur.Seek(2);
+        for (;;)
+        {
+            unsigned nFF, nMarker;
+            if (!cur.Byte(nFF) || !cur.Byte(nMarker))
+                return Refuse(kCutShort);
+            if (nFF != 0xFF)
+                return Refuse("has a damaged marker");
+            while (nMarker == 0xFF) // fill bytes
+                if (!cur.Byte(nMarker))
+                    return Refuse(kCutShort);
+            if (nMarker == 0x01 || (nMarker >= 0xD0 && nMarker <= 0xD7)) // markers without a segment
+                continue;
+            if (nMarker == 0xD9 || nMarker == 0xDA) // end of image or start of scan before any frame
+                return Refuse("holds no frame header");
+            const size_t nSegment = cur.Pos();
+            if (!cur.Has(2))
+                return Refuse(kCutShort);
+            const uint32_t nLength = cur.BE16(nSegment);
+            if (nLength < 2)
+                return Refuse("has a damaged marker");
+            const bool bFrame =
+                nMarker >= 0xC0 && nMarker <= 0xCF && nMarker != 0xC4 && nMarker != 0xC8 && nMarker != 0xCC;
+            if (bFrame)
+            {
+                if (nLength < 8 || !cur.Has(8))
+                    return Refuse(kCutShort);
+                SImageCheck check;
+                if (!SizeOk(cur.BE16(nSegment + 5), cur.BE16(nSegment + 3), nMaxPixels, check))
+                    return check;
+                return Accept(check);
+            }
+            if (!cur.Skip(nLength))
+                return Refuse(kCutShort);
+        }
+    }
+}
+
+const char *ImageFormatName(EImageFormat eFormat)
+{
+    switch (eFormat)
+    {
+        case EImageFormat::BMP: return "BMP";
+        case EImageFormat::GIF: return "GIF";
+        case EImageFormat::TGA: return "TGA";
+        case EImageFormat::PCX: return "PCX";
+        case EImageFormat::PNG: return "PNG";
+        case EImageFormat::JPEG: return "JPEG";
+    }
+    return "";
+}
+
+SImageCheck CheckImageHeader(const unsigned char *pData, size_t nBytes, EImageFormat eFormat, uint64_t nMaxPixels)
+{
+    if (!pData || nBytes == 0)
+        return Refuse("is empty");
+    CCursor cur(pData, nBytes);
+    switch (eFormat)
+    {
+        case EImageFormat::BMP: return CheckBMP(cur, nMaxPixels);
+        case EImageFormat::GIF: return CheckGIF(cur, nMaxPixels);
+        case EImageFormat::TGA: return CheckTGA(cur, nMaxPixels);
+        case EImageFormat::PCX: return CheckPCX(cur, nMaxPixels);
+        case EImageFormat::PNG: return CheckPNG(cur, nMaxPixels);
+        case EImageFormat::JPEG: return CheckJPEG(cur, nMaxPixels);
+    }
+    return Refuse("is not an image");
+}

@@ -1,0 +1,123 @@
+// JPEG images through libjpeg, with the toolkit loader's colour handling (RGB, or CMYK scaled by K) and no output.
+#include <cstdio>
+
+#include <jpeglib.h>
+// jerror.h after jpeglib.h: it needs its types.
+#include <jerror.h>
+
+#include <csetjmp>
+#include <cstdlib>
+
+#include "ImageDecodeDetail.h"
+
+namespace
+{
+    // libjpeg's error manager with the way back and everything the error path must release or report.
+    struct SJPEGRead
+    {
+        jpeg_error_mgr mgr;
+        jmp_buf jump;
+        char acMessage[JMSG_LENGTH_MAX];
+        bool bCutShort;
+        FXColor *pPixels;
+    };
+
+    [[noreturn]] void OnError(j_common_ptr pInfo)
+    {
+        SJPEGRead *pRead = reinterpret_cast<SJPEGRead *>(pInfo->err);
+        (*pInfo->err->format_message)(pInfo, pRead->acMessage);
+        std::longjmp(pRead->jump, 1);
+    }
+
+    [[noreturn]] void Fail(SJPEGRead &read, const char *pszMessage)
+    {
+        std::snprintf(read.acMessage, sizeof(read.acMessage), "%s", pszMessage);
+        std::longjmp(read.jump, 1);
+    }
+
+    // Warnings are not printed; data that ends early counts as a cut file.
+    void OnMessage(j_common_ptr pInfo, int nLevel)
+    {
+        if (nLevel < 0 && pInfo->err->msg_code == JWRN_JPEG_EOF)
+            reinterpret_cast<SJPEGRead *>(pInfo->err)->bCutShort = true;
+    }
+
+    void OnOutput(j_common_ptr)
+    {
+    }
+}
+
+bool ImageDecodeDetail::DecodeJPEG(const unsigned char *pData, size_t nBytes, uint32_t nWidth, uint32_t nHeight,
+                                   FXColor **ppPixels, std::string &sReason)
+{
+    *ppPixels = nullptr;
+    jpeg_decompress_struct info = {};
+    SJPEGRead read = {};
+    info.err = jpeg_std_error(&read.mgr);
+    read.mgr.error_exit = OnError;
+    read.mgr.emit_message = OnMessage;
+    read.mgr.output_message = OnOutput;
+    // Nothing with a destructor lives between here and the last libjpeg call.
+    if (setjmp(read.jump))
+    {
+        jpeg_destroy_decompress(&info);
+        std::free(read.pPixels);
+        sReason = std::string("cannot be decoded: ") + read.acMessage;
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, pData, static_cast<unsigned long>(nBytes));
+    jpeg_read_header(&info, TRUE);
+    switch (info.jpeg_color_space)
+    {
+        case JCS_GRAYSCALE:
+        case JCS_RGB:
+        case JCS_YCbCr: info.out_color_space = JCS_RGB; break;
+        case JCS_CMYK:
+        case JCS_YCCK: info.out_color_space = JCS_CMYK; break;
+        default: ERREXIT(&info, JERR_CONVERSION_NOTIMPL);
+    }
+    jpeg_start_decompress(&info);
+    if (info.output_width != nWidth || info.output_height != nHeight ||
+        info.output_components != (info.out_color_space == JCS_RGB ? 3 : 4))
+        Fail(read, "its size changed after the header");
+
+    read.pPixels = static_cast<FXColor *>(std::malloc(size_t(nWidth) * nHeight * sizeof(FXColor)));
+    if (!read.pPixels)
+        Fail(read, "out of memory");
+    JSAMPARRAY ppRow = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                 JDIMENSION(nWidth) * JDIMENSION(info.output_components), 1);
+    while (info.output_scanline < info.output_height)
+    {
+        FXuchar *pOut = reinterpret_cast<FXuchar *>(read.pPixels + size_t(info.output_scanline) * nWidth);
+        jpeg_read_scanlines(&info, ppRow, 1);
+        const JSAMPLE *pIn = ppRow[0];
+        for (uint32_t x = 0; x < nWidth; ++x, pOut += 4)
+        {
+            if (info.out_color_space == JCS_RGB)
+            {
+                pOut[0] = pIn[0], pOut[1] = pIn[1], pOut[2] = pIn[2];
+                pIn += 3;
+            }
+            else
+            {
+                // Without black the colour stands as it is; otherwise each channel is scaled by K.
+                const unsigned k = pIn[3];
+                for (int c = 0; c < 3; ++c)
+                    pOut[c] = FXuchar(k == 255 ? pIn[c] : pIn[c] * k / 255);
+                pIn += 4;
+            }
+            pOut[3] = 255;
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    if (read.bCutShort)
+    {
+        std::free(read.pPixels);
+        sReason = "is cut short";
+        return false;
+    }
+    *ppPixels = read.pPixels;
+    return true;
+}

@@ -1,0 +1,106 @@
+// PNG images through libpng, with the toolkit loader's transforms (8 bits, RGB, opaque filler) and no output.
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "ImageDecodeDetail.h"
+
+namespace
+{
+    // The most memory one ancillary chunk may take, inflated text and profiles included.
+    const png_alloc_size_t kMaxChunkMemory = png_alloc_size_t(1) << 24;
+
+    // Everything the error path must release or report; reached through libpng's pointers.
+    struct SPNGRead
+    {
+        const unsigned char *pData;
+        size_t nBytes;
+        size_t nPos;
+        bool bCutShort;
+        char acMessage[128];
+        FXColor *pPixels;
+        png_bytep *ppRows;
+    };
+
+    void ReadBytes(png_structp png, png_bytep pOut, png_size_t nWanted)
+    {
+        SPNGRead *pRead = static_cast<SPNGRead *>(png_get_io_ptr(png));
+        if (nWanted > pRead->nBytes - pRead->nPos)
+        {
+            pRead->bCutShort = true;
+            png_error(png, "cut short");
+        }
+        std::memcpy(pOut, pRead->pData + pRead->nPos, nWanted);
+        pRead->nPos += nWanted;
+    }
+
+    [[noreturn]] void OnError(png_structp png, png_const_charp pszMessage)
+    {
+        SPNGRead *pRead = static_cast<SPNGRead *>(png_get_error_ptr(png));
+        std::snprintf(pRead->acMessage, sizeof(pRead->acMessage), "%s", pszMessage ? pszMessage : "");
+        png_longjmp(png, 1);
+    }
+
+    void OnWarning(png_structp, png_const_charp)
+    {
+    }
+}
+
+bool ImageDecodeDetail::DecodePNG(const unsigned char *pData, size_t nBytes, uint32_t nWidth, uint32_t nHeight,
+                                  FXColor **ppPixels, std::string &sReason)
+{
+    *ppPixels = nullptr;
+    SPNGRead read = {pData, nBytes, 0, false, {0}, nullptr, nullptr};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, OnError, OnWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info)
+    {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        sReason = "cannot be decoded: out of memory";
+        return false;
+    }
+    // Nothing with a destructor lives between here and the last libpng call.
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::free(read.pPixels);
+        std::free(read.ppRows);
+        sReason = read.bCutShort ? "is cut short" : std::string("cannot be decoded: ") + read.acMessage;
+        return false;
+    }
+    png_set_read_fn(png, &read, ReadBytes);
+    png_set_user_limits(png, nWidth, nHeight);
+    png_set_chunk_malloc_max(png, kMaxChunkMemory);
+    png_read_info(png, info);
+    png_uint_32 w = 0, h = 0;
+    int nDepth = 0, nColour = 0;
+    png_get_IHDR(png, info, &w, &h, &nDepth, &nColour, nullptr, nullptr, nullptr);
+    if (w != nWidth || h != nHeight)
+        png_error(png, "the header changed");
+
+    png_set_strip_16(png);
+    if (nColour == PNG_COLOR_TYPE_PALETTE || (nColour == PNG_COLOR_TYPE_GRAY && nDepth < 8) ||
+        png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_expand(png);
+    if (nColour == PNG_COLOR_TYPE_GRAY || nColour == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(nWidth) * sizeof(FXColor))
+        png_error(png, "unexpected row size");
+
+    read.pPixels = static_cast<FXColor *>(std::malloc(size_t(nWidth) * nHeight * sizeof(FXColor)));
+    read.ppRows = static_cast<png_bytep *>(std::malloc(size_t(nHeight) * sizeof(png_bytep)));
+    if (!read.pPixels || !read.ppRows)
+        png_error(png, "out of memory");
+    for (uint32_t y = 0; y < nHeight; ++y)
+        read.ppRows[y] = reinterpret_cast<png_bytep>(read.pPixels + size_t(y) * nWidth);
+    png_read_image(png, read.ppRows);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::free(read.ppRows);
+    *ppPixels = read.pPixels;
+    return true;
+}

@@ -1,0 +1,458 @@
+// Image decoding: pictures from independent encoders come back pixel for pixel, GIF interlacing at every small
+// height, and hostile headers and cut files of every format refused with a reason (under the sanitizers: no
+// crash, no stray read or write).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fx.h>
+#include <FXJPGImage.h>
+#include <FXPNGImage.h>
+#include <gtest/gtest.h>
+
+#include "ImageFile.h"
+#include "YOLTestScratch.h"
+
+namespace
+{
+    using Bytes = std::vector<unsigned char>;
+
+    void PutLE(Bytes &v, uint32_t n, int nBytes)
+    {
+        for (int i = 0; i < nBytes; ++i)
+            v.push_back((unsigned char)(n >> (8 * i)));
+    }
+
+    void SetLE(Bytes &v, size_t nOffset, uint32_t n, int nBytes)
+    {
+        for (int i = 0; i < nBytes; ++i)
+            v[nOffset + i] = (unsigned char)(n >> (8 * i));
+    }
+
+    // ---- Independent writers of small files.
+
+    // A Windows BMP: file header, 40-byte info header, palette (B, G, R, 0 per entry), pixel bytes as given.
+    Bytes MakeBMP(int32_t nWidth, int32_t nHeight, int nBits, uint32_t nCompression, uint32_t nPalette,
+                  const Bytes &vPixels)
+    {
+        Bytes v = {'B', 'M'};
+        const uint32_t nOffBits = 14 + 40 + 4 * nPalette;
+        PutLE(v, nOffBits + uint32_t(vPixels.size()), 4);
+        PutLE(v, 0, 4);
+        PutLE(v, nOffBits, 4);
+        PutLE(v, 40, 4);
+        PutLE(v, uint32_t(nWidth), 4);
+        PutLE(v, uint32_t(nHeight), 4);
+        PutLE(v, 1, 2);
+        PutLE(v, uint32_t(nBits), 2);
+        PutLE(v, nCompression, 4);
+        PutLE(v, uint32_t(vPixels.size()), 4);
+        PutLE(v, 2835, 4);
+        PutLE(v, 2835, 4);
+        PutLE(v, nPalette, 4);
+        PutLE(v, 0, 4);
+        for (uint32_t i = 0; i < nPalette; ++i)
+            PutLE(v, 0x00102030u * (i + 1) & 0xFFFFFF, 4);
+        v.insert(v.end(), vPixels.begin(), vPixels.end());
+        return v;
+    }
+
+    // A TGA: 18-byte header, a colour map of 24-bit entries, pixel bytes as given.
+    Bytes MakeTGA(int nType, int nDepth, uint16_t nWidth, uint16_t nHeight, uint16_t nMap, const Bytes &vPixels)
+    {
+        Bytes v = {0, (unsigned char)(nMap ? 1 : 0), (unsigned char)nType};
+        PutLE(v, 0, 2);
+        PutLE(v, nMap, 2);
+        v.push_back(nMap ? 24 : 0);
+        PutLE(v, 0, 4);
+        PutLE(v, nWidth, 2);
+        PutLE(v, nHeight, 2);
+        v.push_back((unsigned char)nDepth);
+        v.push_back(0x20); // top-left origin
+        for (uint16_t i = 0; i < nMap; ++i)
+            PutLE(v, 0x010203u * i, 3);
+        v.insert(v.end(), vPixels.begin(), vPixels.end());
+        return v;
+    }
+
+    // A PCX: 128-byte header and the scan-line bytes as given.
+    Bytes MakePCX(int nBits, int nPlanes, uint16_t nWidth, uint16_t nHeight, uint16_t nBytesPerLine, int nEncoding,
+                  const Bytes &vLines)
+    {
+        Bytes v(128, 0);
+        v[0] = 10;
+        v[1] = 5;
+        v[2] = (unsigned char)nEncoding;
+        v[3] = (unsigned char)nBits;
+        SetLE(v, 8, nWidth - 1u, 2);
+        SetLE(v, 10, nHeight - 1u, 2);
+        v[65] = (unsigned char)nPlanes;
+        SetLE(v, 66, nBytesPerLine, 2);
+        v.insert(v.end(), vLines.begin(), vLines.end());
+        return v;
+    }
+
+    // A GIF of colour indexes (16-colour palette, colour i = (16 i, 255 - 16 i, i)), its LZW codes 5 bits wide:
+    // a clear code before every pixel, so the table never grows. Rows are stored in interlaced order on request.
+    Bytes MakeGIF(uint16_t nWidth, uint16_t nHeight, const std::vector<int> &vIndexes, bool bInterlaced)
+    {
+        Bytes v = {'G', 'I', 'F', '8', '9', 'a'};
+        PutLE(v, nWidth, 2);
+        PutLE(v, nHeight, 2);
+        v.insert(v.end(), {0xF3, 0, 0}); // global table of 16 entries
+        for (int i = 0; i < 16; ++i)
+            v.insert(v.end(), {(unsigned char)(16 * i), (unsigned char)(255 - 16 * i), (unsigned char)i});
+        v.push_back(0x2C);
+        PutLE(v, 0, 4);
+        PutLE(v, nWidth, 2);
+        PutLE(v, nHeight, 2);
+        v.push_back(bInterlaced ? 0x40 : 0);
+        v.push_back(4); // code size: clear 16, end 17, codes of 5 bits
+        std::vector<int> vRows;
+        const int anStart[4] = {0, 4, 2, 1}, anStep[4] = {8, 8, 4, 2};
+        for (int p = 0; p < (bInterlaced ? 4 : 1); ++p)
+            for (int y = bInterlaced ? anStart[p] : 0; y < nHeight; y += bInterlaced ? anStep[p] : 1)
+                vRows.push_back(y);
+        std::vector<int> vCodes;
+        for (int y : vRows)
+            for (int x = 0; x < nWidth; ++x)
+                vCodes.insert(vCodes.end(), {16, vIndexes[size_t(y) * nWidth + x]});
+        vCodes.push_back(17);
+        Bytes vData;
+        uint32_t nBits = 0, nCount = 0;
+        for (int nCode : vCodes)
+        {
+            nBits |= uint32_t(nCode) << nCount;
+            for (nCount += 5; nCount >= 8; nCount -= 8, nBits >>= 8)
+                vData.push_back((unsigned char)nBits);
+        }
+        if (nCount)
+            vData.push_back((unsigned char)nBits);
+        for (size_t i = 0; i < vData.size(); i += 255)
+        {
+            const size_t n = std::min<size_t>(255, vData.size() - i);
+            v.push_back((unsigned char)n);
+            v.insert(v.end(), vData.begin() + long(i), vData.begin() + long(i + n));
+        }
+        v.insert(v.end(), {0, 0x3B});
+        return v;
+    }
+
+    // The toolkit's PNG and JPEG writers, which are not the decoders under test.
+    template<bool (*Save)(FXStream &, const FXColor *, FXint, FXint)>
+    Bytes Saved(const std::vector<FXColor> &vPixels, FXint nWidth, FXint nHeight)
+    {
+        FXMemoryStream stream;
+        stream.open(FXStreamSave, nullptr);
+        EXPECT_TRUE(Save(stream, vPixels.data(), nWidth, nHeight));
+        const FXuval nUsed = FXuval(stream.position());
+        FXuchar *pData = nullptr;
+        FXuval nSize = 0;
+        stream.takeBuffer(pData, nSize);
+        stream.close();
+        Bytes v(pData, pData + std::min(nUsed, nSize));
+        FXFREE(&pData);
+        return v;
+    }
+
+    bool SavePNG(FXStream &s, const FXColor *p, FXint w, FXint h)
+    {
+        return fxsavePNG(s, p, w, h);
+    }
+
+    bool SaveJPEG(FXStream &s, const FXColor *p, FXint w, FXint h)
+    {
+        return fxsaveJPG(s, p, w, h, 95);
+    }
+
+    std::vector<FXColor> Decoded(const Bytes &v, EImageFormat eFormat, std::string &sReason)
+    {
+        CImagePixels pixels;
+        if (!DecodeImage(v.data(), v.size(), eFormat, pixels, sReason))
+            return {};
+        return std::vector<FXColor>(pixels.Data(), pixels.Data() + size_t(pixels.Width()) * pixels.Height());
+    }
+
+    // A 5 x 3 picture of distinct opaque colours.
+    std::vector<FXColor> Picture()
+    {
+        std::vector<FXColor> v;
+        for (int i = 0; i < 15; ++i)
+            v.push_back(FXRGB(17 * i, 255 - 13 * i, (37 * i) & 255));
+        return v;
+    }
+
+    TEST(ImageFileTest, FilesOfIndependentWritersDecodePixelForPixel)
+    {
+        const std::vector<FXColor> vPicture = Picture();
+        // BMP 24 bits, bottom row first with rows padded to 4 bytes; TGA 32 bits top-left; PCX 8 bits in 3
+        // planes, raw.
+        Bytes vBMPRows, vTGA, vPCX;
+        for (int y = 2; y >= 0; --y)
+        {
+            for (int x = 0; x < 5; ++x)
+            {
+                const FXColor c = vPicture[size_t(y) * 5 + x];
+                vBMPRows.insert(vBMPRows.end(), {FXBLUEVAL(c), FXGREENVAL(c), FXREDVAL(c)});
+            }
+            vBMPRows.push_back(0);
+        }
+        for (FXColor c : vPicture)
+            vTGA.insert(vTGA.end(), {FXBLUEVAL(c), FXGREENVAL(c), FXREDVAL(c), 255});
+        for (int y = 0; y < 3; ++y)
+            for (int nChannel = 0; nChannel < 3; ++nChannel)
+            {
+                for (int x = 0; x < 5; ++x)
+                {
+                    const FXColor c = vPicture[size_t(y) * 5 + x];
+                    vPCX.push_back(nChannel == 0 ? FXREDVAL(c) : nChannel == 1 ? FXGREENVAL(c) : FXBLUEVAL(c));
+                }
+                vPCX.push_back(0); // 6 bytes per line
+            }
+        // JPEG is lossy: a flat colour comes back within a few steps.
+        const std::vector<FXColor> vFlat(15, FXRGB(200, 40, 90));
+        const struct
+        {
+            const char *pszName;
+            EImageFormat eFormat;
+            Bytes vFile;
+            const std::vector<FXColor> &vExpected;
+            int nTolerance;
+        } cases[] = {
+            {"BMP", EImageFormat::BMP, MakeBMP(5, 3, 24, 0, 0, vBMPRows), vPicture, 0},
+            {"TGA", EImageFormat::TGA, MakeTGA(2, 32, 5, 3, 0, vTGA), vPicture, 0},
+            {"PCX", EImageFormat::PCX, MakePCX(8, 3, 5, 3, 6, 0, vPCX), vPicture, 0},
+            {"PNG", EImageFormat::PNG, Saved<SavePNG>(vPicture, 5, 3), vPicture, 0},
+            {"JPEG", EImageFormat::JPEG, Saved<SaveJPEG>(vFlat, 5, 3), vFlat, 4},
+        };
+        for (const auto &c : cases)
+        {
+            std::string sReason;
+            const std::vector<FXColor> vGot = Decoded(c.vFile, c.eFormat, sReason);
+            ASSERT_EQ(vGot.size(), c.vExpected.size()) << c.pszName << ": " << sReason;
+            for (size_t i = 0; i < vGot.size(); ++i)
+            {
+                const FXColor e = c.vExpected[i];
+                EXPECT_NEAR(FXREDVAL(vGot[i]), FXREDVAL(e), c.nTolerance) << c.pszName << " " << i;
+                EXPECT_NEAR(FXGREENVAL(vGot[i]), FXGREENVAL(e), c.nTolerance) << c.pszName << " " << i;
+                EXPECT_NEAR(FXBLUEVAL(vGot[i]), FXBLUEVAL(e), c.nTolerance) << c.pszName << " " << i;
+                EXPECT_EQ(FXALPHAVAL(vGot[i]), 255) << c.pszName << " " << i;
+            }
+        }
+    }
+
+    TEST(ImageFileTest, GIFRowsLandInPlaceInterlacedOrNotAtEveryHeight)
+    {
+        // Heights under 5 are those whose interlace passes start below the last row.
+        for (uint16_t nHeight = 1; nHeight <= 9; ++nHeight)
+            for (bool bInterlaced : {false, true})
+            {
+                std::vector<int> vIndexes;
+                for (int i = 0; i < 3 * nHeight; ++i)
+                    vIndexes.push_back(1 + i % 15);
+                std::string sReason;
+                const std::vector<FXColor> vGot =
+                    Decoded(MakeGIF(3, nHeight, vIndexes, bInterlaced), EImageFormat::GIF, sReason);
+                ASSERT_EQ(vGot.size(), vIndexes.size()) << nHeight << " " << bInterlaced << ": " << sReason;
+                for (size_t i = 0; i < vGot.size(); ++i)
+                {
+                    const int n = vIndexes[i];
+                    EXPECT_EQ(vGot[i] & 0xFFFFFF, FXRGB(16 * n, 255 - 16 * n, n) & 0xFFFFFF)
+                        << "height " << nHeight << (bInterlaced ? " interlaced" : "") << ", pixel " << i;
+                }
+            }
+        // A single pixel too.
+        std::string sReason;
+        EXPECT_EQ(Decoded(MakeGIF(1, 1, {7}, false), EImageFormat::GIF, sReason).size(), 1u) << sReason;
+    }
+
+    TEST(ImageFileTest, BMPRunsPaddedPastTheRowDecodeAndRunsBeyondAreRefused)
+    {
+        // 3 x 2, 8 bits, RLE8: each row a run of 3 and a padding run of 1 past the width.
+        const Bytes vPadded = {3, 1, 1, 2, 0, 0, 3, 2, 1, 1, 0, 0, 0, 1};
+        std::string sReason;
+        const std::vector<FXColor> vGot = Decoded(MakeBMP(3, 2, 8, 1, 4, vPadded), EImageFormat::BMP, sReason);
+        ASSERT_EQ(vGot.size(), 6u) << sReason;
+        // Palette entry i is (0x30, 0x20, 0x10) x (i + 1) as B, G, R; the top row is the file's second.
+        EXPECT_EQ(vGot[0], FXRGB(0x30, 0x60, 0x90));
+        EXPECT_EQ(vGot[2], FXRGB(0x30, 0x60, 0x90));
+        EXPECT_EQ(vGot[3], FXRGB(0x20, 0x40, 0x60));
+        // Runs that pass the row by more than one run's padding write past the decoder's buffer.
+        Bytes vFar;
+        for (int i = 0; i < 3; ++i)
+            vFar.insert(vFar.end(), {255, 1});
+        vFar.insert(vFar.end(), {0, 1});
+        EXPECT_TRUE(Decoded(MakeBMP(3, 2, 8, 1, 4, vFar), EImageFormat::BMP, sReason).empty());
+        EXPECT_EQ(sReason, "has run-length data that runs past the image");
+    }
+
+    struct SHostile
+    {
+        const char *pszName;
+        EImageFormat eFormat;
+        Bytes vFile;
+        const char *pszReason; // a part of the reason
+    };
+
+    Bytes WithLE(Bytes v, size_t nOffset, uint32_t n, int nBytes)
+    {
+        SetLE(v, nOffset, n, nBytes);
+        return v;
+    }
+
+    Bytes WithBE(Bytes v, size_t nOffset, uint32_t n, int nBytes)
+    {
+        for (int i = 0; i < nBytes; ++i)
+            v[nOffset + i] = (unsigned char)(n >> (8 * (nBytes - 1 - i)));
+        return v;
+    }
+
+    // The offset of the JPEG frame header's height field.
+    size_t JPEGHeightOffset(const Bytes &v)
+    {
+        for (size_t i = 2; i + 4 < v.size();)
+        {
+            const unsigned nMarker = v[i + 1];
+            if (nMarker >= 0xC0 && nMarker <= 0xC2)
+                return i + 5;
+            i += 2 + (size_t(v[i + 2]) << 8 | v[i + 3]);
+        }
+        return 0;
+    }
+
+    TEST(ImageFileTest, HostileHeadersOfEveryFormatAreRefused)
+    {
+        const Bytes vBMP = MakeBMP(2, 2, 8, 0, 4, Bytes(8, 1));
+        const Bytes vTGA = MakeTGA(1, 8, 2, 2, 4, Bytes(4, 1));
+        const Bytes vPCX = MakePCX(8, 1, 2, 2, 2, 0,
+                                   []
+                                   {
+                                       Bytes v(4, 1);
+                                       v.push_back(12);
+                                       v.resize(v.size() + 768);
+                                       return v;
+                                   }());
+        const Bytes vGIF = MakeGIF(2, 2, {1, 2, 3, 4}, false);
+        const size_t nGIFImage = 13 + 48; // the image descriptor after the screen and its table
+        const Bytes vPNG = Saved<SavePNG>(Picture(), 5, 3);
+        const Bytes vJPEG = Saved<SaveJPEG>(Picture(), 5, 3);
+        const size_t nJPEGHeight = JPEGHeightOffset(vJPEG);
+        ASSERT_NE(nJPEGHeight, 0u);
+
+        const SHostile cases[] = {
+            // BMP
+            {"BMP huge", EImageFormat::BMP, WithLE(WithLE(vBMP, 18, 100000, 4), 22, 100000, 4), "more than"},
+            {"BMP zero width", EImageFormat::BMP, WithLE(vBMP, 18, 0, 4), "size of 0 x 2"},
+            {"BMP top-down", EImageFormat::BMP, WithLE(vBMP, 22, uint32_t(-2), 4), "top-down"},
+            {"BMP palette of 300", EImageFormat::BMP, WithLE(vBMP, 46, 300, 4), "palette of 300"},
+            {"BMP palette past the end", EImageFormat::BMP, WithLE(vBMP, 46, 200, 4), "cut short"},
+            {"BMP data offset past the end", EImageFormat::BMP, WithLE(vBMP, 10, 5000, 4), "cut short"},
+            {"BMP data inside its header", EImageFormat::BMP, WithLE(vBMP, 10, 3, 4), "inside its header"},
+            {"BMP info header size", EImageFormat::BMP, WithLE(vBMP, 14, 9999, 4), "info header"},
+            {"BMP RLE4 at 8 bits", EImageFormat::BMP, WithLE(vBMP, 30, 2, 4), "compression 2"},
+            {"BMP compression 7", EImageFormat::BMP, WithLE(vBMP, 30, 7, 4), "compression 7"},
+            {"BMP depth 3", EImageFormat::BMP, WithLE(vBMP, 28, 3, 2), "bit depth of 3"},
+            {"BMP RLE8 without end", EImageFormat::BMP, MakeBMP(2, 2, 8, 1, 4, {2, 1}), "cut short"},
+            {"BMP RLE8 delta past the image", EImageFormat::BMP, MakeBMP(2, 2, 8, 1, 4, {0, 2, 255, 0, 255, 1, 0, 1}),
+             "runs past"},
+            // GIF
+            {"GIF huge", EImageFormat::GIF, WithLE(WithLE(vGIF, nGIFImage + 5, 60000, 2), nGIFImage + 7, 60000, 2),
+             "more than"},
+            {"GIF zero height", EImageFormat::GIF, WithLE(vGIF, nGIFImage + 7, 0, 2), "size of 2 x 0"},
+            {"GIF local table past the end", EImageFormat::GIF, WithLE(vGIF, nGIFImage + 9, 0x87, 1), "cut short"},
+            {"GIF code size 31", EImageFormat::GIF, WithLE(vGIF, nGIFImage + 10, 31, 1), "LZW code size of 31"},
+            {"GIF sub-block past the end", EImageFormat::GIF, WithLE(vGIF, nGIFImage + 11, 250, 1), "cut short"},
+            {"GIF no image", EImageFormat::GIF, WithLE(vGIF, nGIFImage, 0x3B, 1), "no image"},
+            {"GIF version", EImageFormat::GIF, WithLE(vGIF, 4, '8', 1), "not a GIF"},
+            // TGA
+            {"TGA huge", EImageFormat::TGA, WithLE(WithLE(vTGA, 12, 65535, 2), 14, 65535, 2), "more than"},
+            {"TGA zero width", EImageFormat::TGA, WithLE(vTGA, 12, 0, 2), "size of 0 x 2"},
+            {"TGA palette of 257", EImageFormat::TGA, WithLE(vTGA, 5, 257, 2), "palette of 257"},
+            {"TGA palette past the end", EImageFormat::TGA, WithLE(vTGA, 5, 200, 2), "cut short"},
+            {"TGA no palette", EImageFormat::TGA, WithLE(vTGA, 5, 0, 2), "no palette"},
+            {"TGA type 32", EImageFormat::TGA, WithLE(vTGA, 2, 32, 1), "type 32"},
+            {"TGA depth 16 colour-mapped", EImageFormat::TGA, WithLE(vTGA, 16, 16, 1), "bit depth of 16"},
+            {"TGA image ID past the end", EImageFormat::TGA, WithLE(vTGA, 0, 200, 1), "cut short"},
+            {"TGA packet across a row", EImageFormat::TGA, MakeTGA(10, 24, 2, 2, 0, {0x83, 1, 2, 3}), "end of a row"},
+            // PCX
+            {"PCX huge", EImageFormat::PCX, WithLE(WithLE(vPCX, 8, 65000, 2), 10, 65000, 2), "more than"},
+            {"PCX inverted bounds", EImageFormat::PCX, WithLE(vPCX, 4, 5, 2), "size of"},
+            {"PCX 4 bits in one plane", EImageFormat::PCX, WithLE(vPCX, 3, 4, 1), "4 bits per pixel in 1"},
+            {"PCX lines too short", EImageFormat::PCX, WithLE(vPCX, 66, 1, 2), "too short"},
+            {"PCX palette marker", EImageFormat::PCX, WithLE(vPCX, 128 + 4, 11, 1), "palette"},
+            {"PCX not PCX", EImageFormat::PCX, WithLE(vPCX, 0, 11, 1), "not a PCX"},
+            // PNG
+            {"PNG huge", EImageFormat::PNG, WithBE(WithBE(vPNG, 16, 1000000, 4), 20, 1000000, 4), "more than"},
+            {"PNG zero width", EImageFormat::PNG, WithBE(vPNG, 16, 0, 4), "size of 0 x 3"},
+            {"PNG depth 3", EImageFormat::PNG, WithLE(vPNG, 24, 3, 1), "bit depth of 3"},
+            {"PNG wrong size in a sound header", EImageFormat::PNG, WithBE(vPNG, 16, 6, 4), "cannot be decoded"},
+            {"PNG not PNG", EImageFormat::PNG, WithLE(vPNG, 1, 'Q', 1), "not a PNG"},
+            // JPEG
+            {"JPEG huge", EImageFormat::JPEG, WithBE(WithBE(vJPEG, nJPEGHeight, 65000, 2), nJPEGHeight + 2, 65000, 2),
+             "more than"},
+            {"JPEG zero height", EImageFormat::JPEG, WithBE(vJPEG, nJPEGHeight, 0, 2), "size of 5 x 0"},
+            {"JPEG segment past the end", EImageFormat::JPEG, WithBE(vJPEG, 4, 60000, 2), "cut short"},
+            {"JPEG not JPEG", EImageFormat::JPEG, WithLE(vJPEG, 1, 0xD9, 1), "not a JPEG"},
+        };
+        for (const SHostile &c : cases)
+        {
+            std::string sReason;
+            EXPECT_TRUE(Decoded(c.vFile, c.eFormat, sReason).empty()) << c.pszName;
+            EXPECT_NE(sReason.find(c.pszReason), std::string::npos) << c.pszName << ": " << sReason;
+        }
+
+        // Every sound file cut at every byte is refused (a GIF needs no trailer after its image).
+        const struct
+        {
+            EImageFormat eFormat;
+            const Bytes &vFile;
+            size_t nNeeded;
+        } sound[] = {{EImageFormat::BMP, vBMP, vBMP.size()}, {EImageFormat::GIF, vGIF, vGIF.size() - 1},
+                     {EImageFormat::TGA, vTGA, vTGA.size()}, {EImageFormat::PCX, vPCX, vPCX.size()},
+                     {EImageFormat::PNG, vPNG, vPNG.size()}, {EImageFormat::JPEG, vJPEG, vJPEG.size()}};
+        for (const auto &s : sound)
+        {
+            std::string sReason;
+            ASSERT_FALSE(Decoded(s.vFile, s.eFormat, sReason).empty()) << ImageFormatName(s.eFormat) << sReason;
+            for (size_t n = 0; n < s.nNeeded; ++n)
+            {
+                const Bytes vCut(s.vFile.begin(), s.vFile.begin() + long(n));
+                EXPECT_TRUE(Decoded(vCut, s.eFormat, sReason).empty()) << ImageFormatName(s.eFormat) << " cut at " << n;
+                EXPECT_FALSE(sReason.empty());
+            }
+        }
+    }
+
+    TEST(ImageFileTest, FilesThatAreNotRegularAreRefusedWithoutBlocking)
+    {
+        yol_test::CScratchDir folder;
+        ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+        ASSERT_EQ(::mkdir((folder / "folder.bmp").c_str(), 0700), 0);
+        ASSERT_TRUE(yol_test::WriteFileBytes(folder / "empty.gif", ""));
+        ASSERT_TRUE(yol_test::WriteFileBytes(folder / "picture.tif", "II*"));
+        const struct
+        {
+            const char *pszName;
+            const char *pszReason;
+        } cases[] = {
+            {"pipe.png", "is not a regular file"},   {"folder.bmp", "is a folder, not a file"},
+            {"missing.jpg", "does not exist"},       {"empty.gif", "is empty"},
+            {"picture.tif", "is not an image file"},
+        };
+        for (const auto &c : cases)
+        {
+            CImagePixels pixels;
+            std::string sReason;
+            EXPECT_FALSE(ReadImageFile((folder / c.pszName).c_str(), pixels, sReason)) << c.pszName;
+            EXPECT_EQ(sReason, c.pszReason) << c.pszName;
+            EXPECT_EQ(pixels.Data(), nullptr);
+        }
+    }
+
+} // namespace
