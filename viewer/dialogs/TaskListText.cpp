@@ -146,11 +146,14 @@ std::vector<TaskListItem> ParseMSFXLog(const FXString &sLog, const FXString &sFi
 
 FXString DescriptionColumnText(const TaskListItem &item)
 {
+    // A row is one line high: a message of several lines (a refusal and its reason) reads as one.
+    FXString sDescription = item.sDescription;
+    sDescription.substitute("\r\n", " ").substitute('\n', ' ');
     switch (item.eKind)
     {
-        case TaskListType::eError: return "error: " + item.sDescription;
-        case TaskListType::eWarning: return "warning: " + item.sDescription;
-        default: return item.sDescription;
+        case TaskListType::eError: return "error: " + sDescription;
+        case TaskListType::eWarning: return "warning: " + sDescription;
+        default: return sDescription;
     }
 }
 

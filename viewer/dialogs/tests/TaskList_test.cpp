@@ -81,6 +81,17 @@ TEST(TaskListText, FileNameLogTable)
     ExpectRows(ParseMSFXLog(pszLog, "shader.fx", CShaderTabPage::eGOBOGLES), vRows, "shader.fx");
 }
 
+TEST(TaskListText, AMessageOfSeveralLinesFillsOneRow)
+{
+    TaskListItem item;
+    item.sDescription = "Could not load texture 'a.bmp'. File may be corrupt.\n'a.bmp' is cut short.";
+    EXPECT_STREQ("error: Could not load texture 'a.bmp'. File may be corrupt. 'a.bmp' is cut short.",
+                 DescriptionColumnText(item).text());
+    item.eKind = TaskListType::eWarning;
+    item.sDescription = "one\r\ntwo\n";
+    EXPECT_STREQ("warning: one two ", DescriptionColumnText(item).text());
+}
+
 // Each step follows the algorithm: the directory from its third "/", then the file name alone.
 TEST(TaskListText, ReduceLengthSteps)
 {
