@@ -156,8 +156,9 @@ void CTovanAppController::GetScreenshotAndExit()
     {
         m_pMainScenePanel->PaintNow();
         m_bScreenshotSaved = m_pMainScenePanel->SaveScreenshot(sFile);
+        // The scene panel has put the file and the reason in the status line.
         if (!m_bScreenshotSaved)
-            std::fprintf(stderr, "Cannot save screenshot: %s\n", sFile.text());
+            std::fprintf(stderr, "%s\n", m_pMainWindow->GetStatusBar()->getStatusLine()->getText().text());
     }
     // The caller is an update handler of one of the window's own widgets: the window closes once it returns.
     m_pApp->addChore(this, ID_SCREENSHOT_DONE);

@@ -96,6 +96,19 @@ namespace
         EXPECT_NE(0, ::access((start / "shot.bmp").c_str(), F_OK));
     }
 
+    TEST(ScenePanelProgram, AScreenshotThatCannotBeWrittenNamesTheFileAndTheReason)
+    {
+        if (fox_test::FindProgram("Xvfb").empty())
+            GTEST_SKIP() << "Xvfb missing";
+        yol_test::CScratchDir start;
+        shell_test::WriteQuadsFixture(start / "quads.mek");
+        std::string sErr;
+        EXPECT_EQ(1, RunViewer({"--screenshot=none/shot.bmp", "quads.mek"}, start.Path(), &sErr));
+        EXPECT_NE(std::string::npos,
+                  sErr.find("Cannot save screenshot: " + start / "none/shot.bmp" + ": No such file or directory"))
+            << sErr;
+    }
+
     // The sample duck with its texture copied into a folder, converted there as the viewer would.
     bool CopySampleDuck(const yol_test::CScratchDir &dir, bool bConvert)
     {
