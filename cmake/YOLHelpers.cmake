@@ -2,7 +2,8 @@
 # Builds every tests/*.cpp of the calling folder (or of its subfolder DIR) into
 # one GoogleTest program and registers its cases with CTest, each with the
 # TIMEOUT (300 s by default). That folder's tests/data directory is passed to
-# the program as YOL_TEST_DATA.
+# the program as YOL_TEST_DATA. Every test program gets the sanitizer options
+# of Tools/tests/support/YOLTestSanitizerOptions.cpp.
 function(yol_add_tests name)
   if(NOT YOL_TESTS)
     return()
@@ -19,7 +20,8 @@ function(yol_add_tests name)
   if(NOT test_sources)
     return()
   endif()
-  add_executable(${name} ${test_sources} ${ARG_SOURCES})
+  add_executable(${name} ${test_sources} ${ARG_SOURCES}
+    ${PROJECT_SOURCE_DIR}/Tools/tests/support/YOLTestSanitizerOptions.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} YOLTestSupport GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     YOL_TEST_DATA="${folder}/tests/data"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -28,6 +29,27 @@ inline std::vector<std::string> SampleDocuments()
     }
     std::sort(v.begin(), v.end());
     return v;
+}
+
+// The package's documents and pictures that tests name one by one: scripts/setup.sh installs them.
+const char *const kNamedSamples[] = {"COLLADA.dae", "duck.dae", "duckCM.tga", "earthCylindrical.DAE", "lights.dae"};
+
+// The entries of kNamedSamples that are missing: a document not listed by SampleDocuments, a picture not readable
+// in kSamples.
+inline std::vector<std::string> MissingNamedSamples()
+{
+    const std::vector<std::string> vDocuments = SampleDocuments();
+    std::vector<std::string> vMissing;
+    for (const char *pszName : kNamedSamples)
+    {
+        const std::string sPath = std::string(kSamples) + "/" + pszName;
+        const bool bDocument = std::string(pszName).find(".tga") == std::string::npos;
+        const bool bFound = bDocument ? std::find(vDocuments.begin(), vDocuments.end(), sPath) != vDocuments.end()
+                                      : access(sPath.c_str(), R_OK) == 0;
+        if (!bFound)
+            vMissing.push_back(pszName);
+    }
+    return vMissing;
 }
 
 // A test name from a document's path: its file name with every character other than a letter or digit as '_'.

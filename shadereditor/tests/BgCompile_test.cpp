@@ -68,10 +68,10 @@ namespace
         return v;
     }
 
-    // Children of this process that have ended and not been reaped.
-    int ZombieChildren()
+    // The ids of this process's children, running or ended and not reaped (the test program's X server is one).
+    std::vector<int> Children()
     {
-        int nZombies = 0;
+        std::vector<int> v;
         DIR *pDir = opendir("/proc");
         while (dirent *pEntry = pDir ? readdir(pDir) : nullptr)
         {
@@ -82,12 +82,13 @@ namespace
             char cState = 0;
             int nParent = 0;
             if (std::sscanf(sLine.c_str() + sLine.rfind(')') + 1, " %c %d", &cState, &nParent) == 2 &&
-                nParent == getpid() && cState == 'Z')
-                ++nZombies;
+                nParent == getpid())
+                v.push_back(std::atoi(pEntry->d_name));
         }
         if (pDir)
             closedir(pDir);
-        return nZombies;
+        std::sort(v.begin(), v.end());
+        return v;
     }
 
     double Since(std::chrono::steady_clock::time_point t0)
@@ -349,8 +350,10 @@ namespace
         }
 
         // Runs the event loop until bDone or nMs pass: no X event is made meanwhile, so whatever arrives earlier
-        // came through the wake-up pipe.
+        // came through the wake-up pipe. kLongMs bounds a wait only to end a test that would hang: a result that
+        // works arrives long before, on any machine.
         bool RunUntil(const std::function<bool()> &fnDone, int nMs) { return fox_test::RunUntil(m_pApp, fnDone, nMs); }
+        static constexpr int kLongMs = 60000;
 
         yol_test::CScratchDir m_temp;
         CLogReceiver m_receiver;
@@ -366,7 +369,7 @@ TEST_F(BgCompileTab, MissingCompilerDeliversOnceAndSwitchesOff)
     m_pEditor->SetEsCompilerPath((m_temp / "no-such-compiler").c_str());
     CShaderTabPage *pTab = Tab(CShaderTabPage::eGLSLESFragment, "void main() {}\n");
     pTab->EnableBgCompile(true);
-    ASSERT_TRUE(RunUntil([&] { return !pTab->IsBgCompileOn(); }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return !pTab->IsBgCompileOn(); }, kLongMs));
     fox_test::Settle(m_pApp);
     ASSERT_EQ(1u, m_receiver.vLogs.size());
     EXPECT_EQ("ERROR: Failed to execute command line\nPlease check compiler paths in Preferences\nNo GLSL ES offline "
@@ -442,19 +445,26 @@ TEST_F(BgCompileTab, AForegroundCompileOfAMissingGlslEsCompilerSaysNoneComesWith
     EXPECT_EQ(sFailed, sLog.text());
 }
 
+// The child sleeps ten seconds after writing its profile and log, then notes "slept": a cancel that waited for
+// it, or left it running, is caught without timing anything.
 TEST_F(BgCompileTab, CancelDuringALongCompileReturnsAtOnce)
 {
     CScript script(m_temp, "[log]\nSuccess.\n[sleep]\n10\n");
     CShaderTabPage *pTab = Tab(CShaderTabPage::eGLSLESVertex, "void main() {}\n");
+    const std::vector<int> vChildren = Children();
     pTab->EnableBgCompile(true);
     const auto tWait = std::chrono::steady_clock::now();
-    while (script.Calls().find("end\n") == std::string::npos && Since(tWait) < 5)
+    const auto fnProfileWritten = [&]
+    {
+        const std::vector<std::string> v = TempFiles(m_temp.Path());
+        return std::find(v.begin(), v.end(), "yolkompil.tmp.prof") != v.end();
+    };
+    while (!fnProfileWritten() && Since(tWait) < 60)
         usleep(10000);
-    usleep(100000); // into the sleep, with the profile already written
-    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(fnProfileWritten()) << "the stand-in did not start";
     pTab->CancelBgCompile();
-    EXPECT_LT(Since(t0), 0.3);
-    EXPECT_EQ(0, ZombieChildren());
+    EXPECT_EQ(std::string::npos, script.Calls().find("slept")) << "the cancel waited for the child's end";
+    EXPECT_EQ(vChildren, Children()) << "the child is still there, or not reaped";
     EXPECT_EQ((std::vector<std::string>{}), TempFiles(m_temp.Path()));
     EXPECT_FALSE(m_pApp->hasChore(pTab, CShaderTabPage::ID_BG_COMPILE_READY));
     fox_test::Settle(m_pApp);
@@ -468,7 +478,7 @@ TEST_F(BgCompileTab, CancelDropsAResultAlreadyPosted)
     CScript script(m_temp, "[log]\nSuccess.\n");
     CShaderTabPage *pTab = Tab(CShaderTabPage::eGLSLESVertex, "a = b;\n");
     pTab->EnableBgCompile(true);
-    ASSERT_TRUE(RunUntil([&] { return m_pApp->hasChore(pTab, CShaderTabPage::ID_BG_COMPILE_READY); }, 3000));
+    ASSERT_TRUE(RunUntil([&] { return m_pApp->hasChore(pTab, CShaderTabPage::ID_BG_COMPILE_READY); }, kLongMs));
     pTab->EnableBgCompile(false);
     EXPECT_FALSE(m_pApp->hasChore(pTab, CShaderTabPage::ID_BG_COMPILE_READY));
     fox_test::Settle(m_pApp);
@@ -484,11 +494,9 @@ TEST_F(BgCompileTab, TwoTabsGetTheirOwnCountsWithoutAnXEvent)
     CShaderTabPage *pA = Tab(CShaderTabPage::eGLSLESVertex, "a = b + c;\n");
     CShaderTabPage *pB = Tab(CShaderTabPage::eGLSLESFragment, "x;\n\ny = f(1) * 2;\n");
     fox_test::Settle(m_pApp);
-    const auto t0 = std::chrono::steady_clock::now();
     pA->EnableBgCompile(true);
     pB->EnableBgCompile(true);
-    ASSERT_TRUE(RunUntil([&] { return pA->AreCountsShown() && pB->AreCountsShown(); }, 1000));
-    EXPECT_LT(Since(t0), 1.0);
+    ASSERT_TRUE(RunUntil([&] { return pA->AreCountsShown() && pB->AreCountsShown(); }, kLongMs));
     EXPECT_EQ((std::vector<int>{3}), pA->GetResult().counts);
     EXPECT_EQ((std::vector<int>{1, -1, 4}), pB->GetResult().counts);
     EXPECT_STREQ("Total Cycles: 5 -- additional cycles from generated code: 2", pB->GetTotalLine()->getText().text());

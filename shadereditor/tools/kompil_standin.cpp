@@ -16,7 +16,8 @@
 // [profile] (written with -profile; default the invented profile of the source), [sleep] (seconds, after
 // printing; default 0) and [exit] (status; default 0). Every call appends its working folder and arguments to
 // FILE.calls: "cwd <folder>", one "arg <text>" line per argument, then "end"; and a copy of its source to
-// FILE.inputs: a line "input <byte count>", the source's bytes, then a line feed.
+// FILE.inputs: a line "input <byte count>", the source's bytes, then a line feed. A call with [sleep] appends
+// the line "slept" to FILE.calls when its sleep is over (a call killed in its sleep leaves none).
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -222,7 +223,10 @@ namespace
         std::fwrite(sLog.data(), 1, sLog.size(), stdout);
         std::fflush(stdout);
         if (sections.count("sleep"))
+        {
             std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(sections["sleep"].c_str())));
+            std::ofstream(sScript + ".calls", std::ios::app) << "slept\n";
+        }
         return sections.count("exit") ? std::atoi(sections["exit"].c_str()) : 0;
     }
 }

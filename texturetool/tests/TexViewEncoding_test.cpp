@@ -21,7 +21,6 @@
 #include "FormatButton.h"
 #include "MipsmithApp.h"
 #include "MipsmithTestSupport.h"
-#include "StatisticsTable.h"
 #include "TextureEncoding.h"
 #include "YOLTestFullDisk.h"
 #include "YOLTexture.h"
@@ -490,8 +489,17 @@ namespace
 
     TEST_F(TexViewEncodingTest, TheStatisticsWindowShowsThePartOneMetrics)
     {
-        REQUIRE_PHOTOGRAPHS();
-        TexViewWindow *document = open(photoCrop("stats.png", "baboon.jpg", 0, 0, 32, 32));
+        // Four texels whose RGB 565 round trip (keep the top bits, widen by repeating them) is worked out by hand:
+        // white and black come back whole, (7, 3, 7) comes back black, and (96, 50, 202) comes back as
+        // (99, 48, 206). Input minus output per texel: red 0, 7, -3, 0; green 0, 3, 2, 0; blue 0, 7, -4, 0;
+        // alpha 0 everywhere.
+        Picture picture;
+        picture.width = picture.height = 2;
+        picture.pixels = {FXRGBA(255, 255, 255, 255), FXRGBA(7, 3, 7, 255), FXRGBA(96, 50, 202, 255),
+                          FXRGBA(0, 0, 0, 255)};
+        const std::string path = scratch / "stats.png";
+        ASSERT_TRUE(mipsmith_test::savePng(path, picture));
+        TexViewWindow *document = open(path);
         ASSERT_NE(document, nullptr);
         ASSERT_TRUE(encode(document, rgba8888));
         window->handle(nullptr, FXSEL(SEL_COMMAND, MipsmithWindow::ID_STATISTICS), nullptr);
@@ -510,16 +518,23 @@ namespace
             EXPECT_EQ(labels[2 + 6 * 5 + column], "0");
         }
 
+        // Columns red, green, blue, alpha, all. Means: the sums over four texels; deviations around them; root
+        // mean squares (red sqrt(58 / 4)); 20 log10(255 / rms); the largest difference. The "all" column is the
+        // mean of the 16 differences, the average of the four deviations and root mean squares, the decibels of
+        // that average, and the largest of the four.
         ASSERT_TRUE(encode(document, {yoltexlib::eAPI_OGLES1, yoltexlib::ePT_OGL_RGB_565, 0}));
         labels = labelsOf(document->statisticsDialog);
-        const StatisticsTable table = statisticsTable(document->comparison());
-        float red, green, blue, alpha, all;
-        document->getMeanError(red, green, blue, alpha, all);
-        EXPECT_EQ(table.cells[0][0], labels[9]);
-        EXPECT_EQ(labels[9], std::string(FXStringFormat("%f", double(red)).text()));
-        for (int row = 0; row < StatisticsTable::kRows; ++row)
-            for (int column = 0; column < StatisticsTable::kColumns; ++column)
-                EXPECT_EQ(labels[std::size_t(2 + 6 * (row + 1) + 1 + column)], table.cells[row][column]);
+        ASSERT_EQ(labels.size(), 2u + 6u * 6u);
+        const std::vector<std::vector<std::string>> expected = {
+            {"Mean Error", "1.000000", "1.250000", "0.750000", "0.000000", "0.750000"},
+            {"Standard Deviation", "3.674235", "1.299038", "3.960745", "0.000000", "2.233504"},
+            {"Mean Square Error", "3.807887", "1.802776", "4.031129", "0.000000", "2.410448"},
+            {"PSNR db", "36.517124", "43.011971", "36.022270", "n/a", "40.488850"},
+            {"Maximum Difference", "7", "3", "7", "0", "7"},
+        };
+        for (std::size_t row = 0; row < expected.size(); ++row)
+            EXPECT_EQ(std::vector<std::string>(labels.begin() + long(8 + 6 * row), labels.begin() + long(14 + 6 * row)),
+                      expected[row]);
 
         ASSERT_TRUE(encode(document, {yoltexlib::eAPI_DX9, yoltexlib::ePT_A16B16G16R16, 0}));
         labels = labelsOf(document->statisticsDialog);

@@ -72,10 +72,11 @@ namespace
     };
 }
 
+// The documents below come from a package the setup installs: without it the run fails here.
 TEST(SceneRealDocumentsPackage, sample_documents_are_installed)
 {
-    if (SampleDocuments().empty())
-        GTEST_SKIP() << "no COLLADA sample documents in " << kSamples << " (package assimp-testmodels)";
+    EXPECT_EQ(std::vector<std::string>{}, MissingNamedSamples())
+        << "missing in " << kSamples << ": install the package assimp-testmodels (scripts/setup.sh)";
 }
 
 TEST_P(SceneRealDocuments, opens_with_the_files_counts_and_saves_unedited)

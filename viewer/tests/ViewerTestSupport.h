@@ -14,6 +14,13 @@
 #include "YOLTestScratch.h"
 #include "YOLTModelMEK.h"
 
+// Reaches the scene's model for records no model file can hold (Scene.h names it a friend).
+class CSceneTestAccess
+{
+public:
+    static CYOLTModelMEK &Model(CScene &scene) { return *scene.m_pModel; }
+};
+
 namespace viewer_test
 {
     // HOME and FOXDIR point to a fresh scratch folder while the object lives.

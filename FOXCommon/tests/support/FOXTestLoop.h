@@ -23,7 +23,8 @@ namespace fox_test
         };
     }
 
-    // Runs the loop, blocking between events, until fnDone() or nMs pass; returns fnDone().
+    // Runs the loop, blocking between events, until fnDone() or nMs pass; true when fnDone() held before the time
+    // was up (something that came only with the timeout's own wake-up does not count).
     inline bool RunUntil(FXApp *pApp, const std::function<bool()> &fnDone, FXuint nMs)
     {
         detail::CLoopStopper stopper;
@@ -31,6 +32,6 @@ namespace fox_test
         while (!fnDone() && !stopper.bFired)
             pApp->runOneEvent(true);
         pApp->removeTimeout(&stopper, 1);
-        return fnDone();
+        return !stopper.bFired && fnDone();
     }
 }

@@ -272,10 +272,11 @@ namespace
             CheckView(nCamera, false);
     }
 
+    // The documents below come from a package the setup installs: without it the run fails here.
     TEST(RenderSceneSamplesPackage, sample_documents_are_installed)
     {
-        if (SampleDocuments().empty())
-            GTEST_SKIP() << "no COLLADA sample documents in " << kSamples << " (package assimp-testmodels)";
+        EXPECT_EQ(std::vector<std::string>{}, MissingNamedSamples())
+            << "missing in " << kSamples << ": install the package assimp-testmodels (scripts/setup.sh)";
     }
 
     INSTANTIATE_TEST_SUITE_P(Samples, RenderSceneSamples, testing::ValuesIn(SampleDocuments()), DocumentName);

@@ -13,13 +13,6 @@
 #include "TovanUtils.h"
 #include "ViewerTestSupport.h"
 
-// Reaches the scene's model for records no model file can hold.
-class CSceneTestAccess
-{
-public:
-    static CYOLTModelMEK &Model(CScene &scene) { return *scene.m_pModel; }
-};
-
 namespace
 {
     using gl_test::Near;

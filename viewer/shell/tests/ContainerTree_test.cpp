@@ -4,7 +4,6 @@
 #include "ContainerTreePanel.h"
 #include "TovanData.h"
 #include "TovanIcons.h"
-#include "TovanUtils.h"
 #include "TreeTestSupport.h"
 #include "YOLTexture.h"
 
@@ -15,18 +14,12 @@
 
 namespace
 {
-    using TovanUtils::AsString;
     using tree_test::STreeRow;
     constexpr int eGroup = CTreeItem::eGroup, eLight = CTreeItem::eLight, eLightProperty = CTreeItem::eLightProperty,
                   eCamera = CTreeItem::eCamera, eCameraProperty = CTreeItem::eCameraProperty,
                   eMaterial = CTreeItem::eMaterial, eMaterialProperty = CTreeItem::eMaterialProperty,
                   eTexture = CTreeItem::eTexture, eEffectFile = CTreeItem::eEffectFile,
                   eVertexShader = CTreeItem::eVertexShader, eFragmentShader = CTreeItem::eFragmentShader;
-
-    std::string Xyz(const YOLTVec4 &v)
-    {
-        return AsString(YOLTVec3(v.x, v.y, v.z)).text();
-    }
 
     class ContainerTree : public tree_test::CTreeTest
     {
@@ -116,8 +109,9 @@ namespace
         EXPECT_TRUE(tree_test::DumpTree(m_pTree).empty());
         CScene *pScene = OpenFixture();
         UpdatePass(m_pTree);
-        const SLight sun = pScene->GetLight(1), spot = pScene->GetLight(2);
-        const SCamera camera = pScene->GetCamera(0);
+        // The light and camera nodes have no rotation, so a node's negative second axis is (-0, -1, -0): the
+        // lights point along it, and the camera at (0, 0, 50) looks at (0, -1, 50) with its negative third axis,
+        // (-0, -0, -1), up ("%G" prints a negated zero as -0).
         const std::vector<STreeRow> expected = {
             {0, eGroup, "Lights", -1},
             {1, eLight, "Lamp", 0},
@@ -127,11 +121,11 @@ namespace
             {1, eLight, "Sun", 1},
             {2, eLightProperty, "Colour = (1, 1, 1)", 1},
             {2, eLightProperty, "Type = Directional Light", 1},
-            {2, eLightProperty, "Direction = " + Xyz(sun.vDirection), 1},
+            {2, eLightProperty, "Direction = (-0, -1, -0)", 1},
             {1, eLight, "Spot", 2},
             {2, eLightProperty, "Colour = (1, 1, 1)", 2},
             {2, eLightProperty, "Type = Spot Light", 2},
-            {2, eLightProperty, "Direction = " + Xyz(spot.vDirection), 2},
+            {2, eLightProperty, "Direction = (-0, -1, -0)", 2},
             {2, eLightProperty, "Position = (0, 100, 0)", 2},
             {2, eLightProperty, "Attenuation:  Const=1, Lin=0.5, Quad=0.25", 2},
             {2, eLightProperty, "Falloff: Angle=0.7, Exponent=2", 2},
@@ -141,8 +135,8 @@ namespace
             {2, eCameraProperty, "Far = 1000", 0},
             {2, eCameraProperty, "Near = 1", 0},
             {2, eCameraProperty, "From = (0, 0, 50)", 0},
-            {2, eCameraProperty, std::string("To = ") + AsString(camera.vTo).text(), 0},
-            {2, eCameraProperty, std::string("Up = ") + AsString(camera.vUp).text(), 0},
+            {2, eCameraProperty, "To = (0, -1, 50)", 0},
+            {2, eCameraProperty, "Up = (-0, -0, -1)", 0},
             {0, eGroup, "Materials", -1},
             {1, eMaterial, "Stone", 0},
             {2, eTexture, "rock.png", 0},

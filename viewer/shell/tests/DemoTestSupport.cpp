@@ -7,9 +7,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <thread>
 
 namespace demo_test
@@ -128,6 +130,79 @@ namespace demo_test
                     break;
                 }
         return double(nDifferent) / double(a.vPixels.size());
+    }
+
+    bool Grab(const std::string &sDisplay, const std::vector<int> &vRect, SImage &image)
+    {
+        const yol_test::CScratchDir dir;
+        const std::string sPath = dir / "grab.bmp";
+        const std::string sCrop = std::to_string(vRect[2]) + "x" + std::to_string(vRect[3]) + "+" +
+                                  std::to_string(vRect[0]) + "+" + std::to_string(vRect[1]);
+        return fox_test::RunOnDisplay(sDisplay, "import",
+                                      {"-window", "root", "-crop", sCrop, "+repage", "bmp3:" + sPath})
+                       .nStatus == 0 &&
+               ReadBMP(sPath, image) && image.nWidth == vRect[2] && image.nHeight == vRect[3];
+    }
+
+    SImage Ink(const SImage &image)
+    {
+        std::map<uint32_t, size_t> counts;
+        for (uint32_t c : image.vPixels)
+            ++counts[c];
+        uint32_t nBackground = 0;
+        size_t nMost = 0;
+        for (const auto &entry : counts)
+            if (entry.second > nMost)
+            {
+                nBackground = entry.first;
+                nMost = entry.second;
+            }
+        int x0 = image.nWidth, y0 = image.nHeight, x1 = -1, y1 = -1;
+        for (int y = 0; y < image.nHeight; ++y)
+            for (int x = 0; x < image.nWidth; ++x)
+                if (image.At(x, y) != nBackground)
+                {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        SImage ink;
+        if (x1 < 0)
+            return ink;
+        ink.nWidth = x1 - x0 + 1;
+        ink.nHeight = y1 - y0 + 1;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                ink.vPixels.push_back(image.At(x, y) == nBackground ? 0xFF000000u : image.At(x, y));
+        return ink;
+    }
+
+    bool operator==(const SImage &a, const SImage &b)
+    {
+        return a.nWidth == b.nWidth && a.nHeight == b.nHeight && a.vPixels == b.vPixels;
+    }
+
+    SImage LabelInk(const std::string &sText, const std::string &sHome)
+    {
+        yol_test::SRunOptions opt;
+        opt.vEnv = {{"HOME", sHome}, {"FOXDIR", sHome}};
+        // fox_label's window at the display's corner.
+        constexpr int kLabelWidth = 1200, kLabelHeight = 40;
+        fox_test::CProgramOnOwnDisplay label(FOX_LABEL_PROGRAM, {sText}, opt);
+        if (!label.Started() || label.WaitForWindow("fox_label", kStepMs).empty())
+            return {};
+        // The window shows before its label is drawn: the ink counts once two grabs agree.
+        SImage previous, image;
+        for (int i = 0; i < kStepMs / kPollMs; ++i)
+        {
+            if (Grab(label.Display(), {0, 0, kLabelWidth, kLabelHeight}, image) && !Ink(image).vPixels.empty() &&
+                Ink(image) == Ink(previous))
+                return Ink(image);
+            previous = image;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+        }
+        return {};
     }
 
     void SeedConverter(const yol_test::CScratchDir &home, const std::string &sConverter)

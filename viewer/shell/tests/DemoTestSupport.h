@@ -59,6 +59,17 @@ namespace demo_test
     // The share of pixels with a channel further apart than the tolerance; 1 for different sizes.
     double DifferentShare(const SImage &a, const SImage &b);
 
+    // The screen's pixels within {x, y, width, height}; false when they cannot be read.
+    bool Grab(const std::string &sDisplay, const std::vector<int> &vRect, SImage &image);
+    // The ink of a picture: the box around every pixel unlike its commonest colour (the background), with the
+    // background pixels in it made 0xFF000000; empty when the picture is all background.
+    SImage Ink(const SImage &image);
+    bool operator==(const SImage &a, const SImage &b);
+    // The ink of sText as a toolkit label in the default font draws it (fox_label, on an X server of its own with
+    // HOME and FOXDIR at sHome); empty on failure. Comparing it with the Ink of a screen area that holds a line of
+    // text and nothing else tells whether the line reads sText, wherever in the area it stands.
+    SImage LabelInk(const std::string &sText, const std::string &sHome);
+
     // The share of pixel bytes of a 24- or 32-bit BMP file above mid-grey; -1 when it is no such file.
     double BrightShare(const std::string &sPath);
 

@@ -1,11 +1,12 @@
 // A whole session with the sample duck as a user has it: the real YOLTovan on an X server of its own, with a fresh
 // home folder, the real converter and the compile stand-in as its GLSL ES compiler, imports duck.dae; Ctrl-M adds
 // a material copied from the effect library's Fog to the duck, which the editor opens and the duck is drawn with;
-// with background compile on an edit gets cycle counts, and F5 saves it and rebuilds the effects; the material's
-// double click opens its dialog, where "Translucent" and Accept edit it; a left click selects the duck and its
-// right-click menu opens it in the object viewer; Ctrl-S saves and Ctrl-Q quits; the saved file's picture then
-// matches render_scene's. Every action is repeated until its effect shows; a screenshot per step goes to
-// artefacts/. A second session reloads after an edit and saves in the question, then edits and saves again.
+// with background compile on the totals line reads 94 cycles and, after an edit, 96; F5 saves it and rebuilds the
+// effects; the material's double click opens its dialog, where "Translucent" and Accept edit it; a left click
+// selects the duck and its right-click menu opens it in the object viewer; Ctrl-S saves and Ctrl-Q quits; the
+// saved file's picture then matches render_scene's. Every action is repeated until its effect shows; a screenshot
+// per step goes to artefacts/. A second session reloads after an edit and saves in the question, then edits and
+// saves again.
 #include "DemoTestSupport.h"
 #include "FOXTestX11.h"
 #include "YOLTestProgram.h"
@@ -59,17 +60,23 @@ namespace
     constexpr int kWorkingFileX = 250, kWorkingFileY = 384;
     constexpr int kAcceptX = 518, kAcceptY = 435;
     // From the main window's corner: the top of the page beside the trees (the scene page's tool bar, or the
-    // editor's with its tabs), the editor's "Generate cycle counts in background" button, its totals line, and its
-    // line 18 while the totals line shows (a triple click selects it).
+    // editor's with its tabs), the editor's "Generate cycle counts in background" button, its totals line (the
+    // text alone, without the tab book's frame, the tabs or the text box), and its line 18 while the totals line
+    // shows (a triple click selects it).
     const std::vector<int> kPageTop = {245, 100, 300, 30};
     constexpr int kBgCompileX = 559, kBgCompileY = 92;
-    const std::vector<int> kTotals = {250, 138, 540, 18};
+    const std::vector<int> kTotals = {256, 141, 600, 17};
     constexpr int kLine18X = 750, kLine18Y = 457;
     const std::vector<int> kLine18 = {280, 449, 500, 16};
     // The Fog effect's fog colour, which a duck far from the camera takes whole.
     constexpr uint32_t kFogColour = 0x99CCFF;
     // The edit: every clamp gives 1, so nothing is fogged and the duck shows its (white) texture.
     constexpr const char *kEdit = "#define clamp(x, a, b) 1.0";
+    // The totals line before and after the edit. The stand-in counts 1 cycle per line of code plus 1 per operator
+    // character or opening parenthesis: Fog's vertex shader has 77 cycles on 32 lines, its fragment shader 17 on
+    // 11; the edit adds a line of 2 cycles (one parenthesis) to the vertex shader.
+    constexpr const char *kTotalsBefore = "Total Cycles in 2 shaders: 94 -- additional cycles from generated code: 43";
+    constexpr const char *kTotalsAfter = "Total Cycles in 2 shaders: 96 -- additional cycles from generated code: 44";
 
     long ModifiedAt(const std::string &sPath)
     {
@@ -121,14 +128,6 @@ namespace
     void Settle()
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    }
-
-    // The number of colours of the screen within {x, y, width, height} (1 for a blank line).
-    int Colours(const std::string &sDisplay, const std::vector<int> &vRect)
-    {
-        const std::string sPixels = Pixels(sDisplay, vRect);
-        const std::size_t nBlank = sPixels.find(' ');
-        return nBlank == std::string::npos ? 0 : std::atoi(sPixels.c_str() + nBlank + 1);
     }
 
     std::vector<int> Offset(const std::vector<int> &vCorner, const std::vector<int> &vRect)
@@ -316,6 +315,14 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
         // 3. Background compile on: the totals line shows the counts; an edit gets counts of its own; F5 saves the
         // tab and rebuilds the effects, so the duck loses its fog.
         const std::vector<int> totals = Offset(frame, kTotals);
+        const demo_test::SImage inkBefore = demo_test::LabelInk(kTotalsBefore, home.Path());
+        const demo_test::SImage inkAfter = demo_test::LabelInk(kTotalsAfter, home.Path());
+        ASSERT_FALSE(inkBefore.vPixels.empty() || inkAfter.vPixels.empty()) << "fox_label drew nothing";
+        const auto fnTotalsRead = [&](const demo_test::SImage &ink)
+        {
+            demo_test::SImage shown;
+            return demo_test::Grab(sDisplay, totals, shown) && demo_test::Ink(shown) == ink;
+        };
         const std::string sNoTotals = Pixels(sDisplay, totals);
         ASSERT_TRUE(RepeatUntil(
             [&]
@@ -327,14 +334,9 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
             },
             [&] { return Pixels(sDisplay, totals) != sNoTotals; }))
             << "background compile did not start";
-        std::string sCounts;
-        ASSERT_TRUE(RepeatUntil([] {},
-                                [&]
-                                {
-                                    sCounts = Pixels(sDisplay, totals);
-                                    return sCounts != sNoTotals && Colours(sDisplay, totals) > 1;
-                                }))
-            << "no counts shown: " << program.Screenshot("viewer_duck_session_failed");
+        ASSERT_TRUE(RepeatUntil([] {}, [&] { return fnTotalsRead(inkBefore); }))
+            << "the totals line does not read \"" << kTotalsBefore
+            << "\": " << program.Screenshot("viewer_duck_session_failed");
         // The edit goes at the end of line 18: selected by a triple click, End leaves the caret there.
         const std::vector<int> line18 = Offset(frame, kLine18);
         const std::string sLine18 = Pixels(sDisplay, line18);
@@ -349,9 +351,9 @@ TEST(DuckSessionDemo, ImportEditSaveQuitAndTheSavedPictureMatchesTheRenderer)
             [&] { return Pixels(sDisplay, line18) != sLine18; }))
             << "line 18 was not selected";
         fox_test::RunOnDisplay(sDisplay, "xdotool", {"key", "End", "Return", "type", kEdit});
-        EXPECT_TRUE(
-            RepeatUntil([] {}, [&] { return Pixels(sDisplay, totals) != sCounts && Colours(sDisplay, totals) > 1; }))
-            << "the edit got no counts: " << program.Screenshot("viewer_duck_session_failed");
+        EXPECT_TRUE(RepeatUntil([] {}, [&] { return fnTotalsRead(inkAfter); }))
+            << "the totals line does not read \"" << kTotalsAfter
+            << "\" after the edit: " << program.Screenshot("viewer_duck_session_failed");
         Settle();
         EXPECT_FALSE(program.Screenshot("viewer_duck_session_3_counts").empty());
         ASSERT_TRUE(KeysUntil(sDisplay, sMain, {"F5"}, [&] { return yol_test::ReadFileBytes(sFogFile) != sFog; }))

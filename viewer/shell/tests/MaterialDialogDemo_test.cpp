@@ -35,7 +35,7 @@ namespace
         return r.nStatus == 0;
     }
 
-    class MaterialDialogDemo : public shell_test::CFolderKeepingTest
+    class MaterialDialogDemo : public shell_test::CShellTest
     {
     };
 

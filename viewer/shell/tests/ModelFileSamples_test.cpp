@@ -38,7 +38,7 @@ namespace
         ::closedir(d);
     }
 
-    class ModelFileSamples : public shell_test::CFolderKeepingTest, public testing::WithParamInterface<std::string>
+    class ModelFileSamples : public shell_test::CShellTest, public testing::WithParamInterface<std::string>
     {
     };
 

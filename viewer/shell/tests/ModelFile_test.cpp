@@ -27,7 +27,7 @@ namespace
 
     using shell_test::WorkingDir;
 
-    class ModelFileRoad : public shell_test::CFolderKeepingTest
+    class ModelFileRoad : public shell_test::CShellTest
     {
     protected:
         // The converter stand-in: records its arguments ("args") and folder ("cwd") beside itself, prints sSaid;

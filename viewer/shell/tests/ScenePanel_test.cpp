@@ -22,12 +22,12 @@ namespace
 {
     using shell_test::WorkingDir;
 
-    class ScenePanelTest : public shell_test::CFolderKeepingTest
+    class ScenePanelTest : public shell_test::CShellTest
     {
     protected:
         void TearDown() override
         {
-            shell_test::CFolderKeepingTest::TearDown();
+            shell_test::CShellTest::TearDown();
             CScenePanel::SetRendererFactoryForTest(nullptr);
         }
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+
 namespace
 {
     using tree_test::STreeRow;
@@ -205,28 +208,60 @@ namespace
 
     TEST_F(SceneTree, ParentLinksThatAreNoTreeNeverRecurse)
     {
+        // The reader refuses such links, so they are set on the open scene's model (nodes: 0 Mesh0, 1 Mesh1,
+        // 2 Mesh2, 3 Lamp, 4 Lamp2, 5 Camera). A node whose chain of parents loops hangs under the root, with no
+        // placeholders; the others keep their places.
+        const STreeRow kLights[] = {{1, eLight, "Lamp", 0}, {1, eLight, "Lamp2", 1}, {1, eCamera, "Camera", 0}};
+        const struct
+        {
+            const char *pszName;
+            std::vector<std::pair<unsigned, int>> vParents; // node, new parent
+            std::vector<STreeRow> vObjects;                 // the rows before the lights
+        } cases[] = {
+            {"light nodes that parent each other",
+             {{3, 4}, {4, 3}},
+             {{0, eGroup, "Scene", 0},
+              {1, eMesh, "Mesh0", 0},
+              {2, eMesh, "Mesh2", 2},
+              {3, eMaterial, "Stone", 0},
+              {2, eMaterial, "Stone", 0},
+              {1, eMesh, "Mesh1", 1},
+              {2, eMaterial, "Glass", 1}}},
+            {"mesh nodes that parent each other",
+             {{0, 2}},
+             {{0, eGroup, "Scene", 0},
+              {1, eMesh, "Mesh0", 0},
+              {2, eMesh, "Mesh2", 2},
+              {3, eMaterial, "Stone", 0},
+              {2, eMaterial, "Stone", 0},
+              {1, eNode, "Lamp", -1},
+              {2, eMesh, "Mesh1", 1},
+              {3, eMaterial, "Glass", 1}}},
+            {"a node its own parent",
+             {{1, 1}},
+             {{0, eGroup, "Scene", 0},
+              {1, eNode, "Lamp", -1},
+              {2, eMesh, "Mesh0", 0},
+              {3, eMesh, "Mesh2", 2},
+              {4, eMaterial, "Stone", 0},
+              {3, eMaterial, "Stone", 0},
+              {1, eMesh, "Mesh1", 1},
+              {2, eMaterial, "Glass", 1}}},
+        };
         Show();
-        // Mesh nodes 0 and 1 parent each other; the reader refuses such a file, or the tree hangs them under
-        // the root.
-        using namespace viewer_test;
-        CYOLTModelMEK model;
-        AllocateScene(model, 1, 2, 0, 0, 2);
-        SetMesh(model.psMeshes[0], kCubePositions, kCubeFaces);
-        SetNode(model.psNodes[0], "A", 0, -1, 1);
-        SetNode(model.psNodes[1], "B", 0, -1, 0);
-        model.InitImpl();
-        ASSERT_TRUE(WriteModel(model, m_Dir / "cycle.mek", 2));
-        try
+        for (const auto &c : cases)
         {
-            Open(m_Dir / "cycle.mek");
+            SCOPED_TRACE(c.pszName);
+            m_pTree->ClearAll();
+            CScene *pScene = OpenFixture(kTwoLights);
+            CYOLTModelMEK &model = CSceneTestAccess::Model(*pScene);
+            ASSERT_EQ(6u, model.nNodes);
+            for (const auto &link : c.vParents)
+                model.psNodes[link.first].nParent = link.second;
+            UpdatePass(m_pTree);
+            std::vector<STreeRow> expected = c.vObjects;
+            expected.insert(expected.end(), std::begin(kLights), std::end(kLights));
+            EXPECT_EQ(expected, tree_test::DumpTree(m_pTree));
         }
-        catch (const std::exception &e)
-        {
-            SUCCEED() << "the reader refuses the cycle: " << e.what();
-            return;
-        }
-        UpdatePass(m_pTree);
-        for (const STreeRow &r : tree_test::DumpTree(m_pTree))
-            EXPECT_LE(r.nDepth, 2) << r;
     }
 }

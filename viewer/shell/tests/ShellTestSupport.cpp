@@ -81,6 +81,7 @@ namespace shell_test
 
     void CShellTest::SetUp()
     {
+        m_sStartDir = WorkingDir();
         fox_test::CAppTest::SetUp();
         if (IsSkipped())
             return;
@@ -99,6 +100,7 @@ namespace shell_test
         TovanUtils::SetFileChooser(nullptr);
         if (m_pApp)
             fox_test::Settle(m_pApp);
+        EXPECT_EQ(0, ::chdir(m_sStartDir.c_str())) << m_sStartDir;
     }
 
     CTovanAppController *CShellTest::Make(const char *pszApi)
@@ -122,17 +124,5 @@ namespace shell_test
     {
         char sBuf[PATH_MAX];
         return ::getcwd(sBuf, sizeof sBuf) ? std::string(sBuf) : std::string();
-    }
-
-    void CFolderKeepingTest::SetUp()
-    {
-        m_sStartDir = WorkingDir();
-        CShellTest::SetUp();
-    }
-
-    void CFolderKeepingTest::TearDown()
-    {
-        CShellTest::TearDown();
-        EXPECT_EQ(0, ::chdir(m_sStartDir.c_str()));
     }
 }

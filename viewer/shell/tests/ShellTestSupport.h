@@ -79,7 +79,8 @@ namespace shell_test
     };
 
     // Base of the shell's GUI tests: a fresh viewer registry; Make builds the controller and creates its
-    // window (which runs the start-up events); TearDown destroys both in the program's order.
+    // window (which runs the start-up events); TearDown destroys both in the program's order and returns to the
+    // working folder the test started in (opening a model file enters its folder, which the test may delete).
     class CShellTest : public fox_test::CAppTest
     {
     protected:
@@ -97,19 +98,9 @@ namespace shell_test
 
         CTovanAppController *m_pController = nullptr;
         YOLTovanWindow *m_pWindow = nullptr;
+        std::string m_sStartDir;
     };
-
 
     // The process's working folder.
     std::string WorkingDir();
-
-    // A shell test whose viewer changes the working folder (opening a model enters its folder): the folder of
-    // the test's start is restored after it.
-    class CFolderKeepingTest : public CShellTest
-    {
-    protected:
-        void SetUp() override;
-        void TearDown() override;
-        std::string m_sStartDir;
-    };
 }
