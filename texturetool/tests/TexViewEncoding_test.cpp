@@ -487,7 +487,7 @@ namespace
         return texts;
     }
 
-    TEST_F(TexViewEncodingTest, TheStatisticsWindowShowsThePartOneMetrics)
+    TEST_F(TexViewEncodingTest, TheStatisticsWindowShowsTheErrorMetrics)
     {
         // Four texels whose RGB 565 round trip (keep the top bits, widen by repeating them) is worked out by hand:
         // white and black come back whole, (7, 3, 7) comes back black, and (96, 50, 202) comes back as
