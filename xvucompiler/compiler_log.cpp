@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "YOLTFormat.h"
 #include "lex.h"
 
 namespace
@@ -16,20 +17,6 @@ namespace
     FILE *s_apLogFiles[eLogChannelCount] = {};
 
     constexpr int kMaxTraceIndent = 100;
-
-    std::string FormatV(const char *pszFormat, va_list args)
-    {
-        va_list copy;
-        va_copy(copy, args);
-        const int n = vsnprintf(nullptr, 0, pszFormat, copy);
-        va_end(copy);
-        if (n <= 0)
-            return std::string();
-        std::string s(size_t(n) + 1, '\0');
-        vsnprintf(&s[0], s.size(), pszFormat, args);
-        s.resize(size_t(n));
-        return s;
-    }
 
     void Emit(const std::string &s)
     {
@@ -53,7 +40,7 @@ void DebugMessage(const char *pszFormat, ...)
 {
     va_list args;
     va_start(args, pszFormat);
-    const std::string s = FormatV(pszFormat, args);
+    const std::string s = YOLTFormatText(pszFormat, args);
     va_end(args);
     Emit(s);
 }
@@ -62,7 +49,7 @@ void DebugMessageWithLineInfo(const SToken *pToken, const char *pszFormat, ...)
 {
     va_list args;
     va_start(args, pszFormat);
-    const std::string sMessage = FormatV(pszFormat, args);
+    const std::string sMessage = YOLTFormatText(pszFormat, args);
     va_end(args);
     Emit(sMessage);
     if (!pToken || !pToken->pcLineStart)
@@ -117,7 +104,7 @@ void DumpLogMessage(int nChannel, int nIndent, const char *pszFormat, ...)
     }
     va_list args;
     va_start(args, pszFormat);
-    const std::string s = FormatV(pszFormat, args);
+    const std::string s = YOLTFormatText(pszFormat, args);
     va_end(args);
     fprintf(pFile, "%*s%s", nIndent > 0 ? nIndent : 0, "", s.c_str());
 }

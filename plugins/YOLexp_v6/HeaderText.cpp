@@ -1,10 +1,11 @@
 // The text conventions of the older 3ds Max exporter's C header.
 #include "HeaderText.h"
 
+#include "YOLTFormat.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 namespace
 {
@@ -41,15 +42,7 @@ namespace yolexp
 {
     std::string FormatV(const char *pszFormat, va_list args)
     {
-        va_list copy;
-        va_copy(copy, args);
-        const int n = vsnprintf(nullptr, 0, pszFormat, copy);
-        va_end(copy);
-        if (n <= 0)
-            return std::string();
-        std::vector<char> v(size_t(n) + 1);
-        vsnprintf(v.data(), v.size(), pszFormat, args);
-        return std::string(v.data(), size_t(n));
+        return YOLTFormatText(pszFormat, args);
     }
 
     std::string Format(const char *pszFormat, ...)
