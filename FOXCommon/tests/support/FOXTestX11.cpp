@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -200,11 +201,17 @@ std::string fox_test::ArtefactsDir()
 
 std::string fox_test::SaveScreenshot(const std::string &sDisplay, const std::string &sName)
 {
+    // Taken under a name of this process's own and then renamed, so that runs of one test side by side never
+    // read each other's half-written picture.
     const std::string sPath = ArtefactsDir() + "/" + sName + ".png";
-    const yol_test::SRun r = RunOnDisplay(sDisplay, "import", {"-window", "root", sPath});
+    const std::string sTemp = ArtefactsDir() + "/." + sName + "." + std::to_string(getpid()) + ".png";
+    const yol_test::SRun r = RunOnDisplay(sDisplay, "import", {"-window", "root", sTemp});
     struct stat st;
-    if (r.nStatus != 0 || stat(sPath.c_str(), &st) != 0 || st.st_size == 0)
+    if (r.nStatus != 0 || stat(sTemp.c_str(), &st) != 0 || st.st_size == 0 || rename(sTemp.c_str(), sPath.c_str()) != 0)
+    {
+        unlink(sTemp.c_str());
         return std::string();
+    }
     return sPath;
 }
 
