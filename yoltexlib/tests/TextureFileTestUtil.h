@@ -77,17 +77,22 @@ namespace filetest
         return b;
     }
 
-    // A fresh folder per test program run.
+    // A fresh folder per test program run, removed when the program ends.
     inline std::string scratchPath(const std::string &name)
     {
-        static const std::filesystem::path dir = []
+        struct ScratchFolder
         {
-            std::filesystem::path p =
+            std::filesystem::path path =
                 std::filesystem::temp_directory_path() / ("yoltexfiles_test_" + std::to_string(::getpid()));
-            std::filesystem::create_directories(p);
-            return p;
-        }();
-        return (dir / name).string();
+            ScratchFolder() { std::filesystem::create_directories(path); }
+            ~ScratchFolder()
+            {
+                std::error_code error;
+                std::filesystem::remove_all(path, error);
+            }
+        };
+        static const ScratchFolder folder;
+        return (folder.path / name).string();
     }
 
     inline Bytes readBytes(const std::string &path)
