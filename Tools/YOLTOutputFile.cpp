@@ -1,13 +1,19 @@
-// CYOLTOutputFile: temporary-and-rename output, written in place for devices and FIFOs, symbolic links followed.
+// CYOLTOutputFile: temporary-and-rename output, written in place where a rename would change what the user has
+// and for devices and FIFOs, symbolic links followed.
 #include "YOLTOutputFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "YOLTSignals.h"
 
 namespace
 {
@@ -15,6 +21,10 @@ namespace
     const int kMaxLinkHops = 40;
     // Names tried for the temporary file before giving up.
     const int kMaxTemporaryTries = 100;
+    // Any write permission bit: a file with none is read-only, also for the superuser.
+    const mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
+
+    std::atomic<unsigned> s_nTemporaryCounter{0};
 
     // The path with symbolic links followed to a path that is no link (which need not exist); false with errno
     // set for a loop or an unreadable link.
@@ -42,14 +52,77 @@ namespace
                        : sOut.substr(0, nSlash + 1) + sLink;
         }
     }
+
+    // The folder part of a path ("" for a bare name) and the folder to ask the system about.
+    std::string FolderPrefix(const std::string &sPath)
+    {
+        const size_t nSlash = sPath.find_last_of('/');
+        return nSlash == std::string::npos ? std::string() : sPath.substr(0, nSlash + 1);
+    }
+
+    std::string FolderOf(const std::string &sPath)
+    {
+        const std::string sPrefix = FolderPrefix(sPath);
+        return sPrefix.empty() ? "." : sPrefix;
+    }
+
+    // The temporary's name for a target name: the name, then ".~<pid>.<n>"; the name is cut (never inside a
+    // UTF-8 character) so that the whole fits the folder's name limit.
+    std::string TemporaryName(const std::string &sName, size_t nNameMax)
+    {
+        const std::string sSuffix = ".~" + std::to_string(getpid()) + "." + std::to_string(s_nTemporaryCounter++);
+        std::string sStem = sName;
+        if (sStem.size() + sSuffix.size() > nNameMax)
+        {
+            size_t nKeep = nNameMax > sSuffix.size() ? nNameMax - sSuffix.size() : 0;
+            while (nKeep > 0 && (static_cast<unsigned char>(sStem[nKeep]) & 0xC0) == 0x80)
+                --nKeep;
+            sStem.resize(nKeep);
+        }
+        return sStem + sSuffix;
+    }
+
+    // The renamed entry reaches the disk with the folder; a folder that cannot be synced changes nothing.
+    void SyncFolder(const std::string &sFolder)
+    {
+        const int fd = open(sFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+        {
+            (void)fsync(fd);
+            close(fd);
+        }
+    }
+
+    // Holds off the signals that end a program while a file is rewritten in place.
+    class CHoldTerminatingSignals
+    {
+    public:
+        CHoldTerminatingSignals()
+        {
+            sigset_t hold;
+            sigemptyset(&hold);
+            sigaddset(&hold, SIGINT);
+            sigaddset(&hold, SIGTERM);
+            sigaddset(&hold, SIGHUP);
+            pthread_sigmask(SIG_BLOCK, &hold, &m_previous);
+        }
+        ~CHoldTerminatingSignals() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+        CHoldTerminatingSignals(const CHoldTerminatingSignals &) = delete;
+        CHoldTerminatingSignals &operator=(const CHoldTerminatingSignals &) = delete;
+
+    private:
+        sigset_t m_previous;
+    };
 } // namespace
 
 CYOLTOutputFile::~CYOLTOutputFile()
 {
     if (m_pFile)
         fclose(m_pFile);
-    if (!m_sTemp.empty())
-        unlink(m_sTemp.c_str());
+    DropTemporary();
+    if (m_fdInPlace >= 0)
+        close(m_fdInPlace);
+    free(m_pBuffer);
 }
 
 bool CYOLTOutputFile::Fail(int nError)
@@ -72,9 +145,18 @@ bool CYOLTOutputFile::Attach(int fd)
     return Fail(nError);
 }
 
+void CYOLTOutputFile::DropTemporary()
+{
+    if (!m_sTemp.empty())
+        unlink(m_sTemp.c_str());
+    YOLTForgetTemporary(m_nTempSlot);
+    m_nTempSlot = -1;
+    m_sTemp.clear();
+}
+
 bool CYOLTOutputFile::Open(const char *pszPath)
 {
-    if (m_pFile || !m_sTemp.empty())
+    if (m_pFile || !m_sTemp.empty() || m_fdInPlace >= 0)
         return Fail(EBUSY);
     if (!pszPath || !*pszPath)
         return Fail(ENOENT);
@@ -87,26 +169,82 @@ bool CYOLTOutputFile::Open(const char *pszPath)
         return Fail(EISDIR);
     if (bExists && !S_ISREG(st.st_mode))
     {
-        return Attach(open(m_sTarget.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+        // A FIFO without a reader fails at once (ENXIO); once open, writes wait as usual.
+        const int fd = open(m_sTarget.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0)
+            (void)fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return Attach(fd);
     }
+    if (bExists)
+    {
+        if (access(m_sTarget.c_str(), W_OK) != 0)
+            return Fail(errno);
+        if ((st.st_mode & kAnyWriteBit) == 0)
+            return Fail(EACCES);
+        if (st.st_nlink > 1)
+            return OpenInPlace();
+    }
+    if (OpenTemporary(bExists ? &st : nullptr))
+        return true;
+    if (m_nError == 0 && bExists && (errno == EACCES || errno == EPERM))
+        return OpenInPlace();
+    return Fail(errno);
+}
 
-    static unsigned s_nCounter = 0;
+bool CYOLTOutputFile::OpenTemporary(const struct stat *pExisting)
+{
+    const std::string sFolder = FolderOf(m_sTarget);
+    const long nNameMax = pathconf(sFolder.c_str(), _PC_NAME_MAX);
+    const std::string sName = m_sTarget.substr(FolderPrefix(m_sTarget).size());
     for (int nTry = 0; nTry < kMaxTemporaryTries; ++nTry)
     {
-        std::string sTemp = m_sTarget + ".~" + std::to_string(getpid()) + "." + std::to_string(s_nCounter++);
+        const std::string sTemp =
+            FolderPrefix(m_sTarget) + TemporaryName(sName, nNameMax > 0 ? size_t(nNameMax) : size_t(NAME_MAX));
         const int fd = open(sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0)
         {
             if (errno == EEXIST)
                 continue;
-            return Fail(errno);
+            return false;
         }
         m_sTemp = sTemp;
-        if (bExists)
-            (void)fchmod(fd, st.st_mode & 07777); // the replaced file's permissions, where the system allows
+        m_nTempSlot = YOLTRememberTemporary(sTemp.c_str());
+        if (pExisting)
+        {
+            // The replacement keeps the old file's owner and group, or the file is written in place.
+            struct stat stTemp;
+            if (fstat(fd, &stTemp) != 0 ||
+                ((stTemp.st_uid != pExisting->st_uid || stTemp.st_gid != pExisting->st_gid) &&
+                 fchown(fd, pExisting->st_uid, pExisting->st_gid) != 0))
+            {
+                close(fd);
+                DropTemporary();
+                errno = EPERM;
+                return false;
+            }
+            // After fchown, which clears the set-id bits.
+            (void)fchmod(fd, pExisting->st_mode & 07777);
+        }
         return Attach(fd);
     }
-    return Fail(EEXIST);
+    errno = EEXIST;
+    return false;
+}
+
+bool CYOLTOutputFile::OpenInPlace()
+{
+    const int fd = open(m_sTarget.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(errno);
+    m_pFile = open_memstream(&m_pBuffer, &m_nBuffer);
+    if (!m_pFile)
+    {
+        const int nError = errno;
+        close(fd);
+        return Fail(nError);
+    }
+    m_fdInPlace = fd;
+    return true;
 }
 
 bool CYOLTOutputFile::Write(const void *pData, size_t nBytes)
@@ -141,17 +279,69 @@ bool CYOLTOutputFile::Finish()
     return true;
 }
 
+bool CYOLTOutputFile::CommitTemporary()
+{
+    if (rename(m_sTemp.c_str(), m_sTarget.c_str()) != 0)
+        return Fail(errno);
+    m_sTemp.clear();
+    YOLTForgetTemporary(m_nTempSlot);
+    m_nTempSlot = -1;
+    SyncFolder(FolderOf(m_sTarget));
+    return true;
+}
+
+bool CYOLTOutputFile::CommitInPlace()
+{
+    const CHoldTerminatingSignals hold;
+    struct stat st;
+    if (fstat(m_fdInPlace, &st) != 0)
+        return Fail(errno);
+    // The space first: a full disk or a size limit fails here, and the file gets its old size back.
+    if (off_t(m_nBuffer) > st.st_size)
+    {
+        const int nError = posix_fallocate(m_fdInPlace, 0, off_t(m_nBuffer));
+        if (nError != 0)
+        {
+            struct stat stNow;
+            if (fstat(m_fdInPlace, &stNow) == 0 && stNow.st_size != st.st_size)
+                (void)ftruncate(m_fdInPlace, st.st_size);
+            return Fail(nError);
+        }
+    }
+    for (size_t nDone = 0; nDone < m_nBuffer;)
+    {
+        const ssize_t n = pwrite(m_fdInPlace, m_pBuffer + nDone, m_nBuffer - nDone, off_t(nDone));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return Fail(n < 0 ? errno : EIO);
+        nDone += size_t(n);
+    }
+    if (ftruncate(m_fdInPlace, off_t(m_nBuffer)) != 0 || fsync(m_fdInPlace) != 0)
+        return Fail(errno);
+    return true;
+}
+
 bool CYOLTOutputFile::Commit()
 {
     const bool bFinished = Finish();
     m_bFinished = false;
     if (!m_sTemp.empty())
     {
-        if (bFinished && rename(m_sTemp.c_str(), m_sTarget.c_str()) != 0)
+        if (bFinished)
+            CommitTemporary();
+        DropTemporary();
+    }
+    else if (m_fdInPlace >= 0)
+    {
+        if (bFinished)
+            CommitInPlace();
+        if (close(m_fdInPlace) != 0)
             Fail(errno);
-        if (m_nError != 0)
-            unlink(m_sTemp.c_str());
-        m_sTemp.clear();
+        m_fdInPlace = -1;
+        free(m_pBuffer);
+        m_pBuffer = nullptr;
+        m_nBuffer = 0;
     }
     if (m_nError != 0)
     {

@@ -1,0 +1,15 @@
+// How the suite's programs end on signals: a size limit is an ordinary write failure, and an interrupted
+// program leaves no temporary file of an output behind.
+#pragma once
+
+// Called first in every program's main. Ignores SIGXFSZ, so that a write past the file size limit fails with
+// EFBIG ("File too large") and is reported like any other write failure. SIGINT, SIGTERM and SIGHUP (those
+// not ignored when the program started) remove the temporary files of the output files still open, then end
+// the program with the same signal.
+void YOLTHandleSignals();
+
+// The list of temporary files that a terminating signal removes, for CYOLTOutputFile. Async-signal-safe: a
+// fixed table of slots, each claimed atomically. Returns the slot, or -1 when the table is full or the path too
+// long (the file then is not removed on a signal). The slot is given back with YOLTForgetTemporary.
+int YOLTRememberTemporary(const char *pszPath);
+void YOLTForgetTemporary(int nSlot);
