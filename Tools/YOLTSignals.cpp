@@ -31,6 +31,12 @@ namespace
     STemporarySlot s_aSlots[kMaxTemporaries];
 
     const int s_aTerminating[] = {SIGINT, SIGTERM, SIGHUP};
+    const int kTerminatingCount = 3;
+
+    // A plug-in module holds a copy of this library with a list of its own: its handler goes in front of the
+    // program's and hands the signal on to it.
+    void (*s_apfnNext[kTerminatingCount])(int) = {};
+    std::atomic<bool> s_bChainChecked{false};
 
     // Runs in the signal handler: only async-signal-safe calls.
     void OnTerminatingSignal(int nSignal)
@@ -40,9 +46,58 @@ namespace
         for (STemporarySlot &slot : s_aSlots)
             if (slot.nState.load() == kSlotReady && slot.pid == pid)
                 unlink(slot.acPath);
+        for (int i = 0; i < kTerminatingCount; ++i)
+            if (s_aTerminating[i] == nSignal && s_apfnNext[i])
+            {
+                s_apfnNext[i](nSignal);
+                errno = nSavedErrno;
+                return;
+            }
         // SA_RESETHAND has put the default action back; the signal is blocked until the handler returns.
         raise(nSignal);
         errno = nSavedErrno;
+    }
+
+    // How the handler is installed: reset on entry, the other terminating signals held off while it runs. A
+    // copy of the library recognises a handler installed so as the program's.
+    struct sigaction HandlerAction()
+    {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof(action));
+        action.sa_handler = OnTerminatingSignal;
+        sigemptyset(&action.sa_mask);
+        for (const int nSignal : s_aTerminating)
+            sigaddset(&action.sa_mask, nSignal);
+        action.sa_flags = SA_RESETHAND;
+        return action;
+    }
+
+    bool IsSuiteHandler(const struct sigaction &action)
+    {
+        if ((action.sa_flags & SA_SIGINFO) || !(action.sa_flags & SA_RESETHAND) || action.sa_handler == SIG_DFL ||
+            action.sa_handler == SIG_IGN)
+            return false;
+        for (const int nSignal : s_aTerminating)
+            if (!sigismember(&action.sa_mask, nSignal))
+                return false;
+        return true;
+    }
+
+    // In a copy whose program installed the handler through another copy, put this copy's in front of it.
+    void ChainToProgramHandler()
+    {
+        if (s_bChainChecked.exchange(true))
+            return;
+        for (int i = 0; i < kTerminatingCount; ++i)
+        {
+            struct sigaction current;
+            if (sigaction(s_aTerminating[i], nullptr, &current) != 0 || !IsSuiteHandler(current) ||
+                current.sa_handler == OnTerminatingSignal)
+                continue;
+            s_apfnNext[i] = current.sa_handler;
+            const struct sigaction action = HandlerAction();
+            sigaction(s_aTerminating[i], &action, nullptr);
+        }
     }
 } // namespace
 
@@ -54,11 +109,7 @@ void YOLTHandleSignals()
         struct sigaction old;
         if (sigaction(nSignal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
             continue; // started ignoring it (nohup, a background job): it stays ignored
-        struct sigaction action;
-        std::memset(&action, 0, sizeof(action));
-        action.sa_handler = OnTerminatingSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
+        const struct sigaction action = HandlerAction();
         sigaction(nSignal, &action, nullptr);
     }
 }
@@ -67,6 +118,7 @@ int YOLTRememberTemporary(const char *pszPath)
 {
     if (!pszPath || std::strlen(pszPath) >= kMaxPathBytes)
         return -1;
+    ChainToProgramHandler();
     for (int i = 0; i < kMaxTemporaries; ++i)
     {
         int nFree = kSlotFree;

@@ -10,6 +10,7 @@ void YOLTHandleSignals();
 
 // The list of temporary files that a terminating signal removes, for CYOLTOutputFile. Async-signal-safe: a
 // fixed table of slots, each claimed atomically. Returns the slot, or -1 when the table is full or the path too
-// long (the file then is not removed on a signal). The slot is given back with YOLTForgetTemporary.
+// long (the file then is not removed on a signal). The slot is given back with YOLTForgetTemporary. A copy of the
+// library in a plug-in module puts its own handler in front of the one its program installed.
 int YOLTRememberTemporary(const char *pszPath);
 void YOLTForgetTemporary(int nSlot);

@@ -352,7 +352,7 @@ bool CEl_Profile_GLSL::WriteGOBO(const CYOLTString &sFileName, const CEl_Pass *p
     {
         const int nError = errno;
         ProgressUpdate(0, "Failed to Open \"%s\" for writing.\n", sFileName.c_str());
-        ProgressUpdate(0, "%s: %s", sFileName.c_str(), strerror(nError));
+        ProgressUpdate(0, "Error: The effect file \"%s\" cannot be written: %s", sFileName.c_str(), strerror(nError));
         return false;
     }
     // The written file, read as the viewer reads it, against its own directory.

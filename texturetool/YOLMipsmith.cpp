@@ -3,9 +3,11 @@
 #include "AboutBoxKarst.h"
 #include "MipsmithApp.h"
 #include "MipsmithWindow.h"
+#include "YOLTSignals.h"
 
 int main(int argc, char **argv)
 {
+    YOLTHandleSignals();
     texturetool::MipsmithApp app(texturetool::applicationName(), texturetool::kVendorName);
     // Takes the toolkit's own options out of argv; the rest are the files the main window opens on create.
     app.init(argc, argv, true);

@@ -11,12 +11,24 @@
 #include "arbvp_grammar.h"
 #include "arbvp_tarnel.h"
 #include "compiler_log.h"
+#include "output_code_detail.h"
 #include "parser.h"
+#include "YOLTOutputFile.h"
 
 const uint32_t guCompilerVersion = 0x00010001;
 
 namespace
 {
+    // True when a code file of the run would be the source itself (the same file, as the converter decides it).
+    bool OutputIsSource(const SCompilerCommandLine &cl)
+    {
+        const code_file_names names = derive_code_file_names(cl.sOutput, (cl.uOptions & kXVUOptionOptimise) != 0);
+        const bool bLog = (cl.uOptions & kXVUOptionTiming) != 0;
+        return YOLTSameFile(cl.sSource.c_str(), names.binary.c_str()) ||
+               YOLTSameFile(cl.sSource.c_str(), names.c_array.c_str()) ||
+               (bLog && YOLTSameFile(cl.sSource.c_str(), names.log.c_str()));
+    }
+
     bool StartsWith(const char *pszArg, const char *pszPrefix)
     {
         return strncmp(pszArg, pszPrefix, strlen(pszPrefix)) == 0;
@@ -217,6 +229,11 @@ int XVUCompilerMain(int argc, const char *const *argv)
     }
 
     DebugMessage("\n\n*************** Compiler Log ***************\n\n");
+    if (OutputIsSource(cl))
+    {
+        DebugMessage("Error: The output file is the input file %s\n", cl.sSource.c_str());
+        return kXVUExitNotCompiled;
+    }
     char *pszSource = ConvertFileToString(cl.sSource.c_str(), nullptr);
     if (!pszSource)
     {

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include "YOLTSignals.h"
 
 namespace
 {
@@ -55,6 +56,7 @@ namespace
 
 int main(int argc, char **argv)
 {
+    YOLTHandleSignals();
     if (argc != 2)
     {
         std::fprintf(stderr, "usage: GenerateCommonArt <output folder>\n");

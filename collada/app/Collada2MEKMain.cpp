@@ -10,6 +10,7 @@
 #include "YOLExportConsole.h"
 #include "YOLTCommandLine.h"
 #include "YOLTOutputFile.h"
+#include "YOLTSignals.h"
 
 namespace
 {
@@ -45,6 +46,7 @@ namespace
 
 int main(int argc, char *argv[])
 {
+    YOLTHandleSignals();
     X2MHub &hub = X2MHub::inst();
     {
         CYOLTCommandLine cl(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv);

@@ -24,8 +24,8 @@ namespace
                                              {dir.Path(), {}, {}})
                      .sOut;
              }});
-        EXPECT_NE(sOut.find("Failed to Open \"" + sTarget + "\" for writing.\n\n" + sTarget + ": " +
-                            yol_test::FileTooLarge() + "\n"),
+        EXPECT_NE(sOut.find("Failed to Open \"" + sTarget + "\" for writing.\n\nError: The effect file \"" + sTarget +
+                            "\" cannot be written: " + yol_test::FileTooLarge() + "\n"),
                   std::string::npos)
             << sOut;
     }

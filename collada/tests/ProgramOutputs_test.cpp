@@ -220,7 +220,9 @@ TEST(ProgramOutputs, effect_files_go_beside_the_model_under_their_stored_names)
     SRun r2 = RunConverter(dir / "work", {"-i=" + sDoc, "-o=none/x.mek"});
     EXPECT_EQ(r2.nStatus, 1);
     EXPECT_NE(
-        r2.sOut.find("Failed to Open \"none/Brick.gobo\" for writing.\n\nnone/Brick.gobo: No such file or directory\n"),
+        r2.sOut.find(
+            "Failed to Open \"none/Brick.gobo\" for writing.\n\nError: The effect file \"none/Brick.gobo\" cannot be "
+            "written: No such file or directory\n"),
         std::string::npos)
         << r2.sOut;
     ASSERT_TRUE(WriteFileBytes(dir / "work/Brick.gobo", ReadFileBytes(sDoc)));

@@ -5,9 +5,11 @@
 #include "YOLKompilEditorWindow.h"
 
 #include <cstdio>
+#include "YOLTSignals.h"
 
 int main(int argc, char **argv)
 {
+    YOLTHandleSignals();
     const FXString sTitle = KompilEditorTitle();
     CYOLApp app(sTitle);
     app.init(argc, argv);

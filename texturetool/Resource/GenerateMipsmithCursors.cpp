@@ -10,9 +10,11 @@
 
 #include <cstdio>
 #include <string>
+#include "YOLTSignals.h"
 
 int main(int argc, char **argv)
 {
+    YOLTHandleSignals();
     if (argc != 2)
     {
         std::fprintf(stderr, "usage: GenerateMipsmithCursors <output folder>\n");

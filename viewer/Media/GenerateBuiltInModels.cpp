@@ -17,6 +17,7 @@
 #include "YOLTModelMEK.h"
 #include "YOLTOutputFile.h"
 #include "YOLTVertex.h"
+#include "YOLTSignals.h"
 
 namespace
 {
@@ -232,6 +233,7 @@ namespace
 
 int main(int argc, char **argv)
 {
+    YOLTHandleSignals();
     if (argc != 2)
         Fail("usage: GenerateBuiltInModels <output folder>");
     const std::string sDir = argv[1];

@@ -3,9 +3,11 @@
 #include "TovanProgram.h"
 
 #include <fx.h>
+#include "YOLTSignals.h"
 
 int main(int argc, char **argv)
 {
+    YOLTHandleSignals();
     auto *pApp = new FXApp(TovanProgram::kProgramName, TovanProgram::kVendorName);
     pApp->init(argc, argv);
     int nStatus = 0;

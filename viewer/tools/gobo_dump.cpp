@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "YOLTGOBOParser.h"
+#include "YOLTSignals.h"
 
 namespace
 {
@@ -17,6 +18,7 @@ namespace
 
 int main(int argc, char **argv)
 {
+    YOLTHandleSignals();
     if (argc < 2)
     {
         fputs(kUsage, stderr);

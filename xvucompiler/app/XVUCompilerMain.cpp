@@ -3,6 +3,7 @@
 
 #include "compiler_driver.h"
 #include "compiler_log.h"
+#include "YOLTSignals.h"
 
 namespace
 {
@@ -14,6 +15,7 @@ namespace
 
 int main(int argc, char *argv[])
 {
+    YOLTHandleSignals();
     SetDebugMessageSink(WriteToStdout, nullptr);
     const int nStatus = XVUCompilerMain(argc, argv);
     fflush(stdout);

@@ -32,6 +32,7 @@
 #include "StandaloneController.h"
 #include "TovanData.h"
 #include "TovanUtils.h"
+#include "YOLTSignals.h"
 
 namespace
 {
@@ -323,6 +324,7 @@ namespace
 
 int main(int argc, char **argv)
 {
+    YOLTHandleSignals();
     try
     {
         return Run(argc, argv);

@@ -23,6 +23,7 @@
 #include "YOLWin32Host.h"
 #include "YOLWin32Process.h"
 #include "max/ClassDesc.h"
+#include "YOLTSignals.h"
 
 namespace
 {
@@ -455,6 +456,7 @@ namespace
 
 int main(int argc, char **argv)
 {
+    YOLTHandleSignals();
     SArguments a;
     if (!ParseArguments(argc, argv, a))
     {

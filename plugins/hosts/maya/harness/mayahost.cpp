@@ -14,6 +14,7 @@
 #include "YOLMayaSceneFile.h"
 #include "YOLWin32Host.h"
 #include "YOLWin32Process.h"
+#include "YOLTSignals.h"
 
 namespace
 {
@@ -159,6 +160,7 @@ namespace
 
 int main(int argc, char **argv)
 {
+    YOLTHandleSignals();
     SArguments a;
     if (!ParseArguments(argc, argv, a))
     {

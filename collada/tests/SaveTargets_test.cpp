@@ -1,0 +1,92 @@
+// Collada2MEK as an ordinary user runs it over the targets a save meets (protected files, a folder the user
+// cannot add to, links, a colleague's file, a FIFO), under a file size limit, and with an effect file it cannot
+// write: what the user has is respected, and every failure is named and ends with a failing status.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "YOLTestFullDisk.h"
+#include "YOLTestOrdinaryUser.h"
+#include "YOLTestProgram.h"
+#include "YOLTestSaveTargets.h"
+#include "YOLTestScratch.h"
+
+using yol_test::ReadFileBytes;
+using yol_test::RunProgram;
+using yol_test::SRun;
+using yol_test::WriteFileBytes;
+
+namespace
+{
+    const char *kProgram = YOL_BINARY_DIR "/collada/Collada2MEK";
+    const char *kScene = YOL_TEST_DATA "/camera_light_scene.dae";
+    const char *kEffectScene = YOL_TEST_DATA "/GOBOWriter_effect.dae";
+} // namespace
+
+TEST(SaveTargets, an_ordinary_user_converts_onto_each_target)
+{
+    const yol_test::COpenScratchDir dir;
+    const auto cases = yol_test::MakeSaveTargets(dir.Path());
+    for (const auto &c : cases)
+    {
+        const auto before = yol_test::SaveTargetState(dir.Path(), c);
+        const std::string sPath = dir / c.sName;
+        SRun r;
+        const std::string sDone = yol_test::RunAsOrdinaryUser(
+            [&]
+            {
+                r = RunProgram(kProgram, {"-i=" + std::string(kScene), "-o=" + sPath}, {dir.Path(), {}, {}});
+                return std::to_string(r.nStatus) + "\n" + r.sOut;
+            });
+        const std::string sStatus = sDone.substr(0, sDone.find('\n'));
+        if (c.nError == 0)
+        {
+            EXPECT_EQ(sStatus, "0") << c.sName << "\n" << sDone;
+            EXPECT_NE(sDone.find(sPath + " successfully written."), std::string::npos) << sDone;
+        }
+        else
+        {
+            EXPECT_EQ(sStatus, "1") << c.sName << "\n" << sDone;
+            EXPECT_NE(sDone.find(sPath + ": " + std::strerror(c.nError)), std::string::npos) << sDone;
+        }
+        yol_test::ExpectSaveTargetOutcome(dir.Path(), c, before, "");
+    }
+}
+
+// The limit as a shell sets it (ulimit -f), the signal left as the test got it: the program ignores SIGXFSZ
+// itself, names the failure and keeps the old model.
+TEST(SaveTargets, a_file_size_limit_is_a_named_failure)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sTarget = dir / "scene.mek";
+    const std::string sOld(100, 'o');
+    ASSERT_TRUE(WriteFileBytes(sTarget, sOld));
+    const SRun r = RunProgram(
+        "/bin/sh", {"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", kProgram, "-i=" + std::string(kScene), "-o=" + sTarget});
+    EXPECT_EQ(r.nStatus, 1) << r.sOut << r.sErr;
+    EXPECT_NE(r.sOut.find(sTarget + ": " + yol_test::FileTooLarge()), std::string::npos) << r.sOut;
+    EXPECT_EQ(ReadFileBytes(sTarget), sOld);
+    EXPECT_EQ(yol_test::FolderNames(dir.Path()), std::set<std::string>{"scene.mek"});
+}
+
+// The model is written, its effect file is not: an error line names the file and the reason, the run ends
+// "written with errors" and fails.
+TEST(SaveTargets, an_effect_file_that_cannot_be_written_fails_the_run)
+{
+    const yol_test::CScratchDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir / "Brick.gobo", "protected effect\n"));
+    chmod((dir / "Brick.gobo").c_str(), 0444);
+    const SRun r = RunProgram(kProgram, {"-i=" + std::string(kEffectScene), "-o=fx.mek"}, {dir.Path(), {}, {}});
+    EXPECT_EQ(r.nStatus, 1) << r.sOut;
+    EXPECT_NE(r.sOut.find("Error: The effect file \"Brick.gobo\" cannot be written: " +
+                          std::string(std::strerror(EACCES)) + "\n"),
+              std::string::npos)
+        << r.sOut;
+    EXPECT_NE(r.sOut.find("fx.mek written with errors.\n"), std::string::npos) << r.sOut;
+    EXPECT_EQ(r.sOut.find("successfully written"), std::string::npos) << r.sOut;
+    EXPECT_EQ(ReadFileBytes(dir / "Brick.gobo"), "protected effect\n");
+}

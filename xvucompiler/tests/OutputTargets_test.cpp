@@ -1,0 +1,113 @@
+// The compiler's code files against what is there: an output that would be the source is refused, and
+// compilers run side by side to one output name leave the binary and the C array of one run.
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "YOLTestFullDisk.h"
+#include "YOLTestProgram.h"
+#include "YOLTestScratch.h"
+
+namespace
+{
+    const char *kProgram = YOL_BINARY_DIR "/xvucompiler/XVUCompiler";
+    const std::string kLog = "\n\n*************** Compiler Log ***************\n\n";
+    const std::string kProgramA = "!!TSLvp1.0\nMOV result.position, vertex.position;\nEND\n";
+    const std::string kProgramB = "!!TSLvp1.0\nMOV result.position, vertex.normal;\nEND\n";
+
+    // The C array without its date line, which differs from run to run.
+    std::string WithoutDate(const std::string &sText)
+    {
+        std::string sOut;
+        size_t nStart = 0;
+        while (nStart < sText.size())
+        {
+            size_t nEnd = sText.find('\n', nStart);
+            nEnd = nEnd == std::string::npos ? sText.size() : nEnd + 1;
+            const std::string sLine = sText.substr(nStart, nEnd - nStart);
+            if (sLine.find("Date\t") == std::string::npos)
+                sOut += sLine;
+            nStart = nEnd;
+        }
+        return sOut;
+    }
+
+    struct SPair
+    {
+        std::string sBinary, sCArray;
+        bool operator==(const SPair &o) const { return sBinary == o.sBinary && sCArray == o.sCArray; }
+    };
+
+    SPair ReadPair(const yol_test::CScratchDir &dir, const std::string &sStem)
+    {
+        return {yol_test::ReadFileBytes(dir / (sStem + ".bin")),
+                WithoutDate(yol_test::ReadFileBytes(dir / (sStem + ".h")))};
+    }
+} // namespace
+
+TEST(OutputTargets, an_output_that_is_the_source_is_refused)
+{
+    struct
+    {
+        std::string sSource;
+        std::vector<std::string> vArgs;
+    } const cases[] = {
+        {"p.h", {"-ip.h", "-op"}},
+        {"p.h", {"-ip.h", "-op.vp"}},
+        {"p.bin", {"-ip.bin", "-op"}},
+        {"p_opt.log", {"-ip_opt.log", "-op", "-t"}},
+        {"p_noopt.log", {"-ip_noopt.log", "-op", "-t", "-do"}},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.vArgs[0] + " " + c.vArgs[1]);
+        const yol_test::CScratchDir dir;
+        ASSERT_TRUE(yol_test::WriteFileBytes(dir / c.sSource, kProgramA));
+        const yol_test::SRun run = yol_test::RunProgram(kProgram, c.vArgs, {dir.Path(), {}, {}});
+        EXPECT_EQ(run.nStatus, 2);
+        EXPECT_EQ(run.sOut, kLog + "Error: The output file is the input file " + c.sSource + "\n");
+        EXPECT_EQ(yol_test::ReadFileBytes(dir / c.sSource), kProgramA);
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()), std::set<std::string>{c.sSource});
+    }
+    // The timing log is no output without -t.
+    const yol_test::CScratchDir dir;
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "p_opt.log", kProgramA));
+    EXPECT_EQ(yol_test::RunProgram(kProgram, {"-ip_opt.log", "-op"}, {dir.Path(), {}, {}}).nStatus, 0);
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "p_opt.log"), kProgramA);
+}
+
+// A test of the lock, not of speed: each round starts two compilers of different programs to the same output
+// name at once; whichever finishes last, the two files it leaves belong to one program.
+TEST(OutputTargets, side_by_side_runs_leave_a_matching_pair)
+{
+    const yol_test::CScratchDir dir;
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "a.vp", kProgramA));
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "b.vp", kProgramB));
+    ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus, 0);
+    const SPair a = ReadPair(dir, "out");
+    ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ib.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus, 0);
+    const SPair b = ReadPair(dir, "out");
+    ASSERT_FALSE(a.sBinary == b.sBinary);
+
+    const int kRounds = 100; // two runs each
+    int nMixed = 0, nFailedRuns = 0;
+    for (int i = 0; i < kRounds; ++i)
+    {
+        int anStatus[2] = {-1, -1};
+        std::thread other(
+            [&] {
+                anStatus[1] = yol_test::RunProgram(kProgram, {"-ib.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus;
+            });
+        anStatus[0] = yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus;
+        other.join();
+        nFailedRuns += (anStatus[0] != 0) + (anStatus[1] != 0);
+        const SPair now = ReadPair(dir, "out");
+        nMixed += !(now == a) && !(now == b);
+    }
+    EXPECT_EQ(nFailedRuns, 0);
+    EXPECT_EQ(nMixed, 0) << "rounds that left the binary of one program and the C array of the other";
+    EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"a.vp", "b.vp", "out.bin", "out.h"}));
+}
