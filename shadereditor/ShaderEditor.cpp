@@ -6,6 +6,7 @@
 #include "PathUtils.h"
 #include "ShaderEditStyles.h"
 #include "ShaderEditorPreferencesPage.h"
+#include "YOLTOutputFile.h"
 
 #include <fxkeys.h>
 
@@ -220,6 +221,18 @@ void CShaderEditor::Open(const FXString &sPath, int nType)
     }
     const CShaderTabPage::eTypes eType = nType == -1 ? TypeFromExtension(sPath) : CShaderTabPage::eTypes(nType);
     CShaderTabPage::FromFile(sPath, this, eType);
+}
+
+CShaderTabPage *CShaderEditor::FindFileTab(const FXString &sPath, const CShaderTabPage *pExcept) const
+{
+    for (int i = 0; i < NumTabs(); ++i)
+    {
+        CShaderTabPage *pTab = GetTab(i);
+        if (pTab != pExcept && !pTab->IsProfilePage() && pTab->HasFile() &&
+            (pTab->GetPath() == sPath || YOLTSameFile(pTab->GetPath().text(), sPath.text())))
+            return pTab;
+    }
+    return nullptr;
 }
 
 CShaderTabPage *CShaderEditor::AddNew(CShaderTabPage::eTypes eType)

@@ -44,6 +44,9 @@ public:
     // 5; ps 6; gs 7; fx 8; anything else 0.
     static CShaderTabPage::eTypes TypeFromExtension(const FXString &sPath);
     CShaderTabPage *AddNew(CShaderTabPage::eTypes eType);
+    // The document tab other than pExcept bound to sPath (the same path text, or the same file), or null: one
+    // file is edited in one tab.
+    CShaderTabPage *FindFileTab(const FXString &sPath, const CShaderTabPage *pExcept) const;
     CShaderTabPage *AddProfileTab(CShaderTabPage *pSource, std::vector<int> &vCycles, int nTotalCycles,
                                   int nGeneratedCycles, int nShaderCount);
     CShaderTabPage *GetCurrentTab() const { return static_cast<CShaderTabPage *>(CTabBook::GetCurrentTab()); }

@@ -37,6 +37,19 @@ FXString ToDosLineEnds(const FXString &sText)
     return s;
 }
 
+SFileStamp FileStampOf(const FXString &sPath)
+{
+    SFileStamp stamp;
+    struct stat st;
+    if (stat(sPath.text(), &st) != 0)
+        return stamp;
+    stamp.bKnown = true;
+    stamp.nSeconds = st.st_mtim.tv_sec;
+    stamp.nNanoseconds = st.st_mtim.tv_nsec;
+    stamp.nSize = st.st_size;
+    return stamp;
+}
+
 bool WriteAll(int fd, const char *p, size_t n)
 {
     while (n > 0)

@@ -23,5 +23,18 @@ FXString ToDosLineEnds(const FXString &sText);
 // untouched and no temporary file is left.
 void WriteDosText(const FXString &sPath, const FXString &sText);
 
+// What a file on disk was when a document last read or wrote it: its modification time and size. Two stamps
+// differ when another program wrote the file in between.
+struct SFileStamp
+{
+    bool bKnown = false; // the file existed
+    long long nSeconds = 0, nNanoseconds = 0, nSize = 0;
+    bool operator==(const SFileStamp &o) const
+    {
+        return bKnown == o.bKnown && nSeconds == o.nSeconds && nNanoseconds == o.nNanoseconds && nSize == o.nSize;
+    }
+};
+SFileStamp FileStampOf(const FXString &sPath);
+
 // Writes n bytes to the descriptor, again after interruptions and partial writes; false when a write fails.
 bool WriteAll(int fd, const char *p, std::size_t n);

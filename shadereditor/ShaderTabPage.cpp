@@ -191,6 +191,7 @@ CShaderTabPage *CShaderTabPage::FromFile(const FXString &sPath, CShaderEditor *p
     pTab->m_pUndoList->mark();
     pTab->m_sPath = sPath;
     pTab->m_bHasFile = true;
+    pTab->m_Stamp = FileStampOf(sPath);
     pTab->onUpdTabItem(nullptr, 0, nullptr);
     pEditor->MakeVisible(pEditor->GetTabIndex(pTab));
     return pTab;
@@ -213,7 +214,16 @@ void CShaderTabPage::SaveToFile(const FXString &sPath)
     m_bHasFile = true;
     m_pUndoList->mark();
     m_sPath = sPath;
+    m_Stamp = FileStampOf(sPath);
     onUpdTabItem(nullptr, 0, nullptr);
+}
+
+bool CShaderTabPage::ChangedOnDisk() const
+{
+    if (m_bProfile || !m_bHasFile || !m_Stamp.bKnown)
+        return false;
+    const SFileStamp now = FileStampOf(m_sPath);
+    return now.bKnown && !(now == m_Stamp);
 }
 
 FXString CShaderTabPage::GetLabel(bool bWithModifiedMark) const

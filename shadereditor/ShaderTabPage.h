@@ -5,6 +5,7 @@
 #include "BackgroundCompiler.h"
 #include "CompileResult.h"
 #include "ShaderEditBox.h"
+#include "ShaderFileIO.h"
 #include "TabBook.h"
 
 #include <memory>
@@ -78,6 +79,9 @@ public:
 
     void Save();
     void SaveToFile(const FXString &sPath);
+    // True when the tab's file was written by another program since the tab read or saved it (its modification
+    // time or size differ); false without a file, and when the file is gone.
+    bool ChangedOnDisk() const;
     void SetType(eTypes eType);
     eTypes GetType() const { return m_eType; }
     // The file name ("Profile: " before it in a profile tab) or "New <type> (<number>)", "*" when modified.
@@ -158,6 +162,7 @@ private:
     bool m_bBgCompile = false;
     CShaderTabPage *m_pSourceTab = nullptr;
     FXString m_sPath;
+    SFileStamp m_Stamp;                             // the file as last read or written here
     std::unique_ptr<CBackgroundCompiler> m_pWorker; // null in a profile tab or without a factory
     SCompile m_Result;
 };

@@ -7,6 +7,7 @@
 #include "FailureReport.h"
 #include "FileChoosers.h"
 #include "MessageReporter.h"
+#include "SaveTarget.h"
 #include "SaveRules.h"
 #include "TextureEncoding.h"
 #include "TextureWriting.h"
@@ -46,6 +47,18 @@ namespace texturetool
     bool TexViewWindow::SaveTexViewTexture(bool saveAs)
     {
         bool chosen = false;
+        // A save that fails or is abandoned leaves the document's name as it was.
+        struct NameUntilSaved
+        {
+            FXString &name;
+            const FXString kept;
+            bool saved;
+            ~NameUntilSaved()
+            {
+                if (!saved)
+                    name = kept;
+            }
+        } keepName{fileName, fileName, false};
         try
         {
             if (saveAs || needsSaveDialog(fileName))
@@ -68,6 +81,8 @@ namespace texturetool
                                 FXStringFormat("Cannot save files of type .%s", extension.text()));
                     return false;
                 }
+                if (!IsRegularSaveTarget(getApp(), path, "File Save"))
+                    return false;
                 if (fileExists(path) && !confirmOverwrite(getApp()))
                     return false;
                 fileName = path;
@@ -88,6 +103,7 @@ namespace texturetool
 
         if (!writeDocument())
             return false;
+        keepName.saved = true;
 
         modified = false;
         setTitle(FXPath::name(fileName));
@@ -185,6 +201,8 @@ namespace texturetool
                 reportError(getApp(), "file save", FXStringFormat("Cannot save files of type %s", extension.text()));
                 return false;
             }
+            if (!name && !IsRegularSaveTarget(getApp(), path, "File Save"))
+                return false;
             if (!name && fileExists(path) && !confirmOverwrite(getApp()))
                 return false;
             return which == 1 ? saveLevelImage(outputHeader, outputPreview, level, surfaceIndex, path)

@@ -1,5 +1,7 @@
 // The document's encode road, saves, difference display and statistics window, driven by messages with the
 // encoding dialog and the file choosers scripted.
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <cstring>
@@ -293,6 +295,14 @@ namespace
         EXPECT_FALSE(saveAs(document, "kept.yol"));
         EXPECT_EQ(messages.Shown().back().sText, "File exists. Overwrite?");
         EXPECT_EQ(yol_test::ReadFileBytes(scratch / "kept.yol"), "old");
+
+        // A FIFO is no file to save into: refused before anything waits on it.
+        ASSERT_EQ(mkfifo((scratch / "pipe.yol").c_str(), 0644), 0);
+        const size_t shown = messages.Shown().size();
+        EXPECT_FALSE(saveAs(document, "pipe.yol"));
+        ASSERT_EQ(messages.Shown().size(), shown + 1);
+        EXPECT_EQ(messages.Shown().back().sCaption, "File Save");
+        EXPECT_EQ(messages.Shown().back().sText, "'" + scratch / "pipe.yol" + "' is not a regular file");
     }
 
     TEST_F(TexViewEncodingTest, AFailingWriteKeepsTheDocumentModifiedAndTheOldFile)
@@ -304,8 +314,12 @@ namespace
         ASSERT_TRUE(document->saveUndo());
         // NGT takes YOLTC only: the library refuses RGBA 8888.
         yol_test::WriteFileBytes(scratch / "old.ngt", "old");
+        const FXString name = document->fileName, title = document->getTitle();
         messages.Answer(MBOX_CLICKED_YES);
         EXPECT_FALSE(saveAs(document, "old.ngt"));
+        // The document keeps its name and title: the next save and the quit question refer to what is shown.
+        EXPECT_EQ(document->fileName, name);
+        EXPECT_EQ(document->getTitle(), title);
         EXPECT_EQ(messages.Shown().back().sCaption, "File Save");
         EXPECT_EQ(messages.Shown().back().sText.rfind("Could not save " + scratch / "old.ngt" + ":\n ", 0), 0u);
         EXPECT_TRUE(document->modified);

@@ -4,6 +4,7 @@
 
 #include "MessageReporter.h"
 #include "ShaderEditor.h"
+#include "ShaderTabSaving.h"
 #include "TovanProgram.h"
 #include "TovanUtils.h"
 #include "TovanWindow.h"
@@ -25,13 +26,16 @@ bool CTovanAppController::SaveShaderTab(CShaderTabPage *pTab, bool bSaveAs)
     if (!pTab->IsModified() && !bSaveAs)
         return true;
     FXString sPath = pTab->GetPath();
-    if (bSaveAs || !pTab->HasFile())
+    const bool bChosen = bSaveAs || !pTab->HasFile();
+    if (bChosen)
     {
         FXString sDirectory = m_pTovanData->GetMekDirectory();
         if (!TovanUtils::GetSaveFilename("Save " + pTab->GetLabel(false) + " as...", m_pApp, g_ppszFileFormats, sPath,
                                          sDirectory, false, false))
             return false;
     }
+    if (!MaySaveShaderTab(m_pApp, *m_pShaderEditor, *pTab, sPath, bChosen, kSaveErrorTitle))
+        return false;
     pTab->SaveToFile(sPath);
     return true;
 }

@@ -14,6 +14,7 @@
 #include "MessageReporter.h"
 #include "ModelFileImport.h"
 #include "OutputController.h"
+#include "SaveTarget.h"
 #include "SceneDialogs.h"
 #include "ScenePanel.h"
 #include "ShaderEditor.h"
@@ -144,6 +145,9 @@ void CTovanAppController::ImportCollada(const FXString &sPathIn)
                                              false, false))
                 return;
             sOutput = FXPath::absolute(CurrentDirectory(), sChosen);
+            if (!IsRegularSaveTarget(m_pApp, sOutput, "Collada2MEK") ||
+                !ConfirmReplaceOnSaveAs(m_pApp, sOutput, FXString::null))
+                return;
         }
         else if (uAnswer != MBOX_CLICKED_YES)
             return;

@@ -8,6 +8,7 @@
 #include "ObjectViewer.h"
 #include "OpenDocs.h"
 #include "PreferencesDialog.h"
+#include "SaveTarget.h"
 #include "SceneDialogs.h"
 #include "SceneToolbarControls.h"
 #include "ShaderEditor.h"
@@ -109,8 +110,13 @@ long YOLTovanWindow::onCmdSaveAs(FXObject *, FXSelector, void *)
     if (!GetScene())
         return 1;
     FXString sFile, sDirectory = GetTovanData()->GetMekDirectory();
-    if (TovanUtils::GetSaveFilename("Save Mek File", getApp(), g_ppszTovanSaveFormats, sFile, sDirectory, false, false))
-        m_pController->SaveMek(MekSaveName(sFile));
+    if (!TovanUtils::GetSaveFilename("Save Mek File", getApp(), g_ppszTovanSaveFormats, sFile, sDirectory, false,
+                                     false))
+        return 1;
+    const FXString sName = MekSaveName(sFile);
+    if (IsRegularSaveTarget(getApp(), sName, "Save File") &&
+        ConfirmReplaceOnSaveAs(getApp(), sName, GetTovanData()->GetMekFilename()))
+        m_pController->SaveMek(sName);
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "MessageReporter.h"
 #include "SessionText.h"
 #include "ShaderEditor.h"
+#include "ShaderTabSaving.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,12 +64,15 @@ bool CYOLKompilEditorWindow::SaveShaderTab(CShaderTabPage *pTab, bool bSaveAs)
     if (!pTab->IsModified() && pTab->HasFile() && !bSaveAs)
         return true;
     FXString sPath = pTab->GetPath();
-    if (bSaveAs || !pTab->HasFile())
+    const bool bChosen = bSaveAs || !pTab->HasFile();
+    if (bChosen)
     {
         const FXString sTitle = "Save " + pTab->GetLabel(false) + " as...";
         if (!FileChooser().SaveFile(getApp(), sTitle, g_ppszFileFormats, sPath, m_sSaveDir))
             return false;
     }
+    if (!MaySaveShaderTab(getApp(), *m_pEditor, *pTab, sPath, bChosen, kSaveFailed))
+        return false;
     pTab->SaveToFile(sPath);
     return true;
 }

@@ -192,6 +192,76 @@ TEST_F(KompilEditorWindowTest, QuitWithFourModifiedTabsSaveSaveCancel)
     EXPECT_FALSE(m_pWindow->GetSettings()->existingEntry("General", "Last session"));
 }
 
+TEST_F(KompilEditorWindowTest, SaveAsKeepsOneTabPerFileAndAsksBeforeReplacing)
+{
+    MakeWindow();
+    const std::string sA = File("a.vsh", "a"), sB = File("b.vsh", "b"), sC = File("c.vsh", "c");
+    const std::string sPipe = m_dir / "pipe.vsh";
+    ASSERT_EQ(0, mkfifo(sPipe.c_str(), 0644));
+    Editor()->Open(sA.c_str(), -1);
+    Editor()->Open(sB.c_str(), -1);
+    CShaderTabPage *pB = Editor()->GetCurrentTab();
+    CScriptedChooser chooser;
+    fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+    auto saveAs = [&](const std::string &sPath)
+    {
+        chooser.qSave.push_back(sPath.c_str());
+        m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_SAVE_AS), nullptr);
+    };
+
+    // The file of another tab: refused, naming that tab; both tabs stay as they were.
+    saveAs(sA);
+    ASSERT_EQ(1u, messages.Shown().size());
+    EXPECT_EQ("Error while saving file", messages.Shown()[0].sCaption);
+    EXPECT_EQ("'" + sA + "' is open in the tab a.vsh. Save it there, or close that tab first.",
+              messages.Shown()[0].sText);
+    EXPECT_EQ("a", yol_test::ReadFileBytes(sA));
+    EXPECT_EQ(sB, pB->GetPath().text());
+
+    // An existing file in no tab: asked, and No keeps it.
+    saveAs(sC);
+    ASSERT_EQ(2u, messages.Shown().size());
+    EXPECT_EQ("File Save", messages.Shown()[1].sCaption);
+    EXPECT_EQ("File exists. Overwrite?", messages.Shown()[1].sText);
+    EXPECT_EQ("c", yol_test::ReadFileBytes(sC));
+    EXPECT_EQ(sB, pB->GetPath().text());
+
+    // A FIFO: refused with its message, nothing waits on it.
+    saveAs(sPipe);
+    ASSERT_EQ(3u, messages.Shown().size());
+    EXPECT_EQ("'" + sPipe + "' is not a regular file", messages.Shown()[2].sText);
+
+    // The tab's own file asks nothing; Yes replaces another.
+    saveAs(sB);
+    EXPECT_EQ(3u, messages.Shown().size());
+    messages.Answer(MBOX_CLICKED_YES);
+    saveAs(sC);
+    EXPECT_EQ(4u, messages.Shown().size());
+    EXPECT_EQ("b", yol_test::ReadFileBytes(sC));
+    EXPECT_EQ(sC, pB->GetPath().text());
+}
+
+TEST_F(KompilEditorWindowTest, SaveAsksBeforeOverwritingAFileChangedOnDisk)
+{
+    MakeWindow();
+    const std::string sPath = File("a.vsh", "mine");
+    Editor()->Open(sPath.c_str(), -1);
+    CShaderTabPage *pTab = Editor()->GetCurrentTab();
+    pTab->GetTextBox()->appendText("!", 1, TRUE);
+    ASSERT_TRUE(yol_test::WriteFileBytes(sPath, "theirs, longer"));
+    fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+    m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_SAVE), nullptr);
+    ASSERT_EQ(1u, messages.Shown().size());
+    EXPECT_EQ("File Save", messages.Shown()[0].sCaption);
+    EXPECT_EQ(sPath + " has changed on disk since it was opened. Overwrite it?", messages.Shown()[0].sText);
+    EXPECT_EQ("theirs, longer", yol_test::ReadFileBytes(sPath));
+    EXPECT_TRUE(pTab->IsModified());
+    messages.Answer(MBOX_CLICKED_YES);
+    m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_SAVE), nullptr);
+    EXPECT_EQ("mine!", yol_test::ReadFileBytes(sPath));
+    EXPECT_FALSE(pTab->IsModified());
+}
+
 TEST_F(KompilEditorWindowTest, CloseTabAsksAboutChangesAndProfileTabs)
 {
     MakeWindow();

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,6 +65,84 @@ TEST_F(MainCommands, SaveAsAppendsMekUnlessTheExtensionIsMek)
     for (const char *psz : {"a", "b.MEK.mek", "c.obj"})
         EXPECT_FALSE(::access((m_dir / psz).c_str(), F_OK) == 0) << psz;
     EXPECT_EQ(m_dir / "c.obj.mek", std::string(m_pController->GetTovanData()->GetMekFilename().text()));
+}
+
+TEST_F(MainCommands, SaveAsAsksBeforeReplacingAndAFailedSaveAsKeepsTheName)
+{
+    ASSERT_NE(nullptr, OpenFixture());
+    const std::string sDoc = m_dir / "doc.mek", sOther = m_dir / "other.mek", sPipe = m_dir / "pipe.mek";
+    ASSERT_TRUE(yol_test::WriteFileBytes(sOther, "other model"));
+    ASSERT_EQ(0, mkfifo(sPipe.c_str(), 0644));
+    const FXString sTitle = m_pWindow->getTitle();
+    auto name = [&] { return std::string(m_pController->GetTovanData()->GetMekFilename().text()); };
+    command_test::CScriptedChooser chooser;
+    fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+
+    // An existing file other than the model's own: No keeps it.
+    chooser.Choose(sOther);
+    Command(W::ID_FILE_SAVE_AS);
+    ASSERT_EQ(1u, messages.Shown().size());
+    EXPECT_EQ("File Save", messages.Shown()[0].sCaption);
+    EXPECT_EQ("File exists. Overwrite?", messages.Shown()[0].sText);
+    EXPECT_EQ("other model", yol_test::ReadFileBytes(sOther));
+    EXPECT_EQ(sDoc, name());
+
+    // Not a regular file: refused at once, nothing waits on the FIFO.
+    chooser.Choose(sPipe);
+    Command(W::ID_FILE_SAVE_AS);
+    ASSERT_EQ(2u, messages.Shown().size());
+    EXPECT_EQ("Save File", messages.Shown()[1].sCaption);
+    EXPECT_EQ("'" + sPipe + "' is not a regular file", messages.Shown()[1].sText);
+
+    // A save that fails keeps the name and the title, and the next Save writes the old file.
+    chooser.Choose(m_dir / "none/x.mek");
+    Command(W::ID_FILE_SAVE_AS);
+    ASSERT_EQ(3u, messages.Shown().size());
+    EXPECT_EQ("Save File", messages.Shown()[2].sCaption);
+    EXPECT_EQ(sDoc, name());
+    EXPECT_EQ(sTitle, m_pWindow->getTitle());
+    ASSERT_EQ(0, truncate(sDoc.c_str(), 0));
+    m_pController->GetScene()->SetModified();
+    Command(W::ID_FILE_SAVE);
+    EXPECT_NE(0u, yol_test::ReadFileBytes(sDoc).size());
+
+    // The model's own file asks nothing; Yes replaces another.
+    chooser.Choose(sDoc);
+    Command(W::ID_FILE_SAVE_AS);
+    EXPECT_EQ(3u, messages.Shown().size());
+    messages.Answer(MBOX_CLICKED_YES);
+    chooser.Choose(sOther);
+    Command(W::ID_FILE_SAVE_AS);
+    EXPECT_EQ(4u, messages.Shown().size());
+    EXPECT_EQ(yol_test::ReadFileBytes(sDoc), yol_test::ReadFileBytes(sOther));
+    EXPECT_EQ(sOther, name());
+}
+
+TEST_F(MainCommands, AnEditorTabAsksBeforeSavingOverAFileChangedOnDisk)
+{
+    ASSERT_NE(nullptr, OpenFixture());
+    const std::string sShader = m_dir / "x.glsl";
+    ASSERT_TRUE(yol_test::WriteFileBytes(sShader, "void main() {}\n"));
+    m_pController->OpenInEditor(sShader.c_str(), -1);
+    CShaderTabPage *pTab = m_pController->GetShaderEditor()->GetCurrentTab();
+    ASSERT_NE(nullptr, pTab);
+    pTab->GetTextBox()->appendText(FXString("// mine\n"), true);
+    ASSERT_TRUE(yol_test::WriteFileBytes(sShader, "// written by another program\n"));
+
+    fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+    EXPECT_FALSE(m_pController->SaveShaderTab(pTab, false));
+    ASSERT_EQ(1u, messages.Shown().size());
+    EXPECT_EQ(sShader + " has changed on disk since it was opened. Overwrite it?", messages.Shown()[0].sText);
+    EXPECT_EQ("// written by another program\n", yol_test::ReadFileBytes(sShader));
+    EXPECT_TRUE(pTab->IsModified());
+
+    messages.Answer(MBOX_CLICKED_YES);
+    EXPECT_TRUE(m_pController->SaveShaderTab(pTab, false));
+    EXPECT_EQ("void main() {}\r\n// mine\r\n", yol_test::ReadFileBytes(sShader));
+    // Saved here: the next save asks nothing.
+    pTab->GetTextBox()->appendText(FXString("// more\n"), true);
+    EXPECT_TRUE(m_pController->SaveShaderTab(pTab, false));
+    EXPECT_EQ(2u, messages.Shown().size());
 }
 
 TEST_F(MainCommands, SaveOfABuiltInObjectAsksForANameAndReloadReopensIt)

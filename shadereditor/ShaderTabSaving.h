@@ -1,0 +1,17 @@
+// What a save of a document tab asks or refuses before the file is written, the same in the shader editor
+// program and the viewer's editor page.
+#pragma once
+
+#include <fx.h>
+
+class CShaderEditor;
+class CShaderTabPage;
+
+// True when pTab may be written to sPath; false after a message or a No, nothing written. With bChosen (a name
+// from the save dialog): a target that is not a regular file is refused (an error box with sErrorCaption), so
+// is a file open in another tab (the box names that tab), and an existing file other than the tab's own is
+// replaced only after "File Save" / "File exists. Overwrite?". Saving over the tab's own file that another
+// program changed since the tab read or wrote it asks "<file> has changed on disk since it was opened.
+// Overwrite it?".
+bool MaySaveShaderTab(FXApp *pApp, const CShaderEditor &editor, const CShaderTabPage &tab, const FXString &sPath,
+                      bool bChosen, const FXString &sErrorCaption);
