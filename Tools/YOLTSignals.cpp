@@ -36,7 +36,6 @@ namespace
     // A plug-in module holds a copy of this library with a list of its own: its handler goes in front of the
     // program's and hands the signal on to it.
     void (*s_apfnNext[kTerminatingCount])(int) = {};
-    std::atomic<bool> s_bChainChecked{false};
 
     // Runs in the signal handler: only async-signal-safe calls.
     void OnTerminatingSignal(int nSignal)
@@ -86,8 +85,6 @@ namespace
     // In a copy whose program installed the handler through another copy, put this copy's in front of it.
     void ChainToProgramHandler()
     {
-        if (s_bChainChecked.exchange(true))
-            return;
         for (int i = 0; i < kTerminatingCount; ++i)
         {
             struct sigaction current;

@@ -27,6 +27,16 @@ namespace
 {
     const std::string kNewBytes = "new bytes, whole\n";
 
+    // The handler a program installs through its own copy of the library, as a plug-in module's host does:
+    // reset on entry, the terminating signals held off while it runs. It reports on a pipe, then ends the
+    // program with the signal.
+    int g_fdProgramHandlerRan = -1;
+    void ProgramHandler(int nSignal)
+    {
+        (void)!write(g_fdProgramHandlerRan, "p", 1);
+        raise(nSignal);
+    }
+
     ino_t InodeOf(const std::string &sPath)
     {
         struct stat st;
@@ -178,4 +188,47 @@ TEST(OutputFileTargets, a_terminating_signal_removes_the_temporary)
         EXPECT_EQ(yol_test::FolderNames(dir.Path()), std::set<std::string>{"model.mek"});
         EXPECT_EQ(ReadFileBytes(sPath), "old contents\n");
     }
+}
+
+// The library's copy inside a plug-in module: its temporaries go too, and the program's own handler still runs.
+TEST(OutputFileTargets, a_plug_in_copy_hands_the_signal_on_to_the_program)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sPath = dir / "scene.h";
+    ASSERT_TRUE(WriteFileBytes(sPath, "old header\n"));
+    int aReady[2], aRan[2];
+    ASSERT_EQ(pipe(aReady), 0);
+    ASSERT_EQ(pipe(aRan), 0);
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        g_fdProgramHandlerRan = aRan[1];
+        struct sigaction action;
+        std::memset(&action, 0, sizeof(action));
+        action.sa_handler = ProgramHandler;
+        sigemptyset(&action.sa_mask);
+        for (const int n : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&action.sa_mask, n);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(SIGTERM, &action, nullptr);
+        CYOLTOutputFile file;
+        if (file.Open(sPath.c_str()) && file.Write("new", 3) && file.Finish())
+            (void)!write(aReady[1], "w", 1);
+        for (;;)
+            pause();
+    }
+    close(aReady[1]);
+    close(aRan[1]);
+    char c = 0;
+    ASSERT_EQ(read(aReady[0], &c, 1), 1);
+    EXPECT_EQ(yol_test::FolderNames(dir.Path()).size(), 2u) << "the temporary exists";
+    kill(pid, SIGTERM);
+    int nStatus = 0;
+    waitpid(pid, &nStatus, 0);
+    EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGTERM);
+    EXPECT_EQ(read(aRan[0], &c, 1), 1) << "the program's handler ran";
+    EXPECT_EQ(yol_test::FolderNames(dir.Path()), std::set<std::string>{"scene.h"});
+    EXPECT_EQ(ReadFileBytes(sPath), "old header\n");
+    close(aReady[0]);
+    close(aRan[0]);
 }
