@@ -121,9 +121,24 @@ int YOLTRememberTemporary(const char *pszPath)
         int nFree = kSlotFree;
         if (!s_aSlots[i].nState.compare_exchange_strong(nFree, kSlotFilling))
             continue;
-        s_aSlots[i].pid = getpid();
-        std::strcpy(s_aSlots[i].acPath, pszPath);
-        s_aSlots[i].nState.store(kSlotReady);
+        // A relative path is kept from the working folder of now: the program may change folders later.
+        STemporarySlot &slot = s_aSlots[i];
+        slot.acPath[0] = '\0';
+        if (pszPath[0] != '/')
+        {
+            if (getcwd(slot.acPath, kMaxPathBytes))
+                std::strncat(slot.acPath, "/", kMaxPathBytes - std::strlen(slot.acPath) - 1);
+            else
+                slot.acPath[0] = '\0';
+        }
+        if (std::strlen(slot.acPath) + std::strlen(pszPath) >= kMaxPathBytes)
+        {
+            slot.nState.store(kSlotFree);
+            return -1;
+        }
+        std::strcat(slot.acPath, pszPath);
+        slot.pid = getpid();
+        slot.nState.store(kSlotReady);
         return i;
     }
     return -1;

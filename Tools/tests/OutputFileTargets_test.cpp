@@ -171,7 +171,9 @@ TEST(OutputFileTargets, a_terminating_signal_removes_the_temporary)
             YOLTHandleSignals();
             CYOLTOutputFile file;
             const std::string sBig(1 << 20, 'x');
-            if (file.Open(sPath.c_str()) && file.Write(sBig.data(), sBig.size()) && file.Finish())
+            // Named relative to the working folder, which the program leaves before the signal comes.
+            if (chdir(dir.Path().c_str()) == 0 && file.Open("model.mek") && file.Write(sBig.data(), sBig.size()) &&
+                file.Finish() && chdir("/") == 0)
                 (void)!write(aPipe[1], "w", 1);
             for (;;)
                 pause();
