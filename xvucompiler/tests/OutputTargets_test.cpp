@@ -1,5 +1,10 @@
 // The compiler's code files against what is there: an output that would be the source is refused, and
 // compilers run side by side to one output name leave the binary and the C array of one run.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <set>
 #include <string>
 #include <thread>
@@ -47,6 +52,49 @@ namespace
                 WithoutDate(yol_test::ReadFileBytes(dir / (sStem + ".h")))};
     }
 } // namespace
+
+// The lock itself, decided by state alone: while another holder has the folder locked, a compiler that has
+// written its files waits (blocked in the lock, as /proc shows) and leaves the old pair; once the lock is
+// released it puts its pair in place.
+TEST(OutputTargets, the_code_files_wait_for_the_folder_lock)
+{
+    const yol_test::CScratchDir dir;
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "a.vp", kProgramA));
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "b.vp", kProgramB));
+    ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus, 0);
+    const SPair a = ReadPair(dir, "out");
+
+    const int fdFolder = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fdFolder, 0);
+    ASSERT_EQ(flock(fdFolder, LOCK_EX), 0);
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const int fdNull = open("/dev/null", O_WRONLY);
+        dup2(fdNull, 1);
+        if (chdir(dir.Path().c_str()) == 0)
+            execl(kProgram, kProgram, "-ib.vp", "-oout", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    bool bEnded = false, bWaiting = false;
+    int nStatus = 0;
+    while (!bEnded && !bWaiting)
+    {
+        bEnded = waitpid(pid, &nStatus, WNOHANG) == pid;
+        const std::string sWait = yol_test::ReadFileBytes("/proc/" + std::to_string(pid) + "/wchan");
+        bWaiting = !bEnded && sWait.find("lock_inode_wait") != std::string::npos;
+        if (!bEnded && !bWaiting)
+            usleep(1000);
+    }
+    EXPECT_TRUE(bWaiting) << "the compiler ended while the folder was locked";
+    EXPECT_TRUE(ReadPair(dir, "out") == a) << "nothing is put in place under another holder's lock";
+    close(fdFolder);
+    if (!bEnded)
+        waitpid(pid, &nStatus, 0);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
+    EXPECT_FALSE(ReadPair(dir, "out") == a) << "the pair of the second program once the lock is free";
+}
 
 TEST(OutputTargets, an_output_that_is_the_source_is_refused)
 {
