@@ -33,7 +33,8 @@ public:
     CYOLTOutputFile &operator=(const CYOLTOutputFile &) = delete;
 
     bool Open(const char *pszPath);
-    // The stream while open, else null. Writes through it count as failed when it reports an error.
+    // The stream while open, else null. Writes through it count as failed when it reports an error. It is written
+    // front to back: for a write in place it is a memory stream, whose size ends at the position of its last seek.
     FILE *File() const { return m_pFile; }
     bool Write(const void *pData, size_t nBytes);
     // Flushes (a temporary file to the disk, fsync) and closes, keeping the temporary file until Commit; false
