@@ -19,7 +19,8 @@ xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
 skipped_tests() {
     sed -n '/^The following tests did not run:/,/^$/p' ctest.log | { grep -E '\((Skipped|Disabled)\)$' || true; } |
         sed -E 's/^[[:space:]]*[0-9]+ - //; s/ \((Skipped|Disabled)\)$//' | while read -r name; do
-        reason=$(awk -v t="$name" '$0 == "[ RUN      ] " t { on = 1; next }
+        # A value-parameterised test's CTest name ends in "  # GetParam() = ..."; its GoogleTest name does not.
+        reason=$(awk -v t="${name%%  # *}" '$0 == "[ RUN      ] " t { on = 1; next }
             on && /: Skipped$/ { getline; print; exit }' Testing/Temporary/LastTest.log)
         echo "$name: ${reason:-disabled}"
     done
