@@ -1,5 +1,5 @@
-// Ends the modal dialogs that code under test runs: a toolkit timeout finds the modal window, lets the test
-// act on it (type a file name, check what it shows) and sends it accept or cancel.
+// Ends the modal dialogs that code under test runs: a toolkit timeout finds the modal window as its loop starts,
+// lets the test act on it (type a file name, check what it shows) and sends it accept or cancel.
 #include "FOXTestModal.h"
 
 namespace
