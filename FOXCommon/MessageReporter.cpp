@@ -1,5 +1,5 @@
 // The one way the GUI programs show message boxes: every box goes through the current answerer, which is the
-// toolkit's modal FXMessageBox unless a test has put a scripted answerer in its place.
+// toolkit's modal FXMessageBox unless a test has put a scripted answerer (or a default of its own) in its place.
 #include "MessageReporter.h"
 
 #include <cassert>
@@ -8,6 +8,12 @@
 namespace
 {
     MessageAnswerer &CurrentAnswerer()
+    {
+        static MessageAnswerer fn;
+        return fn;
+    }
+
+    MessageAnswerer &DefaultAnswerer()
     {
         static MessageAnswerer fn;
         return fn;
@@ -33,8 +39,9 @@ namespace
     FXuint Report(SMessageRequest r)
     {
         assert(r.pApp);
-        const MessageAnswerer &fn = CurrentAnswerer();
-        if (fn)
+        if (const MessageAnswerer &fn = CurrentAnswerer())
+            return fn(r);
+        if (const MessageAnswerer &fn = DefaultAnswerer())
             return fn(r);
         return r.pOwner ? ShowModalBox(r.pOwner, r) : ShowModalBox(r.pApp, r);
     }
@@ -55,4 +62,9 @@ FXuint ReportMessage(FXApp *pApp, EMessageKind eKind, FXuint uButtons, const FXS
 MessageAnswerer SetMessageAnswerer(MessageAnswerer fnAnswerer)
 {
     return std::exchange(CurrentAnswerer(), std::move(fnAnswerer));
+}
+
+MessageAnswerer SetDefaultMessageAnswerer(MessageAnswerer fnAnswerer)
+{
+    return std::exchange(DefaultAnswerer(), std::move(fnAnswerer));
 }

@@ -1,5 +1,5 @@
 // The one way the GUI programs show message boxes: every box goes through the current answerer, which is the
-// toolkit's modal FXMessageBox unless a test has put a scripted answerer in its place.
+// toolkit's modal FXMessageBox unless a test has put a scripted answerer (or a default of its own) in its place.
 #pragma once
 
 #include <fx.h>
@@ -34,7 +34,11 @@ FXuint ReportMessage(FXWindow *pOwner, EMessageKind eKind, FXuint uButtons, cons
 // The same for code that has the application but no window; the box belongs to the application.
 FXuint ReportMessage(FXApp *pApp, EMessageKind eKind, FXuint uButtons, const FXString &sCaption, const FXString &sText);
 
-// Puts fnAnswerer in place of the modal box and returns the answerer it replaces (empty for the modal box).
-// An empty fnAnswerer brings the modal box back. Tests use it through a scripted answerer; the only program use
+// Puts fnAnswerer in place of the modal box and returns the answerer it replaces (empty for the default).
+// An empty fnAnswerer brings the default back. Tests use it through a scripted answerer; the only program use
 // is the viewer's screenshot mode, which answers every box on standard error.
 MessageAnswerer SetMessageAnswerer(MessageAnswerer fnAnswerer);
+
+// Sets what answers a box while no answerer is put in place (empty: the toolkit's modal box, the programs' only
+// default) and returns the previous default. Test programs make every box no script answers fail the test.
+MessageAnswerer SetDefaultMessageAnswerer(MessageAnswerer fnAnswerer);

@@ -3,7 +3,8 @@
 # one GoogleTest program and registers its cases with CTest, each with the
 # TIMEOUT (300 s by default). That folder's tests/data directory is passed to
 # the program as YOL_TEST_DATA. Every test program gets the sanitizer options
-# of Tools/tests/support/YOLTestSanitizerOptions.cpp.
+# of Tools/tests/support/YOLTestSanitizerOptions.cpp and a HOME of its own
+# (Tools/tests/support/YOLTestPrivateHome.cpp).
 function(yol_add_tests name)
   if(NOT YOL_TESTS)
     return()
@@ -21,7 +22,8 @@ function(yol_add_tests name)
     return()
   endif()
   add_executable(${name} ${test_sources} ${ARG_SOURCES}
-    ${PROJECT_SOURCE_DIR}/Tools/tests/support/YOLTestSanitizerOptions.cpp)
+    ${PROJECT_SOURCE_DIR}/Tools/tests/support/YOLTestSanitizerOptions.cpp
+    ${PROJECT_SOURCE_DIR}/Tools/tests/support/YOLTestPrivateHome.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} YOLTestSupport GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     YOL_TEST_DATA="${folder}/tests/data"

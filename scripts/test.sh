@@ -14,7 +14,28 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_supp
 # GUI and OpenGL tests draw on a virtual X server; tests that take screenshots start their own.
 cd "$build"
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
-if ! "${xvfb[@]}" ctest --output-on-failure -j "$(nproc)"; then
+# A skipped test fails the run: it means a missing package or a set-up that half failed. CTest marks GoogleTest's
+# skips "(Skipped)" in its summary; each is named with the reason its test gave.
+skipped_tests() {
+    sed -n '/^The following tests did not run:/,/^$/p' ctest.log | { grep -E '\((Skipped|Disabled)\)$' || true; } |
+        sed -E 's/^[[:space:]]*[0-9]+ - //; s/ \((Skipped|Disabled)\)$//' | while read -r name; do
+        # A value-parameterised test's CTest name ends in "  # GetParam() = ..."; its GoogleTest name does not.
+        reason=$(awk -v t="${name%%  # *}" '$0 == "[ RUN      ] " t { on = 1; next }
+            on && /: Skipped$/ { getline; print; exit }' Testing/Temporary/LastTest.log)
+        echo "$name: ${reason:-disabled}"
+    done
+}
+report_skipped() {
+    if [ -s skipped.log ]; then
+        echo "=== these tests were skipped, so the run fails (install what they name and run again):"
+        cat skipped.log
+        return 1
+    fi
+}
+status=0
+"${xvfb[@]}" ctest --output-on-failure -j "$(nproc)" | tee ctest.log || status=$?
+skipped_tests >skipped.log
+if [ "$status" -ne 0 ]; then
     # Failed tests run again one at a time: a test that fails alone fails the run. A test that failed only
     # beside the others (a busy machine) is listed, and the end of the log shows what it asserted.
     echo "=== assertions of the failed tests ==="
@@ -24,8 +45,10 @@ if ! "${xvfb[@]}" ctest --output-on-failure -j "$(nproc)"; then
     echo "=== failed tests run again one at a time ==="
     if ! "${xvfb[@]}" ctest --rerun-failed --output-on-failure -j 1 >rerun.log 2>&1; then
         grep -E "Test +#|: Failure$|Sanitizer" rerun.log | cut -c1-200 | tail -n 30 || true
+        report_skipped || true
         exit 1
     fi
     grep -E "Test +#" rerun.log | cut -c1-200 || true
     echo "=== these tests failed only beside the others and passed alone: $(cut -d: -f2 failed-beside-others.log | tr '\n' ' ')"
 fi
+report_skipped

@@ -1,10 +1,12 @@
-// The message-box seam: the toolkit's box by default, a scripted answerer while a test has one.
+// The message-box seam: the toolkit's box by default, a scripted answerer while a test has one, and in test
+// programs a failure for a box no script answers.
 #include "MessageReporter.h"
 
 #include "FOXTestApp.h"
 #include "FOXTestMessages.h"
 #include "FOXTestModal.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -28,6 +30,7 @@ namespace
         if (!pApp)
             GTEST_SKIP() << "no X display";
         const FXString sText = "100% of %s done\nsecond line";
+        fox_test::CToolkitMessageBoxes toolkit;
         fox_test::CModalScript script(pApp);
         script.Then(FXMessageBox::ID_CLICKED_CANCEL,
                     [&](FXWindow *pModal)
@@ -60,10 +63,37 @@ namespace
             EXPECT_EQ("Save changes?", messages.Shown()[0].sText);
             EXPECT_EQ(EMessageKind::Error, messages.Shown()[1].eKind);
         }
-        // Gone: the toolkit's box is back.
+        // Gone: the default is back, here the toolkit's box.
+        fox_test::CToolkitMessageBoxes toolkit;
         fox_test::CModalScript script(pApp);
         script.Then(FXMessageBox::ID_CLICKED_OK);
         EXPECT_EQ(FXuint(MBOX_CLICKED_OK), ReportMessage(pApp, EMessageKind::Information, MBOX_OK, "Info", "Done."));
         EXPECT_EQ(1, script.Ended());
+    }
+
+    // In a test program a box that no script answers fails the test with its caption and text, at once: it gets
+    // the button that changes least and no box waits for a click.
+    TEST(ReportMessage, ABoxNoScriptAnswersFailsTheTestNamingIt)
+    {
+        FXApp *pApp = fox_test::TestApp();
+        if (!pApp)
+            GTEST_SKIP() << "no X display";
+        const struct
+        {
+            FXuint uButtons, uExpected;
+        } cases[] = {
+            {MBOX_OK, MBOX_CLICKED_OK},
+            {MBOX_YES_NO, MBOX_CLICKED_NO},
+            {MBOX_YES_NO_CANCEL, MBOX_CLICKED_CANCEL},
+            {MBOX_SAVE_CANCEL_DONTSAVE, MBOX_CLICKED_CANCEL},
+        };
+        for (const auto &c : cases)
+        {
+            FXuint uAnswer = 0;
+            EXPECT_NONFATAL_FAILURE(
+                uAnswer = ReportMessage(pApp, EMessageKind::Error, c.uButtons, "Conversion Failed", "No file."),
+                "A message box that no script answers: \"Conversion Failed\": No file.");
+            EXPECT_EQ(c.uExpected, uAnswer);
+        }
     }
 }

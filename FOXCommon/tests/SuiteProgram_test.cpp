@@ -3,7 +3,6 @@
 #include "PathUtils.h"
 #include "PathUtilsDetail.h"
 
-#include "FOXTestSuitePrograms.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
@@ -103,30 +102,16 @@ namespace
     TEST(FindSuiteProgram, LooksInTheRunningProgramsFolderAndTheBuildTree)
     {
         // This test program is a program of that name in its own folder.
-        const FXString sSelf = GetExePath();
-        EXPECT_EQ(sSelf, FindSuiteProgram("", "", "", FXPath::name(sSelf).text()));
+        const std::string sSelf = std::filesystem::canonical("/proc/self/exe");
+        const std::string sSelfName = std::filesystem::path(sSelf).filename();
+        EXPECT_EQ(sSelf, FindSuiteProgram("", "", "", sSelfName.c_str()).text());
 
-        const FXString sFolder = PathUtilsDetail::BuildFolderOf("XVUCompiler");
-        ASSERT_FALSE(sFolder.empty()) << "the build makes XVUCompiler";
-        const FXString sBuilt = sFolder + "/XVUCompiler";
-        if (!FXStat::isFile(sBuilt))
-            GTEST_SKIP() << "XVUCompiler not built yet";
-        EXPECT_EQ(sBuilt, FindSuiteProgram("/no/such/XVUCompiler", "", "", "XVUCompiler"));
+        // The compiler is not beside this program but in its own folder of the build tree (a build dependency of
+        // this test program); a name the build does not make has no such folder.
+        const std::string sCompiler = FOXCOMMON_XVUCOMPILER;
+        ASSERT_TRUE(std::filesystem::is_regular_file(sCompiler)) << sCompiler;
+        ASSERT_NE(std::filesystem::path(sSelf).parent_path(), std::filesystem::path(sCompiler).parent_path());
+        EXPECT_EQ(sCompiler, FindSuiteProgram("/no/such/XVUCompiler", "", "", "XVUCompiler").text());
         EXPECT_STREQ("", PathUtilsDetail::BuildFolderOf("YOLKompil").text());
-    }
-
-    TEST_F(SuiteProgramSearch, TestsCanNameThePlacesLookedIn)
-    {
-        Put("own", eProgram);
-        PathUtilsDetail::SProgramPlaces places;
-        places.sOwnFolder = (m_dir / "own").c_str();
-        const FXString sSelf = FXPath::name(GetExePath());
-        {
-            fox_test::CSuiteProgramPlaces own(places);
-            EXPECT_EQ(m_dir / "own/tool", FindSuiteProgram("", "", "", "tool").text());
-            EXPECT_STREQ("", FindSuiteProgram("", "", "", sSelf.text()).text());
-        }
-        EXPECT_STREQ("", FindSuiteProgram("", "", "", "tool").text());
-        EXPECT_EQ(GetExePath(), FindSuiteProgram("", "", "", sSelf.text()));
     }
 }

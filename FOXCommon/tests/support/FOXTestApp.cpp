@@ -2,6 +2,7 @@
 // FOXDIR point to a fresh temporary folder and the display is an Xvfb server of the test program's own.
 #include "FOXTestApp.h"
 
+#include "FOXTestMessages.h"
 #include "FOXTestX11.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,8 @@ FXApp *fox_test::TestApp()
     if (s.bTried)
         return s.pApp;
     s.bTried = true;
+    // A box that no script answers fails the test instead of waiting for a click.
+    SetDefaultMessageAnswerer(FailUnansweredMessage);
 
     // A clean per-user and system setting folder.
     std::string sTemplate = testing::TempDir() + "foxtest_XXXXXX";

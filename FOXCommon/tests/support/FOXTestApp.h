@@ -16,7 +16,8 @@ namespace fox_test
     // server stopped and its folder removed. Tests skip without it:
     //     FXApp *pApp = fox_test::TestApp();
     //     if (!pApp) GTEST_SKIP() << "no X display";
-    // Its registry starts empty; ClearRegistry() empties it again between tests that read settings.
+    // Its registry starts empty; ClearRegistry() empties it again between tests that read settings. From the first
+    // call on, a message box that no script answers fails the running test (FailUnansweredMessage).
     FXApp *TestApp();
 
     // Makes the application with fnCreate instead of FXApp("FOXTestApp", "Tessaline Technologies"); for

@@ -1,6 +1,8 @@
-// A scripted answerer for the message-box seam: records every box the code under test would show and
-// answers it from a script, so no modal box ever blocks a test.
+// Answers for the message-box seam in tests: a scripted answerer records every box the code under test would show
+// and answers it from a script; a box no script answers fails the test. No modal box ever blocks a test.
 #include "FOXTestMessages.h"
+
+#include <gtest/gtest.h>
 
 fox_test::CScriptedMessages::CScriptedMessages(FXuint uDefault) : m_uDefault(uDefault)
 {
@@ -19,4 +21,15 @@ fox_test::CScriptedMessages::CScriptedMessages(FXuint uDefault) : m_uDefault(uDe
 fox_test::CScriptedMessages::~CScriptedMessages()
 {
     SetMessageAnswerer(std::move(m_fnPrevious));
+}
+
+FXuint fox_test::FailUnansweredMessage(const SMessageRequest &r)
+{
+    ADD_FAILURE() << "A message box that no script answers: \"" << r.sCaption.text() << "\": " << r.sText.text();
+    switch (r.uButtons)
+    {
+        case MBOX_OK: return MBOX_CLICKED_OK;
+        case MBOX_YES_NO: return MBOX_CLICKED_NO;
+        default: return MBOX_CLICKED_CANCEL;
+    }
 }

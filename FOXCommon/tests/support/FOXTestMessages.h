@@ -1,5 +1,5 @@
-// A scripted answerer for the message-box seam: records every box the code under test would show and
-// answers it from a script, so no modal box ever blocks a test.
+// Answers for the message-box seam in tests: a scripted answerer records every box the code under test would show
+// and answers it from a script; a box no script answers fails the test. No modal box ever blocks a test.
 #pragma once
 
 #include "MessageReporter.h"
@@ -44,6 +44,25 @@ namespace fox_test
         FXuint m_uDefault;
         std::deque<FXuint> m_qAnswers;
         std::vector<SShownMessage> m_vShown;
+        MessageAnswerer m_fnPrevious;
+    };
+
+    // The test programs' answer to a box that no script answers, put in place by TestApp(): the running test fails
+    // at once with the box's caption and text, and the box gets the button that changes least (Cancel, else No,
+    // else OK), so nothing waits for a click.
+    FXuint FailUnansweredMessage(const SMessageRequest &r);
+
+    // The toolkit's modal box answers boxes no script answers while it exists; for tests of that box itself,
+    // which end it with a modal script.
+    class CToolkitMessageBoxes
+    {
+    public:
+        CToolkitMessageBoxes() : m_fnPrevious(SetDefaultMessageAnswerer({})) {}
+        ~CToolkitMessageBoxes() { SetDefaultMessageAnswerer(std::move(m_fnPrevious)); }
+        CToolkitMessageBoxes(const CToolkitMessageBoxes &) = delete;
+        CToolkitMessageBoxes &operator=(const CToolkitMessageBoxes &) = delete;
+
+    private:
         MessageAnswerer m_fnPrevious;
     };
 }

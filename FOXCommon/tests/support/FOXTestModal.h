@@ -1,5 +1,5 @@
-// Ends the modal dialogs that code under test runs: a toolkit timeout finds the modal window, lets the test
-// act on it (type a file name, check what it shows) and sends it accept or cancel.
+// Ends the modal dialogs that code under test runs: a toolkit timeout finds the modal window as its loop starts,
+// lets the test act on it (type a file name, check what it shows) and sends it accept or cancel.
 #pragma once
 
 #include <fx.h>
@@ -9,13 +9,15 @@
 
 namespace fox_test
 {
-    // One step per modal dialog, in order. Construct it before the call that runs the dialogs:
+    // One step per modal dialog, in order. Construct it right before the call that runs the dialogs:
     //     fox_test::CModalScript script(pApp);
     //     script.Accept([&](FXWindow *pModal) { ... }).Cancel();
     //     RunTheCode();                      // its first modal dialog is accepted, the second cancelled
     //     EXPECT_EQ(2, script.Ended());
-    // A step runs once a modal loop is running: the action gets the modal window, then the window is sent
-    // SEL_COMMAND with the step's identifier. Steps left over when no further dialog comes are not run.
+    // A step runs once a modal loop is running, before the loop handles any event: the action gets the modal
+    // window, then the window is sent SEL_COMMAND with the step's identifier. (An event loop run between the
+    // script and the dialog makes it look every 20 ms instead.) Steps left over when no further dialog comes are
+    // not run.
     class CModalScript : public FXObject
     {
         FXDECLARE(CModalScript)

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -201,18 +202,25 @@ std::string fox_test::ArtefactsDir()
 
 std::string fox_test::SaveScreenshot(const std::string &sDisplay, const std::string &sName)
 {
-    // Taken under a name of this process's own and then renamed, so that runs of one test side by side never
-    // read each other's half-written picture.
+    // Each picture is taken into a file of its own in a folder of this process, which is handed back: no other run
+    // and no later call writes it. Its copy in the artefacts folder is written under a name of this process's own
+    // and renamed, so that runs side by side never see a half-written picture there.
+    static const yol_test::CScratchDir s_shots;
+    static int s_nShots = 0;
+    const std::string sShot = s_shots / (std::to_string(++s_nShots) + "-" + sName + ".png");
     const std::string sPath = ArtefactsDir() + "/" + sName + ".png";
     const std::string sTemp = ArtefactsDir() + "/." + sName + "." + std::to_string(getpid()) + ".png";
-    const yol_test::SRun r = RunOnDisplay(sDisplay, "import", {"-window", "root", sTemp});
+    const yol_test::SRun r = RunOnDisplay(sDisplay, "import", {"-window", "root", sShot});
     struct stat st;
-    if (r.nStatus != 0 || stat(sTemp.c_str(), &st) != 0 || st.st_size == 0 || rename(sTemp.c_str(), sPath.c_str()) != 0)
+    std::error_code ec;
+    if (r.nStatus != 0 || stat(sShot.c_str(), &st) != 0 || st.st_size == 0 ||
+        !std::filesystem::copy_file(sShot, sTemp, std::filesystem::copy_options::overwrite_existing, ec) ||
+        rename(sTemp.c_str(), sPath.c_str()) != 0)
     {
         unlink(sTemp.c_str());
         return std::string();
     }
-    return sPath;
+    return sShot;
 }
 
 fox_test::CProgramOnOwnDisplay::CProgramOnOwnDisplay(const std::string &sProgram, const std::vector<std::string> &vArgs,
@@ -227,8 +235,9 @@ fox_test::CProgramOnOwnDisplay::CProgramOnOwnDisplay(const std::string &sProgram
     for (const std::string &a : vArgs)
         vArgv.push_back(const_cast<char *>(a.c_str()));
     vArgv.push_back(nullptr);
+    m_pHome = std::make_unique<yol_test::CChildHome>(opt.vEnv);
     std::vector<std::pair<std::string, std::string>> vEnv = {{"DISPLAY", m_server.Display()}};
-    vEnv.insert(vEnv.end(), opt.vEnv.begin(), opt.vEnv.end());
+    vEnv.insert(vEnv.end(), m_pHome->Env().begin(), m_pHome->Env().end());
     const yol_test::CChildEnvironment env(vEnv);
 
     m_pid = fork();

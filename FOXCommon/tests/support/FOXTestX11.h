@@ -51,8 +51,9 @@ namespace fox_test
     // The folder screenshots are kept in: <build tree>/artefacts, made when missing.
     std::string ArtefactsDir();
 
-    // Saves the whole screen of sDisplay (import -window root) as ArtefactsDir()/<sName>.png. Returns the path,
-    // or "" when it failed.
+    // Saves the whole screen of sDisplay (import -window root) as ArtefactsDir()/<sName>.png. Returns the path of
+    // the picture's own copy, which no other run or call replaces and which goes when the test program ends; "" when
+    // it failed.
     std::string SaveScreenshot(const std::string &sDisplay, const std::string &sName);
 
     // Options for a real program that loads Mesa, run by a test: working folder sDir, HOME and FOXDIR set to sHome
@@ -62,7 +63,7 @@ namespace fox_test
 
     // A real program run as a user would, on an X server of its own: starts the server, then the program with
     // DISPLAY set (argument vector, no shell; opt.vEnv adds to the environment, opt.sDir is its working
-    // folder). Its standard output and error go to files read after it ends. The destructor kills the program
+    // folder; a HOME of its own unless opt.vEnv names one). Its standard output and error go to files read after it ends. The destructor kills the program
     // if it still runs, then stops the server.
     class CProgramOnOwnDisplay
     {
@@ -95,6 +96,7 @@ namespace fox_test
     private:
         CXvfbServer m_server;
         std::unique_ptr<yol_test::CScratchDir> m_pOutput;
+        std::unique_ptr<yol_test::CChildHome> m_pHome;
         pid_t m_pid = -1;
         int m_nStatus = -1;
     };

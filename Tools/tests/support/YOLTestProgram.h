@@ -1,5 +1,5 @@
-// Runs a program of the suite as a user would (argument vector, working folder, extra environment)
-// and captures its exit status, standard output and standard error.
+// Runs a program of the suite as a user would (argument vector, working folder, extra environment, a HOME of its
+// own) and captures its exit status, standard output and standard error.
 #pragma once
 
 #include <fcntl.h>
@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -66,8 +68,43 @@ namespace yol_test
         std::vector<char *> m_vPointers;
     };
 
+    // The settings folder of a program a test starts: unless the test names a HOME of its own in vEnv, a fresh empty
+    // folder, given as HOME and FOXDIR and removed with this object, so that no run reads or writes the user's
+    // settings or another run's.
+    class CChildHome
+    {
+    public:
+        explicit CChildHome(const std::vector<std::pair<std::string, std::string>> &vEnv) : m_vEnv(vEnv)
+        {
+            for (const auto &e : vEnv)
+                if (e.first == "HOME")
+                    return;
+            const char *pszTemp = std::getenv("TMPDIR");
+            std::string sTemplate = std::string(pszTemp && *pszTemp ? pszTemp : "/tmp") + "/yolhome_XXXXXX";
+            if (mkdtemp(sTemplate.data()))
+                m_sPath = sTemplate;
+            // Without a folder the child gets none it could share: HOME and FOXDIR are unset.
+            m_vEnv.insert(m_vEnv.begin(), {{"HOME", m_sPath}, {"FOXDIR", m_sPath}});
+        }
+        ~CChildHome()
+        {
+            std::error_code ec;
+            if (!m_sPath.empty())
+                std::filesystem::remove_all(m_sPath, ec);
+        }
+        CChildHome(const CChildHome &) = delete;
+        CChildHome &operator=(const CChildHome &) = delete;
+
+        // The caller's environment settings with HOME and FOXDIR added (the caller's own settings win).
+        const std::vector<std::pair<std::string, std::string>> &Env() const { return m_vEnv; }
+
+    private:
+        std::string m_sPath;
+        std::vector<std::pair<std::string, std::string>> m_vEnv;
+    };
+
     // Starts sProgram with vArgs (argv[0] is the program path) and waits for it. No shell is involved:
-    // every argument arrives as given.
+    // every argument arrives as given. The program gets a HOME of its own unless opt.vEnv names one.
     inline SRun RunProgram(const std::string &sProgram, const std::vector<std::string> &vArgs,
                            const SRunOptions &opt = {})
     {
@@ -94,7 +131,8 @@ namespace yol_test
         for (const std::string &a : vArgs)
             vArgv.push_back(const_cast<char *>(a.c_str()));
         vArgv.push_back(nullptr);
-        const CChildEnvironment env(opt.vEnv);
+        const CChildHome home(opt.vEnv);
+        const CChildEnvironment env(home.Env());
 
         const pid_t pid = fork();
         if (pid == 0)

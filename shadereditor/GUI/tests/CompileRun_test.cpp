@@ -421,21 +421,28 @@ namespace
     }
 }
 
-// The worker runs the compile off the calling thread and says when it has ended; its result is RunCompile's.
+// The worker runs the compile off the calling thread, says when it has ended and hands over the whole result.
 TEST_F(CompileRunTest, WorkerSignalsItsEndAndHandsOverTheResult)
 {
     const std::string sSource = Path("x.vsh");
     yol_test::WriteFileBytes(sSource, "void main() {}\n");
-    CScriptEnv env(Script(), "[log]\nok\nSuccess.\n");
-    const SCompileRunRequest request = Request(CShaderTabPage::eGLSLESVertex, sSource, false);
+    CScriptEnv env(Script(), "[log]\nok\nSuccess.\n[profile]\nline: 1, count: 5\n"
+                             "Total consumed cycles = 5\nJXQ generated instructions = 2\n");
     CCompileWorker worker;
-    worker.Start(request);
+    worker.Start(Request(CShaderTabPage::eGLSLESVertex, sSource, true));
     ASSERT_GE(worker.DoneFd(), 0);
     pollfd done = {worker.DoneFd(), POLLIN, 0};
     ASSERT_EQ(1, poll(&done, 1, 60000));
     const SCompileRunResult result = worker.Finish();
     EXPECT_FALSE(result.bCancelled);
-    EXPECT_EQ(RunCompile(request).sLog, result.sLog);
+    EXPECT_EQ("-- Compiling " + sSource + "\n-- Command Line: \"" KOMPIL_STANDIN "\" \"" + sSource + "\" \"" +
+                  Path("x.vsc") + "\" -v -profile\nok\nSuccess.\n",
+              result.sLog.text());
+    EXPECT_TRUE(result.bShowCounts);
+    EXPECT_EQ(std::vector<int>{5}, result.vCounts);
+    EXPECT_EQ(5, result.nTotalCycles);
+    EXPECT_EQ(2, result.nGeneratedCycles);
+    EXPECT_EQ(std::vector<std::string>{"void main() {}\n"}, Inputs(Script()));
     EXPECT_EQ(-1, worker.DoneFd());
 }
 

@@ -85,4 +85,12 @@ namespace command_test
         m_pController->OpenMek((m_dir / "doc.mek").c_str());
         return m_pController->GetScene();
     }
+
+    CTreeItem *CCommandTest::SelectInSceneTree(int nObject)
+    {
+        m_pController->GetTovanData()->SetSelectedNode(nObject);
+        CTovanTreeList *pTree = m_pController->GetSceneTreePanel();
+        pTree->handle(pTree, FXSEL(SEL_UPDATE, 0), nullptr);
+        return static_cast<CTreeItem *>(pTree->getCurrentItem());
+    }
 }

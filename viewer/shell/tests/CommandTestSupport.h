@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ShellTestSupport.h"
+#include "TreeItem.h"
 #include "YOLTestScratch.h"
 
 #include <fx.h>
@@ -66,6 +67,10 @@ namespace command_test
         // Makes the window when needed and opens the scene fixture "doc.mek" (10 frames, one camera, materials
         // "Stone" and "Glass"), answering its questions with No; null when it did not open.
         CScene *OpenFixture();
+        // Selects object nObject as a press on its scene tree item does: the settings' selected node, then the tree's
+        // update (as the toolkit's update pass sends it), which fills the tree from the scene and makes the object's
+        // item current. Every later update pass keeps that state. Returns the scene tree's current item.
+        CTreeItem *SelectInSceneTree(int nObject);
 
         yol_test::CScratchDir m_dir;
 

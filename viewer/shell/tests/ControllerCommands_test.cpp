@@ -65,15 +65,6 @@ namespace
             return sPath;
         }
 
-        // A mesh item of object nObject made the scene tree's current item.
-        void SelectMesh(int nObject)
-        {
-            CTovanTreeList *pTree = m_pController->GetSceneTreePanel();
-            CTreeItem *pItem = pTree->AppendNewCTreeItem(nullptr, CTreeItem::eMesh, nullptr);
-            pTree->SetItemProperties(pItem, "mesh", nObject);
-            pTree->setCurrentItem(pItem);
-        }
-
         yol_test::CScratchDir m_tools;
     };
 }
@@ -249,7 +240,8 @@ TEST_F(ControllerCommands, ContextMenuChecksTheAssignedMaterialAndAssignsByIndex
     // Two materials of one name; object 1 uses the second.
     pScene->SetMaterialName(0, "Glass");
     ASSERT_EQ(1, pScene->GetObjectMaterial(1));
-    SelectMesh(1);
+    CTreeItem *pMesh = SelectInSceneTree(1);
+    ASSERT_TRUE(pMesh && pMesh->IsMesh() && pMesh->GetNumber() == 1);
     std::vector<std::string> vLabels;
     std::vector<bool> vChecks;
     fox_test::CModalScript script(m_pApp);

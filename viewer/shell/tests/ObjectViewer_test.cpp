@@ -118,12 +118,12 @@ namespace
         CScene *pScene = OpenFixture();
         ASSERT_NE(nullptr, pScene);
         CTovanTreeList *pTree = m_pController->GetSceneTreePanel();
-        CTreeItem *pItem = pTree->AppendNewCTreeItem(nullptr, CTreeItem::eMesh, nullptr);
-        pTree->SetItemProperties(pItem, "Box", 0);
-        pTree->setCurrentItem(pItem);
 
+        // Object 0's item current in the scene tree, and the selection then kept or cleared.
         for (int nSelected : {-1, 0})
         {
+            CTreeItem *pMesh = SelectInSceneTree(0);
+            ASSERT_TRUE(pMesh && pMesh->IsMesh() && pMesh->GetNumber() == 0);
             m_pController->GetTovanData()->SetSelectedNode(nSelected);
             bool bEnabled = false;
             fox_test::CModalScript script(m_pApp);
