@@ -169,11 +169,8 @@ int MayaExportCommand::TransformWalker(const MObject &sTransform, int nState, in
     return Dispatch(sFirst, sTransform, nState, nParent);
 }
 
-int MayaExportCommand::PlainNodeReader(const MObject &sNode, const MObject &sTransform, int nState, int nParent)
+int MayaExportCommand::AppendPlainNode(const MObject &sNode, const MObject &sTransform, int nParent)
 {
-    const MFnDagNode sDag(sNode);
-    if (sDag.isIntermediateObject() || nState == kNotExported)
-        return nParent;
     CNode sPlain;
     sPlain.nParentId = nParent;
     sPlain.sName = NameOf(sTransform).asChar();
@@ -181,7 +178,16 @@ int MayaExportCommand::PlainNodeReader(const MObject &sNode, const MObject &sTra
     TransformSampler(sPlain.sTM, sTransform);
     AnimationSampler(sPlain, sTransform);
     const int nIndex = AppendNode(sPlain);
-    RecordNodePath(sDag.fullPathName(), nIndex);
+    RecordNodePath(MFnDagNode(sNode).fullPathName(), nIndex);
+    return nIndex;
+}
+
+int MayaExportCommand::PlainNodeReader(const MObject &sNode, const MObject &sTransform, int nState, int nParent)
+{
+    const MFnDagNode sDag(sNode);
+    if (sDag.isIntermediateObject() || nState == kNotExported)
+        return nParent;
+    const int nIndex = AppendPlainNode(sNode, sTransform, nParent);
 
     const MFnDagNode sTransformDag(sTransform);
     for (unsigned i = 0; i < sTransformDag.childCount(); ++i)
