@@ -45,6 +45,7 @@ namespace yolexp
             if (CancelRequested())
                 return;
             Out(s.pszDataComment, i);
+            NumbersOf(vNodes[size_t(i)]);
             (this->*s.pfnData)(i, vNodes[size_t(i)]);
         }
         const char *T = m_sIdTag.c_str();
@@ -57,6 +58,7 @@ namespace yolexp
             if (i > 0)
                 Out(",");
             Out(s.pszEntryComment, i);
+            NumbersOf(vNodes[size_t(i)]);
             (this->*s.pfnEntry)(i, vNodes[size_t(i)]);
         }
         Out("%s", s.pszClosing);
