@@ -162,7 +162,7 @@ bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
             if (sModifier.vBoned.size() != sNode.sGeom.vPositions.size())
             {
                 ProgressUpdate(0,
-                               "Error (%s): Discarding skin info due to mismatch in the number of vertices in the "
+                               "Warning (%s): Discarding skin info due to mismatch in the number of vertices in the "
                                "skin and the mesh.",
                                sNode.sName.c_str());
                 continue;

@@ -263,7 +263,7 @@ TEST_F(MayaSceneTest, skins_report_missing_meshes_joints_and_mismatches)
                kQuad + R"(}, {"name": "j1", "type": "joint", "parent": "|body"},
             {"name": "skin", "type": "skinCluster", "geometry": "|body|bodyShape", "influences": ["|body|j1"],
              "weights": [[1], [1], [1], [1]]})"),
-         "Error (body): Discarding skin info due to mismatch in the number of vertices in the skin and the "
+         "Warning (body): Discarding skin info due to mismatch in the number of vertices in the skin and the "
          "mesh.\n"},
     };
     for (const auto &c : aCases)

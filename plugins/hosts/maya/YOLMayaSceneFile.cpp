@@ -596,8 +596,8 @@ namespace
             if (!(fLast - fFirst + 1.0 > double(yolhost::kMaxSceneFrames)))
                 return true;
             char ac[160];
-            snprintf(ac, sizeof(ac), "time: the %s range %g to %g is longer than %lld frames", pszRange, fFirst, fLast,
-                     static_cast<long long>(yolhost::kMaxSceneFrames));
+            snprintf(ac, sizeof(ac), "time: the %s range %.15g to %.15g is longer than %lld frames", pszRange, fFirst,
+                     fLast, static_cast<long long>(yolhost::kMaxSceneFrames));
             return Fail(ac);
         }
 
