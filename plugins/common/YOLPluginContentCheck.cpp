@@ -107,7 +107,8 @@ namespace
                 sRoot = namer(s);
                 continue;
             }
-            if (s.eKind == YOLEXPORT_NODE_MESH && !GeometryFinite(s.sGeom))
+            // Bones show geometry too (with bone geometry exported); they stay bones without it.
+            if ((s.eKind == YOLEXPORT_NODE_MESH || s.eKind == YOLEXPORT_NODE_BONE) && !GeometryFinite(s.sGeom))
             {
                 warn(CYOLTFormat("Warning: Not exporting mesh data for '%s' as its positions, normals, colours or "
                                  "texture coordinates hold values that are not finite numbers.",
@@ -115,7 +116,8 @@ namespace
                          .c_str());
                 s.sGeom = SGeomData();
                 s.vModifiers.clear();
-                s.eKind = -1;
+                if (s.eKind == YOLEXPORT_NODE_MESH)
+                    s.eKind = -1;
             }
             vKept.push_back(std::move(s));
         }

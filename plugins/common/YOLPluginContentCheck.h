@@ -20,7 +20,8 @@ using PluginWarningSink = std::function<void(const std::string &)>;
 // reason:
 // - a node whose static transform, animation samples, camera or light values hold a number that is not finite
 //   is left out, with the nodes below it (parents come before their children in the content);
-// - a mesh whose positions, normals, colours or texture coordinates hold one keeps its node, without geometry;
+// - a mesh (or a bone showing geometry) whose positions, normals, colours or texture coordinates hold one keeps
+//   its node, without geometry;
 // - a mesh's skin (the modifier the back end takes as one) is dropped when its influence lists do not match
 //   the mesh's positions, when it names a bone that is not (or no longer) a node of the content, when a weight
 //   is not finite, or when a triangle needs more bones than the options' bone limit (dwBoneLimit, 0: none);

@@ -53,6 +53,7 @@ void CMaxHost::SetCancelAtPoll(int nPoll)
 
 BOOL CMaxHost::GetCancel()
 {
+    yolwin32::BreakBoxRow(); // the plug-in goes on with its work: a box after it is a new one
     ++m_nCancelPolls;
     if (m_nCancelAtPoll > 0 && m_nCancelPolls == m_nCancelAtPoll)
         m_bCancel = true;

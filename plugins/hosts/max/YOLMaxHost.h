@@ -75,7 +75,8 @@ public:
     int GetRendHeight() override;
 
     // For the stand-in's own parts.
-    // Each record is work of the plug-in: the next message box is a new one (yolwin32::BreakBoxRow).
+    // Each record, like each poll of the cancel, is work of the plug-in: the next message box is a new one
+    // (yolwin32::BreakBoxRow).
     void RecordDebug(const std::string &sText);
     void RecordCall(const std::string &sLine);
 

@@ -258,7 +258,7 @@ public:
 
 private:
     // The most world matrices kept; the cache starts afresh beyond it.
-    static const size_t kMaxCachedWorldTMs = size_t(1) << 20;
+    static const size_t kMaxCachedWorldTMs = size_t(1) << 18;
     static uint64_t CacheKey(int nIndex, TimeValue t) { return uint64_t(uint32_t(nIndex)) << 32 | uint32_t(t); }
 
     std::vector<SMaxNode> m_vNodes;
