@@ -291,7 +291,11 @@ int MayaExportCommand::Dispatch(const MObject &sChild, const MObject &sTransform
         case MFn::kSpotLight: return CameraLightHandler(sChild, sTransform, nState, nParent, -1);
         case MFn::kMesh: return MeshHandler(sChild, sTransform, nState, nParent);
         case MFn::kSkippedShape: return nParent;
-        default: ProgressUpdate(0, "unknown type %s\n", sChild.apiTypeStr()); return nParent;
+        default:
+            // Named with the node, which is not exported.
+            ProgressUpdate(0, "unknown type %s (%s)\n", sChild.apiTypeStr(),
+                           MFnDagNode(sChild).fullPathName().asChar());
+            return nParent;
     }
 }
 
