@@ -94,7 +94,7 @@ TEST(MaxHostDemo, exports_the_demonstration_scene_and_keeps_its_options)
                                "maxhost: program start [tools/record.sh] [-x] [y z], detached\n"
                                "maxhost: DoExport 1\n";
     EXPECT_NE(s.find(sFinal), std::string::npos) << s;
-    EXPECT_NE(s.find("maxhost: debug \"WARN: while exporting textures, 1 were not recognised.\\n\"\n"),
+    EXPECT_NE(s.find("maxhost: debug \"WARN: while exporting textures of 'Wood', 1 were not recognised.\\n\"\n"),
               std::string::npos)
         << s;
     // The walk's progress names each node as the host does, a tenth of the way per node.

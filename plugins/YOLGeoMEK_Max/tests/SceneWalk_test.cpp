@@ -352,7 +352,7 @@ TEST_F(SceneWalk, materials_take_their_properties_and_textures_by_map_slot)
     EXPECT_STREQ(c.vMaterials[1].sName.c_str(), "Multi");
     EXPECT_EQ(c.vMaterials[1].fDiffuse[0], 0.0f);
     EXPECT_EQ(CMaxHost::Get().DebugLines(),
-              std::vector<std::string>{"WARN: while exporting textures, 2 were not recognised.\n"});
+              std::vector<std::string>{"WARN: while exporting textures of 'Wood', 2 were not recognised.\n"});
 
     COptions o;
     o.exportMaterials = false;
