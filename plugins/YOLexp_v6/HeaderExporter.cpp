@@ -195,6 +195,7 @@ namespace yolexp
         m_nFrames = 0;
         m_vWriteFailures.clear();
         m_vLeftOut.clear();
+        m_vMotionLeftOut.clear();
 
         CPluginOutputFile output;
         if (!output.Open(pszName ? pszName : "", true))
@@ -276,12 +277,15 @@ namespace yolexp
     void HeaderExporter::ReportNonFinite(BOOL bSuppressPrompts) const
     {
         const std::vector<std::string> &vZeros = m_pNumbers->NonFiniteObjects();
-        if ((m_vLeftOut.empty() && vZeros.empty()) || bSuppressPrompts)
+        if ((m_vLeftOut.empty() && m_vMotionLeftOut.empty() && vZeros.empty()) || bSuppressPrompts)
             return;
         std::string sText;
         for (const std::string &s : m_vLeftOut)
             sText += (sText.empty() ? "" : "\n") + ("WARNING: The mesh data of '" + s +
                                                     "' is left out: it holds values that are not finite numbers.");
+        for (const std::string &s : m_vMotionLeftOut)
+            sText += (sText.empty() ? "" : "\n") +
+                     ("WARNING: The motion of '" + s + "' is left out: it holds values that are not finite numbers.");
         for (const std::string &s : vZeros)
             sText += (sText.empty() ? "" : "\n") +
                      ("WARNING: Values of '" + s + "' that are not finite numbers are written as 0.");

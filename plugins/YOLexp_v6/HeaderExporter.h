@@ -215,8 +215,9 @@ namespace yolexp
         std::unique_ptr<CNumberText> m_pNumbers;
         // "<path>: <reason>" of each file of this export that could not be written, in order.
         std::vector<std::string> m_vWriteFailures;
-        // The meshes whose data was left out for values that are not finite numbers, by name, in order.
-        std::vector<std::string> m_vLeftOut;
+        // The meshes whose data, and the meshes and bones whose motion, was left out for values that are not
+        // finite numbers, by name, in order.
+        std::vector<std::string> m_vLeftOut, m_vMotionLeftOut;
 
         std::vector<INode *> m_vMeshes, m_vBones, m_vLights, m_vCameras, m_vPaths;
         int m_nFrames = 0;

@@ -130,8 +130,8 @@ TEST(MaxHostScenes, vertex_colours_and_map_channel_1_are_both_written)
 }
 
 // A texture file name with a double quote stays whole in the C strings of the header and the HTX file; a node
-// scaled by 3e38 (its points at 3e38 x 3e38) writes no number C cannot spell and is named in a warning; both
-// files compile.
+// scaled by 3e38 (its points at 3e38 x 3e38) and a node whose motion grows to that scale write no number C
+// cannot spell and are named in a warning; both files compile.
 TEST(MaxHostScenes, a_quoted_texture_name_and_an_overflowing_node_give_files_that_compile)
 {
     yol_test::CScratchDir dir;
@@ -140,13 +140,16 @@ TEST(MaxHostScenes, a_quoted_texture_name_and_an_overflowing_node_give_files_tha
         Scene(Node(1, "Huge",
                    R"("type": "mesh", "vertices": [[0, 0, 0], [3e38, 0, 0], [3e38, 3e38, 0]], "faces": [[0, 1, 2]])",
                    R"(, "keys": [{"time": 0, "scale": [3e38, 3e38, 3e38]}])") +
-                  "," + Node(2, "Tile", kQuad, R"(, "material": 0)"),
+                  "," + Node(2, "Tile", kQuad, R"(, "material": 0)") + "," +
+                  Node(3, "Spinner", kQuad,
+                       R"(, "keys": [{"time": 0, "scale": [1, 1, 1]}, {"time": 160, "scale": [3e38, 3e38, 3e38]}])"),
               R"("materials": [{"name": "Stone", "maps": [{"slot": 1, "file": "C:\\maps\\bump \"q\".tga",
                   "image": {"width": 8, "height": 8, "pattern": "gradient"}}]}], )"),
-        "click 1021\nclick 1068\n");
+        "click 1021\nclick 1068\nclick 1039\n");
     ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
     EXPECT_TRUE(Has(r.sOut, "maxhost: message box \"Corvane Exporter\": \"WARNING: The mesh data of 'Huge' is left "
-                            "out: it holds values that are not finite numbers."))
+                            "out: it holds values that are not finite numbers.\\nWARNING: The motion of 'Spinner' is "
+                            "left out: it holds values that are not finite numbers."))
         << r.sOut;
     const std::string s = yol_test::ReadFileBytes(dir / "out/scene.h");
     EXPECT_TRUE(Has(s, "/* Difusse        */ \"bump \\\"q\\\".tga\",")) << s;
