@@ -453,112 +453,111 @@ namespace
     }
 } // namespace
 
-namespace
+// The run; a repeated message box ends it by unwinding to main.
+static int RunHost(int argc, char **argv)
 {
-    int RunHost(int argc, char **argv)
+    SArguments a;
+    if (!ParseArguments(argc, argv, a))
     {
-        SArguments a;
-        if (!ParseArguments(argc, argv, a))
-        {
-            fputs(kUsage, stderr);
-            return kCannotRun;
-        }
-        if (a.bHelp)
-        {
-            fputs(kUsage, stdout);
-            return 0;
-        }
-        CMaxHost &host = CMaxHost::Get();
-        if (!a.sCfgDir.empty())
-            host.SetPlugCfgDir(a.sCfgDir);
-        else if (a.bExport)
-        {
-            // The host's own folder is always there; one that cannot be made is reported by the exporter when it
-            // saves its options.
-            mkdir(kDefaultCfgDir, 0755);
-        }
-        if (!a.sScene.empty())
-        {
-            std::string sError;
-            if (!LoadMaxSceneFile(a.sScene, host.Scene(), sError))
-            {
-                fprintf(stderr, "maxhost: %s\n", sError.c_str());
-                return kCannotRun;
-            }
-            printf("maxhost: scene %s: %zu nodes, %zu materials\n", a.sScene.c_str(), host.Scene().Nodes().size(),
-                   host.Scene().vMaterials.size());
-        }
-        if (!LoadDialogScripts(a.vDialogs))
-            return kCannotRun;
-        if (a.bVersion)
-        {
-            yolwin32::SetFileVersion("igame.dll", a.dwVersionMS, a.dwVersionLS);
-            printf("maxhost: igame.dll version %lu.%lu.%lu.%lu\n", static_cast<unsigned long>(a.dwVersionMS >> 16),
-                   static_cast<unsigned long>(a.dwVersionMS & 0xFFFF), static_cast<unsigned long>(a.dwVersionLS >> 16),
-                   static_cast<unsigned long>(a.dwVersionLS & 0xFFFF));
-        }
-        else
-            printf("maxhost: igame.dll has no version resource\n");
-
-        CRecordPrinter printer;
-        // A box without a scripted answer is shown as it appears; asked again, it would be asked for ever.
-        yolwin32::EndRunOnRepeatedBox(
-            "maxhost", [&printer]() { printer.Print(false); }, kStepFailed);
-        HMODULE hModule = LoadLibraryA(a.sModule.c_str());
-        if (!hModule)
-        {
-            fprintf(stderr, "maxhost: cannot load %s: %s\n", a.sModule.c_str(), yolwin32::LastLoadError().c_str());
-            return kCannotRun;
-        }
-        typedef const TCHAR *(*PFNTEXT)();
-        typedef int (*PFNCOUNT)();
-        typedef ClassDesc *(*PFNCLASS)(int);
-        typedef ULONG (*PFNULONG)();
-        auto pfnDescription = yolwin32::ProcAs<PFNTEXT>(GetProcAddress(hModule, "LibDescription"));
-        auto pfnCount = yolwin32::ProcAs<PFNCOUNT>(GetProcAddress(hModule, "LibNumberClasses"));
-        auto pfnClass = yolwin32::ProcAs<PFNCLASS>(GetProcAddress(hModule, "LibClassDesc"));
-        auto pfnVersion = yolwin32::ProcAs<PFNULONG>(GetProcAddress(hModule, "LibVersion"));
-        auto pfnDefer = yolwin32::ProcAs<PFNULONG>(GetProcAddress(hModule, "CanAutoDefer"));
-        auto pfnBuild = yolwin32::ProcAs<PFNTEXT>(GetProcAddress(hModule, "YOLPluginBuild"));
-        if (!pfnDescription || !pfnCount || !pfnClass || !pfnVersion)
-        {
-            fprintf(stderr, "maxhost: %s lacks LibDescription, LibNumberClasses, LibClassDesc or LibVersion\n",
-                    a.sModule.c_str());
-            FreeLibrary(hModule);
-            return kCannotRun;
-        }
-        printf("maxhost: loaded %s\n", a.sModule.c_str());
-        printer.Print();
-        if (pfnBuild)
-            printf("maxhost: build %s\n", Text(pfnBuild()).c_str());
-        printf("maxhost: LibDescription %s\n", Text(pfnDescription()).c_str());
-        const int nClasses = pfnCount();
-        printf("maxhost: LibNumberClasses %d\n", nClasses);
-        fflush(stdout);
-        std::vector<ClassDesc *> vClasses;
-        for (int i = 0; i <= nClasses; ++i)
-        {
-            vClasses.push_back(pfnClass(i));
-            printer.Print();
-            PrintClass(i, vClasses.back());
-        }
-        const ULONG nVersion = pfnVersion();
-        printer.Print();
-        printf("maxhost: LibVersion 0x%08lX\n", static_cast<unsigned long>(nVersion));
-        if (pfnDefer)
-            printf("maxhost: CanAutoDefer %lu\n", static_cast<unsigned long>(pfnDefer()));
-        fflush(stdout);
-
-        bool bOk = true;
-        if (a.bExport)
-            bOk = RunExport(a, vClasses, printer);
-        FreeLibrary(hModule);
-        printer.Print();
-        return bOk ? 0 : kStepFailed;
+        fputs(kUsage, stderr);
+        return kCannotRun;
     }
-} // namespace
+    if (a.bHelp)
+    {
+        fputs(kUsage, stdout);
+        return 0;
+    }
+    CMaxHost &host = CMaxHost::Get();
+    if (!a.sCfgDir.empty())
+        host.SetPlugCfgDir(a.sCfgDir);
+    else if (a.bExport)
+    {
+        // The host's own folder is always there; one that cannot be made is reported by the exporter when it
+        // saves its options.
+        mkdir(kDefaultCfgDir, 0755);
+    }
+    if (!a.sScene.empty())
+    {
+        std::string sError;
+        if (!LoadMaxSceneFile(a.sScene, host.Scene(), sError))
+        {
+            fprintf(stderr, "maxhost: %s\n", sError.c_str());
+            return kCannotRun;
+        }
+        printf("maxhost: scene %s: %zu nodes, %zu materials\n", a.sScene.c_str(), host.Scene().Nodes().size(),
+               host.Scene().vMaterials.size());
+    }
+    if (!LoadDialogScripts(a.vDialogs))
+        return kCannotRun;
+    if (a.bVersion)
+    {
+        yolwin32::SetFileVersion("igame.dll", a.dwVersionMS, a.dwVersionLS);
+        printf("maxhost: igame.dll version %lu.%lu.%lu.%lu\n", static_cast<unsigned long>(a.dwVersionMS >> 16),
+               static_cast<unsigned long>(a.dwVersionMS & 0xFFFF), static_cast<unsigned long>(a.dwVersionLS >> 16),
+               static_cast<unsigned long>(a.dwVersionLS & 0xFFFF));
+    }
+    else
+        printf("maxhost: igame.dll has no version resource\n");
 
-// A run that ends at a repeated message box unwinds through the plug-in to here.
+    CRecordPrinter printer;
+    // A box without a scripted answer is shown as it appears; asked again, it would be asked for ever.
+    yolwin32::EndRunOnRepeatedBox(
+        "maxhost", [&printer]() { printer.Print(false); }, kStepFailed);
+    HMODULE hModule = LoadLibraryA(a.sModule.c_str());
+    if (!hModule)
+    {
+        fprintf(stderr, "maxhost: cannot load %s: %s\n", a.sModule.c_str(), yolwin32::LastLoadError().c_str());
+        return kCannotRun;
+    }
+    typedef const TCHAR *(*PFNTEXT)();
+    typedef int (*PFNCOUNT)();
+    typedef ClassDesc *(*PFNCLASS)(int);
+    typedef ULONG (*PFNULONG)();
+    auto pfnDescription = yolwin32::ProcAs<PFNTEXT>(GetProcAddress(hModule, "LibDescription"));
+    auto pfnCount = yolwin32::ProcAs<PFNCOUNT>(GetProcAddress(hModule, "LibNumberClasses"));
+    auto pfnClass = yolwin32::ProcAs<PFNCLASS>(GetProcAddress(hModule, "LibClassDesc"));
+    auto pfnVersion = yolwin32::ProcAs<PFNULONG>(GetProcAddress(hModule, "LibVersion"));
+    auto pfnDefer = yolwin32::ProcAs<PFNULONG>(GetProcAddress(hModule, "CanAutoDefer"));
+    auto pfnBuild = yolwin32::ProcAs<PFNTEXT>(GetProcAddress(hModule, "YOLPluginBuild"));
+    if (!pfnDescription || !pfnCount || !pfnClass || !pfnVersion)
+    {
+        fprintf(stderr, "maxhost: %s lacks LibDescription, LibNumberClasses, LibClassDesc or LibVersion\n",
+                a.sModule.c_str());
+        FreeLibrary(hModule);
+        return kCannotRun;
+    }
+    printf("maxhost: loaded %s\n", a.sModule.c_str());
+    printer.Print();
+    if (pfnBuild)
+        printf("maxhost: build %s\n", Text(pfnBuild()).c_str());
+    printf("maxhost: LibDescription %s\n", Text(pfnDescription()).c_str());
+    const int nClasses = pfnCount();
+    printf("maxhost: LibNumberClasses %d\n", nClasses);
+    fflush(stdout);
+    std::vector<ClassDesc *> vClasses;
+    for (int i = 0; i <= nClasses; ++i)
+    {
+        vClasses.push_back(pfnClass(i));
+        printer.Print();
+        PrintClass(i, vClasses.back());
+    }
+    const ULONG nVersion = pfnVersion();
+    printer.Print();
+    printf("maxhost: LibVersion 0x%08lX\n", static_cast<unsigned long>(nVersion));
+    if (pfnDefer)
+        printf("maxhost: CanAutoDefer %lu\n", static_cast<unsigned long>(pfnDefer()));
+    fflush(stdout);
+
+    bool bOk = true;
+    if (a.bExport)
+        bOk = RunExport(a, vClasses, printer);
+    FreeLibrary(hModule);
+    printer.Print();
+    return bOk ? 0 : kStepFailed;
+}
+
+// A run that ends at a repeated message box unwinds through the plug-in to here, so the plug-in's own clean-up
+// runs on the way.
 int main(int argc, char **argv)
 {
     try

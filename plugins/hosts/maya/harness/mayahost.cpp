@@ -157,105 +157,104 @@ namespace
     }
 } // namespace
 
-namespace
+// The run; a repeated message box ends it by unwinding to main.
+static int RunHost(int argc, char **argv)
 {
-    int RunHost(int argc, char **argv)
+    SArguments a;
+    if (!ParseArguments(argc, argv, a))
     {
-        SArguments a;
-        if (!ParseArguments(argc, argv, a))
-        {
-            fputs(kUsage, stderr);
-            return kCannotRun;
-        }
-        if (a.bHelp)
-        {
-            fputs(kUsage, stdout);
-            return 0;
-        }
-        CMayaHost &host = CMayaHost::Get();
-        if (!a.sScene.empty())
-        {
-            std::string sError;
-            if (!LoadMayaSceneFile(a.sScene, host.Scene(), host.OptionVars(), sError))
-            {
-                fprintf(stderr, "mayahost: %s\n", sError.c_str());
-                return kCannotRun;
-            }
-            printf("mayahost: scene %s: %zu nodes, %zu option variables\n", a.sScene.c_str(), host.Scene().NodeCount(),
-                   host.OptionVars().size());
-        }
-
-        CRecordPrinter printer;
-        // A box without a scripted answer is shown as it appears; asked again, it would be asked for ever.
-        yolwin32::EndRunOnRepeatedBox(
-            "mayahost", [&printer]() { printer.Print(false); }, kStepFailed);
-        HMODULE hModule = LoadLibraryA(a.sModule.c_str());
-        if (!hModule)
-        {
-            fprintf(stderr, "mayahost: cannot load %s: %s\n", a.sModule.c_str(), yolwin32::LastLoadError().c_str());
-            return kCannotRun;
-        }
-        const char *pszApi = reinterpret_cast<const char *>(GetProcAddress(hModule, "MApiVersion"));
-        auto pfnInit = yolwin32::ProcAs<MStatus (*)(MObject)>(GetProcAddress(hModule, "initializePlugin"));
-        auto pfnUninit = yolwin32::ProcAs<MStatus (*)(MObject)>(GetProcAddress(hModule, "uninitializePlugin"));
-        if (!pfnInit || !pfnUninit)
-        {
-            fprintf(stderr, "mayahost: %s exports no initializePlugin and uninitializePlugin\n", a.sModule.c_str());
-            FreeLibrary(hModule);
-            return kCannotRun;
-        }
-        printf("mayahost: loaded %s, MApiVersion %s\n", a.sModule.c_str(), pszApi ? pszApi : "(none)");
-        fflush(stdout);
-
-        bool bOk = true;
-        MObject sPlugin = host.NewPlugin(a.sModule);
-        const MStatus sInit = pfnInit(sPlugin);
-        bOk = bOk && sInit;
-        printer.Print();
-        printf("mayahost: initializePlugin %s\n", StatusText(sInit));
-        for (const SMayaTranslator &t : host.Translators())
-            printf("mayahost: translator \"%s\"\n", t.sName.c_str());
-        for (const SMayaCommand &c : host.Commands())
-            printf("mayahost: command \"%s\"\n", c.sName.c_str());
-        fflush(stdout);
-
-        if (sInit && a.bWriter)
-        {
-            const std::string sTranslator = host.Translators().empty() ? "" : host.Translators()[0].sName;
-            const MStatus s =
-                host.RunWriter(sTranslator, a.sWriterFile, static_cast<MPxFileTranslator::FileAccessMode>(a.nMode));
-            bOk = bOk && s;
-            printer.Print();
-            printf("mayahost: writer \"%s\" %s\n", sTranslator.c_str(), StatusText(s));
-            for (const auto &v : host.OptionVars())
-                printf("mayahost: optionVar %s = \"%s\"\n", v.first.c_str(), v.second.c_str());
-            fflush(stdout);
-        }
-        if (sInit && a.bExecute)
-        {
-            const std::string sCommand = host.Commands().empty() ? "" : host.Commands()[0].sName;
-            const MStatus s = host.RunCommand(sCommand, a.vCommandArgs);
-            bOk = bOk && s;
-            printer.Print();
-            printf("mayahost: command \"%s\" %s\n", sCommand.c_str(), StatusText(s));
-            fflush(stdout);
-        }
-
-        // Maya unloads a plug-in whose initialisation failed without uninitialising it.
-        if (sInit)
-        {
-            const MStatus sUninit = pfnUninit(sPlugin);
-            bOk = bOk && sUninit;
-            printer.Print();
-            printf("mayahost: uninitializePlugin %s\n", StatusText(sUninit));
-            fflush(stdout);
-        }
-        FreeLibrary(hModule);
-        return bOk ? 0 : kStepFailed;
+        fputs(kUsage, stderr);
+        return kCannotRun;
     }
-} // namespace
+    if (a.bHelp)
+    {
+        fputs(kUsage, stdout);
+        return 0;
+    }
+    CMayaHost &host = CMayaHost::Get();
+    if (!a.sScene.empty())
+    {
+        std::string sError;
+        if (!LoadMayaSceneFile(a.sScene, host.Scene(), host.OptionVars(), sError))
+        {
+            fprintf(stderr, "mayahost: %s\n", sError.c_str());
+            return kCannotRun;
+        }
+        printf("mayahost: scene %s: %zu nodes, %zu option variables\n", a.sScene.c_str(), host.Scene().NodeCount(),
+               host.OptionVars().size());
+    }
 
-// A run that ends at a repeated message box unwinds through the plug-in to here.
+    CRecordPrinter printer;
+    // A box without a scripted answer is shown as it appears; asked again, it would be asked for ever.
+    yolwin32::EndRunOnRepeatedBox(
+        "mayahost", [&printer]() { printer.Print(false); }, kStepFailed);
+    HMODULE hModule = LoadLibraryA(a.sModule.c_str());
+    if (!hModule)
+    {
+        fprintf(stderr, "mayahost: cannot load %s: %s\n", a.sModule.c_str(), yolwin32::LastLoadError().c_str());
+        return kCannotRun;
+    }
+    const char *pszApi = reinterpret_cast<const char *>(GetProcAddress(hModule, "MApiVersion"));
+    auto pfnInit = yolwin32::ProcAs<MStatus (*)(MObject)>(GetProcAddress(hModule, "initializePlugin"));
+    auto pfnUninit = yolwin32::ProcAs<MStatus (*)(MObject)>(GetProcAddress(hModule, "uninitializePlugin"));
+    if (!pfnInit || !pfnUninit)
+    {
+        fprintf(stderr, "mayahost: %s exports no initializePlugin and uninitializePlugin\n", a.sModule.c_str());
+        FreeLibrary(hModule);
+        return kCannotRun;
+    }
+    printf("mayahost: loaded %s, MApiVersion %s\n", a.sModule.c_str(), pszApi ? pszApi : "(none)");
+    fflush(stdout);
+
+    bool bOk = true;
+    MObject sPlugin = host.NewPlugin(a.sModule);
+    const MStatus sInit = pfnInit(sPlugin);
+    bOk = bOk && sInit;
+    printer.Print();
+    printf("mayahost: initializePlugin %s\n", StatusText(sInit));
+    for (const SMayaTranslator &t : host.Translators())
+        printf("mayahost: translator \"%s\"\n", t.sName.c_str());
+    for (const SMayaCommand &c : host.Commands())
+        printf("mayahost: command \"%s\"\n", c.sName.c_str());
+    fflush(stdout);
+
+    if (sInit && a.bWriter)
+    {
+        const std::string sTranslator = host.Translators().empty() ? "" : host.Translators()[0].sName;
+        const MStatus s =
+            host.RunWriter(sTranslator, a.sWriterFile, static_cast<MPxFileTranslator::FileAccessMode>(a.nMode));
+        bOk = bOk && s;
+        printer.Print();
+        printf("mayahost: writer \"%s\" %s\n", sTranslator.c_str(), StatusText(s));
+        for (const auto &v : host.OptionVars())
+            printf("mayahost: optionVar %s = \"%s\"\n", v.first.c_str(), v.second.c_str());
+        fflush(stdout);
+    }
+    if (sInit && a.bExecute)
+    {
+        const std::string sCommand = host.Commands().empty() ? "" : host.Commands()[0].sName;
+        const MStatus s = host.RunCommand(sCommand, a.vCommandArgs);
+        bOk = bOk && s;
+        printer.Print();
+        printf("mayahost: command \"%s\" %s\n", sCommand.c_str(), StatusText(s));
+        fflush(stdout);
+    }
+
+    // Maya unloads a plug-in whose initialisation failed without uninitialising it.
+    if (sInit)
+    {
+        const MStatus sUninit = pfnUninit(sPlugin);
+        bOk = bOk && sUninit;
+        printer.Print();
+        printf("mayahost: uninitializePlugin %s\n", StatusText(sUninit));
+        fflush(stdout);
+    }
+    FreeLibrary(hModule);
+    return bOk ? 0 : kStepFailed;
+}
+
+// A run that ends at a repeated message box unwinds through the plug-in to here, so the plug-in's own clean-up
+// runs on the way.
 int main(int argc, char **argv)
 {
     try
