@@ -52,13 +52,16 @@ namespace YOLGEOMEK_NAMESPACE
             const std::string sPath = yolwin32::CrtPath(sExporter.OutputName());
             for (;;)
             {
+                errno = 0;
                 if (sMEK.Write(sPath.c_str(), sOptions, acHistory))
                     return true;
+                const std::string sReason = errno ? strerror(errno) : "the model could not be written";
                 const int nAnswer = MessageBoxA(sInterface.GetMAXHWnd(), kWriteFailed, Caption("error").c_str(),
                                                 MB_RETRYCANCEL | MB_ICONWARNING | MB_TOPMOST | MB_SETFOREGROUND);
                 if (nAnswer != IDRETRY)
                 {
-                    Log("File not written.\n");
+                    // The box keeps its short text; the log names the file and the reason.
+                    Log(("File not written: " + sPath + ": " + sReason + ".\n").c_str());
                     return false;
                 }
             }

@@ -5,6 +5,7 @@
 
 #include "IGameSceneWalker.h"
 #include "YOLExportConsole.h"
+#include "YOLTFormat.h"
 
 namespace YOLGEOMEK_NAMESPACE
 {
@@ -97,7 +98,7 @@ namespace YOLGEOMEK_NAMESPACE
         return true;
     }
 
-    void CSceneWalker::ReadSkin(IGameSkin &sSkin, SModifier &sModifier) const
+    void CSceneWalker::ReadSkin(IGameSkin &sSkin, SModifier &sModifier, const char *pszMeshName) const
     {
         // The back end knows a skin by this name, whatever the host calls the modifier.
         sModifier.sName = "Skin";
@@ -121,12 +122,9 @@ namespace YOLGEOMEK_NAMESPACE
             sModifier.vBoned.push_back(sBoned);
         }
         if (nUnaffected > 0)
-        {
-            char ac[160];
-            snprintf(ac, sizeof(ac),
-                     "Warning: a skinned mesh had %d (out of %d) vertices that are not affected by any bones.\n",
-                     nUnaffected, nVertices);
-            Log(ac);
-        }
+            Log(CYOLTFormat("Warning: the skinned mesh '%s' had %d (out of %d) vertices that are not affected by any "
+                            "bones.\n",
+                            pszMeshName ? pszMeshName : "", nUnaffected, nVertices)
+                    .c_str());
     }
 } // namespace YOLGEOMEK_NAMESPACE

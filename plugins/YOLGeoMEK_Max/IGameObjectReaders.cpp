@@ -82,7 +82,8 @@ namespace YOLGEOMEK_NAMESPACE
             sRecord.sTexture[nTexture] = BaseName(pszFile ? pszFile : "").c_str();
         }
         if (nUnrecognised)
-            DebugPrint("WARN: while exporting textures, %d were not recognised.\n", nUnrecognised);
+            DebugPrint("WARN: while exporting textures of '%s', %d were not recognised.\n", sRecord.sName.c_str(),
+                       nUnrecognised);
     }
 
     void CSceneWalker::ReadCamera(IGameCamera &sCamera, SCameraData &sRecord) const

@@ -7,6 +7,7 @@
 
 #include "IGameExporter.h"
 #include "YOLExportConsole.h"
+#include "YOLPluginContentCheck.h"
 #include "max/Interface.h"
 
 namespace YOLGEOMEK_NAMESPACE
@@ -143,6 +144,7 @@ namespace YOLGEOMEK_NAMESPACE
         auto node = [&]() -> CNode & { return m_sContent.vNodes[nIndex]; };
         node().sName = ExportNodeName(sNode.GetName()).c_str();
         node().nId = sNode.GetNodeID();
+        m_HostNames[node().nId] = sNode.GetName() ? sNode.GetName() : "";
         if (IGameNode *pParent = sNode.GetNodeParent())
             node().nParentId = pParent->GetNodeID();
         SampleTransform(sNode, node().sTM, m_tStatic);
@@ -209,7 +211,7 @@ namespace YOLGEOMEK_NAMESPACE
                     sModifier.sName = pModifier->GetName();
                     sModifier.bEnabled = pModifier->IsSkin();
                     if (sModifier.bEnabled)
-                        ReadSkin(static_cast<IGameSkin &>(*pModifier), sModifier);
+                        ReadSkin(static_cast<IGameSkin &>(*pModifier), sModifier, sNode.GetName());
                 }
         }
 
@@ -278,9 +280,20 @@ namespace YOLGEOMEK_NAMESPACE
 
     template void CSceneWalker::FitToFrames<float>(std::vector<float> &, const float &) const;
 
+    std::string CSceneWalker::HostName(const CNode &sNode) const
+    {
+        const auto it = m_HostNames.find(sNode.nId);
+        return it == m_HostNames.end() ? std::string(sNode.sName.c_str()) : it->second;
+    }
+
     bool IGameSceneWalker(IGameExporter &sExporter, SContent &sContent)
     {
-        CSceneWalker(sExporter.Options(), sExporter.ExportSelected(), sContent).Walk();
+        CSceneWalker sWalker(sExporter.Options(), sExporter.ExportSelected(), sContent);
+        sWalker.Walk();
+        // What the back end cannot use is left out here, each with a line of the log.
+        YOLPluginCheckContent(
+            sContent, sExporter.Options(), [&sWalker](const CNode &s) { return sWalker.HostName(s); },
+            [](const std::string &s) { Log((s + "\n").c_str()); });
         return true;
     }
 } // namespace YOLGEOMEK_NAMESPACE

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "IGameBuild.h"
 #include "YOLExportContent.h"
@@ -42,10 +43,14 @@ namespace YOLGEOMEK_NAMESPACE
         void SampleTransform(IGameNode &sNode, SNodeTM &sTM, TimeValue t) const;
         // False, leaving the geometry empty, when the host cannot give the mesh's data.
         bool ReadMesh(IGameMesh &sMesh, SGeomData &sGeom) const;
-        void ReadSkin(IGameSkin &sSkin, SModifier &sModifier) const;
+        // The skin of the mesh the artist knows as pszMeshName.
+        void ReadSkin(IGameSkin &sSkin, SModifier &sModifier, const char *pszMeshName) const;
         void ReadMaterial(IGameMaterial &sMaterial, SMaterial &sRecord) const;
         void ReadCamera(IGameCamera &sCamera, SCameraData &sRecord) const;
         void ReadLight(IGameLight &sLight, SLightData &sRecord) const;
+
+        // The host's name of a node the walk read, as the artist sees it; the content's name for any other.
+        std::string HostName(const CNode &sNode) const;
 
     private:
         // The times of the frames the content keeps: from the scene's start while not past its end, in
@@ -62,6 +67,7 @@ namespace YOLGEOMEK_NAMESPACE
         IGameScene *m_pScene = nullptr;
         int m_nNodeCounter = 0;
         int m_nTotalNodes = 0;
-        TimeValue m_tStatic = 0; // the static frame, taken as a time
+        TimeValue m_tStatic = 0;                              // the static frame, taken as a time
+        std::unordered_map<int32_t, std::string> m_HostNames; // node ID to the host's name
     };
 } // namespace YOLGEOMEK_NAMESPACE

@@ -12,6 +12,7 @@
 
 #include "YOLExportConsole.h"
 #include "YOLGeoMEK.h"
+#include "YOLPluginContentCheck.h"
 #include "YOLTModelMEK.h"
 #include "YOLWin32Crt.h"
 #include "YOLWin32Process.h"
@@ -33,7 +34,9 @@ namespace
     // The back end's ranges of the integer options.
     const int32_t kMaxCoordinateSystem = 2;
     const int32_t kMaxPrimType = 1;
-    const int32_t kMinTriSort = 1, kMaxTriSort = 3;
+    const int32_t kMaxTriSort = 3;
+    // The options window's coordinate system: OpenGL.
+    const int32_t kOpenGL = 2;
 
     struct SBoolKey
     {
@@ -65,12 +68,13 @@ namespace
         int32_t COptions::*pField;
         int32_t nMin;
         int32_t nMax;
+        int32_t nDefault; // taken for a value outside nMin..nMax
     };
 
     const SIntKey kIntKeys[] = {
-        {"cS", &COptions::cS, 0, kMaxCoordinateSystem},
-        {"ePrimType", &COptions::ePrimType, 0, kMaxPrimType},
-        {"staticFrame", &COptions::staticFrame, INT32_MIN, INT32_MAX},
+        {"cS", &COptions::cS, 0, kMaxCoordinateSystem, kOpenGL},
+        {"ePrimType", &COptions::ePrimType, 0, kMaxPrimType, 0},
+        {"staticFrame", &COptions::staticFrame, INT32_MIN, INT32_MAX, 0},
     };
 
     struct SChannelKey
@@ -108,7 +112,17 @@ namespace
         return nullptr;
     }
 
-    // Applies one key and its integer value; unknown keys change nothing.
+    // The value an option takes for an integer outside its range, and the warning that says so.
+    template<typename T>
+    T OutOfRange(const std::string &sKey, int nValue, long long nMin, long long nMax, T kept)
+    {
+        ProgressUpdate(0, "Warning: The option %s=%d is outside %lld to %lld; %lld is kept instead.", sKey.c_str(),
+                       nValue, nMin, nMax, static_cast<long long>(kept));
+        return kept;
+    }
+
+    // Applies one key and its integer value; unknown keys change nothing. A value outside the option's
+    // range is reported, and the option keeps its default (cS the options window's OpenGL).
     void ApplyOption(COptions &o, const std::string &sKey, int nValue)
     {
         static const COptions s_Defaults;
@@ -117,16 +131,19 @@ namespace
                 o.*k.pField = nValue != 0;
         for (const SIntKey &k : kIntKeys)
             if (sKey == k.pszKey)
-                o.*k.pField = nValue >= k.nMin && nValue <= k.nMax ? nValue : s_Defaults.*k.pField;
+                o.*k.pField = nValue >= k.nMin && nValue <= k.nMax
+                                  ? nValue
+                                  : OutOfRange(sKey, nValue, k.nMin, k.nMax, k.nDefault);
         if (sKey == "exportObjectSpace")
             o.exportObjectSpace = true;
         else if (sKey == "exportSplines")
             o.exportSplines = false;
         else if (sKey == "dwBoneLimit")
-            o.dwBoneLimit = nValue >= 0 && uint32_t(nValue) <= COptions::s_nMaxBoneLimit ? uint32_t(nValue)
-                                                                                         : s_Defaults.dwBoneLimit;
+            o.dwBoneLimit = nValue >= 0 && uint32_t(nValue) <= COptions::s_nMaxBoneLimit
+                                ? uint32_t(nValue)
+                                : OutOfRange(sKey, nValue, 0, COptions::s_nMaxBoneLimit, s_Defaults.dwBoneLimit);
         else if (sKey == "eTriSort")
-            o.eTriSort = nValue >= kMinTriSort && nValue <= kMaxTriSort ? nValue : 0;
+            o.eTriSort = nValue >= 0 && nValue <= kMaxTriSort ? nValue : OutOfRange(sKey, nValue, 0, kMaxTriSort, 0);
 
         std::string sField;
         SVcOpt *pChannel = Channel(o, sKey, sField);
@@ -134,8 +151,9 @@ namespace
             return;
         const SVcOpt &sDefault = *Channel(s_Defaults, sKey, sField);
         if (sField == "eType")
-            pChannel->eType =
-                nValue >= int(EYOLTDataTypeFloat) && nValue <= int(EYOLTDataTypeByteNorm) ? nValue : sDefault.eType;
+            pChannel->eType = nValue >= int(EYOLTDataTypeFloat) && nValue <= int(EYOLTDataTypeByteNorm)
+                                  ? nValue
+                                  : OutOfRange(sKey, nValue, EYOLTDataTypeFloat, EYOLTDataTypeByteNorm, sDefault.eType);
         else if (sField == "nEnable")
             pChannel->nEnable = nValue;
     }
@@ -264,7 +282,12 @@ MStatus MayaExportCommand::doIt(const MArgList &sArgs)
     const MString sPath = sArgs.asString(0);
     ParseCommandOptions(sPath, sArgs.asString(1), sArgs.asString(2).asInt());
 
-    if (!Initialise() || !WalkScene() || !m_pMEK->Process(*m_pContent, m_sOptions))
+    if (!Initialise() || !WalkScene())
+        return MS::kFailure;
+    YOLPluginCheckContent(
+        *m_pContent, m_sOptions, [](const CNode &s) { return std::string(s.sName.c_str()); },
+        [](const std::string &s) { ProgressUpdate(0, "%s", s.c_str()); });
+    if (!m_pMEK->Process(*m_pContent, m_sOptions))
         return MS::kFailure;
 
     const std::string sOutput = MayaOutputName(sPath.asChar());

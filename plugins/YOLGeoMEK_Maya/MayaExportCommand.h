@@ -33,8 +33,9 @@ public:
 
     // Fills the options, the corner order and the selection-only flag from the output path, the
     // option string (blank-separated key=value pairs) and the mode; always succeeds. Keys are
-    // case-sensitive; unknown keys and pairs without a value are skipped; integer values outside the
-    // back end's ranges leave the option at its default.
+    // case-sensitive; unknown keys and pairs without a value are skipped; an integer value outside the
+    // back end's range leaves the option at its default (cS: the options window's OpenGL, 2), with a
+    // warning that names the option, its value and the value kept.
     MStatus ParseCommandOptions(const MString &sPath, const MString &sOptions, int nMode);
 
     // The command creator: a new command object, or null when there is no memory for one.
@@ -65,6 +66,9 @@ private:
     int SelectionState(const MObject &sNode) const;
     int TransformWalker(const MObject &sTransform, int nState, int nParent);
     int PlainNodeReader(const MObject &sNode, const MObject &sTransform, int nState, int nParent);
+    // Appends a plain node named after the transform, with its transform samples, notes the node's path
+    // and returns its index; its children are not walked.
+    int AppendPlainNode(const MObject &sNode, const MObject &sTransform, int nParent);
     int JointWalker(const MObject &sJoint, int nState, int nParent);
     int LookAtWalker(const MObject &sLookAt, int nState, int nParent);
     int Dispatch(const MObject &sChild, const MObject &sTransform, int nState, int nParent);

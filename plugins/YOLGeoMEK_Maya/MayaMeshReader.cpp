@@ -54,7 +54,11 @@ int MayaExportCommand::MeshHandler(const MObject &sMesh, const MObject &sTransfo
         }
         return nParent;
     }
-    const int nIndex = nState == mayascene::kExported ? MayaMeshReader(sMesh, sTransform, nParent) : nParent;
+    // Without geometry the transform stays as a plain node, so that its children keep parent and placement.
+    int nIndex = nParent;
+    if (nState == mayascene::kExported)
+        nIndex = m_sOptions.exportGeom ? MayaMeshReader(sMesh, sTransform, nParent)
+                                       : AppendPlainNode(sTransform, sTransform, nParent);
     DispatchFurtherChildren(sTransform, nIndex);
     return nIndex;
 }
@@ -91,7 +95,7 @@ int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTran
     SGeomData &sGeom = sNode.sGeom;
     std::vector<SMappingChannel> vChannels(vSets.size());
     const bool bMirror = m_sOptions.cS == kDirectX;
-    mayascene::WalkTriangles(
+    const int nBadPolygons = mayascene::WalkTriangles(
         sPath,
         [&](MItMeshPolygon &it, const MPointArray &aPolygon, const MPointArray &aPoints, const MIntArray &)
         {
@@ -140,6 +144,8 @@ int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTran
                 vChannels[nSet].vFaceIdx.push_back(vCoordinates[nSet]);
         });
     sGeom.vChannels = std::move(vChannels);
+    if (nBadPolygons > 0)
+        ProgressUpdate(0, "Warning (%s): %d polygons have bad triangulation.", sNode.sName.c_str(), nBadPolygons);
 
     // The material of the instance under the transform being exported.
     if (m_sOptions.exportMaterials)

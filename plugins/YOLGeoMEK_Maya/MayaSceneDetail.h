@@ -19,15 +19,16 @@ namespace mayascene
     const int kWalkedThrough = 2;
 
     // Calls f(polygon iterator, the polygon's points, the triangle's points, its mesh vertices) for
-    // every triangle of the mesh whose corners can be read, in object space; says once per polygon
-    // that its triangulation is bad.
+    // every triangle of the mesh whose corners can be read, in object space. Returns the number of
+    // polygons whose triangulation is bad, for the caller to report once for the mesh.
     template<typename F>
-    void WalkTriangles(const MDagPath &sMesh, F f)
+    int WalkTriangles(const MDagPath &sMesh, F f)
     {
+        int nBad = 0;
         for (MItMeshPolygon it(sMesh); !it.isDone(); it.next())
         {
             if (!it.hasValidTriangulation())
-                ProgressUpdate(0, "Some polygons have bad triangulation.");
+                ++nBad;
             int nTriangles = 0;
             it.numTriangles(nTriangles);
             MPointArray aPolygon;
@@ -41,6 +42,7 @@ namespace mayascene
                     f(it, aPolygon, aPoints, aVertices);
             }
         }
+        return nBad;
     }
 
     // Cameras and lights look down another axis than Maya's: the rotation is turned by the fix

@@ -169,11 +169,8 @@ int MayaExportCommand::TransformWalker(const MObject &sTransform, int nState, in
     return Dispatch(sFirst, sTransform, nState, nParent);
 }
 
-int MayaExportCommand::PlainNodeReader(const MObject &sNode, const MObject &sTransform, int nState, int nParent)
+int MayaExportCommand::AppendPlainNode(const MObject &sNode, const MObject &sTransform, int nParent)
 {
-    const MFnDagNode sDag(sNode);
-    if (sDag.isIntermediateObject() || nState == kNotExported)
-        return nParent;
     CNode sPlain;
     sPlain.nParentId = nParent;
     sPlain.sName = NameOf(sTransform).asChar();
@@ -181,7 +178,16 @@ int MayaExportCommand::PlainNodeReader(const MObject &sNode, const MObject &sTra
     TransformSampler(sPlain.sTM, sTransform);
     AnimationSampler(sPlain, sTransform);
     const int nIndex = AppendNode(sPlain);
-    RecordNodePath(sDag.fullPathName(), nIndex);
+    RecordNodePath(MFnDagNode(sNode).fullPathName(), nIndex);
+    return nIndex;
+}
+
+int MayaExportCommand::PlainNodeReader(const MObject &sNode, const MObject &sTransform, int nState, int nParent)
+{
+    const MFnDagNode sDag(sNode);
+    if (sDag.isIntermediateObject() || nState == kNotExported)
+        return nParent;
+    const int nIndex = AppendPlainNode(sNode, sTransform, nParent);
 
     const MFnDagNode sTransformDag(sTransform);
     for (unsigned i = 0; i < sTransformDag.childCount(); ++i)
@@ -285,7 +291,11 @@ int MayaExportCommand::Dispatch(const MObject &sChild, const MObject &sTransform
         case MFn::kSpotLight: return CameraLightHandler(sChild, sTransform, nState, nParent, -1);
         case MFn::kMesh: return MeshHandler(sChild, sTransform, nState, nParent);
         case MFn::kSkippedShape: return nParent;
-        default: ProgressUpdate(0, "unknown type %s\n", sChild.apiTypeStr()); return nParent;
+        default:
+            // Named with the node, which is not exported.
+            ProgressUpdate(0, "unknown type %s (%s)\n", sChild.apiTypeStr(),
+                           MFnDagNode(sChild).fullPathName().asChar());
+            return nParent;
     }
 }
 

@@ -105,17 +105,24 @@ bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
                     ProgressUpdate(0, "Error: %s could not be found for skinning.", sMeshPath.asChar());
                 return false;
             }
+            // Without geometry the mesh is a plain node with nothing to skin.
+            if (!m_sOptions.exportGeom)
+                continue;
+            // A joint that is not exported costs this instance its skin, with a word; the mesh stays.
             std::vector<int32_t> vBones;
-            for (unsigned i = 0; i < aInfluences.length(); ++i)
+            MString sMissing;
+            for (unsigned i = 0; i < aInfluences.length() && sMissing.length() == 0; ++i)
             {
                 const MString sBonePath = aInfluences[i].fullPathName();
                 vBones.push_back(nodeOfPath(sBonePath));
                 if (vBones.back() < 0)
-                {
-                    if (!m_bSelectionOnly)
-                        ProgressUpdate(0, "Error: Joint %s could not be found for skinning.", sBonePath.asChar());
-                    return false;
-                }
+                    sMissing = sBonePath;
+            }
+            if (sMissing.length() != 0)
+            {
+                ProgressUpdate(0, "Warning (%s): Discarding skin info as its joint %s is not exported.",
+                               m_pContent->vNodes[size_t(nMesh)].sName.c_str(), sMissing.asChar());
+                continue;
             }
 
             // One influence list per corner, in the order the mesh reader appends positions; a vertex's
@@ -155,7 +162,7 @@ bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
             if (sModifier.vBoned.size() != sNode.sGeom.vPositions.size())
             {
                 ProgressUpdate(0,
-                               "Error (%s): Discarding skin info due to mismatch in the number of vertices in the "
+                               "Warning (%s): Discarding skin info due to mismatch in the number of vertices in the "
                                "skin and the mesh.",
                                sNode.sName.c_str());
                 continue;

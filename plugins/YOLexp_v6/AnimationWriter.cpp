@@ -1,6 +1,9 @@
 // The older 3ds Max exporter's animation sections, sampled once per frame over the host's animation
 // range plus one frame: per mesh and per bone a 4 x 3 matrix per frame that moves it from where it
 // stood at the first sample, and per camera its position, target and field of view.
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 
 #include "HeaderExporter.h"
@@ -45,6 +48,7 @@ namespace yolexp
             if (CancelRequested())
                 return;
             Out(s.pszDataComment, i);
+            NumbersOf(vNodes[size_t(i)]);
             (this->*s.pfnData)(i, vNodes[size_t(i)]);
         }
         const char *T = m_sIdTag.c_str();
@@ -57,6 +61,7 @@ namespace yolexp
             if (i > 0)
                 Out(",");
             Out(s.pszEntryComment, i);
+            NumbersOf(vNodes[size_t(i)]);
             (this->*s.pfnEntry)(i, vNodes[size_t(i)]);
         }
         Out("%s", s.pszClosing);
@@ -132,8 +137,8 @@ namespace yolexp
         const float s = m_pNumbers->Sign();
         CNumberText &n = *m_pNumbers;
         int nLabel = names.nLabel;
-        Out(m_Options.bFixedPoint ? "const fixed_16 %s%s[] = {\n" : "const float %s%s[] = {\n", names.sPrefix.c_str(),
-            pszArray);
+        // The rows first: a motion with a number that is not finite is left out (every row the rest pose).
+        std::vector<std::array<float, 12>> vRows;
         Matrix3 m0;
         for (int c = 0; c <= r.nFrames + 1; ++c)
         {
@@ -153,14 +158,40 @@ namespace yolexp
             Matrix3 w;
             w.IdentityMatrix();
             PreRotateMatrix(w, q);
-            Out("/* M%03d */   ", nLabel++);
+            std::array<float, 12> a;
             for (int i = 0; i < 3; ++i)
             {
                 const Point3 row = w.GetRow(i);
-                Out("%s%s%s  ", n.Element(row.x).c_str(), n.Element(row.y).c_str(), n.Element(row.z).c_str());
+                a[size_t(3 * i)] = row.x;
+                a[size_t(3 * i + 1)] = row.y;
+                a[size_t(3 * i + 2)] = row.z;
             }
-            Out("%s%s%s  \n", n.Element(parts.t.x).c_str(), n.Element(parts.t.z).c_str(),
-                n.Element(s * parts.t.y).c_str());
+            a[9] = parts.t.x;
+            a[10] = parts.t.z;
+            a[11] = s * parts.t.y;
+            vRows.push_back(a);
+        }
+        const bool bFinite =
+            std::all_of(vRows.begin(), vRows.end(),
+                        [](const std::array<float, 12> &a)
+                        { return std::all_of(a.begin(), a.end(), [](float f) { return std::isfinite(f); }); });
+        if (!bFinite)
+        {
+            const std::string sName = pNode->GetName() ? pNode->GetName() : "";
+            Out("/* WARNING: the motion of '%s' is left out: it holds values that are not finite numbers. */\n",
+                CommentText(sName).c_str());
+            m_vMotionLeftOut.push_back(sName);
+            for (std::array<float, 12> &a : vRows)
+                a = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+        }
+        Out(m_Options.bFixedPoint ? "const fixed_16 %s%s[] = {\n" : "const float %s%s[] = {\n", names.sPrefix.c_str(),
+            pszArray);
+        for (const std::array<float, 12> &a : vRows)
+        {
+            Out("/* M%03d */   ", nLabel++);
+            for (size_t i = 0; i < 12; i += 3)
+                Out("%s%s%s  %s", n.Element(a[i]).c_str(), n.Element(a[i + 1]).c_str(), n.Element(a[i + 2]).c_str(),
+                    i == 9 ? "\n" : "");
         }
         Out("\n_NULL_ }; /* End of %s%s */\n\n", names.sPrefix.c_str(), pszArray);
     }

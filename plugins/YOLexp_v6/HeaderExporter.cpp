@@ -7,6 +7,7 @@
 
 #include "ExportDialogs.h"
 #include "YOLPluginOutputFile.h"
+#include "YOLWin32Crt.h"
 #include "resource.h"
 
 namespace
@@ -153,6 +154,11 @@ namespace yolexp
             Fail(EFailure::Cancelled);
     }
 
+    void HeaderExporter::NumbersOf(INode *pNode)
+    {
+        m_pNumbers->SetObject(pNode && pNode->GetName() ? pNode->GetName() : "");
+    }
+
     Point3 HeaderExporter::NodePosition(INode *pNode)
     {
         if (!pNode)
@@ -188,6 +194,8 @@ namespace yolexp
         m_eFailure = EFailure::None;
         m_nFrames = 0;
         m_vWriteFailures.clear();
+        m_vLeftOut.clear();
+        m_vMotionLeftOut.clear();
 
         CPluginOutputFile output;
         if (!output.Open(pszName ? pszName : "", true))
@@ -205,23 +213,48 @@ namespace yolexp
         CollectTextureRefs();
         WriteSections();
         WriteClosingNotes();
+        // The header and its HTX file go in place together or not at all: both are finished first.
+        CPluginOutputFile htx;
+        bool bHtx = false, bHtxFailed = false;
         if (m_Options.bExportTextures)
         {
             if (m_Options.bBmpOutput)
                 TextureBitmapWriter(pszName);
             else
-                TextureHeaderWriter(pszName);
+            {
+                const size_t nBefore = m_vWriteFailures.size();
+                bHtx = TextureHeaderWriter(pszName, htx);
+                bHtxFailed = m_vWriteFailures.size() != nBefore;
+            }
         }
         pInterface->ProgressEnd();
 
         m_pFile = nullptr;
-        const size_t nFailures = m_vWriteFailures.size();
-        CommitOutput(output);
-        const bool bWritten = m_vWriteFailures.size() == nFailures;
+        const bool bHeaderFinished = output.Finish();
+        if (!bHeaderFinished)
+            m_vWriteFailures.push_back(output.Failure());
+        bool bHtxFinished = !bHtxFailed;
+        if (bHtx && !htx.Finish())
+        {
+            m_vWriteFailures.push_back(htx.Failure());
+            bHtxFinished = false;
+        }
+        bool bWritten = bHeaderFinished && bHtxFinished;
+        if (bWritten)
+        {
+            const size_t nFailures = m_vWriteFailures.size();
+            CommitOutput(output);
+            if (bHtx)
+                CommitOutput(htx);
+            bWritten = m_vWriteFailures.size() == nFailures;
+        }
+        else if (bHeaderFinished)
+            m_vWriteFailures.push_back(yolwin32::CrtPath(pszName) + ": not written, as its texture file could not be");
         std::string sFailure;
         if (!WriteOptionsFile(sOptionsFile, m_Options, sFailure))
             m_vWriteFailures.push_back(sFailure);
         ReportWriteFailures(bSuppressPrompts);
+        ReportNonFinite(bSuppressPrompts);
         return bWritten ? IMPEXP_SUCCESS : IMPEXP_FAIL;
     }
 
@@ -239,6 +272,24 @@ namespace yolexp
         for (const std::string &s : m_vWriteFailures)
             sText += (sText.empty() ? "" : "\n") + ("Could not write " + s);
         MessageBoxA(nullptr, sText.c_str(), "Corvane Exporter", MB_OK | MB_ICONERROR);
+    }
+
+    void HeaderExporter::ReportNonFinite(BOOL bSuppressPrompts) const
+    {
+        const std::vector<std::string> &vZeros = m_pNumbers->NonFiniteObjects();
+        if ((m_vLeftOut.empty() && m_vMotionLeftOut.empty() && vZeros.empty()) || bSuppressPrompts)
+            return;
+        std::string sText;
+        for (const std::string &s : m_vLeftOut)
+            sText += (sText.empty() ? "" : "\n") + ("WARNING: The mesh data of '" + s +
+                                                    "' is left out: it holds values that are not finite numbers.");
+        for (const std::string &s : m_vMotionLeftOut)
+            sText += (sText.empty() ? "" : "\n") +
+                     ("WARNING: The motion of '" + s + "' is left out: it holds values that are not finite numbers.");
+        for (const std::string &s : vZeros)
+            sText += (sText.empty() ? "" : "\n") +
+                     ("WARNING: Values of '" + s + "' that are not finite numbers are written as 0.");
+        MessageBoxA(nullptr, sText.c_str(), "Corvane Exporter", MB_OK | MB_ICONWARNING);
     }
 
     void HeaderExporter::WriteSections()
@@ -268,5 +319,8 @@ namespace yolexp
             Out("\n/* ERROR: out of memory */\n");
         if (m_pNumbers->Saturated() > 0)
             Out("\n/* WARNING: %d values saturated to the 16.16 range */\n", m_pNumbers->Saturated());
+        for (const std::string &s : m_pNumbers->NonFiniteObjects())
+            Out("\n/* WARNING: values of '%s' that are not finite numbers are written as 0 */\n",
+                CommentText(s).c_str());
     }
 } // namespace yolexp

@@ -174,12 +174,17 @@ namespace yolexp
         void CollectTextureRefs();
         bool IsRepeatedTexture(int i, int j) const;
         bool InvertFlag(BitmapTex *pMap, int nSlot) const;
-        void TextureHeaderWriter(const std::string &sOutput);
+        // Writes the HTX file into htx (opened here) without putting it in place; false when there is no
+        // texture to write or the file cannot be made (its failure then noted in m_vWriteFailures).
+        bool TextureHeaderWriter(const std::string &sOutput, CPluginOutputFile &htx);
         bool TextureBitmapWriter(const std::string &sOutput);
         // Puts a written file in place, or adds its failure to m_vWriteFailures.
         void CommitOutput(CPluginOutputFile &output);
         // Shows the error box of m_vWriteFailures, when there is any and prompts are allowed.
         void ReportWriteFailures(BOOL bSuppressPrompts) const;
+        // Shows the warning box that names the objects with values that are not finite numbers, when there are
+        // any and prompts are allowed.
+        void ReportNonFinite(BOOL bSuppressPrompts) const;
         int WriteBitmapData(FILE *pFile, Bitmap *pBitmap, bool bInvert);
 
         // Starts the host's progress display with a title and the bar.
@@ -197,6 +202,8 @@ namespace yolexp
         // Asks the host whether the user cancelled; a cancel sets the failed flag.
         bool CancelRequested();
 
+        // The numbers written next are the node's (CNumberText::SetObject with its name).
+        void NumbersOf(INode *pNode);
         // NodePosition: the translation of the node's transform at time 0, (0, 0, 0) for none.
         Point3 NodePosition(INode *pNode);
 
@@ -208,6 +215,9 @@ namespace yolexp
         std::unique_ptr<CNumberText> m_pNumbers;
         // "<path>: <reason>" of each file of this export that could not be written, in order.
         std::vector<std::string> m_vWriteFailures;
+        // The meshes whose data, and the meshes and bones whose motion, was left out for values that are not
+        // finite numbers, by name, in order.
+        std::vector<std::string> m_vLeftOut, m_vMotionLeftOut;
 
         std::vector<INode *> m_vMeshes, m_vBones, m_vLights, m_vCameras, m_vPaths;
         int m_nFrames = 0;

@@ -54,14 +54,18 @@ namespace yolexp
         return s;
     }
 
+    float CNumberText::Finite(float v)
+    {
+        if (std::isfinite(v))
+            return v;
+        if (m_vNonFinite.empty() || m_vNonFinite.back() != m_sObject)
+            m_vNonFinite.push_back(m_sObject);
+        return 0.0f;
+    }
+
     int CNumberText::Fixed(float v)
     {
-        const double d = double(v) * 65536.0;
-        if (std::isnan(d))
-        {
-            ++m_nSaturated;
-            return 0;
-        }
+        const double d = double(Finite(v)) * 65536.0;
         if (d >= 2147483648.0 || d <= -2147483649.0)
         {
             ++m_nSaturated;
@@ -72,12 +76,12 @@ namespace yolexp
 
     std::string CNumberText::Element(float v)
     {
-        return m_bFixed ? Format("%d,", Fixed(v)) : Format("%.4ff,", double(v));
+        return m_bFixed ? Format("%d,", Fixed(v)) : Format("%.4ff,", double(Finite(v)));
     }
 
     std::string CNumberText::Scalar(float v)
     {
-        return m_bFixed ? Format("%d", Fixed(v)) : Format("%ff", double(v));
+        return m_bFixed ? Format("%d", Fixed(v)) : Format("%ff", double(Finite(v)));
     }
 
     std::string CNumberText::Vector(const Point3 &p)
@@ -85,7 +89,7 @@ namespace yolexp
         const float y = m_fSign * p.y;
         if (m_bFixed)
             return Format("%d, %d, %d", Fixed(p.x), Fixed(p.z), Fixed(y));
-        return Format("%ff, %ff, %ff", double(p.x), double(p.z), double(y));
+        return Format("%ff, %ff, %ff", double(Finite(p.x)), double(Finite(p.z)), double(Finite(y)));
     }
 
     std::string CNumberText::PointOf(const Point3 &p)
@@ -118,6 +122,30 @@ namespace yolexp
                 r += "\\\\";
             else if (c < 0x20 || c >= 0x80)
                 r += '_';
+            else
+                r += ch;
+        }
+        return r;
+    }
+
+    std::string CommentText(const std::string &s)
+    {
+        std::string r = QuotedText(s);
+        for (size_t n = r.find("*/"); n != std::string::npos; n = r.find("*/", n))
+            r.replace(n, 2, "* /");
+        return r;
+    }
+
+    std::string CStringText(const std::string &s)
+    {
+        std::string r;
+        for (char ch : s)
+        {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (ch == '"' || ch == '\\' || ch == '?')
+                r += std::string("\\") + ch;
+            else if (c < 0x20 || c >= 0x7F)
+                r += Format("\\%03o", unsigned(c));
             else
                 r += ch;
         }

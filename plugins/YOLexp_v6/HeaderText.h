@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "max/Color.h"
 #include "max/Matrix3.h"
@@ -22,11 +23,17 @@ namespace yolexp
     std::string FormatV(const char *pszFormat, va_list args);
 
     // Numbers and points as the header writes them. In fixed point a number v is trunc(v * 65536),
-    // saturated to the 32-bit range (NaN gives 0); each saturated value is counted.
+    // saturated to the 32-bit range; each saturated value is counted. A value that is not a finite number
+    // (which C cannot spell) is written as 0, and the object being written (SetObject) is noted.
     class CNumberText
     {
     public:
         CNumberText(bool bFixedPoint, bool bOpenGL) : m_bFixed(bFixedPoint), m_fSign(bOpenGL ? -1.0f : 1.0f) {}
+
+        // The object whose numbers follow, as the artist names it.
+        void SetObject(const std::string &sName) { m_sObject = sName; }
+        // The objects that had a number written as 0 for not being finite, each once, in order.
+        const std::vector<std::string> &NonFiniteObjects() const { return m_vNonFinite; }
 
         bool FixedPoint() const { return m_bFixed; }
         // s: -1 with OpenGL format, else 1.
@@ -44,9 +51,14 @@ namespace yolexp
         int Saturated() const { return m_nSaturated; }
 
     private:
+        // v, or 0 with the object noted when v is not finite.
+        float Finite(float v);
+
         bool m_bFixed;
         float m_fSign;
         int m_nSaturated = 0;
+        std::string m_sObject;
+        std::vector<std::string> m_vNonFinite;
     };
 
     // PointText without a node.
@@ -58,6 +70,11 @@ namespace yolexp
     std::string ColorText(const Color &c);
     // QuotedText: '"' becomes '\'', '\\' becomes "\\\\", bytes below 0x20 or from 0x80 up become '_'.
     std::string QuotedText(const std::string &s);
+    // QuotedText that also cannot end a C comment: every "*/" becomes "* /".
+    std::string CommentText(const std::string &s);
+    // The text as the contents of a C string literal that holds exactly its bytes: '"', '\\' and '?' (no
+    // trigraph) escaped with a backslash, bytes below 0x20 or from 0x7F up as three-digit octal escapes.
+    std::string CStringText(const std::string &s);
     // UpperIdentifier, LowerIdentifier: a leading '_' when the text does not start with an ASCII letter,
     // ASCII letters (in that case) and digits kept, every other byte '_'.
     std::string UpperIdentifier(const std::string &s);

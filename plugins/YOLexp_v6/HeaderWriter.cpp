@@ -310,6 +310,8 @@ namespace yolexp
             if (i > 0)
                 Out(",");
             Out("\n\n/* MATERIAL %d */\n", i);
+            const TCHAR *pszMaterial = m_Materials.Material(i) ? m_Materials.Material(i)->GetName() : nullptr;
+            m_pNumbers->SetObject(pszMaterial ? pszMaterial : "");
             WriteMaterialEntry(i);
         }
         Out("\n\n\t};  /* END OF MATERIAL DEFINITIONS */\n\n");
@@ -359,7 +361,7 @@ namespace yolexp
             if (pMap && pStd->MapEnabled(j) && pMap->ClassID() == Class_ID(BMTEX_CLASS_ID, 0))
             {
                 const TCHAR *pszFile = static_cast<BitmapTex *>(pMap)->GetMapName();
-                Out("\t%s \"%s\",\n", kMapLabels[j], FileNamePart(pszFile ? pszFile : "").c_str());
+                Out("\t%s \"%s\",\n", kMapLabels[j], CStringText(FileNamePart(pszFile ? pszFile : "")).c_str());
             }
             else
                 Out("\t%s _NULL_,\n", kMapLabels[j]);
@@ -387,6 +389,7 @@ namespace yolexp
             if (i > 0)
                 Out(",");
             Out("\n\n/* LIGHT %d */\n", int(i));
+            NumbersOf(m_vLights[i]);
             WriteLightEntry(m_vLights[i]);
         }
         Out("\n\n\t};  /* END OF LIGHT DEFINITIONS */\n\n");
@@ -438,6 +441,7 @@ namespace yolexp
             if (i > 0)
                 Out(",");
             Out("\n\n/* CAMERA %d */\n", int(i));
+            NumbersOf(m_vCameras[i]);
             WriteCameraEntry(m_vCameras[i]);
         }
         Out("\n\n\t};  /* END OF CAMERA DEFINITIONS */\n\n");
@@ -477,6 +481,7 @@ namespace yolexp
         for (size_t i = 0; i < m_vPaths.size(); ++i)
         {
             Out("\n/* PATH %d */\n\n", int(i));
+            NumbersOf(m_vPaths[i]);
             WritePathData(int(i), m_vPaths[i]);
         }
         Out("\n\n/**********************************************************\n");

@@ -1,6 +1,7 @@
 // The older 3ds Max exporter's mesh sections: each mesh node's triangles turned into per-vertex
 // arrays (positions, normals, UVs, colours or packed skin weights, vertex materials), shared and
 // stripped, written as arrays and macros, and one Mesh entry per node.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -129,6 +130,7 @@ namespace yolexp
             const int a = int(i);
             INode *pNode = m_vMeshes[i];
             Out("\n/* MESH %d */\n\n", a);
+            NumbersOf(pNode);
             if (!m_Options.bPatches)
                 WriteMeshData(a, pNode);
             else if (m_Options.bPatchMeshData)
@@ -155,6 +157,7 @@ namespace yolexp
             if (i > 0)
                 Out(",");
             Out("\n\n/* MESH %d */\n", int(i));
+            NumbersOf(m_vMeshes[i]);
             WriteMeshEntry(int(i), m_vMeshes[i]);
         }
         Out("\n\n\t}; /* End of Meshes */");
@@ -371,6 +374,19 @@ namespace yolexp
         }
         w.nVerts = 3 * nFaces;
 
+        // Positions, normals or texture coordinates that are not finite numbers cannot be written in C: the
+        // mesh's data is left out, and the export says which mesh.
+        const auto finite = [](const std::vector<float> &v)
+        { return std::all_of(v.begin(), v.end(), [](float f) { return std::isfinite(f); }); };
+        if (!finite(w.vPositions) || !finite(w.vNormals) || (bTexVerts && (!finite(w.vUV1) || !finite(w.vUV2))))
+        {
+            const std::string sName = pNode->GetName() ? pNode->GetName() : "";
+            Out("/* WARNING: mesh data of '%s' left out: it holds values that are not finite numbers. */\n",
+                CommentText(sName).c_str());
+            m_vLeftOut.push_back(sName);
+            return;
+        }
+
         // What is written of the colours and materials takes part in the sharing.
         const bool bWriteColours = (o.bVertexColors && bColours) || o.bVertexWeights;
         const bool bWriteMaterials = o.bVertexMaterial && (m != -1 || nSubMaterials > 0);
@@ -387,8 +403,10 @@ namespace yolexp
 
         if (w.nVerts > kWarnedVertexCount && !o.bDwordLists)
             MessageBoxA(nullptr,
-                        "WARNING: One of the objects has more than 64000 vertices and will cause compilation "
-                        "errors.",
+                        Format("WARNING: The object '%s' has more than 64000 vertices and will cause compilation "
+                               "errors.",
+                               pNode->GetName() ? pNode->GetName() : "")
+                            .c_str(),
                         "Corvane Exporter", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
 
         if (o.bTransformUVs && o.bUVs && bTexVerts && m != -1)

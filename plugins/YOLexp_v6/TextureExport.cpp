@@ -160,7 +160,7 @@ namespace yolexp
         return nSide;
     }
 
-    void HeaderExporter::TextureHeaderWriter(const std::string &sOutput)
+    bool HeaderExporter::TextureHeaderWriter(const std::string &sOutput, CPluginOutputFile &output)
     {
         int nCount = 0;
         for (size_t i = 0; i < m_vTextureRefs.size(); ++i)
@@ -168,12 +168,11 @@ namespace yolexp
                 if (m_vTextureRefs[i].apMaps[j] && !IsRepeatedTexture(int(i), j))
                     ++nCount;
         if (nCount == 0)
-            return;
-        CPluginOutputFile output;
+            return false;
         if (!output.Open(sOutput + "tx", true))
         {
             m_vWriteFailures.push_back(output.Failure());
-            return;
+            return false;
         }
         FILE *pFile = output.File();
         const char *T = m_sIdTag.c_str();
@@ -214,8 +213,7 @@ namespace yolexp
                 if (m_pInterface->GetCancel())
                 {
                     fputs("\n/* ERROR: export cancelled */\n", pFile);
-                    CommitOutput(output);
-                    return;
+                    return true;
                 }
                 BitmapTex *pMap = m_vTextureRefs[i].apMaps[j];
                 if (!pMap || IsRepeatedTexture(int(i), j))
@@ -235,7 +233,7 @@ namespace yolexp
                 BitmapTex *pMap = m_vTextureRefs[i].apMaps[j];
                 if (!pMap || IsRepeatedTexture(int(i), j))
                     continue;
-                const std::string sName = *MapName(pMap) ? QuotedText(FileNamePart(MapName(pMap))) : "_NULL_";
+                const std::string sName = *MapName(pMap) ? CStringText(FileNamePart(MapName(pMap))) : "_NULL_";
                 fprintf(pFile, "\t\n/* %s from Material %d  */\n", kSlotNames[j], int(i));
                 fprintf(pFile, "\t/* Texture File Name  */ (char *) \"%s\",\n", sName.c_str());
                 fprintf(pFile, "\t/* Width              */ (int) %d,\n", vSides[i][size_t(j)]);
@@ -245,7 +243,7 @@ namespace yolexp
             }
         fputs("0};\n\n", pFile);
         fputs("\t/* END OF TEXTURE BITMAPS */\n\n", pFile);
-        CommitOutput(output);
+        return true;
     }
 
     bool HeaderExporter::TextureBitmapWriter(const std::string &sOutput)

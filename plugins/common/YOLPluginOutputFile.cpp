@@ -51,6 +51,12 @@ bool CPluginOutputFile::CloseText()
     return bClosed;
 }
 
+bool CPluginOutputFile::Finish()
+{
+    const bool bText = CloseText();
+    return bText && m_nError == 0 && m_File.Finish();
+}
+
 bool CPluginOutputFile::Commit()
 {
     const bool bText = CloseText();

@@ -22,8 +22,11 @@ public:
     bool Open(const std::string &sPath, bool bText);
     // The stream to write while open, else null.
     FILE *File() const { return m_pText ? m_pText : m_File.File(); }
-    // Closes the stream and puts the file in place; false, the target as it was, when any write, the flush, the
-    // close or the rename failed.
+    // Flushes and closes the stream, keeping the temporary file until Commit, so that several files are written
+    // whole before any of them replaces its target; false when any write, the flush or the close failed.
+    bool Finish();
+    // Finishes when still open and puts the file in place; false, the target as it was, when any write, the
+    // flush, the close or the rename failed.
     bool Commit();
     // The errno value of the first failure, 0 while there was none.
     int Error() const { return m_nError ? m_nError : m_File.Error(); }

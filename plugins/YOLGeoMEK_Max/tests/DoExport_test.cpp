@@ -155,7 +155,9 @@ TEST_F(DoExport, the_final_message_gives_the_time_and_the_log_and_the_command_st
     yolgeomek::ClearLog();
 }
 
-TEST_F(DoExport, a_failed_processing_is_reported_writes_nothing_and_still_starts_the_command)
+// A skin the back end cannot use (here its vertex count differs from the mesh's) costs only that skin: the
+// rest is exported, the log names the mesh and the reason, and the command starts.
+TEST_F(DoExport, an_unusable_skin_is_left_out_with_a_line_naming_the_mesh)
 {
     SMaxNode n = Node(1, "Skinned", -1, EMaxObject::Mesh);
     n.sObject.sMesh = Quad();
@@ -171,11 +173,14 @@ TEST_F(DoExport, a_failed_processing_is_reported_writes_nothing_and_still_starts
     ASSERT_TRUE(o.WriteConfig(ConfigFile().c_str()));
     yolwin32::ScriptTickCounts({0, 0});
     EXPECT_EQ(Export(Path("scene.mek")), IMPEXP_SUCCESS);
-    EXPECT_EQ(yol_test::ReadFileBytes(Path("scene.mek")), "");
-    EXPECT_EQ(LastBox().sCaption, "YOLGeoMEK: export failed");
+    CYOLTModelMEK sModel;
+    ASSERT_EQ(sModel.ReadFromFile(Path("scene.mek").c_str()), 0);
+    ASSERT_EQ(sModel.nMeshes, 1u);
+    EXPECT_EQ(sModel.psMeshes[0].sBoneIdx.nComponents, 0u);
+    EXPECT_EQ(LastBox().sCaption, "YOLGeoMEK: export complete");
     EXPECT_EQ(LastBox().sText, "Time: 0.000000s\n\nConsole log:\n"
-                               "Error: The skin of 'Skinned' has 3 vertices for 4 positions.\n"
-                               "File not written - scene processing for export failed.\n");
+                               "Warning: Not exporting the skin of 'Skinned' as it has 3 influence lists for 4 "
+                               "vertices.\n");
     EXPECT_EQ(yolwin32::ProgramStarts().size(), 1u);
     EXPECT_TRUE(yolgeomek::LogText().empty());
 }
@@ -194,7 +199,11 @@ TEST_F(DoExport, a_failed_write_asks_to_retry_and_cancel_ends_in_a_failed_export
                   UINT(MB_RETRYCANCEL | MB_ICONWARNING | MB_TOPMOST | MB_SETFOREGROUND));
     }
     EXPECT_EQ(LastBox().sCaption, "YOLGeoMEK: export failed");
-    EXPECT_NE(LastBox().sText.find("\n\nConsole log:\nFile not written.\n"), std::string::npos) << LastBox().sText;
+    // The box keeps its short text; the log names the file and the reason.
+    EXPECT_NE(LastBox().sText.find("\n\nConsole log:\nFile not written: " + Path("missing/scene.mek") +
+                                   ": No such file or directory.\n"),
+              std::string::npos)
+        << LastBox().sText;
     int nSaves = 0;
     for (const SMaxProgress &p : CMaxHost::Get().Progress())
         nSaves += p.sTitle == "Save";

@@ -89,12 +89,12 @@ TEST(MaxHostDemo, exports_the_demonstration_scene_and_keeps_its_options)
     EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
     const std::string &s = run.sOut;
     const std::string sFinal = "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.250000s\\n\\nConsole "
-                               "log:\\nWarning: a skinned mesh had 1 (out of 8) vertices that are not affected by any "
-                               "bones.\\n\" -> 1\n"
+                               "log:\\nWarning: the skinned mesh 'My-Box (2)' had 1 (out of 8) vertices that are not "
+                               "affected by any bones.\\n\" -> 1\n"
                                "maxhost: program start [tools/record.sh] [-x] [y z], detached\n"
                                "maxhost: DoExport 1\n";
     EXPECT_NE(s.find(sFinal), std::string::npos) << s;
-    EXPECT_NE(s.find("maxhost: debug \"WARN: while exporting textures, 1 were not recognised.\\n\"\n"),
+    EXPECT_NE(s.find("maxhost: debug \"WARN: while exporting textures of 'Wood', 1 were not recognised.\\n\"\n"),
               std::string::npos)
         << s;
     // The walk's progress names each node as the host does, a tenth of the way per node.

@@ -305,7 +305,7 @@ TEST_F(SceneWalk, skins_name_their_record_Skin_and_count_vertices_without_bones)
     EXPECT_EQ(v[1].vBoned[4].vWeights[1].nBone, 11);
     EXPECT_EQ(v[1].vBoned[4].vWeights[1].fWeight, 0.75f);
     const std::string sWarning =
-        "Warning: a skinned mesh had 3 (out of 120) vertices that are not affected by any bones.\n";
+        "Warning: the skinned mesh 'skinned' had 3 (out of 120) vertices that are not affected by any bones.\n";
     EXPECT_EQ(yolgeomek::LogText(), sWarning + sWarning);
 
     // Without exportSkin the list is sized, nothing more.
@@ -352,7 +352,7 @@ TEST_F(SceneWalk, materials_take_their_properties_and_textures_by_map_slot)
     EXPECT_STREQ(c.vMaterials[1].sName.c_str(), "Multi");
     EXPECT_EQ(c.vMaterials[1].fDiffuse[0], 0.0f);
     EXPECT_EQ(CMaxHost::Get().DebugLines(),
-              std::vector<std::string>{"WARN: while exporting textures, 2 were not recognised.\n"});
+              std::vector<std::string>{"WARN: while exporting textures of 'Wood', 2 were not recognised.\n"});
 
     COptions o;
     o.exportMaterials = false;

@@ -93,7 +93,9 @@ TEST_F(MayaSceneTest, meshes_without_normals_or_with_bad_polygons)
     const SSceneExport s =
         ExportScene(Scene(Mesh("bad", R"("points": [[0, 0, 0], [0, 0, 0], [1, 1, 0], [0, 1, 0], [2, 0, 0], [2, 0, 0]],
             "polygons": [[0, 1, 2, 3], [4, 5, 2, 3]], "normals": [])")));
-    EXPECT_EQ(Occurrences(s.sOut, "Some polygons have bad triangulation.\n"), 2u) << s.sOut;
+    // One line for the mesh, with the count.
+    EXPECT_EQ(Occurrences(s.sOut, "Warning (bad): 2 polygons have bad triangulation.\n"), 1u) << s.sOut;
+    EXPECT_EQ(Occurrences(s.sOut, "bad triangulation"), 1u) << s.sOut;
     const SGeomData &g = s.sContent.vNodes[0].sGeom;
     EXPECT_EQ(g.vFaces.size(), 2u);
     EXPECT_TRUE(g.vNormals.empty());
@@ -254,14 +256,14 @@ TEST_F(MayaSceneTest, skins_report_missing_meshes_joints_and_mismatches)
          Scene(Mesh("body", kQuad) + R"(, {"name": "j1", "type": "joint", "intermediate": true},
             {"name": "skin", "type": "skinCluster", "geometry": "|body|bodyShape", "influences": ["|j1"],
              "weights": [[1], [1], [1], [1]]})"),
-         "Error: Joint |j1 could not be found for skinning.\n"},
+         "Warning (body): Discarding skin info as its joint |j1 is not exported.\n"},
         {"the skinned shape is the hidden input of a group",
          Scene(R"({"name": "body", "type": "transform"},
             {"name": "bodyShape", "type": "mesh", "parent": "|body", "intermediate": true, )" +
                kQuad + R"(}, {"name": "j1", "type": "joint", "parent": "|body"},
             {"name": "skin", "type": "skinCluster", "geometry": "|body|bodyShape", "influences": ["|body|j1"],
              "weights": [[1], [1], [1], [1]]})"),
-         "Error (body): Discarding skin info due to mismatch in the number of vertices in the skin and the "
+         "Warning (body): Discarding skin info due to mismatch in the number of vertices in the skin and the "
          "mesh.\n"},
     };
     for (const auto &c : aCases)
@@ -272,12 +274,16 @@ TEST_F(MayaSceneTest, skins_report_missing_meshes_joints_and_mismatches)
             EXPECT_TRUE(n.vModifiers.empty()) << c.pszCase;
     }
 
-    // Selection-only exports expect unselected meshes and joints to be missing.
+    // Selection-only exports expect unselected meshes to be missing; a selected mesh whose joints are not
+    // selected loses its skin with a word.
     for (const char *pszSelected : {"|body", "|j1"})
     {
         const SSceneExport s = ExportScene(
             SkinScene(kWeights, false, std::string(R"(, "selection": [")") + pszSelected + "\"]"), "exportSkin=1", 6);
         EXPECT_EQ(s.sOut.find("Error"), std::string::npos) << s.sOut;
+        EXPECT_EQ(Occurrences(s.sOut, "Warning (body): Discarding skin info as its joint"),
+                  std::string(pszSelected) == "|body" ? 1u : 0u)
+            << s.sOut;
     }
 }
 

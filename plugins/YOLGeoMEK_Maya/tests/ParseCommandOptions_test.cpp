@@ -19,8 +19,9 @@ TEST(ParseCommandOptions, keys_apply_within_the_back_ends_ranges)
         {"exportSplines=1", [](COptions &) {}},
         {"exportObjectSpace=0", [](COptions &) {}},
         {"bIndexed=0  bFixedPoint=7", [](COptions &o) { o.bIndexed = false, o.bFixedPoint = true; }},
-        {"cS=99", [](COptions &) {}},
-        {"cS=1 cS=99", [](COptions &) {}},
+        // Out of range: the options window's default, OpenGL.
+        {"cS=99", [](COptions &o) { o.cS = 2; }},
+        {"cS=1 cS=99", [](COptions &o) { o.cS = 2; }},
         {"cS=2", [](COptions &o) { o.cS = 2; }},
         {"ePrimType=2", [](COptions &) {}},
         {"ePrimType=1", [](COptions &o) { o.ePrimType = 1; }},

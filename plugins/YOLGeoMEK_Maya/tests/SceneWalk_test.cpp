@@ -121,7 +121,7 @@ TEST_F(MayaSceneTest, unknown_shapes_are_named_and_skipped_shapes_are_not)
         {"name": "skipShape", "type": "skippedShape", "parent": "|skip"})"));
     EXPECT_TRUE(s.bOk);
     EXPECT_TRUE(s.sContent.vNodes.empty());
-    EXPECT_EQ(s.sOut.rfind("unknown type kNurbsCurve\n\nGenA\n", 0), 0u) << s.sOut;
+    EXPECT_EQ(s.sOut.rfind("unknown type kNurbsCurve (|curve|curveShape)\n\nGenA\n", 0), 0u) << s.sOut;
     EXPECT_EQ(Occurrences(s.sOut, "unknown type"), 1u);
 }
 
@@ -171,7 +171,7 @@ TEST_F(MayaSceneTest, cameras_and_lights)
     }
     EXPECT_FLOAT_EQ(NodeNamed(s.sContent, "point")->sLight.fColour[2], 0.25f);
     EXPECT_FLOAT_EQ(s.sContent.fAmbient[2], 0.3f);
-    EXPECT_NE(s.sOut.find("unknown type kAmbientLight\n"), std::string::npos);
+    EXPECT_NE(s.sOut.find("unknown type kAmbientLight ("), std::string::npos) << s.sOut;
 
     // Cameras and lights turn by the fix quaternion: an unrotated light looks down.
     const SNodeTM &tm = NodeNamed(s.sContent, "sun")->sTM;

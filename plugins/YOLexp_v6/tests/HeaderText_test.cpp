@@ -25,7 +25,7 @@ TEST(HeaderText, fixed_point_truncates_and_saturates_to_the_32_bit_range)
         {40000.0f, INT32_MAX, true},
         {-40000.0f, INT32_MIN, true},
         {-32768.0f, INT32_MIN, false},
-        {NAN, 0, true},
+        {NAN, 0, false},
     };
     CNumberText n(true, false);
     int nSaturated = 0;
@@ -37,6 +37,46 @@ TEST(HeaderText, fixed_point_truncates_and_saturates_to_the_32_bit_range)
     }
     EXPECT_EQ(n.Element(1.5f), "98304,");
     EXPECT_EQ(n.Scalar(-0.5f), "-32768");
+}
+
+// C has no spelling for a number that is not finite: it is written as 0, and the object it belonged to is noted
+// once for the export's warning.
+TEST(HeaderText, numbers_that_are_not_finite_are_written_as_0_and_their_object_noted)
+{
+    CNumberText f(false, false), x(true, false);
+    f.SetObject("Box01");
+    EXPECT_EQ(f.Element(INFINITY), "0.0000f,");
+    EXPECT_EQ(f.Scalar(NAN), "0.000000f");
+    f.SetObject("Light01");
+    EXPECT_EQ(f.Element(1.0f), "1.0000f,");
+    f.SetObject("Sphere01");
+    EXPECT_EQ(f.Vector(Point3(INFINITY, 1.0f, -INFINITY)), "0.000000f, 0.000000f, 1.000000f");
+    EXPECT_EQ(f.NonFiniteObjects(), (std::vector<std::string>{"Box01", "Sphere01"}));
+    x.SetObject("Bone01");
+    EXPECT_EQ(x.Element(-INFINITY), "0,");
+    EXPECT_EQ(x.Saturated(), 0);
+    EXPECT_EQ(x.NonFiniteObjects(), (std::vector<std::string>{"Bone01"}));
+}
+
+// Texts inside C string literals keep their bytes and cannot end the literal or form a trigraph; texts inside
+// comments cannot end the comment.
+TEST(HeaderText, texts_are_escaped_for_string_literals_and_comments)
+{
+    const struct
+    {
+        const char *pszText;
+        const char *pszLiteral;
+    } cases[] = {
+        {"bump \"q\".tga", "bump \\\"q\\\".tga"},
+        {"a\\b", "a\\\\b"},
+        {"what?\?/", "what\\?\\?/"},
+        {"tab\there", "tab\\011here"},
+        {"W\xfcrfel.tga", "W\\374rfel.tga"},
+        {"plain.tga", "plain.tga"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CStringText(c.pszText), c.pszLiteral) << c.pszText;
+    EXPECT_EQ(CommentText("a*/b\"c"), "a* /b'c");
 }
 
 TEST(HeaderText, numbers_and_points_in_float_and_fixed_point_and_both_layouts)

@@ -285,7 +285,7 @@ TEST_F(MeshTest, vertex_numbers_beyond_16_bits_warn_and_mark_the_lists)
     ASSERT_EQ(yolwin32::MessageBoxes().size(), 1u);
     EXPECT_EQ(yolwin32::MessageBoxes()[0].sCaption, "Corvane Exporter");
     EXPECT_EQ(yolwin32::MessageBoxes()[0].sText,
-              "WARNING: One of the objects has more than 64000 vertices and will cause compilation errors.");
+              "WARNING: The object 'Big' has more than 64000 vertices and will cause compilation errors.");
     EXPECT_NE(s.find("#define big_NumVertex  65538\n"), std::string::npos);
     EXPECT_NE(s.find("/* ERROR: vertex numbers exceed 65535; use DWORD lists */\nconst unsigned short big_Faces[]"),
               std::string::npos);

@@ -7,6 +7,7 @@
 #include "YOLMaxClassicDetail.h"
 #include "YOLMaxIGameDetail.h"
 #include "YOLTFormat.h"
+#include "YOLWin32Host.h"
 
 namespace
 {
@@ -52,6 +53,7 @@ void CMaxHost::SetCancelAtPoll(int nPoll)
 
 BOOL CMaxHost::GetCancel()
 {
+    yolwin32::BreakBoxRow(); // the plug-in goes on with its work: a box after it is a new one
     ++m_nCancelPolls;
     if (m_nCancelAtPoll > 0 && m_nCancelPolls == m_nCancelAtPoll)
         m_bCancel = true;
@@ -107,6 +109,7 @@ const TCHAR *CMaxHost::GetDir(int nWhich)
 
 void CMaxHost::ProgressStart(const TCHAR *pszTitle, BOOL bDisplayBar, LPTHREAD_START_ROUTINE pfnCancel, LPVOID pArg)
 {
+    yolwin32::BreakBoxRow(); // work of the plug-in: a box after it is a new one
     // The host asks the cancel function while the display runs; the stand-in asks it once.
     const bool bCancelled = pfnCancel && pfnCancel(pArg) != 0;
     m_vProgress.push_back(
@@ -115,12 +118,26 @@ void CMaxHost::ProgressStart(const TCHAR *pszTitle, BOOL bDisplayBar, LPTHREAD_S
 
 void CMaxHost::ProgressUpdate(int nPercent, BOOL bShowPercent, const TCHAR *pszTitle)
 {
+    yolwin32::BreakBoxRow(); // work of the plug-in: a box after it is a new one
     m_vProgress.push_back(
         SMaxProgress{SMaxProgress::Update, pszTitle ? pszTitle : "", nPercent, bShowPercent != FALSE, false});
 }
 
+void CMaxHost::RecordDebug(const std::string &sText)
+{
+    yolwin32::BreakBoxRow();
+    m_vDebug.push_back(sText);
+}
+
+void CMaxHost::RecordCall(const std::string &sLine)
+{
+    yolwin32::BreakBoxRow();
+    m_vCalls.push_back(sLine);
+}
+
 void CMaxHost::ProgressEnd()
 {
+    yolwin32::BreakBoxRow(); // work of the plug-in: a box after it is a new one
     m_vProgress.push_back(SMaxProgress{SMaxProgress::End, "", 0, false, false});
 }
 

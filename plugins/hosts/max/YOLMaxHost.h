@@ -75,8 +75,10 @@ public:
     int GetRendHeight() override;
 
     // For the stand-in's own parts.
-    void RecordDebug(const std::string &sText) { m_vDebug.push_back(sText); }
-    void RecordCall(const std::string &sLine) { m_vCalls.push_back(sLine); }
+    // Each record, like each poll of the cancel, is work of the plug-in: the next message box is a new one
+    // (yolwin32::BreakBoxRow).
+    void RecordDebug(const std::string &sText);
+    void RecordCall(const std::string &sLine);
 
     CMaxHost(const CMaxHost &) = delete;
     CMaxHost &operator=(const CMaxHost &) = delete;

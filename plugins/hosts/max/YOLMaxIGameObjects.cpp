@@ -2,6 +2,8 @@
 // scene data.
 #include "YOLMaxIGameDetail.h"
 
+#include <algorithm>
+
 namespace yolmaxhost
 {
     namespace
@@ -119,6 +121,11 @@ namespace yolmaxhost
             CMesh(CSession &sSession, const SMaxNode &sNode, IGameObject::ObjectTypes eType)
                 : CObject(sSession, sNode, eType), m_sMesh(sNode.sObject.sMesh)
             {
+                // As in the host, the vertex colours are map channel 0, active when the mesh has colours.
+                m_sColourChannel.nChannel = 0;
+                m_sColourChannel.vVerts = m_sMesh.vColours;
+                for (const SMaxFace &f : m_sMesh.vFaces)
+                    m_sColourChannel.vFaces.push_back(f.anColour);
             }
 
             int GetNumberOfVerts() override { return m_bData ? int(m_sMesh.vVerts.size()) : 0; }
@@ -166,12 +173,16 @@ namespace yolmaxhost
                 m_sFace.matID = f.nMatId;
                 return &m_sFace;
             }
+            // The colour channel 0 first when the mesh has colours, then the map channels in the scene's order.
             std::vector<int> GetActiveMapChannelNum() override
             {
                 std::vector<int> v;
-                if (m_bData)
-                    for (const SMaxMapChannel &c : m_sMesh.vChannels)
-                        v.push_back(c.nChannel);
+                if (!m_bData)
+                    return v;
+                if (HasColourChannel())
+                    v.push_back(0);
+                for (const SMaxMapChannel &c : m_sMesh.vChannels)
+                    v.push_back(c.nChannel);
                 return v;
             }
             int GetNumberOfMapVerts(int nChannel) override
@@ -202,16 +213,28 @@ namespace yolmaxhost
                 return m_bData && n >= 0 && size_t(n) < v.size();
             }
 
+            // Colours and no map channel 0 of the scene's own.
+            bool HasColourChannel() const
+            {
+                return !m_sMesh.vColours.empty() &&
+                       std::none_of(m_sMesh.vChannels.begin(), m_sMesh.vChannels.end(),
+                                    [](const SMaxMapChannel &c) { return c.nChannel == 0; });
+            }
+
             const SMaxMapChannel *Channel(int nChannel) const
             {
-                if (m_bData)
-                    for (const SMaxMapChannel &c : m_sMesh.vChannels)
-                        if (c.nChannel == nChannel)
-                            return &c;
+                if (!m_bData)
+                    return nullptr;
+                if (nChannel == 0 && HasColourChannel())
+                    return &m_sColourChannel;
+                for (const SMaxMapChannel &c : m_sMesh.vChannels)
+                    if (c.nChannel == nChannel)
+                        return &c;
                 return nullptr;
             }
 
             const SMaxMesh &m_sMesh;
+            SMaxMapChannel m_sColourChannel; // channel 0: the colours and the faces' colour indices
             FaceEx m_sFace = {};
         };
 

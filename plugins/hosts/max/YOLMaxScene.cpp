@@ -99,6 +99,7 @@ bool CMaxScene::AddNode(const SMaxNode &sNode, std::string *psError)
     }
     m_Positions[sNode.nId] = int(m_vNodes.size());
     m_vNodes.push_back(sNode);
+    m_WorldCache.clear();
     return true;
 }
 
@@ -110,9 +111,28 @@ int CMaxScene::Find(int nId) const
 
 Matrix3 CMaxScene::WorldTM(int nIndex, TimeValue t) const
 {
+    if (nIndex < 0)
+        return Matrix3();
+    if (m_WorldCache.size() >= kMaxCachedWorldTMs)
+        m_WorldCache.clear();
+    // The ancestors up to the first whose matrix at t is known (parents come before their children, so the
+    // walk up ends), then their matrices down to the node, each kept.
+    std::vector<int> vChain;
     Matrix3 m;
-    // Parents come before their children, so the walk up ends.
     for (int i = nIndex; i >= 0; i = Find(m_vNodes[size_t(i)].nParentId))
-        m = m * m_vNodes[size_t(i)].sTransform.At(t);
+    {
+        const auto it = m_WorldCache.find(CacheKey(i, t));
+        if (it != m_WorldCache.end())
+        {
+            m = it->second;
+            break;
+        }
+        vChain.push_back(i);
+    }
+    for (auto it = vChain.rbegin(); it != vChain.rend(); ++it)
+    {
+        m = m_vNodes[size_t(*it)].sTransform.At(t) * m;
+        m_WorldCache[CacheKey(*it, t)] = m;
+    }
     return m;
 }

@@ -252,10 +252,16 @@ public:
     }
     // The position of the node with the ID, or -1.
     int Find(int nId) const;
-    // The node's matrix in the world (its transform, then its parents') at time t.
+    // The node's matrix in the world (its transform, then its parents') at time t; the identity for a negative
+    // index. Kept per node and time, so a deep chain of parents costs one product per node and time.
     Matrix3 WorldTM(int nIndex, TimeValue t) const;
 
 private:
+    // The most world matrices kept; the cache starts afresh beyond it.
+    static const size_t kMaxCachedWorldTMs = size_t(1) << 18;
+    static uint64_t CacheKey(int nIndex, TimeValue t) { return uint64_t(uint32_t(nIndex)) << 32 | uint32_t(t); }
+
     std::vector<SMaxNode> m_vNodes;
-    std::unordered_map<int, int> m_Positions; // node ID to position
+    std::unordered_map<int, int> m_Positions;                   // node ID to position
+    mutable std::unordered_map<uint64_t, Matrix3> m_WorldCache; // (position, time) to the world matrix
 };

@@ -2,6 +2,8 @@
 // is ("node 3: object: faces 2: ...") and leaves the caller's scene alone.
 #include "YOLMaxSceneFile.h"
 
+#include "YOLHostLimits.h"
+
 #include <cmath>
 #include <set>
 
@@ -16,8 +18,7 @@ namespace
     // Larger files are refused before they are read.
     const size_t kMaxSceneFileBytes = size_t(256) << 20;
     const float kDegrees = 3.14159265358979f / 180.0f;
-    // The longest animation a scene may have, in frames.
-    const int64_t kMaxFrames = 100000;
+    const int64_t kMaxFrames = yolhost::kMaxSceneFrames;
 
     // A fault found while reading; its text says where.
     struct SFault

@@ -15,6 +15,16 @@ void MGlobal::displayInfo(const MString &sText)
     CMayaHost::Get().RecordCall("displayInfo(" + MayaQuoted(sText.asChar()) + ")");
 }
 
+void MGlobal::displayWarning(const MString &sText)
+{
+    CMayaHost::Get().RecordCall("displayWarning(" + MayaQuoted(sText.asChar()) + ")");
+}
+
+void MGlobal::displayError(const MString &sText)
+{
+    CMayaHost::Get().RecordCall("displayError(" + MayaQuoted(sText.asChar()) + ")");
+}
+
 MStatus MGlobal::getActiveSelectionList(MSelectionList &sList, bool)
 {
     const CMayaScene &sScene = CMayaHost::Get().Scene();

@@ -22,21 +22,29 @@ namespace
         }
     }
 
-    // Seconds in one of the unit; 0 for kInvalid and kLast.
-    double Seconds(MTime::Unit eUnit)
+    // One of the unit as a ratio of whole seconds, nSeconds / nParts; nParts 0 for kInvalid and kLast.
+    struct SRatio
+    {
+        double nSeconds;
+        double nParts;
+    };
+
+    SRatio Ratio(MTime::Unit eUnit)
     {
         switch (eUnit)
         {
-            case MTime::kHours: return 3600.0;
-            case MTime::kMinutes: return 60.0;
-            case MTime::kSeconds: return 1.0;
-            case MTime::kMilliseconds: return 0.001;
-            default:
-            {
-                const double f = FramesPerSecond(eUnit);
-                return f > 0.0 ? 1.0 / f : 0.0;
-            }
+            case MTime::kHours: return {3600.0, 1.0};
+            case MTime::kMinutes: return {60.0, 1.0};
+            case MTime::kSeconds: return {1.0, 1.0};
+            case MTime::kMilliseconds: return {1.0, 1000.0};
+            default: return {1.0, FramesPerSecond(eUnit)};
         }
+    }
+
+    double Seconds(MTime::Unit eUnit)
+    {
+        const SRatio r = Ratio(eUnit);
+        return r.nParts > 0.0 ? r.nSeconds / r.nParts : 0.0;
     }
 
     SMayaTime &SceneTime()
@@ -62,10 +70,15 @@ MStatus MTime::setUnit(Unit eUnit)
     return MS::kSuccess;
 }
 
+// value * (from seconds / from parts) / (to seconds / to parts), as one ratio of whole numbers, so that a
+// whole number of frames stays whole in its own unit and in any unit it divides.
 double MTime::as(Unit eUnit) const
 {
-    const double fTo = Seconds(eUnit);
-    return fTo == 0.0 ? 0.0 : m_fValue * Seconds(m_eUnit) / fTo;
+    const SRatio sFrom = Ratio(m_eUnit), sTo = Ratio(eUnit);
+    if (sFrom.nParts == 0.0 || sTo.nParts == 0.0)
+        return 0.0;
+    const double fNumerator = sFrom.nSeconds * sTo.nParts, fDenominator = sFrom.nParts * sTo.nSeconds;
+    return fNumerator == fDenominator ? m_fValue : m_fValue * fNumerator / fDenominator;
 }
 
 MTime::Unit MTime::uiUnit()

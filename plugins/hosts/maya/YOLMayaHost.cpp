@@ -8,6 +8,7 @@
 #include <maya/MFileObject.h>
 
 #include "YOLMelReader.h"
+#include "YOLWin32Host.h"
 
 namespace
 {
@@ -82,6 +83,12 @@ void CMayaHost::Reset()
     m_OptionVars.clear();
     m_Scene.Clear();
     ClearRecords();
+}
+
+void CMayaHost::RecordCall(const std::string &sLine)
+{
+    yolwin32::BreakBoxRow();
+    m_vCalls.push_back(sLine);
 }
 
 void CMayaHost::ClearRecords()

@@ -107,7 +107,8 @@ public:
     MStatus AddCommand(const SMayaCommand &sCommand);
     MStatus RemoveCommand(const SMayaPluginRecord *pOwner, const std::string &sName);
     MStatus ExecuteMel(const std::string &sText, bool bDisplay, bool bUndo);
-    void RecordCall(const std::string &sLine) { m_vCalls.push_back(sLine); }
+    // A recorded call is work of the plug-in: the next message box is a new one (yolwin32::BreakBoxRow).
+    void RecordCall(const std::string &sLine);
     // Writes the line to standard error and records it.
     void ReportError(const std::string &sLine);
 

@@ -2,10 +2,12 @@
 #include "YOLMayaSceneFile.h"
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "YOLHostLimits.h"
 #include "YOLMayaApi.h"
 #include "YOLWin32Crt.h"
 
@@ -580,9 +582,23 @@ namespace
                 return false;
             t.fAnimationStart = t.fCurrent = t.fPlaybackMin;
             t.fAnimationEnd = t.fPlaybackMax;
-            return (!j.contains("start") || Number(j["start"], sWhere, "start", t.fAnimationStart)) &&
-                   (!j.contains("end") || Number(j["end"], sWhere, "end", t.fAnimationEnd)) &&
-                   (!j.contains("current") || Number(j["current"], sWhere, "current", t.fCurrent));
+            if (!(!j.contains("start") || Number(j["start"], sWhere, "start", t.fAnimationStart)) ||
+                !(!j.contains("end") || Number(j["end"], sWhere, "end", t.fAnimationEnd)) ||
+                !(!j.contains("current") || Number(j["current"], sWhere, "current", t.fCurrent)))
+                return false;
+            return RangeWithinCap("playback", t.fPlaybackMin, t.fPlaybackMax) &&
+                   RangeWithinCap("animation", t.fAnimationStart, t.fAnimationEnd);
+        }
+
+        // A range of at most yolhost::kMaxSceneFrames frames.
+        bool RangeWithinCap(const char *pszRange, double fFirst, double fLast)
+        {
+            if (!(fLast - fFirst + 1.0 > double(yolhost::kMaxSceneFrames)))
+                return true;
+            char ac[160];
+            snprintf(ac, sizeof(ac), "time: the %s range %.15g to %.15g is longer than %lld frames", pszRange, fFirst,
+                     fLast, static_cast<long long>(yolhost::kMaxSceneFrames));
+            return Fail(ac);
         }
 
         bool ReadOptionVars(const json &jVars)

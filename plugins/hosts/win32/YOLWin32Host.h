@@ -36,21 +36,31 @@ namespace yolwin32
     int DefaultAnswer(UINT uType);
 
     // Called for each box without a scripted answer as soon as it is recorded and answered. bRepeated:
-    // the box recorded just before it, in the same row, was the same box (caption, text and buttons),
-    // also without a scripted answer, so a plug-in that asks again after the answer would ask for ever.
-    // A host shows the box at once and ends the run on a repeat. An empty handler (the default) is not
-    // called.
+    // the same box (caption, text and buttons) came already in the same row of boxes, also without a
+    // scripted answer: just before it (A, A) or with other boxes between (A, B, A), so a plug-in that asks
+    // again after the answer would ask for ever. A row ends at a scripted box and at every break
+    // (BreakBoxRow): a box that follows other work of the plug-in is a new box. A host shows the box at once
+    // and ends the run on a repeat. An empty handler (the default) is not called.
     using UnansweredBoxHandler = std::function<void(const SMessageBox &sBox, bool bRepeated)>;
     void OnUnansweredBox(UnansweredBoxHandler handler);
 
+    // Thrown out of MessageBoxA through the plug-in to the harness when a run ends at a repeated box, so that
+    // the plug-in's own clean-up runs (an open output file removes its temporary file) on the way.
+    struct SRunEnded
+    {
+        int nExitStatus;
+    };
+
     // What a harness does with boxes without a scripted answer: show calls its printer of what was recorded
-    // up to the box; the same box again in a row prints "<pszHost>: the same message box came again without a
-    // scripted answer; the run ends" on standard output and ends the process with nExitStatus, as the plug-in
-    // would ask for ever.
+    // up to the box; a repeated box prints "<pszHost>: the same message box came again without a scripted
+    // answer; the run ends" on standard output and throws SRunEnded{nExitStatus}, which the harness catches
+    // around its calls into the plug-in to end with that status. Boxes after it (while the plug-in unwinds)
+    // are answered and recorded, and throw nothing more.
     void EndRunOnRepeatedBox(const char *pszHost, std::function<void()> show, int nExitStatus);
 
     // Ends the row of boxes: the next box repeats none before it. A host calls it whenever a call into
-    // the plug-in has returned, as the same box shown by two calls is no loop. ClearMessageBoxes does too.
+    // the plug-in has returned and whenever the plug-in asks it for other work (progress, scene queries it
+    // records, output), as the same box shown again after work is no loop. ClearMessageBoxes does too.
     void BreakBoxRow();
 
     // Gives the file a version resource with these two version words (major << 16 | minor,

@@ -1,8 +1,7 @@
 // MessageBoxA of the Win32 stand-in: every box is recorded and answered from a script.
-#include <unistd.h>
-
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <utility>
 
 #include "YOLWin32Host.h"
@@ -28,11 +27,16 @@ namespace
         return s_Handler;
     }
 
-    // The last recorded box starts no row: a box after it repeats nothing.
-    bool &RowBroken()
+    // The unanswered boxes of the current row, in order.
+    std::vector<yolwin32::SMessageBox> &Row()
     {
-        static bool s_bBroken = true;
-        return s_bBroken;
+        static std::vector<yolwin32::SMessageBox> s_vRow;
+        return s_vRow;
+    }
+
+    bool SameBox(const yolwin32::SMessageBox &a, const yolwin32::SMessageBox &b)
+    {
+        return a.sCaption == b.sCaption && a.sText == b.sText && a.uType == b.uType;
     }
 } // namespace
 
@@ -51,20 +55,22 @@ namespace yolwin32
 
     void BreakBoxRow()
     {
-        RowBroken() = true;
+        Row().clear();
     }
 
     void EndRunOnRepeatedBox(const char *pszHost, std::function<void()> show, int nExitStatus)
     {
+        auto pbEnding = std::make_shared<bool>(false);
         OnUnansweredBox(
-            [pszHost, show, nExitStatus](const SMessageBox &, bool bRepeated)
+            [pszHost, show, nExitStatus, pbEnding](const SMessageBox &, bool bRepeated)
             {
                 show();
-                if (!bRepeated)
+                if (!bRepeated || *pbEnding)
                     return;
                 printf("%s: the same message box came again without a scripted answer; the run ends\n", pszHost);
                 fflush(stdout);
-                _exit(nExitStatus);
+                *pbEnding = true;
+                throw SRunEnded{nExitStatus};
             });
     }
 
@@ -109,11 +115,16 @@ int WINAPI MessageBoxA(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
         sBox.nAnswer = yolwin32::DefaultAnswer(uType);
     }
     sBox.nSequence = yolwin32::detail::NextSequence();
-    const bool bRepeated = !sBox.bScripted && !RowBroken() && !Record().empty() && !Record().back().bScripted &&
-                           Record().back().sCaption == sBox.sCaption && Record().back().sText == sBox.sText &&
-                           Record().back().uType == sBox.uType;
+    bool bRepeated = false;
+    if (sBox.bScripted)
+        yolwin32::BreakBoxRow();
+    else
+    {
+        for (const yolwin32::SMessageBox &b : Row())
+            bRepeated = bRepeated || SameBox(b, sBox);
+        Row().push_back(sBox);
+    }
     Record().push_back(sBox);
-    RowBroken() = false;
     if (!sBox.bScripted && Handler())
         Handler()(sBox, bRepeated);
     return sBox.nAnswer;

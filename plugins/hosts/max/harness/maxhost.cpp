@@ -454,7 +454,8 @@ namespace
     }
 } // namespace
 
-int main(int argc, char **argv)
+// The run; a repeated message box ends it by unwinding to main.
+static int RunHost(int argc, char **argv)
 {
     YOLTHandleSignals();
     SArguments a;
@@ -555,4 +556,18 @@ int main(int argc, char **argv)
     FreeLibrary(hModule);
     printer.Print();
     return bOk ? 0 : kStepFailed;
+}
+
+// A run that ends at a repeated message box unwinds through the plug-in to here, so the plug-in's own clean-up
+// runs on the way.
+int main(int argc, char **argv)
+{
+    try
+    {
+        return RunHost(argc, argv);
+    }
+    catch (const yolwin32::SRunEnded &e)
+    {
+        return e.nExitStatus;
+    }
 }

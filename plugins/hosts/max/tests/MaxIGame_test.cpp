@@ -7,6 +7,7 @@
 #include "MaxTestSupport.h"
 
 #include "YOLMaxHost.h"
+#include "YOLWin32Host.h"
 #include "max/IGameMaterial.h"
 #include "max/IGameModifier.h"
 #include "max/IGameObject.h"
@@ -278,4 +279,85 @@ TEST_F(MaxIGame, the_core_interface_records_progress_and_debug_output)
     EXPECT_EQ(CMaxHost::Get().DebugLines()[0].size(), 2000u + 27u);
     EXPECT_EQ(GetTicksPerFrame(), 160);
     EXPECT_EQ(GetFrameRate(), 30);
+}
+
+// World matrices are kept per node and time: a chain 10,000 deep gives each node its parents' product, and a
+// node added later is placed by its own parents, not by a kept matrix of another scene.
+TEST_F(MaxIGame, world_matrices_are_kept_per_node_and_time_and_follow_new_nodes)
+{
+    const int kDepth = 10000;
+    for (int i = 0; i < kDepth; ++i)
+    {
+        SMaxNode n = Node(i + 1, "Link", i == 0 ? -1 : i, Point3(1, 0, 0));
+        SMaxTransformKey k;
+        k.t = 160;
+        k.vPos = Point3(1, 2, 0);
+        n.sTransform.vKeys.push_back(k);
+        ASSERT_TRUE(Scene().AddNode(n));
+    }
+    for (TimeValue t : {TimeValue(0), TimeValue(160)})
+        for (int i : {kDepth - 1, 0, kDepth / 2})
+            ExpectNear(Scene().WorldTM(i, t).GetTrans(), Point3(float(i + 1), t == 0 ? 0.0f : 2.0f * float(i + 1), 0));
+    ASSERT_TRUE(Scene().AddNode(Node(kDepth + 1, "Tip", kDepth, Point3(0, 0, 5))));
+    ExpectNear(Scene().WorldTM(kDepth, 0).GetTrans(), Point3(float(kDepth), 0, 5));
+    EXPECT_EQ(Scene().WorldTM(-1, 0), Matrix3());
+}
+
+// As the host does, a mesh with vertex colours lists them as active map channel 0, before its map channels.
+TEST_F(MaxIGame, vertex_colours_are_active_map_channel_0)
+{
+    SMaxNode n = Node(1, "Tile", -1);
+    n.sObject.eKind = EMaxObject::Mesh;
+    n.sObject.sMesh.vVerts = {Point3(0, 0, 0), Point3(1, 0, 0), Point3(1, 1, 0)};
+    SMaxFace f;
+    f.anVert = {{0, 1, 2}};
+    f.anColour = {{1, 0, 0}};
+    n.sObject.sMesh.vFaces = {f};
+    SMaxMapChannel c;
+    c.nChannel = 1;
+    c.vVerts = {Point3(0.5f, 0, 0)};
+    c.vFaces = {{{0, 0, 0}}};
+    n.sObject.sMesh.vChannels = {c};
+    SMaxNode plain = n;
+    plain.nId = 2;
+    plain.sObject.sMesh.vColours.clear();
+    n.sObject.sMesh.vColours = {Point3(1, 0, 0), Point3(0, 1, 0)};
+    ASSERT_TRUE(Scene().AddNode(n));
+    ASSERT_TRUE(Scene().AddNode(plain));
+    IGameScene *pScene = GetIGameInterface();
+    pScene->InitialiseIGame(false);
+    const auto channels = [&](int nNode)
+    {
+        IGameMesh &m = static_cast<IGameMesh &>(*pScene->GetTopLevelNode(nNode)->GetIGameObject());
+        EXPECT_TRUE(m.InitializeData());
+        std::vector<int> v = m.GetActiveMapChannelNum();
+        if (nNode == 0)
+        {
+            int an[3] = {};
+            EXPECT_EQ(m.GetNumberOfMapVerts(0), 2);
+            EXPECT_TRUE(m.GetMapFaceIndex(0, 0, an));
+            EXPECT_EQ(std::vector<int>(an, an + 3), (std::vector<int>{1, 0, 0}));
+            ExpectNear(m.GetMapVertex(0, 1), Point3(0, 1, 0));
+        }
+        return v;
+    };
+    EXPECT_EQ(channels(0), (std::vector<int>{0, 1}));
+    EXPECT_EQ(channels(1), (std::vector<int>{1}));
+    pScene->ReleaseIGame();
+}
+
+// The host's records are work of the plug-in: the same message box after progress is a new box, not a loop.
+TEST_F(MaxIGame, progress_between_two_equal_boxes_makes_the_second_a_new_one)
+{
+    std::vector<bool> vRepeated;
+    yolwin32::ClearMessageBoxes();
+    yolwin32::ScriptAnswers({});
+    yolwin32::OnUnansweredBox([&](const yolwin32::SMessageBox &, bool b) { vRepeated.push_back(b); });
+    MessageBoxA(nullptr, "WARNING", "Corvane Exporter", MB_OK);
+    GetCOREInterface()->ProgressUpdate(10, TRUE, "[Mesh 1] Computing Vertices...");
+    MessageBoxA(nullptr, "WARNING", "Corvane Exporter", MB_OK);
+    MessageBoxA(nullptr, "WARNING", "Corvane Exporter", MB_OK);
+    yolwin32::OnUnansweredBox(nullptr);
+    yolwin32::ClearMessageBoxes();
+    EXPECT_EQ(vRepeated, (std::vector<bool>{false, false, true}));
 }

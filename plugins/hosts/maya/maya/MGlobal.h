@@ -14,6 +14,10 @@ public:
     static MStatus executeCommand(const MString &sCommand, bool bDisplayEnabled = false, bool bUndoEnabled = false);
     // Writes a line to the script output; the stand-in records it as a call.
     static void displayInfo(const MString &sText);
+    // Write a warning or an error to the script output, which Maya marks as such; the stand-in records
+    // each as a call.
+    static void displayWarning(const MString &sText);
+    static void displayError(const MString &sText);
     // The scene's active selection, in selection order.
     static MStatus getActiveSelectionList(MSelectionList &sList, bool bOrderedSelectionIfAvailable = false);
 };

@@ -1,5 +1,6 @@
 // MTime of the Maya stand-in: a time value with its unit. The scene's time unit (uiUnit) is the unit
-// of its frames; a frame unit with another rate than the scene's converts through seconds.
+// of its frames. Units convert exactly by the ratio of their lengths in whole numbers: a whole number of
+// frames stays whole in its own unit (and in any unit whose frames it fills exactly).
 #pragma once
 
 #include <maya/MStatus.h>

@@ -443,3 +443,27 @@ TEST(MayaSceneFile, reads_a_scene_of_every_member_and_names_each_fault)
     EXPECT_FALSE(LoadMayaSceneFile(dir / "missing.json", sScene, vars, sError));
     EXPECT_EQ(sError, dir / "missing.json: cannot open the file: No such file or directory");
 }
+
+// Units convert by the ratio of their lengths, exactly: whole frames stay whole.
+TEST(MayaTime, whole_frames_convert_exactly)
+{
+    const struct
+    {
+        double fValue;
+        MTime::Unit eFrom, eTo;
+        double fExpected;
+    } cases[] = {
+        {7, MTime::kFilm, MTime::kFilm, 7},           {25, MTime::kFilm, MTime::kFilm, 25},
+        {7, MTime::kFilm, MTime::kShowScan, 14},      {31, MTime::kShowScan, MTime::kShowScan, 31},
+        {1, MTime::kSeconds, MTime::kFilm, 24},       {1, MTime::kSeconds, MTime::kNTSCField, 60},
+        {3, MTime::kNTSCFrame, MTime::kNTSCField, 6}, {1500, MTime::kMilliseconds, MTime::kPALFrame, 37.5},
+        {2, MTime::kMinutes, MTime::kGames, 1800},    {1000025, MTime::kFilm, MTime::kFilm, 1000025},
+        {5, MTime::kFilm, MTime::kInvalid, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MTime(c.fValue, c.eFrom).as(c.eTo), c.fExpected) << c.fValue << " " << c.eFrom << " " << c.eTo;
+    // Every whole frame of 1 to 199 at 24 and 48 frames per second comes back whole.
+    for (MTime::Unit e : {MTime::kFilm, MTime::kShowScan})
+        for (int n = 1; n < 200; ++n)
+            EXPECT_EQ(MTime(n, e).as(e), double(n));
+}

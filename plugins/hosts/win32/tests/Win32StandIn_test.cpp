@@ -102,25 +102,53 @@ TEST(Win32MessageBox, unanswered_boxes_are_told_to_the_host_with_repeats_marked)
     yolwin32::ClearMessageBoxes();
 }
 
-// A harness's run ends, with the harness's status, at the same unanswered box asked again in one call; a box
-// after a break of the row does not end it.
-TEST(Win32MessageBoxDeathTest, a_harness_run_ends_at_the_same_unanswered_box_asked_again)
+// A harness's run ends, with the harness's status, at an unanswered box asked again in one row: the same box
+// again, or boxes that alternate (A, B, A). The box throws SRunEnded out through the plug-in's frames, so their
+// clean-up runs; a box after other work (a break of the row) is a new box and ends nothing.
+TEST(Win32MessageBox, a_harness_run_ends_at_an_unanswered_box_asked_again_in_one_row)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto run = [](bool bBreak)
+    struct SCase
+    {
+        std::vector<const char *> vBoxes; // texts; "|" breaks the row
+        int nEnded;                       // boxes shown when the run ended, 0: not ended
+    };
+    const SCase kCases[] = {
+        {{"Retry?", "Retry?"}, 2},      {{"Retry?", "|", "Retry?"}, 0}, {{"A", "B", "A"}, 3},
+        {{"A", "B", "|", "A", "B"}, 0}, {{"A", "B", "C", "B"}, 4},
+    };
+    for (const SCase &c : kCases)
     {
         yolwin32::ClearMessageBoxes();
         yolwin32::ScriptAnswers({});
         yolwin32::EndRunOnRepeatedBox(
             "host", [] {}, 3);
-        MessageBoxA(nullptr, "Retry?", "Export", MB_RETRYCANCEL);
-        if (bBreak)
-            yolwin32::BreakBoxRow();
-        MessageBoxA(nullptr, "Retry?", "Export", MB_RETRYCANCEL);
-        exit(0);
-    };
-    EXPECT_EXIT(run(false), testing::ExitedWithCode(3), "");
-    EXPECT_EXIT(run(true), testing::ExitedWithCode(0), "");
+        int nEnded = 0;
+        bool bCleanedUp = false;
+        try
+        {
+            struct SCleanUp
+            {
+                bool &b;
+                ~SCleanUp() { b = true; }
+            } sCleanUp{bCleanedUp};
+            for (const char *psz : c.vBoxes)
+                if (std::string(psz) == "|")
+                    yolwin32::BreakBoxRow();
+                else
+                    MessageBoxA(nullptr, psz, "Export", MB_RETRYCANCEL);
+        }
+        catch (const yolwin32::SRunEnded &e)
+        {
+            EXPECT_EQ(e.nExitStatus, 3);
+            nEnded = int(yolwin32::MessageBoxes().size());
+        }
+        EXPECT_EQ(nEnded, c.nEnded) << c.vBoxes.size();
+        EXPECT_TRUE(bCleanedUp);
+    }
+    // Once ended, the boxes shown while the plug-in unwinds are answered and throw nothing more.
+    EXPECT_EQ(MessageBoxA(nullptr, "B", "Export", MB_RETRYCANCEL), IDCANCEL);
+    yolwin32::OnUnansweredBox(nullptr);
+    yolwin32::ClearMessageBoxes();
 }
 
 TEST(Win32Module, loads_once_per_process_calls_the_entry_point_and_finds_exports)

@@ -1,0 +1,313 @@
+// Small scenes exported by maxhost as an artist would, each model read back and compared with the scene: a
+// mesh over the vertex limit, frame ranges at film and show rates, a mesh with a light child without
+// geometry, vertex colours beside map channel 1, skins the back end cannot use as they are, a texture name
+// with a quote and a node scaled beyond single precision (the C header form compiled).
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "YOLExportOptions.h"
+#include "YOLTModelMEK.h"
+#include "YOLTestProgram.h"
+#include "YOLTestScratch.h"
+
+namespace
+{
+    // In dir, with the options in cfg/: maxhost --igame-version 8.0.1.24 --plugin YOLGeoMEK --scene scene.json
+    // --export out/<sOutput> --suppress-prompts --ticks 0,0 [more]
+    yol_test::SRun Export(const yol_test::CScratchDir &dir, const std::string &sScene, COptions o,
+                          const std::string &sOutput = "scene.mek", const std::vector<std::string> &vMore = {})
+    {
+        mkdir((dir / "cfg").c_str(), 0755);
+        mkdir((dir / "out").c_str(), 0755);
+        EXPECT_TRUE(o.WriteConfig((dir / "cfg/YOLGeoMEK.cfg").c_str()));
+        EXPECT_TRUE(yol_test::WriteFileBytes(dir / "scene.json", sScene));
+        std::vector<std::string> v = {
+            "--igame-version", "8.0.1.24",       "--plugin",           "YOLGeoMEK", "--scene", dir / "scene.json",
+            "--export",        "out/" + sOutput, "--suppress-prompts", "--ticks",   "0,0"};
+        v.insert(v.end(), vMore.begin(), vMore.end());
+        return yol_test::RunProgram(YOL_MAX_HARNESS, v, {dir.Path(), {}, ""});
+    }
+
+    bool ReadModel(const std::string &sPath, CYOLTModelMEK &model)
+    {
+        if (model.ReadFromFile(sPath.c_str()) != 0)
+            return false;
+        if (model.dwSceneFlags & MEK_SCENE_FIXED_POINT)
+            YOLTModelMEKToggleFixedPoint(model);
+        for (uint32_t i = 0; i < model.nMeshes; ++i)
+            if (model.psMeshes[i].pInterleavedData)
+                YOLTModelMEKToggleInterleaved(model.psMeshes[i]);
+        return true;
+    }
+
+    const SMEKNode *Node(const CYOLTModelMEK &m, const char *pszName)
+    {
+        for (uint32_t i = 0; i < m.nNodes; ++i)
+            if (m.psNodes[i].pszNodeName && strcmp(m.psNodes[i].pszNodeName, pszName) == 0)
+                return &m.psNodes[i];
+        return nullptr;
+    }
+
+    const SMEKMesh *MeshOf(const CYOLTModelMEK &m, const SMEKNode *p)
+    {
+        if (!p)
+            return nullptr;
+        const uint32_t n = uint32_t(p - m.psNodes);
+        return n < m.nMeshNodes && p->nObject >= 0 && uint32_t(p->nObject) < m.nMeshes ? &m.psMeshes[p->nObject]
+                                                                                       : nullptr;
+    }
+
+    // The final message box's text as maxhost prints it, or empty.
+    std::string FinalMessage(const std::string &sOut)
+    {
+        const std::string sStart = "maxhost: message box \"YOLGeoMEK: export ";
+        const size_t n = sOut.rfind(sStart);
+        return n == std::string::npos ? "" : sOut.substr(n, sOut.find('\n', n) - n);
+    }
+
+    const char kQuad[] =
+        R"("type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]], "faces": [[0, 1, 2], [0, 2, 3]])";
+
+    std::string Node(int nId, const std::string &sName, const std::string &sObject, const std::string &sMore = "")
+    {
+        return R"({"id": )" + std::to_string(nId) + R"(, "name": ")" + sName + "\"" + sMore +
+               (sObject.empty() ? "" : ", \"object\": {" + sObject + "}") + "}";
+    }
+
+    std::string Scene(const std::string &sNodes, const std::string &sMore = "")
+    {
+        return "{" + sMore + "\"nodes\": [" + sNodes + "]}";
+    }
+
+    // n x n vertices, (n - 1) squared quads of two triangles.
+    std::string Grid(int n)
+    {
+        std::string s = R"("type": "mesh", "vertices": [)";
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                s += (x || y ? ", [" : "[") + std::to_string(x) + ", " + std::to_string(y) + ", 0]";
+        s += R"(], "faces": [)";
+        for (int y = 0; y + 1 < n; ++y)
+            for (int x = 0; x + 1 < n; ++x)
+            {
+                const std::string a = std::to_string(y * n + x), b = std::to_string(y * n + x + 1),
+                                  c = std::to_string((y + 1) * n + x + 1), d = std::to_string((y + 1) * n + x);
+                s += std::string(x || y ? ", " : "") + "[" + a + ", " + b + ", " + c + "], [" + a + ", " + c + ", " +
+                     d + "]";
+            }
+        return s + "]";
+    }
+} // namespace
+
+// 257 x 257 vertices: the grid is left empty with its name in the final message, the rest is exported, and the
+// export completes as the other plug-ins' do.
+TEST(MaxHostScenes, a_mesh_over_the_vertex_limit_is_named_and_the_rest_exported)
+{
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = Export(dir, Scene(Node(1, "Grid", Grid(257)) + "," + Node(2, "Tile", kQuad)), COptions());
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(FinalMessage(r.sOut), "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\\n\\n"
+                                    "Console log:\\nWarning: Not exporting mesh data for 'Grid' as it has more than "
+                                    "65535 vertices.\\n\" -> 1")
+        << r.sOut;
+    CYOLTModelMEK m;
+    ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
+    const SMEKMesh *pGrid = MeshOf(m, Node(m, "Grid")), *pTile = MeshOf(m, Node(m, "Tile"));
+    ASSERT_TRUE(pGrid && pTile);
+    EXPECT_EQ(pGrid->nFaces, 0u);
+    EXPECT_EQ(pTile->nFaces, 2u);
+}
+
+// The scene's frames at 24 and 48 frames per second: every frame of the range, its first key first.
+TEST(MaxHostScenes, animation_ranges_keep_every_frame_at_film_and_show_rates)
+{
+    const struct
+    {
+        int nRate, nMin, nMax;
+    } cases[] = {{24, 1, 25}, {24, 7, 24}, {24, 25, 31}, {48, 1, 25}, {48, 7, 24}, {48, 25, 31}};
+    COptions o;
+    o.exportControllers = true;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.nRate) + " fps " + std::to_string(c.nMin) + ".." + std::to_string(c.nMax));
+        const int nTicks = 4800 / c.nRate;
+        // x moves with the frame number: x = frame.
+        const std::string sScene =
+            Scene(Node(1, "Box", kQuad,
+                       R"(, "keys": [{"time": 0, "position": [0, 0, 0]}, {"time": )" + std::to_string(1000 * nTicks) +
+                           R"(, "position": [1000, 0, 0]}])"),
+                  R"("start": )" + std::to_string(c.nMin * nTicks) + R"(, "end": )" + std::to_string(c.nMax * nTicks) +
+                      R"(, "ticksPerFrame": )" + std::to_string(nTicks) + R"(, "frameRate": )" +
+                      std::to_string(c.nRate) + ", ");
+        yol_test::CScratchDir dir;
+        const yol_test::SRun r = Export(dir, sScene, o);
+        ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        CYOLTModelMEK m;
+        ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
+        EXPECT_EQ(m.nFrames, uint32_t(c.nMax - c.nMin + 1));
+        const SMEKNode *p = Node(m, "Box");
+        ASSERT_TRUE(p && p->pfPositionKeys);
+        EXPECT_FLOAT_EQ(p->pfPositionKeys[0], float(c.nMin));
+        EXPECT_FLOAT_EQ(p->pfPositionKeys[3 * (m.nFrames - 1)], float(c.nMax));
+    }
+}
+
+// Without geometry the car stays as a plain node: its headlight keeps parent and placement.
+TEST(MaxHostScenes, a_mesh_without_geometry_keeps_its_children_in_place)
+{
+    COptions o;
+    o.exportGeom = false;
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r =
+        Export(dir,
+               Scene(Node(1, "Car", kQuad, R"(, "keys": [{"time": 0, "position": [10, 0, 0]}])") + "," +
+                     Node(2, "Headlight", R"("type": "light", "lightType": 0, "colour": [1, 1, 1])",
+                          R"(, "parent": 1, "keys": [{"time": 0, "position": [0, 1, 0]}])")),
+               o);
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    CYOLTModelMEK m;
+    ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
+    EXPECT_EQ(m.nMeshes, 0u);
+    const SMEKNode *pCar = Node(m, "Car"), *pLight = Node(m, "Headlight");
+    ASSERT_TRUE(pCar && pLight);
+    ASSERT_EQ(pLight->nParent, int32_t(pCar - m.psNodes));
+    EXPECT_FLOAT_EQ(pCar->pfPositionKeys[0] + pLight->pfPositionKeys[0], 10.0f);
+    EXPECT_FLOAT_EQ(pCar->pfPositionKeys[1] + pLight->pfPositionKeys[1], 1.0f);
+}
+
+// A mesh with vertex colours: the host lists the colours as map channel 0, which the plug-in passes over, so
+// the texture coordinates written are map channel 1's.
+TEST(MaxHostScenes, vertex_colours_leave_map_channel_1_written)
+{
+    COptions o;
+    o.exportVertexColor = true;
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r =
+        Export(dir,
+               Scene(Node(1, "Tile",
+                          R"("type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
+            "colours": [[1, 0, 0], [0, 1, 0]], "faces": [{"v": [0, 1, 2], "c": [0, 0, 1]}, {"v": [0, 2, 3], "c": [0, 1, 1]}],
+            "mapChannels": [{"channel": 1, "vertices": [[0.25, 0, 0], [0.5, 0, 0], [0.5, 0.75, 0], [0.25, 0.75, 0]],
+                             "faces": [[0, 1, 2], [0, 2, 3]]}])")),
+               o);
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    CYOLTModelMEK m;
+    ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
+    const SMEKMesh *p = MeshOf(m, Node(m, "Tile"));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->sColour.nComponents, 1u);
+    ASSERT_EQ(p->nUVWSets, 1u);
+    float fMinU = 1.0f, fMaxV = 0.0f;
+    for (uint32_t v = 0; v < p->nVertices; ++v)
+    {
+        const float *pf = reinterpret_cast<const float *>(p->psTexCoords[0].pData + v * p->psTexCoords[0].nByteStride);
+        fMinU = std::min(fMinU, pf[0]);
+        fMaxV = std::max(fMaxV, pf[1]);
+    }
+    EXPECT_EQ(fMinU, 0.25f);
+    EXPECT_EQ(fMaxV, 0.75f);
+}
+
+// A skin the back end cannot take as it is costs at most that skin: one line of the final message names the
+// mesh and the reason, every mesh is exported.
+TEST(MaxHostScenes, skins_cost_only_themselves_with_one_warning_naming_the_mesh)
+{
+    const std::string kBones = Node(11, "Bone01", "") + "," + Node(12, "Bone02", "") + "," + Node(13, "Bone03", "") +
+                               "," + Node(14, "Bone04", "") + "," + Node(15, "Bone05", "");
+    const auto skinned = [](const std::string &sVertices)
+    {
+        return std::string(kQuad) + R"(, "modifiers": [{"name": "Skin", "skin": {"kind": "skin", "vertices": [)" +
+               sVertices + "]}}]";
+    };
+    const std::string kFive = R"({"bones": [[11, 0.3], [12, 0.25], [13, 0.2], [14, 0.15], [15, 0.1]]})";
+    const struct
+    {
+        const char *pszCase;
+        std::string sScene;
+        std::vector<std::string> vMore;
+        std::string sWarning;
+        uint32_t nBones; // bone components of the exported mesh
+    } cases[] = {
+        {"five influences",
+         Scene(kBones + "," + Node(1, "Body", skinned(kFive + "," + kFive + R"(, {"rigid": 11}, {"rigid": 12})")) +
+               "," + Node(2, "Other", kQuad)),
+         {},
+         "Warning: The skin of 'Body' has vertices with more than 4 bone influences; the 4 largest of each are kept.",
+         4},
+        {"bones that are not exported (only the meshes selected)",
+         Scene(kBones + "," +
+               Node(1, "Body", skinned(R"({"rigid": 11}, {"rigid": 12}, {"rigid": 11}, {"rigid": 12})"),
+                    R"(, "selected": true)") +
+               "," + Node(2, "Other", kQuad, R"(, "selected": true)")),
+         {"--selected"},
+         "Warning: Not exporting the skin of 'Body' as some of its bones are not exported.",
+         0},
+        {"a vertex count that differs",
+         Scene(kBones + "," + Node(1, "Body", skinned(R"({"rigid": 11}, {"rigid": 12}, {"rigid": 11})")) + "," +
+               Node(2, "Other", kQuad)),
+         {},
+         "Warning: Not exporting the skin of 'Body' as it has 3 influence lists for 4 vertices.",
+         0},
+    };
+    COptions o;
+    o.exportSkin = true;
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        yol_test::CScratchDir dir;
+        const yol_test::SRun r = Export(dir, c.sScene, o, "scene.mek", c.vMore);
+        ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        EXPECT_EQ(FinalMessage(r.sOut), "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: "
+                                        "0.000000s\\n\\nConsole log:\\n" +
+                                            c.sWarning + "\\n\" -> 1")
+            << r.sOut;
+        CYOLTModelMEK m;
+        ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
+        const SMEKMesh *pBody = MeshOf(m, Node(m, "Body")), *pOther = MeshOf(m, Node(m, "Other"));
+        ASSERT_TRUE(pBody && pOther);
+        EXPECT_EQ(pBody->nFaces, 2u);
+        EXPECT_EQ(pOther->nFaces, 2u);
+        EXPECT_EQ(pBody->sBoneIdx.nComponents, c.nBones);
+    }
+}
+
+// A texture file name with a double quote and a node scaled by 3e38 (its points at 3e38 x 3e38): the node is
+// named and left out, the rest exported, and the C header form compiles.
+TEST(MaxHostScenes, a_quoted_texture_name_and_an_overflowing_node_give_a_header_that_compiles)
+{
+    const std::string sScene =
+        Scene(Node(1, "Huge",
+                   R"("type": "mesh", "vertices": [[0, 0, 0], [3e38, 0, 0], [3e38, 3e38, 0]], "faces": [[0, 1, 2]])",
+                   R"(, "keys": [{"time": 0, "scale": [3e38, 3e38, 3e38]}])") +
+                  "," + Node(2, "Tile", kQuad, R"(, "material": 0)"),
+              R"("materials": [{"name": "Stone", "maps": [{"slot": 1, "file": "C:\\maps\\bump \"q\".tga"}]}], )");
+    for (const char *pszOutput : {"scene.mek", "scene.h"})
+    {
+        SCOPED_TRACE(pszOutput);
+        yol_test::CScratchDir dir;
+        const yol_test::SRun r = Export(dir, sScene, COptions(), pszOutput);
+        ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        EXPECT_EQ(FinalMessage(r.sOut),
+                  "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\\n\\nConsole log:\\n"
+                  "Warning: Not exporting 'Huge' as its transform, camera or light holds values that are not finite "
+                  "numbers.\\n\" -> 1")
+            << r.sOut;
+        if (std::string(pszOutput) == "scene.h")
+        {
+            ASSERT_TRUE(yol_test::WriteFileBytes(dir / "out/main.cpp", "#include \"scene.h\"\n"
+                                                                       "int main() { return int(_scene_mek[0]); }\n"));
+            const yol_test::SRun c = yol_test::RunProgram(YOL_CXX_COMPILER, {"-fsyntax-only", dir / "out/main.cpp"});
+            EXPECT_EQ(c.nStatus, 0) << c.sErr;
+            continue;
+        }
+        CYOLTModelMEK m;
+        ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
+        EXPECT_EQ(MeshOf(m, Node(m, "Tile"))->nFaces, 2u);
+        ASSERT_EQ(m.nTextures, 1u);
+        EXPECT_STREQ(m.psTextures[0].pszFile, "bump \"q\".tga");
+    }
+}

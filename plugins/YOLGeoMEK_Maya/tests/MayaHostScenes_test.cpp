@@ -1,0 +1,290 @@
+// Small scenes exported by mayahost as an artist would, each model read back and compared with the scene:
+// a mesh over the vertex limit, frame ranges at film and show rates, a mesh transform with a light child
+// without geometry, skins the back end cannot use as they are, a texture name with a quote and a position
+// beyond single precision (the C header form compiled).
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "MayaPluginFixture.h"
+#include "YOLTModelMEK.h"
+#include "YOLTestProgram.h"
+#include "YOLTestScratch.h"
+
+namespace
+{
+    // The options window's defaults (fixed point, interleaved) and more.
+    std::string Options(const std::string &sMore)
+    {
+        return yol_test::ReadFileBytes(std::string(YOL_TEST_DATA) + "/default_options.txt") + " " + sMore;
+    }
+
+    // In dir: mayahost --build 2009 --scene scene.json --execute out/<sOutput> <options> 5
+    yol_test::SRun Export(const yol_test::CScratchDir &dir, const std::string &sScene, const std::string &sOptions,
+                          const std::string &sOutput = "scene.mek")
+    {
+        mkdir((dir / "out").c_str(), 0755);
+        EXPECT_TRUE(yol_test::WriteFileBytes(dir / "scene.json", sScene));
+        return yol_test::RunProgram(
+            YOL_MAYA_HARNESS,
+            {"--build", "2009", "--scene", dir / "scene.json", "--execute", "out/" + sOutput, sOptions, "5"},
+            {dir.Path(), {}, ""});
+    }
+
+    // The model of the file, with floats and separate vertex channels.
+    bool ReadModel(const std::string &sPath, CYOLTModelMEK &model)
+    {
+        if (model.ReadFromFile(sPath.c_str()) != 0)
+            return false;
+        if (model.dwSceneFlags & MEK_SCENE_FIXED_POINT)
+            YOLTModelMEKToggleFixedPoint(model);
+        for (uint32_t i = 0; i < model.nMeshes; ++i)
+            if (model.psMeshes[i].pInterleavedData)
+                YOLTModelMEKToggleInterleaved(model.psMeshes[i]);
+        return true;
+    }
+
+    const SMEKNode *Node(const CYOLTModelMEK &m, const char *pszName)
+    {
+        for (uint32_t i = 0; i < m.nNodes; ++i)
+            if (m.psNodes[i].pszNodeName && strcmp(m.psNodes[i].pszNodeName, pszName) == 0)
+                return &m.psNodes[i];
+        return nullptr;
+    }
+
+    // The mesh of a mesh node, or null.
+    const SMEKMesh *MeshOf(const CYOLTModelMEK &m, const SMEKNode *p)
+    {
+        const uint32_t n = uint32_t(p - m.psNodes);
+        return p && n < m.nMeshNodes && p->nObject >= 0 && uint32_t(p->nObject) < m.nMeshes ? &m.psMeshes[p->nObject]
+                                                                                            : nullptr;
+    }
+
+    std::string Transform(const std::string &sName, const std::string &sMore = "")
+    {
+        return R"({"name": ")" + sName + R"(", "type": "transform")" + sMore + "}";
+    }
+
+    const char kQuad[] = R"("points": [[0, 0, 0], [1, 0, 0], [1, 0, 1], [0, 0, 1]], "polygons": [[0, 3, 2, 1]])";
+
+    // A quad mesh shape under its transform.
+    std::string Mesh(const std::string &sName, const std::string &sData = kQuad, const std::string &sMore = "")
+    {
+        return Transform(sName, sMore) + R"(, {"name": ")" + sName + R"(Shape", "type": "mesh", "parent": "|)" + sName +
+               "\", " + sData + "}";
+    }
+
+    std::string Scene(const std::string &sNodes, const std::string &sMore = "")
+    {
+        return "{\"nodes\": [" + sNodes + "]" + sMore + "}";
+    }
+
+    size_t Occurrences(const std::string &s, const std::string &sText)
+    {
+        size_t nCount = 0;
+        for (size_t n = s.find(sText); n != std::string::npos; n = s.find(sText, n + 1))
+            ++nCount;
+        return nCount;
+    }
+
+    // A grid of n x n points (n - 1 squared quads) with one normal per face vertex.
+    std::string Grid(int n)
+    {
+        std::string s = "\"points\": [";
+        for (int z = 0; z < n; ++z)
+            for (int x = 0; x < n; ++x)
+                s += (x || z ? ", [" : "[") + std::to_string(x) + ", 0, " + std::to_string(z) + "]";
+        s += "], \"polygons\": [";
+        std::string sNormals = "], \"normals\": [";
+        for (int z = 0; z + 1 < n; ++z)
+            for (int x = 0; x + 1 < n; ++x)
+            {
+                const int a = z * n + x;
+                s += (x || z ? ", [" : "[") + std::to_string(a) + ", " + std::to_string(a + n) + ", " +
+                     std::to_string(a + n + 1) + ", " + std::to_string(a + 1) + "]";
+                sNormals += x || z ? ", [0, 1, 0], [0, 1, 0], [0, 1, 0], [0, 1, 0]"
+                                   : "[0, 1, 0], [0, 1, 0], [0, 1, 0], [0, 1, 0]";
+            }
+        return s + sNormals + "]";
+    }
+} // namespace
+
+// 257 x 257 points are 66,049 vertices: the mesh is left empty with a warning in Maya's script output that
+// names it, the node and the rest of the scene stay, and the export succeeds as the other plug-ins' does.
+TEST(MayaHostScenes, a_mesh_over_the_vertex_limit_is_named_and_the_rest_exported)
+{
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r =
+        Export(dir, Scene(Mesh("grid", Grid(257)) + "," + Mesh("tile")), Options("bTangentSpace=0"));
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_NE(r.sOut.find("mayahost: call displayWarning(\"Not exporting mesh data for 'grid' as it has more than "
+                          "65535 vertices.\")"),
+              std::string::npos)
+        << r.sOut;
+    CYOLTModelMEK m;
+    ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
+    const SMEKMesh *pGrid = MeshOf(m, Node(m, "grid")), *pTile = MeshOf(m, Node(m, "tile"));
+    ASSERT_TRUE(pGrid && pTile);
+    EXPECT_EQ(pGrid->nFaces, 0u);
+    EXPECT_EQ(pTile->nFaces, 2u);
+    EXPECT_EQ(pTile->nVertices, 4u);
+}
+
+// Whole frames stay whole in the scene's unit: the range's frame count, and its first frame's key first.
+TEST(MayaHostScenes, playback_ranges_keep_every_frame_at_film_and_show_rates)
+{
+    const struct
+    {
+        const char *pszUnit;
+        int nMin, nMax;
+    } cases[] = {{"film", 1, 25}, {"film", 7, 24}, {"film", 25, 31},
+                 {"show", 1, 25}, {"show", 7, 24}, {"show", 25, 31}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(std::string(c.pszUnit) + " " + std::to_string(c.nMin) + ".." + std::to_string(c.nMax));
+        // x moves with the frame number: x = frame.
+        const std::string sScene =
+            Scene(Mesh("box", kQuad, R"(, "keys": {"translate": [[0, 0, 0, 0], [1000, 1000, 0, 0]]})"),
+                  R"(, "time": {"unit": ")" + std::string(c.pszUnit) + R"(", "min": )" + std::to_string(c.nMin) +
+                      ", \"max\": " + std::to_string(c.nMax) + "}");
+        yol_test::CScratchDir dir;
+        const yol_test::SRun r = Export(dir, sScene, Options("exportControllers=1 bFixedPoint=0"));
+        ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        CYOLTModelMEK m;
+        ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
+        EXPECT_EQ(m.nFrames, uint32_t(c.nMax - c.nMin + 1));
+        const SMEKNode *p = Node(m, "box");
+        ASSERT_TRUE(p && p->pfPositionKeys);
+        EXPECT_EQ(p->pfPositionKeys[0], float(c.nMin));
+        EXPECT_EQ(p->pfPositionKeys[3 * (m.nFrames - 1)], float(c.nMax));
+    }
+}
+
+// A playback range beyond the stand-in's cap is refused with the range named, before anything is exported.
+TEST(MayaHostScenes, a_playback_range_beyond_the_cap_is_refused_naming_it)
+{
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r =
+        Export(dir, Scene(Mesh("box"), R"(, "time": {"min": 1, "max": 1000025})"), Options("exportControllers=1"));
+    EXPECT_EQ(r.nStatus, 2);
+    EXPECT_NE(r.sErr.find("time: the playback range 1 to 1000025 is longer than 100000 frames"), std::string::npos)
+        << r.sErr;
+    EXPECT_NE(access((dir / "out/scene.mek").c_str(), F_OK), 0);
+}
+
+// Without geometry the car's transform stays as a plain node: its headlight keeps parent and placement.
+TEST(MayaHostScenes, a_mesh_transform_without_geometry_keeps_its_children_in_place)
+{
+    yol_test::CScratchDir dir;
+    const std::string sScene =
+        Scene(Mesh("car", kQuad, R"(, "translate": [10, 0, 0])") + "," +
+              Transform("headlight", R"(, "parent": "|car", "translate": [0, 1, 0])") +
+              R"(, {"name": "headlightShape", "type": "pointLight", "parent": "|car|headlight"})");
+    const yol_test::SRun r = Export(dir, sScene, Options("exportGeom=0 bFixedPoint=0"));
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    CYOLTModelMEK m;
+    ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
+    EXPECT_EQ(m.nMeshes, 0u);
+    const SMEKNode *pCar = Node(m, "car"), *pLight = Node(m, "headlight");
+    ASSERT_TRUE(pCar && pLight);
+    ASSERT_EQ(pLight->nParent, int32_t(pCar - m.psNodes));
+    // The world position: the car's placement, then the light's within it.
+    EXPECT_EQ(pCar->pfPositionKeys[0] + pLight->pfPositionKeys[0], 10.0f);
+    EXPECT_EQ(pCar->pfPositionKeys[1] + pLight->pfPositionKeys[1], 1.0f);
+    EXPECT_EQ(m.nLights, 1u);
+}
+
+// A skin the back end cannot take as it is costs at most that skin: one warning naming the mesh and the
+// reason, every mesh exported.
+TEST(MayaHostScenes, skins_cost_only_themselves_with_one_warning_naming_the_mesh)
+{
+    const std::string kJoints = R"({"name": "j1", "type": "joint"}, {"name": "j2", "type": "joint"},
+        {"name": "j3", "type": "joint"}, {"name": "j4", "type": "joint"}, {"name": "j5", "type": "joint"})";
+    const std::string kFive = R"(, {"name": "skin", "type": "skinCluster", "geometry": "|body|bodyShape",
+        "influences": ["|j1", "|j2", "|j3", "|j4", "|j5"], "weights": [[0.3, 0.25, 0.2, 0.15, 0.1],
+        [0.3, 0.25, 0.2, 0.15, 0.1], [1, 0, 0, 0, 0], [0, 1, 0, 0, 0]]})";
+    const struct
+    {
+        const char *pszCase;
+        std::string sScene;
+        std::string sWarning;
+        uint32_t nBones; // bone components of the exported mesh
+    } cases[] = {
+        {"five influences", Scene(Mesh("body") + "," + Mesh("other") + "," + kJoints + kFive),
+         "Warning (body): Ignoring some bone influences. \nThe maximum number of bone influences a vertex may have is "
+         "4.",
+         4},
+        {"a joint that is not exported",
+         Scene(Mesh("body") + "," + Mesh("other") + R"(, {"name": "j1", "type": "joint", "intermediate": true},
+            {"name": "skin", "type": "skinCluster", "geometry": "|body|bodyShape", "influences": ["|j1"],
+             "weights": [[1], [1], [1], [1]]})"),
+         "Warning (body): Discarding skin info as its joint |j1 is not exported.", 0},
+        {"a vertex count that differs (the skin deforms the hidden input)",
+         Scene(Transform("body") + R"(, {"name": "bodyShape", "type": "mesh", "parent": "|body", )" + kQuad +
+               R"(}, {"name": "bodyOrig", "type": "mesh", "parent": "|body", "intermediate": true, "points": [[0, 0, 0],
+               [1, 0, 0], [1, 0, 1]], "polygons": [[0, 2, 1]]}, {"name": "j1", "type": "joint"}, )" +
+               Mesh("other") +
+               R"(, {"name": "skin", "type": "skinCluster", "geometry": "|body|bodyOrig", "influences": ["|j1"],
+             "weights": [[1], [1], [1]]})"),
+         "Warning (body): Discarding skin info due to mismatch in the number of vertices in the skin and the mesh.", 0},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        yol_test::CScratchDir dir;
+        const yol_test::SRun r = Export(dir, c.sScene, Options("exportSkin=1 bFixedPoint=0"));
+        ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        if (!c.sWarning.empty())
+        {
+            EXPECT_EQ(Occurrences(r.sOut, c.sWarning), 1u) << r.sOut;
+        }
+        EXPECT_EQ(Occurrences(r.sOut, "Warning"), c.sWarning.empty() ? 0u : 1u) << r.sOut;
+        EXPECT_EQ(r.sOut.find("Error"), std::string::npos) << r.sOut;
+        CYOLTModelMEK m;
+        ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
+        const SMEKMesh *pBody = MeshOf(m, Node(m, "body")), *pOther = MeshOf(m, Node(m, "other"));
+        ASSERT_TRUE(pBody && pOther);
+        EXPECT_EQ(pBody->nFaces, 2u);
+        EXPECT_EQ(pOther->nFaces, 2u);
+        EXPECT_EQ(pBody->sBoneIdx.nComponents, c.nBones);
+    }
+}
+
+// A texture file name with a double quote and a point beyond single precision (3e38 x 3e38): the mesh with
+// the point is named and left without geometry, the rest exported, and the C header form compiles.
+TEST(MayaHostScenes, a_quoted_texture_name_and_an_overflowing_point_give_a_header_that_compiles)
+{
+    const std::string sScene = Scene(
+        Mesh("huge", R"("points": [[0, 0, 0], [9e76, 0, 0], [9e76, 0, 1], [0, 0, 1]], "polygons": [[0, 3, 2, 1]])") +
+            "," + Mesh("tile", std::string(kQuad) + R"(, "shadingGroup": "lambert2SG")") + R"(,
+            {"name": "lambert2", "type": "lambert"}, {"name": "file1", "type": "file",
+             "fileTextureName": "C:/maps/bump \"q\".tga"}, {"name": "lambert2SG", "type": "shadingEngine"})",
+        R"(, "connections": [["file1.outColor", "lambert2.color"], ["lambert2.outColor", "lambert2SG.surfaceShader"]])");
+    for (const char *pszOutput : {"scene.mek", "scene.h"})
+    {
+        SCOPED_TRACE(pszOutput);
+        yol_test::CScratchDir dir;
+        const yol_test::SRun r = Export(dir, sScene, Options(""), pszOutput);
+        ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        EXPECT_EQ(Occurrences(r.sOut, "Warning: Not exporting mesh data for 'huge' as its positions, normals, colours "
+                                      "or texture coordinates hold values that are not finite numbers.\n"),
+                  1u)
+            << r.sOut;
+        if (std::string(pszOutput) == "scene.h")
+        {
+            ASSERT_TRUE(yol_test::WriteFileBytes(dir / "out/main.cpp", "#include \"scene.h\"\n"
+                                                                       "int main() { return int(_scene_mek[0]); }\n"));
+            const yol_test::SRun c = yol_test::RunProgram(YOL_CXX_COMPILER, {"-fsyntax-only", dir / "out/main.cpp"});
+            EXPECT_EQ(c.nStatus, 0) << c.sErr;
+            continue;
+        }
+        CYOLTModelMEK m;
+        ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
+        ASSERT_TRUE(Node(m, "huge") && Node(m, "tile"));
+        EXPECT_EQ(MeshOf(m, Node(m, "huge")), nullptr);
+        ASSERT_EQ(m.nTextures, 1u);
+        EXPECT_STREQ(m.psTextures[0].pszFile, "bump \"q\".tga");
+    }
+}

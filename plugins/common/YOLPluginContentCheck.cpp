@@ -1,0 +1,227 @@
+// What an exporter plug-in leaves out of its scene content before the back end builds it.
+#include "YOLPluginContentCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "YOLTFormat.h"
+
+namespace
+{
+    bool Finite(float f)
+    {
+        return std::isfinite(f);
+    }
+
+    template<size_t N>
+    bool Finite(const float (&af)[N])
+    {
+        return std::all_of(af, af + N, [](float f) { return Finite(f); });
+    }
+
+    bool Finite(const YOLTVECTOR3f &v)
+    {
+        return Finite(v.x) && Finite(v.y) && Finite(v.z);
+    }
+
+    bool Finite(const YOLTVECTOR4f &v)
+    {
+        return Finite(v.x) && Finite(v.y) && Finite(v.z) && Finite(v.w);
+    }
+
+    bool Finite(const SNodeTM &s)
+    {
+        return Finite(s.vPos) && Finite(s.qRot.x) && Finite(s.qRot.y) && Finite(s.qRot.z) && Finite(s.qRot.w) &&
+               Finite(s.sScale.vScale) && Finite(s.sScale.vStretchAxis) && Finite(s.sScale.fStretchAngle) &&
+               Finite(s.mMatrix.f);
+    }
+
+    template<typename T>
+    bool AllFinite(const std::vector<T> &v)
+    {
+        return std::all_of(v.begin(), v.end(), [](const T &t) { return Finite(t); });
+    }
+
+    // The node's transforms and its camera or light values.
+    bool NodeFinite(const CNode &s)
+    {
+        if (!Finite(s.sTM) || !AllFinite(s.vAnim))
+            return false;
+        if (s.eKind == YOLEXPORT_NODE_CAMERA)
+            return Finite(s.sCamera.fFOV) && Finite(s.sCamera.fNear) && Finite(s.sCamera.fFar) &&
+                   AllFinite(s.sCamera.vFOV);
+        if (s.eKind == YOLEXPORT_NODE_LIGHT)
+            return Finite(s.sLight.fColour) && Finite(s.sLight.fConstantAtt) && Finite(s.sLight.fLinearAtt) &&
+                   Finite(s.sLight.fQuadraticAtt) && Finite(s.sLight.fFalloffAngle) &&
+                   Finite(s.sLight.fFalloffExponent);
+        return true;
+    }
+
+    bool GeometryFinite(const SGeomData &s)
+    {
+        return AllFinite(s.vPositions) && AllFinite(s.vNormals) && AllFinite(s.vColours) &&
+               std::all_of(s.vChannels.begin(), s.vChannels.end(),
+                           [](const SMappingChannel &c) { return AllFinite(c.vCoords); });
+    }
+
+    bool IsSkin(const SModifier &s)
+    {
+        return s.bEnabled && s.sName == "Skin" && s.nReserved == 0;
+    }
+
+    // Leaves out nodes with numbers that are not finite, and the nodes below them.
+    void CheckNodes(SContent &sContent, const PluginNodeNamer &namer, const PluginWarningSink &warn)
+    {
+        std::set<int32_t> left;
+        std::vector<CNode> vKept;
+        size_t nBelow = 0;
+        std::string sRoot;
+        const auto report = [&]()
+        {
+            if (sRoot.empty())
+                return;
+            warn(nBelow == 0 ? CYOLTFormat("Warning: Not exporting '%s' as its transform, camera or light holds "
+                                           "values that are not finite numbers.",
+                                           sRoot.c_str())
+                                   .c_str()
+                             : CYOLTFormat("Warning: Not exporting '%s' and the %u nodes below it as its transform, "
+                                           "camera or light holds values that are not finite numbers.",
+                                           sRoot.c_str(), unsigned(nBelow))
+                                   .c_str());
+            sRoot.clear();
+            nBelow = 0;
+        };
+        for (CNode &s : sContent.vNodes)
+        {
+            if (left.count(s.nParentId))
+            {
+                left.insert(s.nId);
+                ++nBelow;
+                continue;
+            }
+            report();
+            if (!NodeFinite(s))
+            {
+                left.insert(s.nId);
+                sRoot = namer(s);
+                continue;
+            }
+            // Bones show geometry too (with bone geometry exported); they stay bones without it.
+            if ((s.eKind == YOLEXPORT_NODE_MESH || s.eKind == YOLEXPORT_NODE_BONE) && !GeometryFinite(s.sGeom))
+            {
+                warn(CYOLTFormat("Warning: Not exporting mesh data for '%s' as its positions, normals, colours or "
+                                 "texture coordinates hold values that are not finite numbers.",
+                                 namer(s).c_str())
+                         .c_str());
+                s.sGeom = SGeomData();
+                s.vModifiers.clear();
+                if (s.eKind == YOLEXPORT_NODE_MESH)
+                    s.eKind = -1;
+            }
+            vKept.push_back(std::move(s));
+        }
+        report();
+        sContent.vNodes = std::move(vKept);
+    }
+
+    // Why the back end could not use the skin, or empty when it can.
+    std::string SkinFault(const CNode &sNode, const SModifier &sSkin, const std::set<int32_t> &ids, uint32_t nBoneLimit)
+    {
+        const size_t nPositions = sNode.sGeom.vPositions.size();
+        if (sSkin.vBoned.size() != nPositions)
+            return CYOLTFormat("it has %u influence lists for %u vertices", unsigned(sSkin.vBoned.size()),
+                               unsigned(nPositions))
+                .c_str();
+        for (const SBonedVtx &v : sSkin.vBoned)
+            for (const CBoneWeight &w : v.vWeights)
+            {
+                if (!Finite(w.fWeight))
+                    return "a bone weight is not a finite number";
+                if (!ids.count(w.nBone))
+                    return "some of its bones are not exported";
+            }
+        if (nBoneLimit == 0)
+            return std::string();
+        for (const SFace &f : sNode.sGeom.vFaces)
+        {
+            std::set<int32_t> bones;
+            for (int32_t nPos : f.nPos)
+                if (nPos >= 0 && size_t(nPos) < nPositions)
+                    for (const CBoneWeight &w : sSkin.vBoned[size_t(nPos)].vWeights)
+                        if (w.fWeight != 0.0f)
+                            bones.insert(w.nBone);
+            if (bones.size() > nBoneLimit)
+                return CYOLTFormat("a triangle uses %u bones, more than the bone limit of %u", unsigned(bones.size()),
+                                   unsigned(nBoneLimit))
+                    .c_str();
+        }
+        return std::string();
+    }
+
+    // Keeps the kPluginMaxInfluences largest weights (the first of equal ones), renormalised; true when any
+    // vertex lost one.
+    bool TrimInfluences(SModifier &sSkin)
+    {
+        bool bTrimmed = false;
+        for (SBonedVtx &v : sSkin.vBoned)
+        {
+            if (v.vWeights.size() <= kPluginMaxInfluences)
+                continue;
+            bTrimmed = true;
+            std::stable_sort(v.vWeights.begin(), v.vWeights.end(),
+                             [](const CBoneWeight &a, const CBoneWeight &b) { return a.fWeight > b.fWeight; });
+            v.vWeights.resize(kPluginMaxInfluences);
+            double fSum = 0.0;
+            for (const CBoneWeight &w : v.vWeights)
+                fSum += w.fWeight;
+            if (fSum > 0.0)
+                for (CBoneWeight &w : v.vWeights)
+                    w.fWeight = float(w.fWeight / fSum);
+        }
+        return bTrimmed;
+    }
+
+    void CheckSkins(SContent &sContent, const COptions &sOptions, const PluginNodeNamer &namer,
+                    const PluginWarningSink &warn)
+    {
+        std::set<int32_t> ids;
+        for (const CNode &s : sContent.vNodes)
+            ids.insert(s.nId);
+        for (CNode &sNode : sContent.vNodes)
+        {
+            if (sNode.eKind != YOLEXPORT_NODE_MESH)
+                continue;
+            for (auto it = sNode.vModifiers.begin(); it != sNode.vModifiers.end();)
+            {
+                if (!IsSkin(*it))
+                {
+                    ++it;
+                    continue;
+                }
+                if (TrimInfluences(*it))
+                    warn(CYOLTFormat("Warning: The skin of '%s' has vertices with more than %u bone influences; the "
+                                     "%u largest of each are kept.",
+                                     namer(sNode).c_str(), unsigned(kPluginMaxInfluences),
+                                     unsigned(kPluginMaxInfluences))
+                             .c_str());
+                const std::string sFault = SkinFault(sNode, *it, ids, sOptions.dwBoneLimit);
+                if (sFault.empty())
+                {
+                    ++it;
+                    continue;
+                }
+                warn(CYOLTFormat("Warning: Not exporting the skin of '%s' as %s.", namer(sNode).c_str(), sFault.c_str())
+                         .c_str());
+                it = sNode.vModifiers.erase(it);
+            }
+        }
+    }
+} // namespace
+
+void YOLPluginCheckContent(SContent &sContent, const COptions &sOptions, const PluginNodeNamer &namer,
+                           const PluginWarningSink &warn)
+{
+    CheckNodes(sContent, namer, warn);
+    CheckSkins(sContent, sOptions, namer, warn);
+}

@@ -1,0 +1,32 @@
+// What an exporter plug-in leaves out of its scene content before the back end builds it: objects the back end
+// cannot use, so that one of them costs only itself, never the whole export, and never without a word.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "YOLExportContent.h"
+#include "YOLExportOptions.h"
+
+// The most bone influences the model file keeps on a vertex.
+const size_t kPluginMaxInfluences = 4;
+
+// Names a content node as the artist sees it in the host.
+using PluginNodeNamer = std::function<std::string(const CNode &)>;
+// Receives one warning, a whole line without its line end.
+using PluginWarningSink = std::function<void(const std::string &)>;
+
+// Changes the content in place, each change with one warning that names the object (through namer) and the
+// reason:
+// - a node whose static transform, animation samples, camera or light values hold a number that is not finite
+//   is left out, with the nodes below it (parents come before their children in the content);
+// - a mesh (or a bone showing geometry) whose positions, normals, colours or texture coordinates hold one keeps
+//   its node, without geometry;
+// - a mesh's skin (the modifier the back end takes as one) is dropped when its influence lists do not match
+//   the mesh's positions, when it names a bone that is not (or no longer) a node of the content, when a weight
+//   is not finite, or when a triangle needs more bones than the options' bone limit (dwBoneLimit, 0: none);
+// - a vertex with more than kPluginMaxInfluences influences keeps the largest ones (the first of equal
+//   weights), renormalised to sum 1; one warning per mesh.
+// Node identifiers stay as they were: the back end maps them to positions.
+void YOLPluginCheckContent(SContent &sContent, const COptions &sOptions, const PluginNodeNamer &namer,
+                           const PluginWarningSink &warn);

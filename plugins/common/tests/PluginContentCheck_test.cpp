@@ -1,0 +1,164 @@
+// What the plug-ins leave out of their scene content before the back end builds it, each with its warning.
+#include <cmath>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "YOLPluginContentCheck.h"
+
+namespace
+{
+    CNode Node(int32_t nId, const char *pszName, int32_t nParent = -1, int32_t eKind = -1)
+    {
+        CNode n;
+        n.nId = nId;
+        n.nParentId = nParent;
+        n.sName = pszName;
+        n.eKind = eKind;
+        return n;
+    }
+
+    // A mesh of one triangle, skinned by one influence list per corner.
+    CNode Skinned(int32_t nId, const char *pszName, const std::vector<SBonedVtx> &vBoned)
+    {
+        CNode n = Node(nId, pszName, -1, YOLEXPORT_NODE_MESH);
+        n.sGeom.vPositions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        n.sGeom.vFaces = {SFace{{0, 1, 2}, 0, {-1, -1, -1}, {-1, -1, -1}}};
+        SModifier s;
+        s.sName = "Skin";
+        s.bEnabled = true;
+        s.vBoned = vBoned;
+        n.vModifiers = {s};
+        return n;
+    }
+
+    SBonedVtx Bones(std::vector<CBoneWeight> v)
+    {
+        return SBonedVtx{std::move(v)};
+    }
+
+    struct SChecked
+    {
+        SContent sContent;
+        std::vector<std::string> vWarnings;
+    };
+
+    // The content checked with the bone limit; nodes are named "<name>!" as the host would show them.
+    SChecked Check(SContent s, uint32_t nBoneLimit = 8)
+    {
+        COptions o;
+        o.dwBoneLimit = nBoneLimit;
+        SChecked r;
+        YOLPluginCheckContent(
+            s, o, [](const CNode &n) { return std::string(n.sName.c_str()) + "!"; },
+            [&](const std::string &sWarning) { r.vWarnings.push_back(sWarning); });
+        r.sContent = std::move(s);
+        return r;
+    }
+
+    std::vector<std::string> Names(const SContent &s)
+    {
+        std::vector<std::string> v;
+        for (const CNode &n : s.vNodes)
+            v.push_back(n.sName.c_str());
+        return v;
+    }
+} // namespace
+
+// A node whose transform or keys are not finite goes with the nodes below it; a mesh whose geometry is not
+// finite keeps its node without geometry; everything else stays as it was.
+TEST(PluginContentCheck, numbers_that_are_not_finite_leave_out_the_node_or_its_geometry)
+{
+    SContent s;
+    s.vNodes = {Node(10, "Car"),
+                Node(11, "Wheel", 10),
+                Node(12, "Nut", 11),
+                Node(13, "Road"),
+                Node(14, "Rock", -1, YOLEXPORT_NODE_MESH),
+                Node(15, "Pebble", 14),
+                Node(16, "Cam", -1, 1)};
+    s.vNodes[0].vAnim.resize(3);
+    s.vNodes[0].vAnim[2].vPos.y = NAN;
+    s.vNodes[4].sGeom.vPositions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    s.vNodes[4].sGeom.vNormals = {{0, 0, INFINITY}};
+    s.vNodes[6].sCamera.fFOV = INFINITY;
+    const SChecked r = Check(s);
+    EXPECT_EQ(Names(r.sContent), (std::vector<std::string>{"Road", "Rock", "Pebble"}));
+    EXPECT_EQ(r.sContent.vNodes[1].eKind, -1);
+    EXPECT_TRUE(r.sContent.vNodes[1].sGeom.vPositions.empty());
+    EXPECT_EQ(r.sContent.vNodes[2].nParentId, 14);
+    EXPECT_EQ(r.vWarnings,
+              (std::vector<std::string>{
+                  "Warning: Not exporting 'Car!' and the 2 nodes below it as its transform, camera or light holds "
+                  "values that are not finite numbers.",
+                  "Warning: Not exporting mesh data for 'Rock!' as its positions, normals, colours or texture "
+                  "coordinates hold values that are not finite numbers.",
+                  "Warning: Not exporting 'Cam!' as its transform, camera or light holds values that are not finite "
+                  "numbers."}));
+}
+
+// A skin the back end cannot use costs only itself, with one warning naming the mesh and the reason; more than
+// four influences keep the four largest, renormalised.
+TEST(PluginContentCheck, skins_the_back_end_cannot_use_are_trimmed_or_dropped)
+{
+    const SBonedVtx kOne = Bones({{1, 1.0f}});
+    const struct
+    {
+        const char *pszCase;
+        std::vector<SBonedVtx> vBoned;
+        uint32_t nBoneLimit;
+        const char *pszWarning; // empty: none
+        bool bKept;
+    } cases[] = {
+        {"usable", {kOne, kOne, Bones({{1, 0.5f}, {2, 0.5f}})}, 8, "", true},
+        {"six influences",
+         {Bones({{1, 0.3f}, {2, 0.05f}, {3, 0.25f}, {4, 0.1f}, {5, 0.2f}, {6, 0.1f}}), kOne, kOne},
+         8,
+         "Warning: The skin of 'Body!' has vertices with more than 4 bone influences; the 4 largest of each are kept.",
+         true},
+        {"a bone that is not a node",
+         {kOne, kOne, Bones({{99, 1.0f}})},
+         8,
+         "Warning: Not exporting the skin of 'Body!' as some of its bones are not exported.",
+         false},
+        {"a count that differs",
+         {kOne, kOne},
+         8,
+         "Warning: Not exporting the skin of 'Body!' as it has 2 influence lists for 3 vertices.",
+         false},
+        {"a weight that is not finite",
+         {kOne, kOne, Bones({{1, NAN}})},
+         8,
+         "Warning: Not exporting the skin of 'Body!' as a bone weight is not a finite number.",
+         false},
+        {"a triangle beyond the bone limit",
+         {kOne, Bones({{2, 1.0f}}), Bones({{3, 1.0f}, {1, 0.0f}})},
+         2,
+         "Warning: Not exporting the skin of 'Body!' as a triangle uses 3 bones, more than the bone limit of 2.",
+         false},
+        {"no bone limit", {kOne, Bones({{2, 1.0f}}), Bones({{3, 1.0f}})}, 0, "", true},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        SContent s;
+        s.vNodes = {Node(1, "Bone01"), Node(2, "Bone02"), Node(3, "Bone03"),           Node(4, "Bone04"),
+                    Node(5, "Bone05"), Node(6, "Bone06"), Skinned(7, "Body", c.vBoned)};
+        const SChecked r = Check(s, c.nBoneLimit);
+        EXPECT_EQ(r.vWarnings, *c.pszWarning ? std::vector<std::string>{c.pszWarning} : std::vector<std::string>{});
+        const CNode &body = r.sContent.vNodes.back();
+        ASSERT_EQ(body.vModifiers.size(), c.bKept ? 1u : 0u);
+        if (std::string(c.pszCase) == "six influences")
+        {
+            const std::vector<CBoneWeight> &v = body.vModifiers[0].vBoned[0].vWeights;
+            ASSERT_EQ(v.size(), 4u);
+            const int32_t anBones[] = {1, 3, 5, 4};
+            const float afWeights[] = {0.3f, 0.25f, 0.2f, 0.1f};
+            for (size_t i = 0; i < 4; ++i)
+            {
+                EXPECT_EQ(v[i].nBone, anBones[i]);
+                EXPECT_FLOAT_EQ(v[i].fWeight, afWeights[i] / 0.85f);
+            }
+        }
+    }
+}
