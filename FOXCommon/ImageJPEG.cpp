@@ -5,6 +5,8 @@
 // jerror.h after jpeglib.h: it needs its types.
 #include <jerror.h>
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdlib>
 
@@ -12,6 +14,9 @@
 
 namespace
 {
+    const uint64_t kJPEGMemoryPerByte = 8 * 64 * sizeof(JCOEF);
+    const uint64_t kJPEGWorkingMemory = uint64_t(64) << 20;
+
     // libjpeg's error manager with the way back and everything the error path must release or report.
     struct SJPEGRead
     {
@@ -35,11 +40,17 @@ namespace
         std::longjmp(read.jump, 1);
     }
 
-    // Warnings are not printed; data that ends early counts as a cut file.
+    // Warnings are not printed. Data that ends early (the file, or a scan at a marker) ends the reading at once:
+    // libjpeg would go on with made-up data for every block left.
     void OnMessage(j_common_ptr pInfo, int nLevel)
     {
-        if (nLevel < 0 && pInfo->err->msg_code == JWRN_JPEG_EOF)
-            reinterpret_cast<SJPEGRead *>(pInfo->err)->bCutShort = true;
+        const int nCode = pInfo->err->msg_code;
+        if (nLevel < 0 && (nCode == JWRN_JPEG_EOF || nCode == JWRN_HIT_MARKER))
+        {
+            SJPEGRead *pRead = reinterpret_cast<SJPEGRead *>(pInfo->err);
+            pRead->bCutShort = true;
+            std::longjmp(pRead->jump, 1);
+        }
     }
 
     void OnOutput(j_common_ptr)
@@ -62,10 +73,14 @@ bool ImageDecodeDetail::DecodeJPEG(const unsigned char *pData, size_t nBytes, ui
     {
         jpeg_destroy_decompress(&info);
         std::free(read.pPixels);
-        sReason = std::string("cannot be decoded: ") + read.acMessage;
+        sReason = read.bCutShort ? "is cut short" : std::string("cannot be decoded: ") + read.acMessage;
         return false;
     }
     jpeg_create_decompress(&info);
+    // libjpeg's own memory, the whole image's coefficients for a progressive file included: what the check let
+    // the file's bytes hold (each block a bit or more: 128 bytes of coefficients per bit, 1 KiB per byte) and
+    // working rows. Past it libjpeg stops with an error instead of allocating.
+    info.mem->max_memory_to_use = long(std::min<uint64_t>(kJPEGMemoryPerByte * nBytes + kJPEGWorkingMemory, LONG_MAX));
     jpeg_mem_src(&info, pData, static_cast<unsigned long>(nBytes));
     jpeg_read_header(&info, TRUE);
     switch (info.jpeg_color_space)
@@ -112,12 +127,6 @@ bool ImageDecodeDetail::DecodeJPEG(const unsigned char *pData, size_t nBytes, ui
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    if (read.bCutShort)
-    {
-        std::free(read.pPixels);
-        sReason = "is cut short";
-        return false;
-    }
     *ppPixels = read.pPixels;
     return true;
 }

@@ -17,167 +17,12 @@
 #include <gtest/gtest.h>
 
 #include "ImageFile.h"
+#include "ImageFileFixture.h"
 #include "YOLTestScratch.h"
 
 namespace
 {
-    using Bytes = std::vector<unsigned char>;
-
-    void PutLE(Bytes &v, uint32_t n, int nBytes)
-    {
-        for (int i = 0; i < nBytes; ++i)
-            v.push_back((unsigned char)(n >> (8 * i)));
-    }
-
-    void SetLE(Bytes &v, size_t nOffset, uint32_t n, int nBytes)
-    {
-        for (int i = 0; i < nBytes; ++i)
-            v[nOffset + i] = (unsigned char)(n >> (8 * i));
-    }
-
-    // ---- Independent writers of small files.
-
-    // A Windows BMP: file header, 40-byte info header, palette (B, G, R, 0 per entry), pixel bytes as given.
-    Bytes MakeBMP(int32_t nWidth, int32_t nHeight, int nBits, uint32_t nCompression, uint32_t nPalette,
-                  const Bytes &vPixels)
-    {
-        Bytes v = {'B', 'M'};
-        const uint32_t nOffBits = 14 + 40 + 4 * nPalette;
-        PutLE(v, nOffBits + uint32_t(vPixels.size()), 4);
-        PutLE(v, 0, 4);
-        PutLE(v, nOffBits, 4);
-        PutLE(v, 40, 4);
-        PutLE(v, uint32_t(nWidth), 4);
-        PutLE(v, uint32_t(nHeight), 4);
-        PutLE(v, 1, 2);
-        PutLE(v, uint32_t(nBits), 2);
-        PutLE(v, nCompression, 4);
-        PutLE(v, uint32_t(vPixels.size()), 4);
-        PutLE(v, 2835, 4);
-        PutLE(v, 2835, 4);
-        PutLE(v, nPalette, 4);
-        PutLE(v, 0, 4);
-        for (uint32_t i = 0; i < nPalette; ++i)
-            PutLE(v, 0x00102030u * (i + 1) & 0xFFFFFF, 4);
-        v.insert(v.end(), vPixels.begin(), vPixels.end());
-        return v;
-    }
-
-    // A TGA: 18-byte header, a colour map of 24-bit entries, pixel bytes as given.
-    Bytes MakeTGA(int nType, int nDepth, uint16_t nWidth, uint16_t nHeight, uint16_t nMap, const Bytes &vPixels)
-    {
-        Bytes v = {0, (unsigned char)(nMap ? 1 : 0), (unsigned char)nType};
-        PutLE(v, 0, 2);
-        PutLE(v, nMap, 2);
-        v.push_back(nMap ? 24 : 0);
-        PutLE(v, 0, 4);
-        PutLE(v, nWidth, 2);
-        PutLE(v, nHeight, 2);
-        v.push_back((unsigned char)nDepth);
-        v.push_back(0x20); // top-left origin
-        for (uint16_t i = 0; i < nMap; ++i)
-            PutLE(v, 0x010203u * i, 3);
-        v.insert(v.end(), vPixels.begin(), vPixels.end());
-        return v;
-    }
-
-    // A PCX: 128-byte header and the scan-line bytes as given.
-    Bytes MakePCX(int nBits, int nPlanes, uint16_t nWidth, uint16_t nHeight, uint16_t nBytesPerLine, int nEncoding,
-                  const Bytes &vLines)
-    {
-        Bytes v(128, 0);
-        v[0] = 10;
-        v[1] = 5;
-        v[2] = (unsigned char)nEncoding;
-        v[3] = (unsigned char)nBits;
-        SetLE(v, 8, nWidth - 1u, 2);
-        SetLE(v, 10, nHeight - 1u, 2);
-        v[65] = (unsigned char)nPlanes;
-        SetLE(v, 66, nBytesPerLine, 2);
-        v.insert(v.end(), vLines.begin(), vLines.end());
-        return v;
-    }
-
-    // A GIF of colour indexes (16-colour palette, colour i = (16 i, 255 - 16 i, i)), its LZW codes 5 bits wide:
-    // a clear code before every pixel, so the table never grows. Rows are stored in interlaced order on request.
-    Bytes MakeGIF(uint16_t nWidth, uint16_t nHeight, const std::vector<int> &vIndexes, bool bInterlaced)
-    {
-        Bytes v = {'G', 'I', 'F', '8', '9', 'a'};
-        PutLE(v, nWidth, 2);
-        PutLE(v, nHeight, 2);
-        v.insert(v.end(), {0xF3, 0, 0}); // global table of 16 entries
-        for (int i = 0; i < 16; ++i)
-            v.insert(v.end(), {(unsigned char)(16 * i), (unsigned char)(255 - 16 * i), (unsigned char)i});
-        v.push_back(0x2C);
-        PutLE(v, 0, 4);
-        PutLE(v, nWidth, 2);
-        PutLE(v, nHeight, 2);
-        v.push_back(bInterlaced ? 0x40 : 0);
-        v.push_back(4); // code size: clear 16, end 17, codes of 5 bits
-        std::vector<int> vRows;
-        const int anStart[4] = {0, 4, 2, 1}, anStep[4] = {8, 8, 4, 2};
-        for (int p = 0; p < (bInterlaced ? 4 : 1); ++p)
-            for (int y = bInterlaced ? anStart[p] : 0; y < nHeight; y += bInterlaced ? anStep[p] : 1)
-                vRows.push_back(y);
-        std::vector<int> vCodes;
-        for (int y : vRows)
-            for (int x = 0; x < nWidth; ++x)
-                vCodes.insert(vCodes.end(), {16, vIndexes[size_t(y) * nWidth + x]});
-        vCodes.push_back(17);
-        Bytes vData;
-        uint32_t nBits = 0, nCount = 0;
-        for (int nCode : vCodes)
-        {
-            nBits |= uint32_t(nCode) << nCount;
-            for (nCount += 5; nCount >= 8; nCount -= 8, nBits >>= 8)
-                vData.push_back((unsigned char)nBits);
-        }
-        if (nCount)
-            vData.push_back((unsigned char)nBits);
-        for (size_t i = 0; i < vData.size(); i += 255)
-        {
-            const size_t n = std::min<size_t>(255, vData.size() - i);
-            v.push_back((unsigned char)n);
-            v.insert(v.end(), vData.begin() + long(i), vData.begin() + long(i + n));
-        }
-        v.insert(v.end(), {0, 0x3B});
-        return v;
-    }
-
-    // The toolkit's PNG and JPEG writers, which are not the decoders under test.
-    template<bool (*Save)(FXStream &, const FXColor *, FXint, FXint)>
-    Bytes Saved(const std::vector<FXColor> &vPixels, FXint nWidth, FXint nHeight)
-    {
-        FXMemoryStream stream;
-        stream.open(FXStreamSave, nullptr);
-        EXPECT_TRUE(Save(stream, vPixels.data(), nWidth, nHeight));
-        const FXuval nUsed = FXuval(stream.position());
-        FXuchar *pData = nullptr;
-        FXuval nSize = 0;
-        stream.takeBuffer(pData, nSize);
-        stream.close();
-        Bytes v(pData, pData + std::min(nUsed, nSize));
-        FXFREE(&pData);
-        return v;
-    }
-
-    bool SavePNG(FXStream &s, const FXColor *p, FXint w, FXint h)
-    {
-        return fxsavePNG(s, p, w, h);
-    }
-
-    bool SaveJPEG(FXStream &s, const FXColor *p, FXint w, FXint h)
-    {
-        return fxsaveJPG(s, p, w, h, 95);
-    }
-
-    std::vector<FXColor> Decoded(const Bytes &v, EImageFormat eFormat, std::string &sReason)
-    {
-        CImagePixels pixels;
-        if (!DecodeImage(v.data(), v.size(), eFormat, pixels, sReason))
-            return {};
-        return std::vector<FXColor>(pixels.Data(), pixels.Data() + size_t(pixels.Width()) * pixels.Height());
-    }
+    using namespace image_test;
 
     // A 5 x 3 picture of distinct opaque colours.
     std::vector<FXColor> Picture()
@@ -347,9 +192,11 @@ namespace
 
         const SHostile cases[] = {
             // BMP
-            {"BMP huge", EImageFormat::BMP, WithLE(WithLE(vBMP, 18, 100000, 4), 22, 100000, 4), "more than"},
+            {"BMP huge", EImageFormat::BMP, WithLE(WithLE(vBMP, 18, 100000, 4), 22, 100000, 4),
+             "larger than the 268,435,456 pixels read"},
             {"BMP zero width", EImageFormat::BMP, WithLE(vBMP, 18, 0, 4), "size of 0 x 2"},
-            {"BMP top-down", EImageFormat::BMP, WithLE(vBMP, 22, uint32_t(-2), 4), "top-down"},
+            {"BMP top-down run-length", EImageFormat::BMP, MakeBMP(2, -2, 8, 1, 4, {2, 1, 0, 0, 2, 1, 0, 1}),
+             "top-down with run-length"},
             {"BMP palette of 300", EImageFormat::BMP, WithLE(vBMP, 46, 300, 4), "palette of 300"},
             {"BMP palette past the end", EImageFormat::BMP, WithLE(vBMP, 46, 200, 4), "cut short"},
             {"BMP data offset past the end", EImageFormat::BMP, WithLE(vBMP, 10, 5000, 4), "cut short"},
@@ -363,7 +210,7 @@ namespace
              "runs past"},
             // GIF
             {"GIF huge", EImageFormat::GIF, WithLE(WithLE(vGIF, nGIFImage + 5, 60000, 2), nGIFImage + 7, 60000, 2),
-             "more than"},
+             "larger than the 268,435,456 pixels read"},
             {"GIF zero height", EImageFormat::GIF, WithLE(vGIF, nGIFImage + 7, 0, 2), "size of 2 x 0"},
             {"GIF local table past the end", EImageFormat::GIF, WithLE(vGIF, nGIFImage + 9, 0x87, 1), "cut short"},
             {"GIF code size 31", EImageFormat::GIF, WithLE(vGIF, nGIFImage + 10, 31, 1), "LZW code size of 31"},
@@ -371,7 +218,8 @@ namespace
             {"GIF no image", EImageFormat::GIF, WithLE(vGIF, nGIFImage, 0x3B, 1), "no image"},
             {"GIF version", EImageFormat::GIF, WithLE(vGIF, 4, '8', 1), "not a GIF"},
             // TGA
-            {"TGA huge", EImageFormat::TGA, WithLE(WithLE(vTGA, 12, 65535, 2), 14, 65535, 2), "more than"},
+            {"TGA huge", EImageFormat::TGA, WithLE(WithLE(vTGA, 12, 65535, 2), 14, 65535, 2),
+             "larger than the 268,435,456 pixels read"},
             {"TGA zero width", EImageFormat::TGA, WithLE(vTGA, 12, 0, 2), "size of 0 x 2"},
             {"TGA palette of 257", EImageFormat::TGA, WithLE(vTGA, 5, 257, 2), "palette of 257"},
             {"TGA palette past the end", EImageFormat::TGA, WithLE(vTGA, 5, 200, 2), "cut short"},
@@ -379,23 +227,26 @@ namespace
             {"TGA type 32", EImageFormat::TGA, WithLE(vTGA, 2, 32, 1), "type 32"},
             {"TGA depth 16 colour-mapped", EImageFormat::TGA, WithLE(vTGA, 16, 16, 1), "bit depth of 16"},
             {"TGA image ID past the end", EImageFormat::TGA, WithLE(vTGA, 0, 200, 1), "cut short"},
-            {"TGA packet across a row", EImageFormat::TGA, MakeTGA(10, 24, 2, 2, 0, {0x83, 1, 2, 3}), "end of a row"},
+            {"TGA packet past the image", EImageFormat::TGA, MakeTGA(10, 24, 2, 2, 0, {0x84, 1, 2, 3}),
+             "past the end of the image"},
             // PCX
-            {"PCX huge", EImageFormat::PCX, WithLE(WithLE(vPCX, 8, 65000, 2), 10, 65000, 2), "more than"},
+            {"PCX huge", EImageFormat::PCX, WithLE(WithLE(vPCX, 8, 65000, 2), 10, 65000, 2),
+             "larger than the 268,435,456 pixels read"},
             {"PCX inverted bounds", EImageFormat::PCX, WithLE(vPCX, 4, 5, 2), "size of"},
             {"PCX 4 bits in one plane", EImageFormat::PCX, WithLE(vPCX, 3, 4, 1), "4 bits per pixel in 1"},
             {"PCX lines too short", EImageFormat::PCX, WithLE(vPCX, 66, 1, 2), "too short"},
             {"PCX palette marker", EImageFormat::PCX, WithLE(vPCX, 128 + 4, 11, 1), "palette"},
             {"PCX not PCX", EImageFormat::PCX, WithLE(vPCX, 0, 11, 1), "not a PCX"},
             // PNG
-            {"PNG huge", EImageFormat::PNG, WithBE(WithBE(vPNG, 16, 1000000, 4), 20, 1000000, 4), "more than"},
+            {"PNG huge", EImageFormat::PNG, WithBE(WithBE(vPNG, 16, 1000000, 4), 20, 1000000, 4),
+             "larger than the 268,435,456 pixels read"},
             {"PNG zero width", EImageFormat::PNG, WithBE(vPNG, 16, 0, 4), "size of 0 x 3"},
             {"PNG depth 3", EImageFormat::PNG, WithLE(vPNG, 24, 3, 1), "bit depth of 3"},
             {"PNG wrong size in a sound header", EImageFormat::PNG, WithBE(vPNG, 16, 6, 4), "cannot be decoded"},
             {"PNG not PNG", EImageFormat::PNG, WithLE(vPNG, 1, 'Q', 1), "not a PNG"},
             // JPEG
             {"JPEG huge", EImageFormat::JPEG, WithBE(WithBE(vJPEG, nJPEGHeight, 65000, 2), nJPEGHeight + 2, 65000, 2),
-             "more than"},
+             "larger than the 268,435,456 pixels read"},
             {"JPEG zero height", EImageFormat::JPEG, WithBE(vJPEG, nJPEGHeight, 0, 2), "size of 5 x 0"},
             {"JPEG segment past the end", EImageFormat::JPEG, WithBE(vJPEG, 4, 60000, 2), "cut short"},
             {"JPEG not JPEG", EImageFormat::JPEG, WithLE(vJPEG, 1, 0xD9, 1), "not a JPEG"},
