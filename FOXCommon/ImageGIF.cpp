@@ -1,5 +1,5 @@
-// GIF images: the first image of the file through the LZW reader, in the toolkit loader's colours (the
-// transparent index of a graphic control block, or else the background index, is transparent).
+// GIF images: the first image of the file through the LZW reader, in the toolkit loader's colours; the index a
+// graphic control block marks transparent is transparent.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -40,7 +40,7 @@ bool ImageDecodeDetail::DecodeGIF(const unsigned char *pData, size_t nBytes, uin
     FXColor aMap[256] = {FXRGB(0, 0, 0), FXRGB(255, 255, 255)}; // indexes past the tables: transparent black
     size_t nPos = 13;
     const unsigned nScreenFlags = pData[10];
-    unsigned nTransparent = pData[11]; // the background index, unless a graphic control block names another
+    int nTransparent = -1;
     if (nScreenFlags & 0x80)
     {
         LoadTable(pData + nPos, 2u << (nScreenFlags & 7), aMap);
@@ -50,7 +50,8 @@ bool ImageDecodeDetail::DecodeGIF(const unsigned char *pData, size_t nBytes, uin
     {
         if (pData[nPos + 1] == kGIFGraphicControl)
         {
-            nTransparent = pData[nPos + 6];
+            if (pData[nPos + 3] & 1)
+                nTransparent = pData[nPos + 6];
             nPos += 8;
             continue;
         }
@@ -66,7 +67,8 @@ bool ImageDecodeDetail::DecodeGIF(const unsigned char *pData, size_t nBytes, uin
         LoadTable(pData + nPos, 2u << (nFlags & 7), aMap);
         nPos += 3 * (size_t(2) << (nFlags & 7));
     }
-    aMap[nTransparent] &= FXRGBA(255, 255, 255, 0);
+    if (nTransparent >= 0)
+        aMap[nTransparent] &= FXRGBA(255, 255, 255, 0);
     const unsigned nCodeSize = pData[nPos++];
 
     // Indexes first, in the upper quarter of the pixels; then colours from the front, each written behind the

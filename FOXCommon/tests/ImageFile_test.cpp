@@ -18,6 +18,7 @@
 
 #include "ImageFile.h"
 #include "ImageFileFixture.h"
+#include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
 namespace
@@ -135,6 +136,129 @@ namespace
         vFar.insert(vFar.end(), {0, 1});
         EXPECT_TRUE(Decoded(MakeBMP(3, 2, 8, 1, 4, vFar), EImageFormat::BMP, sReason).empty());
         EXPECT_EQ(sReason, "has run-length data that runs past the image");
+    }
+
+    // ImageMagick's reading of a file as RGBA colours, turned the way its header says (ImageMagick keeps the rows of a
+    // TGA stored from the bottom in their order otherwise), or empty when it cannot read it.
+    std::vector<FXColor> ReadWithImageMagick(const yol_test::CScratchDir &folder, const std::string &sFile)
+    {
+        const std::string sRaw = folder / "magick.rgba";
+        const yol_test::SRun run =
+            yol_test::RunProgram("/usr/bin/convert", {sFile, "-auto-orient", "-depth", "8", "rgba:" + sRaw},
+                                 {"", {{"HOME", folder.Path()}}, ""});
+        if (run.nStatus != 0)
+            return {};
+        const std::string sBytes = yol_test::ReadFileBytes(sRaw);
+        std::vector<FXColor> v(sBytes.size() / 4);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = FXRGBA((unsigned char)sBytes[4 * i], (unsigned char)sBytes[4 * i + 1],
+                          (unsigned char)sBytes[4 * i + 2], (unsigned char)sBytes[4 * i + 3]);
+        return v;
+    }
+
+    // 64 x 48 colours of a gradient with a few sharp edges; opaque.
+    std::vector<FXColor> Gradient(FXint nWidth, FXint nHeight)
+    {
+        std::vector<FXColor> v;
+        for (FXint y = 0; y < nHeight; ++y)
+            for (FXint x = 0; x < nWidth; ++x)
+                v.push_back(FXRGB(4 * x, 5 * y, (x / 8 + y / 8) % 2 ? 200 : 30));
+        return v;
+    }
+
+    TEST(ImageFileTest, ValidFilesOfCommonToolsDecodeAsImageMagickReadsThem)
+    {
+        if (::access("/usr/bin/convert", X_OK) != 0)
+            GTEST_SKIP() << "ImageMagick's convert is not installed";
+        yol_test::CScratchDir folder;
+        const FXint w = 64, h = 48;
+        const std::vector<FXColor> vPicture = Gradient(w, h);
+
+        // A top-down BMP (negative height), 24 bits: the first row stored is the top row.
+        Bytes vTopDownRows;
+        for (FXint y = 0; y < h; ++y)
+            for (FXint x = 0; x < w; ++x)
+            {
+                const FXColor c = vPicture[size_t(y) * w + x];
+                vTopDownRows.insert(vTopDownRows.end(), {FXBLUEVAL(c), FXGREENVAL(c), FXREDVAL(c)});
+            }
+        // Run-length TGAs whose packets run across rows: runs of 7 and raw packets of 5 pixels in turn, 24 bits,
+        // stored from the top and from the bottom.
+        auto tgaRuns = [&](bool bTopFirst)
+        {
+            Bytes v;
+            std::vector<FXColor> vStored;
+            for (FXint y = 0; y < h; ++y)
+                for (FXint x = 0; x < w; ++x)
+                    vStored.push_back(vPicture[size_t(bTopFirst ? y : h - 1 - y) * w + x]);
+            for (size_t i = 0, nPacket = 0; i < vStored.size(); ++nPacket)
+            {
+                const bool bRun = nPacket % 2 == 0;
+                const size_t n = std::min<size_t>(bRun ? 7 : 5, vStored.size() - i);
+                v.push_back((unsigned char)(bRun ? 0x80 | (n - 1) : n - 1));
+                for (size_t k = 0; k < (bRun ? 1 : n); ++k)
+                {
+                    const FXColor c = vStored[i + k];
+                    v.insert(v.end(), {FXBLUEVAL(c), FXGREENVAL(c), FXREDVAL(c)});
+                }
+                if (bRun)
+                    std::fill(vStored.begin() + long(i) + 1, vStored.begin() + long(i + n), vStored[i]);
+                i += n;
+            }
+            Bytes vFile = MakeTGA(10, 24, w, h, 0, v);
+            vFile[17] = bTopFirst ? 0x20 : 0;
+            return vFile;
+        };
+        const struct
+        {
+            const char *pszName;
+            EImageFormat eFormat;
+            Bytes vFile;
+        } cases[] = {
+            {"topdown.bmp", EImageFormat::BMP, MakeBMP(w, -h, 24, 0, 0, vTopDownRows)},
+            {"runs_top.tga", EImageFormat::TGA, tgaRuns(true)},
+            {"runs_bottom.tga", EImageFormat::TGA, tgaRuns(false)},
+        };
+        for (const auto &c : cases)
+        {
+            const std::string sPath = folder / c.pszName;
+            ASSERT_TRUE(yol_test::WriteFileBytes(sPath, std::string(c.vFile.begin(), c.vFile.end())));
+            std::string sReason;
+            const std::vector<FXColor> vGot = Decoded(c.vFile, c.eFormat, sReason);
+            const std::vector<FXColor> vMagick = ReadWithImageMagick(folder, sPath);
+            ASSERT_EQ(vGot.size(), vPicture.size()) << c.pszName << ": " << sReason;
+            ASSERT_EQ(vMagick.size(), vPicture.size()) << c.pszName;
+            // The runs repeat their first pixel: compare against ImageMagick's reading, and the BMP against the
+            // picture too.
+            for (size_t i = 0; i < vGot.size(); ++i)
+                ASSERT_EQ(vGot[i], vMagick[i]) << c.pszName << " pixel " << i;
+            if (c.eFormat == EImageFormat::BMP)
+            {
+                EXPECT_EQ(vGot, vPicture);
+            }
+        }
+
+        // GIFs written by ImageMagick (a 256-colour photograph-like picture, plain and interlaced): the LZW reader
+        // against ImageMagick's.
+        std::string sRaw;
+        for (FXColor c : vPicture)
+            sRaw += {char(FXREDVAL(c)), char(FXGREENVAL(c)), char(FXBLUEVAL(c))};
+        ASSERT_TRUE(yol_test::WriteFileBytes(folder / "picture.rgb", sRaw));
+        for (const char *pszInterlace : {"None", "GIF"})
+        {
+            const std::string sGIF = folder / (std::string("picture_") + pszInterlace + ".gif");
+            const yol_test::SRun run = yol_test::RunProgram(
+                "/usr/bin/convert",
+                {"-size", "64x48", "-depth", "8", "rgb:" + (folder / "picture.rgb"), "-interlace", pszInterlace, sGIF},
+                {"", {{"HOME", folder.Path()}}, ""});
+            ASSERT_EQ(run.nStatus, 0) << run.sErr;
+            const std::string sBytes = yol_test::ReadFileBytes(sGIF);
+            std::string sReason;
+            const std::vector<FXColor> vGot = Decoded(Bytes(sBytes.begin(), sBytes.end()), EImageFormat::GIF, sReason);
+            const std::vector<FXColor> vMagick = ReadWithImageMagick(folder, sGIF);
+            ASSERT_EQ(vGot.size(), vPicture.size()) << pszInterlace << ": " << sReason;
+            ASSERT_EQ(vGot, vMagick) << pszInterlace;
+        }
     }
 
     struct SHostile
