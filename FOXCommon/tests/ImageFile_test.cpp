@@ -138,6 +138,17 @@ namespace
         EXPECT_EQ(sReason, "has run-length data that runs past the image");
     }
 
+    TEST(ImageFileTest, BMPRunsThatPassOverPixelsLeaveThemTransparentBlack)
+    {
+        // 4 x 3, RLE8, from the bottom row: two pixels of colour 1 and an end of line; a delta to column 1 of the
+        // top row; one pixel of colour 2 and the end of the bitmap.
+        const Bytes vRuns = {2, 1, 0, 0, 0, 2, 1, 1, 1, 2, 0, 1};
+        std::string sReason;
+        const std::vector<FXColor> vGot = Decoded(MakeBMP(4, 3, 8, 1, 4, vRuns), EImageFormat::BMP, sReason);
+        const FXColor c1 = FXRGB(0x20, 0x40, 0x60), c2 = FXRGB(0x30, 0x60, 0x90), o = 0;
+        EXPECT_EQ(vGot, (std::vector<FXColor>{o, c2, o, o, o, o, o, o, c1, c1, o, o})) << sReason;
+    }
+
     // ImageMagick's reading of a file as RGBA colours, turned the way its header says (ImageMagick keeps the rows of a
     // TGA stored from the bottom in their order otherwise), or empty when it cannot read it.
     std::vector<FXColor> ReadWithImageMagick(const yol_test::CScratchDir &folder, const std::string &sFile)
