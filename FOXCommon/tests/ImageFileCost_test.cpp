@@ -160,6 +160,8 @@ namespace
             // The end code after 3 of 9 pixels, in a file that is whole: a 3 x 1 image whose descriptor says 3 x 3.
             {"GIF end code early", EImageFormat::GIF, WithHeight(MakeGIF(3, 1, {1, 2, 3}, false), 13 + 48 + 7, 3)},
             {"JPEG cut inside its scan", EImageFormat::JPEG, vJPEGCut},
+            // Image data complete as deflate data, with 2 of 4 rows.
+            {"PNG rows missing", EImageFormat::PNG, StoredPNG(4, 4, Bytes(2 * 13, 0))},
         };
         for (const auto &c : cases)
         {

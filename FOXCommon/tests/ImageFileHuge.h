@@ -72,18 +72,19 @@ namespace image_test
         PutBE(v, CRC32(v.data() + nStart, v.size() - nStart));
     }
 
-    // A PNG of kSide x kSide, 8-bit RGB, whose image data is one stored deflate block of a single filtered row's
-    // first bytes: a sound file in every chunk, with almost none of its rows.
-    inline Bytes HugePNG()
+    // An 8-bit RGB PNG of nWidth x nHeight whose image data is vRaw (filtered rows, at most 65535 bytes) in one
+    // stored deflate block: a sound file in every chunk, whatever part of its rows vRaw holds.
+    inline Bytes StoredPNG(uint32_t nWidth, uint32_t nHeight, const Bytes &vRaw)
     {
         Bytes v = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
         Bytes vHeader;
-        PutBE(vHeader, kSide);
-        PutBE(vHeader, kSide);
+        PutBE(vHeader, nWidth);
+        PutBE(vHeader, nHeight);
         vHeader.insert(vHeader.end(), {8, 2, 0, 0, 0});
         PutChunk(v, "IHDR", vHeader);
-        const Bytes vRaw = {0, 10, 20, 30, 40, 50, 60};
-        Bytes vZlib = {0x78, 0x01, 1, (unsigned char)vRaw.size(), 0, (unsigned char)~vRaw.size(), 0xFF};
+        const size_t n = vRaw.size();
+        Bytes vZlib = {
+            0x78, 0x01, 1, (unsigned char)n, (unsigned char)(n >> 8), (unsigned char)~n, (unsigned char)(~n >> 8)};
         vZlib.insert(vZlib.end(), vRaw.begin(), vRaw.end());
         uint32_t a = 1, b = 0;
         for (unsigned char c : vRaw)
@@ -161,7 +162,7 @@ namespace image_test
             {"TGA cut after the header", EImageFormat::TGA, MakeTGA(2, 24, kSide, kSide, 0, {})},
             {"TGA run-length, one packet", EImageFormat::TGA, MakeTGA(10, 24, kSide, kSide, 0, {0xFF, 1, 2, 3})},
             {"PCX run-length, one packet", EImageFormat::PCX, MakePCX(8, 3, kSide, kSide, kSide, 1, {0xFF, 7})},
-            {"PNG, a row's first bytes", EImageFormat::PNG, HugePNG()},
+            {"PNG, a row's first bytes", EImageFormat::PNG, StoredPNG(kSide, kSide, {0, 10, 20, 30, 40, 50, 60})},
             {"JPEG baseline, a scan header then nothing", EImageFormat::JPEG, HugeJPEG(false)},
             {"JPEG progressive, a scan header then nothing", EImageFormat::JPEG, HugeJPEG(true)},
         };
