@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "ImageFile.h"
 #include "ImageFileFixture.h"
+#include "ImageGIFLZW.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
@@ -147,6 +149,82 @@ namespace
         const std::vector<FXColor> vGot = Decoded(MakeBMP(4, 3, 8, 1, 4, vRuns), EImageFormat::BMP, sReason);
         const FXColor c1 = FXRGB(0x20, 0x40, 0x60), c2 = FXRGB(0x30, 0x60, 0x90), o = 0;
         EXPECT_EQ(vGot, (std::vector<FXColor>{o, c2, o, o, o, o, o, o, c1, c1, o, o})) << sReason;
+    }
+
+    // GIF LZW data for vIndexes with initial code size nCodeSize, in sub-blocks: a clear code, then codes as a
+    // common encoder writes them, the table left full once it is (a deferred clear), and the end code.
+    Bytes GIFLZWData(const std::vector<int> &vIndexes, unsigned nCodeSize)
+    {
+        const unsigned nClear = 1u << nCodeSize;
+        std::vector<unsigned> vCodes = {nClear};
+        std::map<std::vector<int>, unsigned> table;
+        unsigned nNext = nClear + 2;
+        std::vector<int> w;
+        auto codeOf = [&](const std::vector<int> &s) { return s.size() == 1 ? unsigned(s[0]) : table.at(s); };
+        for (int c : vIndexes)
+        {
+            std::vector<int> wc = w;
+            wc.push_back(c);
+            if (w.empty() || wc.size() == 1 || table.count(wc))
+            {
+                w = wc;
+                continue;
+            }
+            vCodes.push_back(codeOf(w));
+            if (nNext < 4096)
+                table[wc] = nNext++;
+            w = {c};
+        }
+        vCodes.push_back(codeOf(w));
+        vCodes.push_back(nClear + 1);
+        // Code m after the clear is as wide as the reader's next free code then needs.
+        Bytes vData;
+        uint32_t nBits = 0, nHeld = 0;
+        for (size_t m = 0; m < vCodes.size(); ++m)
+        {
+            unsigned nWidth = nCodeSize + 1;
+            if (m >= 2)
+                while (nWidth < 12 && std::min<size_t>(nClear + m, 4096) >= (size_t(1) << nWidth))
+                    ++nWidth;
+            for (nBits |= vCodes[m] << nHeld, nHeld += nWidth; nHeld >= 8; nHeld -= 8, nBits >>= 8)
+                vData.push_back((unsigned char)nBits);
+        }
+        if (nHeld)
+            vData.push_back((unsigned char)nBits);
+        Bytes v;
+        for (size_t i = 0; i < vData.size(); i += 255)
+        {
+            const size_t n = std::min<size_t>(255, vData.size() - i);
+            v.push_back((unsigned char)n);
+            v.insert(v.end(), vData.begin() + long(i), vData.begin() + long(i + n));
+        }
+        v.push_back(0);
+        return v;
+    }
+
+    TEST(ImageFileTest, GIFLZWDataIsReadAsWrittenOrRefusedWithItsReason)
+    {
+        // 60000 indexes of 4 colours in runs and patterns: long strings, the next-free-code case, a full table.
+        std::vector<int> vIndexes;
+        for (int i = 0; vIndexes.size() < 60000; ++i)
+            for (int k = 0; k < 1 + i % 23; ++k)
+                vIndexes.push_back((i * 7 + (k % 3 == 0 ? k : 0)) % 4);
+        vIndexes.resize(60000);
+        const Bytes vData = GIFLZWData(vIndexes, 2);
+        std::vector<unsigned char> vOut(vIndexes.size());
+        ASSERT_EQ(DecodeGIFLZW(vData.data(), vData.size(), 0, 2, vOut.size(), vOut.data()), EGIFLZW::Complete);
+        EXPECT_TRUE(std::equal(vOut.begin(), vOut.end(), vIndexes.begin()));
+        EXPECT_EQ(DecodeGIFLZW(vData.data(), vData.size(), 0, 2, vOut.size(), nullptr), EGIFLZW::Complete);
+
+        // The same data asked for one pixel more ends at its end code; cut anywhere, at its end.
+        EXPECT_EQ(DecodeGIFLZW(vData.data(), vData.size(), 0, 2, vOut.size() + 1, nullptr), EGIFLZW::CutShort);
+        EXPECT_EQ(DecodeGIFLZW(vData.data(), vData.size() / 2, 0, 2, vOut.size(), nullptr), EGIFLZW::CutShort);
+        // Codes of 9 bits (code size 8): a code past the next free one, a clear code followed by a code that is
+        // no colour.
+        const Bytes vPastFree = {4, 0x00, 0x03, 0xB0, 0x04, 0}; // clear 256, 1, 300
+        const Bytes vClearThenTable = {3, 0x00, 0x05, 0x02, 0}; // clear 256, 258
+        EXPECT_EQ(DecodeGIFLZW(vPastFree.data(), vPastFree.size(), 0, 8, 10, nullptr), EGIFLZW::Damaged);
+        EXPECT_EQ(DecodeGIFLZW(vClearThenTable.data(), vClearThenTable.size(), 0, 8, 10, nullptr), EGIFLZW::Damaged);
     }
 
     // ImageMagick's reading of a file as RGBA colours, turned the way its header says (ImageMagick keeps the rows of a
