@@ -183,12 +183,6 @@ namespace
         return true;
     }
 
-    // The largest row end BMPRunsFit lets a run reach.
-    uint64_t BMPMaxRowEnd(uint64_t nWidth, uint64_t nHeight, uint64_t nMaxPixels)
-    {
-        return std::min<uint64_t>(nMaxPixels / nHeight, nWidth + kBMPMaxRowPadding);
-    }
-
     SImageCheck CheckBMP(CCursor &cur, uint64_t nMaxPixels)
     {
         const size_t kFileHeader = 14;
@@ -268,7 +262,8 @@ namespace
             if (uint64_t(check.nWidth) * check.nHeight > (uint64_t(cur.Left()) + 1) / 2 * kBMPMaxRun)
                 return Refuse(kCutShort);
             // A row may be decoded wider than the image by the padding an encoder may add, within the budget.
-            const uint64_t nMaxRowEnd = BMPMaxRowEnd(check.nWidth, check.nHeight, nMaxPixels);
+            const uint64_t nMaxRowEnd =
+                std::min<uint64_t>(nMaxPixels / check.nHeight, check.nWidth + kBMPMaxRowPadding);
             std::string sReason;
             uint64_t nRowEnd;
             const uint64_t w = check.nWidth, h = check.nHeight;

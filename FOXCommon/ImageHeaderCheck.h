@@ -62,8 +62,8 @@ SImageCheck CheckImageHeader(const unsigned char *pData, size_t nBytes, EImageFo
                              uint64_t nMaxPixels = kMaxImagePixels);
 
 // For a run-length BMP that passed the check with bBMPUnwritten: clears (to transparent black) every pixel its
-// stream leaves unwritten in pPixels, the toolkit decoder's nDecodeWidth x nDecodeHeight result (bottom row of the
-// file last).
+// stream leaves unwritten in pPixels, the toolkit decoder's nDecodeWidth x nDecodeHeight result (the row stored
+// first, the image's bottom one, last in memory).
 void ClearUnwrittenBMPPixels(const unsigned char *pData, size_t nBytes, const SImageCheck &check, uint32_t *pPixels);
 
 // For a run-length TGA that passed the check: the same file uncompressed (its image type without run-length, its
