@@ -16,6 +16,10 @@ namespace
 {
     const uint64_t kJPEGMemoryPerByte = 8 * 64 * sizeof(JCOEF);
     const uint64_t kJPEGWorkingMemory = uint64_t(64) << 20;
+    // Each scan passes over every block of its components, however few bytes it takes: the blocks all scans may
+    // visit per byte of the file. A file as small as its blocks allow (a bit each) gets 32 whole-image scans;
+    // encoders write about ten, most of them over one component.
+    const uint64_t kJPEGBlockVisitsPerByte = 256;
 
     // libjpeg's error manager with the way back and everything the error path must release or report.
     struct SJPEGRead
@@ -25,6 +29,8 @@ namespace
         char acMessage[JMSG_LENGTH_MAX];
         bool bCutShort;
         FXColor *pPixels;
+        uint64_t nVisitBudget; // block visits left to the scans
+        int nLastScan;
     };
 
     [[noreturn]] void OnError(j_common_ptr pInfo)
@@ -41,16 +47,35 @@ namespace
     }
 
     // Warnings are not printed. Data that ends early (the file, or a scan at a marker) ends the reading at once:
-    // libjpeg would go on with made-up data for every block left.
+    // libjpeg would go on with made-up data for every block left. So does a progressive scan that codes again
+    // what earlier scans coded: libjpeg would pass over every block for nothing, as often as the file repeats it.
     void OnMessage(j_common_ptr pInfo, int nLevel)
     {
         const int nCode = pInfo->err->msg_code;
+        SJPEGRead *pRead = reinterpret_cast<SJPEGRead *>(pInfo->err);
         if (nLevel < 0 && (nCode == JWRN_JPEG_EOF || nCode == JWRN_HIT_MARKER))
         {
-            SJPEGRead *pRead = reinterpret_cast<SJPEGRead *>(pInfo->err);
             pRead->bCutShort = true;
             std::longjmp(pRead->jump, 1);
         }
+        if (nLevel < 0 && nCode == JWRN_BOGUS_PROGRESSION)
+            OnError(pInfo);
+    }
+
+    // Called as libjpeg works through the input: each new scan spends its blocks from the budget.
+    void OnProgress(j_common_ptr pCommon)
+    {
+        j_decompress_ptr pInfo = reinterpret_cast<j_decompress_ptr>(pCommon);
+        SJPEGRead *pRead = reinterpret_cast<SJPEGRead *>(pInfo->err);
+        if (pInfo->input_scan_number == pRead->nLastScan)
+            return;
+        pRead->nLastScan = pInfo->input_scan_number;
+        uint64_t nBlocks = 0;
+        for (int c = 0; c < pInfo->comps_in_scan; ++c)
+            nBlocks += uint64_t(pInfo->cur_comp_info[c]->width_in_blocks) * pInfo->cur_comp_info[c]->height_in_blocks;
+        if (nBlocks > pRead->nVisitBudget)
+            Fail(*pRead, "it holds more scans than its bytes justify");
+        pRead->nVisitBudget -= nBlocks;
     }
 
     void OnOutput(j_common_ptr)
@@ -77,6 +102,10 @@ bool ImageDecodeDetail::DecodeJPEG(const unsigned char *pData, size_t nBytes, ui
         return false;
     }
     jpeg_create_decompress(&info);
+    jpeg_progress_mgr progress = {};
+    progress.progress_monitor = OnProgress;
+    info.progress = &progress;
+    read.nVisitBudget = kJPEGBlockVisitsPerByte * nBytes;
     // libjpeg's own memory, the whole image's coefficients for a progressive file included: what the check let
     // the file's bytes hold (each block a bit or more: 128 bytes of coefficients per bit, 1 KiB per byte) and
     // working rows. Past it libjpeg stops with an error instead of allocating.

@@ -22,6 +22,8 @@ extern "C"
 #endif
 
 #include <gtest/gtest.h>
+// jpeglib.h needs stdio's types first.
+#include <jpeglib.h>
 
 #include "ImageFile.h"
 #include "ImageFileFixture.h"
@@ -170,5 +172,62 @@ namespace
             EXPECT_EQ(cost.sReason, "is cut short") << c.pszName;
             EXPECT_EQ(cost.sPrinted, "") << c.pszName;
         }
+    }
+
+    // A flat grey JPEG of nSide x nSide from libjpeg, progressive: its usual scans, or, on request, a scan for each
+    // bit of each coefficient (DC, then every AC coefficient alone from bit 10 down to bit 0): valid, 704 scans.
+    Bytes ProgressiveJPEG(int nSide, bool bEveryBit)
+    {
+        jpeg_compress_struct info = {};
+        jpeg_error_mgr err;
+        info.err = jpeg_std_error(&err);
+        jpeg_create_compress(&info);
+        unsigned char *pOut = nullptr;
+        unsigned long nOut = 0;
+        jpeg_mem_dest(&info, &pOut, &nOut);
+        info.image_width = info.image_height = JDIMENSION(nSide);
+        info.input_components = 1;
+        info.in_color_space = JCS_GRAYSCALE;
+        jpeg_set_defaults(&info);
+        std::vector<jpeg_scan_info> vScans;
+        if (bEveryBit)
+        {
+            const int kTopBit = 10; // libjpeg's largest point transform at 8 bits
+            for (int nBit = kTopBit; nBit >= 0; --nBit)
+                vScans.push_back({1, {0}, 0, 0, nBit == kTopBit ? 0 : nBit + 1, nBit});
+            for (int k = 1; k < 64; ++k)
+                for (int nBit = kTopBit; nBit >= 0; --nBit)
+                    vScans.push_back({1, {0}, k, k, nBit == kTopBit ? 0 : nBit + 1, nBit});
+            info.scan_info = vScans.data();
+            info.num_scans = int(vScans.size());
+        }
+        else
+            jpeg_simple_progression(&info);
+        jpeg_start_compress(&info, TRUE);
+        std::vector<JSAMPLE> vRow(size_t(nSide), 128);
+        JSAMPROW pRow = vRow.data();
+        while (info.next_scanline < info.image_height)
+            jpeg_write_scanlines(&info, &pRow, 1);
+        jpeg_finish_compress(&info);
+        jpeg_destroy_compress(&info);
+        Bytes v(pOut, pOut + nOut);
+        std::free(pOut);
+        return v;
+    }
+
+    TEST(ImageFileCostTest, ProgressiveJPEGsWhoseScansCostMoreThanTheirBytesAreRefused)
+    {
+        // Each of the 704 scans passes over all 65,536 blocks: 46 million visits for some 120 KB.
+        const Bytes vEveryBit = ProgressiveJPEG(2048, true);
+        CImagePixels pixels;
+        std::string sReason;
+        EXPECT_FALSE(DecodeImage(vEveryBit.data(), vEveryBit.size(), EImageFormat::JPEG, pixels, sReason));
+        EXPECT_EQ(sReason, "cannot be decoded: it holds more scans than its bytes justify") << vEveryBit.size();
+
+        // The usual progression of the same picture decodes.
+        const Bytes vUsual = ProgressiveJPEG(2048, false);
+        EXPECT_TRUE(DecodeImage(vUsual.data(), vUsual.size(), EImageFormat::JPEG, pixels, sReason)) << sReason;
+        EXPECT_EQ(pixels.Width(), 2048);
+        EXPECT_EQ(FXREDVAL(pixels.Data()[12345]), 128);
     }
 }
