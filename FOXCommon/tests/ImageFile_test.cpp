@@ -1,6 +1,7 @@
-// Image decoding: pictures from independent encoders come back pixel for pixel, GIF interlacing at every small
-// height, and hostile headers and cut files of every format refused with a reason (under the sanitizers: no
-// crash, no stray read or write).
+// Image decoding: pictures from independent encoders and files of common tools (top-down BMP, TGA runs across rows,
+// GIF) come back pixel for pixel, also against ImageMagick's reading; GIF interlacing at every small height and its
+// LZW data; hostile headers and cut files of every format refused with a reason (under the sanitizers: no crash,
+// no stray read or write).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
