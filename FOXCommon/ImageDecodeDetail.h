@@ -1,4 +1,4 @@
-// The library decoders behind DecodeImage, for image bytes that passed CheckImageHeader.
+// The decoders behind DecodeImage that are not the toolkit's, for image bytes that passed CheckImageHeader.
 #pragma once
 
 #include <fx.h>
@@ -13,6 +13,9 @@ namespace ImageDecodeDetail
     // returns false with nothing allocated and sReason set ("is cut short", "cannot be decoded: <why>").
     // Neither prints anything.
     bool DecodePNG(const unsigned char *pData, size_t nBytes, uint32_t nWidth, uint32_t nHeight, FXColor **ppPixels,
+                   std::string &sReason);
+    // GIF: the first image of a file that passed the check, which walked its layout and its LZW data.
+    bool DecodeGIF(const unsigned char *pData, size_t nBytes, uint32_t nWidth, uint32_t nHeight, FXColor **ppPixels,
                    std::string &sReason);
     bool DecodeJPEG(const unsigned char *pData, size_t nBytes, uint32_t nWidth, uint32_t nHeight, FXColor **ppPixels,
                     std::string &sReason);

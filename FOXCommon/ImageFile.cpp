@@ -1,12 +1,13 @@
-// Image decoding: the check, then the toolkit's decoders over a memory stream or the PNG and JPEG libraries.
+// Image decoding: the check, then the toolkit's decoders over a memory stream, the GIF reader or the PNG and JPEG
+// libraries.
 #include "ImageFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include <FXBMPImage.h>
-#include <FXGIFImage.h>
 #include <FXPCXImage.h>
 #include <FXTGAImage.h>
 
@@ -15,55 +16,45 @@
 
 namespace
 {
-    // The GIF rows of an interlaced image in the order they are stored: every 8th from 0, every 8th from 4,
-    // every 4th from 2, every 2nd from 1.
-    std::vector<FXint> InterlacedRowOrder(FXint nHeight)
-    {
-        std::vector<FXint> vRows;
-        vRows.reserve(size_t(nHeight));
-        const FXint anStart[4] = {0, 4, 2, 1}, anStep[4] = {8, 8, 4, 2};
-        for (int nPass = 0; nPass < 4; ++nPass)
-            for (FXint y = anStart[nPass]; y < nHeight; y += anStep[nPass])
-                vRows.push_back(y);
-        return vRows;
-    }
-
     void StoreLE(std::vector<unsigned char> &vBytes, size_t nOffset, uint32_t nValue, size_t nBytes)
     {
         for (size_t i = 0; i < nBytes; ++i)
             vBytes[nOffset + i] = (unsigned char)(nValue >> (8 * i));
     }
 
-    // The toolkit's decoders for BMP, GIF, TGA and PCX, whose reads and writes the check has bounded. Where the
-    // check asks for it the decoder gets a copy that decodes larger or without interlacing (SImageCheck); the
+    // The toolkit's decoders for BMP, TGA and PCX, whose reads and writes the check has bounded. Where the check
+    // asks for it the decoder gets a copy that decodes larger, right way up or without runs (SImageCheck); the
     // image is then cut out of its result and its rows put in place.
     bool DecodeWithToolkit(const unsigned char *pData, size_t nBytes, EImageFormat eFormat, const SImageCheck &check,
                            CImagePixels &pixels, std::string &sReason)
     {
-        const size_t nFieldBytes = eFormat == EImageFormat::BMP ? 4 : 2;
         std::vector<unsigned char> vCopy;
         const unsigned char *pBytes = pData;
-        if (check.nDecodeWidth != check.nWidth || check.nDecodeHeight != check.nHeight || check.bGIFInterlaced)
+        size_t nCopyBytes = nBytes;
+        if (check.bTGAAcrossRows)
+            vCopy = ExpandTGARuns(pData, nBytes, check);
+        else if (check.nDecodeWidth != check.nWidth || check.nDecodeHeight != check.nHeight || check.bBMPTopDown)
         {
             vCopy.assign(pData, pData + nBytes);
             if (check.nDecodeWidth != check.nWidth)
-                StoreLE(vCopy, check.nDecodeWidthOffset, check.nDecodeWidth, nFieldBytes);
-            if (check.nDecodeHeight != check.nHeight)
-                StoreLE(vCopy, check.nDecodeHeightOffset, check.nDecodeHeight, nFieldBytes);
-            if (check.bGIFInterlaced)
-                vCopy[check.nGIFFlagsOffset] &= ~0x40;
+                StoreLE(vCopy, check.nDecodeWidthOffset, check.nDecodeWidth, 4);
+            if (check.nDecodeHeight != check.nHeight || check.bBMPTopDown)
+                StoreLE(vCopy, check.nDecodeHeightOffset, check.nDecodeHeight, 4);
+        }
+        if (!vCopy.empty())
+        {
             pBytes = vCopy.data();
+            nCopyBytes = vCopy.size();
         }
 
         FXMemoryStream stream;
-        stream.open(FXStreamLoad, FXuval(nBytes), const_cast<FXuchar *>(pBytes));
+        stream.open(FXStreamLoad, FXuval(nCopyBytes), const_cast<FXuchar *>(pBytes));
         FXColor *pDecoded = nullptr;
         FXint nWidth = 0, nHeight = 0;
         bool bLoaded = false;
         switch (eFormat)
         {
             case EImageFormat::BMP: bLoaded = fxloadBMP(stream, pDecoded, nWidth, nHeight); break;
-            case EImageFormat::GIF: bLoaded = fxloadGIF(stream, pDecoded, nWidth, nHeight); break;
             case EImageFormat::TGA: bLoaded = fxloadTGA(stream, pDecoded, nWidth, nHeight); break;
             case EImageFormat::PCX: bLoaded = fxloadPCX(stream, pDecoded, nWidth, nHeight); break;
             default: break;
@@ -76,7 +67,17 @@ namespace
             sReason = "cannot be decoded";
             return false;
         }
-        if (check.nDecodeWidth == check.nWidth && !(check.bGIFInterlaced && check.nHeight > 1))
+        static_assert(sizeof(FXColor) == sizeof(uint32_t), "toolkit colours are 32-bit");
+        if (check.bBMPUnwritten)
+            ClearUnwrittenBMPPixels(pData, nBytes, check, reinterpret_cast<uint32_t *>(pDecoded));
+        if (check.bBMPTopDown)
+        {
+            // The decoder put the first row stored at the bottom.
+            const size_t nRow = check.nDecodeWidth;
+            for (size_t y = 0, z = check.nDecodeHeight - 1; y < z; ++y, --z)
+                std::swap_ranges(pDecoded + y * nRow, pDecoded + (y + 1) * nRow, pDecoded + z * nRow);
+        }
+        if (check.nDecodeWidth == check.nWidth)
         {
             pixels.Reset(decoded.Release(), FXint(check.nWidth), FXint(check.nHeight)); // extra rows stay unused
             return true;
@@ -90,14 +91,8 @@ namespace
             sReason = "is too large to decode";
             return false;
         }
-        std::vector<FXint> vRows;
-        if (check.bGIFInterlaced)
-            vRows = InterlacedRowOrder(FXint(check.nHeight));
         for (size_t i = 0; i < check.nHeight; ++i)
-        {
-            const size_t nTarget = vRows.empty() ? i : size_t(vRows[i]);
-            std::memcpy(pImage + nTarget * check.nWidth, pDecoded + i * check.nDecodeWidth, nRow);
-        }
+            std::memcpy(pImage + i * check.nWidth, pDecoded + i * check.nDecodeWidth, nRow);
         pixels.Reset(pImage, FXint(check.nWidth), FXint(check.nHeight));
         return true;
     }
@@ -154,13 +149,22 @@ bool DecodeImage(const unsigned char *pData, size_t nBytes, EImageFormat eFormat
         sReason = check.sReason;
         return false;
     }
-    if (eFormat != EImageFormat::PNG && eFormat != EImageFormat::JPEG)
+    if (eFormat == EImageFormat::BMP || eFormat == EImageFormat::TGA || eFormat == EImageFormat::PCX)
         return DecodeWithToolkit(pData, nBytes, eFormat, check, pixels, sReason);
     FXColor *pDecoded = nullptr;
-    const bool bDecoded =
-        eFormat == EImageFormat::PNG
-            ? ImageDecodeDetail::DecodePNG(pData, nBytes, check.nWidth, check.nHeight, &pDecoded, sReason)
-            : ImageDecodeDetail::DecodeJPEG(pData, nBytes, check.nWidth, check.nHeight, &pDecoded, sReason);
+    bool bDecoded = false;
+    switch (eFormat)
+    {
+        case EImageFormat::GIF:
+            bDecoded = ImageDecodeDetail::DecodeGIF(pData, nBytes, check.nWidth, check.nHeight, &pDecoded, sReason);
+            break;
+        case EImageFormat::PNG:
+            bDecoded = ImageDecodeDetail::DecodePNG(pData, nBytes, check.nWidth, check.nHeight, &pDecoded, sReason);
+            break;
+        default:
+            bDecoded = ImageDecodeDetail::DecodeJPEG(pData, nBytes, check.nWidth, check.nHeight, &pDecoded, sReason);
+            break;
+    }
     if (bDecoded)
         pixels.Reset(pDecoded, FXint(check.nWidth), FXint(check.nHeight));
     return bDecoded;

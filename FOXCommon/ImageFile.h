@@ -1,5 +1,5 @@
 // Image files decoded into 32-bit colours without trusting their bytes: the header check first, then the toolkit's
-// decoder (BMP, GIF, TGA, PCX) or libpng and libjpeg (PNG, JPEG).
+// decoder (BMP, TGA, PCX), the project's GIF reader or libpng and libjpeg (PNG, JPEG).
 #pragma once
 
 #include <fx.h>
@@ -42,8 +42,9 @@ private:
 bool ImageFormatOfExtension(const FXString &sExtension, EImageFormat &eFormat);
 
 // Decodes the nBytes bytes at pData as eFormat. Everything is checked first (CheckImageHeader); PNG and JPEG
-// are decoded by their libraries, which stop at the first damaged byte. On failure returns false, pixels empty,
-// and sReason ends a sentence about the file: "is cut short", "is not a GIF image", ... Prints nothing.
+// are decoded by their libraries, which stop at the first damaged or missing byte. On failure returns false,
+// pixels empty, and sReason ends a sentence about the file: "is cut short", "is not a GIF image", ... Prints
+// nothing.
 bool DecodeImage(const unsigned char *pData, size_t nBytes, EImageFormat eFormat, CImagePixels &pixels,
                  std::string &sReason, uint64_t nMaxPixels = kMaxImagePixels);
 

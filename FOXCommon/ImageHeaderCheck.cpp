@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "ImageGIFLZW.h"
+
 namespace
 {
     const char *const kCutShort = "is cut short";
@@ -15,6 +17,7 @@ namespace
         CCursor(const unsigned char *pData, size_t nSize) : m_pData(pData), m_nSize(pData ? nSize : 0) {}
 
         size_t Pos() const { return m_nPos; }
+        size_t Left() const { return m_nSize - m_nPos; }
         bool Has(uint64_t n) const { return n <= m_nSize - m_nPos; }
         bool Seek(uint64_t nPos)
         {
@@ -31,6 +34,7 @@ namespace
             n = m_pData[m_nPos++];
             return true;
         }
+        const unsigned char *Data() const { return m_pData; }
         unsigned At(size_t nOffset) const { return nOffset < m_nSize ? m_pData[nOffset] : 0; }
         uint32_t LE16(size_t nOffset) const { return At(nOffset) | At(nOffset + 1) << 8; }
         uint32_t LE32(size_t nOffset) const { return LE16(nOffset) | LE16(nOffset + 2) << 16; }
@@ -60,6 +64,15 @@ namespace
         return std::to_string(n);
     }
 
+    // With thousands separated: 268,435,456.
+    std::string Grouped(uint64_t n)
+    {
+        std::string s = Number(n);
+        for (size_t i = s.size(); i > 3; i -= 3)
+            s.insert(i - 3, 1, ',');
+        return s;
+    }
+
     // Sides that are not zero and a product within the budget.
     bool SizeOk(uint64_t nWidth, uint64_t nHeight, uint64_t nMaxPixels, SImageCheck &check)
     {
@@ -71,7 +84,7 @@ namespace
         }
         if (nWidth * nHeight > nMaxPixels)
         {
-            check = Refuse("is " + sSize + ", more than the " + Number(nMaxPixels) + " pixels read");
+            check = Refuse("is larger than the " + Grouped(nMaxPixels) + " pixels read (" + sSize + ")");
             return false;
         }
         check.nWidth = check.nDecodeWidth = uint32_t(nWidth);
@@ -100,10 +113,16 @@ namespace
                nSize == 124;
     }
 
+    // The most pixels one run-length packet of two bytes gives.
+    const uint64_t kBMPMaxRun = 255;
+
     // Walks an RLE stream as the toolkit's decoder does; nRowEnd receives the furthest column a run reaches
-    // (some encoders pad rows with runs past the width), which must stay within nMaxRowEnd.
+    // (some encoders pad rows with runs past the width), which must stay within nMaxRowEnd. Each stretch the
+    // stream passes over without writing (end of line, delta, end of bitmap) goes to onSkip as its first position
+    // and the position after it, columns and rows counted from the first row stored.
+    template<class OnSkip>
     bool BMPRunsFit(CCursor &cur, uint64_t nHeight, bool bRLE4, uint64_t nMaxRowEnd, uint64_t &nRowEnd,
-                    std::string &sReason)
+                    std::string &sReason, OnSkip onSkip)
     {
         const char *const kPastImage = "has run-length data that runs past the image";
         uint64_t x = 0, y = 0;
@@ -119,12 +138,16 @@ namespace
             uint64_t nPixels = nCount;     // a run of one value (RLE8) or of two alternating ones (RLE4)
             if (nCount == 0 && nCode == 0) // end of line
             {
+                onSkip(x, y, 0, y + 1);
                 x = 0;
                 ++y;
                 continue;
             }
             if (nCount == 0 && nCode == 1) // end of bitmap
+            {
+                onSkip(x, y, 0, nHeight);
                 return true;
+            }
             if (nCount == 0 && nCode == 2) // delta
             {
                 unsigned dx, dy;
@@ -133,6 +156,7 @@ namespace
                     sReason = kCutShort;
                     return false;
                 }
+                onSkip(x, y, x + dx, y + dy);
                 x += dx;
                 y += dy;
                 continue;
@@ -202,11 +226,16 @@ namespace
         if (!bCompressionFits)
             return Refuse("uses BMP compression " + Number(nCompression) + " at " + Number(nBits) +
                           " bits, which is not read");
-        if (nHeight < 0)
-            return Refuse("is stored top-down, which is not read");
+        const bool bRLE = nCompression == kRLE8 || nCompression == kRLE4;
+        // Top-down rows (a negative height) are valid uncompressed only.
+        const bool bTopDown = nHeight < 0;
+        if (bTopDown && bRLE)
+            return Refuse("is stored top-down with run-length compression, which BMP does not allow");
         SImageCheck check;
-        if (nWidth < 0 || !SizeOk(uint64_t(nWidth), uint64_t(nHeight), nMaxPixels, check))
+        if (nWidth < 0 || !SizeOk(uint64_t(nWidth), uint64_t(bTopDown ? -nHeight : nHeight), nMaxPixels, check))
             return nWidth < 0 ? Refuse("has a negative width") : check;
+        check.bBMPTopDown = bTopDown;
+        check.nDecodeHeightOffset = bTopDown ? 22 : 0;
 
         // The palette follows the info header.
         uint64_t nPalette = 0;
@@ -226,15 +255,28 @@ namespace
         if (!bOS2 && !cur.Seek(nOffBits))
             return Refuse(kCutShort);
 
-        if (nCompression == kRLE8 || nCompression == kRLE4)
+        check.nDataOffset = cur.Pos();
+        if (bRLE)
         {
+            // Every two bytes give at most one run's pixels.
+            if (uint64_t(check.nWidth) * check.nHeight > (uint64_t(cur.Left()) + 1) / 2 * kBMPMaxRun)
+                return Refuse(kCutShort);
             // A row may be decoded wider than the image by the padding an encoder may add, within the budget.
             const uint64_t nMaxRowEnd =
                 std::min<uint64_t>(nMaxPixels / check.nHeight, check.nWidth + kBMPMaxRowPadding);
             std::string sReason;
             uint64_t nRowEnd;
-            if (!BMPRunsFit(cur, check.nHeight, nCompression == kRLE4, nMaxRowEnd, nRowEnd, sReason))
+            const uint64_t w = check.nWidth, h = check.nHeight;
+            bool bUnwritten = false;
+            auto onSkip = [&](uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1)
+            {
+                // Whether the stretch holds a pixel of the image.
+                if (y0 < h && (y1 > y0 ? x0 < w || y1 > y0 + 1 || (y1 < h && x1 > 0) : x0 < w && x1 > x0))
+                    bUnwritten = true;
+            };
+            if (!BMPRunsFit(cur, check.nHeight, nCompression == kRLE4, nMaxRowEnd, nRowEnd, sReason, onSkip))
                 return Refuse(sReason);
+            check.bBMPUnwritten = bUnwritten;
             if (nRowEnd > check.nWidth)
             {
                 check.nDecodeWidth = uint32_t(nRowEnd);
@@ -248,8 +290,8 @@ namespace
         return Accept(check);
     }
 
-    // ---- GIF: the toolkit reads the screen descriptor and its colour table, graphic control and other
-    // extensions, then the first image: its descriptor, colour table, code size and data sub-blocks.
+    // ---- GIF: the screen descriptor and its colour table, graphic control and other extensions, then the first
+    // image: its descriptor, colour table, code size and data sub-blocks, whose LZW codes must give every pixel.
 
     const unsigned kGIFExtension = 0x21, kGIFGraphicControl = 0xF9, kGIFImage = 0x2C;
 
@@ -315,14 +357,6 @@ namespace
             if (!SizeOk(cur.LE16(nDescriptor + 4), cur.LE16(nDescriptor + 6), nMaxPixels, check))
                 return check;
             const unsigned nFlags = cur.At(nDescriptor + 8);
-            check.nGIFFlagsOffset = nDescriptor + 8;
-            check.bGIFInterlaced = (nFlags & 0x40) != 0;
-            // The decoder reads a byte past its buffer for a single pixel: it decodes two rows.
-            if (uint64_t(check.nWidth) * check.nHeight < 2)
-            {
-                check.nDecodeHeight = 2;
-                check.nDecodeHeightOffset = nDescriptor + 6;
-            }
             if ((nFlags & 0x80) && !cur.Skip(3 * (uint64_t(2) << (nFlags & 7))))
                 return Refuse(kCutShort);
             unsigned nCodeSize;
@@ -330,18 +364,21 @@ namespace
                 return Refuse(kCutShort);
             if (nCodeSize < 2 || nCodeSize > 8)
                 return Refuse("has an LZW code size of " + Number(nCodeSize) + ", which is not read");
+            // The data must hold every pixel: its codes are counted, not decoded, before anything is allocated.
+            const size_t nData = cur.Pos();
             uint64_t nCompressed;
             if (!GIFSubBlocks(cur, nCompressed))
                 return Refuse(kCutShort);
-            // The decoder keeps the compressed data in three quarters of its pixel buffer.
-            if (nCompressed > 3 * uint64_t(check.nWidth) * check.nHeight)
-                return Refuse("holds more compressed data than its size allows");
+            const uint64_t nPixels = uint64_t(check.nWidth) * check.nHeight;
+            const EGIFLZW eData = DecodeGIFLZW(cur.Data(), cur.Pos(), nData, nCodeSize, nPixels, nullptr);
+            if (eData != EGIFLZW::Complete)
+                return Refuse(eData == EGIFLZW::CutShort ? kCutShort : "has damaged image data");
             return Accept(check);
         }
     }
 
     // ---- TGA: the toolkit reads an 18-byte header, the image ID, a colour map of at most 256 entries and
-    // the pixels, raw or in run-length packets that it lets run over the end of a row.
+    // the pixels, raw or in run-length packets, each row starting with a new packet.
 
     SImageCheck CheckTGA(CCursor &cur, uint64_t nMaxPixels)
     {
@@ -377,22 +414,24 @@ namespace
         }
 
         const unsigned nPixelBytes = (nDepth + 7) / 8;
+        check.nDataOffset = cur.Pos();
+        const uint64_t nPixels = uint64_t(check.nWidth) * check.nHeight;
         if (nType < 9)
-            return cur.Has(uint64_t(check.nWidth) * check.nHeight * nPixelBytes) ? Accept(check) : Refuse(kCutShort);
-        for (uint32_t y = 0; y < check.nHeight; ++y)
+            return cur.Has(nPixels * nPixelBytes) ? Accept(check) : Refuse(kCutShort);
+        // Packets may run across rows (the decoder is then given the runs written out), not past the image.
+        for (uint64_t n = 0; n < nPixels;)
         {
-            for (uint64_t x = 0; x < check.nWidth;)
-            {
-                unsigned nPacket;
-                if (!cur.Byte(nPacket))
-                    return Refuse(kCutShort);
-                const unsigned nRun = nPacket > 127 ? nPacket - 127 : nPacket + 1;
-                if (x + nRun > check.nWidth)
-                    return Refuse("has a run-length packet that runs past the end of a row");
-                if (!cur.Skip(nPacket > 127 ? nPixelBytes : uint64_t(nRun) * nPixelBytes))
-                    return Refuse(kCutShort);
-                x += nRun;
-            }
+            unsigned nPacket;
+            if (!cur.Byte(nPacket))
+                return Refuse(kCutShort);
+            const unsigned nRun = nPacket > 127 ? nPacket - 127 : nPacket + 1;
+            if (n + nRun > nPixels)
+                return Refuse("has a run-length packet that runs past the end of the image");
+            if (!cur.Skip(nPacket > 127 ? nPixelBytes : uint64_t(nRun) * nPixelBytes))
+                return Refuse(kCutShort);
+            if (n % check.nWidth + nRun > check.nWidth)
+                check.bTGAAcrossRows = true;
+            n += nRun;
         }
         return Accept(check);
     }
@@ -492,7 +531,8 @@ namespace
         if (!SizeOk(nWidth, nHeight, nMaxPixels, check))
             return check;
         // Every chunk up to IEND lies inside the file: a length past the end would have libpng allocate it.
-        const uint32_t kMaxChunkLength = 0x7FFFFFFFu, kIEND = 0x49454E44u;
+        const uint32_t kMaxChunkLength = 0x7FFFFFFFu, kIEND = 0x49454E44u, kIDAT = 0x49444154u;
+        uint64_t nImageData = 0;
         cur.Seek(kIHDR);
         for (;;)
         {
@@ -504,13 +544,69 @@ namespace
                 return Refuse("has a damaged chunk");
             if (!cur.Skip(8 + uint64_t(nLength) + 4))
                 return Refuse(kCutShort);
+            if (nType == kIDAT)
+                nImageData += nLength;
             if (nType == kIEND)
-                return Accept(check);
+                break;
         }
+        // The image data inflates to the filtered rows (a filter byte each, when not interlaced): at most
+        // deflate's largest expansion, a 258-byte match in two bits.
+        const uint64_t kMaxInflation = 4 * 258;
+        const unsigned nChannels = nColour == 2 ? 3 : nColour == 4 ? 2 : nColour == 6 ? 4 : 1;
+        const uint64_t nRowBits = uint64_t(nWidth) * nChannels * nDepth;
+        const bool bInterlaced = cur.At(28) != 0;
+        const uint64_t nFiltered =
+            bInterlaced ? (nRowBits * nHeight + 7) / 8 : uint64_t(nHeight) * (1 + (nRowBits + 7) / 8);
+        if (nFiltered > kMaxInflation * nImageData)
+            return Refuse(kCutShort);
+        return Accept(check);
     }
 
-    // ---- JPEG: the markers from the start of image up to the frame header, whose size is checked;
-    // libjpeg checks the rest as it decodes.
+    // ---- JPEG: the markers from the start of image up to the frame header, whose size is checked against the
+    // bytes after it; libjpeg checks the rest as it decodes.
+
+    // The frame header of marker nMarker whose length field is at nSegment: its size, and bytes enough after it
+    // for the fewest bits every block of every component takes (Huffman coding: a DC and an end-of-block code of
+    // one bit each in a sequential scan, a DC code in a progressive file's first scans).
+    SImageCheck CheckJPEGFrame(CCursor &cur, size_t nSegment, unsigned nMarker, uint64_t nMaxPixels)
+    {
+        const uint32_t nLength = cur.BE16(nSegment);
+        if (nLength < 8 || !cur.Has(8))
+            return Refuse(kCutShort);
+        // Arithmetic coding takes as little as a fraction of a bit per block: no size is bounded by its bytes.
+        if (nMarker >= 0xC9 && nMarker <= 0xCF)
+            return Refuse("uses arithmetic coding, which is not read");
+        SImageCheck check;
+        if (!SizeOk(cur.BE16(nSegment + 5), cur.BE16(nSegment + 3), nMaxPixels, check))
+            return check;
+        const unsigned nComponents = cur.At(nSegment + 7);
+        if (nComponents == 0 || nLength < 8 + 3 * nComponents)
+            return Refuse("has a damaged frame header");
+        if (!cur.Skip(nLength))
+            return Refuse(kCutShort);
+        unsigned nMaxH = 1, nMaxV = 1;
+        for (unsigned c = 0; c < nComponents; ++c)
+        {
+            const unsigned nSampling = cur.At(nSegment + 9 + 3 * c), h = nSampling >> 4, v = nSampling & 15;
+            if (h < 1 || h > 4 || v < 1 || v > 4)
+                return Refuse("has a damaged frame header");
+            nMaxH = std::max(nMaxH, h);
+            nMaxV = std::max(nMaxV, v);
+        }
+        // Each component's blocks of 8 x 8 samples, at its share of the sampling.
+        uint64_t nBlocks = 0;
+        for (unsigned c = 0; c < nComponents; ++c)
+        {
+            const unsigned nSampling = cur.At(nSegment + 9 + 3 * c), h = nSampling >> 4, v = nSampling & 15;
+            const uint64_t nSamplesX = (uint64_t(check.nWidth) * h + nMaxH - 1) / nMaxH;
+            const uint64_t nSamplesY = (uint64_t(check.nHeight) * v + nMaxV - 1) / nMaxV;
+            nBlocks += (nSamplesX + 7) / 8 * ((nSamplesY + 7) / 8);
+        }
+        const uint64_t nBitsPerBlock = nMarker == 0xC2 ? 1 : 2;
+        if (cur.Left() < (nBlocks * nBitsPerBlock + 7) / 8)
+            return Refuse(kCutShort);
+        return Accept(check);
+    }
 
     SImageCheck CheckJPEG(CCursor &cur, uint64_t nMaxPixels)
     {
@@ -540,14 +636,7 @@ namespace
             const bool bFrame =
                 nMarker >= 0xC0 && nMarker <= 0xCF && nMarker != 0xC4 && nMarker != 0xC8 && nMarker != 0xCC;
             if (bFrame)
-            {
-                if (nLength < 8 || !cur.Has(8))
-                    return Refuse(kCutShort);
-                SImageCheck check;
-                if (!SizeOk(cur.BE16(nSegment + 5), cur.BE16(nSegment + 3), nMaxPixels, check))
-                    return check;
-                return Accept(check);
-            }
+                return CheckJPEGFrame(cur, nSegment, nMarker, nMaxPixels);
             if (!cur.Skip(nLength))
                 return Refuse(kCutShort);
         }
@@ -566,6 +655,59 @@ const char *ImageFormatName(EImageFormat eFormat)
         case EImageFormat::JPEG: return "JPEG";
     }
     return "";
+}
+
+void ClearUnwrittenBMPPixels(const unsigned char *pData, size_t nBytes, const SImageCheck &check, uint32_t *pPixels)
+{
+    CCursor cur(pData, nBytes);
+    cur.Seek(check.nDataOffset);
+    const uint64_t w = check.nDecodeWidth, h = check.nDecodeHeight;
+    // The decoder stores the first row of the stream last.
+    auto onSkip = [&](uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1)
+    {
+        for (uint64_t y = y0; y <= y1 && y < h; ++y)
+        {
+            uint32_t *pRow = pPixels + (h - 1 - y) * w;
+            const uint64_t nFrom = y == y0 ? std::min(x0, w) : 0, nTo = y == y1 ? std::min(x1, w) : w;
+            if (nFrom < nTo)
+                std::fill(pRow + nFrom, pRow + nTo, 0u);
+        }
+    };
+    const uint32_t kRLE4 = 2;
+    uint64_t nRowEnd;
+    std::string sReason;
+    BMPRunsFit(cur, h, cur.LE32(30) == kRLE4, w, nRowEnd, sReason, onSkip);
+}
+
+std::vector<unsigned char> ExpandTGARuns(const unsigned char *pData, size_t nBytes, const SImageCheck &check)
+{
+    CCursor cur(pData, nBytes);
+    const unsigned nPixelBytes = (cur.At(16) + 7) / 8;
+    const uint64_t nPixels = uint64_t(check.nWidth) * check.nHeight;
+    std::vector<unsigned char> vRaw(pData, pData + check.nDataOffset);
+    vRaw[2] = (unsigned char)(cur.At(2) - 8); // 9, 10, 11 to 1, 2, 3
+    vRaw.reserve(vRaw.size() + nPixels * nPixelBytes);
+    cur.Seek(check.nDataOffset);
+    for (uint64_t n = 0; n < nPixels;)
+    {
+        unsigned nPacket = 0;
+        cur.Byte(nPacket);
+        const unsigned nRun = nPacket > 127 ? nPacket - 127 : nPacket + 1;
+        const unsigned char *p = pData + cur.Pos();
+        if (nPacket > 127)
+        {
+            for (unsigned i = 0; i < nRun; ++i)
+                vRaw.insert(vRaw.end(), p, p + nPixelBytes);
+            cur.Skip(nPixelBytes);
+        }
+        else
+        {
+            vRaw.insert(vRaw.end(), p, p + size_t(nRun) * nPixelBytes);
+            cur.Skip(uint64_t(nRun) * nPixelBytes);
+        }
+        n += nRun;
+    }
+    return vRaw;
 }
 
 SImageCheck CheckImageHeader(const unsigned char *pData, size_t nBytes, EImageFormat eFormat, uint64_t nMaxPixels)

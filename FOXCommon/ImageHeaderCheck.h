@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class EImageFormat
 {
@@ -29,27 +30,45 @@ struct SImageCheck
     uint32_t nWidth = 0;
     uint32_t nHeight = 0;
     // The size to give the toolkit's decoder, at least the image's: a copy of the file whose header says so
-    // (the field at nDecodeWidthOffset or nDecodeHeightOffset, little-endian, 4 bytes for BMP and 2 for GIF)
-    // decodes without writing outside the decoder's buffer, and the image is its top-left corner. BMP streams
-    // whose runs pass the row end (as some encoders pad them) and one-pixel GIFs need it.
+    // (the field at nDecodeWidthOffset or nDecodeHeightOffset, little-endian, 4 bytes for BMP) decodes without
+    // writing outside the decoder's buffer, and the image is its top-left corner. BMP streams whose runs pass the
+    // row end (as some encoders pad them) need it.
     uint32_t nDecodeWidth = 0;
     uint32_t nDecodeHeight = 0;
     size_t nDecodeWidthOffset = 0;
     size_t nDecodeHeightOffset = 0;
-    // GIF: the toolkit's decoder writes interlaced rows outside its buffer in images under 5 rows; it is given a
-    // copy with the interlace flag (bit 0x40 of the byte at nGIFFlagsOffset) cleared and the rows are put in
-    // their places afterwards.
-    bool bGIFInterlaced = false;
-    size_t nGIFFlagsOffset = 0;
+    // Where the pixel data starts (BMP and TGA).
+    size_t nDataOffset = 0;
+    // BMP stored top-down (a negative height at nDecodeHeightOffset): the decoder gets a copy with the height
+    // positive and the rows are turned over afterwards.
+    bool bBMPTopDown = false;
+    // BMP run-length data that leaves pixels unwritten (end of line or of bitmap early, deltas): they are cleared
+    // after decoding (ClearUnwrittenBMPPixels).
+    bool bBMPUnwritten = false;
+    // TGA run-length packets that run across rows: the decoder, which starts every row with a new packet, gets a
+    // copy with the runs written out (ExpandTGARuns).
+    bool bTGAAcrossRows = false;
 };
 
 // Checks the nBytes bytes at pData as an image of eFormat with at most nMaxPixels pixels. For BMP, GIF, TGA and
-// PCX the whole layout is walked as the toolkit's decoder reads it: every byte it reads is there, every pixel
-// it writes lies inside the image, palettes fit its tables, and only the depths, compressions and plane layouts
-// that decoder handles pass. For PNG the signature, the IHDR chunk and every chunk's length, for JPEG
-// the markers up to the frame header are checked; their libraries check the rest while decoding.
+// PCX the whole layout is walked as the decoder reads it: every byte it reads is there, every pixel it writes
+// lies inside the image, palettes fit its tables, and only the depths, compressions and plane layouts that
+// decoder handles pass; a GIF's LZW data must give every pixel. For PNG the signature, the IHDR chunk and every
+// chunk's length, for JPEG the markers up to the frame header are checked; their libraries check the rest while
+// decoding. Before that, a size that the bytes cannot hold is refused as "is cut short" (for PNG the most its
+// image data inflates to, for JPEG the fewest bits its blocks take, for run-length BMP the longest runs), so
+// that no file costs more memory than its bytes justify; a size over nMaxPixels is refused with the limit.
 SImageCheck CheckImageHeader(const unsigned char *pData, size_t nBytes, EImageFormat eFormat,
                              uint64_t nMaxPixels = kMaxImagePixels);
+
+// For a run-length BMP that passed the check with bBMPUnwritten: clears (to transparent black) every pixel its
+// stream leaves unwritten in pPixels, the toolkit decoder's nDecodeWidth x nDecodeHeight result (the row stored
+// first, the image's bottom one, last in memory).
+void ClearUnwrittenBMPPixels(const unsigned char *pData, size_t nBytes, const SImageCheck &check, uint32_t *pPixels);
+
+// For a run-length TGA that passed the check: the same file uncompressed (its image type without run-length, its
+// header, ID and colour map as they are, every packet written out).
+std::vector<unsigned char> ExpandTGARuns(const unsigned char *pData, size_t nBytes, const SImageCheck &check);
 
 // The format's name in messages: "BMP", "GIF", "TGA", "PCX", "PNG", "JPEG".
 const char *ImageFormatName(EImageFormat eFormat);

@@ -5,6 +5,8 @@
 // jerror.h after jpeglib.h: it needs its types.
 #include <jerror.h>
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdlib>
 
@@ -12,6 +14,13 @@
 
 namespace
 {
+    const uint64_t kJPEGMemoryPerByte = 8 * 64 * sizeof(JCOEF);
+    const uint64_t kJPEGWorkingMemory = uint64_t(64) << 20;
+    // Each scan passes over every block of its components, however few bytes it takes: the blocks all scans may
+    // visit per byte of the file. A file as small as its blocks allow (a bit each) gets 32 whole-image scans;
+    // encoders write about ten, most of them over one component.
+    const uint64_t kJPEGBlockVisitsPerByte = 256;
+
     // libjpeg's error manager with the way back and everything the error path must release or report.
     struct SJPEGRead
     {
@@ -20,6 +29,8 @@ namespace
         char acMessage[JMSG_LENGTH_MAX];
         bool bCutShort;
         FXColor *pPixels;
+        uint64_t nVisitBudget; // block visits left to the scans
+        int nLastScan;
     };
 
     [[noreturn]] void OnError(j_common_ptr pInfo)
@@ -35,11 +46,36 @@ namespace
         std::longjmp(read.jump, 1);
     }
 
-    // Warnings are not printed; data that ends early counts as a cut file.
+    // Warnings are not printed. Data that ends early (the file, or a scan at a marker) ends the reading at once:
+    // libjpeg would go on with made-up data for every block left. So does a progressive scan that codes again
+    // what earlier scans coded: libjpeg would pass over every block for nothing, as often as the file repeats it.
     void OnMessage(j_common_ptr pInfo, int nLevel)
     {
-        if (nLevel < 0 && pInfo->err->msg_code == JWRN_JPEG_EOF)
-            reinterpret_cast<SJPEGRead *>(pInfo->err)->bCutShort = true;
+        const int nCode = pInfo->err->msg_code;
+        SJPEGRead *pRead = reinterpret_cast<SJPEGRead *>(pInfo->err);
+        if (nLevel < 0 && (nCode == JWRN_JPEG_EOF || nCode == JWRN_HIT_MARKER))
+        {
+            pRead->bCutShort = true;
+            std::longjmp(pRead->jump, 1);
+        }
+        if (nLevel < 0 && nCode == JWRN_BOGUS_PROGRESSION)
+            OnError(pInfo);
+    }
+
+    // Called as libjpeg works through the input: each new scan spends its blocks from the budget.
+    void OnProgress(j_common_ptr pCommon)
+    {
+        j_decompress_ptr pInfo = reinterpret_cast<j_decompress_ptr>(pCommon);
+        SJPEGRead *pRead = reinterpret_cast<SJPEGRead *>(pInfo->err);
+        if (pInfo->input_scan_number == pRead->nLastScan)
+            return;
+        pRead->nLastScan = pInfo->input_scan_number;
+        uint64_t nBlocks = 0;
+        for (int c = 0; c < pInfo->comps_in_scan; ++c)
+            nBlocks += uint64_t(pInfo->cur_comp_info[c]->width_in_blocks) * pInfo->cur_comp_info[c]->height_in_blocks;
+        if (nBlocks > pRead->nVisitBudget)
+            Fail(*pRead, "it holds more scans than its bytes justify");
+        pRead->nVisitBudget -= nBlocks;
     }
 
     void OnOutput(j_common_ptr)
@@ -62,10 +98,18 @@ bool ImageDecodeDetail::DecodeJPEG(const unsigned char *pData, size_t nBytes, ui
     {
         jpeg_destroy_decompress(&info);
         std::free(read.pPixels);
-        sReason = std::string("cannot be decoded: ") + read.acMessage;
+        sReason = read.bCutShort ? "is cut short" : std::string("cannot be decoded: ") + read.acMessage;
         return false;
     }
     jpeg_create_decompress(&info);
+    jpeg_progress_mgr progress = {};
+    progress.progress_monitor = OnProgress;
+    info.progress = &progress;
+    read.nVisitBudget = kJPEGBlockVisitsPerByte * nBytes;
+    // libjpeg's own memory, the whole image's coefficients for a progressive file included: what the check let
+    // the file's bytes hold (each block a bit or more: 128 bytes of coefficients per bit, 1 KiB per byte) and
+    // working rows. Past it libjpeg stops with an error instead of allocating.
+    info.mem->max_memory_to_use = long(std::min<uint64_t>(kJPEGMemoryPerByte * nBytes + kJPEGWorkingMemory, LONG_MAX));
     jpeg_mem_src(&info, pData, static_cast<unsigned long>(nBytes));
     jpeg_read_header(&info, TRUE);
     switch (info.jpeg_color_space)
@@ -112,12 +156,6 @@ bool ImageDecodeDetail::DecodeJPEG(const unsigned char *pData, size_t nBytes, ui
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    if (read.bCutShort)
-    {
-        std::free(read.pPixels);
-        sReason = "is cut short";
-        return false;
-    }
     *ppPixels = read.pPixels;
     return true;
 }

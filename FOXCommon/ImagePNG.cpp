@@ -1,6 +1,7 @@
 // PNG images through libpng, with the toolkit loader's transforms (8 bits, RGB, opaque filler) and no output.
 #include <png.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,15 +36,25 @@ namespace
         pRead->nPos += nWanted;
     }
 
+    // libpng's words for image data that ends before the last row, as an error or (by default) a warning.
+    bool SaysCutShort(png_const_charp pszMessage)
+    {
+        return pszMessage && std::strstr(pszMessage, "Not enough image data");
+    }
+
     [[noreturn]] void OnError(png_structp png, png_const_charp pszMessage)
     {
         SPNGRead *pRead = static_cast<SPNGRead *>(png_get_error_ptr(png));
         std::snprintf(pRead->acMessage, sizeof(pRead->acMessage), "%s", pszMessage ? pszMessage : "");
+        pRead->bCutShort = pRead->bCutShort || SaysCutShort(pszMessage);
         png_longjmp(png, 1);
     }
 
-    void OnWarning(png_structp, png_const_charp)
+    // Warnings are not printed; missing image data ends the reading instead of leaving rows blank.
+    void OnWarning(png_structp png, png_const_charp pszMessage)
     {
+        if (SaysCutShort(pszMessage))
+            OnError(png, pszMessage);
     }
 }
 

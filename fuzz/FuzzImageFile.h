@@ -7,15 +7,12 @@
 
 #include "ImageFile.h"
 
-// Images beyond this are refused by the check, to keep each run short.
-constexpr uint64_t kFuzzMaxImagePixels = uint64_t(1) << 16;
-
-inline int FuzzImageFile(const uint8_t *pData, size_t nSize, EImageFormat eFormat,
-                         uint64_t nMaxPixels = kFuzzMaxImagePixels)
+// The check's own pixel budget: what an input may cost is bounded by its bytes, as for every file read.
+inline int FuzzImageFile(const uint8_t *pData, size_t nSize, EImageFormat eFormat)
 {
     CImagePixels pixels;
     std::string sReason;
-    if (DecodeImage(pData, nSize, eFormat, pixels, sReason, nMaxPixels))
+    if (DecodeImage(pData, nSize, eFormat, pixels, sReason))
     {
         // Every decoded pixel must be there: read them all.
         volatile FXColor nSum = 0;

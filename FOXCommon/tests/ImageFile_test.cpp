@@ -1,11 +1,13 @@
-// Image decoding: pictures from independent encoders come back pixel for pixel, GIF interlacing at every small
-// height, and hostile headers and cut files of every format refused with a reason (under the sanitizers: no
-// crash, no stray read or write).
+// Image decoding: pictures from independent encoders and files of common tools (top-down BMP, TGA runs across rows,
+// GIF) come back pixel for pixel, also against ImageMagick's reading; GIF interlacing at every small height and its
+// LZW data; hostile headers and cut files of every format refused with a reason (under the sanitizers: no crash,
+// no stray read or write).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,167 +19,14 @@
 #include <gtest/gtest.h>
 
 #include "ImageFile.h"
+#include "ImageFileFixture.h"
+#include "ImageGIFLZW.h"
+#include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
 namespace
 {
-    using Bytes = std::vector<unsigned char>;
-
-    void PutLE(Bytes &v, uint32_t n, int nBytes)
-    {
-        for (int i = 0; i < nBytes; ++i)
-            v.push_back((unsigned char)(n >> (8 * i)));
-    }
-
-    void SetLE(Bytes &v, size_t nOffset, uint32_t n, int nBytes)
-    {
-        for (int i = 0; i < nBytes; ++i)
-            v[nOffset + i] = (unsigned char)(n >> (8 * i));
-    }
-
-    // ---- Independent writers of small files.
-
-    // A Windows BMP: file header, 40-byte info header, palette (B, G, R, 0 per entry), pixel bytes as given.
-    Bytes MakeBMP(int32_t nWidth, int32_t nHeight, int nBits, uint32_t nCompression, uint32_t nPalette,
-                  const Bytes &vPixels)
-    {
-        Bytes v = {'B', 'M'};
-        const uint32_t nOffBits = 14 + 40 + 4 * nPalette;
-        PutLE(v, nOffBits + uint32_t(vPixels.size()), 4);
-        PutLE(v, 0, 4);
-        PutLE(v, nOffBits, 4);
-        PutLE(v, 40, 4);
-        PutLE(v, uint32_t(nWidth), 4);
-        PutLE(v, uint32_t(nHeight), 4);
-        PutLE(v, 1, 2);
-        PutLE(v, uint32_t(nBits), 2);
-        PutLE(v, nCompression, 4);
-        PutLE(v, uint32_t(vPixels.size()), 4);
-        PutLE(v, 2835, 4);
-        PutLE(v, 2835, 4);
-        PutLE(v, nPalette, 4);
-        PutLE(v, 0, 4);
-        for (uint32_t i = 0; i < nPalette; ++i)
-            PutLE(v, 0x00102030u * (i + 1) & 0xFFFFFF, 4);
-        v.insert(v.end(), vPixels.begin(), vPixels.end());
-        return v;
-    }
-
-    // A TGA: 18-byte header, a colour map of 24-bit entries, pixel bytes as given.
-    Bytes MakeTGA(int nType, int nDepth, uint16_t nWidth, uint16_t nHeight, uint16_t nMap, const Bytes &vPixels)
-    {
-        Bytes v = {0, (unsigned char)(nMap ? 1 : 0), (unsigned char)nType};
-        PutLE(v, 0, 2);
-        PutLE(v, nMap, 2);
-        v.push_back(nMap ? 24 : 0);
-        PutLE(v, 0, 4);
-        PutLE(v, nWidth, 2);
-        PutLE(v, nHeight, 2);
-        v.push_back((unsigned char)nDepth);
-        v.push_back(0x20); // top-left origin
-        for (uint16_t i = 0; i < nMap; ++i)
-            PutLE(v, 0x010203u * i, 3);
-        v.insert(v.end(), vPixels.begin(), vPixels.end());
-        return v;
-    }
-
-    // A PCX: 128-byte header and the scan-line bytes as given.
-    Bytes MakePCX(int nBits, int nPlanes, uint16_t nWidth, uint16_t nHeight, uint16_t nBytesPerLine, int nEncoding,
-                  const Bytes &vLines)
-    {
-        Bytes v(128, 0);
-        v[0] = 10;
-        v[1] = 5;
-        v[2] = (unsigned char)nEncoding;
-        v[3] = (unsigned char)nBits;
-        SetLE(v, 8, nWidth - 1u, 2);
-        SetLE(v, 10, nHeight - 1u, 2);
-        v[65] = (unsigned char)nPlanes;
-        SetLE(v, 66, nBytesPerLine, 2);
-        v.insert(v.end(), vLines.begin(), vLines.end());
-        return v;
-    }
-
-    // A GIF of colour indexes (16-colour palette, colour i = (16 i, 255 - 16 i, i)), its LZW codes 5 bits wide:
-    // a clear code before every pixel, so the table never grows. Rows are stored in interlaced order on request.
-    Bytes MakeGIF(uint16_t nWidth, uint16_t nHeight, const std::vector<int> &vIndexes, bool bInterlaced)
-    {
-        Bytes v = {'G', 'I', 'F', '8', '9', 'a'};
-        PutLE(v, nWidth, 2);
-        PutLE(v, nHeight, 2);
-        v.insert(v.end(), {0xF3, 0, 0}); // global table of 16 entries
-        for (int i = 0; i < 16; ++i)
-            v.insert(v.end(), {(unsigned char)(16 * i), (unsigned char)(255 - 16 * i), (unsigned char)i});
-        v.push_back(0x2C);
-        PutLE(v, 0, 4);
-        PutLE(v, nWidth, 2);
-        PutLE(v, nHeight, 2);
-        v.push_back(bInterlaced ? 0x40 : 0);
-        v.push_back(4); // code size: clear 16, end 17, codes of 5 bits
-        std::vector<int> vRows;
-        const int anStart[4] = {0, 4, 2, 1}, anStep[4] = {8, 8, 4, 2};
-        for (int p = 0; p < (bInterlaced ? 4 : 1); ++p)
-            for (int y = bInterlaced ? anStart[p] : 0; y < nHeight; y += bInterlaced ? anStep[p] : 1)
-                vRows.push_back(y);
-        std::vector<int> vCodes;
-        for (int y : vRows)
-            for (int x = 0; x < nWidth; ++x)
-                vCodes.insert(vCodes.end(), {16, vIndexes[size_t(y) * nWidth + x]});
-        vCodes.push_back(17);
-        Bytes vData;
-        uint32_t nBits = 0, nCount = 0;
-        for (int nCode : vCodes)
-        {
-            nBits |= uint32_t(nCode) << nCount;
-            for (nCount += 5; nCount >= 8; nCount -= 8, nBits >>= 8)
-                vData.push_back((unsigned char)nBits);
-        }
-        if (nCount)
-            vData.push_back((unsigned char)nBits);
-        for (size_t i = 0; i < vData.size(); i += 255)
-        {
-            const size_t n = std::min<size_t>(255, vData.size() - i);
-            v.push_back((unsigned char)n);
-            v.insert(v.end(), vData.begin() + long(i), vData.begin() + long(i + n));
-        }
-        v.insert(v.end(), {0, 0x3B});
-        return v;
-    }
-
-    // The toolkit's PNG and JPEG writers, which are not the decoders under test.
-    template<bool (*Save)(FXStream &, const FXColor *, FXint, FXint)>
-    Bytes Saved(const std::vector<FXColor> &vPixels, FXint nWidth, FXint nHeight)
-    {
-        FXMemoryStream stream;
-        stream.open(FXStreamSave, nullptr);
-        EXPECT_TRUE(Save(stream, vPixels.data(), nWidth, nHeight));
-        const FXuval nUsed = FXuval(stream.position());
-        FXuchar *pData = nullptr;
-        FXuval nSize = 0;
-        stream.takeBuffer(pData, nSize);
-        stream.close();
-        Bytes v(pData, pData + std::min(nUsed, nSize));
-        FXFREE(&pData);
-        return v;
-    }
-
-    bool SavePNG(FXStream &s, const FXColor *p, FXint w, FXint h)
-    {
-        return fxsavePNG(s, p, w, h);
-    }
-
-    bool SaveJPEG(FXStream &s, const FXColor *p, FXint w, FXint h)
-    {
-        return fxsaveJPG(s, p, w, h, 95);
-    }
-
-    std::vector<FXColor> Decoded(const Bytes &v, EImageFormat eFormat, std::string &sReason)
-    {
-        CImagePixels pixels;
-        if (!DecodeImage(v.data(), v.size(), eFormat, pixels, sReason))
-            return {};
-        return std::vector<FXColor>(pixels.Data(), pixels.Data() + size_t(pixels.Width()) * pixels.Height());
-    }
+    using namespace image_test;
 
     // A 5 x 3 picture of distinct opaque colours.
     std::vector<FXColor> Picture()
@@ -292,6 +141,216 @@ namespace
         EXPECT_EQ(sReason, "has run-length data that runs past the image");
     }
 
+    TEST(ImageFileTest, BMPRunsThatPassOverPixelsLeaveThemTransparentBlack)
+    {
+        // 4 x 3, RLE8, from the bottom row: two pixels of colour 1 and an end of line; a delta to column 1 of the
+        // top row; one pixel of colour 2 and the end of the bitmap.
+        const Bytes vRuns = {2, 1, 0, 0, 0, 2, 1, 1, 1, 2, 0, 1};
+        std::string sReason;
+        const std::vector<FXColor> vGot = Decoded(MakeBMP(4, 3, 8, 1, 4, vRuns), EImageFormat::BMP, sReason);
+        const FXColor c1 = FXRGB(0x20, 0x40, 0x60), c2 = FXRGB(0x30, 0x60, 0x90), o = 0;
+        EXPECT_EQ(vGot, (std::vector<FXColor>{o, c2, o, o, o, o, o, o, c1, c1, o, o})) << sReason;
+    }
+
+    // GIF LZW data for vIndexes with initial code size nCodeSize, in sub-blocks: a clear code, then codes as a
+    // common encoder writes them, the table left full once it is (a deferred clear), and the end code.
+    Bytes GIFLZWData(const std::vector<int> &vIndexes, unsigned nCodeSize)
+    {
+        const unsigned nClear = 1u << nCodeSize;
+        std::vector<unsigned> vCodes = {nClear};
+        std::map<std::vector<int>, unsigned> table;
+        unsigned nNext = nClear + 2;
+        std::vector<int> w;
+        auto codeOf = [&](const std::vector<int> &s) { return s.size() == 1 ? unsigned(s[0]) : table.at(s); };
+        for (int c : vIndexes)
+        {
+            std::vector<int> wc = w;
+            wc.push_back(c);
+            if (w.empty() || wc.size() == 1 || table.count(wc))
+            {
+                w = wc;
+                continue;
+            }
+            vCodes.push_back(codeOf(w));
+            if (nNext < 4096)
+                table[wc] = nNext++;
+            w = {c};
+        }
+        vCodes.push_back(codeOf(w));
+        vCodes.push_back(nClear + 1);
+        // Code m after the clear is as wide as the reader's next free code then needs.
+        Bytes vData;
+        uint32_t nBits = 0, nHeld = 0;
+        for (size_t m = 0; m < vCodes.size(); ++m)
+        {
+            unsigned nWidth = nCodeSize + 1;
+            if (m >= 2)
+                while (nWidth < 12 && std::min<size_t>(nClear + m, 4096) >= (size_t(1) << nWidth))
+                    ++nWidth;
+            for (nBits |= vCodes[m] << nHeld, nHeld += nWidth; nHeld >= 8; nHeld -= 8, nBits >>= 8)
+                vData.push_back((unsigned char)nBits);
+        }
+        if (nHeld)
+            vData.push_back((unsigned char)nBits);
+        Bytes v;
+        for (size_t i = 0; i < vData.size(); i += 255)
+        {
+            const size_t n = std::min<size_t>(255, vData.size() - i);
+            v.push_back((unsigned char)n);
+            v.insert(v.end(), vData.begin() + long(i), vData.begin() + long(i + n));
+        }
+        v.push_back(0);
+        return v;
+    }
+
+    TEST(ImageFileTest, GIFLZWDataIsReadAsWrittenOrRefusedWithItsReason)
+    {
+        // 60000 indexes of 4 colours in runs and patterns: long strings, the next-free-code case, a full table.
+        std::vector<int> vIndexes;
+        for (int i = 0; vIndexes.size() < 60000; ++i)
+            for (int k = 0; k < 1 + i % 23; ++k)
+                vIndexes.push_back((i * 7 + (k % 3 == 0 ? k : 0)) % 4);
+        vIndexes.resize(60000);
+        const Bytes vData = GIFLZWData(vIndexes, 2);
+        std::vector<unsigned char> vOut(vIndexes.size());
+        ASSERT_EQ(DecodeGIFLZW(vData.data(), vData.size(), 0, 2, vOut.size(), vOut.data()), EGIFLZW::Complete);
+        EXPECT_TRUE(std::equal(vOut.begin(), vOut.end(), vIndexes.begin()));
+        EXPECT_EQ(DecodeGIFLZW(vData.data(), vData.size(), 0, 2, vOut.size(), nullptr), EGIFLZW::Complete);
+
+        // The same data asked for one pixel more ends at its end code; cut anywhere, at its end.
+        EXPECT_EQ(DecodeGIFLZW(vData.data(), vData.size(), 0, 2, vOut.size() + 1, nullptr), EGIFLZW::CutShort);
+        EXPECT_EQ(DecodeGIFLZW(vData.data(), vData.size() / 2, 0, 2, vOut.size(), nullptr), EGIFLZW::CutShort);
+        // Codes of 9 bits (code size 8): a code past the next free one, a clear code followed by a code that is
+        // no colour.
+        const Bytes vPastFree = {4, 0x00, 0x03, 0xB0, 0x04, 0}; // clear 256, 1, 300
+        const Bytes vClearThenTable = {3, 0x00, 0x05, 0x02, 0}; // clear 256, 258
+        EXPECT_EQ(DecodeGIFLZW(vPastFree.data(), vPastFree.size(), 0, 8, 10, nullptr), EGIFLZW::Damaged);
+        EXPECT_EQ(DecodeGIFLZW(vClearThenTable.data(), vClearThenTable.size(), 0, 8, 10, nullptr), EGIFLZW::Damaged);
+    }
+
+    // ImageMagick's reading of a file as RGBA colours, turned the way its header says (ImageMagick keeps the rows of a
+    // TGA stored from the bottom in their order otherwise), or empty when it cannot read it.
+    std::vector<FXColor> ReadWithImageMagick(const yol_test::CScratchDir &folder, const std::string &sFile)
+    {
+        const std::string sRaw = folder / "magick.rgba";
+        const yol_test::SRun run =
+            yol_test::RunProgram("/usr/bin/convert", {sFile, "-auto-orient", "-depth", "8", "rgba:" + sRaw},
+                                 {"", {{"HOME", folder.Path()}}, ""});
+        if (run.nStatus != 0)
+            return {};
+        const std::string sBytes = yol_test::ReadFileBytes(sRaw);
+        std::vector<FXColor> v(sBytes.size() / 4);
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = FXRGBA((unsigned char)sBytes[4 * i], (unsigned char)sBytes[4 * i + 1],
+                          (unsigned char)sBytes[4 * i + 2], (unsigned char)sBytes[4 * i + 3]);
+        return v;
+    }
+
+    // 64 x 48 colours of a gradient with a few sharp edges; opaque.
+    std::vector<FXColor> Gradient(FXint nWidth, FXint nHeight)
+    {
+        std::vector<FXColor> v;
+        for (FXint y = 0; y < nHeight; ++y)
+            for (FXint x = 0; x < nWidth; ++x)
+                v.push_back(FXRGB(4 * x, 5 * y, (x / 8 + y / 8) % 2 ? 200 : 30));
+        return v;
+    }
+
+    TEST(ImageFileTest, ValidFilesOfCommonToolsDecodeAsImageMagickReadsThem)
+    {
+        if (::access("/usr/bin/convert", X_OK) != 0)
+            GTEST_SKIP() << "ImageMagick's convert is not installed";
+        yol_test::CScratchDir folder;
+        const FXint w = 64, h = 48;
+        const std::vector<FXColor> vPicture = Gradient(w, h);
+
+        // A top-down BMP (negative height), 24 bits: the first row stored is the top row.
+        Bytes vTopDownRows;
+        for (FXint y = 0; y < h; ++y)
+            for (FXint x = 0; x < w; ++x)
+            {
+                const FXColor c = vPicture[size_t(y) * w + x];
+                vTopDownRows.insert(vTopDownRows.end(), {FXBLUEVAL(c), FXGREENVAL(c), FXREDVAL(c)});
+            }
+        // Run-length TGAs whose packets run across rows: runs of 7 and raw packets of 5 pixels in turn, 24 bits,
+        // stored from the top and from the bottom.
+        auto tgaRuns = [&](bool bTopFirst)
+        {
+            Bytes v;
+            std::vector<FXColor> vStored;
+            for (FXint y = 0; y < h; ++y)
+                for (FXint x = 0; x < w; ++x)
+                    vStored.push_back(vPicture[size_t(bTopFirst ? y : h - 1 - y) * w + x]);
+            for (size_t i = 0, nPacket = 0; i < vStored.size(); ++nPacket)
+            {
+                const bool bRun = nPacket % 2 == 0;
+                const size_t n = std::min<size_t>(bRun ? 7 : 5, vStored.size() - i);
+                v.push_back((unsigned char)(bRun ? 0x80 | (n - 1) : n - 1));
+                for (size_t k = 0; k < (bRun ? 1 : n); ++k)
+                {
+                    const FXColor c = vStored[i + k];
+                    v.insert(v.end(), {FXBLUEVAL(c), FXGREENVAL(c), FXREDVAL(c)});
+                }
+                if (bRun)
+                    std::fill(vStored.begin() + long(i) + 1, vStored.begin() + long(i + n), vStored[i]);
+                i += n;
+            }
+            Bytes vFile = MakeTGA(10, 24, w, h, 0, v);
+            vFile[17] = bTopFirst ? 0x20 : 0;
+            return vFile;
+        };
+        const struct
+        {
+            const char *pszName;
+            EImageFormat eFormat;
+            Bytes vFile;
+        } cases[] = {
+            {"topdown.bmp", EImageFormat::BMP, MakeBMP(w, -h, 24, 0, 0, vTopDownRows)},
+            {"runs_top.tga", EImageFormat::TGA, tgaRuns(true)},
+            {"runs_bottom.tga", EImageFormat::TGA, tgaRuns(false)},
+        };
+        for (const auto &c : cases)
+        {
+            const std::string sPath = folder / c.pszName;
+            ASSERT_TRUE(yol_test::WriteFileBytes(sPath, std::string(c.vFile.begin(), c.vFile.end())));
+            std::string sReason;
+            const std::vector<FXColor> vGot = Decoded(c.vFile, c.eFormat, sReason);
+            const std::vector<FXColor> vMagick = ReadWithImageMagick(folder, sPath);
+            ASSERT_EQ(vGot.size(), vPicture.size()) << c.pszName << ": " << sReason;
+            ASSERT_EQ(vMagick.size(), vPicture.size()) << c.pszName;
+            // The runs repeat their first pixel: compare against ImageMagick's reading, and the BMP against the
+            // picture too.
+            for (size_t i = 0; i < vGot.size(); ++i)
+                ASSERT_EQ(vGot[i], vMagick[i]) << c.pszName << " pixel " << i;
+            if (c.eFormat == EImageFormat::BMP)
+            {
+                EXPECT_EQ(vGot, vPicture);
+            }
+        }
+
+        // GIFs written by ImageMagick (a 256-colour photograph-like picture, plain and interlaced): the LZW reader
+        // against ImageMagick's.
+        std::string sRaw;
+        for (FXColor c : vPicture)
+            sRaw += {char(FXREDVAL(c)), char(FXGREENVAL(c)), char(FXBLUEVAL(c))};
+        ASSERT_TRUE(yol_test::WriteFileBytes(folder / "picture.rgb", sRaw));
+        for (const char *pszInterlace : {"None", "GIF"})
+        {
+            const std::string sGIF = folder / (std::string("picture_") + pszInterlace + ".gif");
+            const yol_test::SRun run = yol_test::RunProgram(
+                "/usr/bin/convert",
+                {"-size", "64x48", "-depth", "8", "rgb:" + (folder / "picture.rgb"), "-interlace", pszInterlace, sGIF},
+                {"", {{"HOME", folder.Path()}}, ""});
+            ASSERT_EQ(run.nStatus, 0) << run.sErr;
+            const std::string sBytes = yol_test::ReadFileBytes(sGIF);
+            std::string sReason;
+            const std::vector<FXColor> vGot = Decoded(Bytes(sBytes.begin(), sBytes.end()), EImageFormat::GIF, sReason);
+            const std::vector<FXColor> vMagick = ReadWithImageMagick(folder, sGIF);
+            ASSERT_EQ(vGot.size(), vPicture.size()) << pszInterlace << ": " << sReason;
+            ASSERT_EQ(vGot, vMagick) << pszInterlace;
+        }
+    }
+
     struct SHostile
     {
         const char *pszName;
@@ -347,9 +406,11 @@ namespace
 
         const SHostile cases[] = {
             // BMP
-            {"BMP huge", EImageFormat::BMP, WithLE(WithLE(vBMP, 18, 100000, 4), 22, 100000, 4), "more than"},
+            {"BMP huge", EImageFormat::BMP, WithLE(WithLE(vBMP, 18, 100000, 4), 22, 100000, 4),
+             "larger than the 268,435,456 pixels read"},
             {"BMP zero width", EImageFormat::BMP, WithLE(vBMP, 18, 0, 4), "size of 0 x 2"},
-            {"BMP top-down", EImageFormat::BMP, WithLE(vBMP, 22, uint32_t(-2), 4), "top-down"},
+            {"BMP top-down run-length", EImageFormat::BMP, MakeBMP(2, -2, 8, 1, 4, {2, 1, 0, 0, 2, 1, 0, 1}),
+             "top-down with run-length"},
             {"BMP palette of 300", EImageFormat::BMP, WithLE(vBMP, 46, 300, 4), "palette of 300"},
             {"BMP palette past the end", EImageFormat::BMP, WithLE(vBMP, 46, 200, 4), "cut short"},
             {"BMP data offset past the end", EImageFormat::BMP, WithLE(vBMP, 10, 5000, 4), "cut short"},
@@ -363,7 +424,7 @@ namespace
              "runs past"},
             // GIF
             {"GIF huge", EImageFormat::GIF, WithLE(WithLE(vGIF, nGIFImage + 5, 60000, 2), nGIFImage + 7, 60000, 2),
-             "more than"},
+             "larger than the 268,435,456 pixels read"},
             {"GIF zero height", EImageFormat::GIF, WithLE(vGIF, nGIFImage + 7, 0, 2), "size of 2 x 0"},
             {"GIF local table past the end", EImageFormat::GIF, WithLE(vGIF, nGIFImage + 9, 0x87, 1), "cut short"},
             {"GIF code size 31", EImageFormat::GIF, WithLE(vGIF, nGIFImage + 10, 31, 1), "LZW code size of 31"},
@@ -371,7 +432,8 @@ namespace
             {"GIF no image", EImageFormat::GIF, WithLE(vGIF, nGIFImage, 0x3B, 1), "no image"},
             {"GIF version", EImageFormat::GIF, WithLE(vGIF, 4, '8', 1), "not a GIF"},
             // TGA
-            {"TGA huge", EImageFormat::TGA, WithLE(WithLE(vTGA, 12, 65535, 2), 14, 65535, 2), "more than"},
+            {"TGA huge", EImageFormat::TGA, WithLE(WithLE(vTGA, 12, 65535, 2), 14, 65535, 2),
+             "larger than the 268,435,456 pixels read"},
             {"TGA zero width", EImageFormat::TGA, WithLE(vTGA, 12, 0, 2), "size of 0 x 2"},
             {"TGA palette of 257", EImageFormat::TGA, WithLE(vTGA, 5, 257, 2), "palette of 257"},
             {"TGA palette past the end", EImageFormat::TGA, WithLE(vTGA, 5, 200, 2), "cut short"},
@@ -379,23 +441,26 @@ namespace
             {"TGA type 32", EImageFormat::TGA, WithLE(vTGA, 2, 32, 1), "type 32"},
             {"TGA depth 16 colour-mapped", EImageFormat::TGA, WithLE(vTGA, 16, 16, 1), "bit depth of 16"},
             {"TGA image ID past the end", EImageFormat::TGA, WithLE(vTGA, 0, 200, 1), "cut short"},
-            {"TGA packet across a row", EImageFormat::TGA, MakeTGA(10, 24, 2, 2, 0, {0x83, 1, 2, 3}), "end of a row"},
+            {"TGA packet past the image", EImageFormat::TGA, MakeTGA(10, 24, 2, 2, 0, {0x84, 1, 2, 3}),
+             "past the end of the image"},
             // PCX
-            {"PCX huge", EImageFormat::PCX, WithLE(WithLE(vPCX, 8, 65000, 2), 10, 65000, 2), "more than"},
+            {"PCX huge", EImageFormat::PCX, WithLE(WithLE(vPCX, 8, 65000, 2), 10, 65000, 2),
+             "larger than the 268,435,456 pixels read"},
             {"PCX inverted bounds", EImageFormat::PCX, WithLE(vPCX, 4, 5, 2), "size of"},
             {"PCX 4 bits in one plane", EImageFormat::PCX, WithLE(vPCX, 3, 4, 1), "4 bits per pixel in 1"},
             {"PCX lines too short", EImageFormat::PCX, WithLE(vPCX, 66, 1, 2), "too short"},
             {"PCX palette marker", EImageFormat::PCX, WithLE(vPCX, 128 + 4, 11, 1), "palette"},
             {"PCX not PCX", EImageFormat::PCX, WithLE(vPCX, 0, 11, 1), "not a PCX"},
             // PNG
-            {"PNG huge", EImageFormat::PNG, WithBE(WithBE(vPNG, 16, 1000000, 4), 20, 1000000, 4), "more than"},
+            {"PNG huge", EImageFormat::PNG, WithBE(WithBE(vPNG, 16, 1000000, 4), 20, 1000000, 4),
+             "larger than the 268,435,456 pixels read"},
             {"PNG zero width", EImageFormat::PNG, WithBE(vPNG, 16, 0, 4), "size of 0 x 3"},
             {"PNG depth 3", EImageFormat::PNG, WithLE(vPNG, 24, 3, 1), "bit depth of 3"},
             {"PNG wrong size in a sound header", EImageFormat::PNG, WithBE(vPNG, 16, 6, 4), "cannot be decoded"},
             {"PNG not PNG", EImageFormat::PNG, WithLE(vPNG, 1, 'Q', 1), "not a PNG"},
             // JPEG
             {"JPEG huge", EImageFormat::JPEG, WithBE(WithBE(vJPEG, nJPEGHeight, 65000, 2), nJPEGHeight + 2, 65000, 2),
-             "more than"},
+             "larger than the 268,435,456 pixels read"},
             {"JPEG zero height", EImageFormat::JPEG, WithBE(vJPEG, nJPEGHeight, 0, 2), "size of 5 x 0"},
             {"JPEG segment past the end", EImageFormat::JPEG, WithBE(vJPEG, 4, 60000, 2), "cut short"},
             {"JPEG not JPEG", EImageFormat::JPEG, WithLE(vJPEG, 1, 0xD9, 1), "not a JPEG"},

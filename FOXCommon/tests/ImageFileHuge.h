@@ -1,0 +1,170 @@
+// Image files that declare 16384 x 16384 pixels (2^28, the most read) and hold a few bytes of them, one or more
+// per format: cut after the header, one pixel then the end code, a scan header then nothing. For the tests of what
+// a file may cost and the refusal benchmark.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <fx.h>
+#include <FXJPGImage.h>
+
+#include "ImageHeaderCheck.h"
+#include "ImageFileWriters.h"
+
+namespace image_test
+{
+    constexpr uint16_t kSide = 16384;
+
+    // A GIF of kSide x kSide with a 4-colour table whose LZW data (code size 2, codes of 3 bits) is vCodes; none
+    // at all when vCodes is empty: the file ends after the code size.
+    inline Bytes HugeGIF(const std::vector<unsigned> &vCodes)
+    {
+        Bytes v = {'G', 'I', 'F', '8', '9', 'a'};
+        PutLE(v, kSide, 2);
+        PutLE(v, kSide, 2);
+        v.insert(v.end(), {0x81, 0, 0, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0, 255});
+        v.push_back(0x2C);
+        PutLE(v, 0, 4);
+        PutLE(v, kSide, 2);
+        PutLE(v, kSide, 2);
+        v.insert(v.end(), {0, 2});
+        if (vCodes.empty())
+            return v;
+        Bytes vData;
+        uint32_t nBits = 0, nCount = 0;
+        for (unsigned nCode : vCodes)
+            for (nBits |= nCode << nCount, nCount += 3; nCount >= 8; nCount -= 8, nBits >>= 8)
+                vData.push_back((unsigned char)nBits);
+        if (nCount)
+            vData.push_back((unsigned char)nBits);
+        v.push_back((unsigned char)vData.size());
+        v.insert(v.end(), vData.begin(), vData.end());
+        v.insert(v.end(), {0, 0x3B});
+        return v;
+    }
+
+    inline uint32_t CRC32(const unsigned char *p, size_t n)
+    {
+        uint32_t c = 0xFFFFFFFFu;
+        for (size_t i = 0; i < n; ++i)
+        {
+            c ^= p[i];
+            for (int k = 0; k < 8; ++k)
+                c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+        }
+        return ~c;
+    }
+
+    inline void PutBE(Bytes &v, uint32_t n)
+    {
+        for (int i = 3; i >= 0; --i)
+            v.push_back((unsigned char)(n >> (8 * i)));
+    }
+
+    inline void PutChunk(Bytes &v, const char *pszType, const Bytes &vData)
+    {
+        PutBE(v, uint32_t(vData.size()));
+        const size_t nStart = v.size();
+        v.insert(v.end(), pszType, pszType + 4);
+        v.insert(v.end(), vData.begin(), vData.end());
+        PutBE(v, CRC32(v.data() + nStart, v.size() - nStart));
+    }
+
+    // An 8-bit RGB PNG of nWidth x nHeight whose image data is vRaw (filtered rows, at most 65535 bytes) in one
+    // stored deflate block: a sound file in every chunk, whatever part of its rows vRaw holds.
+    inline Bytes StoredPNG(uint32_t nWidth, uint32_t nHeight, const Bytes &vRaw)
+    {
+        Bytes v = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        Bytes vHeader;
+        PutBE(vHeader, nWidth);
+        PutBE(vHeader, nHeight);
+        vHeader.insert(vHeader.end(), {8, 2, 0, 0, 0});
+        PutChunk(v, "IHDR", vHeader);
+        const size_t n = vRaw.size();
+        Bytes vZlib = {
+            0x78, 0x01, 1, (unsigned char)n, (unsigned char)(n >> 8), (unsigned char)~n, (unsigned char)(~n >> 8)};
+        vZlib.insert(vZlib.end(), vRaw.begin(), vRaw.end());
+        uint32_t a = 1, b = 0;
+        for (unsigned char c : vRaw)
+            a = (a + c) % 65521, b = (b + a) % 65521;
+        PutBE(vZlib, b << 16 | a);
+        PutChunk(v, "IDAT", vZlib);
+        PutChunk(v, "IEND", {});
+        return v;
+    }
+
+    // A JPEG from the toolkit's writer whose frame says kSide x kSide, cut after its first scan header; a
+    // progressive frame (its first scan then a DC scan) on request.
+    inline Bytes HugeJPEG(bool bProgressive)
+    {
+        const std::vector<FXColor> vPixels(16 * 16, FXRGB(90, 140, 200));
+        FXMemoryStream stream;
+        stream.open(FXStreamSave, nullptr);
+        if (!fxsaveJPG(stream, vPixels.data(), 16, 16, 90))
+            return {};
+        const FXuval nUsed = FXuval(stream.position());
+        FXuchar *pData = nullptr;
+        FXuval nSize = 0;
+        stream.takeBuffer(pData, nSize);
+        stream.close();
+        Bytes v(pData, pData + std::min(nUsed, nSize));
+        FXFREE(&pData);
+        for (size_t i = 2; i + 4 < v.size();)
+        {
+            const unsigned nMarker = v[i + 1];
+            const size_t nLength = size_t(v[i + 2]) << 8 | v[i + 3];
+            if (nMarker == 0xC0)
+            {
+                v[i + 1] = bProgressive ? 0xC2 : 0xC0;
+                v[i + 5] = v[i + 7] = kSide >> 8;
+                v[i + 6] = v[i + 8] = kSide & 0xFF;
+            }
+            if (nMarker == 0xDA)
+            {
+                if (bProgressive)
+                    v[i + 2 + nLength - 2] = 0; // spectral selection 0 to 0: the DC coefficients
+                v.resize(i + 2 + nLength);
+                return v;
+            }
+            i += 2 + nLength;
+        }
+        return {};
+    }
+
+    struct SHugeImageFile
+    {
+        const char *pszName;
+        EImageFormat eFormat;
+        Bytes vFile; // empty when the toolkit's JPEG writer failed
+    };
+
+    // Each should be refused as "is cut short" before its pixels are allocated.
+    inline std::vector<SHugeImageFile> HugeImageFiles()
+    {
+        return {
+            {"BMP cut after the header", EImageFormat::BMP, MakeBMP(kSide, kSide, 24, 0, 0, {})},
+            {"BMP top-down cut after the header", EImageFormat::BMP, MakeBMP(kSide, -kSide, 24, 0, 0, {})},
+            {"BMP run-length, one pixel then the end code", EImageFormat::BMP,
+             MakeBMP(kSide, kSide, 8, 1, 2, {1, 1, 0, 1})},
+            {"BMP run-length, rows of one pixel", EImageFormat::BMP,
+             MakeBMP(kSide, kSide, 8, 1, 2,
+                     []
+                     {
+                         Bytes v;
+                         for (int y = 0; y < 600; ++y)
+                             v.insert(v.end(), {1, 1, 0, 0});
+                         return v;
+                     }())},
+            {"GIF one pixel then the end code", EImageFormat::GIF, HugeGIF({4, 1, 5})},
+            {"GIF cut after the header", EImageFormat::GIF, HugeGIF({})},
+            {"TGA cut after the header", EImageFormat::TGA, MakeTGA(2, 24, kSide, kSide, 0, {})},
+            {"TGA run-length, one packet", EImageFormat::TGA, MakeTGA(10, 24, kSide, kSide, 0, {0xFF, 1, 2, 3})},
+            {"PCX run-length, one packet", EImageFormat::PCX, MakePCX(8, 3, kSide, kSide, kSide, 1, {0xFF, 7})},
+            {"PNG, a row's first bytes", EImageFormat::PNG, StoredPNG(kSide, kSide, {0, 10, 20, 30, 40, 50, 60})},
+            {"JPEG baseline, a scan header then nothing", EImageFormat::JPEG, HugeJPEG(false)},
+            {"JPEG progressive, a scan header then nothing", EImageFormat::JPEG, HugeJPEG(true)},
+        };
+    }
+}
