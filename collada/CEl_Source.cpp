@@ -144,6 +144,8 @@ bool CEl_Input::AddAttribute(const char *pszName, const char *pszValue)
     else if (X2MStr::icmp(pszName, "offset") == 0)
     {
         m_nOffset = X2MStr::ConvertString<int>(pszValue);
+        m_sOffset = pszValue ? pszValue : "";
+        m_bHasOffset = true;
     }
     else if (X2MStr::icmp(pszName, "source") == 0)
     {
@@ -166,6 +168,20 @@ bool CEl_Input::AddAttribute(const char *pszName, const char *pszValue)
         return false;
     }
     return true;
+}
+
+const char *CEl_Input::GetSemanticName() const
+{
+    for (const SSemantic &s : g_psSemantics)
+        if (s.nValue == m_nSemantic)
+            return s.pszName;
+    return "";
+}
+
+bool CEl_Input::GetOffset(int64_t &nOffset) const
+{
+    nOffset = 0;
+    return !m_bHasOffset || X2MStr::ParseWholeInt64(m_sOffset.c_str(), nOffset);
 }
 
 bool CEl_Input::Init(CDAEObjectManager *pManager)

@@ -345,7 +345,7 @@ bool CEl_Profile_GLSL::WriteGOBO(const CYOLTString &sFileName, const CEl_Pass *p
     const CYOLTString sInput = X2MHub::inst().GetInputFileName();
     if (sInput.length() > 0 && YOLTSameFile(sInput.c_str(), sFileName.c_str()))
     {
-        MyPrintf("Error: The output file is the input file %s\n", sInput.c_str());
+        X2MHub::inst().ReportError("The output file is the input file %s", sInput.c_str());
         return false;
     }
     if (!YOLTWriteFile(sFileName.c_str(), sText.data(), sText.size()))

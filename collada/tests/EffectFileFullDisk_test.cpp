@@ -24,7 +24,7 @@ namespace
                                              {dir.Path(), {}, {}})
                      .sOut;
              }});
-        EXPECT_NE(sOut.find("Failed to Open \"" + sTarget + "\" for writing.\n\n" + sTarget + ": " +
+        EXPECT_NE(sOut.find("Failed to Open \"" + sTarget + "\" for writing.\n" + sTarget + ": " +
                             yol_test::FileTooLarge() + "\n"),
                   std::string::npos)
             << sOut;

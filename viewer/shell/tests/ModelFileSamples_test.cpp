@@ -66,7 +66,9 @@ namespace
         if (sName == "cube_tristrips.dae")
         {
             // The converter's word on the strips: in the output log, and as an error row about the document.
-            const std::string sError = "Error: No supported geometry data found for mesh \"Box\".";
+            const std::string sError =
+                "Error: No supported geometry data found for mesh \"BlueSG\": it has 1 tristrips, "
+                "which are not converted.";
             const CTaskList *pList = m_pController->GetTaskList();
             EXPECT_NE(std::string::npos, std::string(pList->GetTranscript()->getText().text()).find(sError + "\n"));
             const auto &vItems = pList->GetItems();
