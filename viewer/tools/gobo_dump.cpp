@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "YOLTGOBOParser.h"
+#include "YOLTStandardStreams.h"
 
 namespace
 {
@@ -15,7 +16,8 @@ namespace
                           "Exit status: 0 when every file was read, 1 when one was not, 2 without a file.\n";
 } // namespace
 
-int main(int argc, char **argv)
+// The run itself; main checks its output afterwards.
+static int Run(int argc, char **argv)
 {
     if (argc < 2)
     {
@@ -48,4 +50,9 @@ int main(int argc, char **argv)
         fputs(YOLTGOBORecordsText(parser).c_str(), stdout);
     }
     return nStatus;
+}
+
+int main(int argc, char **argv)
+{
+    return YOLTFinishStandardStreams("gobo_dump", Run(argc, argv));
 }

@@ -3,6 +3,7 @@
 
 #include "compiler_driver.h"
 #include "compiler_log.h"
+#include "YOLTStandardStreams.h"
 
 namespace
 {
@@ -15,7 +16,5 @@ namespace
 int main(int argc, char *argv[])
 {
     SetDebugMessageSink(WriteToStdout, nullptr);
-    const int nStatus = XVUCompilerMain(argc, argv);
-    fflush(stdout);
-    return nStatus;
+    return YOLTFinishStandardStreams("XVUCompiler", XVUCompilerMain(argc, argv));
 }

@@ -23,6 +23,7 @@
 #include "YOLWin32Host.h"
 #include "YOLWin32Process.h"
 #include "max/ClassDesc.h"
+#include "YOLTStandardStreams.h"
 
 namespace
 {
@@ -453,7 +454,8 @@ namespace
     }
 } // namespace
 
-int main(int argc, char **argv)
+// The run itself; main checks its output afterwards.
+static int Run(int argc, char **argv)
 {
     SArguments a;
     if (!ParseArguments(argc, argv, a))
@@ -553,4 +555,9 @@ int main(int argc, char **argv)
     FreeLibrary(hModule);
     printer.Print();
     return bOk ? 0 : kStepFailed;
+}
+
+int main(int argc, char **argv)
+{
+    return YOLTFinishStandardStreams("maxhost", Run(argc, argv));
 }

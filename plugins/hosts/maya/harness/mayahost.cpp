@@ -14,6 +14,7 @@
 #include "YOLMayaSceneFile.h"
 #include "YOLWin32Host.h"
 #include "YOLWin32Process.h"
+#include "YOLTStandardStreams.h"
 
 namespace
 {
@@ -157,7 +158,8 @@ namespace
     }
 } // namespace
 
-int main(int argc, char **argv)
+// The run itself; main checks its output afterwards.
+static int Run(int argc, char **argv)
 {
     SArguments a;
     if (!ParseArguments(argc, argv, a))
@@ -250,4 +252,9 @@ int main(int argc, char **argv)
     }
     FreeLibrary(hModule);
     return bOk ? 0 : kStepFailed;
+}
+
+int main(int argc, char **argv)
+{
+    return YOLTFinishStandardStreams("mayahost", Run(argc, argv));
 }
