@@ -254,3 +254,28 @@ TEST(Driver, HostileProgramsAreRefusedWithTheirMessage)
     for (const auto &c : kCases)
         ExpectLogWith(c.sSource, c.sMessage, 2);
 }
+
+// Relative offsets at and beyond the integer limits: checked in 64 bits, refused as written (never wrapped), and
+// no overflow for the sanitizers to report; offsets inside the constant file compile.
+TEST(Driver, RelativeOffsetsBeyondTheConstantFileAreRefusedAsWritten)
+{
+    const std::string sStart =
+        kHeader + "ADDRESS A0;\nPARAM c[4] = { program.env[0..3] };\nARL A0.x, vertex.position.x;\n";
+    const struct
+    {
+        const char *pszOffset;
+        int nStatus;
+    } kCases[] = {{"+0", 0},          {"+100", 0},        {"+2147483647", 2}, {"-2147483647", 2},
+                  {"+2147483648", 2}, {"-2147483648", 2}, {"+4294967296", 2}, {"-200", 2}};
+    for (const auto &c : kCases)
+    {
+        SCOPED_TRACE(c.pszOffset);
+        const std::string sOffset = c.pszOffset;
+        const std::string sLine = "MOV result.position, c[A0.x" + sOffset + "];";
+        const std::string sMessage = c.nStatus == 0 ? "Compiled OK.\n"
+                                                    : "Error: Integer constant out of range (" + sOffset.substr(1) +
+                                                          ")\nLine 5:\n" + sLine + "\n" + std::string(28, ' ') +
+                                                          "^\nFailed to compile.\n";
+        ExpectLogWith(sStart + sLine + "\nEND\n", sMessage, c.nStatus);
+    }
+}
