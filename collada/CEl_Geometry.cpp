@@ -28,7 +28,7 @@ namespace
     {
         for (const std::string &sFault : primitive.GetInputFaults())
             ProgressUpdate(0, "Warning: Mesh \"%s\", %s element: %s.", pszMesh, primitive.ElementName(),
-                           sFault.c_str());
+                           YOLTPrintableText(sFault).c_str());
         if (primitive.GetDroppedPolygons() > 0)
             ProgressUpdate(0,
                            "Warning: Mesh \"%s\", %s element: the last %u polygons are dropped: its index list "
@@ -63,7 +63,8 @@ namespace
     // position; nKept triangles were converted.
     void ReportLostTriangles(CEl_Triangles &primitive, const char *pszMesh, unsigned int nKept, unsigned int nEnd)
     {
-        const std::string sFault = primitive.CornerFault(nEnd);
+        // The reason quotes names from the document.
+        const std::string sFault = YOLTPrintableText(primitive.CornerFault(nEnd));
         if (nKept == 0)
             ProgressUpdate(0, "Warning: Mesh \"%s\", %s element: no geometry: %s.", pszMesh, primitive.ElementName(),
                            sFault.c_str());

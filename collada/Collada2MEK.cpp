@@ -34,7 +34,7 @@ namespace
         if (!sFault.empty())
         {
             ProgressUpdate(0, "Warning: Node \"%s\": %s; it has no mesh.",
-                           YOLTPrintableText(vNodes.back().sName.c_str()).c_str(), sFault.c_str());
+                           YOLTPrintableText(vNodes.back().sName.c_str()).c_str(), YOLTPrintableText(sFault).c_str());
             return;
         }
         // Room for the submesh nodes, so that the node stays in place while they are appended.

@@ -114,6 +114,7 @@ CTovanAppController::~CTovanAppController()
     m_pTovanData = nullptr;
     delete m_pScene;
     m_pScene = nullptr;
+    m_pConversionFolder.reset();
     if (m_bAnswerOnStderr)
         SetMessageAnswerer({});
 }

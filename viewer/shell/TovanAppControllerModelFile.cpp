@@ -130,9 +130,22 @@ void CTovanAppController::ImportCollada(const FXString &sPathIn)
     if (sConverter != m_pTovanData->GetPathCollada2MEK())
         m_pTovanData->SetPathCollada2MEK(sConverter);
 
-    // The output, with the overwrite question.
+    // The output, with the overwrite question. A screenshot run converts into a folder of its own, which goes
+    // at the end of the run: it asks nothing and leaves the document's folder as it was.
+    std::unique_ptr<ModelFileImport::CConversionFolder> pFolder;
     FXString sOutput = ModelFileImport::OutputPathFor(sDocument.text()).c_str();
-    if (CanRead(sOutput))
+    if (m_bScreenshot)
+    {
+        pFolder.reset(new ModelFileImport::CConversionFolder(sDocument.text()));
+        if (pFolder->Path().empty())
+        {
+            ReportMessage(m_pMainWindow, EMessageKind::Error, MBOX_OK_CANCEL, "Collada2MEK",
+                          FXString("Conversion to MEK failed.\n\n") + pFolder->Reason().c_str());
+            return;
+        }
+        sOutput = pFolder->OutputPathFor(sDocument.text()).c_str();
+    }
+    else if (CanRead(sOutput))
     {
         const FXuint uAnswer =
             ReportMessage(m_pMainWindow, EMessageKind::Warning, MBOX_YES_NO_CANCEL, "Collada2MEK",
@@ -166,6 +179,8 @@ void CTovanAppController::ImportCollada(const FXString &sPathIn)
     SetStatus("Ready.");
     if (conversion.bConverted)
         OpenMek(sOutput);
+    if (pFolder)
+        m_pConversionFolder = std::move(pFolder);
     if (m_pTaskList)
         for (const TaskListItem &item : vReported)
             m_pTaskList->AddRow(item);

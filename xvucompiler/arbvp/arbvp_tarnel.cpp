@@ -349,6 +349,8 @@ int ArbVPTarnelGenXVUOptimizerCode(const SArbVPProgram *pProgram, int nBindings,
     const int nWritten = output_code(pszOutputName, int(uOptions), pListing, uCodeFlags, uCompilerVersion,
                                      uint32_t(nBindings), pBindings, auSectionKinds);
     destroy_instruction_listing(pListing);
+    if (nWritten == 2)
+        return -1; // compiled; the back half named the file it could not write
     if (nWritten != 0)
     {
         DebugMessage("%sXVUOptimizer failed to generate code\n", s_pszListing);

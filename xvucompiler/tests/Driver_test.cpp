@@ -106,12 +106,12 @@ TEST(Driver, GoldenOutputAndExitStatus)
              "ATTRIB t = vertex.texcoord[2];\n                           ^\nFailed to compile.\n" +
              kEndLog,
          2},
-        // Code files that cannot be written: the reason, then the front half's message.
+        // Code files that cannot be written: the reason, and no compile failure claimed.
         {{"-i" + sCompiles, "-onowhere/p.h"},
          kLog +
              "Flags: 00000030\nStarting section 0\nEnding section 0\nStarting section 1\nEnding section 1\nerror : "
-             "could not write nowhere/p.bin: No such file or directory\nArbVPTarnelGenXVUOptimizerInstructions: "
-             "XVUOptimizer failed to generate code\nFailed to compile.\n" +
+             "could not write nowhere/p.bin: No such file or directory\nThe program compiled, but its code files were "
+             "not written.\n" +
              kEndLog,
          2},
         {{"-i" + sSyntax, "-oout"},
