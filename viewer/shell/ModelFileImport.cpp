@@ -170,7 +170,7 @@ namespace ModelFileImport
         }
     }
 
-    CConversionFolder::CConversionFolder(const std::string &sDocument)
+    CConversionFolder::CConversionFolder(const std::string &sDocument) : m_sDocument(sDocument)
     {
         const char *pszTemp = std::getenv("TMPDIR");
         std::string sTemplate = std::string(pszTemp && *pszTemp ? pszTemp : "/tmp") + "/YOLTovan-XXXXXX";

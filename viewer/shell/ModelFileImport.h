@@ -75,9 +75,11 @@ namespace ModelFileImport
         const std::string &Reason() const { return m_sReason; }
         // The model file of the document in the folder.
         std::string OutputPathFor(const std::string &sDocument) const;
+        // The document the folder was made for.
+        const std::string &Document() const { return m_sDocument; }
 
     private:
-        std::string m_sPath, m_sReason;
+        std::string m_sDocument, m_sPath, m_sReason;
     };
 
     // Runs the converter and waits; the caller's working folder stays. Each line of the converter's output goes

@@ -86,7 +86,9 @@ void CTovanAppController::OpenMek(const FXString &sPathIn)
         m_pTovanData->SetMekFilename(sPath, false);
         if (::chdir(m_pTovanData->GetMekDirectory().text()) != 0)
             SetStatus("Cannot enter " + m_pTovanData->GetMekDirectory());
-        if (m_pRecentFiles)
+        // A temporary model of a screenshot run is no file to open again.
+        const bool bTemporary = m_pConversionFolder && FXPath::directory(sPath) == m_pConversionFolder->Path().c_str();
+        if (m_pRecentFiles && !bTemporary)
             m_pRecentFiles->appendFile(sPath);
         if (m_pMainWindow)
             m_pMainWindow->setTitle(GetTitle() + " - " + FXPath::name(sPath));
@@ -177,10 +179,10 @@ void CTovanAppController::ImportCollada(const FXString &sPathIn)
     const ModelFileImport::SConversion conversion = ModelFileImport::RunConverter(
         ModelFileImport::ConverterRequest(sConverter.text(), sDocument.text(), sOutput.text()), sOutput.text(), report);
     SetStatus("Ready.");
-    if (conversion.bConverted)
-        OpenMek(sOutput);
     if (pFolder)
         m_pConversionFolder = std::move(pFolder);
+    if (conversion.bConverted)
+        OpenMek(sOutput);
     if (m_pTaskList)
         for (const TaskListItem &item : vReported)
             m_pTaskList->AddRow(item);
