@@ -235,7 +235,7 @@ bool CEl_PolyList::Prepare()
     }
     if (!PrepareInputs() || m_nStride == 0)
     {
-        m_sNotReady = "it has no input";
+        m_sNotReady = m_sPositionFault.empty() ? "it has no input" : m_sPositionFault;
         return false;
     }
     // Polygons whose vertices are not all in the index list are dropped.
@@ -275,7 +275,7 @@ bool CEl_Polygons::Prepare()
     }
     if (!PrepareInputs() || m_nStride == 0)
     {
-        m_sNotReady = "it has no input";
+        m_sNotReady = m_sPositionFault.empty() ? "it has no input" : m_sPositionFault;
         return false;
     }
     m_vCornerMap.clear();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "YOLTestProgram.h"
+#include "YOLTestScratch.h"
 
 namespace
 {
@@ -81,6 +82,7 @@ TEST(ProgramHelp, lost_standard_output_fails_the_run_with_a_message)
         if (!p.pszNoX || std::string(p.pszPath) == "viewer/render_scene")
             vRuns.push_back({p.pszPath, "--help"});
     vRuns.push_back({"xvucompiler/XVUCompiler", "-version"});
+    const yol_test::CScratchDir home;
     for (const auto &run : vRuns)
     {
         SCOPED_TRACE(run.first);
@@ -88,7 +90,7 @@ TEST(ProgramHelp, lost_standard_output_fails_the_run_with_a_message)
         const yol_test::SRun r = yol_test::RunProgram(
             "/bin/sh",
             {"-c", "exec \"$0\" " + run.second + " >/dev/full", std::string(YOL_BINARY_DIR) + "/" + run.first},
-            {"", {{"DISPLAY", ""}}, ""});
+            {"", {{"DISPLAY", ""}, {"HOME", home.Path()}}, ""});
         EXPECT_NE(r.nStatus, 0);
         EXPECT_NE(r.sErr.find(sName + ": cannot write standard output: No space left on device\n"), std::string::npos)
             << r.sErr;

@@ -267,15 +267,23 @@ TEST(Driver, RelativeOffsetsBeyondTheConstantFileAreRefusedAsWritten)
         int nStatus;
     } kCases[] = {{"+0", 0},          {"+100", 0},        {"+2147483647", 2}, {"-2147483647", 2},
                   {"+2147483648", 2}, {"-2147483648", 2}, {"+4294967296", 2}, {"-200", 2}};
+    const yol_test::CScratchDir home;
     for (const auto &c : kCases)
     {
         SCOPED_TRACE(c.pszOffset);
         const std::string sOffset = c.pszOffset;
         const std::string sLine = "MOV result.position, c[A0.x" + sOffset + "];";
-        const std::string sMessage = c.nStatus == 0 ? "Compiled OK.\n"
-                                                    : "Error: Integer constant out of range (" + sOffset.substr(1) +
-                                                          ")\nLine 5:\n" + sLine + "\n" + std::string(28, ' ') +
-                                                          "^\nFailed to compile.\n";
-        ExpectLogWith(sStart + sLine + "\nEND\n", sMessage, c.nStatus);
+        const std::string sLog = c.nStatus == 0
+                                     ? "Compiled OK.\n"
+                                     : "Error: Integer constant out of range (" + sOffset.substr(1) + ")\nLine 5:\n" +
+                                           sLine + "\n" + std::string(28, ' ') + "^\nFailed to compile.\n";
+        yol_test::CScratchDir dir;
+        ASSERT_TRUE(yol_test::WriteFileBytes(dir / "rel.vp", sStart + sLine + "\nEND\n"));
+        const yol_test::SRun run =
+            yol_test::RunProgram(kProgram, {"-irel.vp", "-oout.h"}, {dir.Path(), {{"HOME", home.Path()}}, {}});
+        EXPECT_EQ(run.nStatus, c.nStatus);
+        EXPECT_EQ(run.sErr, ""); // no sanitizer report
+        EXPECT_NE(run.sOut.find(sLog + kEndLog), std::string::npos) << run.sOut;
+        EXPECT_EQ(std::filesystem::exists(dir / "out.bin"), c.nStatus == 0);
     }
 }
