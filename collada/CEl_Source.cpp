@@ -153,6 +153,7 @@ bool CEl_Input::AddAttribute(const char *pszName, const char *pszValue)
     }
     else if (X2MStr::icmp(pszName, "semantic") == 0)
     {
+        m_sSemantic = pszValue ? pszValue : "";
         for (const SSemantic &s : g_psSemantics)
         {
             if (X2MStr::icmp(pszValue, s.pszName) == 0)
@@ -168,14 +169,6 @@ bool CEl_Input::AddAttribute(const char *pszName, const char *pszValue)
         return false;
     }
     return true;
-}
-
-const char *CEl_Input::GetSemanticName() const
-{
-    for (const SSemantic &s : g_psSemantics)
-        if (s.nValue == m_nSemantic)
-            return s.pszName;
-    return "";
 }
 
 bool CEl_Input::GetOffset(int64_t &nOffset) const
