@@ -190,9 +190,10 @@ namespace ModelFileImport
             const std::string sEntry = pEntry->d_name;
             if (sEntry == "." || sEntry == ".." || HasExtension(sEntry, "mek") || HasExtension(sEntry, "gobo"))
                 continue;
+            // A link that cannot be made leaves a texture the model then reports as it is drawn.
             const std::string sTarget = (sFolder == "/" ? "" : sFolder) + "/" + sEntry;
-            if (::symlink(sTarget.c_str(), (m_sPath + "/" + sEntry).c_str()) != 0)
-                continue; // a texture the model then cannot find is reported as it is drawn
+            const int nLinked = ::symlink(sTarget.c_str(), (m_sPath + "/" + sEntry).c_str());
+            (void)nLinked;
         }
         ::closedir(pDir);
     }
