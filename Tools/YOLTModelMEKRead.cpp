@@ -6,6 +6,7 @@
 #include "YOLTResourceFile.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -892,9 +893,23 @@ namespace
         if (pFailure)
             *pFailure = SMEKReadFailure();
         src.m_pFailure = pFailure;
-        // A file too short for one block marker is cut short, whatever it holds.
-        if (src.Remaining() > 0)
-            src.Fits(8);
+        // A file too short for one block marker is cut short when its bytes start the version block's marker, and
+        // is no model file otherwise (a short text).
+        if (src.Remaining() > 0 && src.Remaining() < 8)
+        {
+            const uint32_t nSize = src.Remaining();
+            const unsigned char abTag[4] = {MEK_VERSION & 0xFF, (MEK_VERSION >> 8) & 0xFF, 0, 0};
+            unsigned char ab[8] = {};
+            const bool bRead = src.Read(ab, nSize);
+            if (src.m_pFailure && src.m_pFailure->eKind == SMEKReadFailure::eNone)
+            {
+                const bool bTag = bRead && memcmp(ab, abTag, std::min<uint32_t>(nSize, 4)) == 0;
+                src.m_pFailure->eKind = bTag ? SMEKReadFailure::eCutShort : SMEKReadFailure::eNotMEK;
+                src.m_pFailure->nEnd = bTag ? nSize : 0;
+                src.m_pFailure->nNeeded = bTag ? 8 : 0;
+            }
+            return 1;
+        }
         if (ReadFromSourceStream(sModel, src, pszOptions, nOptionsSize, pszHistory, nHistorySize) &&
             sModel.InitImpl() == 0)
         {

@@ -134,6 +134,11 @@ enum EElementType : int
     DAE_INCLUDE = 133,
     DAE_SETPARAM = 134,
     DAE_POLYGONS = 135,
+    // Primitive kinds the converter does not convert; read only to be reported.
+    DAE_LINES = 136,
+    DAE_LINESTRIPS = 137,
+    DAE_TRIFANS = 138,
+    DAE_TRISTRIPS = 139,
     // Lookup keys of the object manager, not element kinds.
     DAE_KEY_SOURCES = 99999,
     DAE_KEY_ARRAYS = 100000

@@ -1,5 +1,5 @@
 // CDAEParser: libxml2 tree to element objects. Network access, DTD loading and external
-// entities are off; gzip input is detected by libxml2 from the content. Documents and text nodes of any
+// entities are off; gzip input is detected by zlib from the content. Documents and text nodes of any
 // size are read, with the element nesting bounded while libxml2 builds the tree.
 #include "CDAEParser.h"
 
@@ -15,6 +15,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlmemory.h>
+#include <zlib.h>
 
 #include "CEl_Array.h"
 #include "CEl_Camera.h"
@@ -28,6 +29,7 @@
 #include "YOLExportConsole.h"
 #include "YOLTFormat.h"
 #include "YOLTInputFile.h"
+#include "YOLTPrintable.h"
 
 CDAEParser::CDAEParser()
 {
@@ -133,18 +135,18 @@ namespace
         state.nErrorLine = pError->line;
     }
 
-    // The line after "Failed to parse": the nesting bound, or libxml2's first error with its line.
+    // The reason after "Failed to parse": the nesting bound, or libxml2's first error with its line.
     std::string FailureReason(const SReadState &state, const char *pszName)
     {
         if (state.bTooDeep)
-            return CYOLTFormat("Error: The elements of %s are nested deeper than the limit of %d levels.", pszName,
+            return CYOLTFormat("The elements of %s are nested deeper than the limit of %d levels.", pszName,
                                CDAEParser::kMaxElementDepth)
                 .c_str();
         if (state.bEntity)
-            return CYOLTFormat("Error: %s declares entities, which Collada2MEK does not read.", pszName).c_str();
+            return CYOLTFormat("%s declares entities, which Collada2MEK does not read.", pszName).c_str();
         const std::string sWhere = state.nErrorLine > 0 ? CYOLTFormat("%d: ", state.nErrorLine).c_str() : " ";
         return std::string(pszName) + ":" + sWhere +
-               (state.sFirstError.empty() ? "not a well-formed XML document" : state.sFirstError);
+               (state.sFirstError.empty() ? "not a well-formed XML document" : YOLTPrintableText(state.sFirstError));
     }
 
     // Reads a document through a parser context that carries the depth bound and the error capture.
@@ -170,20 +172,31 @@ namespace
         return pDoc;
     }
 
-    // Why the file cannot be read at all, or empty when it opens as a regular file. The open never waits: a FIFO
-    // or a device is refused as it stands.
-    std::string Unreadable(const char *pszFileName)
+    // Why a path that did not open cannot be read.
+    std::string Unreadable(EYOLTInputFile eKind, int nError)
     {
-        EYOLTInputFile eKind;
-        const int fd = YOLTOpenInputFile(pszFileName, &eKind);
-        if (fd >= 0)
-        {
-            close(fd);
-            return "";
-        }
         if (eKind == EYOLTInputFile::Folder)
             return strerror(EISDIR);
-        return eKind == EYOLTInputFile::NotRegular ? "not a regular file" : strerror(errno);
+        return eKind == EYOLTInputFile::NotRegular ? "not a regular file" : strerror(nError);
+    }
+
+    // A zip archive (a .zae document) starts with a local file header.
+    bool IsZipArchive(int fd)
+    {
+        unsigned char ac[4];
+        return pread(fd, ac, sizeof(ac), 0) == ssize_t(sizeof(ac)) && ac[0] == 'P' && ac[1] == 'K' && ac[2] == 3 &&
+               ac[3] == 4;
+    }
+
+    // libxml2's input callbacks over a zlib stream, which reads plain and gzip-compressed files alike.
+    int ReadGz(void *pStream, char *pBuffer, int nLength)
+    {
+        return gzread(static_cast<gzFile>(pStream), pBuffer, unsigned(nLength));
+    }
+
+    int CloseGz(void *pStream)
+    {
+        return gzclose(static_cast<gzFile>(pStream)) == Z_OK ? 0 : -1;
     }
 } // namespace
 
@@ -192,15 +205,40 @@ bool CDAEParser::ParseFile(const char *pszFileName)
     if (!pszFileName)
         return false;
     ProgressUpdate(0, "Parsing %s", pszFileName);
-    const std::string sUnreadable = Unreadable(pszFileName);
-    if (!sUnreadable.empty())
+    // The file is opened once, checked, and read through that descriptor: what is parsed is what was checked.
+    EYOLTInputFile eKind;
+    const int fd = YOLTOpenInputFile(pszFileName, &eKind);
+    if (fd < 0)
     {
-        ParseDocument(nullptr, pszFileName, std::string(pszFileName) + ": " + sUnreadable);
+        ParseDocument(nullptr, pszFileName, std::string(pszFileName) + ": " + Unreadable(eKind, errno));
+        return true;
+    }
+    if (IsZipArchive(fd))
+    {
+        close(fd);
+        ParseDocument(nullptr, pszFileName, std::string(pszFileName) + ": a zip archive; unzip it first");
+        return true;
+    }
+    const gzFile pStream = gzdopen(fd, "rb");
+    if (!pStream)
+    {
+        const int nError = errno ? errno : ENOMEM;
+        close(fd);
+        ParseDocument(nullptr, pszFileName, std::string(pszFileName) + ": " + strerror(nError));
         return true;
     }
     SReadState state;
-    xmlDocPtr pXmlDoc = ReadDocument(state, [&](xmlParserCtxtPtr p)
-                                     { return xmlCtxtReadFile(p, pszFileName, nullptr, kParseOptions); });
+    // The read closes the stream (and the descriptor) in every case.
+    bool bHandedOver = false;
+    xmlDocPtr pXmlDoc =
+        ReadDocument(state,
+                     [&](xmlParserCtxtPtr p)
+                     {
+                         bHandedOver = true;
+                         return xmlCtxtReadIO(p, ReadGz, CloseGz, pStream, pszFileName, nullptr, kParseOptions);
+                     });
+    if (!bHandedOver)
+        gzclose(pStream);
     ParseDocument(pXmlDoc, pszFileName, pXmlDoc ? "" : FailureReason(state, pszFileName));
     return true;
 }
@@ -223,13 +261,17 @@ void CDAEParser::ParseDocument(xmlDocPtr pXmlDoc, const char *pszName, const std
     if (!pXmlDoc)
     {
         MyPrintf("Failed to parse %s\n", pszName);
-        MyPrintf("%s\n", sReason.c_str());
+        X2MHub::inst().ReportError("%s", sReason.c_str());
     }
     else
     {
         xmlNodePtr pRoot = xmlDocGetRootElement(pXmlDoc);
         if (pRoot && pRoot->name && xmlStrcasecmp(pRoot->name, BAD_CAST "collada") == 0)
             bRead = ParseColladaElement(pRoot);
+        else
+            X2MHub::inst().ReportError(
+                "%s: the root element is <%s>, not <COLLADA>; there is nothing to convert.", pszName,
+                YOLTPrintableText(pRoot && pRoot->name ? reinterpret_cast<const char *>(pRoot->name) : "").c_str());
         xmlFreeDoc(pXmlDoc);
     }
     m_pDoc = nullptr;

@@ -23,8 +23,10 @@ public:
     static const int kMaxElementDepth = 1024;
 
     // Reads one file (of any size; gzip-compressed or not) and hands the document to the hub; false only for
-    // a null name. A file that cannot be read, is no well-formed XML or nests elements deeper than
-    // kMaxElementDepth prints "Failed to parse" and the reason; "Complete." follows only a document handed over.
+    // a null name. The file is opened once, as a regular file, and parsed from that descriptor. A file that
+    // cannot be read, is a zip archive, is no well-formed XML or nests elements deeper than kMaxElementDepth
+    // prints "Failed to parse" and reports the reason as an error (X2MHub::ReportError); "Complete." follows
+    // only a document handed over.
     bool ParseFile(const char *pszFileName);
     // The same for a document in memory (not gzip-compressed); the name is for messages.
     bool ParseMemory(const char *pData, int nSize, const char *pszName);

@@ -462,8 +462,8 @@ bool CEl_Library_Animations::AddToNodes(CDAEObjectManager *pManager, SContent *p
         if (!(fLast - fFirst + 1.0 <= double(s_nMaxFrames)) || !std::isfinite(fFirst) || !std::isfinite(fLast) ||
             std::fabs(fFirst) > 1e15)
         {
-            ProgressUpdate(0, "Error: The animation needs more than %d frames (step %g s); it is not exported.",
-                           int(s_nMaxFrames), double(m_fFrameStep));
+            X2MHub::inst().ReportError("The animation needs more than %d frames (step %g s); it is not exported.",
+                                       int(s_nMaxFrames), double(m_fFrameStep));
             m_fFrameStep = 0.0f;
         }
         else

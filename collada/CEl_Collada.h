@@ -42,6 +42,8 @@ public:
     bool AddChild(CDAEObject *pChild) override;
     // The visual_scene that the instance_visual_scene names, or null.
     CDAEObject *GetVisualScene() const;
+    // Its instance_visual_scene, or null.
+    const CEl_Instance *GetVisualSceneInstance() const { return m_pInstance; }
 
 private:
     CEl_Instance *m_pInstance = nullptr;

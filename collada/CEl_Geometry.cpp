@@ -2,6 +2,7 @@
 // position, normal, colour and texture coordinates; the back end welds them later.
 #include "CEl_Geometry.h"
 
+#include <cmath>
 #include <string>
 
 #include "CEl_Material.h"
@@ -11,7 +12,9 @@
 #include "X2MHub.h"
 #include "X2MStr.h"
 #include "X2MUtils.h"
+#include "CEl_Array.h"
 #include "YOLExportConsole.h"
+#include "YOLTPrintable.h"
 
 namespace
 {
@@ -25,7 +28,7 @@ namespace
     {
         for (const std::string &sFault : primitive.GetInputFaults())
             ProgressUpdate(0, "Warning: Mesh \"%s\", %s element: %s.", pszMesh, primitive.ElementName(),
-                           sFault.c_str());
+                           YOLTPrintableText(sFault).c_str());
         if (primitive.GetDroppedPolygons() > 0)
             ProgressUpdate(0,
                            "Warning: Mesh \"%s\", %s element: the last %u polygons are dropped: its index list "
@@ -33,11 +36,35 @@ namespace
                            pszMesh, primitive.ElementName(), primitive.GetDroppedPolygons());
     }
 
+    // The primitive kinds that are not converted, in the order of CEl_Geometry's count.
+    const struct
+    {
+        EElementType eType;
+        const char *pszName;
+    } kUnsupported[] = {
+        {DAE_LINES, "lines"}, {DAE_LINESTRIPS, "linestrips"}, {DAE_TRIFANS, "trifans"}, {DAE_TRISTRIPS, "tristrips"}};
+
+    // The primitives of the geometry as a list ("2 tristrips, 1 lines"), empty without any.
+    std::string PrimitiveList(const unsigned int anUnsupported[4])
+    {
+        std::string s;
+        for (size_t k = 0; k < 4; ++k)
+            if (anUnsupported[k] > 0)
+                s += (s.empty() ? "" : ", ") + std::to_string(anUnsupported[k]) + " " + kUnsupported[k].pszName;
+        return s;
+    }
+
+    bool IsFinite(const YOLTVec3 &v)
+    {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    }
+
     // The warning for a primitive that ended before its last triangle, with the reason its corner nEnd has no
     // position; nKept triangles were converted.
     void ReportLostTriangles(CEl_Triangles &primitive, const char *pszMesh, unsigned int nKept, unsigned int nEnd)
     {
-        const std::string sFault = primitive.CornerFault(nEnd);
+        // The reason quotes names from the document.
+        const std::string sFault = YOLTPrintableText(primitive.CornerFault(nEnd));
         if (nKept == 0)
             ProgressUpdate(0, "Warning: Mesh \"%s\", %s element: no geometry: %s.", pszMesh, primitive.ElementName(),
                            sFault.c_str());
@@ -52,11 +79,34 @@ bool CEl_Geometry::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
+    for (size_t k = 0; k < 4; ++k)
+        if (pChild->GetType() == kUnsupported[k].eType)
+        {
+            ++m_anUnsupported[k];
+            return false;
+        }
     if (IsPrimitive(pChild))
         ++m_nPrimitives;
     else if (pChild->GetType() != DAE_SOURCE && pChild->GetType() != DAE_VERTICES)
         return false;
     return CDAEObject::AddChild(pChild);
+}
+
+bool CEl_Geometry::Init(CDAEObjectManager *pManager)
+{
+    for (CDAEObject *pSource = GetFirstChild(); pSource; pSource = pSource->GetNext())
+        if (pSource->GetType() == DAE_SOURCE)
+            for (CDAEObject *pArray = pSource->GetFirstChild(); pArray; pArray = pArray->GetNext())
+                if (CEl_Float_array *pFloats = DAECast<CEl_Float_array>(pArray, DAE_FLOAT_ARRAY))
+                    pFloats->SetOwnerMesh(MeshName());
+    return CDAEObject::Init(pManager);
+}
+
+const char *CEl_Geometry::MeshName() const
+{
+    if (GetName())
+        return GetName();
+    return GetID() ? GetID() : "";
 }
 
 int CEl_Geometry::GetMaterialID(CEl_Instance_material *pFirst, const char *pszSymbol)
@@ -88,12 +138,30 @@ bool CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instan
     SMappingChannel asChannels[MAX_TEXCOORD_SETS];
     unsigned int nSets = 0;
     pPrimitive->GetReady();
-    ReportInputFaults(*pPrimitive, pNode->sName.c_str());
+    const std::string sMesh = YOLTPrintableText(MeshName());
+    ReportInputFaults(*pPrimitive, sMesh.c_str());
     const unsigned int nTriangles = pPrimitive->GetTriangleCount();
     bool bEnded = false;
-    unsigned int nKept = 0, nEndCorner = 0;
+    unsigned int nKept = 0, nEndCorner = 0, nNotFinite = 0;
     for (unsigned int t = 0; t < nTriangles && !bEnded; ++t)
     {
+        // The three corners are read first: a triangle is kept or left out whole.
+        SVertex asCorners[3];
+        for (unsigned int c = 0; c < 3 && !bEnded; ++c)
+        {
+            if (!pPrimitive->GetVertex(3 * t + c, asCorners[c]))
+            {
+                bEnded = true;
+                nEndCorner = 3 * t + c;
+            }
+        }
+        if (bEnded)
+            break;
+        if (!IsFinite(asCorners[0].vPos) || !IsFinite(asCorners[1].vPos) || !IsFinite(asCorners[2].vPos))
+        {
+            ++nNotFinite;
+            continue;
+        }
         // Every face starts without indices: nothing is carried over from the previous one.
         SFace sFace = {{-1, -1, -1}, 0, {-1, -1, -1}, {-1, -1, -1}};
         CTriIdx asTri[MAX_TEXCOORD_SETS];
@@ -101,17 +169,10 @@ bool CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instan
             s = {{-1, -1, -1}};
         for (unsigned int c = 0; c < 3; ++c)
         {
-            const unsigned int i = 3 * t + c;
-            SVertex sVertex;
-            if (!pPrimitive->GetVertex(i, sVertex))
-            {
-                bEnded = true;
-                nEndCorner = i;
-                break;
-            }
+            SVertex &sVertex = asCorners[c];
             if (bSkin)
-                pWeights->ApplyVertexWeights(pPrimitive->GetVertexIndex(i), sVertex, sSkin);
-            if (t == 0)
+                pWeights->ApplyVertexWeights(pPrimitive->GetVertexIndex(3 * t + c), sVertex, sSkin);
+            if (nKept == 0)
                 nSets = sVertex.nTexCoordCount;
             if (options.exportNormals)
             {
@@ -125,7 +186,8 @@ bool CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instan
                 }
                 else
                 {
-                    ProgressUpdate(0, "Disabling the export of normals as mesh '%s' has none.\n", pNode->sName.c_str());
+                    ProgressUpdate(0, "Disabling the export of normals as mesh '%s' has none.\n",
+                                   YOLTPrintableText(pNode->sName.c_str()).c_str());
                     options.exportNormals = false;
                 }
             }
@@ -147,8 +209,6 @@ bool CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instan
             X2MUtils::ConvertSpace(p);
             sGeom.vPositions.push_back(p);
         }
-        if (bEnded)
-            break;
         ++nKept;
         sGeom.vFaces.push_back(sFace);
         if (options.exportMappingChannel)
@@ -156,8 +216,13 @@ bool CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instan
                 asChannels[s].vFaceIdx.push_back(asTri[s]);
     }
 
-    if (nKept < nTriangles || (nTriangles == 0 && pPrimitive->GetDroppedPolygons() == 0))
-        ReportLostTriangles(*pPrimitive, pNode->sName.c_str(), nKept, nEndCorner);
+    if (nNotFinite > 0)
+        ProgressUpdate(0,
+                       "Warning: Mesh \"%s\", %s element: %u of %u triangles are left out: a position is not a "
+                       "finite number.",
+                       sMesh.c_str(), pPrimitive->ElementName(), nNotFinite, nTriangles);
+    if (bEnded || (nTriangles == 0 && pPrimitive->GetDroppedPolygons() == 0))
+        ReportLostTriangles(*pPrimitive, sMesh.c_str(), nKept, nEndCorner);
 
     if (options.exportMappingChannel)
         for (unsigned int s = 0; s < nSets; ++s)
@@ -170,7 +235,8 @@ bool CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instan
             pNode->vModifiers.push_back(sSkin);
         else
             ProgressUpdate(0, "Warning: %s had %i (out of %i) vertices that are not affected by any bones.\n",
-                           pNode->sName.c_str(), int(nPositions - sSkin.vBoned.size()), int(nPositions));
+                           YOLTPrintableText(pNode->sName.c_str()).c_str(), int(nPositions - sSkin.vBoned.size()),
+                           int(nPositions));
     }
     return true;
 }
@@ -180,11 +246,20 @@ bool CEl_Geometry::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode
 {
     if (!pNode || !pElement || !pNodes)
         return false;
+    const std::string sMesh = YOLTPrintableText(MeshName());
+    const std::string sUnsupported = PrimitiveList(m_anUnsupported);
     if (m_nPrimitives == 0)
     {
-        ProgressUpdate(0, "Error: No supported geometry data found for mesh \"%s\".\n", pNode->sName.c_str());
+        X2MHub::inst().ReportError("No supported geometry data found for mesh \"%s\": %s.", sMesh.c_str(),
+                                   sUnsupported.empty()
+                                       ? "it has no primitives"
+                                       : ("it has " + sUnsupported + ", which are not converted").c_str());
         return false;
     }
+    for (size_t k = 0; k < 4; ++k)
+        if (m_anUnsupported[k] > 0)
+            ProgressUpdate(0, "Warning: Mesh \"%s\": %s are not converted (%u element%s left out).", sMesh.c_str(),
+                           kUnsupported[k].pszName, m_anUnsupported[k], m_anUnsupported[k] == 1 ? "" : "s");
     CEl_Instance_material *pMaterials = DAECast<CEl_Instance_material>(pFirstMaterial, DAE_INSTANCE_MATERIAL);
 
     // Submesh nodes are appended behind the node; it is addressed by position so that a
@@ -198,7 +273,7 @@ bool CEl_Geometry::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode
         const CYOLTString sName = pNode->sName;
         const int32_t nParent = pNode->nId;
         ProgressUpdate(0, "Note: Splitting \"%s\" up into individual nodes as it is made up of %i meshes.\n",
-                       sName.c_str(), m_nPrimitives);
+                       YOLTPrintableText(sName.c_str()).c_str(), m_nPrimitives);
         for (int j = 0; j < m_nPrimitives; ++j)
         {
             CNode sSubmesh;

@@ -17,9 +17,14 @@ class CEl_Geometry : public CDAEObject
 public:
     CEl_Geometry() : CDAEObject(DAE_GEOMETRY) {}
 
-    // Keeps source, vertices and the three primitive kinds in document order.
+    // Keeps source, vertices and the three primitive kinds in document order, and counts the primitive kinds
+    // that are not converted (lines, linestrips, trifans, tristrips) for the report.
     bool AddChild(CDAEObject *pChild) override;
+    // Tells the float arrays of its sources which mesh they belong to, for their messages.
+    bool Init(CDAEObjectManager *pManager) override;
     int GetPrimitiveNo() const { return m_nPrimitives; }
+    // The mesh's name in messages: the geometry's name, else its id.
+    const char *MeshName() const;
 
     // MEK id of the material whose instance has the symbol, -1 when none.
     static int GetMaterialID(CEl_Instance_material *pFirst, const char *pszSymbol);
@@ -27,11 +32,14 @@ public:
     // to be appended behind it); false when a pointer is missing or there is no primitive.
     bool AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *pNodes, CDAEObject *pFirstMaterial,
                    CEl_Vertex_weights *pWeights);
-    // One primitive into one content node; always true. Each fault of its inputs, and triangles it loses (with
-    // the reason the first lost corner has no position), get a warning naming the node.
+    // One primitive into one content node; always true. Each fault of its inputs and index lists, triangles
+    // with a position that is not a finite number (left out whole), and triangles it loses (with the reason the
+    // first lost corner has no position), get a warning naming the mesh.
     bool AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instance_material *pFirstMaterial,
                    CEl_Vertex_weights *pWeights);
 
 private:
     int m_nPrimitives = 0;
+    // Elements of the primitive kinds that are not converted, by kind: lines, linestrips, trifans, tristrips.
+    unsigned int m_anUnsupported[4] = {};
 };

@@ -9,6 +9,7 @@
 #include "X2MHub.h"
 #include "X2MStr.h"
 #include "YOLExportConsole.h"
+#include "YOLTPrintable.h"
 
 bool CEl_Name::AddAttribute(const char *pszName, const char *pszValue)
 {
@@ -234,8 +235,9 @@ bool CEl_Profile_GLSL::AddToMaterial(SMaterial &sMaterial, CEl_Material *pMateri
         const CEl_Shader *pShader = pPass->GetShader(e);
         if (pShader && !pShader->GetNameSource())
         {
-            ProgressUpdate(0, "Error: A shader of effect \"%s\" has no name; no effect file is written for \"%s\".",
-                           pszEffect, sMaterial.sName.c_str());
+            X2MHub::inst().ReportError("A shader of effect \"%s\" has no name; no effect file is written for \"%s\".",
+                                       YOLTPrintableText(pszEffect).c_str(),
+                                       YOLTPrintableText(sMaterial.sName.c_str()).c_str());
             return false;
         }
     }
@@ -250,8 +252,10 @@ bool CEl_Profile_GLSL::AddToMaterial(SMaterial &sMaterial, CEl_Material *pMateri
                                                    : static_cast<const CEl_Include *>(pCode)->GetUrl() != nullptr);
         if (!bCode)
         {
-            ProgressUpdate(0, "Error: Effect \"%s\" has no %s shader code; no effect file is written for \"%s\".",
-                           pszEffect, e == SHADER_STAGE_VERTEX ? "vertex" : "fragment", sMaterial.sName.c_str());
+            X2MHub::inst().ReportError("Effect \"%s\" has no %s shader code; no effect file is written for \"%s\".",
+                                       YOLTPrintableText(pszEffect).c_str(),
+                                       e == SHADER_STAGE_VERTEX ? "vertex" : "fragment",
+                                       YOLTPrintableText(sMaterial.sName.c_str()).c_str());
             return false;
         }
     }
@@ -259,8 +263,8 @@ bool CEl_Profile_GLSL::AddToMaterial(SMaterial &sMaterial, CEl_Material *pMateri
     const std::string sBase = GOBOFileNames::Sanitise(sMaterial.sName.c_str());
     const std::string sFile = GOBOFileNames::Unique(sBase);
     if (sFile != std::string(sMaterial.sName.c_str()) + ".gobo")
-        ProgressUpdate(0, "Warning: The effect file of material \"%s\" is written as \"%s\".", sMaterial.sName.c_str(),
-                       sFile.c_str());
+        ProgressUpdate(0, "Warning: The effect file of material \"%s\" is written as \"%s\".",
+                       YOLTPrintableText(sMaterial.sName.c_str()).c_str(), sFile.c_str());
     // The file goes beside the model file, where the viewer looks for it; the material keeps the bare name.
     const std::string sPath = GOBOFileNames::OutputFolder(X2MHub::inst().GetOutputFileName().c_str()) + sFile;
     if (!WriteGOBO(CYOLTString(sPath.c_str()), pPass, pMaterial->GetEffectInstance()))

@@ -15,6 +15,7 @@
 #include "X2MUtils.h"
 #include "YOLTFormat.h"
 #include "YOLExportConsole.h"
+#include "YOLTPrintable.h"
 
 namespace
 {
@@ -303,7 +304,7 @@ bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModif
                 m_vReported[size_t(nJoint)] = true;
                 const char *pszJoint = pJoint->GetName() ? pJoint->GetName() : pJoint->GetID();
                 ProgressUpdate(0, "Warning: Joint '%s' has no node in the model; its influences are ignored.",
-                               pszJoint ? pszJoint : "");
+                               YOLTPrintableText(pszJoint).c_str());
             }
             continue;
         }

@@ -144,6 +144,8 @@ bool CEl_Input::AddAttribute(const char *pszName, const char *pszValue)
     else if (X2MStr::icmp(pszName, "offset") == 0)
     {
         m_nOffset = X2MStr::ConvertString<int>(pszValue);
+        m_sOffset = pszValue ? pszValue : "";
+        m_bHasOffset = true;
     }
     else if (X2MStr::icmp(pszName, "source") == 0)
     {
@@ -151,6 +153,7 @@ bool CEl_Input::AddAttribute(const char *pszName, const char *pszValue)
     }
     else if (X2MStr::icmp(pszName, "semantic") == 0)
     {
+        m_sSemantic = pszValue ? pszValue : "";
         for (const SSemantic &s : g_psSemantics)
         {
             if (X2MStr::icmp(pszValue, s.pszName) == 0)
@@ -166,6 +169,12 @@ bool CEl_Input::AddAttribute(const char *pszName, const char *pszValue)
         return false;
     }
     return true;
+}
+
+bool CEl_Input::GetOffset(int64_t &nOffset) const
+{
+    nOffset = 0;
+    return !m_bHasOffset || X2MStr::ParseWholeInt64(m_sOffset.c_str(), nOffset);
 }
 
 bool CEl_Input::Init(CDAEObjectManager *pManager)

@@ -2,6 +2,7 @@
 // input semantic table.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "CDAEObject.h"
@@ -108,8 +109,14 @@ public:
     CEl_Accessor *GetInitialisedAccessor(CDAEObjectManager *pManager) const;
     const char *GetSourceID() const { return Text(m_sSource); }
     int GetSemantic() const { return m_nSemantic; }
+    // The semantic attribute as written, for messages ("" without one).
+    const char *GetSemanticName() const { return m_sSemantic.c_str(); }
     int GetSet() const { return m_nSet; }
     int GetOffset() const { return m_nOffset; }
+    // The offset as written: true, with the value, when the attribute is missing (0) or a whole decimal integer;
+    // false when it is anything else.
+    bool GetOffset(int64_t &nOffset) const;
+    const char *GetOffsetText() const { return m_sOffset.c_str(); }
 
 private:
     OText m_sSource;
@@ -117,4 +124,7 @@ private:
     int m_nSemantic = SEM_NONE;
     int m_nSet = 0;
     int m_nOffset = 0;
+    std::string m_sOffset;   // the offset attribute as written
+    std::string m_sSemantic; // the semantic attribute as written
+    bool m_bHasOffset = false;
 };

@@ -8,6 +8,7 @@
 #include "X2MHub.h"
 #include "X2MStr.h"
 #include "YOLTFormat.h"
+#include "YOLTPrintable.h"
 
 bool CEl_Triangles::AddAttribute(const char *pszName, const char *pszValue)
 {
@@ -32,7 +33,13 @@ bool CEl_Triangles::AddChild(CDAEObject *pChild)
     if (pChild->GetType() == DAE_P)
     {
         CP p;
-        if (!p.SetValue(pChild->GetValue()) || p.GetPCount() == 0)
+        std::string sFault;
+        if (!p.SetValue(pChild->GetValue(), sFault))
+        {
+            RefuseIndexList(sFault);
+            return false;
+        }
+        if (p.GetPCount() == 0)
             return false;
         AddIndexList(p);
         return true;
@@ -44,13 +51,24 @@ void CEl_Triangles::AddIndexList(const CP &p)
 {
     m_Indices = p;
     m_bHasIndices = true;
+    m_sIndexFault.clear();
+}
+
+void CEl_Triangles::RefuseIndexList(const std::string &sFault)
+{
+    // The primitive's one index list is unusable: the primitive is left out whole.
+    m_Indices = CP();
+    m_bHasIndices = false;
+    m_sIndexFault = "its index list (p) is left out: " + sFault;
 }
 
 bool CEl_PolyList::AddChild(CDAEObject *pChild)
 {
     if (pChild && pChild->GetType() == DAE_VCOUNT)
     {
-        m_bHasVCount = X2MStr::ToArray(m_vVCount, pChild->GetValue());
+        std::string sFault;
+        m_bHasVCount = X2MStr::ToIndexArray(m_vVCount, pChild->GetValue(), sFault);
+        m_sVCountFault = m_bHasVCount ? std::string() : "its vcount is left out: " + sFault;
         return m_bHasVCount;
     }
     return CEl_Triangles::AddChild(pChild);
@@ -60,6 +78,13 @@ void CEl_Polygons::AddIndexList(const CP &p)
 {
     m_nTotal += p.GetPCount();
     m_vPolygons.push_back(p);
+}
+
+void CEl_Polygons::RefuseIndexList(const std::string &sFault)
+{
+    // One polygon is unusable: it is left out, the others stay.
+    if (m_nRefusedPolygons++ == 0)
+        m_sFirstRefusal = sFault;
 }
 
 bool CEl_Triangles::SetSVertexInput(SVertexInput *psSlot, CEl_Input *pInput, int nOffset, const char *pszSemantic)
@@ -136,19 +161,43 @@ bool CEl_Triangles::HandleInput(CEl_Input *pInput, int nOffset)
 bool CEl_Triangles::PrepareInputs()
 {
     m_nInputs = m_nStride = 0;
-    std::vector<int> vOffsets;
+    // The stride counts the distinct offsets below the number of inputs; an input whose offset lies outside them
+    // would read another input's indices, or another vertex's, and is left out.
+    int64_t nInputs = 0;
+    for (CDAEObject *p = GetFirstChild(); p; p = p->GetNext())
+        nInputs += p->GetType() == DAE_INPUT ? 1 : 0;
+    std::vector<int64_t> vOffsets;
+    for (CDAEObject *p = GetFirstChild(); p; p = p->GetNext())
+    {
+        const CEl_Input *pInput = DAECast<CEl_Input>(p, DAE_INPUT);
+        int64_t nOffset = 0;
+        if (pInput && pInput->GetOffset(nOffset) && nOffset >= 0 && nOffset < nInputs &&
+            std::find(vOffsets.begin(), vOffsets.end(), nOffset) == vOffsets.end())
+            vOffsets.push_back(nOffset);
+    }
+    m_nStride = unsigned(vOffsets.size());
     for (CDAEObject *p = GetFirstChild(); p; p = p->GetNext())
     {
         CEl_Input *pInput = DAECast<CEl_Input>(p, DAE_INPUT);
         if (!pInput)
             continue;
-        HandleInput(pInput, pInput->GetOffset());
         ++m_nInputs;
-        if (std::find(vOffsets.begin(), vOffsets.end(), pInput->GetOffset()) == vOffsets.end())
+        int64_t nOffset = 0;
+        const bool bNumber = pInput->GetOffset(nOffset);
+        if (!bNumber || nOffset < 0 || nOffset >= int64_t(m_nStride))
         {
-            vOffsets.push_back(pInput->GetOffset());
-            ++m_nStride;
+            const std::string sFault =
+                CYOLTFormat("the %s input's offset \"%s\" %s; the input is left out", pInput->GetSemanticName(),
+                            YOLTPrintableText(pInput->GetOffsetText()).c_str(),
+                            bNumber ? CYOLTFormat("lies outside its %u inputs", m_nStride).c_str() : "is not a number")
+                    .c_str();
+            if (pInput->GetSemantic() == SEM_VERTEX || pInput->GetSemantic() == SEM_POSITION)
+                m_sPositionFault = sFault;
+            else
+                m_vInputFaults.push_back(sFault);
+            continue;
         }
+        HandleInput(pInput, int(nOffset));
     }
     return m_nInputs > 0;
 }
@@ -167,7 +216,7 @@ bool CEl_Triangles::Prepare()
 {
     if (!m_bHasIndices)
     {
-        m_sNotReady = "it has no index list (p)";
+        m_sNotReady = m_sIndexFault.empty() ? "it has no index list (p)" : m_sIndexFault;
         return false;
     }
     PrepareInputs();
@@ -178,12 +227,15 @@ bool CEl_PolyList::Prepare()
 {
     if (!m_bHasIndices || !m_bHasVCount)
     {
-        m_sNotReady = m_bHasIndices ? "it has no vcount" : "it has no index list (p)";
+        if (!m_bHasIndices)
+            m_sNotReady = m_sIndexFault.empty() ? "it has no index list (p)" : m_sIndexFault;
+        else
+            m_sNotReady = m_sVCountFault.empty() ? "it has no vcount" : m_sVCountFault;
         return false;
     }
     if (!PrepareInputs() || m_nStride == 0)
     {
-        m_sNotReady = "it has no input";
+        m_sNotReady = m_sPositionFault.empty() ? "it has no input" : m_sPositionFault;
         return false;
     }
     // Polygons whose vertices are not all in the index list are dropped.
@@ -212,6 +264,10 @@ bool CEl_PolyList::Prepare()
 
 bool CEl_Polygons::Prepare()
 {
+    if (m_nRefusedPolygons > 0)
+        m_vInputFaults.push_back(CYOLTFormat("%u polygon%s (p) left out: %s", m_nRefusedPolygons,
+                                             m_nRefusedPolygons == 1 ? "" : "s", m_sFirstRefusal.c_str())
+                                     .c_str());
     if (m_vPolygons.empty())
     {
         m_sNotReady = "it has no polygon (p)";
@@ -219,7 +275,7 @@ bool CEl_Polygons::Prepare()
     }
     if (!PrepareInputs() || m_nStride == 0)
     {
-        m_sNotReady = "it has no input";
+        m_sNotReady = m_sPositionFault.empty() ? "it has no input" : m_sPositionFault;
         return false;
     }
     m_vCornerMap.clear();

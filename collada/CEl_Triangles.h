@@ -87,6 +87,8 @@ protected:
     virtual bool Prepare();
     // Takes the index list of a non-empty p child; triangles and polylist keep the last one.
     virtual void AddIndexList(const CP &p);
+    // A p child whose text is no index list (sFault says why): triangles and polylist are left out whole.
+    virtual void RefuseIndexList(const std::string &sFault);
     // The integer list of corner i and the position of its vertex in it; false beyond the corners.
     virtual bool LocateCorner(unsigned int i, const uint32_t *&pList, uint64_t &nCount, uint64_t &nPos) const;
 
@@ -102,6 +104,7 @@ protected:
     bool m_bReady = false;
     bool m_bTried = false;
     std::string m_sNotReady;      // why preparing failed
+    std::string m_sIndexFault;    // why the index list was refused
     std::string m_sPositionFault; // why the position slot is empty, when an input named one
     std::vector<std::string> m_vInputFaults;
     unsigned int m_nDroppedPolygons = 0;
@@ -118,8 +121,9 @@ protected:
     bool LocateCorner(unsigned int i, const uint32_t *&pList, uint64_t &nCount, uint64_t &nPos) const override;
 
 private:
-    std::vector<unsigned int> m_vVCount;
+    std::vector<uint32_t> m_vVCount;
     bool m_bHasVCount = false;
+    std::string m_sVCountFault; // why the vcount was refused
     std::vector<uint32_t> m_vCornerMap;
 };
 
@@ -132,11 +136,15 @@ protected:
     bool Prepare() override;
     // Each p child is one polygon.
     void AddIndexList(const CP &p) override;
+    // The polygon is left out; the others stay.
+    void RefuseIndexList(const std::string &sFault) override;
     bool LocateCorner(unsigned int i, const uint32_t *&pList, uint64_t &nCount, uint64_t &nPos) const override;
 
 private:
     std::vector<CP> m_vPolygons;
     uint64_t m_nTotal = 0;
+    unsigned int m_nRefusedPolygons = 0;
+    std::string m_sFirstRefusal;
     // Two integers per corner: vertex within its polygon, polygon number.
     std::vector<uint32_t> m_vCornerMap;
 };

@@ -19,6 +19,7 @@
 #include "X2MStr.h"
 #include "X2MUtils.h"
 #include "YOLExportConsole.h"
+#include "YOLTPrintable.h"
 
 namespace
 {
@@ -32,7 +33,8 @@ namespace
         const std::string sFault = pInstance->Fault();
         if (!sFault.empty())
         {
-            ProgressUpdate(0, "Warning: Node \"%s\": %s; it has no mesh.", vNodes.back().sName.c_str(), sFault.c_str());
+            ProgressUpdate(0, "Warning: Node \"%s\": %s; it has no mesh.",
+                           YOLTPrintableText(vNodes.back().sName.c_str()).c_str(), YOLTPrintableText(sFault).c_str());
             return;
         }
         // Room for the submesh nodes, so that the node stays in place while they are appended.
@@ -45,13 +47,27 @@ namespace
     void ReportUnresolvedInstanceNode(const CEl_Node *pNode, const char *pszName)
     {
         const CEl_Instance *pInstance = pNode->GetInstancePtr();
-        ProgressUpdate(0, "Warning: Node \"%s\": its instance_node names no node (\"%s\"); nothing is copied.", pszName,
-                       pInstance && pInstance->GetUrl() ? pInstance->GetUrl() : "");
+        ProgressUpdate(0, "Warning: Node \"%s\": its instance_node names no node (\"%s\"); nothing is copied.",
+                       YOLTPrintableText(pszName).c_str(),
+                       YOLTPrintableText(pInstance ? pInstance->GetUrl() : nullptr).c_str());
     }
 
     // What the node and material passes promise the back end, whatever the document held: every node's
     // identifier is its place in the list, and its parent and material name a node and a material of the
     // content, or nothing (-1).
+    // Why the document has no visual scene to convert, for its error line.
+    std::string MissingVisualScene(const CEl_Collada *pDoc)
+    {
+        const CEl_Scene *pScene = pDoc ? pDoc->GetScene() : nullptr;
+        if (!pScene)
+            return "the document has no <scene>";
+        const CEl_Instance *pInstance = pScene->GetVisualSceneInstance();
+        if (!pInstance)
+            return "its <scene> has no <instance_visual_scene>";
+        return "the scene names the visual scene \"" + YOLTPrintableText(pInstance->GetUrl()) +
+               "\", which does not exist";
+    }
+
     [[maybe_unused]] bool ContentIsLinked(const SContent &s)
     {
         for (size_t i = 0; i < s.vNodes.size(); ++i)
@@ -93,7 +109,7 @@ bool CCollada2MEK::ListFull(const std::vector<CNode> &vNodes)
         return false;
     if (!m_bReportedFull)
     {
-        ProgressUpdate(0, "Error: Too many instanced nodes; stopped copying at %u nodes.", unsigned(s_nMaxNodes));
+        X2MHub::inst().ReportError("Too many instanced nodes; stopped copying at %u nodes.", unsigned(s_nMaxNodes));
         m_bReportedFull = true;
     }
     return true;
@@ -112,7 +128,11 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
     CEl_Scene *pScene = pDoc ? pDoc->GetScene() : nullptr;
     CDAEObject *pVisualScene = pScene ? pScene->GetVisualScene() : nullptr;
     if (!pVisualScene)
+    {
+        if (pDoc)
+            hub.ReportError("No visual scene to convert: %s.", MissingVisualScene(pDoc).c_str());
         return nullptr;
+    }
 
     m_pContent.reset(new SContent);
     m_bReportedFull = false;

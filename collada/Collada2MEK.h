@@ -21,7 +21,8 @@ public:
     CCollada2MEK(const CCollada2MEK &) = delete;
     CCollada2MEK &operator=(const CCollada2MEK &) = delete;
 
-    // Converts the hub's document; the built scene stays owned by the back end object.
+    // Converts the hub's document; the built scene stays owned by the back end object. A document without a
+    // visual scene to convert reports an error naming what is missing and gives null.
     CYOLTModelMEK *GetMEKScene();
     CMEK *GetCMEK() { return m_pCMEK.get(); }
     // The content of the last conversion, or null.

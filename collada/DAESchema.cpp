@@ -156,6 +156,11 @@ namespace g_DAEData
         END,
     };
 
+    // The content of elements that are only noted, not read.
+    const SDAEDATA Skipped[] = {
+        END,
+    };
+
     const SDAEDATA LibraryGeometries[] = {
         ROW("geometry", DAE_GEOMETRY, nullptr),
         ROW("source", DAE_SOURCE, nullptr),
@@ -169,6 +174,10 @@ namespace g_DAEData
         ROW("p", DAE_P, nullptr),
         ROW("vcount", DAE_VCOUNT, nullptr),
         ROW("polygons", DAE_POLYGONS, nullptr),
+        ROW("lines", DAE_LINES, Skipped),
+        ROW("linestrips", DAE_LINESTRIPS, Skipped),
+        ROW("trifans", DAE_TRIFANS, Skipped),
+        ROW("tristrips", DAE_TRISTRIPS, Skipped),
         FLAT("mesh"),
         FLAT("technique_common"),
         END,

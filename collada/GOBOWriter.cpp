@@ -345,14 +345,14 @@ bool CEl_Profile_GLSL::WriteGOBO(const CYOLTString &sFileName, const CEl_Pass *p
     const CYOLTString sInput = X2MHub::inst().GetInputFileName();
     if (sInput.length() > 0 && YOLTSameFile(sInput.c_str(), sFileName.c_str()))
     {
-        MyPrintf("Error: The output file is the input file %s\n", sInput.c_str());
+        X2MHub::inst().ReportError("The output file is the input file %s", sInput.c_str());
         return false;
     }
     if (!YOLTWriteFile(sFileName.c_str(), sText.data(), sText.size()))
     {
         const int nError = errno;
         ProgressUpdate(0, "Failed to Open \"%s\" for writing.\n", sFileName.c_str());
-        ProgressUpdate(0, "Error: The effect file \"%s\" cannot be written: %s", sFileName.c_str(), strerror(nError));
+        X2MHub::inst().ReportError("The effect file \"%s\" cannot be written: %s", sFileName.c_str(), strerror(nError));
         return false;
     }
     // The written file, read as the viewer reads it, against its own directory.

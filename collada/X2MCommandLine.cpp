@@ -186,7 +186,7 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
     {
         // The options file follows the output rules: never written over the input document.
         if (m_sInputFileName.length() > 0 && YOLTSameFile(m_sInputFileName.c_str(), sSavePath.c_str()))
-            MyPrintf("Error: The output file is the input file %s\n", m_sInputFileName.c_str());
+            ReportError("The output file is the input file %s", m_sInputFileName.c_str());
         else if (!SaveOptionsToFile(sSavePath.c_str()))
             MyPrintf("Warning: Could not write options file %s\n", sSavePath.c_str());
     }

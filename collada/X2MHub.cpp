@@ -1,8 +1,12 @@
 // X2MHub: document ownership, options copy, system conversion code and warnings.
 #include "X2MHub.h"
 
+#include <cstdarg>
+#include <string>
+
 #include "CEl_Collada.h"
 #include "YOLExportConsole.h"
+#include "YOLTFormat.h"
 
 const char *const g_apszMessages[MSG_COUNT] = {
     "WARNING: Rescaling the bone weights.",
@@ -52,6 +56,16 @@ void X2MHub::DisplayMessage(int eMessage)
         return;
     ProgressUpdate(0, "%s", g_apszMessages[eMessage]);
     m_abMessageShown[eMessage] = true;
+}
+
+void X2MHub::ReportError(const char *pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    const std::string sText = YOLTFormatText(pszFormat, args);
+    va_end(args);
+    ++m_nErrors;
+    ProgressUpdate(0, "Error: %s", sText.c_str());
 }
 
 void X2MHub::Reset()

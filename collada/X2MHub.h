@@ -77,6 +77,19 @@ public:
     void DisplayMessage(int eMessage);
     void Reset();
 
+    // Prints "Error: " and the formatted text as one line and counts it: the program ends with a failure after
+    // any. Names from the document go through YOLTPrintableText.
+    void ReportError(const char *pszFormat, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 2, 3)))
+#endif
+        ;
+    // The errors reported in this run (never reset).
+    int GetErrorCount() const
+    {
+        return m_nErrors;
+    }
+
     bool LoadOptionsFromFile(const char *pszPath);
     bool SaveOptionsToFile(const char *pszPath);
 
@@ -96,4 +109,5 @@ private:
     CYOLTString m_sOutputFileName;
     int m_nSystemConversion = 0;
     bool m_abMessageShown[MSG_COUNT] = {};
+    int m_nErrors = 0;
 };

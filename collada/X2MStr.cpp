@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "YOLTPrintable.h"
+
 namespace
 {
     int SameByte(unsigned char c)
@@ -105,6 +107,49 @@ namespace X2MStr
     std::string ConvertString<std::string>(const char *pszText)
     {
         return pszText ? std::string(pszText) : std::string();
+    }
+
+    bool ParseWholeInt64(const char *pszText, int64_t &nOut)
+    {
+        nOut = 0;
+        if (!pszText)
+            return false;
+        errno = 0;
+        char *pszEnd = nullptr;
+        const long long n = strtoll(pszText, &pszEnd, 10);
+        if (pszEnd == pszText || errno == ERANGE)
+            return false;
+        while (*pszEnd && isspace(static_cast<unsigned char>(*pszEnd)))
+            ++pszEnd;
+        if (*pszEnd)
+            return false;
+        nOut = int64_t(n);
+        return true;
+    }
+
+    bool ToIndexArray(std::vector<uint32_t> &vTarget, const char *pszText, std::string &sFault)
+    {
+        const size_t kShown = 24;
+        vTarget.clear();
+        sFault.clear();
+        std::string sToken;
+        ForEachToken(pszText,
+                     [&](const char *p, size_t n)
+                     {
+                         if (!sFault.empty())
+                             return;
+                         sToken.assign(p, n);
+                         int64_t nValue = 0;
+                         if (!ParseWholeInt64(sToken.c_str(), nValue))
+                             sFault = "\"" + YOLTPrintableText(sToken.substr(0, kShown)) + "\" is not a number";
+                         else if (nValue < 0 || nValue > int64_t(UINT32_MAX))
+                             sFault = std::to_string(nValue) + " is out of range";
+                         else
+                             vTarget.push_back(uint32_t(nValue));
+                     });
+        if (!sFault.empty())
+            vTarget.clear();
+        return sFault.empty();
     }
 
     bool ParseLeadingInt(const char *pszText, int &nOut)

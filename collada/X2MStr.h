@@ -2,6 +2,7 @@
 // tokenising into typed arrays, shared by every element class.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,14 @@ namespace X2MStr
                      });
         return true;
     }
+
+    // Splits the text into tokens (as ToArray) that must each be a whole decimal integer from 0 to 4294967295:
+    // an index list or a count list. False, with vTarget empty and sFault saying why ("\"x\" is not a number",
+    // "-1 is out of range"), when a token is not; true otherwise (also for no tokens).
+    bool ToIndexArray(std::vector<uint32_t> &vTarget, const char *pszText, std::string &sFault);
+
+    // Reads a whole text as a decimal integer (blanks around it allowed); false when it holds anything else.
+    bool ParseWholeInt64(const char *pszText, int64_t &nOut);
 
     // Reads a leading decimal integer as strtol does (text after the digits is ignored); false, with 0,
     // when the text starts with no number or the value lies outside the 32-bit int range.

@@ -12,6 +12,7 @@
 #include "YOLExportConsole.h"
 #include "YOLExportMEK.h"
 #include "YOLTFormat.h"
+#include "YOLTPrintable.h"
 
 namespace
 {
@@ -151,8 +152,8 @@ bool CMEKNodeEx::Gen(const CNode &sNode, uint32_t nFrames, const COptions &sOpti
     const bool bAnimated = nFrames != 0 && !sNode.vAnim.empty();
     if (bAnimated && sNode.vAnim.size() < nFrames)
     {
-        Log(CYOLTFormat("Error: Node '%s' has %u transform samples for %u frames.", sNode.sName.c_str(),
-                        unsigned(sNode.vAnim.size()), unsigned(nFrames))
+        Log(CYOLTFormat("Error: Node '%s' has %u transform samples for %u frames.",
+                        YOLTPrintableText(sNode.sName.c_str()).c_str(), unsigned(sNode.vAnim.size()), unsigned(nFrames))
                 .c_str());
         return false;
     }
@@ -332,7 +333,7 @@ bool CMEKSceneEx::GenA(const SContent &sContent, const COptions &sOptions)
     auto progress = [&](const CNode &sNode)
     {
         const size_t nPercent = ((nContentNodes - vNodesEx.size()) * 100) / nContentNodes;
-        ProgressUpdate(int(nPercent), "%s", sNode.sName.c_str());
+        ProgressUpdate(int(nPercent), "%s", YOLTPrintableText(sNode.sName.c_str()).c_str());
     };
     auto addNode = [&](const CNode &sNode, int32_t nObjectIndex)
     {
@@ -360,8 +361,9 @@ bool CMEKSceneEx::GenA(const SContent &sContent, const COptions &sOptions)
                     continue;
                 if (sModifier.vBoned.size() != sNode.sGeom.vPositions.size())
                 {
-                    Log(CYOLTFormat("Error: The skin of '%s' has %u vertices for %u positions.", sNode.sName.c_str(),
-                                    unsigned(sModifier.vBoned.size()), unsigned(sNode.sGeom.vPositions.size()))
+                    Log(CYOLTFormat("Error: The skin of '%s' has %u vertices for %u positions.",
+                                    YOLTPrintableText(sNode.sName.c_str()).c_str(), unsigned(sModifier.vBoned.size()),
+                                    unsigned(sNode.sGeom.vPositions.size()))
                             .c_str());
                     return false;
                 }
@@ -371,17 +373,20 @@ bool CMEKSceneEx::GenA(const SContent &sContent, const COptions &sOptions)
             uint32_t nDropped = 0;
             if (!sMesh.Gen(sNode.sGeom, pSkin, sOptions, nDropped))
             {
-                Log(CYOLTFormat("Error: Out of memory building the mesh of '%s'.", sNode.sName.c_str()).c_str());
+                Log(CYOLTFormat("Error: Out of memory building the mesh of '%s'.",
+                                YOLTPrintableText(sNode.sName.c_str()).c_str())
+                        .c_str());
                 return false;
             }
             if (nDropped > 0)
                 Log(CYOLTFormat("Warning: Dropped %u faces of '%s' whose position index is out of range.",
-                                unsigned(nDropped), sNode.sName.c_str())
+                                unsigned(nDropped), YOLTPrintableText(sNode.sName.c_str()).c_str())
                         .c_str());
             if (sMesh.nVertices > s_nMaxMeshVertices)
             {
                 sMesh.Reset();
-                const std::string sText = std::string("Warning: Not exporting mesh data for '") + sNode.sName.c_str() +
+                const std::string sText = std::string("Warning: Not exporting mesh data for '") +
+                                          YOLTPrintableText(sNode.sName.c_str()) +
                                           "' as it has more than 65535 vertices.";
                 Log(sText.c_str());
             }
@@ -401,7 +406,7 @@ bool CMEKSceneEx::GenA(const SContent &sContent, const COptions &sOptions)
         if (!YOLTModelMEKLightTypeName(sLight.eLightType))
         {
             Log(CYOLTFormat("Warning: Light '%s' has the unknown type %d; it is exported as a point light.",
-                            sNode.sName.c_str(), int(sNode.sLight.eType))
+                            YOLTPrintableText(sNode.sName.c_str()).c_str(), int(sNode.sLight.eType))
                     .c_str());
             sLight.eLightType = EMEKLightPoint;
         }
@@ -514,7 +519,7 @@ void CMEKSceneEx::GenB(const COptions &sOptions)
         sNode.nParent = resolve(nId, bUnmatched);
         if (bUnmatched)
             Log(CYOLTFormat("Warning: The parent %d of node '%s' matches no node.", int(nId),
-                            sNode.pszNodeName ? sNode.pszNodeName : "")
+                            YOLTPrintableText(sNode.pszNodeName).c_str())
                     .c_str());
         if (!sOptions.exportMaterials || sNode.nMaterial < 0)
         {
@@ -523,7 +528,7 @@ void CMEKSceneEx::GenB(const COptions &sOptions)
         else if (uint32_t(sNode.nMaterial) >= nMaterials)
         {
             Log(CYOLTFormat("Warning: The material %d of node '%s' does not exist.", int(sNode.nMaterial),
-                            sNode.pszNodeName ? sNode.pszNodeName : "")
+                            YOLTPrintableText(sNode.pszNodeName).c_str())
                     .c_str());
             sNode.nMaterial = -1;
         }

@@ -196,7 +196,7 @@ public:
     // through the console sinks.
     bool Process(const SContent &sContent, const COptions &sOptions);
     // Writes the scene of the last successful Process in the form nExportFormat names. A failure shows
-    // "File write failed!" and then the path with the reason.
+    // "File write failed!" and then "Error: " with the path and the reason.
     bool Write(const char *pszPath, const COptions &sOptions, const char *pszHistory);
     // The scene of the last successful Process, or null.
     CYOLTModelMEK *GetScene() { return m_bBuilt ? m_pScene : nullptr; }

@@ -166,7 +166,7 @@ bool CMEK::Write(const char *pszPath, const COptions &sOptions, const char *pszH
     {
         ProgressUpdate(99, "File write failed!");
         if (pszPath)
-            ProgressUpdate(99, "%s: %s", pszPath, pszReason);
+            ProgressUpdate(99, "Error: %s: %s", pszPath, pszReason);
         return false;
     }
     ProgressUpdate(99, "Complete.");

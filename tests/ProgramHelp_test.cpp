@@ -1,12 +1,14 @@
 // The command-line programs of every folder side by side, run as a user would: -h and --help print the
 // program's help on standard output and exit 0; the programs that draw in an X window, started without a
-// display, say so and exit 1.
+// display, say so and exit 1; output that cannot be written fails the run.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "YOLTestProgram.h"
+#include "YOLTestScratch.h"
 
 namespace
 {
@@ -68,5 +70,30 @@ TEST(ProgramHelp, window_programs_without_a_display_say_so_and_exit_1)
             EXPECT_NE((r.sOut + r.sErr).find(p.pszNoX), std::string::npos) << r.sOut << r.sErr;
             EXPECT_TRUE(yol_test::SanitizerClean(r)) << r.sErr;
         }
+    }
+}
+
+// Output that cannot be written is a failure: every command-line program, its standard output on a full disk,
+// ends with a non-zero status and says so on standard error.
+TEST(ProgramHelp, lost_standard_output_fails_the_run_with_a_message)
+{
+    std::vector<std::pair<std::string, std::string>> vRuns; // program, the words that make it print
+    for (const SProgram &p : kPrograms)
+        if (!p.pszNoX || std::string(p.pszPath) == "viewer/render_scene")
+            vRuns.push_back({p.pszPath, "--help"});
+    vRuns.push_back({"xvucompiler/XVUCompiler", "-version"});
+    const yol_test::CScratchDir home;
+    for (const auto &run : vRuns)
+    {
+        SCOPED_TRACE(run.first);
+        const std::string sName = run.first.substr(run.first.rfind('/') + 1);
+        const yol_test::SRun r = yol_test::RunProgram(
+            "/bin/sh",
+            {"-c", "exec \"$0\" " + run.second + " >/dev/full", std::string(YOL_BINARY_DIR) + "/" + run.first},
+            {"", {{"DISPLAY", ""}, {"HOME", home.Path()}}, ""});
+        EXPECT_NE(r.nStatus, 0);
+        EXPECT_NE(r.sErr.find(sName + ": cannot write standard output: No space left on device\n"), std::string::npos)
+            << r.sErr;
+        EXPECT_TRUE(yol_test::SanitizerClean(r)) << r.sErr;
     }
 }

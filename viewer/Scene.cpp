@@ -105,14 +105,16 @@ void CScene::LoadMek(const FX::FXString &sPath)
     if (!file.IsOpen())
         throw std::runtime_error("Reading the file failed.\n" + YOLTFileKindProblem(sPath.text()));
 
-    // The export-options and history texts at their full size (a block is never longer than the file),
-    // each read on its own: a file may lack either block.
-    m_sExportOptions = ReadTextBlock(*m_pModel, file, true);
-    m_sHistory = ReadTextBlock(*m_pModel, file, false);
-
+    // The model first: a file that is no model is reported once, by this read.
     SMEKReadFailure failure;
     if (m_pModel->ReadFromMemory(file.DataPtr(), file.Size(), nullptr, 0, nullptr, 0, &failure) != 0)
         throw std::runtime_error("Reading the file failed.\n" + YOLTModelMEKReadFailureText(failure));
+
+    // The export-options and history texts at their full size (a block is never longer than the file),
+    // each read on its own: a file may lack either block.
+    CYOLTModelMEK texts;
+    m_sExportOptions = ReadTextBlock(texts, file, true);
+    m_sHistory = ReadTextBlock(texts, file, false);
 
     // A file without an export-options block has no coordinate system of its own: the options' default.
     COptions options;

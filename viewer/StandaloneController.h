@@ -11,8 +11,11 @@
 class CStandaloneController : public TovanController
 {
 public:
-    // pszAppKey: the registry key of the settings.
-    CStandaloneController(FX::FXApp *pApp, const char *pszAppKey) : m_pApp(pApp), m_Data(this, pszAppKey) {}
+    // pszAppKey: the registry key of the settings; null for settings that are neither read nor written.
+    CStandaloneController(FX::FXApp *pApp, const char *pszAppKey)
+        : m_pApp(pApp), m_Data(this, pszAppKey ? pszAppKey : "")
+    {
+    }
 
     void HandleUpdate(CScene::eUpdateType) override {}
     CTovanData *GetTovanData() override { return &m_Data; }

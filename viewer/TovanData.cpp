@@ -28,7 +28,7 @@ namespace
 }
 
 CTovanData::CTovanData(TovanController *pController, const FX::FXString &sAppKey)
-    : m_pController(pController), m_pRegistry(new FX::FXRegistry(sAppKey, c_pszVendor))
+    : m_pController(pController), m_pRegistry(new FX::FXRegistry(sAppKey, c_pszVendor)), m_bStored(!sAppKey.empty())
 {
     m_sStartupDirectory = FX::FXSystem::getCurrentDirectory();
     m_sPathMipsmithGUI = m_sStartupDirectory + c_pszMipsmithFromStartup;
@@ -36,7 +36,8 @@ CTovanData::CTovanData(TovanController *pController, const FX::FXString &sAppKey
 
     FX::FXRegistry &r = *m_pRegistry;
     const char *s = c_pszSection;
-    r.read();
+    if (m_bStored)
+        r.read();
     m_bDepthTest = r.readBoolEntry(s, "DepthTest", m_bDepthTest);
     m_bCullFront = r.readBoolEntry(s, "CullFront", m_bCullFront);
     m_bCullBack = r.readBoolEntry(s, "CullBack", m_bCullBack);
@@ -63,6 +64,11 @@ CTovanData::CTovanData(TovanController *pController, const FX::FXString &sAppKey
 
 CTovanData::~CTovanData()
 {
+    if (!m_bStored)
+    {
+        delete m_pRegistry;
+        return;
+    }
     FX::FXRegistry &r = *m_pRegistry;
     const char *s = c_pszSection;
     r.writeBoolEntry(s, "DepthTest", m_bDepthTest);

@@ -27,10 +27,11 @@ public:
 
     // Reads the registry named by sAppKey (the controller's versioned program name, kept as given,
     // trailing blanks included) and vendor "Tessaline Technologies"; a missing key gives its default.
+    // An empty sAppKey names no registry: every setting starts at its default and nothing is written.
     // The controller is not owned and must outlive the object.
     CTovanData(TovanController *pController, const FX::FXString &sAppKey);
     // Writes every key, "ViewMode" from the controller and "MekDir" from GetMekDirectory, then the
-    // registry file. A write failure is not reported.
+    // registry file (not without a registry key). A write failure is not reported.
     ~CTovanData();
     CTovanData(const CTovanData &) = delete;
     CTovanData &operator=(const CTovanData &) = delete;
@@ -112,6 +113,7 @@ private:
 
     TovanController *m_pController;
     FX::FXRegistry *m_pRegistry;
+    bool m_bStored; // the settings are read from and written to the registry
     uint32_t m_nStartTime = 0;
     FX::FXString m_sMekPath;
     FX::FXString m_sStartupDirectory;

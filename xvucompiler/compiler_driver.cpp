@@ -203,7 +203,11 @@ int CompileSourceText(const char *pszSource, uint32_t uOptions, int nTarget, con
     if (pContext)
     {
         nResult = ArbVPGenerateTarnelProgram(pContext, uOptions, nTarget, pszOutput);
-        DebugMessage(nResult ? "Compiled OK.\n" : "Failed to compile.\n");
+        if (nResult < 0)
+            DebugMessage("The program compiled, but its code files were not written.\n");
+        else
+            DebugMessage(nResult ? "Compiled OK.\n" : "Failed to compile.\n");
+        nResult = nResult > 0 ? 1 : 0;
     }
     DestroyParseContext(pContext);
     DestroySyntaxTable(pSyntax);

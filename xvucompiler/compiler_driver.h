@@ -56,7 +56,9 @@ char *ConvertFileToString(const char *pszPath, size_t *pnCount);
 int CheckSourceText(const char *pcText, size_t nBytes, const char *pszName);
 
 // Builds the lexer rules and the syntax table and runs the source text through the compiler. Returns
-// 1 when it compiled, 0 after the failure was reported.
+// 1 when it compiled and its code files were written, 0 after the failure was reported: "Failed to
+// compile." for a program that did not compile, "The program compiled, but its code files were not
+// written." after the reason of a write failure.
 int CompileSourceText(const char *pszSource, uint32_t uOptions, int nTarget, const char *pszOutput);
 
 // The whole program: messages go through the message channel. Returns the exit status: help and a

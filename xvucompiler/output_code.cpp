@@ -119,6 +119,12 @@ bool is_identifier_tail(const std::string &base_name)
     return true;
 }
 
+namespace
+{
+    // The return value for code files that could not be written.
+    const int output_code_not_written = 2;
+}
+
 int output_code(const char *output_name, int options, const instruction_listing *listing, uint32_t code_flags,
                 uint32_t compatibility_version, uint32_t binding_count, const BindingTAG *bindings,
                 const uint32_t *section_flags)
@@ -145,7 +151,7 @@ int output_code(const char *output_name, int options, const instruction_listing 
         if (!outputs[i].file.Open(outputs[i].name->c_str()))
         {
             report_write_failure(messages, outputs[i]);
-            return 1;
+            return output_code_not_written;
         }
     std::ostringstream &binary = outputs[0].text;
     std::ostringstream &c_array = outputs[1].text;
@@ -188,7 +194,7 @@ int output_code(const char *output_name, int options, const instruction_listing 
         if (!outputs[i].file.Write(bytes.data(), bytes.size()) || !outputs[i].file.Finish())
         {
             report_write_failure(messages, outputs[i]);
-            return 1;
+            return output_code_not_written;
         }
     }
     const folder_lock lock(names.binary);
@@ -196,7 +202,7 @@ int output_code(const char *output_name, int options, const instruction_listing 
         if (!outputs[i].file.Commit())
         {
             report_write_failure(messages, outputs[i]);
-            return 1;
+            return output_code_not_written;
         }
     return 0;
 }

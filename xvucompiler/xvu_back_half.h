@@ -52,8 +52,8 @@ int end_section_in_listing(int section, instruction_listing *listing);
 // of its last component; the C array is named xvu_ and the stem's last component. Prints
 // "Compiling <name> ..." on the message stream. The files are written whole to temporaries beside
 // them and replace their targets only when all of them were written. Returns 0 when the files were
-// written; 1 after "error : could not write <file>: <reason>" or another error's message, each with a
-// line end, leaving every file as it was before. Takes ownership of nothing; bindings holds
+// written; 1 after an error's message (the listing cannot be encoded); 2 after "error : could not write
+// <file>: <reason>"; each message with a line end, leaving every file as it was before. Takes ownership of nothing; bindings holds
 // binding_count records, section_flags 16 words.
 int output_code(const char *output_name, int options, const instruction_listing *listing, uint32_t code_flags,
                 uint32_t compatibility_version, uint32_t binding_count, const BindingTAG *bindings,

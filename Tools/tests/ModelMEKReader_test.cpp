@@ -431,6 +431,7 @@ namespace
             {"sound", vWhole, "read"},
             {"text", std::vector<unsigned char>(sText.begin(), sText.end()), "Not a MEK file."},
             {"empty", {}, "Not a MEK file."},
+            {"six bytes of text", {'h', 'e', 'l', 'l', 'o', '\n'}, "Not a MEK file."},
             {"newer", Build(newer), "MEK version 3.0 is newer than this viewer reads."},
             {"longer version text", Build(longer), "MEK version 10.0 is newer than this viewer reads."},
             {"older", Build(older), "MEK version 1.5 is not read by this viewer."},

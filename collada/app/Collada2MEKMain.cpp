@@ -1,16 +1,17 @@
 // Collada2MEK: converts a COLLADA document into a MEK model file, C header or C++ source.
 // Exit status: 0 after the help and after a model written without errors; 1 after a missing or unreadable
-// input, a parse failure, a conversion that gave no model, an output that is the input, a failed write, and
-// after any run that printed an "Error:" line (a model written all the same is kept).
+// input, a parse failure, a conversion that gave no model, an output that is the input, a failed write, after
+// any run that reported an error (a model written all the same is kept), and when its own output could not be
+// written.
 #include "CDAEParser.h"
 #include "Collada2MEK.h"
-#include "X2MConsole.h"
 #include "X2MHub.h"
 #include "X2MUtils.h"
 #include "YOLExportConsole.h"
 #include "YOLTCommandLine.h"
 #include "YOLTOutputFile.h"
 #include "YOLTSignals.h"
+#include "YOLTStandardStreams.h"
 
 namespace
 {
@@ -22,7 +23,7 @@ namespace
         X2MHub &hub = X2MHub::inst();
         if (YOLTSameFile(sInput.c_str(), sOutput.c_str()))
         {
-            MyPrintf("Error: The output file is the input file %s\n", sInput.c_str());
+            hub.ReportError("The output file is the input file %s", sInput.c_str());
             return kExitFailure;
         }
         CCollada2MEK converter;
@@ -36,7 +37,7 @@ namespace
         g_ExportOptions.WriteConfig(nullptr);
         if (!converter.GetCMEK()->Write(sOutput.c_str(), g_ExportOptions, g_App::szHistory))
             return kExitFailure;
-        if (X2MConsoleErrorPrinted())
+        if (hub.GetErrorCount() > 0)
             ProgressUpdate(100, "%s written with errors.", sOutput.c_str());
         else
             ProgressUpdate(100, "%s successfully written.", sOutput.c_str());
@@ -67,5 +68,7 @@ int main(int argc, char *argv[])
         nStatus = Convert(sInput, sOutput);
         hub.Destroy();
     }
-    return X2MConsoleErrorPrinted() ? kExitFailure : nStatus;
+    if (hub.GetErrorCount() > 0)
+        nStatus = kExitFailure;
+    return YOLTFinishStandardStreams("Collada2MEK", nStatus);
 }

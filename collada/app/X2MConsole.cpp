@@ -1,11 +1,7 @@
 // Console sinks of the converter program: every message goes to standard output, formatted
-// without a fixed-size buffer so that long paths are never cut. The sinks note whether a line
-// they printed starts with "Error:", which decides the program's exit status.
-#include "X2MConsole.h"
-
+// without a fixed-size buffer so that long paths are never cut.
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "X2MHub.h"
@@ -14,29 +10,20 @@
 
 namespace
 {
-    const char kErrorPrefix[] = "Error:";
-
-    bool s_bAtLineStart = true;
-    bool s_bErrorPrinted = false;
-
-    // Prints the text, noting every line that starts with the error prefix (texts printed in pieces
-    // continue the line the previous piece left open).
     int Print(const std::string &s)
     {
-        for (size_t i = 0; i < s.size(); ++i)
-        {
-            if (s_bAtLineStart && s.compare(i, strlen(kErrorPrefix), kErrorPrefix) == 0)
-                s_bErrorPrinted = true;
-            s_bAtLineStart = s[i] == '\n';
-        }
         return int(fwrite(s.data(), 1, s.size(), stdout));
     }
-} // namespace
 
-bool X2MConsoleErrorPrinted()
-{
-    return s_bErrorPrinted;
-}
+    // One line: a text that ends with its own line feed gets no second one.
+    void PrintLine(std::string s)
+    {
+        if (s.empty() || s.back() != '\n')
+            s += '\n';
+        Print(s);
+        fflush(stdout);
+    }
+} // namespace
 
 void ProgressUpdate(int /*nPercent*/, const char *pszFormat, ...)
 {
@@ -48,14 +35,12 @@ void ProgressUpdate(int /*nPercent*/, const char *pszFormat, ...)
         s = YOLTFormatText(pszFormat, args);
         va_end(args);
     }
-    Print(s + "\n");
-    fflush(stdout);
+    PrintLine(s);
 }
 
 void Log(const char *pszText)
 {
-    Print(std::string(pszText ? pszText : "") + "\n");
-    fflush(stdout);
+    PrintLine(pszText ? pszText : "");
 }
 
 int MyPrintf(const char *pszFormat, ...)

@@ -1,5 +1,6 @@
-// Capturing console sinks linked into the converter tests: ProgressUpdate and Log add a line feed,
-// MyPrintf prints its text as it is, as the program's sinks do on standard output.
+// Capturing console sinks linked into the converter tests: ProgressUpdate and Log end a line (a text that ends
+// with its own line feed gets no second one), MyPrintf prints its text as it is, as the program's sinks do on
+// standard output.
 #include "CaptureConsole.h"
 
 #include <cstdarg>
@@ -21,6 +22,13 @@ namespace
     {
         Captured() += YOLTFormatText(pszFormat, args);
     }
+
+    // Ends the line begun at nStart.
+    void EndLine(size_t nStart)
+    {
+        if (Captured().size() == nStart || Captured().back() != '\n')
+            Captured() += '\n';
+    }
 } // namespace
 
 namespace collada_test
@@ -40,6 +48,7 @@ namespace collada_test
 
 void ProgressUpdate(int /*nPercent*/, const char *pszFormat, ...)
 {
+    const size_t nStart = Captured().size();
     if (pszFormat)
     {
         va_list args;
@@ -47,14 +56,15 @@ void ProgressUpdate(int /*nPercent*/, const char *pszFormat, ...)
         Append(pszFormat, args);
         va_end(args);
     }
-    Captured() += '\n';
+    EndLine(nStart);
 }
 
 void Log(const char *pszText)
 {
+    const size_t nStart = Captured().size();
     if (pszText)
         Captured() += pszText;
-    Captured() += '\n';
+    EndLine(nStart);
 }
 
 int MyPrintf(const char *pszFormat, ...)

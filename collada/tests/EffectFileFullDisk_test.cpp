@@ -24,7 +24,7 @@ namespace
                                              {dir.Path(), {}, {}})
                      .sOut;
              }});
-        EXPECT_NE(sOut.find("Failed to Open \"" + sTarget + "\" for writing.\n\nError: The effect file \"" + sTarget +
+        EXPECT_NE(sOut.find("Failed to Open \"" + sTarget + "\" for writing.\nError: The effect file \"" + sTarget +
                             "\" cannot be written: " + yol_test::FileTooLarge() + "\n"),
                   std::string::npos)
             << sOut;

@@ -245,7 +245,9 @@ TEST(Program, hostile_documents_give_messages_not_crashes)
          "<node><instance_controller url=\"#x\"><skeleton>#nope</skeleton></instance_controller></node>"
          "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#nope\"/></scene>"
          "</COLLADA>",
-         "Complete.\n", 1, false},
+         "Complete.\nError: No visual scene to convert: the scene names the visual scene \"#nope\", which does not "
+         "exist.\n",
+         1, false},
         {"deep", sDeep,
          "Failed to parse deep.dae\nError: The elements of deep.dae are nested deeper than the limit of 1024 levels.\n",
          1, false},
@@ -260,9 +262,9 @@ TEST(Program, hostile_documents_give_messages_not_crashes)
         {"laughs", sLaughs,
          "Failed to parse laughs.dae\nError: laughs.dae declares entities, which Collada2MEK does not read.\n", 1,
          false},
-        {"empty", "", "Failed to parse empty.dae\nempty.dae:", 1, false},
-        {"binary", std::string("\x1f\x8b\x08\x00garbage\xff\xfe", 14), "Failed to parse binary.dae\nbinary.dae:", 1,
-         false},
+        {"empty", "", "Failed to parse empty.dae\nError: empty.dae:", 1, false},
+        {"binary", std::string("\x1f\x8b\x08\x00garbage\xff\xfe", 14),
+         "Failed to parse binary.dae\nError: binary.dae:", 1, false},
     };
     for (const Doc &doc : vDocs)
     {

@@ -190,8 +190,8 @@ TEST_F(Geometry, index_beyond_the_list_ends_the_primitive_without_a_face)
     const CNode *pNode = r.Node("Cut");
     ASSERT_NE(pNode, nullptr);
     EXPECT_EQ(pNode->sGeom.vFaces.size(), 1u);
-    // The first two corners of the broken triangle stay, as the data they added.
-    EXPECT_EQ(pNode->sGeom.vPositions.size(), 5u);
+    // The broken triangle adds nothing.
+    EXPECT_EQ(pNode->sGeom.vPositions.size(), 3u);
     EXPECT_EQ(pNode->eKind, YOLEXPORT_NODE_MESH);
 }
 
@@ -292,7 +292,7 @@ TEST_F(Geometry, geometry_without_primitives_reports_and_cube_adds_a_position_pe
 {
     SConversion r;
     Convert(r, Document(GeometryXml("") + Scene("Empty")));
-    EXPECT_EQ(r.Count("Error: No supported geometry data found for mesh \"Empty\".\n"), 1u);
+    EXPECT_EQ(r.Count("Error: No supported geometry data found for mesh \"g\": it has no primitives.\n"), 1u);
 
     ResetHub();
     std::string sP;

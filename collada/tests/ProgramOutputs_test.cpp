@@ -101,26 +101,26 @@ TEST(ProgramOutputs, exit_status_messages_and_files_of_each_kind_of_run)
         {"missing input",
          {"-i=missing.dae"},
          1,
-         "Parsing missing.dae\nFailed to parse missing.dae\nmissing.dae: No such file or directory\n",
+         "Parsing missing.dae\nFailed to parse missing.dae\nError: missing.dae: No such file or directory\n",
          "",
          [&](const SRun &r) { EXPECT_EQ(r.sOut.find("Complete."), std::string::npos); }},
         {"directory as input",
          {"-i=folder.dae"},
          1,
-         "Parsing folder.dae\nFailed to parse folder.dae\nfolder.dae: Is a directory\n",
+         "Parsing folder.dae\nFailed to parse folder.dae\nError: folder.dae: Is a directory\n",
          "",
          nullptr},
         {"not XML",
          {"-i=text.dae"},
          1,
-         "Parsing text.dae\nFailed to parse text.dae\ntext.dae:1: ",
+         "Parsing text.dae\nFailed to parse text.dae\nError: text.dae:1: ",
          "",
          [&](const SRun &r) { EXPECT_EQ(r.sOut.find("Complete."), std::string::npos); }},
         {"missing output folder",
          {"-i=a.dae", "-o=none/out.mek"},
          1,
          "Parsing a.dae\n",
-         "File write failed!\nnone/out.mek: No such file or directory\n",
+         "File write failed!\nError: none/out.mek: No such file or directory\n",
          [&](const SRun &r) { EXPECT_EQ(r.sOut.find("successfully written"), std::string::npos); }},
         {"output is the input", {"-i=a.dae", "-o=a.dae"}, 1, sRefused, "", nullptr},
         {"output is the input through a link",
@@ -221,7 +221,7 @@ TEST(ProgramOutputs, effect_files_go_beside_the_model_under_their_stored_names)
     EXPECT_EQ(r2.nStatus, 1);
     EXPECT_NE(
         r2.sOut.find(
-            "Failed to Open \"none/Brick.gobo\" for writing.\n\nError: The effect file \"none/Brick.gobo\" cannot be "
+            "Failed to Open \"none/Brick.gobo\" for writing.\nError: The effect file \"none/Brick.gobo\" cannot be "
             "written: No such file or directory\n"),
         std::string::npos)
         << r2.sOut;

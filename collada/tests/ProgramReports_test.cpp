@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "ColladaSamples.h"
 #include "ColladaTestUtil.h"
 #include "YOLTModelMEK.h"
+#include "YOLTVertex.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
@@ -20,7 +22,8 @@ namespace
 {
     const char *kProgram = YOL_BINARY_DIR "/collada/Collada2MEK";
 
-    // One triangle mesh "Tri" of three points; each field replaces its part of the document.
+    // One triangle mesh "TriMesh" of three points under the node "TriNode"; each field replaces its part of the
+    // document.
     struct SMesh
     {
         std::string sValues = "0 0 0 1 0 0 0 1 0";
@@ -28,28 +31,33 @@ namespace
         std::string sPositionSource = "#pos";
         std::string sPrimitive = "triangles";
         std::string sCount = "1";
+        std::string sVertexOffset = "0";
+        std::string sVCount;
         std::string sIndices = "0 1 2";
         std::string sMoreInputs;
+        std::string sMorePrimitives;
+        std::string sNodeName = "TriNode";
         std::string sInstance = "<instance_geometry url=\"#g\"/>";
+        std::string sScene = "<scene><instance_visual_scene url=\"#vs\"/></scene>";
     };
 
     std::string Document(const SMesh &m)
     {
-        return "<?xml version=\"1.0\"?>\n<COLLADA version=\"1.4.1\"><library_geometries><geometry id=\"g\"><mesh>"
-               "<source id=\"pos\"><float_array id=\"pos-a\" count=\"9\">" +
+        return "<?xml version=\"1.0\"?>\n<COLLADA version=\"1.4.1\"><library_geometries><geometry id=\"g\" "
+               "name=\"TriMesh\"><mesh><source id=\"pos\"><float_array id=\"pos-a\" count=\"9\">" +
                m.sValues + "</float_array><technique_common><accessor source=\"#pos-a\" count=\"3\" stride=\"" +
                m.sStride +
                "\"><param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" "
                "type=\"float\"/></accessor></technique_common></source><vertices id=\"v\"><input "
                "semantic=\"POSITION\" source=\"" +
                m.sPositionSource + "\"/></vertices><" + m.sPrimitive + " count=\"" + m.sCount +
-               "\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>" + m.sMoreInputs + "<p>" + m.sIndices +
-               "</p></" + m.sPrimitive +
-               "></mesh></geometry></library_geometries><library_visual_scenes><visual_scene id=\"vs\"><node "
-               "id=\"n\" name=\"Tri\">" +
-               m.sInstance +
-               "</node></visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/>"
-               "</scene></COLLADA>\n";
+               "\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"" + m.sVertexOffset + "\"/>" + m.sMoreInputs +
+               (m.sVCount.empty() ? "" : "<vcount>" + m.sVCount + "</vcount>") + "<p>" + m.sIndices + "</p></" +
+               m.sPrimitive + ">" + m.sMorePrimitives +
+               "</mesh></geometry></library_geometries><library_visual_scenes><visual_scene id=\"vs\"><node "
+               "id=\"n\" name=\"" +
+               m.sNodeName + "\">" + m.sInstance + "</node></visual_scene></library_visual_scenes>" + m.sScene +
+               "</COLLADA>\n";
     }
 
     template<typename F>
@@ -79,8 +87,40 @@ namespace
             n += long(model.psMeshes[i].nFaces);
         return n;
     }
+
+    // The largest absolute coordinate of the positions of every mesh of a model file; -1 without a model file.
+    float ModelExtent(const std::string &sPath)
+    {
+        CYOLTModelMEK model;
+        if (model.ReadFromFile(sPath.c_str()) != 0)
+            return -1.0f;
+        float fMax = 0.0f;
+        for (uint32_t i = 0; i < model.nMeshes; ++i)
+        {
+            const SMEKMesh &sMesh = model.psMeshes[i];
+            const unsigned char *p = sMesh.pInterleavedData
+                                         ? sMesh.pInterleavedData + YOLTModelMEKDataOffset(sMesh.sPosition)
+                                         : sMesh.sPosition.pData;
+            for (uint32_t v = 0; p && v < sMesh.nVertices; ++v)
+            {
+                YOLTVECTOR4f vPos;
+                YOLTVertexRead(vPos, p + size_t(v) * sMesh.sPosition.nByteStride, sMesh.sPosition.eDataType, 3);
+                fMax = std::max({fMax, std::fabs(vPos.x), std::fabs(vPos.y), std::fabs(vPos.z)});
+            }
+        }
+        return fMax;
+    }
+
+    // Lines of the output that start with the text.
+    size_t LinesStartingWith(const std::string &sText, const std::string &sStart)
+    {
+        return Occurrences("\n" + sText, "\n" + sStart);
+    }
 } // namespace
 
+// Small documents, each with one fault: the exit status comes from the errors reported (not from printed text),
+// the one warning or error line names the mesh (by its geometry's name) or what is missing, and the model on
+// disk holds what was usable, never geometry read shifted or wrapped.
 TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
 {
     struct Case
@@ -91,11 +131,13 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
         int nStatus;
         std::string sLine;         // printed exactly once
         const char *pszClosing;    // the closing line
-        long nTriangles;           // in the model written
+        long nTriangles;           // in the model written, -1 for none
         const char *pszNotPrinted; // a line that must not appear, or null
     };
     const std::string sWritten = "t.mek successfully written.\n";
     const std::string sWithErrors = "t.mek written with errors.\n";
+    const std::string sNoScene = "Error: No visual scene to convert: ";
+    const std::string sMesh = "Warning: Mesh \"TriMesh\", triangles element: ";
     const std::vector<Case> vCases = {
         {"whole mesh", Document(SMesh()), {}, 0, "Parsing doc.dae\n", sWritten.c_str(), 1, "Warning"},
         {"index equal to the vertex count",
@@ -107,8 +149,8 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
              })),
          {},
          0,
-         "Warning: Mesh \"Tri\", triangles element: 1 of 2 triangles kept, corner 5 has no position: index 3 is out "
-         "of range (source \"#pos\" has 3 elements).\n",
+         sMesh + "1 of 2 triangles kept, corner 5 has no position: index 3 is out of range (source \"#pos\" has 3 "
+                 "elements).\n",
          sWritten.c_str(),
          1,
          nullptr},
@@ -116,8 +158,7 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          Document(With([](SMesh &m) { m.sIndices = "0 1 4294967295"; })),
          {},
          0,
-         "Warning: Mesh \"Tri\", triangles element: no geometry: index 4294967295 is out of range (source \"#pos\" has "
-         "3 elements).\n",
+         sMesh + "no geometry: index 4294967295 is out of range (source \"#pos\" has 3 elements).\n",
          sWritten.c_str(),
          0,
          nullptr},
@@ -125,8 +166,74 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          Document(With([](SMesh &m) { m.sIndices = "-1 0 1"; })),
          {},
          0,
-         "Warning: Mesh \"Tri\", triangles element: no geometry: index 4294967295 is out of range (source \"#pos\" has "
-         "3 elements).\n",
+         sMesh + "no geometry: its index list (p) is left out: -1 is out of range.\n",
+         sWritten.c_str(),
+         0,
+         "4294967295"},
+        {"index 4294967296",
+         Document(With([](SMesh &m) { m.sIndices = "4294967296 1 2"; })),
+         {},
+         0,
+         sMesh + "no geometry: its index list (p) is left out: 4294967296 is out of range.\n",
+         sWritten.c_str(),
+         0,
+         nullptr},
+        {"word in the index list",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sCount = "2";
+                 m.sIndices = "0 1 x 0 2 1";
+             })),
+         {},
+         0,
+         sMesh + "no geometry: its index list (p) is left out: \"x\" is not a number.\n",
+         sWritten.c_str(),
+         0,
+         nullptr},
+        {"word in the count list",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sPrimitive = "polylist";
+                 m.sVCount = "3 three";
+                 m.sIndices = "0 1 2 0 2 1";
+             })),
+         {},
+         0,
+         "Warning: Mesh \"TriMesh\", polylist element: no geometry: its vcount is left out: \"three\" is not a "
+         "number.\n",
+         sWritten.c_str(),
+         0,
+         nullptr},
+        {"offset 4294967296",
+         Document(With([](SMesh &m)
+                       { m.sMoreInputs = "<input semantic=\"NORMAL\" source=\"#pos\" offset=\"4294967296\"/>"; })),
+         {},
+         0,
+         sMesh + "the NORMAL input's offset \"4294967296\" lies outside its 1 inputs; the input is left out.\n",
+         sWritten.c_str(),
+         1,
+         nullptr},
+        {"offset -1",
+         Document(With([](SMesh &m) { m.sVertexOffset = "-1"; })),
+         {},
+         0,
+         sMesh + "no geometry: the VERTEX input's offset \"-1\" lies outside its 0 inputs; the input is left out.\n",
+         sWritten.c_str(),
+         0,
+         nullptr},
+        {"positions nan, inf and 1e999",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sValues = "nan 0 0 1 inf 0 0 1 1e999";
+                 m.sCount = "2";
+                 m.sIndices = "0 1 2 2 1 0";
+             })),
+         {},
+         0,
+         sMesh + "2 of 2 triangles are left out: a position is not a finite number.\n",
          sWritten.c_str(),
          0,
          nullptr},
@@ -134,8 +241,7 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          Document(With([](SMesh &m) { m.sStride = "0"; })),
          {},
          0,
-         "Warning: Mesh \"Tri\", triangles element: the accessor of source \"#pos\" has stride 0: every index reads "
-         "the same values.\n",
+         sMesh + "the accessor of source \"#pos\" has stride 0: every index reads the same values.\n",
          sWritten.c_str(),
          0,
          nullptr},
@@ -143,8 +249,7 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          Document(With([](SMesh &m) { m.sCount = "2"; })),
          {},
          0,
-         "Warning: Mesh \"Tri\", triangles element: 1 of 2 triangles kept, corner 3 has no position: its index list "
-         "ends before corner 3.\n",
+         sMesh + "1 of 2 triangles kept, corner 3 has no position: its index list ends before corner 3.\n",
          sWritten.c_str(),
          1,
          nullptr},
@@ -152,7 +257,7 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          Document(With([](SMesh &m) { m.sPositionSource = "#nope"; })),
          {},
          0,
-         "Warning: Mesh \"Tri\", triangles element: no geometry: the POSITION input names no source (\"#nope\").\n",
+         sMesh + "no geometry: the POSITION input names no source (\"#nope\").\n",
          sWritten.c_str(),
          0,
          nullptr},
@@ -160,7 +265,7 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          Document(With([](SMesh &m) { m.sMoreInputs = "<input semantic=\"NORMAL\" source=\"#nope\" offset=\"0\"/>"; })),
          {},
          0,
-         "Warning: Mesh \"Tri\", triangles element: the NORMAL input names no source (\"#nope\").\n",
+         sMesh + "the NORMAL input names no source (\"#nope\").\n",
          sWritten.c_str(),
          1,
          nullptr},
@@ -168,7 +273,7 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          Document(With([](SMesh &m) { m.sInstance = "<instance_geometry url=\"#nope\"/>"; })),
          {},
          0,
-         "Warning: Node \"Tri\": its instance_geometry names no geometry (\"#nope\"); it has no mesh.\n",
+         "Warning: Node \"TriNode\": its instance_geometry names no geometry (\"#nope\"); it has no mesh.\n",
          sWritten.c_str(),
          0,
          nullptr},
@@ -176,7 +281,7 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          Document(With([](SMesh &m) { m.sInstance = "<instance_controller url=\"#nope\"/>"; })),
          {},
          0,
-         "Warning: Node \"Tri\": its instance_controller names no controller (\"#nope\"); it has no mesh.\n",
+         "Warning: Node \"TriNode\": its instance_controller names no controller (\"#nope\"); it has no mesh.\n",
          sWritten.c_str(),
          0,
          nullptr},
@@ -184,26 +289,64 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          Document(With([](SMesh &m) { m.sInstance = "<instance_node url=\"#nope\"/>"; })),
          {},
          0,
-         "Warning: Node \"Tri\": its instance_node names no node (\"#nope\"); nothing is copied.\n",
+         "Warning: Node \"TriNode\": its instance_node names no node (\"#nope\"); nothing is copied.\n",
          sWritten.c_str(),
          0,
          nullptr},
         {"decimal commas",
-         Document(With([](SMesh &m) { m.sValues = "0,0 0,0 0,0 1,0 0,0 0,0 0,0 1,0 0,0"; })),
+         Document(With([](SMesh &m) { m.sValues = "0,0 0,0 0,0 1,5 0,0 0,0 0,0 1,0 0,0"; })),
          {},
          0,
-         "Warning: float_array \"pos-a\" uses commas as decimal separators (\"0,0\"); its values cannot be read.\n",
+         "Warning: float_array \"pos-a\" of mesh \"TriMesh\" uses commas as decimal separators; read as decimals.\n",
          sWritten.c_str(),
-         0,
+         1,
          "holds 18 values"},
+        {"tristrips beside triangles",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sMorePrimitives = "<tristrips count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" "
+                                     "offset=\"0\"/><p>0 1 2</p></tristrips><lines count=\"1\"/>";
+             })),
+         {},
+         0,
+         "Warning: Mesh \"TriMesh\": tristrips are not converted (1 element left out).\n",
+         sWritten.c_str(),
+         1,
+         nullptr},
         {"tristrips only",
          Document(With([](SMesh &m) { m.sPrimitive = "tristrips"; })),
          {},
          1,
-         "Error: No supported geometry data found for mesh \"Tri\".\n",
+         "Error: No supported geometry data found for mesh \"TriMesh\": it has 1 tristrips, which are not "
+         "converted.\n",
          sWithErrors.c_str(),
          0,
          "successfully written"},
+        {"no scene",
+         Document(With([](SMesh &m) { m.sScene = ""; })),
+         {},
+         1,
+         sNoScene + "the document has no <scene>.\n",
+         sNoScene.c_str(),
+         -1,
+         "written"},
+        {"a scene naming nothing",
+         Document(With([](SMesh &m) { m.sScene = "<scene><instance_visual_scene url=\"#nope\"/></scene>"; })),
+         {},
+         1,
+         sNoScene + "the scene names the visual scene \"#nope\", which does not exist.\n",
+         sNoScene.c_str(),
+         -1,
+         "written"},
+        {"node name with a line break and an error",
+         Document(With([](SMesh &m) { m.sNodeName = "n&#10;Error: injected"; })),
+         {},
+         0,
+         "n\\nError: injected\n",
+         sWritten.c_str(),
+         1,
+         "\nError:"},
         {"options file naming the input",
          Document(SMesh()),
          {"-SaveOptions=doc.dae"},
@@ -213,6 +356,7 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          1,
          "successfully written"},
     };
+    const yol_test::CScratchDir home;
     for (const Case &c : vCases)
     {
         SCOPED_TRACE(c.pszName);
@@ -220,22 +364,29 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
         ASSERT_TRUE(yol_test::WriteFileBytes(dir / "doc.dae", c.sDocument));
         std::vector<std::string> vArgs = {"-i=doc.dae", "-o=t.mek"};
         vArgs.insert(vArgs.end(), c.vMoreArgs.begin(), c.vMoreArgs.end());
-        const yol_test::SRun r = yol_test::RunProgram(kProgram, vArgs, {dir.Path(), {}, {}});
+        const yol_test::SRun r = yol_test::RunProgram(kProgram, vArgs, {dir.Path(), {{"HOME", home.Path()}}, {}});
         EXPECT_EQ(r.nStatus, c.nStatus) << r.sOut;
         EXPECT_TRUE(yol_test::SanitizerClean(r)) << r.sErr;
         EXPECT_EQ(Occurrences(r.sOut, c.sLine), 1u) << r.sOut;
-        EXPECT_EQ(r.sOut.substr(r.sOut.size() - std::min(r.sOut.size(), strlen(c.pszClosing))), c.pszClosing) << r.sOut;
+        EXPECT_EQ(LinesStartingWith(r.sOut, "Error:"), c.nStatus == 0 ? 0u : 1u) << r.sOut;
+        const std::string sLast = r.sOut.substr(r.sOut.rfind('\n', r.sOut.size() - 2) + 1);
+        EXPECT_EQ(sLast.rfind(c.pszClosing, 0), 0u) << r.sOut;
         if (c.pszNotPrinted)
         {
             EXPECT_EQ(r.sOut.find(c.pszNotPrinted), std::string::npos) << r.sOut;
         }
+        EXPECT_EQ(r.sOut.find("\n\n"), std::string::npos) << r.sOut;
         EXPECT_EQ(ModelTriangles(dir / "t.mek"), c.nTriangles);
+        if (c.nTriangles > 0)
+        {
+            EXPECT_LE(ModelExtent(dir / "t.mek"), 1.5f);
+        }
         EXPECT_EQ(yol_test::ReadFileBytes(dir / "doc.dae"), c.sDocument);
     }
 }
 
 // The faults as real documents of the sample package hold them: a mesh of triangle strips only, and numbers
-// written with decimal commas.
+// written with decimal commas, read as the decimals they are (earthCylindrical's largest coordinate is 34.69).
 TEST(ProgramReports, sample_documents_with_strips_and_decimal_commas)
 {
     const struct
@@ -244,11 +395,18 @@ TEST(ProgramReports, sample_documents_with_strips_and_decimal_commas)
         int nStatus;
         const char *pszLine;
         const char *pszNotPrinted;
+        float fExtent; // the largest coordinate of the document's positions, 0 when not checked
     } aCases[] = {
-        {"cube_tristrips.dae", 1, "Error: No supported geometry data found for mesh \"", "successfully written"},
-        {"earthCylindrical.DAE", 0, "uses commas as decimal separators (\"", "values but its count is"},
-        {"teapots.DAE", 0, "uses commas as decimal separators (\"", "values but its count is"},
+        {"cube_tristrips.dae", 1,
+         "Error: No supported geometry data found for mesh \"BlueSG\": it has 1 tristrips, which are not converted.\n",
+         "successfully written", 0.0f},
+        {"earthCylindrical.DAE", 0,
+         "Warning: float_array \"Sphere01-lib-Position-array\" of mesh \"Sphere01Mesh\" uses commas as decimal "
+         "separators; read as decimals.\n",
+         "values but its count is", 34.694f},
+        {"teapots.DAE", 0, "uses commas as decimal separators; read as decimals.\n", "values but its count is", 0.0f},
     };
+    const yol_test::CScratchDir home;
     for (const auto &c : aCases)
     {
         SCOPED_TRACE(c.pszFile);
@@ -256,14 +414,21 @@ TEST(ProgramReports, sample_documents_with_strips_and_decimal_commas)
         if (access(sDocument.c_str(), R_OK) != 0)
             GTEST_SKIP() << "no " << sDocument << " (package assimp-testmodels)";
         const yol_test::CScratchDir dir;
-        const yol_test::SRun r = yol_test::RunProgram(kProgram, {"-i=" + sDocument, "-o=t.mek"}, {dir.Path(), {}, {}});
+        const yol_test::SRun r =
+            yol_test::RunProgram(kProgram, {"-i=" + sDocument, "-o=t.mek"}, {dir.Path(), {{"HOME", home.Path()}}, {}});
         EXPECT_EQ(r.nStatus, c.nStatus) << r.sOut;
         EXPECT_TRUE(yol_test::SanitizerClean(r)) << r.sErr;
+        EXPECT_EQ(Occurrences(r.sOut, c.pszLine), c.fExtent > 0.0f ? 1u : Occurrences(r.sOut, c.pszLine)) << r.sOut;
         EXPECT_NE(r.sOut.find(c.pszLine), std::string::npos) << r.sOut;
         EXPECT_EQ(r.sOut.find(c.pszNotPrinted), std::string::npos) << r.sOut;
         EXPECT_NE(r.sOut.find(c.nStatus ? "t.mek written with errors.\n" : "t.mek successfully written.\n"),
                   std::string::npos)
             << r.sOut;
         EXPECT_GE(ModelTriangles(dir / "t.mek"), 0) << "no model file";
+        if (c.fExtent > 0.0f)
+        {
+            EXPECT_GT(ModelExtent(dir / "t.mek"), 0.9f * c.fExtent);
+            EXPECT_LE(ModelExtent(dir / "t.mek"), c.fExtent);
+        }
     }
 }

@@ -181,22 +181,22 @@ TEST_F(Reader, array_count_attribute_never_exceeds_values_read_and_a_differing_o
         {"<float_array id=\"a\">1, 2,,3\n\t4,</float_array>", 4, {1, 2, 3, 4}, ""},
         {"<float_array id=\"a\"> , ,, </float_array>", 0, {}, ""},
         {"<float_array id=\"a\">1.5,2.5,-3.5</float_array>", 3, {1.5f, 2.5f, -3.5f}, ""},
-        // Decimal commas are named as such, and the count warning they would give is not printed.
+        // Decimal commas are read as decimals, with one warning naming the array and its mesh.
         {"<float_array id=\"a\" count=\"3\">0,5 1,25 -2,0</float_array>",
          3,
-         {0, 5, 1},
-         "Warning: float_array \"a\" uses commas as decimal separators (\"0,5\"); its values cannot be read.\n"},
-        {"<float_array id=\"a\">1 2 -0,125</float_array>",
+         {0.5f, 1.25f, -2.0f},
+         "Warning: float_array \"a\" of mesh \"m\" uses commas as decimal separators; read as decimals.\n"},
+        {"<float_array id=\"a\">1 2 -0,125\n3,5e1</float_array>",
          4,
-         {1, 2, -0.0f, 125},
-         "Warning: float_array \"a\" uses commas as decimal separators (\"-0,125\"); its values cannot be read.\n"},
+         {1, 2, -0.125f, 35},
+         "Warning: float_array \"a\" of mesh \"m\" uses commas as decimal separators; read as decimals.\n"},
     };
     for (const Case &c : cases)
     {
         ResetHub();
         std::string sConsole;
-        CEl_Collada *pDoc = ParseText(Document(std::string("<library_geometries><geometry><source>") + c.pszArray +
-                                               "</source></geometry></library_geometries>"),
+        CEl_Collada *pDoc = ParseText(Document(std::string("<library_geometries><geometry id=\"m\"><source>") +
+                                               c.pszArray + "</source></geometry></library_geometries>"),
                                       "doc.dae", &sConsole);
         if (*c.pszWarning)
         {
@@ -264,15 +264,17 @@ TEST_F(Reader, unreadable_input_prints_failed_to_parse_with_the_reason_and_keeps
     mkdir(sFolder.c_str(), 0755);
     mkfifo(sFifo.c_str(), 0600); // refused without waiting for a writer
     const std::string sBad = WriteFile("bad.dae", "<COLLADA><asset>");
+    const std::string sZip = WriteFile("doc.zae", std::string("PK\x03\x04\x14\0\0\0", 8));
     const std::string sDeep = WriteFile("deep.dae", Nested(CDAEParser::kMaxElementDepth + 1));
     struct
     {
         std::string sPath, sReason;
     } const cases[] = {
-        {sMissing, sMissing + ": No such file or directory\n"},
-        {sFolder, sFolder + ": Is a directory\n"},
-        {sFifo, sFifo + ": not a regular file\n"},
-        {sBad, sBad + ":1: "}, // then libxml2's own words
+        {sMissing, "Error: " + sMissing + ": No such file or directory\n"},
+        {sFolder, "Error: " + sFolder + ": Is a directory\n"},
+        {sFifo, "Error: " + sFifo + ": not a regular file\n"},
+        {sZip, "Error: " + sZip + ": a zip archive; unzip it first\n"},
+        {sBad, "Error: " + sBad + ":1: "}, // then libxml2's own words
         {sDeep, "Error: The elements of " + sDeep + " are nested deeper than the limit of 1024 levels.\n"},
     };
     for (const auto &c : cases)
@@ -310,7 +312,7 @@ TEST_F(Reader, unreadable_input_prints_failed_to_parse_with_the_reason_and_keeps
     EXPECT_FALSE(parser.ParseFile(nullptr));
 }
 
-TEST_F(Reader, other_root_element_gives_no_document_and_no_message)
+TEST_F(Reader, other_root_element_gives_no_document_and_an_error)
 {
     const std::string sPath = WriteFile("other.dae", "<scene><node/></scene>");
     ClearConsoleOutput();
@@ -320,7 +322,8 @@ TEST_F(Reader, other_root_element_gives_no_document_and_no_message)
     }
     const std::string sOut = TakeConsoleOutput();
     remove(sPath.c_str());
-    EXPECT_EQ(sOut, "Parsing " + sPath + "\n");
+    EXPECT_EQ(sOut, "Parsing " + sPath + "\nError: " + sPath +
+                        ": the root element is <scene>, not <COLLADA>; there is nothing to convert.\n");
     EXPECT_EQ(X2MHub::inst().GetColladaDoc(), nullptr);
 }
 

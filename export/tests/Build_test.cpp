@@ -464,8 +464,9 @@ TEST(ExportBuild, write_without_a_built_scene_fails)
     CMEK mek;
     ClearConsole();
     EXPECT_FALSE(mek.Write(sPath.c_str(), COptions(), "test"));
-    const std::vector<SConsoleLine> vExpected = {
-        {false, 75, "Save"}, {false, 99, "File write failed!"}, {false, 99, sPath + ": no model was built"}};
+    const std::vector<SConsoleLine> vExpected = {{false, 75, "Save"},
+                                                 {false, 99, "File write failed!"},
+                                                 {false, 99, "Error: " + sPath + ": no model was built"}};
     EXPECT_EQ(ConsoleLines(), vExpected);
     EXPECT_EQ(access(sPath.c_str(), F_OK), -1);
 

@@ -195,7 +195,7 @@ TEST(ExportWrite, failures_report_file_write_failed)
     const std::string &sDir = tempDir.Path();
     CMEK mek;
     ASSERT_TRUE(mek.Process(CubeScene(), COptions()));
-    // "File write failed!" is followed by the path and the reason.
+    // "File write failed!" is followed by an error line with the path and the reason.
     struct
     {
         int nFormat;
@@ -220,7 +220,7 @@ TEST(ExportWrite, failures_report_file_write_failed)
         const std::vector<SConsoleLine> &v = ConsoleLines();
         ASSERT_GE(v.size(), 2u);
         EXPECT_EQ(v[v.size() - 2], (SConsoleLine{false, 99, "File write failed!"}));
-        EXPECT_EQ(v.back(), (SConsoleLine{false, 99, c.sPath + ": " + c.pszReason}));
+        EXPECT_EQ(v.back(), (SConsoleLine{false, 99, "Error: " + c.sPath + ": " + c.pszReason}));
         if (c.sPath != sDir && c.sPath != "/dev/full")
         {
             EXPECT_EQ(access(c.sPath.c_str(), F_OK), -1);
@@ -256,6 +256,6 @@ TEST(ExportWrite, every_output_keeps_the_old_file_when_the_file_system_fills_up)
                  ClearConsole();
                  return mek.Write(sPath.c_str(), o, "h") ? std::string("no failure") : ConsoleLines().back().sText;
              }});
-        EXPECT_EQ(sError, sPath + ": " + yol_test::FileTooLarge());
+        EXPECT_EQ(sError, std::string(c.nFormat < 0 ? "" : "Error: ") + sPath + ": " + yol_test::FileTooLarge());
     }
 }

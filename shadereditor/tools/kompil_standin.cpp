@@ -36,6 +36,8 @@
 #include <thread>
 #include <vector>
 
+#include "YOLTStandardStreams.h"
+
 namespace
 {
     constexpr int kExitCannotRun = 1;
@@ -231,7 +233,8 @@ namespace
     }
 }
 
-int main(int argc, char **argv)
+// The run itself; main checks its output afterwards.
+static int Run(int argc, char **argv)
 {
     if (argc == 2 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0))
     {
@@ -295,4 +298,9 @@ int main(int argc, char **argv)
         WriteFile(ProfilePath(options.sOutput), InventedProfile(sSource));
     std::printf("Success.\n");
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    return YOLTFinishStandardStreams("kompil_standin", Run(argc, argv));
 }

@@ -1,13 +1,16 @@
 // The COLLADA import's process and file side.
 #include "ModelFileImport.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace ModelFileImport
 {
@@ -165,6 +168,58 @@ namespace ModelFileImport
                 return sConverter + " ended with exit status " + std::to_string(result.nExitStatus);
             return sOutput + " was not written";
         }
+    }
+
+    CConversionFolder::CConversionFolder(const std::string &sDocument) : m_sDocument(sDocument)
+    {
+        const char *pszTemp = std::getenv("TMPDIR");
+        std::string sTemplate = std::string(pszTemp && *pszTemp ? pszTemp : "/tmp") + "/YOLTovan-XXXXXX";
+        if (!::mkdtemp(&sTemplate[0]))
+        {
+            m_sReason = sTemplate + ": " + std::strerror(errno);
+            return;
+        }
+        m_sPath = sTemplate;
+        std::string sFolder, sName;
+        SplitPath(sDocument, sFolder, sName);
+        DIR *pDir = ::opendir(sFolder.empty() ? "." : sFolder.c_str());
+        if (!pDir)
+            return; // nothing to find beside the document
+        while (const dirent *pEntry = ::readdir(pDir))
+        {
+            const std::string sEntry = pEntry->d_name;
+            if (sEntry == "." || sEntry == ".." || HasExtension(sEntry, "mek") || HasExtension(sEntry, "gobo"))
+                continue;
+            // A link that cannot be made leaves a texture the model then reports as it is drawn.
+            const std::string sTarget = (sFolder == "/" ? "" : sFolder) + "/" + sEntry;
+            const int nLinked = ::symlink(sTarget.c_str(), (m_sPath + "/" + sEntry).c_str());
+            (void)nLinked;
+        }
+        ::closedir(pDir);
+    }
+
+    CConversionFolder::~CConversionFolder()
+    {
+        if (m_sPath.empty())
+            return;
+        if (DIR *pDir = ::opendir(m_sPath.c_str()))
+        {
+            std::vector<std::string> vEntries;
+            while (const dirent *pEntry = ::readdir(pDir))
+                if (std::string(pEntry->d_name) != "." && std::string(pEntry->d_name) != "..")
+                    vEntries.push_back(pEntry->d_name);
+            ::closedir(pDir);
+            for (const std::string &sEntry : vEntries)
+                ::unlink((m_sPath + "/" + sEntry).c_str()); // a link goes, not what it names
+        }
+        ::rmdir(m_sPath.c_str());
+    }
+
+    std::string CConversionFolder::OutputPathFor(const std::string &sDocument) const
+    {
+        std::string sFolder, sName;
+        SplitPath(ModelFileImport::OutputPathFor(sDocument), sFolder, sName);
+        return m_sPath + "/" + sName;
     }
 
     SConversion RunConverter(const yol_process::SChildRequest &request, const std::string &sOutput,

@@ -58,6 +58,30 @@ namespace ModelFileImport
         std::string sReason;
     };
 
+    // A folder of its own for a conversion that leaves nothing beside the document (the screenshot run): made
+    // in the temporary folder, it mirrors the document's folder with symbolic links (model and effect files
+    // excepted, which the conversion writes into it), so the model finds the textures the document names. The
+    // destructor removes the folder with the links and files in it, never what a link names.
+    class CConversionFolder
+    {
+    public:
+        explicit CConversionFolder(const std::string &sDocument);
+        ~CConversionFolder();
+        CConversionFolder(const CConversionFolder &) = delete;
+        CConversionFolder &operator=(const CConversionFolder &) = delete;
+
+        // The folder, empty when it could not be made (Reason says why).
+        const std::string &Path() const { return m_sPath; }
+        const std::string &Reason() const { return m_sReason; }
+        // The model file of the document in the folder.
+        std::string OutputPathFor(const std::string &sDocument) const;
+        // The document the folder was made for.
+        const std::string &Document() const { return m_sDocument; }
+
+    private:
+        std::string m_sDocument, m_sPath, m_sReason;
+    };
+
     // Runs the converter and waits; the caller's working folder stays. Each line of the converter's output goes
     // to fnLine (may be empty) as it comes, without its line end. The exit status is not used.
     SConversion RunConverter(const yol_process::SChildRequest &request, const std::string &sOutput,

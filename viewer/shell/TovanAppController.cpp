@@ -110,10 +110,14 @@ CTovanAppController::~CTovanAppController()
     if (TovanIcons::ppCursor)
         TovanIcons::Destroy();
 
+    // A screenshot run's temporary model is not the folder the settings keep: the document's folder is.
+    if (m_pConversionFolder && m_pTovanData)
+        m_pTovanData->SetMekFilename(ModelFileImport::OutputPathFor(m_pConversionFolder->Document()).c_str(), false);
     delete m_pTovanData;
     m_pTovanData = nullptr;
     delete m_pScene;
     m_pScene = nullptr;
+    m_pConversionFolder.reset();
     if (m_bAnswerOnStderr)
         SetMessageAnswerer({});
 }

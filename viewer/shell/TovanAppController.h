@@ -12,9 +12,14 @@
 #include <fx.h>
 
 #include <cassert>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace ModelFileImport
+{
+    class CConversionFolder;
+}
 class CContainerTreePanel;
 class CObjectViewer;
 class CSceneTreePanel;
@@ -318,6 +323,8 @@ private:
     bool m_bScreenshot = false;
     bool m_bScreenshotSaved = false;
     bool m_bScreenshotTaken = false;
+    // The screenshot run's conversion folder, removed with the controller.
+    std::unique_ptr<ModelFileImport::CConversionFolder> m_pConversionFolder;
     FXRecentFiles *m_pRecentFiles = nullptr;
     uint32_t m_nLastTick = 0;
     COutputController *m_pOutputController = nullptr;

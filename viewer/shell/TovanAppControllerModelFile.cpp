@@ -87,7 +87,9 @@ void CTovanAppController::OpenMek(const FXString &sPathIn)
         m_pTovanData->SetMekFilename(sPath, false);
         if (::chdir(m_pTovanData->GetMekDirectory().text()) != 0)
             SetStatus("Cannot enter " + m_pTovanData->GetMekDirectory());
-        if (m_pRecentFiles)
+        // A temporary model of a screenshot run is no file to open again.
+        const bool bTemporary = m_pConversionFolder && FXPath::directory(sPath) == m_pConversionFolder->Path().c_str();
+        if (m_pRecentFiles && !bTemporary)
             m_pRecentFiles->appendFile(sPath);
         if (m_pMainWindow)
             m_pMainWindow->setTitle(GetTitle() + " - " + FXPath::name(sPath));
@@ -131,9 +133,22 @@ void CTovanAppController::ImportCollada(const FXString &sPathIn)
     if (sConverter != m_pTovanData->GetPathCollada2MEK())
         m_pTovanData->SetPathCollada2MEK(sConverter);
 
-    // The output, with the overwrite question.
+    // The output, with the overwrite question. A screenshot run converts into a folder of its own, which goes
+    // at the end of the run: it asks nothing and leaves the document's folder as it was.
+    std::unique_ptr<ModelFileImport::CConversionFolder> pFolder;
     FXString sOutput = ModelFileImport::OutputPathFor(sDocument.text()).c_str();
-    if (CanRead(sOutput))
+    if (m_bScreenshot)
+    {
+        pFolder.reset(new ModelFileImport::CConversionFolder(sDocument.text()));
+        if (pFolder->Path().empty())
+        {
+            ReportMessage(m_pMainWindow, EMessageKind::Error, MBOX_OK_CANCEL, "Collada2MEK",
+                          FXString("Conversion to MEK failed.\n\n") + pFolder->Reason().c_str());
+            return;
+        }
+        sOutput = pFolder->OutputPathFor(sDocument.text()).c_str();
+    }
+    else if (CanRead(sOutput))
     {
         const FXuint uAnswer =
             ReportMessage(m_pMainWindow, EMessageKind::Warning, MBOX_YES_NO_CANCEL, "Collada2MEK",
@@ -168,6 +183,8 @@ void CTovanAppController::ImportCollada(const FXString &sPathIn)
     const ModelFileImport::SConversion conversion = ModelFileImport::RunConverter(
         ModelFileImport::ConverterRequest(sConverter.text(), sDocument.text(), sOutput.text()), sOutput.text(), report);
     SetStatus("Ready.");
+    if (pFolder)
+        m_pConversionFolder = std::move(pFolder);
     if (conversion.bConverted)
         OpenMek(sOutput);
     if (m_pTaskList)

@@ -6,6 +6,7 @@
 
 #include "YOLTGOBOParser.h"
 #include "YOLTSignals.h"
+#include "YOLTStandardStreams.h"
 
 namespace
 {
@@ -16,9 +17,9 @@ namespace
                           "Exit status: 0 when every file was read, 1 when one was not, 2 without a file.\n";
 } // namespace
 
-int main(int argc, char **argv)
+// The run itself; main checks its output afterwards.
+static int Run(int argc, char **argv)
 {
-    YOLTHandleSignals();
     if (argc < 2)
     {
         fputs(kUsage, stderr);
@@ -50,4 +51,10 @@ int main(int argc, char **argv)
         fputs(YOLTGOBORecordsText(parser).c_str(), stdout);
     }
     return nStatus;
+}
+
+int main(int argc, char **argv)
+{
+    YOLTHandleSignals();
+    return YOLTFinishStandardStreams("gobo_dump", Run(argc, argv));
 }

@@ -4,6 +4,7 @@
 #include "compiler_driver.h"
 #include "compiler_log.h"
 #include "YOLTSignals.h"
+#include "YOLTStandardStreams.h"
 
 namespace
 {
@@ -17,7 +18,5 @@ int main(int argc, char *argv[])
 {
     YOLTHandleSignals();
     SetDebugMessageSink(WriteToStdout, nullptr);
-    const int nStatus = XVUCompilerMain(argc, argv);
-    fflush(stdout);
-    return nStatus;
+    return YOLTFinishStandardStreams("XVUCompiler", XVUCompilerMain(argc, argv));
 }

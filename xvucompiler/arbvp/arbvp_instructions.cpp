@@ -1,4 +1,5 @@
 // ARB front end: instructions and their operands read from the parse tree into instruction records.
+#include <cstdint>
 #include <cstring>
 
 #include "arbvp.h"
@@ -73,7 +74,16 @@ namespace
             int nOffset = 0;
             if (!ArbVPExtractIntConstant(pOffset, &nOffset, &pToken))
                 return 0;
-            pOperand->nArrayOffset = ArbVPChosenSymbol(pOffset) == SYMARBVP_DASH ? -nOffset : nOffset;
+            const int64_t nSigned = ArbVPChosenSymbol(pOffset) == SYMARBVP_DASH ? -int64_t(nOffset) : int64_t(nOffset);
+            // The constant the offset reaches from the array's first register, in 64 bits: an offset that leaves
+            // the constant file is refused as written, never wrapped.
+            const int64_t nIndex = int64_t(pOperand->pRegister->nNumber) + nSigned;
+            if (nIndex < 0 || nIndex >= ARBVP_MAX_CONSTANTS)
+            {
+                DebugMessageWithLineInfo(pToken, "Error: Integer constant out of range (%s)\n", pToken->pszText);
+                return 0;
+            }
+            pOperand->nArrayOffset = int(nSigned);
         }
         return 1;
     }

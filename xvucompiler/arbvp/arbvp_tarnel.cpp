@@ -3,6 +3,7 @@
 #include "arbvp_tarnel.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
 
 #include "compiler_driver.h"
@@ -223,7 +224,10 @@ xvu_register *ArbVPTarnelGenXVUOptimizerRegister(const SArbVPProgram *pProgram, 
     const SArbVPRegister *pRegister = pOperand->pRegister;
     assert(pRegister);
     int8_t nType = 0;
-    int32_t nNumber = pRegister->nNumber + pOperand->nArrayOffset, nRelativeBase = 0;
+    // The front half keeps register number plus offset inside the register files.
+    const int64_t nWide = int64_t(pRegister->nNumber) + pOperand->nArrayOffset;
+    assert(nWide >= INT32_MIN && nWide <= INT32_MAX);
+    int32_t nNumber = int32_t(nWide), nRelativeBase = 0;
     if (pOperand->bRelative)
     {
         nType = kXvuRelativeConstant;
@@ -345,6 +349,8 @@ int ArbVPTarnelGenXVUOptimizerCode(const SArbVPProgram *pProgram, int nBindings,
     const int nWritten = output_code(pszOutputName, int(uOptions), pListing, uCodeFlags, uCompilerVersion,
                                      uint32_t(nBindings), pBindings, auSectionKinds);
     destroy_instruction_listing(pListing);
+    if (nWritten == 2)
+        return -1; // compiled; the back half named the file it could not write
     if (nWritten != 0)
     {
         DebugMessage("%sXVUOptimizer failed to generate code\n", s_pszListing);

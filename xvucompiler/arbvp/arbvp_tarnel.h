@@ -20,7 +20,8 @@ extern const char *const RegBindingDescriptionTable[kArbVPBindingDescriptions];
 // Sets the limits for the target, builds the program record, lowers it and writes the code files
 // named after pszOutputName (uOptions: the driver's options word; nTarget 1 for armvp). Prints
 // "Flags: %08X" and the section lines on the message channel. Returns 1 when the files were
-// written, 0 after the failure was reported.
+// written, 0 after the failure was reported, -1 when the program compiled but its code files could
+// not be written (reported).
 int ArbVPGenerateTarnelProgram(SParseContext *pContext, uint32_t uOptions, int nTarget, const char *pszOutputName);
 
 // Replaces the instructions the processor lacks by native sequences into the program's native list,
@@ -36,8 +37,9 @@ BindingTAG *ArbVPGenerateTarnelBindings(const SArbVPProgram *pProgram, int *pnCo
 // Fills the records of one register (room for its bindings) and returns their number.
 int ArbVPCopyTarnelBindingInfo(const SArbVPProgram *pProgram, const SArbVPRegister *pRegister, BindingTAG *pRecords);
 
-// Builds the back half's listing from the native list and has it write the code files. Returns 1, or
-// 0 after a message.
+// Builds the back half's listing from the native list and has it write the code files. Returns 1; 0
+// after a message; -1 when the program compiled but its code files could not be written (the back
+// half's message names the file).
 int ArbVPTarnelGenXVUOptimizerCode(const SArbVPProgram *pProgram, int nBindings, const BindingTAG *pBindings,
                                    uint32_t uCompilerVersion, uint32_t uCodeFlags, uint32_t uOptions,
                                    const char *pszOutputName);

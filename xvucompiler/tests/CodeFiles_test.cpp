@@ -295,7 +295,7 @@ TEST_F(XvuCodeFiles, AFileThatCannotBeWrittenLeavesTheEarlierFiles)
         const std::vector<std::string> before = files_in("out");
         messages.str("");
 
-        EXPECT_EQ(output(golden_program, output_option_timing_log, c.name), 1) << c.expected;
+        EXPECT_EQ(output(golden_program, output_option_timing_log, c.name), 2) << c.expected;
         EXPECT_EQ(messages.str(), c.expected);
         EXPECT_EQ(files_in("out"), before) << c.expected;
         for (const char *file : earlier)
@@ -333,7 +333,7 @@ TEST_F(XvuCodeFiles, AWriteFailureIsReportedAndLeavesTheEarlierFiles)
     setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previous_handler);
 
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, 2);
     EXPECT_EQ(messages.str(), "Compiling out/p.xvu ...\n\nerror : could not write out/p.h: File too large\n");
     EXPECT_EQ(files_in("out"), (std::vector<std::string>{"p.bin", "p.h"}));
     EXPECT_EQ(yol_test::ReadFileBytes("out/p.bin"), "earlier binary");

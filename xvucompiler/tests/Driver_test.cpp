@@ -106,12 +106,12 @@ TEST(Driver, GoldenOutputAndExitStatus)
              "ATTRIB t = vertex.texcoord[2];\n                           ^\nFailed to compile.\n" +
              kEndLog,
          2},
-        // Code files that cannot be written: the reason, then the front half's message.
+        // Code files that cannot be written: the reason, and no compile failure claimed.
         {{"-i" + sCompiles, "-onowhere/p.h"},
          kLog +
              "Flags: 00000030\nStarting section 0\nEnding section 0\nStarting section 1\nEnding section 1\nerror : "
-             "could not write nowhere/p.bin: No such file or directory\nArbVPTarnelGenXVUOptimizerInstructions: "
-             "XVUOptimizer failed to generate code\nFailed to compile.\n" +
+             "could not write nowhere/p.bin: No such file or directory\nThe program compiled, but its code files were "
+             "not written.\n" +
              kEndLog,
          2},
         {{"-i" + sSyntax, "-oout"},
@@ -253,4 +253,37 @@ TEST(Driver, HostileProgramsAreRefusedWithTheirMessage)
     };
     for (const auto &c : kCases)
         ExpectLogWith(c.sSource, c.sMessage, 2);
+}
+
+// Relative offsets at and beyond the integer limits: checked in 64 bits, refused as written (never wrapped), and
+// no overflow for the sanitizers to report; offsets inside the constant file compile.
+TEST(Driver, RelativeOffsetsBeyondTheConstantFileAreRefusedAsWritten)
+{
+    const std::string sStart =
+        kHeader + "ADDRESS A0;\nPARAM c[4] = { program.env[0..3] };\nARL A0.x, vertex.position.x;\n";
+    const struct
+    {
+        const char *pszOffset;
+        int nStatus;
+    } kCases[] = {{"+0", 0},          {"+100", 0},        {"+2147483647", 2}, {"-2147483647", 2},
+                  {"+2147483648", 2}, {"-2147483648", 2}, {"+4294967296", 2}, {"-200", 2}};
+    const yol_test::CScratchDir home;
+    for (const auto &c : kCases)
+    {
+        SCOPED_TRACE(c.pszOffset);
+        const std::string sOffset = c.pszOffset;
+        const std::string sLine = "MOV result.position, c[A0.x" + sOffset + "];";
+        const std::string sLog = c.nStatus == 0
+                                     ? "Compiled OK.\n"
+                                     : "Error: Integer constant out of range (" + sOffset.substr(1) + ")\nLine 5:\n" +
+                                           sLine + "\n" + std::string(28, ' ') + "^\nFailed to compile.\n";
+        yol_test::CScratchDir dir;
+        ASSERT_TRUE(yol_test::WriteFileBytes(dir / "rel.vp", sStart + sLine + "\nEND\n"));
+        const yol_test::SRun run =
+            yol_test::RunProgram(kProgram, {"-irel.vp", "-oout.h"}, {dir.Path(), {{"HOME", home.Path()}}, {}});
+        EXPECT_EQ(run.nStatus, c.nStatus);
+        EXPECT_EQ(run.sErr, ""); // no sanitizer report
+        EXPECT_NE(run.sOut.find(sLog + kEndLog), std::string::npos) << run.sOut;
+        EXPECT_EQ(std::filesystem::exists(dir / "out.bin"), c.nStatus == 0);
+    }
 }

@@ -93,7 +93,7 @@ TEST_F(MayaPluginTest, empty_or_unwritable_outputs_fail_with_a_message)
     const std::string sMissing = dir / "missing/a.mek";
     r = RunExport({sMissing, "", "5", dir / "never.sh", ""});
     EXPECT_FALSE(r.bOk);
-    EXPECT_EQ(r.sOut, std::string(kProgress) + "File write failed!\n" + sMissing +
+    EXPECT_EQ(r.sOut, std::string(kProgress) + "File write failed!\nError: " + sMissing +
                           ": No such file or directory\nFailed to write to " + sMissing + ".\n\n");
     EXPECT_TRUE(yolwin32::ProgramStarts().empty());
 }

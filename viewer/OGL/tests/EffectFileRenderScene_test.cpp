@@ -215,22 +215,39 @@ namespace
                                  return s.substr(0, s.size() - 5);
                              });
 
-    // --texture draws the built-in quad with the no-effect-file effect: the PNG's four colours where they lie.
+    // --texture draws the quad with the no-effect-file effect: the PNG's four colours where they lie. The texture
+    // is taken from the current folder, not from the model's folder (where a grey one of the same name lies), and
+    // one that cannot be opened ends the run with exit 1.
     TEST(EffectFileRenderScene, TextureOptionDrawsWithTheNoEffectFileEffect)
     {
         yol_test::CScratchDir dir;
+        const auto savePNG = [](const std::string &sPath, const std::vector<FXColor> &v)
+        {
+            std::filesystem::create_directories(std::filesystem::path(sPath).parent_path());
+            FXFileStream stream;
+            return stream.open(sPath.c_str(), FXStreamSave) &&
+                   FX::fxsavePNG(stream, const_cast<FXColor *>(v.data()), 8, 8);
+        };
         std::vector<FXColor> vChecker(64);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 vChecker[size_t(y * 8 + x)] = y < 4 ? (x < 4 ? FXRGB(255, 0, 0) : FXRGB(0, 255, 0))
                                                     : (x < 4 ? FXRGB(0, 0, 255) : FXRGB(255, 255, 255));
-        {
-            FXFileStream stream;
-            ASSERT_TRUE(stream.open((dir / "checker.png").c_str(), FXStreamSave));
-            ASSERT_TRUE(FX::fxsavePNG(stream, vChecker.data(), 8, 8));
-        }
-        const yol_test::SRun run =
-            RenderScene(dir, {"--view=0,0,3,0,0,0,0,1,0,0.8", "--texture=checker.png", "__quad.mek", "quad.png"});
+        ASSERT_TRUE(savePNG(dir / "rs/checker.png", vChecker));
+        ASSERT_TRUE(savePNG(dir / "model/rs/checker.png", std::vector<FXColor>(64, FXRGB(128, 128, 128))));
+        const void *pModel = nullptr;
+        uint32_t nModel = 0;
+        ASSERT_TRUE(CYOLTMemoryFileSystem::GetFile("__quad.mek", &pModel, &nModel));
+        yol_test::WriteFileBytes(dir / "model/quad.mek", std::string(static_cast<const char *>(pModel), nModel));
+
+        const yol_test::SRun missing = RenderScene(dir, {"--texture=rs/none.png", "model/quad.mek", "none.png"});
+        EXPECT_EQ(missing.nStatus, 1);
+        EXPECT_EQ(missing.sErr,
+                  "render_scene: cannot open the texture file: '" + (dir / "rs/none.png") + "' does not exist.\n");
+        EXPECT_FALSE(std::filesystem::exists(dir / "none.png"));
+
+        const yol_test::SRun run = RenderScene(
+            dir, {"--view=0,0,3,0,0,0,0,1,0,0.8", "--texture=rs/checker.png", "model/quad.mek", "quad.png"});
         ASSERT_EQ(run.nStatus, 0) << run.sErr;
         EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
         EXPECT_EQ(run.sOut,
@@ -248,6 +265,42 @@ namespace
         EXPECT_GT(FXBLUEVAL(bottomLeft), FXREDVAL(bottomLeft) + 40);
         EXPECT_GT(FXREDVAL(bottomRight), 80);
         EXPECT_LT(std::abs(int(FXREDVAL(bottomRight)) - int(FXBLUEVAL(bottomRight))), 20);
+    }
+
+    // render_scene reads no settings and writes none: a run with --api=OGLES1, or a settings file of the viewer's
+    // kind that names OGLES1, leaves the next run drawing as one in a fresh home, and no settings file appears.
+    TEST(EffectFileRenderScene, OptionsApplyToTheirRunAlone)
+    {
+        yol_test::CScratchDir dir;
+        const void *pText = nullptr;
+        uint32_t nSize = 0;
+        ASSERT_TRUE(CYOLTMemoryFileSystem::GetFile("CellShading.gobo", &pText, &nSize));
+        yol_test::WriteFileBytes(dir / "CellShading.gobo", std::string(static_cast<const char *>(pText), nSize));
+        const std::vector<std::string> vDraw = {"--effect=CellShading.gobo", "__teapot.mek"};
+        const auto draw = [&](const std::string &sHome, std::vector<std::string> vArgs, const std::string &sOut)
+        {
+            vArgs.push_back(sOut);
+            const char *pszAsan = std::getenv("ASAN_OPTIONS");
+            const yol_test::SRun r = yol_test::RunProgram(
+                RENDER_SCENE, vArgs,
+                {dir.Path(),
+                 {{"HOME", sHome}, {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}},
+                 ""});
+            EXPECT_EQ(r.nStatus, 0) << r.sErr;
+            return yol_test::ReadFileBytes(dir / sOut);
+        };
+        const yol_test::CScratchDir fresh, used, seeded;
+        const std::string sFresh = draw(fresh.Path(), vDraw, "fresh.png");
+        std::vector<std::string> vOGLES1 = vDraw;
+        vOGLES1.insert(vOGLES1.begin(), "--api=OGLES1");
+        const std::string sES1 = draw(used.Path(), vOGLES1, "es1.png");
+        EXPECT_NE(sES1, sFresh); // the API shows in the picture
+        EXPECT_EQ(draw(used.Path(), vDraw, "after.png"), sFresh);
+        EXPECT_TRUE(std::filesystem::is_empty(used.Path()));
+        const std::string sStore = seeded / ".foxrc/Tessaline Technologies";
+        std::filesystem::create_directories(sStore);
+        yol_test::WriteFileBytes(sStore + "/YOLTovan render_scene", "[Program]\nAPI=OGLES1\n");
+        EXPECT_EQ(draw(seeded.Path(), vDraw, "seeded.png"), sFresh);
     }
 
     // The converted duck with its texture beside it: "... passed." and a yellow centre. The image is kept.

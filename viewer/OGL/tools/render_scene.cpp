@@ -2,7 +2,8 @@
 // BMP or PNG image.
 //   render_scene [--size=WxH] [--camera=N|--view=EYE,TARGET,UP,FOV] [--frame=F] [--mode=0..4] [--api=NAME]
 //                [--effect=FILE[:NAME]] [--texture=FILE] IN.mek OUT.bmp|OUT.png
-// Task-list lines go to standard output; exit 0, or 1 with the error on standard error.
+// Task-list lines go to standard output; exit 0, or 1 with the error on standard error. Paths are taken from the
+// current folder; no settings are read or written: the options apply to the run alone.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <fx.h>
 
@@ -32,7 +35,9 @@
 #include "StandaloneController.h"
 #include "TovanData.h"
 #include "TovanUtils.h"
+#include "YOLTInputFile.h"
 #include "YOLTSignals.h"
+#include "YOLTStandardStreams.h"
 
 namespace
 {
@@ -40,7 +45,6 @@ namespace
     constexpr int kDefaultWidth = 320; // the shell's screenshot size
     constexpr int kDefaultHeight = 240;
     constexpr int kMaxSide = 4096;
-    constexpr const char *kAppKey = "YOLTovan render_scene";
 
     const char *const kUsage = "usage: render_scene [--size=WxH] [--camera=N|--view=EYE,TARGET,UP,FOV] [--frame=F] "
                                "[--mode=0..4] [--api=NAME] [--effect=FILE[:NAME]] [--texture=FILE] IN.mek "
@@ -59,8 +63,10 @@ namespace
         "  --effect=FILE[:NAME]  every object drawn with the effect NAME of the effect file FILE\n"
         "  --texture=FILE    every object drawn with the texture FILE and no effect file\n"
         "  -h, --help        prints this text\n"
-        "Exit status: 0 when the image was written; 1 with the reason on standard error (no X display, a model\n"
-        "or option that cannot be used, an image that cannot be written).\n";
+        "Paths are taken from the current folder. No settings are read or written.\n"
+        "Exit status: 0 when the image was written; 1 with the reason on standard error (no X display, a model,\n"
+        "texture or effect file that cannot be opened, an option that cannot be used, an image that cannot be\n"
+        "written).\n";
 
     bool AskedForHelp(int argc, char **argv)
     {
@@ -175,7 +181,35 @@ namespace
             throw std::runtime_error("--effect and --texture exclude each other");
         o.sIn = vFiles[0];
         o.sOut = vFiles[1];
+        // The texture and effect from the current folder, as the model and the image are, not from the model's
+        // folder, where the renderer looks for the files a model names.
+        const FXString sHere = FXSystem::getCurrentDirectory();
+        if (!o.sEffect.empty())
+            o.sEffect = FXPath::absolute(sHere, o.sEffect.c_str()).text();
+        if (!o.sTexture.empty())
+            o.sTexture = FXPath::absolute(sHere, o.sTexture.c_str()).text();
         return o;
+    }
+
+    // The files the command line names are opened before anything is drawn: one that cannot be opened ends the
+    // run (the model's own reasons come from the scene's reader).
+    void CheckInputFiles(const SOptions &o)
+    {
+        const struct
+        {
+            const char *pszWhat;
+            const std::string &sPath;
+        } aFiles[] = {{"texture file", o.sTexture}, {"effect file", o.sEffect}};
+        for (const auto &f : aFiles)
+        {
+            if (f.sPath.empty())
+                continue;
+            const int fd = YOLTOpenInputFile(f.sPath.c_str());
+            if (fd < 0)
+                throw std::runtime_error(std::string("cannot open the ") + f.pszWhat + ": " +
+                                         YOLTFileKindProblem(f.sPath.c_str()));
+            close(fd);
+        }
     }
 
     // Task-list lines as the task list shows them, on standard output.
@@ -245,6 +279,7 @@ namespace
             return 0;
         }
         const SOptions o = Parse(argc, argv);
+        CheckInputFiles(o);
         std::srand(1);
         TovanUtils::SetClock(&FixedClock);
 
@@ -264,7 +299,7 @@ namespace
         app.runWhileEvents();
         app.flush(true);
 
-        CStandaloneController controller(&app, kAppKey);
+        CStandaloneController controller(&app, nullptr);
         CTovanData &settings = *controller.GetTovanData();
         if (!o.sApi.empty())
         {
@@ -325,14 +360,15 @@ namespace
 int main(int argc, char **argv)
 {
     YOLTHandleSignals();
+    int nStatus = 1;
     try
     {
-        return Run(argc, argv);
+        nStatus = Run(argc, argv);
     }
     catch (const std::exception &e)
     {
         std::cout.flush();
         std::cerr << "render_scene: " << e.what() << '\n';
-        return 1;
     }
+    return YOLTFinishStandardStreams("render_scene", nStatus);
 }

@@ -1,7 +1,7 @@
 // Every COLLADA document of the sample package, copied with the package's pictures into a scratch folder, is
 // imported through the real converter and opened again from the model file it wrote, each time with a scene
 // panel drawing it; earthCylindrical's missing texture is asked about, and the converter's error about
-// cube_tristrips' strips reaches the output log and the task list.
+// cube_tristrips' strips reaches the output log and the task list; documents it cannot convert show its error line.
 #include "ColladaSamples.h"
 #include "FOXTestMessages.h"
 #include "GLTestHarness.h"
@@ -66,7 +66,9 @@ namespace
         if (sName == "cube_tristrips.dae")
         {
             // The converter's word on the strips: in the output log, and as an error row about the document.
-            const std::string sError = "Error: No supported geometry data found for mesh \"Box\".";
+            const std::string sError =
+                "Error: No supported geometry data found for mesh \"BlueSG\": it has 1 tristrips, "
+                "which are not converted.";
             const CTaskList *pList = m_pController->GetTaskList();
             EXPECT_NE(std::string::npos, std::string(pList->GetTranscript()->getText().text()).find(sError + "\n"));
             const auto &vItems = pList->GetItems();
@@ -92,6 +94,51 @@ namespace
         {
             ASSERT_FALSE(messages.Shown().empty());
             EXPECT_EQ(0u, messages.Shown()[0].sText.find("Cannot find texture '")) << messages.Shown()[0].sText;
+        }
+#endif
+    }
+
+    // Documents the real converter cannot convert: its reason, an "Error:" line, is what the import's box and the
+    // task list show, not only the converter's exit status.
+    class ModelFileConverterReasons : public shell_test::CShellTest
+    {
+    };
+
+    TEST_F(ModelFileConverterReasons, TheConvertersErrorLineIsTheReasonShown)
+    {
+#ifndef COLLADA2MEK_PROGRAM
+        GTEST_SKIP() << "the converter is not built";
+#else
+        const struct
+        {
+            const char *pszName;
+            std::string sDocument;
+            std::string sReasonStart;
+        } aCases[] = {
+            {"cut.dae", "<?xml version=\"1.0\"?>\n<COLLADA><asset>\n<up_axis>Y_UP</up_axis\n", "Error: cut.dae:"},
+            {"noscene.dae", "<COLLADA><library_visual_scenes/></COLLADA>",
+             "Error: No visual scene to convert: the document has no <scene>."},
+            {"archive.dae", std::string("PK\x03\x04\x14\0\0\0", 8),
+             "Error: archive.dae: a zip archive; unzip it first"},
+        };
+        Make();
+        m_pController->GetTovanData()->SetPathCollada2MEK(COLLADA2MEK_PROGRAM);
+        for (const auto &c : aCases)
+        {
+            SCOPED_TRACE(c.pszName);
+            yol_test::CScratchDir dir;
+            ASSERT_TRUE(yol_test::WriteFileBytes(dir / c.pszName, c.sDocument));
+            fox_test::CScriptedMessages messages(MBOX_CLICKED_OK);
+            m_pController->ImportCollada((dir / c.pszName).c_str());
+            EXPECT_EQ(nullptr, m_pController->GetScene());
+            ASSERT_EQ(1u, messages.Shown().size());
+            EXPECT_EQ("Collada2MEK", messages.Shown()[0].sCaption);
+            const std::string sPrefix = "Conversion to MEK failed.\n\n";
+            EXPECT_EQ(0u, messages.Shown()[0].sText.rfind(sPrefix + c.sReasonStart, 0)) << messages.Shown()[0].sText;
+            const auto &vItems = m_pController->GetTaskList()->GetItems();
+            ASSERT_FALSE(vItems.empty());
+            EXPECT_EQ(messages.Shown()[0].sText.substr(sPrefix.size()), vItems.back().sText.text());
+            EXPECT_EQ(TaskListType::eError, vItems.back().eKind);
         }
 #endif
     }

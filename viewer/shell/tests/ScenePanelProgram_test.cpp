@@ -14,7 +14,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -139,15 +141,39 @@ namespace
         ASSERT_TRUE(CopySampleDuck(imported, false));
 
         ASSERT_EQ(0, RunViewer({"--screenshot=shot.bmp", "duck.mek"}, opened.Path()));
+        // The import converts into a temporary model that goes at the end of the run: three runs in a row give
+        // the same picture and leave no model beside the document, and a fourth leaves an old one as it was.
+        yol_test::CScratchDir temp;
+        std::string sFirst;
+        for (int nRun = 0; nRun < 4; ++nRun)
         {
+            SCOPED_TRACE(nRun);
+            if (nRun == 3)
+            {
+                ASSERT_TRUE(yol_test::WriteFileBytes(imported / "duck.mek", "an old model"));
+            }
             yol_test::CScratchDir home;
             SeedConverter(home, COLLADA2MEK_PROGRAM);
+            std::vector<std::pair<std::string, std::string>> vEnv = ViewerEnv(home);
+            vEnv.push_back({"TMPDIR", temp.Path()});
             fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"--screenshot=imp.bmp", "duck.dae"},
-                                                   {imported.Path(), ViewerEnv(home), ""});
+                                                   {imported.Path(), vEnv, ""});
             ASSERT_TRUE(program.Started());
             ASSERT_EQ(0, program.WaitExit(kStartMs)) << program.Stderr();
+            const std::string sPicture = yol_test::ReadFileBytes(imported / "imp.bmp");
+            if (nRun == 0)
+                sFirst = sPicture;
+            EXPECT_EQ(sPicture, sFirst);
+            if (nRun < 3)
+            {
+                EXPECT_NE(0, ::access((imported / "duck.mek").c_str(), F_OK));
+            }
+            EXPECT_TRUE(std::filesystem::is_empty(temp.Path()));
         }
-        EXPECT_EQ(0, ::access((imported / "duck.mek").c_str(), F_OK));
+        EXPECT_EQ(yol_test::ReadFileBytes(imported / "duck.mek"), "an old model");
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(imported.Path()), std::filesystem::directory_iterator()),
+            4); // duck.dae, duckCM.tga, imp.bmp and the old model
         {
             fox_test::CProgramOnOwnDisplay renderer(RENDER_SCENE_PROGRAM,
                                                     {"--camera=0", opened / "duck.mek", opened / "render_scene.bmp"});

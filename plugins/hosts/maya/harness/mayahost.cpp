@@ -15,6 +15,7 @@
 #include "YOLWin32Host.h"
 #include "YOLWin32Process.h"
 #include "YOLTSignals.h"
+#include "YOLTStandardStreams.h"
 
 namespace
 {
@@ -161,7 +162,6 @@ namespace
 // The run; a repeated message box ends it by unwinding to main.
 static int RunHost(int argc, char **argv)
 {
-    YOLTHandleSignals();
     SArguments a;
     if (!ParseArguments(argc, argv, a))
     {
@@ -256,15 +256,18 @@ static int RunHost(int argc, char **argv)
 }
 
 // A run that ends at a repeated message box unwinds through the plug-in to here, so the plug-in's own clean-up
-// runs on the way.
+// runs on the way; main checks its output afterwards.
 int main(int argc, char **argv)
 {
+    YOLTHandleSignals();
+    int nStatus;
     try
     {
-        return RunHost(argc, argv);
+        nStatus = RunHost(argc, argv);
     }
     catch (const yolwin32::SRunEnded &e)
     {
-        return e.nExitStatus;
+        nStatus = e.nExitStatus;
     }
+    return YOLTFinishStandardStreams("mayahost", nStatus);
 }
