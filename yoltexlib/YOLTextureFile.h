@@ -1,5 +1,6 @@
 // Texture files: the YOL texture file, the C-header texture file, DDS, KTX and NGT.
-// Every loader takes the whole file as a byte array and checks every size and offset against it.
+// Every loader takes the whole file as a byte array and checks every size and offset against it; a file it
+// refuses throws YOLFileException, its message with the reason (the path constructor of CYOLTexture names the file).
 #pragma once
 
 #include <cstdint>
@@ -53,7 +54,10 @@ namespace yoltexlib
     unsigned int LoadDDS(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> &file);
     unsigned int SaveDDS(const CYOLTextureHeader &header, const CYOLTextureData &data, const char *pszPath);
 
-    // KTX 1.1 (.ktx): LoadKTX returns the loaded texture's total size, SaveKTX the bytes written.
+    // KTX 1.1 (.ktx): LoadKTX returns the loaded texture's total size, SaveKTX the bytes written. SaveKTX records the
+    // orientation in the key/value entry KTXorientation: "S=r,T=u" (rows bottom up) for a flipped texture, else
+    // "S=r,T=d". LoadKTX sets the flipped flag when that entry says T=u, and clears it otherwise (no entry
+    // included); the texels stay as stored, as those of a flipped YOL file do.
     unsigned int LoadKTX(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> file);
     unsigned int SaveKTX(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path);
 
