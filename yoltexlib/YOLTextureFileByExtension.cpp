@@ -99,6 +99,19 @@ namespace yoltexlib
         }
     }
 
+    void CheckTextureFileSave(const CYOLTextureHeader &header, const char *pszPath)
+    {
+        const CYOLTString extension = lowerExtension(pszPath);
+        if (extension == ".ktx")
+            CheckSaveKTX(header);
+        else if (extension == ".dds")
+            CheckSaveDDS(header);
+        else if (extension == ".ngt")
+            CheckSaveNGT(header);
+        else if (extension != ".yol")
+            throw YOLException("Unrecognized file extension.");
+    }
+
     unsigned int SaveTextureFile(const CYOLTexture &texture, const char *pszPath)
     {
         const Saver save = saverOf(pszPath);

@@ -274,13 +274,18 @@ namespace yoltexlib
         return uTotal;
     }
 
+    void CheckSaveDDS(const CYOLTextureHeader &header)
+    {
+        // A texture of several surfaces is written only as a whole cube map, never cut to its first surface.
+        if (!writtenFormat(header.getPixelType()) || header.getNumSurfaces() != (header.isCubeMap() ? 6u : 1u))
+            throw YOLException(kCannotWriteFormat);
+    }
+
     unsigned int SaveDDS(const CYOLTextureHeader &header, const CYOLTextureData &data, const char *pszPath)
     {
+        CheckSaveDDS(header);
         const DDSFormat *pFormat = writtenFormat(header.getPixelType());
-        // A texture of several surfaces is written only as a whole cube map, never cut to its first surface.
         const bool bCube = header.isCubeMap();
-        if (!pFormat || (bCube ? header.getNumSurfaces() != 6 : header.getNumSurfaces() != 1))
-            throw YOLException(kCannotWriteFormat);
         const unsigned int uSurface = header.getSurfaceSize();
         const unsigned int uSurfaces = bCube ? 6 : 1;
         if (std::uint64_t(uSurface) * uSurfaces > data.getDataSize())

@@ -224,17 +224,22 @@ namespace yoltexlib
         return uTotal;
     }
 
-    unsigned int SaveKTX(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path)
+    void CheckSaveKTX(const CYOLTextureHeader &header)
     {
-        const KTXFormat *pFormat = formatOfType(header.getPixelType());
-        if (!pFormat)
+        if (!formatOfType(header.getPixelType()))
             throw YOLException(kNotSupported);
         if (header.isVolume())
             throw YOLException("Volume textures not yet supported for KTX format.");
         // Several surfaces are written only as a whole cube map, never cut to the first surface.
-        const unsigned int uFaces = header.isCubeMap() ? 6 : 1;
-        if (header.getNumSurfaces() != uFaces)
+        if (header.getNumSurfaces() != (header.isCubeMap() ? 6u : 1u))
             throw YOLException(kNotSupported);
+    }
+
+    unsigned int SaveKTX(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path)
+    {
+        CheckSaveKTX(header);
+        const KTXFormat *pFormat = formatOfType(header.getPixelType());
+        const unsigned int uFaces = header.isCubeMap() ? 6 : 1;
         if (std::uint64_t(header.getSurfaceSize()) * uFaces > data.getDataSize())
             throw YOLException(kNothingWritten);
 

@@ -57,7 +57,7 @@ namespace yoltexlib
         return static_cast<int>(header.getOriginalVersionNumber());
     }
 
-    unsigned int SaveNGT(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path)
+    void CheckSaveNGT(const CYOLTextureHeader &header)
     {
         if (header.getPixelType() != ePT_OGL_YOLTC4 && header.getPixelType() != ePT_YOLTC4)
             throw YOLException("Format needs to be YOLTC 4bpp for NOKIA .NGT format.");
@@ -67,7 +67,11 @@ namespace yoltexlib
             throw YOLException("Texture must be square for NGT format.");
         if (header.hasAlpha())
             throw YOLException("Only textures without an alpha channel may be used as NOKIA .ngt textures.");
+    }
 
+    unsigned int SaveNGT(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path)
+    {
+        CheckSaveNGT(header);
         const std::uint32_t words[8] = {1, header.getWidth(), header.getWidth(),       header.getMipMapCount() + 1,
                                         0, kGL_RGB_YOLTC4,    header.getSurfaceSize(), kGL_TEXTURE_2D};
         std::uint8_t head[kHeaderBytes];

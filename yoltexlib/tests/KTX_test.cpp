@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "TextureFileTestUtil.h"
 
@@ -115,6 +116,55 @@ TEST(KTXFile, key_value_data_is_skipped)
         withKeys.push_back(std::uint8_t('k' + i));
     withKeys.insert(withKeys.end(), plain.begin() + kData, plain.end());
     EXPECT_EQ(dataBytes(loadKTX(withKeys).getData()), dataBytes(texture.getData()));
+}
+
+// The rows' orientation is the KTXorientation entry: a flipped texture is stored bottom up and reads back
+// flipped, its texels as stored; a file without the entry, or with T=d, reads unflipped as it always did.
+TEST(KTXFile, orientation_entry_records_the_flip_and_its_absence_reads_as_before)
+{
+    CYOLTexture flipped = makeTexture(ePT_OGL_RGB_565, 4, 4, 2, 1, false);
+    flipped.getHeader().setFlipped(true);
+    const Bytes up = savedKTX(flipped, "up.ktx");
+    const char bottomUp[] = "\x17\0\0\0KTXorientation\0S=r,T=u\0\0";
+    EXPECT_EQ(Bytes(up.begin() + 64, up.begin() + kData), Bytes(bottomUp, bottomUp + kKeyValueBytes));
+    const CYOLTexture back = loadKTX(up);
+    EXPECT_TRUE(back.getHeader().isFlipped());
+    EXPECT_EQ(dataBytes(back.getData()), dataBytes(flipped.getData()));
+
+    flipped.getHeader().setFlipped(false);
+    const Bytes down = savedKTX(flipped, "down.ktx");
+    EXPECT_EQ(Bytes(down.begin() + kData, down.end()), Bytes(up.begin() + kData, up.end())) << "same texels";
+    EXPECT_FALSE(loadKTX(down).getHeader().isFlipped());
+
+    // Without key/value data: as files of other writers, and of this one before it wrote the entry.
+    Bytes bare(up.begin(), up.begin() + 64);
+    setWord(bare, 60, 0);
+    bare.insert(bare.end(), up.begin() + kData, up.end());
+    const CYOLTexture plain = loadKTX(bare);
+    EXPECT_FALSE(plain.getHeader().isFlipped());
+    EXPECT_EQ(dataBytes(plain.getData()), dataBytes(flipped.getData()));
+
+    // Other entries are passed over; the T component decides whatever else the value holds.
+    const auto withEntries = [&](const std::vector<std::string> &entries)
+    {
+        Bytes keys;
+        for (const std::string &entry : entries)
+        {
+            appendWord(keys, std::uint32_t(entry.size()));
+            keys.insert(keys.end(), entry.begin(), entry.end());
+            keys.resize((keys.size() + 3) / 4 * 4, 0);
+        }
+        Bytes f(up.begin(), up.begin() + 64);
+        setWord(f, 60, std::uint32_t(keys.size()));
+        f.insert(f.end(), keys.begin(), keys.end());
+        f.insert(f.end(), up.begin() + kData, up.end());
+        return loadKTX(f).getHeader().isFlipped();
+    };
+    const std::string key("KTXorientation\0", 15);
+    EXPECT_TRUE(withEntries({std::string("KTXwriter\0other", 15), key + std::string("S=r,T=u,R=i\0", 12)}));
+    EXPECT_TRUE(withEntries({key + "S=r,T=u"})) << "a value without its NUL";
+    EXPECT_FALSE(withEntries({key + std::string("S=r,T=d\0", 8)}));
+    EXPECT_FALSE(withEntries({std::string("KTXorientatio\0S=r,T=u", 21)})) << "another key";
 }
 
 TEST(KTXFile, two_faces_load_as_two_surfaces_that_are_not_a_cube_map)
