@@ -24,9 +24,8 @@ namespace yoltexlib
 
         std::string mipReason(const CYOLTextureHeader &header)
         {
-            return "declares " + std::to_string(header.getMipMapCount()) + " MIP levels below the top where " +
-                   sides(header) + " have at most " +
-                   std::to_string(maxMipCount(header.getWidth(), header.getHeight()));
+            return "declares " + std::to_string(header.getMipMapCount()) + " MIP levels; " + sides(header) +
+                   " have at most " + std::to_string(maxMipCount(header.getWidth(), header.getHeight()));
         }
 
     } // namespace
