@@ -46,11 +46,11 @@ namespace yoltexlib
         const std::uint32_t uDataSize = bytes.word(24);
         const unsigned int uSize = checkFileTexture(loaded, kSizeIncorrect);
         if (uSize != uDataSize)
-            throw YOLFileException(kSizeIncorrect, "declares " + std::to_string(uDataSize) + " data bytes where its " +
-                                                       std::to_string(loaded.getWidth()) + " x " +
-                                                       std::to_string(loaded.getHeight()) + " texels in " +
-                                                       std::to_string(bytes.word(12)) + " levels take " +
-                                                       std::to_string(uSize));
+            throw YOLFileException(
+                kSizeIncorrect, "declares " + std::to_string(uDataSize) + " data bytes where its " +
+                                    std::to_string(loaded.getWidth()) + " x " + std::to_string(loaded.getHeight()) +
+                                    " texels in " + std::to_string(bytes.word(12)) +
+                                    (bytes.word(12) == 1 ? " level take " : " levels take ") + std::to_string(uSize));
         CYOLTextureData texels(bytes.bytes(kHeaderBytes, uDataSize), uDataSize);
         header = loaded;
         data = texels;

@@ -176,6 +176,8 @@ namespace
             {"nolevels.ngt", withWord(valid, 12, 0), kNGTSize, "declares 0 levels"},
             {"size.ngt", withWord(valid, 24, 0xFFFFFFFFu), kNGTSize,
              "declares 4294967295 data bytes where its 16 x 16 texels in 2 levels take 160"},
+            {"onelevel.ngt", withWord(valid, 12, 1), kNGTSize,
+             "declares 160 data bytes where its 16 x 16 texels in 1 level take 128"},
             {"version.ngt", withWord(valid, 0, 2), "Unrecognised version of NGT.",
              "declares version 2 where 1 is read"},
             {"format.ngt", withWord(valid, 20, 0x8C01), "Format of NGT unrecognised.",
