@@ -57,7 +57,7 @@ namespace texturetool
         if (!flipped || (lower != "dds" && lower != "ngt"))
             return FXString::null;
         return FXStringFormat("This texture is vertically flipped for its API, and a .%s file has no field that says "
-                              "so: the file will hold the texture flipped, and it will open upside down in this "
+                              "so:\nthe file will hold the texture flipped, and it will open upside down in this "
                               "tool.\n\nSave it flipped?",
                               lower.text());
     }

@@ -442,7 +442,7 @@ namespace
             EXPECT_EQ(box.sCaption, "File Save");
             EXPECT_EQ(box.uButtons, FXuint(MBOX_SAVE_CANCEL_DONTSAVE));
             EXPECT_EQ(box.sText, std::string("This texture is vertically flipped for its API, and a .") + extension +
-                                     " file has no field that says so: the file will hold the texture flipped, and "
+                                     " file has no field that says so:\nthe file will hold the texture flipped, and "
                                      "it will open upside down in this tool.\n\nSave it flipped?");
         };
 
