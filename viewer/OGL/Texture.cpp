@@ -6,7 +6,6 @@
 
 #include "OutputController.h"
 #include "TovanUtils.h"
-#include "YOLTInputFile.h"
 #include "YOLTTextureLoad.h"
 
 namespace
