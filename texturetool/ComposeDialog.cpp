@@ -2,6 +2,7 @@
 #include "ComposeDialog.h"
 
 #include <memory>
+#include <string>
 
 #include "FailureReport.h"
 #include "FileChoosers.h"
@@ -96,10 +97,13 @@ namespace texturetool
 
     void ComposeDialog::checkField(FXTextField *field, bool isImage)
     {
-        const std::unique_ptr<FXImage> image(getImg(field->getText(), getApp()));
+        std::string reason;
+        const std::unique_ptr<FXImage> image(getImg(field->getText(), getApp(), &reason));
         if (!image)
         {
+            const std::string text = imageNotLoaded(field->getText(), reason);
             field->setText(FXString::null);
+            reportError(getApp(), isImage ? "Load Image" : "Alpha Image", text.c_str());
             return;
         }
         const int width = image->getWidth();

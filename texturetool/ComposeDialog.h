@@ -9,7 +9,8 @@ namespace texturetool
 
     // Face images must be square, with power-of-two sides, all of the size of the first accepted one;
     // transparency images must match that size. A refused file is named in a "Load Image" or "Alpha Image" error
-    // box; a file that does not load is dropped silently. Either way the field is emptied. "&OK" is enabled
+    // box, as is a file that does not load ("The specified file doesn't seem to exist." and a line naming the file
+    // and the reason). Either way the field is emptied. "&OK" is enabled
     // while every face has an image or a transparency text. The dialog stores no settings and throws nothing.
     class ComposeDialog : public FXDialogBox
     {

@@ -32,4 +32,9 @@ namespace texturetool
         return "Couldn't load image\n" + YOLTFileProblem(path.text(), reason);
     }
 
+    std::string imageNotLoaded(const FXString &path, const std::string &reason)
+    {
+        return "The specified file doesn't seem to exist.\n" + YOLTFileProblem(path.text(), reason);
+    }
+
 } // namespace texturetool

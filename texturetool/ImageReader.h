@@ -21,4 +21,8 @@ namespace texturetool
     // reason ("'<path>' is cut short.").
     std::string imageLoadFailure(const FXString &path, const std::string &reason);
 
+    // The message of the open and compose dialogs for a named image that getImg refused: "The specified file
+    // doesn't seem to exist.", then the same line naming the file and the reason.
+    std::string imageNotLoaded(const FXString &path, const std::string &reason);
+
 } // namespace texturetool

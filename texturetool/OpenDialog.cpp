@@ -2,6 +2,7 @@
 #include "OpenDialog.h"
 
 #include <memory>
+#include <string>
 
 #include "FailureReport.h"
 #include "FileChoosers.h"
@@ -97,10 +98,11 @@ namespace texturetool
         FXTextField *field = sender == alphaField ? alphaField : rgbField;
         if (field->getText().empty())
             return 1;
-        const std::unique_ptr<FXImage> image(getImg(field->getText(), getApp()));
+        std::string reason;
+        const std::unique_ptr<FXImage> image(getImg(field->getText(), getApp(), &reason));
         if (!image)
         {
-            reportError(getApp(), "Load Image", "The specified file doesn't seem to exist.");
+            reportError(getApp(), "Load Image", imageNotLoaded(field->getText(), reason).c_str());
             emptyField(field);
             return 1;
         }

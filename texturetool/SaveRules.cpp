@@ -50,6 +50,18 @@ namespace texturetool
         return fileName.empty() || saveKindOf(FXPath::extension(fileName)) != ESaveKind::Container;
     }
 
+    FXString flippedSaveWarning(bool flipped, const FXString &extension)
+    {
+        FXString lower = extension;
+        lower.lower();
+        if (!flipped || (lower != "dds" && lower != "ngt"))
+            return FXString::null;
+        return FXStringFormat("This texture is vertically flipped for its API, and a .%s file has no field that says "
+                              "so:\nthe file will hold the texture flipped, and it will open upside down in this "
+                              "tool.\n\nSave it flipped?",
+                              lower.text());
+    }
+
     FXString arrayNameOf(const FXString &path)
     {
         FXString name = FXPath::title(path);

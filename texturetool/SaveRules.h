@@ -1,5 +1,6 @@
-// The texture tool's save-path rules: what an extension saves as, when the file dialog is needed, the C
-// header's array name and the cube-face file names.
+// The texture tool's save-path rules: what an extension saves as, when the file dialog is needed, the warning
+// before a flipped texture goes into a container that cannot say so, the C header's array name and the cube-face
+// file names.
 #pragma once
 
 #include <fx.h>
@@ -32,6 +33,11 @@ namespace texturetool
 
     // The document save asks for a name unless the document's file is a texture container.
     bool needsSaveDialog(const FXString &fileName);
+
+    // What the document save says before it writes a vertically flipped texture into a container that has no field
+    // for the flip ("dds" or "ngt", in any case): the file will hold the texture flipped and open upside down here.
+    // Empty for an unflipped texture and for every other extension.
+    FXString flippedSaveWarning(bool flipped, const FXString &extension);
 
     // The C array name for a header file: the file name without folder and extension made a C identifier:
     // every character but ASCII letters, digits and '_' becomes '_', and a leading digit (or an empty name)

@@ -282,7 +282,8 @@ namespace texturetool
         bool encodeWith(const EncodeChoice &choice);
         // Shows the output tabs and the comparison group after an encode.
         void showOutput();
-        // Writes the document's file by its extension; false after a reported failure.
+        // Writes the document's file by its extension; false after a reported failure, and when the user cancels
+        // the save of a flipped texture into a container that cannot say so (flippedSaveWarning).
         bool writeDocument();
         // Saves one level of a display-layout buffer as the image `path` (an image extension).
         bool saveLevelImage(const yoltexlib::CYOLTextureHeader &header, const yoltexlib::CYOLTextureData &source,

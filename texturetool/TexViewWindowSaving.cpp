@@ -13,6 +13,7 @@
 #include "TextureWriting.h"
 #include "WaitCursor.h"
 #include "YOLException.h"
+#include "YOLTextureFile.h"
 #include "YOLTextureUtilities.h"
 
 using yoltexlib::CYOLTextureData;
@@ -138,7 +139,17 @@ namespace texturetool
         {
             switch (saveKindOf(extension))
             {
-                case ESaveKind::Container: writeTextureFile(outputHeader, outputData, fileName); return true;
+                case ESaveKind::Container:
+                {
+                    // Asked only of a texture the container takes: a refusal comes first.
+                    yoltexlib::CheckTextureFileSave(outputHeader, fileName.text());
+                    const FXString flipped = flippedSaveWarning(outputHeader.isFlipped(), extension);
+                    if (!flipped.empty() && ReportMessage(getApp(), EMessageKind::Warning, MBOX_SAVE_CANCEL_DONTSAVE,
+                                                          "File Save", flipped) != MBOX_CLICKED_SAVE)
+                        return false;
+                    writeTextureFile(outputHeader, outputData, fileName);
+                    return true;
+                }
                 case ESaveKind::CHeader: writeHeaderFile(outputHeader, outputData, fileName); return true;
                 case ESaveKind::Image:
                 {

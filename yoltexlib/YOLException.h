@@ -1,7 +1,9 @@
-// The texture library's one exception type: a message, thrown by value; and its kind for a file that could not be
-// written, which also carries the path and the system's reason.
+// The texture library's one exception type: a message, thrown by value; its kind for a texture file a reader
+// refuses, which also carries the reason; and its kind for a file that could not be written, which also carries
+// the path and the system's reason.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,6 +27,36 @@ namespace yoltexlib
     private:
         std::shared_ptr<const std::string> m_pText;
         const char *m_pszMessage;
+    };
+
+    // A texture file a reader refused. what() is the reader's message; reason() ends a sentence about the file
+    // ("declares 0 x 0 texels", "is cut short: it ends at byte 40 where 52 were needed"). A reader sees only the
+    // file's bytes: the caller that knows the path names the file before the reason (YOLTFileProblem).
+    // For a file that ends early, end() is its length and needed() the bytes the reader needed; both are 0
+    // for any other reason.
+    class YOLFileException : public YOLException
+    {
+    public:
+        YOLFileException(const char *message, std::string reason) : YOLException(message), m_sReason(std::move(reason))
+        {
+        }
+        // "is cut short: it ends at byte <uEnd> where <uNeeded> were needed".
+        static YOLFileException cutShort(const char *message, std::uint64_t uEnd, std::uint64_t uNeeded)
+        {
+            YOLFileException e(message, "is cut short: it ends at byte " + std::to_string(uEnd) + " where " +
+                                            std::to_string(uNeeded) + " were needed");
+            e.m_uEnd = uEnd;
+            e.m_uNeeded = uNeeded;
+            return e;
+        }
+        const std::string &reason() const { return m_sReason; }
+        std::uint64_t end() const { return m_uEnd; }
+        std::uint64_t needed() const { return m_uNeeded; }
+
+    private:
+        std::string m_sReason;
+        std::uint64_t m_uEnd = 0;
+        std::uint64_t m_uNeeded = 0;
     };
 
     // A texture file that could not be written whole; the file at the path is as it was before the call.

@@ -1,27 +1,77 @@
-// Size check shared by the texture-file readers.
+// Checks shared by the texture-file readers: the texture a file header declares, with the reason of a refusal.
 #include "YOLFileBytes.h"
 
+#include <cstdio>
+
+#include "TextureCheck.h"
 #include "YOLTextureHeader.h"
 #include "YOLTextureUtilities.h"
 
 namespace yoltexlib
 {
 
-    unsigned int checkedTextureSize(const CYOLTextureHeader &header, const char *pszMessage)
+    namespace
     {
-        YOLTextureUtilities::getPointer()->getPixelFormat(header.getPixelType());
-        unsigned int uTotal;
+
+        // The size arithmetic takes sides and MIP counts as int.
+        const std::uint32_t kMaxSigned = 0x7FFFFFFFu;
+        const char *const kMoreThan4GB = ", more than the 4 GB a texture can hold";
+
+        std::string sides(const CYOLTextureHeader &header)
+        {
+            return std::to_string(header.getWidth()) + " x " + std::to_string(header.getHeight()) + " texels";
+        }
+
+        std::string mipReason(const CYOLTextureHeader &header)
+        {
+            return "declares " + std::to_string(header.getMipMapCount()) + " MIP levels; " + sides(header) +
+                   " have at most " + std::to_string(maxMipCount(header.getWidth(), header.getHeight()));
+        }
+
+    } // namespace
+
+    std::string hexText(std::uint32_t uValue)
+    {
+        char acText[16];
+        std::snprintf(acText, sizeof(acText), "0x%X", uValue);
+        return acText;
+    }
+
+    unsigned int checkFileTexture(const CYOLTextureHeader &header, const char *pszMessage, const char *pszSurfaces)
+    {
+        if (!YOLTextureUtilities::getPointer()->findPixelFormat(header.getPixelType()))
+            throw YOLFileException("Could not retrieve PixelFormat object.",
+                                   "names pixel type " + std::to_string(static_cast<int>(header.getPixelType())) +
+                                       ", which is not known");
+        if (header.getWidth() == 0 || header.getHeight() == 0)
+            throw YOLFileException(pszMessage, "declares " + sides(header));
+        if (header.getNumSurfaces() == 0)
+            throw YOLFileException(pszMessage, std::string("declares 0 ") + pszSurfaces);
+        if (header.getWidth() > kMaxSigned || header.getHeight() > kMaxSigned)
+            throw YOLFileException(pszMessage, "declares " + sides(header) + ", more than the " +
+                                                   std::to_string(kMaxSigned) + " a side can have");
+        if (header.getMipMapCount() > kMaxSigned)
+            throw YOLFileException(pszMessage, mipReason(header));
+
+        unsigned int uSurface;
         try
         {
-            uTotal = header.getTotalTextureSize();
+            uSurface = header.getSurfaceSize();
         }
         catch (const YOLException &)
         {
-            throw YOLException(pszMessage);
+            if (header.getMipMapCount() > maxMipCount(header.getWidth(), header.getHeight()))
+                throw YOLFileException(pszMessage, mipReason(header));
+            throw YOLFileException(pszMessage, "declares " + sides(header) + kMoreThan4GB);
         }
+        const std::uint64_t uTotal = std::uint64_t(uSurface) * header.getNumSurfaces();
+        if (uTotal > 0xFFFFFFFFu)
+            throw YOLFileException(pszMessage, "declares " + std::to_string(header.getNumSurfaces()) + " " +
+                                                   pszSurfaces + " of " + std::to_string(uSurface) + " bytes" +
+                                                   kMoreThan4GB);
         if (uTotal == 0)
-            throw YOLException(pszMessage);
-        return uTotal;
+            throw YOLFileException(pszMessage, "declares " + sides(header) + " that take no bytes");
+        return static_cast<unsigned int>(uTotal);
     }
 
 } // namespace yoltexlib

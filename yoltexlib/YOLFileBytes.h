@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "YOLException.h"
 #include "YOLTBytes.h"
@@ -21,9 +22,17 @@ namespace yoltexlib
     // A stdio file closed when it goes out of scope.
     typedef std::unique_ptr<FILE, FileCloser> FilePtr;
 
-    // Total bytes of a texture described by a file header. An unregistered pixel type fails with the
-    // registry's message; a size of 0 or one beyond 32 bits fails with the reader's pszMessage.
-    unsigned int checkedTextureSize(const CYOLTextureHeader &header, const char *pszMessage);
+    // Total bytes of a texture described by a file header, which a reader checks before it looks for the texels.
+    // Throws YOLFileException: an unregistered pixel type with the registry's message ("names pixel type 200,
+    // which is not known"); with the reader's pszMessage a side of 0 ("declares 0 x 64 texels"), no surface
+    // ("declares 0 faces", pszSurfaces naming them as the file does), a side of 2^31 or more, a MIP count beyond
+    // the signed 32-bit range or the size arithmetic, and a size beyond 32 bits ("... more than the 4 GB a texture
+    // can hold").
+    unsigned int checkFileTexture(const CYOLTextureHeader &header, const char *pszMessage,
+                                  const char *pszSurfaces = "surfaces");
+
+    // A hexadecimal number for a reason: "0x8C00".
+    std::string hexText(std::uint32_t uValue);
 
     inline std::uint32_t getLE32(const std::uint8_t *p)
     {
@@ -36,7 +45,7 @@ namespace yoltexlib
     }
 
     // A file image of known length. Every access is checked against that length in 64-bit arithmetic;
-    // an access past the end throws the reader's own "file too short" message.
+    // an access past the end throws YOLFileException::cutShort with the reader's own message.
     class CFileBytes
     {
     public:
@@ -55,7 +64,7 @@ namespace yoltexlib
         const std::uint8_t *bytes(std::uint64_t uOffset, std::uint64_t uCount) const
         {
             if (!holds(uOffset, uCount))
-                throw YOLException(m_pszShortMessage);
+                throw YOLFileException::cutShort(m_pszShortMessage, m_uSize, uOffset + uCount);
             return m_pData + uOffset;
         }
 

@@ -12,7 +12,9 @@ namespace yoltexlib
     public:
         CYOLTexture() = default;
         CYOLTexture(const CYOLTextureHeader &header, const CYOLTextureData &data) : m_Header(header), m_Data(data) {}
-        // Loads the file by its extension (YOLTextureFileByExtension.cpp).
+        // Loads the file by its extension (YOLTextureFileByExtension.cpp). A refusal throws YOLException whose
+        // text is the reader's message, then a line naming the file and the reason ("'<path>' declares 0 x 0
+        // texels.").
         explicit CYOLTexture(const char *pszPath);
 
         CYOLTextureHeader &getHeader() { return m_Header; }

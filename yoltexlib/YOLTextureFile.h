@@ -1,5 +1,6 @@
 // Texture files: the YOL texture file, the C-header texture file, DDS, KTX and NGT.
-// Every loader takes the whole file as a byte array and checks every size and offset against it.
+// Every loader takes the whole file as a byte array and checks every size and offset against it; a file it
+// refuses throws YOLFileException, its message with the reason (the path constructor of CYOLTexture names the file).
 #pragma once
 
 #include <cstdint>
@@ -52,18 +53,32 @@ namespace yoltexlib
     // DDS (.dds): LoadDDS returns the number of data bytes loaded, SaveDDS the bytes written.
     unsigned int LoadDDS(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> &file);
     unsigned int SaveDDS(const CYOLTextureHeader &header, const CYOLTextureData &data, const char *pszPath);
+    // The checks SaveDDS makes of the header before it opens the file; throws as SaveDDS does.
+    void CheckSaveDDS(const CYOLTextureHeader &header);
 
-    // KTX 1.1 (.ktx): LoadKTX returns the loaded texture's total size, SaveKTX the bytes written.
+    // KTX 1.1 (.ktx): LoadKTX returns the loaded texture's total size, SaveKTX the bytes written. SaveKTX records the
+    // orientation in the key/value entry KTXorientation: "S=r,T=u" (rows bottom up) for a flipped texture, else
+    // "S=r,T=d". LoadKTX sets the flipped flag when that entry says T=u, and clears it otherwise (no entry
+    // included); the texels stay as stored, as those of a flipped YOL file do.
     unsigned int LoadKTX(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> file);
     unsigned int SaveKTX(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path);
+    // The checks SaveKTX makes of the header before it opens the file; throws as SaveKTX does.
+    void CheckSaveKTX(const CYOLTextureHeader &header);
 
     // NGT (.ngt): LoadNGT returns the loaded header's file version, SaveNGT the bytes written.
     int LoadNGT(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> &file);
     unsigned int SaveNGT(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path);
+    // The checks SaveNGT makes of the header before it opens the file; throws as SaveNGT does.
+    void CheckSaveNGT(const CYOLTextureHeader &header);
 
     // Saves by the path's extension (".yol", ".ktx", ".dds", ".ngt", in any case) as CYOLTexture::writeToFile
     // does, but every failure throws: a ".yol" file that cannot be written too (YOLWriteException), and an
     // extension without a writer ("Unrecognized file extension."). Returns the bytes written.
     unsigned int SaveTextureFile(const CYOLTexture &texture, const char *pszPath);
+
+    // The checks SaveTextureFile makes of a header before it opens the file: throws what it would throw for a
+    // texture the path's format cannot hold or an extension without a writer, and returns for a texture it would
+    // go on to write. A caller that asks the user about a save asks only after this.
+    void CheckTextureFileSave(const CYOLTextureHeader &header, const char *pszPath);
 
 } // namespace yoltexlib

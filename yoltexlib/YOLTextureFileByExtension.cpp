@@ -1,5 +1,8 @@
 // Loading a texture from a file, and saving it, by the extension of the path.
+#include <string>
+
 #include "YOLFileBytes.h"
+#include "YOLTInputFile.h"
 #include "YOLTextureFile.h"
 #include "yol_utils.h"
 
@@ -34,11 +37,19 @@ namespace yoltexlib
         else if (extension == ".h")
             load = [](CYOLTexture &t, SafeArray<std::uint8_t> &file) { LoadYOLHeader(t.m_Header, t.m_Data, file); };
         else
-            throw YOLException("Unrecognized file extension.");
+            throw YOLException("Unrecognized file extension.\n" +
+                               YOLTFileProblem(pszPath, "does not end in .yol, .ngt, .dds, .ktx or .h"));
 
         SafeArray<std::uint8_t> file;
         readFile(CYOLTString(pszPath), file);
-        load(*this, file);
+        try
+        {
+            load(*this, file);
+        }
+        catch (const YOLFileException &e)
+        {
+            throw YOLException(std::string(e.what()) + "\n" + YOLTFileProblem(pszPath, e.reason()));
+        }
     }
 
     namespace
@@ -86,6 +97,19 @@ namespace yoltexlib
         {
             return 0;
         }
+    }
+
+    void CheckTextureFileSave(const CYOLTextureHeader &header, const char *pszPath)
+    {
+        const CYOLTString extension = lowerExtension(pszPath);
+        if (extension == ".ktx")
+            CheckSaveKTX(header);
+        else if (extension == ".dds")
+            CheckSaveDDS(header);
+        else if (extension == ".ngt")
+            CheckSaveNGT(header);
+        else if (extension != ".yol")
+            throw YOLException("Unrecognized file extension.");
     }
 
     unsigned int SaveTextureFile(const CYOLTexture &texture, const char *pszPath)

@@ -1,6 +1,7 @@
 // C-header texture file: the version-2 YOL header and data as one C array of 32-bit words, and its reader.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "YOLFileBytes.h"
@@ -112,14 +113,32 @@ namespace yoltexlib
         }
         // A text without its closing brace or without a whole header's words holds no header.
         const std::size_t kHeaderWords = 13;
-        if (!bClosed || image.size() < 4 * kHeaderWords)
-            throw YOLException(kCannotRead);
-        image.resize(image.size() + 3, 0);
+        const std::size_t uWords = image.size() / 4;
+        if (!bClosed)
+            throw YOLFileException(kCannotRead, "is cut short: it has no closing \"};\"");
+        if (uWords < kHeaderWords)
+            throw YOLFileException(kCannotRead, "holds " + std::to_string(uWords) + " words where the header needs " +
+                                                    std::to_string(kHeaderWords));
+        // A last partial data word of up to 3 bytes may have been dropped by its writer: those bytes load as 0.
+        const std::size_t kDroppedTail = 3;
+        image.resize(image.size() + kDroppedTail, 0);
         if (image.size() > 0xFFFFFFFFu)
-            throw YOLException(kCannotRead);
+            throw YOLFileException(kCannotRead, "holds more than the 4 GB a texture file can be");
         SafeArray<std::uint8_t> array(static_cast<std::uint32_t>(image.size()));
         std::copy(image.begin(), image.end(), array.data);
-        return LoadYOL(header, data, array);
+        try
+        {
+            return LoadYOL(header, data, array);
+        }
+        catch (const YOLFileException &e)
+        {
+            // The reader counted bytes of the words; the text holds words.
+            if (e.needed() == 0)
+                throw;
+            const std::uint64_t uNeededWords = (e.needed() - kDroppedTail + 3) / 4;
+            throw YOLFileException(e.what(), "is cut short: it holds " + std::to_string(uWords) + " words where " +
+                                                 std::to_string(uNeededWords) + " were needed");
+        }
     }
 
 } // namespace yoltexlib

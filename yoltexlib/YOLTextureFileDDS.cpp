@@ -2,6 +2,7 @@
 // the DXT, ETC and YOLTC FourCC formats.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace yoltexlib
         const char *const kSizeMismatch = "Data size from DDS header doesn't match the amount of data in the file.";
         const char *const kCannotWriteFormat = "Cannot write textures of this format to a DDS file";
         const char *const kCannotWrite = "Cannot write file";
+        const char *const kNoMagic = "does not begin with \"DDS \"";
 
         const unsigned int kHeaderBytes = 128; // "DDS " and the 124-byte header
 
@@ -81,15 +83,42 @@ namespace yoltexlib
             return nullptr;
         }
 
+        // The four characters of a FourCC code in quotes, a byte that is not printable as \xNN.
+        std::string quotedFourCC(const std::uint8_t *p)
+        {
+            std::string text = "\"";
+            for (int i = 0; i < 4; ++i)
+            {
+                if (p[i] >= 0x20 && p[i] < 0x7F && p[i] != '"' && p[i] != '\\')
+                {
+                    text += static_cast<char>(p[i]);
+                }
+                else
+                {
+                    char acByte[8];
+                    std::snprintf(acByte, sizeof(acByte), "\\x%02X", p[i]);
+                    text += acByte;
+                }
+            }
+            return text + "\"";
+        }
+
         PixelType fourCCType(const std::uint8_t *p)
         {
+            PixelType eType = ePT_NONE;
             if (std::memcmp(p, "DXT", 3) == 0)
-                return p[3] >= '1' && p[3] <= '5' ? static_cast<PixelType>(ePT_DXT1 + (p[3] - '1')) : ePT_NONE;
-            if (std::memcmp(p, "ETC", 3) == 0)
-                return ePT_ETC_RGB_4BPP;
-            if (std::memcmp(p, "QTC", 3) == 0)
-                return p[3] == '4' ? ePT_YOLTC4 : p[3] == '2' ? ePT_YOLTC2 : ePT_NONE;
-            throw YOLException("Unknown FourCC code discovered for format");
+                eType = p[3] >= '1' && p[3] <= '5' ? static_cast<PixelType>(ePT_DXT1 + (p[3] - '1')) : ePT_NONE;
+            else if (std::memcmp(p, "ETC", 3) == 0)
+                eType = ePT_ETC_RGB_4BPP;
+            else if (std::memcmp(p, "QTC", 3) == 0)
+                eType = p[3] == '4' ? ePT_YOLTC4 : p[3] == '2' ? ePT_YOLTC2 : ePT_NONE;
+            else
+                throw YOLFileException("Unknown FourCC code discovered for format",
+                                       "names the FourCC code " + quotedFourCC(p));
+            if (eType == ePT_NONE)
+                throw YOLFileException("Could not retrieve PixelFormat object.",
+                                       "names the FourCC code " + quotedFourCC(p) + ", which is not read");
+            return eType;
         }
 
         PixelType rgbType(std::uint32_t uFlags, std::uint32_t uBits, const std::uint32_t masks[4])
@@ -111,7 +140,13 @@ namespace yoltexlib
                     return f.eType;
                 }
             }
-            throw YOLException("Unsupported pixel format");
+            std::string reason = "has " + std::to_string(uBits) + "-bit texels with the masks " + hexText(masks[0]) +
+                                 ", " + hexText(masks[1]) + ", " + hexText(masks[2]);
+            if (bAlpha)
+                reason += " and alpha " + hexText(masks[3]);
+            else if (uBits == 32)
+                reason += " and no alpha flag";
+            throw YOLFileException("Unsupported pixel format", reason + ": a layout that is not read");
         }
 
         // Bytes of one row of the top level, in whole minimum blocks.
@@ -135,16 +170,22 @@ namespace yoltexlib
     {
         header = CYOLTextureHeader();
         const CFileBytes bytes(file.data, file.count, kTooSmall);
+        const bool bMagic = bytes.holds(0, 4) && std::memcmp(bytes.bytes(0, 4), "DDS ", 4) == 0;
+        if (!bytes.holds(0, kHeaderBytes) && bytes.holds(0, 4) && !bMagic)
+            throw YOLFileException(kTooSmall, kNoMagic);
         const std::uint8_t *p = bytes.bytes(0, kHeaderBytes);
-        if (std::memcmp(p, "DDS ", 4) != 0)
-            throw YOLException("Could not find \"DDS \" string at start of file");
+        if (!bMagic)
+            throw YOLFileException("Could not find \"DDS \" string at start of file", kNoMagic);
         if (bytes.word(4) != 124)
-            throw YOLException("Header size is wrong");
+            throw YOLFileException("Header size is wrong", "declares a header of " + std::to_string(bytes.word(4)) +
+                                                               " bytes where 124 are read");
         const std::uint32_t uFlags = bytes.word(8);
         if ((uFlags & (kDDSD_CAPS | kDDSD_HEIGHT | kDDSD_WIDTH | kDDSD_PIXELFORMAT)) == 0)
-            throw YOLException("Pixel format missing vital flags");
+            throw YOLFileException("Pixel format missing vital flags",
+                                   "has the header flags " + hexText(uFlags) + ", none of 0x1, 0x2, 0x4 and 0x1000");
         if (uFlags & kDDSD_DEPTH)
-            throw YOLException("Volume textures currently not supported");
+            throw YOLFileException("Volume textures currently not supported",
+                                   "is a volume texture (header flag 0x800000)");
 
         CYOLTextureHeader loaded;
         // A MIP count of 0 under the MIP-count flag reads as a single level.
@@ -152,7 +193,8 @@ namespace yoltexlib
         loaded.setMipMapCount((uFlags & kDDSD_MIPMAPCOUNT) && uLevels > 0 ? uLevels - 1 : 0);
 
         if ((bytes.word(108) & kDDSCAPS_TEXTURE) == 0)
-            throw YOLException("Invalid file header");
+            throw YOLFileException("Invalid file header", "has the capabilities " + hexText(bytes.word(108)) +
+                                                              ", without the texture capability 0x1000");
         const std::uint32_t uCaps2 = bytes.word(112);
         const bool bCube = (uCaps2 & kDDSCAPS2_CUBEMAP) != 0;
         loaded.setCubeMap(bCube);
@@ -167,7 +209,9 @@ namespace yoltexlib
         else
         {
             if ((uPFFlags & kDDPF_RGB) == 0)
-                throw YOLException("Invalid pixel format: not RGB");
+                throw YOLFileException("Invalid pixel format: not RGB", "has the pixel-format flags " +
+                                                                            hexText(uPFFlags) +
+                                                                            ", neither a FourCC code nor RGB texels");
             const std::uint32_t masks[4] = {bytes.word(92), bytes.word(96), bytes.word(100), bytes.word(104)};
             eType = rgbType(uPFFlags, bytes.word(88), masks);
         }
@@ -179,11 +223,15 @@ namespace yoltexlib
         if (uFlags & kDDSD_PITCH)
         {
             const PixelFormat *pFormat = YOLTextureUtilities::getPointer()->findPixelFormat(eType);
-            if (pFormat && bytes.word(20) != packedRowBytes(*pFormat, loaded.getWidth()))
-                throw YOLException("Strided textures not supported");
+            const std::uint64_t uPacked = pFormat ? packedRowBytes(*pFormat, loaded.getWidth()) : 0;
+            if (pFormat && bytes.word(20) != uPacked)
+                throw YOLFileException("Strided textures not supported",
+                                       "declares rows of " + std::to_string(bytes.word(20)) + " bytes where its " +
+                                           std::to_string(loaded.getWidth()) + " texels take " +
+                                           std::to_string(uPacked));
         }
 
-        const unsigned int uTotal = checkedTextureSize(loaded, kSizeMismatch);
+        const unsigned int uTotal = checkFileTexture(loaded, kSizeMismatch);
         const unsigned int uSurface = uTotal / loaded.getNumSurfaces();
         unsigned int uFaces = 1;
         if (bCube)
@@ -192,8 +240,12 @@ namespace yoltexlib
             for (std::uint32_t uBit : kFaceBits)
                 uFaces += (uCaps2 & uBit) ? 1 : 0;
         }
-        if (bytes.size() != kHeaderBytes + std::uint64_t(uSurface) * uFaces)
-            throw YOLException(kSizeMismatch);
+        const std::uint64_t uExpected = kHeaderBytes + std::uint64_t(uSurface) * uFaces;
+        if (bytes.size() < uExpected)
+            throw YOLFileException::cutShort(kSizeMismatch, bytes.size(), uExpected);
+        if (bytes.size() > uExpected)
+            throw YOLFileException(kSizeMismatch, "holds " + std::to_string(bytes.size()) +
+                                                      " bytes where its header describes " + std::to_string(uExpected));
 
         CYOLTextureData texels(uTotal);
         if (!bCube)
@@ -222,13 +274,18 @@ namespace yoltexlib
         return uTotal;
     }
 
+    void CheckSaveDDS(const CYOLTextureHeader &header)
+    {
+        // A texture of several surfaces is written only as a whole cube map, never cut to its first surface.
+        if (!writtenFormat(header.getPixelType()) || header.getNumSurfaces() != (header.isCubeMap() ? 6u : 1u))
+            throw YOLException(kCannotWriteFormat);
+    }
+
     unsigned int SaveDDS(const CYOLTextureHeader &header, const CYOLTextureData &data, const char *pszPath)
     {
+        CheckSaveDDS(header);
         const DDSFormat *pFormat = writtenFormat(header.getPixelType());
-        // A texture of several surfaces is written only as a whole cube map, never cut to its first surface.
         const bool bCube = header.isCubeMap();
-        if (!pFormat || (bCube ? header.getNumSurfaces() != 6 : header.getNumSurfaces() != 1))
-            throw YOLException(kCannotWriteFormat);
         const unsigned int uSurface = header.getSurfaceSize();
         const unsigned int uSurfaces = bCube ? 6 : 1;
         if (std::uint64_t(uSurface) * uSurfaces > data.getDataSize())

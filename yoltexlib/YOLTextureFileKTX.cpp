@@ -1,8 +1,10 @@
 // KTX 1.1 texture file (little-endian) for the OpenGL pixel types, YOLTC and ETC: levels outermost,
-// faces within, rows of minimum blocks padded to 4 bytes.
+// faces within, rows of minimum blocks padded to 4 bytes; the orientation of the rows in the KTXorientation entry.
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "YOLFileBytes.h"
 #include "YOLTextureFile.h"
@@ -18,6 +20,7 @@ namespace yoltexlib
         const char *const kTooSmall = "KTX file too small, may be corrupt.";
         const char *const kNotSupported = "Format not supported for KTX format.";
         const char *const kNothingWritten = "No data was written to the file.";
+        const char *const kNoIdentifier = "does not begin with the KTX identifier";
 
         const std::uint8_t kIdentifier[12] = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
         const std::uint32_t kEndianness = 0x04030201u;
@@ -46,6 +49,62 @@ namespace yoltexlib
             {ePT_OGL_A_8, 0x1401, 1, 0x1906, 0x803C, 0x1906},
             {ePT_ETC_RGB_4BPP, 0, 1, 0, 0x8D64, 0x1907},
         };
+
+        // The orientation entry of the key/value data: rows top down ("T=d"), or bottom up ("T=u") as a texture
+        // flipped for its API holds them.
+        const char kOrientationKey[] = "KTXorientation";
+        const char kTopDown[] = "S=r,T=d";
+        const char kBottomUp[] = "S=r,T=u";
+
+        // One key/value entry: its size word, the key and value with their NULs, padding to 4 bytes.
+        std::vector<std::uint8_t> orientationEntry(bool bFlipped)
+        {
+            const char *pszValue = bFlipped ? kBottomUp : kTopDown;
+            std::vector<std::uint8_t> entry(4);
+            entry.insert(entry.end(), kOrientationKey, kOrientationKey + sizeof(kOrientationKey));
+            entry.insert(entry.end(), pszValue, pszValue + sizeof(kTopDown));
+            putLE32(entry.data(), static_cast<std::uint32_t>(entry.size() - 4));
+            entry.resize((entry.size() + 3) / 4 * 4, 0);
+            return entry;
+        }
+
+        // True when the key/value data at [uStart, uEnd) holds an orientation entry whose T is "u". An entry
+        // that runs past the data ends the walk; other keys, and values other than u and d, are passed over.
+        bool storedBottomUp(const CFileBytes &bytes, std::uint64_t uStart, std::uint64_t uEnd)
+        {
+            std::uint64_t uOffset = uStart;
+            while (uOffset + 4 <= uEnd)
+            {
+                const std::uint64_t uSize = bytes.word(uOffset);
+                uOffset += 4;
+                if (uSize > uEnd - uOffset)
+                    return false;
+                const char *pEntry = reinterpret_cast<const char *>(bytes.bytes(uOffset, uSize));
+                const std::string entry(pEntry, pEntry + uSize);
+                const std::size_t uKeyEnd = entry.find('\0');
+                if (uKeyEnd != std::string::npos && entry.compare(0, uKeyEnd, kOrientationKey) == 0)
+                {
+                    // "S=r,T=u" and its other spellings: the T component decides.
+                    std::string value = entry.substr(uKeyEnd + 1);
+                    value = value.substr(0, value.find('\0'));
+                    std::size_t uAt = 0;
+                    while (uAt <= value.size())
+                    {
+                        const std::size_t uComma = value.find(',', uAt);
+                        const std::string component =
+                            value.substr(uAt, uComma == std::string::npos ? std::string::npos : uComma - uAt);
+                        if (component == "T=u")
+                            return true;
+                        if (uComma == std::string::npos)
+                            break;
+                        uAt = uComma + 1;
+                    }
+                    return false;
+                }
+                uOffset += (uSize + 3) / 4 * 4;
+            }
+            return false;
+        }
 
         bool matches(const KTXFormat &f, const std::uint32_t gl[5])
         {
@@ -88,11 +147,18 @@ namespace yoltexlib
     unsigned int LoadKTX(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> file)
     {
         const CFileBytes bytes(file.data, file.count, kTooSmall);
-        const std::uint8_t *p = bytes.bytes(0, kHeaderBytes);
-        if (std::memcmp(p, kIdentifier, sizeof(kIdentifier)) != 0)
-            throw YOLException("KTX identifier string not found or incorrect.");
+        const bool bIdentifier =
+            bytes.holds(0, sizeof(kIdentifier)) &&
+            std::memcmp(bytes.bytes(0, sizeof(kIdentifier)), kIdentifier, sizeof(kIdentifier)) == 0;
+        if (!bytes.holds(0, kHeaderBytes) && bytes.holds(0, sizeof(kIdentifier)) && !bIdentifier)
+            throw YOLFileException(kTooSmall, kNoIdentifier);
+        bytes.bytes(0, kHeaderBytes);
+        if (!bIdentifier)
+            throw YOLFileException("KTX identifier string not found or incorrect.", kNoIdentifier);
         if (bytes.word(12) != kEndianness)
-            throw YOLException("KTX is big endian. Endian conversion currently unsupported.");
+            throw YOLFileException("KTX is big endian. Endian conversion currently unsupported.",
+                                   "has the endianness word " + hexText(bytes.word(12)) + " where " +
+                                       hexText(kEndianness) + " is read");
 
         header.setWidth(bytes.word(36));
         header.setHeight(bytes.word(40));
@@ -114,16 +180,21 @@ namespace yoltexlib
             }
         }
         if (!pFormat)
-            throw YOLException("This KTX describes a format unknown to YOLTexLib.");
+            throw YOLFileException("This KTX describes a format unknown to YOLTexLib.",
+                                   "names glType " + hexText(gl[0]) + ", glFormat " + hexText(gl[2]) +
+                                       " and glInternalFormat " + hexText(gl[3]));
         header.setPixelType(pFormat->eType);
 
-        // Every level takes at least its 4-byte imageSize: a larger level count cannot be in the file.
-        const std::uint64_t uDataStart = std::uint64_t(kHeaderBytes) + bytes.word(60);
-        if (!bytes.holds(uDataStart, std::uint64_t(uLevels) * 4))
-            throw YOLException(kTooSmall);
-        const unsigned int uTotal = checkedTextureSize(header, kTooSmall);
-        if (!bytes.holds(uDataStart, std::uint64_t(uLevels) * 4 + uTotal)) // padded rows hold at least the texels
-            throw YOLException(kTooSmall);
+        const std::uint32_t uKeyValueBytes = bytes.word(60);
+        if (!bytes.holds(kHeaderBytes, uKeyValueBytes))
+            throw YOLFileException(kTooSmall, "declares " + std::to_string(uKeyValueBytes) +
+                                                  " bytes of key/value data but ends at byte " +
+                                                  std::to_string(bytes.size()));
+        const std::uint64_t uDataStart = std::uint64_t(kHeaderBytes) + uKeyValueBytes;
+        header.setFlipped(storedBottomUp(bytes, kHeaderBytes, uDataStart));
+        const unsigned int uTotal = checkFileTexture(header, kTooSmall, "faces");
+        // Every level takes its 4-byte imageSize, and padded rows hold at least the texels.
+        bytes.bytes(uDataStart, std::uint64_t(uLevels) * 4 + uTotal);
         CYOLTextureData texels(uTotal);
 
         const YOLTextureUtilities *pUtil = YOLTextureUtilities::getPointer();
@@ -135,7 +206,9 @@ namespace yoltexlib
             const KTXLevel level(pFormat->eType, uBits, header.getWidth(), header.getHeight(), uLevel);
             const unsigned int uLength = pUtil->GetMipDataLength(header, nullptr, uLevel, 0);
             if (level.uRows * level.uRowBytes != uLength)
-                throw YOLException(kTooSmall);
+                throw YOLFileException(kTooSmall, "has level " + std::to_string(uLevel) + " of " +
+                                                      std::to_string(level.uRows * level.uRowBytes) +
+                                                      " bytes where the library holds " + std::to_string(uLength));
             for (unsigned int uFace = 0; uFace < uFaces; ++uFace)
             {
                 std::uint8_t *pDst = texels.getData() + pUtil->findStartMipDataOffset(header, uLevel, uFace);
@@ -151,21 +224,27 @@ namespace yoltexlib
         return uTotal;
     }
 
-    unsigned int SaveKTX(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path)
+    void CheckSaveKTX(const CYOLTextureHeader &header)
     {
-        const KTXFormat *pFormat = formatOfType(header.getPixelType());
-        if (!pFormat)
+        if (!formatOfType(header.getPixelType()))
             throw YOLException(kNotSupported);
         if (header.isVolume())
             throw YOLException("Volume textures not yet supported for KTX format.");
         // Several surfaces are written only as a whole cube map, never cut to the first surface.
-        const unsigned int uFaces = header.isCubeMap() ? 6 : 1;
-        if (header.getNumSurfaces() != uFaces)
+        if (header.getNumSurfaces() != (header.isCubeMap() ? 6u : 1u))
             throw YOLException(kNotSupported);
+    }
+
+    unsigned int SaveKTX(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path)
+    {
+        CheckSaveKTX(header);
+        const KTXFormat *pFormat = formatOfType(header.getPixelType());
+        const unsigned int uFaces = header.isCubeMap() ? 6 : 1;
         if (std::uint64_t(header.getSurfaceSize()) * uFaces > data.getDataSize())
             throw YOLException(kNothingWritten);
 
         const unsigned int uLevels = header.getMipMapCount() + 1;
+        const std::vector<std::uint8_t> keyValues = orientationEntry(header.isFlipped());
         std::uint8_t head[kHeaderBytes] = {};
         std::memcpy(head, kIdentifier, sizeof(kIdentifier));
         const std::uint32_t words[13] = {kEndianness,
@@ -180,13 +259,14 @@ namespace yoltexlib
                                          0,
                                          uFaces,
                                          uLevels,
-                                         0};
+                                         static_cast<std::uint32_t>(keyValues.size())};
         for (unsigned int i = 0; i < 13; ++i)
             putLE32(head + 12 + 4 * i, words[i]);
 
         CTextureFileOutput file(path.c_str(), "Couldn't open file for writing.", kNothingWritten);
         file.write(head, kHeaderBytes);
-        std::uint64_t uWritten = kHeaderBytes;
+        file.write(keyValues.data(), keyValues.size());
+        std::uint64_t uWritten = kHeaderBytes + keyValues.size();
 
         const YOLTextureUtilities *pUtil = YOLTextureUtilities::getPointer();
         const unsigned int uBits = header.getBitsPerPixel();

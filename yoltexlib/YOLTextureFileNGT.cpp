@@ -1,5 +1,6 @@
 // NGT texture file: a square, single-surface YOLTC 4 bpp texture without alpha behind a 32-byte header.
 #include <cstdio>
+#include <string>
 
 #include "YOLFileBytes.h"
 #include "YOLTextureFile.h"
@@ -12,6 +13,7 @@ namespace yoltexlib
     {
 
         const char *const kSizeIncorrect = "NGT data size incorrect.";
+        const char *const kTypeUnrecognised = "NGT type unrecognised.";
         const unsigned int kHeaderBytes = 32;
         const std::uint32_t kGL_RGB_YOLTC4 = 0x8C00;
         const std::uint32_t kGL_RGBA_YOLTC4 = 0x8C02;
@@ -23,26 +25,39 @@ namespace yoltexlib
     {
         const CFileBytes bytes(file.data, file.count, kSizeIncorrect);
         if (bytes.word(0) != 1)
-            throw YOLException("Unrecognised version of NGT.");
+            throw YOLFileException("Unrecognised version of NGT.",
+                                   "declares version " + std::to_string(bytes.word(0)) + " where 1 is read");
+        bytes.bytes(0, kHeaderBytes);
         const std::uint32_t uFormat = bytes.word(20);
         if (uFormat != kGL_RGB_YOLTC4 && uFormat != kGL_RGBA_YOLTC4)
-            throw YOLException("Format of NGT unrecognised.");
-        if (bytes.word(16) != 0 || bytes.word(28) != kGL_TEXTURE_2D)
-            throw YOLException("NGT type unrecognised.");
+            throw YOLFileException("Format of NGT unrecognised.",
+                                   "names the format " + hexText(uFormat) + " where 0x8C00 or 0x8C02 is read");
+        if (bytes.word(16) != 0)
+            throw YOLFileException(kTypeUnrecognised, "has " + hexText(bytes.word(16)) + " at byte 16 where 0 is read");
+        if (bytes.word(28) != kGL_TEXTURE_2D)
+            throw YOLFileException(kTypeUnrecognised,
+                                   "names the texture target " + hexText(bytes.word(28)) + " where 0xDE1 (2D) is read");
 
-        // A level count of 0 leaves no valid MIP count; the size check below refuses it.
+        // Word 3 counts the levels with the top one.
+        if (bytes.word(12) == 0)
+            throw YOLFileException(kSizeIncorrect, "declares 0 levels");
         const CYOLTextureHeader loaded(bytes.word(4), bytes.word(8), bytes.word(12) - 1, 1, false, false, false, false,
                                        false, false, false, ePT_OGL_YOLTC4, 0.0f);
         const std::uint32_t uDataSize = bytes.word(24);
-        if (bytes.word(12) == 0 || checkedTextureSize(loaded, kSizeIncorrect) != uDataSize)
-            throw YOLException(kSizeIncorrect);
+        const unsigned int uSize = checkFileTexture(loaded, kSizeIncorrect);
+        if (uSize != uDataSize)
+            throw YOLFileException(
+                kSizeIncorrect, "declares " + std::to_string(uDataSize) + " data bytes where its " +
+                                    std::to_string(loaded.getWidth()) + " x " + std::to_string(loaded.getHeight()) +
+                                    " texels in " + std::to_string(bytes.word(12)) +
+                                    (bytes.word(12) == 1 ? " level take " : " levels take ") + std::to_string(uSize));
         CYOLTextureData texels(bytes.bytes(kHeaderBytes, uDataSize), uDataSize);
         header = loaded;
         data = texels;
         return static_cast<int>(header.getOriginalVersionNumber());
     }
 
-    unsigned int SaveNGT(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path)
+    void CheckSaveNGT(const CYOLTextureHeader &header)
     {
         if (header.getPixelType() != ePT_OGL_YOLTC4 && header.getPixelType() != ePT_YOLTC4)
             throw YOLException("Format needs to be YOLTC 4bpp for NOKIA .NGT format.");
@@ -52,7 +67,11 @@ namespace yoltexlib
             throw YOLException("Texture must be square for NGT format.");
         if (header.hasAlpha())
             throw YOLException("Only textures without an alpha channel may be used as NOKIA .ngt textures.");
+    }
 
+    unsigned int SaveNGT(const CYOLTextureHeader &header, const CYOLTextureData &data, const CYOLTString &path)
+    {
+        CheckSaveNGT(header);
         const std::uint32_t words[8] = {1, header.getWidth(), header.getWidth(),       header.getMipMapCount() + 1,
                                         0, kGL_RGB_YOLTC4,    header.getSurfaceSize(), kGL_TEXTURE_2D};
         std::uint8_t head[kHeaderBytes];

@@ -1,7 +1,6 @@
 // YOL texture file: header versions 1 to 3 read, version 2 written, followed by the raw texel data.
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "YOLFileBytes.h"
 #include "YOLTextureFile.h"
@@ -30,13 +29,6 @@ namespace yoltexlib
         const std::uint32_t kFlagAlpha = 0x8000;
         const std::uint32_t kFlagFlipped = 0x10000;
 
-        // A file whose first word was understood but whose header or data end early.
-        std::string cutShort(std::uint64_t uSize, std::uint64_t uNeeded)
-        {
-            return "The YOL file is cut short: it ends at byte " + std::to_string(uSize) + " where " +
-                   std::to_string(uNeeded) + " were needed.";
-        }
-
         // File version told by the first word; throws for anything else.
         int versionOfFirstWord(std::uint32_t uWord0)
         {
@@ -46,6 +38,21 @@ namespace yoltexlib
                 case 52: return 2;
                 case kMagicV3: return 3;
                 default: throw YOLException(kCannotRead);
+            }
+        }
+
+        // The same for a file, with the reason.
+        int versionOfFile(const CFileBytes &bytes)
+        {
+            const std::uint32_t uWord0 = bytes.word(0);
+            try
+            {
+                return versionOfFirstWord(uWord0);
+            }
+            catch (const YOLException &)
+            {
+                throw YOLFileException(kCannotRead,
+                                       "does not begin with a YOL header: its first word is " + hexText(uWord0));
             }
         }
 
@@ -199,14 +206,13 @@ namespace yoltexlib
     int LoadYOL(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> &file)
     {
         const CFileBytes bytes(file.data, file.count, kCannotRead);
-        const int iVersion = versionOfFirstWord(bytes.word(0));
+        const int iVersion = versionOfFile(bytes);
         const unsigned int uHeaderSize = CYOLTextureHeader::getFileHeaderSize(iVersion);
-        if (!bytes.holds(0, uHeaderSize))
-            throw YOLException(cutShort(bytes.size(), uHeaderSize));
-        CYOLTextureHeader parsed(bytes.bytes(0, uHeaderSize));
-        const unsigned int uDataSize = checkedTextureSize(parsed, kCannotRead);
-        if (!bytes.holds(uHeaderSize, uDataSize))
-            throw YOLException(cutShort(bytes.size(), std::uint64_t(uHeaderSize) + uDataSize));
+        const std::uint8_t *pHeader = bytes.bytes(0, uHeaderSize);
+        if (iVersion == 2 && getLE32(pHeader + 44) != kMagicV2)
+            throw YOLFileException("Not a YOL texture.", "lacks the mark \"YOL!\" at byte 44");
+        CYOLTextureHeader parsed(pHeader);
+        const unsigned int uDataSize = checkFileTexture(parsed, kCannotRead);
         CYOLTextureData loaded(bytes.bytes(uHeaderSize, uDataSize), uDataSize);
         header = parsed;
         data = loaded;

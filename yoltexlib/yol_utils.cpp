@@ -27,12 +27,13 @@ namespace yoltexlib
         std::vector<unsigned char> vBytes;
         const EYOLTInputFile eKind = YOLTReadInputFile(path.c_str(), vBytes, 0xFFFFFFFFu);
         if (eKind == EYOLTInputFile::TooLarge)
-            throw YOLException("Couldn't perform memory allocation for SafeArray class.");
+            throw YOLException(std::string("Couldn't perform memory allocation for SafeArray class.\n") +
+                               YOLTFileProblem(path.c_str(), "is larger than the 4 GB a texture file can be"));
         if (eKind != EYOLTInputFile::Regular)
             throw YOLException(std::string("Couldn't open file to load.\n") +
                                YOLTFileProblem(path.c_str(), YOLTInputFileReason(eKind)));
         if (vBytes.empty())
-            throw YOLException("File appears to be empty.");
+            throw YOLException(std::string("File appears to be empty.\n") + YOLTFileProblem(path.c_str(), "is empty"));
         SafeArray<std::uint8_t> contents(static_cast<std::uint32_t>(vBytes.size()));
         std::memcpy(contents.data, vBytes.data(), vBytes.size());
         out.swap(contents);

@@ -99,11 +99,27 @@ namespace
         EXPECT_EQ(dialog->faceSize, 256);
         EXPECT_STREQ(dialog->sizeLabel->getText().text(), "Size = 256");
 
-        // A file that does not load is dropped without a message.
+        // A file that does not load is dropped, and named with the reason.
         const std::size_t shown = messages.Shown().size();
-        name(dialog->imageField[5], scratch / "missing.png");
+        const std::string missing = scratch / "missing.png";
+        name(dialog->imageField[5], missing);
         EXPECT_TRUE(dialog->imageField[5]->getText().empty());
-        EXPECT_EQ(messages.Shown().size(), shown);
+        ASSERT_EQ(messages.Shown().size(), shown + 1);
+        EXPECT_EQ(messages.Shown().back().sCaption, "Load Image");
+        EXPECT_EQ(messages.Shown().back().sText,
+                  "The specified file doesn't seem to exist.\n'" + missing + "' does not exist.");
+        std::string bytes = yol_test::ReadFileBytes(crop(256, 256));
+        ASSERT_GT(bytes.size(), 200u);
+        const std::string cut = scratch / "cut.png";
+        yol_test::WriteFileBytes(cut, bytes.substr(0, 200));
+        name(dialog->alphaField[5], cut);
+        EXPECT_TRUE(dialog->alphaField[5]->getText().empty());
+        ASSERT_EQ(messages.Shown().size(), shown + 2);
+        EXPECT_EQ(messages.Shown().back().sCaption, "Alpha Image");
+        EXPECT_EQ(messages.Shown().back().sText.rfind(
+                      "The specified file doesn't seem to exist.\n'" + cut + "' is cut short", 0),
+                  0u)
+            << messages.Shown().back().sText;
     }
 
     TEST_F(ComposeDialogTest, ReplacingTheOnlyFaceIsRefusedOnceAndOKNeedsAllSixFaces)

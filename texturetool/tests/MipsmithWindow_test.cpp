@@ -203,8 +203,10 @@ namespace
             {"half.png", "Couldn't load image\n'" + scratch / "half.png" + "' is cut short."},
             {"pipe.png", "Couldn't load image\n'" + scratch / "pipe.png" + "' is not a regular file."},
             {"pipe.yol", "Couldn't open file to load.\n'" + scratch / "pipe.yol" + "' is not a regular file."},
-            {"broken.yol", "Could not read YOL header."},
-            {"cut.yol", "The YOL file is cut short: it ends at byte 100 where 300 were needed."},
+            {"broken.yol", "Could not read YOL header.\n'" + scratch / "broken.yol" +
+                               "' does not begin with a YOL header: its first word is 0x214C4F59."},
+            {"cut.yol", "Could not read YOL header.\n'" + scratch / "cut.yol" +
+                            "' is cut short: it ends at byte 100 where 300 were needed."},
         };
         for (const auto &c : cases)
             EXPECT_EQ(open(scratch / c.name), nullptr) << c.name;

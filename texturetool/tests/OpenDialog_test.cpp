@@ -91,8 +91,9 @@ namespace
         EXPECT_EQ(messages.Shown().size(), 1u);
         EXPECT_STREQ(dialog->sizeLabel->getText().text(), "Size = 128 x 128");
 
-        name(dialog->rgbField, scratch / "missing.png");
-        EXPECT_EQ(lastMessage(), "The specified file doesn't seem to exist.");
+        const std::string missing = scratch / "missing.png";
+        name(dialog->rgbField, missing);
+        EXPECT_EQ(lastMessage(), "The specified file doesn't seem to exist.\n'" + missing + "' does not exist.");
         EXPECT_TRUE(dialog->getRGBFile().empty());
         EXPECT_FALSE(okEnabled());
     }

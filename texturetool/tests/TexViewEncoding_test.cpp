@@ -356,8 +356,12 @@ namespace
         TexViewWindow *document = open(photoCrop("in.png", "baboon.jpg", 0, 0, 32, 32));
         ASSERT_NE(document, nullptr);
         ASSERT_TRUE(encode(document, {yoltexlib::eAPI_OGLES1, yoltexlib::ePT_OGL_YOLTC4, 5}));
+        // Flipped for the API, as the tab's default has it: the NGT save asks first.
+        ASSERT_TRUE(document->outputHeader.isFlipped());
         for (const char *name : {"my-tex.h", "t.ktx", "t.ngt", "t.yol"})
         {
+            if (std::string(name) == "t.ngt")
+                messages.Answer(MBOX_CLICKED_SAVE);
             document->modified = true;
             EXPECT_TRUE(saveAs(document, name)) << name;
             EXPECT_FALSE(document->modified) << name;
@@ -369,11 +373,133 @@ namespace
                 << name;
         }
         EXPECT_NE(yol_test::ReadFileBytes(scratch / "my-tex.h").find("my_tex[] = {"), std::string::npos);
-        EXPECT_TRUE(messages.Shown().empty());
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_NE(messages.Shown()[0].sText.find("a .ngt file has no field"), std::string::npos);
 
         ASSERT_TRUE(encode(document, {yoltexlib::eAPI_DX9, yoltexlib::ePT_DXT5, 0}));
+        if (document->outputHeader.isFlipped())
+            messages.Answer(MBOX_CLICKED_SAVE);
         EXPECT_TRUE(saveAs(document, "t.dds"));
         EXPECT_EQ(yoltexlib::CYOLTexture((scratch / "t.dds").c_str()).getHeader().getPixelType(), yoltexlib::ePT_DXT5);
+    }
+
+    // A texture flipped for its API, saved as KTX and opened again, shows as the YOL saved from the same document
+    // does: upright, the decoded output pixel for pixel; plain and cube map alike.
+    TEST_F(TexViewEncodingTest, AFlippedTextureSavedAsKTXReopensUprightAsItsYOLDoes)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        std::vector<FXString> faces, alphas(6);
+        for (int face = 0; face < 6; ++face)
+            faces.push_back(
+                photoCrop("f" + std::to_string(face) + ".png", "fruits.jpg", 40 * face, 30, 32, 32).c_str());
+        struct Case
+        {
+            const char *name;
+            TexViewWindow *document;
+            Choice choice;
+        };
+        const Case cases[] = {
+            {"etc",
+             open(photoCrop("in.png", "baboon.jpg", 100, 60, 64, 64)),
+             {yoltexlib::eAPI_OGLES2, yoltexlib::ePT_ETC_RGB_4BPP, 0}},
+            {"cube", window->openCubeMap(faces, alphas), {yoltexlib::eAPI_OGLES2, yoltexlib::ePT_OGL_RGBA_8888, 0}},
+        };
+        for (const Case &c : cases)
+        {
+            ASSERT_NE(c.document, nullptr) << c.name;
+            bool encoded = false;
+            withDialog(
+                c.choice, [&] { encoded = c.document->encode(); },
+                [&](EncodingDialog &dialog) { dialog.flipChecks[c.choice.api]->setCheck(TRUE); });
+            ASSERT_TRUE(encoded) << c.name;
+            ASSERT_TRUE(c.document->outputHeader.isFlipped()) << c.name;
+            const std::string yol = std::string(c.name) + ".yol", ktx = std::string(c.name) + ".ktx";
+            ASSERT_TRUE(saveAs(c.document, yol)) << c.name;
+            ASSERT_TRUE(saveAs(c.document, ktx)) << c.name;
+            // Opened under names of their own: the document itself is now named after the KTX.
+            std::filesystem::copy_file(scratch / yol, scratch / ("again-" + yol));
+            std::filesystem::copy_file(scratch / ktx, scratch / ("again-" + ktx));
+            TexViewWindow *fromYOL = open(scratch / ("again-" + yol));
+            TexViewWindow *fromKTX = open(scratch / ("again-" + ktx));
+            ASSERT_NE(fromYOL, nullptr) << c.name;
+            ASSERT_NE(fromKTX, nullptr) << c.name;
+            const CYOLTextureData &shown = c.document->outputPreview;
+            for (TexViewWindow *reopened : {fromYOL, fromKTX})
+            {
+                ASSERT_EQ(reopened->displayData.getDataSize(), shown.getDataSize()) << c.name;
+                EXPECT_EQ(0, std::memcmp(reopened->displayData.getData(), shown.getData(), shown.getDataSize()))
+                    << c.name << ": " << reopened->fileName.text();
+            }
+        }
+        EXPECT_TRUE(messages.Shown().empty());
+    }
+
+    // DDS and NGT have no field for the flip: saving a flipped texture asks first, and only "Save" writes it.
+    TEST_F(TexViewEncodingTest, AFlippedTextureAsksBeforeItIsSavedAsDDSOrNGT)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        TexViewWindow *document = open(photoCrop("in.png", "baboon.jpg", 0, 0, 32, 32));
+        ASSERT_NE(document, nullptr);
+        const auto encodeFlipped = [&](const Choice &choice, bool flipped)
+        {
+            bool encoded = false;
+            withDialog(
+                choice, [&] { encoded = document->encode(); },
+                [&](EncodingDialog &dialog) { dialog.flipChecks[choice.api]->setCheck(flipped); });
+            EXPECT_TRUE(encoded);
+            EXPECT_EQ(document->outputHeader.isFlipped(), flipped);
+        };
+        const auto expectQuestion = [&](const char *extension)
+        {
+            ASSERT_EQ(messages.Shown().size(), 1u) << extension;
+            const fox_test::SShownMessage &box = messages.Shown()[0];
+            EXPECT_EQ(box.sCaption, "File Save");
+            EXPECT_EQ(box.uButtons, FXuint(MBOX_SAVE_CANCEL_DONTSAVE));
+            EXPECT_EQ(box.sText, std::string("This texture is vertically flipped for its API, and a .") + extension +
+                                     " file has no field that says so:\nthe file will hold the texture flipped, and "
+                                     "it will open upside down in this tool.\n\nSave it flipped?");
+        };
+
+        encodeFlipped({yoltexlib::eAPI_OGLES2, yoltexlib::ePT_ETC_RGB_4BPP, 0}, true);
+        for (FXuint answer : {FXuint(MBOX_CLICKED_CANCEL), FXuint(MBOX_CLICKED_NO)})
+        {
+            fox_test::CScriptedMessages asked;
+            asked.Answer(answer);
+            EXPECT_FALSE(saveAs(document, "t.dds"));
+            ASSERT_EQ(asked.Shown().size(), 1u);
+            EXPECT_EQ(asked.Shown()[0].uButtons, FXuint(MBOX_SAVE_CANCEL_DONTSAVE));
+            EXPECT_FALSE(FXStat::exists((scratch / "t.dds").c_str()));
+            EXPECT_TRUE(document->modified);
+        }
+        messages.Answer(MBOX_CLICKED_SAVE);
+        EXPECT_TRUE(saveAs(document, "t.dds"));
+        expectQuestion("dds");
+        EXPECT_FALSE(document->modified);
+        // What was written is the flipped texture: the DDS opens upside down.
+        std::filesystem::copy_file(scratch / "t.dds", scratch / "again.dds");
+        TexViewWindow *fromDDS = open(scratch / "again.dds");
+        ASSERT_NE(fromDDS, nullptr);
+        const std::size_t row = 32 * 4;
+        const CYOLTextureData &shown = document->outputPreview;
+        for (std::size_t y = 0; y < 32; ++y)
+            ASSERT_EQ(0, std::memcmp(fromDDS->displayData.getData() + y * row, shown.getData() + (31 - y) * row, row))
+                << "row " << y;
+
+        encodeFlipped({yoltexlib::eAPI_OGLES2, yoltexlib::ePT_OGL_YOLTC4, 0}, true);
+        fox_test::CScriptedMessages asked;
+        asked.Answer(MBOX_CLICKED_SAVE);
+        EXPECT_TRUE(saveAs(document, "t.ngt"));
+        ASSERT_EQ(asked.Shown().size(), 1u);
+        EXPECT_NE(asked.Shown()[0].sText.find("a .ngt file has no field"), std::string::npos);
+
+        // Unflipped, and flipped into a container that records it, nothing is asked.
+        encodeFlipped({yoltexlib::eAPI_OGLES2, yoltexlib::ePT_ETC_RGB_4BPP, 0}, false);
+        fox_test::CScriptedMessages none;
+        EXPECT_TRUE(saveAs(document, "plain.dds"));
+        encodeFlipped({yoltexlib::eAPI_OGLES2, yoltexlib::ePT_ETC_RGB_4BPP, 0}, true);
+        EXPECT_TRUE(saveAs(document, "flipped.ktx"));
+        EXPECT_TRUE(saveAs(document, "flipped.yol"));
+        EXPECT_TRUE(none.Shown().empty());
     }
 
     TEST_F(TexViewEncodingTest, ImageSavesApplyTheChannelTogglesToTheDecodedOutput)

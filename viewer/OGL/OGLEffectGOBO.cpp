@@ -406,18 +406,20 @@ bool COGLEffectGOBO::LoadTextures()
     for (unsigned i = 0; i < nTextures; ++i)
     {
         const SYOLTGOBOTextureFile &file = m_Main.pParser->vTextureFiles[i];
+        const FX::FXString sTexture = ResolvePath(file.sFileName);
         try
         {
             if (!m_pTextureManager)
                 throw std::runtime_error("No texture manager.");
-            CTexture *pTexture = m_pTextureManager->LoadTexture(ResolvePath(file.sFileName), file.nMinFilter,
-                                                                file.nMagFilter, file.nMipFilter);
+            CTexture *pTexture =
+                m_pTextureManager->LoadTexture(sTexture, file.nMinFilter, file.nMagFilter, file.nMipFilter);
             const auto *pGLTexture = dynamic_cast<const COGLTexture *>(pTexture);
             m_Main.pEffect->SetTexture(i, pGLTexture ? pGLTexture->GetHandle() : 0, pTexture->GetFlags());
         }
         catch (const std::exception &e)
         {
-            m_pOutput->TaskListAddItem(e.what(), TaskListType::eError);
+            // The row names the texture in its File column, as the effect's own rows name the effect file.
+            m_pOutput->TaskListAddItem(e.what(), sTexture, kTextureTaskDocType, -1, TaskListType::eError);
             m_Main.pEffect->SetTexture(i, 0, 0);
             bFailed = true;
         }

@@ -98,16 +98,16 @@ void COGLEffectNoEffectFile::Load()
     m_pTexture = nullptr;
     if (!sTexture.empty())
     {
+        const FX::FXString sPath = NoEffectFileMaterial::TexturePath(m_Scene, m_nMaterial);
         try
         {
             if (!m_pTextureManager)
                 throw std::runtime_error("No texture manager.");
-            m_pTexture =
-                m_pTextureManager->LoadTexture(NoEffectFileMaterial::TexturePath(m_Scene, m_nMaterial), 0, 0, 0);
+            m_pTexture = m_pTextureManager->LoadTexture(sPath, 0, 0, 0);
         }
         catch (const std::exception &e)
         {
-            m_pOutput->TaskListAddItem(e.what(), TaskListType::eError);
+            m_pOutput->TaskListAddItem(e.what(), sPath, kTextureTaskDocType, -1, TaskListType::eError);
             OutputMessage(false);
             m_bLoaded = false;
             throw std::runtime_error("");

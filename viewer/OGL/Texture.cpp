@@ -6,7 +6,6 @@
 
 #include "OutputController.h"
 #include "TovanUtils.h"
-#include "YOLTInputFile.h"
 #include "YOLTTextureLoad.h"
 
 namespace
@@ -30,8 +29,8 @@ CTexture::CTexture(const FX::FXString &sFile, unsigned nMin, unsigned nMag, unsi
     : m_sFile(sFile), m_pApp(pApp), m_pContext(pContext), m_nMin(nMin), m_nMag(nMag), m_nMip(nMip)
 {
     if (!TextureFileExists(sFile))
-        throw std::runtime_error(("Cannot open texture file '" + sFile + "'. Check file exists.\n").text() +
-                                 YOLTFileKindProblem(sFile.text()));
+        throw std::runtime_error(("Cannot open texture file '" + sFile + "'. Check file exists.").text() +
+                                 TextureReasonLine(TextureFileKindReason(sFile)));
     m_nTimeStamp = FileTime(sFile);
 }
 

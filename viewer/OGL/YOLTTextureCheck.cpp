@@ -2,7 +2,9 @@
 #include "YOLTTextureCheck.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "TextureCheck.h"
 #include "YOLException.h"
@@ -59,6 +61,24 @@ namespace
     {
         return n < 4 || n % 4 == 0;
     }
+
+    std::string Hex(uint32_t n)
+    {
+        char ac[16];
+        std::snprintf(ac, sizeof(ac), "0x%X", n);
+        return ac;
+    }
+
+    std::string Sides(uint32_t w, uint32_t h)
+    {
+        return std::to_string(w) + " x " + std::to_string(h) + " texels";
+    }
+
+    std::string CutShort(uint64_t nEnd, uint64_t nNeeded)
+    {
+        return "is cut short: it ends at byte " + std::to_string(nEnd) + " where " + std::to_string(nNeeded) +
+               " were needed";
+    }
 }
 
 namespace YOLTViewerTex
@@ -94,14 +114,24 @@ namespace YOLTViewerTex
         return "YOLTTextureLoadPartialFromPointer failed: not a valid yol.\n";
     }
 
-    ECheck CheckTexture(const void *pImage, uint64_t nBytes, uint32_t nMaxSide, STextureLayout *pLayout)
+    ECheck CheckTexture(const void *pImage, uint64_t nBytes, uint32_t nMaxSide, STextureLayout *pLayout,
+                        std::string *pReason)
     {
+        const auto refuse = [pReason](ECheck eCheck, const std::string &sReason)
+        {
+            if (pReason)
+                *pReason = sReason;
+            return eCheck;
+        };
         const unsigned char *p = static_cast<const unsigned char *>(pImage);
         if (!p || nBytes < 4)
-            return ECheck::NotAYOL;
+            return refuse(ECheck::NotAYOL, CutShort(p ? nBytes : 0, 4));
         const uint32_t nHeaderSize = HeaderSize(YOLTLoadLE32(p));
-        if (nHeaderSize == 0 || nBytes < nHeaderSize)
-            return ECheck::NotAYOL;
+        if (nHeaderSize == 0)
+            return refuse(ECheck::NotAYOL,
+                          "does not begin with a YOL header: its first word is " + Hex(YOLTLoadLE32(p)));
+        if (nBytes < nHeaderSize)
+            return refuse(ECheck::NotAYOL, CutShort(nBytes, nHeaderSize));
 
         STextureLayout layout;
         CYOLTextureHeader header;
@@ -111,7 +141,7 @@ namespace YOLTViewerTex
         }
         catch (const yoltexlib::YOLException &)
         {
-            return ECheck::NotAYOL;
+            return refuse(ECheck::NotAYOL, "lacks the mark \"YOL!\" at byte 44");
         }
         layout.nVersion = header.getOriginalVersionNumber();
         layout.nHeaderSize = nHeaderSize;
@@ -125,23 +155,32 @@ namespace YOLTViewerTex
         layout.bAlpha = layout.nVersion == 3 ? header.hasAlpha() : YOLTLoadLE32(p + 4 * c_nWordAlphaMask) != 0;
 
         if (layout.bTwiddled && !IsYOLTC(layout.nPixelType))
-            return ECheck::Twiddled;
+            return refuse(ECheck::Twiddled, "is twiddled, which only a YOLTC texture may be");
         if (layout.nPixelType == 20)
-            return ECheck::PixelType555;
+            return refuse(ECheck::PixelType555, "has the pixel type 20 (OGL RGB 555), which is not uploaded");
         if (!IsAccepted(layout.nPixelType))
-            return ECheck::PixelTypeUnknown;
+            return refuse(ECheck::PixelTypeUnknown, "has the pixel type " + std::to_string(int32_t(layout.nPixelType)) +
+                                                        ", which is not uploaded");
 
         // Sides, levels, surfaces.
         const uint32_t w = layout.nWidth, h = layout.nHeight;
-        if (w < 1 || h < 1 || w > nMaxSide || h > nMaxSide)
-            return ECheck::Corrupt;
+        if (w < 1 || h < 1)
+            return refuse(ECheck::Corrupt, "declares " + Sides(w, h));
+        if (w > nMaxSide || h > nMaxSide)
+            return refuse(ECheck::Corrupt,
+                          "declares " + Sides(w, h) + "; OpenGL takes at most " + std::to_string(nMaxSide) + " a side");
         if (layout.nMipMaps > yoltexlib::maxMipCount(w, h))
-            return ECheck::Corrupt;
+            return refuse(ECheck::Corrupt, "declares " + std::to_string(layout.nMipMaps) + " MIP levels; " +
+                                               Sides(w, h) + " have at most " +
+                                               std::to_string(yoltexlib::maxMipCount(w, h)));
         if (layout.bCubeMap != (layout.nSurfaces == c_nCubeSurfaces) || (!layout.bCubeMap && layout.nSurfaces != 1))
-            return ECheck::Corrupt;
+            return refuse(ECheck::Corrupt,
+                          layout.bCubeMap
+                              ? "is a cube map whose surface count is " + std::to_string(layout.nSurfaces) + ", not 6"
+                              : "declares " + std::to_string(layout.nSurfaces) + " surfaces without being a cube map");
         if (IsYOLTC(layout.nPixelType) &&
             (!YOLTextureUtilities::isPowerOfTwo(w) || !YOLTextureUtilities::isPowerOfTwo(h)))
-            return ECheck::Corrupt;
+            return refuse(ECheck::Corrupt, "declares " + Sides(w, h) + " of YOLTC: its sides are powers of two");
 
         // The library's sizes: each level's offset is the size of the levels above it.
         const YOLTextureUtilities &lib = *YOLTextureUtilities::getPointer();
@@ -153,10 +192,11 @@ namespace YOLTViewerTex
             {
                 const uint32_t lw = std::max(w >> i, 1u), lh = std::max(h >> i, 1u);
                 if (IsETC(layout.nPixelType) && (!ETCSide(lw) || !ETCSide(lh)))
-                    return ECheck::Corrupt;
+                    return refuse(ECheck::Corrupt,
+                                  "has a level of " + Sides(lw, lh) + " of ETC: its sides are multiples of 4");
                 const uint64_t nEnd = lib.SurfaceSize(int(w), int(h), int(i), eType);
                 if (nEnd < nOffset)
-                    return ECheck::Corrupt;
+                    return refuse(ECheck::Corrupt, "has levels that cannot be laid out");
                 layout.vLevels.push_back(SLevel{lw, lh, nOffset, nEnd - nOffset});
                 nOffset = nEnd;
             }
@@ -164,10 +204,11 @@ namespace YOLTViewerTex
         }
         catch (const yoltexlib::YOLException &)
         {
-            return ECheck::Corrupt;
+            return refuse(ECheck::Corrupt, "declares " + Sides(w, h) + ", more than the 4 GB a texture can hold");
         }
-        if (nHeaderSize + layout.nSurfaces * layout.nSurfaceSize > nBytes)
-            return ECheck::Corrupt;
+        const uint64_t nNeeded = nHeaderSize + layout.nSurfaces * layout.nSurfaceSize;
+        if (nNeeded > nBytes)
+            return refuse(ECheck::Corrupt, CutShort(nBytes, nNeeded));
 
         // The header handed back: a current header with the magic and the surface count used.
         header.writeToPointer(layout.acHeader52);

@@ -50,8 +50,10 @@ namespace YOLTViewerTex
     // the header plus the bytes of the separate texel data). With 64-bit arithmetic: sides 1 to nMaxSide, MIP count
     // at most log2 of the larger side, the cube flag exactly with 6 surfaces (else 1), header + surfaces x surface
     // size within nBytes, YOLTC sides powers of two, ETC sides of every level multiples of 4 or below 4. Fills
-    // *pLayout when it returns OK.
-    ECheck CheckTexture(const void *pImage, uint64_t nBytes, uint32_t nMaxSide, STextureLayout *pLayout);
+    // *pLayout when it returns OK; else *pReason (when given) ends a sentence about the file: "declares 0 x 0
+    // texels", "is cut short: it ends at byte 40 where 52 were needed", ...
+    ECheck CheckTexture(const void *pImage, uint64_t nBytes, uint32_t nMaxSide, STextureLayout *pLayout,
+                        std::string *pReason = nullptr);
 
     // The debug line of a refusal ("YOLTTextureLoadPartialFromPointer failed: ...\n"); empty for OK.
     const char *CheckMessage(ECheck eCheck);

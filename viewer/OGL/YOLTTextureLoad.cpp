@@ -98,10 +98,12 @@ namespace
         GLuint m_nName = 0;
     };
 
-    int Fail(GLuint *pName, const char *pszLine)
+    int Fail(GLuint *pName, const char *pszLine, std::string *pReason = nullptr, const std::string &sReason = {})
     {
         *pName = 0;
         YOLTErrorOutputDebug("%s", pszLine);
+        if (pReason)
+            *pReason = sReason;
         return 1;
     }
 
@@ -110,26 +112,42 @@ namespace
         return FX::FXPath::extension(sFile).lower();
     }
 
-    // The line after a message's first that names the file and what is wrong with it.
-    std::string ProblemLine(const FX::FXString &sFile, const std::string &sReason)
-    {
-        return "\n" + YOLTFileProblem(sFile.text(), sReason);
-    }
+}
+
+std::string TextureReasonLine(const std::string &sReason)
+{
+    return sReason.empty() ? std::string() : "\nIt " + sReason + ".";
+}
+
+std::string TextureFileKindReason(const FX::FXString &sFile)
+{
+    const EYOLTInputFile eKind = YOLTInputFileKind(sFile.text());
+    return YOLTInputFileReason(eKind == EYOLTInputFile::Regular ? EYOLTInputFile::Unreadable : eKind);
+}
+
+bool IsTextureFileName(const FX::FXString &sFile)
+{
+    const FX::FXString sExtension = Extension(sFile);
+    return sExtension == "yol" || sExtension == "bmp" || sExtension == "gif" || sExtension == "tga" ||
+           sExtension == "pcx" || sExtension == "jpg" || sExtension == "png";
 }
 
 int YOLTTextureLoadFromPointer(const void *pImage, uint64_t nBytes, GLuint *pName, void *pHeaderOut,
                                bool bAllowDecompress, unsigned nLoadFromLevel, const void *pTexels,
-                               const SYOLTContext *pContext)
+                               const SYOLTContext *pContext, std::string *pReason)
 {
     *pName = 0;
     GLint nMaxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &nMaxSide);
     STextureLayout layout;
-    const ECheck eCheck = YOLTViewerTex::CheckTexture(pImage, nBytes, uint32_t(nMaxSide), &layout);
+    std::string sReason;
+    const ECheck eCheck = YOLTViewerTex::CheckTexture(pImage, nBytes, uint32_t(nMaxSide), &layout, &sReason);
     if (eCheck != ECheck::OK)
-        return Fail(pName, YOLTViewerTex::CheckMessage(eCheck));
+        return Fail(pName, YOLTViewerTex::CheckMessage(eCheck), pReason, sReason);
     if (nLoadFromLevel > layout.nMipMaps)
-        return Fail(pName, YOLTViewerTex::CheckMessage(ECheck::Corrupt));
+        return Fail(pName, YOLTViewerTex::CheckMessage(ECheck::Corrupt), pReason,
+                    "has " + std::to_string(layout.nMipMaps) + " MIP levels below the top, none at level " +
+                        std::to_string(nLoadFromLevel));
     if (layout.nVersion == 1)
         YOLTErrorOutputDebug("YOLTTextureLoadPartialFromPointer warning: this is an old yol - you can use "
                              "YOLMipsmith to update its header.\n");
@@ -148,6 +166,9 @@ int YOLTTextureLoadFromPointer(const void *pImage, uint64_t nBytes, GLuint *pNam
             {
                 YOLTErrorOutputDebug("YOLTTextureLoadPartialFromPointer error: %s not supported.\n",
                                      CompressedName(layout.nPixelType));
+                if (pReason)
+                    *pReason =
+                        std::string("is ") + CompressedName(layout.nPixelType) + ", which OpenGL does not take here";
                 return 1;
             }
             YOLTErrorOutputDebug("YOLTTextureLoadPartialFromPointer warning: %s not supported. Converting to "
@@ -163,7 +184,8 @@ int YOLTTextureLoadFromPointer(const void *pImage, uint64_t nBytes, GLuint *pNam
     const GLenum eBind = layout.bCubeMap ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     glBindTexture(eBind, texture.Name());
     if (glGetError() != GL_NO_ERROR)
-        return Fail(pName, "YOLTTextureLoadPartialFromPointer failed: glBindTexture() failed.\n");
+        return Fail(pName, "YOLTTextureLoadPartialFromPointer failed: glBindTexture() failed.\n", pReason,
+                    "could not be made a texture by OpenGL");
 
     const unsigned char *pData = pTexels ? static_cast<const unsigned char *>(pTexels)
                                          : static_cast<const unsigned char *>(pImage) + layout.nHeaderSize;
@@ -192,7 +214,8 @@ int YOLTTextureLoadFromPointer(const void *pImage, uint64_t nBytes, GLuint *pNam
                 glTexImage2D(eTarget, nGLLevel, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, vDecoded.data());
             }
             if (glGetError() != GL_NO_ERROR)
-                return Fail(pName, "YOLTTextureLoadPartialFromPointer failed: glBindTexture() failed.\n");
+                return Fail(pName, "YOLTTextureLoadPartialFromPointer failed: glBindTexture() failed.\n", pReason,
+                            "could not be made a texture by OpenGL");
         }
     }
 
@@ -205,14 +228,18 @@ int YOLTTextureLoadFromPointer(const void *pImage, uint64_t nBytes, GLuint *pNam
 }
 
 int YOLTTextureLoadFromYOL(const char *pszFile, GLuint *pName, void *pHeaderOut, bool bAllowDecompress,
-                           unsigned nLoadFromLevel, const SYOLTContext *pContext)
+                           unsigned nLoadFromLevel, const SYOLTContext *pContext, std::string *pReason)
 {
     *pName = 0;
     CYOLTResourceFile file(pszFile);
     if (!file.IsOpen())
+    {
+        if (pReason)
+            *pReason = "cannot be read";
         return 1;
+    }
     return YOLTTextureLoadFromPointer(file.DataPtr(), file.Size(), pName, pHeaderOut, bAllowDecompress, nLoadFromLevel,
-                                      nullptr, pContext);
+                                      nullptr, pContext, pReason);
 }
 
 bool TextureFileExists(const FX::FXString &sFile)
@@ -232,7 +259,7 @@ FX::FXImage *GetFXImage(const FX::FXString &sFile, FX::FXApp *pApp)
     const EYOLTInputFile eKind = YOLTInputFileKind(sFile.text());
     if (eKind != EYOLTInputFile::Regular)
         throw std::runtime_error(("Could not open file " + sFile + ". Check the file exists.").text() +
-                                 ProblemLine(sFile, YOLTInputFileReason(eKind)));
+                                 TextureReasonLine(YOLTInputFileReason(eKind)));
     EImageFormat eFormat;
     if (!ImageFormatOfExtension(FX::FXPath::extension(sFile), eFormat))
         throw std::runtime_error(("File type '" + FX::FXPath::extension(sFile) + "' unknown.").text());
@@ -241,12 +268,12 @@ FX::FXImage *GetFXImage(const FX::FXString &sFile, FX::FXApp *pApp)
     const EYOLTInputFile eRead = YOLTReadInputFile(sFile.text(), vBytes, kMaxImageFileBytes);
     if (eRead != EYOLTInputFile::Regular)
         throw std::runtime_error(("Image '" + sFile + "' could not be loaded.").text() +
-                                 ProblemLine(sFile, YOLTInputFileReason(eRead)));
+                                 TextureReasonLine(YOLTInputFileReason(eRead)));
     CImagePixels pixels;
     std::string sReason;
     if (!DecodeImage(vBytes.data(), vBytes.size(), eFormat, pixels, sReason))
         throw std::runtime_error(("Could not load texture '" + sFile + "'. File may be corrupt.").text() +
-                                 ProblemLine(sFile, sReason));
+                                 TextureReasonLine(sReason));
     const FX::FXint w = pixels.Width(), h = pixels.Height();
     return new FX::FXImage(pApp, pixels.Release(), FX::IMAGE_OWNED | FX::IMAGE_KEEP | FX::IMAGE_SHMI | FX::IMAGE_SHMP,
                            w, h);
@@ -255,23 +282,23 @@ FX::FXImage *GetFXImage(const FX::FXString &sFile, FX::FXApp *pApp)
 void LoadTextureFromFile(const FX::FXString &sFile, GLuint *pName, FX::FXApp *pApp, unsigned long *pTimeStamp,
                          unsigned *pFlags, const SYOLTContext *pContext)
 {
-    const FX::FXString sExtension = Extension(sFile);
-    const bool bYOL = sExtension == "yol";
-    if (!bYOL && sExtension != "bmp" && sExtension != "gif" && sExtension != "tga" && sExtension != "pcx" &&
-        sExtension != "jpg" && sExtension != "png")
+    const bool bYOL = Extension(sFile) == "yol";
+    if (!IsTextureFileName(sFile))
         throw std::runtime_error(
             ("File type '" + FX::FXPath::extension(sFile) + "' unknown for texture file '" + sFile + "'.").text());
     if (!TextureFileExists(sFile))
         throw std::runtime_error(("Cannot open texture '" + sFile + "'. Check the file exists.").text() +
-                                 ("\n" + YOLTFileKindProblem(sFile.text())));
+                                 TextureReasonLine(TextureFileKindReason(sFile)));
 
     unsigned char acHeader[52];
     if (bYOL)
     {
-        if (YOLTTextureLoadFromYOL(sFile.text(), pName, acHeader, true, 0, pContext) != 0)
+        std::string sReason;
+        if (YOLTTextureLoadFromYOL(sFile.text(), pName, acHeader, true, 0, pContext, &sReason) != 0)
             throw std::runtime_error(
                 ("Could not load YOL texture '" + sFile + "'. File may be corrupt or is not a valid OpenGL format.")
-                    .text());
+                    .text() +
+                TextureReasonLine(sReason));
     }
     else
     {
@@ -281,9 +308,9 @@ void LoadTextureFromFile(const FX::FXString &sFile, GLuint *pName, FX::FXApp *pA
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &nMaxSide);
         if (w > nMaxSide || h > nMaxSide)
             throw std::runtime_error(("Could not load texture '" + sFile + "'. File may be corrupt.").text() +
-                                     ProblemLine(sFile, "is " + std::to_string(w) + " x " + std::to_string(h) +
-                                                            " pixels, larger than the " + std::to_string(nMaxSide) +
-                                                            " pixels a side that OpenGL takes"));
+                                     TextureReasonLine("is " + std::to_string(w) + " x " + std::to_string(h) +
+                                                       " pixels, larger than the " + std::to_string(nMaxSide) +
+                                                       " pixels a side that OpenGL takes"));
 
         // The image's rows bottom up, as GL expects them.
         const size_t nRow = size_t(w) * 4;

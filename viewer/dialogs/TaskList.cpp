@@ -115,7 +115,12 @@ void CTaskList::AddRow(const TaskListItem &item)
         m_pTable->setItemIcon(nRow, eIconColumn, pIcon);
         m_pTable->setItemJustify(nRow, eIconColumn, FXTableItem::CENTER_X | FXTableItem::CENTER_Y);
     }
-    m_pTable->setItemText(nRow, eDescriptionColumn, DescriptionColumnText(item));
+    const FXString sDescription = DescriptionColumnText(item);
+    m_pTable->setItemText(nRow, eDescriptionColumn, sDescription);
+    // A message of several lines gets a row as high as its lines.
+    const FXint nLines = sDescription.contains('\n') + 1;
+    if (nLines > 1)
+        m_pTable->setRowHeight(nRow, nLines * m_pTable->getDefRowHeight());
     m_pTable->setItemJustify(nRow, eDescriptionColumn, FXTableItem::LEFT | FXTableItem::CENTER_Y);
     m_pTable->setItemText(nRow, eFileColumn, item.sFile);
     m_pTable->setItemJustify(nRow, eFileColumn, FXTableItem::LEFT | FXTableItem::CENTER_Y);

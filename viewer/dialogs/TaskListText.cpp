@@ -146,9 +146,14 @@ std::vector<TaskListItem> ParseMSFXLog(const FXString &sLog, const FXString &sFi
 
 FXString DescriptionColumnText(const TaskListItem &item)
 {
-    // A row is one line high: a message of several lines (a refusal and its reason) reads as one.
+    // A message of several lines (a refusal and its reason) keeps them: its row is as high as its lines, so the
+    // reason shows whole however long the first line is.
     FXString sDescription = item.sDescription;
-    sDescription.substitute("\r\n", " ").substitute('\n', ' ');
+    sDescription.substitute("\r\n", "\n").substitute('\r', '\n');
+    FXint nEnd = sDescription.length();
+    while (nEnd > 0 && sDescription[nEnd - 1] == '\n')
+        --nEnd;
+    sDescription.trunc(nEnd);
     switch (item.eKind)
     {
         case TaskListType::eError: return "error: " + sDescription;

@@ -17,7 +17,8 @@ std::vector<TaskListItem> ParseGOBOLog(const FXString &sLog, const FXString &sFi
 // starting with "warning " is a warning, every other line an error. Only blank lines are dropped.
 std::vector<TaskListItem> ParseMSFXLog(const FXString &sLog, const FXString &sFile, CShaderTabPage::eTypes eTabType);
 
-// The Description column: "error: " or "warning: " by kind, then the description with its line ends as blanks.
+// The Description column: "error: " or "warning: " by kind, then the description, its lines kept ("\r\n" and "\r"
+// made "\n") but for line ends at its end.
 FXString DescriptionColumnText(const TaskListItem &item);
 
 // A shorter form of a path: its root, "...", the part of its directory from the third "/" on, and the file name:

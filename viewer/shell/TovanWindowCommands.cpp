@@ -17,6 +17,7 @@
 #include "TovanProgram.h"
 #include "TovanUtils.h"
 #include "TreeItem.h"
+#include "YOLTTextureLoad.h"
 
 #include <cstdint>
 
@@ -559,7 +560,8 @@ long YOLTovanWindow::onCmdEditorCloseAll(FXObject *, FXSelector, void *)
 long YOLTovanWindow::onTaskListDoubleClicked(FXObject *, FXSelector, void *pData)
 {
     const auto *pItem = static_cast<const TaskListItem *>(pData);
-    if (pItem && !pItem->sFile.empty())
+    // A texture's row names its file, which is no text for the editor.
+    if (pItem && !pItem->sFile.empty() && !IsTextureFileName(pItem->sFile))
         m_pController->OpenInEditor(pItem->sFile, pItem->eTabType);
     return 1;
 }

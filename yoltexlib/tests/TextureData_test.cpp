@@ -213,7 +213,8 @@ TEST(ReadFile, reads_whole_files_and_refuses_missing_or_empty_ones)
     const std::string emptyPath = tempPath("empty.bin");
     std::fclose(std::fopen(emptyPath.c_str(), "wb"));
     const uint8 *before = out.data;
-    EXPECT_EQ(thrownMessage([&] { readFile(emptyPath.c_str(), out); }), "File appears to be empty.");
+    EXPECT_EQ(thrownMessage([&] { readFile(emptyPath.c_str(), out); }),
+              "File appears to be empty.\n'" + emptyPath + "' is empty.");
     EXPECT_EQ(out.data, before);
     EXPECT_EQ(out.count, 4u);
 

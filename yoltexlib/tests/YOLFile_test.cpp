@@ -253,16 +253,13 @@ TEST(YOLFile, malformed_files_are_rejected_with_their_message)
         {"empty", {}, kCannotRead},
         {"three bytes", {52, 0, 0}, kCannotRead},
         {"unknown first word", unknownFirstWord, kCannotRead},
-        {"header cut short", Bytes(full.begin(), full.begin() + 40),
-         "The YOL file is cut short: it ends at byte 40 where 52 were needed."},
+        {"header cut short", Bytes(full.begin(), full.begin() + 40), kCannotRead},
         {"no magic", noMagic, "Not a YOL texture."},
-        {"data one byte short", v2File(2, 2, 0, 97, 1, 15),
-         "The YOL file is cut short: it ends at byte 67 where 68 were needed."},
+        {"data one byte short", v2File(2, 2, 0, 97, 1, 15), kCannotRead},
         {"width 0", v2File(0, 2, 0, 97, 1, 16), kCannotRead},
         {"size beyond 32 bits", v2File(0x10000, 0x10000, 0, 97, 1, 16), kCannotRead},
         {"MIP count -1", v2File(2, 2, 0xFFFFFFFF, 97, 1, 16), kCannotRead},
-        {"MIP count past the data", v2File(2, 2, 1000, 97, 1, 16),
-         "The YOL file is cut short: it ends at byte 68 where 4068 were needed."},
+        {"MIP count past the data", v2File(2, 2, 1000, 97, 1, 16), kCannotRead},
         {"surfaces past the data", v2File(2, 2, 0, 97, 0xFFFFFFFF, 16), kCannotRead},
         {"unregistered pixel type", v2File(2, 2, 0, 20, 1, 16), "Could not retrieve PixelFormat object."},
         {"version 3 without surfaces", v3NoSurfaces, kCannotRead},
@@ -496,14 +493,16 @@ TEST(TextureByExtension, unknown_extensions_and_missing_files)
     const std::string noDot = scratchPath("nodot");
     writeBytes(bak, {1, 2, 3});
     writeBytes(noDot, {1, 2, 3});
-    EXPECT_EQ(thrownMessage([&] { CYOLTexture t(bak.c_str()); }), "Unrecognized file extension.");
-    EXPECT_EQ(thrownMessage([&] { CYOLTexture t(noDot.c_str()); }), "Unrecognized file extension.");
+    for (const std::string &path : {bak, noDot})
+        EXPECT_EQ(thrownMessage([&] { CYOLTexture t(path.c_str()); }),
+                  "Unrecognized file extension.\n'" + path + "' does not end in .yol, .ngt, .dds, .ktx or .h.");
     const std::string missing = scratchPath("missing.yol");
     EXPECT_EQ(thrownMessage([&] { CYOLTexture t(missing.c_str()); }),
               "Couldn't open file to load.\n'" + missing + "' does not exist.");
     const std::string empty = scratchPath("empty.dds");
     writeBytes(empty, {});
-    EXPECT_EQ(thrownMessage([&] { CYOLTexture t(empty.c_str()); }), "File appears to be empty.");
+    EXPECT_EQ(thrownMessage([&] { CYOLTexture t(empty.c_str()); }),
+              "File appears to be empty.\n'" + empty + "' is empty.");
 
     const std::string h = scratchPath("out.h");
     std::filesystem::remove(h);

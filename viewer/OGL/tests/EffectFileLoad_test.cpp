@@ -154,8 +154,8 @@ namespace
                  EffectSection("e", "vs", "fs", {"TEXTURE 0 t"}),
              "",
              {"status file", "status file",
-              "error: Cannot open texture file '" + (m_Dir / "missing.png") + "'. Check file exists.\n'" +
-                  (m_Dir / "missing.png") + "' does not exist.",
+              "error: Cannot open texture file '" + (m_Dir / "missing.png") +
+                  "'. Check file exists.\nIt does not exist.",
               "error: LoadTextures failed.", Failed("f.gobo")}},
             {"g.gobo",
              sGood + EffectSection("e", "vs", "fs", {"UNIFORM u UNKNOWNSEM", "UNIFORM v WORLD"}),

@@ -329,7 +329,10 @@ namespace
         {
             EXPECT_EQ("", LoadMessage(Write("t.yol", sWhole)));
             for (size_t n = 0; n < sWhole.size(); ++n)
-                ASSERT_EQ(sMessage, LoadMessage(Write("t.yol", sWhole.substr(0, n)))) << n << " bytes";
+            {
+                const std::string sShown = LoadMessage(Write("t.yol", sWhole.substr(0, n)));
+                ASSERT_EQ(0u, sShown.rfind(sMessage + "\nIt ", 0)) << n << " bytes: " << sShown;
+            }
         }
 
         const std::string sGood = gl_test::MakeYOL(25, 16, 16, 0, false);
@@ -338,11 +341,26 @@ namespace
             const char *pszWhat;
             size_t nWord;
             uint32_t nValue;
-        } aForgeries[] = {
-            {"huge width", 2, 0x40000000u}, {"huge height", 1, 0x10000u},
-            {"zero width", 2, 0},           {"MIP count 40", 3, 40},
-            {"7 surfaces", 12, 7},          {"cube without 6", 4, 25 | 0x1000},
-            {"NPOT YOLTC", 2, 12},          {"6 surfaces, no cube flag", 12, 6},
+            std::string sReason; // the second line: "It <reason>."
+        };
+        GLint nMaxSide = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &nMaxSide);
+        const std::string sGLSide = " a side";
+        const SForgery aForgeries[] = {
+            {"huge width", 2, 0x40000000u,
+             "declares 1073741824 x 16 texels; OpenGL takes at most " + std::to_string(nMaxSide) + sGLSide},
+            {"huge height", 1, 0x10000u,
+             "declares 16 x 65536 texels; OpenGL takes at most " + std::to_string(nMaxSide) + sGLSide},
+            {"zero width", 2, 0, "declares 0 x 16 texels"},
+            {"MIP count 40", 3, 40, "declares 40 MIP levels; 16 x 16 texels have at most 4"},
+            {"7 surfaces", 12, 7, "declares 7 surfaces without being a cube map"},
+            {"cube without 6", 4, 25 | 0x1000, "is a cube map whose surface count is 1, not 6"},
+            {"NPOT YOLTC", 2, 12, "declares 12 x 16 texels of YOLTC: its sides are powers of two"},
+            {"6 surfaces, no cube flag", 12, 6, "declares 6 surfaces without being a cube map"},
+            {"no magic", 11, 0, "lacks the mark \"YOL!\" at byte 44"},
+            {"pixel type 20", 4, 20, "has the pixel type 20 (OGL RGB 555), which is not uploaded"},
+            {"twiddled RGBA", 4, 18 | 0x200, "is twiddled, which only a YOLTC texture may be"},
+            {"unknown first word", 0, 53, "does not begin with a YOL header: its first word is 0x35"},
         };
         for (const SForgery &f : aForgeries)
         {
@@ -350,8 +368,10 @@ namespace
             SetWord(s, f.nWord, f.nValue);
             if (f.nWord == 12 && f.nValue == 7)
                 s += std::string(6 * 128, '\0'); // enough bytes for 7 surfaces
-            EXPECT_EQ(sMessage, LoadMessage(Write("t.yol", s))) << f.pszWhat;
+            EXPECT_EQ(sMessage + "\nIt " + f.sReason + ".", LoadMessage(Write("t.yol", s))) << f.pszWhat;
         }
+        EXPECT_EQ(sMessage + "\nIt is cut short: it ends at byte 100 where 180 were needed.",
+                  LoadMessage(Write("t.yol", sGood.substr(0, 100))));
         ExpectNoTextureLeft();
     }
 
@@ -433,15 +453,14 @@ namespace
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &nMaxSide);
         EXPECT_EQ("", LoadMessage(Write("narrow.bmp", WideBitmap(5))));
         const std::string sWide = Write("wide.bmp", WideBitmap(uint32_t(nMaxSide) + 1));
-        EXPECT_EQ("Could not load texture '" + sWide + "'. File may be corrupt.\n'" + sWide + "' is " +
+        EXPECT_EQ("Could not load texture '" + sWide + "'. File may be corrupt.\nIt is " +
                       std::to_string(nMaxSide + 1) + " x 1 pixels, larger than the " + std::to_string(nMaxSide) +
                       " pixels a side that OpenGL takes.",
                   LoadMessage(sWide));
 
         // Refusals say which file and why on a second line.
         const std::string sBroken = Write("broken.png", "not a picture");
-        EXPECT_EQ("Could not load texture '" + sBroken + "'. File may be corrupt.\n'" + sBroken +
-                      "' is not a PNG image.",
+        EXPECT_EQ("Could not load texture '" + sBroken + "'. File may be corrupt.\nIt is not a PNG image.",
                   LoadMessage(sBroken));
         // RLE8 runs far past a 2 x 2 picture: the toolkit's decoder would write them past its buffer.
         std::string sRuns = WideBitmap(2);
@@ -453,11 +472,11 @@ namespace
         for (int i = 0; i < 100; ++i)
             sRuns += std::string("\xff\x01", 2);
         const std::string sCrafted = Write("crafted.bmp", sRuns);
-        EXPECT_EQ("Could not load texture '" + sCrafted + "'. File may be corrupt.\n'" + sCrafted +
-                      "' has run-length data that runs past the image.",
+        EXPECT_EQ("Could not load texture '" + sCrafted +
+                      "'. File may be corrupt.\nIt has run-length data that runs past the image.",
                   LoadMessage(sCrafted));
         const std::string sMissing = m_Dir / "missing.png";
-        EXPECT_EQ("Cannot open texture '" + sMissing + "'. Check the file exists.\n'" + sMissing + "' does not exist.",
+        EXPECT_EQ("Cannot open texture '" + sMissing + "'. Check the file exists.\nIt does not exist.",
                   LoadMessage(sMissing));
         ExpectNoTextureLeft();
     }
@@ -524,11 +543,13 @@ namespace
         EXPECT_EQ(pNew, m.LoadTexture(sFile.c_str(), 0, 0, 0));
 
         const std::string sMissing = m_Dir / "missing.yol";
-        EXPECT_EQ("Cannot open texture file '" + sMissing + "'. Check file exists.\n'" + sMissing + "' does not exist.",
+        EXPECT_EQ("Cannot open texture file '" + sMissing + "'. Check file exists.\nIt does not exist.",
                   Thrown([&] { m.LoadTexture(sMissing.c_str(), 0, 0, 0); }));
         EXPECT_EQ("Filename empty.", Thrown([&] { m.LoadTexture("", 0, 0, 0); }));
         const std::string sBad = Write("bad.yol", "YOL!");
-        EXPECT_EQ("Could not load YOL texture '" + sBad + "'. File may be corrupt or is not a valid OpenGL format.",
+        EXPECT_EQ("Could not load YOL texture '" + sBad +
+                      "'. File may be corrupt or is not a valid OpenGL format.\nIt does not begin with a YOL header: "
+                      "its first word is 0x214C4F59.",
                   Thrown([&] { m.LoadTexture(sBad.c_str(), 0, 0, 0); }));
         EXPECT_EQ(1u, m.Count());
     }
@@ -544,15 +565,13 @@ namespace
 
         const std::string sFifo = m_Dir / "pipe.yol";
         ASSERT_EQ(0, mkfifo(sFifo.c_str(), 0600));
-        EXPECT_EQ("Cannot open texture file '" + sFifo + "'. Check file exists.\n'" + sFifo +
-                      "' is not a regular file.",
+        EXPECT_EQ("Cannot open texture file '" + sFifo + "'. Check file exists.\nIt is not a regular file.",
                   Thrown([&] { Manager().LoadTexture(sFifo.c_str(), 0, 0, 0); }));
-        EXPECT_EQ("Cannot open texture '" + sFifo + "'. Check the file exists.\n'" + sFifo + "' is not a regular file.",
+        EXPECT_EQ("Cannot open texture '" + sFifo + "'. Check the file exists.\nIt is not a regular file.",
                   LoadMessage(sFifo));
         const std::string sImageFifo = m_Dir / "pipe.bmp";
         ASSERT_EQ(0, mkfifo(sImageFifo.c_str(), 0600));
-        EXPECT_EQ("Could not open file " + sImageFifo + ". Check the file exists.\n'" + sImageFifo +
-                      "' is not a regular file.",
+        EXPECT_EQ("Could not open file " + sImageFifo + ". Check the file exists.\nIt is not a regular file.",
                   Thrown([&] { delete GetFXImage(sImageFifo.c_str(), m_pApp); }));
     }
 }

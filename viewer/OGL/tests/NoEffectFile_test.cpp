@@ -173,7 +173,7 @@ namespace
         UseTexture(m_Dir / "absent.png");
         EXPECT_EQ(Start(), (Strings{"heading: --- Loading Effects ---",
                                     "error: Cannot open texture file '" + (m_Dir / "absent.png") +
-                                        "'. Check file exists.\n'" + (m_Dir / "absent.png") + "' does not exist.",
+                                        "'. Check file exists.\nIt does not exist.",
                                     "message: Material 'Mat' using texture 'absent.png' ... failed."}));
         EXPECT_FALSE(OwnKind());
         const gl_test::SFrame frame = Render();
@@ -252,7 +252,7 @@ namespace
         const Strings vLines = Reload();
         ASSERT_EQ(vLines.size(), 3u) << testing::PrintToString(vLines);
         EXPECT_EQ(vLines[1], "error: Cannot open texture file '" + aCases[3].sMaterialPath +
-                                 "'. Check file exists.\n'" + aCases[3].sMaterialPath + "' does not exist.");
+                                 "'. Check file exists.\nIt does not exist.");
         EXPECT_FALSE(OwnKind());
     }
 
@@ -325,7 +325,7 @@ namespace
         EXPECT_EQ(vLines,
                   (Strings{"heading: --- Loading Effects ---",
                            "error: Cannot open texture file '" + (m_Dir / "EarthCylindric.jpg") +
-                               "'. Check file exists.\n'" + (m_Dir / "EarthCylindric.jpg") + "' does not exist.",
+                               "'. Check file exists.\nIt does not exist.",
                            "message: Material '_01___Default' using texture 'EarthCylindric.jpg' ... failed."}));
         const SCamera camera = render_scene::SceneView(*m_pScene, -1, kSize, kSize);
         const gl_test::SFrame frame = RenderView(camera);

@@ -43,7 +43,7 @@ TEST(TaskListText, GlslStyleLogTable)
         {"error at line 42", E::eError, 42, "error: at line 42"},
         {"ERROR: 0:5: text mentioning line 3", E::eError, 5, "error: 0:5: text mentioning line 3"},
         {"warning unused x", E::eWarning, -1, "warning: unused x"},
-        {"Success.\r", E::eError, -1, "error: Success.\r"},
+        {"Success.\r", E::eError, -1, "error: Success."},
     };
     const char *const pszLog = "ERROR: 0:12: 'x' : undeclared identifier\n"
                                "  \tWARNING: 0:7: some warning\n"
@@ -81,15 +81,15 @@ TEST(TaskListText, FileNameLogTable)
     ExpectRows(ParseMSFXLog(pszLog, "shader.fx", CShaderTabPage::eGOBOGLES), vRows, "shader.fx");
 }
 
-TEST(TaskListText, AMessageOfSeveralLinesFillsOneRow)
+TEST(TaskListText, AMessageOfSeveralLinesKeepsItsLines)
 {
     TaskListItem item;
-    item.sDescription = "Could not load texture 'a.bmp'. File may be corrupt.\n'a.bmp' is cut short.";
-    EXPECT_STREQ("error: Could not load texture 'a.bmp'. File may be corrupt. 'a.bmp' is cut short.",
+    item.sDescription = "Could not load texture 'a.bmp'. File may be corrupt.\nIt is cut short.";
+    EXPECT_STREQ("error: Could not load texture 'a.bmp'. File may be corrupt.\nIt is cut short.",
                  DescriptionColumnText(item).text());
     item.eKind = TaskListType::eWarning;
-    item.sDescription = "one\r\ntwo\n";
-    EXPECT_STREQ("warning: one two ", DescriptionColumnText(item).text());
+    item.sDescription = "one\r\ntwo\rthree\n\n";
+    EXPECT_STREQ("warning: one\ntwo\nthree", DescriptionColumnText(item).text());
 }
 
 // Each step follows the algorithm: the directory from its third "/", then the file name alone.
@@ -192,6 +192,42 @@ TEST_F(TaskList, RowsTranscriptAndDoubleClicks)
     EXPECT_EQ(0, pTable->getNumRows());
     EXPECT_TRUE(m_pList->GetItems().empty());
     EXPECT_NE(0, m_pList->GetTranscript()->getLength()) << "the transcript stays";
+}
+
+// A texture that failed to load: the row names the file in the File column, and the reason, on a line of its
+// own below the loader's first line, shows whole at the default width however long the path is.
+TEST_F(TaskList, ATextureFailureShowsItsReasonWholeOnALineOfItsOwn)
+{
+    const FXString sFile = "/home/artist/projects/a-rather-long-project-name/models/textures/several/levels/cut.yol";
+    // The longest reasons the texture loader gives.
+    const char *const apszReasons[] = {
+        "It declares 4294967295 MIP levels; 16384 x 16384 texels have at most 14.",
+        "It declares 2147483648 x 2147483648 texels; OpenGL takes at most 16384 a side.",
+        "It is cut short: it ends at byte 4294967295 where 4294967296 were needed.",
+        "It has a level of 16382 x 16382 texels of ETC: its sides are multiples of 4.",
+        "It declares 16383 x 16384 texels of YOLTC: its sides are powers of two.",
+        "It has the pixel type 2147483647, which is not uploaded.",
+    };
+    FXTable *pTable = m_pList->GetTable();
+    for (const char *pszReason : apszReasons)
+    {
+        m_pList->AddItem("Could not load YOL texture '" + sFile +
+                             "'. File may be corrupt or is not a valid OpenGL format.\n" + pszReason,
+                         sFile, CShaderTabPage::eText, -1, TaskListType::eError);
+        const int nRow = pTable->getNumRows() - 1;
+        EXPECT_EQ(2 * pTable->getDefRowHeight(), pTable->getRowHeight(nRow));
+        const FXString sCell = Cell(nRow, 1);
+        EXPECT_STREQ(pszReason, sCell.after('\n').text());
+        EXPECT_LT(pTable->getFont()->getTextWidth(pszReason) + pTable->getMarginLeft() + pTable->getMarginRight(),
+                  pTable->getColumnWidth(1))
+            << pszReason;
+        EXPECT_NE(-1, Cell(nRow, 2).find("cut.yol")) << "the File column names the texture";
+        EXPECT_STREQ(sFile.text(), m_pList->GetItems()[std::size_t(nRow)].sFile.text());
+    }
+    EXPECT_EQ(600, pTable->getColumnWidth(1)) << "the default width";
+    // A message of one line keeps one line's height.
+    m_pList->AddItem("one line", TaskListType::eMessage);
+    EXPECT_EQ(pTable->getDefRowHeight(), pTable->getRowHeight(pTable->getNumRows() - 1));
 }
 
 TEST_F(TaskList, FileNamesFitTheirColumn)

@@ -167,6 +167,17 @@ TEST_F(ControllerCommands, TaskListDoubleClickOpensTheFileWithItsType)
     plain.sText = "Ready.";
     m_pWindow->handle(nullptr, FXSEL(SEL_DOUBLECLICKED, W::ID_TASK_LIST), &plain);
     EXPECT_EQ(1, m_pController->GetShaderEditor()->NumTabs());
+
+    // A texture's row names its file, which the editor does not open.
+    for (const char *pszTexture : {"t.yol", "t.PNG"})
+    {
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_dir / pszTexture, "YOL!"));
+        TaskListItem texture;
+        texture.sText = "Could not load YOL texture.";
+        texture.sFile = (m_dir / pszTexture).c_str();
+        m_pWindow->handle(nullptr, FXSEL(SEL_DOUBLECLICKED, W::ID_TASK_LIST), &texture);
+        EXPECT_EQ(1, m_pController->GetShaderEditor()->NumTabs()) << pszTexture;
+    }
 }
 
 TEST_F(ControllerCommands, TextureToolGetsExactlyToolAndAbsolutePath)
