@@ -18,7 +18,7 @@ namespace
     const char *const kCannotWriteTemp = "ERROR: Could not write temp file. Please check temp dir in Preferences.\n";
     const char *const kCheckCompiler = "Please check compiler paths in Preferences\n";
 
-    bool Cancelled(volatile bool *pCancel)
+    bool Cancelled(const std::atomic<bool> *pCancel)
     {
         return pCancel && *pCancel;
     }
@@ -93,11 +93,12 @@ FXString KompilCmdLine(const FXString &sCompiler, const FXString &sSource, const
 }
 
 void CompileGlsl(const FXString &sCompiler, const FXString &sSource, const FXString &sOutput, int nFlags,
-                 SCompile &result, volatile bool *pCancel, int nCancelFd)
+                 SCompile &result, const std::atomic<bool> *pCancel, int nCancelFd)
 {
-    // Run the compiler from its argument vector; the log decides between success and compile errors.
+    // Run the compiler from its argument vector, in a process group of its own that ends with it or with a cancel;
+    // the log decides between success and compile errors.
     result.Clear();
-    result.SetError(RunArgs(KompilArgs(sCompiler, sSource, sOutput, nFlags), result.log, pCancel, nCancelFd));
+    result.SetError(RunArgs(KompilArgs(sCompiler, sSource, sOutput, nFlags), result.log, pCancel, nCancelFd, true));
     if (result.state == SCompile::CRITICAL_ERROR)
         result.log += kCheckCompiler;
     if (result.log.find("Success.\n") < 0)
@@ -119,7 +120,7 @@ void CompileGlsl(const FXString &sCompiler, const FXString &sSource, const FXStr
 }
 
 void CompileGobo(const FXString &sCompiler, const FXString &sEffectText, const FXString &sFolder, int nFlags,
-                 SCompile &result, volatile bool *pCancel, int nCancelFd)
+                 SCompile &result, const std::atomic<bool> *pCancel, int nCancelFd)
 {
     result.Clear();
     CYOLTGOBOParser parser;
@@ -149,7 +150,7 @@ void CompileGobo(const FXString &sCompiler, const FXString &sEffectText, const F
 }
 
 bool CompileShader(const FXString &sCompiler, const FXString &sTempSource, const FXString &sOutput,
-                   const SYOLTGOBOParserShader &shader, int nFlags, SCompile &result, volatile bool *pCancel,
+                   const SYOLTGOBOParserShader &shader, int nFlags, SCompile &result, const std::atomic<bool> *pCancel,
                    int nCancelFd)
 {
     // The code keeps its effect-file line numbers: as many blank lines go before it as precede its code tag.

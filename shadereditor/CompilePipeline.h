@@ -6,6 +6,7 @@
 
 #include <fx.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -49,16 +50,17 @@ std::vector<std::string> SplitCmdLine(const FXString &sCommandLine);
 // that cannot be started adds "ERROR: Failed to execute command line\n". SCompile::CANCELLED when the cancel
 // flag is set (a running program is killed); otherwise SCompile::SUCCESS, whatever other status it exits with.
 // With bOwnProcessGroup the program runs in a process group of its own, with standard input from /dev/null, and a
-// cancel kills the whole group: whatever the program started ends with it.
-int RunArgs(const std::vector<std::string> &vArgs, FXString &sOutput, volatile bool *pCancel, int nCancelFd = -1,
-            bool bOwnProcessGroup = false);
+// cancel or the program's end kills the whole group: whatever the program started ends with it.
+int RunArgs(const std::vector<std::string> &vArgs, FXString &sOutput, const std::atomic<bool> *pCancel,
+            int nCancelFd = -1, bool bOwnProcessGroup = false);
 // RunArgs of SplitCmdLine(sCommandLine).
-int RunCmdLine(const FXString &sCommandLine, FXString &sOutput, volatile bool *pCancel, int nCancelFd = -1);
+int RunCmdLine(const FXString &sCommandLine, FXString &sOutput, const std::atomic<bool> *pCancel, int nCancelFd = -1);
 
 // One compile of the source file into result (cleared first): the log, the state and, with SCompile::PROFILE,
-// the profile. With SCompile::DEL_OUTFILES the output and the profile file are removed afterwards.
+// the profile. With SCompile::DEL_OUTFILES the output and the profile file are removed afterwards. The compiler
+// runs in a process group of its own (RunArgs): whatever it started ends with it, or with a cancel.
 void CompileGlsl(const FXString &sCompiler, const FXString &sSource, const FXString &sOutput, int nFlags,
-                 SCompile &result, volatile bool *pCancel, int nCancelFd = -1);
+                 SCompile &result, const std::atomic<bool> *pCancel, int nCancelFd = -1);
 
 // Reads a profile into result: entry L - 1 of the counts holds line L's count, -1 for lines without one, and the
 // two totals. "ERROR: Failed to read profile file\n" (COMPILE_FAILED) when it cannot be opened; "ERROR: Malformed
@@ -72,9 +74,9 @@ void ParseKompilProfile(const FXString &sProfilePath, SCompile &result, int nMax
 // total). A shader taken from a FILE adds its totals and count only. Compile errors in one shader do not stop
 // the others; a cancel or a critical error does.
 void CompileGobo(const FXString &sCompiler, const FXString &sEffectText, const FXString &sFolder, int nFlags,
-                 SCompile &result, volatile bool *pCancel, int nCancelFd = -1);
+                 SCompile &result, const std::atomic<bool> *pCancel, int nCancelFd = -1);
 
 // One shader of an effect file (see CompileGobo); true while the combined state is below SCompile::CANCELLED.
 bool CompileShader(const FXString &sCompiler, const FXString &sTempSource, const FXString &sOutput,
-                   const SYOLTGOBOParserShader &shader, int nFlags, SCompile &result, volatile bool *pCancel,
+                   const SYOLTGOBOParserShader &shader, int nFlags, SCompile &result, const std::atomic<bool> *pCancel,
                    int nCancelFd = -1);

@@ -20,7 +20,7 @@ namespace
     {
     public:
         // Waits until the slot is free; gives up when the cancel flag is set first.
-        explicit CCompileSlot(const volatile bool &bCancel)
+        explicit CCompileSlot(const std::atomic<bool> &bCancel)
         {
             std::unique_lock<std::mutex> lock(Mutex());
             Changed().wait(lock, [&] { return !Busy() || bCancel; });

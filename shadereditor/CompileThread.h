@@ -6,6 +6,8 @@
 
 #include <fx.h>
 
+#include <atomic>
+
 class CShaderTabPage;
 
 // Compile and Cancel run on the GUI thread, which holds the application mutex (FOX's loop keeps it while it
@@ -37,7 +39,7 @@ private:
     // The finished result into the tab and the chore posted, unless cancelled.
     void HandOver(const struct SCompile &result);
 
-    volatile bool m_bCancel = false;
+    std::atomic<bool> m_bCancel{false};
     CShaderTabPage *m_pTab = nullptr;
     FXString m_sSource;
     FXString m_sCompiler;

@@ -4,6 +4,7 @@
 
 #include "CompileCommand.h"
 
+#include <atomic>
 #include <vector>
 
 // The effect file's temporary shader file and its profile, in the output folder.
@@ -21,7 +22,7 @@ struct SCompileRunRequest
     bool bProfile = false;   // the dialog's -profile option
     // Set by another thread to stop the compile, with nCancelFd (-1 for none) made readable at the same time so
     // that the run stops at once (see RunArgs).
-    volatile bool *pCancel = nullptr;
+    const std::atomic<bool> *pCancel = nullptr;
     int nCancelFd = -1;
 };
 

@@ -10,11 +10,14 @@
 #include "FOXTestSuitePrograms.h"
 #include "FOXTestX11.h"
 #include "ShaderCorpus.h"
+#include "YOLTestProcessEnded.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <sstream>
 
 namespace
 {
@@ -504,6 +508,91 @@ TEST_F(BgCompileTab, TwoTabsGetTheirOwnCountsWithoutAnXEvent)
     EXPECT_NE(std::string::npos, script.Calls().find("arg -f\narg -profile\n"));
     EXPECT_NE(std::string::npos, script.Calls().find("cwd ")) << "the stand-in recorded its folder";
     EXPECT_EQ((std::vector<std::string>{}), TempFiles(m_temp.Path()));
+}
+
+namespace
+{
+    // The processes (zombies left out) whose process group is one of vGroups.
+    int CountGroupMembers(const std::vector<int> &vGroups)
+    {
+        int nMembers = 0;
+        DIR *pDir = opendir("/proc");
+        while (dirent *pEntry = pDir ? readdir(pDir) : nullptr)
+        {
+            std::ifstream stat(std::string("/proc/") + pEntry->d_name + "/stat");
+            std::string sLine;
+            if (!std::getline(stat, sLine) || sLine.rfind(')') == std::string::npos)
+                continue;
+            char cState = 0;
+            int nParent = 0, nGroup = 0;
+            if (std::sscanf(sLine.c_str() + sLine.rfind(')') + 1, " %c %d %d", &cState, &nParent, &nGroup) == 3 &&
+                cState != 'Z' && std::find(vGroups.begin(), vGroups.end(), nGroup) != vGroups.end())
+                ++nMembers;
+        }
+        if (pDir)
+            closedir(pDir);
+        return nMembers;
+    }
+
+    std::vector<int> NumbersOf(const std::string &sText)
+    {
+        std::vector<int> v;
+        std::istringstream in(sText);
+        for (int n; in >> n;)
+            v.push_back(n);
+        return v;
+    }
+}
+
+// A compiler that is a wrapper script starting two helpers: each edit restarts the compile, and neither a restart
+// nor the end of the editor leaves a process of any compile's group behind.
+TEST_F(BgCompileTab, NoProcessOfACompileOutlivesItsRestartOrTheEditor)
+{
+    // Each run notes its process group and its two helpers.
+    const std::string sRuns = m_temp / "runs.txt";
+    const std::string sWrapper = m_temp / "wrapper.sh";
+    yol_test::WriteFileBytes(sWrapper, "#!/bin/sh\nsleep 1000 & a=$!\nsleep 1000 & b=$!\n"
+                                       "read -r pid name state parent group rest </proc/$$/stat\n"
+                                       "echo \"$group $a $b\" >>" +
+                                           sRuns + "\nwait\n");
+    ASSERT_EQ(0, chmod(sWrapper.c_str(), 0755));
+    const auto fnRuns = [&] { return NumbersOf(yol_test::ReadFileBytes(sRuns)).size() / 3; };
+    const auto fnWaitForRuns = [&](std::size_t nRuns)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        while (fnRuns() < nRuns && Since(t0) < 60)
+            usleep(10000);
+        return fnRuns() == nRuns;
+    };
+    m_pEditor->SetGlCompilerPath(sWrapper.c_str());
+    CShaderTabPage *pTab = Tab(CShaderTabPage::eGLSLFragment, "void main() {}\n");
+    pTab->EnableBgCompile(true);
+    // Five edits, each once the compile before it has started its helpers; the sixth compile runs as the editor
+    // ends.
+    for (std::size_t nEdits = 0; nEdits < 5; ++nEdits)
+    {
+        ASSERT_TRUE(fnWaitForRuns(nEdits + 1)) << "the compiler did not start";
+        pTab->GetTextBox()->insertText(0, "x", 1, TRUE);
+    }
+    ASSERT_TRUE(fnWaitForRuns(6)) << "the compiler did not start";
+    delete m_pWindow;
+    m_pWindow = nullptr;
+
+    std::vector<int> vGroups, vHelpers;
+    const std::vector<int> vNumbers = NumbersOf(yol_test::ReadFileBytes(sRuns));
+    for (std::size_t i = 0; i < vNumbers.size(); ++i)
+        (i % 3 ? vHelpers : vGroups).push_back(vNumbers[i]);
+    EXPECT_TRUE(std::none_of(vGroups.begin(), vGroups.end(), [](int n) { return n == int(getpgrp()); }))
+        << "the compiler ran in the editor's process group";
+    // A kill takes effect when the kernel delivers it: the helpers are looked at until they have ended, for 5 s
+    // at most.
+    for (int nHelper : vHelpers)
+        if (!yol_test::ProcessEnded(nHelper))
+        {
+            ADD_FAILURE() << "helper " << nHelper << " outlives its compile";
+            kill(nHelper, SIGKILL);
+        }
+    EXPECT_EQ(0, CountGroupMembers(vGroups));
 }
 
 // ---- The demo under its own X server with the Mesa stand-in ---------------------------------------------------

@@ -139,7 +139,7 @@ TEST(ChildProcess, CancelStopsAtOnceThroughTheWakeUpPipe)
 {
     int aWake[2];
     ASSERT_EQ(0, pipe2(aWake, O_CLOEXEC));
-    volatile bool bCancel = false;
+    std::atomic<bool> bCancel{false};
     SChildRequest request;
     request.vArgs = {"sleep", "10"};
     request.pCancel = &bCancel;
@@ -165,7 +165,7 @@ TEST(ChildProcess, CancelStopsAtOnceThroughTheWakeUpPipe)
 
 TEST(ChildProcess, CancelFlagAloneIsSeenWithinAPollStep)
 {
-    volatile bool bCancel = true;
+    std::atomic<bool> bCancel{true};
     SChildRequest request;
     request.vArgs = {"sleep", "10"};
     request.pCancel = &bCancel;
@@ -196,7 +196,7 @@ TEST(ChildProcess, CancelEndsTheProgramsOwnProcessGroup)
     {
         int aWake[2];
         ASSERT_EQ(0, pipe2(aWake, O_CLOEXEC));
-        volatile bool bCancel = false;
+        std::atomic<bool> bCancel{false};
         SChildRequest request;
         request.vArgs = {"sh", "-c", "sleep 1000 & echo $!; wait"};
         request.pCancel = &bCancel;
