@@ -25,7 +25,8 @@ public:
     FILE *File() const { return m_pFile; }
     bool Write(const void *pData, size_t nBytes);
     // Flushes (a temporary file to the disk, fsync) and closes, keeping the temporary file until Commit; false
-    // when any write, the flush or the close failed. Lets several files be written whole before any of them replaces its target.
+    // when any write, the flush or the close failed. Lets several files be written whole before any of them replaces
+    // its target.
     bool Finish();
     // Finishes when still open and puts the file in place; false when any write, the close or the rename failed.
     bool Commit();

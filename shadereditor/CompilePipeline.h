@@ -34,8 +34,8 @@ FXString GetTempFilePath(const FXString &sFolder);
 bool WriteSrcFile(const FXString &sPath, int nBlankLines, const char *pszText);
 
 // The compiler's argument vector: the compiler path made absolute against the folder that holds the running
-// executable (the folder of GetExePath), the source and the output path as given, "-f" with SCompile::FRAGMENT else "-v", "-nowarn" with NOWARN,
-// "-profile" with PROFILE.
+// executable (the folder of GetExePath), the source and the output path as given, "-f" with SCompile::FRAGMENT else
+// "-v", "-nowarn" with NOWARN, "-profile" with PROFILE.
 std::vector<std::string> KompilArgs(const FXString &sCompiler, const FXString &sSource, const FXString &sOutput,
                                     int nFlags);
 // The same as one text: the three paths in double quotes, then the options, separated by blanks.

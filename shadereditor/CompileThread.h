@@ -26,8 +26,9 @@ public:
     CCompileThread &operator=(const CCompileThread &) = delete;
 
     // Takes the compiler of the tab's type (the GLSL compiler setting, or the GLSL ES compiler that
-    // CShaderEditor::FindEsCompiler finds; false, starting nothing, for other types), the tab's text, its vertex or fragment kind and effect-file mode, and the temporary
-    // folder made absolute here, then starts the thread. A previous run is cancelled and joined first.
+    // CShaderEditor::FindEsCompiler finds; false, starting nothing, for other types), the tab's text, its vertex or
+    // fragment kind and effect-file mode, and the temporary folder made absolute here, then starts the thread. A
+    // previous run is cancelled and joined first.
     bool Compile(CShaderTabPage *pTab) override;
     // Sets the cancel flag, wakes the worker, and joins it with the application mutex released.
     void Cancel() override;
