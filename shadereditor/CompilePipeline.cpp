@@ -10,12 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace
 {
-    const char *const kTempName = "yolkompil.tmp";
-    const char *const kCannotWriteTemp = "ERROR: Could not write temp file. Please check temp dir in Preferences.\n";
     const char *const kCheckCompiler = "Please check compiler paths in Preferences\n";
 
     bool Cancelled(const std::atomic<bool> *pCancel)
@@ -50,9 +49,14 @@ namespace
     }
 }
 
+FXString ScratchFileName(const char *pszStem)
+{
+    return FXString(pszStem) + "-" + FXStringVal(FXint(::getpid())) + ".tmp";
+}
+
 FXString GetTempFilePath(const FXString &sFolder)
 {
-    return sFolder + "/" + kTempName;
+    return sFolder + "/" + ScratchFileName("yolkompil");
 }
 
 bool WriteSrcFile(const FXString &sPath, int nBlankLines, const char *pszText)
@@ -61,8 +65,19 @@ bool WriteSrcFile(const FXString &sPath, int nBlankLines, const char *pszText)
     if (fd < 0)
         return false;
     const std::string sBlank(std::size_t(std::max(nBlankLines, 0)), '\n');
+    errno = 0;
     const bool bWritten = WriteAll(fd, sBlank.data(), sBlank.size()) && WriteAll(fd, pszText, std::strlen(pszText));
-    return ::close(fd) == 0 && bWritten;
+    const int nError = bWritten ? 0 : (errno ? errno : ENOSPC);
+    if (::close(fd) != 0)
+        return false;
+    errno = nError;
+    return bWritten;
+}
+
+FXString CannotWriteTempText(const FXString &sPath, int nError)
+{
+    return "ERROR: Could not write temp file " + sPath + " (" + std::strerror(nError) +
+           "). Please check temp dir in Preferences.\n";
 }
 
 std::vector<std::string> KompilArgs(const FXString &sCompiler, const FXString &sSource, const FXString &sOutput,
@@ -157,7 +172,7 @@ bool CompileShader(const FXString &sCompiler, const FXString &sTempSource, const
     const int nLine = shader.bFromFile ? 0 : int(shader.i32FirstCodeLine);
     if (!WriteSrcFile(sTempSource, nLine, shader.sCode.c_str()))
     {
-        result.log += kCannotWriteTemp;
+        result.log += CannotWriteTempText(sTempSource, errno);
         result.SetError(SCompile::CRITICAL_ERROR);
     }
     else

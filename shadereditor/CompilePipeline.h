@@ -22,16 +22,22 @@ constexpr int kMaxProfileLine = 1 << 20;
 //
 // Nothing here throws or prints: every failure becomes a state of the SCompile and a text in its log. The cancel
 // flag may be null (nothing is then ever cancelled); nCancelFd, a pipe made readable together with the flag,
-// makes a cancel take effect at once rather than within 100 ms. The temporary names below are the same for every
-// caller: callers that compile at the same time must not share a folder (the background compile runs one compile
-// at a time in the process).
+// makes a cancel take effect at once rather than within 100 ms. The temporary names below are the process's own
+// (two programs may compile in one folder) but the same for every caller in it: callers that compile at the same
+// time must not share a folder (the background compile runs one compile at a time in the process).
 
-// folder + "/yolkompil.tmp".
+// "<stem>-<process id>.tmp": a scratch file name that no other running program uses.
+FXString ScratchFileName(const char *pszStem);
+// folder + "/" + ScratchFileName("yolkompil").
 FXString GetTempFilePath(const FXString &sFolder);
 
 // Writes nBlankLines line feeds and then the text (up to its terminating zero) to the path, created or truncated
-// with 0666 less the umask; a symbolic link at the path is refused. True only when everything was written.
+// with 0666 less the umask; a symbolic link at the path is refused. True only when everything was written; else
+// errno tells why.
 bool WriteSrcFile(const FXString &sPath, int nBlankLines, const char *pszText);
+// The log line of a temporary file that cannot be written: "ERROR: Could not write temp file <path> (<reason>).
+// Please check temp dir in Preferences.\n".
+FXString CannotWriteTempText(const FXString &sPath, int nError);
 
 // The compiler's argument vector: the compiler path made absolute against the folder that holds the running
 // executable (the folder of GetExePath), the source and the output path as given, "-f" with SCompile::FRAGMENT else

@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <exception>
+#include <cerrno>
 #include <mutex>
 #include <new>
 
@@ -189,7 +190,7 @@ FXint CCompileThread::run()
                         m_aCancelPipe[0]);
         else
         {
-            result.log += "ERROR: Could not write temp file. Please check temp dir in Preferences.\n";
+            result.log += CannotWriteTempText(files.Source(), errno);
             result.SetError(SCompile::CRITICAL_ERROR);
         }
     }

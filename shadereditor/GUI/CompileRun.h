@@ -7,9 +7,10 @@
 #include <atomic>
 #include <vector>
 
-// The effect file's temporary shader file and its profile, in the output folder.
-extern const char *const kEffectTempName;    // "gobotemp.tmp"
-extern const char *const kEffectProfileName; // "gobotemp.prof"
+// The effect file's temporary shader file and its profile, in the output folder: names of the process's own,
+// "gobotemp-<process id>.tmp" and "gobotemp-<process id>.prof"; both are removed after each shader.
+FXString EffectTempName();
+FXString EffectProfileName();
 // The log's last line after a cancel.
 extern const char *const kCompileCancelled; // "-- Compile cancelled\n"
 

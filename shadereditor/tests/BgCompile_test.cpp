@@ -18,6 +18,7 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,7 +124,24 @@ TEST(BgCompilePipeline, CommandLineForEachFlag)
                  KompilArgs("../../YOLKompil/kompil", "s", "o", 0)[0].c_str());
     EXPECT_STREQ((sProgramDir + "/kompil").text(), KompilArgs("kompil", "s", "o", 0)[0].c_str());
     EXPECT_STREQ("/opt/k/kompil", KompilArgs("/opt/k/kompil", "s", "o", 0)[0].c_str());
-    EXPECT_STREQ("/tmp/yolkompil.tmp", GetTempFilePath("/tmp").text());
+    // The temporary name is the process's own: another program compiling in the same folder uses another.
+    const std::string sOwn = GetTempFilePath("/tmp").text();
+    EXPECT_EQ("/tmp/yolkompil-" + std::to_string(getpid()) + ".tmp", sOwn);
+    int aPipe[2];
+    ASSERT_EQ(0, pipe(aPipe));
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const FXString sOther = GetTempFilePath("/tmp");
+        _exit(write(aPipe[1], sOther.text(), std::size_t(sOther.length())) == sOther.length() ? 0 : 1);
+    }
+    close(aPipe[1]);
+    char aOther[256] = {};
+    EXPECT_GT(read(aPipe[0], aOther, sizeof(aOther) - 1), 0);
+    close(aPipe[0]);
+    int nStatus = 0;
+    ASSERT_EQ(pid, waitpid(pid, &nStatus, 0));
+    EXPECT_EQ("/tmp/yolkompil-" + std::to_string(pid) + ".tmp", std::string(aOther));
 }
 
 TEST(BgCompilePipeline, CommandLineSplitting)
@@ -384,6 +402,30 @@ TEST_F(BgCompileTab, MissingCompilerDeliversOnceAndSwitchesOff)
     EXPECT_FALSE(pTab->AreCountsShown());
 }
 
+// A temporary folder that cannot take the source file: the log says which file and why, and the compile goes off.
+TEST_F(BgCompileTab, AnUnwritableTemporaryFileIsNamedInTheLog)
+{
+    const std::string sFolder = m_temp / "missing";
+    m_pEditor->SetTempDir(sFolder.c_str());
+    const char *const pszEffect =
+        "[VERTEXSHADER]\n\tNAME\tv\n\t[GLSL_CODE]\n\t\tx;\n\t[/GLSL_CODE]\n[/VERTEXSHADER]\n"
+        "[FRAGMENTSHADER]\n\tNAME\tf\n\t[GLSL_CODE]\n\t\ty;\n\t[/GLSL_CODE]\n[/FRAGMENTSHADER]\n"
+        "[EFFECT]\n\tNAME\te\n\tVERTEXSHADER\tv\n\tFRAGMENTSHADER\tf\n[/EFFECT]\n";
+    for (const auto eType : {CShaderTabPage::eGLSLESFragment, CShaderTabPage::eGOBOGLES})
+    {
+        m_receiver.vLogs.clear();
+        CShaderTabPage *pTab = Tab(eType, pszEffect);
+        pTab->EnableBgCompile(true);
+        ASSERT_TRUE(RunUntil([&] { return !pTab->IsBgCompileOn(); }, kLongMs)) << eType;
+        ASSERT_EQ(1u, m_receiver.vLogs.size()) << eType;
+        EXPECT_NE(std::string::npos,
+                  m_receiver.vLogs[0].find("ERROR: Could not write temp file " + sFolder + "/yolkompil-" +
+                                           std::to_string(getpid()) +
+                                           ".tmp (No such file or directory). Please check temp dir in Preferences.\n"))
+            << m_receiver.vLogs[0];
+    }
+}
+
 TEST_F(BgCompileTab, CompilersAreFoundWithoutSettingsAndTheFoundOneIsStored)
 {
     // Programs named as the compilers beside the running program (here a folder that stands for it).
@@ -461,7 +503,8 @@ TEST_F(BgCompileTab, CancelDuringALongCompileReturnsAtOnce)
     const auto fnProfileWritten = [&]
     {
         const std::vector<std::string> v = TempFiles(m_temp.Path());
-        return std::find(v.begin(), v.end(), "yolkompil.tmp.prof") != v.end();
+        return std::find(v.begin(), v.end(), FXPath::name(GetTempFilePath(".")).text() + std::string(".prof")) !=
+               v.end();
     };
     while (!fnProfileWritten() && Since(tWait) < 60)
         usleep(10000);
