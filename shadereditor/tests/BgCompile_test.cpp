@@ -322,6 +322,9 @@ TEST(BgCompilePipeline, EffectFileCountsAtItsOwnLines)
     CompileGobo(KOMPIL_STANDIN, "[VERTEXSHADER]\n\tNAME\tV\n", dir.Path().c_str(), SCompile::PROFILE, bad, nullptr);
     EXPECT_EQ(SCompile::COMPILE_FAILED, bad.state);
     EXPECT_EQ(0, bad.log.find("Error while parsing GOBO: ")) << bad.log.text();
+    CompileGobo(KOMPIL_STANDIN, "[VERTEXSHADER]\n\tNAME\tV\n\t[GLSL_CODE]\n\t\tx;\n[/VERTEXSHADER]\n",
+                dir.Path().c_str(), SCompile::PROFILE, bad, nullptr);
+    EXPECT_STREQ("Error while parsing GOBO: [GLSL_CODE] block opened on line 3 has no end line\n\n", bad.log.text());
 }
 
 // ---- The worker in document tabs -----------------------------------------------------------------------------

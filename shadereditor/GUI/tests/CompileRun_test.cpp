@@ -266,6 +266,12 @@ TEST_F(CompileRunTest, EffectFailures)
     EXPECT_EQ(0, result.sLog.find(("-- Compiling " + sSource + "\nError: While parsing GOBO:\n").c_str()))
         << result.sLog.text();
     EXPECT_NE(0, access((Script() + ".calls").c_str(), F_OK));
+    // A code block without its end line is named with the line that opens it.
+    yol_test::WriteFileBytes(sSource, "[VERTEXSHADER]\nNAME v\n[GLSL_CODE]\nvoid main() {}\n[/VERTEXSHADER]\n");
+    result = RunCompile(Request(CShaderTabPage::eGOBOGL, sSource, true));
+    EXPECT_EQ("-- Compiling " + sSource +
+                  "\nError: While parsing GOBO:\n[GLSL_CODE] block opened on line 3 has no end line\n",
+              result.sLog.text());
 
     // A symbolic link in place of the temporary file is refused; its target stays untouched.
     yol_test::WriteFileBytes(sSource, kEffect);
