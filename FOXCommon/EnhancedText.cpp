@@ -335,7 +335,7 @@ bool CEnhancedText::FindTxt(const FXRex &rex, int nFlags, int &nBegin, int &nEnd
 
     bool bFound;
     if (bInSelection)
-        bFound = searchRange(selstartpos, selendpos);
+        bFound = searchRange(bBackward ? selstartpos : FXMAX(selstartpos, nPos), selendpos);
     else
         bFound = bBackward ? searchRange(0, nPos) : searchRange(nPos, length);
     if (!bFound && (nFlags & eFindWrap))

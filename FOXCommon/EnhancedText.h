@@ -51,12 +51,12 @@ public:
     void SetUndoMoveCursor(bool bMoveCursor) { m_bUndoMoveCursor = bMoveCursor; }
 
     // Searches the text for a non-empty match of rex from nPos: forward over [nPos, length], backward over
-    // [0, nPos], or over the selection with eFindInSelection (a match must then lie within it). Whole-word
-    // matches need a delimiter or the text's edge on both sides; a rejected match is skipped. With eFindWrap a
-    // failed search is repeated over the whole text. On success nBegin and nEnd receive the match and
-    // pReplacementOut (when given) the replacement, expanded against the captures with eFindRegex. On failure
-    // the outputs are untouched and the result is false. Only eFindBackward reaches the matcher (as its
-    // backward mode); case sensitivity is compiled into rex.
+    // [0, nPos], or over the selection with eFindInSelection (forward from nPos when it lies inside; a match must
+    // lie within the selection). Whole-word matches need a delimiter or the text's edge on both sides; a rejected
+    // match is skipped. With eFindWrap a failed search is repeated over the whole text. On success nBegin and nEnd
+    // receive the match and pReplacementOut (when given) the replacement, expanded against the captures with
+    // eFindRegex. On failure the outputs are untouched and the result is false. Only eFindBackward reaches the matcher
+    // (as its backward mode); case sensitivity is compiled into rex.
     bool FindTxt(const FXRex &rex, int nFlags, int &nBegin, int &nEnd, int nPos, const FXString &sReplacement,
                  FXString *pReplacementOut = nullptr);
 

@@ -649,6 +649,14 @@ TEST_F(ShaderEditorTest, ReplaceAllOfManyMatchesIsOneChange)
     EXPECT_EQ(3, m_pEditor->ReplaceAll(FXRex("(\\w+) = (\\w+)", REX_CAPTURE),
                                        CEnhancedText::eFindRegex | CEnhancedText::eFindWholeWord, "\\2 = \\1", -1));
     EXPECT_STREQ("b = a; b = ab;\na = b;\n", pTab->GetText().text());
+
+    // In the selection only, a replacement that holds the match included; the selection keeps its ends.
+    pTab->GetTextBox()->setText(FXString("x x x x"), TRUE);
+    pTab->GetTextBox()->setSelection(2, 3);
+    EXPECT_EQ(2, m_pEditor->ReplaceAll(FXRex("x", REX_VERBATIM), CEnhancedText::eFindInSelection, "xx", -1));
+    EXPECT_STREQ("x xx xx x", pTab->GetText().text());
+    EXPECT_EQ(2, pTab->GetTextBox()->getSelStartPos());
+    EXPECT_EQ(7, pTab->GetTextBox()->getSelEndPos());
 }
 
 TEST_F(ShaderEditorTest, EditorColorsPage)

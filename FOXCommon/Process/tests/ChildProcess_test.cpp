@@ -229,6 +229,27 @@ TEST(ChildProcess, CancelEndsTheProgramsOwnProcessGroup)
     }
 }
 
+// A program that leaves a helper behind and ends: with a group of its own the helper ends with it, and its
+// output up to its end is all there.
+TEST(ChildProcess, TheProgramsEndEndsItsOwnProcessGroup)
+{
+    SChildRequest request;
+    request.vArgs = {"sh", "-c", "sleep 1000 & echo $!; echo done"};
+    request.bOwnProcessGroup = true;
+    const SRun run = Start(request);
+    EXPECT_EQ(EChildEnd::Exited, run.result.eEnd);
+    std::istringstream lines(run.sOutput);
+    std::string sHelper, sDone;
+    lines >> sHelper >> sDone;
+    EXPECT_EQ("done", sDone) << run.sOutput;
+    ASSERT_FALSE(sHelper.empty());
+    const pid_t helper = pid_t(std::stol(sHelper));
+    EXPECT_TRUE(yol_test::ProcessEnded(helper)) << "the helper outlives the program";
+    if (!yol_test::ProcessEnded(helper, 1))
+        kill(helper, SIGKILL);
+    EXPECT_TRUE(NoChildLeft());
+}
+
 TEST(ChildProcess, OwnProcessGroupReadsNoTerminal)
 {
     SChildRequest request;
