@@ -42,7 +42,7 @@ public:
     static constexpr int kNumApis = 5;
 
     // The tool fields show the program each lookup finds (ToolPaths), else the stored path with "not found"
-    // beside it.
+    // before it.
     CTovanPreferencesPage(FXComposite *pParent, CTovanData *pSettings);
 
     // Writes the checks, the sensitivity, both paths, the API of the first checked radio button (empty for
@@ -57,7 +57,7 @@ public:
     // Widgets, for the dialog's tests.
     FXTextField *GetMipsmithPathField() const { return m_pMipsmithPath; }
     FXTextField *GetColladaPathField() const { return m_pColladaPath; }
-    // "not found" beside a tool's field when its lookup finds no program, else empty.
+    // "not found" before a tool's field when its lookup finds no program, else empty and hidden.
     FXLabel *GetMipsmithFoundLabel() const { return m_pMipsmithFound; }
     FXLabel *GetColladaFoundLabel() const { return m_pColladaFound; }
     FXTextField *GetSensitivityField() const { return m_pSensitivityBox; }
