@@ -401,29 +401,6 @@ long CShaderTabPage::onBgCompileReady(FXObject *, FXSelector, void *)
 
 // ---- Replace all ---------------------------------------------------------------------------------------------
 
-namespace
-{
-    // One match of a replace-all: its place in the text as it was and the length of what replaces it.
-    struct SReplaced
-    {
-        int nBegin, nEnd, nLength;
-    };
-
-    // A position of the text before a replace-all in the text after it: behind a match it moves by what the
-    // matches before it changed, inside a match it goes to the start of its replacement.
-    int PositionAfter(const std::vector<SReplaced> &vMatches, int nPos)
-    {
-        int nShift = 0;
-        for (const SReplaced &m : vMatches)
-        {
-            if (nPos < m.nEnd)
-                return nPos <= m.nBegin ? nPos + nShift : m.nBegin + nShift;
-            nShift += m.nLength - (m.nEnd - m.nBegin);
-        }
-        return nPos + nShift;
-    }
-}
-
 int CShaderTabPage::ReplaceAll(const FXRex &rex, int nFlags, const FXString &sReplacement)
 {
     if (m_bProfile)
@@ -431,7 +408,7 @@ int CShaderTabPage::ReplaceAll(const FXRex &rex, int nFlags, const FXString &sRe
     // Every match of the text as it stands, each search starting behind the previous match; the new text of the
     // span from the first match to the end of the last is built once.
     const int nSearchFlags = nFlags & ~(CEnhancedText::eFindBackward | CEnhancedText::eFindWrap);
-    std::vector<SReplaced> vMatches;
+    std::vector<CReplaceAllCommandGroup::SMatch> vMatches;
     std::string sSpan;
     const FXString sText = m_pTextBox->getText();
     int nBegin = 0, nEnd = 0;
@@ -448,24 +425,19 @@ int CShaderTabPage::ReplaceAll(const FXRex &rex, int nFlags, const FXString &sRe
         return 0;
 
     // One change of the text: one undo record, one re-highlighting, one restart of the background compile. The
-    // cursor and the selection stay where they were in the text around the matches.
+    // cursor and the selection stay where they were in the text around the matches, also on undo and redo.
+    const int nCount = int(vMatches.size());
+    const int nFirst = vMatches.front().nBegin, nLast = vMatches.back().nEnd;
     const int nCursor = m_pTextBox->getCursorPos(), nAnchor = m_pTextBox->getAnchorPos();
     const int nSelStart = m_pTextBox->getSelStartPos(), nSelEnd = m_pTextBox->getSelEndPos();
-    const bool bSelection = m_pTextBox->HasTextSelection();
-    const int nFirst = vMatches.front().nBegin;
-    m_pUndoList->begin(new CReplaceAllCommandGroup);
+    auto *pGroup = new CReplaceAllCommandGroup(m_pTextBox, std::move(vMatches));
+    m_pUndoList->begin(pGroup);
     m_pTextBox->SetUndoMoveCursor(false);
-    m_pTextBox->replaceText(nFirst, vMatches.back().nEnd - nFirst, sSpan.data(), FXint(sSpan.size()), TRUE);
+    m_pTextBox->replaceText(nFirst, nLast - nFirst, sSpan.data(), FXint(sSpan.size()), TRUE);
+    pGroup->KeepPlaces(nCursor, nAnchor, nSelStart, nSelEnd, true);
     m_pUndoList->end();
     m_pTextBox->SetUndoMoveCursor(true);
-    m_pTextBox->setAnchorPos(PositionAfter(vMatches, nAnchor));
-    m_pTextBox->setCursorPos(PositionAfter(vMatches, nCursor));
-    if (bSelection)
-    {
-        const int nStart = PositionAfter(vMatches, nSelStart);
-        m_pTextBox->setSelection(nStart, PositionAfter(vMatches, nSelEnd) - nStart);
-    }
-    return int(vMatches.size());
+    return nCount;
 }
 
 // ---- Context menu and semantics ------------------------------------------------------------------------------

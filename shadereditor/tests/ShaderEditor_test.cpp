@@ -639,9 +639,11 @@ TEST_F(ShaderEditorTest, ReplaceAllOfManyMatchesIsOneChange)
 
     pUndo->undo();
     EXPECT_EQ(sText, pTab->GetText().text());
+    EXPECT_EQ(int(sText.find("x = y + 3;")), pTab->GetTextBox()->getCursorPos()) << "undo keeps the cursor's place";
     EXPECT_EQ(nCompiles + 2, g_worker.nCompiles);
     pUndo->redo();
     EXPECT_EQ(sExpected, pTab->GetText().text());
+    EXPECT_EQ(int(sExpected.find("x = long_name + 3;")), pTab->GetTextBox()->getCursorPos());
     EXPECT_EQ(nCompiles + 3, g_worker.nCompiles);
 
     // Captures and whole words as the matcher gives them.
