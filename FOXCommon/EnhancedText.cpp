@@ -297,6 +297,65 @@ long CEnhancedText::onUpdIsEditable(FXObject *pSender, FXSelector, void *)
     return 1;
 }
 
+// ---- Replace-all undo group ----------------------------------------------------------------------------------
+
+int CReplaceAllCommandGroup::PositionAfter(int nPos) const
+{
+    int nShift = 0;
+    for (const SMatch &m : m_vMatches)
+    {
+        if (nPos < m.nEnd)
+            return nPos <= m.nBegin ? nPos + nShift : m.nBegin + nShift;
+        nShift += m.nLength - (m.nEnd - m.nBegin);
+    }
+    return nPos + nShift;
+}
+
+int CReplaceAllCommandGroup::PositionBefore(int nPos) const
+{
+    int nShift = 0;
+    for (const SMatch &m : m_vMatches)
+    {
+        const int nBegin = m.nBegin + nShift;
+        if (nPos < nBegin + m.nLength)
+            return nPos <= nBegin ? nPos - nShift : m.nBegin;
+        nShift += m.nLength - (m.nEnd - m.nBegin);
+    }
+    return nPos - nShift;
+}
+
+void CReplaceAllCommandGroup::KeepPlaces(int nCursor, int nAnchor, int nSelStart, int nSelEnd, bool bForward) const
+{
+    const auto fnMove = [&](int nPos) { return bForward ? PositionAfter(nPos) : PositionBefore(nPos); };
+    m_pText->setAnchorPos(fnMove(nAnchor));
+    m_pText->setCursorPos(fnMove(nCursor));
+    if (nSelStart < nSelEnd)
+    {
+        const int nStart = fnMove(nSelStart);
+        m_pText->setSelection(nStart, fnMove(nSelEnd) - nStart);
+    }
+}
+
+void CReplaceAllCommandGroup::undo()
+{
+    if (!m_pText)
+        return FXCommandGroup::undo();
+    const int nCursor = m_pText->getCursorPos(), nAnchor = m_pText->getAnchorPos();
+    const int nSelStart = m_pText->getSelStartPos(), nSelEnd = m_pText->getSelEndPos();
+    FXCommandGroup::undo();
+    KeepPlaces(nCursor, nAnchor, nSelStart, nSelEnd, false);
+}
+
+void CReplaceAllCommandGroup::redo()
+{
+    if (!m_pText)
+        return FXCommandGroup::redo();
+    const int nCursor = m_pText->getCursorPos(), nAnchor = m_pText->getAnchorPos();
+    const int nSelStart = m_pText->getSelStartPos(), nSelEnd = m_pText->getSelEndPos();
+    FXCommandGroup::redo();
+    KeepPlaces(nCursor, nAnchor, nSelStart, nSelEnd, true);
+}
+
 // ---- Search --------------------------------------------------------------------------------------------------
 
 bool CEnhancedText::FindTxt(const FXRex &rex, int nFlags, int &nBegin, int &nEnd, int nPos,
@@ -335,7 +394,7 @@ bool CEnhancedText::FindTxt(const FXRex &rex, int nFlags, int &nBegin, int &nEnd
 
     bool bFound;
     if (bInSelection)
-        bFound = searchRange(selstartpos, selendpos);
+        bFound = searchRange(bBackward ? selstartpos : FXMAX(selstartpos, nPos), selendpos);
     else
         bFound = bBackward ? searchRange(0, nPos) : searchRange(nPos, length);
     if (!bFound && (nFlags & eFindWrap))

@@ -6,6 +6,8 @@
 
 #include <fx.h>
 
+#include <vector>
+
 // CEnhancedText is the target of its own FXText part (selector ID_TEXT): key presses end in onKeyPress, change
 // notices are recorded for undo and passed on, every other notice is passed on unchanged; the owner's target
 // always receives them under the owner's selector. The undo list is borrowed (the owner binds it and keeps it
@@ -51,12 +53,12 @@ public:
     void SetUndoMoveCursor(bool bMoveCursor) { m_bUndoMoveCursor = bMoveCursor; }
 
     // Searches the text for a non-empty match of rex from nPos: forward over [nPos, length], backward over
-    // [0, nPos], or over the selection with eFindInSelection (a match must then lie within it). Whole-word
-    // matches need a delimiter or the text's edge on both sides; a rejected match is skipped. With eFindWrap a
-    // failed search is repeated over the whole text. On success nBegin and nEnd receive the match and
-    // pReplacementOut (when given) the replacement, expanded against the captures with eFindRegex. On failure
-    // the outputs are untouched and the result is false. Only eFindBackward reaches the matcher (as its
-    // backward mode); case sensitivity is compiled into rex.
+    // [0, nPos], or over the selection with eFindInSelection (forward from nPos when it lies inside; a match must
+    // lie within the selection). Whole-word matches need a delimiter or the text's edge on both sides; a rejected
+    // match is skipped. With eFindWrap a failed search is repeated over the whole text. On success nBegin and nEnd
+    // receive the match and pReplacementOut (when given) the replacement, expanded against the captures with
+    // eFindRegex. On failure the outputs are untouched and the result is false. Only eFindBackward reaches the matcher
+    // (as its backward mode); case sensitivity is compiled into rex.
     bool FindTxt(const FXRex &rex, int nFlags, int &nBegin, int &nEnd, int nPos, const FXString &sReplacement,
                  FXString *pReplacementOut = nullptr);
 
@@ -143,15 +145,39 @@ private:
     bool m_bMoveCursor = true;
 };
 
-// The undo group under which a replace-all runs.
+// The undo group under which a replace-all runs. Given the text and the matches, its undo and redo leave the
+// cursor, the anchor and the selection at their places in the text around the matches (a place inside a match
+// goes to its start), however the records change the text.
 class CReplaceAllCommandGroup : public FXCommandGroup
 {
     FXDECLARE(CReplaceAllCommandGroup)
 
 public:
+    // One match in the text before the replace-all, and the length of what replaced it; in text order.
+    struct SMatch
+    {
+        int nBegin, nEnd, nLength;
+    };
+
     CReplaceAllCommandGroup() = default;
+    CReplaceAllCommandGroup(FXText *pText, std::vector<SMatch> vMatches)
+        : m_pText(pText), m_vMatches(std::move(vMatches))
+    {
+    }
     FXString undoName() const override { return "Undo Replace All"; }
     FXString redoName() const override { return "Redo Replace All"; }
+    void undo() override;
+    void redo() override;
+
+    // A position of the text before the replace-all in the text after it, and back.
+    int PositionAfter(int nPos) const;
+    int PositionBefore(int nPos) const;
+    // Puts the text's cursor, anchor and selection (given in the other text) at their places in this one.
+    void KeepPlaces(int nCursor, int nAnchor, int nSelStart, int nSelEnd, bool bForward) const;
+
+private:
+    FXText *m_pText = nullptr;
+    std::vector<SMatch> m_vMatches;
 };
 
 // Menus of the viewer send these by number.

@@ -157,7 +157,8 @@ void YOLTModelMEKToggleInterleaved(SMEKMesh &sMesh)
                                                  s.pData = nullptr;
                                                  return;
                                              }
-                                             // Copy the element size, whatever the stride, so a wide stride cannot overflow.
+                                             // Copy the element size, whatever the stride, so a wide stride cannot
+                                             // overflow.
                                              const uint32_t nElement = YOLTModelMEKDataStride(s);
                                              if (s.pData)
                                                  for (size_t i = 0; i < nVertices; ++i)

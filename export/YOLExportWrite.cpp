@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "YOLExportConsole.h"
 #include "YOLExportMEK.h"
@@ -14,12 +13,6 @@
 namespace
 {
     const int kWordsPerLine = 64;
-
-    struct SFileCloser
-    {
-        void operator()(FILE *p) const { fclose(p); }
-    };
-    using CFile = std::unique_ptr<FILE, SFileCloser>;
 
     // A text inside the comment block: "*/" would end the comment early.
     std::string CommentSafe(const char *psz)

@@ -10,15 +10,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace
 {
-    const char *const kTempName = "yolkompil.tmp";
-    const char *const kCannotWriteTemp = "ERROR: Could not write temp file. Please check temp dir in Preferences.\n";
     const char *const kCheckCompiler = "Please check compiler paths in Preferences\n";
 
-    bool Cancelled(volatile bool *pCancel)
+    bool Cancelled(const std::atomic<bool> *pCancel)
     {
         return pCancel && *pCancel;
     }
@@ -50,9 +49,14 @@ namespace
     }
 }
 
+FXString ScratchFileName(const char *pszStem)
+{
+    return FXString(pszStem) + "-" + FXStringVal(FXint(::getpid())) + ".tmp";
+}
+
 FXString GetTempFilePath(const FXString &sFolder)
 {
-    return sFolder + "/" + kTempName;
+    return sFolder + "/" + ScratchFileName("yolkompil");
 }
 
 bool WriteSrcFile(const FXString &sPath, int nBlankLines, const char *pszText)
@@ -61,8 +65,19 @@ bool WriteSrcFile(const FXString &sPath, int nBlankLines, const char *pszText)
     if (fd < 0)
         return false;
     const std::string sBlank(std::size_t(std::max(nBlankLines, 0)), '\n');
+    errno = 0;
     const bool bWritten = WriteAll(fd, sBlank.data(), sBlank.size()) && WriteAll(fd, pszText, std::strlen(pszText));
-    return ::close(fd) == 0 && bWritten;
+    const int nError = bWritten ? 0 : (errno ? errno : ENOSPC);
+    if (::close(fd) != 0)
+        return false;
+    errno = nError;
+    return bWritten;
+}
+
+FXString CannotWriteTempText(const FXString &sPath, int nError)
+{
+    return "ERROR: Could not write temp file " + sPath + " (" + std::strerror(nError) +
+           "). Please check temp dir in Preferences.\n";
 }
 
 std::vector<std::string> KompilArgs(const FXString &sCompiler, const FXString &sSource, const FXString &sOutput,
@@ -93,11 +108,12 @@ FXString KompilCmdLine(const FXString &sCompiler, const FXString &sSource, const
 }
 
 void CompileGlsl(const FXString &sCompiler, const FXString &sSource, const FXString &sOutput, int nFlags,
-                 SCompile &result, volatile bool *pCancel, int nCancelFd)
+                 SCompile &result, const std::atomic<bool> *pCancel, int nCancelFd)
 {
-    // Run the compiler from its argument vector; the log decides between success and compile errors.
+    // Run the compiler from its argument vector, in a process group of its own that ends with it or with a cancel;
+    // the log decides between success and compile errors.
     result.Clear();
-    result.SetError(RunArgs(KompilArgs(sCompiler, sSource, sOutput, nFlags), result.log, pCancel, nCancelFd));
+    result.SetError(RunArgs(KompilArgs(sCompiler, sSource, sOutput, nFlags), result.log, pCancel, nCancelFd, true));
     if (result.state == SCompile::CRITICAL_ERROR)
         result.log += kCheckCompiler;
     if (result.log.find("Success.\n") < 0)
@@ -119,7 +135,7 @@ void CompileGlsl(const FXString &sCompiler, const FXString &sSource, const FXStr
 }
 
 void CompileGobo(const FXString &sCompiler, const FXString &sEffectText, const FXString &sFolder, int nFlags,
-                 SCompile &result, volatile bool *pCancel, int nCancelFd)
+                 SCompile &result, const std::atomic<bool> *pCancel, int nCancelFd)
 {
     result.Clear();
     CYOLTGOBOParser parser;
@@ -149,14 +165,14 @@ void CompileGobo(const FXString &sCompiler, const FXString &sEffectText, const F
 }
 
 bool CompileShader(const FXString &sCompiler, const FXString &sTempSource, const FXString &sOutput,
-                   const SYOLTGOBOParserShader &shader, int nFlags, SCompile &result, volatile bool *pCancel,
+                   const SYOLTGOBOParserShader &shader, int nFlags, SCompile &result, const std::atomic<bool> *pCancel,
                    int nCancelFd)
 {
     // The code keeps its effect-file line numbers: as many blank lines go before it as precede its code tag.
     const int nLine = shader.bFromFile ? 0 : int(shader.i32FirstCodeLine);
     if (!WriteSrcFile(sTempSource, nLine, shader.sCode.c_str()))
     {
-        result.log += kCannotWriteTemp;
+        result.log += CannotWriteTempText(sTempSource, errno);
         result.SetError(SCompile::CRITICAL_ERROR);
     }
     else

@@ -6,6 +6,7 @@
 
 #include <fx.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -21,20 +22,26 @@ constexpr int kMaxProfileLine = 1 << 20;
 //
 // Nothing here throws or prints: every failure becomes a state of the SCompile and a text in its log. The cancel
 // flag may be null (nothing is then ever cancelled); nCancelFd, a pipe made readable together with the flag,
-// makes a cancel take effect at once rather than within 100 ms. The temporary names below are the same for every
-// caller: callers that compile at the same time must not share a folder (the background compile runs one compile
-// at a time in the process).
+// makes a cancel take effect at once rather than within 100 ms. The temporary names below are the process's own
+// (two programs may compile in one folder) but the same for every caller in it: callers that compile at the same
+// time must not share a folder (the background compile runs one compile at a time in the process).
 
-// folder + "/yolkompil.tmp".
+// "<stem>-<process id>.tmp": a scratch file name that no other running program uses.
+FXString ScratchFileName(const char *pszStem);
+// folder + "/" + ScratchFileName("yolkompil").
 FXString GetTempFilePath(const FXString &sFolder);
 
 // Writes nBlankLines line feeds and then the text (up to its terminating zero) to the path, created or truncated
-// with 0666 less the umask; a symbolic link at the path is refused. True only when everything was written.
+// with 0666 less the umask; a symbolic link at the path is refused. True only when everything was written; else
+// errno tells why.
 bool WriteSrcFile(const FXString &sPath, int nBlankLines, const char *pszText);
+// The log line of a temporary file that cannot be written: "ERROR: Could not write temp file <path> (<reason>).
+// Please check temp dir in Preferences.\n".
+FXString CannotWriteTempText(const FXString &sPath, int nError);
 
 // The compiler's argument vector: the compiler path made absolute against the folder that holds the running
-// executable (the folder of GetExePath), the source and the output path as given, "-f" with SCompile::FRAGMENT else "-v", "-nowarn" with NOWARN,
-// "-profile" with PROFILE.
+// executable (the folder of GetExePath), the source and the output path as given, "-f" with SCompile::FRAGMENT else
+// "-v", "-nowarn" with NOWARN, "-profile" with PROFILE.
 std::vector<std::string> KompilArgs(const FXString &sCompiler, const FXString &sSource, const FXString &sOutput,
                                     int nFlags);
 // The same as one text: the three paths in double quotes, then the options, separated by blanks.
@@ -49,16 +56,17 @@ std::vector<std::string> SplitCmdLine(const FXString &sCommandLine);
 // that cannot be started adds "ERROR: Failed to execute command line\n". SCompile::CANCELLED when the cancel
 // flag is set (a running program is killed); otherwise SCompile::SUCCESS, whatever other status it exits with.
 // With bOwnProcessGroup the program runs in a process group of its own, with standard input from /dev/null, and a
-// cancel kills the whole group: whatever the program started ends with it.
-int RunArgs(const std::vector<std::string> &vArgs, FXString &sOutput, volatile bool *pCancel, int nCancelFd = -1,
-            bool bOwnProcessGroup = false);
+// cancel or the program's end kills the whole group: whatever the program started ends with it.
+int RunArgs(const std::vector<std::string> &vArgs, FXString &sOutput, const std::atomic<bool> *pCancel,
+            int nCancelFd = -1, bool bOwnProcessGroup = false);
 // RunArgs of SplitCmdLine(sCommandLine).
-int RunCmdLine(const FXString &sCommandLine, FXString &sOutput, volatile bool *pCancel, int nCancelFd = -1);
+int RunCmdLine(const FXString &sCommandLine, FXString &sOutput, const std::atomic<bool> *pCancel, int nCancelFd = -1);
 
 // One compile of the source file into result (cleared first): the log, the state and, with SCompile::PROFILE,
-// the profile. With SCompile::DEL_OUTFILES the output and the profile file are removed afterwards.
+// the profile. With SCompile::DEL_OUTFILES the output and the profile file are removed afterwards. The compiler
+// runs in a process group of its own (RunArgs): whatever it started ends with it, or with a cancel.
 void CompileGlsl(const FXString &sCompiler, const FXString &sSource, const FXString &sOutput, int nFlags,
-                 SCompile &result, volatile bool *pCancel, int nCancelFd = -1);
+                 SCompile &result, const std::atomic<bool> *pCancel, int nCancelFd = -1);
 
 // Reads a profile into result: entry L - 1 of the counts holds line L's count, -1 for lines without one, and the
 // two totals. "ERROR: Failed to read profile file\n" (COMPILE_FAILED) when it cannot be opened; "ERROR: Malformed
@@ -72,9 +80,9 @@ void ParseKompilProfile(const FXString &sProfilePath, SCompile &result, int nMax
 // total). A shader taken from a FILE adds its totals and count only. Compile errors in one shader do not stop
 // the others; a cancel or a critical error does.
 void CompileGobo(const FXString &sCompiler, const FXString &sEffectText, const FXString &sFolder, int nFlags,
-                 SCompile &result, volatile bool *pCancel, int nCancelFd = -1);
+                 SCompile &result, const std::atomic<bool> *pCancel, int nCancelFd = -1);
 
 // One shader of an effect file (see CompileGobo); true while the combined state is below SCompile::CANCELLED.
 bool CompileShader(const FXString &sCompiler, const FXString &sTempSource, const FXString &sOutput,
-                   const SYOLTGOBOParserShader &shader, int nFlags, SCompile &result, volatile bool *pCancel,
+                   const SYOLTGOBOParserShader &shader, int nFlags, SCompile &result, const std::atomic<bool> *pCancel,
                    int nCancelFd = -1);

@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <exception>
+#include <cerrno>
 #include <mutex>
 #include <new>
 
@@ -20,7 +21,7 @@ namespace
     {
     public:
         // Waits until the slot is free; gives up when the cancel flag is set first.
-        explicit CCompileSlot(const volatile bool &bCancel)
+        explicit CCompileSlot(const std::atomic<bool> &bCancel)
         {
             std::unique_lock<std::mutex> lock(Mutex());
             Changed().wait(lock, [&] { return !Busy() || bCancel; });
@@ -189,7 +190,7 @@ FXint CCompileThread::run()
                         m_aCancelPipe[0]);
         else
         {
-            result.log += "ERROR: Could not write temp file. Please check temp dir in Preferences.\n";
+            result.log += CannotWriteTempText(files.Source(), errno);
             result.SetError(SCompile::CRITICAL_ERROR);
         }
     }

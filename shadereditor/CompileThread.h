@@ -6,6 +6,8 @@
 
 #include <fx.h>
 
+#include <atomic>
+
 class CShaderTabPage;
 
 // Compile and Cancel run on the GUI thread, which holds the application mutex (FOX's loop keeps it while it
@@ -24,8 +26,9 @@ public:
     CCompileThread &operator=(const CCompileThread &) = delete;
 
     // Takes the compiler of the tab's type (the GLSL compiler setting, or the GLSL ES compiler that
-    // CShaderEditor::FindEsCompiler finds; false, starting nothing, for other types), the tab's text, its vertex or fragment kind and effect-file mode, and the temporary
-    // folder made absolute here, then starts the thread. A previous run is cancelled and joined first.
+    // CShaderEditor::FindEsCompiler finds; false, starting nothing, for other types), the tab's text, its vertex or
+    // fragment kind and effect-file mode, and the temporary folder made absolute here, then starts the thread. A
+    // previous run is cancelled and joined first.
     bool Compile(CShaderTabPage *pTab) override;
     // Sets the cancel flag, wakes the worker, and joins it with the application mutex released.
     void Cancel() override;
@@ -37,7 +40,7 @@ private:
     // The finished result into the tab and the chore posted, unless cancelled.
     void HandOver(const struct SCompile &result);
 
-    volatile bool m_bCancel = false;
+    std::atomic<bool> m_bCancel{false};
     CShaderTabPage *m_pTab = nullptr;
     FXString m_sSource;
     FXString m_sCompiler;

@@ -21,7 +21,7 @@ std::vector<std::string> SplitCmdLine(const FXString &sCommandLine)
     return vArgs;
 }
 
-int RunArgs(const std::vector<std::string> &vArgs, FXString &sOutput, volatile bool *pCancel, int nCancelFd,
+int RunArgs(const std::vector<std::string> &vArgs, FXString &sOutput, const std::atomic<bool> *pCancel, int nCancelFd,
             bool bOwnProcessGroup)
 {
     yol_process::SChildRequest request;
@@ -48,7 +48,7 @@ int RunArgs(const std::vector<std::string> &vArgs, FXString &sOutput, volatile b
     return (pCancel && *pCancel) ? SCompile::CANCELLED : SCompile::SUCCESS;
 }
 
-int RunCmdLine(const FXString &sCommandLine, FXString &sOutput, volatile bool *pCancel, int nCancelFd)
+int RunCmdLine(const FXString &sCommandLine, FXString &sOutput, const std::atomic<bool> *pCancel, int nCancelFd)
 {
     return RunArgs(SplitCmdLine(sCommandLine), sOutput, pCancel, nCancelFd);
 }

@@ -8,6 +8,7 @@
 #include "ShaderFileIO.h"
 
 #include <cstring>
+#include <string>
 
 using namespace Strings::ShaderEditComponent;
 
@@ -414,17 +415,36 @@ int CShaderTabPage::ReplaceAll(const FXRex &rex, int nFlags, const FXString &sRe
 {
     if (m_bProfile)
         return 0;
-    m_pUndoList->begin(new CReplaceAllCommandGroup);
-    m_pTextBox->SetUndoMoveCursor(false);
+    // Every match of the text as it stands, each search starting behind the previous match; the new text of the
+    // span from the first match to the end of the last is built once.
     const int nSearchFlags = nFlags & ~(CEnhancedText::eFindBackward | CEnhancedText::eFindWrap);
-    int nCount = 0;
+    std::vector<CReplaceAllCommandGroup::SMatch> vMatches;
+    std::string sSpan;
+    const FXString sText = m_pTextBox->getText();
     int nBegin = 0, nEnd = 0;
     FXString sReplaced;
-    for (int nPos = 0; m_pTextBox->FindTxt(rex, nSearchFlags, nBegin, nEnd, nPos, sReplacement, &sReplaced); ++nCount)
+    for (int nPos = 0; m_pTextBox->FindTxt(rex, nSearchFlags, nBegin, nEnd, nPos, sReplacement, &sReplaced);
+         nPos = nEnd)
     {
-        m_pTextBox->replaceText(nBegin, nEnd - nBegin, sReplaced, TRUE);
-        nPos = nBegin + sReplaced.length();
+        if (!vMatches.empty())
+            sSpan.append(sText.text() + vMatches.back().nEnd, std::size_t(nBegin - vMatches.back().nEnd));
+        sSpan.append(sReplaced.text(), std::size_t(sReplaced.length()));
+        vMatches.push_back({nBegin, nEnd, sReplaced.length()});
     }
+    if (vMatches.empty())
+        return 0;
+
+    // One change of the text: one undo record, one re-highlighting, one restart of the background compile. The
+    // cursor and the selection stay where they were in the text around the matches, also on undo and redo.
+    const int nCount = int(vMatches.size());
+    const int nFirst = vMatches.front().nBegin, nLast = vMatches.back().nEnd;
+    const int nCursor = m_pTextBox->getCursorPos(), nAnchor = m_pTextBox->getAnchorPos();
+    const int nSelStart = m_pTextBox->getSelStartPos(), nSelEnd = m_pTextBox->getSelEndPos();
+    auto *pGroup = new CReplaceAllCommandGroup(m_pTextBox, std::move(vMatches));
+    m_pUndoList->begin(pGroup);
+    m_pTextBox->SetUndoMoveCursor(false);
+    m_pTextBox->replaceText(nFirst, nLast - nFirst, sSpan.data(), FXint(sSpan.size()), TRUE);
+    pGroup->KeepPlaces(nCursor, nAnchor, nSelStart, nSelEnd, true);
     m_pUndoList->end();
     m_pTextBox->SetUndoMoveCursor(true);
     return nCount;

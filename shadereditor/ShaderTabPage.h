@@ -111,7 +111,9 @@ public:
     bool AreCountsShown() const { return m_bCountsShown; }
 
     void SetFocus() override;
-    // Replaces every match from the start in one undo step; 0 in a profile tab.
+    // Replaces every match from the start as one change of the text (one undo record, one restart of the background
+    // compile; time linear in the text), leaving the cursor and the selection in the text around the matches;
+    // 0 in a profile tab.
     int ReplaceAll(const FXRex &rex, int nFlags, const FXString &sReplacement);
     // Shows the counts in the gutter and the totals above the text, or clears them for null.
     void SetCycleCounts(std::vector<int> *pCounts, int nGeneratedCycles, int nTotalCycles, int nShaderCount);

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
+#include "YOLTInputFile.h"
 #include "arbvp_grammar.h"
 #include "arbvp_tarnel.h"
 #include "compiler_log.h"
@@ -125,68 +127,37 @@ int CheckSourceText(const char *pcText, size_t nBytes, const char *pszName)
 
 char *ConvertFileToString(const char *pszPath, size_t *pnCount)
 {
-    // Only a regular file, checked before it is opened; O_NONBLOCK keeps a FIFO put in its place
-    // meanwhile from blocking the open, and the check is made again on what was opened.
-    struct stat st;
-    if (stat(pszPath, &st) != 0)
+    // Only a regular file, opened without blocking; one byte past the limit tells a file that grew meanwhile.
+    std::vector<unsigned char> vBytes;
+    errno = 0;
+    const EYOLTInputFile eKind = YOLTReadInputFile(pszPath, vBytes, kMaxSourceBytes + 1);
+    const int nError = errno ? errno : eKind == EYOLTInputFile::Missing ? ENOENT : EIO;
+    switch (eKind)
     {
-        DebugMessage("Failed to open file %s: %s\n", pszPath, strerror(errno));
-        return nullptr;
+        case EYOLTInputFile::Regular: break;
+        case EYOLTInputFile::Missing:
+        case EYOLTInputFile::Unreadable:
+            DebugMessage("Failed to open file %s: %s\n", pszPath, strerror(nError));
+            return nullptr;
+        case EYOLTInputFile::Folder:
+        case EYOLTInputFile::NotRegular: DebugMessage("%s is not a regular file\n", pszPath); return nullptr;
+        case EYOLTInputFile::TooLarge:
+            DebugMessage("File %s is larger than %zu bytes\n", pszPath, kMaxSourceBytes);
+            return nullptr;
     }
-    const int fd = S_ISREG(st.st_mode) ? open(pszPath, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
-    if (fd < 0 && S_ISREG(st.st_mode))
-    {
-        DebugMessage("Failed to open file %s: %s\n", pszPath, strerror(errno));
+    if (!CheckSourceText(reinterpret_cast<const char *>(vBytes.data()), vBytes.size(), pszPath))
         return nullptr;
-    }
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-    {
-        if (fd >= 0)
-            close(fd);
-        DebugMessage("%s is not a regular file\n", pszPath);
-        return nullptr;
-    }
-    if (st.st_size > off_t(kMaxSourceBytes))
-    {
-        close(fd);
-        DebugMessage("File %s is larger than %zu bytes\n", pszPath, kMaxSourceBytes);
-        return nullptr;
-    }
-
-    // Read what is there, one byte past the limit to notice a file that grew meanwhile.
-    char *pcText = static_cast<char *>(XVU_ALLOC(kMaxSourceBytes + 2));
+    char *pcText = static_cast<char *>(XVU_ALLOC(vBytes.size() + 1));
     if (!pcText)
     {
-        close(fd);
         DebugMessage("Failed to create buffer for file %s\n", pszPath);
         return nullptr;
     }
-    size_t nRead = 0;
-    while (nRead < kMaxSourceBytes + 1)
-    {
-        const ssize_t n = read(fd, pcText + nRead, kMaxSourceBytes + 1 - nRead);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (n < 0)
-        {
-            DebugMessage("Failed to read file %s: %s\n", pszPath, strerror(errno));
-            close(fd);
-            XVU_FREE(pcText);
-            return nullptr;
-        }
-        if (n == 0)
-            break;
-        nRead += size_t(n);
-    }
-    close(fd);
-    pcText[nRead] = 0;
-    if (!CheckSourceText(pcText, nRead, pszPath))
-    {
-        XVU_FREE(pcText);
-        return nullptr;
-    }
+    if (!vBytes.empty())
+        memcpy(pcText, vBytes.data(), vBytes.size());
+    pcText[vBytes.size()] = 0;
     if (pnCount)
-        *pnCount = nRead;
+        *pnCount = vBytes.size();
     return pcText;
 }
 

@@ -114,16 +114,10 @@ FILE *GetLogFile(int nChannel)
     return HasSlot(nChannel) ? s_apLogFiles[nChannel] : nullptr;
 }
 
-int CreateLogFile(int nChannel, const char *pszPath)
+int SetLogFile(int nChannel, FILE *pFile)
 {
     if (!HasSlot(nChannel))
         return 0;
-    FILE *pFile = fopen(pszPath, "w");
-    if (!pFile)
-    {
-        DebugMessage("CreateLogFile: Failed to create logfile \n");
-        return 0;
-    }
     CloseLogFile(nChannel);
     s_apLogFiles[nChannel] = pFile;
     return 1;

@@ -62,9 +62,9 @@ enum ELogChannel
 void DumpLogMessage(int nChannel, int nIndent, const char *pszFormat, ...) __attribute__((format(printf, 3, 4)));
 // The channel's open file, or nothing.
 FILE *GetLogFile(int nChannel);
-// Creates the file and binds it to the channel. Returns 1, or 0 for a channel without a slot or a
-// file that cannot be created.
-int CreateLogFile(int nChannel, const char *pszPath);
+// Binds a file the caller opened to the channel, which closes it in CloseLogFile (a file bound before is closed
+// first). Returns 1, or 0 for a channel without a slot (the file stays the caller's).
+int SetLogFile(int nChannel, FILE *pFile);
 void CloseLogFile(int nChannel);
 
 // Allocation hooks of the front half: plain heap blocks. The line and module name the caller.

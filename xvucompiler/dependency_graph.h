@@ -1,4 +1,4 @@
-// Latency scheduler of native instructions: a dependency graph over a sectioned listing, issued one instruction per cycle.
+// Latency scheduler of native instructions: a dependency graph over a sectioned listing, one instruction a cycle.
 #pragma once
 
 #include <ostream>

@@ -1,4 +1,4 @@
-// The 64-bit encoding of one native instruction: opcode, negations, swizzle bytes, register fields, write mask, destination.
+// The 64-bit encoding of one native instruction: opcode, negations, swizzles, register fields, write mask, target.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// List scheduling of the dependency graph: one instruction per cycle from ready and waiting sets, stalls, address-register NOPs, timing log.
+// List scheduling of the dependency graph: an instruction a cycle from ready and waiting sets, address-register NOPs.
 #include "dependency_graph.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// The back half's function interface: build native registers, instructions and sectioned listings, then schedule, encode and write the code files.
+// The back half's interface: native registers, instructions and sectioned listings; schedule, encode, write the code.
 #pragma once
 
 #include <cstdint>

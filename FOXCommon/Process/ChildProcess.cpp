@@ -58,6 +58,19 @@ namespace
         return int(r);
     }
 
+    // 1 when the child has ended (it is left unreaped), 0 while it runs, -1 on an error (errno).
+    int EndedNotReaped(pid_t pid)
+    {
+        siginfo_t info = {};
+        int r;
+        do
+            r = waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        while (r < 0 && errno == EINTR);
+        if (r < 0)
+            return -1;
+        return info.si_pid == pid ? 1 : 0;
+    }
+
     // The child, or its whole process group, killed; the child reaped.
     void KillAndReap(pid_t pid, bool bGroup)
     {
@@ -178,14 +191,18 @@ yol_process::SChildResult yol_process::RunChild(const SChildRequest &request, co
     int nCancelFd = request.nCancelFd;
     for (;;)
     {
-        int nStatus = 0;
-        const int nWaited = WaitRetrying(pid, &nStatus, WNOHANG);
-        if (nWaited == pid || nWaited < 0)
+        const int nEnded = EndedNotReaped(pid);
+        if (nEnded != 0)
         {
+            const int nError = nEnded < 0 ? errno : 0;
+            // Still unreaped, the program's id names its group: what it left there cannot be another's.
+            if (request.bOwnProcessGroup)
+                kill(-pid, SIGKILL);
             if (bOutputOpen)
                 Drain(output.Get(), request, fnOutput);
-            if (nWaited < 0)
-                return Failure(EChildEnd::Failed, errno);
+            int nStatus = 0;
+            if (WaitRetrying(pid, &nStatus, 0) != pid)
+                return Failure(EChildEnd::Failed, nError ? nError : errno);
             return Ended(nStatus);
         }
         if (Cancelled(request))

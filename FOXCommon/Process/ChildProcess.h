@@ -2,6 +2,7 @@
 // standard output read through a pipe, and waits for it; a cancel flag and a wake-up descriptor stop it early.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -22,11 +23,11 @@ namespace yol_process
         // Set by another thread to stop the run; may be null (nothing is ever cancelled). It is looked at least
         // every 100 ms; at once when the setter also makes nCancelFd readable (a wake-up pipe, -1 for none).
         // The caller empties that pipe before each run.
-        const volatile bool *pCancel = nullptr;
+        const std::atomic<bool> *pCancel = nullptr;
         int nCancelFd = -1;
         // The program gets a process group of its own and standard input from /dev/null (outside the terminal's
-        // foreground group it must not read the terminal); a cancel then kills the whole group, so whatever the
-        // program started and left in its group ends with it.
+        // foreground group it must not read the terminal); a cancel, and the program's own end, then kill the
+        // whole group, so whatever the program started and left in its group ends with it.
         bool bOwnProcessGroup = false;
     };
 

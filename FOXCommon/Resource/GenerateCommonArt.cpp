@@ -2,8 +2,8 @@
 // as C++ sources (namespace CommonRes) plus, for looking at, as image files.
 //
 // Usage: GenerateCommonArt <output folder>
-// Writes CommonRes.h, CommonResIcons.cpp, TovanResIcons.cpp (the viewer's own icons), SplashYOLMipsmith.cpp, SplashYOLTovan.cpp, SplashYOLKompilEditor.cpp
-// and the folder art/ with every picture as a file.
+// Writes CommonRes.h, CommonResIcons.cpp, TovanResIcons.cpp (the viewer's own icons), SplashYOLMipsmith.cpp,
+// SplashYOLTovan.cpp, SplashYOLKompilEditor.cpp and the folder art/ with every picture as a file.
 #include "ArtOutput.h"
 #include "CommonArt.h"
 

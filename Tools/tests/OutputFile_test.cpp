@@ -172,4 +172,5 @@ TEST(OutputFile, same_file_by_inode_or_resolved_path)
         EXPECT_EQ(YOLTSameFile(c.sOther.c_str(), a.c_str()), c.bSame) << c.sOther;
     }
     EXPECT_FALSE(YOLTSameFile(nullptr, a.c_str()));
+    EXPECT_FALSE(YOLTSameFile((dir / "missing.dae").c_str(), (dir / "missing.dae").c_str()));
 }

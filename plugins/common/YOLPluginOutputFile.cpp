@@ -11,13 +11,7 @@ namespace
     // Writes the buffer to the stream the cookie names, each "\n" as "\r\n".
     ssize_t TextWrite(void *pCookie, const char *pBuffer, size_t nSize)
     {
-        FILE *pFile = static_cast<FILE *>(pCookie);
-        for (size_t i = 0; i < nSize; ++i)
-        {
-            if ((pBuffer[i] == '\n' && putc('\r', pFile) == EOF) || putc(pBuffer[i], pFile) == EOF)
-                return -1;
-        }
-        return ssize_t(nSize);
+        return yolwin32::CrtTextWrite(static_cast<FILE *>(pCookie), pBuffer, nSize);
     }
 } // namespace
 

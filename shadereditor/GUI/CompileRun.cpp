@@ -13,8 +13,16 @@
 #include <fstream>
 #include <iterator>
 
-const char *const kEffectTempName = "gobotemp.tmp";
-const char *const kEffectProfileName = "gobotemp.prof";
+FXString EffectTempName()
+{
+    return ScratchFileName("gobotemp");
+}
+
+FXString EffectProfileName()
+{
+    return FXPath::stripExtension(EffectTempName()) + ".prof";
+}
+
 const char *const kCompileCancelled = "-- Compile cancelled\n";
 
 namespace
@@ -87,7 +95,8 @@ namespace
                          SCompileRunResult &result)
     {
         const FXString sFolder = OutputFolder(request.sOutDir);
-        const FXString sTemp = sFolder + "/" + kEffectTempName;
+        const FXString sTemp = sFolder + "/" + EffectTempName();
+        const FXString sProfile = sFolder + "/" + EffectProfileName();
         if (IsCancelled(request))
             throw SCompileCancelled{};
         result.sLog += FXString(bFragment ? "- Fragment shader: " : "- Vertex shader: ") + shader.sName.c_str() + "\n";
@@ -100,6 +109,7 @@ namespace
         if (nResult == SCompile::CANCELLED)
         {
             ::unlink(sTemp.text());
+            ::unlink(sProfile.text());
             throw SCompileCancelled{};
         }
         if (nResult == SCompile::SUCCESS && request.bProfile && sOutput.find(kSuccess) >= 0)
@@ -107,7 +117,7 @@ namespace
             std::vector<int> vCounts;
             int nTotal = 0, nGenerated = 0;
             const int nLines = nStart + CountLines(shader.sCode.c_str(), std::strlen(shader.sCode.c_str()));
-            if (ReadKompilProfile(sFolder + "/" + kEffectProfileName, nLines, vCounts, nTotal, nGenerated))
+            if (ReadKompilProfile(sProfile, nLines, vCounts, nTotal, nGenerated))
             {
                 result.nTotalCycles += nTotal;
                 result.nGeneratedCycles += nGenerated;
@@ -125,6 +135,7 @@ namespace
                 result.sLog += "Error: Failed to parse profile file";
         }
         ::unlink(sTemp.text());
+        ::unlink(sProfile.text());
         result.sLog += "\n";
     }
 

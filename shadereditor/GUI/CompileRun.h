@@ -4,11 +4,13 @@
 
 #include "CompileCommand.h"
 
+#include <atomic>
 #include <vector>
 
-// The effect file's temporary shader file and its profile, in the output folder.
-extern const char *const kEffectTempName;    // "gobotemp.tmp"
-extern const char *const kEffectProfileName; // "gobotemp.prof"
+// The effect file's temporary shader file and its profile, in the output folder: names of the process's own,
+// "gobotemp-<process id>.tmp" and "gobotemp-<process id>.prof"; both are removed after each shader.
+FXString EffectTempName();
+FXString EffectProfileName();
 // The log's last line after a cancel.
 extern const char *const kCompileCancelled; // "-- Compile cancelled\n"
 
@@ -21,7 +23,7 @@ struct SCompileRunRequest
     bool bProfile = false;   // the dialog's -profile option
     // Set by another thread to stop the compile, with nCancelFd (-1 for none) made readable at the same time so
     // that the run stops at once (see RunArgs).
-    volatile bool *pCancel = nullptr;
+    const std::atomic<bool> *pCancel = nullptr;
     int nCancelFd = -1;
 };
 

@@ -4,6 +4,7 @@
 
 #include "CompileRun.h"
 
+#include <atomic>
 #include <thread>
 
 // One compile per object. Start runs RunCompile on a worker thread that touches no widget; DoneFd becomes
@@ -33,7 +34,7 @@ private:
 
     SCompileRunRequest m_request;
     SCompileRunResult m_result;
-    volatile bool m_bCancel = false;
+    std::atomic<bool> m_bCancel{false};
     int m_aCancel[2] = {-1, -1}; // made readable with the flag
     int m_aDone[2] = {-1, -1};   // written once by the worker at its end
     std::thread m_thread;

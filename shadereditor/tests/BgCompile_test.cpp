@@ -10,11 +10,15 @@
 #include "FOXTestSuitePrograms.h"
 #include "FOXTestX11.h"
 #include "ShaderCorpus.h"
+#include "YOLTestProcessEnded.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <sstream>
 
 namespace
 {
@@ -119,7 +124,24 @@ TEST(BgCompilePipeline, CommandLineForEachFlag)
                  KompilArgs("../../YOLKompil/kompil", "s", "o", 0)[0].c_str());
     EXPECT_STREQ((sProgramDir + "/kompil").text(), KompilArgs("kompil", "s", "o", 0)[0].c_str());
     EXPECT_STREQ("/opt/k/kompil", KompilArgs("/opt/k/kompil", "s", "o", 0)[0].c_str());
-    EXPECT_STREQ("/tmp/yolkompil.tmp", GetTempFilePath("/tmp").text());
+    // The temporary name is the process's own: another program compiling in the same folder uses another.
+    const std::string sOwn = GetTempFilePath("/tmp").text();
+    EXPECT_EQ("/tmp/yolkompil-" + std::to_string(getpid()) + ".tmp", sOwn);
+    int aPipe[2];
+    ASSERT_EQ(0, pipe(aPipe));
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const FXString sOther = GetTempFilePath("/tmp");
+        _exit(write(aPipe[1], sOther.text(), std::size_t(sOther.length())) == sOther.length() ? 0 : 1);
+    }
+    close(aPipe[1]);
+    char aOther[256] = {};
+    EXPECT_GT(read(aPipe[0], aOther, sizeof(aOther) - 1), 0);
+    close(aPipe[0]);
+    int nStatus = 0;
+    ASSERT_EQ(pid, waitpid(pid, &nStatus, 0));
+    EXPECT_EQ("/tmp/yolkompil-" + std::to_string(pid) + ".tmp", std::string(aOther));
 }
 
 TEST(BgCompilePipeline, CommandLineSplitting)
@@ -300,6 +322,9 @@ TEST(BgCompilePipeline, EffectFileCountsAtItsOwnLines)
     CompileGobo(KOMPIL_STANDIN, "[VERTEXSHADER]\n\tNAME\tV\n", dir.Path().c_str(), SCompile::PROFILE, bad, nullptr);
     EXPECT_EQ(SCompile::COMPILE_FAILED, bad.state);
     EXPECT_EQ(0, bad.log.find("Error while parsing GOBO: ")) << bad.log.text();
+    CompileGobo(KOMPIL_STANDIN, "[VERTEXSHADER]\n\tNAME\tV\n\t[GLSL_CODE]\n\t\tx;\n[/VERTEXSHADER]\n",
+                dir.Path().c_str(), SCompile::PROFILE, bad, nullptr);
+    EXPECT_STREQ("Error while parsing GOBO: [GLSL_CODE] block opened on line 3 has no end line\n\n", bad.log.text());
 }
 
 // ---- The worker in document tabs -----------------------------------------------------------------------------
@@ -380,6 +405,30 @@ TEST_F(BgCompileTab, MissingCompilerDeliversOnceAndSwitchesOff)
     EXPECT_FALSE(pTab->AreCountsShown());
 }
 
+// A temporary folder that cannot take the source file: the log says which file and why, and the compile goes off.
+TEST_F(BgCompileTab, AnUnwritableTemporaryFileIsNamedInTheLog)
+{
+    const std::string sFolder = m_temp / "missing";
+    m_pEditor->SetTempDir(sFolder.c_str());
+    const char *const pszEffect =
+        "[VERTEXSHADER]\n\tNAME\tv\n\t[GLSL_CODE]\n\t\tx;\n\t[/GLSL_CODE]\n[/VERTEXSHADER]\n"
+        "[FRAGMENTSHADER]\n\tNAME\tf\n\t[GLSL_CODE]\n\t\ty;\n\t[/GLSL_CODE]\n[/FRAGMENTSHADER]\n"
+        "[EFFECT]\n\tNAME\te\n\tVERTEXSHADER\tv\n\tFRAGMENTSHADER\tf\n[/EFFECT]\n";
+    for (const auto eType : {CShaderTabPage::eGLSLESFragment, CShaderTabPage::eGOBOGLES})
+    {
+        m_receiver.vLogs.clear();
+        CShaderTabPage *pTab = Tab(eType, pszEffect);
+        pTab->EnableBgCompile(true);
+        ASSERT_TRUE(RunUntil([&] { return !pTab->IsBgCompileOn(); }, kLongMs)) << eType;
+        ASSERT_EQ(1u, m_receiver.vLogs.size()) << eType;
+        EXPECT_NE(std::string::npos,
+                  m_receiver.vLogs[0].find("ERROR: Could not write temp file " + sFolder + "/yolkompil-" +
+                                           std::to_string(getpid()) +
+                                           ".tmp (No such file or directory). Please check temp dir in Preferences.\n"))
+            << m_receiver.vLogs[0];
+    }
+}
+
 TEST_F(BgCompileTab, CompilersAreFoundWithoutSettingsAndTheFoundOneIsStored)
 {
     // Programs named as the compilers beside the running program (here a folder that stands for it).
@@ -457,7 +506,8 @@ TEST_F(BgCompileTab, CancelDuringALongCompileReturnsAtOnce)
     const auto fnProfileWritten = [&]
     {
         const std::vector<std::string> v = TempFiles(m_temp.Path());
-        return std::find(v.begin(), v.end(), "yolkompil.tmp.prof") != v.end();
+        return std::find(v.begin(), v.end(), FXPath::name(GetTempFilePath(".")).text() + std::string(".prof")) !=
+               v.end();
     };
     while (!fnProfileWritten() && Since(tWait) < 60)
         usleep(10000);
@@ -504,6 +554,91 @@ TEST_F(BgCompileTab, TwoTabsGetTheirOwnCountsWithoutAnXEvent)
     EXPECT_NE(std::string::npos, script.Calls().find("arg -f\narg -profile\n"));
     EXPECT_NE(std::string::npos, script.Calls().find("cwd ")) << "the stand-in recorded its folder";
     EXPECT_EQ((std::vector<std::string>{}), TempFiles(m_temp.Path()));
+}
+
+namespace
+{
+    // The processes (zombies left out) whose process group is one of vGroups.
+    int CountGroupMembers(const std::vector<int> &vGroups)
+    {
+        int nMembers = 0;
+        DIR *pDir = opendir("/proc");
+        while (dirent *pEntry = pDir ? readdir(pDir) : nullptr)
+        {
+            std::ifstream stat(std::string("/proc/") + pEntry->d_name + "/stat");
+            std::string sLine;
+            if (!std::getline(stat, sLine) || sLine.rfind(')') == std::string::npos)
+                continue;
+            char cState = 0;
+            int nParent = 0, nGroup = 0;
+            if (std::sscanf(sLine.c_str() + sLine.rfind(')') + 1, " %c %d %d", &cState, &nParent, &nGroup) == 3 &&
+                cState != 'Z' && std::find(vGroups.begin(), vGroups.end(), nGroup) != vGroups.end())
+                ++nMembers;
+        }
+        if (pDir)
+            closedir(pDir);
+        return nMembers;
+    }
+
+    std::vector<int> NumbersOf(const std::string &sText)
+    {
+        std::vector<int> v;
+        std::istringstream in(sText);
+        for (int n; in >> n;)
+            v.push_back(n);
+        return v;
+    }
+}
+
+// A compiler that is a wrapper script starting two helpers: each edit restarts the compile, and neither a restart
+// nor the end of the editor leaves a process of any compile's group behind.
+TEST_F(BgCompileTab, NoProcessOfACompileOutlivesItsRestartOrTheEditor)
+{
+    // Each run notes its process group and its two helpers.
+    const std::string sRuns = m_temp / "runs.txt";
+    const std::string sWrapper = m_temp / "wrapper.sh";
+    yol_test::WriteFileBytes(sWrapper, "#!/bin/sh\nsleep 1000 & a=$!\nsleep 1000 & b=$!\n"
+                                       "read -r pid name state parent group rest </proc/$$/stat\n"
+                                       "echo \"$group $a $b\" >>" +
+                                           sRuns + "\nwait\n");
+    ASSERT_EQ(0, chmod(sWrapper.c_str(), 0755));
+    const auto fnRuns = [&] { return NumbersOf(yol_test::ReadFileBytes(sRuns)).size() / 3; };
+    const auto fnWaitForRuns = [&](std::size_t nRuns)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        while (fnRuns() < nRuns && Since(t0) < 60)
+            usleep(10000);
+        return fnRuns() == nRuns;
+    };
+    m_pEditor->SetGlCompilerPath(sWrapper.c_str());
+    CShaderTabPage *pTab = Tab(CShaderTabPage::eGLSLFragment, "void main() {}\n");
+    pTab->EnableBgCompile(true);
+    // Five edits, each once the compile before it has started its helpers; the sixth compile runs as the editor
+    // ends.
+    for (std::size_t nEdits = 0; nEdits < 5; ++nEdits)
+    {
+        ASSERT_TRUE(fnWaitForRuns(nEdits + 1)) << "the compiler did not start";
+        pTab->GetTextBox()->insertText(0, "x", 1, TRUE);
+    }
+    ASSERT_TRUE(fnWaitForRuns(6)) << "the compiler did not start";
+    delete m_pWindow;
+    m_pWindow = nullptr;
+
+    std::vector<int> vGroups, vHelpers;
+    const std::vector<int> vNumbers = NumbersOf(yol_test::ReadFileBytes(sRuns));
+    for (std::size_t i = 0; i < vNumbers.size(); ++i)
+        (i % 3 ? vHelpers : vGroups).push_back(vNumbers[i]);
+    EXPECT_TRUE(std::none_of(vGroups.begin(), vGroups.end(), [](int n) { return n == int(getpgrp()); }))
+        << "the compiler ran in the editor's process group";
+    // A kill takes effect when the kernel delivers it: the helpers are looked at until they have ended, for 5 s
+    // at most.
+    for (int nHelper : vHelpers)
+        if (!yol_test::ProcessEnded(nHelper))
+        {
+            ADD_FAILURE() << "helper " << nHelper << " outlives its compile";
+            kill(nHelper, SIGKILL);
+        }
+    EXPECT_EQ(0, CountGroupMembers(vGroups));
 }
 
 // ---- The demo under its own X server with the Mesa stand-in ---------------------------------------------------

@@ -613,6 +613,54 @@ TEST_F(ShaderEditorTest, FindAndReplaceAcrossTabs)
     EXPECT_FALSE(m_pEditor->FindNext(FXRex("zz", REX_VERBATIM), CEnhancedText::eFindBackward));
 }
 
+// Replace all of many matches is one change: the text as a plain string replacement gives it, one undo step, one
+// restart of the background compile for it, for its undo and for its redo; the cursor keeps its place.
+TEST_F(ShaderEditorTest, ReplaceAllOfManyMatchesIsOneChange)
+{
+    CShaderTabPage *pTab = m_pEditor->AddNew(CShaderTabPage::eGLSLESVertex);
+    std::string sText;
+    for (int i = 0; i < 2000; ++i)
+        sText += "x = y + " + std::to_string(i) + ";\n";
+    pTab->GetTextBox()->setText(FXString(sText.c_str()), TRUE);
+    pTab->EnableBgCompile(true);
+    pTab->GetTextBox()->setCursorPos(int(sText.find("x = y + 3;")));
+    FXUndoList *pUndo = pTab->GetUndoList();
+    const int nUndoSteps = pUndo->undoCount();
+    const int nCompiles = g_worker.nCompiles;
+
+    EXPECT_EQ(2000, m_pEditor->ReplaceAll(FXRex("y", REX_VERBATIM), 0, "long_name", -1));
+    std::string sExpected = sText;
+    for (std::size_t n = sExpected.find('y'); n != std::string::npos; n = sExpected.find('y', n + 9))
+        sExpected.replace(n, 1, "long_name");
+    EXPECT_EQ(sExpected, pTab->GetText().text());
+    EXPECT_EQ(nCompiles + 1, g_worker.nCompiles);
+    EXPECT_EQ(nUndoSteps + 1, pUndo->undoCount());
+    EXPECT_EQ(int(sExpected.find("x = long_name + 3;")), pTab->GetTextBox()->getCursorPos());
+
+    pUndo->undo();
+    EXPECT_EQ(sText, pTab->GetText().text());
+    EXPECT_EQ(int(sText.find("x = y + 3;")), pTab->GetTextBox()->getCursorPos()) << "undo keeps the cursor's place";
+    EXPECT_EQ(nCompiles + 2, g_worker.nCompiles);
+    pUndo->redo();
+    EXPECT_EQ(sExpected, pTab->GetText().text());
+    EXPECT_EQ(int(sExpected.find("x = long_name + 3;")), pTab->GetTextBox()->getCursorPos());
+    EXPECT_EQ(nCompiles + 3, g_worker.nCompiles);
+
+    // Captures and whole words as the matcher gives them.
+    pTab->GetTextBox()->setText(FXString("a = b; ab = b;\nb = a;\n"), TRUE);
+    EXPECT_EQ(3, m_pEditor->ReplaceAll(FXRex("(\\w+) = (\\w+)", REX_CAPTURE),
+                                       CEnhancedText::eFindRegex | CEnhancedText::eFindWholeWord, "\\2 = \\1", -1));
+    EXPECT_STREQ("b = a; b = ab;\na = b;\n", pTab->GetText().text());
+
+    // In the selection only, a replacement that holds the match included; the selection keeps its ends.
+    pTab->GetTextBox()->setText(FXString("x x x x"), TRUE);
+    pTab->GetTextBox()->setSelection(2, 3);
+    EXPECT_EQ(2, m_pEditor->ReplaceAll(FXRex("x", REX_VERBATIM), CEnhancedText::eFindInSelection, "xx", -1));
+    EXPECT_STREQ("x xx xx x", pTab->GetText().text());
+    EXPECT_EQ(2, pTab->GetTextBox()->getSelStartPos());
+    EXPECT_EQ(7, pTab->GetTextBox()->getSelEndPos());
+}
+
 TEST_F(ShaderEditorTest, EditorColorsPage)
 {
     CShaderTabPage *pTab = m_pEditor->AddNew(CShaderTabPage::eGLSLESVertex);

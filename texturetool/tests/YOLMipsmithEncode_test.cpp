@@ -1,6 +1,7 @@
 // The texture tool encoding and saving as a user does it: the real program on an X server of its own with a
-// fresh home folder seeded with the first-run settings and the format to try, keyboard and mouse driven, a screenshot of the "Both" tab kept in artefacts/, and the
-// saved file compared byte for byte with the library's own encode of the same pixels and settings.
+// fresh home folder seeded with the first-run settings and the format to try, keyboard and mouse driven, a screenshot
+// of the "Both" tab kept in artefacts/, and the saved file compared byte for byte with the library's own encode of the
+// same pixels and settings.
 #include <future>
 #include <memory>
 #include <string>

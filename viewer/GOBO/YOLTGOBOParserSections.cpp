@@ -149,9 +149,8 @@ bool CYOLTGOBOParser::ParseShader(CYOLTGOBOParserReadContext &ctx, uint32_t nTag
         {
             std::string sCode;
             uint32_t nBlockEnd = 0;
-            // A block without its end line fails without a message.
             if (!GOBODetail::ConcatenateLinesUntil(ctx, i, "[/GLSL_CODE]", sCode, nBlockEnd))
-                return false;
+                return ctx.Fail("[GLSL_CODE] block opened on line %u has no end line\n", nLine);
             sShader.i32FirstCodeLine = static_cast<int32_t>(nLine);
             sShader.sCode = sCode.c_str();
             sShader.bFromFile = false;
@@ -222,9 +221,8 @@ bool CYOLTGOBOParser::ParseEffect(CYOLTGOBOParserReadContext &ctx, uint32_t nTag
                 return ctx.Fail("ANNOTATION redefined in [EFFECT] on line %u: \n", nLine);
             std::string sAnnotation;
             uint32_t nBlockEnd = 0;
-            // A block without its end line fails without a message.
             if (!GOBODetail::ConcatenateLinesUntil(ctx, i, "[/ANNOTATION]", sAnnotation, nBlockEnd))
-                return false;
+                return ctx.Fail("[ANNOTATION] block opened on line %u has no end line\n", nLine);
             sEffect.sAnnotation = sAnnotation.c_str();
             i = nBlockEnd;
         }

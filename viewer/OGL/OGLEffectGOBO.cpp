@@ -173,10 +173,12 @@ bool COGLEffectGOBO::LoadMainEffect()
     ++g_nFilesParsed;
     if (m_Main.pParser->ParseFromFile(sPath.text(), &sError) != 0)
     {
-        // Some other file named as an effect file: said plainly before the reader's line about it.
+        // Some other file named as an effect file: said plainly, in place of the reader's line about its first
+        // line (which may be any bytes).
         if (m_Main.pParser->bNotEffectFile)
             AddLocated(sPath + " is not an effect file", TaskListType::eError, kNoLine);
-        m_pOutput->TaskListAddItemParseGOBOString(sError.c_str(), sPath, kDocEffectFileGLSLES);
+        else
+            m_pOutput->TaskListAddItemParseGOBOString(sError.c_str(), sPath, kDocEffectFileGLSLES);
         return false;
     }
 

@@ -35,12 +35,6 @@ namespace ModelFileImport
         return id;
     }
 
-    bool IsSameFile(const std::string &sPath, const std::string &sOther)
-    {
-        const SFileIdentity a = GetFileIdentity(sPath), b = GetFileIdentity(sOther);
-        return a.bExists && b.bExists && a.nDevice == b.nDevice && a.nInode == b.nInode;
-    }
-
     namespace
     {
         // Splits at the last '/': ("", path) for a bare name, ("/", name) for a file in the root.

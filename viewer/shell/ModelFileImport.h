@@ -23,8 +23,6 @@ namespace ModelFileImport
     };
     // The identity of the file at sPath (symbolic links followed); bExists false when there is none.
     SFileIdentity GetFileIdentity(const std::string &sPath);
-    // True when both paths name one existing file (the same device and inode), however they are spelt.
-    bool IsSameFile(const std::string &sPath, const std::string &sOther);
 
     // Whether the path's extension, compared in lower case, is sExtension (given in lower case, without dot).
     bool HasExtension(const std::string &sPath, const std::string &sExtension);

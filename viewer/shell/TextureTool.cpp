@@ -20,9 +20,8 @@ namespace TextureTool
         return request;
     }
 
-    bool Run(const yol_process::SChildRequest &request)
+    bool Started(const yol_process::SChildResult &result)
     {
-        const yol_process::SChildResult result = yol_process::RunChild(request, {});
         return result.eEnd != yol_process::EChildEnd::NotStarted && result.eEnd != yol_process::EChildEnd::Failed;
     }
 }

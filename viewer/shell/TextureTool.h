@@ -12,7 +12,6 @@ namespace TextureTool
     // argv {tool, texture path}: no shell reads either, whatever characters they hold. The tool writes to the
     // viewer's own output.
     yol_process::SChildRequest Request(const std::string &sTool, const std::string &sTexturePath);
-    // Runs the tool and waits until it has ended and been reaped; false when it could not be started. Its exit
-    // status is not looked at.
-    bool Run(const yol_process::SChildRequest &request);
+    // Whether the tool's run started it (RunChildWhileDrawing waits for its end); its exit status is not looked at.
+    bool Started(const yol_process::SChildResult &result);
 }

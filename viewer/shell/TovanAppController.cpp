@@ -261,7 +261,9 @@ long CTovanAppController::onCmdShaderComilerLog(FXObject *, FXSelector, void *pD
     if (!pData)
         return 1;
     const FXString &sLog = *static_cast<const FXString *>(pData);
-    const FXint nAt = sLog.find(kCompilerStartFailure);
+    FXint nAt = sLog.find(kCompilerStartFailure);
+    if (nAt < 0)
+        nAt = sLog.find(kTempFileFailure);
     if (nAt >= 0)
         ReportMessage(m_pMainWindow, EMessageKind::Error, MBOX_OK, "Compiler Error", sLog.mid(nAt, sLog.length()));
     return 1;

@@ -70,8 +70,10 @@ public:
     static constexpr FXuint kAnimationPeriodMs = 30;
     // The start-up mode of the about box (the splash).
     static constexpr FXint kSplashMode = 0xB0B0;
-    // The compile-log text that marks a compiler that could not be started.
+    // The compile-log texts that mark a compile that could not run: a compiler that could not be started, a
+    // temporary file that could not be written.
     static constexpr const char *kCompilerStartFailure = "ERROR: Failed to execute command line";
+    static constexpr const char *kTempFileFailure = "ERROR: Could not write temp file";
 
     // Builds the settings (registry named sTitle), parses the application's command line, makes the output
     // controller, the blank cursor and the main window. An empty sApiName takes the settings' "API"; another

@@ -4,6 +4,7 @@
 
 #include "FloatingScene.h"
 #include "MessageReporter.h"
+#include "ModalChildRun.h"
 #include "ObjectViewer.h"
 #include "ScenePanel.h"
 #include "ShaderEditor.h"
@@ -68,7 +69,8 @@ void CTovanAppController::OpenInYOLMipsmith(const FXString &sTexture)
     if (sFolder.empty())
         sFolder = FXSystem::getCurrentDirectory();
     const std::string sPath = TextureTool::TexturePath(sTexture.text(), sFolder.text());
-    if (!TextureTool::Run(TextureTool::Request(sTool.text(), sPath)))
+    // The viewer waits for the tool's end, its windows drawn meanwhile but taking no input.
+    if (!TextureTool::Started(RunChildWhileDrawing(m_pApp, TextureTool::Request(sTool.text(), sPath))))
         SetStatus("Cannot start " + sTool);
 }
 

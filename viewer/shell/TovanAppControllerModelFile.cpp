@@ -24,6 +24,7 @@
 #include "TovanWindow.h"
 #include "TreeItem.h"
 #include "YOLTInputFile.h"
+#include "YOLTOutputFile.h"
 
 namespace
 {
@@ -218,7 +219,7 @@ bool CTovanAppController::DoOpenNewMekAndCloseOld(const FXString &sPath)
 {
     // The open scene's own file: saved (at the user's choice) before it is read again.
     const FXString sOpen = m_pTovanData->GetMekFilename();
-    if (m_pScene && !sOpen.empty() && ModelFileImport::IsSameFile(sOpen.text(), sPath.text()))
+    if (m_pScene && !sOpen.empty() && YOLTSameFile(sOpen.text(), sPath.text()))
     {
         if (!OfferToSaveCurrentMek())
             return false;

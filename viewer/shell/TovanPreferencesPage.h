@@ -41,6 +41,8 @@ public:
     // The five API choices in radio-button order.
     static constexpr int kNumApis = 5;
 
+    // The tool fields show the program each lookup finds (ToolPaths), else the stored path with "not found"
+    // before it.
     CTovanPreferencesPage(FXComposite *pParent, CTovanData *pSettings);
 
     // Writes the checks, the sensitivity, both paths, the API of the first checked radio button (empty for
@@ -55,6 +57,9 @@ public:
     // Widgets, for the dialog's tests.
     FXTextField *GetMipsmithPathField() const { return m_pMipsmithPath; }
     FXTextField *GetColladaPathField() const { return m_pColladaPath; }
+    // "not found" before a tool's field when its lookup finds no program, else empty and hidden.
+    FXLabel *GetMipsmithFoundLabel() const { return m_pMipsmithFound; }
+    FXLabel *GetColladaFoundLabel() const { return m_pColladaFound; }
     FXTextField *GetSensitivityField() const { return m_pSensitivityBox; }
     FXSlider *GetSensitivitySlider() const { return m_pSensitivitySlider; }
     FXTextField *GetAnimationField() const { return m_pAnimationBox; }
@@ -87,6 +92,8 @@ private:
     CTovanData *m_pSettings = nullptr;
     FXTextField *m_pMipsmithPath = nullptr;
     FXTextField *m_pColladaPath = nullptr;
+    FXLabel *m_pMipsmithFound = nullptr;
+    FXLabel *m_pColladaFound = nullptr;
     FXTextField *m_pSensitivityBox = nullptr;
     FXSlider *m_pSensitivitySlider = nullptr;
     double m_fSensitivity = 0.0;

@@ -143,12 +143,13 @@ namespace
             {"code block without end",
              Lines({"[VERTEXSHADER]", "NAME vs", "[GLSL_CODE]", "x", "[/VERTEXSHADER]", "[FRAGMENTSHADER]", "NAME fs",
                     "FILE gobo_messages.glsl", "[/FRAGMENTSHADER]", fx}),
-             "(unchanged)"},
+             "[GLSL_CODE] block opened on line 3 has no end line\n"},
 
             // [EFFECT] sections; their own lines start on line 15.
             {"second annotation", WithEffectLines(Lines({"[ANNOTATION]", "a", "[/ANNOTATION]", "[ANNOTATION]"})),
              "ANNOTATION redefined in [EFFECT] on line 18: \n"},
-            {"annotation without end", WithEffectLines("[ANNOTATION]"), "(unchanged)"},
+            {"annotation without end", WithEffectLines("[ANNOTATION]"),
+             "[ANNOTATION] block opened on line 15 has no end line\n"},
             {"second VERTEXSHADER", WithEffectLines("VERTEXSHADER vs"),
              "VERTEXSHADER redefined in [EFFECT] on line 16: \n"},
             {"VERTEXSHADER without value", WithEffectLines("VERTEXSHADER"),

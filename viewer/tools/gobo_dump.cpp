@@ -41,10 +41,8 @@ static int Run(int argc, char **argv)
         printf("%s\n", argv[i]);
         if (parser.ParseFromFile(argv[i], &sError) != 0)
         {
-            // The reader fails without a message only for a block without its end line.
-            if (sError.size() == 0)
-                sError = "A [GLSL_CODE] or [ANNOTATION] block has no end line.\n";
-            fprintf(stderr, "%s: %s%s", argv[i], sError.c_str(), sError.c_str()[sError.size() - 1] == '\n' ? "" : "\n");
+            fprintf(stderr, "%s: %s%s", argv[i], sError.c_str(),
+                    sError.size() && sError.c_str()[sError.size() - 1] == '\n' ? "" : "\n");
             nStatus = 1;
             continue;
         }

@@ -1,4 +1,4 @@
-// output_code end to end: the binary program, its C array and the timing log against reviewed goldens, and the failure paths.
+// output_code end to end: the binary program, its C array and the timing log against reviewed goldens; failure paths.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>

@@ -189,8 +189,15 @@ TEST(Parser, TraceChannelsWhenOpened)
     const int anChannels[] = {eLogParseTree,  eLogTokensGenerated, eLogTokenisingLog,
                               eLogParsingLog, eLogSyntaxGrammar,   eLogSymbols};
     for (int nChannel : anChannels)
-        ASSERT_EQ(CreateLogFile(nChannel, (dir / ("channel" + std::to_string(nChannel))).c_str()), 1);
-    EXPECT_EQ(CreateLogFile(eLogLexRules, (dir / "lexrules").c_str()), 0);
+    {
+        FILE *pFile = fopen((dir / ("channel" + std::to_string(nChannel))).c_str(), "w");
+        ASSERT_NE(pFile, nullptr);
+        ASSERT_EQ(SetLogFile(nChannel, pFile), 1);
+    }
+    FILE *pLexRules = fopen((dir / "lexrules").c_str(), "w");
+    ASSERT_NE(pLexRules, nullptr);
+    EXPECT_EQ(SetLogFile(eLogLexRules, pLexRules), 0);
+    fclose(pLexRules);
     {
         xvu_test::CCaptureMessages messages;
         SSyntaxTable *pSyntax =

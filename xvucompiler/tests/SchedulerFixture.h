@@ -1,4 +1,4 @@
-// Test fixture: runs the scheduler on an assembled listing and keeps the scheduled listing, the timing log and the total.
+// Test fixture: runs the scheduler on an assembled listing, keeps the scheduled listing, the timing log and the total.
 #pragma once
 
 #include <sstream>

@@ -1,4 +1,4 @@
-// Random well-formed listings through the scheduler: same instructions per section, same values read, address-register distance.
+// Random well-formed listings through the scheduler: same instructions and values read, address-register distance.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -139,7 +139,7 @@ TEST(ChildProcess, CancelStopsAtOnceThroughTheWakeUpPipe)
 {
     int aWake[2];
     ASSERT_EQ(0, pipe2(aWake, O_CLOEXEC));
-    volatile bool bCancel = false;
+    std::atomic<bool> bCancel{false};
     SChildRequest request;
     request.vArgs = {"sleep", "10"};
     request.pCancel = &bCancel;
@@ -165,7 +165,7 @@ TEST(ChildProcess, CancelStopsAtOnceThroughTheWakeUpPipe)
 
 TEST(ChildProcess, CancelFlagAloneIsSeenWithinAPollStep)
 {
-    volatile bool bCancel = true;
+    std::atomic<bool> bCancel{true};
     SChildRequest request;
     request.vArgs = {"sleep", "10"};
     request.pCancel = &bCancel;
@@ -196,7 +196,7 @@ TEST(ChildProcess, CancelEndsTheProgramsOwnProcessGroup)
     {
         int aWake[2];
         ASSERT_EQ(0, pipe2(aWake, O_CLOEXEC));
-        volatile bool bCancel = false;
+        std::atomic<bool> bCancel{false};
         SChildRequest request;
         request.vArgs = {"sh", "-c", "sleep 1000 & echo $!; wait"};
         request.pCancel = &bCancel;
@@ -227,6 +227,27 @@ TEST(ChildProcess, CancelEndsTheProgramsOwnProcessGroup)
             kill(helper, SIGKILL);
         EXPECT_TRUE(NoChildLeft());
     }
+}
+
+// A program that leaves a helper behind and ends: with a group of its own the helper ends with it, and its
+// output up to its end is all there.
+TEST(ChildProcess, TheProgramsEndEndsItsOwnProcessGroup)
+{
+    SChildRequest request;
+    request.vArgs = {"sh", "-c", "sleep 1000 & echo $!; echo done"};
+    request.bOwnProcessGroup = true;
+    const SRun run = Start(request);
+    EXPECT_EQ(EChildEnd::Exited, run.result.eEnd);
+    std::istringstream lines(run.sOutput);
+    std::string sHelper, sDone;
+    lines >> sHelper >> sDone;
+    EXPECT_EQ("done", sDone) << run.sOutput;
+    ASSERT_FALSE(sHelper.empty());
+    const pid_t helper = pid_t(std::stol(sHelper));
+    EXPECT_TRUE(yol_test::ProcessEnded(helper)) << "the helper outlives the program";
+    if (!yol_test::ProcessEnded(helper, 1))
+        kill(helper, SIGKILL);
+    EXPECT_TRUE(NoChildLeft());
 }
 
 TEST(ChildProcess, OwnProcessGroupReadsNoTerminal)

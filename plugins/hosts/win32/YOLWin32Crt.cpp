@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
+
+#include "YOLTInputFile.h"
 
 namespace
 {
@@ -45,15 +48,7 @@ namespace
 
     ssize_t TextWrite(void *pCookie, const char *pBuffer, size_t nSize)
     {
-        FILE *pFile = static_cast<STextFile *>(pCookie)->pFile;
-        for (size_t i = 0; i < nSize; ++i)
-        {
-            if (pBuffer[i] == '\n' && putc('\r', pFile) == EOF)
-                return -1;
-            if (putc(pBuffer[i], pFile) == EOF)
-                return -1;
-        }
-        return ssize_t(nSize);
+        return yolwin32::CrtTextWrite(static_cast<STextFile *>(pCookie)->pFile, pBuffer, nSize);
     }
 
     int TextSeek(void *pCookie, off64_t *pnOffset, int nWhence)
@@ -133,48 +128,35 @@ namespace yolwin32
 
     bool ReadWholeFile(const std::string &sPath, size_t nMaxBytes, std::string &sText, std::string &sError)
     {
-        // Opened without waiting, so that a pipe without a writer cannot block; only a regular file is read.
-        const int fd = open(CrtPath(sPath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-        {
-            sError = std::string("cannot open the file: ") + strerror(errno);
-            return false;
-        }
+        const std::string sHostPath = CrtPath(sPath);
+        std::vector<unsigned char> vBytes;
+        errno = 0;
+        const EYOLTInputFile eKind = YOLTReadInputFile(sHostPath.c_str(), vBytes, nMaxBytes);
+        const int nError = errno ? errno : eKind == EYOLTInputFile::Missing ? ENOENT : EIO;
         struct stat st;
-        std::string s, sReason;
-        if (fstat(fd, &st) != 0)
-            sReason = std::string("cannot read the file: ") + strerror(errno);
-        else if (S_ISDIR(st.st_mode))
-            sReason = "it is a folder, not a file";
-        else if (!S_ISREG(st.st_mode))
-            sReason = "it is not a regular file";
-        else if (st.st_size < 0 || uint64_t(st.st_size) > nMaxBytes)
-            sReason = "the file is too large (" + std::to_string(st.st_size) + " bytes; at most " +
-                      std::to_string(nMaxBytes) + ")";
-        else
+        switch (eKind)
         {
-            s.resize(size_t(st.st_size));
-            size_t nRead = 0;
-            errno = 0;
-            while (nRead < s.size())
-            {
-                const ssize_t n = read(fd, &s[nRead], s.size() - nRead);
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    break;
-                nRead += size_t(n);
-            }
-            if (nRead != s.size())
-                sReason = std::string("cannot read the file: ") + (errno ? strerror(errno) : "it ended early");
+            case EYOLTInputFile::Regular: sText.assign(vBytes.begin(), vBytes.end()); return true;
+            case EYOLTInputFile::Missing: sError = std::string("cannot open the file: ") + strerror(nError); break;
+            case EYOLTInputFile::Unreadable: sError = std::string("cannot read the file: ") + strerror(nError); break;
+            case EYOLTInputFile::Folder: sError = "it is a folder, not a file"; break;
+            case EYOLTInputFile::NotRegular: sError = "it is not a regular file"; break;
+            case EYOLTInputFile::TooLarge:
+                sError = "the file is too large (" +
+                         (stat(sHostPath.c_str(), &st) == 0 ? std::to_string(st.st_size) + " bytes; " : "") +
+                         "at most " + std::to_string(nMaxBytes) + ")";
+                break;
         }
-        close(fd);
-        if (!sReason.empty())
+        return false;
+    }
+
+    ssize_t CrtTextWrite(FILE *pFile, const char *pBuffer, size_t nSize)
+    {
+        for (size_t i = 0; i < nSize; ++i)
         {
-            sError = sReason;
-            return false;
+            if ((pBuffer[i] == '\n' && putc('\r', pFile) == EOF) || putc(pBuffer[i], pFile) == EOF)
+                return -1;
         }
-        sText.swap(s);
-        return true;
+        return ssize_t(nSize);
     }
 } // namespace yolwin32

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <string>
 
+#include <sys/types.h>
+
 namespace yolwin32
 {
     // The host's name of a file the C runtime is given: every '\' becomes '/'. A drive letter stays
@@ -24,6 +26,10 @@ namespace yolwin32
     // "cannot read the file: " and the reason), when it cannot be read or holds more than nMaxBytes;
     // sText is then unchanged.
     bool ReadWholeFile(const std::string &sPath, size_t nMaxBytes, std::string &sText, std::string &sError);
+
+    // Writes the bytes to the stream as the C runtime's text mode does, each "\n" as "\r\n". nSize, or -1 when a
+    // write failed.
+    ssize_t CrtTextWrite(FILE *pFile, const char *pBuffer, size_t nSize);
 
     // The local time as the C runtime's time and localtime give it, or the time a host set
     // (ScriptLocalTime in YOLWin32Host.h).

@@ -220,11 +220,11 @@ TEST_F(CompileRunTest, EffectFileShaderByShader)
                                         std::string(14, '\n') + "attribute vec4 p;\nvoid main() { gl_Position = p; }\n",
                                         std::string(21, '\n') + "void main()\n{\n}\n"}),
               Inputs(Script()));
-    const std::string sTemp = Path("gobotemp.tmp");
+    const std::string sTemp = Path(EffectTempName().text());
     const std::string sCalls = yol_test::ReadFileBytes(Script() + ".calls");
     EXPECT_NE(std::string::npos, sCalls.find("arg " + sTemp + "\narg " + sTemp + "\narg -f\narg -profile\nend\n"));
     EXPECT_NE(0, access(sTemp.c_str(), F_OK));
-    EXPECT_EQ(0, access(Path("gobotemp.prof").c_str(), F_OK));
+    EXPECT_NE(0, access(Path(EffectProfileName().text()).c_str(), F_OK));
     // The invented counts: each code line costs 1 plus its operators; a shader's total stands on its tag line.
     ASSERT_TRUE(result.bShowCounts);
     EXPECT_EQ(3, result.nShaderCount);
@@ -266,18 +266,24 @@ TEST_F(CompileRunTest, EffectFailures)
     EXPECT_EQ(0, result.sLog.find(("-- Compiling " + sSource + "\nError: While parsing GOBO:\n").c_str()))
         << result.sLog.text();
     EXPECT_NE(0, access((Script() + ".calls").c_str(), F_OK));
+    // A code block without its end line is named with the line that opens it.
+    yol_test::WriteFileBytes(sSource, "[VERTEXSHADER]\nNAME v\n[GLSL_CODE]\nvoid main() {}\n[/VERTEXSHADER]\n");
+    result = RunCompile(Request(CShaderTabPage::eGOBOGL, sSource, true));
+    EXPECT_EQ("-- Compiling " + sSource +
+                  "\nError: While parsing GOBO:\n[GLSL_CODE] block opened on line 3 has no end line\n",
+              result.sLog.text());
 
     // A symbolic link in place of the temporary file is refused; its target stays untouched.
     yol_test::WriteFileBytes(sSource, kEffect);
     const std::string sTarget = Path("precious");
     yol_test::WriteFileBytes(sTarget, "keep");
-    ASSERT_EQ(0, symlink(sTarget.c_str(), Path("gobotemp.tmp").c_str()));
+    ASSERT_EQ(0, symlink(sTarget.c_str(), Path(EffectTempName().text()).c_str()));
     result = RunCompile(Request(CShaderTabPage::eGOBOGL, sSource, true));
     EXPECT_EQ("-- Compiling " + sSource + "\n- Vertex shader: vsA\nError: Could not open temporary file for writing",
               result.sLog.text());
     EXPECT_EQ("keep", yol_test::ReadFileBytes(sTarget));
     EXPECT_FALSE(result.bShowCounts);
-    ASSERT_EQ(0, unlink(Path("gobotemp.tmp").c_str()));
+    ASSERT_EQ(0, unlink(Path(EffectTempName().text()).c_str()));
 
     // A shader whose profile is malformed is reported; the others are still counted.
     yol_test::WriteFileBytes(Script(), "[log]\nSuccess.\n[profile]\nline: 1, count: 1\n");
@@ -484,6 +490,6 @@ TEST_F(CompileRunTest, CancelEndsTheCompilerAndWhatItStarted)
             << sLog;
         EXPECT_TRUE(yol_test::ProcessEnded(vHelpers[0])) << "the compiler's helper was killed with it";
         EXPECT_EQ(vHelpers, HelperPids(sPids)) << "no further shader was compiled";
-        EXPECT_FALSE(std::ifstream(Path(kEffectTempName)).good());
+        EXPECT_FALSE(std::ifstream(Path(EffectTempName().text())).good());
     }
 }

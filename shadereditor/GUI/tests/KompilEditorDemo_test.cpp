@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -194,8 +195,9 @@ TEST(KompilEditorDemo, ThreeFilesCompiledAndTheSessionKept)
     EXPECT_EQ(0, access((dir / "p.bin").c_str(), F_OK));
     EXPECT_EQ(0, access((dir / "p.h").c_str(), F_OK));
 
-    EXPECT_EQ(0, access((dir / "gobotemp.prof").c_str(), F_OK));
-    EXPECT_NE(0, access((dir / "gobotemp.tmp").c_str(), F_OK));
+    // The effect file's scratch files (named after the program's process) are gone.
+    for (const auto &entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_NE(0u, entry.path().filename().string().rfind("gobotemp", 0)) << entry.path();
     const std::string sStore = yol_test::ReadFileBytes(home / ".foxrc/Tessaline Technologies/YOLKompilEditor");
     EXPECT_NE(std::string::npos, sStore.find("Last session=\"" + (dir / "a.vsh") + "\\n" + (dir / "b.gobo") + "\\n" +
                                              (dir / "p.vp") + "\\n\"\n"))

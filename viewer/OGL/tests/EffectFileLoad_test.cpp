@@ -168,8 +168,7 @@ namespace
             {"h.gobo",
              std::string("\x89PNG\r\n\x1a\n", 8),
              "",
-             {"status file", "error: " + (m_Dir / "h.gobo") + " is not an effect file",
-              "log: '\x89PNG' unexpected on line 1\n", Failed("h.gobo")}},
+             {"status file", "error: " + (m_Dir / "h.gobo") + " is not an effect file", Failed("h.gobo")}},
         };
         bool bFirst = true;
         for (const SCase &c : vCases)

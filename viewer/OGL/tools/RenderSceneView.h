@@ -6,6 +6,7 @@
 
 namespace render_scene
 {
-    // Model camera nCamera, or for -1 a view from in front, right and above that holds the whole scene box. Throws std::runtime_error for a camera the model does not have.
+    // Model camera nCamera, or for -1 a view from in front, right and above that holds the whole scene box. Throws
+    // std::runtime_error for a camera the model does not have.
     SCamera SceneView(CScene &scene, int nCamera, int nWidth, int nHeight);
 }

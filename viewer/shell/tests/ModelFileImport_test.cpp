@@ -186,19 +186,6 @@ TEST(ModelFileImport, WithoutAnErrorLineTheReasonIsTheSystems)
     EXPECT_EQ(sKilled + " was ended by signal 15 (Terminated)", reason(sKilled, sOutput));
 }
 
-TEST(ModelFileImport, SameFileIsOneFileHoweverSpelt)
-{
-    yol_test::CScratchDir dir;
-    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "a.mek", "a"));
-    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "b.mek", "a"));
-    ASSERT_EQ(0, ::symlink((dir / "a.mek").c_str(), (dir / "link.mek").c_str()));
-    EXPECT_TRUE(ModelFileImport::IsSameFile(dir / "a.mek", dir / "./a.mek"));
-    EXPECT_TRUE(ModelFileImport::IsSameFile(dir / "a.mek", dir / "link.mek"));
-    EXPECT_FALSE(ModelFileImport::IsSameFile(dir / "a.mek", dir / "b.mek"));
-    EXPECT_FALSE(ModelFileImport::IsSameFile(dir / "a.mek", dir / "missing.mek"));
-    EXPECT_FALSE(ModelFileImport::IsSameFile(dir / "missing.mek", dir / "missing.mek"));
-}
-
 TEST(ModelFileImport, ExtensionsAndOutputNames)
 {
     struct Case

@@ -141,7 +141,7 @@ namespace
         EXPECT_EQ(FXString("XYZ"), m_pController->GetTovanData()->GetApiName());
     }
 
-    TEST_F(ViewerShellController, CompileLogBoxOnlyForACompilerThatDidNotStart)
+    TEST_F(ViewerShellController, CompileLogBoxOnlyForACompileThatCouldNotRun)
     {
         Make();
         fox_test::CScriptedMessages messages(MBOX_CLICKED_OK);
@@ -154,6 +154,13 @@ namespace
         ASSERT_EQ(1u, messages.Shown().size());
         EXPECT_EQ("Compiler Error", messages.Shown()[0].sCaption);
         EXPECT_EQ("ERROR: Failed to execute command line: kompil -x\nmore", messages.Shown()[0].sText);
+        // A temporary file that cannot be written stops the compile too.
+        sLog = "ERROR: Could not write temp file /t/yolkompil-1.tmp (No such file or directory). Please check temp "
+               "dir in Preferences.\n";
+        Send(m_pController, SEL_COMMAND, FXWindow::ID_SETSTRINGVALUE, &sLog);
+        ASSERT_EQ(2u, messages.Shown().size());
+        EXPECT_EQ("Compiler Error", messages.Shown()[1].sCaption);
+        EXPECT_EQ(std::string(sLog.text()), messages.Shown()[1].sText);
         EXPECT_EQ(m_pController, m_pController->GetShaderEditor()->GetOutputLogReceiver());
     }
 

@@ -3,9 +3,14 @@
 #include "CommandTestSupport.h"
 #include "FOXTestMessages.h"
 #include "FOXTestModal.h"
+#include "FOXTestSuitePrograms.h"
+#include "PathUtilsDetail.h"
 #include "TovanPreferencesPage.h"
+#include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -151,6 +156,44 @@ TEST_F(ViewerPrefs, OpenGLWarnsOnceAndIsTheNextStartsApi)
     Make();
     const std::string sTitle = m_pWindow->getTitle().text();
     EXPECT_EQ(" - OpenGL", sTitle.substr(sTitle.size() - 9));
+}
+
+// Before the tools are first used, the page shows what each lookup finds, or the stored path and "not found".
+TEST_F(ViewerPrefs, ToolFieldsShowTheProgramsFoundOrNotFound)
+{
+    Make();
+    yol_test::CScratchDir dir;
+    for (const char *pszName : {"Collada2MEK", "YOLMipsmith"})
+    {
+        ASSERT_TRUE(yol_test::WriteFileBytes(dir / pszName, "#!/bin/sh\n"));
+        ASSERT_EQ(0, chmod((dir / pszName).c_str(), 0755));
+    }
+    CTovanData *pData = m_pController->GetTovanData();
+    const FXString sStoredMipsmith = pData->GetPathMipsmithGUI(), sStoredCollada = pData->GetPathCollada2MEK();
+    {
+        fox_test::CSuiteProgramPlaces nowhere;
+        P *pPage = Page();
+        ASSERT_NE(nullptr, pPage);
+        EXPECT_EQ(sStoredMipsmith, pPage->GetMipsmithPathField()->getText());
+        EXPECT_EQ(sStoredCollada, pPage->GetColladaPathField()->getText());
+        EXPECT_STREQ("not found", pPage->GetMipsmithFoundLabel()->getText().text());
+        EXPECT_STREQ("not found", pPage->GetColladaFoundLabel()->getText().text());
+        delete m_pHost;
+        m_pHost = nullptr;
+    }
+    PathUtilsDetail::SProgramPlaces places;
+    places.sOwnFolder = dir.Path().c_str();
+    fox_test::CSuiteProgramPlaces beside(places);
+    P *pPage = Page();
+    ASSERT_NE(nullptr, pPage);
+    EXPECT_EQ(dir / "YOLMipsmith", pPage->GetMipsmithPathField()->getText().text());
+    EXPECT_EQ(dir / "Collada2MEK", pPage->GetColladaPathField()->getText().text());
+    EXPECT_STREQ("", pPage->GetMipsmithFoundLabel()->getText().text());
+    EXPECT_STREQ("", pPage->GetColladaFoundLabel()->getText().text());
+    EXPECT_EQ(sStoredMipsmith, pData->GetPathMipsmithGUI()) << "stored only on commit";
+    pPage->CommitChanges();
+    EXPECT_EQ(dir / "YOLMipsmith", pData->GetPathMipsmithGUI().text());
+    EXPECT_EQ(dir / "Collada2MEK", pData->GetPathCollada2MEK().text());
 }
 
 TEST_F(ViewerPrefs, AnUnknownStoredApiChecksNoRadioAndCommitsAnEmptyName)
