@@ -7,10 +7,12 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "YOLTSignals.h"
@@ -51,6 +53,32 @@ namespace
                        ? sLink
                        : sOut.substr(0, nSlash + 1) + sLink;
         }
+    }
+
+    // Gives the file behind fd the extended attributes of sFrom (access lists among them); false when one of
+    // them cannot be read or given.
+    bool CopyExtendedAttributes(const std::string &sFrom, int fd)
+    {
+        const ssize_t nList = listxattr(sFrom.c_str(), nullptr, 0);
+        if (nList <= 0)
+            return nList == 0 || errno == ENOTSUP;
+        std::string sNames(size_t(nList), '\0');
+        const ssize_t nGot = listxattr(sFrom.c_str(), sNames.data(), sNames.size());
+        if (nGot < 0)
+            return false;
+        sNames.resize(size_t(nGot));
+        for (size_t nAt = 0; nAt < sNames.size(); nAt += strlen(sNames.c_str() + nAt) + 1)
+        {
+            const char *pszName = sNames.c_str() + nAt;
+            const ssize_t nValue = getxattr(sFrom.c_str(), pszName, nullptr, 0);
+            if (nValue < 0)
+                return false;
+            std::string sValue(size_t(nValue), '\0');
+            const ssize_t nRead = getxattr(sFrom.c_str(), pszName, sValue.data(), sValue.size());
+            if (nRead < 0 || fsetxattr(fd, pszName, sValue.data(), size_t(nRead), 0) != 0)
+                return false;
+        }
+        return true;
     }
 
     // The folder part of a path ("" for a bare name) and the folder to ask the system about.
@@ -211,19 +239,19 @@ bool CYOLTOutputFile::OpenTemporary(const struct stat *pExisting)
         m_nTempSlot = YOLTRememberTemporary(sTemp.c_str());
         if (pExisting)
         {
-            // The replacement keeps the old file's owner and group, or the file is written in place.
+            // The replacement keeps the old file's owner, group, mode and extended attributes (after fchown,
+            // which clears the set-id bits), or the file is written in place.
             struct stat stTemp;
             if (fstat(fd, &stTemp) != 0 ||
                 ((stTemp.st_uid != pExisting->st_uid || stTemp.st_gid != pExisting->st_gid) &&
-                 fchown(fd, pExisting->st_uid, pExisting->st_gid) != 0))
+                 fchown(fd, pExisting->st_uid, pExisting->st_gid) != 0) ||
+                fchmod(fd, pExisting->st_mode & 07777) != 0 || !CopyExtendedAttributes(m_sTarget, fd))
             {
                 close(fd);
                 DropTemporary();
                 errno = EPERM;
                 return false;
             }
-            // After fchown, which clears the set-id bits.
-            (void)fchmod(fd, pExisting->st_mode & 07777);
         }
         return Attach(fd);
     }

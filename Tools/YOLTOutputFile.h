@@ -12,13 +12,15 @@ struct stat;
 // Symbolic links are followed to the file they name; the link stays a link. Where the bytes go:
 // - a new file, or an existing regular file whose replacement keeps what the user has: a temporary file beside
 //   the target (its name shortened to fit the folder's name limit), flushed to the disk, given the old file's
-//   mode, owner and group, and renamed over the target on Commit, after which the folder is synced. A failure
-//   or a terminating signal (YOLTHandleSignals) removes the temporary;
+//   mode, owner, group and extended attributes (access lists among them), and renamed over the target on
+//   Commit, after which the folder is synced. A failure or a terminating signal (YOLTHandleSignals) removes the
+//   temporary;
 // - an existing regular file that a rename would change: the folder takes no new file, the file has more than
-//   one link, or its owner or group cannot be given to a new file (fchown refused). The bytes are gathered in
-//   memory and written into the file itself on Commit: first its space is reserved (posix_fallocate to the new
-//   size), so a full disk or a size limit fails before any byte of it changes (its size is then put back);
-//   then it is written, truncated to the new size and synced, with SIGINT, SIGTERM and SIGHUP held off;
+//   one link, or its owner, group or extended attributes cannot be given to a new file (fchown or fsetxattr
+//   refused). The bytes are gathered in memory and written into the file itself on Commit: first its space is
+//   reserved (posix_fallocate to the new size), so a full disk or a size limit fails before any byte of it
+//   changes (its size is then put back); then it is written, truncated to the new size and synced, with SIGINT,
+//   SIGTERM and SIGHUP held off;
 // - an existing target that is not a regular file (a device, a FIFO): opened without waiting (a FIFO without
 //   a reader fails at once with ENXIO) and written in place, never replaced.
 // Failures set errno and Error().

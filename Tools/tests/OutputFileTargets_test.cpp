@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -87,6 +88,21 @@ TEST(OutputFileTargets, a_replaced_file_keeps_its_mode_owner_and_group)
     EXPECT_FALSE(YOLTWriteFile(sPath.c_str(), "x", 1));
     EXPECT_EQ(errno, EACCES);
     EXPECT_EQ(ReadFileBytes(sPath), kNewBytes);
+}
+
+TEST(OutputFileTargets, a_replaced_file_keeps_its_extended_attributes)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sPath = dir / "tagged.mek";
+    ASSERT_TRUE(WriteFileBytes(sPath, "old"));
+    const std::string sTag = "reviewed by art";
+    ASSERT_EQ(setxattr(sPath.c_str(), "user.yol_test_tag", sTag.data(), sTag.size(), 0), 0) << std::strerror(errno);
+    ASSERT_TRUE(YOLTWriteFile(sPath.c_str(), kNewBytes.data(), kNewBytes.size())) << std::strerror(errno);
+    char aValue[64] = {};
+    const ssize_t n = getxattr(sPath.c_str(), "user.yol_test_tag", aValue, sizeof aValue);
+    EXPECT_EQ(std::string(aValue, n > 0 ? size_t(n) : 0), sTag);
+    EXPECT_EQ(ReadFileBytes(sPath), kNewBytes);
+    EXPECT_EQ(yol_test::FolderNames(dir.Path()).size(), 1u) << "no temporary left";
 }
 
 TEST(OutputFileTargets, long_names_get_a_temporary_that_fits_the_folder)
