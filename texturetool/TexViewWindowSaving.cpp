@@ -144,8 +144,8 @@ namespace texturetool
                     // Asked only of a texture the container takes: a refusal comes first.
                     yoltexlib::CheckTextureFileSave(outputHeader, fileName.text());
                     const FXString flipped = flippedSaveWarning(outputHeader.isFlipped(), extension);
-                    if (!flipped.empty() && ReportMessage(getApp(), EMessageKind::Warning, MBOX_SAVE_CANCEL_DONTSAVE,
-                                                          "File Save", flipped) != MBOX_CLICKED_SAVE)
+                    if (!flipped.empty() && ReportMessage(getApp(), EMessageKind::Warning, MBOX_YES_NO, "File Save",
+                                                          flipped) != MBOX_CLICKED_YES)
                         return false;
                     writeTextureFile(outputHeader, outputData, fileName);
                     return true;

@@ -361,7 +361,7 @@ namespace
         for (const char *name : {"my-tex.h", "t.ktx", "t.ngt", "t.yol"})
         {
             if (std::string(name) == "t.ngt")
-                messages.Answer(MBOX_CLICKED_SAVE);
+                messages.Answer(MBOX_CLICKED_YES);
             document->modified = true;
             EXPECT_TRUE(saveAs(document, name)) << name;
             EXPECT_FALSE(document->modified) << name;
@@ -378,7 +378,7 @@ namespace
 
         ASSERT_TRUE(encode(document, {yoltexlib::eAPI_DX9, yoltexlib::ePT_DXT5, 0}));
         if (document->outputHeader.isFlipped())
-            messages.Answer(MBOX_CLICKED_SAVE);
+            messages.Answer(MBOX_CLICKED_YES);
         EXPECT_TRUE(saveAs(document, "t.dds"));
         EXPECT_EQ(yoltexlib::CYOLTexture((scratch / "t.dds").c_str()).getHeader().getPixelType(), yoltexlib::ePT_DXT5);
     }
@@ -454,7 +454,7 @@ namespace
             ASSERT_EQ(messages.Shown().size(), 1u) << extension;
             const fox_test::SShownMessage &box = messages.Shown()[0];
             EXPECT_EQ(box.sCaption, "File Save");
-            EXPECT_EQ(box.uButtons, FXuint(MBOX_SAVE_CANCEL_DONTSAVE));
+            EXPECT_EQ(box.uButtons, FXuint(MBOX_YES_NO));
             EXPECT_EQ(box.sText, std::string("This texture is vertically flipped for its API, and a .") + extension +
                                      " file has no field that says so:\nthe file will hold the texture flipped, and "
                                      "it will open upside down in this tool.\n\nSave it flipped?");
@@ -467,11 +467,11 @@ namespace
             asked.Answer(answer);
             EXPECT_FALSE(saveAs(document, "t.dds"));
             ASSERT_EQ(asked.Shown().size(), 1u);
-            EXPECT_EQ(asked.Shown()[0].uButtons, FXuint(MBOX_SAVE_CANCEL_DONTSAVE));
+            EXPECT_EQ(asked.Shown()[0].uButtons, FXuint(MBOX_YES_NO));
             EXPECT_FALSE(FXStat::exists((scratch / "t.dds").c_str()));
             EXPECT_TRUE(document->modified);
         }
-        messages.Answer(MBOX_CLICKED_SAVE);
+        messages.Answer(MBOX_CLICKED_YES);
         EXPECT_TRUE(saveAs(document, "t.dds"));
         expectQuestion("dds");
         EXPECT_FALSE(document->modified);
@@ -487,7 +487,7 @@ namespace
 
         encodeFlipped({yoltexlib::eAPI_OGLES2, yoltexlib::ePT_OGL_YOLTC4, 0}, true);
         fox_test::CScriptedMessages asked;
-        asked.Answer(MBOX_CLICKED_SAVE);
+        asked.Answer(MBOX_CLICKED_YES);
         EXPECT_TRUE(saveAs(document, "t.ngt"));
         ASSERT_EQ(asked.Shown().size(), 1u);
         EXPECT_NE(asked.Shown()[0].sText.find("a .ngt file has no field"), std::string::npos);
