@@ -140,6 +140,30 @@ namespace
         }
     }
 
+    // A texture the model names and that cannot be opened: the image is written with the fallback, the
+    // "error:" line names the file, and the run ends with 1; with the texture beside the model, 0.
+    TEST(RenderScene, AModelsMissingTextureEndsWithExitOneAfterTheImage)
+    {
+        const std::string sDuck = std::string(kSamples) + "/duck.dae";
+        ASSERT_TRUE(std::filesystem::exists(sDuck)) << "install the package assimp-testmodels";
+        yol_test::CScratchDir dir;
+        const yol_test::SRun convert =
+            yol_test::RunProgram(kConverter, {"-i=" + sDuck, "-o=duck.mek"}, {dir.Path(), {}, {}});
+        ASSERT_EQ(convert.nStatus, 0) << convert.sOut << convert.sErr;
+
+        const yol_test::SRun missing = RenderScene(dir, {dir / "duck.mek", dir / "missing.png"});
+        EXPECT_EQ(missing.nStatus, 1) << missing.sOut << missing.sErr;
+        EXPECT_NE(missing.sOut.find("\nerror: Cannot open texture file"), std::string::npos) << missing.sOut;
+        EXPECT_NE(missing.sOut.find("duckCM.tga"), std::string::npos) << missing.sOut;
+        EXPECT_TRUE(std::filesystem::exists(dir / "missing.png"));
+
+        std::filesystem::copy_file(std::string(kSamples) + "/duckCM.tga", dir / "duckCM.tga");
+        const yol_test::SRun found = RenderScene(dir, {dir / "duck.mek", dir / "found.png"});
+        EXPECT_EQ(found.nStatus, 0) << found.sOut << found.sErr;
+        EXPECT_EQ(found.sOut.find("error: "), std::string::npos) << found.sOut;
+        EXPECT_TRUE(yol_test::SanitizerClean(found)) << found.sErr;
+    }
+
     std::string DocumentName(const testing::TestParamInfo<std::string> &info)
     {
         return SampleName(info.param);
@@ -218,7 +242,11 @@ namespace
             if (nCamera >= 0)
                 vArgs.insert(vArgs.begin(), "--camera=" + std::to_string(nCamera));
             const yol_test::SRun run = RenderScene(m_Dir, vArgs);
-            ASSERT_EQ(run.nStatus, 0) << run.sErr;
+            // The converted model sits apart from the pictures its document names: a texture that is not found
+            // is an "error:" line, and the image is written all the same, with exit status 1.
+            const bool bErrorLine =
+                run.sOut.rfind("error: ", 0) == 0 || run.sOut.find("\nerror: ") != std::string::npos;
+            ASSERT_EQ(run.nStatus, bErrorLine ? 1 : 0) << run.sOut << run.sErr;
             EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
             EXPECT_EQ(run.sOut.rfind("--- Loading Effects ---\n", 0), 0u) << run.sOut;
 

@@ -66,7 +66,8 @@ namespace
         "Paths are taken from the current folder. No settings are read or written.\n"
         "Exit status: 0 when the image was written; 1 with the reason on standard error (no X display, a model,\n"
         "texture or effect file that cannot be opened, an option that cannot be used, an image that cannot be\n"
-        "written).\n";
+        "written), and 1 after writing the image when an \"error:\" line was printed (a texture or effect file\n"
+        "that the model names could not be used).\n";
 
     bool AskedForHelp(int argc, char **argv)
     {
@@ -212,14 +213,17 @@ namespace
         }
     }
 
-    // Task-list lines as the task list shows them, on standard output.
+    // Task-list lines as the task list shows them, on standard output; the errors among them are counted.
     class CStdoutOutput : public COutputController
     {
     public:
+        unsigned Errors() const { return m_nErrors; }
         void TaskListAddItemParseGOBOString(FX::FXString sText, FX::FXString, int) override { Line(sText); }
         void TaskListAddItemParseMSFXString(FX::FXString sText, FX::FXString, int) override { Line(sText); }
         void TaskListAddItem(FX::FXString sText, TaskListType::EType eKind) override
         {
+            if (eKind == TaskListType::eError)
+                ++m_nErrors;
             const char *pszPrefix =
                 eKind == TaskListType::eError ? "error: " : (eKind == TaskListType::eWarning ? "warning: " : "");
             std::cout << pszPrefix << sText.text() << '\n';
@@ -236,6 +240,7 @@ namespace
 
     private:
         static void Line(const FX::FXString &s) { std::cout << s.text() << '\n'; }
+        unsigned m_nErrors = 0;
     };
 
     void FixedClock(int64_t &nSeconds, int64_t &nMicroseconds)
@@ -353,7 +358,7 @@ namespace
                 throw std::runtime_error("reading the frame failed");
         }
         WriteImage(o.sOut, vFrame, o.nWidth, o.nHeight);
-        return 0;
+        return output.Errors() == 0 ? 0 : 1;
     }
 }
 
