@@ -32,14 +32,7 @@ namespace
         FXMemoryStream stream;
         stream.open(FXStreamSave, nullptr);
         fxsavePNG(stream, vPixels.data(), nSide, nSide);
-        const FXuval nUsed = FXuval(stream.position());
-        FXuchar *pData = nullptr;
-        FXuval nSize = 0;
-        stream.takeBuffer(pData, nSize);
-        stream.close();
-        std::vector<unsigned char> v(pData, pData + std::min(nUsed, nSize));
-        FXFREE(&pData);
-        return v;
+        return image_test::StreamBytes(stream);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "ImageFile.h"
 #include "ImageFileWriters.h"
+#include "ImageStreamBytes.h"
 
 namespace image_test
 {
@@ -23,14 +24,7 @@ namespace image_test
         FXMemoryStream stream;
         stream.open(FXStreamSave, nullptr);
         EXPECT_TRUE(Save(stream, vPixels.data(), nWidth, nHeight));
-        const FXuval nUsed = FXuval(stream.position());
-        FXuchar *pData = nullptr;
-        FXuval nSize = 0;
-        stream.takeBuffer(pData, nSize);
-        stream.close();
-        Bytes v(pData, pData + std::min(nUsed, nSize));
-        FXFREE(&pData);
-        return v;
+        return StreamBytes(stream);
     }
 
     inline bool SavePNG(FXStream &s, const FXColor *p, FXint w, FXint h)

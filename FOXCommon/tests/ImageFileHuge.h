@@ -12,6 +12,7 @@
 
 #include "ImageHeaderCheck.h"
 #include "ImageFileWriters.h"
+#include "ImageStreamBytes.h"
 
 namespace image_test
 {
@@ -104,13 +105,7 @@ namespace image_test
         stream.open(FXStreamSave, nullptr);
         if (!fxsaveJPG(stream, vPixels.data(), 16, 16, 90))
             return {};
-        const FXuval nUsed = FXuval(stream.position());
-        FXuchar *pData = nullptr;
-        FXuval nSize = 0;
-        stream.takeBuffer(pData, nSize);
-        stream.close();
-        Bytes v(pData, pData + std::min(nUsed, nSize));
-        FXFREE(&pData);
+        Bytes v = StreamBytes(stream);
         for (size_t i = 2; i + 4 < v.size();)
         {
             const unsigned nMarker = v[i + 1];

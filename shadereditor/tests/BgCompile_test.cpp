@@ -73,10 +73,18 @@ namespace
         return v;
     }
 
-    // The ids of this process's children, running or ended and not reaped (the test program's X server is one).
-    std::vector<int> Children()
+    // One process as /proc/<id>/stat gives it: its state letter, parent and process group.
+    struct SProcess
     {
-        std::vector<int> v;
+        int nId = 0;
+        char cState = 0;
+        int nParent = 0, nGroup = 0;
+    };
+
+    // Every process /proc lists, in the order it lists them.
+    std::vector<SProcess> Processes()
+    {
+        std::vector<SProcess> v;
         DIR *pDir = opendir("/proc");
         while (dirent *pEntry = pDir ? readdir(pDir) : nullptr)
         {
@@ -84,14 +92,23 @@ namespace
             std::string sLine;
             if (!std::getline(stat, sLine) || sLine.rfind(')') == std::string::npos)
                 continue;
-            char cState = 0;
-            int nParent = 0;
-            if (std::sscanf(sLine.c_str() + sLine.rfind(')') + 1, " %c %d", &cState, &nParent) == 2 &&
-                nParent == getpid())
-                v.push_back(std::atoi(pEntry->d_name));
+            SProcess p;
+            p.nId = std::atoi(pEntry->d_name);
+            if (std::sscanf(sLine.c_str() + sLine.rfind(')') + 1, " %c %d %d", &p.cState, &p.nParent, &p.nGroup) == 3)
+                v.push_back(p);
         }
         if (pDir)
             closedir(pDir);
+        return v;
+    }
+
+    // The ids of this process's children, running or ended and not reaped (the test program's X server is one).
+    std::vector<int> Children()
+    {
+        std::vector<int> v;
+        for (const SProcess &p : Processes())
+            if (p.nParent == getpid())
+                v.push_back(p.nId);
         std::sort(v.begin(), v.end());
         return v;
     }
@@ -562,21 +579,9 @@ namespace
     int CountGroupMembers(const std::vector<int> &vGroups)
     {
         int nMembers = 0;
-        DIR *pDir = opendir("/proc");
-        while (dirent *pEntry = pDir ? readdir(pDir) : nullptr)
-        {
-            std::ifstream stat(std::string("/proc/") + pEntry->d_name + "/stat");
-            std::string sLine;
-            if (!std::getline(stat, sLine) || sLine.rfind(')') == std::string::npos)
-                continue;
-            char cState = 0;
-            int nParent = 0, nGroup = 0;
-            if (std::sscanf(sLine.c_str() + sLine.rfind(')') + 1, " %c %d %d", &cState, &nParent, &nGroup) == 3 &&
-                cState != 'Z' && std::find(vGroups.begin(), vGroups.end(), nGroup) != vGroups.end())
+        for (const SProcess &p : Processes())
+            if (p.cState != 'Z' && std::find(vGroups.begin(), vGroups.end(), p.nGroup) != vGroups.end())
                 ++nMembers;
-        }
-        if (pDir)
-            closedir(pDir);
         return nMembers;
     }
 

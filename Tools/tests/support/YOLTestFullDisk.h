@@ -5,8 +5,6 @@
 
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "YOLTestChildRun.h"
 #include "YOLTestScratch.h"
 
 namespace yol_test
@@ -33,61 +32,26 @@ namespace yol_test
     // does not end normally returns a text that says so.
     inline std::string WriteWithFileSizeLimit(rlim_t nLimit, const std::function<std::string()> &fnWrite)
     {
-        int aPipe[2];
-        if (pipe(aPipe) != 0)
-            return "no pipe for the child";
-        const pid_t pid = fork();
-        if (pid == 0)
-        {
-            close(aPipe[0]);
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit = {nLimit, nLimit};
-            std::string sResult = "the file size limit could not be set";
-            if (setrlimit(RLIMIT_FSIZE, &limit) == 0)
+        return RunInChild(
+            [&]() -> std::string
             {
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit = {nLimit, nLimit};
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return "the file size limit could not be set";
                 try
                 {
-                    sResult = fnWrite();
+                    return fnWrite();
                 }
                 catch (const std::exception &e)
                 {
-                    sResult = std::string("unexpected exception: ") + e.what();
+                    return std::string("unexpected exception: ") + e.what();
                 }
                 catch (...)
                 {
-                    sResult = "unexpected exception";
+                    return "unexpected exception";
                 }
-            }
-            for (size_t nDone = 0; nDone < sResult.size();)
-            {
-                const ssize_t n = write(aPipe[1], sResult.data() + nDone, sResult.size() - nDone);
-                if (n <= 0)
-                    break;
-                nDone += size_t(n);
-            }
-            _exit(0);
-        }
-        close(aPipe[1]);
-        if (pid < 0)
-        {
-            close(aPipe[0]);
-            return "no child process";
-        }
-        std::string sResult;
-        char ac[4096];
-        for (ssize_t n; (n = read(aPipe[0], ac, sizeof(ac))) != 0;)
-        {
-            if (n > 0)
-                sResult.append(ac, size_t(n));
-            else if (errno != EINTR)
-                break;
-        }
-        close(aPipe[0]);
-        int nStatus = 0;
-        while (waitpid(pid, &nStatus, 0) < 0 && errno == EINTR)
-        {
-        }
-        return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0 ? sResult : "the child did not end normally";
+            });
     }
 
     // The same in this process, for writes that run windows on the test's display (which a child must not

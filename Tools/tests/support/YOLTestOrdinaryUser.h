@@ -7,15 +7,16 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
+
+#include "YOLTestChildRun.h"
+#include "YOLTestTempFolder.h"
 
 namespace yol_test
 {
@@ -39,27 +40,17 @@ namespace yol_test
     class COpenScratchDir
     {
     public:
-        COpenScratchDir()
+        COpenScratchDir() : m_folder("/tmp/yoltest_user_")
         {
-            std::string sTemplate = "/tmp/yoltest_user_XXXXXX";
-            if (mkdtemp(sTemplate.data()) && chmod(sTemplate.c_str(), 0755) == 0)
-                m_sPath = sTemplate;
-            else
+            if (m_folder.Path().empty() || chmod(m_folder.Path().c_str(), 0755) != 0)
                 ADD_FAILURE() << "cannot create a scratch folder under /tmp";
         }
-        ~COpenScratchDir()
-        {
-            if (!m_sPath.empty())
-                (void)std::system(("rm -rf '" + m_sPath + "'").c_str());
-        }
-        COpenScratchDir(const COpenScratchDir &) = delete;
-        COpenScratchDir &operator=(const COpenScratchDir &) = delete;
 
-        const std::string &Path() const { return m_sPath; }
-        std::string operator/(const std::string &sName) const { return m_sPath + "/" + sName; }
+        const std::string &Path() const { return m_folder.Path(); }
+        std::string operator/(const std::string &sName) const { return Path() + "/" + sName; }
 
     private:
-        std::string m_sPath;
+        CTempFolder m_folder;
     };
 
     // Gives a path to an owner and a mode (chown only where the test may).
@@ -76,46 +67,13 @@ namespace yol_test
     // that user or does not end normally returns a text that says so.
     inline std::string RunAsOrdinaryUser(const std::function<std::string()> &fnPiece)
     {
-        int aPipe[2];
-        if (pipe(aPipe) != 0)
-            return "no pipe for the child";
         const SOrdinaryUser user = OrdinaryUser();
-        const pid_t pid = fork();
-        if (pid == 0)
-        {
-            close(aPipe[0]);
-            std::string sResult = "could not become the ordinary user";
-            if (geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0))
-                sResult = fnPiece();
-            for (size_t nDone = 0; nDone < sResult.size();)
+        return RunInChild(
+            [&]() -> std::string
             {
-                const ssize_t n = write(aPipe[1], sResult.data() + nDone, sResult.size() - nDone);
-                if (n <= 0)
-                    break;
-                nDone += size_t(n);
-            }
-            _exit(0);
-        }
-        close(aPipe[1]);
-        if (pid < 0)
-        {
-            close(aPipe[0]);
-            return "no child process";
-        }
-        std::string sResult;
-        char ac[4096];
-        for (ssize_t n; (n = read(aPipe[0], ac, sizeof(ac))) != 0;)
-        {
-            if (n > 0)
-                sResult.append(ac, size_t(n));
-            else if (errno != EINTR)
-                break;
-        }
-        close(aPipe[0]);
-        int nStatus = 0;
-        while (waitpid(pid, &nStatus, 0) < 0 && errno == EINTR)
-        {
-        }
-        return WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0 ? sResult : "the child did not end normally";
+                if (geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0))
+                    return fnPiece();
+                return "could not become the ordinary user";
+            });
     }
 } // namespace yol_test

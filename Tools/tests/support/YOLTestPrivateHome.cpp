@@ -2,44 +2,29 @@
 // starts and removed when it ends. What the code under test starts (compilers, converters, the texture tool)
 // inherits it, so no test reads or writes the user's settings or caches. Tests that need a settings folder of
 // their own still set one.
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <system_error>
+#include "YOLTestTempFolder.h"
 
 namespace
 {
     class CPrivateHome
     {
     public:
-        CPrivateHome()
+        CPrivateHome() : m_folder(yol_test::TempRoot() + "/yoltesthome_")
         {
-            const char *pszTemp = std::getenv("TMPDIR");
-            std::string sTemplate = std::string(pszTemp && *pszTemp ? pszTemp : "/tmp") + "/yoltesthome_XXXXXX";
-            if (mkdtemp(sTemplate.data()))
-                m_sPath = sTemplate;
             // Without a folder nothing may fall back on the user's: HOME and FOXDIR go.
             for (const char *pszName : {"HOME", "FOXDIR"})
             {
-                if (m_sPath.empty())
+                if (m_folder.Path().empty())
                     unsetenv(pszName);
                 else
-                    setenv(pszName, m_sPath.c_str(), 1);
+                    setenv(pszName, m_folder.Path().c_str(), 1);
             }
         }
-        ~CPrivateHome()
-        {
-            std::error_code ec;
-            if (!m_sPath.empty())
-                std::filesystem::remove_all(m_sPath, ec);
-        }
-        CPrivateHome(const CPrivateHome &) = delete;
-        CPrivateHome &operator=(const CPrivateHome &) = delete;
 
     private:
-        std::string m_sPath;
+        yol_test::CTempFolder m_folder;
     };
 
     const CPrivateHome g_home;

@@ -9,11 +9,12 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
+
+#include "YOLTestTempFolder.h"
 
 namespace yol_test
 {
@@ -79,18 +80,9 @@ namespace yol_test
             for (const auto &e : vEnv)
                 if (e.first == "HOME")
                     return;
-            const char *pszTemp = std::getenv("TMPDIR");
-            std::string sTemplate = std::string(pszTemp && *pszTemp ? pszTemp : "/tmp") + "/yolhome_XXXXXX";
-            if (mkdtemp(sTemplate.data()))
-                m_sPath = sTemplate;
+            const std::string &sPath = m_folder.emplace(TempRoot() + "/yolhome_").Path();
             // Without a folder the child gets none it could share: HOME and FOXDIR are unset.
-            m_vEnv.insert(m_vEnv.begin(), {{"HOME", m_sPath}, {"FOXDIR", m_sPath}});
-        }
-        ~CChildHome()
-        {
-            std::error_code ec;
-            if (!m_sPath.empty())
-                std::filesystem::remove_all(m_sPath, ec);
+            m_vEnv.insert(m_vEnv.begin(), {{"HOME", sPath}, {"FOXDIR", sPath}});
         }
         CChildHome(const CChildHome &) = delete;
         CChildHome &operator=(const CChildHome &) = delete;
@@ -99,7 +91,7 @@ namespace yol_test
         const std::vector<std::pair<std::string, std::string>> &Env() const { return m_vEnv; }
 
     private:
-        std::string m_sPath;
+        std::optional<CTempFolder> m_folder;
         std::vector<std::pair<std::string, std::string>> m_vEnv;
     };
 

@@ -11,34 +11,25 @@
 
 #include <gtest/gtest.h>
 
+#include "YOLTestTempFolder.h"
+
 namespace yol_test
 {
     class CScratchDir
     {
     public:
-        CScratchDir()
+        CScratchDir() : m_folder(testing::TempDir() + "yoltest_")
         {
-            std::string sTemplate = testing::TempDir() + "yoltest_XXXXXX";
-            if (mkdtemp(sTemplate.data()))
-                m_sPath = sTemplate;
-            else
+            if (m_folder.Path().empty())
                 ADD_FAILURE() << "cannot create a scratch folder under " << testing::TempDir();
         }
-        ~CScratchDir()
-        {
-            std::error_code ec;
-            if (!m_sPath.empty())
-                std::filesystem::remove_all(m_sPath, ec);
-        }
-        CScratchDir(const CScratchDir &) = delete;
-        CScratchDir &operator=(const CScratchDir &) = delete;
 
-        const std::string &Path() const { return m_sPath; }
+        const std::string &Path() const { return m_folder.Path(); }
         // The path of sName inside the folder.
-        std::string operator/(const std::string &sName) const { return m_sPath + "/" + sName; }
+        std::string operator/(const std::string &sName) const { return Path() + "/" + sName; }
 
     private:
-        std::string m_sPath;
+        CTempFolder m_folder;
     };
 
     inline std::string ReadFileBytes(const std::string &sPath)

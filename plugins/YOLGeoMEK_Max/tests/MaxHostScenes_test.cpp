@@ -11,11 +11,20 @@
 
 #include "YOLExportOptions.h"
 #include "YOLTModelMEK.h"
+#include "YOLTestExportedModel.h"
+#include "MaxSceneText.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
 namespace
 {
+    using maxscene::kQuad;
+    using maxscene::Node;
+    using maxscene::Scene;
+    using yol_test::MeshOf;
+    using yol_test::NodeNamed;
+    using yol_test::ReadExportedModel;
+
     // In dir, with the options in cfg/: maxhost --igame-version 8.0.1.24 --plugin YOLGeoMEK --scene scene.json
     // --export out/<sOutput> --suppress-prompts --ticks 0,0 [more]
     yol_test::SRun Export(const yol_test::CScratchDir &dir, const std::string &sScene, COptions o,
@@ -32,35 +41,6 @@ namespace
         return yol_test::RunProgram(YOL_MAX_HARNESS, v, {dir.Path(), {}, ""});
     }
 
-    bool ReadModel(const std::string &sPath, CYOLTModelMEK &model)
-    {
-        if (model.ReadFromFile(sPath.c_str()) != 0)
-            return false;
-        if (model.dwSceneFlags & MEK_SCENE_FIXED_POINT)
-            YOLTModelMEKToggleFixedPoint(model);
-        for (uint32_t i = 0; i < model.nMeshes; ++i)
-            if (model.psMeshes[i].pInterleavedData)
-                YOLTModelMEKToggleInterleaved(model.psMeshes[i]);
-        return true;
-    }
-
-    const SMEKNode *Node(const CYOLTModelMEK &m, const char *pszName)
-    {
-        for (uint32_t i = 0; i < m.nNodes; ++i)
-            if (m.psNodes[i].pszNodeName && strcmp(m.psNodes[i].pszNodeName, pszName) == 0)
-                return &m.psNodes[i];
-        return nullptr;
-    }
-
-    const SMEKMesh *MeshOf(const CYOLTModelMEK &m, const SMEKNode *p)
-    {
-        if (!p)
-            return nullptr;
-        const uint32_t n = uint32_t(p - m.psNodes);
-        return n < m.nMeshNodes && p->nObject >= 0 && uint32_t(p->nObject) < m.nMeshes ? &m.psMeshes[p->nObject]
-                                                                                       : nullptr;
-    }
-
     // The final message box's text as maxhost prints it, or empty.
     std::string FinalMessage(const std::string &sOut)
     {
@@ -69,19 +49,6 @@ namespace
         return n == std::string::npos ? "" : sOut.substr(n, sOut.find('\n', n) - n);
     }
 
-    const char kQuad[] =
-        R"("type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]], "faces": [[0, 1, 2], [0, 2, 3]])";
-
-    std::string Node(int nId, const std::string &sName, const std::string &sObject, const std::string &sMore = "")
-    {
-        return R"({"id": )" + std::to_string(nId) + R"(, "name": ")" + sName + "\"" + sMore +
-               (sObject.empty() ? "" : ", \"object\": {" + sObject + "}") + "}";
-    }
-
-    std::string Scene(const std::string &sNodes, const std::string &sMore = "")
-    {
-        return "{" + sMore + "\"nodes\": [" + sNodes + "]}";
-    }
 
     // n x n vertices, (n - 1) squared quads of two triangles.
     std::string Grid(int n)
@@ -115,8 +82,8 @@ TEST(MaxHostScenes, a_mesh_over_the_vertex_limit_is_named_and_the_rest_exported)
                                     "65535 vertices.\\n\" -> 1")
         << r.sOut;
     CYOLTModelMEK m;
-    ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
-    const SMEKMesh *pGrid = MeshOf(m, Node(m, "Grid")), *pTile = MeshOf(m, Node(m, "Tile"));
+    ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+    const SMEKMesh *pGrid = MeshOf(m, NodeNamed(m, "Grid")), *pTile = MeshOf(m, NodeNamed(m, "Tile"));
     ASSERT_TRUE(pGrid && pTile);
     EXPECT_EQ(pGrid->nFaces, 0u);
     EXPECT_EQ(pTile->nFaces, 2u);
@@ -147,9 +114,9 @@ TEST(MaxHostScenes, animation_ranges_keep_every_frame_at_film_and_show_rates)
         const yol_test::SRun r = Export(dir, sScene, o);
         ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
         CYOLTModelMEK m;
-        ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
+        ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
         EXPECT_EQ(m.nFrames, uint32_t(c.nMax - c.nMin + 1));
-        const SMEKNode *p = Node(m, "Box");
+        const SMEKNode *p = NodeNamed(m, "Box");
         ASSERT_TRUE(p && p->pfPositionKeys);
         EXPECT_FLOAT_EQ(p->pfPositionKeys[0], float(c.nMin));
         EXPECT_FLOAT_EQ(p->pfPositionKeys[3 * (m.nFrames - 1)], float(c.nMax));
@@ -170,9 +137,9 @@ TEST(MaxHostScenes, a_mesh_without_geometry_keeps_its_children_in_place)
                o);
     ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
     CYOLTModelMEK m;
-    ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
+    ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
     EXPECT_EQ(m.nMeshes, 0u);
-    const SMEKNode *pCar = Node(m, "Car"), *pLight = Node(m, "Headlight");
+    const SMEKNode *pCar = NodeNamed(m, "Car"), *pLight = NodeNamed(m, "Headlight");
     ASSERT_TRUE(pCar && pLight);
     ASSERT_EQ(pLight->nParent, int32_t(pCar - m.psNodes));
     EXPECT_FLOAT_EQ(pCar->pfPositionKeys[0] + pLight->pfPositionKeys[0], 10.0f);
@@ -196,8 +163,8 @@ TEST(MaxHostScenes, vertex_colours_leave_map_channel_1_written)
                o);
     ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
     CYOLTModelMEK m;
-    ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
-    const SMEKMesh *p = MeshOf(m, Node(m, "Tile"));
+    ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+    const SMEKMesh *p = MeshOf(m, NodeNamed(m, "Tile"));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->sColour.nComponents, 1u);
     ASSERT_EQ(p->nUVWSets, 1u);
@@ -266,8 +233,8 @@ TEST(MaxHostScenes, skins_cost_only_themselves_with_one_warning_naming_the_mesh)
                                             c.sWarning + "\\n\" -> 1")
             << r.sOut;
         CYOLTModelMEK m;
-        ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
-        const SMEKMesh *pBody = MeshOf(m, Node(m, "Body")), *pOther = MeshOf(m, Node(m, "Other"));
+        ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+        const SMEKMesh *pBody = MeshOf(m, NodeNamed(m, "Body")), *pOther = MeshOf(m, NodeNamed(m, "Other"));
         ASSERT_TRUE(pBody && pOther);
         EXPECT_EQ(pBody->nFaces, 2u);
         EXPECT_EQ(pOther->nFaces, 2u);
@@ -298,15 +265,13 @@ TEST(MaxHostScenes, a_quoted_texture_name_and_an_overflowing_node_give_a_header_
             << r.sOut;
         if (std::string(pszOutput) == "scene.h")
         {
-            ASSERT_TRUE(yol_test::WriteFileBytes(dir / "out/main.cpp", "#include \"scene.h\"\n"
-                                                                       "int main() { return int(_scene_mek[0]); }\n"));
-            const yol_test::SRun c = yol_test::RunProgram(YOL_CXX_COMPILER, {"-fsyntax-only", dir / "out/main.cpp"});
+            const yol_test::SRun c = yol_test::CompileSceneHeader(YOL_CXX_COMPILER, dir / "out");
             EXPECT_EQ(c.nStatus, 0) << c.sErr;
             continue;
         }
         CYOLTModelMEK m;
-        ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
-        EXPECT_EQ(MeshOf(m, Node(m, "Tile"))->nFaces, 2u);
+        ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+        EXPECT_EQ(MeshOf(m, NodeNamed(m, "Tile"))->nFaces, 2u);
         ASSERT_EQ(m.nTextures, 1u);
         EXPECT_STREQ(m.psTextures[0].pszFile, "bump \"q\".tga");
     }

@@ -10,11 +10,16 @@
 
 #include "MayaPluginFixture.h"
 #include "YOLTModelMEK.h"
+#include "YOLTestExportedModel.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
 namespace
 {
+    using yol_test::MeshOf;
+    using yol_test::NodeNamed;
+    using yol_test::ReadExportedModel;
+
     // The options window's defaults (fixed point, interleaved) and more.
     std::string Options(const std::string &sMore)
     {
@@ -31,35 +36,6 @@ namespace
             YOL_MAYA_HARNESS,
             {"--build", "2009", "--scene", dir / "scene.json", "--execute", "out/" + sOutput, sOptions, "5"},
             {dir.Path(), {}, ""});
-    }
-
-    // The model of the file, with floats and separate vertex channels.
-    bool ReadModel(const std::string &sPath, CYOLTModelMEK &model)
-    {
-        if (model.ReadFromFile(sPath.c_str()) != 0)
-            return false;
-        if (model.dwSceneFlags & MEK_SCENE_FIXED_POINT)
-            YOLTModelMEKToggleFixedPoint(model);
-        for (uint32_t i = 0; i < model.nMeshes; ++i)
-            if (model.psMeshes[i].pInterleavedData)
-                YOLTModelMEKToggleInterleaved(model.psMeshes[i]);
-        return true;
-    }
-
-    const SMEKNode *Node(const CYOLTModelMEK &m, const char *pszName)
-    {
-        for (uint32_t i = 0; i < m.nNodes; ++i)
-            if (m.psNodes[i].pszNodeName && strcmp(m.psNodes[i].pszNodeName, pszName) == 0)
-                return &m.psNodes[i];
-        return nullptr;
-    }
-
-    // The mesh of a mesh node, or null.
-    const SMEKMesh *MeshOf(const CYOLTModelMEK &m, const SMEKNode *p)
-    {
-        const uint32_t n = uint32_t(p - m.psNodes);
-        return p && n < m.nMeshNodes && p->nObject >= 0 && uint32_t(p->nObject) < m.nMeshes ? &m.psMeshes[p->nObject]
-                                                                                            : nullptr;
     }
 
     std::string Transform(const std::string &sName, const std::string &sMore = "")
@@ -124,8 +100,8 @@ TEST(MayaHostScenes, a_mesh_over_the_vertex_limit_is_named_and_the_rest_exported
               std::string::npos)
         << r.sOut;
     CYOLTModelMEK m;
-    ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
-    const SMEKMesh *pGrid = MeshOf(m, Node(m, "grid")), *pTile = MeshOf(m, Node(m, "tile"));
+    ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+    const SMEKMesh *pGrid = MeshOf(m, NodeNamed(m, "grid")), *pTile = MeshOf(m, NodeNamed(m, "tile"));
     ASSERT_TRUE(pGrid && pTile);
     EXPECT_EQ(pGrid->nFaces, 0u);
     EXPECT_EQ(pTile->nFaces, 2u);
@@ -153,9 +129,9 @@ TEST(MayaHostScenes, playback_ranges_keep_every_frame_at_film_and_show_rates)
         const yol_test::SRun r = Export(dir, sScene, Options("exportControllers=1 bFixedPoint=0"));
         ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
         CYOLTModelMEK m;
-        ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
+        ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
         EXPECT_EQ(m.nFrames, uint32_t(c.nMax - c.nMin + 1));
-        const SMEKNode *p = Node(m, "box");
+        const SMEKNode *p = NodeNamed(m, "box");
         ASSERT_TRUE(p && p->pfPositionKeys);
         EXPECT_EQ(p->pfPositionKeys[0], float(c.nMin));
         EXPECT_EQ(p->pfPositionKeys[3 * (m.nFrames - 1)], float(c.nMax));
@@ -185,9 +161,9 @@ TEST(MayaHostScenes, a_mesh_transform_without_geometry_keeps_its_children_in_pla
     const yol_test::SRun r = Export(dir, sScene, Options("exportGeom=0 bFixedPoint=0"));
     ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
     CYOLTModelMEK m;
-    ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
+    ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
     EXPECT_EQ(m.nMeshes, 0u);
-    const SMEKNode *pCar = Node(m, "car"), *pLight = Node(m, "headlight");
+    const SMEKNode *pCar = NodeNamed(m, "car"), *pLight = NodeNamed(m, "headlight");
     ASSERT_TRUE(pCar && pLight);
     ASSERT_EQ(pLight->nParent, int32_t(pCar - m.psNodes));
     // The world position: the car's placement, then the light's within it.
@@ -243,8 +219,8 @@ TEST(MayaHostScenes, skins_cost_only_themselves_with_one_warning_naming_the_mesh
         EXPECT_EQ(Occurrences(r.sOut, "Warning"), c.sWarning.empty() ? 0u : 1u) << r.sOut;
         EXPECT_EQ(r.sOut.find("Error"), std::string::npos) << r.sOut;
         CYOLTModelMEK m;
-        ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
-        const SMEKMesh *pBody = MeshOf(m, Node(m, "body")), *pOther = MeshOf(m, Node(m, "other"));
+        ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+        const SMEKMesh *pBody = MeshOf(m, NodeNamed(m, "body")), *pOther = MeshOf(m, NodeNamed(m, "other"));
         ASSERT_TRUE(pBody && pOther);
         EXPECT_EQ(pBody->nFaces, 2u);
         EXPECT_EQ(pOther->nFaces, 2u);
@@ -274,16 +250,14 @@ TEST(MayaHostScenes, a_quoted_texture_name_and_an_overflowing_point_give_a_heade
             << r.sOut;
         if (std::string(pszOutput) == "scene.h")
         {
-            ASSERT_TRUE(yol_test::WriteFileBytes(dir / "out/main.cpp", "#include \"scene.h\"\n"
-                                                                       "int main() { return int(_scene_mek[0]); }\n"));
-            const yol_test::SRun c = yol_test::RunProgram(YOL_CXX_COMPILER, {"-fsyntax-only", dir / "out/main.cpp"});
+            const yol_test::SRun c = yol_test::CompileSceneHeader(YOL_CXX_COMPILER, dir / "out");
             EXPECT_EQ(c.nStatus, 0) << c.sErr;
             continue;
         }
         CYOLTModelMEK m;
-        ASSERT_TRUE(ReadModel(dir / "out/scene.mek", m));
-        ASSERT_TRUE(Node(m, "huge") && Node(m, "tile"));
-        EXPECT_EQ(MeshOf(m, Node(m, "huge")), nullptr);
+        ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+        ASSERT_TRUE(NodeNamed(m, "huge") && NodeNamed(m, "tile"));
+        EXPECT_EQ(MeshOf(m, NodeNamed(m, "huge")), nullptr);
         ASSERT_EQ(m.nTextures, 1u);
         EXPECT_STREQ(m.psTextures[0].pszFile, "bump \"q\".tga");
     }

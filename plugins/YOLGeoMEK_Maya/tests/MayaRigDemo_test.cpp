@@ -6,11 +6,14 @@
 
 #include "MayaPluginFixture.h"
 #include "YOLTModelMEK.h"
+#include "YOLTestExportedModel.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
 namespace
 {
+    using yol_test::ReadExportedModel;
+
     const char kExtraOptions[] = " exportControllers=1 exportSkin=1 exportVertexColor=1";
 
     struct SRigExport
@@ -32,23 +35,6 @@ namespace
                                      {dir.Path(), {}, ""});
         e.sFile = yol_test::ReadFileBytes(dir / "out/rig.mek");
         return e;
-    }
-
-    // The model of the file, with floats and separate vertex channels.
-    bool ReadModel(const std::string &sPath, CYOLTModelMEK &model)
-    {
-        if (model.ReadFromFile(sPath.c_str()) != 0)
-            return false;
-        if (model.dwSceneFlags & MEK_SCENE_FIXED_POINT)
-            YOLTModelMEKToggleFixedPoint(model);
-        for (uint32_t i = 0; i < model.nMeshes; ++i)
-        {
-            if (model.psMeshes[i].pInterleavedData)
-                YOLTModelMEKToggleInterleaved(model.psMeshes[i]);
-            if (model.psMeshes[i].nStrips)
-                YOLTModelMEKToggleStrips(model.psMeshes[i]);
-        }
-        return true;
     }
 
     const float *Element(const CMEKData &s, uint32_t nVertex)
@@ -95,7 +81,7 @@ TEST(MayaRigDemoModel, holds_the_rig)
               std::string::npos)
         << e.run.sOut;
     CYOLTModelMEK model;
-    ASSERT_TRUE(ReadModel(dir / "out/rig.mek", model));
+    ASSERT_TRUE(ReadExportedModel(dir / "out/rig.mek", model));
 
     // Nodes: meshes, lights, cameras, then the others, each list in the order the walk met them.
     const char *const aExpected[][3] = {
@@ -170,8 +156,8 @@ TEST(MayaRigDemoModel, directx_coordinates_mirror_z_and_the_winding)
     ASSERT_EQ(eOpenGL.run.nStatus, 0) << eOpenGL.run.sOut;
     ASSERT_EQ(eDirectX.run.nStatus, 0) << eDirectX.run.sOut;
     CYOLTModelMEK mOpenGL, mDirectX;
-    ASSERT_TRUE(ReadModel(dirOpenGL / "out/rig.mek", mOpenGL));
-    ASSERT_TRUE(ReadModel(dirDirectX / "out/rig.mek", mDirectX));
+    ASSERT_TRUE(ReadExportedModel(dirOpenGL / "out/rig.mek", mOpenGL));
+    ASSERT_TRUE(ReadExportedModel(dirDirectX / "out/rig.mek", mDirectX));
     ASSERT_EQ(mOpenGL.nMeshes, mDirectX.nMeshes);
     for (uint32_t m = 0; m < mOpenGL.nMeshes; ++m)
     {

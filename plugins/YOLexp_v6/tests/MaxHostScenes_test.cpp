@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include "MaxSceneText.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
 namespace
 {
+    using maxscene::kQuad;
+    using maxscene::Node;
+    using maxscene::Scene;
+
     // In dir: maxhost --plugin YOLexp_v6 --scene scene.json --export out/scene.h --dialog options.dlg
     yol_test::SRun Export(const yol_test::CScratchDir &dir, const std::string &sScene, const std::string &sClicks)
     {
@@ -32,20 +37,6 @@ namespace
             dir / "out/main.c", std::string("#include \"scene.h\"\n") + (bHtx ? "#include \"scene.htx\"\n" : "") +
                                     "int main(void) { return NUM_MESHES + NUM_LIGHTS; }\n"));
         return yol_test::RunProgram(YOL_C_COMPILER, {"-std=c99", "-fsyntax-only", dir / "out/main.c"});
-    }
-
-    const char kQuad[] = R"("type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
-        "faces": [[0, 1, 2], [0, 2, 3]])";
-
-    std::string Node(int nId, const std::string &sName, const std::string &sObject, const std::string &sMore = "")
-    {
-        return R"({"id": )" + std::to_string(nId) + R"(, "name": ")" + sName + "\"" + sMore +
-               (sObject.empty() ? "" : ", \"object\": {" + sObject + "}") + "}";
-    }
-
-    std::string Scene(const std::string &sNodes, const std::string &sMore = "")
-    {
-        return "{" + sMore + "\"nodes\": [" + sNodes + "]}";
     }
 
     bool Has(const std::string &s, const std::string &sText)
