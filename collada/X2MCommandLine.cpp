@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "X2MHub.h"
 #include "X2MStr.h"
@@ -135,6 +136,9 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
         {
             if (psOptions[i].pszValue && !LoadOptionsFromFile(psOptions[i].pszValue))
                 MyPrintf("Warning: Could not read options file %s\n", psOptions[i].pszValue);
+            else if (psOptions[i].pszValue)
+                for (const std::string &sRejected : g_ExportOptions.vRejectedValues)
+                    MyPrintf("Warning: %s: %s\n", psOptions[i].pszValue, sRejected.c_str());
             break;
         }
     }

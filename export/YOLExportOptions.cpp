@@ -76,6 +76,7 @@ namespace
     {
         const char *pszKey;
         const char *pszValue;
+        std::vector<std::string> &vRejected;
 
         bool Matches(const char *psz) const { return strcmp(psz, pszKey) == 0; }
         void operator()(const char *psz, bool &b)
@@ -90,7 +91,14 @@ namespace
                 return;
             const long long nValue = strtoll(pszValue, nullptr, 10);
             if (nValue >= r.nMin && nValue <= r.nMax)
+            {
                 n = static_cast<T>(nValue);
+                return;
+            }
+            char ac[256];
+            snprintf(ac, sizeof(ac), "The option %s=%lld is outside %lld to %lld; %lld is kept instead.", psz, nValue,
+                     r.nMin, r.nMax, static_cast<long long>(n));
+            vRejected.push_back(ac);
         }
         void operator()(const char *psz, float &f)
         {
@@ -98,7 +106,14 @@ namespace
                 return;
             const float fValue = strtof(pszValue, nullptr);
             if (std::isfinite(fValue))
+            {
                 f = fValue;
+                return;
+            }
+            char ac[256];
+            snprintf(ac, sizeof(ac), "The option %s=%.40s is not a finite number; %g is kept instead.", psz, pszValue,
+                     double(f));
+            vRejected.push_back(ac);
         }
         void operator()(const char *psz, CYOLTString &s)
         {
@@ -222,6 +237,7 @@ void COptions::WriteTo(CYOLTString &sText) const
 
 void COptions::ReadFrom(const char *pszText)
 {
+    vRejectedValues.clear();
     if (!pszText)
         return;
     const char *p = pszText;
@@ -239,7 +255,7 @@ void COptions::ReadFrom(const char *pszText)
         {
             const CYOLTString sKey(p, uint32_t(pEquals - p));
             const CYOLTString sValue(pEquals + 1, uint32_t(pEnd - pEquals - 1));
-            VisitKeys(*this, SKeyReader{sKey.c_str(), sValue.c_str()});
+            VisitKeys(*this, SKeyReader{sKey.c_str(), sValue.c_str(), vRejectedValues});
         }
         p = pEnd;
     }

@@ -94,6 +94,7 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
     const std::string sNoFolder = TempPath("none/options.cfg");
     const std::string sMissing = TempPath("missing.cfg");
     const std::string sSaved = TempPath("saved.cfg");
+    const std::string sOutOfRange = WriteFile("range.cfg", "cS=9\nbIndexed=0\nfTangentSpaceVtxSplit=nan\n");
     struct
     {
         std::vector<std::string> vWords;
@@ -113,6 +114,9 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
          "Warning: Bad value for option -TangentSpaceVtxSplit ignored\n"},
         {{"-LoadOptions=" + sMissing}, "Warning: Could not read options file " + sMissing + "\n"},
         {{"-LoadOptions"}, ""},
+        {{"-LoadOptions=" + sOutOfRange},
+         "Warning: " + sOutOfRange + ": The option cS=9 is outside 0 to 2; 2 is kept instead.\nWarning: " +
+             sOutOfRange + ": The option fTangentSpaceVtxSplit=nan is not a finite number; 0 is kept instead.\n"},
         {{"-SaveOptions=" + sNoFolder}, "Warning: Could not write options file " + sNoFolder + "\n"},
         {{"-SaveOptions=" + sInput}, "Error: The output file is the input file " + sInput + "\n"},
         {{"-SaveOptions=" + sSaved}, ""},
@@ -128,6 +132,7 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
     EXPECT_NE(ReadFile(sSaved).find("bIndexed"), std::string::npos);
     remove(sInput.c_str());
     remove(sSaved.c_str());
+    remove(sOutOfRange.c_str());
 }
 
 TEST_F(CommandLine, output_name_rules)

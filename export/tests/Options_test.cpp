@@ -115,6 +115,16 @@ TEST(ExportOptions, parsing_follows_the_line_rules)
     COptions o;
     o.ReadFrom(nullptr);
     EXPECT_EQ(TextOf(o), TextOf(COptions()));
+
+    // Each value left out is listed with the value kept; the next reading starts a new list.
+    o.ReadFrom("eTriSort=7\nbIndexed=0\ndwBoneLimit=-5\nfTangentSpaceVtxSplit=inf\neTriSort=2\n");
+    EXPECT_EQ(o.vRejectedValues, (std::vector<std::string>{
+                                     "The option eTriSort=7 is outside 0 to 3; 0 is kept instead.",
+                                     "The option dwBoneLimit=-5 is outside 0 to 1024; 8 is kept instead.",
+                                     "The option fTangentSpaceVtxSplit=inf is not a finite number; 0 is kept instead.",
+                                 }));
+    o.ReadFrom("eTriSort=1\n");
+    EXPECT_TRUE(o.vRejectedValues.empty());
 }
 
 TEST(ExportOptions, line_breaks_inside_texts_cannot_inject_keys)

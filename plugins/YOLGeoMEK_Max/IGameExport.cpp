@@ -110,8 +110,12 @@ namespace YOLGEOMEK_NAMESPACE
 
         // Options: from the output file, else the configuration file; edited; saved.
         const std::string sConfig = yolwin32::CrtPath(ConfigPath(sInterface));
-        if (!m_pOptions->ReadConfig(yolwin32::CrtPath(m_sOutputName).c_str()))
-            m_pOptions->ReadConfig(sConfig.c_str());
+        std::string sRead = yolwin32::CrtPath(m_sOutputName);
+        if (!m_pOptions->ReadConfig(sRead.c_str()))
+            sRead = m_pOptions->ReadConfig(sConfig.c_str()) ? sConfig : "";
+        if (!sRead.empty())
+            for (const std::string &sRejected : m_pOptions->vRejectedValues)
+                Log(("Warning: " + sRead + ": " + sRejected + "\n").c_str());
         m_bExportSelected = (dwOptions & SCENE_EXPORT_SELECTED) != 0;
         m_pOptions->nExportFormat = ExportFormatOfName(m_sOutputName);
         if (!bSuppressPrompts && !EditOptions(*this, sInterface))

@@ -276,3 +276,26 @@ TEST(MaxHostScenes, a_quoted_texture_name_and_an_overflowing_node_give_a_header_
         EXPECT_STREQ(m.psTextures[0].pszFile, "bump \"q\".tga");
     }
 }
+
+// A configuration file with values out of range: each is named in the log with the value kept, the export goes on,
+// and the file is saved again with the values used.
+TEST(MaxHostScenes, option_values_out_of_range_are_named_with_the_value_kept)
+{
+    yol_test::CScratchDir dir;
+    COptions o;
+    o.cS = 9;
+    o.eTriSort = -1;
+    const yol_test::SRun r = Export(dir, Scene(Node(1, "Box", kQuad)), o);
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    const std::string sConfig = "cfg/YOLGeoMEK.cfg";
+    EXPECT_NE(FinalMessage(r.sOut).find("Console log:\\nWarning: " + sConfig +
+                                        ": The option cS=9 is outside 0 to 2; 0 is kept instead.\\nWarning: " +
+                                        sConfig + ": The option eTriSort=-1 is outside 0 to 3; 0 is kept instead.\\n"),
+              std::string::npos)
+        << r.sOut;
+    const std::string sSaved = yol_test::ReadFileBytes(dir / sConfig);
+    EXPECT_NE(sSaved.find("\ncS=0\n"), std::string::npos) << sSaved;
+    EXPECT_NE(sSaved.find("\neTriSort=0\n"), std::string::npos) << sSaved;
+    CYOLTModelMEK m;
+    EXPECT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+}
