@@ -1,4 +1,5 @@
-// Program signals: SIGXFSZ ignored, temporaries of open output files removed on SIGINT, SIGTERM and SIGHUP.
+// Program signals: SIGXFSZ ignored; on SIGINT, SIGTERM and SIGHUP the temporaries of open output files removed
+// and the process groups of running children killed.
 #include "YOLTSignals.h"
 
 #include <atomic>
@@ -30,6 +31,18 @@ namespace
 
     STemporarySlot s_aSlots[kMaxTemporaries];
 
+    // Children running in groups of their own at once: one per compile a program runs side by side.
+    const int kMaxChildGroups = 32;
+
+    struct SChildGroupSlot
+    {
+        std::atomic<int> nState{kSlotFree};
+        pid_t owner = 0; // as for temporaries: a forked child leaves its parent's groups alone
+        pid_t group = 0;
+    };
+
+    SChildGroupSlot s_aGroups[kMaxChildGroups];
+
     const int s_aTerminating[] = {SIGINT, SIGTERM, SIGHUP};
     const int kTerminatingCount = 3;
 
@@ -45,6 +58,9 @@ namespace
         for (STemporarySlot &slot : s_aSlots)
             if (slot.nState.load() == kSlotReady && slot.pid == pid)
                 unlink(slot.acPath);
+        for (SChildGroupSlot &slot : s_aGroups)
+            if (slot.nState.load() == kSlotReady && slot.owner == pid)
+                kill(-slot.group, SIGKILL);
         for (int i = 0; i < kTerminatingCount; ++i)
             if (s_aTerminating[i] == nSignal && s_apfnNext[i])
             {
@@ -148,4 +164,28 @@ void YOLTForgetTemporary(int nSlot)
 {
     if (nSlot >= 0 && nSlot < kMaxTemporaries)
         s_aSlots[nSlot].nState.store(kSlotFree);
+}
+
+int YOLTRememberChildGroup(pid_t group)
+{
+    if (group <= 1)
+        return -1;
+    ChainToProgramHandler();
+    for (int i = 0; i < kMaxChildGroups; ++i)
+    {
+        int nFree = kSlotFree;
+        if (!s_aGroups[i].nState.compare_exchange_strong(nFree, kSlotFilling))
+            continue;
+        s_aGroups[i].owner = getpid();
+        s_aGroups[i].group = group;
+        s_aGroups[i].nState.store(kSlotReady);
+        return i;
+    }
+    return -1;
+}
+
+void YOLTForgetChildGroup(int nSlot)
+{
+    if (nSlot >= 0 && nSlot < kMaxChildGroups)
+        s_aGroups[nSlot].nState.store(kSlotFree);
 }

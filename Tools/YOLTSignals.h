@@ -2,10 +2,13 @@
 // program leaves no temporary file of an output behind.
 #pragma once
 
+#include <sys/types.h>
+
 // Called first in every program's main. Ignores SIGXFSZ, so that a write past the file size limit fails with
 // EFBIG ("File too large") and is reported like any other write failure. SIGINT, SIGTERM and SIGHUP (those
-// not ignored when the program started) remove the temporary files of the output files still open, then end
-// the program with the same signal.
+// not ignored when the program started) remove the temporary files of the output files still open and kill the
+// process groups of the children still running in groups of their own, then end the program with the same
+// signal.
 void YOLTHandleSignals();
 
 // The list of temporary files that a terminating signal removes, for CYOLTOutputFile. Async-signal-safe: a
@@ -14,3 +17,9 @@ void YOLTHandleSignals();
 // library in a plug-in module puts its own handler in front of the one its program installed.
 int YOLTRememberTemporary(const char *pszPath);
 void YOLTForgetTemporary(int nSlot);
+
+// The list of child process groups that a terminating signal kills (SIGKILL), for runners that start a child in
+// a group of its own. Same table rules as the temporaries; give the slot back before the child is reaped, so that
+// a signal never reaches a group whose id was given out again.
+int YOLTRememberChildGroup(pid_t group);
+void YOLTForgetChildGroup(int nSlot);

@@ -12,6 +12,8 @@
 
 #include <cerrno>
 
+#include "YOLTSignals.h"
+
 namespace
 {
     using namespace yol_process;
@@ -71,10 +73,30 @@ namespace
         return info.si_pid == pid ? 1 : 0;
     }
 
+    // A child's own process group, listed while it runs so that a terminating signal of this program kills it
+    // too. Taken off the list before the child is reaped: after that its id may name another group.
+    class CListedGroup
+    {
+    public:
+        CListedGroup(pid_t group, bool bOwnGroup) : m_nSlot(bOwnGroup ? YOLTRememberChildGroup(group) : -1) {}
+        ~CListedGroup() { Forget(); }
+        CListedGroup(const CListedGroup &) = delete;
+        CListedGroup &operator=(const CListedGroup &) = delete;
+        void Forget()
+        {
+            YOLTForgetChildGroup(m_nSlot);
+            m_nSlot = -1;
+        }
+
+    private:
+        int m_nSlot;
+    };
+
     // The child, or its whole process group, killed; the child reaped.
-    void KillAndReap(pid_t pid, bool bGroup)
+    void KillAndReap(pid_t pid, bool bGroup, CListedGroup &listed)
     {
         kill(bGroup ? -pid : pid, SIGKILL);
+        listed.Forget();
         int nStatus = 0;
         WaitRetrying(pid, &nStatus, 0);
     }
@@ -182,6 +204,7 @@ yol_process::SChildResult yol_process::RunChild(const SChildRequest &request, co
     // The C library has reaped a child whose exec failed.
     if (nSpawn != 0)
         return Failure((nSpawn == EAGAIN || nSpawn == ENOMEM) ? EChildEnd::Failed : EChildEnd::NotStarted, nSpawn);
+    CListedGroup listed(pid, request.bOwnProcessGroup);
     if (output.Get() >= 0)
         fcntl(output.Get(), F_SETFL, fcntl(output.Get(), F_GETFL) | O_NONBLOCK);
 
@@ -198,6 +221,7 @@ yol_process::SChildResult yol_process::RunChild(const SChildRequest &request, co
             // Still unreaped, the program's id names its group: what it left there cannot be another's.
             if (request.bOwnProcessGroup)
                 kill(-pid, SIGKILL);
+            listed.Forget();
             if (bOutputOpen)
                 Drain(output.Get(), request, fnOutput);
             int nStatus = 0;
@@ -207,7 +231,7 @@ yol_process::SChildResult yol_process::RunChild(const SChildRequest &request, co
         }
         if (Cancelled(request))
         {
-            KillAndReap(pid, request.bOwnProcessGroup);
+            KillAndReap(pid, request.bOwnProcessGroup, listed);
             return Failure(EChildEnd::Cancelled, 0);
         }
         pollfd aPoll[3] = {
@@ -222,7 +246,7 @@ yol_process::SChildResult yol_process::RunChild(const SChildRequest &request, co
             bOutputOpen = ReadSome(output.Get(), fnOutput, nError);
         if (nError)
         {
-            KillAndReap(pid, request.bOwnProcessGroup);
+            KillAndReap(pid, request.bOwnProcessGroup, listed);
             return Failure(Cancelled(request) ? EChildEnd::Cancelled : EChildEnd::Failed, nError);
         }
         // A wake-up without the flag (a stale byte) is not waited on again; the flag is still looked at.

@@ -27,7 +27,8 @@ namespace yol_process
         int nCancelFd = -1;
         // The program gets a process group of its own and standard input from /dev/null (outside the terminal's
         // foreground group it must not read the terminal); a cancel, and the program's own end, then kill the
-        // whole group, so whatever the program started and left in its group ends with it.
+        // whole group, so whatever the program started and left in its group ends with it. So does a terminating
+        // signal of the caller, once the caller has installed the suite's handlers (YOLTHandleSignals).
         bool bOwnProcessGroup = false;
     };
 

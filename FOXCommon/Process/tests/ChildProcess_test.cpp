@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 
 #include "YOLTestProcessEnded.h"
+#include "YOLTSignals.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,54 @@ TEST(ChildProcess, TheProgramsEndEndsItsOwnProcessGroup)
     if (!yol_test::ProcessEnded(helper, 1))
         kill(helper, SIGKILL);
     EXPECT_TRUE(NoChildLeft());
+}
+
+// A caller ended by SIGTERM, SIGINT or SIGHUP while its program runs in a group of its own: the program and what
+// it started end with it.
+TEST(ChildProcess, ACallerEndedByASignalTakesTheProgramsGroupWithIt)
+{
+    for (const int nSignal : {SIGTERM, SIGINT, SIGHUP})
+    {
+        int aReport[2];
+        ASSERT_EQ(0, pipe2(aReport, O_CLOEXEC));
+        const pid_t caller = fork();
+        ASSERT_GE(caller, 0);
+        if (caller == 0)
+        {
+            YOLTHandleSignals();
+            SChildRequest request;
+            request.vArgs = {"sh", "-c", "sleep 1000 & echo $$ $!; wait"};
+            request.bOwnProcessGroup = true;
+            std::string sOutput;
+            RunChild(request,
+                     [&](const char *p, std::size_t n)
+                     {
+                         sOutput.append(p, n);
+                         if (sOutput.find('\n') != std::string::npos &&
+                             write(aReport[1], sOutput.data(), sOutput.size()) < 0)
+                             _exit(2);
+                     });
+            _exit(3);
+        }
+        close(aReport[1]);
+        char ac[64] = {};
+        const ssize_t nRead = read(aReport[0], ac, sizeof(ac) - 1);
+        close(aReport[0]);
+        ASSERT_GT(nRead, 0);
+        pid_t program = 0, helper = 0;
+        std::istringstream(ac) >> program >> helper;
+        ASSERT_GT(program, 0);
+        ASSERT_GT(helper, 0);
+        kill(caller, nSignal);
+        int nStatus = 0;
+        ASSERT_EQ(caller, waitpid(caller, &nStatus, 0));
+        EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == nSignal) << nSignal << " " << nStatus;
+        EXPECT_TRUE(yol_test::ProcessEnded(program)) << "the program outlives its caller, signal " << nSignal;
+        EXPECT_TRUE(yol_test::ProcessEnded(helper)) << "the program's helper outlives its caller, signal " << nSignal;
+        for (const pid_t pid : {program, helper})
+            if (!yol_test::ProcessEnded(pid, 1))
+                kill(pid, SIGKILL);
+    }
 }
 
 TEST(ChildProcess, OwnProcessGroupReadsNoTerminal)
