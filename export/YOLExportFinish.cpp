@@ -4,12 +4,14 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "YOLExportConsole.h"
 #include "YOLExportMEK.h"
 #include "YOLExportPlatform.h"
 #include "YOLTBoneBatches.h"
+#include "YOLTPrintable.h"
 #include "YOLTTriangleSorter.h"
 #include "YOLTTriangleStripper.h"
 #include "YOLTVertex.h"
@@ -259,7 +261,16 @@ bool CMEKSceneEx::GenD(const COptions &sOptions)
 {
     for (uint32_t i = 0; i < nMeshes; ++i)
         if (!FinishMesh(psMeshes[i], sOptions))
+        {
+            // The reason is shown; the mesh is named by the nodes that use it, as the artist knows them.
+            std::string sNames;
+            for (uint32_t n = 0; n < nMeshNodes; ++n)
+                if (psNodes[n].nObject == int32_t(i))
+                    sNames += (sNames.empty() ? "'" : ", '") + YOLTPrintableText(psNodes[n].pszNodeName) + "'";
+            if (!sNames.empty())
+                Log(("Error: The mesh of " + sNames + " could not be exported.").c_str());
             return false;
+        }
     if (sOptions.bFixedPoint)
         YOLTModelMEKToggleFixedPoint(*this);
     return true;

@@ -151,8 +151,10 @@ TEST(ExportFinish, more_than_four_bones_per_vertex_fails)
         CMEK mek;
         ClearConsole();
         EXPECT_FALSE(mek.Process(c, o));
-        ASSERT_FALSE(ConsoleLines().empty());
-        EXPECT_EQ(ConsoleLines().back(), (SConsoleLine{true, 0, "A maximum of four bones may be used per vertex.\n"}));
+        const std::vector<SConsoleLine> &v = ConsoleLines();
+        ASSERT_GE(v.size(), 2u);
+        EXPECT_EQ(v[v.size() - 2], (SConsoleLine{true, 0, "A maximum of four bones may be used per vertex.\n"}));
+        EXPECT_EQ(v.back(), (SConsoleLine{true, 0, "Error: The mesh of 'cylinder' could not be exported."}));
     }
 }
 
@@ -164,16 +166,23 @@ TEST(ExportFinish, bone_batch_failure_is_reported_through_the_platform)
     CMEK mek;
     ClearConsole();
     EXPECT_FALSE(mek.Process(c, o));
-    EXPECT_EQ(ConsoleLines().back(), (SConsoleLine{false, 0, "Bone batch generation failed!"}));
+    const SConsoleLine named = {true, 0, "Error: The mesh of 'cylinder' could not be exported."};
+    {
+        const std::vector<SConsoleLine> &v = ConsoleLines();
+        ASSERT_GE(v.size(), 2u);
+        EXPECT_EQ(v[v.size() - 2], (SConsoleLine{false, 0, "Bone batch generation failed!"}));
+        EXPECT_EQ(v.back(), named);
+    }
 
     CExportPlatformStandIn platform;
     mek.SetPlatform(&platform);
     ClearConsole();
     EXPECT_FALSE(mek.Process(c, o));
     const std::vector<SConsoleLine> &v = ConsoleLines();
-    ASSERT_GE(v.size(), 2u);
-    EXPECT_EQ(v[v.size() - 2], (SConsoleLine{true, 0, "Bone batch generation failed!"}));
-    EXPECT_EQ(v.back(), (SConsoleLine{false, 0, "Bone batch generation failed!"}));
+    ASSERT_GE(v.size(), 3u);
+    EXPECT_EQ(v[v.size() - 3], (SConsoleLine{true, 0, "Bone batch generation failed!"}));
+    EXPECT_EQ(v[v.size() - 2], (SConsoleLine{false, 0, "Bone batch generation failed!"}));
+    EXPECT_EQ(v.back(), named);
 }
 
 TEST(ExportFinish, textured_quads_weld_except_across_the_uv_seam)
