@@ -210,14 +210,11 @@ CShaderTabPage::eTypes CShaderEditor::TypeFromExtension(const FXString &sPath)
 
 void CShaderEditor::Open(const FXString &sPath, int nType)
 {
-    for (int i = 0; i < NumTabs(); ++i)
+    // A file already open, under this name or another (a link, another spelling of the path), is shown in its tab.
+    if (CShaderTabPage *pOpen = FindFileTab(sPath, nullptr))
     {
-        CShaderTabPage *pTab = GetTab(i);
-        if (!pTab->IsProfilePage() && pTab->GetPath() == sPath)
-        {
-            SetCurrent(i, true);
-            return;
-        }
+        SetCurrent(pOpen, true);
+        return;
     }
     const CShaderTabPage::eTypes eType = nType == -1 ? TypeFromExtension(sPath) : CShaderTabPage::eTypes(nType);
     CShaderTabPage::FromFile(sPath, this, eType);

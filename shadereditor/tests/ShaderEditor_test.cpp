@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 #include <fxkeys.h>
@@ -262,6 +263,16 @@ TEST_F(ShaderEditorTest, OpeningFiles)
     EXPECT_EQ(0, m_pEditor->GetCurrentIndex()) << "the open tab is selected, not read again";
     EXPECT_STREQ("void main() {}\n", m_pEditor->GetCurrentTab()->GetText().text());
     EXPECT_EQ(CShaderTabPage::eGLSLESVertex, m_pEditor->GetCurrentTab()->GetType());
+    // The same file under another name: a symbolic link, a hard link, another spelling of the path.
+    ASSERT_EQ(0, symlink(sPath.c_str(), (m_dir / "soft.vert").c_str()));
+    ASSERT_EQ(0, link(sPath.c_str(), (m_dir / "hard.vert").c_str()));
+    for (const std::string &sOther : {m_dir / "soft.vert", m_dir / "hard.vert", m_dir / "./a.vert"})
+    {
+        m_pEditor->SetCurrent(1, true);
+        m_pEditor->Open(sOther.c_str(), -1);
+        EXPECT_EQ(2, m_pEditor->NumTabs()) << sOther;
+        EXPECT_EQ(0, m_pEditor->GetCurrentIndex()) << sOther;
+    }
 
     // A missing file and a FIFO (refused without waiting for a writer): the exact text, no tab left behind.
     const auto openError = [&](const std::string &sPath)
