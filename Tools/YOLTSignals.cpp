@@ -98,6 +98,26 @@ namespace
         return true;
     }
 
+    // Claims a free slot of the table (its state then kSlotFilling); -1 when all are taken.
+    template<typename Slot, int N>
+    int ClaimSlot(Slot (&aSlots)[N])
+    {
+        for (int i = 0; i < N; ++i)
+        {
+            int nFree = kSlotFree;
+            if (aSlots[i].nState.compare_exchange_strong(nFree, kSlotFilling))
+                return i;
+        }
+        return -1;
+    }
+
+    template<typename Slot, int N>
+    void FreeSlot(Slot (&aSlots)[N], int nSlot)
+    {
+        if (nSlot >= 0 && nSlot < N)
+            aSlots[nSlot].nState.store(kSlotFree);
+    }
+
     // In a copy whose program installed the handler through another copy, put this copy's in front of it.
     void ChainToProgramHandler()
     {
@@ -132,38 +152,33 @@ int YOLTRememberTemporary(const char *pszPath)
     if (!pszPath || std::strlen(pszPath) >= kMaxPathBytes)
         return -1;
     ChainToProgramHandler();
-    for (int i = 0; i < kMaxTemporaries; ++i)
+    const int i = ClaimSlot(s_aSlots);
+    if (i < 0)
+        return -1;
+    // A relative path is kept from the working folder of now: the program may change folders later.
+    STemporarySlot &slot = s_aSlots[i];
+    slot.acPath[0] = '\0';
+    if (pszPath[0] != '/')
     {
-        int nFree = kSlotFree;
-        if (!s_aSlots[i].nState.compare_exchange_strong(nFree, kSlotFilling))
-            continue;
-        // A relative path is kept from the working folder of now: the program may change folders later.
-        STemporarySlot &slot = s_aSlots[i];
-        slot.acPath[0] = '\0';
-        if (pszPath[0] != '/')
-        {
-            if (getcwd(slot.acPath, kMaxPathBytes))
-                std::strncat(slot.acPath, "/", kMaxPathBytes - std::strlen(slot.acPath) - 1);
-            else
-                slot.acPath[0] = '\0';
-        }
-        if (std::strlen(slot.acPath) + std::strlen(pszPath) >= kMaxPathBytes)
-        {
-            slot.nState.store(kSlotFree);
-            return -1;
-        }
-        std::strcat(slot.acPath, pszPath);
-        slot.pid = getpid();
-        slot.nState.store(kSlotReady);
-        return i;
+        if (getcwd(slot.acPath, kMaxPathBytes))
+            std::strncat(slot.acPath, "/", kMaxPathBytes - std::strlen(slot.acPath) - 1);
+        else
+            slot.acPath[0] = '\0';
     }
-    return -1;
+    if (std::strlen(slot.acPath) + std::strlen(pszPath) >= kMaxPathBytes)
+    {
+        slot.nState.store(kSlotFree);
+        return -1;
+    }
+    std::strcat(slot.acPath, pszPath);
+    slot.pid = getpid();
+    slot.nState.store(kSlotReady);
+    return i;
 }
 
 void YOLTForgetTemporary(int nSlot)
 {
-    if (nSlot >= 0 && nSlot < kMaxTemporaries)
-        s_aSlots[nSlot].nState.store(kSlotFree);
+    FreeSlot(s_aSlots, nSlot);
 }
 
 int YOLTRememberChildGroup(pid_t group)
@@ -171,21 +186,16 @@ int YOLTRememberChildGroup(pid_t group)
     if (group <= 1)
         return -1;
     ChainToProgramHandler();
-    for (int i = 0; i < kMaxChildGroups; ++i)
-    {
-        int nFree = kSlotFree;
-        if (!s_aGroups[i].nState.compare_exchange_strong(nFree, kSlotFilling))
-            continue;
-        s_aGroups[i].owner = getpid();
-        s_aGroups[i].group = group;
-        s_aGroups[i].nState.store(kSlotReady);
-        return i;
-    }
-    return -1;
+    const int i = ClaimSlot(s_aGroups);
+    if (i < 0)
+        return -1;
+    s_aGroups[i].owner = getpid();
+    s_aGroups[i].group = group;
+    s_aGroups[i].nState.store(kSlotReady);
+    return i;
 }
 
 void YOLTForgetChildGroup(int nSlot)
 {
-    if (nSlot >= 0 && nSlot < kMaxChildGroups)
-        s_aGroups[nSlot].nState.store(kSlotFree);
+    FreeSlot(s_aGroups, nSlot);
 }
