@@ -141,9 +141,13 @@ std::string YOLTFileProblem(const char *pszPath, const std::string &sReason)
     return "'" + std::string(pszPath ? pszPath : "") + "' " + sReason + ".";
 }
 
-std::string YOLTFileKindProblem(const char *pszPath)
+std::string YOLTFileKindReason(const char *pszPath)
 {
     const EYOLTInputFile eKind = YOLTInputFileKind(pszPath);
-    return YOLTFileProblem(pszPath,
-                           YOLTInputFileReason(eKind == EYOLTInputFile::Regular ? EYOLTInputFile::Unreadable : eKind));
+    return YOLTInputFileReason(eKind == EYOLTInputFile::Regular ? EYOLTInputFile::Unreadable : eKind);
+}
+
+std::string YOLTFileKindProblem(const char *pszPath)
+{
+    return YOLTFileProblem(pszPath, YOLTFileKindReason(pszPath));
 }

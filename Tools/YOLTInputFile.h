@@ -39,6 +39,9 @@ const char *YOLTInputFileReason(EYOLTInputFile eKind);
 // One line naming the file and what is wrong with it: "'<path>' <reason>." (a reason such as "is cut short").
 std::string YOLTFileProblem(const char *pszPath, const std::string &sReason);
 
-// The same line for a path that could not be read, by what it names now: "'<path>' is not a regular file.",
-// "'<path>' does not exist.", ...; for a regular file "'<path>' cannot be read.".
+// Why a path could not be read, by what it names now: "is not a regular file", "does not exist", ...; for a
+// regular file "cannot be read".
+std::string YOLTFileKindReason(const char *pszPath);
+
+// The same as one line naming the file: "'<path>' is not a regular file.", "'<path>' cannot be read.", ...
 std::string YOLTFileKindProblem(const char *pszPath);

@@ -128,10 +128,7 @@ namespace
         CHoldTerminatingSignals()
         {
             sigset_t hold;
-            sigemptyset(&hold);
-            sigaddset(&hold, SIGINT);
-            sigaddset(&hold, SIGTERM);
-            sigaddset(&hold, SIGHUP);
+            YOLTTerminatingSignals(&hold);
             pthread_sigmask(SIG_BLOCK, &hold, &m_previous);
         }
         ~CHoldTerminatingSignals() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
@@ -311,9 +308,7 @@ bool CYOLTOutputFile::CommitTemporary()
 {
     if (rename(m_sTemp.c_str(), m_sTarget.c_str()) != 0)
         return Fail(errno);
-    m_sTemp.clear();
-    YOLTForgetTemporary(m_nTempSlot);
-    m_nTempSlot = -1;
+    m_sTemp.clear(); // renamed: Commit's DropTemporary only forgets its slot
     SyncFolder(FolderOf(m_sTarget));
     return true;
 }

@@ -80,9 +80,7 @@ namespace
         struct sigaction action;
         std::memset(&action, 0, sizeof(action));
         action.sa_handler = OnTerminatingSignal;
-        sigemptyset(&action.sa_mask);
-        for (const int nSignal : s_aTerminating)
-            sigaddset(&action.sa_mask, nSignal);
+        YOLTTerminatingSignals(&action.sa_mask);
         action.sa_flags = SA_RESETHAND;
         return action;
     }
@@ -145,6 +143,13 @@ void YOLTHandleSignals()
         const struct sigaction action = HandlerAction();
         sigaction(nSignal, &action, nullptr);
     }
+}
+
+void YOLTTerminatingSignals(sigset_t *pSet)
+{
+    sigemptyset(pSet);
+    for (const int nSignal : s_aTerminating)
+        sigaddset(pSet, nSignal);
 }
 
 int YOLTRememberTemporary(const char *pszPath)

@@ -2,6 +2,7 @@
 // program leaves no temporary file of an output behind.
 #pragma once
 
+#include <csignal>
 #include <sys/types.h>
 
 // Called first in every program's main. Ignores SIGXFSZ, so that a write past the file size limit fails with
@@ -10,6 +11,9 @@
 // process groups of the children still running in groups of their own, then end the program with the same
 // signal.
 void YOLTHandleSignals();
+
+// The signals YOLTHandleSignals handles as ending the program (SIGINT, SIGTERM, SIGHUP), as a set.
+void YOLTTerminatingSignals(sigset_t *pSet);
 
 // The list of temporary files that a terminating signal removes, for CYOLTOutputFile. Async-signal-safe: a
 // fixed table of slots, each claimed atomically. Returns the slot, or -1 when the table is full or the path too

@@ -75,7 +75,6 @@ public:
 
     // The mesh whose source holds the array, for its messages.
     void SetOwnerMesh(const char *pszMesh) { m_sOwnerMesh = pszMesh ? pszMesh : ""; }
-    bool HasDecimalCommas() const { return m_bDecimalCommas; }
 
     int GetCount() const { return m_nCount; }
     const T &GetValue(int i) const { return m_vValues[size_t(i)]; }

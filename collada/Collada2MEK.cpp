@@ -52,13 +52,10 @@ namespace
                        YOLTPrintableText(pInstance ? pInstance->GetUrl() : nullptr).c_str());
     }
 
-    // What the node and material passes promise the back end, whatever the document held: every node's
-    // identifier is its place in the list, and its parent and material name a node and a material of the
-    // content, or nothing (-1).
     // Why the document has no visual scene to convert, for its error line.
-    std::string MissingVisualScene(const CEl_Collada *pDoc)
+    std::string MissingVisualScene(const CEl_Collada &doc)
     {
-        const CEl_Scene *pScene = pDoc ? pDoc->GetScene() : nullptr;
+        const CEl_Scene *pScene = doc.GetScene();
         if (!pScene)
             return "the document has no <scene>";
         const CEl_Instance *pInstance = pScene->GetVisualSceneInstance();
@@ -68,6 +65,9 @@ namespace
                "\", which does not exist";
     }
 
+    // What the node and material passes promise the back end, whatever the document held: every node's
+    // identifier is its place in the list, and its parent and material name a node and a material of the
+    // content, or nothing (-1).
     [[maybe_unused]] bool ContentIsLinked(const SContent &s)
     {
         for (size_t i = 0; i < s.vNodes.size(); ++i)
@@ -130,7 +130,7 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
     if (!pVisualScene)
     {
         if (pDoc)
-            hub.ReportError("No visual scene to convert: %s.", MissingVisualScene(pDoc).c_str());
+            hub.ReportError("No visual scene to convert: %s.", MissingVisualScene(*pDoc).c_str());
         return nullptr;
     }
 

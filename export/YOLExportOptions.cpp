@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "YOLTFormat.h"
 #include "YOLTInputFile.h"
 #include "YOLTModelMEK.h"
 #include "YOLTOutputFile.h"
@@ -95,10 +96,9 @@ namespace
                 n = static_cast<T>(nValue);
                 return;
             }
-            char ac[256];
-            snprintf(ac, sizeof(ac), "The option %s=%lld is outside %lld to %lld; %lld is kept instead.", psz, nValue,
-                     r.nMin, r.nMax, static_cast<long long>(n));
-            vRejected.push_back(ac);
+            vRejected.push_back(CYOLTFormat("The option %s=%lld is outside %lld to %lld; %lld is kept instead.", psz,
+                                            nValue, r.nMin, r.nMax, static_cast<long long>(n))
+                                    .c_str());
         }
         void operator()(const char *psz, float &f)
         {
@@ -110,10 +110,9 @@ namespace
                 f = fValue;
                 return;
             }
-            char ac[256];
-            snprintf(ac, sizeof(ac), "The option %s=%.40s is not a finite number; %g is kept instead.", psz, pszValue,
-                     double(f));
-            vRejected.push_back(ac);
+            vRejected.push_back(
+                CYOLTFormat("The option %s=%.40s is not a finite number; %g is kept instead.", psz, pszValue, double(f))
+                    .c_str());
         }
         void operator()(const char *psz, CYOLTString &s)
         {

@@ -6,7 +6,6 @@
 #include "PathUtils.h"
 #include "ShaderEditStyles.h"
 #include "ShaderEditorPreferencesPage.h"
-#include "YOLTOutputFile.h"
 
 #include <fxkeys.h>
 
@@ -225,8 +224,7 @@ CShaderTabPage *CShaderEditor::FindFileTab(const FXString &sPath, const CShaderT
     for (int i = 0; i < NumTabs(); ++i)
     {
         CShaderTabPage *pTab = GetTab(i);
-        if (pTab != pExcept && !pTab->IsProfilePage() && pTab->HasFile() &&
-            (pTab->GetPath() == sPath || YOLTSameFile(pTab->GetPath().text(), sPath.text())))
+        if (pTab != pExcept && !pTab->IsProfilePage() && pTab->IsFile(sPath))
             return pTab;
     }
     return nullptr;

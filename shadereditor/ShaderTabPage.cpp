@@ -6,6 +6,7 @@
 #include "CompileThread.h"
 #include "ShaderEditor.h"
 #include "ShaderFileIO.h"
+#include "YOLTOutputFile.h"
 
 #include <cstring>
 #include <string>
@@ -225,6 +226,11 @@ bool CShaderTabPage::ChangedOnDisk() const
         return false;
     const SFileStamp now = FileStampOf(m_sPath);
     return now.bKnown && !(now == m_Stamp);
+}
+
+bool CShaderTabPage::IsFile(const FXString &sPath) const
+{
+    return m_bHasFile && (m_sPath == sPath || YOLTSameFile(m_sPath.text(), sPath.text()));
 }
 
 FXString CShaderTabPage::GetLabel(bool bWithModifiedMark) const

@@ -99,6 +99,8 @@ public:
     bool IsProfilePage() const { return m_bProfile; }
     bool IsReadOnly() const { return m_bReadOnly; }
     bool HasFile() const { return m_bHasFile; }
+    // Whether the tab holds that file: the same path, or another name of the same file (a link).
+    bool IsFile(const FXString &sPath) const;
     bool IsModified() const { return !m_bProfile && m_pUndoList && !m_pUndoList->marked(); }
     bool IsGLSL() const { return aTypes[m_eType].eLanguage == CShaderParser::eGLSL; }
     bool IsGLSLES() const { return aTypes[m_eType].eLanguage == CShaderParser::eGLSLES; }

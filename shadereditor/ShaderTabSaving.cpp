@@ -5,12 +5,11 @@
 #include "SaveTarget.h"
 #include "ShaderEditor.h"
 #include "ShaderTabPage.h"
-#include "YOLTOutputFile.h"
 
 bool MaySaveShaderTab(FXApp *pApp, const CShaderEditor &editor, const CShaderTabPage &tab, const FXString &sPath,
                       bool bChosen, const FXString &sErrorCaption)
 {
-    const bool bOwnFile = tab.HasFile() && (tab.GetPath() == sPath || YOLTSameFile(tab.GetPath().text(), sPath.text()));
+    const bool bOwnFile = tab.IsFile(sPath);
     if (bChosen && !bOwnFile)
     {
         if (!IsRegularSaveTarget(pApp, sPath, sErrorCaption))

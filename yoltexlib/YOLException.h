@@ -32,8 +32,7 @@ namespace yoltexlib
     // A texture file a reader refused. what() is the reader's message; reason() ends a sentence about the file
     // ("declares 0 x 0 texels", "is cut short: it ends at byte 40 where 52 were needed"). A reader sees only the
     // file's bytes: the caller that knows the path names the file before the reason (YOLTFileProblem).
-    // For a file that ends early, end() is its length and needed() the bytes the reader needed; both are 0
-    // for any other reason.
+    // For a file that ends early, needed() is the bytes the reader needed; 0 for any other reason.
     class YOLFileException : public YOLException
     {
     public:
@@ -45,17 +44,14 @@ namespace yoltexlib
         {
             YOLFileException e(message, "is cut short: it ends at byte " + std::to_string(uEnd) + " where " +
                                             std::to_string(uNeeded) + " were needed");
-            e.m_uEnd = uEnd;
             e.m_uNeeded = uNeeded;
             return e;
         }
         const std::string &reason() const { return m_sReason; }
-        std::uint64_t end() const { return m_uEnd; }
         std::uint64_t needed() const { return m_uNeeded; }
 
     private:
         std::string m_sReason;
-        std::uint64_t m_uEnd = 0;
         std::uint64_t m_uNeeded = 0;
     };
 

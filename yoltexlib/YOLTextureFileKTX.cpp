@@ -87,19 +87,7 @@ namespace yoltexlib
                     // "S=r,T=u" and its other spellings: the T component decides.
                     std::string value = entry.substr(uKeyEnd + 1);
                     value = value.substr(0, value.find('\0'));
-                    std::size_t uAt = 0;
-                    while (uAt <= value.size())
-                    {
-                        const std::size_t uComma = value.find(',', uAt);
-                        const std::string component =
-                            value.substr(uAt, uComma == std::string::npos ? std::string::npos : uComma - uAt);
-                        if (component == "T=u")
-                            return true;
-                        if (uComma == std::string::npos)
-                            break;
-                        uAt = uComma + 1;
-                    }
-                    return false;
+                    return ("," + value + ",").find(",T=u,") != std::string::npos;
                 }
                 uOffset += (uSize + 3) / 4 * 4;
             }

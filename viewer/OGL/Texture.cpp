@@ -6,6 +6,7 @@
 
 #include "OutputController.h"
 #include "TovanUtils.h"
+#include "YOLTInputFile.h"
 #include "YOLTTextureLoad.h"
 
 namespace
@@ -30,7 +31,7 @@ CTexture::CTexture(const FX::FXString &sFile, unsigned nMin, unsigned nMag, unsi
 {
     if (!TextureFileExists(sFile))
         throw std::runtime_error(("Cannot open texture file '" + sFile + "'. Check file exists.").text() +
-                                 TextureReasonLine(TextureFileKindReason(sFile)));
+                                 TextureReasonLine(YOLTFileKindReason(sFile.text())));
     m_nTimeStamp = FileTime(sFile);
 }
 

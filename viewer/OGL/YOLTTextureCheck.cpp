@@ -9,6 +9,7 @@
 #include "TextureCheck.h"
 #include "YOLException.h"
 #include "YOLTBytes.h"
+#include "YOLTFormat.h"
 #include "YOLTextureHeader.h"
 #include "YOLTextureUtilities.h"
 
@@ -60,13 +61,6 @@ namespace
     bool ETCSide(uint32_t n)
     {
         return n < 4 || n % 4 == 0;
-    }
-
-    std::string Hex(uint32_t n)
-    {
-        char ac[16];
-        std::snprintf(ac, sizeof(ac), "0x%X", n);
-        return ac;
     }
 
     std::string Sides(uint32_t w, uint32_t h)
@@ -128,8 +122,8 @@ namespace YOLTViewerTex
             return refuse(ECheck::NotAYOL, CutShort(p ? nBytes : 0, 4));
         const uint32_t nHeaderSize = HeaderSize(YOLTLoadLE32(p));
         if (nHeaderSize == 0)
-            return refuse(ECheck::NotAYOL,
-                          "does not begin with a YOL header: its first word is " + Hex(YOLTLoadLE32(p)));
+            return refuse(ECheck::NotAYOL, "does not begin with a YOL header: its first word is " +
+                                               std::string(CYOLTFormat("0x%X", YOLTLoadLE32(p)).c_str()));
         if (nBytes < nHeaderSize)
             return refuse(ECheck::NotAYOL, CutShort(nBytes, nHeaderSize));
 

@@ -119,12 +119,6 @@ std::string TextureReasonLine(const std::string &sReason)
     return sReason.empty() ? std::string() : "\nIt " + sReason + ".";
 }
 
-std::string TextureFileKindReason(const FX::FXString &sFile)
-{
-    const EYOLTInputFile eKind = YOLTInputFileKind(sFile.text());
-    return YOLTInputFileReason(eKind == EYOLTInputFile::Regular ? EYOLTInputFile::Unreadable : eKind);
-}
-
 bool IsTextureFileName(const FX::FXString &sFile)
 {
     const FX::FXString sExtension = Extension(sFile);
@@ -288,7 +282,7 @@ void LoadTextureFromFile(const FX::FXString &sFile, GLuint *pName, FX::FXApp *pA
             ("File type '" + FX::FXPath::extension(sFile) + "' unknown for texture file '" + sFile + "'.").text());
     if (!TextureFileExists(sFile))
         throw std::runtime_error(("Cannot open texture '" + sFile + "'. Check the file exists.").text() +
-                                 TextureReasonLine(TextureFileKindReason(sFile)));
+                                 TextureReasonLine(YOLTFileKindReason(sFile.text())));
 
     unsigned char acHeader[52];
     if (bYOL)

@@ -39,10 +39,6 @@ int YOLTTextureLoadFromYOL(const char *pszFile, GLuint *pName, void *pHeaderOut,
 // reason.
 std::string TextureReasonLine(const std::string &sReason);
 
-// Why a texture file that TextureFileExists refuses cannot be opened: "does not exist", "is a folder, not a
-// file", "is not a regular file", ...
-std::string TextureFileKindReason(const FX::FXString &sFile);
-
 // The task list's document type of a texture failure's row, which names the texture in its File column: the
 // editor's plain text (0); the main window opens no texture file in the editor (IsTextureFileName).
 constexpr int kTextureTaskDocType = 0;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "MayaPluginFixture.h"
+#include "MayaSceneFixture.h"
 #include "YOLTModelMEK.h"
 #include "YOLTestExportedModel.h"
 #include "YOLTestProgram.h"
@@ -50,19 +51,6 @@ namespace
     {
         return Transform(sName, sMore) + R"(, {"name": ")" + sName + R"(Shape", "type": "mesh", "parent": "|)" + sName +
                "\", " + sData + "}";
-    }
-
-    std::string Scene(const std::string &sNodes, const std::string &sMore = "")
-    {
-        return "{\"nodes\": [" + sNodes + "]" + sMore + "}";
-    }
-
-    size_t Occurrences(const std::string &s, const std::string &sText)
-    {
-        size_t nCount = 0;
-        for (size_t n = s.find(sText); n != std::string::npos; n = s.find(sText, n + 1))
-            ++nCount;
-        return nCount;
     }
 
     // A grid of n x n points (n - 1 squared quads) with one normal per face vertex.

@@ -429,6 +429,10 @@ namespace
             nResult = pExport->DoExport(a.sExport.c_str(), &sExp, GetCOREInterface(), a.bSuppressPrompts ? TRUE : FALSE,
                                         a.bSelected ? SCENE_EXPORT_SELECTED : 0);
         }
+        catch (const yolwin32::SRunEnded &)
+        {
+            throw; // the loop guard ends the run: main reports it
+        }
         catch (const std::exception &e)
         {
             bThrew = true;
