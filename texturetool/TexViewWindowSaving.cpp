@@ -73,9 +73,7 @@ namespace texturetool
                 }
                 if (!IsRegularSaveTarget(getApp(), path, "File Save"))
                     return false;
-                // The document's own texture file, which Save writes without asking, is not asked about.
-                const FXString ownFile = needsSaveDialog(keepName.kept) ? FXString::null : keepName.kept;
-                if (!ConfirmReplaceOnSaveAs(getApp(), path, ownFile))
+                if (!ConfirmReplaceOnSaveAs(getApp(), path, FXString::null))
                     return false;
                 fileName = path;
             }

@@ -298,11 +298,13 @@ namespace
         EXPECT_EQ(messages.Shown().back().sCaption, "File Save");
         EXPECT_EQ(messages.Shown().back().sText, "File exists. Overwrite?");
         EXPECT_EQ(yol_test::ReadFileBytes(scratch / "kept.yol"), "old");
-        // The document's own file, which Save writes without asking, is not asked about.
+        // Save As asks about any existing file, the document's own included.
         const size_t asked = messages.Shown().size();
         document->modified = true;
+        messages.Answer(MBOX_CLICKED_YES);
         EXPECT_TRUE(saveAs(document, "tex.yol"));
-        EXPECT_EQ(messages.Shown().size(), asked);
+        EXPECT_EQ(messages.Shown().size(), asked + 1);
+        EXPECT_EQ(messages.Shown().back().sText, "File exists. Overwrite?");
 
         // A FIFO is no file to save into: refused before anything waits on it.
         ASSERT_EQ(mkfifo((scratch / "pipe.yol").c_str(), 0644), 0);
