@@ -239,6 +239,8 @@ bool MayaExportCommand::Initialise()
     for (float &f : m_pContent->fAmbient)
         f = 1.0f;
     m_bSingularWarningGiven = false;
+    m_ShearWarned.clear();
+    m_NonUniformWarned.clear();
     return true;
 }
 

@@ -96,13 +96,16 @@ bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
 
         for (unsigned nInstance = 0; nInstance < sOutputDag.parentCount(); ++nInstance)
         {
-            // The mesh node of this instance and the bone node of every influence, by full path.
-            const MString sMeshPath = MFnDagNode(sOutputDag.parent(nInstance)).fullPathName();
-            const int32_t nMesh = nodeOfPath(sMeshPath);
+            // The mesh node of this instance, else (a shape that is not exported as a mesh) its transform's node.
+            const MObject sInstance = sOutputDag.parent(nInstance);
+            int32_t nMesh = nodeOfPath(mayascene::MeshPathName(sInstance, sOutput.node()));
+            if (nMesh < 0)
+                nMesh = nodeOfPath(MFnDagNode(sInstance).fullPathName());
             if (nMesh < 0)
             {
                 if (!m_bSelectionOnly)
-                    ProgressUpdate(0, "Error: %s could not be found for skinning.", sMeshPath.asChar());
+                    ProgressUpdate(0, "Error: %s could not be found for skinning.",
+                                   MFnDagNode(sInstance).fullPathName().asChar());
                 return false;
             }
             // Without geometry the mesh is a plain node with nothing to skin.
