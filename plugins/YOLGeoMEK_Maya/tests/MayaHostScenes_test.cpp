@@ -271,15 +271,21 @@ namespace
         return "[" + std::to_string(af[0]) + ", " + std::to_string(af[1]) + ", " + std::to_string(af[2]) + "]";
     }
 
-    // The places the model and the scene give the mesh of the node, the scene's mirrored in z for DirectX.
-    void ExpectMeshInPlace(const CYOLTModelMEK &m, const std::string &sScene, const char *pszNode,
-                           const std::string &sShapePath, bool bDirectX = false)
+    // The scene's places of the path (SceneWorldPoints), mirrored in z for DirectX.
+    std::vector<YOLTVECTOR3f> ScenePoints(const std::string &sScene, const std::string &sPath, bool bDirectX)
     {
-        std::vector<YOLTVECTOR3f> vScene = SceneWorldPoints(sScene, sShapePath);
-        for (YOLTVECTOR3f &p : vScene)
+        std::vector<YOLTVECTOR3f> v = SceneWorldPoints(sScene, sPath);
+        for (YOLTVECTOR3f &p : v)
             p.z = bDirectX ? -p.z : p.z;
+        return v;
+    }
+
+    // The places the model and the scene give the mesh of the node.
+    void ExpectMeshInPlace(const CYOLTModelMEK &m, const std::string &sScene, const char *pszNode,
+                           const std::string &sShapePath, bool bDirectX)
+    {
         const std::vector<YOLTVECTOR3f> vModel = yol_test::WorldPositions(m, NodeNamed(m, pszNode));
-        EXPECT_TRUE(yol_test::SamePlaces(vModel, vScene)) << pszNode;
+        EXPECT_TRUE(yol_test::SamePlaces(vModel, ScenePoints(sScene, sShapePath, bDirectX))) << pszNode;
     }
 
     // The node's world translation in the model.
@@ -387,58 +393,63 @@ TEST(MayaHostScenes, every_shape_of_every_layout_is_exported_once_at_its_place)
         DagNode("eyeShape", "camera", "|outer|inner|rig|eye") + "," +
         DagNode("aim", "transform", "|outer|inner|rig", R"(, "translate": [0, 1, 0])") + "," +
         DagNode("aimShape", "locator", "|outer|inner|rig|aim"));
-    yol_test::CScratchDir dir;
-    const yol_test::SRun r = Export(dir, sScene, Options("bFixedPoint=0"));
-    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
-    EXPECT_EQ(r.sOut.find("Warning"), std::string::npos) << r.sOut;
-    CYOLTModelMEK m;
-    ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+    for (const bool bDirectX : {false, true})
+    {
+        SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
+        yol_test::CScratchDir dir;
+        const yol_test::SRun r = Export(dir, sScene, Options(bDirectX ? "bFixedPoint=0 cS=1" : "bFixedPoint=0"));
+        ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        EXPECT_EQ(r.sOut.find("Warning"), std::string::npos) << r.sOut;
+        CYOLTModelMEK m;
+        ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
 
-    // Every shape once, under its parents.
-    const struct
-    {
-        const char *pszNode, *pszParent;
-    } aNodes[] = {{"both", "-"},         {"bothCam", "both"}, {"camFirst", "-"},  {"camFirstMesh", "camFirst"},
-                  {"prop", "camFirst"},  {"j1", "-"},         {"j1Mesh", "j1"},   {"j2", "j1"},
-                  {"k1", "-"},           {"k2", "k1"},        {"k1Mesh", "k1"},   {"late", "-"},
-                  {"lateChild", "late"}, {"outer", "-"},      {"inner", "outer"}, {"eye", "inner"},
-                  {"aim", "inner"}};
-    for (const auto &n : aNodes)
-    {
-        EXPECT_EQ(NodesNamed(m, n.pszNode), 1u) << n.pszNode;
-        EXPECT_EQ(ParentName(m, n.pszNode), n.pszParent) << n.pszNode;
+        // Every shape once, under its parents.
+        const struct
+        {
+            const char *pszNode, *pszParent;
+        } aNodes[] = {{"both", "-"},         {"bothCam", "both"}, {"camFirst", "-"},  {"camFirstMesh", "camFirst"},
+                      {"prop", "camFirst"},  {"j1", "-"},         {"j1Mesh", "j1"},   {"j2", "j1"},
+                      {"k1", "-"},           {"k2", "k1"},        {"k1Mesh", "k1"},   {"late", "-"},
+                      {"lateChild", "late"}, {"outer", "-"},      {"inner", "outer"}, {"eye", "inner"},
+                      {"aim", "inner"}};
+        for (const auto &n : aNodes)
+        {
+            EXPECT_EQ(NodesNamed(m, n.pszNode), 1u) << n.pszNode;
+            EXPECT_EQ(ParentName(m, n.pszNode), n.pszParent) << n.pszNode;
+        }
+        EXPECT_EQ(m.nNodes, sizeof(aNodes) / sizeof(aNodes[0]) + 1); // and lone
+        EXPECT_EQ(m.nCameras, 4u);
+
+        // Every mesh at its place.
+        ExpectMeshInPlace(m, sScene, "both", "|both|bothMesh", bDirectX);
+        ExpectMeshInPlace(m, sScene, "camFirstMesh", "|camFirst|camFirstMesh", bDirectX);
+        ExpectMeshInPlace(m, sScene, "prop", "|camFirst|prop|propShape", bDirectX);
+        ExpectMeshInPlace(m, sScene, "j1Mesh", "|j1|j1Mesh", bDirectX);
+        ExpectMeshInPlace(m, sScene, "k1Mesh", "|k1|k1Mesh", bDirectX);
+        ExpectMeshInPlace(m, sScene, "late", "|late|lateShape", bDirectX);
+        ExpectMeshInPlace(m, sScene, "lateChild", "|late|lateChild|lateChildShape", bDirectX);
+
+        // Cameras and bones at their places; a camera that shares its transform looks as one on its own does.
+        const struct
+        {
+            const char *pszNode, *pszPath;
+        } aPlaces[] = {{"bothCam", "|both"}, {"camFirst", "|camFirst"},       {"j2", "|j1|j2"},
+                       {"k2", "|k1|k2"},     {"eye", "|outer|inner|rig|eye"}, {"aim", "|outer|inner|rig|aim"}};
+        for (const auto &p : aPlaces)
+            EXPECT_TRUE(yol_test::SamePlaces({ModelPlace(m, p.pszNode)}, ScenePoints(sScene, p.pszPath, bDirectX)))
+                << p.pszNode;
+        const YOLTVECTOR3f vEye = ModelPlace(m, "eye");
+        EXPECT_NEAR(vEye.x, 70.0f, 1e-4f);
+        EXPECT_NEAR(vEye.y, 4.0f, 1e-4f);
+        EXPECT_NEAR(vEye.z, 0.0f, 1e-4f);
+        YOLTMATRIXf mShared, mLone;
+        m.GetWorldMatrixNoCache(mShared, *NodeNamed(m, "bothCam"));
+        m.GetWorldMatrixNoCache(mLone, *NodeNamed(m, "lone"));
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(mShared.f[i], mLone.f[i], 1e-5f) << i;
+        // The look-at camera aims at its aim.
+        const SMEKNode *pEye = NodeNamed(m, "eye");
+        ASSERT_TRUE(pEye && pEye->nObject >= 0 && uint32_t(pEye->nObject) < m.nCameras);
+        EXPECT_EQ(m.psCameras[pEye->nObject].nTarget, int32_t(NodeNamed(m, "aim") - m.psNodes));
     }
-    EXPECT_EQ(m.nNodes, sizeof(aNodes) / sizeof(aNodes[0]) + 1); // and lone
-    EXPECT_EQ(m.nCameras, 4u);
-
-    // Every mesh at its place.
-    ExpectMeshInPlace(m, sScene, "both", "|both|bothMesh");
-    ExpectMeshInPlace(m, sScene, "camFirstMesh", "|camFirst|camFirstMesh");
-    ExpectMeshInPlace(m, sScene, "prop", "|camFirst|prop|propShape");
-    ExpectMeshInPlace(m, sScene, "j1Mesh", "|j1|j1Mesh");
-    ExpectMeshInPlace(m, sScene, "k1Mesh", "|k1|k1Mesh");
-    ExpectMeshInPlace(m, sScene, "late", "|late|lateShape");
-    ExpectMeshInPlace(m, sScene, "lateChild", "|late|lateChild|lateChildShape");
-
-    // Cameras and bones at their places; a camera that shares its transform looks as one on its own does.
-    const struct
-    {
-        const char *pszNode, *pszPath;
-    } aPlaces[] = {{"bothCam", "|both"}, {"camFirst", "|camFirst"},       {"j2", "|j1|j2"},
-                   {"k2", "|k1|k2"},     {"eye", "|outer|inner|rig|eye"}, {"aim", "|outer|inner|rig|aim"}};
-    for (const auto &p : aPlaces)
-        EXPECT_TRUE(yol_test::SamePlaces({ModelPlace(m, p.pszNode)}, SceneWorldPoints(sScene, p.pszPath))) << p.pszNode;
-    const YOLTVECTOR3f vEye = ModelPlace(m, "eye");
-    EXPECT_NEAR(vEye.x, 70.0f, 1e-4f);
-    EXPECT_NEAR(vEye.y, 4.0f, 1e-4f);
-    EXPECT_NEAR(vEye.z, 0.0f, 1e-4f);
-    YOLTMATRIXf mShared, mLone;
-    m.GetWorldMatrixNoCache(mShared, *NodeNamed(m, "bothCam"));
-    m.GetWorldMatrixNoCache(mLone, *NodeNamed(m, "lone"));
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(mShared.f[i], mLone.f[i], 1e-5f) << i;
-    // The look-at camera aims at its aim.
-    const SMEKNode *pEye = NodeNamed(m, "eye");
-    ASSERT_TRUE(pEye && pEye->nObject >= 0 && uint32_t(pEye->nObject) < m.nCameras);
-    EXPECT_EQ(m.psCameras[pEye->nObject].nTarget, int32_t(NodeNamed(m, "aim") - m.psNodes));
 }
