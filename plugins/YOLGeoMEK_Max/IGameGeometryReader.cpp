@@ -98,13 +98,12 @@ namespace YOLGEOMEK_NAMESPACE
         return true;
     }
 
-    void CSceneWalker::ReadSkin(IGameSkin &sSkin, SModifier &sModifier, const char *pszMeshName) const
+    void CSceneWalker::ReadSkin(IGameSkin &sSkin, SModifier &sModifier) const
     {
         // The back end knows a skin by this name, whatever the host calls the modifier.
         sModifier.sName = "Skin";
         sModifier.nReserved = sSkin.GetSkinType() == IGameSkin::IGAME_SKIN ? 0 : 1;
         const int nVertices = sSkin.GetNumOfSkinnedVerts();
-        int nUnaffected = 0;
         for (int v = 0; v < nVertices; ++v)
         {
             SBonedVtx sBoned;
@@ -116,15 +115,9 @@ namespace YOLGEOMEK_NAMESPACE
             }
             else if (sSkin.GetBoneID(v, 0) != -1)
                 sBoned.vWeights.push_back(CBoneWeight{sSkin.GetBoneID(v, 0), 1.0f});
-            // A vertex without a bone keeps no influence rather than one on an arbitrary node.
-            if (sBoned.vWeights.empty())
-                ++nUnaffected;
+            // A vertex without a bone keeps no influence rather than one on an arbitrary node; the content check
+            // counts it, with the vertices whose weights are all 0.
             sModifier.vBoned.push_back(sBoned);
         }
-        if (nUnaffected > 0)
-            Log(CYOLTFormat("Warning: the skinned mesh '%s' had %d (out of %d) vertices that are not affected by any "
-                            "bones.\n",
-                            pszMeshName ? pszMeshName : "", nUnaffected, nVertices)
-                    .c_str());
     }
 } // namespace YOLGEOMEK_NAMESPACE

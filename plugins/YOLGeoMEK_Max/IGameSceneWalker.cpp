@@ -211,7 +211,7 @@ namespace YOLGEOMEK_NAMESPACE
                     sModifier.sName = pModifier->GetName();
                     sModifier.bEnabled = pModifier->IsSkin();
                     if (sModifier.bEnabled)
-                        ReadSkin(static_cast<IGameSkin &>(*pModifier), sModifier, sNode.GetName());
+                        ReadSkin(static_cast<IGameSkin &>(*pModifier), sModifier);
                 }
         }
 

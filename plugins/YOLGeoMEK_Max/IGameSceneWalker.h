@@ -43,8 +43,8 @@ namespace YOLGEOMEK_NAMESPACE
         void SampleTransform(IGameNode &sNode, SNodeTM &sTM, TimeValue t) const;
         // False, leaving the geometry empty, when the host cannot give the mesh's data.
         bool ReadMesh(IGameMesh &sMesh, SGeomData &sGeom) const;
-        // The skin of the mesh the artist knows as pszMeshName.
-        void ReadSkin(IGameSkin &sSkin, SModifier &sModifier, const char *pszMeshName) const;
+        // The skin's influences, one list per skinned vertex; a vertex without a bone gets an empty list.
+        void ReadSkin(IGameSkin &sSkin, SModifier &sModifier) const;
         void ReadMaterial(IGameMaterial &sMaterial, SMaterial &sRecord) const;
         void ReadCamera(IGameCamera &sCamera, SCameraData &sRecord) const;
         void ReadLight(IGameLight &sLight, SLightData &sRecord) const;

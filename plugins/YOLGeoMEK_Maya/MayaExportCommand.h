@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -143,6 +144,8 @@ private:
     MSelectionList m_sSelection;         // the active selection, read when the walk starts
     std::set<std::string> m_ShearWarned; // full path names of the transforms warned of for a shear
     std::set<int> m_NonUniformWarned;    // cameras and lights warned of for their non-uniform scale
+    // The mesh vertex of each influence list (triangle corner) of the skin of a mesh node, by node index.
+    std::map<int32_t, std::vector<int>> m_SkinVertices;
 };
 
 // The texture file name of the first file texture upstream of the node's attribute, after its last

@@ -260,7 +260,7 @@ TEST_F(SceneWalk, unhandled_objects_and_meshes_without_exportGeom_are_plain_node
     EXPECT_EQ(Find(c, 3)->sGeom.vPositions.size(), 4u);
 }
 
-TEST_F(SceneWalk, skins_name_their_record_Skin_and_count_vertices_without_bones)
+TEST_F(SceneWalk, skins_name_their_record_Skin_and_leave_vertices_without_bones_empty)
 {
     SMaxNode n = Node(1, "skinned", -1, EMaxObject::Mesh);
     SMaxModifier sSkin;
@@ -304,9 +304,8 @@ TEST_F(SceneWalk, skins_name_their_record_Skin_and_count_vertices_without_bones)
     ASSERT_EQ(v[1].vBoned[4].vWeights.size(), 2u);
     EXPECT_EQ(v[1].vBoned[4].vWeights[1].nBone, 11);
     EXPECT_EQ(v[1].vBoned[4].vWeights[1].fWeight, 0.75f);
-    const std::string sWarning =
-        "Warning: the skinned mesh 'skinned' had 3 (out of 120) vertices that are not affected by any bones.\n";
-    EXPECT_EQ(yolgeomek::LogText(), sWarning + sWarning);
+    // Vertices without a bone are counted by the content check, not here.
+    EXPECT_TRUE(yolgeomek::LogText().empty());
 
     // Without exportSkin the list is sized, nothing more.
     yolgeomek::ClearLog();
