@@ -1,7 +1,8 @@
 // Small scenes exported by mayahost as an artist would, each model read back and compared with the scene:
 // a mesh over the vertex limit, frame ranges at film and show rates, a mesh transform with a light child
-// without geometry, skins the back end cannot use as they are, a texture name with a quote and a position
-// beyond single precision (the C header form compiled).
+// without geometry, skins the back end cannot use as they are or whose weights do not sum to 1, a texture name
+// with a quote and a position beyond single precision (the C header form compiled), mirrored and non-uniform
+// transforms, and the layouts of shapes, joints and look-at groups an artist makes.
 #include <sys/stat.h>
 
 #include <cmath>
@@ -451,5 +452,41 @@ TEST(MayaHostScenes, every_shape_of_every_layout_is_exported_once_at_its_place)
         const SMEKNode *pEye = NodeNamed(m, "eye");
         ASSERT_TRUE(pEye && pEye->nObject >= 0 && uint32_t(pEye->nObject) < m.nCameras);
         EXPECT_EQ(m.psCameras[pEye->nObject].nTarget, int32_t(NodeNamed(m, "aim") - m.psNodes));
+    }
+}
+
+// Skin weights that sum to 0.6, 2 and 0: the first two are scaled to sum 1, the third counted as not affected by
+// any bone, each in one line naming the mesh and counting its vertices, not the triangle corners.
+TEST(MayaHostScenes, skin_weights_sum_to_one_and_vertices_without_weight_are_counted)
+{
+    const std::string sScene =
+        Scene(Transform("body") + "," + DagNode("bodyShape", "mesh", "|body", std::string(", ") + kTetra) + "," +
+              DagNode("j1", "joint", "") + "," + DagNode("j2", "joint", "") + "," + DagNode("j3", "joint", "") +
+              R"(, {"name": "skin", "type": "skinCluster", "geometry": "|body|bodyShape",
+              "influences": ["|j1", "|j2", "|j3"], "weights": [[0.2, 0.2, 0.2], [2, 0, 0], [0, 0, 0], [0, 1, 0]]})");
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = Export(dir, sScene, Options("exportSkin=1 bFixedPoint=0"));
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(Occurrences(r.sOut, "Warning: The skin of 'body' has 2 vertices whose bone weights do not sum to 1; "
+                                  "they are scaled to sum 1.\n"),
+              1u)
+        << r.sOut;
+    EXPECT_EQ(Occurrences(r.sOut, "Warning: the skinned mesh 'body' had 1 (out of 4) vertices that are not affected "
+                                  "by any bones.\n"),
+              1u)
+        << r.sOut;
+    EXPECT_EQ(Occurrences(r.sOut, "Warning"), 2u) << r.sOut;
+    CYOLTModelMEK m;
+    ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+    const SMEKMesh *p = MeshOf(m, NodeNamed(m, "body"));
+    ASSERT_TRUE(p && p->sBoneWeight.nComponents > 0);
+    for (uint32_t v = 0; v < p->nVertices; ++v)
+    {
+        const float *w =
+            reinterpret_cast<const float *>(p->sBoneWeight.pData + size_t(v) * YOLTModelMEKDataStride(p->sBoneWeight));
+        float fSum = 0.0f;
+        for (uint32_t i = 0; i < p->sBoneWeight.nComponents; ++i)
+            fSum += w[i];
+        EXPECT_TRUE(std::fabs(fSum - 1.0f) < 1e-5f || fSum == 0.0f) << v << " " << fSum;
     }
 }
