@@ -289,6 +289,18 @@ namespace
         EXPECT_TRUE(yol_test::SamePlaces(vModel, ScenePoints(sScene, sShapePath, bDirectX))) << pszNode;
     }
 
+    // Exports the scene with floating-point nodes in DirectX or OpenGL coordinates and reads the model back; false
+    // when that fails or the export warns of anything.
+    bool ExportWithoutWarning(const std::string &sScene, bool bDirectX, CYOLTModelMEK &m)
+    {
+        yol_test::CScratchDir dir;
+        const yol_test::SRun r = Export(dir, sScene, Options(bDirectX ? "bFixedPoint=0 cS=1" : "bFixedPoint=0"));
+        EXPECT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        EXPECT_EQ(r.sOut.find("Warning"), std::string::npos) << r.sOut;
+        return r.nStatus == 0 && r.sOut.find("Warning") == std::string::npos &&
+               ReadExportedModel(dir / "out/scene.mek", m);
+    }
+
     // The node's world translation in the model.
     YOLTVECTOR3f ModelPlace(const CYOLTModelMEK &m, const char *pszNode)
     {
@@ -345,12 +357,8 @@ TEST(MayaHostScenes, mirrored_and_non_uniform_transforms_put_every_vertex_where_
     for (const bool bDirectX : {false, true})
     {
         SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
-        yol_test::CScratchDir dir;
-        const yol_test::SRun r = Export(dir, sScene, Options(bDirectX ? "bFixedPoint=0 cS=1" : "bFixedPoint=0"));
-        ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
-        EXPECT_EQ(r.sOut.find("Warning"), std::string::npos) << r.sOut;
         CYOLTModelMEK m;
-        ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+        ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
         for (const auto &mesh : vMeshes)
             ExpectMeshInPlace(m, sScene, mesh.first.c_str(), mesh.second, bDirectX);
     }
@@ -397,12 +405,8 @@ TEST(MayaHostScenes, every_shape_of_every_layout_is_exported_once_at_its_place)
     for (const bool bDirectX : {false, true})
     {
         SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
-        yol_test::CScratchDir dir;
-        const yol_test::SRun r = Export(dir, sScene, Options(bDirectX ? "bFixedPoint=0 cS=1" : "bFixedPoint=0"));
-        ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
-        EXPECT_EQ(r.sOut.find("Warning"), std::string::npos) << r.sOut;
         CYOLTModelMEK m;
-        ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+        ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
 
         // Every shape once, under its parents.
         const struct
