@@ -10,6 +10,7 @@
 #include "IGameExporter.h"
 #include "YOLExportConsole.h"
 #include "YOLPluginContentCheck.h"
+#include "YOLTFormat.h"
 #include "max/Interface.h"
 
 namespace YOLGEOMEK_NAMESPACE
@@ -17,6 +18,8 @@ namespace YOLGEOMEK_NAMESPACE
     namespace
     {
         const char *const kCoordSystemNames[] = {"3dsmax", "directx", "opengl"};
+        // A transform that scale x rotation x translation misses by more than this (relative) holds a shear.
+        const float kShearTolerance = 1e-4f;
 
         // The progress display's cancel query: the export cannot be cancelled.
         DWORD WINAPI NeverCancel(LPVOID)
@@ -195,7 +198,7 @@ namespace YOLGEOMEK_NAMESPACE
                 break;
             default: break; // splines and other objects are not exported: a plain node
         }
-        SampleTransform(sNode, node().sTM, m_tStatic);
+        bool bPlaced = SampleTransform(sNode, node().sTM, m_tStatic);
 
         // Per-frame transforms.
         if (m_sOptions.exportControllers)
@@ -203,10 +206,15 @@ namespace YOLGEOMEK_NAMESPACE
             for (TimeValue t : FrameTimes())
             {
                 node().vAnim.emplace_back();
-                SampleTransform(sNode, node().vAnim.back(), t);
+                bPlaced = SampleTransform(sNode, node().vAnim.back(), t) && bPlaced;
             }
             FitToFrames(node().vAnim, node().sTM);
         }
+        if (!bPlaced)
+            Log(CYOLTFormat("Warning: The transform of '%s' holds a shear, which the model cannot keep; the node is "
+                            "placed without it.\n",
+                            m_HostNames[node().nId].c_str())
+                    .c_str());
 
         // Modifiers.
         const int nModifiers = pObject ? pObject->GetNumModifiers() : 0;
@@ -247,7 +255,7 @@ namespace YOLGEOMEK_NAMESPACE
         return TimeValue(std::min<int64_t>(std::max<int64_t>(t, INT32_MIN), INT32_MAX));
     }
 
-    void CSceneWalker::SampleTransform(IGameNode &sNode, SNodeTM &sTM, TimeValue t) const
+    bool CSceneWalker::SampleTransform(IGameNode &sNode, SNodeTM &sTM, TimeValue t) const
     {
         // The world matrix, relative to the parent's at the same time, both as the model places them.
         Matrix3 m = ExportedWorldTM(sNode, t);
@@ -276,6 +284,18 @@ namespace YOLGEOMEK_NAMESPACE
             sTM.mMatrix.f[4 * r + 2] = p.z;
             sTM.mMatrix.f[4 * r + 3] = r == 3 ? 1.0f : 0.0f;
         }
+
+        // The model places the node by scale x rotation x translation: a shear (or a stretch along other axes)
+        // is lost.
+        SNodeTM sPlaced = sTM;
+        sPlaced.RebuildMatrix();
+        float fSize = 1.0f, fOff = 0.0f;
+        for (int i = 0; i < 16; ++i)
+        {
+            fSize = std::max(fSize, std::fabs(sTM.mMatrix.f[i]));
+            fOff = std::max(fOff, std::fabs(sPlaced.mMatrix.f[i] - sTM.mMatrix.f[i]));
+        }
+        return !(fOff > kShearTolerance * fSize);
     }
 
     std::vector<TimeValue> CSceneWalker::FrameTimes() const

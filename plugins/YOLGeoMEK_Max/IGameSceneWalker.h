@@ -41,7 +41,8 @@ namespace YOLGEOMEK_NAMESPACE
         // Fills content node nIndex from the host node and appends and reads its children.
         void ReadNode(IGameNode &sNode, size_t nIndex);
         // The node's transform at time t, relative to its parent, as the model places them (ExportedWorldTM).
-        void SampleTransform(IGameNode &sNode, SNodeTM &sTM, TimeValue t) const;
+        // False when scale x rotation x translation cannot make it (a shear).
+        bool SampleTransform(IGameNode &sNode, SNodeTM &sTM, TimeValue t) const;
         // The node's world matrix as the model places it: the identity for a mesh in world space, else the
         // host's.
         Matrix3 ExportedWorldTM(IGameNode &sNode, TimeValue t) const;

@@ -433,3 +433,22 @@ TEST_F(SceneWalk, the_header_and_a_selection_come_from_the_host)
     EXPECT_EQ(CMaxHost::Get().Calls()[1], "InitialiseIGame selected");
     EXPECT_EQ(CMaxHost::Get().Calls().back(), "ReleaseIGame");
 }
+
+// A world-space mesh under a stretched, turned parent needs a shear to stay at the identity: the model cannot keep
+// it, and the log names the node once. In object space the same node holds no shear.
+TEST_F(SceneWalk, a_transform_with_a_shear_is_named)
+{
+    SMaxNode parent = Node(1, "Stretched");
+    parent.sTransform.vKeys = {Key(0, Point3(1, 0, 0), QFromAngAxis(kPi / 6, Point3(0, 0, 1)))};
+    parent.sTransform.vKeys[0].vScale = Point3(2, 1, 1);
+    Add(parent);
+    Add(Box(2, "Box 1", 1));
+    COptions o;
+    o.exportControllers = true;
+    Walk(o);
+    EXPECT_TRUE(yolgeomek::LogText().empty()) << yolgeomek::LogText();
+    o.exportObjectSpace = false;
+    Walk(o);
+    EXPECT_EQ(yolgeomek::LogText(), "Warning: The transform of 'Box 1' holds a shear, which the model cannot keep; "
+                                    "the node is placed without it.\n");
+}
