@@ -358,9 +358,11 @@ std::vector<MayaExportCommand::SShape> MayaExportCommand::ExportedShapes(const M
             bGroups = true;
             continue;
         }
-        const EShape e = ShapeKind(sChild);
         // A shape goes with its transform, unless it is selected itself.
-        if (e != EShape::None && (nState == kExported || SelectionState(sChild) == kExported))
+        if (nState != kExported && SelectionState(sChild) != kExported)
+            continue;
+        const EShape e = ShapeKind(sChild);
+        if (e != EShape::None)
             v.push_back(SShape{sChild, e});
     }
     return v;

@@ -147,6 +147,11 @@ TEST_F(MayaSceneTest, selection_only_exports_selected_nodes_under_their_ancestor
     EXPECT_EQ(Outline(s.sContent), "a -1 -\nb -1 a\nc -1 b\ndeep 0 c\n");
     const std::vector<std::string> &vCalls = CMayaHost::Get().Calls();
     EXPECT_NE(std::find(vCalls.begin(), vCalls.end(), "displayInfo(\"deep\")"), vCalls.end());
+    // A shape selected itself is exported below its transform's plain node.
+    std::string sShapeSelected = sScene;
+    sShapeSelected.replace(sShapeSelected.rfind("\"|a|b|c|deep\""), 13, "\"|a|b|c|deep|deepShape\"");
+    s = ExportScene(sShapeSelected, "", 6);
+    EXPECT_EQ(Outline(s.sContent), "a -1 -\nb -1 a\nc -1 b\ndeep -1 c\ndeepShape 0 deep\n");
     // Exporting everything ignores the selection.
     s = ExportScene(sScene, "", 5);
     EXPECT_EQ(s.sContent.vNodes.size(), 7u);
