@@ -17,27 +17,32 @@ namespace YOLGEOMEK_NAMESPACE
         }
     } // namespace
 
-    bool CSceneWalker::ReadMesh(IGameMesh &sMesh, SGeomData &sGeom) const
+    bool CSceneWalker::ReadMesh(IGameMesh &sMesh, SGeomData &sGeom, const Matrix3 *pNodeWorld) const
     {
         if (!sMesh.InitializeData())
             return false;
 
-        // Object space: the object matrix inverted once; normals turn by its rotation only.
-        Matrix3 mToObject, mTurn;
-        if (m_sOptions.exportObjectSpace)
+        // The host gives world space. Relative to the node, the object's offset from its node (a moved pivot)
+        // stays in the vertices: positions through the inverse of the node's world matrix, normals through
+        // that matrix's transpose (the inverse's inverse transpose), then made unit again.
+        Matrix3 mToNode;
+        if (pNodeWorld)
+            mToNode = Inverse(*pNodeWorld);
+        const auto normal = [pNodeWorld](const Point3 &n)
         {
-            mToObject = Inverse(sMesh.GetIGameObjectTM().ExtractMatrix3());
-            AffineParts ap;
-            decomp_affine(mToObject, &ap);
-            mTurn.SetRotate(ap.q);
-        }
+            if (!pNodeWorld)
+                return n;
+            return Point3(DotProd(n, pNodeWorld->GetRow(0)), DotProd(n, pNodeWorld->GetRow(1)),
+                          DotProd(n, pNodeWorld->GetRow(2)))
+                .Normalize();
+        };
 
         // Positions, normals and colours as the host delivers them.
         for (int i = 0; i < sMesh.GetNumberOfVerts(); ++i)
-            sGeom.vPositions.push_back(Vector(sMesh.GetVertex(i) * mToObject));
+            sGeom.vPositions.push_back(Vector(sMesh.GetVertex(i) * mToNode));
         if (m_sOptions.exportNormals)
             for (int i = 0; i < sMesh.GetNumberOfNormals(); ++i)
-                sGeom.vNormals.push_back(Vector(mTurn.VectorTransform(sMesh.GetNormal(i))));
+                sGeom.vNormals.push_back(Vector(normal(sMesh.GetNormal(i))));
         if (m_sOptions.exportVertexColor)
         {
             const int nColours = std::max(sMesh.GetNumberOfColorVerts(), sMesh.GetNumberOfAlphaVerts());
@@ -98,13 +103,12 @@ namespace YOLGEOMEK_NAMESPACE
         return true;
     }
 
-    void CSceneWalker::ReadSkin(IGameSkin &sSkin, SModifier &sModifier, const char *pszMeshName) const
+    void CSceneWalker::ReadSkin(IGameSkin &sSkin, SModifier &sModifier) const
     {
         // The back end knows a skin by this name, whatever the host calls the modifier.
         sModifier.sName = "Skin";
         sModifier.nReserved = sSkin.GetSkinType() == IGameSkin::IGAME_SKIN ? 0 : 1;
         const int nVertices = sSkin.GetNumOfSkinnedVerts();
-        int nUnaffected = 0;
         for (int v = 0; v < nVertices; ++v)
         {
             SBonedVtx sBoned;
@@ -116,15 +120,9 @@ namespace YOLGEOMEK_NAMESPACE
             }
             else if (sSkin.GetBoneID(v, 0) != -1)
                 sBoned.vWeights.push_back(CBoneWeight{sSkin.GetBoneID(v, 0), 1.0f});
-            // A vertex without a bone keeps no influence rather than one on an arbitrary node.
-            if (sBoned.vWeights.empty())
-                ++nUnaffected;
+            // A vertex without a bone keeps no influence rather than one on an arbitrary node; the content check
+            // counts it, with the vertices whose weights are all 0.
             sModifier.vBoned.push_back(sBoned);
         }
-        if (nUnaffected > 0)
-            Log(CYOLTFormat("Warning: the skinned mesh '%s' had %d (out of %d) vertices that are not affected by any "
-                            "bones.\n",
-                            pszMeshName ? pszMeshName : "", nUnaffected, nVertices)
-                    .c_str());
     }
 } // namespace YOLGEOMEK_NAMESPACE

@@ -1,13 +1,16 @@
 // The scene walk: scene header, materials, nodes in depth-first order and their transforms.
 #include "IGameSceneWalker.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <climits>
 #include <cmath>
 
 #include "IGameExporter.h"
 #include "YOLExportConsole.h"
 #include "YOLPluginContentCheck.h"
+#include "YOLTFormat.h"
 #include "max/Interface.h"
 
 namespace YOLGEOMEK_NAMESPACE
@@ -15,7 +18,8 @@ namespace YOLGEOMEK_NAMESPACE
     namespace
     {
         const char *const kCoordSystemNames[] = {"3dsmax", "directx", "opengl"};
-        const int32_t kDirectX = 1;
+        // A transform that scale x rotation x translation misses by more than this (relative) holds a shear.
+        const float kShearTolerance = 1e-4f;
 
         // The progress display's cancel query: the export cannot be cancelled.
         DWORD WINAPI NeverCancel(LPVOID)
@@ -142,18 +146,22 @@ namespace YOLGEOMEK_NAMESPACE
         ++m_nNodeCounter;
         ProgressUpdate(m_nTotalNodes > 0 ? m_nNodeCounter * 100 / m_nTotalNodes : 100, "%s", sNode.GetName());
         auto node = [&]() -> CNode & { return m_sContent.vNodes[nIndex]; };
-        node().sName = ExportNodeName(sNode.GetName()).c_str();
+        // A target keeps the host's name (a camera's is its name, a dot and "Target").
+        node().sName = sNode.IsTarget()
+                           ? std::string(sNode.GetName() ? sNode.GetName() : "").substr(0, kMaxNodeName).c_str()
+                           : ExportNodeName(sNode.GetName()).c_str();
         node().nId = sNode.GetNodeID();
         m_HostNames[node().nId] = sNode.GetName() ? sNode.GetName() : "";
         if (IGameNode *pParent = sNode.GetNodeParent())
             node().nParentId = pParent->GetNodeID();
-        SampleTransform(sNode, node().sTM, m_tStatic);
         if (sNode.GetMaterialIndex() != -1)
             node().nMaterial = sNode.GetMaterialIndex();
 
-        // The object, by its type.
+        // The object, by its type. Geometry is relative to the node, its offset from the node included; a mesh
+        // in world space (without exportObjectSpace) is placed by the identity instead of its node.
         IGameObject *pObject = sNode.GetIGameObject();
         CObjectRelease sRelease(sNode);
+        const Matrix3 mNodeWorld = sNode.GetWorldTM(HostStaticTime()).ExtractMatrix3();
         node().eKind = -1;
         switch (pObject ? pObject->GetIGameType() : IGameObject::IGAME_UNKNOWN)
         {
@@ -166,8 +174,13 @@ namespace YOLGEOMEK_NAMESPACE
                 break;
             }
             case IGameObject::IGAME_MESH:
-                if (m_sOptions.exportGeom && ReadMesh(static_cast<IGameMesh &>(*pObject), node().sGeom))
+                if (m_sOptions.exportGeom && ReadMesh(static_cast<IGameMesh &>(*pObject), node().sGeom,
+                                                      m_sOptions.exportObjectSpace ? &mNodeWorld : nullptr))
+                {
                     node().eKind = YOLEXPORT_NODE_MESH;
+                    if (!m_sOptions.exportObjectSpace)
+                        m_WorldSpace.insert(node().nId);
+                }
                 break;
             case IGameObject::IGAME_CAMERA:
             {
@@ -179,11 +192,13 @@ namespace YOLGEOMEK_NAMESPACE
             }
             case IGameObject::IGAME_HELPER:
             case IGameObject::IGAME_BONE:
+                // Bones stay where skins and the nodes below them need them: their geometry is always relative.
                 node().eKind = YOLEXPORT_NODE_BONE;
-                ReadMesh(*static_cast<IGameSupportObject &>(*pObject).GetMeshObject(), node().sGeom);
+                ReadMesh(*static_cast<IGameSupportObject &>(*pObject).GetMeshObject(), node().sGeom, &mNodeWorld);
                 break;
             default: break; // splines and other objects are not exported: a plain node
         }
+        bool bPlaced = SampleTransform(sNode, node().sTM, m_tStatic);
 
         // Per-frame transforms.
         if (m_sOptions.exportControllers)
@@ -191,10 +206,15 @@ namespace YOLGEOMEK_NAMESPACE
             for (TimeValue t : FrameTimes())
             {
                 node().vAnim.emplace_back();
-                SampleTransform(sNode, node().vAnim.back(), t);
+                bPlaced = SampleTransform(sNode, node().vAnim.back(), t) && bPlaced;
             }
             FitToFrames(node().vAnim, node().sTM);
         }
+        if (!bPlaced)
+            Log(CYOLTFormat("Warning: The transform of '%s' holds a shear, which the model cannot keep; the node is "
+                            "placed without it.\n",
+                            m_HostNames[node().nId].c_str())
+                    .c_str());
 
         // Modifiers.
         const int nModifiers = pObject ? pObject->GetNumModifiers() : 0;
@@ -211,7 +231,7 @@ namespace YOLGEOMEK_NAMESPACE
                     sModifier.sName = pModifier->GetName();
                     sModifier.bEnabled = pModifier->IsSkin();
                     if (sModifier.bEnabled)
-                        ReadSkin(static_cast<IGameSkin &>(*pModifier), sModifier, sNode.GetName());
+                        ReadSkin(static_cast<IGameSkin &>(*pModifier), sModifier);
                 }
         }
 
@@ -224,22 +244,31 @@ namespace YOLGEOMEK_NAMESPACE
             }
     }
 
-    void CSceneWalker::SampleTransform(IGameNode &sNode, SNodeTM &sTM, TimeValue t) const
+    Matrix3 CSceneWalker::ExportedWorldTM(IGameNode &sNode, TimeValue t) const
     {
-        // The world matrix, relative to the parent's at the same time.
-        Matrix3 m = sNode.GetWorldTM(t).ExtractMatrix3();
-        if (IGameNode *pParent = sNode.GetNodeParent())
-            m = m * Inverse(pParent->GetWorldTM(t).ExtractMatrix3());
+        return m_WorldSpace.count(sNode.GetNodeID()) ? Matrix3() : sNode.GetWorldTM(t).ExtractMatrix3();
+    }
 
-        // Decomposition; the stretch rotation and (with DirectX) the rotation as axis and angle.
+    TimeValue CSceneWalker::HostStaticTime() const
+    {
+        const int64_t t = int64_t(m_sOptions.staticFrame) * m_pScene->GetSceneTicks();
+        return TimeValue(std::min<int64_t>(std::max<int64_t>(t, INT32_MIN), INT32_MAX));
+    }
+
+    bool CSceneWalker::SampleTransform(IGameNode &sNode, SNodeTM &sTM, TimeValue t) const
+    {
+        // The world matrix, relative to the parent's at the same time, both as the model places them.
+        Matrix3 m = ExportedWorldTM(sNode, t);
+        if (IGameNode *pParent = sNode.GetNodeParent())
+            m = m * Inverse(ExportedWorldTM(*pParent, t));
+
+        // Decomposition, the stretch rotation as axis and angle. The conversion manager has put the matrix in
+        // the export's coordinate system already (a mirror for DirectX): its rotation is taken as it is.
         AffineParts ap;
         decomp_affine(m, &ap);
-        float fAngle = 0.0f, fStretchAngle = 0.0f;
-        Point3 vAxis, vStretchAxis;
-        AngAxisFromQ(ap.q, &fAngle, vAxis);
+        float fStretchAngle = 0.0f;
+        Point3 vStretchAxis;
         AngAxisFromQ(ap.u, &fStretchAngle, vStretchAxis);
-        if (m_sOptions.cS == kDirectX)
-            ap.q = QFromAngAxis(-fAngle, vAxis);
 
         sTM.vPos = YOLTVECTOR3f{ap.t.x, ap.t.y, ap.t.z};
         sTM.qRot = YOLTQUATERNIONf{ap.q.x, ap.q.y, ap.q.z, ap.q.w};
@@ -255,6 +284,18 @@ namespace YOLGEOMEK_NAMESPACE
             sTM.mMatrix.f[4 * r + 2] = p.z;
             sTM.mMatrix.f[4 * r + 3] = r == 3 ? 1.0f : 0.0f;
         }
+
+        // The model places the node by scale x rotation x translation: a shear (or a stretch along other axes)
+        // is lost.
+        SNodeTM sPlaced = sTM;
+        sPlaced.RebuildMatrix();
+        float fSize = 1.0f, fOff = 0.0f;
+        for (int i = 0; i < 16; ++i)
+        {
+            fSize = std::max(fSize, std::fabs(sTM.mMatrix.f[i]));
+            fOff = std::max(fOff, std::fabs(sPlaced.mMatrix.f[i] - sTM.mMatrix.f[i]));
+        }
+        return !(fOff > kShearTolerance * fSize);
     }
 
     std::vector<TimeValue> CSceneWalker::FrameTimes() const

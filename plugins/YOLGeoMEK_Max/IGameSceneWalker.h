@@ -3,6 +3,7 @@
 // identified by the host's node IDs.
 #pragma once
 
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -39,12 +40,18 @@ namespace YOLGEOMEK_NAMESPACE
 
         // Fills content node nIndex from the host node and appends and reads its children.
         void ReadNode(IGameNode &sNode, size_t nIndex);
-        // The node's transform at time t, relative to its parent.
-        void SampleTransform(IGameNode &sNode, SNodeTM &sTM, TimeValue t) const;
-        // False, leaving the geometry empty, when the host cannot give the mesh's data.
-        bool ReadMesh(IGameMesh &sMesh, SGeomData &sGeom) const;
-        // The skin of the mesh the artist knows as pszMeshName.
-        void ReadSkin(IGameSkin &sSkin, SModifier &sModifier, const char *pszMeshName) const;
+        // The node's transform at time t, relative to its parent, as the model places them (ExportedWorldTM).
+        // False when scale x rotation x translation cannot make it (a shear).
+        bool SampleTransform(IGameNode &sNode, SNodeTM &sTM, TimeValue t) const;
+        // The node's world matrix as the model places it: the identity for a mesh in world space, else the
+        // host's.
+        Matrix3 ExportedWorldTM(IGameNode &sNode, TimeValue t) const;
+        // The mesh's data; positions and normals relative to the node whose world matrix (at the host's static
+        // time) is given, else in world space. False, leaving the geometry empty, when the host cannot give
+        // the mesh's data.
+        bool ReadMesh(IGameMesh &sMesh, SGeomData &sGeom, const Matrix3 *pNodeWorld) const;
+        // The skin's influences, one list per skinned vertex; a vertex without a bone gets an empty list.
+        void ReadSkin(IGameSkin &sSkin, SModifier &sModifier) const;
         void ReadMaterial(IGameMaterial &sMaterial, SMaterial &sRecord) const;
         void ReadCamera(IGameCamera &sCamera, SCameraData &sRecord) const;
         void ReadLight(IGameLight &sLight, SLightData &sRecord) const;
@@ -53,6 +60,8 @@ namespace YOLGEOMEK_NAMESPACE
         std::string HostName(const CNode &sNode) const;
 
     private:
+        // The time the host reads geometry at: the static frame in ticks.
+        TimeValue HostStaticTime() const;
         // The times of the frames the content keeps: from the scene's start while not past its end, in
         // steps of the ticks per frame.
         std::vector<TimeValue> FrameTimes() const;
@@ -69,5 +78,6 @@ namespace YOLGEOMEK_NAMESPACE
         int m_nTotalNodes = 0;
         TimeValue m_tStatic = 0;                              // the static frame, taken as a time
         std::unordered_map<int32_t, std::string> m_HostNames; // node ID to the host's name
+        std::set<int32_t> m_WorldSpace;                       // IDs of meshes exported in world space
     };
 } // namespace YOLGEOMEK_NAMESPACE

@@ -239,6 +239,9 @@ bool MayaExportCommand::Initialise()
     for (float &f : m_pContent->fAmbient)
         f = 1.0f;
     m_bSingularWarningGiven = false;
+    m_ShearWarned.clear();
+    m_NonUniformWarned.clear();
+    m_SkinVertices.clear();
     return true;
 }
 
@@ -284,9 +287,16 @@ MStatus MayaExportCommand::doIt(const MArgList &sArgs)
 
     if (!Initialise() || !WalkScene())
         return MS::kFailure;
+    // Skin warnings count mesh vertices, not the triangle corners the influence lists follow.
     YOLPluginCheckContent(
         *m_pContent, m_sOptions, [](const CNode &s) { return std::string(s.sName.c_str()); },
-        [](const std::string &s) { ProgressUpdate(0, "%s", s.c_str()); });
+        [](const std::string &s) { ProgressUpdate(0, "%s", s.c_str()); },
+        [this](const CNode &s, size_t nList)
+        {
+            const auto it = m_SkinVertices.find(s.nId);
+            return it != m_SkinVertices.end() && nList < it->second.size() ? int64_t(it->second[nList])
+                                                                           : int64_t(nList);
+        });
     if (!m_pMEK->Process(*m_pContent, m_sOptions))
         return MS::kFailure;
 

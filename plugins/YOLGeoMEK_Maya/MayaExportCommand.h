@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,24 +64,56 @@ private:
 
     // The scene walk (MayaSceneWalk.cpp). Walkers and readers take the node, its selection state
     // (0 not exported, 1 exported, 2 walked through for a selected descendant) and the parent's node
-    // index; they return the index of the node they appended, else the parent index.
+    // index; they return the index of the node they appended, else the parent index. Every shape below a
+    // transform or joint is handled once, whatever its place among the children.
     int SelectionState(const MObject &sNode) const;
-    int TransformWalker(const MObject &sTransform, int nState, int nParent);
-    int PlainNodeReader(const MObject &sNode, const MObject &sTransform, int nState, int nParent);
-    // Appends a plain node named after the transform, with its transform samples, notes the node's path
-    // and returns its index; its children are not walked.
-    int AppendPlainNode(const MObject &sNode, const MObject &sTransform, int nParent);
+    // A transform's node is its first shape's (named after the transform, with its transform; nTarget is
+    // the aim of a camera), else a plain node when something below it is exported; its further shapes hang
+    // below that node, then the transforms, joints and look-at groups below it.
+    int TransformWalker(const MObject &sTransform, int nState, int nParent, int nTarget = -1);
+    // A joint's bone, its shapes below it, then the joints and transforms below it.
     int JointWalker(const MObject &sJoint, int nState, int nParent);
+    // A look-at group: its camera aimed at its aim, both under the group's node when the group moves them,
+    // else under the parent.
     int LookAtWalker(const MObject &sLookAt, int nState, int nParent);
-    int Dispatch(const MObject &sChild, const MObject &sTransform, int nState, int nParent);
-    // A camera (aimed at the target node, -1 for none) or a light, then the transform's further children.
-    int CameraLightHandler(const MObject &sShape, const MObject &sTransform, int nState, int nParent, int nTarget);
-    // The transform's children from index 1 on, each with its own state, under the node index.
-    void DispatchFurtherChildren(const MObject &sTransform, int nIndex);
-    int CameraReader(const MObject &sShape, const MObject &sTransform, int nParent, int nTarget);
-    int LightReader(const MObject &sShape, const MObject &sTransform, int nParent);
-    // Appends the node as the next one and returns its index.
-    int AppendNode(CNode &sNode);
+    // The walker of a transform, joint or look-at group.
+    int Walk(const MObject &sNode, int nState, int nParent, int nTarget);
+    // A transform, joint or look-at group below a node, with its own selection state.
+    int Dispatch(const MObject &sChild, int nParent);
+    // The transforms, joints and look-at groups below the owner, under its node.
+    void DispatchGroups(const MObject &sOwner, int nIndex);
+    // A plain node named after the transform, with its transform samples; not appended.
+    CNode PlainNode(const MObject &sTransform, int nParent);
+
+    // What a shape exports as.
+    enum class EShape
+    {
+        None,
+        Plain,
+        Mesh,
+        Camera,
+        Light
+    };
+    struct SShape
+    {
+        MObject s;
+        EShape e;
+    };
+    // The kind of a shape; prints "unknown type" for a shape the walk does not know.
+    EShape ShapeKind(const MObject &sShape);
+    // The shapes below the owner that export with its state (or are selected themselves), in child order;
+    // bGroups tells whether the owner holds transforms, joints or look-at groups.
+    std::vector<SShape> ExportedShapes(const MObject &sOwner, int nState, bool &bGroups);
+    // A shape's node: on its transform, or (bOnTransform false) below the node of the transform or joint that
+    // holds it, named after the shape and without a transform of its own.
+    int ShapeNode(const SShape &sShape, const MObject &sTransform, bool bOnTransform, int nParent, int nTarget);
+    // Name and static transform of a shape's node, as ShapeNode places it.
+    void PlaceShapeNode(CNode &sNode, const MObject &sShape, const MObject &sTransform, bool bOnTransform);
+    int CameraReader(const MObject &sShape, const MObject &sTransform, int nParent, int nTarget, bool bOnTransform);
+    int LightReader(const MObject &sShape, const MObject &sTransform, int nParent, bool bOnTransform);
+    // Appends the node as the next one and returns its index; a node below a camera or light is turned back
+    // by the correction its parent carries.
+    int AppendNode(CNode sNode);
     // Notes the node's full path name with its index, for skins.
     void RecordNodePath(const MString &sFullPathName, int nIndex);
 
@@ -90,8 +124,7 @@ private:
     void FitAnimationLists();
 
     // Meshes, skins and materials (MayaMeshReader.cpp, MayaSkinReader.cpp, MayaMaterialReader.cpp).
-    int MeshHandler(const MObject &sMesh, const MObject &sTransform, int nState, int nParent);
-    int MayaMeshReader(const MObject &sMesh, const MObject &sTransform, int nParent);
+    int MayaMeshReader(const MObject &sMesh, const MObject &sTransform, int nParent, bool bOnTransform);
     bool MayaSkinReader(const MObject &sCluster);
     int MayaMaterialReader(unsigned int nInstance, const MObject &sMesh);
     int ShaderReader(const MObject &sShader);
@@ -104,11 +137,15 @@ private:
     SContent *m_pContent;
     MFileObject m_sFile; // not used by the export
     MString m_sText;     // not used by the export
-    // Full DAG path name and node index of the joints, plain nodes and meshes the scene walk adds.
+    // Full DAG path name and node index of every transform, joint and look-at group the scene walk adds a node
+    // for, and of every mesh node under the name of its shape's path (MeshPathName).
     std::vector<std::pair<MString, int32_t>> m_vNodePaths;
     CPluginPlatform m_sPlatform;
-    MSelectionList m_sSelection;           // the active selection, read when the walk starts
-    std::vector<MObject> m_vWalkedLookAts; // each look-at group is walked once
+    MSelectionList m_sSelection;         // the active selection, read when the walk starts
+    std::set<std::string> m_ShearWarned; // full path names of the transforms warned of for a shear
+    std::set<int> m_NonUniformWarned;    // cameras and lights warned of for their non-uniform scale
+    // The mesh vertex of each influence list (triangle corner) of the skin of a mesh node, by node index.
+    std::map<int32_t, std::vector<int>> m_SkinVertices;
 };
 
 // The texture file name of the first file texture upstream of the node's attribute, after its last

@@ -37,33 +37,12 @@ namespace
     }
 } // namespace
 
-int MayaExportCommand::MeshHandler(const MObject &sMesh, const MObject &sTransform, int nState, int nParent)
+MString mayascene::MeshPathName(const MObject &sTransform, const MObject &sMesh)
 {
-    const MFnDagNode sTransformDag(sTransform);
-    if (MFnDagNode(sMesh).isIntermediateObject())
-    {
-        // A deformer's hidden input: the transform is still walked when it holds further transforms.
-        const int nOwnState = SelectionState(sTransform);
-        if (sTransformDag.childCount() < 2 || nOwnState == mayascene::kNotExported)
-            return nParent;
-        for (unsigned i = 1; i < sTransformDag.childCount(); ++i)
-        {
-            const MObject sChild = sTransformDag.child(i);
-            if (sChild.apiType() == MFn::kTransform || sChild.apiType() == MFn::kJoint)
-                return PlainNodeReader(sTransform, sTransform, nOwnState, nParent);
-        }
-        return nParent;
-    }
-    // Without geometry the transform stays as a plain node, so that its children keep parent and placement.
-    int nIndex = nParent;
-    if (nState == mayascene::kExported)
-        nIndex = m_sOptions.exportGeom ? MayaMeshReader(sMesh, sTransform, nParent)
-                                       : AppendPlainNode(sTransform, sTransform, nParent);
-    DispatchFurtherChildren(sTransform, nIndex);
-    return nIndex;
+    return MFnDagNode(sTransform).fullPathName() + MString("|") + MFnDependencyNode(sMesh).name();
 }
 
-int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTransform, int nParent)
+int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTransform, int nParent, bool bOnTransform)
 {
     const MFnMesh sFn(sMesh);
     MDagPath sPath;
@@ -87,9 +66,8 @@ int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTran
 
     CNode sNode;
     sNode.nParentId = nParent;
-    sNode.sName = MFnDependencyNode(sTransform).name().asChar();
     sNode.eKind = YOLEXPORT_NODE_MESH;
-    TransformSampler(sNode.sTM, sTransform);
+    PlaceShapeNode(sNode, sMesh, sTransform, bOnTransform);
 
     // The triangles, corner by corner.
     SGeomData &sGeom = sNode.sGeom;
@@ -159,8 +137,9 @@ int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTran
             }
     }
 
-    AnimationSampler(sNode, sTransform);
+    if (bOnTransform)
+        AnimationSampler(sNode, sTransform);
     const int nIndex = AppendNode(sNode);
-    RecordNodePath(MFnDagNode(sTransform).fullPathName(), nIndex);
+    RecordNodePath(mayascene::MeshPathName(sTransform, sMesh), nIndex);
     return nIndex;
 }

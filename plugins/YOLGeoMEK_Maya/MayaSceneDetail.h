@@ -5,7 +5,9 @@
 #include <maya/MDagPath.h>
 #include <maya/MIntArray.h>
 #include <maya/MItMeshPolygon.h>
+#include <maya/MObject.h>
 #include <maya/MPointArray.h>
+#include <maya/MString.h>
 
 #include "YOLExportConsole.h"
 #include "YOLExportContent.h"
@@ -17,6 +19,10 @@ namespace mayascene
     const int kNotExported = 0;
     const int kExported = 1;
     const int kWalkedThrough = 2;
+
+    // The name under which a mesh node is found for its skin: the path of the transform holding the
+    // shape, "|" and the shape's name.
+    MString MeshPathName(const MObject &sTransform, const MObject &sMesh);
 
     // Calls f(polygon iterator, the polygon's points, the triangle's points, its mesh vertices) for
     // every triangle of the mesh whose corners can be read, in object space. Returns the number of
@@ -46,6 +52,17 @@ namespace mayascene
     }
 
     // Cameras and lights look down another axis than Maya's: the rotation is turned by the fix
-    // quaternion (-1, 0, 0, 1) and the matrix rebuilt.
+    // quaternion (-1, 0, 0, 1) first and the matrix rebuilt.
     void CameraLightCorrection(SNodeTM &sTM);
+
+    // The rotation of a local matrix's 3x3 part (rows for row vectors) whose rows hold the scale afScale:
+    // the rows with their scale divided out. False, with the nearest rotation of those rows, when they hold
+    // no rotation (a shear, or a scale the matrix does not have).
+    bool RotationOfScaledRows(const double m[3][3], const double afScale[3], YOLTQUATERNIONf &q);
+
+    // A node below a camera or light, whose node carries the correction its scene transform does not: the
+    // node's transform turned so that it keeps its scene place under the corrected one. sParent is the
+    // camera's or light's transform at the same time. False, with the node turned as under a uniform scale,
+    // when the parent's scale is not uniform and no turn can keep the place.
+    bool UndoParentCorrection(SNodeTM &sNode, const SNodeTM &sParent);
 } // namespace mayascene

@@ -35,9 +35,25 @@ namespace
         return f < double(INT32_MAX) ? int32_t(f) : INT32_MAX;
     }
 
-    bool IsTransformOrJoint(const MObject &s)
+    // Transforms, joints and look-at groups: what holds shapes and further groups.
+    bool IsGroup(const MObject &s)
     {
-        return s.apiType() == MFn::kTransform || s.apiType() == MFn::kJoint;
+        return s.apiType() == MFn::kTransform || s.apiType() == MFn::kJoint || s.apiType() == MFn::kLookAt;
+    }
+
+    bool IsIdentity(const YOLTMATRIXf &m)
+    {
+        for (int i = 0; i < 16; ++i)
+            if (m.f[i] != (i % 5 == 0 ? 1.0f : 0.0f))
+                return false;
+        return true;
+    }
+
+    // Whether the node's transform is the identity in every sample.
+    bool IsIdentity(const CNode &s)
+    {
+        return IsIdentity(s.sTM.mMatrix) &&
+               std::all_of(s.vAnim.begin(), s.vAnim.end(), [](const SNodeTM &t) { return IsIdentity(t.mMatrix); });
     }
 
     // Whether the node's only parent is the world.
@@ -76,11 +92,30 @@ int MayaExportCommand::SelectionState(const MObject &sNode) const
     return kNotExported;
 }
 
-int MayaExportCommand::AppendNode(CNode &sNode)
+int MayaExportCommand::AppendNode(CNode sNode)
 {
+    // A camera's or light's node carries a correction its scene transform does not: the nodes below it are
+    // turned back, so that they keep their scene places.
+    if (sNode.nParentId >= 0 && size_t(sNode.nParentId) < m_pContent->vNodes.size())
+    {
+        const CNode &sParent = m_pContent->vNodes[size_t(sNode.nParentId)];
+        if (sParent.eKind == YOLEXPORT_NODE_CAMERA || sParent.eKind == YOLEXPORT_NODE_LIGHT)
+        {
+            bool bPlaced = mayascene::UndoParentCorrection(sNode.sTM, sParent.sTM);
+            for (size_t i = 0; i < sNode.vAnim.size(); ++i)
+                bPlaced = mayascene::UndoParentCorrection(sNode.vAnim[i],
+                                                          i < sParent.vAnim.size() ? sParent.vAnim[i] : sParent.sTM) &&
+                          bPlaced;
+            if (!bPlaced && m_NonUniformWarned.insert(sNode.nParentId).second)
+                ProgressUpdate(0,
+                               "Warning (%s): The nodes below it are not at their scene places: a camera or light "
+                               "with a non-uniform scale cannot hold them.",
+                               sParent.sName.c_str());
+        }
+    }
     sNode.nId = int32_t(m_pContent->vNodes.size());
-    m_pContent->vNodes.push_back(sNode);
-    return sNode.nId;
+    m_pContent->vNodes.push_back(std::move(sNode));
+    return m_pContent->vNodes.back().nId;
 }
 
 void MayaExportCommand::RecordNodePath(const MString &sFullPathName, int nIndex)
@@ -91,7 +126,6 @@ void MayaExportCommand::RecordNodePath(const MString &sFullPathName, int nIndex)
 bool MayaExportCommand::WalkScene()
 {
     m_vNodePaths.clear();
-    m_vWalkedLookAts.clear();
 
     // Frames and rate of the playback range, starting from its first frame.
     if (m_sOptions.exportControllers)
@@ -111,7 +145,8 @@ bool MayaExportCommand::WalkScene()
             MGlobal::displayInfo(NameOf(sNode));
     }
 
-    // Every node in creation order; skin clusters wait until every mesh and joint is walked.
+    // Every node in creation order: the trees from their tops; skin clusters wait until every mesh and joint is
+    // walked.
     std::vector<MObject> vSkinClusters;
     for (MItDependencyNodes it; !it.isDone(); it.next())
     {
@@ -144,7 +179,7 @@ bool MayaExportCommand::WalkScene()
             case MFn::kLookAt:
             {
                 const int nState = SelectionState(sNode);
-                if (nState != kNotExported)
+                if (nState != kNotExported && IsTopLevel(sNode))
                     LookAtWalker(sNode, nState, -1);
                 break;
             }
@@ -158,18 +193,36 @@ bool MayaExportCommand::WalkScene()
     return true;
 }
 
-int MayaExportCommand::TransformWalker(const MObject &sTransform, int nState, int nParent)
+int MayaExportCommand::TransformWalker(const MObject &sTransform, int nState, int nParent, int nTarget)
 {
     const MFnDagNode sDag(sTransform);
-    if (sDag.isIntermediateObject() || sDag.childCount() == 0)
+    if (sDag.isIntermediateObject() || nState == kNotExported)
         return nParent;
-    const MObject sFirst = sDag.child(0);
-    if (IsTransformOrJoint(sFirst) || nState == kWalkedThrough)
-        return PlainNodeReader(sTransform, sTransform, nState, nParent);
-    return Dispatch(sFirst, sTransform, nState, nParent);
+    bool bGroups = false;
+    const std::vector<SShape> vShapes = ExportedShapes(sTransform, nState, bGroups);
+
+    // The transform's own node: its first shape's, else a plain node when something below it is exported.
+    int nIndex = nParent;
+    size_t nFurther = 0;
+    if (nState == kExported && !vShapes.empty())
+    {
+        nIndex = ShapeNode(vShapes[0], sTransform, true, nParent, nTarget);
+        nFurther = 1;
+    }
+    else if (!vShapes.empty() || bGroups)
+        nIndex = AppendNode(PlainNode(sTransform, nParent));
+    if (nIndex == nParent)
+        return nParent;
+    RecordNodePath(sDag.fullPathName(), nIndex);
+
+    // Further shapes below it, each once; then the transforms, joints and look-at groups below it.
+    for (size_t i = nFurther; i < vShapes.size(); ++i)
+        ShapeNode(vShapes[i], sTransform, false, nIndex, -1);
+    DispatchGroups(sTransform, nIndex);
+    return nIndex;
 }
 
-int MayaExportCommand::AppendPlainNode(const MObject &sNode, const MObject &sTransform, int nParent)
+CNode MayaExportCommand::PlainNode(const MObject &sTransform, int nParent)
 {
     CNode sPlain;
     sPlain.nParentId = nParent;
@@ -177,29 +230,7 @@ int MayaExportCommand::AppendPlainNode(const MObject &sNode, const MObject &sTra
     sPlain.eKind = -1; // no object: the back end's plain node
     TransformSampler(sPlain.sTM, sTransform);
     AnimationSampler(sPlain, sTransform);
-    const int nIndex = AppendNode(sPlain);
-    RecordNodePath(MFnDagNode(sNode).fullPathName(), nIndex);
-    return nIndex;
-}
-
-int MayaExportCommand::PlainNodeReader(const MObject &sNode, const MObject &sTransform, int nState, int nParent)
-{
-    const MFnDagNode sDag(sNode);
-    if (sDag.isIntermediateObject() || nState == kNotExported)
-        return nParent;
-    const int nIndex = AppendPlainNode(sNode, sTransform, nParent);
-
-    const MFnDagNode sTransformDag(sTransform);
-    for (unsigned i = 0; i < sTransformDag.childCount(); ++i)
-    {
-        const MObject sChild = sTransformDag.child(i);
-        if (sChild == sNode || !IsTransformOrJoint(sChild))
-            continue;
-        const int nChildState = SelectionState(sChild);
-        if (nChildState != kNotExported)
-            Dispatch(sChild, sTransform, nChildState, nIndex);
-    }
-    return nIndex;
+    return sPlain;
 }
 
 int MayaExportCommand::JointWalker(const MObject &sJoint, int nState, int nParent)
@@ -216,26 +247,30 @@ int MayaExportCommand::JointWalker(const MObject &sJoint, int nState, int nParen
     const int nIndex = AppendNode(sBone);
     RecordNodePath(sDag.fullPathName(), nIndex);
 
-    for (unsigned i = 0; i < sDag.childCount(); ++i)
-    {
-        const MObject sChild = sDag.child(i);
-        const int nChildState = SelectionState(sChild);
-        if (nChildState != kNotExported)
-            Dispatch(sChild, sJoint, nChildState, nIndex);
-    }
+    // The joint's shapes hang below its bone, placed by it; then the joints and transforms below it.
+    bool bGroups = false;
+    for (const SShape &sShape : ExportedShapes(sJoint, nState, bGroups))
+        ShapeNode(sShape, sJoint, false, nIndex, -1);
+    DispatchGroups(sJoint, nIndex);
     return nIndex;
 }
 
 int MayaExportCommand::LookAtWalker(const MObject &sLookAt, int nState, int nParent)
 {
-    // The scene iteration meets every look-at group, and the DAG walk may meet it before: once only.
-    if (std::find(m_vWalkedLookAts.begin(), m_vWalkedLookAts.end(), sLookAt) != m_vWalkedLookAts.end())
-        return nParent;
-    m_vWalkedLookAts.push_back(sLookAt);
-
     const MFnDagNode sDag(sLookAt);
+    if (sDag.isIntermediateObject() || nState == kNotExported)
+        return nParent;
     if (sDag.childCount() < 2)
-        return PlainNodeReader(sLookAt, sLookAt, nState, nParent);
+        return TransformWalker(sLookAt, nState, nParent, -1);
+
+    // The group itself is a node only when it moves what it holds.
+    int nOwner = nParent;
+    CNode sGroup = PlainNode(sLookAt, nParent);
+    if (!IsIdentity(sGroup))
+    {
+        nOwner = AppendNode(sGroup);
+        RecordNodePath(sDag.fullPathName(), nOwner);
+    }
 
     // Child 0 is the camera, child 1 the aim, unless the aim holds something other than a locator.
     MObject sCamera = sDag.child(0), sAim = sDag.child(1);
@@ -244,96 +279,139 @@ int MayaExportCommand::LookAtWalker(const MObject &sLookAt, int nState, int nPar
         std::swap(sCamera, sAim);
 
     int nTarget = -1;
-    const MFnDagNode sAimNode(sAim);
-    if (sAimNode.childCount() > 0)
+    if (MFnDagNode(sAim).childCount() > 0)
     {
         const int nAimState = nState == kExported ? kExported : SelectionState(sAim);
-        if (nAimState != kNotExported)
-        {
-            const int nAim = PlainNodeReader(sAimNode.child(0), sAim, nAimState, nParent);
-            nTarget = nAim != nParent ? nAim : -1;
-        }
+        const int nAim = IsGroup(sAim) ? Walk(sAim, nAimState, nOwner, -1) : nOwner;
+        nTarget = nAim != nOwner ? nAim : -1;
     }
-    const MFnDagNode sCameraNode(sCamera);
-    if (sCameraNode.childCount() > 0 && sCameraNode.child(0).apiType() == MFn::kCamera)
+    if (MFnDagNode(sCamera).childCount() > 0)
     {
         const int nCameraState = nState == kExported ? kExported : SelectionState(sCamera);
-        CameraLightHandler(sCameraNode.child(0), sCamera, nCameraState, nParent, nTarget);
+        if (IsGroup(sCamera))
+            Walk(sCamera, nCameraState, nOwner, nTarget);
+    }
+    // Anything else the group holds, in its place.
+    for (unsigned i = 2; i < sDag.childCount(); ++i)
+        if (IsGroup(sDag.child(i)))
+            Dispatch(sDag.child(i), nOwner);
+    return nOwner;
+}
+
+int MayaExportCommand::Walk(const MObject &sNode, int nState, int nParent, int nTarget)
+{
+    switch (sNode.apiType())
+    {
+        case MFn::kTransform: return TransformWalker(sNode, nState, nParent, nTarget);
+        case MFn::kJoint: return JointWalker(sNode, nState, nParent);
+        case MFn::kLookAt: return LookAtWalker(sNode, nState, nParent);
+        default: return nParent;
+    }
+}
+
+int MayaExportCommand::Dispatch(const MObject &sChild, int nParent)
+{
+    const int nState = SelectionState(sChild);
+    return nState != kNotExported ? Walk(sChild, nState, nParent, -1) : nParent;
+}
+
+void MayaExportCommand::DispatchGroups(const MObject &sOwner, int nIndex)
+{
+    const MFnDagNode sDag(sOwner);
+    for (unsigned i = 0; i < sDag.childCount(); ++i)
+        if (IsGroup(sDag.child(i)))
+            Dispatch(sDag.child(i), nIndex);
+}
+
+MayaExportCommand::EShape MayaExportCommand::ShapeKind(const MObject &sShape)
+{
+    if (MFnDagNode(sShape).isIntermediateObject())
+        return EShape::None;
+    switch (sShape.apiType())
+    {
+        case MFn::kLocator: return EShape::Plain;
+        case MFn::kMesh: return EShape::Mesh;
+        case MFn::kCamera: return MFnCamera(sShape).isOrtho() ? EShape::None : EShape::Camera;
+        case MFn::kDirectionalLight:
+        case MFn::kPointLight:
+        case MFn::kSpotLight: return EShape::Light;
+        case MFn::kSkippedShape: return EShape::None;
+        default:
+            // Named with the node, which is not exported.
+            ProgressUpdate(0, "unknown type %s (%s)\n", sShape.apiTypeStr(),
+                           MFnDagNode(sShape).fullPathName().asChar());
+            return EShape::None;
+    }
+}
+
+std::vector<MayaExportCommand::SShape> MayaExportCommand::ExportedShapes(const MObject &sOwner, int nState,
+                                                                         bool &bGroups)
+{
+    std::vector<SShape> v;
+    bGroups = false;
+    const MFnDagNode sDag(sOwner);
+    for (unsigned i = 0; i < sDag.childCount(); ++i)
+    {
+        const MObject sChild = sDag.child(i);
+        if (IsGroup(sChild))
+        {
+            bGroups = true;
+            continue;
+        }
+        // A shape goes with its transform, unless it is selected itself.
+        if (nState != kExported && SelectionState(sChild) != kExported)
+            continue;
+        const EShape e = ShapeKind(sChild);
+        if (e != EShape::None)
+            v.push_back(SShape{sChild, e});
+    }
+    return v;
+}
+
+int MayaExportCommand::ShapeNode(const SShape &sShape, const MObject &sTransform, bool bOnTransform, int nParent,
+                                 int nTarget)
+{
+    switch (sShape.e)
+    {
+        case EShape::Mesh:
+            // Without geometry the transform stays as a plain node, so that its children keep parent and placement.
+            if (m_sOptions.exportGeom)
+                return MayaMeshReader(sShape.s, sTransform, nParent, bOnTransform);
+            return bOnTransform ? AppendNode(PlainNode(sTransform, nParent)) : nParent;
+        case EShape::Camera: return CameraReader(sShape.s, sTransform, nParent, nTarget, bOnTransform);
+        case EShape::Light: return LightReader(sShape.s, sTransform, nParent, bOnTransform);
+        case EShape::Plain: return bOnTransform ? AppendNode(PlainNode(sTransform, nParent)) : nParent;
+        case EShape::None: break;
     }
     return nParent;
 }
 
-int MayaExportCommand::Dispatch(const MObject &sChild, const MObject &sTransform, int nState, int nParent)
+void MayaExportCommand::PlaceShapeNode(CNode &sNode, const MObject &sShape, const MObject &sTransform,
+                                       bool bOnTransform)
 {
-    switch (sChild.apiType())
+    if (bOnTransform)
     {
-        case MFn::kLocator: return PlainNodeReader(sChild, sTransform, nState, nParent);
-        case MFn::kTransform:
-        {
-            const int nOwnState = SelectionState(sChild);
-            return nOwnState != kNotExported ? TransformWalker(sChild, nOwnState, nParent) : nParent;
-        }
-        case MFn::kLookAt:
-        {
-            const int nOwnState = SelectionState(sChild);
-            if (nOwnState != kNotExported)
-                LookAtWalker(sChild, nOwnState, -1);
-            return nParent;
-        }
-        case MFn::kJoint:
-        {
-            const int nOwnState = SelectionState(sChild);
-            return nOwnState != kNotExported ? JointWalker(sChild, nOwnState, nParent) : nParent;
-        }
-        case MFn::kCamera:
-        case MFn::kDirectionalLight:
-        case MFn::kPointLight:
-        case MFn::kSpotLight: return CameraLightHandler(sChild, sTransform, nState, nParent, -1);
-        case MFn::kMesh: return MeshHandler(sChild, sTransform, nState, nParent);
-        case MFn::kSkippedShape: return nParent;
-        default:
-            // Named with the node, which is not exported.
-            ProgressUpdate(0, "unknown type %s (%s)\n", sChild.apiTypeStr(),
-                           MFnDagNode(sChild).fullPathName().asChar());
-            return nParent;
+        sNode.sName = NameOf(sTransform).asChar();
+        TransformSampler(sNode.sTM, sTransform);
+    }
+    else
+    {
+        // Placed by the node above it: no transform of its own.
+        sNode.sName = NameOf(sShape).asChar();
+        sNode.sTM = SNodeTM();
     }
 }
 
-void MayaExportCommand::DispatchFurtherChildren(const MObject &sTransform, int nIndex)
-{
-    const MFnDagNode sDag(sTransform);
-    for (unsigned i = 1; i < sDag.childCount(); ++i)
-    {
-        const MObject sChild = sDag.child(i);
-        const int nState = SelectionState(sChild);
-        if (nState != kNotExported)
-            Dispatch(sChild, sTransform, nState, nIndex);
-    }
-}
-
-int MayaExportCommand::CameraLightHandler(const MObject &sShape, const MObject &sTransform, int nState, int nParent,
-                                          int nTarget)
-{
-    if (MFnDagNode(sShape).isIntermediateObject())
-        return nParent;
-    int nIndex = nParent;
-    if (nState == kExported)
-        nIndex = sShape.apiType() == MFn::kCamera ? CameraReader(sShape, sTransform, nParent, nTarget)
-                                                  : LightReader(sShape, sTransform, nParent);
-    DispatchFurtherChildren(sTransform, nIndex);
-    return nIndex;
-}
-
-int MayaExportCommand::CameraReader(const MObject &sShape, const MObject &sTransform, int nParent, int nTarget)
+int MayaExportCommand::CameraReader(const MObject &sShape, const MObject &sTransform, int nParent, int nTarget,
+                                    bool bOnTransform)
 {
     const MFnCamera sCamera(sShape);
     if (sCamera.isOrtho())
         return nParent;
     CNode sNode;
     sNode.nParentId = nParent;
-    sNode.sName = NameOf(sTransform).asChar();
     sNode.eKind = YOLEXPORT_NODE_CAMERA;
-    TransformSampler(sNode.sTM, sTransform);
+    PlaceShapeNode(sNode, sShape, sTransform, bOnTransform);
     mayascene::CameraLightCorrection(sNode.sTM);
     sNode.sCamera.nTargetId = nTarget;
     sNode.sCamera.fFar = float(sCamera.farClippingPlane());
@@ -341,17 +419,17 @@ int MayaExportCommand::CameraReader(const MObject &sShape, const MObject &sTrans
     // The model file keeps the vertical field of view: from the horizontal one by the aspect ratio.
     const double fHorizontal = sCamera.horizontalFieldOfView(), fAspect = sCamera.aspectRatio();
     sNode.sCamera.fFOV = float(fAspect > 0.0 ? 2.0 * atan(tan(fHorizontal / 2.0) / fAspect) : fHorizontal);
-    AnimationSampler(sNode, sTransform);
+    if (bOnTransform)
+        AnimationSampler(sNode, sTransform);
     return AppendNode(sNode);
 }
 
-int MayaExportCommand::LightReader(const MObject &sShape, const MObject &sTransform, int nParent)
+int MayaExportCommand::LightReader(const MObject &sShape, const MObject &sTransform, int nParent, bool bOnTransform)
 {
     CNode sNode;
     sNode.nParentId = nParent;
-    sNode.sName = NameOf(sTransform).asChar();
     sNode.eKind = YOLEXPORT_NODE_LIGHT;
-    TransformSampler(sNode.sTM, sTransform);
+    PlaceShapeNode(sNode, sShape, sTransform, bOnTransform);
     mayascene::CameraLightCorrection(sNode.sTM);
     const MColor c = MFnLight(sShape).color();
     sNode.sLight.fColour[0] = c.r;
@@ -369,6 +447,7 @@ int MayaExportCommand::LightReader(const MObject &sShape, const MObject &sTransf
         sNode.sLight.fLinearAtt = nDecay == 1 ? 1.0f : 0.0f;
         sNode.sLight.fQuadraticAtt = nDecay == 2 ? 1.0f : 0.0f;
     }
-    AnimationSampler(sNode, sTransform);
+    if (bOnTransform)
+        AnimationSampler(sNode, sTransform);
     return AppendNode(sNode);
 }

@@ -30,7 +30,8 @@ namespace
     };
 
     // The positive weights, at most kMaxInfluences of them: a heavier weight replaces the lightest
-    // kept one (the first of equal ones). Renormalised unless they already sum to about 1.
+    // kept one (the first of equal ones). When some were dropped, the rest are renormalised unless they
+    // already sum to about 1; the content check renormalises the others, with a word.
     SInfluences InfluenceList(const MDoubleArray &aWeights, const std::vector<int32_t> &vBones)
     {
         SInfluences s;
@@ -64,7 +65,7 @@ namespace
                 fSum = fSum - fSmallest + w;
             }
         }
-        const double fScale = !vWeights.empty() && (fSum < kMinSum || fSum > kMaxSum) ? 1.0 / fSum : 1.0;
+        const double fScale = s.bLost && (fSum < kMinSum || fSum > kMaxSum) ? 1.0 / fSum : 1.0;
         for (size_t k = 0; k < vWeights.size(); ++k)
             s.sBoned.vWeights[k].fWeight = float(vWeights[k] * fScale);
         s.bRead = true;
@@ -96,13 +97,16 @@ bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
 
         for (unsigned nInstance = 0; nInstance < sOutputDag.parentCount(); ++nInstance)
         {
-            // The mesh node of this instance and the bone node of every influence, by full path.
-            const MString sMeshPath = MFnDagNode(sOutputDag.parent(nInstance)).fullPathName();
-            const int32_t nMesh = nodeOfPath(sMeshPath);
+            // The mesh node of this instance, else (a shape that is not exported as a mesh) its transform's node.
+            const MObject sInstance = sOutputDag.parent(nInstance);
+            int32_t nMesh = nodeOfPath(mayascene::MeshPathName(sInstance, sOutput.node()));
+            if (nMesh < 0)
+                nMesh = nodeOfPath(MFnDagNode(sInstance).fullPathName());
             if (nMesh < 0)
             {
                 if (!m_bSelectionOnly)
-                    ProgressUpdate(0, "Error: %s could not be found for skinning.", sMeshPath.asChar());
+                    ProgressUpdate(0, "Error: %s could not be found for skinning.",
+                                   MFnDagNode(sInstance).fullPathName().asChar());
                 return false;
             }
             // Without geometry the mesh is a plain node with nothing to skin.
@@ -132,6 +136,7 @@ bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
             sModifier.nReserved = 0;
             sModifier.bEnabled = true;
             std::vector<SInfluences> vByVertex(size_t(nVertices > 0 ? nVertices : 0));
+            std::vector<int> vCornerVertices;
             bool bLost = false;
             mayascene::WalkTriangles(
                 sOutput,
@@ -155,6 +160,7 @@ bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
                         }
                         bLost = bLost || s.bLost;
                         sModifier.vBoned.push_back(s.sBoned);
+                        vCornerVertices.push_back(nVertex);
                     }
                 });
 
@@ -173,6 +179,7 @@ bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
                                "influences a vertex may have is %i.",
                                sNode.sName.c_str(), kMaxInfluences);
             sNode.vModifiers.push_back(sModifier);
+            m_SkinVertices[nMesh] = std::move(vCornerVertices);
         }
     }
     return true;

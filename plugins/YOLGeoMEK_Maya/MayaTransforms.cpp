@@ -16,9 +16,8 @@ namespace
 {
     // At or below this the 3x3 part is singular and the rotation comes from the Euler angles.
     const double kSingularDeterminant = 1e-6;
-    // Outside these the rows hold a scale and are normalised before the rotation is read.
-    const double kUnitDeterminantLow = 0.9999999999;
-    const double kUnitDeterminantHigh = 1.00001;
+    // Rows whose products differ from a rotation's by more than this hold something else as well (a shear).
+    const double kRotationTolerance = 1e-4;
     // At or below this trace the rotation is read from the largest diagonal element.
     const double kMinTrace = 1e-8;
     const int32_t kDirectX = 1;
@@ -74,39 +73,122 @@ namespace
                                float(-cx * cy * sz - sx * sy * cz), float(cx * cy * cz + sx * sy * sz)};
     }
 
-    void NormaliseRow(double r[3])
+    // Whether the rows are those of a rotation: orthonormal, and not a mirror.
+    bool IsRotation(const double r[3][3])
     {
-        const double f = sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
-        if (f > 0.0)
-            for (int c = 0; c < 3; ++c)
-                r[c] /= f;
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+            {
+                const double d = r[i][0] * r[j][0] + r[i][1] * r[j][1] + r[i][2] * r[j][2];
+                if (!(fabs(d - (i == j ? 1.0 : 0.0)) <= kRotationTolerance))
+                    return false;
+            }
+        const double fDet = r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) -
+                            r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+                            r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+        return fDet > 0.0;
     }
 
-    // DirectX coordinates: z mirrored, and the matrix rebuilt from its decomposition likewise.
+    // The rotation nearest to the rows: the polar decomposition's, a mirror taken out.
+    YOLTQUATERNIONf NearestRotation(const double r[3][3])
+    {
+        YOLTMATRIXf m;
+        YOLTMatrixIdentityF(m);
+        for (int i = 0; i < 3; ++i)
+            for (int c = 0; c < 3; ++c)
+                m.f[4 * i + c] = float(r[i][c]);
+        AffineParts sParts;
+        decomp_affine(m, &sParts);
+        YOLTQUATERNIONf q = {sParts.q.x, sParts.q.y, sParts.q.z, sParts.q.w};
+        YOLTMatrixQuaternionNormalizeF(q);
+        return q;
+    }
+
+    // DirectX coordinates: the transform seen in a mirror of z, Z x M x Z. The scale stays, the translation's
+    // z and the turns about x and y reverse.
     void MirrorZ(SNodeTM &sTM)
     {
-        sTM.qRot.z = -sTM.qRot.z;
+        sTM.qRot.x = -sTM.qRot.x;
+        sTM.qRot.y = -sTM.qRot.y;
         sTM.vPos.z = -sTM.vPos.z;
-        AffineParts sParts;
-        decomp_affine(sTM.mMatrix, &sParts);
-        SNodeTM sRebuilt;
-        sRebuilt.vPos = YOLTVECTOR3f{sParts.t.x, sParts.t.y, -sParts.t.z};
-        sRebuilt.qRot = YOLTQUATERNIONf{sParts.q.x, sParts.q.y, -sParts.q.z, sParts.q.w};
-        YOLTMatrixQuaternionNormalizeF(sRebuilt.qRot);
-        sRebuilt.sScale.vScale = YOLTVECTOR3f{sParts.k.x, sParts.k.y, sParts.k.z};
-        sRebuilt.RebuildMatrix();
-        sTM.mMatrix = sRebuilt.mMatrix;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 3; ++c)
+                if ((r == 2) != (c == 2))
+                    sTM.mMatrix.f[4 * r + c] = -sTM.mMatrix.f[4 * r + c];
     }
 } // namespace
 
 namespace mayascene
 {
+    namespace
+    {
+        const YOLTQUATERNIONf kFix = {-1.0f, 0.0f, 0.0f, 1.0f};
+    } // namespace
+
     void CameraLightCorrection(SNodeTM &sTM)
     {
-        const YOLTQUATERNIONf qFix = {-1.0f, 0.0f, 0.0f, 1.0f};
-        YOLTMatrixQuaternionMultiplyF(sTM.qRot, qFix, sTM.qRot);
+        YOLTMatrixQuaternionMultiplyF(sTM.qRot, kFix, sTM.qRot);
         YOLTMatrixQuaternionNormalizeF(sTM.qRot);
         sTM.RebuildMatrix();
+    }
+
+    bool RotationOfScaledRows(const double m[3][3], const double afScale[3], YOLTQUATERNIONf &q)
+    {
+        double r[3][3];
+        bool bScaled = true;
+        for (int i = 0; i < 3; ++i)
+        {
+            bScaled = bScaled && afScale[i] != 0.0 && std::isfinite(afScale[i]);
+            for (int c = 0; c < 3; ++c)
+                r[i][c] = bScaled ? m[i][c] / afScale[i] : m[i][c];
+        }
+        if (bScaled && IsRotation(r))
+        {
+            q = QuaternionOfRows(r);
+            YOLTMatrixQuaternionNormalizeF(q);
+            return true;
+        }
+        q = NearestRotation(bScaled ? r : m);
+        return false;
+    }
+
+    bool UndoParentCorrection(SNodeTM &sNode, const SNodeTM &sParent)
+    {
+        // The parent's node is scale x fix x rotation x translation where the scene has scale x rotation x
+        // translation: below it the scene's place is reached through scale x fix^-1 x scale^-1 first, a turn
+        // when the scale is uniform (its signs aside).
+        YOLTQUATERNIONf qFix = kFix;
+        YOLTMatrixQuaternionNormalizeF(qFix);
+        YOLTMATRIXf mFix;
+        YOLTMatrixRotationQuaternionF(mFix, qFix);
+        const YOLTVECTOR3f &v = sParent.sScale.vScale;
+        const double s[3] = {v.x, v.y, v.z};
+        const double fSize = fabs(s[0]);
+        const bool bUniform = fSize > 0.0 && fabs(fabs(s[1]) - fSize) <= kRotationTolerance * fSize &&
+                              fabs(fabs(s[2]) - fSize) <= kRotationTolerance * fSize;
+        double c[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+            {
+                const double fInverse = mFix.f[4 * j + i]; // the transpose undoes the turn
+                const bool bMirrored = bUniform && (s[i] > 0.0) != (s[j] > 0.0);
+                c[i][j] = bMirrored ? -fInverse : fInverse;
+            }
+
+        YOLTQUATERNIONf qTurn = QuaternionOfRows(c);
+        YOLTMatrixQuaternionNormalizeF(qTurn);
+        YOLTMatrixQuaternionMultiplyF(sNode.qRot, sNode.qRot, qTurn);
+        const YOLTVECTOR3f p = sNode.vPos;
+        sNode.vPos = YOLTVECTOR3f{float(p.x * c[0][0] + p.y * c[1][0] + p.z * c[2][0]),
+                                  float(p.x * c[0][1] + p.y * c[1][1] + p.z * c[2][1]),
+                                  float(p.x * c[0][2] + p.y * c[1][2] + p.z * c[2][2])};
+        YOLTMATRIXf mTurn;
+        YOLTMatrixIdentityF(mTurn);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                mTurn.f[4 * i + j] = float(c[i][j]);
+        YOLTMatrixMultiplyF(sNode.mMatrix, sNode.mMatrix, mTurn);
+        return bUniform;
     }
 } // namespace mayascene
 
@@ -118,6 +200,8 @@ void MayaExportCommand::TransformSampler(SNodeTM &sTM, const MObject &sTransform
         for (int c = 0; c < 4; ++c)
             sTM.mMatrix.f[4 * r + c] = float(m[unsigned(r)][c]);
 
+    double afScale[3] = {1.0, 1.0, 1.0};
+    sFn.getScale(afScale);
     const double d = m.det3x3();
     if (fabs(d) <= kSingularDeterminant)
     {
@@ -133,20 +217,22 @@ void MayaExportCommand::TransformSampler(SNodeTM &sTM, const MObject &sTransform
     }
     else
     {
+        // The rotation with the scale (and its signs) divided out, so that scale x rotation x translation
+        // is the local matrix.
         double r[3][3];
         for (int i = 0; i < 3; ++i)
             for (int c = 0; c < 3; ++c)
                 r[i][c] = m[unsigned(i)][c];
-        if (fabs(d) <= kUnitDeterminantLow || fabs(d) >= kUnitDeterminantHigh)
-            for (double *pRow : r)
-                NormaliseRow(pRow);
-        sTM.qRot = QuaternionOfRows(r);
+        if (!mayascene::RotationOfScaledRows(r, afScale, sTM.qRot) &&
+            m_ShearWarned.insert(sFn.fullPathName().asChar()).second)
+            ProgressUpdate(0,
+                           "Warning (%s): Its transform holds a shear, which the model cannot keep; it is exported "
+                           "with the nearest rotation.",
+                           sFn.name().asChar());
     }
     YOLTMatrixQuaternionNormalizeF(sTM.qRot);
 
     sTM.vPos = YOLTVECTOR3f{float(m[3][0]), float(m[3][1]), float(m[3][2])};
-    double afScale[3] = {1.0, 1.0, 1.0};
-    sFn.getScale(afScale);
     sTM.sScale.vScale = YOLTVECTOR3f{float(afScale[0]), float(afScale[1]), float(afScale[2])};
     sTM.sScale.vStretchAxis = YOLTVECTOR3f{0.0f, 0.0f, 0.0f};
     sTM.sScale.fStretchAngle = 0.0f;

@@ -322,5 +322,9 @@ namespace yolexp
         for (const std::string &s : m_pNumbers->NonFiniteObjects())
             Out("\n/* WARNING: values of '%s' that are not finite numbers are written as 0 */\n",
                 CommentText(s).c_str());
+        for (const std::string &s : m_vRenamed)
+            Out("\n/* NOTE: identifiers spell the name '%s' as %s or %s: a C name holds only letters, digits and "
+                "'_' */\n",
+                CommentText(s).c_str(), LowerIdentifier(s).c_str(), UpperIdentifier(s).c_str());
     }
 } // namespace yolexp

@@ -234,6 +234,8 @@ namespace yolexp
         };
         CIdentifierSet m_Identifiers;
         std::vector<SNames> m_vMeshNames, m_vMaterialNames, m_vLightNames, m_vCameraNames, m_vPathNames, m_vBoneNames;
+        // The names identifiers had to change, each once, in the order they were first changed.
+        std::vector<std::string> m_vRenamed;
         void WriteMatrixRows(INode *pNode, const SNames &names, const char *pszArray);
 
         // What each mesh's data wrote, for its Mesh entry.

@@ -162,6 +162,20 @@ namespace yolexp
         return Identifier(s, false);
     }
 
+    bool IdentifierChanges(const std::string &s)
+    {
+        const std::string r = LowerIdentifier(s);
+        if (r.size() != s.size())
+            return true;
+        for (size_t i = 0; i < s.size(); ++i)
+        {
+            const unsigned char c = static_cast<unsigned char>(s[i]);
+            if (r[i] != (c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : s[i]))
+                return true;
+        }
+        return false;
+    }
+
     std::string FileNamePart(const std::string &sPath)
     {
         const size_t n = sPath.find_last_of("\\/");

@@ -79,6 +79,8 @@ namespace yolexp
     // ASCII letters (in that case) and digits kept, every other byte '_'.
     std::string UpperIdentifier(const std::string &s);
     std::string LowerIdentifier(const std::string &s);
+    // Whether the identifiers of the text differ from it other than in letter case.
+    bool IdentifierChanges(const std::string &s);
     // FileNamePart: the part after the last '\\' or '/'; the whole path without one.
     std::string FileNamePart(const std::string &sPath);
     // The ID tag from typed text: letters, digits and '_' kept, every other byte '_'.

@@ -49,7 +49,7 @@ namespace yolexp
         Out(" * This file has been created with Corvane Exporter v%d.%d\n", 3, 4);
         Out(" * Date: %d %s %d   Time: %02d:%02d\n", t.tm_mday, kMonths[(t.tm_mon % 12 + 12) % 12], t.tm_year + 1900,
             t.tm_hour, t.tm_min);
-        Out(" * Original File: %s \n", QuotedText(pszScene ? pszScene : "").c_str());
+        Out(" * Original File: %s \n", CommentText(pszScene ? pszScene : "").c_str());
         Out(" *\n");
         Out(" * Options: \n");
         Out(" *\n");
@@ -354,7 +354,7 @@ namespace yolexp
         }
         StdMat *pStd = static_cast<StdMat *>(pMaterial);
         const TCHAR *pszName = pStd->GetName();
-        Out("\t/* Material Name  */ \"%s\",\n", QuotedText(pszName ? pszName : "").c_str());
+        Out("\t/* Material Name  */ \"%s\",\n", CStringText(pszName ? pszName : "").c_str());
         for (int j = 0; j < kMapSlots; ++j)
         {
             Texmap *pMap = pStd->GetSubTexmap(j);

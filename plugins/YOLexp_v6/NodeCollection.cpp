@@ -1,6 +1,7 @@
 // The older 3ds Max exporter's node collection: the scene's nodes sorted into meshes, bones, lights,
 // cameras and paths, the mesh materials entered in the material table, and the identifiers every
 // object gets in the header.
+#include <algorithm>
 #include <cstring>
 
 #include "HeaderExporter.h"
@@ -94,13 +95,21 @@ namespace yolexp
     void HeaderExporter::NameObjects()
     {
         m_Identifiers = CIdentifierSet();
+        m_vRenamed.clear();
         const std::string &T = m_sIdTag;
+        // A name that identifiers cannot keep (letter case aside) is noted once, where it is first changed.
+        const auto note = [&](const std::string &sName)
+        {
+            if (IdentifierChanges(sName) && std::find(m_vRenamed.begin(), m_vRenamed.end(), sName) == m_vRenamed.end())
+                m_vRenamed.push_back(sName);
+        };
         // Index names: the unique form, or the indexed one when the generated name is taken.
         const auto IndexNames = [&](const std::vector<std::string> &vNames, const char *pszHead)
         {
             std::vector<SNames> v(vNames.size());
             for (size_t i = 0; i < vNames.size(); ++i)
             {
+                note(vNames[i]);
                 const std::string sUpper = pszHead + UpperIdentifier(vNames[i]);
                 v[i].sIndexName = m_Identifiers.Claim(sUpper + T, sUpper + std::to_string(i) + T, "");
             }
@@ -112,6 +121,7 @@ namespace yolexp
             v.resize(vNames.size());
             for (size_t i = 0; i < vNames.size(); ++i)
             {
+                note(vNames[i]);
                 const std::string sLower = LowerIdentifier(vNames[i]) + T;
                 v[i].sPrefix = m_Identifiers.Claim(sLower, sLower + Format("_%02d", int(i)), "_");
                 size_t nFirst = 0;

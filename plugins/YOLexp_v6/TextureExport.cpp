@@ -185,7 +185,7 @@ namespace yolexp
         fputs(" * 3DStudio MAX R2  plug-in\n *\n", pFile);
         fprintf(pFile, " * Date: %d.%d.%d   Time: %02d:%02d\n", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900, t.tm_hour,
                 t.tm_min);
-        fprintf(pFile, " * Original File: %s \n", QuotedText(pszScene ? pszScene : "").c_str());
+        fprintf(pFile, " * Original File: %s \n", CommentText(pszScene ? pszScene : "").c_str());
         fputs(" *\n", pFile);
         fputs(" **********************************************************/\n\n", pFile);
         fputs("#define\tSTRUCT_TEXTURES_DEFINED\n\n", pFile);

@@ -125,8 +125,33 @@ namespace
         sContent.vNodes = std::move(vKept);
     }
 
-    // Why the back end could not use the skin, or empty when it can.
-    std::string SkinFault(const CNode &sNode, const SModifier &sSkin, const std::set<int32_t> &ids, uint32_t nBoneLimit)
+    // Counts, in one warning per mesh, the faces that name one position twice, which the back end leaves out.
+    void CheckFaces(const SContent &sContent, const COptions &sOptions, const PluginNodeNamer &namer,
+                    const PluginWarningSink &warn)
+    {
+        for (const CNode &s : sContent.vNodes)
+        {
+            if (s.eKind != YOLEXPORT_NODE_MESH && !(s.eKind == YOLEXPORT_NODE_BONE && sOptions.exportBoneGeometry))
+                continue;
+            // Faces out of range are the back end's to count.
+            const size_t nPositions = s.sGeom.vPositions.size();
+            const auto repeats = [nPositions](const SFace &f)
+            {
+                for (int32_t n : f.nPos)
+                    if (n < 0 || size_t(n) >= nPositions)
+                        return false;
+                return f.nPos[0] == f.nPos[1] || f.nPos[1] == f.nPos[2] || f.nPos[2] == f.nPos[0];
+            };
+            const size_t nRepeated = size_t(std::count_if(s.sGeom.vFaces.begin(), s.sGeom.vFaces.end(), repeats));
+            if (nRepeated > 0)
+                warn(CYOLTFormat("Warning: Not exporting %u faces of '%s' as they use one vertex twice.",
+                                 unsigned(nRepeated), namer(s).c_str())
+                         .c_str());
+        }
+    }
+
+    // Why the back end could not use the skin as the host gave it, or empty when it can.
+    std::string SkinFault(const CNode &sNode, const SModifier &sSkin, const std::set<int32_t> &ids)
     {
         const size_t nPositions = sNode.sGeom.vPositions.size();
         if (sSkin.vBoned.size() != nPositions)
@@ -141,13 +166,19 @@ namespace
                 if (!ids.count(w.nBone))
                     return "some of its bones are not exported";
             }
+        return std::string();
+    }
+
+    // Why the bone limit (0: none) rules the skin out, or empty.
+    std::string BoneLimitFault(const CNode &sNode, const SModifier &sSkin, uint32_t nBoneLimit)
+    {
         if (nBoneLimit == 0)
             return std::string();
         for (const SFace &f : sNode.sGeom.vFaces)
         {
             std::set<int32_t> bones;
             for (int32_t nPos : f.nPos)
-                if (nPos >= 0 && size_t(nPos) < nPositions)
+                if (nPos >= 0 && size_t(nPos) < sSkin.vBoned.size())
                     for (const CBoneWeight &w : sSkin.vBoned[size_t(nPos)].vWeights)
                         if (w.fWeight != 0.0f)
                             bones.insert(w.nBone);
@@ -159,31 +190,66 @@ namespace
         return std::string();
     }
 
-    // Keeps the kPluginMaxInfluences largest weights (the first of equal ones), renormalised; true when any
-    // vertex lost one.
-    bool TrimInfluences(SModifier &sSkin)
+    // What became of the influence lists of a skin.
+    struct SSkinWork
     {
-        bool bTrimmed = false;
-        for (SBonedVtx &v : sSkin.vBoned)
+        bool bTrimmed = false;          // some lost influences beyond kPluginMaxInfluences
+        std::set<int64_t> renormalised; // host vertices whose weights were scaled to sum 1
+        std::set<int64_t> unaffected;   // host vertices without a bone, or whose weights are all 0
+        std::set<int64_t> vertices;     // every host vertex of the skin
+    };
+
+    // Sums closer to 1 than this are kept as they are.
+    const double kMinWeightSum = 0.99999, kMaxWeightSum = 1.00001;
+
+    void Renormalise(SBonedVtx &v, double fSum)
+    {
+        for (CBoneWeight &w : v.vWeights)
+            w.fWeight = float(w.fWeight / fSum);
+    }
+
+    // Weights that sum to 1 on every vertex with bones: a vertex without any weight is not affected by a bone; one
+    // with more than kPluginMaxInfluences keeps the largest (the first of equal weights). The weights are finite.
+    SSkinWork WeighInfluences(SModifier &sSkin, const CNode &sNode, const PluginSkinVertexOf &vertexOf)
+    {
+        SSkinWork r;
+        for (size_t i = 0; i < sSkin.vBoned.size(); ++i)
         {
-            if (v.vWeights.size() <= kPluginMaxInfluences)
-                continue;
-            bTrimmed = true;
-            std::stable_sort(v.vWeights.begin(), v.vWeights.end(),
-                             [](const CBoneWeight &a, const CBoneWeight &b) { return a.fWeight > b.fWeight; });
-            v.vWeights.resize(kPluginMaxInfluences);
+            SBonedVtx &v = sSkin.vBoned[i];
+            const int64_t nVertex = vertexOf ? vertexOf(sNode, i) : int64_t(i);
+            r.vertices.insert(nVertex);
             double fSum = 0.0;
             for (const CBoneWeight &w : v.vWeights)
                 fSum += w.fWeight;
-            if (fSum > 0.0)
-                for (CBoneWeight &w : v.vWeights)
-                    w.fWeight = float(w.fWeight / fSum);
+            if (!(fSum > 0.0))
+            {
+                v.vWeights.clear();
+                r.unaffected.insert(nVertex);
+                continue;
+            }
+            if (v.vWeights.size() > kPluginMaxInfluences)
+            {
+                r.bTrimmed = true;
+                std::stable_sort(v.vWeights.begin(), v.vWeights.end(),
+                                 [](const CBoneWeight &a, const CBoneWeight &b) { return a.fWeight > b.fWeight; });
+                v.vWeights.resize(kPluginMaxInfluences);
+                fSum = 0.0;
+                for (const CBoneWeight &w : v.vWeights)
+                    fSum += w.fWeight;
+                Renormalise(v, fSum);
+                continue;
+            }
+            if (fSum < kMinWeightSum || fSum > kMaxWeightSum)
+            {
+                Renormalise(v, fSum);
+                r.renormalised.insert(nVertex);
+            }
         }
-        return bTrimmed;
+        return r;
     }
 
     void CheckSkins(SContent &sContent, const COptions &sOptions, const PluginNodeNamer &namer,
-                    const PluginWarningSink &warn)
+                    const PluginWarningSink &warn, const PluginSkinVertexOf &vertexOf)
     {
         std::set<int32_t> ids;
         for (const CNode &s : sContent.vNodes)
@@ -199,29 +265,51 @@ namespace
                     ++it;
                     continue;
                 }
-                if (TrimInfluences(*it))
+                // The faults first, on the skin as given: a skin that goes gets no other word.
+                std::string sFault = SkinFault(sNode, *it, ids);
+                SModifier sWeighed = *it;
+                SSkinWork work;
+                if (sFault.empty())
+                {
+                    work = WeighInfluences(sWeighed, sNode, vertexOf);
+                    sFault = BoneLimitFault(sNode, sWeighed, sOptions.dwBoneLimit);
+                }
+                if (!sFault.empty())
+                {
+                    warn(CYOLTFormat("Warning: Not exporting the skin of '%s' as %s.", namer(sNode).c_str(),
+                                     sFault.c_str())
+                             .c_str());
+                    it = sNode.vModifiers.erase(it);
+                    continue;
+                }
+                *it = std::move(sWeighed);
+                ++it;
+                if (work.bTrimmed)
                     warn(CYOLTFormat("Warning: The skin of '%s' has vertices with more than %u bone influences; the "
                                      "%u largest of each are kept.",
                                      namer(sNode).c_str(), unsigned(kPluginMaxInfluences),
                                      unsigned(kPluginMaxInfluences))
                              .c_str());
-                const std::string sFault = SkinFault(sNode, *it, ids, sOptions.dwBoneLimit);
-                if (sFault.empty())
-                {
-                    ++it;
-                    continue;
-                }
-                warn(CYOLTFormat("Warning: Not exporting the skin of '%s' as %s.", namer(sNode).c_str(), sFault.c_str())
-                         .c_str());
-                it = sNode.vModifiers.erase(it);
+                if (!work.renormalised.empty())
+                    warn(CYOLTFormat("Warning: The skin of '%s' has %u vertices whose bone weights do not sum to 1; "
+                                     "they are scaled to sum 1.",
+                                     namer(sNode).c_str(), unsigned(work.renormalised.size()))
+                             .c_str());
+                if (!work.unaffected.empty())
+                    warn(CYOLTFormat("Warning: the skinned mesh '%s' had %u (out of %u) vertices that are not "
+                                     "affected by any bones.",
+                                     namer(sNode).c_str(), unsigned(work.unaffected.size()),
+                                     unsigned(work.vertices.size()))
+                             .c_str());
             }
         }
     }
 } // namespace
 
 void YOLPluginCheckContent(SContent &sContent, const COptions &sOptions, const PluginNodeNamer &namer,
-                           const PluginWarningSink &warn)
+                           const PluginWarningSink &warn, const PluginSkinVertexOf &vertexOf)
 {
     CheckNodes(sContent, namer, warn);
-    CheckSkins(sContent, sOptions, namer, warn);
+    CheckFaces(sContent, sOptions, namer, warn);
+    CheckSkins(sContent, sOptions, namer, warn, vertexOf);
 }

@@ -15,6 +15,9 @@ const size_t kPluginMaxInfluences = 4;
 using PluginNodeNamer = std::function<std::string(const CNode &)>;
 // Receives one warning, a whole line without its line end.
 using PluginWarningSink = std::function<void(const std::string &)>;
+// The host's vertex of a skin's influence list (the lists follow the node's positions), so that warnings count
+// vertices as the artist knows them; without one, each list is a vertex.
+using PluginSkinVertexOf = std::function<int64_t(const CNode &, size_t)>;
 
 // Changes the content in place, each change with one warning that names the object (through namer) and the
 // reason:
@@ -22,11 +25,16 @@ using PluginWarningSink = std::function<void(const std::string &)>;
 //   is left out, with the nodes below it (parents come before their children in the content);
 // - a mesh (or a bone showing geometry) whose positions, normals, colours or texture coordinates hold one keeps
 //   its node, without geometry;
+// - the faces of a mesh (or of a bone showing geometry) that name one position twice, which the back end leaves
+//   out, are counted in one warning per mesh;
 // - a mesh's skin (the modifier the back end takes as one) is dropped when its influence lists do not match
 //   the mesh's positions, when it names a bone that is not (or no longer) a node of the content, when a weight
 //   is not finite, or when a triangle needs more bones than the options' bone limit (dwBoneLimit, 0: none);
-// - a vertex with more than kPluginMaxInfluences influences keeps the largest ones (the first of equal
-//   weights), renormalised to sum 1; one warning per mesh.
+//   these are checked on the skin as given, so a skin that goes gets no other warning;
+// - in a skin that stays, a vertex without a bone or whose weights do not sum to more than 0 keeps no influence
+//   and is counted as not affected by any bone; one with more than kPluginMaxInfluences influences keeps the
+//   largest ones (the first of equal weights), renormalised to sum 1; any other whose weights do not sum to 1
+//   is renormalised; one warning per mesh for each of the three, counting vertices through vertexOf.
 // Node identifiers stay as they were: the back end maps them to positions.
 void YOLPluginCheckContent(SContent &sContent, const COptions &sOptions, const PluginNodeNamer &namer,
-                           const PluginWarningSink &warn);
+                           const PluginWarningSink &warn, const PluginSkinVertexOf &vertexOf = nullptr);

@@ -1,10 +1,13 @@
 // An exported model file read back for comparison with the scene it came from: floats, one array a vertex
-// channel and triangle lists whatever the export's options, and its nodes and meshes found by name; and the
-// model's C header form compiled.
+// channel and triangle lists whatever the export's options, its nodes and meshes found by name, and where it
+// puts a mesh's vertices; and the model's C header form compiled.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "YOLTModelMEK.h"
 #include "YOLTestProgram.h"
@@ -47,6 +50,49 @@ namespace yol_test
         const uint32_t n = uint32_t(p - m.psNodes);
         return n < m.nMeshNodes && p->nObject >= 0 && uint32_t(p->nObject) < m.nMeshes ? &m.psMeshes[p->nObject]
                                                                                        : nullptr;
+    }
+
+    // Where the model puts the vertices of a mesh node: each vertex's position through the node's world
+    // matrix at frame 0. Empty for a node without a mesh.
+    inline std::vector<YOLTVECTOR3f> WorldPositions(const CYOLTModelMEK &m, const SMEKNode *p)
+    {
+        std::vector<YOLTVECTOR3f> v;
+        const SMEKMesh *pMesh = MeshOf(m, p);
+        if (!pMesh || !pMesh->sPosition.pData || pMesh->sPosition.nComponents < 3)
+            return v;
+        YOLTMATRIXf w;
+        m.GetWorldMatrixNoCache(w, *p);
+        const uint32_t nStride = YOLTModelMEKDataStride(pMesh->sPosition);
+        for (uint32_t i = 0; i < pMesh->nVertices; ++i)
+        {
+            float af[3];
+            memcpy(af, pMesh->sPosition.pData + size_t(i) * nStride, sizeof(af));
+            v.push_back(YOLTVECTOR3f{af[0] * w.f[0] + af[1] * w.f[4] + af[2] * w.f[8] + w.f[12],
+                                     af[0] * w.f[1] + af[1] * w.f[5] + af[2] * w.f[9] + w.f[13],
+                                     af[0] * w.f[2] + af[1] * w.f[6] + af[2] * w.f[10] + w.f[14]});
+        }
+        return v;
+    }
+
+    // Whether every point of a has one of b within fTolerance times its size (at least 1) and every point of
+    // b one of a: the same places, whatever their order and repeats.
+    inline bool SamePlaces(const std::vector<YOLTVECTOR3f> &a, const std::vector<YOLTVECTOR3f> &b,
+                           float fTolerance = 1e-4f)
+    {
+        const auto near = [fTolerance](const YOLTVECTOR3f &p, const YOLTVECTOR3f &q)
+        {
+            const float fSize = std::max({1.0f, std::fabs(q.x), std::fabs(q.y), std::fabs(q.z)});
+            return std::fabs(p.x - q.x) <= fTolerance * fSize && std::fabs(p.y - q.y) <= fTolerance * fSize &&
+                   std::fabs(p.z - q.z) <= fTolerance * fSize;
+        };
+        const auto covered = [&](const std::vector<YOLTVECTOR3f> &from, const std::vector<YOLTVECTOR3f> &in)
+        {
+            return std::all_of(
+                from.begin(), from.end(),
+                [&](const YOLTVECTOR3f &p)
+                { return std::any_of(in.begin(), in.end(), [&](const YOLTVECTOR3f &q) { return near(p, q); }); });
+        };
+        return !a.empty() && covered(a, b) && covered(b, a);
     }
 
     // Checks with sCompiler (syntax only) a C++ file in sDir that includes sDir/scene.h, the model's C header

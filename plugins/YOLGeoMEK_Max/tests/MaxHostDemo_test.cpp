@@ -151,7 +151,8 @@ TEST(MaxHostDemo, exports_the_demonstration_scene_and_keeps_its_options)
     EXPECT_EQ(vBones, vExpected);
     EXPECT_EQ(m.psMeshes[m.psNodes[nBox1].nObject].nUVWSets, 1u);
 
-    // The camera: vertical field of view for 640 x 480, per frame as it narrows, and its target.
+    // The camera: vertical field of view for 640 x 480, per frame as it narrows, and its target under the
+    // host's name.
     ASSERT_EQ(m.nCameras, 1u);
     const SMEKCamera &cam = m.psCameras[0];
     const auto vertical = [](float fDegrees) { return 2.0f * std::atan(std::tan(fDegrees * kPi / 360.0f) * 0.75f); };
@@ -159,13 +160,13 @@ TEST(MaxHostDemo, exports_the_demonstration_scene_and_keeps_its_options)
     ASSERT_NE(cam.pfFovKeys, nullptr);
     EXPECT_NEAR(cam.pfFovKeys[0], vertical(60.0f), 1e-5f);
     EXPECT_NEAR(cam.pfFovKeys[3], vertical(40.0f), 1e-5f);
-    EXPECT_EQ(cam.nTarget, NodeNamed(m, "Camera01Target"));
+    EXPECT_EQ(cam.nTarget, NodeNamed(m, "Camera01.Target"));
 
     // The target spot and the free directional light.
     ASSERT_EQ(m.nLights, 2u);
     const SMEKLight &spot = m.psLights[m.psNodes[NodeNamed(m, "Spot01")].nObject];
     EXPECT_EQ(spot.eLightType, EMEKLightSpot);
-    EXPECT_EQ(spot.nTarget, NodeNamed(m, "Spot01Target"));
+    EXPECT_EQ(spot.nTarget, NodeNamed(m, "Spot01.Target"));
     EXPECT_EQ(spot.fQuadraticAttenuation, 1.0f);
     EXPECT_NEAR(spot.fFalloffAngle, kPi / 4, 1e-5f);
     const SMEKLight &sun = m.psLights[m.psNodes[NodeNamed(m, "Sun")].nObject];

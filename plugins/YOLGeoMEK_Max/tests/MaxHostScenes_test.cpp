@@ -1,9 +1,11 @@
 // Small scenes exported by maxhost as an artist would, each model read back and compared with the scene: a
 // mesh over the vertex limit, frame ranges at film and show rates, a mesh with a light child without
-// geometry, vertex colours beside map channel 1, skins the back end cannot use as they are, a texture name
-// with a quote and a node scaled beyond single precision (the C header form compiled).
+// geometry, vertex colours beside map channel 1, skins the back end cannot use as they are or whose weights do
+// not sum to 1, a texture name with a quote and a node scaled beyond single precision (the C header form
+// compiled), a pivoted node under a mirrored parent.
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "YOLTModelMEK.h"
 #include "YOLTestExportedModel.h"
 #include "MaxSceneText.h"
+#include "MaxSceneWorld.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
@@ -298,4 +301,128 @@ TEST(MaxHostScenes, option_values_out_of_range_are_named_with_the_value_kept)
     EXPECT_NE(sSaved.find("\neTriSort=0\n"), std::string::npos) << sSaved;
     CYOLTModelMEK m;
     EXPECT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+}
+
+namespace
+{
+    // A tetrahedron whose edges from the first point differ in length (no mirror or turn maps it onto itself),
+    // each face with its own normal.
+    const char kTetra[] = R"("type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [0, 2, 0], [0, 0, 3]],
+        "normals": [[0, 0, -1], [0, -1, 0], [-1, 0, 0], [0.857143, 0.428571, 0.285714]],
+        "faces": [{"v": [0, 2, 1], "n": [0, 0, 0]}, {"v": [0, 1, 3], "n": [1, 1, 1]}, {"v": [0, 3, 2], "n": [2, 2, 2]},
+                  {"v": [1, 2, 3], "n": [3, 3, 3]}])";
+
+    const float *Vector(const CMEKData &s, uint32_t nVertex)
+    {
+        return reinterpret_cast<const float *>(s.pData + size_t(nVertex) * YOLTModelMEKDataStride(s));
+    }
+
+    // Whether every normal of the mesh is unit and stands upright on the edges of its triangles.
+    bool NormalsUpright(const SMEKMesh &m)
+    {
+        const uint16_t *pw = reinterpret_cast<const uint16_t *>(m.sFaceIndices.pData);
+        for (uint32_t f = 0; f < m.nFaces; ++f)
+            for (int k = 0; k < 3; ++k)
+            {
+                const float *n = Vector(m.sNormal, pw[3 * f + k]);
+                if (std::fabs(n[0] * n[0] + n[1] * n[1] + n[2] * n[2] - 1.0f) > 1e-4f)
+                    return false;
+                const float *a = Vector(m.sPosition, pw[3 * f + k]), *b = Vector(m.sPosition, pw[3 * f + (k + 1) % 3]);
+                const float e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+                const float fLength = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+                if (std::fabs(n[0] * e[0] + n[1] * e[1] + n[2] * e[2]) > 1e-4f * fLength)
+                    return false;
+            }
+        return true;
+    }
+} // namespace
+
+// A node whose object is offset in it (a moved pivot: position, rotation and scale) under a mirrored, turned
+// parent, with a child below it: every vertex where the host shows it, in object space and (configuration file
+// only) in world space, in every coordinate system; normals upright on their faces.
+TEST(MaxHostScenes, a_pivoted_node_under_a_mirrored_parent_is_placed_where_the_host_shows_it)
+{
+    const std::string sScene = Scene(
+        Node(1, "Mirror", "",
+             R"(, "keys": [{"time": 0, "position": [0, 0, 5], "rotation": [0, 0, 1, 30], "scale": [-1, 1, 1]}])") +
+        "," +
+        Node(
+            2, "Pivoted",
+            std::string(kTetra) +
+                R"(, "offset": {"position": [1, 0, -1], "rotation": [0, 1, 0, 90], "scale": [1, 2, 3]})",
+            R"(, "parent": 1, "keys": [{"time": 0, "position": [2, 1, 0], "rotation": [1, 0, 0, 40], "scale": [2, 1, 1]}])") +
+        "," + Node(3, "Child", kTetra, R"(, "parent": 2, "keys": [{"time": 0, "position": [0, 3, 0]}])"));
+    for (const bool bObjectSpace : {true, false})
+        for (int cS = 0; cS <= 2; ++cS)
+        {
+            SCOPED_TRACE(std::string(bObjectSpace ? "object" : "world") + " space, cS=" + std::to_string(cS));
+            COptions o;
+            o.exportObjectSpace = bObjectSpace;
+            o.cS = cS;
+            yol_test::CScratchDir dir;
+            const yol_test::SRun r = Export(dir, sScene, o);
+            ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+            EXPECT_EQ(FinalMessage(r.sOut),
+                      "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\" -> 1")
+                << r.sOut;
+            CYOLTModelMEK m;
+            ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+            for (const auto &node : {std::make_pair(2, "Pivoted"), std::make_pair(3, "Child")})
+            {
+                EXPECT_TRUE(yol_test::SamePlaces(yol_test::WorldPositions(m, NodeNamed(m, node.second)),
+                                                 maxscene::WorldPoints(sScene, node.first, 0, cS)))
+                    << node.second;
+                const SMEKMesh *p = MeshOf(m, NodeNamed(m, node.second));
+                ASSERT_TRUE(p);
+                EXPECT_TRUE(NormalsUpright(*p)) << node.second;
+            }
+            // In world space the mesh's own node is placed by the identity.
+            if (!bObjectSpace)
+            {
+                const YOLTMATRIXf w = m.GetWorldMatrix(*NodeNamed(m, "Pivoted"));
+                for (int i = 0; i < 16; ++i)
+                    EXPECT_NEAR(w.f[i], i % 5 == 0 ? 1.0f : 0.0f, 1e-5f) << i;
+            }
+        }
+}
+
+// Skins whose weights sum to 0.6, 2 and 0: the first two are scaled to sum 1 and the third, like a vertex
+// without a bone, counted as not affected, each in one line naming the mesh; a face that uses a vertex twice is
+// counted too.
+TEST(MaxHostScenes, skin_weights_sum_to_one_and_faces_that_repeat_a_vertex_are_named)
+{
+    const std::string sScene = Scene(
+        Node(11, "Bone01", "") + "," + Node(12, "Bone02", "") + "," + Node(13, "Bone03", "") + "," +
+        Node(1, "Body", std::string(kQuad) + R"(, "modifiers": [{"name": "Skin", "skin": {"kind": "skin", "vertices": [
+                 {"bones": [[11, 0.2], [12, 0.2], [13, 0.2]]}, {"bones": [[12, 2]]}, {"bones": [[11, 0], [13, 0]]},
+                 {"rigid": -1}]}}])") +
+        "," + Node(2, "Torn", R"("type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
+             "faces": [[0, 1, 2], [0, 1, 1], [0, 2, 3], [3, 3, 3]])"));
+    COptions o;
+    o.exportSkin = true;
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = Export(dir, sScene, o);
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(
+        FinalMessage(r.sOut),
+        "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\\n\\nConsole log:\\n"
+        "Warning: Not exporting 2 faces of 'Torn' as they use one vertex twice.\\n"
+        "Warning: The skin of 'Body' has 2 vertices whose bone weights do not sum to 1; they are scaled to sum "
+        "1.\\n"
+        "Warning: the skinned mesh 'Body' had 2 (out of 4) vertices that are not affected by any bones.\\n\" -> 1")
+        << r.sOut;
+    CYOLTModelMEK m;
+    ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+    EXPECT_EQ(MeshOf(m, NodeNamed(m, "Torn"))->nFaces, 2u);
+    // Every vertex of the skin: weights that sum to 1, or none at all.
+    const SMEKMesh *p = MeshOf(m, NodeNamed(m, "Body"));
+    ASSERT_TRUE(p && p->sBoneWeight.nComponents > 0);
+    for (uint32_t v = 0; v < p->nVertices; ++v)
+    {
+        const float *w = Vector(p->sBoneWeight, v);
+        float fSum = 0.0f;
+        for (uint32_t i = 0; i < p->sBoneWeight.nComponents; ++i)
+            fSum += w[i];
+        EXPECT_TRUE(std::fabs(fSum - 1.0f) < 1e-5f || fSum == 0.0f) << v << " " << fSum;
+    }
 }

@@ -145,7 +145,7 @@ TEST_F(SceneWalk, transforms_are_relative_to_the_parent_and_mirrors_keep_their_s
     EXPECT_NEAR(fDeterminantSign, -1.0f, 1e-4f);
 }
 
-TEST_F(SceneWalk, directx_inverts_every_rotation_and_opengl_keeps_the_hosts)
+TEST_F(SceneWalk, every_coordinate_system_keeps_the_rotation_the_host_converts)
 {
     SMaxNode n = Node(1, "turned");
     n.sTransform.vKeys = {Key(0, Point3(1, 2, 3), QFromAngAxis(0.5f, Point3(0, 1, 0)))};
@@ -173,11 +173,8 @@ TEST_F(SceneWalk, directx_inverts_every_rotation_and_opengl_keeps_the_hosts)
         EXPECT_NEAR(tm.vPos.x, s.vPos.x, 1e-5f);
         EXPECT_NEAR(tm.vPos.y, s.vPos.y, 1e-5f);
         EXPECT_NEAR(tm.vPos.z, s.vPos.z, 1e-5f);
-        // The matrix stays as the host delivers it; the rotation is its own, inverted for DirectX.
-        YOLTQUATERNIONf q = RotationOf(tm.mMatrix);
-        if (s.cS == 1)
-            q = YOLTQUATERNIONf{-q.x, -q.y, -q.z, q.w};
-        ExpectNear(Positive(tm.qRot), q);
+        // The matrix stays as the host delivers it, in the export's system; the rotation is its own.
+        ExpectNear(Positive(tm.qRot), RotationOf(tm.mMatrix));
     }
 }
 
@@ -260,7 +257,7 @@ TEST_F(SceneWalk, unhandled_objects_and_meshes_without_exportGeom_are_plain_node
     EXPECT_EQ(Find(c, 3)->sGeom.vPositions.size(), 4u);
 }
 
-TEST_F(SceneWalk, skins_name_their_record_Skin_and_count_vertices_without_bones)
+TEST_F(SceneWalk, skins_name_their_record_Skin_and_leave_vertices_without_bones_empty)
 {
     SMaxNode n = Node(1, "skinned", -1, EMaxObject::Mesh);
     SMaxModifier sSkin;
@@ -304,9 +301,8 @@ TEST_F(SceneWalk, skins_name_their_record_Skin_and_count_vertices_without_bones)
     ASSERT_EQ(v[1].vBoned[4].vWeights.size(), 2u);
     EXPECT_EQ(v[1].vBoned[4].vWeights[1].nBone, 11);
     EXPECT_EQ(v[1].vBoned[4].vWeights[1].fWeight, 0.75f);
-    const std::string sWarning =
-        "Warning: the skinned mesh 'skinned' had 3 (out of 120) vertices that are not affected by any bones.\n";
-    EXPECT_EQ(yolgeomek::LogText(), sWarning + sWarning);
+    // Vertices without a bone are counted by the content check, not here.
+    EXPECT_TRUE(yolgeomek::LogText().empty());
 
     // Without exportSkin the list is sized, nothing more.
     yolgeomek::ClearLog();
@@ -436,4 +432,23 @@ TEST_F(SceneWalk, the_header_and_a_selection_come_from_the_host)
     EXPECT_EQ(c.vNodes[0].nParentId, -1);
     EXPECT_EQ(CMaxHost::Get().Calls()[1], "InitialiseIGame selected");
     EXPECT_EQ(CMaxHost::Get().Calls().back(), "ReleaseIGame");
+}
+
+// A world-space mesh under a stretched, turned parent needs a shear to stay at the identity: the model cannot keep
+// it, and the log names the node once. In object space the same node holds no shear.
+TEST_F(SceneWalk, a_transform_with_a_shear_is_named)
+{
+    SMaxNode parent = Node(1, "Stretched");
+    parent.sTransform.vKeys = {Key(0, Point3(1, 0, 0), QFromAngAxis(kPi / 6, Point3(0, 0, 1)))};
+    parent.sTransform.vKeys[0].vScale = Point3(2, 1, 1);
+    Add(parent);
+    Add(Box(2, "Box 1", 1));
+    COptions o;
+    o.exportControllers = true;
+    Walk(o);
+    EXPECT_TRUE(yolgeomek::LogText().empty()) << yolgeomek::LogText();
+    o.exportObjectSpace = false;
+    Walk(o);
+    EXPECT_EQ(yolgeomek::LogText(), "Warning: The transform of 'Box 1' holds a shear, which the model cannot keep; "
+                                    "the node is placed without it.\n");
 }

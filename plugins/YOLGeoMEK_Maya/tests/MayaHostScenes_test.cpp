@@ -1,7 +1,8 @@
 // Small scenes exported by mayahost as an artist would, each model read back and compared with the scene:
 // a mesh over the vertex limit, frame ranges at film and show rates, a mesh transform with a light child
-// without geometry, skins the back end cannot use as they are, a texture name with a quote and a position
-// beyond single precision (the C header form compiled).
+// without geometry, skins the back end cannot use as they are or whose weights do not sum to 1, a texture name
+// with a quote and a position beyond single precision (the C header form compiled), mirrored and non-uniform
+// transforms, and the layouts of shapes, joints and look-at groups an artist makes.
 #include <sys/stat.h>
 
 #include <cmath>
@@ -248,5 +249,248 @@ TEST(MayaHostScenes, a_quoted_texture_name_and_an_overflowing_point_give_a_heade
         EXPECT_EQ(MeshOf(m, NodeNamed(m, "huge")), nullptr);
         ASSERT_EQ(m.nTextures, 1u);
         EXPECT_STREQ(m.psTextures[0].pszFile, "bump \"q\".tga");
+    }
+}
+
+namespace
+{
+    // A tetrahedron whose edges from the first point differ in length, so that no mirror or turn maps it
+    // onto itself.
+    const char kTetra[] = R"("points": [[0, 0, 0], [1, 0, 0], [0, 2, 0], [0, 0, 3]],
+        "polygons": [[0, 2, 1], [0, 1, 3], [0, 3, 2], [1, 2, 3]])";
+
+    // A DAG node: name, type, the parent's full path name ("" at the top) and further members.
+    std::string DagNode(const std::string &sName, const std::string &sType, const std::string &sParent,
+                        const std::string &sMore = "")
+    {
+        return R"({"name": ")" + sName + R"(", "type": ")" + sType + "\"" +
+               (sParent.empty() ? "" : R"(, "parent": ")" + sParent + "\"") + sMore + "}";
+    }
+
+    std::string Vec(const float af[3])
+    {
+        return "[" + std::to_string(af[0]) + ", " + std::to_string(af[1]) + ", " + std::to_string(af[2]) + "]";
+    }
+
+    // The scene's places of the path (SceneWorldPoints), mirrored in z for DirectX.
+    std::vector<YOLTVECTOR3f> ScenePoints(const std::string &sScene, const std::string &sPath, bool bDirectX)
+    {
+        std::vector<YOLTVECTOR3f> v = SceneWorldPoints(sScene, sPath);
+        for (YOLTVECTOR3f &p : v)
+            p.z = bDirectX ? -p.z : p.z;
+        return v;
+    }
+
+    // The places the model and the scene give the mesh of the node.
+    void ExpectMeshInPlace(const CYOLTModelMEK &m, const std::string &sScene, const char *pszNode,
+                           const std::string &sShapePath, bool bDirectX)
+    {
+        const std::vector<YOLTVECTOR3f> vModel = yol_test::WorldPositions(m, NodeNamed(m, pszNode));
+        EXPECT_TRUE(yol_test::SamePlaces(vModel, ScenePoints(sScene, sShapePath, bDirectX))) << pszNode;
+    }
+
+    // Exports the scene with floating-point nodes in DirectX or OpenGL coordinates and reads the model back; false
+    // when that fails or the export warns of anything.
+    bool ExportWithoutWarning(const std::string &sScene, bool bDirectX, CYOLTModelMEK &m)
+    {
+        yol_test::CScratchDir dir;
+        const yol_test::SRun r = Export(dir, sScene, Options(bDirectX ? "bFixedPoint=0 cS=1" : "bFixedPoint=0"));
+        EXPECT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        EXPECT_EQ(r.sOut.find("Warning"), std::string::npos) << r.sOut;
+        return r.nStatus == 0 && r.sOut.find("Warning") == std::string::npos &&
+               ReadExportedModel(dir / "out/scene.mek", m);
+    }
+
+    // The node's world translation in the model.
+    YOLTVECTOR3f ModelPlace(const CYOLTModelMEK &m, const char *pszNode)
+    {
+        const SMEKNode *p = NodeNamed(m, pszNode);
+        if (!p)
+            return YOLTVECTOR3f{NAN, NAN, NAN};
+        YOLTMATRIXf w;
+        m.GetWorldMatrixNoCache(w, *p);
+        return YOLTVECTOR3f{w.f[12], w.f[13], w.f[14]};
+    }
+
+    // The name of the node's parent in the model, "-" at the top, "?" for a missing node.
+    std::string ParentName(const CYOLTModelMEK &m, const char *pszNode)
+    {
+        const SMEKNode *p = NodeNamed(m, pszNode);
+        if (!p)
+            return "?";
+        return p->nParent < 0 ? "-" : m.psNodes[p->nParent].pszNodeName;
+    }
+
+    size_t NodesNamed(const CYOLTModelMEK &m, const char *pszName)
+    {
+        size_t n = 0;
+        for (uint32_t i = 0; i < m.nNodes; ++i)
+            n += m.psNodes[i].pszNodeName && strcmp(m.psNodes[i].pszNodeName, pszName) == 0;
+        return n;
+    }
+} // namespace
+
+// Every scale an artist gives, mirrored and volume-keeping included, with turns about several axes, at the top
+// and under a mirrored, turned group: every vertex lands where the scene has it, in OpenGL and DirectX
+// coordinates (the latter mirrored in z).
+TEST(MayaHostScenes, mirrored_and_non_uniform_transforms_put_every_vertex_where_the_scene_has_it)
+{
+    const float aafScales[][3] = {{-1, 1, 1}, {1, -1, 1},   {1, 1, -1},      {-1, -1, -1},
+                                  {-2, 1, 1}, {2, 1, 0.5f}, {4, 0.5f, 0.5f}, {1, 1, 1}};
+    const float aafTurns[][3] = {{0, 30, 0}, {30, 0, 0}, {0, 0, 60}, {30, 40, 50}, {-90, 0, 180}};
+    std::string sNodes = DagNode("mirror", "transform", "", R"(, "scale": [-1, 1, 1], "rotate": [0, 45, 0],
+        "translate": [0, 0, 5])");
+    std::vector<std::pair<std::string, std::string>> vMeshes; // node name and shape path
+    int n = 0;
+    for (const auto &afScale : aafScales)
+        for (const auto &afTurn : aafTurns)
+            for (const std::string sParent : {"", "|mirror"})
+            {
+                const std::string sName = (sParent.empty() ? "t" : "m") + std::to_string(n++);
+                const std::string sMembers = ", \"scale\": " + Vec(afScale) + ", \"rotate\": " + Vec(afTurn) +
+                                             ", \"translate\": [" + std::to_string(n) + ", 1, -2]";
+                sNodes += "," + DagNode(sName, "transform", sParent, sMembers) + "," +
+                          DagNode(sName + "Shape", "mesh", sParent + "|" + sName, std::string(", ") + kTetra);
+                vMeshes.emplace_back(sName, sParent + "|" + sName + "|" + sName + "Shape");
+            }
+    const std::string sScene = Scene(sNodes);
+    for (const bool bDirectX : {false, true})
+    {
+        SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
+        CYOLTModelMEK m;
+        ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
+        for (const auto &mesh : vMeshes)
+            ExpectMeshInPlace(m, sScene, mesh.first.c_str(), mesh.second, bDirectX);
+    }
+}
+
+// Layouts an artist makes: a transform holding a mesh and a camera (either first), a joint with its mesh before
+// and after its child joint, a mesh shape created after a child transform, a look-at camera two groups deep, a
+// group below a camera. No crash; every shape once, at its world place, under its parents.
+TEST(MayaHostScenes, every_shape_of_every_layout_is_exported_once_at_its_place)
+{
+    const std::string sTetra = std::string(", ") + kTetra;
+    const std::string sScene = Scene(
+        // A mesh and a camera in one transform, in both orders; a camera of the same place on its own.
+        DagNode("both", "transform", "", R"(, "translate": [1, 2, 3], "rotate": [0, 90, 0])") + "," +
+        DagNode("bothMesh", "mesh", "|both", sTetra) + "," + DagNode("bothCam", "camera", "|both") + "," +
+        DagNode("camFirst", "transform", "",
+                R"(, "translate": [-4, 0, 1], "rotate": [20, 0, 30], "scale": [2, 2, 2])") +
+        "," + DagNode("camFirstCam", "camera", "|camFirst") + "," +
+        DagNode("camFirstMesh", "mesh", "|camFirst", sTetra) + "," +
+        DagNode("lone", "transform", "", R"(, "translate": [1, 2, 3], "rotate": [0, 90, 0])") + "," +
+        DagNode("loneCam", "camera", "|lone") + "," +
+        // A group below a camera.
+        DagNode("prop", "transform", "|camFirst", R"(, "translate": [0, 0, -3], "rotate": [0, 0, 45])") + "," +
+        DagNode("propShape", "mesh", "|camFirst|prop", sTetra) + "," +
+        // Joints with their meshes before and after their child joints.
+        DagNode("j1", "joint", "", R"(, "translate": [0, 1, 0])") + "," + DagNode("j1Mesh", "mesh", "|j1", sTetra) +
+        "," + DagNode("j2", "joint", "|j1", R"(, "translate": [0, 1, 0])") + "," +
+        DagNode("k1", "joint", "", R"(, "translate": [5, 1, 0], "rotate": [0, 0, 90])") + "," +
+        DagNode("k2", "joint", "|k1", R"(, "translate": [0, 1, 0])") + "," + DagNode("k1Mesh", "mesh", "|k1", sTetra) +
+        "," +
+        // A mesh shape created after a child transform.
+        DagNode("late", "transform", "", R"(, "translate": [0, -3, 0], "scale": [1, -1, 1])") + "," +
+        DagNode("lateChild", "transform", "|late", R"(, "translate": [2, 0, 0])") + "," +
+        DagNode("lateChildShape", "mesh", "|late|lateChild", sTetra) + "," +
+        DagNode("lateShape", "mesh", "|late", sTetra) + "," +
+        // A look-at camera two groups deep.
+        DagNode("outer", "transform", "", R"(, "translate": [70, 0, 0])") + "," +
+        DagNode("inner", "transform", "|outer", R"(, "translate": [0, 2, -10])") + "," +
+        DagNode("rig", "lookAt", "|outer|inner") + "," +
+        DagNode("eye", "transform", "|outer|inner|rig", R"(, "translate": [0, 2, 10])") + "," +
+        DagNode("eyeShape", "camera", "|outer|inner|rig|eye") + "," +
+        DagNode("aim", "transform", "|outer|inner|rig", R"(, "translate": [0, 1, 0])") + "," +
+        DagNode("aimShape", "locator", "|outer|inner|rig|aim"));
+    for (const bool bDirectX : {false, true})
+    {
+        SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
+        CYOLTModelMEK m;
+        ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
+
+        // Every shape once, under its parents.
+        const struct
+        {
+            const char *pszNode, *pszParent;
+        } aNodes[] = {{"both", "-"},         {"bothCam", "both"}, {"camFirst", "-"},  {"camFirstMesh", "camFirst"},
+                      {"prop", "camFirst"},  {"j1", "-"},         {"j1Mesh", "j1"},   {"j2", "j1"},
+                      {"k1", "-"},           {"k2", "k1"},        {"k1Mesh", "k1"},   {"late", "-"},
+                      {"lateChild", "late"}, {"outer", "-"},      {"inner", "outer"}, {"eye", "inner"},
+                      {"aim", "inner"}};
+        for (const auto &n : aNodes)
+        {
+            EXPECT_EQ(NodesNamed(m, n.pszNode), 1u) << n.pszNode;
+            EXPECT_EQ(ParentName(m, n.pszNode), n.pszParent) << n.pszNode;
+        }
+        EXPECT_EQ(m.nNodes, sizeof(aNodes) / sizeof(aNodes[0]) + 1); // and lone
+        EXPECT_EQ(m.nCameras, 4u);
+
+        // Every mesh at its place.
+        ExpectMeshInPlace(m, sScene, "both", "|both|bothMesh", bDirectX);
+        ExpectMeshInPlace(m, sScene, "camFirstMesh", "|camFirst|camFirstMesh", bDirectX);
+        ExpectMeshInPlace(m, sScene, "prop", "|camFirst|prop|propShape", bDirectX);
+        ExpectMeshInPlace(m, sScene, "j1Mesh", "|j1|j1Mesh", bDirectX);
+        ExpectMeshInPlace(m, sScene, "k1Mesh", "|k1|k1Mesh", bDirectX);
+        ExpectMeshInPlace(m, sScene, "late", "|late|lateShape", bDirectX);
+        ExpectMeshInPlace(m, sScene, "lateChild", "|late|lateChild|lateChildShape", bDirectX);
+
+        // Cameras and bones at their places; a camera that shares its transform looks as one on its own does.
+        const struct
+        {
+            const char *pszNode, *pszPath;
+        } aPlaces[] = {{"bothCam", "|both"}, {"camFirst", "|camFirst"},       {"j2", "|j1|j2"},
+                       {"k2", "|k1|k2"},     {"eye", "|outer|inner|rig|eye"}, {"aim", "|outer|inner|rig|aim"}};
+        for (const auto &p : aPlaces)
+            EXPECT_TRUE(yol_test::SamePlaces({ModelPlace(m, p.pszNode)}, ScenePoints(sScene, p.pszPath, bDirectX)))
+                << p.pszNode;
+        const YOLTVECTOR3f vEye = ModelPlace(m, "eye");
+        EXPECT_NEAR(vEye.x, 70.0f, 1e-4f);
+        EXPECT_NEAR(vEye.y, 4.0f, 1e-4f);
+        EXPECT_NEAR(vEye.z, 0.0f, 1e-4f);
+        YOLTMATRIXf mShared, mLone;
+        m.GetWorldMatrixNoCache(mShared, *NodeNamed(m, "bothCam"));
+        m.GetWorldMatrixNoCache(mLone, *NodeNamed(m, "lone"));
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(mShared.f[i], mLone.f[i], 1e-5f) << i;
+        // The look-at camera aims at its aim.
+        const SMEKNode *pEye = NodeNamed(m, "eye");
+        ASSERT_TRUE(pEye && pEye->nObject >= 0 && uint32_t(pEye->nObject) < m.nCameras);
+        EXPECT_EQ(m.psCameras[pEye->nObject].nTarget, int32_t(NodeNamed(m, "aim") - m.psNodes));
+    }
+}
+
+// Skin weights that sum to 0.6, 2 and 0: the first two are scaled to sum 1, the third counted as not affected by
+// any bone, each in one line naming the mesh and counting its vertices, not the triangle corners.
+TEST(MayaHostScenes, skin_weights_sum_to_one_and_vertices_without_weight_are_counted)
+{
+    const std::string sScene =
+        Scene(Transform("body") + "," + DagNode("bodyShape", "mesh", "|body", std::string(", ") + kTetra) + "," +
+              DagNode("j1", "joint", "") + "," + DagNode("j2", "joint", "") + "," + DagNode("j3", "joint", "") +
+              R"(, {"name": "skin", "type": "skinCluster", "geometry": "|body|bodyShape",
+              "influences": ["|j1", "|j2", "|j3"], "weights": [[0.2, 0.2, 0.2], [2, 0, 0], [0, 0, 0], [0, 1, 0]]})");
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = Export(dir, sScene, Options("exportSkin=1 bFixedPoint=0"));
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(Occurrences(r.sOut, "Warning: The skin of 'body' has 2 vertices whose bone weights do not sum to 1; "
+                                  "they are scaled to sum 1.\n"),
+              1u)
+        << r.sOut;
+    EXPECT_EQ(Occurrences(r.sOut, "Warning: the skinned mesh 'body' had 1 (out of 4) vertices that are not affected "
+                                  "by any bones.\n"),
+              1u)
+        << r.sOut;
+    EXPECT_EQ(Occurrences(r.sOut, "Warning"), 2u) << r.sOut;
+    CYOLTModelMEK m;
+    ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+    const SMEKMesh *p = MeshOf(m, NodeNamed(m, "body"));
+    ASSERT_TRUE(p && p->sBoneWeight.nComponents > 0);
+    for (uint32_t v = 0; v < p->nVertices; ++v)
+    {
+        const float *w =
+            reinterpret_cast<const float *>(p->sBoneWeight.pData + size_t(v) * YOLTModelMEKDataStride(p->sBoneWeight));
+        float fSum = 0.0f;
+        for (uint32_t i = 0; i < p->sBoneWeight.nComponents; ++i)
+            fSum += w[i];
+        EXPECT_TRUE(std::fabs(fSum - 1.0f) < 1e-5f || fSum == 0.0f) << v << " " << fSum;
     }
 }

@@ -1,8 +1,11 @@
 // Test fixture of the Maya scene walk: a scene file's text loaded into the Maya stand-in and exported
-// by the 2009 build's command, giving back the scene content and the command's output.
+// by the 2009 build's command, giving back the scene content and the command's output; and where the scene
+// puts its points, for comparison with the model.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "MayaExportCommand.h"
 #include "MayaPluginFixture.h"
@@ -71,6 +74,45 @@ inline size_t Occurrences(const std::string &sOut, const std::string &sText)
     for (size_t n = sOut.find(sText); n != std::string::npos; n = sOut.find(sText, n + 1))
         ++nCount;
     return nCount;
+}
+
+// Where the scene puts the point p of the node at the full path name: through the node's local matrix (when
+// it is a transform, joint or look-at group) and those of the nodes above it, at the scene's current time.
+inline YOLTVECTOR3f ScenePlace(const CMayaScene &scene, const std::vector<int> &vPath, const TMayaVec3 &p)
+{
+    double a[3] = {p[0], p[1], p[2]};
+    for (size_t i = vPath.size(); i-- > 0;)
+    {
+        const SMayaNode &n = scene.Node(vPath[i]);
+        if (n.eType != yolmaya::ENodeType::Transform && n.eType != yolmaya::ENodeType::Joint &&
+            n.eType != yolmaya::ENodeType::LookAt)
+            continue;
+        double m[4][4];
+        n.sTransform.Matrix(scene.Time().fCurrent, m);
+        const double b[3] = {a[0], a[1], a[2]};
+        for (int c = 0; c < 3; ++c)
+            a[c] = b[0] * m[0][c] + b[1] * m[1][c] + b[2] * m[2][c] + m[3][c];
+    }
+    return YOLTVECTOR3f{float(a[0]), float(a[1]), float(a[2])};
+}
+
+// Where the scene puts the points of the mesh shape at the full path name, or the origin of any other node
+// there. Empty for a path the scene text does not have.
+inline std::vector<YOLTVECTOR3f> SceneWorldPoints(const std::string &sScene, const std::string &sPath)
+{
+    CMayaScene scene;
+    std::map<std::string, std::string> vars;
+    std::string sError;
+    std::vector<int> vPath;
+    std::vector<YOLTVECTOR3f> v;
+    if (!ReadMayaSceneText(sScene, "scene", scene, vars, sError) || !scene.FindPath(sPath, vPath))
+        return v;
+    const SMayaNode &n = scene.Node(vPath.back());
+    if (n.eType != yolmaya::ENodeType::Mesh)
+        return {ScenePlace(scene, vPath, TMayaVec3{0.0, 0.0, 0.0})};
+    for (const TMayaVec3 &p : n.sMesh.vPoints)
+        v.push_back(ScenePlace(scene, vPath, p));
+    return v;
 }
 
 using MayaSceneTest = MayaPluginTest;

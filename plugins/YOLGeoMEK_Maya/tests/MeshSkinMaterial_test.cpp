@@ -245,8 +245,8 @@ TEST_F(MayaSceneTest, skins_report_missing_meshes_joints_and_mismatches)
         std::string sScene;
         const char *pszMessage;
     } aCases[] = {
-        {"the mesh is not exported: it is not the first child",
-         Scene(R"({"name": "body", "type": "transform"}, {"name": "bodyLocator", "type": "locator", "parent": "|body"},
+        {"the mesh is not exported: its transform is a hidden one",
+         Scene(R"({"name": "body", "type": "transform", "intermediate": true},
             {"name": "bodyShape", "type": "mesh", "parent": "|body", )" +
                kQuad + R"(}, {"name": "j1", "type": "joint"},
             {"name": "skin", "type": "skinCluster", "geometry": "|body|bodyShape", "influences": ["|j1"],

@@ -1,7 +1,8 @@
-// The scene walk: which DAG nodes become content nodes, under which parents and of which kinds;
-// cameras, lights, transforms and animation.
+// The scene walk: which DAG nodes become content nodes, under which parents and of which kinds, every shape
+// once whatever its place; cameras, lights, transforms and animation.
 #include <cmath>
 
+#include "MayaSceneDetail.h"
 #include "MayaSceneFixture.h"
 
 namespace
@@ -29,7 +30,7 @@ TEST_F(MayaSceneTest, walkers_choose_nodes_parents_and_kinds)
             {"name": "gLocator", "type": "locator", "parent": "|g"},
             {"name": "j", "type": "joint", "parent": "|g"})",
          "g -1 -\na 0 g\nj 3 g\n"},
-        {"a mesh that is not the first child is not exported; a mesh's further children hang below it",
+        {"a mesh after a locator hangs below the transform's plain node; a mesh's further children hang below it",
          R"({"name": "t", "type": "transform"},
             {"name": "tLocator", "type": "locator", "parent": "|t"},
             {"name": "tMesh", "type": "mesh", "parent": "|t", )" +
@@ -40,26 +41,64 @@ TEST_F(MayaSceneTest, walkers_choose_nodes_parents_and_kinds)
             {"name": "c", "type": "transform", "parent": "|m"},
             {"name": "cShape", "type": "mesh", "parent": "|m|c", )" +
              kTriangle + R"(})",
-         "t -1 -\nm 0 -\nc 0 m\n"},
+         "t -1 -\ntMesh 0 t\nm 0 -\nc 0 m\n"},
         {"a camera transform with a child group",
          R"({"name": "cam", "type": "transform"},
             {"name": "camShape", "type": "camera", "parent": "|cam"},
             {"name": "grp", "type": "transform", "parent": "|cam"},
             {"name": "grpLocator", "type": "locator", "parent": "|cam|grp"})",
          "cam 1 -\ngrp -1 cam\n"},
-        {"a nested look-at goes to the top, once, its aim first; the aim is found when listed first",
+        {"a nested look-at keeps its parents, its aim first; the aim is found when listed first",
          R"({"name": "holder", "type": "transform"},
             {"name": "rig", "type": "lookAt", "parent": "|holder"},
             {"name": "aim", "type": "transform", "parent": "|holder|rig"},
             {"name": "aimShape", "type": "locator", "parent": "|holder|rig|aim"},
             {"name": "eye", "type": "transform", "parent": "|holder|rig"},
             {"name": "eyeShape", "type": "camera", "parent": "|holder|rig|eye"})",
-         "aim -1 -\neye 1 -\n"},
+         "holder -1 -\naim -1 holder\neye 1 holder\n"},
         {"a look-at group with one child is a plain node",
          R"({"name": "lone", "type": "lookAt"},
             {"name": "loneEye", "type": "transform", "parent": "|lone"},
             {"name": "loneEyeShape", "type": "camera", "parent": "|lone|loneEye"})",
          "lone -1 -\nloneEye 1 lone\n"},
+        {"a joint's shapes hang below its bone and its child joints come once, whatever their order",
+         R"({"name": "j", "type": "joint"},
+            {"name": "jMesh", "type": "mesh", "parent": "|j", )" +
+             kTriangle + R"(},
+            {"name": "j2", "type": "joint", "parent": "|j"},
+            {"name": "k", "type": "joint"},
+            {"name": "k2", "type": "joint", "parent": "|k"},
+            {"name": "kMesh", "type": "mesh", "parent": "|k", )" +
+             kTriangle + R"(})",
+         "j 3 -\njMesh 0 j\nj2 3 j\nk 3 -\nkMesh 0 k\nk2 3 k\n"},
+        {"a transform's first shape is its node, the others hang below it; a camera's group too",
+         R"({"name": "mc", "type": "transform"},
+            {"name": "mcMesh", "type": "mesh", "parent": "|mc", )" +
+             kTriangle + R"(},
+            {"name": "mcCam", "type": "camera", "parent": "|mc"},
+            {"name": "mcLight", "type": "pointLight", "parent": "|mc"},
+            {"name": "cm", "type": "transform"},
+            {"name": "cmChild", "type": "transform", "parent": "|cm"},
+            {"name": "cmChildLocator", "type": "locator", "parent": "|cm|cmChild"},
+            {"name": "cmCam", "type": "camera", "parent": "|cm"},
+            {"name": "cmMesh", "type": "mesh", "parent": "|cm", )" +
+             kTriangle + R"(})",
+         "mc 0 -\nmcCam 1 mc\nmcLight 2 mc\ncm 1 -\ncmMesh 0 cm\ncmChild -1 cm\n"},
+        {"an orthographic camera's transform is a plain node when it holds more, else nothing",
+         R"({"name": "top", "type": "transform"},
+            {"name": "topShape", "type": "camera", "parent": "|top", "orthographic": true},
+            {"name": "side", "type": "transform"},
+            {"name": "sideShape", "type": "camera", "parent": "|side", "orthographic": true},
+            {"name": "sideChild", "type": "transform", "parent": "|side"},
+            {"name": "sideChildLocator", "type": "locator", "parent": "|side|sideChild"})",
+         "side -1 -\nsideChild -1 side\n"},
+        {"a look-at group that moves what it holds is a plain node above them",
+         R"({"name": "rig", "type": "lookAt", "translate": [0, 0, 5]},
+            {"name": "eye", "type": "transform", "parent": "|rig"},
+            {"name": "eyeShape", "type": "camera", "parent": "|rig|eye"},
+            {"name": "aim", "type": "transform", "parent": "|rig"},
+            {"name": "aimShape", "type": "locator", "parent": "|rig|aim"})",
+         "rig -1 -\naim -1 rig\neye 1 rig\n"},
         {"an instanced transform is walked under each parent, not from the top",
          R"({"name": "g1", "type": "transform"},
             {"name": "g2", "type": "transform"},
@@ -82,8 +121,8 @@ TEST_F(MayaSceneTest, walkers_choose_nodes_parents_and_kinds)
     }
     // The look-at camera aims at its aim.
     const SSceneExport s = ExportScene(Scene(aCases[3].sNodes));
-    ASSERT_EQ(s.sContent.vNodes.size(), 2u);
-    EXPECT_EQ(s.sContent.vNodes[1].sCamera.nTargetId, 0);
+    ASSERT_EQ(s.sContent.vNodes.size(), 3u);
+    EXPECT_EQ(s.sContent.vNodes[2].sCamera.nTargetId, 1);
 }
 
 TEST_F(MayaSceneTest, selection_only_exports_selected_nodes_under_their_ancestors)
@@ -108,6 +147,11 @@ TEST_F(MayaSceneTest, selection_only_exports_selected_nodes_under_their_ancestor
     EXPECT_EQ(Outline(s.sContent), "a -1 -\nb -1 a\nc -1 b\ndeep 0 c\n");
     const std::vector<std::string> &vCalls = CMayaHost::Get().Calls();
     EXPECT_NE(std::find(vCalls.begin(), vCalls.end(), "displayInfo(\"deep\")"), vCalls.end());
+    // A shape selected itself is exported below its transform's plain node.
+    std::string sShapeSelected = sScene;
+    sShapeSelected.replace(sShapeSelected.rfind("\"|a|b|c|deep\""), 13, "\"|a|b|c|deep|deepShape\"");
+    s = ExportScene(sShapeSelected, "", 6);
+    EXPECT_EQ(Outline(s.sContent), "a -1 -\nb -1 a\nc -1 b\ndeep -1 c\ndeepShape 0 deep\n");
     // Exporting everything ignores the selection.
     s = ExportScene(sScene, "", 5);
     EXPECT_EQ(s.sContent.vNodes.size(), 7u);
@@ -234,13 +278,75 @@ TEST_F(MayaSceneTest, transform_sampler_reads_rotations_by_every_branch)
     EXPECT_EQ(scaled.sScale.vScale.y, 3.0f);
     EXPECT_EQ(scaled.sScale.fStretchAngle, 0.0f);
 
-    // DirectX coordinates: z of translation and rotation negated, the matrix rebuilt to match.
+    // DirectX coordinates, the transform in a mirror of z: z of the translation and the turns about x and y
+    // reversed, the matrix mirrored likewise.
     const SSceneExport sMirrored = ExportScene(Scene(sNodes), "cS=1");
     const SNodeTM &mirrored = NodeNamed(sMirrored.sContent, "trace")->sTM;
     EXPECT_EQ(mirrored.vPos.z, -3.0f);
-    EXPECT_EQ(mirrored.qRot.z, -trace.qRot.z);
-    EXPECT_EQ(mirrored.qRot.x, trace.qRot.x);
-    EXPECT_NEAR(mirrored.mMatrix.f[14], -3.0f, 1e-6f);
+    EXPECT_EQ(mirrored.qRot.x, -trace.qRot.x);
+    EXPECT_EQ(mirrored.qRot.y, -trace.qRot.y);
+    EXPECT_EQ(mirrored.qRot.z, trace.qRot.z);
+    EXPECT_EQ(mirrored.mMatrix.f[14], -3.0f);
+    EXPECT_EQ(mirrored.mMatrix.f[2], -trace.mMatrix.f[2]);
+    EXPECT_EQ(mirrored.mMatrix.f[8], -trace.mMatrix.f[8]);
+    EXPECT_EQ(mirrored.mMatrix.f[0], trace.mMatrix.f[0]);
+}
+
+// The rotation is the local matrix's rows with the scale (signs included) divided out; rows that hold a
+// shear, or a scale the matrix does not have, give the nearest rotation and false.
+TEST(MayaTransforms, rotations_of_scaled_rows)
+{
+    // A turn of 90 degrees about z, rows scaled by (-2, 1, 0.5).
+    const double aTurn[3][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
+    const double afScale[3] = {-2, 1, 0.5};
+    double m[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < 3; ++c)
+            m[i][c] = afScale[i] * aTurn[i][c];
+    YOLTQUATERNIONf q;
+    EXPECT_TRUE(mayascene::RotationOfScaledRows(m, afScale, q));
+    YOLTMATRIXf r;
+    YOLTMatrixRotationQuaternionF(r, q);
+    for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(r.f[4 * i + c], aTurn[i][c], 1e-6f) << i << c;
+
+    // A shear: row 1 leans towards x. The nearest rotation is a proper one.
+    const double aShear[3][3] = {{1, 0, 0}, {0.5, 1, 0}, {0, 0, 1}};
+    const double afOne[3] = {1, 1, 1};
+    EXPECT_FALSE(mayascene::RotationOfScaledRows(aShear, afOne, q));
+    EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
+    // A mirror the scale does not show.
+    const double aMirror[3][3] = {{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    EXPECT_FALSE(mayascene::RotationOfScaledRows(aMirror, afOne, q));
+    const double afMirror[3] = {-1, 1, 1};
+    EXPECT_TRUE(mayascene::RotationOfScaledRows(aMirror, afMirror, q));
+    EXPECT_NEAR(std::fabs(q.w), 1.0f, 1e-6f);
+}
+
+// A camera with a non-uniform scale cannot hold the nodes below it in their places: a warning names it, once.
+TEST_F(MayaSceneTest, a_camera_that_cannot_hold_its_children_is_named)
+{
+    const std::string sNodes = R"({"name": "cam", "type": "transform", "scale": [1, 2, 1]},
+        {"name": "camShape", "type": "camera", "parent": "|cam"},
+        {"name": "a", "type": "transform", "parent": "|cam"},
+        {"name": "aShape", "type": "mesh", "parent": "|cam|a", )" +
+                               kTriangle + R"(},
+        {"name": "b", "type": "transform", "parent": "|cam"},
+        {"name": "bLocator", "type": "locator", "parent": "|cam|b"})";
+    const char *pszWarning = "Warning (cam): The nodes below it are not at their scene places: a camera or light "
+                             "with a non-uniform scale cannot hold them.\n";
+    SSceneExport s = ExportScene(Scene(sNodes));
+    EXPECT_EQ(Occurrences(s.sOut, pszWarning), 1u) << s.sOut;
+    EXPECT_EQ(Outline(s.sContent), "cam 1 -\na 0 cam\nb -1 cam\n");
+    // A uniform scale, mirrored or not, holds them without a word.
+    for (const char *pszScale : {"[2, 2, 2]", "[-2, 2, -2]"})
+    {
+        std::string sUniform = sNodes;
+        sUniform.replace(sUniform.find("[1, 2, 1]"), 9, pszScale);
+        s = ExportScene(Scene(sUniform));
+        EXPECT_EQ(s.sOut.find("Warning"), std::string::npos) << pszScale << "\n" << s.sOut;
+    }
 }
 
 TEST_F(MayaSceneTest, singular_matrices_take_the_euler_angles_and_warn_once_per_export)

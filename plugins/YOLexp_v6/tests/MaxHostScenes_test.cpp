@@ -1,7 +1,7 @@
 // Small scenes exported by maxhost through the options dialog as an artist would, each header compared with
 // the scene and compiled: frame ranges at film and show rates, a light under a mesh with meshes off, vertex
-// colours beside map channel 1, a texture name with a quote and a node scaled beyond single precision; and the
-// header and its HTX file written together or not at all.
+// colours beside map channel 1, a texture name with a quote and a node scaled beyond single precision, material
+// names C would read otherwise; and the header and its HTX file written together or not at all.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +42,14 @@ namespace
     bool Has(const std::string &s, const std::string &sText)
     {
         return s.find(sText) != std::string::npos;
+    }
+
+    size_t Count(const std::string &s, const std::string &sText)
+    {
+        size_t n = 0;
+        for (size_t i = s.find(sText); i != std::string::npos; i = s.find(sText, i + 1))
+            ++n;
+        return n;
     }
 } // namespace
 
@@ -171,4 +179,39 @@ TEST(MaxHostScenes, a_header_and_its_htx_file_are_written_together_or_not_at_all
                             "directory\\nCould not write out/scene.h: not written, as its texture file could not be\""))
         << r.sOut;
     EXPECT_EQ(yol_test::ReadFileBytes(dir / "out/scene.h"), "old");
+}
+
+// Material names that C would read otherwise (a trigraph, a double quote, a line break) are escaped so that a
+// program compiled as C99 prints them back exactly; the identifiers made of them keep their rules, each change
+// noted once at the end of the header.
+TEST(MaxHostScenes, names_in_c_strings_come_back_exactly_and_changed_identifiers_are_noted)
+{
+    const std::string sScene =
+        Scene(Node(1, "Trigraph", kQuad, R"(, "material": 0)") + "," + Node(2, "Quote", kQuad, R"(, "material": 1)") +
+                  "," + Node(3, "my box", kQuad, R"(, "material": 2)"),
+              R"("materials": [{"name": "?)"
+              R"(?=x"}, {"name": "a\"b"}, {"name": "line\nbreak"}], )");
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = Export(dir, sScene, "click 1021\n");
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_TRUE(yol_test::WriteFileBytes(dir / "out/main.c", "#include <stdio.h>\n#include \"scene.h\"\n"
+                                                             "int main(void)\n{\n"
+                                                             "    for (int i = 0; i < NUM_MATERIALS; ++i)\n"
+                                                             "        printf(\"[%s]\\n\", Material[i].sMatName);\n"
+                                                             "    return 0;\n}\n"));
+    const yol_test::SRun c =
+        yol_test::RunProgram(YOL_C_COMPILER, {"-std=c99", "-Werror", "-o", dir / "out/main", dir / "out/main.c"});
+    ASSERT_EQ(c.nStatus, 0) << c.sErr;
+    EXPECT_EQ(yol_test::RunProgram(dir / "out/main", {}).sOut, "[?\?=x]\n[a\"b]\n[line\nbreak]\n");
+
+    const std::string sHeader = yol_test::ReadFileBytes(dir / "out/scene.h");
+    EXPECT_TRUE(Has(sHeader, "#define Mt_____X  0\r\n#define Mt_A_B  1\r\n#define Mt_LINE_BREAK  2\r\n")) << sHeader;
+    for (const char *psz : {"'?\?=x' as ____x or ____X", "'a'b' as a_b or A_B",
+                            "'line_break' as line_break or LINE_BREAK", "'my box' as my_box or MY_BOX"})
+        EXPECT_EQ(Count(sHeader, std::string("/* NOTE: identifiers spell the name ") + psz +
+                                     ": a C name holds only letters, digits and '_' */"),
+                  1u)
+            << psz << "\n"
+            << sHeader;
+    EXPECT_EQ(Count(sHeader, "/* NOTE:"), 4u);
 }

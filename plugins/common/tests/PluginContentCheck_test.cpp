@@ -131,6 +131,16 @@ TEST(PluginContentCheck, skins_the_back_end_cannot_use_are_trimmed_or_dropped)
          8,
          "Warning: Not exporting the skin of 'Body!' as a bone weight is not a finite number.",
          false},
+        {"a weight that is not finite among six: dropped, never trimmed",
+         {Bones({{1, 0.3f}, {2, NAN}, {3, 0.25f}, {4, 0.1f}, {5, 0.2f}, {6, 0.1f}}), kOne, kOne},
+         8,
+         "Warning: Not exporting the skin of 'Body!' as a bone weight is not a finite number.",
+         false},
+        {"six influences on a bone that is not a node: dropped, never trimmed",
+         {Bones({{1, 0.3f}, {2, 0.05f}, {3, 0.25f}, {4, 0.1f}, {5, 0.2f}, {99, 0.1f}}), kOne, kOne},
+         8,
+         "Warning: Not exporting the skin of 'Body!' as some of its bones are not exported.",
+         false},
         {"a triangle beyond the bone limit",
          {kOne, Bones({{2, 1.0f}}), Bones({{3, 1.0f}, {1, 0.0f}})},
          2,
@@ -161,4 +171,68 @@ TEST(PluginContentCheck, skins_the_back_end_cannot_use_are_trimmed_or_dropped)
             }
         }
     }
+}
+
+// Every vertex with bones ends with weights that sum to 1: sums of 0.6 and 2 are scaled, one warning per mesh
+// counting the vertices; a vertex whose weights are all 0 has no bone, counted with the vertices without one.
+// Vertices are counted as the host knows them (vertexOf), not as influence lists.
+TEST(PluginContentCheck, skin_weights_sum_to_one_and_vertices_without_weight_are_counted)
+{
+    SContent s;
+    s.vNodes = {Node(1, "Bone01"), Node(2, "Bone02"), Node(3, "Bone03"),
+                Skinned(7, "Body",
+                        {Bones({{1, 0.2f}, {2, 0.2f}, {3, 0.2f}}), Bones({{2, 2.0f}}), Bones({{1, 0.0f}, {2, 0.0f}})}),
+                Skinned(8, "Arm", {Bones({{1, 0.5f}, {2, 0.499998f}}), Bones({}), Bones({{3, 1.0f}})})};
+    const SChecked r = Check(s);
+    EXPECT_EQ(r.vWarnings,
+              (std::vector<std::string>{
+                  "Warning: The skin of 'Body!' has 2 vertices whose bone weights do not sum to 1; they are scaled to "
+                  "sum 1.",
+                  "Warning: the skinned mesh 'Body!' had 1 (out of 3) vertices that are not affected by any bones.",
+                  "Warning: the skinned mesh 'Arm!' had 1 (out of 3) vertices that are not affected by any bones."}));
+    const std::vector<SBonedVtx> &v = r.sContent.vNodes[3].vModifiers.at(0).vBoned;
+    ASSERT_EQ(v[0].vWeights.size(), 3u);
+    for (const CBoneWeight &w : v[0].vWeights)
+        EXPECT_FLOAT_EQ(w.fWeight, 1.0f / 3.0f);
+    ASSERT_EQ(v[1].vWeights.size(), 1u);
+    EXPECT_EQ(v[1].vWeights[0].fWeight, 1.0f);
+    EXPECT_TRUE(v[2].vWeights.empty());
+    // A sum within 0.00001 of 1 stays as it is.
+    EXPECT_EQ(r.sContent.vNodes[4].vModifiers.at(0).vBoned[0].vWeights[1].fWeight, 0.499998f);
+
+    // Three lists of one host vertex are one vertex.
+    COptions o;
+    std::vector<std::string> vWarnings;
+    SContent t;
+    t.vNodes = {Node(1, "Bone01"), Skinned(7, "Body", {Bones({{1, 0.5f}}), Bones({{1, 0.5f}}), Bones({})})};
+    YOLPluginCheckContent(
+        t, o, [](const CNode &n) { return std::string(n.sName.c_str()); },
+        [&](const std::string &sWarning) { vWarnings.push_back(sWarning); },
+        [](const CNode &, size_t n) { return int64_t(n < 2 ? 5 : 6); });
+    EXPECT_EQ(vWarnings, (std::vector<std::string>{
+                             "Warning: The skin of 'Body' has 1 vertices whose bone weights do not sum to 1; they are "
+                             "scaled to sum 1.",
+                             "Warning: the skinned mesh 'Body' had 1 (out of 2) vertices that are not affected by any "
+                             "bones."}));
+}
+
+// Faces that use one vertex twice are left out by the back end: counted in one warning per mesh. Faces out of
+// range are the back end's to count.
+TEST(PluginContentCheck, faces_that_use_a_vertex_twice_are_counted_per_mesh)
+{
+    SContent s;
+    CNode box = Node(1, "Box", -1, YOLEXPORT_NODE_MESH);
+    box.sGeom.vPositions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    box.sGeom.vFaces = {
+        SFace{{0, 1, 2}, 0, {-1, -1, -1}, {-1, -1, -1}}, SFace{{0, 1, 1}, 0, {-1, -1, -1}, {-1, -1, -1}},
+        SFace{{3, 2, 3}, 0, {-1, -1, -1}, {-1, -1, -1}}, SFace{{9, 9, 1}, 0, {-1, -1, -1}, {-1, -1, -1}}};
+    CNode bone = box;
+    bone.nId = 2;
+    bone.sName = "Bone";
+    bone.eKind = YOLEXPORT_NODE_BONE;
+    s.vNodes = {box, bone};
+    SChecked r = Check(s);
+    EXPECT_EQ(r.vWarnings,
+              std::vector<std::string>{"Warning: Not exporting 2 faces of 'Box!' as they use one vertex twice."});
+    EXPECT_EQ(r.sContent.vNodes[0].sGeom.vFaces.size(), 4u); // the back end leaves them out
 }

@@ -140,7 +140,12 @@ namespace yolmaxhost
             {
                 if (!InRange(n, m_sMesh.vNormals))
                     return Point3();
-                return m_sSession.ConvertPoint(ObjectTM().VectorTransform(m_sMesh.vNormals[size_t(n)]).Normalize());
+                // A normal turns with the inverse transpose of the object matrix, so that it stays upright on its
+                // face under any scale.
+                const Matrix3 m = Inverse(ObjectTM());
+                const Point3 &v = m_sMesh.vNormals[size_t(n)];
+                return m_sSession.ConvertPoint(
+                    Point3(DotProd(v, m.GetRow(0)), DotProd(v, m.GetRow(1)), DotProd(v, m.GetRow(2))).Normalize());
             }
             int GetNumberOfColorVerts() override { return m_bData ? int(m_sMesh.vColours.size()) : 0; }
             bool GetColorVertex(int n, Point3 &vColour) override

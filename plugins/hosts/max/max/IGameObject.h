@@ -47,7 +47,8 @@ namespace yolmax
         int matID;
     };
 
-    // Vertices and normals are given in world space at the static frame.
+    // Vertices and normals are given in world space at the static frame: vertices through the object
+    // matrix, normals through its inverse transpose, made unit.
     class IGameMesh : public IGameObject
     {
     public:
