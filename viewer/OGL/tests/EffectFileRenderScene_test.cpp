@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ColladaSamples.h"
+#include "PNGPixels.h"
 #include "Scene.h"
 #include "TextureFixtures.h"
 #include "ViewerTestSupport.h"
@@ -36,27 +37,28 @@ namespace
     // The image's pixels; empty when it cannot be read.
     std::vector<FXColor> ReadPNG(const std::string &sPath, int &nWidth, int &nHeight)
     {
-        const std::string vBytes = yol_test::ReadFileBytes(sPath);
-        FXMemoryStream stream;
-        stream.open(FXStreamLoad, FXuval(vBytes.size()),
-                    reinterpret_cast<FXuchar *>(const_cast<char *>(vBytes.data())));
-        FXColor *pPixels = nullptr;
         std::vector<FXColor> v;
-        if (FX::fxloadPNG(stream, pPixels, nWidth, nHeight))
-            v.assign(pPixels, pPixels + size_t(nWidth) * size_t(nHeight));
-        FXFREE(&pPixels);
+        if (!gl_test::DecodePNG(yol_test::ReadFileBytes(sPath), v, nWidth, nHeight))
+            v.clear();
         return v;
     }
 
-    TEST(EffectFileRenderScene, ConvertedGLSLDocumentLoadsItsEffectFile)
+    // The converter's GLSL fixture document converted in dir to brick.mek, whose material 'Brick' names the effect
+    // 'Lit' of Brick.gobo, written beside it with the two textures it names.
+    void ConvertBrick(const yol_test::CScratchDir &dir)
     {
-        yol_test::CScratchDir dir;
         std::filesystem::copy_file(COLLADA_TEST_DATA "/GOBOWriter_effect.dae", dir / "brick.dae");
         const yol_test::SRun convert =
             yol_test::RunProgram(COLLADA2MEK, {"-i=brick.dae", "-o=brick.mek"}, {dir.Path(), {}, ""});
         ASSERT_EQ(convert.nStatus, 0) << convert.sOut << convert.sErr;
         WriteWhiteImage(dir / "brick.png", true);
         WriteWhiteImage(dir / "stone.tga", false);
+    }
+
+    TEST(EffectFileRenderScene, ConvertedGLSLDocumentLoadsItsEffectFile)
+    {
+        yol_test::CScratchDir dir;
+        ASSERT_NO_FATAL_FAILURE(ConvertBrick(dir));
 
         const yol_test::SRun run =
             yol_test::RunProgram(RENDER_SCENE, {"brick.mek", "frame.png"}, {dir.Path(), {{"HOME", dir.Path()}}, ""});
@@ -347,12 +349,7 @@ namespace
     TEST(EffectFileRenderScene, AnEffectFileThatCannotBeUsedEndsWithExitOneAfterTheImage)
     {
         yol_test::CScratchDir dir;
-        std::filesystem::copy_file(COLLADA_TEST_DATA "/GOBOWriter_effect.dae", dir / "brick.dae");
-        const yol_test::SRun convert =
-            yol_test::RunProgram(COLLADA2MEK, {"-i=brick.dae", "-o=brick.mek"}, {dir.Path(), {}, ""});
-        ASSERT_EQ(convert.nStatus, 0) << convert.sOut << convert.sErr;
-        WriteWhiteImage(dir / "brick.png", true);
-        WriteWhiteImage(dir / "stone.tga", false);
+        ASSERT_NO_FATAL_FAILURE(ConvertBrick(dir));
 
         const std::string sShaders = "[VERTEXSHADER]\nNAME vs\n[GLSL_CODE]\nattribute vec4 p; uniform mat4 m;\n"
                                      "void main() { gl_Position = m * p; }\n[/GLSL_CODE]\n[/VERTEXSHADER]\n"

@@ -10,14 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "ColladaSamples.h"
+#include "PNGPixels.h"
 #include "RenderSceneView.h"
 #include "Renderer.h"
 #include "ViewerTestSupport.h"
 #include "YOLTGeometry.h"
 #include "YOLTestProgram.h"
-
-// After fx.h, which it needs.
-#include <FXPNGImage.h>
 
 namespace
 {
@@ -35,15 +33,7 @@ namespace
 
     bool LoadPNG(const std::string &vBytes, SImage &image)
     {
-        FXMemoryStream stream;
-        stream.open(FXStreamLoad, FXuval(vBytes.size()),
-                    reinterpret_cast<FXuchar *>(const_cast<char *>(vBytes.data())));
-        FXColor *pPixels = nullptr;
-        if (!FX::fxloadPNG(stream, pPixels, image.nWidth, image.nHeight))
-            return false;
-        image.vPixels.assign(pPixels, pPixels + size_t(image.nWidth) * size_t(image.nHeight));
-        FXFREE(&pPixels);
-        return true;
+        return gl_test::DecodePNG(vBytes, image.vPixels, image.nWidth, image.nHeight);
     }
 
     // Keeps the image in the build tree's artefacts/.

@@ -138,7 +138,7 @@ namespace
             if (const char *p = value("--size="))
             {
                 if (!ReadSize(p, o.nWidth, o.nHeight))
-                    throw std::runtime_error("bad size (WxH, each side 1 to 4096): " + a);
+                    throw std::runtime_error("bad size (WxH, each side 1 to " + std::to_string(kMaxSide) + "): " + a);
             }
             else if (const char *p = value("--camera="))
             {

@@ -4,12 +4,10 @@
 // the build tree's artefacts/.
 #include "DemoTestSupport.h"
 #include "FOXTestX11.h"
+#include "PNGPixels.h"
 #include "ShellTestSupport.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
-
-// After fx.h, which it needs.
-#include <FXPNGImage.h>
 
 #include <gtest/gtest.h>
 
@@ -118,18 +116,12 @@ namespace
     // A PNG file's pixels as 0xRRGGBB, rows top first; false when it is no PNG.
     bool ReadPNG(const std::string &sPath, SImage &image)
     {
-        const std::string vBytes = yol_test::ReadFileBytes(sPath);
-        FXMemoryStream stream;
-        stream.open(FXStreamLoad, FXuval(vBytes.size()),
-                    reinterpret_cast<FXuchar *>(const_cast<char *>(vBytes.data())));
-        FXColor *pPixels = nullptr;
-        if (!FX::fxloadPNG(stream, pPixels, image.nWidth, image.nHeight))
+        std::vector<FXColor> vPixels;
+        if (!gl_test::DecodePNG(yol_test::ReadFileBytes(sPath), vPixels, image.nWidth, image.nHeight))
             return false;
         image.vPixels.clear();
-        for (size_t i = 0; i < size_t(image.nWidth) * size_t(image.nHeight); ++i)
-            image.vPixels.push_back(uint32_t(FXREDVAL(pPixels[i])) << 16 | uint32_t(FXGREENVAL(pPixels[i])) << 8 |
-                                    FXBLUEVAL(pPixels[i]));
-        FXFREE(&pPixels);
+        for (FXColor c : vPixels)
+            image.vPixels.push_back(uint32_t(FXREDVAL(c)) << 16 | uint32_t(FXGREENVAL(c)) << 8 | FXBLUEVAL(c));
         return true;
     }
 
