@@ -73,6 +73,32 @@ TEST(ProgramHelp, window_programs_without_a_display_say_so_and_exit_1)
     }
 }
 
+// An argument a program does not take: the usage goes to standard error, not into the output a caller reads as
+// the program's result, and the run fails.
+TEST(ProgramHelp, a_wrong_argument_prints_the_usage_on_standard_error)
+{
+    const struct
+    {
+        const char *pszPath;
+        std::vector<std::string> vArgs;
+        const char *pszUsage;
+    } kRuns[] = {
+        {"shadereditor/kompil_standin", {"in.glsl", "out.o", "-v", "--bogus"}, "usage: kompil_standin SOURCE OUTPUT"},
+        {"shadereditor/kompil_standin", {"in.glsl", "out.o"}, "usage: kompil_standin SOURCE OUTPUT"},
+        {"viewer/gobo_dump", {}, "Usage: gobo_dump FILE...\n"},
+    };
+    const yol_test::CScratchDir home;
+    for (const auto &run : kRuns)
+    {
+        SCOPED_TRACE(run.pszPath);
+        const yol_test::SRun r = yol_test::RunProgram(std::string(YOL_BINARY_DIR) + "/" + run.pszPath, run.vArgs,
+                                                      {home.Path(), {{"HOME", home.Path()}, {"DISPLAY", ""}}, ""});
+        EXPECT_NE(r.nStatus, 0);
+        EXPECT_EQ(r.sOut, "");
+        EXPECT_EQ(r.sErr.rfind(run.pszUsage, 0), 0u) << r.sErr;
+    }
+}
+
 // Output that cannot be written is a failure: every command-line program, its standard output on a full disk,
 // ends with a non-zero status and says so on standard error.
 TEST(ProgramHelp, lost_standard_output_fails_the_run_with_a_message)

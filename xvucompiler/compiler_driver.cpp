@@ -122,6 +122,12 @@ int CheckSourceText(const char *pcText, size_t nBytes, const char *pszName)
                      long(static_cast<const char *>(pNul) - pcText));
         return 0;
     }
+    // Editors that save UTF-8 with a signature put it before the header, where it shows as nothing.
+    if (nBytes >= 3 && memcmp(pcText, "\xef\xbb\xbf", 3) == 0)
+    {
+        DebugMessage("File %s has a UTF-8 byte-order mark before the program header\n", pszName);
+        return 0;
+    }
     return 1;
 }
 

@@ -45,14 +45,15 @@ constexpr int kXVUExitNotCompiled = 2; // the source was unreadable or refused, 
 // the version banner for -version and a message for every unknown option or target.
 SCompilerCommandLine ParseCompilerCommandLine(int argc, const char *const *argv);
 
-// Reads a regular file of at most kMaxSourceBytes bytes holding no NUL byte into a NUL-terminated
-// text (released with XVU_FREE) and stores the number of bytes read when asked. Returns nothing after
-// a message naming the file and the reason otherwise ("<file> is not a regular file" for a folder, a
-// FIFO or a device, which is not opened); never blocks on a FIFO or device.
+// Reads a regular file of at most kMaxSourceBytes bytes that passes CheckSourceText into a
+// NUL-terminated text (released with XVU_FREE) and stores the number of bytes read when asked. Returns
+// nothing after a message naming the file and the reason otherwise ("<file> is not a regular file" for a
+// folder, a FIFO or a device, which is not opened); never blocks on a FIFO or device.
 char *ConvertFileToString(const char *pszPath, size_t *pnCount);
 
-// The size and NUL checks of ConvertFileToString on text already in memory. Returns 1, or 0 after the
-// message naming pszName.
+// The checks of ConvertFileToString on text already in memory: the size, a NUL byte, and a UTF-8
+// byte-order mark at the start ("File <name> has a UTF-8 byte-order mark before the program header").
+// Returns 1, or 0 after the message naming pszName.
 int CheckSourceText(const char *pcText, size_t nBytes, const char *pszName);
 
 // Builds the lexer rules and the syntax table and runs the source text through the compiler. Returns

@@ -89,3 +89,32 @@ TEST(StandardStreams, names_print_with_control_characters_escaped)
     EXPECT_EQ(YOLTPrintableText("Kugel \xc3\xa4 \\ \"q\""), "Kugel \xc3\xa4 \\ \"q\"");
     EXPECT_EQ(YOLTPrintableText(static_cast<const char *>(nullptr)), "");
 }
+
+// What a terminal would act on or show hidden: C1 controls, the controls that reorder text, and bytes that are
+// not UTF-8. Valid UTF-8 around and between them stays.
+TEST(StandardStreams, names_print_with_hidden_controls_and_stray_bytes_escaped)
+{
+    const struct
+    {
+        std::string sIn;
+        const char *pszOut;
+    } aCases[] = {
+        {"C1 \xc2\x80 \xc2\x85 \xc2\x9b[2J \xc2\x9f", "C1 \\u0080 \\u0085 \\u009b[2J \\u009f"},
+        {"\xc2\xa0 \xc2\xa9", "\xc2\xa0 \xc2\xa9"}, // U+00A0 and U+00A9 are text
+        {"abc\xe2\x80\xaetxt.exe", "abc\\u202etxt.exe"},
+        {"\xe2\x80\xaa\xe2\x80\xab\xe2\x80\xac\xe2\x80\xad", "\\u202a\\u202b\\u202c\\u202d"},
+        {"\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9", "\\u2066\\u2067\\u2068\\u2069"},
+        {"\xe2\x80\x8e\xe2\x80\x8f\xd8\x9c", "\\u200e\\u200f\\u061c"},
+        {"\xe2\x80\x8d \xe2\x81\xa0 \xe2\x80\xaf", "\xe2\x80\x8d \xe2\x81\xa0 \xe2\x80\xaf"}, // not controls
+        {"\xe6\x97\xa5\xf0\x9f\x98\x80", "\xe6\x97\xa5\xf0\x9f\x98\x80"},
+        // Bytes outside well-formed sequences, one escape each.
+        {"'\xff\xfe' x", "'\\xff\\xfe' x"},
+        {"\x85 \x9b \xc3", "\\x85 \\x9b \\xc3"},
+        {"\xc0\xaf \xe0\x80\xaf", "\\xc0\\xaf \\xe0\\x80\\xaf"},                   // overlong
+        {"\xed\xa0\x80 \xf4\x90\x80\x80", "\\xed\\xa0\\x80 \\xf4\\x90\\x80\\x80"}, // surrogate, above U+10FFFF
+        {"\xe2\x80", "\\xe2\\x80"},                                                // cut at the end
+        {std::string("a\0b", 3), "a\\x00b"},
+    };
+    for (const auto &c : aCases)
+        EXPECT_EQ(YOLTPrintableText(c.sIn), c.pszOut) << c.pszOut;
+}

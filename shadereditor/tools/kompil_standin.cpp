@@ -9,7 +9,7 @@
 // Its counts are invented: a source line that holds code (not blank, not only a // comment) costs 1 cycle plus 1
 // per operator character (+ - * / < > = !) and per opening parenthesis; "Total consumed cycles" is their sum and
 // "JXQ generated instructions" the number of such lines. Exit status 1: the compiler could not work (bad
-// arguments, an unreadable source, no EGL); 2: compile errors; 0: success.
+// arguments, with the usage on standard error; an unreadable source; no EGL); 2: compile errors; 0: success.
 //
 // With KOMPIL_SCRIPT=FILE nothing is compiled: the sections of FILE give the behaviour, each a line "[name]"
 // followed by its text up to the next section line: [log] (printed as it stands; default "Success.\n"),
@@ -264,7 +264,7 @@ static int Run(int argc, char **argv)
     }
     if (!bArgsOk || !bKind)
     {
-        std::printf("usage: kompil_standin SOURCE OUTPUT -v|-f [-nowarn] [-profile]\n");
+        std::fprintf(stderr, "usage: kompil_standin SOURCE OUTPUT -v|-f [-nowarn] [-profile]\n");
         return kExitCannotRun;
     }
     options.sSource = argv[1];

@@ -8,6 +8,7 @@
 
 #include "YOLTGOBOParserDetail.h"
 #include "YOLTInputFile.h"
+#include "YOLTPrintable.h"
 #include "YOLTResourceFile.h"
 
 namespace
@@ -76,16 +77,18 @@ int CYOLTGOBOParser::ParseFromFile(const char *pszFilename, CYOLTString *psError
         const std::string sOnDisk =
             std::string(CYOLTResourceFile::s_ReadPath.c_str()) + (pszFilename ? pszFilename : "");
         if (psError)
-            psError->assign(CYOLTString("Unable to open file ") + (pszFilename ? pszFilename : "") + "\n" +
-                            YOLTFileKindProblem(sOnDisk.c_str()).c_str());
+        {
+            const std::string sMessage = "Unable to open file " + YOLTPrintableText(pszFilename) + "\n" +
+                                         YOLTPrintableText(YOLTFileKindProblem(sOnDisk.c_str()));
+            psError->assign(sMessage.c_str(), static_cast<uint32_t>(sMessage.size()));
+        }
         return 1;
     }
     CYOLTString sDirectory;
     if (!file.IsFromMemory())
         sDirectory = AbsoluteDirectoryOf(std::string(CYOLTResourceFile::s_ReadPath.c_str()) + pszFilename);
-    // The text is read as a C string: it ends at the first 0 byte.
-    const size_t nLength = strnlen(file.StringPtr(), file.Size());
-    return ParseText(file.StringPtr(), nLength, psError, sDirectory.c_str());
+    // Every byte is read: a 0 byte is refused where it stands.
+    return ParseText(file.StringPtr(), file.Size(), psError, sDirectory.c_str());
 }
 
 int CYOLTGOBOParser::ParseFromMemory(const char *pszText, CYOLTString *psError, const char *pszBaseDirectory)
@@ -114,6 +117,7 @@ int CYOLTGOBOParser::ParseText(const char *pText, size_t nLength, CYOLTString *p
         while (nEnd > nPos && pText[nEnd - 1] == '\r')
             --nEnd;
         // An effect file begins with a section: any other first line, however long, marks some other file.
+        const bool bFirstLineBefore = bFirstLineSeen;
         if (!bFirstLineSeen)
         {
             const std::string sFirst = GOBODetail::ReduceWhitespace(std::string_view(pText + nPos, nEnd - nPos));
@@ -129,6 +133,16 @@ int CYOLTGOBOParser::ParseText(const char *pText, size_t nLength, CYOLTString *p
         if (ctx.vLines.size() == c_nGOBOMaxLines)
         {
             ctx.Fail("Too many lines of text in file (maximum is %u)\n", c_nGOBOMaxLines);
+            return 1;
+        }
+        // Effect files are text: a 0 byte would end the text early in every reader of it. Some other file is
+        // refused for its first line, which comes first.
+        if (memchr(pText + nPos, 0, nEnd - nPos))
+        {
+            if (bFirstLineBefore && bNotEffectFile)
+                return Parse(ctx) ? 0 : 1;
+            ctx.Fail("'" + std::string(pText + nPos, nEnd - nPos) + "' holds a NUL byte on line " +
+                     std::to_string(nLine) + "\n");
             return 1;
         }
         ctx.vLines.push_back(GOBODetail::ReduceWhitespace(std::string_view(pText + nPos, nEnd - nPos)));
@@ -208,8 +222,12 @@ bool CYOLTGOBOParserReadContext::Fail(const char *pszFormat, ...)
 
 bool CYOLTGOBOParserReadContext::Fail(const std::string &sMessage)
 {
+    // The file's text in it printed safely; the message's own line feed at its end kept.
+    const bool bLineFeed = !sMessage.empty() && sMessage.back() == '\n';
+    const std::string sPrintable =
+        YOLTPrintableText(sMessage.data(), sMessage.size() - (bLineFeed ? 1 : 0)) + (bLineFeed ? "\n" : "");
     if (m_psError)
-        m_psError->assign(sMessage.c_str(), static_cast<uint32_t>(sMessage.size()));
+        m_psError->assign(sPrintable.c_str(), static_cast<uint32_t>(sPrintable.size()));
     return false;
 }
 

@@ -134,14 +134,17 @@ public:
     // Reads the file through CYOLTResourceFile (disk, then the in-memory file table) and parses it
     // with the file's own directory, made absolute, as base directory (none for a table block).
     // Returns 0 on success; 1 on failure with the message in *psError ("Unable to open file " and
-    // the name when it cannot be read). psError may be null.
+    // the name when it cannot be read). A file holding a 0 byte is refused with the line that holds
+    // it ("'<line>' holds a NUL byte on line N"). psError may be null.
     int ParseFromFile(const char *pszFilename, CYOLTString *psError);
 
     // Parses the text. A relative FILE or BINARYFILE path is read from pszBaseDirectory, else from
     // the in-memory file table by the name as written; never from the working directory. Without a
     // base directory only the table serves relative paths. Only regular files are read.
     // Returns 0 on success, leaving *psError as it was; 1 on failure with one message in *psError
-    // (a null text, and a code or annotation block without its end line, leave it as it was).
+    // (a null text, and a code or annotation block without its end line, leave it as it was). The
+    // file's text in a message is escaped for printing (YOLTPrintableText): controls and bytes that
+    // are not UTF-8 show as \xNN or \uXXXX.
     // Each parse starts with empty records; records of sections that ended before an error stay.
     int ParseFromMemory(const char *pszText, CYOLTString *psError, const char *pszBaseDirectory = nullptr);
 

@@ -25,7 +25,8 @@ public:
     static uint32_t LineNumber(uint32_t nIndex) { return nIndex + 1; }
     const char *BaseDirectory() const { return m_pszBaseDirectory; }
 
-    // Puts the formatted message into the caller's error text; returns false for the caller to pass on.
+    // Puts the formatted message into the caller's error text, escaped for printing (YOLTPrintableText) but
+    // for the line feed that ends it; returns false for the caller to pass on.
     bool Fail(const char *pszFormat, ...) __attribute__((format(printf, 2, 3)));
     bool Fail(const std::string &sMessage);
 

@@ -1,4 +1,5 @@
-// The viewer program YOLTovan: makes the application and the controller, shows the splash and runs the loop.
+// The viewer program YOLTovan: makes the application and the controller, refuses a screenshot name of no image format,
+// shows the splash and runs the loop.
 #include "TovanAppController.h"
 #include "TovanProgram.h"
 
@@ -13,9 +14,14 @@ int main(int argc, char **argv)
     int nStatus = 0;
     {
         CTovanAppController controller(pApp, GetAppName().c_str(), FXString());
-        pApp->create();
-        controller.ShowSplashScreen();
-        nStatus = controller.GetExitStatus(pApp->run());
+        if (!controller.CheckScreenshotFile())
+            nStatus = 1;
+        else
+        {
+            pApp->create();
+            controller.ShowSplashScreen();
+            nStatus = controller.GetExitStatus(pApp->run());
+        }
     }
     delete pApp;
     return nStatus;

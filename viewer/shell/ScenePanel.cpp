@@ -273,7 +273,7 @@ bool CScenePanel::SaveScreenshot(const FXString &sFile)
             static_assert(sizeof(FXColor) == 4, "one RGBA pixel per colour");
             bSaved =
                 m_pRenderer->GetScreenshotData(reinterpret_cast<unsigned char *>(vPixels.data()), nWidth, nHeight) &&
-                ScreenshotFile::SaveBMP(getApp(), sFile.text(), nWidth, nHeight, vPixels, sReason);
+                ScreenshotFile::Save(getApp(), sFile.text(), nWidth, nHeight, vPixels, sReason);
         }
         catch (const std::bad_alloc &)
         {

@@ -38,8 +38,9 @@ public:
 
     // Draws a frame now when the renderer is ready (a pending repaint included).
     virtual void PaintNow() {}
-    // Saves the current frame as a BMP file named sFile (relative names are taken from the working folder).
-    // False, with the reason in the status line and no file written, when there is no frame or no file.
+    // Saves the current frame to the file named sFile, as PNG or BMP by its extension (ScreenshotFile::FormatOf;
+    // relative names are taken from the working folder). False, with the reason in the status line and no file
+    // written, when there is no frame, no such format or no file.
     virtual bool SaveScreenshot(const FXString & /*sFile*/) { return false; }
     // Saves to the first free name screenshot0000.bmp ... in the model file's folder; false as above.
     virtual bool SaveScreenshot() { return false; }

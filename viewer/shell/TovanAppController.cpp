@@ -7,6 +7,7 @@
 #include "FloatingScene.h"
 #include "ModelFileImport.h"
 #include "OutputControllers.h"
+#include "ScreenshotFile.h"
 #include "ShaderEditor.h"
 #include "StderrAnswerer.h"
 #include "TovanCommandLine.h"
@@ -146,14 +147,25 @@ void CTovanAppController::DoStartupEvents()
         OpenMek(sStartFile);
 }
 
+FXString CTovanAppController::ScreenshotPath() const
+{
+    return FXPath::isAbsolute(m_sScreenshotFile) ? m_sScreenshotFile : GetStartupDirectory() + "/" + m_sScreenshotFile;
+}
+
+bool CTovanAppController::CheckScreenshotFile() const
+{
+    if (!m_bScreenshot || ScreenshotFile::FormatOf(m_sScreenshotFile.text()) != ScreenshotFile::EFormat::None)
+        return true;
+    std::fprintf(stderr, "Cannot save screenshot: %s: %s\n", ScreenshotPath().text(), ScreenshotFile::kNoFormatReason);
+    return false;
+}
+
 void CTovanAppController::GetScreenshotAndExit()
 {
     if (!m_bScreenshot || !m_pMainWindow || m_bScreenshotTaken)
         return;
     m_bScreenshotTaken = true;
-    FXString sFile = m_sScreenshotFile;
-    if (!FXPath::isAbsolute(sFile))
-        sFile = GetStartupDirectory() + "/" + sFile;
+    const FXString sFile = ScreenshotPath();
     if (!m_pMainScenePanel)
         std::fprintf(stderr, "No model file to render\n");
     else

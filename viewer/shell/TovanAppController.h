@@ -90,6 +90,10 @@ public:
     // (no model file open) "No model file to render", and a frame that cannot be saved "Cannot save screenshot:
     // <file>", go to stderr; nothing is written and the exit status becomes 1.
     void GetScreenshotAndExit();
+    // Before anything is created or drawn: in screenshot mode, false after "Cannot save screenshot: <file>: the
+    // file name must end in .bmp or .png" on stderr when the file's extension chooses no image format
+    // (ScreenshotFile::FormatOf); true otherwise.
+    bool CheckScreenshotFile() const;
     bool GetScreenshot() const { return m_bScreenshot; }
     const FXString &GetScreenshotFile() const { return m_sScreenshotFile; }
     // What main returns: the event loop's result, or 1 in screenshot mode when no frame was saved.
@@ -285,6 +289,8 @@ private:
     CTovanAppController(const CTovanAppController &) = delete;
     CTovanAppController &operator=(const CTovanAppController &) = delete;
 
+    // The screenshot file, a relative name taken from the start-up directory.
+    FXString ScreenshotPath() const;
     // Opens a floating window of the kind (scene or editor) holding pFrame, unless ppWindow already holds one.
     void EnableFloating(FloatingScene *&pWindow, bool bScene);
     void CloseFloating(FloatingScene *&pWindow);

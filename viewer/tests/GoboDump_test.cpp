@@ -37,3 +37,30 @@ TEST(GoboDump, prints_every_record_or_the_message)
 
     EXPECT_EQ(yol_test::RunProgram(GOBO_DUMP, {}).nStatus, 2);
 }
+
+// The reader's messages as gobo_dump prints them: the bytes of a line escaped, a NUL in a name named with its
+// line, and a file name with a control character escaped where it is printed.
+TEST(GoboDump, messages_show_unprintable_bytes_escaped)
+{
+    yol_test::CScratchDir dir;
+    const std::string sBytes = dir / "bytes.gobo", sNul = dir / "nul.gobo", sOdd = dir / "odd\x1b[2Jname.gobo";
+    ASSERT_TRUE(yol_test::WriteFileBytes(sBytes, "\xff\xfe\n" + LibraryStyleFile()));
+    ASSERT_TRUE(yol_test::WriteFileBytes(sNul, std::string("[VERTEXSHADER]\nNAME v\0s\n", 24) + WithEffectLines("")));
+    ASSERT_TRUE(yol_test::WriteFileBytes(sOdd, "[EFFECT]\n"));
+    const struct
+    {
+        std::string sFile;
+        std::string sErr;
+    } cases[] = {
+        {sBytes, sBytes + ": '\\xff\\xfe' unexpected on line 1\n"},
+        {sNul, sNul + ": 'NAME v\\x00s' holds a NUL byte on line 2\n"},
+        {sOdd, dir / "odd\\x1b[2Jname.gobo: Missing [/EFFECT] tag after [EFFECT] on line 1\n"},
+    };
+    for (const auto &c : cases)
+    {
+        const yol_test::SRun run = yol_test::RunProgram(GOBO_DUMP, {c.sFile});
+        EXPECT_EQ(run.nStatus, 1);
+        EXPECT_EQ(run.sErr, c.sErr);
+        EXPECT_EQ(run.sOut, c.sErr.substr(0, c.sErr.find(": ")) + "\n");
+    }
+}

@@ -6,6 +6,7 @@
 
 #include "GoboFixtures.h"
 #include "YOLTMemoryFileSystem.h"
+#include "YOLTestScratch.h"
 
 using namespace gobo_test;
 
@@ -258,8 +259,8 @@ TEST(GoboReaderMessages, a_first_line_that_opens_no_section_marks_some_other_fil
         {"blank and comment lines first", "\n  \t\r\n// made by hand\n" + sValid, false, nullptr},
         {"a tag first and a fault later", "[HEADER]\n", false, "Missing [/HEADER] tag after [HEADER] on line 1\n"},
         {"no line at all", "\n\n", false, "No [EFFECT] found. GOBO file must have at least one defined.\n"},
-        {"a PNG picture", std::string("\x89PNG\r\n\x1a\n", 8), true, "'\x89PNG' unexpected on line 1\n"},
-        {"one unprintable byte", "\x01\n" + sValid, true, "'\x01' unexpected on line 1\n"},
+        {"a PNG picture", std::string("\x89PNG\r\n\x1a\n", 8), true, "'\\x89PNG' unexpected on line 1\n"},
+        {"one unprintable byte", "\x01\n" + sValid, true, "'\\x01' unexpected on line 1\n"},
         {"a keyword first", "VERSION 1\n" + sValid, true, "'VERSION 1' unexpected on line 1\n"},
         {"an end tag first", "[/EFFECT]\n" + sValid, true, "'[/EFFECT]' unexpected on line 1\n"},
         {"a first line too long to read", std::string(600, 'x') + "\n" + sValid, true,
@@ -280,4 +281,73 @@ TEST(GoboReaderMessages, a_first_line_that_opens_no_section_marks_some_other_fil
     Parse(parser, "garbage");
     Parse(parser, sValid);
     EXPECT_FALSE(parser.bNotEffectFile);
+}
+
+// The file's text in a message is escaped (controls, text-reordering controls, bytes that are not UTF-8), so the
+// message shows what the line holds and cannot move the terminal's cursor; the message's own line feed stays.
+TEST(GoboReaderMessages, the_files_text_in_messages_is_escaped)
+{
+    const struct
+    {
+        const char *pszWhat;
+        std::string sText;
+        const char *pszMessage;
+    } cases[] = {
+        {"bytes that are not UTF-8", "\xff\xfe\n", "'\\xff\\xfe' unexpected on line 1\n"},
+        {"an escape sequence", "[EFFECT]\n\x1b[2J\n[/EFFECT]", "Unknown keyword '\\x1b[2J' in [EFFECT] on line 2\n"},
+        {"a C1 control", WithEffectLines("VERTEXSHADER\xc2\x9b"),
+         "Unknown keyword 'VERTEXSHADER\\u009b' in [EFFECT] on line 15\n"},
+        {"a right-to-left override", WithEffectLines("UNIFORM u COLOR vec2(1,2) \xe2\x80\xaex"),
+         "'\\u202ex ' unexpected after ')' on line 15.\n"},
+        {"UTF-8 text stays", "[HEADER]\nAUT\xc3\x89UR x\n[/HEADER]",
+         "Unknown keyword 'AUT\xc3\x89UR' in [HEADER] on line 2\n"},
+        {"UTF-8 in a quoted line", "caf\xc3\xa9", "'caf\xc3\xa9' unexpected on line 1\n"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        EXPECT_EQ(Parse(c.sText).sError, c.pszMessage);
+    }
+}
+
+// A 0 byte in an effect file is named with its line, wherever it stands: the text does not end there. Some other
+// file (a picture) is still refused for its first line.
+TEST(GoboReaderMessages, a_NUL_byte_in_the_file_is_named_with_its_line)
+{
+    yol_test::CScratchDir dir;
+    const std::string sNul(1, '\0');
+    const struct
+    {
+        const char *pszWhat;
+        std::string sText;
+        bool bNotEffectFile;
+        const char *pszMessage;
+    } cases[] = {
+        {"in a shader's name", "[VERTEXSHADER]\nNAME v" + sNul + "s\n[/VERTEXSHADER]\n", false,
+         "'NAME v\\x00s' holds a NUL byte on line 2\n"},
+        {"after the last section", WithEffectLines("") + "\n" + sNul + sNul, false,
+         "'\\x00\\x00' holds a NUL byte on line 19\n"},
+        {"in a comment", "// made by\t" + sNul + "\n" + WithEffectLines(""), false,
+         "'// made by\\t\\x00' holds a NUL byte on line 1\n"},
+        {"a PNG picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true, "'\\x89PNG' unexpected on line 1\n"},
+        {"a first line with a NUL", "[EFF" + sNul + "ECT]\n" + WithEffectLines(""), true,
+         "'[EFF\\x00ECT]' holds a NUL byte on line 1\n"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        const std::string sPath = dir / "nul.gobo";
+        ASSERT_TRUE(yol_test::WriteFileBytes(sPath, c.sText));
+        CYOLTGOBOParser parser;
+        CYOLTString sError;
+        EXPECT_EQ(parser.ParseFromFile(sPath.c_str(), &sError), 1);
+        EXPECT_EQ(std::string(sError.c_str()), c.pszMessage);
+        EXPECT_EQ(parser.bNotEffectFile, c.bNotEffectFile);
+    }
+
+    // A name that cannot be opened is escaped in both lines of the message.
+    CYOLTGOBOParser parser;
+    CYOLTString sError;
+    EXPECT_EQ(parser.ParseFromFile("no/\x1b[31mred.gobo", &sError), 1);
+    EXPECT_STREQ(sError.c_str(), "Unable to open file no/\\x1b[31mred.gobo\n'no/\\x1b[31mred.gobo' does not exist.");
 }

@@ -1,10 +1,12 @@
 // gobo_dump FILE...: reads each GOBO effect file with the effect-file reader and prints every record,
-// or the reader's message. Exit status 0 when every file was read (and after -h, --help), 1 when one was
-// not, 2 for usage.
+// or the reader's message; file names and the file's text in messages are escaped (YOLTPrintableText).
+// Exit status 0 when every file was read (and after -h, --help), 1 when one was not, 2 for usage.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "YOLTGOBOParser.h"
+#include "YOLTPrintable.h"
 #include "YOLTSignals.h"
 #include "YOLTStandardStreams.h"
 
@@ -38,10 +40,11 @@ static int Run(int argc, char **argv)
     {
         CYOLTGOBOParser parser;
         CYOLTString sError;
-        printf("%s\n", argv[i]);
+        const std::string sName = YOLTPrintableText(argv[i]);
+        printf("%s\n", sName.c_str());
         if (parser.ParseFromFile(argv[i], &sError) != 0)
         {
-            fprintf(stderr, "%s: %s%s", argv[i], sError.c_str(),
+            fprintf(stderr, "%s: %s%s", sName.c_str(), sError.c_str(),
                     sError.size() && sError.c_str()[sError.size() - 1] == '\n' ? "" : "\n");
             nStatus = 1;
             continue;

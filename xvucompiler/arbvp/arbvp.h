@@ -278,8 +278,9 @@ int ArbVPProcessStateMatrixName(SParseTreeEntry *pEntry, SArbVPBinding *pBinding
 int ArbVProcessParamItem(SArbVPProgram *pProgram, SParseTreeEntry *pEntry, SArbVPBinding *pBindings, int *pnCount);
 
 // Numbers. Integers are decimal, or hexadecimal after "0x"; above 2147483647 they are refused with a
-// line message. Constant values are read as floats, negated after a minus sign.
-int ArbVPExtractIntConstant(SParseTreeEntry *pEntry, int *pnValue, const SToken **ppToken);
+// line message that shows pszSign (the sign written before the number, if any) and the number. Constant
+// values are read as floats, negated after a minus sign.
+int ArbVPExtractIntConstant(SParseTreeEntry *pEntry, int *pnValue, const SToken **ppToken, const char *pszSign = "");
 int ArbVPExtractFloatConstant(SParseTreeEntry *pEntry, float *pfValue, const SToken **ppToken);
 
 // Naming statements.

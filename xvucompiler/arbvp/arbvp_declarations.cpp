@@ -481,7 +481,7 @@ SArbVPRegister *ArbVPProcessEstablishedName(SArbVPProgram *pProgram, SParseTreeE
     return static_cast<SArbVPRegister *>(GetSymbolData(pProgram->pSymTable, nIndex));
 }
 
-int ArbVPExtractIntConstant(SParseTreeEntry *pEntry, int *pnValue, const SToken **ppToken)
+int ArbVPExtractIntConstant(SParseTreeEntry *pEntry, int *pnValue, const SToken **ppToken, const char *pszSign)
 {
     SParseTreeEntry *pNumber =
         pEntry->nSymbol == SYMARBVP_INTCONSTANT ? pEntry : ArbVPFind(pEntry, SYMARBVP_INTCONSTANT);
@@ -501,7 +501,7 @@ int ArbVPExtractIntConstant(SParseTreeEntry *pEntry, int *pnValue, const SToken 
         nValue = nValue * (bHex ? 16 : 10) + nDigit;
         if (nValue > INT_MAX)
         {
-            DebugMessageWithLineInfo(pToken, "Error: Integer constant out of range (%s)\n", pToken->pszText);
+            DebugMessageWithLineInfo(pToken, "Error: Integer constant out of range (%s%s)\n", pszSign, pToken->pszText);
             return 0;
         }
     }

@@ -72,15 +72,18 @@ namespace
         if (pOffset)
         {
             int nOffset = 0;
-            if (!ArbVPExtractIntConstant(pOffset, &nOffset, &pToken))
+            const bool bMinus = ArbVPChosenSymbol(pOffset) == SYMARBVP_DASH;
+            const char *pszSign = bMinus ? "-" : "";
+            if (!ArbVPExtractIntConstant(pOffset, &nOffset, &pToken, pszSign))
                 return 0;
-            const int64_t nSigned = ArbVPChosenSymbol(pOffset) == SYMARBVP_DASH ? -int64_t(nOffset) : int64_t(nOffset);
+            const int64_t nSigned = bMinus ? -int64_t(nOffset) : int64_t(nOffset);
             // The constant the offset reaches from the array's first register, in 64 bits: an offset that leaves
-            // the constant file is refused as written, never wrapped.
+            // the constant file is refused as written (with its minus sign), never wrapped.
             const int64_t nIndex = int64_t(pOperand->pRegister->nNumber) + nSigned;
             if (nIndex < 0 || nIndex >= ARBVP_MAX_CONSTANTS)
             {
-                DebugMessageWithLineInfo(pToken, "Error: Integer constant out of range (%s)\n", pToken->pszText);
+                DebugMessageWithLineInfo(pToken, "Error: Integer constant out of range (%s%s)\n", pszSign,
+                                         pToken->pszText);
                 return 0;
             }
             pOperand->nArrayOffset = int(nSigned);

@@ -62,6 +62,8 @@ TEST(Driver, GoldenOutputAndExitStatus)
     ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
     ASSERT_TRUE(yol_test::WriteFileBytes(sLarge, std::string(kMaxSourceBytes + 1, ' ')));
     ASSERT_TRUE(yol_test::WriteFileBytes(sNul, std::string("!!TSL\0vp1.0 END", 15)));
+    const std::string sBom = dir / "bom.vp";
+    ASSERT_TRUE(yol_test::WriteFileBytes(sBom, "\xef\xbb\xbf!!TSLvp1.0\nMOV result.position, vertex.position;\nEND\n"));
 
     const std::string kCompiled = "Flags: 00000030\nStarting section 0\nEnding section 0\nStarting section 1\nEnding "
                                   "section 1\nCompiling out.h ...\n\nCompiled OK.\n";
@@ -94,6 +96,9 @@ TEST(Driver, GoldenOutputAndExitStatus)
         {{"-i/dev/zero", "-oout"}, Unreadable("/dev/zero", "/dev/zero is not a regular file\n"), 2},
         {{"-i" + sLarge, "-oout"}, Unreadable(sLarge, "File " + sLarge + " is larger than 1048576 bytes\n"), 2},
         {{"-i" + sNul, "-oout"}, Unreadable(sNul, "File " + sNul + " contains a NUL byte at offset 5\n"), 2},
+        {{"-i" + sBom, "-oout"},
+         Unreadable(sBom, "File " + sBom + " has a UTF-8 byte-order mark before the program header\n"),
+         2},
         {{"-i" + sGood, "-i" + sMissing, "-oout"},
          Unreadable(sMissing, "Failed to open file " + sMissing + ": No such file or directory\n"),
          2},
@@ -255,8 +260,8 @@ TEST(Driver, HostileProgramsAreRefusedWithTheirMessage)
         ExpectLogWith(c.sSource, c.sMessage, 2);
 }
 
-// Relative offsets at and beyond the integer limits: checked in 64 bits, refused as written (never wrapped), and
-// no overflow for the sanitizers to report; offsets inside the constant file compile.
+// Relative offsets at and beyond the integer limits: checked in 64 bits, refused as written (never wrapped, a minus
+// sign shown), and no overflow for the sanitizers to report; offsets inside the constant file compile.
 TEST(Driver, RelativeOffsetsBeyondTheConstantFileAreRefusedAsWritten)
 {
     const std::string sStart =
@@ -265,18 +270,28 @@ TEST(Driver, RelativeOffsetsBeyondTheConstantFileAreRefusedAsWritten)
     {
         const char *pszOffset;
         int nStatus;
-    } kCases[] = {{"+0", 0},          {"+100", 0},        {"+2147483647", 2}, {"-2147483647", 2},
-                  {"+2147483648", 2}, {"-2147483648", 2}, {"+4294967296", 2}, {"-200", 2}};
+        const char *pszShown; // in the message
+    } kCases[] = {{"+0", 0, ""},
+                  {"+100", 0, ""},
+                  {"+2147483647", 2, "2147483647"},
+                  {"-2147483647", 2, "-2147483647"},
+                  {"+2147483648", 2, "2147483648"},
+                  {"-2147483648", 2, "-2147483648"},
+                  {"- 2147483648", 2, "-2147483648"},
+                  {"+4294967296", 2, "4294967296"},
+                  {"-200", 2, "-200"}};
     const yol_test::CScratchDir home;
     for (const auto &c : kCases)
     {
         SCOPED_TRACE(c.pszOffset);
         const std::string sOffset = c.pszOffset;
         const std::string sLine = "MOV result.position, c[A0.x" + sOffset + "];";
+        // The caret stands under the number.
+        const std::string sCaret(sLine.find_first_of("0123456789", 27), ' ');
         const std::string sLog = c.nStatus == 0
                                      ? "Compiled OK.\n"
-                                     : "Error: Integer constant out of range (" + sOffset.substr(1) + ")\nLine 5:\n" +
-                                           sLine + "\n" + std::string(28, ' ') + "^\nFailed to compile.\n";
+                                     : "Error: Integer constant out of range (" + std::string(c.pszShown) +
+                                           ")\nLine 5:\n" + sLine + "\n" + sCaret + "^\nFailed to compile.\n";
         yol_test::CScratchDir dir;
         ASSERT_TRUE(yol_test::WriteFileBytes(dir / "rel.vp", sStart + sLine + "\nEND\n"));
         const yol_test::SRun run =

@@ -1,6 +1,7 @@
 // render_scene draws effect files: the converter's GLSL fixture document, converted with its textures generated
 // beside it, loads its effect file ("... passed."), --effect draws a given effect in modes 0, 2 and 4 and each file
-// of the built-in library beside its textures, and the converted duck draws with its own texture.
+// of the built-in library beside its textures, the converted duck draws with its own texture, and an effect file
+// that cannot be used ends the run with 1 after the image.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "ColladaSamples.h"
+#include "PNGPixels.h"
 #include "Scene.h"
 #include "TextureFixtures.h"
 #include "ViewerTestSupport.h"
@@ -35,27 +37,28 @@ namespace
     // The image's pixels; empty when it cannot be read.
     std::vector<FXColor> ReadPNG(const std::string &sPath, int &nWidth, int &nHeight)
     {
-        const std::string vBytes = yol_test::ReadFileBytes(sPath);
-        FXMemoryStream stream;
-        stream.open(FXStreamLoad, FXuval(vBytes.size()),
-                    reinterpret_cast<FXuchar *>(const_cast<char *>(vBytes.data())));
-        FXColor *pPixels = nullptr;
         std::vector<FXColor> v;
-        if (FX::fxloadPNG(stream, pPixels, nWidth, nHeight))
-            v.assign(pPixels, pPixels + size_t(nWidth) * size_t(nHeight));
-        FXFREE(&pPixels);
+        if (!gl_test::DecodePNG(yol_test::ReadFileBytes(sPath), v, nWidth, nHeight))
+            v.clear();
         return v;
     }
 
-    TEST(EffectFileRenderScene, ConvertedGLSLDocumentLoadsItsEffectFile)
+    // The converter's GLSL fixture document converted in dir to brick.mek, whose material 'Brick' names the effect
+    // 'Lit' of Brick.gobo, written beside it with the two textures it names.
+    void ConvertBrick(const yol_test::CScratchDir &dir)
     {
-        yol_test::CScratchDir dir;
         std::filesystem::copy_file(COLLADA_TEST_DATA "/GOBOWriter_effect.dae", dir / "brick.dae");
         const yol_test::SRun convert =
             yol_test::RunProgram(COLLADA2MEK, {"-i=brick.dae", "-o=brick.mek"}, {dir.Path(), {}, ""});
         ASSERT_EQ(convert.nStatus, 0) << convert.sOut << convert.sErr;
         WriteWhiteImage(dir / "brick.png", true);
         WriteWhiteImage(dir / "stone.tga", false);
+    }
+
+    TEST(EffectFileRenderScene, ConvertedGLSLDocumentLoadsItsEffectFile)
+    {
+        yol_test::CScratchDir dir;
+        ASSERT_NO_FATAL_FAILURE(ConvertBrick(dir));
 
         const yol_test::SRun run =
             yol_test::RunProgram(RENDER_SCENE, {"brick.mek", "frame.png"}, {dir.Path(), {{"HOME", dir.Path()}}, ""});
@@ -181,7 +184,7 @@ namespace
         EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
         // The unknown semantics reported, then the passed line.
         for (const std::string &sUnknown : file.vUnknown)
-            EXPECT_NE(run.sOut.find("WARNING: Semantic unknown to application: " + sUnknown + "\n"), std::string::npos)
+            EXPECT_NE(run.sOut.find("warning: Semantic unknown to application: " + sUnknown + "\n"), std::string::npos)
                 << sUnknown;
         EXPECT_NE(run.sOut.find("\nMaterial 'render_scene' using GOBO file '" + std::string(file.pszFile) +
                                 "' ... passed.\n"),
@@ -338,5 +341,52 @@ namespace
         std::filesystem::create_directories(kArtefacts);
         yol_test::WriteFileBytes(std::string(kArtefacts) + "/render_scene_duck_textured.png",
                                  yol_test::ReadFileBytes(dir / "duck.png"));
+    }
+
+    // An effect file that cannot be used, named by the model (the converted GLSL document's Brick.gobo, written
+    // over) or given with --effect: the reader's or the compiler's rows are "error:" lines, the material's line
+    // says "failed.", the image is written all the same, and the run ends with 1.
+    TEST(EffectFileRenderScene, AnEffectFileThatCannotBeUsedEndsWithExitOneAfterTheImage)
+    {
+        yol_test::CScratchDir dir;
+        ASSERT_NO_FATAL_FAILURE(ConvertBrick(dir));
+
+        const std::string sShaders = "[VERTEXSHADER]\nNAME vs\n[GLSL_CODE]\nattribute vec4 p; uniform mat4 m;\n"
+                                     "void main() { gl_Position = m * p; }\n[/GLSL_CODE]\n[/VERTEXSHADER]\n"
+                                     "[FRAGMENTSHADER]\nNAME fs\n[GLSL_CODE]\n"
+                                     "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0) }\n"
+                                     "[/GLSL_CODE]\n[/FRAGMENTSHADER]\n";
+        const std::string sEffect = "[EFFECT]\nNAME Lit\nATTRIBUTE p POSITION\nUNIFORM m WORLDVIEWPROJECTION\n"
+                                    "VERTEXSHADER vs\nFRAGMENTSHADER fs\n";
+        const struct
+        {
+            const char *pszWhat;
+            std::string sText;
+            const char *pszError; // what the "error:" line holds
+        } cases[] = {
+            {"a GLSL error", sShaders + sEffect + "[/EFFECT]\n", "syntax error"},
+            {"a syntax error", sShaders + sEffect, "error: Missing [/EFFECT] tag after [EFFECT] on line 14\n"},
+            {"no effect", sShaders, "error: No [EFFECT] found. GOBO file must have at least one defined.\n"},
+        };
+        for (const auto &c : cases)
+        {
+            SCOPED_TRACE(c.pszWhat);
+            ASSERT_TRUE(yol_test::WriteFileBytes(dir / "Brick.gobo", c.sText));
+            const std::vector<std::pair<std::vector<std::string>, std::string>> vRuns = {
+                {{"brick.mek", "named.png"}, "Material 'Brick' using GOBO file 'Brick.gobo' ... failed.\n"},
+                {{"--effect=Brick.gobo:Lit", "__teapot.mek", "given.png"},
+                 "Material 'render_scene' using GOBO file 'Brick.gobo' ... failed.\n"}};
+            for (const auto &run : vRuns)
+            {
+                std::filesystem::remove(dir / run.first.back());
+                const yol_test::SRun r = RenderScene(dir, run.first);
+                EXPECT_EQ(r.nStatus, 1) << r.sOut << r.sErr;
+                EXPECT_TRUE(yol_test::SanitizerClean(r)) << r.sErr;
+                EXPECT_NE(r.sOut.find("\nerror: "), std::string::npos) << r.sOut;
+                EXPECT_NE(r.sOut.find(c.pszError), std::string::npos) << r.sOut;
+                EXPECT_NE(r.sOut.find(run.second), std::string::npos) << r.sOut;
+                EXPECT_EQ(yol_test::ReadFileBytes(dir / run.first.back()).substr(0, 8), "\x89PNG\r\n\x1a\n");
+            }
+        }
     }
 }

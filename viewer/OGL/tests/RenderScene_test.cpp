@@ -10,14 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "ColladaSamples.h"
+#include "PNGPixels.h"
 #include "RenderSceneView.h"
 #include "Renderer.h"
 #include "ViewerTestSupport.h"
 #include "YOLTGeometry.h"
 #include "YOLTestProgram.h"
-
-// After fx.h, which it needs.
-#include <FXPNGImage.h>
 
 namespace
 {
@@ -35,15 +33,7 @@ namespace
 
     bool LoadPNG(const std::string &vBytes, SImage &image)
     {
-        FXMemoryStream stream;
-        stream.open(FXStreamLoad, FXuval(vBytes.size()),
-                    reinterpret_cast<FXuchar *>(const_cast<char *>(vBytes.data())));
-        FXColor *pPixels = nullptr;
-        if (!FX::fxloadPNG(stream, pPixels, image.nWidth, image.nHeight))
-            return false;
-        image.vPixels.assign(pPixels, pPixels + size_t(image.nWidth) * size_t(image.nHeight));
-        FXFREE(&pPixels);
-        return true;
+        return gl_test::DecodePNG(vBytes, image.vPixels, image.nWidth, image.nHeight);
     }
 
     // Keeps the image in the build tree's artefacts/.
@@ -130,6 +120,14 @@ namespace
                                                               {"__teapot.mek", dir / "a.gif"},
                                                               {"--mode=7", "__teapot.mek", "a.png"},
                                                               {"--camera=3", "__teapot.mek", dir / "a.png"},
+                                                              {"--camera=0,", "__teapot.mek", dir / "a.png"},
+                                                              {"--size=10x10x", "__teapot.mek", dir / "a.png"},
+                                                              {"--size=10", "__teapot.mek", dir / "a.png"},
+                                                              {"--size=+10x10", "__teapot.mek", dir / "a.png"},
+                                                              {"--size=1e1x10", "__teapot.mek", dir / "a.png"},
+                                                              {"--size=10x 10", "__teapot.mek", dir / "a.png"},
+                                                              {"--size=0x10", "__teapot.mek", dir / "a.png"},
+                                                              {"--size=4097x10", "__teapot.mek", dir / "a.png"},
                                                               {"__teapot.mek"}};
         for (const auto &vArgs : vCases)
         {
@@ -137,7 +135,28 @@ namespace
             EXPECT_EQ(run.nStatus, 1) << vArgs[0];
             EXPECT_EQ(run.sErr.rfind("render_scene: ", 0), 0u) << run.sErr;
             EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+            EXPECT_FALSE(std::filesystem::exists(dir / "a.png")) << vArgs[0];
         }
+    }
+
+    // The image's name is checked before anything is drawn: without a display the run ends on the name, and no
+    // file is written. Either case of the extension is taken.
+    TEST(RenderScene, AnImageNameOfNoFormatIsRefusedBeforeDrawing)
+    {
+        yol_test::CScratchDir dir;
+        for (const char *pszName : {"a.gif", "a", "a.png.txt", "png"})
+        {
+            const yol_test::SRun run = yol_test::RunProgram(RENDER_SCENE, {"__teapot.mek", dir / pszName},
+                                                            {dir.Path(), {{"HOME", dir.Path()}, {"DISPLAY", ""}}, ""});
+            EXPECT_EQ(run.nStatus, 1) << pszName;
+            EXPECT_EQ(run.sErr,
+                      "render_scene: cannot write " + (dir / pszName) + ": the file name must end in .bmp or .png\n");
+            EXPECT_FALSE(std::filesystem::exists(dir / pszName));
+        }
+        const std::vector<std::string> vImages = RenderImages(
+            dir, {{"--size=8x6", "__teapot.mek", dir / "A.PNG"}, {"--size=8x6", "__teapot.mek", dir / "B.Bmp"}});
+        EXPECT_EQ(vImages[0].substr(0, 8), "\x89PNG\r\n\x1a\n");
+        EXPECT_EQ(vImages[1].substr(0, 2), "BM");
     }
 
     // A texture the model names and that cannot be opened: the image is written with the fallback, the

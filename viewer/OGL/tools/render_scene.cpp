@@ -2,9 +2,11 @@
 // BMP or PNG image.
 //   render_scene [--size=WxH] [--camera=N|--view=EYE,TARGET,UP,FOV] [--frame=F] [--mode=0..4] [--api=NAME]
 //                [--effect=FILE[:NAME]] [--texture=FILE] IN.mek OUT.bmp|OUT.png
-// Task-list lines go to standard output; exit 0, or 1 with the error on standard error. Paths are taken from the
-// current folder; no settings are read or written: the options apply to the run alone.
+// Task-list lines go to standard output as the task list shows them; exit 0, or 1 with the error on standard error,
+// or 1 after writing the image when one of those lines is an "error:" line. Paths are taken from the current
+// folder; no settings are read or written: the options apply to the run alone.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,25 +16,23 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
 
 #include <fx.h>
 
-// After fx.h, which they need.
-#include <FXBMPImage.h>
-#include <FXPNGImage.h>
-
 #include "GLTestHarness.h"
-#include "ImageFileOutput.h"
 #include "OGLRenderer.h"
 #include "OutputController.h"
 #include "RenderSceneView.h"
 #include "Renderer.h"
 #include "Scene.h"
 #include "SceneNavigation.h"
+#include "ScreenshotFile.h"
 #include "StandaloneController.h"
+#include "TaskListText.h"
 #include "TovanData.h"
 #include "TovanUtils.h"
 #include "YOLTInputFile.h"
@@ -65,9 +65,10 @@ namespace
         "  -h, --help        prints this text\n"
         "Paths are taken from the current folder. No settings are read or written.\n"
         "Exit status: 0 when the image was written; 1 with the reason on standard error (no X display, a model,\n"
-        "texture or effect file that cannot be opened, an option that cannot be used, an image that cannot be\n"
-        "written), and 1 after writing the image when an \"error:\" line was printed (a texture or effect file\n"
-        "that the model names could not be used).\n";
+        "texture or effect file that cannot be opened, an option that cannot be used, an image name that ends in\n"
+        "neither .bmp nor .png, an image that cannot be written), and 1 after writing the image when an \"error:\"\n"
+        "line was printed (a texture or effect file, the model's or --effect's, that could not be loaded, read or\n"
+        "compiled).\n";
 
     bool AskedForHelp(int argc, char **argv)
     {
@@ -102,7 +103,24 @@ namespace
                 throw std::runtime_error("not a number: '" + sItem + "'");
             v.push_back(f);
         }
+        // getline drops an empty item after the last separator.
+        if (!sText.empty() && sText.back() == cSeparator)
+            throw std::runtime_error("not a number: ''");
         return v;
+    }
+
+    // "WxH": two whole numbers of decimal digits, each 1 to kMaxSide, joined by one "x".
+    bool ReadSize(const std::string &sText, int &nWidth, int &nHeight)
+    {
+        const auto side = [](std::string_view s, int &n)
+        {
+            const bool bDigits = !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+            const std::from_chars_result r = std::from_chars(s.data(), s.data() + s.size(), n);
+            return bDigits && r.ec == std::errc() && r.ptr == s.data() + s.size() && n >= 1 && n <= kMaxSide;
+        };
+        const size_t nX = sText.find('x');
+        return nX != std::string::npos && side(std::string_view(sText).substr(0, nX), nWidth) &&
+               side(std::string_view(sText).substr(nX + 1), nHeight);
     }
 
     SOptions Parse(int argc, char **argv)
@@ -119,12 +137,8 @@ namespace
             };
             if (const char *p = value("--size="))
             {
-                const std::vector<float> v = Numbers(p, 'x');
-                if (v.size() != 2 || v[0] < 1 || v[1] < 1 || v[0] > kMaxSide || v[1] > kMaxSide ||
-                    v[0] != std::floor(v[0]) || v[1] != std::floor(v[1]))
-                    throw std::runtime_error("bad size: " + a);
-                o.nWidth = int(v[0]);
-                o.nHeight = int(v[1]);
+                if (!ReadSize(p, o.nWidth, o.nHeight))
+                    throw std::runtime_error("bad size (WxH, each side 1 to " + std::to_string(kMaxSide) + "): " + a);
             }
             else if (const char *p = value("--camera="))
             {
@@ -182,6 +196,9 @@ namespace
             throw std::runtime_error("--effect and --texture exclude each other");
         o.sIn = vFiles[0];
         o.sOut = vFiles[1];
+        // Known before anything is drawn.
+        if (ScreenshotFile::FormatOf(o.sOut) == ScreenshotFile::EFormat::None)
+            throw std::runtime_error("cannot write " + o.sOut + ": " + ScreenshotFile::kNoFormatReason);
         // The texture and effect from the current folder, as the model and the image are, not from the model's
         // folder, where the renderer looks for the files a model names.
         const FXString sHere = FXSystem::getCurrentDirectory();
@@ -213,20 +230,28 @@ namespace
         }
     }
 
-    // Task-list lines as the task list shows them, on standard output; the errors among them are counted.
+    // Task-list lines as the task list's Description column shows them, on standard output, a compiler or reader
+    // log split into its rows as the task list splits it; the errors among them are counted.
     class CStdoutOutput : public COutputController
     {
     public:
         unsigned Errors() const { return m_nErrors; }
-        void TaskListAddItemParseGOBOString(FX::FXString sText, FX::FXString, int) override { Line(sText); }
-        void TaskListAddItemParseMSFXString(FX::FXString sText, FX::FXString, int) override { Line(sText); }
+        void TaskListAddItemParseGOBOString(FX::FXString sText, FX::FXString sFile, int) override
+        {
+            for (const TaskListItem &item : ParseGOBOLog(sText, sFile, CShaderTabPage::eText))
+                Add(item);
+        }
+        void TaskListAddItemParseMSFXString(FX::FXString sText, FX::FXString sFile, int) override
+        {
+            for (const TaskListItem &item : ParseMSFXLog(sText, sFile, CShaderTabPage::eText))
+                Add(item);
+        }
         void TaskListAddItem(FX::FXString sText, TaskListType::EType eKind) override
         {
-            if (eKind == TaskListType::eError)
-                ++m_nErrors;
-            const char *pszPrefix =
-                eKind == TaskListType::eError ? "error: " : (eKind == TaskListType::eWarning ? "warning: " : "");
-            std::cout << pszPrefix << sText.text() << '\n';
+            TaskListItem item;
+            item.sText = item.sDescription = sText;
+            item.eKind = eKind;
+            Add(item);
         }
         void TaskListAddItem(FX::FXString sText, FX::FXString, int, int, TaskListType::EType eKind) override
         {
@@ -239,7 +264,12 @@ namespace
         void StatusReady() override {}
 
     private:
-        static void Line(const FX::FXString &s) { std::cout << s.text() << '\n'; }
+        void Add(const TaskListItem &item)
+        {
+            if (item.eKind == TaskListType::eError)
+                ++m_nErrors;
+            std::cout << DescriptionColumnText(item).text() << '\n';
+        }
         unsigned m_nErrors = 0;
     };
 
@@ -249,30 +279,10 @@ namespace
         nMicroseconds = 0;
     }
 
-    void WriteImage(const std::string &sPath, const std::vector<unsigned char> &vRGBA, int nWidth, int nHeight)
+    void WriteImage(const std::string &sPath, const std::vector<FXColor> &vBottomUp, int nWidth, int nHeight)
     {
-        // Rows arrive bottom up.
-        std::vector<FXColor> vPixels(size_t(nWidth) * size_t(nHeight));
-        for (int y = 0; y < nHeight; ++y)
-            for (int x = 0; x < nWidth; ++x)
-            {
-                const unsigned char *p = &vRGBA[(size_t(nHeight - 1 - y) * size_t(nWidth) + size_t(x)) * 4];
-                vPixels[size_t(y) * size_t(nWidth) + size_t(x)] = FXRGBA(p[0], p[1], p[2], 255);
-            }
-        const std::string sExt = sPath.size() >= 4 ? sPath.substr(sPath.size() - 4) : "";
-        const bool bPNG = FXString(sExt.c_str()).lower() == ".png";
-        const bool bBMP = FXString(sExt.c_str()).lower() == ".bmp";
-        if (!bPNG && !bBMP)
-            throw std::runtime_error("the output must end in .bmp or .png: " + sPath);
-        // The image borrows the pixels (not IMAGE_OWNED).
-        std::unique_ptr<FXImage> pImage;
-        if (bPNG)
-            pImage.reset(new FXPNGImage(FXApp::instance(), nullptr, 0, nWidth, nHeight));
-        else
-            pImage.reset(new FXBMPImage(FXApp::instance(), nullptr, 0, nWidth, nHeight));
-        pImage->setData(vPixels.data(), 0, nWidth, nHeight);
         FXString sReason;
-        if (!SaveImageFile(*pImage, sPath.c_str(), sReason))
+        if (!ScreenshotFile::Save(FXApp::instance(), sPath, nWidth, nHeight, vBottomUp, sReason))
             throw std::runtime_error("cannot write " + sPath + ": " + sReason.text());
     }
 
@@ -348,13 +358,14 @@ namespace
             camera.fNear = camera.fFar * 1e-4f;
         }
 
-        std::vector<unsigned char> vFrame(size_t(o.nWidth) * size_t(o.nHeight) * 4);
+        std::vector<FXColor> vFrame(size_t(o.nWidth) * size_t(o.nHeight));
         {
             CRenderer renderer(new COGLRenderer(pCanvas, &scene, &output), pCanvas, &app, settings, &scene, &output);
             gl_test::PinLoadedLibraries(); // driver leak reports keep their module names
             renderer.DoRender(o.nWidth, o.nHeight, camera, SMouseData{},
                               std::vector<bool>(scene.NumberOfObjects(), false));
-            if (!renderer.GetScreenshotData(vFrame.data(), o.nWidth, o.nHeight))
+            static_assert(sizeof(FXColor) == 4, "one RGBA pixel per colour");
+            if (!renderer.GetScreenshotData(reinterpret_cast<unsigned char *>(vFrame.data()), o.nWidth, o.nHeight))
                 throw std::runtime_error("reading the frame failed");
         }
         WriteImage(o.sOut, vFrame, o.nWidth, o.nHeight);

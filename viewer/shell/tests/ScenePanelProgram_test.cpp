@@ -1,8 +1,10 @@
-// The real YOLTovan on X servers of its own with a scene: "--screenshot=" pictures of the two-quad fixture and of
-// the sample duck (opened, and imported through the real converter) beside render_scene's picture of the same
-// model, models that give no picture, and keys typed into the canvas. Pictures go to the build tree's artefacts/.
+// The real YOLTovan on X servers of its own with a scene: "--screenshot=" pictures (PNG or BMP by the name) of the
+// two-quad fixture and of the sample duck (opened, and imported through the real converter) beside render_scene's
+// picture of the same model, models and names that give no picture, and keys typed into the canvas. Pictures go to
+// the build tree's artefacts/.
 #include "DemoTestSupport.h"
 #include "FOXTestX11.h"
+#include "PNGPixels.h"
 #include "ShellTestSupport.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
@@ -109,6 +111,51 @@ namespace
         EXPECT_NE(std::string::npos,
                   sErr.find("Cannot save screenshot: " + start / "none/shot.bmp" + ": No such file or directory"))
             << sErr;
+    }
+
+    // A PNG file's pixels as 0xRRGGBB, rows top first; false when it is no PNG.
+    bool ReadPNG(const std::string &sPath, SImage &image)
+    {
+        std::vector<FXColor> vPixels;
+        if (!gl_test::DecodePNG(yol_test::ReadFileBytes(sPath), vPixels, image.nWidth, image.nHeight))
+            return false;
+        image.vPixels.clear();
+        for (FXColor c : vPixels)
+            image.vPixels.push_back(uint32_t(FXREDVAL(c)) << 16 | uint32_t(FXGREENVAL(c)) << 8 | FXBLUEVAL(c));
+        return true;
+    }
+
+    // The name's extension chooses the format, whatever its case: a PNG holds the same picture as the BMP of the
+    // same frame. A name of another extension is refused, naming the file, before the model is opened (the
+    // model named here does not exist, and nothing is said of it).
+    TEST(ScenePanelProgram, TheScreenshotNameChoosesPNGOrBMPAndOtherNamesAreRefusedFirst)
+    {
+        if (fox_test::FindProgram("Xvfb").empty())
+            GTEST_SKIP() << "Xvfb missing";
+        yol_test::CScratchDir start;
+        shell_test::WriteQuadsFixture(start / "quads.mek");
+        for (const char *pszName : {"shot.png", "SHOT.PNG", "shot.BMP"})
+            ASSERT_EQ(0, RunViewer({std::string("--screenshot=") + pszName, "quads.mek"}, start.Path())) << pszName;
+        EXPECT_EQ(yol_test::ReadFileBytes(start / "shot.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+        EXPECT_EQ(yol_test::ReadFileBytes(start / "SHOT.PNG").substr(0, 8), "\x89PNG\r\n\x1a\n");
+        EXPECT_EQ(yol_test::ReadFileBytes(start / "shot.BMP").substr(0, 2), "BM");
+        SImage png, bmp;
+        ASSERT_TRUE(ReadPNG(start / "shot.png", png));
+        ASSERT_TRUE(ReadBMP(start / "shot.BMP", bmp));
+        ASSERT_EQ(320, png.nWidth);
+        ASSERT_EQ(240, png.nHeight);
+        EXPECT_EQ(png.vPixels, bmp.vPixels);
+        KeepArtefact(start / "shot.png", "scene_panel_quads.png");
+
+        for (const char *pszName : {"shot.gif", "shot", "shot.png.txt", "dir.png/shot"})
+        {
+            SCOPED_TRACE(pszName);
+            std::string sErr;
+            EXPECT_EQ(1, RunViewer({std::string("--screenshot=") + pszName, "missing.mek"}, start.Path(), &sErr));
+            EXPECT_EQ(sErr,
+                      "Cannot save screenshot: " + start / pszName + ": the file name must end in .bmp or .png\n");
+            EXPECT_NE(0, ::access((start / pszName).c_str(), F_OK));
+        }
     }
 
     // The sample duck with its texture copied into a folder, converted there as the viewer would.

@@ -1,11 +1,16 @@
-// Screenshot files: the automatic name never takes an existing file, and a bottom-up frame is written the right
-// way up and read back with the same pixels.
+// Screenshot files: the automatic name never takes an existing file, the extension chooses PNG or BMP, and a
+// bottom-up frame is written the right way up and read back with the same pixels.
 #include "FOXTestApp.h"
 #include "ScreenshotFile.h"
 #include "YOLTestFullDisk.h"
 #include "YOLTestScratch.h"
 
+// After fx.h, which it needs.
+#include <FXPNGImage.h>
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <unistd.h>
 
@@ -35,32 +40,70 @@ namespace
     {
     };
 
+    TEST(ScenePanelScreenshotName, TheExtensionChoosesTheFormat)
+    {
+        using ScreenshotFile::EFormat;
+        const struct
+        {
+            const char *pszPath;
+            EFormat eFormat;
+        } cases[] = {{"shot.png", EFormat::PNG},
+                     {"dir/Shot.PNG", EFormat::PNG},
+                     {"shot.bmp", EFormat::BMP},
+                     {"/a.b/shot.Bmp", EFormat::BMP},
+                     {"shot.gif", EFormat::None},
+                     {"shot", EFormat::None},
+                     {"shot.png.txt", EFormat::None},
+                     {"dir.png/shot", EFormat::None},
+                     {".png", EFormat::None},
+                     {"dir/.bmp", EFormat::None},
+                     {"", EFormat::None}};
+        for (const auto &c : cases)
+            EXPECT_EQ(c.eFormat, ScreenshotFile::FormatOf(c.pszPath)) << c.pszPath;
+    }
+
+    // Both formats hold the frame top row first, opaque whatever alpha the frame had.
     TEST_F(ScenePanelScreenshotFile, BottomUpFrameIsWrittenTopRowFirst)
     {
         yol_test::CScratchDir dir;
         const int w = 3, h = 2;
-        // Bottom row red, green, blue; top row white, black, grey.
-        const std::vector<FXColor> vBottomUp = {FXRGB(255, 0, 0),     FXRGB(0, 255, 0), FXRGB(0, 0, 255),
-                                                FXRGB(255, 255, 255), FXRGB(0, 0, 0),   FXRGB(128, 128, 128)};
-        const std::string sPath = dir / "shot.bmp";
-        FXString sReason;
-        ASSERT_TRUE(ScreenshotFile::SaveBMP(m_pApp, sPath, w, h, vBottomUp, sReason)) << sReason.text();
-        EXPECT_EQ("BM", yol_test::ReadFileBytes(sPath).substr(0, 2));
+        // Bottom row red, green, blue; top row white, black, grey; alpha 0 as a cleared frame may have it.
+        const std::vector<FXColor> vBottomUp = {FXRGBA(255, 0, 0, 0), FXRGBA(0, 255, 0, 0),
+                                                FXRGBA(0, 0, 255, 0), FXRGBA(255, 255, 255, 0),
+                                                FXRGBA(0, 0, 0, 0),   FXRGBA(128, 128, 128, 0)};
+        const struct
+        {
+            const char *pszName;
+            const char *pszSignature;
+        } formats[] = {{"shot.bmp", "BM"}, {"shot.png", "\x89PNG\r\n\x1a\n"}};
+        for (const auto &f : formats)
+        {
+            SCOPED_TRACE(f.pszName);
+            const std::string sPath = dir / f.pszName;
+            FXString sReason;
+            ASSERT_TRUE(ScreenshotFile::Save(m_pApp, sPath, w, h, vBottomUp, sReason)) << sReason.text();
+            const std::string vBytes = yol_test::ReadFileBytes(sPath);
+            EXPECT_EQ(f.pszSignature, vBytes.substr(0, std::strlen(f.pszSignature)));
 
-        FXBMPImage image(m_pApp);
-        FXFileStream stream;
-        ASSERT_TRUE(stream.open(sPath.c_str(), FXStreamLoad));
-        ASSERT_TRUE(image.loadPixels(stream));
-        ASSERT_EQ(w, image.getWidth());
-        ASSERT_EQ(h, image.getHeight());
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-            {
-                const FXColor want = vBottomUp[(h - 1 - y) * w + x], got = image.getPixel(x, y);
-                EXPECT_EQ(FXREDVAL(want), FXREDVAL(got)) << x << "," << y;
-                EXPECT_EQ(FXGREENVAL(want), FXGREENVAL(got)) << x << "," << y;
-                EXPECT_EQ(FXBLUEVAL(want), FXBLUEVAL(got)) << x << "," << y;
-            }
+            FXBMPImage bmp(m_pApp);
+            FXPNGImage png(m_pApp);
+            FXImage &image = std::strcmp(f.pszName, "shot.png") == 0 ? static_cast<FXImage &>(png) : bmp;
+            FXMemoryStream stream;
+            stream.open(FXStreamLoad, FXuval(vBytes.size()),
+                        reinterpret_cast<FXuchar *>(const_cast<char *>(vBytes.data())));
+            ASSERT_TRUE(image.loadPixels(stream));
+            ASSERT_EQ(w, image.getWidth());
+            ASSERT_EQ(h, image.getHeight());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const FXColor want = vBottomUp[(h - 1 - y) * w + x], got = image.getPixel(x, y);
+                    EXPECT_EQ(FXREDVAL(want), FXREDVAL(got)) << x << "," << y;
+                    EXPECT_EQ(FXGREENVAL(want), FXGREENVAL(got)) << x << "," << y;
+                    EXPECT_EQ(FXBLUEVAL(want), FXBLUEVAL(got)) << x << "," << y;
+                    EXPECT_EQ(255u, FXALPHAVAL(got)) << x << "," << y;
+                }
+        }
     }
 
     TEST_F(ScenePanelScreenshotFile, FailuresWriteNothing)
@@ -77,11 +120,13 @@ namespace
             {"missing/shot.bmp", 2, 2, vFour, "No such file or directory"},
             {"short.bmp", 3, 2, vFour, "the picture has the wrong size"},
             {"empty.bmp", 0, 0, {}, "the picture has the wrong size"},
+            {"shot.gif", 2, 2, vFour, "the file name must end in .bmp or .png"},
+            {"shot", 2, 2, vFour, "the file name must end in .bmp or .png"},
         };
         for (const auto &c : cases)
         {
             FXString sReason;
-            EXPECT_FALSE(ScreenshotFile::SaveBMP(m_pApp, dir / c.sName, c.nWidth, c.nHeight, c.vPixels, sReason));
+            EXPECT_FALSE(ScreenshotFile::Save(m_pApp, dir / c.sName, c.nWidth, c.nHeight, c.vPixels, sReason));
             EXPECT_STREQ(c.pszReason, sReason.text()) << c.sName;
         }
         EXPECT_EQ(0u, yol_test::FolderNames(dir.Path()).size());
@@ -92,14 +137,13 @@ namespace
         yol_test::CScratchDir dir;
         const std::string sPath = dir / "shot.bmp";
         const std::vector<FXColor> vFrame(64 * 64, FXRGB(10, 20, 30));
-        yol_test::ExpectFullDiskKeepsTheOldFile(
-            {sPath, 4096,
-             [&]
-             {
-                 FXString sReason;
-                 if (ScreenshotFile::SaveBMP(m_pApp, sPath, 64, 64, vFrame, sReason))
-                     return std::string("no failure");
-                 return sPath + ": " + sReason.text();
-             }});
+        yol_test::ExpectFullDiskKeepsTheOldFile({sPath, 4096,
+                                                 [&]
+                                                 {
+                                                     FXString sReason;
+                                                     if (ScreenshotFile::Save(m_pApp, sPath, 64, 64, vFrame, sReason))
+                                                         return std::string("no failure");
+                                                     return sPath + ": " + sReason.text();
+                                                 }});
     }
 }

@@ -135,16 +135,23 @@ namespace
     {
         if (fox_test::FindProgram("Xvfb").empty())
             GTEST_SKIP() << "Xvfb missing";
-        // No model at all, and a switch whose ".mek" name makes it a start file that names nothing.
-        for (const char *pszShot : {"x.bmp", "x.mek"})
+        // No model at all; and a switch whose ".mek" name makes it a start file that names nothing, refused for
+        // its name before that start file is tried.
+        for (const char *pszShot : {"x.bmp", "x.png", "x.mek"})
         {
             yol_test::CScratchDir home;
             fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {std::string("--screenshot=") + pszShot},
                                                    {home.Path(), {{"HOME", home.Path()}, {"FOXDIR", home.Path()}}, ""});
             ASSERT_TRUE(program.Started());
             EXPECT_EQ(1, program.WaitExit(kStartMs));
-            EXPECT_NE(std::string::npos, program.Stderr().find("No model file to render\n")) << program.Stderr();
-            EXPECT_EQ(std::string::npos, program.Stderr().find("Cannot save screenshot")) << program.Stderr();
+            const bool bRefused = std::string(pszShot) == "x.mek";
+            const std::string sExpected =
+                bRefused ? "Cannot save screenshot: " + home / pszShot + ": the file name must end in .bmp or .png\n"
+                         : "No model file to render\n";
+            EXPECT_NE(std::string::npos, program.Stderr().find(sExpected)) << program.Stderr();
+            EXPECT_EQ(std::string::npos,
+                      program.Stderr().find(bRefused ? "No model file to render" : "Cannot save screenshot"))
+                << program.Stderr();
             struct stat st;
             EXPECT_NE(0, stat((home / pszShot).c_str(), &st));
         }
