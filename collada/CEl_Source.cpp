@@ -111,6 +111,11 @@ std::string CEl_Accessor::ReadFault(unsigned int nElement, const char *pszSource
             .c_str();
     if (m_pArray->GetType() != DAE_FLOAT_ARRAY)
         return CYOLTFormat("the accessor of source \"%s\" reads no float_array", pszName).c_str();
+    const CEl_Float_array *pFloats = static_cast<const CEl_Float_array *>(m_pArray);
+    if (!pFloats->GetFault().empty())
+        return CYOLTFormat("float_array \"%s\" of source \"%s\" is left out: %s",
+                           pFloats->GetID() ? pFloats->GetID() : "", pszName, pFloats->GetFault().c_str())
+            .c_str();
     if (nElement >= m_nCount)
         return CYOLTFormat("index %u is out of range (source \"%s\" has %u elements)", nElement, pszName, m_nCount)
             .c_str();

@@ -64,6 +64,10 @@ public:
     const std::vector<std::string> &GetInputFaults() const { return m_vInputFaults; }
     // Polygons left out because the index list does not hold all their vertices (polylist only).
     unsigned int GetDroppedPolygons() const { return m_nDroppedPolygons; }
+    // Polygons of one or two vertices, which give no triangle.
+    unsigned int GetShortPolygons() const { return m_nShortPolygons; }
+    // Indices that no triangle reads: beyond what the vertex counts use, or of a partial triangle or vertex.
+    uint64_t GetUnusedIndices() const { return m_nUnusedIndices; }
     // The element name: triangles, polylist or polygons.
     const char *ElementName() const;
 
@@ -92,7 +96,13 @@ protected:
     // The integer list of corner i and the position of its vertex in it; false beyond the corners.
     virtual bool LocateCorner(unsigned int i, const uint32_t *&pList, uint64_t &nCount, uint64_t &nPos) const;
 
+    // The count attribute as a number: false, with sFault saying why, when it is missing or no number.
+    bool CountAttribute(uint64_t &nCount, std::string &sFault) const;
+    // The warning text when the count attribute differs from the nActual polygons the element holds.
+    void CheckPolygonCount(uint64_t nActual, const char *pszWhat);
+
     OText m_sMaterial;
+    OText m_sCount;
     CP m_Indices;
     bool m_bHasIndices = false;
     unsigned int m_nTriangles = 0;
@@ -108,6 +118,8 @@ protected:
     std::string m_sPositionFault; // why the position slot is empty, when an input named one
     std::vector<std::string> m_vInputFaults;
     unsigned int m_nDroppedPolygons = 0;
+    unsigned int m_nShortPolygons = 0;
+    uint64_t m_nUnusedIndices = 0;
 };
 
 class CEl_PolyList : public CEl_Triangles
@@ -131,6 +143,8 @@ class CEl_Polygons : public CEl_Triangles
 {
 public:
     CEl_Polygons() : CEl_Triangles(DAE_POLYGONS) {}
+    // Also counts the polygons with holes (ph), which are not converted: each is left out.
+    bool AddChild(CDAEObject *pChild) override;
 
 protected:
     bool Prepare() override;
@@ -144,6 +158,7 @@ private:
     std::vector<CP> m_vPolygons;
     uint64_t m_nTotal = 0;
     unsigned int m_nRefusedPolygons = 0;
+    unsigned int m_nHoledPolygons = 0;
     std::string m_sFirstRefusal;
     // Two integers per corner: vertex within its polygon, polygon number.
     std::vector<uint32_t> m_vCornerMap;
