@@ -3,6 +3,7 @@
 #include "CEl_Param.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "CDAEObjectManager.h"
@@ -206,17 +207,6 @@ bool CEl_Surface::Init(CDAEObjectManager *pManager)
 
 namespace
 {
-    int HexDigit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
-
     // The path of a URI reference: without its query and fragment, percent escapes decoded.
     std::string UriPath(const std::string &sUri)
     {
@@ -224,11 +214,14 @@ namespace
         std::string s;
         for (size_t i = 0; i < sPath.size(); ++i)
         {
-            const int nHigh = sPath[i] == '%' && i + 2 < sPath.size() ? HexDigit(sPath[i + 1]) : -1;
-            const int nLow = nHigh >= 0 ? HexDigit(sPath[i + 2]) : -1;
-            if (nLow >= 0 && (nHigh | nLow) != 0)
+            const bool bEscape = sPath[i] == '%' && i + 2 < sPath.size() &&
+                                 isxdigit(static_cast<unsigned char>(sPath[i + 1])) &&
+                                 isxdigit(static_cast<unsigned char>(sPath[i + 2]));
+            const char acHex[3] = {bEscape ? sPath[i + 1] : '0', bEscape ? sPath[i + 2] : '0', '\0'};
+            const char c = char(strtol(acHex, nullptr, 16));
+            if (c != '\0')
             {
-                s += char(nHigh * 16 + nLow);
+                s += c;
                 i += 2;
             }
             else

@@ -225,6 +225,15 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          sWithErrors.c_str(),
          0,
          nullptr},
+        {"word as accessor count",
+         Document(With([](SMesh &m) { m.sAccessorCount = "three"; })),
+         {},
+         1,
+         sNoGeometry + "triangles element is left out: the accessor of source \"#pos\": its count \"three\" is not "
+                       "a number.\n",
+         sWithErrors.c_str(),
+         0,
+         nullptr},
         // The count says how many triangles are read; a list of another length is reported either way.
         {"count lower than the index list",
          Document(With([](SMesh &m) { m.sIndices = "0 1 2 2 1 0"; })),
