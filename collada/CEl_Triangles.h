@@ -59,8 +59,9 @@ public:
 
     // Why corner i has no position, for a report of lost geometry; empty when it has one.
     std::string CornerFault(unsigned int i);
-    // What preparing found wrong with inputs other than the position's (a source that is not found, a source
-    // without accessor, an accessor of stride 0), one text each.
+    // What preparing found wrong beside what leaves the primitive out, one text each: inputs other than the
+    // position's (a source that is not found, a source without accessor, an accessor of stride 0), a count that
+    // differs from what the primitive holds, polygons left out (with holes, or with an index list that is unusable).
     const std::vector<std::string> &GetInputFaults() const { return m_vInputFaults; }
     // Polygons left out because the index list does not hold all their vertices (polylist only).
     unsigned int GetDroppedPolygons() const { return m_nDroppedPolygons; }
@@ -85,7 +86,8 @@ protected:
     static bool SetVec3(const SVertexInput &sSlot, const uint32_t *pList, uint64_t j, uint64_t nCount, YOLTVec3 &v);
     static bool SetVec4(const SVertexInput &sSlot, const uint32_t *pList, uint64_t j, uint64_t nCount, YOLTVec4 &v);
 
-    // Prepares the slots and the stride from the input children; false without inputs.
+    // Prepares the slots and the stride from the input children; false, with the reason for leaving the primitive
+    // out, when an input's offset lies outside the inputs or is no number.
     bool PrepareInputs();
     // The one-time preparation behind GetReady.
     virtual bool Prepare();
@@ -98,7 +100,8 @@ protected:
 
     // The count attribute as a number: false, with sFault saying why, when it is missing or no number.
     bool CountAttribute(uint64_t &nCount, std::string &sFault) const;
-    // The warning text when the count attribute differs from the nActual polygons the element holds.
+    // Adds a fault when the count attribute (if any) is no number or differs from the nActual polygons the
+    // element holds (pszWhat names them), which are read.
     void CheckPolygonCount(uint64_t nActual, const char *pszWhat);
 
     OText m_sMaterial;
