@@ -110,7 +110,7 @@ private:
             X2MStr::SNumbers r;
             if (!X2MStr::ReadFloats(
                     m_sText.c_str(),
-                    nCount < 0 ? X2MStr::SValueCount::Any() : X2MStr::SValueCount::AtLeast(size_t(nCount)), r))
+                    nCount < 0 ? X2MStr::SValueCount::Any() : X2MStr::SValueCount::AtLeast(size_t(nCount)), r, false))
             {
                 m_sFault = r.sFault;
                 return;

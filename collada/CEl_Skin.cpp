@@ -196,7 +196,7 @@ bool CEl_Vertex_weights::AddChild(CDAEObject *pChild)
         {
             // Whole numbers only: a list read shifted would weight the wrong vertices.
             X2MStr::SNumbers r;
-            const bool bRead = DAEReadInts(*pChild, pChild->GetValue(), X2MStr::SValueCount::Any(), r);
+            const bool bRead = DAEReadInts(*pChild, pChild->GetValue(), X2MStr::SValueCount::Any(), r, false);
             (pChild->GetType() == DAE_VCOUNT ? m_vVCount : m_vV) = r.vInts;
             (pChild->GetType() == DAE_VCOUNT ? m_bHasVCount : m_bHasV) = bRead;
             return bRead;

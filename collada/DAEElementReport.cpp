@@ -94,9 +94,10 @@ bool DAEReadFloats(const CDAEObject &element, const char *pszText, const X2MStr:
     return true;
 }
 
-bool DAEReadInts(const CDAEObject &element, const char *pszText, const X2MStr::SValueCount &count, X2MStr::SNumbers &r)
+bool DAEReadInts(const CDAEObject &element, const char *pszText, const X2MStr::SValueCount &count, X2MStr::SNumbers &r,
+                 bool bTokens)
 {
-    if (!X2MStr::ReadInts(pszText, count, r))
+    if (!X2MStr::ReadInts(pszText, count, r, bTokens))
     {
         DAEReportLeftOut(element, r.sFault);
         return false;

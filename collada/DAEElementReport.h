@@ -17,7 +17,9 @@ std::string DAEDescribe(const CDAEObject &element);
 // element out. Values beyond a count that allows more are reported and dropped.
 bool DAEReadFloats(const CDAEObject &element, const char *pszText, const X2MStr::SValueCount &count,
                    X2MStr::SNumbers &r, bool bFinite = true);
-bool DAEReadInts(const CDAEObject &element, const char *pszText, const X2MStr::SValueCount &count, X2MStr::SNumbers &r);
+// bTokens keeps the texts of the values (X2MStr::SNumbers::vTokens); long lists go without them.
+bool DAEReadInts(const CDAEObject &element, const char *pszText, const X2MStr::SValueCount &count, X2MStr::SNumbers &r,
+                 bool bTokens = true);
 
 // Prints the warning that the element is left out, with the reason.
 void DAEReportLeftOut(const CDAEObject &element, const std::string &sReason);

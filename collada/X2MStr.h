@@ -121,7 +121,7 @@ namespace X2MStr
     {
         std::vector<float> vFloats;       // ReadFloats
         std::vector<int32_t> vInts;       // ReadInts
-        std::vector<std::string> vTokens; // each value's text as read, a decimal comma written as a point
+        std::vector<std::string> vTokens; // with bTokens, each value's text as read, a decimal comma as a point
         bool bDecimalCommas = false;      // commas between digits were read as decimal points
         std::string sFault;               // why the text cannot be read to its count; empty when it is read
     };
@@ -134,9 +134,9 @@ namespace X2MStr
     // "1.#QNAN", "1.#SNAN", "1.#IND" and "1.#INF" with a sign and trailing digits (non-finite values).
     // Hexadecimal numbers are not COLLADA numbers. False, with sFault saying why ("\"abc\" is not a number", "it
     // holds 2 values, not 3"), when the text cannot be read to the count: no value is then kept.
-    bool ReadFloats(const char *pszText, const SValueCount &count, SNumbers &r);
+    bool ReadFloats(const char *pszText, const SValueCount &count, SNumbers &r, bool bTokens = true);
     // The same for whole decimal numbers of 32 bits ("1.5" and "99999999999" are refused); commas separate.
-    bool ReadInts(const char *pszText, const SValueCount &count, SNumbers &r);
+    bool ReadInts(const char *pszText, const SValueCount &count, SNumbers &r, bool bTokens = true);
     // One value of ReadFloats: the whole of [p, p + n) as a number; false when it is not one.
     bool ParseFloat(const char *p, size_t n, float &f);
 

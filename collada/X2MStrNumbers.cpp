@@ -42,11 +42,11 @@ namespace
         return *p == ',' && p > pszText && Digit(p[-1]) && Digit(p[1]);
     }
 
-    // The tokens of the text: white space and commas separate them, except that with bDecimalCommas a comma
-    // between digits is a decimal point.
-    std::vector<std::string> Tokens(const char *pszText, bool bDecimalCommas)
+    // Calls f(token) for each token of the text, in order, while it returns true: white space and commas separate
+    // tokens, except that with bDecimalCommas a comma between digits is a decimal point.
+    template<typename F>
+    void ForEachToken(const char *pszText, bool bDecimalCommas, F &&f)
     {
-        std::vector<std::string> v;
         std::string s;
         for (const char *p = pszText;; ++p)
         {
@@ -60,11 +60,11 @@ namespace
                 s += *p;
                 continue;
             }
-            if (!s.empty())
-                v.push_back(s);
+            if (!s.empty() && !f(s))
+                return;
             s.clear();
             if (!*p)
-                return v;
+                return;
         }
     }
 
@@ -172,32 +172,35 @@ namespace
     // One way of reading a text.
     struct SReading
     {
-        std::vector<std::string> vTokens;
+        std::vector<std::string> vTokens; // with bTokens only
         std::vector<float> vFloats;
         std::vector<int32_t> vInts;
         std::string sBad; // the first token that is no number, as a fault
     };
 
-    SReading Read(const char *pszText, bool bDecimalCommas, bool bInts)
+    SReading Read(const char *pszText, bool bDecimalCommas, bool bInts, bool bTokens)
     {
         SReading r;
-        r.vTokens = Tokens(pszText, bDecimalCommas);
-        for (const std::string &s : r.vTokens)
-        {
-            float f = 0.0f;
-            int32_t n = 0;
-            if (bInts && ParseInt(s, n))
-                r.vInts.push_back(n);
-            else if (!bInts && X2MStr::ParseFloat(s.data(), s.size(), f))
-                r.vFloats.push_back(f);
-            else
-            {
-                r.sBad = Quoted(s) + (!bInts             ? " is not a number"
-                                      : IsWholeNumber(s) ? " is out of range"
-                                                         : " is not a whole number");
-                break;
-            }
-        }
+        ForEachToken(pszText, bDecimalCommas,
+                     [&](const std::string &s)
+                     {
+                         float f = 0.0f;
+                         int32_t n = 0;
+                         if (bInts && ParseInt(s, n))
+                             r.vInts.push_back(n);
+                         else if (!bInts && X2MStr::ParseFloat(s.data(), s.size(), f))
+                             r.vFloats.push_back(f);
+                         else
+                         {
+                             r.sBad = Quoted(s) + (!bInts             ? " is not a number"
+                                                   : IsWholeNumber(s) ? " is out of range"
+                                                                      : " is not a whole number");
+                             return false;
+                         }
+                         if (bTokens)
+                             r.vTokens.push_back(s);
+                         return true;
+                     });
         return r;
     }
 
@@ -215,7 +218,8 @@ namespace
                    .c_str();
     }
 
-    bool ReadNumbers(const char *pszText, const X2MStr::SValueCount &count, bool bInts, X2MStr::SNumbers &r)
+    bool ReadNumbers(const char *pszText, const X2MStr::SValueCount &count, bool bInts, bool bTokens,
+                     X2MStr::SNumbers &r)
     {
         r = X2MStr::SNumbers();
         if (!pszText)
@@ -230,12 +234,12 @@ namespace
             else
                 bSeparatingCommas = true;
         }
-        const SReading a = Read(pszText, false, bInts);
+        const SReading a = Read(pszText, false, bInts, bTokens);
         const size_t nA = bInts ? a.vInts.size() : a.vFloats.size();
         const auto exact = [&](size_t n) { return n >= count.nMin && n <= count.nMax; };
         if (!bInts && bDecimalCommas)
         {
-            const SReading b = Read(pszText, true, false);
+            const SReading b = Read(pszText, true, false, bTokens);
             // With a fixed count the reading that gives it wins; without one the text decides.
             const bool bDecimal = count.Fixed()
                                       ? b.sBad.empty() && exact(b.vFloats.size()) && !(a.sBad.empty() && exact(nA))
@@ -294,13 +298,13 @@ namespace X2MStr
         return true;
     }
 
-    bool ReadFloats(const char *pszText, const SValueCount &count, SNumbers &r)
+    bool ReadFloats(const char *pszText, const SValueCount &count, SNumbers &r, bool bTokens)
     {
-        return ReadNumbers(pszText, count, false, r);
+        return ReadNumbers(pszText, count, false, bTokens, r);
     }
 
-    bool ReadInts(const char *pszText, const SValueCount &count, SNumbers &r)
+    bool ReadInts(const char *pszText, const SValueCount &count, SNumbers &r, bool bTokens)
     {
-        return ReadNumbers(pszText, count, true, r);
+        return ReadNumbers(pszText, count, true, bTokens, r);
     }
 } // namespace X2MStr
