@@ -5,7 +5,7 @@
 
 CDAEObject::~CDAEObject()
 {
-    m_pFirstChild = m_pLastChild = m_pNext = nullptr;
+    m_pFirstChild = m_pLastChild = m_pNext = m_pParentElement = nullptr;
 }
 
 bool CDAEObject::Assign(OText &sTarget, const char *pszSource)

@@ -139,6 +139,8 @@ enum EElementType : int
     DAE_LINESTRIPS = 137,
     DAE_TRIFANS = 138,
     DAE_TRISTRIPS = 139,
+    // A polygon with holes inside polygons, which the converter does not convert.
+    DAE_PH = 140,
     // Lookup keys of the object manager, not element kinds.
     DAE_KEY_SOURCES = 99999,
     DAE_KEY_ARRAYS = 100000
@@ -177,6 +179,10 @@ public:
     virtual bool Init(CDAEObjectManager *pManager);
 
     EElementType GetType() const { return m_eType; }
+    // The element this one was read inside (its nearest enclosing element that has an object), for messages;
+    // null for the root and for objects made outside the reader. Not owned.
+    CDAEObject *GetParentElement() const { return m_pParentElement; }
+    void SetParentElement(CDAEObject *pParent) { m_pParentElement = pParent; }
     CDAEObject *GetFirstChild() const { return m_pFirstChild; }
     CDAEObject *GetNext() const { return m_pNext; }
     void SetNext(CDAEObject *pNext) { m_pNext = pNext; }
@@ -192,6 +198,7 @@ protected:
     CDAEObject *m_pFirstChild = nullptr;
     CDAEObject *m_pLastChild = nullptr;
     CDAEObject *m_pNext = nullptr;
+    CDAEObject *m_pParentElement = nullptr;
     EElementType m_eType = DAE_NONE;
     OText m_sID;
     OText m_sName;

@@ -317,6 +317,7 @@ bool CDAEParser::Parse(xmlNodePtr pFirst, CDAEObject *pParent, const SDAEDATA *p
         CDAEObject *pObject = psRow ? GetObjectPointer(pParent, psRow->eType, psRow->eFlags) : nullptr;
         if (pObject && pObject != pParent)
         {
+            pObject->SetParentElement(pParent);
             xmlNodePtr pText = pXml->children;
             if (pText && pText->type == XML_TEXT_NODE && IsValidValue(reinterpret_cast<const char *>(pText->content)))
                 pObject->AddValue(reinterpret_cast<const char *>(pText->content));

@@ -2,151 +2,149 @@
 // the index list of one "p" element.
 #pragma once
 
-#include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "CDAEObject.h"
+#include "DAEElementReport.h"
 #include "X2MStr.h"
 #include "YOLExportConsole.h"
+#include "YOLTFormat.h"
 #include "YOLTPrintable.h"
 
 template<typename T, EElementType eKind>
 class CEl_Array : public CDAEObject
 {
+    static constexpr bool kFloats = std::is_same<T, float>::value;
+
 public:
     CEl_Array() : CDAEObject(eKind) {}
 
-    // "count" can only shorten the array: it never exceeds the values read, nor goes below 0.
     bool AddAttribute(const char *pszName, const char *pszValue) override
     {
         if (CDAEObject::AddAttribute(pszName, pszValue))
             return true;
         if (X2MStr::icmp(pszName, "count") != 0)
             return false;
-        long n = pszValue ? strtol(pszValue, nullptr, 10) : 0;
-        m_nDeclared = n;
-        if (n < 0)
-            n = 0;
-        m_nCount = int(std::min<long>(n, long(m_vValues.size())));
+        m_bHasCount = true;
+        m_sCount = pszValue ? pszValue : "";
+        m_bRead = false;
         return true;
     }
 
-    // A float array written with decimal commas is reported once, naming the mesh it belongs to when a geometry
-    // said so (SetOwnerMesh); otherwise a count that differs from the values in the text is reported: the array
-    // is not what its writer meant (cut short, or longer than it says).
+    // The text is read once the count is known (the reader applies the text before the attributes).
+    bool AddValue(const char *pszText) override
+    {
+        m_sText = pszText ? pszText : "";
+        m_bRead = false;
+        return pszText != nullptr;
+    }
+
+    // Reports, once, how the values were read: a float array written with decimal commas, an array left out
+    // because its text does not hold its count of numbers (or its count is no number), and values beyond the
+    // count, which are not used.
     bool Init(CDAEObjectManager *pManager) override
     {
-        if (m_bDecimalCommas)
+        Read();
+        if (!m_bReported)
         {
-            const std::string sMesh =
-                m_sOwnerMesh.empty() ? std::string() : " of mesh \"" + YOLTPrintableText(m_sOwnerMesh) + "\"";
-            ProgressUpdate(0, "Warning: %s \"%s\"%s uses commas as decimal separators; read as decimals.",
-                           ElementName(), YOLTPrintableText(GetID()).c_str(), sMesh.c_str());
+            m_bReported = true;
+            if (!m_sFault.empty())
+                DAEReportLeftOut(*this, m_sFault);
+            else if (m_bDecimalCommas)
+                ProgressUpdate(0, "Warning: %s uses commas as decimal separators; read as decimals.",
+                               DAEDescribe(*this).c_str());
+            if (m_nUnused > 0)
+                ProgressUpdate(0, "Warning: %s holds %zu values but its count is %zu; %zu are used.",
+                               DAEDescribe(*this).c_str(), m_vValues.size() + m_nUnused, m_vValues.size(),
+                               m_vValues.size());
         }
-        if (m_nDeclared != kNoCount && m_nDeclared != long(m_vValues.size()))
-            ProgressUpdate(0, "Warning: %s \"%s\" holds %d values but its count is %ld; %d are used.", ElementName(),
-                           YOLTPrintableText(GetID()).c_str(), int(m_vValues.size()), m_nDeclared, m_nCount);
         return CDAEObject::Init(pManager);
     }
 
-    // A float array written with decimal commas ("0,5 1,25", as some exporters write under a comma locale) is
-    // read with the commas as decimal points: COLLADA separates values by white space only, so the reading is
-    // unambiguous. Other arrays split at white space and commas.
-    bool AddValue(const char *pszText) override
+    int GetCount() const
     {
-        m_bDecimalCommas = eKind == DAE_FLOAT_ARRAY && HasDecimalComma(pszText);
-        bool bOk = false;
-        if (m_bDecimalCommas)
-        {
-            std::string sText(pszText);
-            std::replace(sText.begin(), sText.end(), ',', '.');
-            bOk = ReadBlankSeparated(sText.c_str());
-        }
-        else
-            bOk = X2MStr::ToArray(m_vValues, pszText);
-        m_nCount = int(m_vValues.size());
-        return bOk;
+        Read();
+        return int(m_vValues.size());
     }
-
-    // The mesh whose source holds the array, for its messages.
-    void SetOwnerMesh(const char *pszMesh) { m_sOwnerMesh = pszMesh ? pszMesh : ""; }
-
-    int GetCount() const { return m_nCount; }
-    const T &GetValue(int i) const { return m_vValues[size_t(i)]; }
-    const T *GetValues() const { return m_vValues.data(); }
+    const T &GetValue(int i) const
+    {
+        Read();
+        return m_vValues[size_t(i)];
+    }
+    const T *GetValues() const
+    {
+        Read();
+        return m_vValues.data();
+    }
+    // Why the array holds no value although its text has some, empty otherwise.
+    const std::string &GetFault() const
+    {
+        Read();
+        return m_sFault;
+    }
 
 private:
-    // Whether a blank-separated token reads as a number with a decimal comma ("0,5": one comma, between digits,
-    // and no '.'). A comma that only separates numbers ("1.5,2.5", "1, 2") is not one.
-    static bool HasDecimalComma(const char *pszText)
+    // Float arrays: every value a number (X2MStr::ReadFloats), as many as the count says; the values beyond it
+    // are not used. Other arrays: the tokens, at most count of them.
+    void Read() const
     {
-        const auto blank = [](char c) { return isspace(static_cast<unsigned char>(c)) != 0; };
-        const auto digit = [](char c) { return isdigit(static_cast<unsigned char>(c)) != 0; };
-        for (const char *p = pszText; p && *p;)
-        {
-            while (*p && blank(*p))
-                ++p;
-            const char *pStart = p;
-            size_t nCommas = 0;
-            bool bPoint = false, bBetweenDigits = false;
-            for (; *p && !blank(*p); ++p)
-            {
-                if (*p == ',')
-                {
-                    ++nCommas;
-                    bBetweenDigits = p > pStart && digit(p[-1]) && digit(p[1]);
-                }
-                bPoint = bPoint || *p == '.';
-            }
-            if (nCommas == 1 && bBetweenDigits && !bPoint)
-                return true;
-        }
-        return false;
-    }
-
-    // Reads the values of a text whose values are separated by white space alone.
-    bool ReadBlankSeparated(const char *pszText)
-    {
+        if (m_bRead)
+            return;
+        m_bRead = true;
         m_vValues.clear();
-        std::string sToken;
-        for (const char *p = pszText; *p;)
+        m_sFault.clear();
+        m_bDecimalCommas = false;
+        m_nUnused = 0;
+        int64_t nCount = -1;
+        if (m_bHasCount && (!X2MStr::ParseWholeInt64(m_sCount.c_str(), nCount) || nCount < 0 || nCount > INT_MAX))
         {
-            while (*p && isspace(static_cast<unsigned char>(*p)))
-                ++p;
-            const char *pStart = p;
-            while (*p && !isspace(static_cast<unsigned char>(*p)))
-                ++p;
-            if (p == pStart)
-                break;
-            sToken.assign(pStart, size_t(p - pStart));
-            m_vValues.push_back(X2MStr::ConvertString<T>(sToken.c_str()));
+            m_sFault = "its count \"" + YOLTPrintableText(m_sCount.substr(0, 24)) + "\" is not a number of values";
+            return;
         }
-        return true;
+        if constexpr (kFloats)
+        {
+            X2MStr::SNumbers r;
+            if (!X2MStr::ReadFloats(
+                    m_sText.c_str(),
+                    nCount < 0 ? X2MStr::SValueCount::Any() : X2MStr::SValueCount::AtLeast(size_t(nCount)), r, false))
+            {
+                m_sFault = r.sFault;
+                return;
+            }
+            m_vValues = std::move(r.vFloats);
+            m_bDecimalCommas = r.bDecimalCommas;
+        }
+        else
+        {
+            X2MStr::ToArray(m_vValues, m_sText.c_str());
+        }
+        if (nCount >= 0 && m_vValues.size() > size_t(nCount))
+        {
+            m_nUnused = m_vValues.size() - size_t(nCount);
+            m_vValues.resize(size_t(nCount));
+        }
+        else if (nCount >= 0 && m_vValues.size() < size_t(nCount))
+        {
+            m_sFault =
+                CYOLTFormat("it holds %zu values, fewer than %lld", m_vValues.size(), static_cast<long long>(nCount))
+                    .c_str();
+            m_vValues.clear();
+        }
     }
 
-    static const char *ElementName()
-    {
-        switch (eKind)
-        {
-            case DAE_IDREF_ARRAY: return "idref_array";
-            case DAE_NAME_ARRAY: return "name_array";
-            case DAE_BOOL_ARRAY: return "bool_array";
-            case DAE_INT_ARRAY: return "int_array";
-            default: return "float_array";
-        }
-    }
-
-    static constexpr long kNoCount = LONG_MIN;
-    int m_nCount = 0;
-    long m_nDeclared = kNoCount; // the count attribute, kNoCount without one
-    std::vector<T> m_vValues;
-    bool m_bDecimalCommas = false; // a float array written with decimal commas
-    std::string m_sOwnerMesh;
+    std::string m_sText;
+    std::string m_sCount;
+    bool m_bHasCount = false;
+    bool m_bReported = false;
+    mutable bool m_bRead = true;
+    mutable std::vector<T> m_vValues;
+    mutable std::string m_sFault;
+    mutable bool m_bDecimalCommas = false;
+    mutable size_t m_nUnused = 0;
 };
 
 typedef CEl_Array<std::string, DAE_IDREF_ARRAY> CEl_IDREF_array;

@@ -6,17 +6,26 @@
 
 #include "CDAEObjectManager.h"
 #include "CEl_Node.h"
+#include "DAEElementReport.h"
 #include "X2MStr.h"
 
 bool CEl_Perspective::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
-    std::vector<float> v;
-    X2MStr::ToArray(v, pChild->GetValue());
-    if (v.empty())
+    switch (pChild->GetType())
+    {
+        case DAE_YFOV:
+        case DAE_XFOV:
+        case DAE_ASPECT_RATIO:
+        case DAE_ZNEAR:
+        case DAE_ZFAR: break;
+        default: return false;
+    }
+    X2MStr::SNumbers r;
+    if (!DAEReadFloats(*pChild, pChild->GetValue(), X2MStr::SValueCount::Exactly(1), r))
         return false;
-    const float f = v[0];
+    const float f = r.vFloats[0];
     switch (pChild->GetType())
     {
         case DAE_YFOV:

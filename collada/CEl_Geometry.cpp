@@ -14,6 +14,7 @@
 #include "X2MUtils.h"
 #include "CEl_Array.h"
 #include "YOLExportConsole.h"
+#include "YOLTFormat.h"
 #include "YOLTPrintable.h"
 
 namespace
@@ -59,20 +60,33 @@ namespace
         return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
     }
 
-    // The warning for a primitive that ended before its last triangle, with the reason its corner nEnd has no
-    // position; nKept triangles were converted.
-    void ReportLostTriangles(CEl_Triangles &primitive, const char *pszMesh, unsigned int nKept, unsigned int nEnd)
+    // What the primitives of one mesh leave out besides whole triangles, for its one warning.
+    struct SLeftOutTally
     {
-        // The reason quotes names from the document.
-        const std::string sFault = YOLTPrintableText(primitive.CornerFault(nEnd));
-        if (nKept == 0)
-            ProgressUpdate(0, "Warning: Mesh \"%s\", %s element: no geometry: %s.", pszMesh, primitive.ElementName(),
-                           sFault.c_str());
-        else
-            ProgressUpdate(0,
-                           "Warning: Mesh \"%s\", %s element: %u of %u triangles kept, corner %u has no position: %s.",
-                           pszMesh, primitive.ElementName(), nKept, primitive.GetTriangleCount(), nEnd, sFault.c_str());
-    }
+        uint64_t nShortPolygons = 0;
+        uint64_t nUnusedIndices = 0;
+        uint64_t nDegenerate = 0;
+
+        void Report(const char *pszMesh) const
+        {
+            std::vector<std::string> vParts;
+            const auto part = [&](uint64_t n, const char *pszOne, const char *pszMany)
+            {
+                if (n > 0)
+                    vParts.push_back(std::to_string(n) + " " + (n == 1 ? pszOne : pszMany));
+            };
+            part(nShortPolygons, "polygon of fewer than 3 vertices", "polygons of fewer than 3 vertices");
+            part(nUnusedIndices, "index that no triangle reads", "indices that no triangle reads");
+            part(nDegenerate, "degenerate triangle (two corners at one position)",
+                 "degenerate triangles (two corners at one position)");
+            if (vParts.empty())
+                return;
+            std::string sList = vParts[0];
+            for (size_t i = 1; i < vParts.size(); ++i)
+                sList += (i + 1 == vParts.size() ? " and " : ", ") + vParts[i];
+            ProgressUpdate(0, "Warning: Mesh \"%s\": %s left out.", pszMesh, sList.c_str());
+        }
+    };
 } // namespace
 
 bool CEl_Geometry::AddChild(CDAEObject *pChild)
@@ -92,16 +106,6 @@ bool CEl_Geometry::AddChild(CDAEObject *pChild)
     return CDAEObject::AddChild(pChild);
 }
 
-bool CEl_Geometry::Init(CDAEObjectManager *pManager)
-{
-    for (CDAEObject *pSource = GetFirstChild(); pSource; pSource = pSource->GetNext())
-        if (pSource->GetType() == DAE_SOURCE)
-            for (CDAEObject *pArray = pSource->GetFirstChild(); pArray; pArray = pArray->GetNext())
-                if (CEl_Float_array *pFloats = DAECast<CEl_Float_array>(pArray, DAE_FLOAT_ARRAY))
-                    pFloats->SetOwnerMesh(MeshName());
-    return CDAEObject::Init(pManager);
-}
-
 const char *CEl_Geometry::MeshName() const
 {
     if (GetName())
@@ -109,24 +113,32 @@ const char *CEl_Geometry::MeshName() const
     return GetID() ? GetID() : "";
 }
 
-int CEl_Geometry::GetMaterialID(CEl_Instance_material *pFirst, const char *pszSymbol)
+CEl_Instance_material *CEl_Geometry::FindMaterialInstance(CEl_Instance_material *pFirst, const char *pszSymbol)
 {
     if (!pszSymbol)
-        return -1;
+        return nullptr;
     for (CDAEObject *p = pFirst; p; p = p->GetNext())
     {
         CEl_Instance_material *pInstance = DAECast<CEl_Instance_material>(p, DAE_INSTANCE_MATERIAL);
         if (pInstance && X2MStr::cmp(pInstance->GetSymbol(), pszSymbol) == 0)
-            return pInstance->GetMaterial() ? pInstance->GetMaterial()->GetMEKID() : -1;
+            return pInstance;
     }
-    return -1;
+    return nullptr;
 }
 
-bool CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instance_material *pFirstMaterial,
-                             CEl_Vertex_weights *pWeights)
+int CEl_Geometry::GetMaterialID(CEl_Instance_material *pFirst, const char *pszSymbol)
 {
+    const CEl_Instance_material *pInstance = FindMaterialInstance(pFirst, pszSymbol);
+    return pInstance && pInstance->GetMaterial() ? pInstance->GetMaterial()->GetMEKID() : -1;
+}
+
+CEl_Geometry::SPrimitiveResult CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive, CNode *pNode,
+                                                       CEl_Instance_material *pFirstMaterial,
+                                                       CEl_Vertex_weights *pWeights)
+{
+    SPrimitiveResult result;
     if (!pPrimitive || !pNode)
-        return true;
+        return result;
     X2MOptions &options = X2MHub::inst().GetExportOptionsCopy();
     const bool bSkin = pWeights && options.exportSkin;
     SModifier sSkin;
@@ -210,24 +222,48 @@ bool CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instan
             sGeom.vPositions.push_back(p);
         }
         ++nKept;
+        result.nDegenerate += YOLExportFaceIsDegenerate(sGeom, sFace) ? 1 : 0;
         sGeom.vFaces.push_back(sFace);
         if (options.exportMappingChannel)
             for (unsigned int s = 0; s < nSets; ++s)
                 asChannels[s].vFaceIdx.push_back(asTri[s]);
     }
 
-    if (nNotFinite > 0)
-        ProgressUpdate(0,
-                       "Warning: Mesh \"%s\", %s element: %u of %u triangles are left out: a position is not a "
-                       "finite number.",
-                       sMesh.c_str(), pPrimitive->ElementName(), nNotFinite, nTriangles);
-    if (bEnded || (nTriangles == 0 && pPrimitive->GetDroppedPolygons() == 0))
-        ReportLostTriangles(*pPrimitive, sMesh.c_str(), nKept, nEndCorner);
+    // Lost triangles: a warning beside those kept, else the reason the primitive keeps none.
+    const std::string sNotFinite =
+        nNotFinite > 0
+            ? CYOLTFormat("%u of %u triangles are left out: a position is not a finite number", nNotFinite, nTriangles)
+                  .c_str()
+            : std::string();
+    const bool bLost = bEnded || (nTriangles == 0 && pPrimitive->GetDroppedPolygons() == 0);
+    // The reason quotes names from the document.
+    const std::string sLost = bLost ? YOLTPrintableText(pPrimitive->CornerFault(nEndCorner)) : std::string();
+    result.nKept = nKept;
+    if (nKept == 0)
+        result.sLeftOut = !sLost.empty()        ? sLost
+                          : !sNotFinite.empty() ? "every triangle has a position that is not a finite number"
+                                                : "it holds no triangle";
+    else
+    {
+        if (!sNotFinite.empty())
+            ProgressUpdate(0, "Warning: Mesh \"%s\", %s element: %s.", sMesh.c_str(), pPrimitive->ElementName(),
+                           sNotFinite.c_str());
+        if (bLost)
+            ProgressUpdate(0,
+                           "Warning: Mesh \"%s\", %s element: %u of %u triangles kept, corner %u has no position: %s.",
+                           sMesh.c_str(), pPrimitive->ElementName(), nKept, nTriangles, nEndCorner, sLost.c_str());
+    }
 
     if (options.exportMappingChannel)
         for (unsigned int s = 0; s < nSets; ++s)
             sGeom.vChannels.push_back(asChannels[s]);
     pNode->nMaterial = GetMaterialID(pFirstMaterial, pPrimitive->GetMaterialSymbol());
+    if (const CEl_Instance_material *pBound = FindMaterialInstance(pFirstMaterial, pPrimitive->GetMaterialSymbol()))
+        if (!pBound->GetMaterial())
+            ProgressUpdate(0,
+                           "Warning: Mesh \"%s\", %s element: its instance_material names no material (\"%s\"); it "
+                           "has no material.",
+                           sMesh.c_str(), pPrimitive->ElementName(), YOLTPrintableText(pBound->GetTarget()).c_str());
     if (bSkin)
     {
         const size_t nPositions = sGeom.vPositions.size();
@@ -238,7 +274,7 @@ bool CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instan
                            YOLTPrintableText(pNode->sName.c_str()).c_str(), int(nPositions - sSkin.vBoned.size()),
                            int(nPositions));
     }
-    return true;
+    return result;
 }
 
 bool CEl_Geometry::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *pNodes, CDAEObject *pFirstMaterial,
@@ -292,15 +328,49 @@ bool CEl_Geometry::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode
     }
 
     size_t nTarget = 0;
+    SLeftOutTally tally;
+    unsigned int nKept = 0;
+    std::vector<std::pair<const CEl_Triangles *, SPrimitiveResult>> vResults;
     for (CDAEObject *pChild = GetFirstChild(); pChild; pChild = pChild->GetNext())
     {
         if (!IsPrimitive(pChild))
             continue;
         CNode *pTarget = m_nPrimitives > 1 ? &vNodes[vTargets[nTarget]] : pNode;
-        AddToNode(static_cast<CEl_Triangles *>(pChild), pTarget, pMaterials, pWeights);
+        CEl_Triangles *pPrimitive = static_cast<CEl_Triangles *>(pChild);
+        const SPrimitiveResult result = AddToNode(pPrimitive, pTarget, pMaterials, pWeights);
+        tally.nShortPolygons += pPrimitive->GetShortPolygons();
+        tally.nUnusedIndices += pPrimitive->GetUnusedIndices();
+        tally.nDegenerate += result.nDegenerate;
+        nKept += result.nKept - result.nDegenerate;
+        vResults.emplace_back(pPrimitive, result);
         ++nTarget;
     }
     if (m_nPrimitives == 1)
         pNode->eKind = YOLEXPORT_NODE_MESH;
+    tally.Report(sMesh.c_str());
+
+    // A mesh that keeps no triangle is an error that names what was left out; otherwise each primitive that
+    // kept none is a warning.
+    std::string sLeftOut;
+    for (const auto &r : vResults)
+    {
+        if (!r.second.sLeftOut.empty())
+        {
+            const std::string sWhat =
+                std::string(r.first->ElementName()) + " element is left out: " + r.second.sLeftOut;
+            if (nKept > 0)
+                ProgressUpdate(0, "Warning: Mesh \"%s\", %s.", sMesh.c_str(), sWhat.c_str());
+            sLeftOut += (sLeftOut.empty() ? "its " : "; its ") + sWhat;
+        }
+        else if (r.second.nKept == r.second.nDegenerate)
+            sLeftOut += (sLeftOut.empty() ? "its " : "; its ") + std::string(r.first->ElementName()) +
+                        " element holds degenerate triangles only";
+    }
+    if (nKept == 0)
+    {
+        X2MHub::inst().ReportError("No supported geometry data found for mesh \"%s\": %s.", sMesh.c_str(),
+                                   sLeftOut.c_str());
+        return false;
+    }
     return true;
 }

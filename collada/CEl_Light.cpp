@@ -3,32 +3,39 @@
 
 #include <vector>
 
+#include "DAEElementReport.h"
 #include "X2MStr.h"
 
 bool CEl_LightType::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
+    float *pfValue = nullptr;
     switch (pChild->GetType())
     {
-        case DAE_CONSTANT_ATTENUATION: m_fConstant = X2MStr::ConvertString<float>(pChild->GetValue()); return true;
-        case DAE_LINEAR_ATTENUATION: m_fLinear = X2MStr::ConvertString<float>(pChild->GetValue()); return true;
-        case DAE_QUADRATIC_ATTENUATION: m_fQuadratic = X2MStr::ConvertString<float>(pChild->GetValue()); return true;
-        case DAE_FALLOFF_EXPONENT: m_fFalloffExponent = X2MStr::ConvertString<float>(pChild->GetValue()); return true;
-        case DAE_FALLOFF_ANGLE:
-            m_fFalloffAngle = X2MStr::ConvertString<float>(pChild->GetValue()) * 0.017453292f;
-            return true;
+        case DAE_CONSTANT_ATTENUATION: pfValue = &m_fConstant; break;
+        case DAE_LINEAR_ATTENUATION: pfValue = &m_fLinear; break;
+        case DAE_QUADRATIC_ATTENUATION: pfValue = &m_fQuadratic; break;
+        case DAE_FALLOFF_EXPONENT: pfValue = &m_fFalloffExponent; break;
+        case DAE_FALLOFF_ANGLE: pfValue = &m_fFalloffAngle; break;
         case DAE_COLOR:
         {
-            std::vector<float> v;
-            X2MStr::ToArray(v, pChild->GetValue());
-            if (v.size() < 3)
+            // Red, green, blue and an optional alpha.
+            X2MStr::SNumbers r;
+            if (!DAEReadFloats(*pChild, pChild->GetValue(), X2MStr::SValueCount::Between(3, 4), r))
                 return false;
+            const std::vector<float> &v = r.vFloats;
             m_vColour = YOLTVec4(v[0], v[1], v[2], v.size() > 3 ? v[3] : 1.0f);
             return true;
         }
         default: return false;
     }
+    // A value that cannot be read leaves the default.
+    X2MStr::SNumbers r;
+    if (!DAEReadFloats(*pChild, pChild->GetValue(), X2MStr::SValueCount::Exactly(1), r))
+        return false;
+    *pfValue = r.vFloats[0] * (pChild->GetType() == DAE_FALLOFF_ANGLE ? 0.017453292f : 1.0f);
+    return true;
 }
 
 bool CEl_Light::AddChild(CDAEObject *pChild)

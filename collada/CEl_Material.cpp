@@ -5,6 +5,7 @@
 #include "CDAEObjectManager.h"
 #include "CEl_Param.h"
 #include "CEl_Profile_GLSL.h"
+#include "DAEElementReport.h"
 #include "X2MHub.h"
 #include "X2MStr.h"
 
@@ -100,11 +101,11 @@ bool CCommon_Color_or_Texture_Type::AddChild(CDAEObject *pChild)
     {
         case DAE_COLOR:
         {
-            std::vector<float> v;
-            if (!X2MStr::ToArray(v, pChild->GetValue()))
+            // Red, green, blue and alpha; a colour that cannot be read keeps white.
+            X2MStr::SNumbers r;
+            if (!DAEReadFloats(*pChild, pChild->GetValue(), X2MStr::SValueCount::Exactly(4), r))
                 return false;
-            if (v.size() == 4)
-                m_vColour = YOLTVec4(v[0], v[1], v[2], v[3]);
+            m_vColour = YOLTVec4(r.vFloats[0], r.vFloats[1], r.vFloats[2], r.vFloats[3]);
             return true;
         }
         case DAE_TEXTURE: m_pTexture = static_cast<CEl_Texture *>(pChild); return true;
@@ -135,11 +136,10 @@ bool CCommon_Float_or_Param_Type::AddChild(CDAEObject *pChild)
         return true;
     if (pChild->GetType() != DAE_FLOAT)
         return false;
-    std::vector<float> v;
-    if (!X2MStr::ToArray(v, pChild->GetValue()))
+    X2MStr::SNumbers r;
+    if (!DAEReadFloats(*pChild, pChild->GetValue(), X2MStr::SValueCount::Exactly(1), r))
         return false;
-    if (!v.empty())
-        m_fValue = v[0];
+    m_fValue = r.vFloats[0];
     return true;
 }
 

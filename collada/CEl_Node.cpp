@@ -6,6 +6,7 @@
 
 #include "CEl_Collada.h"
 #include "CEl_Instance.h"
+#include "DAEElementReport.h"
 #include "X2MHub.h"
 #include "X2MStr.h"
 #include "X2MUtils.h"
@@ -41,6 +42,7 @@ bool CEl_Node::AddChild(CDAEObject *pChild)
         case DAE_SCALE:
         case DAE_MATRIX:
         case DAE_LOOKAT: return AddTransform(pChild);
+        case DAE_SKEW: DAEReportLeftOut(*pChild, "skew is not converted"); return false;
         case DAE_INSTANCE_CAMERA: m_nNodeType = NODE_CAMERA; break;
         case DAE_INSTANCE_CONTROLLER: m_nNodeType = NODE_CONTROLLER; break;
         case DAE_INSTANCE_GEOMETRY: m_nNodeType = NODE_GEOMETRY; break;
@@ -86,18 +88,39 @@ namespace
     }
 } // namespace
 
+namespace
+{
+    // The number of values of a transform element.
+    size_t TransformValues(EElementType eType)
+    {
+        switch (eType)
+        {
+            case DAE_ROTATE: return 4;
+            case DAE_TRANSLATE:
+            case DAE_SCALE: return 3;
+            case DAE_MATRIX: return 16;
+            case DAE_LOOKAT: return 9;
+            default: return 0;
+        }
+    }
+} // namespace
+
 bool CEl_Node::AddTransform(CDAEObject *pChild)
 {
-    std::vector<float> v;
-    if (!X2MStr::ToArray(v, pChild->GetValue()))
+    // A rotate's values beyond its axis and angle are not used.
+    const size_t nValues = TransformValues(pChild->GetType());
+    X2MStr::SNumbers r;
+    if (!DAEReadFloats(*pChild, pChild->GetValue(),
+                       pChild->GetType() == DAE_ROTATE ? X2MStr::SValueCount::AtLeast(nValues)
+                                                       : X2MStr::SValueCount::Exactly(nValues),
+                       r))
         return false;
+    const std::vector<float> &v = r.vFloats;
     CEl_Node_Transformation sEntry;
     switch (pChild->GetType())
     {
         case DAE_ROTATE:
         {
-            if (v.size() < 4)
-                return false;
             float fAngle = v[3];
             if (fAngle == 0.0f)
                 return true;
@@ -117,27 +140,19 @@ bool CEl_Node::AddTransform(CDAEObject *pChild)
             break;
         }
         case DAE_TRANSLATE:
-            if (v.size() != 3)
-                return false;
             sEntry.mMatrix = YOLTMat4::Translation(v[0], v[1], v[2]);
             sEntry.nKind = CEl_Node_Transformation::TRANSLATE;
             break;
         case DAE_SCALE:
-            if (v.size() != 3)
-                return false;
             sEntry.mMatrix = YOLTMat4::Scale(v[0], v[1], v[2]);
             sEntry.nKind = CEl_Node_Transformation::SCALE;
             break;
         case DAE_MATRIX:
-            if (v.size() != 16)
-                return false;
             sEntry.mMatrix = X2MUtils::GetYOLTMatrixFromDAEMatrix(v.data());
             X2MUtils::ReorderMatrix(sEntry.mMatrix, EORDER_XYZ);
             sEntry.nKind = CEl_Node_Transformation::MATRIX;
             break;
         case DAE_LOOKAT:
-            if (v.size() != 9)
-                return false;
             sEntry.mMatrix = LookAtMatrix(v);
             sEntry.nKind = CEl_Node_Transformation::LOOKAT;
             break;

@@ -3,9 +3,11 @@
 #include "CEl_Param.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "CDAEObjectManager.h"
+#include "DAEElementReport.h"
 #include "X2MStr.h"
 
 const SMatch g_sWraps[5] = {
@@ -50,37 +52,47 @@ namespace
 
 void CParamData::SetStrings(const char *pszValue, EElementType eType)
 {
+    std::vector<std::string> vTokens;
+    X2MStr::ForEachBlankToken(pszValue, [&](const char *p, size_t n) { vTokens.emplace_back(p, n); });
+    SetStrings(vTokens, eType);
+}
+
+void CParamData::SetStrings(const std::vector<std::string> &vTokens, EElementType eType)
+{
     // Cleared per value child: the last child's value wins, as for the numbers.
     m_sTextValue.clear();
-    if (pszValue)
-    {
-        const char *p = pszValue;
-        for (;;)
-        {
-            while (*p && isspace(static_cast<unsigned char>(*p)))
-                ++p;
-            if (!*p)
-                break;
-            const char *pStart = p;
-            while (*p && !isspace(static_cast<unsigned char>(*p)))
-                ++p;
-            if (!m_sTextValue.empty())
-                m_sTextValue += ',';
-            m_sTextValue.append(pStart, size_t(p - pStart));
-        }
-    }
+    for (const std::string &s : vTokens)
+        m_sTextValue += (m_sTextValue.empty() ? "" : ",") + s;
     const SGLSLType *psType = FindGLSLType(eType);
     m_nGLSLComponents = psType ? psType->nComponents : 0;
     m_sGLSLValue = std::string(psType ? psType->pszPrefix : "") + m_sTextValue + ")";
 }
 
-template<typename T>
-bool CParamData::TakeValues(std::vector<T> &v, bool &bHas, const char *pszValue, EElementType eType)
+bool CParamData::TakeNumbers(const CDAEObject &value, bool bFloats)
+{
+    const SGLSLType *psType = FindGLSLType(value.GetType());
+    const size_t nComponents = psType ? size_t(psType->nComponents) : 1;
+    X2MStr::SNumbers r;
+    const X2MStr::SValueCount count = X2MStr::SValueCount::Exactly(nComponents);
+    if (bFloats ? !DAEReadFloats(value, value.GetValue(), count, r) : !DAEReadInts(value, value.GetValue(), count, r))
+        return false;
+    // The texts carry the values as read: a decimal comma is written as a point.
+    SetStrings(r.vTokens, value.GetType());
+    if (bFloats)
+        m_vFloats = r.vFloats;
+    else
+        m_vInts = r.vInts;
+    (bFloats ? m_bHasFloats : m_bHasInts) = true;
+    m_nValueCount = int(nComponents);
+    return true;
+}
+
+bool CParamData::TakeBools(const char *pszValue, EElementType eType)
 {
     SetStrings(pszValue, eType);
-    const bool bOk = X2MStr::ToArray(v, pszValue);
-    bHas = bHas || bOk;
-    m_nValueCount = int(v.size());
+    const bool bOk = X2MStr::ToArray(m_vBools, pszValue);
+    m_bHasBools = m_bHasBools || bOk;
+    m_nValueCount = int(m_vBools.size());
     return bOk;
 }
 
@@ -100,15 +112,15 @@ bool CParamData::AddChild(CDAEObject *pChild)
         case DAE_FLOAT:
         case DAE_FLOAT2:
         case DAE_FLOAT3:
-        case DAE_FLOAT4: return TakeValues(m_vFloats, m_bHasFloats, pChild->GetValue(), eType);
+        case DAE_FLOAT4: return TakeNumbers(*pChild, true);
         case DAE_BOOL:
         case DAE_BOOL2:
         case DAE_BOOL3:
-        case DAE_BOOL4: return TakeValues(m_vBools, m_bHasBools, pChild->GetValue(), eType);
+        case DAE_BOOL4: return TakeBools(pChild->GetValue(), eType);
         case DAE_INT:
         case DAE_INT2:
         case DAE_INT3:
-        case DAE_INT4: return TakeValues(m_vInts, m_bHasInts, pChild->GetValue(), eType);
+        case DAE_INT4: return TakeNumbers(*pChild, false);
         default: return false;
     }
 }
@@ -193,21 +205,49 @@ bool CEl_Surface::Init(CDAEObjectManager *pManager)
     return true;
 }
 
+namespace
+{
+    // The path of a URI reference: without its query and fragment, percent escapes decoded.
+    std::string UriPath(const std::string &sUri)
+    {
+        const std::string sPath = sUri.substr(0, sUri.find_first_of("?#"));
+        std::string s;
+        for (size_t i = 0; i < sPath.size(); ++i)
+        {
+            const bool bEscape = sPath[i] == '%' && i + 2 < sPath.size() &&
+                                 isxdigit(static_cast<unsigned char>(sPath[i + 1])) &&
+                                 isxdigit(static_cast<unsigned char>(sPath[i + 2]));
+            const char acHex[3] = {bEscape ? sPath[i + 1] : '0', bEscape ? sPath[i + 2] : '0', '\0'};
+            const char c = char(strtol(acHex, nullptr, 16));
+            if (c != '\0')
+            {
+                s += c;
+                i += 2;
+            }
+            else
+                s += sPath[i];
+        }
+        return s;
+    }
+} // namespace
+
 bool CEl_Image::AddChild(CDAEObject *pChild)
 {
     if (!pChild || pChild->GetType() != DAE_INIT_FROM)
         return false;
     if (pChild->GetValue())
+    {
         Assign(m_sInitFrom, pChild->GetValue());
+        const std::string sPath = UriPath(*m_sInitFrom);
+        const size_t nSlash = sPath.find_last_of("/\\");
+        m_sTextureName = sPath.substr(nSlash == std::string::npos ? 0 : nSlash + 1);
+    }
     return true;
 }
 
 const char *CEl_Image::GetTextureName() const
 {
-    if (!m_sInitFrom)
-        return nullptr;
-    const size_t nSlash = m_sInitFrom->find_last_of("/\\");
-    return m_sInitFrom->c_str() + (nSlash == std::string::npos ? 0 : nSlash + 1);
+    return m_sInitFrom ? m_sTextureName.c_str() : nullptr;
 }
 
 bool CEl_Param::AddAttribute(const char *pszName, const char *pszValue)

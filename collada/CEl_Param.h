@@ -30,8 +30,9 @@ public:
     explicit CParamData(EElementType eType) : CDAEObject(eType) {}
 
     bool AddChild(CDAEObject *pChild) override;
-    // Text value = the tokens joined by ','; GLSL value = type prefix + text value + ")".
+    // Text value = the tokens (split at white space) joined by ','; GLSL value = type prefix + text value + ")".
     void SetStrings(const char *pszValue, EElementType eType);
+    void SetStrings(const std::vector<std::string> &vTokens, EElementType eType);
 
     CEl_Sampler2D *GetSampler2D() const { return m_pSampler; }
     CEl_Surface *GetSurface() const { return m_pSurface; }
@@ -45,9 +46,10 @@ public:
     int GetGLSLComponentCount() const { return m_nGLSLComponents; }
 
 private:
-    // Reads a value child into v; bHas records that one was read.
-    template<typename T>
-    bool TakeValues(std::vector<T> &v, bool &bHas, const char *pszValue, EElementType eType);
+    // Reads a float or int value child: exactly as many numbers as its type has components, else the child is
+    // reported and left out.
+    bool TakeNumbers(const CDAEObject &value, bool bFloats);
+    bool TakeBools(const char *pszValue, EElementType eType);
 
     CEl_Sampler2D *m_pSampler = nullptr;
     CEl_Surface *m_pSurface = nullptr;
@@ -128,11 +130,14 @@ public:
     CEl_Image() : CDAEObject(DAE_IMAGE) {}
     bool AddChild(CDAEObject *pChild) override;
     const char *GetInitFrom() const { return Text(m_sInitFrom); }
-    // The part of init_from after its last '/' or '\', or null without init_from.
+    // The file name init_from names, or null without init_from: init_from is a URI, so its query ('?') and
+    // fragment ('#') are dropped and its percent escapes decoded (an escape that is malformed or of a NUL stays as
+    // written); the name is then the part after its last '/' or '\'.
     const char *GetTextureName() const;
 
 private:
     OText m_sInitFrom;
+    std::string m_sTextureName;
 };
 
 class CEl_Param : public CDAEObject

@@ -10,6 +10,7 @@
 #include "CEl_Node.h"
 #include "CEl_Source.h"
 #include "CEl_Triangles.h"
+#include "DAEElementReport.h"
 #include "X2MHub.h"
 #include "X2MStr.h"
 #include "X2MUtils.h"
@@ -73,11 +74,10 @@ bool CEl_Skin::AddChild(CDAEObject *pChild)
         case DAE_SOURCE: return true;
         case DAE_BIND_SHAPE_MATRIX:
         {
-            std::vector<float> v;
-            X2MStr::ToArray(v, pChild->GetValue());
-            if (v.size() != 16)
+            X2MStr::SNumbers r;
+            if (!DAEReadFloats(*pChild, pChild->GetValue(), X2MStr::SValueCount::Exactly(16), r))
                 return false;
-            m_mBindShape = X2MUtils::GetYOLTMatrixFromDAEMatrix(v.data());
+            m_mBindShape = X2MUtils::GetYOLTMatrixFromDAEMatrix(r.vFloats.data());
             return true;
         }
         case DAE_VERTEX_WEIGHTS: m_pWeights = static_cast<CEl_Vertex_weights *>(pChild); return true;
@@ -191,8 +191,16 @@ bool CEl_Vertex_weights::AddChild(CDAEObject *pChild)
             return true;
         }
         case DAE_SOURCE: return true;
-        case DAE_VCOUNT: m_bHasVCount = X2MStr::ToArray(m_vVCount, pChild->GetValue()); return m_bHasVCount;
-        case DAE_V: m_bHasV = X2MStr::ToArray(m_vV, pChild->GetValue()); return m_bHasV;
+        case DAE_VCOUNT:
+        case DAE_V:
+        {
+            // Whole numbers only: a list read shifted would weight the wrong vertices.
+            X2MStr::SNumbers r;
+            const bool bRead = DAEReadInts(*pChild, pChild->GetValue(), X2MStr::SValueCount::Any(), r, false);
+            (pChild->GetType() == DAE_VCOUNT ? m_vVCount : m_vV) = r.vInts;
+            (pChild->GetType() == DAE_VCOUNT ? m_bHasVCount : m_bHasV) = bRead;
+            return bRead;
+        }
         default: return false;
     }
 }

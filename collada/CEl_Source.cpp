@@ -7,6 +7,7 @@
 #include "CEl_Array.h"
 #include "X2MStr.h"
 #include "YOLTFormat.h"
+#include "YOLTPrintable.h"
 
 const SSemantic g_psSemantics[23] = {
     {SEM_BINORMAL, "BINORMAL", false},
@@ -38,16 +39,25 @@ bool CEl_Accessor::AddAttribute(const char *pszName, const char *pszValue)
 {
     if (CDAEObject::AddAttribute(pszName, pszValue))
         return true;
+    unsigned int *pnTarget = nullptr;
     if (X2MStr::icmp(pszName, "count") == 0)
-        m_nCount = X2MStr::ConvertString<unsigned int>(pszValue);
+        pnTarget = &m_nCount;
     else if (X2MStr::icmp(pszName, "stride") == 0)
-        m_nStride = X2MStr::ConvertString<unsigned int>(pszValue);
+        pnTarget = &m_nStride;
     else if (X2MStr::icmp(pszName, "offset") == 0)
-        m_nOffset = X2MStr::ConvertString<unsigned int>(pszValue);
+        pnTarget = &m_nOffset;
     else if (X2MStr::icmp(pszName, "source") == 0)
         return Assign(m_sSource, pszValue);
     else
         return false;
+    // A number that cannot be read leaves the accessor reading nothing, and says why.
+    int64_t n = 0;
+    if (X2MStr::ParseWholeInt64(pszValue, n) && n >= 0 && n <= int64_t(UINT32_MAX))
+        *pnTarget = unsigned(n);
+    else if (m_sAttributeFault.empty())
+        m_sAttributeFault = CYOLTFormat("its %s \"%.24s\" is not a number", pszName,
+                                        YOLTPrintableText(pszValue ? pszValue : "").c_str())
+                                .c_str();
     return true;
 }
 
@@ -83,7 +93,7 @@ bool CEl_Accessor::Init(CDAEObjectManager *pManager)
 unsigned int CEl_Accessor::GetFloat(unsigned int nElement, float *pfOut, unsigned int nMax) const
 {
     const CEl_Float_array *pArray = DAECast<CEl_Float_array>(m_pArray, DAE_FLOAT_ARRAY);
-    if (!pArray || nMax == 0 || !pfOut || nElement >= m_nCount)
+    if (!pArray || nMax == 0 || !pfOut || nElement >= m_nCount || !m_sAttributeFault.empty())
         return 0;
     uint64_t k = uint64_t(nElement) * m_nStride + m_nOffset;
     const uint64_t nValues = uint64_t(pArray->GetCount());
@@ -105,12 +115,19 @@ std::string CEl_Accessor::ReadFault(unsigned int nElement, const char *pszSource
     if (GetFloat(nElement, &f, 1) != 0)
         return std::string();
     const char *pszName = pszSource ? pszSource : "";
+    if (!m_sAttributeFault.empty())
+        return CYOLTFormat("the accessor of source \"%s\": %s", pszName, m_sAttributeFault.c_str()).c_str();
     if (!m_pArray)
         return CYOLTFormat("the accessor of source \"%s\" names no array (\"%s\")", pszName,
                            m_sSource ? m_sSource->c_str() : "")
             .c_str();
     if (m_pArray->GetType() != DAE_FLOAT_ARRAY)
         return CYOLTFormat("the accessor of source \"%s\" reads no float_array", pszName).c_str();
+    const CEl_Float_array *pFloats = static_cast<const CEl_Float_array *>(m_pArray);
+    if (!pFloats->GetFault().empty())
+        return CYOLTFormat("float_array \"%s\" of source \"%s\" is left out: %s",
+                           pFloats->GetID() ? pFloats->GetID() : "", pszName, pFloats->GetFault().c_str())
+            .c_str();
     if (nElement >= m_nCount)
         return CYOLTFormat("index %u is out of range (source \"%s\" has %u elements)", nElement, pszName, m_nCount)
             .c_str();

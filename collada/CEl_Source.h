@@ -57,7 +57,8 @@ public:
     // Resolves the array; fails without one.
     bool Init(CDAEObjectManager *pManager) override;
 
-    // Reads up to nMax floats of element nElement; the number written.
+    // Reads up to nMax floats of element nElement; the number written (none when a count, stride or offset
+    // attribute is no number).
     unsigned int GetFloat(unsigned int nElement, float *pfOut, unsigned int nMax) const;
     // Why GetFloat reads nothing for element nElement, naming the accessor's source as pszSource;
     // empty when it reads a value.
@@ -79,6 +80,7 @@ private:
     unsigned int m_nCount = 0;
     unsigned int m_nParamCount = 0;
     unsigned int m_nArrayValueCount = 0;
+    std::string m_sAttributeFault; // a count, stride or offset that is no number; the accessor then reads nothing
 };
 
 class CEl_Source : public CDAEObject

@@ -15,10 +15,7 @@ bool CEl_Triangles::AddAttribute(const char *pszName, const char *pszValue)
     if (CDAEObject::AddAttribute(pszName, pszValue))
         return true;
     if (X2MStr::icmp(pszName, "count") == 0)
-    {
-        m_nTriangles = X2MStr::ConvertString<unsigned int>(pszValue);
-        return true;
-    }
+        return Assign(m_sCount, pszValue ? pszValue : "");
     if (X2MStr::icmp(pszName, "material") == 0)
         return Assign(m_sMaterial, pszValue);
     return false;
@@ -59,7 +56,7 @@ void CEl_Triangles::RefuseIndexList(const std::string &sFault)
     // The primitive's one index list is unusable: the primitive is left out whole.
     m_Indices = CP();
     m_bHasIndices = false;
-    m_sIndexFault = "its index list (p) is left out: " + sFault;
+    m_sIndexFault = "its index list (p): " + sFault;
 }
 
 bool CEl_PolyList::AddChild(CDAEObject *pChild)
@@ -68,8 +65,18 @@ bool CEl_PolyList::AddChild(CDAEObject *pChild)
     {
         std::string sFault;
         m_bHasVCount = X2MStr::ToIndexArray(m_vVCount, pChild->GetValue(), sFault);
-        m_sVCountFault = m_bHasVCount ? std::string() : "its vcount is left out: " + sFault;
+        m_sVCountFault = m_bHasVCount ? std::string() : "its vcount: " + sFault;
         return m_bHasVCount;
+    }
+    return CEl_Triangles::AddChild(pChild);
+}
+
+bool CEl_Polygons::AddChild(CDAEObject *pChild)
+{
+    if (pChild && pChild->GetType() == DAE_PH)
+    {
+        ++m_nHoledPolygons;
+        return false;
     }
     return CEl_Triangles::AddChild(pChild);
 }
@@ -161,8 +168,8 @@ bool CEl_Triangles::HandleInput(CEl_Input *pInput, int nOffset)
 bool CEl_Triangles::PrepareInputs()
 {
     m_nInputs = m_nStride = 0;
-    // The stride counts the distinct offsets below the number of inputs; an input whose offset lies outside them
-    // would read another input's indices, or another vertex's, and is left out.
+    // The stride counts the distinct offsets below the number of inputs. An input whose offset lies outside them
+    // would make every index read at the wrong place: the primitive is left out.
     int64_t nInputs = 0;
     for (CDAEObject *p = GetFirstChild(); p; p = p->GetNext())
         nInputs += p->GetType() == DAE_INPUT ? 1 : 0;
@@ -178,28 +185,62 @@ bool CEl_Triangles::PrepareInputs()
     m_nStride = unsigned(vOffsets.size());
     for (CDAEObject *p = GetFirstChild(); p; p = p->GetNext())
     {
-        CEl_Input *pInput = DAECast<CEl_Input>(p, DAE_INPUT);
+        const CEl_Input *pInput = DAECast<CEl_Input>(p, DAE_INPUT);
+        int64_t nOffset = 0;
         if (!pInput)
             continue;
-        ++m_nInputs;
-        int64_t nOffset = 0;
         const bool bNumber = pInput->GetOffset(nOffset);
         if (!bNumber || nOffset < 0 || nOffset >= int64_t(m_nStride))
         {
-            const std::string sFault =
-                CYOLTFormat("the %s input's offset \"%s\" %s; the input is left out", pInput->GetSemanticName(),
-                            YOLTPrintableText(pInput->GetOffsetText()).c_str(),
-                            bNumber ? CYOLTFormat("lies outside its %u inputs", m_nStride).c_str() : "is not a number")
-                    .c_str();
-            if (pInput->GetSemantic() == SEM_VERTEX || pInput->GetSemantic() == SEM_POSITION)
-                m_sPositionFault = sFault;
-            else
-                m_vInputFaults.push_back(sFault);
-            continue;
+            m_sNotReady = CYOLTFormat("the %s input's offset \"%s\" %s", pInput->GetSemanticName(),
+                                      YOLTPrintableText(pInput->GetOffsetText()).c_str(),
+                                      bNumber ? CYOLTFormat("lies outside its %lld input%s",
+                                                            static_cast<long long>(nInputs), nInputs == 1 ? "" : "s")
+                                                    .c_str()
+                                              : "is not a number")
+                              .c_str();
+            return false;
         }
+    }
+    for (CDAEObject *p = GetFirstChild(); p; p = p->GetNext())
+    {
+        CEl_Input *pInput = DAECast<CEl_Input>(p, DAE_INPUT);
+        int64_t nOffset = 0;
+        if (!pInput || !pInput->GetOffset(nOffset))
+            continue;
+        ++m_nInputs;
         HandleInput(pInput, int(nOffset));
     }
-    return m_nInputs > 0;
+    return true;
+}
+
+bool CEl_Triangles::CountAttribute(uint64_t &nCount, std::string &sFault) const
+{
+    nCount = 0;
+    int64_t n = 0;
+    if (!m_sCount)
+        sFault = "it has no count";
+    else if (!X2MStr::ParseWholeInt64(m_sCount->c_str(), n) || n < 0 || n > int64_t(UINT32_MAX))
+        sFault = "its count \"" + YOLTPrintableText(m_sCount->substr(0, 24)) + "\" is not a number";
+    else
+        nCount = uint64_t(n);
+    return sFault.empty();
+}
+
+void CEl_Triangles::CheckPolygonCount(uint64_t nActual, const char *pszWhat)
+{
+    uint64_t nCount = 0;
+    std::string sFault;
+    if (!m_sCount)
+        return;
+    if (!CountAttribute(nCount, sFault))
+        m_vInputFaults.push_back(
+            sFault + CYOLTFormat("; its %llu %s are read", static_cast<unsigned long long>(nActual), pszWhat).c_str());
+    else if (nCount != nActual)
+        m_vInputFaults.push_back(CYOLTFormat("its count %llu differs from the %llu %s, which are read",
+                                             static_cast<unsigned long long>(nCount),
+                                             static_cast<unsigned long long>(nActual), pszWhat)
+                                     .c_str());
 }
 
 bool CEl_Triangles::GetReady()
@@ -219,7 +260,25 @@ bool CEl_Triangles::Prepare()
         m_sNotReady = m_sIndexFault.empty() ? "it has no index list (p)" : m_sIndexFault;
         return false;
     }
-    PrepareInputs();
+    // The count says how many triangles are read; an index list of another length is reported.
+    uint64_t nCount = 0;
+    if (!CountAttribute(nCount, m_sNotReady) || !PrepareInputs())
+        return false;
+    m_nTriangles = unsigned(nCount);
+    const uint64_t nPerTriangle = 3 * uint64_t(m_nStride);
+    if (nPerTriangle > 0)
+    {
+        const uint64_t nHeld = m_Indices.GetPCount() / nPerTriangle;
+        if (nCount < nHeld)
+            m_vInputFaults.push_back(CYOLTFormat("its count %llu is lower than the %llu triangles of its index list "
+                                                 "(p); the first %llu are converted",
+                                                 static_cast<unsigned long long>(nCount),
+                                                 static_cast<unsigned long long>(nHeld),
+                                                 static_cast<unsigned long long>(nCount))
+                                         .c_str());
+        else if (nCount == nHeld)
+            m_nUnusedIndices = m_Indices.GetPCount() % nPerTriangle;
+    }
     return true;
 }
 
@@ -233,11 +292,14 @@ bool CEl_PolyList::Prepare()
             m_sNotReady = m_sVCountFault.empty() ? "it has no vcount" : m_sVCountFault;
         return false;
     }
-    if (!PrepareInputs() || m_nStride == 0)
+    if (!PrepareInputs())
+        return false;
+    if (m_nStride == 0)
     {
         m_sNotReady = m_sPositionFault.empty() ? "it has no input" : m_sPositionFault;
         return false;
     }
+    CheckPolygonCount(m_vVCount.size(), "polygons of its vcount");
     // Polygons whose vertices are not all in the index list are dropped.
     const uint64_t nVertices = m_Indices.GetPCount() / m_nStride;
     uint64_t nFirst = 0;
@@ -250,6 +312,7 @@ bool CEl_PolyList::Prepare()
             m_nDroppedPolygons = unsigned(m_vVCount.size() - nPolygon);
             break;
         }
+        m_nShortPolygons += n < 3 ? 1 : 0;
         for (uint64_t j = 0; n >= 3 && j + 3 <= n; ++j)
         {
             m_vCornerMap.push_back(uint32_t(nFirst));
@@ -258,6 +321,8 @@ bool CEl_PolyList::Prepare()
         }
         nFirst += n;
     }
+    if (m_nDroppedPolygons == 0)
+        m_nUnusedIndices = m_Indices.GetPCount() - nFirst * m_nStride;
     m_nTriangles = unsigned(m_vCornerMap.size() / 3);
     return true;
 }
@@ -270,18 +335,32 @@ bool CEl_Polygons::Prepare()
                                      .c_str());
     if (m_vPolygons.empty())
     {
-        m_sNotReady = "it has no polygon (p)";
+        m_sNotReady = m_nHoledPolygons > 0
+                          ? CYOLTFormat("its %u polygon%s with holes (ph) %s not converted", m_nHoledPolygons,
+                                        m_nHoledPolygons == 1 ? "" : "s", m_nHoledPolygons == 1 ? "is" : "are")
+                                .c_str()
+                          : "it has no polygon (p)";
         return false;
     }
-    if (!PrepareInputs() || m_nStride == 0)
+    if (m_nHoledPolygons > 0)
+        m_vInputFaults.push_back(CYOLTFormat("%u polygon%s with holes (ph) left out: polygons with holes are not "
+                                             "converted",
+                                             m_nHoledPolygons, m_nHoledPolygons == 1 ? "" : "s")
+                                     .c_str());
+    if (!PrepareInputs())
+        return false;
+    if (m_nStride == 0)
     {
         m_sNotReady = m_sPositionFault.empty() ? "it has no input" : m_sPositionFault;
         return false;
     }
+    CheckPolygonCount(m_vPolygons.size() + m_nRefusedPolygons + m_nHoledPolygons, "polygons it holds");
     m_vCornerMap.clear();
     for (size_t nPolygon = 0; nPolygon < m_vPolygons.size(); ++nPolygon)
     {
         const uint32_t n = m_vPolygons[nPolygon].GetPCount() / m_nStride;
+        m_nUnusedIndices += m_vPolygons[nPolygon].GetPCount() % m_nStride;
+        m_nShortPolygons += n < 3 ? 1 : 0;
         for (uint32_t j = 0; n >= 3 && j + 3 <= n; ++j)
         {
             const uint32_t aCorner[3] = {0, j + 1, j + 2};

@@ -59,11 +59,16 @@ public:
 
     // Why corner i has no position, for a report of lost geometry; empty when it has one.
     std::string CornerFault(unsigned int i);
-    // What preparing found wrong with inputs other than the position's (a source that is not found, a source
-    // without accessor, an accessor of stride 0), one text each.
+    // What preparing found wrong beside what leaves the primitive out, one text each: inputs other than the
+    // position's (a source that is not found, a source without accessor, an accessor of stride 0), a count that
+    // differs from what the primitive holds, polygons left out (with holes, or with an index list that is unusable).
     const std::vector<std::string> &GetInputFaults() const { return m_vInputFaults; }
     // Polygons left out because the index list does not hold all their vertices (polylist only).
     unsigned int GetDroppedPolygons() const { return m_nDroppedPolygons; }
+    // Polygons of one or two vertices, which give no triangle.
+    unsigned int GetShortPolygons() const { return m_nShortPolygons; }
+    // Indices that no triangle reads: beyond what the vertex counts use, or of a partial triangle or vertex.
+    uint64_t GetUnusedIndices() const { return m_nUnusedIndices; }
     // The element name: triangles, polylist or polygons.
     const char *ElementName() const;
 
@@ -81,7 +86,8 @@ protected:
     static bool SetVec3(const SVertexInput &sSlot, const uint32_t *pList, uint64_t j, uint64_t nCount, YOLTVec3 &v);
     static bool SetVec4(const SVertexInput &sSlot, const uint32_t *pList, uint64_t j, uint64_t nCount, YOLTVec4 &v);
 
-    // Prepares the slots and the stride from the input children; false without inputs.
+    // Prepares the slots and the stride from the input children; false, with the reason for leaving the primitive
+    // out, when an input's offset lies outside the inputs or is no number.
     bool PrepareInputs();
     // The one-time preparation behind GetReady.
     virtual bool Prepare();
@@ -92,7 +98,14 @@ protected:
     // The integer list of corner i and the position of its vertex in it; false beyond the corners.
     virtual bool LocateCorner(unsigned int i, const uint32_t *&pList, uint64_t &nCount, uint64_t &nPos) const;
 
+    // The count attribute as a number: false, with sFault saying why, when it is missing or no number.
+    bool CountAttribute(uint64_t &nCount, std::string &sFault) const;
+    // Adds a fault when the count attribute (if any) is no number or differs from the nActual polygons the
+    // element holds (pszWhat names them), which are read.
+    void CheckPolygonCount(uint64_t nActual, const char *pszWhat);
+
     OText m_sMaterial;
+    OText m_sCount;
     CP m_Indices;
     bool m_bHasIndices = false;
     unsigned int m_nTriangles = 0;
@@ -108,6 +121,8 @@ protected:
     std::string m_sPositionFault; // why the position slot is empty, when an input named one
     std::vector<std::string> m_vInputFaults;
     unsigned int m_nDroppedPolygons = 0;
+    unsigned int m_nShortPolygons = 0;
+    uint64_t m_nUnusedIndices = 0;
 };
 
 class CEl_PolyList : public CEl_Triangles
@@ -131,6 +146,8 @@ class CEl_Polygons : public CEl_Triangles
 {
 public:
     CEl_Polygons() : CEl_Triangles(DAE_POLYGONS) {}
+    // Also counts the polygons with holes (ph), which are not converted: each is left out.
+    bool AddChild(CDAEObject *pChild) override;
 
 protected:
     bool Prepare() override;
@@ -144,6 +161,7 @@ private:
     std::vector<CP> m_vPolygons;
     uint64_t m_nTotal = 0;
     unsigned int m_nRefusedPolygons = 0;
+    unsigned int m_nHoledPolygons = 0;
     std::string m_sFirstRefusal;
     // Two integers per corner: vertex within its polygon, polygon number.
     std::vector<uint32_t> m_vCornerMap;

@@ -161,8 +161,16 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
             AddObject(pChild, nullptr, true);
 
     // Pass 3: the instanced visual scene.
+    bool bNodes = false;
     for (CDAEObject *pChild = pVisualScene->GetFirstChild(); pChild; pChild = pChild->GetNext())
+    {
+        bNodes = bNodes || pChild->GetType() == DAE_NODE;
         AddObject(pChild, nullptr, true);
+    }
+    if (!bNodes)
+        ProgressUpdate(
+            0, "Warning: The visual scene \"%s\" holds no node.",
+            YOLTPrintableText(pVisualScene->GetName() ? pVisualScene->GetName() : pVisualScene->GetID()).c_str());
 
     // Pass 4: camera targets converted after their camera.
     for (auto it = manager.Begin(DAE_NODE); it != manager.End(DAE_NODE); ++it)

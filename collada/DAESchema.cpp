@@ -178,6 +178,7 @@ namespace g_DAEData
         ROW("linestrips", DAE_LINESTRIPS, Skipped),
         ROW("trifans", DAE_TRIFANS, Skipped),
         ROW("tristrips", DAE_TRISTRIPS, Skipped),
+        ROW("ph", DAE_PH, Skipped),
         FLAT("mesh"),
         FLAT("technique_common"),
         END,
@@ -259,3 +260,26 @@ namespace g_DAEData
         END,
     };
 } // namespace g_DAEData
+
+const char *DAEElementName(EElementType eType)
+{
+    using namespace g_DAEData;
+    const SDAEDATA *const apsTables[] = {ColladaElement,
+                                         Asset,
+                                         LibraryNodes,
+                                         LibraryVisualScenes,
+                                         Nodes,
+                                         LibraryControllers,
+                                         LibraryAnimations,
+                                         LibraryMaterials,
+                                         LibraryLights,
+                                         LibraryImages,
+                                         LibraryGeometries,
+                                         LibraryEffects,
+                                         LibraryCameras};
+    for (const SDAEDATA *psTable : apsTables)
+        for (const SDAEDATA *p = psTable; p->pszName; ++p)
+            if (p->eType == eType && p->eFlags == DAE_CREATE)
+                return p->pszName;
+    return "element";
+}

@@ -30,3 +30,6 @@ namespace g_DAEData
     extern const SDAEDATA LibraryEffects[];
     extern const SDAEDATA LibraryCameras[];
 } // namespace g_DAEData
+
+// The element name of a kind as the schema tables spell it ("float_array"), or "element" for a kind no table names.
+const char *DAEElementName(EElementType eType);

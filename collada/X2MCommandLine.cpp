@@ -1,4 +1,5 @@
 // X2MHub: applying the command line to the export options, and the help text.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -7,7 +8,9 @@
 #include "X2MHub.h"
 #include "X2MStr.h"
 #include "YOLTCommandLine.h"
+#include "YOLTFormat.h"
 #include "YOLTOutputFile.h"
+#include "YOLTPrintable.h"
 
 namespace
 {
@@ -119,26 +122,103 @@ CYOLTString X2MHub::DefaultOutputName(const CYOLTString &sInput)
     return sInput + ".mek";
 }
 
+namespace
+{
+    // The options that take no value: the help words, and the word the viewer passes, which carries nothing.
+    bool IsWord(const char *pszName)
+    {
+        return X2MStr::cmp(pszName, "/?") == 0 || X2MStr::cmp(pszName, "-h") == 0 ||
+               X2MStr::cmp(pszName, "--help") == 0 || X2MStr::cmp(pszName, "--version") == 0 ||
+               X2MStr::icmp(pszName, "-ignore-tovan") == 0;
+    }
+
+    // The options written name=value.
+    bool TakesValue(const char *pszName)
+    {
+        for (const char *psz : {"-i", "-o", "-LoadOptions", "-SaveOptions"})
+            if (X2MStr::icmp(pszName, psz) == 0)
+                return true;
+        return FindRow(g_psBoolCLOptions, pszName) || FindRow(g_psIntCLOptions, pszName) ||
+               FindRow(g_psFloatCLOptions, pszName);
+    }
+
+    // Why the program does not take the argument, or empty when it does.
+    std::string ArgumentFault(const SCommandLineOption &o)
+    {
+        const std::string sName = YOLTPrintableText(o.pszName);
+        if (!o.pszName || !*o.pszName)
+            return "The argument \"=" + YOLTPrintableText(o.pszValue) + "\" names no option";
+        if (IsWord(o.pszName))
+            return std::string();
+        if (TakesValue(o.pszName))
+            return o.pszValue ? std::string()
+                              : "The option " + sName + " needs a value, written " + sName + "=<value> without blanks";
+        if (o.pszName[0] != '-' && o.pszName[0] != '/')
+            return "The argument \"" + sName + "\" is not an option; the input document is given as -i=" + sName;
+        return "Unknown option " + sName;
+    }
+} // namespace
+
+bool X2MHub::LoadCommandLineOptions(const char *pszPath)
+{
+    if (!LoadOptionsFromFile(pszPath))
+    {
+        MyPrintf("Warning: Could not read options file %s\n", pszPath);
+        return true;
+    }
+    // A file that sets no option and holds lines that name none is not an options file (a document given by
+    // mistake): nothing of it applies.
+    const COptions &o = g_ExportOptions;
+    // A line of a model file counts within its options block.
+    const auto line = [&](uint32_t nLine)
+    {
+        return o.nConfigFirstLine > 0 ? CYOLTFormat("line %u", o.nConfigFirstLine + nLine - 1)
+                                      : CYOLTFormat("options block line %u", nLine);
+    };
+    const auto foreign = std::find_if(o.vLineFaults.begin(), o.vLineFaults.end(),
+                                      [](const COptions::SLineFault &f) { return !f.bOption; });
+    if (o.nOptionLines == 0 && foreign != o.vLineFaults.end())
+    {
+        ReportError("%s is not an options file: %s: %s", pszPath, line(foreign->nLine).c_str(), foreign->sText.c_str());
+        return false;
+    }
+    for (const COptions::SLineFault &f : o.vLineFaults)
+        MyPrintf("Warning: %s, %s: %s\n", pszPath, line(f.nLine).c_str(), f.sText.c_str());
+    return true;
+}
+
 void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
 {
     const int nOptions = cl.GetOptionsNo();
     const SCommandLineOption *psOptions = cl.GetOptions();
+    m_bHelpAsked = false;
     if (nOptions <= 0)
     {
         ShowCommandLineHelpText(false);
         return;
     }
 
+    // An argument the program does not take ends the run before anything is read or written.
+    bool bRefused = false;
+    for (int i = 0; i < nOptions; ++i)
+    {
+        const std::string sFault = ArgumentFault(psOptions[i]);
+        if (!sFault.empty())
+        {
+            ReportError("%s (Collada2MEK --help lists the options).", sFault.c_str());
+            bRefused = true;
+        }
+    }
+    if (bRefused)
+        return;
+
     // An option file is applied before every other option, wherever it stands.
     for (int i = 0; i < nOptions; ++i)
     {
         if (psOptions[i].pszName && X2MStr::icmp(psOptions[i].pszName, "-LoadOptions") == 0)
         {
-            if (psOptions[i].pszValue && !LoadOptionsFromFile(psOptions[i].pszValue))
-                MyPrintf("Warning: Could not read options file %s\n", psOptions[i].pszValue);
-            else if (psOptions[i].pszValue)
-                for (const std::string &sRejected : g_ExportOptions.vRejectedValues)
-                    MyPrintf("Warning: %s: %s\n", psOptions[i].pszValue, sRejected.c_str());
+            if (!LoadCommandLineOptions(psOptions[i].pszValue))
+                return;
             break;
         }
     }
@@ -149,23 +229,25 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
     {
         const char *pszName = psOptions[i].pszName;
         const char *pszValue = psOptions[i].pszValue;
-        if (pszName && X2MStr::cmp(pszName, "/?") == 0)
+        if (X2MStr::cmp(pszName, "/?") == 0)
         {
+            m_bHelpAsked = true;
             ShowCommandLineHelpText(true);
             return;
         }
-        if (pszName && (X2MStr::cmp(pszName, "-h") == 0 || X2MStr::cmp(pszName, "--help") == 0 ||
-                        X2MStr::cmp(pszName, "--version") == 0))
+        if (X2MStr::cmp(pszName, "-h") == 0 || X2MStr::cmp(pszName, "--help") == 0 ||
+            X2MStr::cmp(pszName, "--version") == 0)
         {
             // Asked for by name: the text alone, and nothing converted.
+            m_bHelpAsked = true;
             if (X2MStr::cmp(pszName, "--version") == 0)
                 ShowVersionText();
             else
-                ShowCommandLineHelpText(true);
+                ShowCommandLineHelpText(true, true);
             m_sInputFileName = m_sOutputFileName = "";
             return;
         }
-        if (!pszName || !pszValue)
+        if (!pszValue)
             continue;
         if (X2MStr::icmp(pszName, "-i") == 0)
             m_sInputFileName = pszValue;
@@ -176,14 +258,8 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
             sSavePath = pszValue;
             bSave = true;
         }
-        else if (X2MStr::icmp(pszName, "-LoadOptions") != 0)
-        {
-            const EApplied e = ApplyOption(pszName, pszValue);
-            if (e == APPLY_UNKNOWN)
-                MyPrintf("Warning: Unknown option %s ignored\n", pszName);
-            else if (e == APPLY_BAD_VALUE)
-                MyPrintf("Warning: Bad value for option %s ignored\n", pszName);
-        }
+        else if (X2MStr::icmp(pszName, "-LoadOptions") != 0 && ApplyOption(pszName, pszValue) == APPLY_BAD_VALUE)
+            MyPrintf("Warning: Bad value for option %s ignored\n", pszName);
     }
 
     if (bSave)
@@ -197,6 +273,7 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
 
     if (m_sInputFileName.length() == 0 || m_sInputFileName == ".")
     {
+        ReportError("No input document: it is given as -i=<file>.");
         ShowCommandLineHelpText(false);
         return;
     }
@@ -204,10 +281,11 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
         m_sOutputFileName = DefaultOutputName(m_sInputFileName);
 }
 
-void X2MHub::ShowCommandLineHelpText(bool bFull)
+void X2MHub::ShowCommandLineHelpText(bool bFull, bool bAsked)
 {
-    MyPrintf("Please supply a parameter\n");
-    MyPrintf("\nUsage\n");
+    if (!bAsked)
+        MyPrintf("Please supply a parameter\n\n");
+    MyPrintf("Usage\n");
     MyPrintf("-----\n");
     MyPrintf("Collada2MEK -i=<input file (.dae)> -o=<output file (.mek, .h)>\n");
     MyPrintf("\nExample\n");

@@ -51,12 +51,19 @@ class X2MHub : public singleton<X2MHub>
 public:
     ~X2MHub() override;
 
-    // Applies the options to g_ExportOptions and the file names. An option no table names, a value that cannot
-    // be read or lies out of range, and an options file that cannot be read or written get a warning and are
-    // ignored; an options file that would be the input document is not written. "-h" and "--help" print the
-    // full help, "--version" the version lines; after them both file names are empty, so nothing is converted.
+    // Applies the options to g_ExportOptions and the file names. Errors, each naming its cause: an argument the
+    // program does not take (an unknown option, an option that needs a value written without one, a word that is
+    // no option) and a -LoadOptions file that names no option (a document given by mistake), after which nothing
+    // is applied and the file names stay empty, so nothing is converted; an options file that would be the input
+    // document, which is not written; no input document, followed by the short help. Warnings: a value that cannot
+    // be read or lies out of range, a line of an options file it cannot apply (by file and line), an options file
+    // that cannot be read or written; each is ignored. "-h" and "--help" print the full help, "--version" the
+    // version lines, and IsHelpAsked then holds; after them both file names are empty.
     void SetCommandLine(const CYOLTCommandLine &cl);
-    void ShowCommandLineHelpText(bool bFull);
+    // With bAsked (the user asked for it) the help does not start by asking for a parameter.
+    void ShowCommandLineHelpText(bool bFull, bool bAsked = false);
+    // Whether the command line asked for the help or the version ("/?", "-h", "--help", "--version").
+    bool IsHelpAsked() const { return m_bHelpAsked; }
     // The two version lines of the help's About section.
     void ShowVersionText();
 
@@ -91,6 +98,9 @@ public:
     }
 
     bool LoadOptionsFromFile(const char *pszPath);
+    // -LoadOptions: loads the file and reports what it could not apply; false (an error reported, nothing
+    // applied) for a file that is no options file.
+    bool LoadCommandLineOptions(const char *pszPath);
     bool SaveOptionsToFile(const char *pszPath);
 
     // Deletes the document and clears both file names.
@@ -110,4 +120,5 @@ private:
     int m_nSystemConversion = 0;
     bool m_abMessageShown[MSG_COUNT] = {};
     int m_nErrors = 0;
+    bool m_bHelpAsked = false;
 };

@@ -2,6 +2,8 @@
 // tokenising into typed arrays, shared by every element class.
 #pragma once
 
+#include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,6 +62,22 @@ namespace X2MStr
         }
     }
 
+    // Calls f(token, length) for every run of characters that are not white space.
+    template<typename F>
+    void ForEachBlankToken(const char *pszText, F &&f)
+    {
+        for (const char *p = pszText; p && *p;)
+        {
+            while (*p && isspace(static_cast<unsigned char>(*p)))
+                ++p;
+            const char *pStart = p;
+            while (*p && !isspace(static_cast<unsigned char>(*p)))
+                ++p;
+            if (p > pStart)
+                f(pStart, size_t(p - pStart));
+        }
+    }
+
     // Splits the text into tokens and converts each; false for a null text.
     template<typename T>
     bool ToArray(std::vector<T> &vTarget, const char *pszText)
@@ -81,6 +99,46 @@ namespace X2MStr
     // an index list or a count list. False, with vTarget empty and sFault saying why ("\"x\" is not a number",
     // "-1 is out of range"), when a token is not; true otherwise (also for no tokens).
     bool ToIndexArray(std::vector<uint32_t> &vTarget, const char *pszText, std::string &sFault);
+
+    // How many values an element's text must hold: nMin to nMax; with bMoreAllowed also more than nMax (the
+    // caller then uses the first nMax). A count the element does not fix is 0 to SIZE_MAX.
+    struct SValueCount
+    {
+        size_t nMin = 0;
+        size_t nMax = SIZE_MAX;
+        bool bMoreAllowed = false;
+
+        static SValueCount Exactly(size_t n) { return {n, n, false}; }
+        static SValueCount Between(size_t nMin, size_t nMax) { return {nMin, nMax, false}; }
+        static SValueCount AtLeast(size_t n) { return {n, n, true}; }
+        static SValueCount Any() { return {}; }
+        bool Fixed() const { return nMax != SIZE_MAX; }
+        bool Fits(size_t n) const { return n >= nMin && (n <= nMax || bMoreAllowed); }
+    };
+
+    // The numbers of an element's text and how they were read.
+    struct SNumbers
+    {
+        std::vector<float> vFloats;       // ReadFloats
+        std::vector<int32_t> vInts;       // ReadInts
+        std::vector<std::string> vTokens; // with bTokens, each value's text as read, a decimal comma as a point
+        bool bDecimalCommas = false;      // commas between digits were read as decimal points
+        std::string sFault;               // why the text cannot be read to its count; empty when it is read
+    };
+
+    // Reads the numbers of an element's text. White space separates values. A comma separates values too,
+    // except that a comma between two digits is read as a decimal point when that reading gives the count and
+    // reading it as a separator does not; a count the element does not fix (SValueCount::Any) takes the decimal
+    // reading when every comma of the text stands between digits. Each value must be a whole number: a decimal
+    // (sign, digits, point, exponent), "nan" or "inf"/"infinity" in any case, or the C runtime spellings
+    // "1.#QNAN", "1.#SNAN", "1.#IND" and "1.#INF" with a sign and trailing digits (non-finite values).
+    // Hexadecimal numbers are not COLLADA numbers. False, with sFault saying why ("\"abc\" is not a number", "it
+    // holds 2 values, not 3"), when the text cannot be read to the count: no value is then kept.
+    bool ReadFloats(const char *pszText, const SValueCount &count, SNumbers &r, bool bTokens = true);
+    // The same for whole decimal numbers of 32 bits ("1.5" and "99999999999" are refused); commas separate.
+    bool ReadInts(const char *pszText, const SValueCount &count, SNumbers &r, bool bTokens = true);
+    // One value of ReadFloats: the whole of [p, p + n) as a number; false when it is not one.
+    bool ParseFloat(const char *p, size_t n, float &f);
 
     // Reads a whole text as a decimal integer (blanks around it allowed); false when it holds anything else.
     bool ParseWholeInt64(const char *pszText, int64_t &nOut);

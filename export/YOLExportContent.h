@@ -61,6 +61,10 @@ struct SGeomData
     std::vector<SMappingChannel> vChannels;
 };
 
+// Whether a face whose position indices lie in the geometry has two corners at one position (the same index or
+// equal coordinates): the back end leaves such a face out of the mesh.
+bool YOLExportFaceIsDegenerate(const SGeomData &sGeom, const SFace &sFace);
+
 struct CBoneWeight
 {
     int32_t nBone = -1; // nId of the bone node

@@ -191,7 +191,7 @@ bool CMEKMeshEx::Gen(const SGeomData &sGeom, const SModifier *pSkin, const COpti
             ++nDroppedFaces;
             continue;
         }
-        if (sFace.nPos[0] == sFace.nPos[1] || sFace.nPos[1] == sFace.nPos[2] || sFace.nPos[2] == sFace.nPos[0])
+        if (YOLExportFaceIsDegenerate(sGeom, sFace))
             continue;
         SOneVertex asCorner[3];
         for (int k = 0; k < 3; ++k)
@@ -225,9 +225,6 @@ bool CMEKMeshEx::Gen(const SGeomData &sGeom, const SModifier *pSkin, const COpti
                 }
             }
         }
-        if (SameVec3(asCorner[0].vPos, asCorner[1].vPos) || SameVec3(asCorner[1].vPos, asCorner[2].vPos) ||
-            SameVec3(asCorner[2].vPos, asCorner[0].vPos))
-            continue;
         uint32_t an[3];
         for (int k = 0; k < 3; ++k)
             an[k] = sVertex.FindOrCreate(asCorner[k], bHashing);

@@ -16,6 +16,7 @@
 #include "YOLTInputFile.h"
 #include "YOLTModelMEK.h"
 #include "YOLTOutputFile.h"
+#include "YOLTPrintable.h"
 
 namespace
 {
@@ -73,46 +74,82 @@ namespace
         }
     };
 
+    // A whole decimal number, blanks around it allowed.
+    bool ParseWhole(const char *pszValue, long long &nValue)
+    {
+        errno = 0;
+        char *pszEnd = nullptr;
+        nValue = strtoll(pszValue, &pszEnd, 10);
+        if (pszEnd == pszValue || errno == ERANGE)
+            return false;
+        while (isspace(static_cast<unsigned char>(*pszEnd)))
+            ++pszEnd;
+        return *pszEnd == '\0';
+    }
+
+    // Applies one key=value line to the option it names; bKnown tells whether one did, and a value left out
+    // is described in sRejected.
     struct SKeyReader
     {
         const char *pszKey;
         const char *pszValue;
-        std::vector<std::string> &vRejected;
+        bool &bKnown;
+        std::string &sRejected;
 
-        bool Matches(const char *psz) const { return strcmp(psz, pszKey) == 0; }
+        bool Matches(const char *psz)
+        {
+            if (strcmp(psz, pszKey) != 0)
+                return false;
+            bKnown = true;
+            return true;
+        }
+        void NotANumber(const char *psz, const char *pszKind, const std::string &sKept)
+        {
+            sRejected =
+                CYOLTFormat("The option %s=%.40s is not %s; %s is kept instead.", psz, pszValue, pszKind, sKept.c_str())
+                    .c_str();
+        }
         void operator()(const char *psz, bool &b)
         {
-            if (Matches(psz))
-                b = strtoll(pszValue, nullptr, 10) != 0;
+            long long nValue = 0;
+            if (!Matches(psz))
+                return;
+            if (ParseWhole(pszValue, nValue))
+                b = nValue != 0;
+            else
+                NotANumber(psz, "a whole number", b ? "1" : "0");
         }
         template<typename T>
         void operator()(const char *psz, T &n, SIntRange r)
         {
+            long long nValue = 0;
             if (!Matches(psz))
                 return;
-            const long long nValue = strtoll(pszValue, nullptr, 10);
-            if (nValue >= r.nMin && nValue <= r.nMax)
-            {
+            if (!ParseWhole(pszValue, nValue))
+                NotANumber(psz, "a whole number", std::to_string(static_cast<long long>(n)));
+            else if (nValue >= r.nMin && nValue <= r.nMax)
                 n = static_cast<T>(nValue);
-                return;
-            }
-            vRejected.push_back(CYOLTFormat("The option %s=%lld is outside %lld to %lld; %lld is kept instead.", psz,
-                                            nValue, r.nMin, r.nMax, static_cast<long long>(n))
-                                    .c_str());
+            else
+                sRejected = CYOLTFormat("The option %s=%lld is outside %lld to %lld; %lld is kept instead.", psz,
+                                        nValue, r.nMin, r.nMax, static_cast<long long>(n))
+                                .c_str();
         }
         void operator()(const char *psz, float &f)
         {
             if (!Matches(psz))
                 return;
-            const float fValue = strtof(pszValue, nullptr);
-            if (std::isfinite(fValue))
-            {
+            char *pszEnd = nullptr;
+            const float fValue = strtof(pszValue, &pszEnd);
+            while (pszEnd != pszValue && isspace(static_cast<unsigned char>(*pszEnd)))
+                ++pszEnd;
+            if (pszEnd == pszValue || *pszEnd)
+                NotANumber(psz, "a number", CYOLTFormat("%g", double(f)).c_str());
+            else if (std::isfinite(fValue))
                 f = fValue;
-                return;
-            }
-            vRejected.push_back(
-                CYOLTFormat("The option %s=%.40s is not a finite number; %g is kept instead.", psz, pszValue, double(f))
-                    .c_str());
+            else
+                sRejected = CYOLTFormat("The option %s=%.40s is not a finite number; %g is kept instead.", psz,
+                                        pszValue, double(f))
+                                .c_str();
         }
         void operator()(const char *psz, CYOLTString &s)
         {
@@ -237,26 +274,52 @@ void COptions::WriteTo(CYOLTString &sText) const
 void COptions::ReadFrom(const char *pszText)
 {
     vRejectedValues.clear();
+    vLineFaults.clear();
+    nOptionLines = 0;
     if (!pszText)
         return;
-    const char *p = pszText;
-    for (;;)
+    uint32_t nLine = 1;
+    for (const char *p = pszText; *p; ++nLine)
     {
-        while (*p == '\n')
-            ++p;
-        if (*p == '\0')
-            break;
         const char *pEnd = strchr(p, '\n');
         if (!pEnd)
             pEnd = p + strlen(p);
         const char *pEquals = static_cast<const char *>(memchr(p, '=', size_t(pEnd - p)));
-        if (pEquals && pEquals > p && pEquals + 1 < pEnd)
+        bool bBlank = true;
+        for (const char *q = p; q < pEnd && bBlank; ++q)
+            bBlank = isspace(static_cast<unsigned char>(*q)) != 0;
+        if (pEquals && pEquals > p)
         {
             const CYOLTString sKey(p, uint32_t(pEquals - p));
             const CYOLTString sValue(pEquals + 1, uint32_t(pEnd - pEquals - 1));
-            VisitKeys(*this, SKeyReader{sKey.c_str(), sValue.c_str(), vRejectedValues});
+            bool bKnown = false;
+            std::string sRejected;
+            // An empty value changes nothing (the writer leaves empty texts out).
+            if (pEquals + 1 < pEnd)
+                VisitKeys(*this, SKeyReader{sKey.c_str(), sValue.c_str(), bKnown, sRejected});
+            else
+                VisitKeys(*this,
+                          [&](const char *psz, auto &&...) { bKnown = bKnown || strcmp(psz, sKey.c_str()) == 0; });
+            nOptionLines += bKnown && sRejected.empty() ? 1 : 0;
+            if (!sRejected.empty())
+            {
+                vRejectedValues.push_back(sRejected);
+                vLineFaults.push_back({nLine, sRejected, true});
+            }
+            else if (!bKnown)
+                vLineFaults.push_back(
+                    {nLine, CYOLTFormat("Unknown option \"%.40s\".", YOLTPrintableText(sKey.c_str()).c_str()).c_str(),
+                     false});
         }
-        p = pEnd;
+        else if (!bBlank)
+        {
+            const std::string sLine(p, size_t(pEnd - p));
+            vLineFaults.push_back(
+                {nLine,
+                 CYOLTFormat("\"%.40s\" is not an option (key=value).", YOLTPrintableText(sLine).c_str()).c_str(),
+                 false});
+        }
+        p = *pEnd ? pEnd + 1 : pEnd;
     }
     for (SVcOpt *ps : {&sVcOptPos, &sVcOptNor, &sVcOptTan, &sVcOptBin})
         NormaliseMask(*ps, true);
@@ -311,8 +374,10 @@ bool COptions::ReadConfig(const char *pszPath)
         sConfigText.clear();
         std::unique_ptr<char[]> acLine(new char[kReadLimit + 1]);
         bool bInBlock = false;
+        uint32_t nLine = 0;
         while (fgets(acLine.get(), int(kReadLimit + 1), file.get()))
         {
+            ++nLine;
             size_t n = strlen(acLine.get());
             if (n >= 2 && acLine[n - 2] == '\r' && acLine[n - 1] == '\n')
             {
@@ -322,6 +387,7 @@ bool COptions::ReadConfig(const char *pszPath)
             if (!bInBlock)
             {
                 bInBlock = strcmp(acLine.get(), "\tExpOpt{\n") == 0;
+                nConfigFirstLine = nLine + 1;
                 continue;
             }
             if (strcmp(acLine.get(), "\t}ExpOpt\n") == 0)
@@ -341,6 +407,7 @@ bool COptions::ReadConfig(const char *pszPath)
         CYOLTModelMEK model;
         if (model.ReadFromFile(pszPath, acOptions.get(), kReadLimit) != 0)
             return false;
+        nConfigFirstLine = 0;
         ReadFrom(acOptions.get());
         return true;
     }
@@ -353,8 +420,12 @@ bool COptions::ReadConfig(const char *pszPath)
     if (ferror(file.get()))
         return false;
     file.reset();
+    nConfigFirstLine = 1;
     if (nRead == 0)
+    {
+        ReadFrom("");
         return true;
+    }
     sConfigText = acText.get();
     ReadFrom(sConfigText.c_str());
     return true;

@@ -20,7 +20,7 @@ namespace
     };
 
     const SProgram kPrograms[] = {
-        {"collada/Collada2MEK", "Please supply a parameter\n\nUsage\n-----\nCollada2MEK -i=", nullptr},
+        {"collada/Collada2MEK", "Usage\n-----\nCollada2MEK -i=", nullptr},
         {"viewer/gobo_dump", "Usage: gobo_dump FILE...\n", nullptr},
         {"viewer/render_scene", "usage: render_scene [--size=WxH]", "open display"},
         {"max/maxhost", "Usage: maxhost [--igame-version A.B.C.D|none] --plugin NAME|FILE", nullptr},

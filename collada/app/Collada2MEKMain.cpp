@@ -1,8 +1,8 @@
 // Collada2MEK: converts a COLLADA document into a MEK model file, C header or C++ source.
-// Exit status: 0 after the help and after a model written without errors; 1 after a missing or unreadable
-// input, a parse failure, a conversion that gave no model, an output that is the input, a failed write, after
-// any run that reported an error (a model written all the same is kept), and when its own output could not be
-// written.
+// Exit status: 0 after the help asked for (-h, --help, /?, --version) and after a model written without errors; 1
+// after no arguments or no input, an argument it does not take, a missing or unreadable input, a parse failure, a
+// conversion that gave no model, an output that is the input, a failed write, after any run that reported an error
+// (a model written all the same is kept), and when its own output could not be written.
 #include "CDAEParser.h"
 #include "Collada2MEK.h"
 #include "X2MEffectFiles.h"
@@ -65,7 +65,8 @@ int main(int argc, char *argv[])
 
     const CYOLTString sInput = hub.GetInputFileName();
     const CYOLTString sOutput = hub.GetOutputFileName();
-    int nStatus = kExitSuccess; // without both names the help was printed
+    // Without both names nothing is converted: a success only when the help was asked for.
+    int nStatus = hub.IsHelpAsked() ? kExitSuccess : kExitFailure;
     if (sInput.length() > 0 && sOutput.length() > 0)
     {
         nStatus = Convert(sInput, sOutput);

@@ -43,6 +43,12 @@ TEST_F(CamerasAndLights, field_of_view_is_vertical)
         {"<xfov>60</xfov><yfov>40</yfov><aspect_ratio>1.5</aspect_ratio>", 40 * kDeg},
         {"<znear>0.5</znear><zfar>50</zfar>", 0.7854f},
         {"<yfov></yfov>", 0.7854f},
+        // A decimal comma is read as a decimal point: the value is one number. Values that cannot be one number,
+        // or are not finite, leave the default.
+        {"<yfov>37,5</yfov>", 37.5f * kDeg},
+        {"<yfov>60 70</yfov>", 0.7854f},
+        {"<yfov>1.#QNAN</yfov>", 0.7854f},
+        {"<yfov>0x1p5</yfov>", 0.7854f},
     };
     for (const Case &c : cases)
     {
@@ -57,6 +63,17 @@ TEST_F(CamerasAndLights, field_of_view_is_vertical)
         pCamera->AddToNode(sAgain);
         EXPECT_EQ(sAgain.sCamera.fFOV, sNode.sCamera.fFOV);
     }
+    std::string sConsole;
+    CEl_Camera *pCamera = DAECast<CEl_Camera>(
+        ById(ParseText(Camera("<znear>0,25</znear><zfar>1e3</zfar>"), "doc.dae", &sConsole), "c"), DAE_CAMERA);
+    ASSERT_NE(pCamera, nullptr);
+    CNode sNode;
+    ASSERT_TRUE(pCamera->AddToNode(sNode));
+    EXPECT_EQ(sNode.sCamera.fNear, 0.25f);
+    EXPECT_EQ(sNode.sCamera.fFar, 1000.0f);
+    EXPECT_EQ(sConsole, "Parsing " + TempPath("doc.dae") +
+                            "\nWarning: znear of camera \"c\" uses commas as decimal separators; read as decimals.\n"
+                            "Complete.\n");
 }
 
 TEST_F(CamerasAndLights, camera_record_defaults_and_orthographic_camera)
@@ -90,6 +107,7 @@ TEST_F(CamerasAndLights, light_records_by_type)
         float fColour[3];
         float fAtt[3];
         float fAngle, fExponent;
+        const char *pszWarning; // printed once, or null for no warning
     } const cases[] = {
         {"<spot><color>1 0.5 0.25</color><falloff_angle>45</falloff_angle><falloff_exponent>2</falloff_exponent>"
          "<linear_attenuation>0.1</linear_attenuation></spot>",
@@ -98,33 +116,57 @@ TEST_F(CamerasAndLights, light_records_by_type)
          {1, 0.5f, 0.25f},
          {1, 0.1f, 0},
          0.7853982f,
-         2},
-        {"<spot><color>1 1 1</color></spot>", true, 2, {1, 1, 1}, {1, 0, 0}, kPiF, 0},
-        {"<point><color>0.2 0.3 0.4 0.5</color></point>", true, 0, {0.2f, 0.3f, 0.4f}, {1, 0, 0}, kPiF, 0},
+         2,
+         nullptr},
+        {"<spot><color>1 1 1</color></spot>", true, 2, {1, 1, 1}, {1, 0, 0}, kPiF, 0, nullptr},
+        {"<point><color>0.2 0.3 0.4 0.5</color></point>", true, 0, {0.2f, 0.3f, 0.4f}, {1, 0, 0}, kPiF, 0, nullptr},
+        // A value that is no number is reported and leaves the default.
         {"<point><constant_attenuation>x</constant_attenuation><quadratic_attenuation>0.5</quadratic_attenuation>"
          "</point>",
          true,
          0,
          {1, 1, 1},
-         {0, 0, 0.5f},
+         {1, 0, 0.5f},
          kPiF,
-         0},
+         0,
+         "Warning: constant_attenuation of light \"l\" is left out: \"x\" is not a number.\n"},
         {"<directional><color>0 1 0</color><constant_attenuation>7</constant_attenuation></directional>",
          true,
          1,
          {0, 1, 0},
          {1, 0, 0},
          kPiF,
-         0},
-        {"<point><color>0.5 0.5</color></point>", true, 0, {1, 1, 1}, {1, 0, 0}, kPiF, 0},
-        {"<ambient><color>0.1 0.2 0.3</color></ambient>", false, 0, {0.1f, 0.2f, 0.3f}, {1, 0, 0}, kPiF, 0},
-        {"", false, 0, {0, 0, 0}, {1, 0, 0}, kPiF, 0},
+         0,
+         nullptr},
+        {"<point><color>0.5 0.5</color></point>",
+         true,
+         0,
+         {1, 1, 1},
+         {1, 0, 0},
+         kPiF,
+         0,
+         "Warning: color of light \"l\" is left out: it holds 2 values, not 3 or 4.\n"},
+        // Decimal commas, read as decimals because the count of values says so.
+        {"<spot><color>0,2 0,3 0,4</color><falloff_angle>22,5</falloff_angle>"
+         "<linear_attenuation>0,5</linear_attenuation></spot>",
+         true,
+         2,
+         {0.2f, 0.3f, 0.4f},
+         {1, 0.5f, 0},
+         0.39269909f,
+         0,
+         "Warning: color of light \"l\" uses commas as decimal separators; read as decimals.\n"},
+        {"<ambient><color>0.1 0.2 0.3</color></ambient>", false, 0, {0.1f, 0.2f, 0.3f}, {1, 0, 0}, kPiF, 0, nullptr},
+        {"", false, 0, {0, 0, 0}, {1, 0, 0}, kPiF, 0, nullptr},
     };
     for (const Case &c : cases)
     {
         ResetHub();
+        std::string sConsole;
         CEl_Collada *pDoc = ParseText(Document(std::string("<library_lights><light id=\"l\"><technique_common>") +
-                                               c.pszLight + "</technique_common></light></library_lights>"));
+                                               c.pszLight + "</technique_common></light></library_lights>"),
+                                      "doc.dae", &sConsole);
+        EXPECT_EQ(sConsole.find("Warning"), c.pszWarning ? sConsole.find(c.pszWarning) : std::string::npos) << sConsole;
         CEl_Light *pLight = DAECast<CEl_Light>(ById(pDoc, "l"), DAE_LIGHT);
         ASSERT_NE(pLight, nullptr);
         SLightData sLight;

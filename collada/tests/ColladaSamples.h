@@ -32,7 +32,9 @@ inline std::vector<std::string> SampleDocuments()
 }
 
 // The package's documents and pictures that tests name one by one: scripts/setup.sh installs them.
-const char *const kNamedSamples[] = {"COLLADA.dae", "duck.dae", "duckCM.tga", "earthCylindrical.DAE", "lights.dae"};
+const char *const kNamedSamples[] = {
+    "COLLADA.dae",          "box_nested_animation.dae",    "cameras.dae", "duck.dae",   "duckCM.tga",
+    "earthCylindrical.DAE", "library_animation_clips.dae", "lights.dae",  "teapots.DAE"};
 
 // The entries of kNamedSamples that are missing: a document not listed by SampleDocuments, a picture not readable
 // in kSamples.

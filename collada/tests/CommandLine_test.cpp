@@ -49,7 +49,6 @@ TEST_F(CommandLine, option_values_follow_the_tables)
         {{"-FixedPoint=true"}, [&] { return int(o.bFixedPoint); }, 0},
         {{"-FixedPoint=12abc"}, [&] { return int(o.bFixedPoint); }, 1},
         {{"-FixedPoint=1", "-FixedPoint=99999999999"}, [&] { return int(o.bFixedPoint); }, 1},
-        {{"-FixedPoint"}, [&] { return int(o.bFixedPoint); }, 0},
         {{"-ExportVertexColour=1"}, [&] { return int(o.exportVertexColor); }, 1},
         {{"-InvertTransparency=1"}, [&] { return int(o.bInvertTransparency); }, 1},
         {{"-ExportNormals=0"}, [&] { return int(o.exportNormals); }, 0},
@@ -74,7 +73,6 @@ TEST_F(CommandLine, option_values_follow_the_tables)
         {{"-BoneWtType=13"}, [&] { return o.sVcOptBoneWt.eType; }, 14},
         {{"-PosType=14"}, [&] { return o.sVcOptPos.eType; }, 1},
         {{"-TangentSpaceVtxSplit=0.5"}, [&] { return int(o.fTangentSpaceVtxSplit * 10); }, 5},
-        {{"-Unknown=1", "-FixedPoint=1"}, [&] { return int(o.bFixedPoint); }, 1},
     };
     for (const Case &c : cases)
     {
@@ -86,8 +84,9 @@ TEST_F(CommandLine, option_values_follow_the_tables)
     }
 }
 
-// Options the tables do not know, values they cannot use, and option files that cannot be read or written
-// are named in a warning; the option is ignored and the run goes on.
+// An argument the program does not take is an error that names it, and nothing is applied; values the tables cannot
+// use, lines of an options file it cannot apply (by file and line) and option files that cannot be read or written
+// are named in a warning, and the run goes on; a document given as options file is refused.
 TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
 {
     const std::string sInput = WriteFile("input.dae", "<COLLADA/>");
@@ -95,44 +94,85 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
     const std::string sMissing = TempPath("missing.cfg");
     const std::string sSaved = TempPath("saved.cfg");
     const std::string sOutOfRange = WriteFile("range.cfg", "cS=9\nbIndexed=0\nfTangentSpaceVtxSplit=nan\n");
+    const std::string sTypos =
+        WriteFile("typos.cfg", "cS=abc\r\nexportNormal=0\n\ndwBoneLimit=1e10\nbFixedPoint=1\nexportGeom\n");
+    const std::string sDocument = WriteFile("doc.dae", "<?xml version=\"1.0\"?>\n<COLLADA>\n  <asset/>\n</COLLADA>\n");
+    const std::string sHelp = " (Collada2MEK --help lists the options).\n";
     struct
     {
         std::vector<std::string> vWords;
         std::string sExpected;
+        bool bApplied; // the input name was taken
     } const cases[] = {
-        {{"-Indexd=1"}, "Warning: Unknown option -Indexd ignored\n"},
-        {{"-ignore-tovan"}, ""},
-        {{"-cs=d3d", "-FixedPoint=12abc", "-BoneLimit=12", "-TangentSpaceVtxSplit=0.5"}, ""},
-        {{"-FixedPoint=yes"}, "Warning: Bad value for option -FixedPoint ignored\n"},
+        {{"-Indexd=1"}, "Error: Unknown option -Indexd" + sHelp, false},
+        {{"--bogus"}, "Error: Unknown option --bogus" + sHelp, false},
+        {{"duck.dae"},
+         "Error: The argument \"duck.dae\" is not an option; the input document is given as -i=duck.dae" + sHelp,
+         false},
+        {{"-i", "duck.dae"},
+         "Error: The option -i needs a value, written -i=<value> without blanks" + sHelp +
+             "Error: The argument \"duck.dae\" is not an option; the input document is given as -i=duck.dae" + sHelp,
+         false},
+        {{"-LoadOptions"},
+         "Error: The option -LoadOptions needs a value, written -LoadOptions=<value> without blanks" + sHelp,
+         false},
+        {{"=x"}, "Error: The argument \"=x\" names no option" + sHelp, false},
+        {{"-ignore-tovan"}, "", true},
+        {{"-cs=d3d", "-FixedPoint=12abc", "-BoneLimit=12", "-TangentSpaceVtxSplit=0.5"}, "", true},
+        {{"-FixedPoint=yes"}, "Warning: Bad value for option -FixedPoint ignored\n", true},
         {{"-cs=foo", "-cs=5", "-PosType=14"},
          "Warning: Bad value for option -cs ignored\nWarning: Bad value for option -cs ignored\n"
-         "Warning: Bad value for option -PosType ignored\n"},
+         "Warning: Bad value for option -PosType ignored\n",
+         true},
         {{"-BoneLimit=0", "-boneLimit=x"},
-         "Warning: Bad value for option -BoneLimit ignored\nWarning: Bad value for option -boneLimit ignored\n"},
+         "Warning: Bad value for option -BoneLimit ignored\nWarning: Bad value for option -boneLimit ignored\n",
+         true},
         {{"-TangentSpaceVtxSplit=abc", "-TangentSpaceVtxSplit=1e99"},
          "Warning: Bad value for option -TangentSpaceVtxSplit ignored\n"
-         "Warning: Bad value for option -TangentSpaceVtxSplit ignored\n"},
-        {{"-LoadOptions=" + sMissing}, "Warning: Could not read options file " + sMissing + "\n"},
-        {{"-LoadOptions"}, ""},
+         "Warning: Bad value for option -TangentSpaceVtxSplit ignored\n",
+         true},
+        {{"-LoadOptions=" + sMissing}, "Warning: Could not read options file " + sMissing + "\n", true},
         {{"-LoadOptions=" + sOutOfRange},
-         "Warning: " + sOutOfRange + ": The option cS=9 is outside 0 to 2; 2 is kept instead.\nWarning: " +
-             sOutOfRange + ": The option fTangentSpaceVtxSplit=nan is not a finite number; 0 is kept instead.\n"},
-        {{"-SaveOptions=" + sNoFolder}, "Warning: Could not write options file " + sNoFolder + "\n"},
-        {{"-SaveOptions=" + sInput}, "Error: The output file is the input file " + sInput + "\n"},
-        {{"-SaveOptions=" + sSaved}, ""},
+         "Warning: " + sOutOfRange +
+             ", line 1: The option cS=9 is outside 0 to 2; 2 is kept instead.\nWarning: " + sOutOfRange +
+             ", line 3: The option fTangentSpaceVtxSplit=nan is not a finite number; 0 is kept instead.\n",
+         true},
+        {{"-LoadOptions=" + sTypos},
+         "Warning: " + sTypos + ", line 1: The option cS=abc\r is not a whole number; 2 is kept instead.\nWarning: " +
+             sTypos + ", line 2: Unknown option \"exportNormal\".\nWarning: " + sTypos +
+             ", line 4: The option dwBoneLimit=1e10 is not a whole number; 8 is kept instead.\nWarning: " + sTypos +
+             ", line 6: \"exportGeom\" is not an option (key=value).\n",
+         true},
+        {{"-LoadOptions=" + sDocument, "-FixedPoint=1"},
+         "Error: " + sDocument + " is not an options file: line 1: Unknown option \"<?xml version\".\n",
+         false},
+        {{"-SaveOptions=" + sNoFolder}, "Warning: Could not write options file " + sNoFolder + "\n", true},
+        {{"-SaveOptions=" + sInput}, "Error: The output file is the input file " + sInput + "\n", true},
+        {{"-SaveOptions=" + sSaved}, "", true},
     };
     for (const auto &c : cases)
     {
         ResetHub();
         std::vector<std::string> vWords = c.vWords;
         vWords.push_back("-i=" + sInput);
+        const int nErrors = X2MHub::inst().GetErrorCount();
         EXPECT_EQ(Apply(vWords), c.sExpected) << c.vWords[0];
+        EXPECT_EQ(X2MHub::inst().GetInputFileName().length() > 0, c.bApplied) << c.vWords[0];
+        EXPECT_EQ(X2MHub::inst().GetErrorCount() > nErrors, c.sExpected.rfind("Error:", 0) == 0) << c.vWords[0];
     }
+    // The options file with faults applied what it could; the document applied nothing, nor the later option.
+    ResetHub();
+    Apply({"-LoadOptions=" + sTypos, "-i=" + sInput});
+    EXPECT_TRUE(g_ExportOptions.bFixedPoint);
+    EXPECT_EQ(g_ExportOptions.cS, 2);
+    EXPECT_EQ(g_ExportOptions.dwBoneLimit, 8u);
+    ResetHub();
+    Apply({"-LoadOptions=" + sDocument, "-FixedPoint=1", "-i=" + sInput});
+    EXPECT_FALSE(g_ExportOptions.bFixedPoint);
     EXPECT_EQ(ReadFile(sInput), "<COLLADA/>");
     EXPECT_NE(ReadFile(sSaved).find("bIndexed"), std::string::npos);
-    remove(sInput.c_str());
-    remove(sSaved.c_str());
-    remove(sOutOfRange.c_str());
+    for (const std::string &s : {sInput, sSaved, sOutOfRange, sTypos, sDocument})
+        remove(s.c_str());
 }
 
 TEST_F(CommandLine, output_name_rules)
@@ -165,11 +205,17 @@ TEST_F(CommandLine, output_name_rules)
 
 TEST_F(CommandLine, missing_input_prints_the_short_help)
 {
-    for (const std::vector<std::string> &vWords : {std::vector<std::string>{}, {"-i=."}, {"-i="}, {"-o=x.mek"}, {"-i"}})
+    const std::string sNoInput = "Error: No input document: it is given as -i=<file>.\n";
+    for (const std::vector<std::string> &vWords : {std::vector<std::string>{}, {"-i=."}, {"-i="}, {"-o=x.mek"}})
     {
         ResetHub();
+        const int nErrors = X2MHub::inst().GetErrorCount();
         const std::string sOut = Apply(vWords);
-        EXPECT_EQ(sOut.substr(0, std::string(kShortHelp).size()), kShortHelp);
+        // Without arguments the help alone; otherwise an error first.
+        const std::string sExpected = (vWords.empty() ? "" : sNoInput) + kShortHelp;
+        EXPECT_EQ(sOut.substr(0, sExpected.size()), sExpected);
+        EXPECT_EQ(X2MHub::inst().GetErrorCount() - nErrors, vWords.empty() ? 0 : 1);
+        EXPECT_FALSE(X2MHub::inst().IsHelpAsked());
         EXPECT_STREQ(X2MHub::inst().GetOutputFileName().c_str(),
                      vWords.size() == 1 && vWords[0] == "-o=x.mek" ? "x.mek" : "");
     }
@@ -206,9 +252,9 @@ TEST_F(CommandLine, option_files_load_first_and_save_last)
     EXPECT_NE(sSaved.find("bFlipTextureV=1"), std::string::npos) << sSaved;
     EXPECT_NE(sSaved.find("bFixedPoint=0"), std::string::npos) << sSaved;
 
-    // A missing file and a token without value change nothing.
+    // A missing file changes nothing.
     ResetHub();
-    Apply({"-i=a.dae", "-LoadOptions", "-LoadOptions=/nonexistent.txt"});
+    Apply({"-i=a.dae", "-LoadOptions=/nonexistent.txt"});
     EXPECT_FALSE(g_ExportOptions.bFlipTextureV);
     EXPECT_EQ(g_ExportOptions.cS, 2);
     remove(sLoad.c_str());

@@ -103,8 +103,9 @@ namespace
 TEST(Program, help_texts_and_exit_status)
 {
     const std::string sDir = MakeDir("help");
+    // Without arguments the short help, and nothing done: a failure.
     SRun r = RunProgram(sDir, {});
-    EXPECT_EQ(r.nStatus, 0);
+    EXPECT_EQ(r.nStatus, 1);
     EXPECT_EQ(r.sOut.rfind("Please supply a parameter\n", 0), 0u);
     EXPECT_NE(r.sOut.find("For a full list of supported command-line options type Collada2MEK /?\n\n"),
               std::string::npos);
@@ -125,8 +126,24 @@ TEST(Program, help_texts_and_exit_status)
         SCOPED_TRACE(pszWord);
         r = RunProgram(sDir, {"-i=a.dae", "-o=b.mek", pszWord});
         EXPECT_EQ(r.nStatus, 0);
-        EXPECT_EQ(r.sOut, std::string(pszWord) == "--version" ? sVersion : ReadFile(YOL_TEST_DATA "/help_full.txt"));
+        // The help asked for does not ask for a parameter.
+        const std::string sHelp = ReadFile(YOL_TEST_DATA "/help_full.txt");
+        const std::string sAsk = "Please supply a parameter\n\n";
+        ASSERT_EQ(sHelp.rfind(sAsk, 0), 0u);
+        EXPECT_EQ(r.sOut, std::string(pszWord) == "--version" ? sVersion : sHelp.substr(sAsk.size()));
         EXPECT_NE(access((sDir + "/b.mek").c_str(), F_OK), 0);
+    }
+
+    // An argument it does not take ends the run before anything is read: exit 1 and a line naming it.
+    for (const std::vector<std::string> &vArgs :
+         {std::vector<std::string>{"a.dae"}, {"-i", "a.dae"}, {"--bogus", "-i=a.dae"}, {"-i=a.dae", "-ExportNormal=0"}})
+    {
+        SCOPED_TRACE(vArgs[0]);
+        r = RunProgram(sDir, vArgs);
+        EXPECT_EQ(r.nStatus, 1);
+        EXPECT_EQ(r.sOut.rfind("Error: ", 0), 0u) << r.sOut;
+        EXPECT_EQ(r.sOut.find("Parsing"), std::string::npos) << r.sOut;
+        EXPECT_NE(access((sDir + "/a.mek").c_str(), F_OK), 0);
     }
 }
 

@@ -157,11 +157,17 @@ TEST_F(Materials, parameter_values_give_text_glsl_and_type_words)
     {
         EElementType eType;
         const char *pszValue;
-        const char *pszText, *pszGLSL, *pszType;
+        const char *pszText, *pszGLSL, *pszType; // all null: the value is left out
     };
     const SCase aCases[] = {
         {DAE_FLOAT3, "1 0 0", "1,0,0", "vec3(1,0,0)", "FLOAT3"},
-        {DAE_FLOAT3, " \n 1\t2 \n", "1,2", "vec3(1,2)", "FLOAT2"},
+        {DAE_FLOAT3, " \n 1\t2\t3 \n", "1,2,3", "vec3(1,2,3)", "FLOAT3"},
+        {DAE_FLOAT3, "0,5 0,25 1", "0.5,0.25,1", "vec3(0.5,0.25,1)", "FLOAT3"},
+        {DAE_FLOAT3, "1,0,0", "1,0,0", "vec3(1,0,0)", "FLOAT3"},
+        // As many numbers as the type has components, or the value is left out.
+        {DAE_FLOAT3, " \n 1\t2 \n", nullptr, nullptr, nullptr},
+        {DAE_FLOAT, "abc", nullptr, nullptr, nullptr},
+        {DAE_INT2, "3 4.5", nullptr, nullptr, nullptr},
         {DAE_FLOAT2X2, "1 0 0 1", "1,0,0,1", "mat2(1,0,0,1)", "FLOAT2X2"},
         {DAE_FLOAT4, "1 0 0 1", "1,0,0,1", "vec4(1,0,0,1)", "FLOAT4"},
         {DAE_FLOAT4X4, "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1", "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1",
@@ -169,13 +175,13 @@ TEST_F(Materials, parameter_values_give_text_glsl_and_type_words)
         {DAE_FLOAT, "0.5", "0.5", "float(0.5)", "FLOAT"},
         {DAE_INT2, "3 4", "3,4", "ivec2(3,4)", "INT2"},
         {DAE_BOOL3, "true false true", "true,false,true", "bvec3(true,false,true)", "BOOL3"},
-        {DAE_INT, "1 2 3 4 5", "1,2,3,4,5", "int(1,2,3,4,5)", nullptr},
+        {DAE_INT, "1 2 3 4 5", nullptr, nullptr, nullptr},
     };
     for (const SCase &c : aCases)
     {
         SCOPED_TRACE(c.pszValue);
         CEl_Newparam param;
-        EXPECT_TRUE(param.AddChild(Value(c.eType, c.pszValue).get()));
+        EXPECT_EQ(param.AddChild(Value(c.eType, c.pszValue).get()), c.pszText != nullptr);
         EXPECT_STREQ(param.GetStringValue(), c.pszText);
         EXPECT_STREQ(param.GetGLSLValue(), c.pszGLSL);
         EXPECT_STREQ(param.GetDataType(), c.pszType);
@@ -211,8 +217,18 @@ TEST_F(Materials, sampler_modes_and_image_names)
     EXPECT_STREQ(X2MUtils::GetEnumString(2, g_sWraps, 5), "REPEAT");
     EXPECT_STREQ(X2MUtils::GetEnumString(7, g_sFilters, 7), "NONE");
 
-    const char *aapszNames[][2] = {
-        {"file:///C:/maps/brick.png", "brick.png"}, {"maps\\stone.tga", "stone.tga"}, {"wood.png", "wood.png"}};
+    // init_from is a URI: its query and fragment go, its percent escapes are decoded (UTF-8 bytes as they are;
+    // a malformed escape or one of a NUL stays as written), then the part after the last '/' or '\\' is the name.
+    const char *aapszNames[][2] = {{"file:///C:/maps/brick.png", "brick.png"},
+                                   {"maps\\stone.tga", "stone.tga"},
+                                   {"wood.png", "wood.png"},
+                                   {"duck%20tex.png", "duck tex.png"},
+                                   {"./maps/d%C3%A9cor.png?v=2#x", "d\xC3\xA9"
+                                                                   "cor.png"},
+                                   {"a%2Fb.png", "b.png"},
+                                   {"100%.png", "100%.png"},
+                                   {"a%zz%00%4.png", "a%zz%00%4.png"},
+                                   {"file:///tex/%", "%"}};
     for (auto &a : aapszNames)
     {
         CEl_Image image;

@@ -153,9 +153,15 @@ TEST(ProgramOutputs, exit_status_messages_and_files_of_each_kind_of_run)
          }},
         {"misspelt option",
          {"-i=a.dae", "-o=spelt.mek", "-ExportNormal=0"},
-         0,
-         "Warning: Unknown option -ExportNormal ignored\nParsing a.dae\n",
-         "spelt.mek successfully written.\n",
+         1,
+         "Error: Unknown option -ExportNormal (Collada2MEK --help lists the options).\n",
+         "Error: Unknown option -ExportNormal",
+         nullptr},
+        {"document as options file",
+         {"-i=a.dae", "-o=doc.mek", "-LoadOptions=a.dae"},
+         1,
+         "Error: a.dae is not an options file: line 1: ",
+         "Unknown option",
          nullptr},
         {"unreadable options file",
          {"-i=a.dae", "-o=opts.mek", "-LoadOptions=nothere.cfg"},
@@ -184,7 +190,7 @@ TEST(ProgramOutputs, exit_status_messages_and_files_of_each_kind_of_run)
     }
     // Nothing else was made: no model of a failed run, no temporary file left over.
     EXPECT_EQ(Listing(sDir), (std::set<std::string>{"a.dae", "text.dae", "target.mek", "folder.dae", "sub", "link.dae",
-                                                    "link.mek", "out.fifo", "out.mek", "spelt.mek", "opts.mek"}));
+                                                    "link.mek", "out.fifo", "out.mek", "opts.mek"}));
 }
 
 TEST(ProgramOutputs, effect_files_go_beside_the_model_under_their_stored_names)

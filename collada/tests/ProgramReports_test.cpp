@@ -27,37 +27,46 @@ namespace
     struct SMesh
     {
         std::string sValues = "0 0 0 1 0 0 0 1 0";
+        std::string sArrayCount = "9";
+        std::string sAccessorCount = "3";
         std::string sStride = "3";
         std::string sPositionSource = "#pos";
         std::string sPrimitive = "triangles";
         std::string sCount = "1";
+        std::string sMaterial; // the primitive's material symbol
         std::string sVertexOffset = "0";
         std::string sVCount;
         std::string sIndices = "0 1 2";
+        std::string sMoreIndexLists; // after the p element
         std::string sMoreInputs;
         std::string sMorePrimitives;
         std::string sNodeName = "TriNode";
+        std::string sTransforms;
         std::string sInstance = "<instance_geometry url=\"#g\"/>";
+        bool bNode = true;
         std::string sScene = "<scene><instance_visual_scene url=\"#vs\"/></scene>";
     };
 
     std::string Document(const SMesh &m)
     {
+        const std::string sNode =
+            "<node id=\"n\" name=\"" + m.sNodeName + "\">" + m.sTransforms + m.sInstance + "</node>";
         return "<?xml version=\"1.0\"?>\n<COLLADA version=\"1.4.1\"><library_geometries><geometry id=\"g\" "
-               "name=\"TriMesh\"><mesh><source id=\"pos\"><float_array id=\"pos-a\" count=\"9\">" +
-               m.sValues + "</float_array><technique_common><accessor source=\"#pos-a\" count=\"3\" stride=\"" +
-               m.sStride +
+               "name=\"TriMesh\"><mesh><source id=\"pos\"><float_array id=\"pos-a\" count=\"" +
+               m.sArrayCount + "\">" + m.sValues +
+               "</float_array><technique_common><accessor source=\"#pos-a\" count=\"" + m.sAccessorCount +
+               "\" stride=\"" + m.sStride +
                "\"><param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" "
                "type=\"float\"/></accessor></technique_common></source><vertices id=\"v\"><input "
                "semantic=\"POSITION\" source=\"" +
-               m.sPositionSource + "\"/></vertices><" + m.sPrimitive + " count=\"" + m.sCount +
-               "\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"" + m.sVertexOffset + "\"/>" + m.sMoreInputs +
-               (m.sVCount.empty() ? "" : "<vcount>" + m.sVCount + "</vcount>") + "<p>" + m.sIndices + "</p></" +
-               m.sPrimitive + ">" + m.sMorePrimitives +
-               "</mesh></geometry></library_geometries><library_visual_scenes><visual_scene id=\"vs\"><node "
-               "id=\"n\" name=\"" +
-               m.sNodeName + "\">" + m.sInstance + "</node></visual_scene></library_visual_scenes>" + m.sScene +
-               "</COLLADA>\n";
+               m.sPositionSource + "\"/></vertices><" + m.sPrimitive + " count=\"" + m.sCount + "\"" +
+               (m.sMaterial.empty() ? "" : " material=\"" + m.sMaterial + "\"") +
+               "><input semantic=\"VERTEX\" source=\"#v\" offset=\"" + m.sVertexOffset + "\"/>" + m.sMoreInputs +
+               (m.sVCount.empty() ? "" : "<vcount>" + m.sVCount + "</vcount>") +
+               (m.sIndices.empty() ? "" : "<p>" + m.sIndices + "</p>") + m.sMoreIndexLists + "</" + m.sPrimitive + ">" +
+               m.sMorePrimitives +
+               "</mesh></geometry></library_geometries><library_visual_scenes><visual_scene id=\"vs\">" +
+               (m.bNode ? sNode : "") + "</visual_scene></library_visual_scenes>" + m.sScene + "</COLLADA>\n";
     }
 
     template<typename F>
@@ -138,6 +147,7 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
     const std::string sWithErrors = "t.mek written with errors.\n";
     const std::string sNoScene = "Error: No visual scene to convert: ";
     const std::string sMesh = "Warning: Mesh \"TriMesh\", triangles element: ";
+    const std::string sNoGeometry = "Error: No supported geometry data found for mesh \"TriMesh\": its ";
     const std::vector<Case> vCases = {
         {"whole mesh", Document(SMesh()), {}, 0, "Parsing doc.dae\n", sWritten.c_str(), 1, "Warning"},
         {"index equal to the vertex count",
@@ -154,28 +164,30 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          sWritten.c_str(),
          1,
          nullptr},
+        // A mesh that keeps no triangle is an error naming what was left out.
         {"index 4294967295",
          Document(With([](SMesh &m) { m.sIndices = "0 1 4294967295"; })),
          {},
+         1,
+         sNoGeometry + "triangles element is left out: index 4294967295 is out of range (source \"#pos\" has 3 "
+                       "elements).\n",
+         sWithErrors.c_str(),
          0,
-         sMesh + "no geometry: index 4294967295 is out of range (source \"#pos\" has 3 elements).\n",
-         sWritten.c_str(),
-         0,
-         nullptr},
+         "Warning"},
         {"index -1",
          Document(With([](SMesh &m) { m.sIndices = "-1 0 1"; })),
          {},
-         0,
-         sMesh + "no geometry: its index list (p) is left out: -1 is out of range.\n",
-         sWritten.c_str(),
+         1,
+         sNoGeometry + "triangles element is left out: its index list (p): -1 is out of range.\n",
+         sWithErrors.c_str(),
          0,
          "4294967295"},
         {"index 4294967296",
          Document(With([](SMesh &m) { m.sIndices = "4294967296 1 2"; })),
          {},
-         0,
-         sMesh + "no geometry: its index list (p) is left out: 4294967296 is out of range.\n",
-         sWritten.c_str(),
+         1,
+         sNoGeometry + "triangles element is left out: its index list (p): 4294967296 is out of range.\n",
+         sWithErrors.c_str(),
          0,
          nullptr},
         {"word in the index list",
@@ -186,9 +198,9 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
                  m.sIndices = "0 1 x 0 2 1";
              })),
          {},
-         0,
-         sMesh + "no geometry: its index list (p) is left out: \"x\" is not a number.\n",
-         sWritten.c_str(),
+         1,
+         sNoGeometry + "triangles element is left out: its index list (p): \"x\" is not a number.\n",
+         sWithErrors.c_str(),
          0,
          nullptr},
         {"word in the count list",
@@ -200,27 +212,75 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
                  m.sIndices = "0 1 2 0 2 1";
              })),
          {},
-         0,
-         "Warning: Mesh \"TriMesh\", polylist element: no geometry: its vcount is left out: \"three\" is not a "
-         "number.\n",
-         sWritten.c_str(),
+         1,
+         sNoGeometry + "polylist element is left out: its vcount: \"three\" is not a number.\n",
+         sWithErrors.c_str(),
          0,
          nullptr},
+        {"word as count",
+         Document(With([](SMesh &m) { m.sCount = "twelve"; })),
+         {},
+         1,
+         sNoGeometry + "triangles element is left out: its count \"twelve\" is not a number.\n",
+         sWithErrors.c_str(),
+         0,
+         nullptr},
+        {"word as accessor count",
+         Document(With([](SMesh &m) { m.sAccessorCount = "three"; })),
+         {},
+         1,
+         sNoGeometry + "triangles element is left out: the accessor of source \"#pos\": its count \"three\" is not "
+                       "a number.\n",
+         sWithErrors.c_str(),
+         0,
+         nullptr},
+        // The count says how many triangles are read; a list of another length is reported either way.
+        {"count lower than the index list",
+         Document(With([](SMesh &m) { m.sIndices = "0 1 2 2 1 0"; })),
+         {},
+         0,
+         sMesh + "its count 1 is lower than the 2 triangles of its index list (p); the first 1 are converted.\n",
+         sWritten.c_str(),
+         1,
+         nullptr},
+        {"index list shorter than its count",
+         Document(With([](SMesh &m) { m.sCount = "2"; })),
+         {},
+         0,
+         sMesh + "1 of 2 triangles kept, corner 3 has no position: its index list ends before corner 3.\n",
+         sWritten.c_str(),
+         1,
+         nullptr},
+        // An input offset outside the inputs would read every index at the wrong place: no triangle is made up.
         {"offset 4294967296",
          Document(With([](SMesh &m)
                        { m.sMoreInputs = "<input semantic=\"NORMAL\" source=\"#pos\" offset=\"4294967296\"/>"; })),
          {},
-         0,
-         sMesh + "the NORMAL input's offset \"4294967296\" lies outside its 1 inputs; the input is left out.\n",
-         sWritten.c_str(),
          1,
+         sNoGeometry + "triangles element is left out: the NORMAL input's offset \"4294967296\" lies outside its 2 "
+                       "inputs.\n",
+         sWithErrors.c_str(),
+         0,
+         nullptr},
+        {"offset 2 of two inputs",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sMoreInputs = "<input semantic=\"NORMAL\" source=\"#pos\" offset=\"2\"/>";
+                 m.sIndices = "0 0 1 1 2 2";
+             })),
+         {},
+         1,
+         sNoGeometry + "triangles element is left out: the NORMAL input's offset \"2\" lies outside its 2 inputs.\n",
+         sWithErrors.c_str(),
+         0,
          nullptr},
         {"offset -1",
          Document(With([](SMesh &m) { m.sVertexOffset = "-1"; })),
          {},
-         0,
-         sMesh + "no geometry: the VERTEX input's offset \"-1\" lies outside its 0 inputs; the input is left out.\n",
-         sWritten.c_str(),
+         1,
+         sNoGeometry + "triangles element is left out: the VERTEX input's offset \"-1\" lies outside its 1 input.\n",
+         sWithErrors.c_str(),
          0,
          nullptr},
         {"positions nan, inf and 1e999",
@@ -232,33 +292,50 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
                  m.sIndices = "0 1 2 2 1 0";
              })),
          {},
+         1,
+         sNoGeometry + "triangles element is left out: every triangle has a position that is not a finite number.\n",
+         sWithErrors.c_str(),
          0,
-         sMesh + "2 of 2 triangles are left out: a position is not a finite number.\n",
+         nullptr},
+        // The non-finite spellings of the Microsoft C runtime are non-finite values; a word leaves its array out.
+        {"positions 1.#QNAN and -1.#IND",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sValues = "0 0 0 1 0 0 0 1 0 1.#QNAN -1.#IND 0";
+                 m.sArrayCount = "12";
+                 m.sAccessorCount = "4";
+                 m.sCount = "2";
+                 m.sIndices = "0 1 2 3 1 2";
+             })),
+         {},
+         0,
+         sMesh + "1 of 2 triangles are left out: a position is not a finite number.\n",
          sWritten.c_str(),
+         1,
+         nullptr},
+        {"a word among the positions",
+         Document(With([](SMesh &m) { m.sValues = "0 0 0 1 abc 0 0 1 0"; })),
+         {},
+         1,
+         "Warning: float_array \"pos-a\" of mesh \"TriMesh\" is left out: \"abc\" is not a number.\n",
+         sWithErrors.c_str(),
          0,
          nullptr},
         {"stride 0",
          Document(With([](SMesh &m) { m.sStride = "0"; })),
          {},
-         0,
-         sMesh + "the accessor of source \"#pos\" has stride 0: every index reads the same values.\n",
-         sWritten.c_str(),
-         0,
-         nullptr},
-        {"index list shorter than its count",
-         Document(With([](SMesh &m) { m.sCount = "2"; })),
-         {},
-         0,
-         sMesh + "1 of 2 triangles kept, corner 3 has no position: its index list ends before corner 3.\n",
-         sWritten.c_str(),
          1,
+         sMesh + "the accessor of source \"#pos\" has stride 0: every index reads the same values.\n",
+         sWithErrors.c_str(),
+         0,
          nullptr},
         {"position source not found",
          Document(With([](SMesh &m) { m.sPositionSource = "#nope"; })),
          {},
-         0,
-         sMesh + "no geometry: the POSITION input names no source (\"#nope\").\n",
-         sWritten.c_str(),
+         1,
+         sNoGeometry + "triangles element is left out: the POSITION input names no source (\"#nope\").\n",
+         sWithErrors.c_str(),
          0,
          nullptr},
         {"normal source not found",
@@ -269,6 +346,106 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          sWritten.c_str(),
          1,
          nullptr},
+        // A primitive that keeps nothing beside one that keeps triangles is a warning.
+        {"one primitive of two left out",
+         Document(With(
+             [](SMesh &m)
+             { m.sMorePrimitives = "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\"/></triangles>"; })),
+         {},
+         0,
+         "Warning: Mesh \"TriMesh\", triangles element is left out: it has no index list (p).\n",
+         sWritten.c_str(),
+         1,
+         nullptr},
+        // Polygons with holes are left out with their own name; what no triangle reads is counted per mesh.
+        {"polygons of holes only",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sPrimitive = "polygons";
+                 m.sIndices = "";
+                 m.sMoreIndexLists = "<ph><p>0 1 2</p><h>0 1 2</h></ph>";
+             })),
+         {},
+         1,
+         sNoGeometry + "polygons element is left out: its 1 polygon with holes (ph) is not converted.\n",
+         sWithErrors.c_str(),
+         0,
+         "no polygon (p)"},
+        {"polygons with holes beside polygons",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sPrimitive = "polygons";
+                 m.sCount = "3";
+                 m.sMoreIndexLists = "<ph><p>0 1 2</p><h>0 1 2</h></ph><ph><p>2 1 0</p><h>2 1 0</h></ph>";
+             })),
+         {},
+         0,
+         "Warning: Mesh \"TriMesh\", polygons element: 2 polygons with holes (ph) left out: polygons with holes are "
+         "not converted.\n",
+         sWritten.c_str(),
+         1,
+         nullptr},
+        {"polygon count differing from its polygons",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sPrimitive = "polygons";
+                 m.sCount = "3";
+                 m.sMoreIndexLists = "<p>0 1</p>";
+             })),
+         {},
+         0,
+         "Warning: Mesh \"TriMesh\", polygons element: its count 3 differs from the 2 polygons it holds, which are "
+         "read.\n",
+         sWritten.c_str(),
+         1,
+         nullptr},
+        {"polylist of 1 and 2 corners and unused indices",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sPrimitive = "polylist";
+                 m.sCount = "3";
+                 m.sVCount = "3 2 1";
+                 m.sIndices = "0 1 2 0 1 2 0 1";
+             })),
+         {},
+         0,
+         "Warning: Mesh \"TriMesh\": 2 polygons of fewer than 3 vertices and 2 indices that no triangle reads left "
+         "out.\n",
+         sWritten.c_str(),
+         1,
+         nullptr},
+        {"polylist count differing from its vcount",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sPrimitive = "polylist";
+                 m.sCount = "2";
+                 m.sVCount = "3";
+             })),
+         {},
+         0,
+         "Warning: Mesh \"TriMesh\", polylist element: its count 2 differs from the 1 polygons of its vcount, which "
+         "are read.\n",
+         sWritten.c_str(),
+         1,
+         nullptr},
+        {"degenerate triangle",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sCount = "2";
+                 m.sIndices = "0 1 2 0 0 1";
+             })),
+         {},
+         0,
+         "Warning: Mesh \"TriMesh\": 1 degenerate triangle (two corners at one position) left out.\n",
+         sWritten.c_str(),
+         1,
+         nullptr},
         {"geometry not found",
          Document(With([](SMesh &m) { m.sInstance = "<instance_geometry url=\"#nope\"/>"; })),
          {},
@@ -276,6 +453,21 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          "Warning: Node \"TriNode\": its instance_geometry names no geometry (\"#nope\"); it has no mesh.\n",
          sWritten.c_str(),
          0,
+         nullptr},
+        {"material of another document",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sMaterial = "blue";
+                 m.sInstance = "<instance_geometry url=\"#g\"><bind_material><technique_common><instance_material "
+                               "symbol=\"blue\" target=\"materials.dae#Blue\"/></technique_common></bind_material>"
+                               "</instance_geometry>";
+             })),
+         {},
+         0,
+         sMesh + "its instance_material names no material (\"materials.dae#Blue\"); it has no material.\n",
+         sWritten.c_str(),
+         1,
          nullptr},
         {"controller not found",
          Document(With([](SMesh &m) { m.sInstance = "<instance_controller url=\"#nope\"/>"; })),
@@ -301,6 +493,21 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          sWritten.c_str(),
          1,
          "holds 18 values"},
+        {"transforms that cannot be read",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sTransforms = "<translate>1 abc 0</translate><rotate>0 0 1 90 5</rotate><skew>45 1 0 0 0 1 "
+                                 "0</skew><scale>1,5 1,5</scale>";
+             })),
+         {},
+         0,
+         "Warning: translate of node \"TriNode\" is left out: \"abc\" is not a number.\nWarning: rotate of node "
+         "\"TriNode\" holds 5 values; the first 4 are used.\nWarning: skew of node \"TriNode\" is left out: skew "
+         "is not converted.\nWarning: scale of node \"TriNode\" is left out: it holds 4 values, not 3.\n",
+         sWritten.c_str(),
+         1,
+         nullptr},
         {"tristrips beside triangles",
          Document(With(
              [](SMesh &m)
@@ -323,6 +530,14 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          sWithErrors.c_str(),
          0,
          "successfully written"},
+        {"visual scene without node",
+         Document(With([](SMesh &m) { m.bNode = false; })),
+         {},
+         0,
+         "Warning: The visual scene \"vs\" holds no node.\n",
+         sWritten.c_str(),
+         0,
+         nullptr},
         {"no scene",
          Document(With([](SMesh &m) { m.sScene = ""; })),
          {},

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <cstring>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -150,46 +151,73 @@ TEST_F(Reader, references_resolve_by_hash_id_id_name_and_sid_and_check_the_kind)
     EXPECT_EQ(pDoc->GetScene()->GetVisualScene(), FindById(pDoc, "vs"));
 }
 
-// A count that differs from the values read is reported, as decimal commas or a cut-short text give it.
-TEST_F(Reader, array_count_attribute_never_exceeds_values_read_and_a_differing_one_is_reported)
+// A float array is read to its count: values beyond it are reported and not used, a text that cannot give the count
+// (too few values, a word, a count that is no number) is reported and the array is left out, never used shortened.
+// Decimal commas are read as decimals where the count says so, with one warning naming the array and its mesh.
+TEST_F(Reader, float_arrays_are_read_to_their_count_and_decimal_commas_follow_it)
 {
     struct Case
     {
         const char *pszArray;
-        int nCount;
-        std::vector<float> vFirst;
-        const char *pszWarning;
+        std::vector<float> vValues;
+        const char *pszWarning; // the one warning printed, "" for none
     } const cases[] = {
         {"<float_array id=\"a\" count=\"3\">1 2 3 4</float_array>",
-         3,
          {1, 2, 3},
-         "Warning: float_array \"a\" holds 4 values but its count is 3; 3 are used.\n"},
-        {"<float_array id=\"a\">1 2 3 4</float_array>", 4, {1, 2, 3, 4}, ""},
-        {"<float_array id=\"a\" count=\"4\">1 2 3 4</float_array>", 4, {1, 2, 3, 4}, ""},
+         "Warning: float_array \"a\" of mesh \"m\" holds 4 values but its count is 3; 3 are used.\n"},
+        {"<float_array id=\"a\">1 2 3 4</float_array>", {1, 2, 3, 4}, ""},
+        {"<float_array id=\"a\" count=\"4\">1 2 3 4</float_array>", {1, 2, 3, 4}, ""},
         {"<float_array id=\"a\" count=\"1000000\">1 2</float_array>",
-         2,
-         {1, 2},
-         "Warning: float_array \"a\" holds 2 values but its count is 1000000; 2 are used.\n"},
+         {},
+         "Warning: float_array \"a\" of mesh \"m\" is left out: it holds 2 values, fewer than 1000000.\n"},
         {"<float_array id=\"a\" count=\"-5\">1 2</float_array>",
-         0,
          {},
-         "Warning: float_array \"a\" holds 2 values but its count is -5; 0 are used.\n"},
+         "Warning: float_array \"a\" of mesh \"m\" is left out: its count \"-5\" is not a number of values.\n"},
         {"<float_array id=\"a\" count=\"4\"/>",
-         0,
          {},
-         "Warning: float_array \"a\" holds 0 values but its count is 4; 0 are used.\n"},
-        {"<float_array id=\"a\">1, 2,,3\n\t4,</float_array>", 4, {1, 2, 3, 4}, ""},
-        {"<float_array id=\"a\"> , ,, </float_array>", 0, {}, ""},
-        {"<float_array id=\"a\">1.5,2.5,-3.5</float_array>", 3, {1.5f, 2.5f, -3.5f}, ""},
-        // Decimal commas are read as decimals, with one warning naming the array and its mesh.
+         "Warning: float_array \"a\" of mesh \"m\" is left out: it holds no value, fewer than 4.\n"},
+        {"<float_array id=\"a\" count=\"0\"/>", {}, ""},
+        {"<float_array id=\"a\">1, 2,,3\n\t4,</float_array>", {1, 2, 3, 4}, ""},
+        {"<float_array id=\"a\"> , ,, </float_array>", {}, ""},
+        {"<float_array id=\"a\">1.5,2.5,-3.5</float_array>", {1.5f, 2.5f, -3.5f}, ""},
         {"<float_array id=\"a\" count=\"3\">0,5 1,25 -2,0</float_array>",
-         3,
          {0.5f, 1.25f, -2.0f},
          "Warning: float_array \"a\" of mesh \"m\" uses commas as decimal separators; read as decimals.\n"},
+        // Without a count the text decides: only commas between digits are decimal commas.
         {"<float_array id=\"a\">1 2 -0,125\n3,5e1</float_array>",
-         4,
          {1, 2, -0.125f, 35},
          "Warning: float_array \"a\" of mesh \"m\" uses commas as decimal separators; read as decimals.\n"},
+        // Commas that separate values, some of them between digits: the count says they all separate.
+        {"<float_array id=\"a\" count=\"9\">0.5, 0,0 10, 0,0 0, 10,0</float_array>",
+         {0.5f, 0, 0, 10, 0, 0, 0, 10, 0},
+         ""},
+        {"<float_array id=\"a\" count=\"6\">0.5, 0,0 10, 0,0 0, 10,0</float_array>",
+         {0.5f, 0, 10, 0, 0, 10},
+         "Warning: float_array \"a\" of mesh \"m\" uses commas as decimal separators; read as decimals.\n"},
+        {"<float_array id=\"a\" count=\"2\">1,5 2,5</float_array>",
+         {1.5f, 2.5f},
+         "Warning: float_array \"a\" of mesh \"m\" uses commas as decimal separators; read as decimals.\n"},
+        {"<float_array id=\"a\" count=\"4\">1,5 2,5</float_array>", {1, 5, 2, 5}, ""},
+        // Neither reading gives the count.
+        {"<float_array id=\"a\" count=\"5\">1,5 2,5</float_array>",
+         {},
+         "Warning: float_array \"a\" of mesh \"m\" is left out: it holds 4 values, fewer than 5.\n"},
+        // Words and hexadecimal numbers are no numbers; the C runtime's spellings of non-finite values are.
+        {"<float_array id=\"a\" count=\"3\">1 abc 3</float_array>",
+         {},
+         "Warning: float_array \"a\" of mesh \"m\" is left out: \"abc\" is not a number.\n"},
+        {"<float_array id=\"a\" count=\"3\">1 1.5abc 3</float_array>",
+         {},
+         "Warning: float_array \"a\" of mesh \"m\" is left out: \"1.5abc\" is not a number.\n"},
+        {"<float_array id=\"a\" count=\"1\">0x1p3</float_array>",
+         {},
+         "Warning: float_array \"a\" of mesh \"m\" is left out: \"0x1p3\" is not a number.\n"},
+        {"<float_array id=\"a\" count=\"7\">1.#QNAN -1.#IND 1.#INF -1.#INF00 1.#QNAN0 -INF NaN</float_array>",
+         {NAN, NAN, INFINITY, -INFINITY, NAN, -INFINITY, NAN},
+         ""},
+        {"<float_array id=\"a\" count=\"2\">1.#QNANX 1</float_array>",
+         {},
+         "Warning: float_array \"a\" of mesh \"m\" is left out: \"1.#QNANX\" is not a number.\n"},
     };
     for (const Case &c : cases)
     {
@@ -198,22 +226,24 @@ TEST_F(Reader, array_count_attribute_never_exceeds_values_read_and_a_differing_o
         CEl_Collada *pDoc = ParseText(Document(std::string("<library_geometries><geometry id=\"m\"><source>") +
                                                c.pszArray + "</source></geometry></library_geometries>"),
                                       "doc.dae", &sConsole);
-        if (*c.pszWarning)
+        const size_t nWarning = sConsole.find("Warning");
+        EXPECT_EQ(nWarning, *c.pszWarning ? sConsole.find(c.pszWarning) : std::string::npos) << c.pszArray << "\n"
+                                                                                             << sConsole;
+        if (nWarning != std::string::npos)
         {
-            EXPECT_NE(sConsole.find(c.pszWarning), std::string::npos) << c.pszArray << "\n" << sConsole;
-            if (strstr(c.pszWarning, "decimal"))
-            {
-                EXPECT_EQ(sConsole.find("but its count is"), std::string::npos) << sConsole;
-            }
+            EXPECT_EQ(sConsole.find("Warning", nWarning + 1), std::string::npos) << sConsole;
         }
-        else
-            EXPECT_EQ(sConsole.find("Warning"), std::string::npos) << c.pszArray << "\n" << sConsole;
         ASSERT_NE(pDoc, nullptr);
         const CEl_Float_array *pArray = DAECast<CEl_Float_array>(FindById(pDoc, "a"), DAE_FLOAT_ARRAY);
         ASSERT_NE(pArray, nullptr) << c.pszArray;
-        EXPECT_EQ(pArray->GetCount(), c.nCount) << c.pszArray;
-        for (size_t i = 0; i < c.vFirst.size(); ++i)
-            EXPECT_EQ(pArray->GetValue(int(i)), c.vFirst[i]) << c.pszArray;
+        ASSERT_EQ(pArray->GetCount(), int(c.vValues.size())) << c.pszArray;
+        for (size_t i = 0; i < c.vValues.size(); ++i)
+        {
+            if (std::isnan(c.vValues[i]))
+                EXPECT_TRUE(std::isnan(pArray->GetValue(int(i)))) << c.pszArray << " " << i;
+            else
+                EXPECT_EQ(pArray->GetValue(int(i)), c.vValues[i]) << c.pszArray << " " << i;
+        }
     }
 }
 

@@ -119,6 +119,8 @@ TEST_F(Transforms, transform_children_with_wrong_value_counts_are_refused)
         {DAE_ROTATE, "0 0 1", false},
         {DAE_ROTATE, "0 0 1 0", true},
         {DAE_ROTATE, "0 0 1 5 99", true},
+        {DAE_ROTATE, "0 0 1 147,5", true},
+        {DAE_ROTATE, "0 0 1 x", false},
         {DAE_TRANSLATE, "1 2", false},
         {DAE_TRANSLATE, "1 2 3 4", false},
         {DAE_SCALE, "1 2 3", true},

@@ -81,7 +81,11 @@ TEST(ExportOptions, parsing_follows_the_line_rules)
         std::function<bool(const COptions &)> check;
     };
     const SCase aCases[] = {
-        {"bIndexed=word\n", [](const COptions &o) { return !o.bIndexed; }},
+        // A value that is no whole number, or not only one, changes nothing.
+        {"bIndexed=word\n", [](const COptions &o) { return o.bIndexed; }},
+        {"cS=abc\ndwBoneLimit=1e10\nbFixedPoint=1x\n",
+         [](const COptions &o) { return o.cS == 0 && o.dwBoneLimit == 8 && !o.bFixedPoint; }},
+        {"dwBoneLimit=12 \r\n", [](const COptions &o) { return o.dwBoneLimit == 12; }},
         {"dwBoneLimit= 12\n", [](const COptions &o) { return o.dwBoneLimit == 12; }},
         {"exportGeom =0\n", [](const COptions &o) { return o.exportGeom; }},
         {"sVcOptPos.nEnable=3\n", [](const COptions &o) { return o.sVcOptPos.nEnable == 131; }},
@@ -125,6 +129,26 @@ TEST(ExportOptions, parsing_follows_the_line_rules)
                                  }));
     o.ReadFrom("eTriSort=1\n");
     EXPECT_TRUE(o.vRejectedValues.empty());
+
+    // Every line that changes nothing is listed by its line number; the lines that set an option are counted.
+    o.ReadFrom(
+        "cS=abc\nexportNormal=0\n\nbFixedPoint=1\n<?xml version=\"1.0\"?>\n<COLLADA>\nfTangentSpaceVtxSplit=x\n");
+    ASSERT_EQ(o.vLineFaults.size(), 5u);
+    const std::pair<uint32_t, const char *> aFaults[] = {
+        {1, "The option cS=abc is not a whole number; 0 is kept instead."},
+        {2, "Unknown option \"exportNormal\"."},
+        {5, "Unknown option \"<?xml version\"."},
+        {6, "\"<COLLADA>\" is not an option (key=value)."},
+        {7, "The option fTangentSpaceVtxSplit=x is not a number; 0 is kept instead."},
+    };
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(o.vLineFaults[i].nLine, aFaults[i].first);
+        EXPECT_EQ(o.vLineFaults[i].sText, aFaults[i].second);
+        EXPECT_EQ(o.vLineFaults[i].bOption, i == 0 || i == 4);
+    }
+    EXPECT_EQ(o.nOptionLines, 1u);
+    EXPECT_EQ(o.vRejectedValues.size(), 2u);
 }
 
 TEST(ExportOptions, line_breaks_inside_texts_cannot_inject_keys)

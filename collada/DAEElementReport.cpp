@@ -1,0 +1,106 @@
+// Element descriptions for messages, and element numbers read with their warnings.
+#include "DAEElementReport.h"
+
+#include <cmath>
+
+#include "DAESchema.h"
+#include "YOLExportConsole.h"
+#include "YOLTPrintable.h"
+
+namespace
+{
+    // The word messages use for an element that owns others, or null for other kinds.
+    const char *OwnerWord(EElementType eType)
+    {
+        switch (eType)
+        {
+            case DAE_NODE: return "node";
+            case DAE_GEOMETRY: return "mesh";
+            case DAE_CONTROLLER: return "controller";
+            case DAE_ANIMATION: return "animation";
+            case DAE_CAMERA: return "camera";
+            case DAE_LIGHT: return "light";
+            case DAE_EFFECT: return "effect";
+            case DAE_MATERIAL: return "material";
+            case DAE_IMAGE: return "image";
+            default: return nullptr;
+        }
+    }
+
+    std::string Quoted(const char *psz)
+    {
+        return "\"" + YOLTPrintableText(psz) + "\"";
+    }
+
+    void ReportDecimalCommas(const CDAEObject &element, const X2MStr::SNumbers &r)
+    {
+        if (r.bDecimalCommas)
+            ProgressUpdate(0, "Warning: %s uses commas as decimal separators; read as decimals.",
+                           DAEDescribe(element).c_str());
+    }
+} // namespace
+
+std::string DAEDescribe(const CDAEObject &element)
+{
+    std::string s = DAEElementName(element.GetType());
+    const char *pszId = element.GetID() ? element.GetID() : element.GetSID();
+    if (pszId)
+        s += " " + Quoted(pszId);
+    for (const CDAEObject *p = element.GetParentElement(); p; p = p->GetParentElement())
+    {
+        const char *pszWord = OwnerWord(p->GetType());
+        if (!pszWord)
+            continue;
+        const char *pszName = p->GetName() ? p->GetName() : p->GetID();
+        s += std::string(" of ") + pszWord + (pszName ? " " + Quoted(pszName) : std::string());
+        break;
+    }
+    return s;
+}
+
+void DAEReportLeftOut(const CDAEObject &element, const std::string &sReason)
+{
+    ProgressUpdate(0, "Warning: %s is left out: %s.", DAEDescribe(element).c_str(), sReason.c_str());
+}
+
+bool DAEReadFloats(const CDAEObject &element, const char *pszText, const X2MStr::SValueCount &count,
+                   X2MStr::SNumbers &r, bool bFinite)
+{
+    if (X2MStr::ReadFloats(pszText, count, r) && bFinite)
+    {
+        for (size_t i = 0; i < r.vFloats.size(); ++i)
+        {
+            if (!std::isfinite(r.vFloats[i]))
+            {
+                r.sFault = Quoted(r.vTokens[i].substr(0, 24).c_str()) + " is not a finite number";
+                break;
+            }
+        }
+    }
+    if (!r.sFault.empty())
+    {
+        DAEReportLeftOut(element, r.sFault);
+        r.vFloats.clear();
+        return false;
+    }
+    ReportDecimalCommas(element, r);
+    if (count.bMoreAllowed && r.vFloats.size() > count.nMax)
+    {
+        ProgressUpdate(0, "Warning: %s holds %zu values; the first %zu are used.", DAEDescribe(element).c_str(),
+                       r.vFloats.size(), count.nMax);
+        r.vFloats.resize(count.nMax);
+        r.vTokens.resize(count.nMax);
+    }
+    return true;
+}
+
+bool DAEReadInts(const CDAEObject &element, const char *pszText, const X2MStr::SValueCount &count, X2MStr::SNumbers &r,
+                 bool bTokens)
+{
+    if (!X2MStr::ReadInts(pszText, count, r, bTokens))
+    {
+        DAEReportLeftOut(element, r.sFault);
+        return false;
+    }
+    return true;
+}

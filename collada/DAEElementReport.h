@@ -1,0 +1,25 @@
+// How the converter's messages name an element, and the reading of an element's numbers with its warnings.
+#pragma once
+
+#include <string>
+
+#include "CDAEObject.h"
+#include "X2MStr.h"
+
+// The element as messages name it: its element name, its id (else its sid) and the nearest enclosing node, mesh,
+// controller, animation, camera, light, effect, material or image by its name (else its id), such as
+// "translate \"t\" of node \"Box\"" or "float_array \"pos\" of mesh \"Cube\"". Names are made printable.
+std::string DAEDescribe(const CDAEObject &element);
+
+// Reads the numbers of the element's text (X2MStr::ReadFloats, ReadInts) and prints one warning naming the element
+// when its commas were read as decimal points, or when its text cannot be read to the count (or, with bFinite,
+// holds a value that is not a finite number); false in that case, with no value kept, and the caller leaves the
+// element out. Values beyond a count that allows more are reported and dropped.
+bool DAEReadFloats(const CDAEObject &element, const char *pszText, const X2MStr::SValueCount &count,
+                   X2MStr::SNumbers &r, bool bFinite = true);
+// bTokens keeps the texts of the values (X2MStr::SNumbers::vTokens); long lists go without them.
+bool DAEReadInts(const CDAEObject &element, const char *pszText, const X2MStr::SValueCount &count, X2MStr::SNumbers &r,
+                 bool bTokens = true);
+
+// Prints the warning that the element is left out, with the reason.
+void DAEReportLeftOut(const CDAEObject &element, const std::string &sReason);

@@ -1,0 +1,310 @@
+// X2MStr: the numbers of an element's text, a decimal comma told from a separating comma by the count the element
+// must hold.
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "X2MStr.h"
+#include "YOLTFormat.h"
+#include "YOLTPrintable.h"
+
+namespace
+{
+    // The longest part of a token quoted in a fault.
+    const size_t kShown = 24;
+
+    bool Digit(char c)
+    {
+        return c >= '0' && c <= '9';
+    }
+
+    bool Blank(char c)
+    {
+        return isspace(static_cast<unsigned char>(c)) != 0;
+    }
+
+    // [p, p + n) is the word, compared without regard to ASCII case.
+    bool IsWord(const char *p, size_t n, const char *pszWord)
+    {
+        size_t i = 0;
+        for (; i < n && pszWord[i]; ++i)
+            if (tolower(static_cast<unsigned char>(p[i])) != pszWord[i])
+                return false;
+        return i == n && !pszWord[i];
+    }
+
+    // Whether the comma at p stands between two digits.
+    bool DecimalComma(const char *pszText, const char *p)
+    {
+        return *p == ',' && p > pszText && Digit(p[-1]) && Digit(p[1]);
+    }
+
+    // Calls f(token) for each token of the text, in order, while it returns true: white space and commas separate
+    // tokens, except that with bDecimalCommas a comma between digits is a decimal point.
+    template<typename F>
+    void ForEachToken(const char *pszText, bool bDecimalCommas, F &&f)
+    {
+        std::string s;
+        for (const char *p = pszText;; ++p)
+        {
+            if (bDecimalCommas && DecimalComma(pszText, p))
+            {
+                s += '.';
+                continue;
+            }
+            if (*p && *p != ',' && !Blank(*p))
+            {
+                s += *p;
+                continue;
+            }
+            if (!s.empty() && !f(s))
+                return;
+            s.clear();
+            if (!*p)
+                return;
+        }
+    }
+
+    // nan, optionally with the parenthesised text the C library writes ("nan(ind)").
+    bool IsNaNWord(const char *p, size_t n)
+    {
+        if (n < 3 || !IsWord(p, 3, "nan"))
+            return false;
+        if (n == 3)
+            return true;
+        if (p[3] != '(' || p[n - 1] != ')')
+            return false;
+        for (size_t i = 4; i + 1 < n; ++i)
+            if (!isalnum(static_cast<unsigned char>(p[i])) && p[i] != '_')
+                return false;
+        return true;
+    }
+
+    // The non-finite spellings of the Microsoft C runtime: digits, ".#", a word and trailing digits
+    // ("1.#QNAN", "1.#IND00", "1.#INF").
+    bool ParseRuntimeSpecial(const char *p, size_t n, bool bNegative, float &f)
+    {
+        size_t i = 0;
+        while (i < n && Digit(p[i]))
+            ++i;
+        if (i == 0 || i + 2 >= n || p[i] != '.' || p[i + 1] != '#')
+            return false;
+        const size_t nWord = i + 2;
+        size_t nEnd = nWord;
+        while (nEnd < n && isalpha(static_cast<unsigned char>(p[nEnd])))
+            ++nEnd;
+        for (size_t k = nEnd; k < n; ++k)
+            if (!Digit(p[k]))
+                return false;
+        const char *pWord = p + nWord;
+        const size_t nLength = nEnd - nWord;
+        if (IsWord(pWord, nLength, "qnan") || IsWord(pWord, nLength, "snan") || IsWord(pWord, nLength, "ind"))
+            f = std::numeric_limits<float>::quiet_NaN();
+        else if (IsWord(pWord, nLength, "inf"))
+            f = bNegative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+        else
+            return false;
+        return true;
+    }
+
+    // Digits with an optional point and exponent, nothing else.
+    bool IsDecimal(const char *p, size_t n)
+    {
+        size_t i = 0;
+        while (i < n && Digit(p[i]))
+            ++i;
+        bool bDigits = i > 0;
+        if (i < n && p[i] == '.')
+        {
+            const size_t nStart = ++i;
+            while (i < n && Digit(p[i]))
+                ++i;
+            bDigits = bDigits || i > nStart;
+        }
+        if (!bDigits)
+            return false;
+        if (i < n && (p[i] == 'e' || p[i] == 'E'))
+        {
+            ++i;
+            if (i < n && (p[i] == '+' || p[i] == '-'))
+                ++i;
+            const size_t nStart = i;
+            while (i < n && Digit(p[i]))
+                ++i;
+            if (i == nStart)
+                return false;
+        }
+        return i == n;
+    }
+
+    // A sign and digits.
+    bool IsWholeNumber(const std::string &s)
+    {
+        const size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+        if (i == s.size())
+            return false;
+        for (size_t k = i; k < s.size(); ++k)
+            if (!Digit(s[k]))
+                return false;
+        return true;
+    }
+
+    bool ParseInt(const std::string &s, int32_t &n)
+    {
+        if (!IsWholeNumber(s))
+            return false;
+        errno = 0;
+        const long long nValue = strtoll(s.c_str(), nullptr, 10);
+        if (errno == ERANGE || nValue < INT32_MIN || nValue > INT32_MAX)
+            return false;
+        n = int32_t(nValue);
+        return true;
+    }
+
+    std::string Quoted(const std::string &sToken)
+    {
+        return "\"" + YOLTPrintableText(sToken.substr(0, kShown)) + "\"";
+    }
+
+    // One way of reading a text.
+    struct SReading
+    {
+        std::vector<std::string> vTokens; // with bTokens only
+        std::vector<float> vFloats;
+        std::vector<int32_t> vInts;
+        std::string sBad; // the first token that is no number, as a fault
+    };
+
+    SReading Read(const char *pszText, bool bDecimalCommas, bool bInts, bool bTokens)
+    {
+        SReading r;
+        ForEachToken(pszText, bDecimalCommas,
+                     [&](const std::string &s)
+                     {
+                         float f = 0.0f;
+                         int32_t n = 0;
+                         if (bInts && ParseInt(s, n))
+                             r.vInts.push_back(n);
+                         else if (!bInts && X2MStr::ParseFloat(s.data(), s.size(), f))
+                             r.vFloats.push_back(f);
+                         else
+                         {
+                             r.sBad = Quoted(s) + (!bInts             ? " is not a number"
+                                                   : IsWholeNumber(s) ? " is out of range"
+                                                                      : " is not a whole number");
+                             return false;
+                         }
+                         if (bTokens)
+                             r.vTokens.push_back(s);
+                         return true;
+                     });
+        return r;
+    }
+
+    std::string CountFault(size_t nHeld, const X2MStr::SValueCount &count)
+    {
+        const std::string sHeld =
+            nHeld == 0 ? "no value" : CYOLTFormat("%zu value%s", nHeld, nHeld == 1 ? "" : "s").c_str();
+        if (count.bMoreAllowed)
+            return "it holds " + sHeld + CYOLTFormat(", fewer than %zu", count.nMin).c_str();
+        if (count.nMin == count.nMax)
+            return "it holds " + sHeld + CYOLTFormat(", not %zu", count.nMin).c_str();
+        return "it holds " + sHeld +
+               CYOLTFormat(count.nMax == count.nMin + 1 ? ", not %zu or %zu" : ", not %zu to %zu", count.nMin,
+                           count.nMax)
+                   .c_str();
+    }
+
+    bool ReadNumbers(const char *pszText, const X2MStr::SValueCount &count, bool bInts, bool bTokens,
+                     X2MStr::SNumbers &r)
+    {
+        r = X2MStr::SNumbers();
+        if (!pszText)
+            pszText = "";
+        bool bDecimalCommas = false, bSeparatingCommas = false;
+        for (const char *p = pszText; *p; ++p)
+        {
+            if (*p != ',')
+                continue;
+            if (DecimalComma(pszText, p))
+                bDecimalCommas = true;
+            else
+                bSeparatingCommas = true;
+        }
+        const SReading a = Read(pszText, false, bInts, bTokens);
+        const size_t nA = bInts ? a.vInts.size() : a.vFloats.size();
+        const auto exact = [&](size_t n) { return n >= count.nMin && n <= count.nMax; };
+        if (!bInts && bDecimalCommas)
+        {
+            const SReading b = Read(pszText, true, false, bTokens);
+            // With a fixed count the reading that gives it wins; without one the text decides.
+            const bool bDecimal = count.Fixed()
+                                      ? b.sBad.empty() && exact(b.vFloats.size()) && !(a.sBad.empty() && exact(nA))
+                                      : b.sBad.empty() && !bSeparatingCommas;
+            if (bDecimal)
+            {
+                r.vFloats = b.vFloats;
+                r.vTokens = b.vTokens;
+                r.bDecimalCommas = true;
+                return true;
+            }
+        }
+        if (!a.sBad.empty() || !count.Fits(nA))
+        {
+            r.sFault = a.sBad.empty() ? CountFault(nA, count) : a.sBad;
+            return false;
+        }
+        r.vFloats = a.vFloats;
+        r.vInts = a.vInts;
+        r.vTokens = a.vTokens;
+        return true;
+    }
+} // namespace
+
+namespace X2MStr
+{
+    bool ParseFloat(const char *p, size_t n, float &f)
+    {
+        f = 0.0f;
+        bool bNegative = false;
+        const char *q = p;
+        size_t m = n;
+        if (m > 0 && (*q == '+' || *q == '-'))
+        {
+            bNegative = *q == '-';
+            ++q;
+            --m;
+        }
+        if (IsWord(q, m, "inf") || IsWord(q, m, "infinity"))
+        {
+            f = bNegative ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+            return true;
+        }
+        if (IsNaNWord(q, m))
+        {
+            f = std::numeric_limits<float>::quiet_NaN();
+            return true;
+        }
+        if (ParseRuntimeSpecial(q, m, bNegative, f))
+            return true;
+        if (!IsDecimal(q, m))
+            return false;
+        // Out of range reads as infinity (or 0), which the geometry reports as not finite.
+        const std::string s(p, n);
+        f = strtof(s.c_str(), nullptr);
+        return true;
+    }
+
+    bool ReadFloats(const char *pszText, const SValueCount &count, SNumbers &r, bool bTokens)
+    {
+        return ReadNumbers(pszText, count, false, bTokens, r);
+    }
+
+    bool ReadInts(const char *pszText, const SValueCount &count, SNumbers &r, bool bTokens)
+    {
+        return ReadNumbers(pszText, count, true, bTokens, r);
+    }
+} // namespace X2MStr

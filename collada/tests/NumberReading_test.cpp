@@ -1,0 +1,237 @@
+// Real documents of the sample package and their mutations: numbers written with decimal commas convert to the same
+// scene as the numbers written with points, whatever element holds them; a texture path is read as the URI it is.
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CEl_Material.h"
+#include "ColladaSamples.h"
+#include "ConversionTestUtil.h"
+
+using namespace collada_test;
+using namespace conversion_test;
+
+namespace
+{
+    // Every decimal comma (a comma between digits) written as a point.
+    std::string CommasToPoints(const std::string &s)
+    {
+        return std::regex_replace(s, std::regex("([0-9]),([0-9])"), "$1.$2");
+    }
+
+    // The values of every element of that name written with decimal commas: a point becomes a comma and a whole
+    // number gets ",0", so that reading the commas as separators would give other numbers and more of them.
+    std::string WithDecimalCommas(const std::string &s, const std::string &sElement)
+    {
+        std::string sOut;
+        size_t nAt = 0;
+        const std::regex number("^-?[0-9]+$");
+        for (;;)
+        {
+            size_t nOpen = s.find("<" + sElement, nAt);
+            while (nOpen != std::string::npos && s[nOpen + 1 + sElement.size()] != '>' &&
+                   s[nOpen + 1 + sElement.size()] != ' ')
+                nOpen = s.find("<" + sElement, nOpen + 1);
+            const size_t nStart = nOpen == std::string::npos ? nOpen : s.find('>', nOpen);
+            const size_t nEnd = nStart == std::string::npos ? nStart : s.find("</" + sElement + ">", nStart);
+            if (nEnd == std::string::npos)
+                return sOut + s.substr(nAt);
+            sOut += s.substr(nAt, nStart + 1 - nAt);
+            std::string sToken;
+            for (size_t i = nStart + 1; i <= nEnd; ++i)
+            {
+                const char c = i < nEnd ? s[i] : ' ';
+                if (!isspace(static_cast<unsigned char>(c)))
+                {
+                    sToken += c;
+                    continue;
+                }
+                if (std::regex_match(sToken, number))
+                    sToken += ",0";
+                for (char &t : sToken)
+                    t = t == '.' ? ',' : t;
+                sOut += sToken + (i < nEnd ? std::string(1, c) : "");
+                sToken.clear();
+            }
+            nAt = nEnd;
+        }
+    }
+
+    // The numbers and names of a converted scene in a fixed order: node transforms and frames, geometry, skins,
+    // lights, cameras, materials and the scene values.
+    struct SFlat
+    {
+        std::vector<double> vNumbers;
+        std::vector<std::string> vNames;
+
+        void Add(const float *pf, size_t n) { vNumbers.insert(vNumbers.end(), pf, pf + n); }
+        void Add(const SNodeTM &s)
+        {
+            Add(&s.vPos.x, 3);
+            Add(&s.qRot.x, 4);
+            Add(&s.sScale.vScale.x, 3);
+            Add(s.mMatrix.f, 16);
+        }
+    };
+
+    SFlat Flatten(const SContent &c)
+    {
+        SFlat f;
+        f.vNumbers = {double(c.nFirstFrame), double(c.nLastFrame)};
+        f.Add(c.fAmbient, 3);
+        for (const CNode &n : c.vNodes)
+        {
+            f.vNames.push_back(n.sName.c_str());
+            f.vNumbers.insert(f.vNumbers.end(),
+                              {double(n.nId), double(n.nParentId), double(n.nMaterial), double(n.eKind),
+                               double(n.vAnim.size()), double(n.sGeom.vFaces.size())});
+            f.Add(n.sTM);
+            for (const SNodeTM &s : n.vAnim)
+                f.Add(s);
+            for (const YOLTVECTOR3f &v : n.sGeom.vPositions)
+                f.Add(&v.x, 3);
+            for (const YOLTVECTOR3f &v : n.sGeom.vNormals)
+                f.Add(&v.x, 3);
+            for (const YOLTVECTOR4f &v : n.sGeom.vColours)
+                f.Add(&v.x, 4);
+            for (const SMappingChannel &ch : n.sGeom.vChannels)
+                for (const YOLTVECTOR3f &v : ch.vCoords)
+                    f.Add(&v.x, 3);
+            for (const SModifier &m : n.vModifiers)
+                for (const SBonedVtx &b : m.vBoned)
+                    for (const CBoneWeight &w : b.vWeights)
+                        f.vNumbers.insert(f.vNumbers.end(), {double(w.nBone), double(w.fWeight)});
+            f.Add(n.sLight.fColour, 3);
+            f.Add(&n.sLight.fConstantAtt, 1);
+            f.Add(&n.sLight.fLinearAtt, 1);
+            f.Add(&n.sLight.fQuadraticAtt, 1);
+            f.Add(&n.sLight.fFalloffAngle, 1);
+            f.Add(&n.sLight.fFalloffExponent, 1);
+            f.Add(&n.sCamera.fFOV, 1);
+            f.Add(&n.sCamera.fNear, 1);
+            f.Add(&n.sCamera.fFar, 1);
+        }
+        for (const SMaterial &m : c.vMaterials)
+        {
+            f.vNames.push_back(m.sName.c_str());
+            for (const CYOLTString &s : m.sTexture)
+                f.vNames.push_back(s.c_str());
+            f.Add(m.fDiffuse, 3);
+            f.Add(m.fAmbient, 3);
+            f.Add(m.fSpecular, 3);
+            f.Add(&m.fOpacity, 1);
+            f.Add(&m.fShininess, 1);
+        }
+        return f;
+    }
+
+    // The two scenes hold the same names and structure, and numbers equal within 1e-4 (relative for large ones).
+    void ExpectSameScene(const SContent *pA, const SContent *pB)
+    {
+        ASSERT_NE(pA, nullptr);
+        ASSERT_NE(pB, nullptr);
+        const SFlat a = Flatten(*pA), b = Flatten(*pB);
+        EXPECT_EQ(a.vNames, b.vNames);
+        ASSERT_EQ(a.vNumbers.size(), b.vNumbers.size());
+        size_t nDiffering = 0;
+        for (size_t i = 0; i < a.vNumbers.size(); ++i)
+        {
+            const double x = a.vNumbers[i], y = b.vNumbers[i];
+            if (!(std::fabs(x - y) <= 1e-4 * std::max(1.0, std::fabs(x))) && !(std::isnan(x) && std::isnan(y)) &&
+                nDiffering++ < 5)
+                ADD_FAILURE() << "number " << i << ": " << x << " and " << y;
+        }
+        EXPECT_EQ(nDiffering, 0u);
+        EXPECT_GT(a.vNumbers.size(), 20u);
+    }
+
+    std::string Sample(const char *pszName)
+    {
+        return ReadFile(std::string(kSamples) + "/" + pszName);
+    }
+} // namespace
+
+class NumberReading : public HubTest
+{
+};
+
+// Documents written under a comma locale convert like the same documents with points; and documents written with
+// points convert alike when the values of one kind of element are written with decimal commas (each such element
+// named in one warning). The mutated text must differ from the original for the case to count.
+TEST_F(NumberReading, decimal_commas_convert_as_the_same_numbers_with_points)
+{
+    struct Case
+    {
+        const char *pszFile;
+        const char *pszElement; // null: the document itself, written with decimal commas, against its points
+    } const aCases[] = {
+        {"teapots.DAE", nullptr},
+        {"earthCylindrical.DAE", nullptr},
+        {"box_nested_animation.dae", "matrix"},
+        {"box_nested_animation.dae", "bind_shape_matrix"},
+        {"box_nested_animation.dae", "rotate"},
+        {"box_nested_animation.dae", "float_array"},
+        {"lights.dae", "color"},
+        {"lights.dae", "quadratic_attenuation"},
+        {"lights.dae", "falloff_angle"},
+        {"lights.dae", "matrix"},
+        {"duck.dae", "yfov"},
+        {"duck.dae", "znear"},
+        {"duck.dae", "aspect_ratio"},
+        {"duck.dae", "translate"},
+        {"duck.dae", "rotate"},
+        {"duck.dae", "color"},
+        {"duck.dae", "float"},
+        {"cameras.dae", "xfov"},
+        {"cameras.dae", "zfar"},
+        {"library_animation_clips.dae", "float_array"},
+    };
+    for (const Case &c : aCases)
+    {
+        SCOPED_TRACE(std::string(c.pszFile) + " " + (c.pszElement ? c.pszElement : "as written"));
+        const std::string sDocument = Sample(c.pszFile);
+        if (sDocument.empty())
+            GTEST_SKIP() << "no " << c.pszFile << " in " << kSamples << " (package assimp-testmodels)";
+        const std::string sPoints = c.pszElement ? sDocument : CommasToPoints(sDocument);
+        const std::string sCommas = c.pszElement ? WithDecimalCommas(sDocument, c.pszElement) : sDocument;
+        ASSERT_NE(sPoints, sCommas);
+        const ScopedWorkDir work("numbers");
+        ResetHub();
+        SConversion points, commas;
+        Convert(points, sPoints);
+        ResetHub();
+        Convert(commas, sCommas);
+        ExpectSameScene(points.pContent, commas.pContent);
+        EXPECT_EQ(points.Count("commas as decimal separators"), 0u) << points.sOutput;
+        EXPECT_GT(commas.Count("commas as decimal separators; read as decimals."), 0u) << commas.sOutput;
+        if (c.pszElement)
+        {
+            EXPECT_EQ(commas.Count("Warning: " + std::string(c.pszElement)), commas.Count("Warning:"))
+                << commas.sOutput;
+        }
+        for (const SConversion *p : {&points, &commas})
+        {
+            EXPECT_EQ(p->Count("left out"), 0u) << p->sOutput;
+            EXPECT_EQ(p->Count("Error"), 0u) << p->sOutput;
+        }
+    }
+}
+
+// An image path is a URI: "duck%20CM.tga?v=2" names the file "duck CM.tga".
+TEST_F(NumberReading, image_paths_are_uri_decoded)
+{
+    const std::string sDocument = Sample("duck.dae");
+    if (sDocument.empty())
+        GTEST_SKIP() << "no duck.dae in " << kSamples << " (package assimp-testmodels)";
+    const std::string sEscaped = std::regex_replace(sDocument, std::regex("./duckCM.tga"), "./duck%20CM.tga?v=2#page");
+    ASSERT_NE(sEscaped, sDocument);
+    const ScopedWorkDir work("uri");
+    SConversion r;
+    Convert(r, sEscaped);
+    ASSERT_NE(r.pContent, nullptr);
+    ASSERT_FALSE(r.pContent->vMaterials.empty());
+    EXPECT_STREQ(r.pContent->vMaterials[0].sTexture[MATERIAL_SLOT_DIFFUSE].c_str(), "duck CM.tga");
+}
