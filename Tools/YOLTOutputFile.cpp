@@ -516,22 +516,21 @@ int CYOLTOutputFile::PutInPlace(CYOLTOutputFile *const *apFiles, size_t nFiles, 
     {
         CYOLTOutputFile &file = *vRenamed[k];
         const bool bLast = vWrites.empty() && k + 1 == vRenamed.size();
+        // Only a regular file is exchanged with (an exchange would take a folder that came meanwhile too).
+        struct stat st;
+        const bool bTarget = lstat(file.m_sTarget.c_str(), &st) == 0;
         int nError = 0;
-        if (!bLast && renameat2(AT_FDCWD, file.m_sTemp.c_str(), AT_FDCWD, file.m_sTarget.c_str(), RENAME_EXCHANGE) == 0)
+        if (!bLast && bTarget && S_ISREG(st.st_mode) &&
+            renameat2(AT_FDCWD, file.m_sTemp.c_str(), AT_FDCWD, file.m_sTarget.c_str(), RENAME_EXCHANGE) == 0)
             vHow[k] = ERenamed::Exchanged;
-        else
+        else if (rename(file.m_sTemp.c_str(), file.m_sTarget.c_str()) == 0)
         {
-            // No target to exchange with: a plain rename, taken back by another. A file system that cannot
-            // exchange: a plain rename that stays.
-            const bool bNoTarget = !bLast && errno == ENOENT;
-            if (rename(file.m_sTemp.c_str(), file.m_sTarget.c_str()) == 0)
-            {
-                vHow[k] = bNoTarget ? ERenamed::Created : ERenamed::Replaced;
-                file.m_sTemp.clear(); // renamed: nothing of it is left to remove
-            }
-            else
-                nError = errno;
+            // No target: taken back by another rename. A file system that cannot exchange: a rename that stays.
+            vHow[k] = !bLast && !bTarget ? ERenamed::Created : ERenamed::Replaced;
+            file.m_sTemp.clear(); // renamed: nothing of it is left to remove
         }
+        else
+            nError = errno;
         if (nError != 0)
         {
             undoRenames();
