@@ -1,11 +1,13 @@
 // The converter writing its model to standard output, as a build step does: appended to a log after its lines,
 // into a pipe, never renamed over what standard output is; its messages then go to standard error.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "ColladaSamples.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
@@ -13,12 +15,8 @@ namespace
 {
     const char *kProgram = YOL_BINARY_DIR "/collada/Collada2MEK";
 
-    const char *kScene = R"(<?xml version="1.0"?>
-<COLLADA version="1.4.1"><library_cameras><camera id="cam"><optics><technique_common><perspective><yfov>50</yfov>
-</perspective></technique_common></optics></camera></library_cameras>
-<library_visual_scenes><visual_scene id="vs"><node id="c"><translate>1 2 3</translate><instance_camera url="#cam"/>
-</node></visual_scene></library_visual_scenes><scene><instance_visual_scene url="#vs"/></scene></COLLADA>
-)";
+    // A real document of the sample package.
+    const std::string kDuck = std::string(kSamples) + "/duck.dae";
 
     // Runs the shell command line with the converter as $0, in sDir.
     yol_test::SRun Shell(const std::string &sDir, const std::string &sCommand)
@@ -36,8 +34,8 @@ namespace
 TEST(StandardOutputModel, the_model_goes_through_standard_output)
 {
     const yol_test::CScratchDir dir;
-    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "scene.dae", kScene));
-    ASSERT_EQ(yol_test::RunProgram(kProgram, {"-i=scene.dae", "-o=model.mek"}, {dir.Path(), {}, {}}).nStatus, 0);
+    ASSERT_EQ(symlink(kDuck.c_str(), (dir / "duck.dae").c_str()), 0);
+    ASSERT_EQ(yol_test::RunProgram(kProgram, {"-i=duck.dae", "-o=model.mek"}, {dir.Path(), {}, {}}).nStatus, 0);
     const std::string sModel = yol_test::ReadFileBytes(dir / "model.mek");
     ASSERT_FALSE(sModel.empty());
 
@@ -45,17 +43,17 @@ TEST(StandardOutputModel, the_model_goes_through_standard_output)
     const std::string sLines = "line one\nline two\n";
     ASSERT_TRUE(yol_test::WriteFileBytes(dir / "build.log", sLines));
     const ino_t nLog = InodeOf(dir / "build.log");
-    const yol_test::SRun append = Shell(dir.Path(), "\"$0\" -i=scene.dae -o=/dev/stdout >> build.log");
+    const yol_test::SRun append = Shell(dir.Path(), "\"$0\" -i=duck.dae -o=/dev/stdout >> build.log");
     EXPECT_EQ(append.nStatus, 0) << append.sErr;
     EXPECT_TRUE(yol_test::ReadFileBytes(dir / "build.log") == sLines + sModel) << "the log's lines, then the model";
     EXPECT_EQ(InodeOf(dir / "build.log"), nLog);
     EXPECT_NE(append.sErr.find("/dev/stdout successfully written."), std::string::npos) << append.sErr;
 
     // Into a pipe: the model alone, the messages on standard error.
-    const yol_test::SRun count = Shell(dir.Path(), "\"$0\" -i=scene.dae -o=/dev/stdout 2>/dev/null | wc -c");
+    const yol_test::SRun count = Shell(dir.Path(), "\"$0\" -i=duck.dae -o=/dev/stdout 2>/dev/null | wc -c");
     EXPECT_EQ(count.nStatus, 0);
     EXPECT_EQ(count.sOut, std::to_string(sModel.size()) + "\n");
-    const yol_test::SRun piped = yol_test::RunProgram(kProgram, {"-i=scene.dae", "-o=/dev/fd/1"}, {dir.Path(), {}, {}});
+    const yol_test::SRun piped = yol_test::RunProgram(kProgram, {"-i=duck.dae", "-o=/dev/fd/1"}, {dir.Path(), {}, {}});
     EXPECT_EQ(piped.nStatus, 0) << piped.sErr;
     EXPECT_TRUE(piped.sOut == sModel) << piped.sOut.size() << " bytes on standard output";
     EXPECT_NE(piped.sErr.find("/dev/fd/1 successfully written."), std::string::npos) << piped.sErr;
