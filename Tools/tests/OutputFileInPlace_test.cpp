@@ -160,11 +160,13 @@ TEST(OutputFileInPlace, under_a_size_limit_a_save_is_whole_or_keeps_the_file)
 
 TEST(OutputFileInPlace, on_a_full_disk_a_save_is_whole_or_keeps_the_file)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root: mounting a small tmpfs (the size-limit test covers an ordinary user)";
     const yol_test::COpenScratchDir dir;
     const std::string sMount = dir / "disk";
     ASSERT_EQ(mkdir(sMount.c_str(), 0755), 0);
+    const std::string sRefused = yol_test::TmpfsRefused(sMount);
+    if (!sRefused.empty())
+        GTEST_SKIP() << "needs root: mounting a small tmpfs (" << sRefused
+                     << "; the size-limit test covers an ordinary user)";
     for (const bool bNoFallocate : {false, true})
         for (const SInPlaceCase &c : InPlaceCases())
         {

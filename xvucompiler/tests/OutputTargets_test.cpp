@@ -197,12 +197,14 @@ TEST(OutputTargets, a_full_disk_leaves_both_code_files_old_or_both_new)
     EXPECT_EQ(yol_test::FolderNames(dir.Path()),
               (std::set<std::string>{"a.vp", "b.vp", "out.bin", "out.h", "shared.h"}));
 
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root: mounting a small tmpfs (the size limit above covers an ordinary user)";
     // A disk with one page free, which the new binary's temporary takes (no old binary gives its page back): the
     // C array, grown from a short old one, finds no room.
     const std::string sMount = dir / "disk";
     ASSERT_EQ(mkdir(sMount.c_str(), 0755), 0);
+    const std::string sRefused = yol_test::TmpfsRefused(sMount);
+    if (!sRefused.empty())
+        GTEST_SKIP() << "needs root: mounting a small tmpfs (" << sRefused
+                     << "; the size limit above covers an ordinary user)";
     const std::string sResult =
         yol_test::RunOnSmallTmpfs(sMount, 256 * 1024,
                                   [&]

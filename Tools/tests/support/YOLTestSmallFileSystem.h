@@ -34,6 +34,15 @@ namespace yol_test
             });
     }
 
+    // Why a tmpfs cannot be mounted on sDir here ("" when it can): not root, or a system that refuses mounts.
+    inline std::string TmpfsRefused(const std::string &sDir)
+    {
+        if (geteuid() != 0)
+            return "not root";
+        const std::string sResult = RunOnSmallTmpfs(sDir, 64 * 1024, [] { return std::string(); });
+        return sResult.empty() ? sResult : sResult.substr(sResult.find(':') + 2);
+    }
+
     // Fills the file system of sDir until nFree bytes are left: the file sDir/filler is written until the disk is
     // full, then cut back by nFree. False when it cannot be.
     inline bool LeaveFree(const std::string &sDir, size_t nFree)
