@@ -129,8 +129,8 @@ public:
     // Prepares the binds once, writes the effect file of the material and stores its file
     // and effect names in the record; false when nothing was written.
     bool AddToMaterial(SMaterial &sMaterial, CEl_Material *pMaterial);
-    // Writes one effect file from the pass through CYOLTOutputFile (replaced only when written whole); false,
-    // with a message, when it cannot be written or would be the input document.
+    // Builds one effect file from the pass and hands it to X2MEffectFiles, which writes it beside the model once
+    // the model is written; false, with a message, when the file would be the input document.
     bool WriteGOBO(const CYOLTString &sFileName, const CEl_Pass *pPass, const CEl_Instance_effect *pInstance);
     // The whole effect-file text, as WriteGOBO writes it.
     bool BuildGOBO(std::string &sOut, const CEl_Pass *pPass, const CEl_Instance_effect *pInstance) const;

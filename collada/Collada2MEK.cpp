@@ -15,6 +15,7 @@
 #include "CEl_Node.h"
 #include "CEl_Profile_GLSL.h"
 #include "CEl_NodeInstances.h"
+#include "X2MEffectFiles.h"
 #include "X2MHub.h"
 #include "X2MStr.h"
 #include "X2MUtils.h"
@@ -121,6 +122,7 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
     hub.InitExportOptionsCopy();
     hub.Reset();
     GOBOFileNames::Reset();
+    X2MEffectFiles::Reset();
     X2MOptions &options = hub.GetExportOptionsCopy();
     hub.CalcSystemConversion(options);
 

@@ -1,17 +1,15 @@
 // The GOBO effect-file writer of the GLSL profile: header, texture, shader and effect
-// sections, and a check of the written file with the effect-file reader.
-#include <cerrno>
+// sections; the text is handed to X2MEffectFiles, which writes it after the model.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "CEl_Material.h"
 #include "CEl_Param.h"
 #include "CEl_Profile_GLSL.h"
+#include "X2MEffectFiles.h"
 #include "X2MUtils.h"
 #include "X2MHub.h"
 #include "YOLExportConsole.h"
-#include "YOLTGOBOParser.h"
 #include "YOLTOutputFile.h"
 
 const char *const CEl_Profile_GLSL::s_pszOwner = "Tessaline Technologies";
@@ -348,23 +346,7 @@ bool CEl_Profile_GLSL::WriteGOBO(const CYOLTString &sFileName, const CEl_Pass *p
         X2MHub::inst().ReportError("The output file is the input file %s", sInput.c_str());
         return false;
     }
-    if (!YOLTWriteFile(sFileName.c_str(), sText.data(), sText.size()))
-    {
-        const int nError = errno;
-        ProgressUpdate(0, "Failed to Open \"%s\" for writing.\n", sFileName.c_str());
-        X2MHub::inst().ReportError("The effect file \"%s\" cannot be written: %s", sFileName.c_str(), strerror(nError));
-        return false;
-    }
-    // The written file, read as the viewer reads it, against its own directory.
-    CYOLTGOBOParser reader;
-    CYOLTString sError;
-    if (reader.ParseFromFile(sFileName.c_str(), &sError) != 0)
-    {
-        std::string sReason = sError.c_str();
-        while (!sReason.empty() && sReason.back() == '\n')
-            sReason.pop_back();
-        ProgressUpdate(0, "Warning: The effect file \"%s\" will not load in the effect-file reader: %s",
-                       sFileName.c_str(), sReason.empty() ? "a block has no end line" : sReason.c_str());
-    }
+    // Written beside the model once the model is written.
+    X2MEffectFiles::Add(sFileName.c_str(), sText);
     return true;
 }

@@ -44,8 +44,12 @@ SFileStamp FileStampOf(const FXString &sPath)
     if (stat(sPath.text(), &st) != 0)
         return stamp;
     stamp.bKnown = true;
+    stamp.nDevice = st.st_dev;
+    stamp.nInode = st.st_ino;
     stamp.nSeconds = st.st_mtim.tv_sec;
     stamp.nNanoseconds = st.st_mtim.tv_nsec;
+    stamp.nChangeSeconds = st.st_ctim.tv_sec;
+    stamp.nChangeNanoseconds = st.st_ctim.tv_nsec;
     stamp.nSize = st.st_size;
     return stamp;
 }
@@ -69,8 +73,6 @@ void WriteDosText(const FXString &sPath, const FXString &sText)
 {
     const FXString sBytes = ToDosLineEnds(sText);
     CYOLTOutputFile file;
-    if (!file.Open(sPath.text()))
-        throw FXString("Could not open file ") + sPath + ": " + std::strerror(file.Error());
-    if (!file.Write(sBytes.text(), size_t(sBytes.length())) || !file.Commit())
-        throw FXString("Error writing file ") + sPath + ": " + std::strerror(file.Error());
+    if (!file.Open(sPath.text()) || !file.Write(sBytes.text(), size_t(sBytes.length())) || !file.Commit())
+        throw FXString("Could not save ") + sPath + ": " + std::strerror(file.Error());
 }

@@ -18,20 +18,23 @@ FXString ToDosLineEnds(const FXString &sText);
 // Writes sText with DOS line ends to sPath through CYOLTOutputFile: a temporary file in the same folder, written,
 // flushed to the disk, closed and renamed over the target (a symbolic link is followed, a device or FIFO written
 // in place); an existing target keeps its permissions, a new one gets 0666 less the umask. Throws FXString
-// "Could not open file <path>: <reason>" when the file cannot be made and "Error writing file <path>: <reason>"
-// when writing, flushing, closing or renaming fails (the reason is the system's, strerror); the target is then
-// untouched and no temporary file is left.
+// "Could not save <path>: <reason>" when the file cannot be made or when writing, flushing, closing or renaming
+// fails (the reason is the system's, strerror); the target is then untouched and no temporary file is left.
 void WriteDosText(const FXString &sPath, const FXString &sText);
 
-// What a file on disk was when a document last read or wrote it: its modification time and size. Two stamps
-// differ when another program wrote the file in between.
+// What a file on disk was when a document last read or wrote it: its device and inode, modification time, change
+// time and size. Two stamps differ when another program wrote or replaced the file in between, also when it put
+// the modification time back (cp -p, rsync -t): the change time cannot be set back.
 struct SFileStamp
 {
     bool bKnown = false; // the file existed
-    long long nSeconds = 0, nNanoseconds = 0, nSize = 0;
+    unsigned long long nDevice = 0, nInode = 0;
+    long long nSeconds = 0, nNanoseconds = 0, nChangeSeconds = 0, nChangeNanoseconds = 0, nSize = 0;
     bool operator==(const SFileStamp &o) const
     {
-        return bKnown == o.bKnown && nSeconds == o.nSeconds && nNanoseconds == o.nNanoseconds && nSize == o.nSize;
+        return bKnown == o.bKnown && nDevice == o.nDevice && nInode == o.nInode && nSeconds == o.nSeconds &&
+               nNanoseconds == o.nNanoseconds && nChangeSeconds == o.nChangeSeconds &&
+               nChangeNanoseconds == o.nChangeNanoseconds && nSize == o.nSize;
     }
 };
 SFileStamp FileStampOf(const FXString &sPath);

@@ -27,21 +27,10 @@ namespace texturetool
         const char *const kEncounteredError = "YOLMipsmith encountered an error:\n%s";
         const char *const kEncounteredUnknown = "YOLMipsmith encountered an unknown error";
 
-        bool fileExists(const FXString &path)
-        {
-            return FXStat::exists(path);
-        }
-
         // A file that could not be written: its path and the reason.
         FXString couldNotSave(const FXString &path, const FXString &reason)
         {
             return FXStringFormat("Could not save %s: %s", path.text(), reason.text());
-        }
-
-        bool confirmOverwrite(FXApp *app)
-        {
-            return ReportMessage(app, EMessageKind::Question, MBOX_YES_NO, "File Save", "File exists. Overwrite?") ==
-                   MBOX_CLICKED_YES;
         }
     } // namespace
 
@@ -84,7 +73,7 @@ namespace texturetool
                 }
                 if (!IsRegularSaveTarget(getApp(), path, "File Save"))
                     return false;
-                if (fileExists(path) && !confirmOverwrite(getApp()))
+                if (!ConfirmReplaceOnSaveAs(getApp(), path, FXString::null))
                     return false;
                 fileName = path;
             }
@@ -214,7 +203,7 @@ namespace texturetool
             }
             if (!name && !IsRegularSaveTarget(getApp(), path, "File Save"))
                 return false;
-            if (!name && fileExists(path) && !confirmOverwrite(getApp()))
+            if (!name && !ConfirmReplaceOnSaveAs(getApp(), path, FXString::null))
                 return false;
             return which == 1 ? saveLevelImage(outputHeader, outputPreview, level, surfaceIndex, path)
                               : saveLevelImage(inputHeader, displayData, level, surfaceIndex, path);

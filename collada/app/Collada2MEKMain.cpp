@@ -6,6 +6,7 @@
 #include "CDAEParser.h"
 #include "Collada2MEK.h"
 #include "X2MConsole.h"
+#include "X2MEffectFiles.h"
 #include "X2MHub.h"
 #include "X2MStr.h"
 #include "X2MUtils.h"
@@ -41,6 +42,8 @@ namespace
         g_ExportOptions.WriteConfig(nullptr);
         if (!converter.GetCMEK()->Write(sOutput.c_str(), g_ExportOptions, g_App::szHistory))
             return kExitFailure;
+        // The effect files only beside a model that was written, and only when it is a file in a folder.
+        X2MEffectFiles::WriteBesideModel(sOutput.c_str());
         if (hub.GetErrorCount() > 0)
             ProgressUpdate(100, "%s written with errors.", sOutput.c_str());
         else

@@ -16,6 +16,7 @@
 #include "CDAEObjectManager.h"
 #include "Collada2MEK.h"
 #include "ColladaTestUtil.h"
+#include "X2MEffectFiles.h"
 
 namespace conversion_test
 {
@@ -70,7 +71,7 @@ namespace conversion_test
         }
     };
 
-    // Parses and converts the document; everything printed goes to sOutput.
+    // Parses and converts the document and writes its effect files; everything printed goes to sOutput.
     inline void Convert(SConversion &r, const std::string &sXml)
     {
         collada_test::ClearConsoleOutput();
@@ -82,6 +83,8 @@ namespace conversion_test
         }
         if (X2MHub::inst().GetColladaDoc())
             r.pScene = r.pConverter->GetMEKScene();
+        // The effect files, as the program writes them after the model.
+        X2MEffectFiles::WriteAll();
         r.pContent = r.pConverter->GetContent();
         r.sOutput = collada_test::TakeConsoleOutput();
     }

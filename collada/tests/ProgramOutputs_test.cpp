@@ -216,15 +216,11 @@ TEST(ProgramOutputs, effect_files_go_beside_the_model_under_their_stored_names)
         vListing.insert("sub/dir/" + s);
     EXPECT_EQ(Listing(dir / "work"), vListing);
 
-    // An effect file that cannot be written is named with the reason; one that would be the input is refused.
+    // A model that cannot be written has no effect file written after it; one that would be the input is refused.
     SRun r2 = RunConverter(dir / "work", {"-i=" + sDoc, "-o=none/x.mek"});
     EXPECT_EQ(r2.nStatus, 1);
-    EXPECT_NE(
-        r2.sOut.find(
-            "Failed to Open \"none/Brick.gobo\" for writing.\nError: The effect file \"none/Brick.gobo\" cannot be "
-            "written: No such file or directory\n"),
-        std::string::npos)
-        << r2.sOut;
+    EXPECT_NE(r2.sOut.find("Error: none/x.mek: No such file or directory\n"), std::string::npos) << r2.sOut;
+    EXPECT_EQ(r2.sOut.find("Brick.gobo"), std::string::npos) << r2.sOut;
     ASSERT_TRUE(WriteFileBytes(dir / "work/Brick.gobo", ReadFileBytes(sDoc)));
     r2 = RunConverter(dir / "work", {"-i=Brick.gobo", "-o=brick.mek"});
     EXPECT_EQ(r2.nStatus, 1);

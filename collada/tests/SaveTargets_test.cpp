@@ -73,20 +73,41 @@ TEST(SaveTargets, a_file_size_limit_is_a_named_failure)
     EXPECT_EQ(yol_test::FolderNames(dir.Path()), std::set<std::string>{"scene.mek"});
 }
 
-// The model is written, its effect file is not: an error line names the file and the reason, the run ends
-// "written with errors" and fails.
+// The model is written, its effect file is not (a link into a missing folder, a folder or a FIFO in its place):
+// an error line names the file and the reason, the run ends "written with errors" and fails, and what is at the
+// effect file's name stays as it was.
 TEST(SaveTargets, an_effect_file_that_cannot_be_written_fails_the_run)
 {
-    const yol_test::CScratchDir dir;
-    ASSERT_TRUE(WriteFileBytes(dir / "Brick.gobo", "protected effect\n"));
-    chmod((dir / "Brick.gobo").c_str(), 0444);
-    const SRun r = RunProgram(kProgram, {"-i=" + std::string(kEffectScene), "-o=fx.mek"}, {dir.Path(), {}, {}});
-    EXPECT_EQ(r.nStatus, 1) << r.sOut;
-    EXPECT_NE(r.sOut.find("Error: The effect file \"Brick.gobo\" cannot be written: " +
-                          std::string(std::strerror(EACCES)) + "\n"),
-              std::string::npos)
-        << r.sOut;
-    EXPECT_NE(r.sOut.find("fx.mek written with errors.\n"), std::string::npos) << r.sOut;
-    EXPECT_EQ(r.sOut.find("successfully written"), std::string::npos) << r.sOut;
-    EXPECT_EQ(ReadFileBytes(dir / "Brick.gobo"), "protected effect\n");
+    struct SCase
+    {
+        const char *pszName;
+        void (*make)(const std::string &sPath);
+        std::string sReason;
+    };
+    const SCase aCases[] = {
+        {"a link into a missing folder",
+         [](const std::string &s) { ASSERT_EQ(symlink("missing/Brick.gobo", s.c_str()), 0); }, std::strerror(ENOENT)},
+        {"a folder", [](const std::string &s) { ASSERT_EQ(mkdir(s.c_str(), 0755), 0); }, "it is a folder, not a file"},
+        {"a FIFO", [](const std::string &s) { ASSERT_EQ(mkfifo(s.c_str(), 0644), 0); }, "it is not a regular file"},
+    };
+    for (const SCase &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const yol_test::CScratchDir dir;
+        c.make(dir / "Brick.gobo");
+        struct stat before = {}, after = {};
+        ASSERT_EQ(lstat((dir / "Brick.gobo").c_str(), &before), 0);
+        const SRun r = RunProgram(kProgram, {"-i=" + std::string(kEffectScene), "-o=fx.mek"}, {dir.Path(), {}, {}});
+        EXPECT_EQ(r.nStatus, 1) << r.sOut;
+        EXPECT_NE(r.sOut.find("Failed to Open \"Brick.gobo\" for writing.\nError: The effect file \"Brick.gobo\" "
+                              "cannot be written: " +
+                              c.sReason + "\nfx.mek written with errors.\n"),
+                  std::string::npos)
+            << r.sOut;
+        EXPECT_EQ(r.sOut.find("successfully written"), std::string::npos) << r.sOut;
+        ASSERT_EQ(lstat((dir / "Brick.gobo").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"Brick.gobo", "fx.mek"}));
+    }
 }

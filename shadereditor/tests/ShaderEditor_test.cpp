@@ -335,7 +335,7 @@ TEST_F(ShaderEditorTest, DocumentTabLabelsAndSaving)
     }
     catch (const FXString &s)
     {
-        EXPECT_EQ("Could not open file " + sMissing + ": No such file or directory", std::string(s.text()));
+        EXPECT_EQ("Could not save " + sMissing + ": No such file or directory", std::string(s.text()));
     }
     EXPECT_TRUE(pTab->IsModified());
     EXPECT_EQ(sPath, std::string(pTab->GetPath().text()));
@@ -359,7 +359,7 @@ TEST_F(ShaderEditorTest, SaveIntoAFullFileSystemKeepsTheOldFile)
                                                      return std::string("no failure");
                                                  }},
                                                 "old contents\r\n");
-    EXPECT_EQ("Error writing file " + sPath + ": " + yol_test::FileTooLarge(), sError);
+    EXPECT_EQ("Could not save " + sPath + ": " + yol_test::FileTooLarge(), sError);
 }
 
 TEST_F(ShaderEditorTest, TypeChangesAndTheBackgroundCompileSwitch)

@@ -289,12 +289,22 @@ namespace
         EXPECT_FALSE(FXStat::exists((scratch / "x.tif").c_str()));
         EXPECT_TRUE(document->modified);
 
-        // An existing file is kept when the user says No.
+        // An existing file is kept when the user says No: asked as the viewer and the shader editor ask.
         yol_test::WriteFileBytes(scratch / "kept.yol", "old");
         messages.Answer(MBOX_CLICKED_NO);
         EXPECT_FALSE(saveAs(document, "kept.yol"));
+        EXPECT_EQ(messages.Shown().back().eKind, EMessageKind::Warning);
+        EXPECT_EQ(messages.Shown().back().uButtons, FXuint(MBOX_YES_NO));
+        EXPECT_EQ(messages.Shown().back().sCaption, "File Save");
         EXPECT_EQ(messages.Shown().back().sText, "File exists. Overwrite?");
         EXPECT_EQ(yol_test::ReadFileBytes(scratch / "kept.yol"), "old");
+        // Save As asks about any existing file, the document's own included.
+        const size_t asked = messages.Shown().size();
+        document->modified = true;
+        messages.Answer(MBOX_CLICKED_YES);
+        EXPECT_TRUE(saveAs(document, "tex.yol"));
+        EXPECT_EQ(messages.Shown().size(), asked + 1);
+        EXPECT_EQ(messages.Shown().back().sText, "File exists. Overwrite?");
 
         // A FIFO is no file to save into: refused before anything waits on it.
         ASSERT_EQ(mkfifo((scratch / "pipe.yol").c_str(), 0644), 0);

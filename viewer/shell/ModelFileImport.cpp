@@ -75,6 +75,11 @@ namespace ModelFileImport
         return sPrefix + sTitle + ".mek";
     }
 
+    std::string MekSaveName(const std::string &sChosen)
+    {
+        return HasExtension(sChosen, "mek") ? sChosen : sChosen + ".mek";
+    }
+
     yol_process::SChildRequest ConverterRequest(const std::string &sConverter, const std::string &sDocument,
                                                 const std::string &sOutput)
     {

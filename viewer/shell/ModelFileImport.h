@@ -28,6 +28,9 @@ namespace ModelFileImport
     bool HasExtension(const std::string &sPath, const std::string &sExtension);
     // The document's folder, "/", its name without extension and ".mek".
     std::string OutputPathFor(const std::string &sDocument);
+    // The name a model file is saved as: the chosen name, with ".mek" appended unless its extension is mek in any
+    // case.
+    std::string MekSaveName(const std::string &sChosen);
 
     // The converter run: argv {converter, "-i=<document name>", "-o=<output>", "-ignore-tovan"} in the
     // document's folder. The output goes as its file name when it lies in that folder, else as an absolute path.

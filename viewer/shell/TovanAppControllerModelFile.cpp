@@ -160,7 +160,7 @@ void CTovanAppController::ImportCollada(const FXString &sPathIn)
             if (!TovanUtils::GetSaveFilename("Save As Mek File", m_pApp, g_ppszTovanSaveFormats, sChosen, sDirectory,
                                              false, false))
                 return;
-            sOutput = FXPath::absolute(CurrentDirectory(), sChosen);
+            sOutput = FXPath::absolute(CurrentDirectory(), ModelFileImport::MekSaveName(sChosen.text()).c_str());
             if (!IsRegularSaveTarget(m_pApp, sOutput, "Collada2MEK") ||
                 !ConfirmReplaceOnSaveAs(m_pApp, sOutput, FXString::null))
                 return;

@@ -30,12 +30,6 @@ namespace
     // The preferences dialog's size.
     constexpr int kPreferencesWidth = 550, kPreferencesHeight = 500;
 
-    // The name Save As writes: the chosen name, with ".mek" appended unless its extension is mek in any case.
-    FXString MekSaveName(const FXString &sChosen)
-    {
-        return ModelFileImport::HasExtension(sChosen.text(), "mek") ? sChosen : sChosen + ".mek";
-    }
-
     // A colour byte as a component 0..1.
     float Component(FXuint nByte)
     {
@@ -114,7 +108,7 @@ long YOLTovanWindow::onCmdSaveAs(FXObject *, FXSelector, void *)
     if (!TovanUtils::GetSaveFilename("Save Mek File", getApp(), g_ppszTovanSaveFormats, sFile, sDirectory, false,
                                      false))
         return 1;
-    const FXString sName = MekSaveName(sFile);
+    const FXString sName = ModelFileImport::MekSaveName(sFile.text()).c_str();
     if (IsRegularSaveTarget(getApp(), sName, "Save File") &&
         ConfirmReplaceOnSaveAs(getApp(), sName, GetTovanData()->GetMekFilename()))
         m_pController->SaveMek(sName);

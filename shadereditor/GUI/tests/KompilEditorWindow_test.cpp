@@ -9,8 +9,12 @@
 #include "FOXTestMessages.h"
 #include "FOXTestModal.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace kompil_test;
 
@@ -241,25 +245,93 @@ TEST_F(KompilEditorWindowTest, SaveAsKeepsOneTabPerFileAndAsksBeforeReplacing)
     EXPECT_EQ(sC, pB->GetPath().text());
 }
 
+// Another program's change is asked about also when it kept the size and put the modification time back, as
+// cp -p and rsync -t do: in the file itself (its change time moves) or by a new file renamed over it.
 TEST_F(KompilEditorWindowTest, SaveAsksBeforeOverwritingAFileChangedOnDisk)
 {
     MakeWindow();
-    const std::string sPath = File("a.vsh", "mine");
+    struct SCase
+    {
+        const char *pszName;
+        void (*change)(const std::string &sPath);
+        std::string sTheirs;
+    };
+    const SCase aCases[] = {
+        {"a longer file", [](const std::string &s) { ASSERT_TRUE(yol_test::WriteFileBytes(s, "theirs, longer")); },
+         "theirs, longer"},
+        {"same size, time restored",
+         [](const std::string &s)
+         {
+             // Written again until the change time has moved on from the tab's (it counts in clock ticks).
+             struct stat old = {}, now = {};
+             ASSERT_EQ(stat(s.c_str(), &old), 0);
+             do
+             {
+                 ASSERT_TRUE(yol_test::WriteFileBytes(s, "them"));
+                 const timespec times[2] = {old.st_atim, old.st_mtim};
+                 ASSERT_EQ(utimensat(AT_FDCWD, s.c_str(), times, 0), 0);
+                 ASSERT_EQ(stat(s.c_str(), &now), 0);
+             } while (now.st_ctim.tv_sec == old.st_ctim.tv_sec && now.st_ctim.tv_nsec == old.st_ctim.tv_nsec);
+         },
+         "them"},
+        {"same size renamed over it, time restored",
+         [](const std::string &s)
+         {
+             struct stat old = {};
+             ASSERT_EQ(stat(s.c_str(), &old), 0);
+             const std::string sNew = s + ".new";
+             ASSERT_TRUE(yol_test::WriteFileBytes(sNew, "them"));
+             const timespec times[2] = {old.st_atim, old.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, sNew.c_str(), times, 0), 0);
+             ASSERT_EQ(rename(sNew.c_str(), s.c_str()), 0);
+         },
+         "them"},
+    };
+    for (const SCase &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const std::string sPath = File("a.vsh", "mine");
+        Editor()->Open(sPath.c_str(), -1);
+        CShaderTabPage *pTab = Editor()->GetCurrentTab();
+        pTab->GetTextBox()->appendText("!", 1, TRUE);
+        c.change(sPath);
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_SAVE), nullptr);
+        ASSERT_EQ(1u, messages.Shown().size());
+        EXPECT_EQ("File Save", messages.Shown()[0].sCaption);
+        EXPECT_EQ(sPath + " has changed on disk since it was opened. Overwrite it?", messages.Shown()[0].sText);
+        EXPECT_EQ(c.sTheirs, yol_test::ReadFileBytes(sPath));
+        EXPECT_TRUE(pTab->IsModified());
+        messages.Answer(MBOX_CLICKED_YES);
+        m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_SAVE), nullptr);
+        EXPECT_EQ("mine!", yol_test::ReadFileBytes(sPath));
+        EXPECT_FALSE(pTab->IsModified());
+        // Saved here: the next save asks nothing.
+        pTab->GetTextBox()->appendText("?", 1, TRUE);
+        m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_SAVE), nullptr);
+        EXPECT_EQ(2u, messages.Shown().size());
+        EXPECT_EQ("mine!?", yol_test::ReadFileBytes(sPath));
+        Editor()->CloseCurrent();
+    }
+}
+
+// A save the system refuses names the file and the reason; the file and the tab stay as they were.
+TEST_F(KompilEditorWindowTest, AFailedSaveSaysCouldNotSaveWithTheReason)
+{
+    MakeWindow();
+    const std::string sPath = File("p.vsh", "kept");
+    ASSERT_EQ(0, chmod(sPath.c_str(), 0444));
     Editor()->Open(sPath.c_str(), -1);
     CShaderTabPage *pTab = Editor()->GetCurrentTab();
     pTab->GetTextBox()->appendText("!", 1, TRUE);
-    ASSERT_TRUE(yol_test::WriteFileBytes(sPath, "theirs, longer"));
-    fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+    fox_test::CScriptedMessages messages;
     m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_SAVE), nullptr);
     ASSERT_EQ(1u, messages.Shown().size());
-    EXPECT_EQ("File Save", messages.Shown()[0].sCaption);
-    EXPECT_EQ(sPath + " has changed on disk since it was opened. Overwrite it?", messages.Shown()[0].sText);
-    EXPECT_EQ("theirs, longer", yol_test::ReadFileBytes(sPath));
+    EXPECT_EQ(EMessageKind::Error, messages.Shown()[0].eKind);
+    EXPECT_EQ("Error while saving file", messages.Shown()[0].sCaption);
+    EXPECT_EQ("Could not save " + sPath + ": " + std::strerror(EACCES), messages.Shown()[0].sText);
+    EXPECT_EQ("kept", yol_test::ReadFileBytes(sPath));
     EXPECT_TRUE(pTab->IsModified());
-    messages.Answer(MBOX_CLICKED_YES);
-    m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_SAVE), nullptr);
-    EXPECT_EQ("mine!", yol_test::ReadFileBytes(sPath));
-    EXPECT_FALSE(pTab->IsModified());
 }
 
 TEST_F(KompilEditorWindowTest, CloseTabAsksAboutChangesAndProfileTabs)

@@ -1,5 +1,6 @@
 // The controller's model-file road by its boxes: open errors, the save prompt, failed saves, and the import
 // through a stand-in converter that records its arguments and folder.
+#include "CommandTestSupport.h"
 #include "ContainerTreePanel.h"
 #include "FOXTestMessages.h"
 #include "FOXTestModal.h"
@@ -308,6 +309,95 @@ namespace
         m_pController->ImportCollada((m_docs / "doc.obj").c_str());
         EXPECT_EQ("Import Collada Error", messages.Shown().back().sCaption);
         EXPECT_EQ("Must be a *.dae file.", messages.Shown().back().sText);
+    }
+
+    // No to the overwrite question and a name without extension: the name gets ".mek" before it is checked, so the
+    // question about an existing file is about the file the converter will write.
+    TEST_F(ModelFileRoad, ImportSaveAsAddsMekBeforeItsChecks)
+    {
+        Make();
+        StandIn(true);
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "doc.dae", "<COLLADA/>"));
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "doc.mek", "an older model"));
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "other", "not a model"));
+        command_test::CScriptedChooser chooser;
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+
+        // The boxes of the import, not those about the fixture's missing files.
+        const auto asked = [&]
+        {
+            std::vector<fox_test::SShownMessage> v;
+            for (const fox_test::SShownMessage &m : messages.Shown())
+                if (m.sCaption != "File not found!")
+                    v.push_back(m);
+            return v;
+        };
+        chooser.Choose(m_docs / "other");
+        m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+        ASSERT_EQ(1u, chooser.Calls().size());
+        EXPECT_EQ("Save As Mek File", chooser.Calls()[0].sTitle);
+        ASSERT_EQ(1u, asked().size());
+        EXPECT_EQ("MEK file already exists do you want to overwrite it?\n\n" + m_docs / "doc.mek", asked()[0].sText);
+        EXPECT_EQ("-i=doc.dae\n-o=other.mek\n-ignore-tovan\n", yol_test::ReadFileBytes(m_tools / "args"));
+        ASSERT_NE(nullptr, m_pController->GetScene());
+        EXPECT_EQ(m_pController->GetTitle() + " - other.mek", m_pWindow->getTitle());
+        EXPECT_EQ("not a model", yol_test::ReadFileBytes(m_docs / "other"));
+        EXPECT_EQ("an older model", yol_test::ReadFileBytes(m_docs / "doc.mek"));
+
+        // The same name again: other.mek is there now, and No to replacing it runs nothing.
+        ::unlink((m_tools / "args").c_str());
+        chooser.Choose(m_docs / "other");
+        m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+        ASSERT_EQ(3u, asked().size());
+        EXPECT_EQ("File Save", asked()[2].sCaption);
+        EXPECT_EQ("File exists. Overwrite?", asked()[2].sText);
+        EXPECT_NE(0, ::access((m_tools / "args").c_str(), F_OK));
+    }
+
+    // The real converter, twice over a hand-edited effect file: imported again under the same name (Yes) and under
+    // another (No, then a new name), the edited file stays and the converter's warning naming it is a task-list row.
+    TEST_F(ModelFileRoad, AReimportKeepsAHandEditedEffectFileAndListsTheWarning)
+    {
+#ifndef COLLADA2MEK_PROGRAM
+        GTEST_SKIP() << "the converter is not built";
+#else
+        Make();
+        m_pController->GetTovanData()->SetPathCollada2MEK(COLLADA2MEK_PROGRAM);
+        const std::string sDoc = m_docs / "brick.dae";
+        ASSERT_TRUE(
+            yol_test::WriteFileBytes(sDoc, yol_test::ReadFileBytes(COLLADA_TEST_DATA "/GOBOWriter_effect.dae")));
+        command_test::CScriptedChooser chooser;
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO); // no to the missing textures' questions
+        m_pController->ImportCollada(sDoc.c_str());
+        ASSERT_NE(nullptr, m_pController->GetScene());
+        std::string sEffect = yol_test::ReadFileBytes(m_docs / "Brick.gobo");
+        const size_t nAt = sEffect.find("vec3(1,0,0)");
+        ASSERT_NE(std::string::npos, nAt);
+        sEffect.replace(nAt, 11, "vec3(0,0,1)");
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "Brick.gobo", sEffect));
+
+        const std::string sKept = "The effect file \"Brick.gobo\" differs from what this conversion writes; it is kept "
+                                  "as it is (remove it to have it written).";
+        for (const FXuint uAnswer : {FXuint(MBOX_CLICKED_YES), FXuint(MBOX_CLICKED_NO)})
+        {
+            SCOPED_TRACE(uAnswer == MBOX_CLICKED_YES ? "Yes" : "No");
+            const std::string sModel = uAnswer == MBOX_CLICKED_YES ? "brick.mek" : "other.mek";
+            messages.Answer(uAnswer);
+            if (uAnswer == MBOX_CLICKED_NO)
+                chooser.Choose(m_docs / "other");
+            m_pController->ImportCollada(sDoc.c_str());
+            ASSERT_NE(nullptr, m_pController->GetScene());
+            EXPECT_EQ(m_pController->GetTitle() + " - " + sModel.c_str(), m_pWindow->getTitle());
+            EXPECT_EQ(sEffect, yol_test::ReadFileBytes(m_docs / "Brick.gobo"));
+            size_t nRows = 0;
+            for (const TaskListItem &item : m_pController->GetTaskList()->GetItems())
+                if (item.eKind == TaskListType::eWarning && item.sDescription == sKept.c_str() &&
+                    item.sFile == sDoc.c_str())
+                    ++nRows;
+            EXPECT_EQ(1u, nRows);
+        }
+        EXPECT_EQ(0, ::access((m_docs / "other.mek").c_str(), F_OK));
+#endif
     }
 
     TEST_F(ModelFileRoad, TheConvertersLinesReachTheOutputLogAndItsErrorsAndWarningsTheTaskList)

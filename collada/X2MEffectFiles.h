@@ -1,0 +1,29 @@
+// X2MEffectFiles: the effect files of one conversion. Their texts are kept while the scene is converted and
+// written beside the model file once the model is written, each through CYOLTOutputFile.
+#pragma once
+
+#include <string>
+
+namespace X2MEffectFiles
+{
+    // Forgets the texts of an earlier conversion; every conversion starts with it.
+    void Reset();
+    // Keeps the text of the effect file at sPath (relative to the working folder, or absolute).
+    void Add(const std::string &sPath, const std::string &sText);
+
+    // Whether effect files may go beside the model target: it is a regular file (symbolic links followed) and no
+    // link on the way passes through an open descriptor (/dev/stdout, /dev/fd/N, /proc/self/fd/N). A device
+    // (/dev/null, a terminal), a FIFO or a missing target is not.
+    bool BesideModel(const char *pszModelPath);
+
+    // Writes the kept texts, in the order they were added, and forgets them. A missing file is written; an
+    // existing file with the same bytes is left as it is; an existing file with other bytes, or one that cannot
+    // be read to compare, is kept with a "Warning:" line that names it (never replaced). A file that cannot be
+    // written (a folder, a device, a write failure) is reported as an error with the reason. A written file that
+    // the effect-file reader refuses gets a warning that quotes the reader.
+    void WriteAll();
+
+    // After the model at pszModelPath is written: WriteAll when BesideModel allows it, else forgets the texts
+    // with one warning that names the model target.
+    void WriteBesideModel(const char *pszModelPath);
+} // namespace X2MEffectFiles
