@@ -156,11 +156,11 @@ int CYOLTInPlaceWrite::Prepare()
     {
         const int nError = posix_fallocate(m_fd, m_nStart, off_t(m_nBytes));
         bReserved = nError == 0;
+        if (!bReserved)
+            Cancel(); // what the fallback had reserved before it stopped
+        // Nothing to reserve with: the file system has no fallocate, and the fallback cannot read the file.
         if (!bReserved && nError != EOPNOTSUPP && nError != ENOSYS && nError != EBADF)
-        {
-            Cancel();
             return nError;
-        }
     }
 
     // The old bytes the write changes: up to the end of the new ones, or to the old end where the file is cut.
