@@ -11,16 +11,29 @@ struct stat;
 // all) is refused with EACCES (or the system's reason) before anything is written; so is a folder (EISDIR).
 // Symbolic links are followed to the file they name; the link stays a link. Where the bytes go:
 // - a new file, or an existing regular file whose replacement keeps what the user has: a temporary file beside
-//   the target (its name shortened to fit the folder's name limit), flushed to the disk, given the old file's
-//   mode, owner, group and extended attributes (access lists among them), and renamed over the target on
-//   Commit, after which the folder is synced. A failure or a terminating signal (YOLTHandleSignals) removes the
-//   temporary;
+//   the target (its name shortened to fit the folder's name limit). For an existing target it is created with no
+//   access beyond its owner's (and no more than the target's owner bits), then given the old file's owner, group,
+//   extended attributes (access lists among them; attributes the folder gave it that the old file lacks, such as
+//   a default access list, are taken off again) and mode, so that nobody can read it who could not read the old
+//   file. It is flushed to the disk and renamed over the target on Commit, after which the folder is synced. A
+//   failure or a terminating signal (YOLTHandleSignals) removes the temporary;
 // - an existing regular file that a rename would change: the folder takes no new file, the file has more than
-//   one link, or its owner, group or extended attributes cannot be given to a new file (fchown or fsetxattr
-//   refused). The bytes are gathered in memory and written into the file itself on Commit: first its space is
-//   reserved (posix_fallocate to the new size), so a full disk or a size limit fails before any byte of it
-//   changes (its size is then put back); then it is written, truncated to the new size and synced, with SIGINT,
-//   SIGTERM and SIGHUP held off;
+//   one link, or its owner, group or extended attributes cannot be given to a new file (EPERM, EACCES, ENOTSUP;
+//   any other failure there, such as ENOSPC or EIO, fails the open with its reason). The bytes are gathered in
+//   memory and written into the file itself on Commit (CYOLTInPlaceWrite): the file is locked against other
+//   saves of the suite (flock; a concurrent save waits), SIGINT, SIGTERM and SIGHUP are held for the whole
+//   process (CYOLTSignalHold) and raised again once the file is whole, and before the first byte changes the
+//   size limit is checked, the whole new size reserved (posix_fallocate, holes of the old file included) and the
+//   old bytes that will be overwritten or cut off kept in memory. A failure then leaves the old file byte for
+//   byte (its size and bytes put back). Where the file system cannot reserve space (EOPNOTSUPP) the kept bytes
+//   are put back after a failed write; a file that may then not be read either (write-only) is refused with
+//   EOPNOTSUPP before anything is written. On a copy-on-write file system (btrfs, ZFS) a reservation does not
+//   promise the space for a rewrite, and on a full disk even putting the old bytes back can fail: such a
+//   failure is reported, but the file may then hold a mix;
+// - a descriptor of the program named as such (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N; see
+//   YOLTDescriptorNamed): written through that descriptor, never renamed over what it points to. A regular file
+//   behind it gets the bytes at the descriptor's offset (appended where it was opened to append), whole or not
+//   at all as above, and the offset moves past them; a pipe, a terminal or a device is written as it goes;
 // - an existing target that is not a regular file (a device, a FIFO): opened without waiting (a FIFO without
 //   a reader fails at once with ENXIO) and written in place, never replaced.
 // Failures set errno and Error().
@@ -46,6 +59,14 @@ public:
     // Finishes when still open and puts the file in place; false when any write, the close, the rename or the
     // write in place failed.
     bool Commit();
+    // Puts several files in place together, all or none (a program's outputs that belong together): each is
+    // finished when still open; then every target written in place is locked and made ready (limit, space, kept
+    // bytes), the signals are held, the temporaries are renamed (each replaced file kept under its temporary's
+    // name until the end) and the in-place targets written. A failure at any step puts back what the earlier
+    // steps changed, so every target keeps its old bytes. Returns false with errno set to the reason; Error() is
+    // set on the file that failed, the others keep 0. Every file is closed afterwards, as after Commit. A target
+    // written as it goes (a pipe, a device) is not taken back.
+    static bool CommitTogether(CYOLTOutputFile *const *apFiles, size_t nFiles);
     // The errno value of the first failure, 0 while there was none.
     int Error() const { return m_nError; }
 
@@ -56,15 +77,22 @@ private:
     // Creates the temporary beside the target; false with errno set when the folder takes no new file.
     bool OpenTemporary(const struct stat *pExisting);
     bool OpenInPlace();
-    bool CommitTemporary();
-    bool CommitInPlace();
+    bool OpenDescriptor(int fdNamed);
+    // The bytes are gathered in memory for a write through fd on Commit.
+    bool Gather(int fd, bool bAtOffset, bool bReadable);
     void DropTemporary();
+    // CommitTogether's steps once every file is finished: 0, or the errno value with pFailed the file that failed.
+    static int PutInPlace(CYOLTOutputFile *const *apFiles, size_t nFiles, CYOLTOutputFile *&pFailed);
+    // Closes everything after a commit or a failed one; the temporary, where still there, goes.
+    void Reset();
 
     FILE *m_pFile = nullptr;
     std::string m_sTarget;     // the path with symbolic links followed
     std::string m_sTemp;       // the temporary file; empty when written in place
     int m_nTempSlot = -1;      // its entry in the list a terminating signal removes
-    int m_fdInPlace = -1;      // the target, when written in place on Commit
+    int m_fdInPlace = -1;      // the target (or the descriptor the path named), written on Commit
+    bool m_bAtOffset = false;  // m_fdInPlace is a descriptor of the program: written at its offset
+    bool m_bReadable = false;  // m_fdInPlace may be read
     char *m_pBuffer = nullptr; // the bytes gathered for a write in place
     size_t m_nBuffer = 0;
     int m_nError = 0;
@@ -77,3 +105,9 @@ bool YOLTWriteFile(const char *pszPath, const void *pData, size_t nBytes);
 
 // True when both paths name the same existing file: the same device and inode, or the same resolved path.
 bool YOLTSameFile(const char *pszA, const char *pszB);
+
+// The descriptor of this process that the path names as such, symbolic links followed: 1 for /dev/stdout,
+// /dev/fd/1 or /proc/self/fd/1 (also through a link to one of them), N for /dev/fd/N; -1 for any other path.
+// Whether it is open is not asked. A program whose standard output is its output file writes its messages
+// elsewhere.
+int YOLTDescriptorNamed(const char *pszPath);

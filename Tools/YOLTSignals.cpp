@@ -1,12 +1,15 @@
 // Program signals: SIGXFSZ ignored; on SIGINT, SIGTERM and SIGHUP the temporaries of open output files removed
-// and the process groups of running children killed.
+// and the process groups of running children killed; terminating signals held for the whole process while a
+// file is rewritten in place.
 #include "YOLTSignals.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <mutex>
 
+#include <sched.h>
 #include <unistd.h>
 
 namespace
@@ -19,7 +22,8 @@ namespace
     {
         kSlotFree,
         kSlotFilling, // claimed, the path being copied in
-        kSlotReady
+        kSlotReady,   // whole: the handler may read it
+        kSlotReading  // the handler reads it: nobody frees or refills it meanwhile
     };
 
     struct STemporarySlot
@@ -47,8 +51,23 @@ namespace
     const int kTerminatingCount = 3;
 
     // A plug-in module holds a copy of this library with a list of its own: its handler goes in front of the
-    // program's and hands the signal on to it.
-    void (*s_apfnNext[kTerminatingCount])(int) = {};
+    // program's, hands the signal on to it, and is taken out again when the module is unloaded.
+    struct sigaction s_aNext[kTerminatingCount];
+    std::atomic<bool> s_abChained[kTerminatingCount] = {};
+
+    // Runs in the handler: reads a whole slot, which no thread may free or refill until EndRead.
+    template<typename Slot>
+    bool BeginRead(Slot &slot)
+    {
+        int nReady = kSlotReady;
+        return slot.nState.compare_exchange_strong(nReady, kSlotReading);
+    }
+
+    template<typename Slot>
+    void EndRead(Slot &slot)
+    {
+        slot.nState.store(kSlotReady);
+    }
 
     // Runs in the signal handler: only async-signal-safe calls.
     void OnTerminatingSignal(int nSignal)
@@ -56,15 +75,23 @@ namespace
         const int nSavedErrno = errno;
         const pid_t pid = getpid();
         for (STemporarySlot &slot : s_aSlots)
-            if (slot.nState.load() == kSlotReady && slot.pid == pid)
-                unlink(slot.acPath);
-        for (SChildGroupSlot &slot : s_aGroups)
-            if (slot.nState.load() == kSlotReady && slot.owner == pid)
-                kill(-slot.group, SIGKILL);
-        for (int i = 0; i < kTerminatingCount; ++i)
-            if (s_aTerminating[i] == nSignal && s_apfnNext[i])
+            if (BeginRead(slot))
             {
-                s_apfnNext[i](nSignal);
+                if (slot.pid == pid)
+                    unlink(slot.acPath);
+                EndRead(slot);
+            }
+        for (SChildGroupSlot &slot : s_aGroups)
+            if (BeginRead(slot))
+            {
+                if (slot.owner == pid)
+                    kill(-slot.group, SIGKILL);
+                EndRead(slot);
+            }
+        for (int i = 0; i < kTerminatingCount; ++i)
+            if (s_aTerminating[i] == nSignal && s_abChained[i].load())
+            {
+                s_aNext[i].sa_handler(nSignal);
                 errno = nSavedErrno;
                 return;
             }
@@ -109,26 +136,77 @@ namespace
         return -1;
     }
 
+    // Gives a ready slot back; while a handler on another thread reads it, waits for that read to end.
     template<typename Slot, int N>
     void FreeSlot(Slot (&aSlots)[N], int nSlot)
     {
-        if (nSlot >= 0 && nSlot < N)
-            aSlots[nSlot].nState.store(kSlotFree);
+        if (nSlot < 0 || nSlot >= N)
+            return;
+        for (;;)
+        {
+            int nReady = kSlotReady;
+            if (aSlots[nSlot].nState.compare_exchange_strong(nReady, kSlotFree) || nReady != kSlotReading)
+                return;
+            sched_yield();
+        }
     }
+
+    std::mutex s_chainMutex;
 
     // In a copy whose program installed the handler through another copy, put this copy's in front of it.
     void ChainToProgramHandler()
     {
+        const std::lock_guard<std::mutex> lock(s_chainMutex);
         for (int i = 0; i < kTerminatingCount; ++i)
         {
             struct sigaction current;
             if (sigaction(s_aTerminating[i], nullptr, &current) != 0 || !IsSuiteHandler(current) ||
                 current.sa_handler == OnTerminatingSignal)
                 continue;
-            s_apfnNext[i] = current.sa_handler;
+            s_aNext[i] = current;
+            s_abChained[i].store(true);
             const struct sigaction action = HandlerAction();
             sigaction(s_aTerminating[i], &action, nullptr);
         }
+    }
+
+    // When the module that holds this copy is unloaded, the program's handlers go back where this copy's stand
+    // in front of them, so that no signal reaches unloaded code. In the program's own copy nothing was chained.
+    struct SUnchainOnUnload
+    {
+        SUnchainOnUnload() = default;
+        SUnchainOnUnload(const SUnchainOnUnload &) = delete;
+        SUnchainOnUnload &operator=(const SUnchainOnUnload &) = delete;
+        ~SUnchainOnUnload()
+        {
+            const std::lock_guard<std::mutex> lock(s_chainMutex);
+            for (int i = 0; i < kTerminatingCount; ++i)
+            {
+                struct sigaction current;
+                if (s_abChained[i].load() && sigaction(s_aTerminating[i], nullptr, &current) == 0 &&
+                    current.sa_handler == OnTerminatingSignal)
+                    sigaction(s_aTerminating[i], &s_aNext[i], nullptr);
+                s_abChained[i].store(false);
+            }
+        }
+    };
+
+    const SUnchainOnUnload s_unchainOnUnload;
+
+    // The process-wide hold: while any hold lives, the terminating signals are recorded by OnHeldSignal instead
+    // of acted on; the last hold puts back what was installed and raises what came.
+    std::mutex s_holdMutex;
+    int s_nHolds = 0;
+    struct sigaction s_aHeldActions[kTerminatingCount];
+    bool s_abHeld[kTerminatingCount] = {};
+    std::atomic<unsigned> s_nHeldSignals{0};
+    static_assert(std::atomic<unsigned>::is_always_lock_free, "the held-signal record is set in a handler");
+
+    void OnHeldSignal(int nSignal)
+    {
+        for (int i = 0; i < kTerminatingCount; ++i)
+            if (s_aTerminating[i] == nSignal)
+                s_nHeldSignals.fetch_or(1u << i);
     }
 } // namespace
 
@@ -203,4 +281,40 @@ int YOLTRememberChildGroup(pid_t group)
 void YOLTForgetChildGroup(int nSlot)
 {
     FreeSlot(s_aGroups, nSlot);
+}
+
+CYOLTSignalHold::CYOLTSignalHold()
+{
+    const std::lock_guard<std::mutex> lock(s_holdMutex);
+    if (s_nHolds++ > 0)
+        return;
+    struct sigaction record;
+    std::memset(&record, 0, sizeof(record));
+    record.sa_handler = OnHeldSignal;
+    YOLTTerminatingSignals(&record.sa_mask);
+    record.sa_flags = SA_RESTART;
+    for (int i = 0; i < kTerminatingCount; ++i)
+    {
+        struct sigaction &held = s_aHeldActions[i];
+        s_abHeld[i] = sigaction(s_aTerminating[i], nullptr, &held) == 0 &&
+                      ((held.sa_flags & SA_SIGINFO) || held.sa_handler != SIG_IGN) &&
+                      sigaction(s_aTerminating[i], &record, nullptr) == 0;
+    }
+}
+
+CYOLTSignalHold::~CYOLTSignalHold()
+{
+    unsigned nRaise = 0;
+    {
+        const std::lock_guard<std::mutex> lock(s_holdMutex);
+        if (--s_nHolds > 0)
+            return;
+        for (int i = 0; i < kTerminatingCount; ++i)
+            if (s_abHeld[i])
+                sigaction(s_aTerminating[i], &s_aHeldActions[i], nullptr);
+        nRaise = s_nHeldSignals.exchange(0);
+    }
+    for (int i = 0; i < kTerminatingCount; ++i)
+        if (nRaise & (1u << i))
+            raise(s_aTerminating[i]);
 }

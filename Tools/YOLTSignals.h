@@ -16,9 +16,12 @@ void YOLTHandleSignals();
 void YOLTTerminatingSignals(sigset_t *pSet);
 
 // The list of temporary files that a terminating signal removes, for CYOLTOutputFile. Async-signal-safe: a
-// fixed table of slots, each claimed atomically. Returns the slot, or -1 when the table is full or the path too
-// long (the file then is not removed on a signal). The slot is given back with YOLTForgetTemporary. A copy of the
-// library in a plug-in module puts its own handler in front of the one its program installed.
+// fixed table of slots, each claimed atomically and shown to the handler only once its path is whole; the handler
+// reads a slot that no other thread may rewrite meanwhile. Returns the slot, or -1 when the table is full or the
+// path too long (the file then is not removed on a signal). The slot is given back with YOLTForgetTemporary.
+// A copy of the library in a plug-in module puts its own handler in front of the one its program installed, and
+// puts the program's back when the module is unloaded (modules unloaded in the reverse order of their first
+// output file or child group).
 int YOLTRememberTemporary(const char *pszPath);
 void YOLTForgetTemporary(int nSlot);
 
@@ -27,3 +30,17 @@ void YOLTForgetTemporary(int nSlot);
 // a signal never reaches a group whose id was given out again.
 int YOLTRememberChildGroup(pid_t group);
 void YOLTForgetChildGroup(int nSlot);
+
+// Holds SIGINT, SIGTERM and SIGHUP off for the whole process while it lives, whichever thread they reach: a
+// signal that comes meanwhile is recorded, and raised again when the last hold of the process ends, so that what
+// the holder writes is whole first. For the short spans in which a file is rewritten in place; holds may nest
+// and overlap across threads. What the signal was set to do (the suite's handler, the default action, a host's
+// handler) is done then; a signal that was ignored stays ignored. Not for use in a signal handler.
+class CYOLTSignalHold
+{
+public:
+    CYOLTSignalHold();
+    ~CYOLTSignalHold();
+    CYOLTSignalHold(const CYOLTSignalHold &) = delete;
+    CYOLTSignalHold &operator=(const CYOLTSignalHold &) = delete;
+};

@@ -197,12 +197,16 @@ int output_code(const char *output_name, int options, const instruction_listing 
             return output_code_not_written;
         }
     }
+    // Then all put in place together: every target gets its new file, or each keeps its old one (a target written
+    // in place, such as a hard-linked one, included).
     const folder_lock lock(names.binary);
-    for (int i = 0; i < num_outputs; ++i)
-        if (!outputs[i].file.Commit())
-        {
-            report_write_failure(messages, outputs[i]);
-            return output_code_not_written;
-        }
+    CYOLTOutputFile *files[] = {&outputs[0].file, &outputs[1].file, &outputs[2].file};
+    if (!CYOLTOutputFile::CommitTogether(files, size_t(num_outputs)))
+    {
+        for (int i = 0; i < num_outputs; ++i)
+            if (outputs[i].file.Error() != 0)
+                report_write_failure(messages, outputs[i]);
+        return output_code_not_written;
+    }
     return 0;
 }

@@ -92,10 +92,13 @@ namespace
         int m_nSlot;
     };
 
-    // The child, or its whole process group, killed; the child reaped.
+    // The child, or its whole process group, killed; the child reaped. Only while the child is known to be
+    // there unreaped (running or a zombie) does its id name it and its group: after a failed look it is not
+    // killed.
     void KillAndReap(pid_t pid, bool bGroup, CListedGroup &listed)
     {
-        kill(bGroup ? -pid : pid, SIGKILL);
+        if (EndedNotReaped(pid) >= 0)
+            kill(bGroup ? -pid : pid, SIGKILL);
         listed.Forget();
         int nStatus = 0;
         WaitRetrying(pid, &nStatus, 0);
@@ -218,8 +221,9 @@ yol_process::SChildResult yol_process::RunChild(const SChildRequest &request, co
         if (nEnded != 0)
         {
             const int nError = nEnded < 0 ? errno : 0;
-            // Still unreaped, the program's id names its group: what it left there cannot be another's.
-            if (request.bOwnProcessGroup)
+            // Still unreaped, the program's id names its group: what it left there cannot be another's. After a
+            // failed look nothing is known of the id, and nothing is killed.
+            if (request.bOwnProcessGroup && nEnded > 0)
                 kill(-pid, SIGKILL);
             listed.Forget();
             if (bOutputOpen)

@@ -1,25 +1,34 @@
 // The shared writer over the targets an ordinary user meets, a size limit and terminating signals: what the
 // user protected stays protected, links and owners survive, nothing waits on a pipe, nothing is left behind.
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "YOLTOutputFile.h"
+#include "YOLTOutputFileDetail.h"
 #include "YOLTSignals.h"
 #include "YOLTestFullDisk.h"
 #include "YOLTestOrdinaryUser.h"
 #include "YOLTestSaveTargets.h"
 #include "YOLTestScratch.h"
+#include "YOLTestSyscallFault.h"
 
 using yol_test::ReadFileBytes;
 using yol_test::WriteFileBytes;
@@ -42,6 +51,12 @@ namespace
     {
         struct stat st;
         return stat(sPath.c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+
+    mode_t ModeOf(const std::string &sPath)
+    {
+        struct stat st;
+        return stat(sPath.c_str(), &st) == 0 ? st.st_mode : 0;
     }
 } // namespace
 
@@ -67,26 +82,46 @@ TEST(OutputFileTargets, an_ordinary_user_saves_as_the_shell_would)
 
 TEST(OutputFileTargets, a_replaced_file_keeps_its_mode_owner_and_group)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "giving a file to another owner needs root";
     const yol_test::CScratchDir dir;
+    // The user's own file, given a group of theirs other than the one a new file gets where they have one.
+    std::vector<gid_t> vGroups(size_t(NGROUPS_MAX));
+    const int nGroups = getgroups(int(vGroups.size()), vGroups.data());
+    gid_t group = getegid();
+    for (int i = 0; i < nGroups; ++i)
+        if (vGroups[size_t(i)] != getegid())
+            group = vGroups[size_t(i)];
+    const std::string sMine = dir / "mine.mek";
+    ASSERT_TRUE(WriteFileBytes(sMine, "old"));
+    ASSERT_EQ(chown(sMine.c_str(), uid_t(-1), group), 0) << std::strerror(errno);
+    ASSERT_EQ(chmod(sMine.c_str(), 02640), 0);
+    const ino_t nMine = InodeOf(sMine);
+    ASSERT_TRUE(YOLTWriteFile(sMine.c_str(), kNewBytes.data(), kNewBytes.size())) << std::strerror(errno);
+    struct stat st;
+    ASSERT_EQ(stat(sMine.c_str(), &st), 0);
+    EXPECT_NE(st.st_ino, nMine) << "replaced by the rename";
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(st.st_gid, group);
+    EXPECT_EQ(st.st_mode & 07777, 02640u) << "the set-group-id bit too";
+    EXPECT_EQ(ReadFileBytes(sMine), kNewBytes);
+    // Read-only means read-only for everyone, the superuser too.
+    chmod(sMine.c_str(), 0444);
+    EXPECT_FALSE(YOLTWriteFile(sMine.c_str(), "x", 1));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(ReadFileBytes(sMine), kNewBytes);
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: giving a file to another owner";
     const auto user = yol_test::OrdinaryUser();
     const std::string sPath = dir / "theirs.mek";
     ASSERT_TRUE(WriteFileBytes(sPath, "old"));
     yol_test::SetOwnerAndMode(sPath, user.uid, user.gid, 0640);
     const ino_t nOld = InodeOf(sPath);
     ASSERT_TRUE(YOLTWriteFile(sPath.c_str(), kNewBytes.data(), kNewBytes.size()));
-    struct stat st;
     ASSERT_EQ(stat(sPath.c_str(), &st), 0);
     EXPECT_NE(st.st_ino, nOld) << "replaced by the rename";
     EXPECT_EQ(st.st_uid, user.uid);
     EXPECT_EQ(st.st_gid, user.gid);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(ReadFileBytes(sPath), kNewBytes);
-    // Read-only means read-only for the superuser too.
-    chmod(sPath.c_str(), 0444);
-    EXPECT_FALSE(YOLTWriteFile(sPath.c_str(), "x", 1));
-    EXPECT_EQ(errno, EACCES);
     EXPECT_EQ(ReadFileBytes(sPath), kNewBytes);
 }
 
@@ -249,4 +284,182 @@ TEST(OutputFileTargets, a_plug_in_copy_hands_the_signal_on_to_the_program)
     EXPECT_EQ(ReadFileBytes(sPath), "old header\n");
     close(aReady[0]);
     close(aRan[0]);
+}
+
+namespace
+{
+    // What the temporary of the save was like when it was created, and whether another user could open it then.
+    mode_t g_nTemporaryMode = 0;
+    std::string g_sOtherUserOpened;
+
+    void LookAtTheTemporary(EYOLTOutputStep eStep, int fd)
+    {
+        struct stat st;
+        if (eStep != EYOLTOutputStep::TemporaryCreated || fstat(fd, &st) != 0)
+            return;
+        g_nTemporaryMode = st.st_mode & 07777;
+        char acPath[PATH_MAX] = {};
+        if (geteuid() != 0 || readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), acPath, sizeof(acPath) - 1) < 0)
+            return;
+        g_sOtherUserOpened = yol_test::RunAsOrdinaryUser(
+            [&]
+            {
+                const int fdOther = open(acPath, O_RDONLY | O_CLOEXEC);
+                return fdOther >= 0 ? std::string("opened") : std::string(std::strerror(errno));
+            });
+    }
+
+    // Another user's attempt to read the file: "opened" or the reason it could not.
+    std::string ReadAs(uid_t uid, const std::string &sPath)
+    {
+        return yol_test::RunInChild(
+            [&]
+            {
+                if (setgroups(0, nullptr) != 0 || setgid(gid_t(uid)) != 0 || setuid(uid) != 0)
+                    return std::string("could not become that user");
+                const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
+                return fd >= 0 ? std::string("opened") : std::string(std::strerror(errno));
+            });
+    }
+} // namespace
+
+// The temporary of a private file is private from its creation on: no other user can read the new content, not
+// even before the temporary has the old file's mode.
+TEST(OutputFileTargets, a_private_files_temporary_is_never_readable_by_another_user)
+{
+    const yol_test::COpenScratchDir dir;
+    const std::string sPath = dir / "private.mek";
+    ASSERT_TRUE(WriteFileBytes(sPath, "old"));
+    ASSERT_EQ(chmod(sPath.c_str(), 0600), 0);
+    g_nTemporaryMode = 07777;
+    g_sOtherUserOpened.clear();
+    YOLTSetOutputStepHook(LookAtTheTemporary);
+    const bool bWritten = YOLTWriteFile(sPath.c_str(), kNewBytes.data(), kNewBytes.size());
+    YOLTSetOutputStepHook(nullptr);
+    ASSERT_TRUE(bWritten) << std::strerror(errno);
+    EXPECT_EQ(g_nTemporaryMode & 077, 0u) << "created with mode " << std::oct << g_nTemporaryMode;
+    EXPECT_EQ(ModeOf(sPath) & 07777, 0600u);
+    EXPECT_EQ(ReadFileBytes(sPath), kNewBytes);
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: another user to try reading the temporary";
+    EXPECT_EQ(g_sOtherUserOpened, std::strerror(EACCES));
+}
+
+namespace
+{
+    // A POSIX access list as its extended attribute holds it (version 2; entries of tag, permissions and id).
+    std::string AccessList(const std::vector<std::array<uint32_t, 3>> &vEntries)
+    {
+        std::string s;
+        auto put = [&](uint32_t n, int nBytes)
+        {
+            for (int i = 0; i < nBytes; ++i)
+                s += char((n >> (8 * i)) & 0xff);
+        };
+        put(2, 4);
+        for (const auto &e : vEntries)
+        {
+            put(e[0], 2);
+            put(e[1], 2);
+            put(e[2], 4);
+        }
+        return s;
+    }
+} // namespace
+
+// A folder whose default access list lets another user read and write: a replaced file that had no access
+// list gets none, and stays closed to that user.
+TEST(OutputFileTargets, a_folders_default_access_list_does_not_widen_a_replaced_file)
+{
+    const yol_test::COpenScratchDir dir;
+    const uint32_t nColleague = 1234, nNoId = 0xffffffffu;
+    // user::rwx, user:1234:rw-, group::r-x, mask::rwx, other::r-x
+    const std::string sDefault =
+        AccessList({{0x01, 7, nNoId}, {0x02, 6, nColleague}, {0x04, 5, nNoId}, {0x10, 7, nNoId}, {0x20, 5, nNoId}});
+    ASSERT_EQ(setxattr(dir.Path().c_str(), "system.posix_acl_default", sDefault.data(), sDefault.size(), 0), 0)
+        << std::strerror(errno);
+    const std::string sPath = dir / "shared.mek";
+    ASSERT_TRUE(WriteFileBytes(sPath, "old"));
+    ASSERT_EQ(removexattr(sPath.c_str(), "system.posix_acl_access"), 0) << "the file starts without a list";
+    ASSERT_EQ(chmod(sPath.c_str(), 0640), 0);
+
+    ASSERT_TRUE(YOLTWriteFile(sPath.c_str(), kNewBytes.data(), kNewBytes.size())) << std::strerror(errno);
+    EXPECT_EQ(getxattr(sPath.c_str(), "system.posix_acl_access", nullptr, 0), -1) << "no access list";
+    EXPECT_EQ(errno, ENODATA);
+    EXPECT_EQ(ModeOf(sPath) & 07777, 0640u);
+    EXPECT_EQ(ReadFileBytes(sPath), kNewBytes);
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: becoming the user the folder's list names";
+    EXPECT_EQ(ReadAs(nColleague, sPath), std::strerror(EACCES));
+}
+
+// Giving the replacement the old file's attributes fails: a refusal (the user may not give them) writes the file
+// in place instead; a full disk or an I/O error is the save's failure, named, with the old file kept.
+TEST(OutputFileTargets, attributes_that_cannot_be_given_write_in_place_or_fail_by_their_reason)
+{
+    for (const int nError : {EPERM, ENOSPC, EIO})
+    {
+        SCOPED_TRACE(std::strerror(nError));
+        const yol_test::CScratchDir dir;
+        const std::string sPath = dir / "tagged.mek";
+        ASSERT_TRUE(WriteFileBytes(sPath, "old"));
+        ASSERT_EQ(setxattr(sPath.c_str(), "user.yol_test_tag", "art", 3, 0), 0) << std::strerror(errno);
+        const ino_t nOld = InodeOf(sPath);
+        const std::string sResult = yol_test::RunInChild(
+            [&]
+            {
+                if (!yol_test::FailSystemCall(SYS_fsetxattr, nError))
+                    return std::string("no seccomp filter");
+                return YOLTWriteFile(sPath.c_str(), kNewBytes.data(), kNewBytes.size()) ? std::string("written")
+                                                                                        : std::strerror(errno);
+            });
+        EXPECT_EQ(sResult, nError == EPERM ? "written" : std::strerror(nError));
+        EXPECT_EQ(ReadFileBytes(sPath), nError == EPERM ? kNewBytes : "old");
+        EXPECT_EQ(InodeOf(sPath), nOld) << "written in place, or not at all";
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()).size(), 1u) << "no temporary left";
+    }
+}
+
+// A host that loaded a plug-in, let it save a file (its copy of the signal machinery then stands in front of the
+// host's) and unloaded it: a SIGTERM afterwards ends the host by that signal (status 143 in a shell), never in
+// the unloaded code.
+TEST(OutputFileTargets, a_host_that_unloaded_a_plug_in_ends_by_its_signal)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sPath = dir / "scene.h";
+    int aReport[2];
+    ASSERT_EQ(pipe(aReport), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        YOLTHandleSignals();
+        void *pModule = dlopen(YOL_SAVING_MODULE, RTLD_NOW | RTLD_LOCAL);
+        auto pfnSave =
+            pModule ? reinterpret_cast<int (*)(const char *, const char *)>(dlsym(pModule, "YOLTestSaveThroughModule"))
+                    : nullptr;
+        struct sigaction before, during;
+        sigaction(SIGTERM, nullptr, &before);
+        const bool bSaved = pfnSave && pfnSave(sPath.c_str(), "saved") == 0;
+        sigaction(SIGTERM, nullptr, &during);
+        const bool bUnloaded = pModule && dlclose(pModule) == 0 && !dlopen(YOL_SAVING_MODULE, RTLD_NOW | RTLD_NOLOAD);
+        const std::string sReport = std::string(bSaved ? "saved" : "not saved") +
+                                    (during.sa_handler != before.sa_handler ? ", chained" : ", not chained") +
+                                    (bUnloaded ? ", unloaded" : ", still loaded");
+        (void)!write(aReport[1], sReport.data(), sReport.size());
+        close(aReport[1]);
+        kill(getpid(), SIGTERM);
+        for (;;)
+            pause();
+    }
+    close(aReport[1]);
+    char ac[128] = {};
+    (void)!read(aReport[0], ac, sizeof(ac) - 1);
+    close(aReport[0]);
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    EXPECT_STREQ(ac, "saved, chained, unloaded");
+    EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGTERM)
+        << (WIFSIGNALED(nStatus) ? strsignal(WTERMSIG(nStatus)) : "exited");
+    EXPECT_EQ(ReadFileBytes(sPath), "saved");
 }

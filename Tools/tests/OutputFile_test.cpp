@@ -1,16 +1,22 @@
 // Output files written whole: replaced files, links, folders, devices, FIFOs and the same-file test.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "YOLTOutputFile.h"
+#include "YOLTOutputFileDetail.h"
+#include "YOLTSignals.h"
+#include "YOLTestChildRun.h"
 #include "YOLTestFifo.h"
+#include "YOLTestFullDisk.h"
 #include "YOLTestScratch.h"
 
 using yol_test::CScratchDir;
@@ -33,6 +39,12 @@ namespace
     {
         struct stat st;
         return (bLink ? lstat(sPath.c_str(), &st) : stat(sPath.c_str(), &st)) == 0 ? st.st_mode : 0;
+    }
+
+    ino_t InodeOf(const std::string &sPath)
+    {
+        struct stat st;
+        return stat(sPath.c_str(), &st) == 0 ? st.st_ino : 0;
     }
 
     size_t EntryCount(const std::string &sDir)
@@ -173,4 +185,181 @@ TEST(OutputFile, same_file_by_inode_or_resolved_path)
     }
     EXPECT_FALSE(YOLTSameFile(nullptr, a.c_str()));
     EXPECT_FALSE(YOLTSameFile((dir / "missing.dae").c_str(), (dir / "missing.dae").c_str()));
+}
+
+// A path that names a descriptor of the program (/dev/stdout, /dev/fd/N, /proc/self/fd/N) is written through that
+// descriptor, as cp writes: appended where it was opened to append, at its offset otherwise, into a pipe as it
+// comes; the file behind it is never renamed over.
+TEST(OutputFile, descriptors_named_as_such_are_written_through)
+{
+    const CScratchDir dir;
+    const std::string sLog = dir / "build.log";
+    ASSERT_TRUE(WriteFileBytes(sLog, "line one\nline two\n"));
+    const ino_t nLog = InodeOf(sLog);
+    const int fdAppend = open(sLog.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fdAppend, 0);
+    EXPECT_EQ(WriteWhole("/dev/fd/" + std::to_string(fdAppend), "model"), 0);
+    EXPECT_EQ(ReadFileBytes(sLog), "line one\nline two\nmodel");
+    EXPECT_EQ(InodeOf(sLog), nLog) << "written into the file, not renamed over it";
+    close(fdAppend);
+
+    // At the offset, which then stands after the bytes, as after a write of the program's own.
+    const std::string sOut = dir / "out.txt";
+    const int fdOffset = open(sOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_EQ(write(fdOffset, "before ", 7), 7);
+    ASSERT_EQ(symlink(("/proc/self/fd/" + std::to_string(fdOffset)).c_str(), (dir / "link.txt").c_str()), 0);
+    EXPECT_EQ(WriteWhole(dir / "link.txt", "model"), 0);
+    ASSERT_EQ(write(fdOffset, " after", 6), 6);
+    close(fdOffset);
+    EXPECT_EQ(ReadFileBytes(sOut), "before model after");
+    EXPECT_TRUE(S_ISLNK(ModeOf(dir / "link.txt", true)));
+
+    // Into a pipe, as a shell's pipe or process substitution gives one.
+    int aPipe[2];
+    ASSERT_EQ(pipe2(aPipe, O_CLOEXEC), 0);
+    EXPECT_EQ(WriteWhole("/dev/fd/" + std::to_string(aPipe[1]), "through the pipe"), 0);
+    close(aPipe[1]);
+    char ac[64] = {};
+    EXPECT_EQ(read(aPipe[0], ac, sizeof(ac) - 1), 16);
+    EXPECT_STREQ(ac, "through the pipe");
+    close(aPipe[0]);
+
+    // A descriptor that is not open, or open only for reading.
+    const int fdRead = open(sLog.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(WriteWhole("/proc/self/fd/" + std::to_string(fdRead), "x"), EBADF);
+    close(fdRead);
+    EXPECT_EQ(WriteWhole("/dev/fd/" + std::to_string(fdRead), "x"), EBADF);
+    EXPECT_EQ(ReadFileBytes(sLog), "line one\nline two\nmodel");
+    EXPECT_EQ(EntryCount(dir.Path()), 3u) << "no temporary anywhere";
+}
+
+TEST(OutputFile, descriptor_names)
+{
+    const CScratchDir dir;
+    ASSERT_EQ(symlink("/dev/stdout", (dir / "out").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/fd/5", (dir / "five").c_str()), 0);
+    const std::string sOwn = "/proc/" + std::to_string(getpid()) + "/fd/4";
+    struct
+    {
+        std::string sPath;
+        int fd;
+    } const cases[] = {
+        {"/dev/stdout", 1}, {"/dev/stderr", 2}, {"/dev/fd/1", 1},  {"/proc/self/fd/7", 7}, {sOwn, 4},
+        {dir / "out", 1},   {dir / "five", 5},  {"/dev/fd/", -1},  {"/dev/fd/1x", -1},     {"/proc/1/fd/1", -1},
+        {dir / "none", -1}, {"/dev/null", -1},  {"model.mek", -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(YOLTDescriptorNamed(c.sPath.c_str()), c.fd) << c.sPath;
+}
+
+// A write appended to a file through its descriptor that meets the size limit: the file is cut back to where it
+// ended, byte for byte.
+TEST(OutputFile, a_failed_write_through_a_descriptor_leaves_the_file_as_it_was)
+{
+    const CScratchDir dir;
+    const std::string sLog = dir / "build.log";
+    ASSERT_TRUE(WriteFileBytes(sLog, "line one\n"));
+    const int fd = open(sLog.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string sBig(64 * 1024, 'x');
+    const std::string sError = yol_test::WriteWithFileSizeLimit(
+        16 * 1024,
+        [&]
+        {
+            errno = 0;
+            YOLTWriteFile(("/dev/fd/" + std::to_string(fd)).c_str(), sBig.data(), sBig.size());
+            return std::string(std::strerror(errno));
+        });
+    close(fd);
+    EXPECT_EQ(sError, yol_test::FileTooLarge());
+    EXPECT_EQ(ReadFileBytes(sLog), "line one\n");
+}
+
+namespace
+{
+    // Opens each of the paths and writes its new text; false when one cannot be opened.
+    bool OpenAndWrite(CYOLTOutputFile *apFiles, const std::vector<std::pair<std::string, std::string>> &vFiles)
+    {
+        for (size_t i = 0; i < vFiles.size(); ++i)
+            if (!apFiles[i].Open(vFiles[i].first.c_str()) ||
+                !apFiles[i].Write(vFiles[i].second.data(), vFiles[i].second.size()))
+                return false;
+        return true;
+    }
+
+    std::string Commit3(CYOLTOutputFile (&aFiles)[3])
+    {
+        CYOLTOutputFile *apFiles[] = {&aFiles[0], &aFiles[1], &aFiles[2]};
+        if (CYOLTOutputFile::CommitTogether(apFiles, 3))
+            return "committed";
+        std::string s = std::strerror(errno);
+        for (int i = 0; i < 3; ++i)
+            if (aFiles[i].Error() != 0)
+                s += " at " + std::to_string(i);
+        return s;
+    }
+} // namespace
+
+// Outputs that belong together (a binary, its C array, a log): renamed, written in place (a hard-linked one) or
+// new, they all go in place, or after a failure at any step each target keeps what it had.
+TEST(OutputFile, files_committed_together_all_go_in_place_or_none)
+{
+    const std::string sBig(3 << 20, 'n');
+    const std::string sOldBig(4 << 20, 'o');
+    struct
+    {
+        const char *pszCase;
+        std::string sResult;
+    } const cases[] = {
+        {"all written", "committed"},
+        {"the linked one over the size limit", yol_test::FileTooLarge() + " at 1"},
+        {"the linked one failing halfway", yol_test::FileTooLarge() + " at 1"},
+        {"the last rename failing", "Is a directory at 2"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        const CScratchDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir / "p.bin", "old bin"));
+        ASSERT_TRUE(WriteFileBytes(dir / "p.h", sOldBig));
+        ASSERT_EQ(link((dir / "p.h").c_str(), (dir / "other.h").c_str()), 0);
+        const std::string sCase = c.pszCase;
+        const std::vector<std::pair<std::string, std::string>> vFiles = {
+            {dir / "p.bin", "new bin"}, {dir / "p.h", sBig}, {dir / "p.log", "new log"}};
+        const std::string sResult = yol_test::RunInChild(
+            [&]
+            {
+                YOLTHandleSignals();
+                CYOLTOutputFile aFiles[3];
+                if (!OpenAndWrite(aFiles, vFiles))
+                    return std::string("not opened");
+                const rlimit limit = {2 << 20, 2 << 20};
+                if (sCase == "the linked one over the size limit")
+                    setrlimit(RLIMIT_FSIZE, &limit);
+                if (sCase == "the linked one failing halfway")
+                    YOLTSetOutputStepHook(
+                        [](EYOLTOutputStep eStep, int)
+                        {
+                            const rlimit half = {3 << 19, 3 << 19};
+                            if (eStep == EYOLTOutputStep::WritingInPlace)
+                                setrlimit(RLIMIT_FSIZE, &half);
+                        });
+                if (sCase == "the last rename failing" && mkdir(vFiles[2].first.c_str(), 0755) != 0)
+                    return std::string("no folder");
+                return Commit3(aFiles);
+            });
+        EXPECT_EQ(sResult, c.sResult);
+        const bool bNew = c.sResult == "committed";
+        EXPECT_EQ(ReadFileBytes(dir / "p.bin"), bNew ? "new bin" : "old bin");
+        EXPECT_TRUE(ReadFileBytes(dir / "other.h") == (bNew ? sBig : sOldBig)) << "the linked one";
+        if (bNew)
+        {
+            EXPECT_EQ(ReadFileBytes(dir / "p.log"), "new log");
+        }
+        else
+        {
+            EXPECT_FALSE(S_ISREG(ModeOf(dir / "p.log"))) << "the new log is gone again";
+        }
+        EXPECT_EQ(EntryCount(dir.Path()), bNew || sCase == "the last rename failing" ? 4u : 3u) << "no temporary left";
+    }
 }

@@ -5,14 +5,18 @@
 // (a model written all the same is kept), and when its own output could not be written.
 #include "CDAEParser.h"
 #include "Collada2MEK.h"
+#include "X2MConsole.h"
 #include "X2MEffectFiles.h"
 #include "X2MHub.h"
+#include "X2MStr.h"
 #include "X2MUtils.h"
 #include "YOLExportConsole.h"
 #include "YOLTCommandLine.h"
 #include "YOLTOutputFile.h"
 #include "YOLTSignals.h"
 #include "YOLTStandardStreams.h"
+
+#include <unistd.h>
 
 namespace
 {
@@ -46,6 +50,21 @@ namespace
             ProgressUpdate(100, "%s successfully written.", sOutput.c_str());
         return kExitSuccess;
     }
+
+    // A model written to standard output (-o=/dev/stdout, /dev/fd/1, ...) is not mixed with the messages: they
+    // go to standard error, from the first one on.
+    void KeepStandardOutputForTheModel(const CYOLTCommandLine &cl)
+    {
+        const char *pszOutput = nullptr;
+        for (int i = 0; i < cl.GetOptionsNo(); ++i)
+        {
+            const SCommandLineOption &option = cl.GetOptions()[i];
+            if (option.pszName && option.pszValue && X2MStr::icmp(option.pszName, "-o") == 0)
+                pszOutput = option.pszValue;
+        }
+        if (pszOutput && YOLTDescriptorNamed(pszOutput) == STDOUT_FILENO)
+            X2MConsoleToStandardError();
+    }
 } // namespace
 
 int main(int argc, char *argv[])
@@ -54,6 +73,7 @@ int main(int argc, char *argv[])
     X2MHub &hub = X2MHub::inst();
     {
         CYOLTCommandLine cl(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv);
+        KeepStandardOutputForTheModel(cl);
         hub.SetCommandLine(cl);
     }
 

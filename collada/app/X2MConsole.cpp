@@ -1,5 +1,7 @@
-// Console sinks of the converter program: every message goes to standard output, formatted
-// without a fixed-size buffer so that long paths are never cut.
+// Console sinks of the converter program: every message goes to standard output (standard error where the
+// model goes to standard output), formatted without a fixed-size buffer so that long paths are never cut.
+#include "X2MConsole.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -10,9 +12,11 @@
 
 namespace
 {
+    FILE *s_pConsole = stdout;
+
     int Print(const std::string &s)
     {
-        return int(fwrite(s.data(), 1, s.size(), stdout));
+        return int(fwrite(s.data(), 1, s.size(), s_pConsole));
     }
 
     // One line: a text that ends with its own line feed gets no second one.
@@ -21,9 +25,15 @@ namespace
         if (s.empty() || s.back() != '\n')
             s += '\n';
         Print(s);
-        fflush(stdout);
+        fflush(s_pConsole);
     }
 } // namespace
+
+void X2MConsoleToStandardError()
+{
+    fflush(stdout);
+    s_pConsole = stderr;
+}
 
 void ProgressUpdate(int /*nPercent*/, const char *pszFormat, ...)
 {

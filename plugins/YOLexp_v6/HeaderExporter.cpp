@@ -242,11 +242,11 @@ namespace yolexp
         bool bWritten = bHeaderFinished && bHtxFinished;
         if (bWritten)
         {
-            const size_t nFailures = m_vWriteFailures.size();
-            CommitOutput(output);
-            if (bHtx)
-                CommitOutput(htx);
-            bWritten = m_vWriteFailures.size() == nFailures;
+            CPluginOutputFile *apFiles[] = {&output, &htx};
+            bWritten = CPluginOutputFile::CommitTogether(apFiles, bHtx ? 2 : 1);
+            for (const CPluginOutputFile *pFile : apFiles)
+                if (!bWritten && pFile->Error() != 0)
+                    m_vWriteFailures.push_back(pFile->Failure());
         }
         else if (bHeaderFinished)
             m_vWriteFailures.push_back(yolwin32::CrtPath(pszName) + ": not written, as its texture file could not be");

@@ -58,6 +58,19 @@ bool CPluginOutputFile::Commit()
     return bText && m_nError == 0 && m_File.Commit();
 }
 
+bool CPluginOutputFile::CommitTogether(CPluginOutputFile *const *apFiles, size_t nFiles)
+{
+    // A text layer that failed fails them all: every temporary is removed, no file is put in place.
+    bool bText = true;
+    std::vector<CYOLTOutputFile *> vFiles;
+    for (size_t i = 0; i < nFiles; ++i)
+    {
+        bText = apFiles[i]->CloseText() && apFiles[i]->m_nError == 0 && bText;
+        vFiles.push_back(&apFiles[i]->m_File);
+    }
+    return bText && CYOLTOutputFile::CommitTogether(vFiles.data(), vFiles.size());
+}
+
 std::string CPluginOutputFile::Failure() const
 {
     return yolwin32::CrtPath(m_sPath) + ": " + std::strerror(Error() ? Error() : EIO);

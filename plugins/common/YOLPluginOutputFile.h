@@ -2,8 +2,10 @@
 // mode writes "\n" as "\r\n"), but whole or not at all, through CYOLTOutputFile.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "YOLTOutputFile.h"
 
@@ -28,6 +30,9 @@ public:
     // Finishes when still open and puts the file in place; false, the target as it was, when any write, the
     // flush, the close or the rename failed.
     bool Commit();
+    // Puts several files in place together, all or none (CYOLTOutputFile::CommitTogether): false, every target
+    // as it was, when any of them fails; Error() is then set on the file that failed.
+    static bool CommitTogether(CPluginOutputFile *const *apFiles, size_t nFiles);
     // The errno value of the first failure, 0 while there was none.
     int Error() const { return m_nError ? m_nError : m_File.Error(); }
     // "<path>: <reason>": the file as CrtPath names it and the system's text of Error().

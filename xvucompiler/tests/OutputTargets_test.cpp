@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "YOLTestFullDisk.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
+#include "YOLTestSmallFileSystem.h"
 
 namespace
 {
@@ -158,4 +160,66 @@ TEST(OutputTargets, side_by_side_runs_leave_a_matching_pair)
     EXPECT_EQ(nFailedRuns, 0);
     EXPECT_EQ(nMixed, 0) << "rounds that left the binary of one program and the C array of the other";
     EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"a.vp", "b.vp", "out.bin", "out.h"}));
+}
+
+namespace
+{
+    // A compile of b.vp to out in sDir (where a.vp's pair and out.h's second name shared.h are) on a disk that
+    // fills up: the status, the binary and the C array (through its other name) afterwards.
+    std::string CompileOnAFullDisk(const std::string &sDir, rlim_t nLimit)
+    {
+        const std::function<std::string()> fnCompile = [&]
+        {
+            const yol_test::SRun run = yol_test::RunProgram(kProgram, {"-ib.vp", "-oout"}, {sDir, {}, {}});
+            return std::to_string(run.nStatus) +
+                   (run.sOut.find("could not write out.h") != std::string::npos ? " (could not write out.h)" : "");
+        };
+        return nLimit ? yol_test::WriteWithFileSizeLimit(nLimit, fnCompile) : fnCompile();
+    }
+} // namespace
+
+// The binary and its C array on a disk that fills up, the C array hard-linked (so written into itself): both
+// files keep their old bytes, or both get the new ones, never one of each.
+TEST(OutputTargets, a_full_disk_leaves_both_code_files_old_or_both_new)
+{
+    const yol_test::CScratchDir dir;
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "a.vp", kProgramA));
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "b.vp", kProgramB));
+    ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus, 0);
+    ASSERT_EQ(link((dir / "out.h").c_str(), (dir / "shared.h").c_str()), 0);
+    const SPair a = ReadPair(dir, "out");
+    ASSERT_LT(a.sBinary.size(), 1024u);
+    ASSERT_GT(a.sCArray.size(), 1024u);
+    // A size limit that takes the binary but not the C array.
+    EXPECT_EQ(CompileOnAFullDisk(dir.Path(), 1024), "2 (could not write out.h)");
+    EXPECT_TRUE(ReadPair(dir, "out") == a) << "both old";
+    EXPECT_EQ(WithoutDate(yol_test::ReadFileBytes(dir / "shared.h")), a.sCArray);
+    EXPECT_EQ(yol_test::FolderNames(dir.Path()),
+              (std::set<std::string>{"a.vp", "b.vp", "out.bin", "out.h", "shared.h"}));
+
+    // A disk with one page free, which the new binary's temporary takes (no old binary gives its page back): the
+    // C array, grown from a short old one, finds no room.
+    const std::string sMount = dir / "disk";
+    ASSERT_EQ(mkdir(sMount.c_str(), 0755), 0);
+    const std::string sRefused = yol_test::TmpfsRefused(sMount);
+    if (!sRefused.empty())
+        GTEST_SKIP() << "needs root: mounting a small tmpfs (" << sRefused
+                     << "; the size limit above covers an ordinary user)";
+    const std::string sResult =
+        yol_test::RunOnSmallTmpfs(sMount, 256 * 1024,
+                                  [&]
+                                  {
+                                      if (!yol_test::WriteFileBytes(sMount + "/b.vp", kProgramB) ||
+                                          !yol_test::WriteFileBytes(sMount + "/out.h", "old\n") ||
+                                          link((sMount + "/out.h").c_str(), (sMount + "/shared.h").c_str()) != 0 ||
+                                          !yol_test::LeaveFree(sMount, 4096))
+                                          return std::string("the disk could not be made ready");
+                                      const std::string sRun = CompileOnAFullDisk(sMount, 0);
+                                      const bool bOldBinary = access((sMount + "/out.bin").c_str(), F_OK) != 0;
+                                      const bool bOldCArray = yol_test::ReadFileBytes(sMount + "/shared.h") == "old\n";
+                                      return sRun + (bOldBinary && bOldCArray     ? ", both old"
+                                                     : !bOldBinary && !bOldCArray ? ", both new"
+                                                                                  : ", one old and one new");
+                                  });
+    EXPECT_TRUE(sResult == "2 (could not write out.h), both old" || sResult == "0, both new") << sResult;
 }

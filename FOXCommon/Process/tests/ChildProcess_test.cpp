@@ -2,6 +2,7 @@
 // failures, cancellation and what the child inherits.
 #include "ChildProcess.h"
 
+#include "YOLTestChildRun.h"
 #include "YOLTestProcessEnded.h"
 #include "YOLTSignals.h"
 #include "YOLTestScratch.h"
@@ -297,6 +298,30 @@ TEST(ChildProcess, ACallerEndedByASignalTakesTheProgramsGroupWithIt)
             if (!yol_test::ProcessEnded(pid, 1))
                 kill(pid, SIGKILL);
     }
+}
+
+// A program reaped by someone else (here the system, as the caller ignores SIGCHLD): its id, and so its group id,
+// may name another's by then, so nothing is killed by it. The helper the program left in its group shows it.
+TEST(ChildProcess, AGroupIsKilledOnlyWhileItsProgramIsKnownUnreaped)
+{
+    const std::string sResult = yol_test::RunInChild(
+        []
+        {
+            signal(SIGCHLD, SIG_IGN);
+            SChildRequest request;
+            request.vArgs = {"sh", "-c", "sleep 1000 & echo $!"};
+            request.bOwnProcessGroup = true;
+            const SRun run = Start(request);
+            return std::to_string(int(run.result.eEnd)) + " " + std::to_string(run.result.nError) + " " + run.sOutput;
+        });
+    int nEnd = -1, nError = 0;
+    pid_t helper = 0;
+    std::istringstream(sResult) >> nEnd >> nError >> helper;
+    EXPECT_EQ(int(EChildEnd::Failed), nEnd) << sResult;
+    EXPECT_EQ(ECHILD, nError) << sResult;
+    ASSERT_GT(helper, 0) << sResult;
+    EXPECT_FALSE(yol_test::ProcessEnded(helper, 1)) << "a group was killed after its program was reaped";
+    kill(helper, SIGKILL);
 }
 
 TEST(ChildProcess, OwnProcessGroupReadsNoTerminal)

@@ -212,3 +212,36 @@ TEST_F(TextureTest, every_output_keeps_its_old_file_when_the_file_system_fills_u
             << sShown;
     }
 }
+
+// The header and its include file go in place together: an include file written into itself (a hard-linked
+// one) that meets the size limit leaves the old header as well, although the header itself would fit.
+TEST_F(TextureTest, the_header_and_its_include_file_go_in_place_together_or_not_at_all)
+{
+    SMaxMaterial a = Standard("A");
+    a.vMaps = {Map(1, "D:/maps/wood.tga", Image(64, 64))};
+    Materials({a});
+    const std::string sHeader = m_Dir / "out.h", sInclude = m_Dir / "out.htx";
+    HeaderExportOptionsFor(false);
+    ExportTextures();
+    const size_t nHeader = yol_test::ReadFileBytes(sHeader).size(), nInclude = yol_test::ReadFileBytes(sInclude).size();
+    ASSERT_LT(nHeader + 1024, nInclude) << "a limit between the two sizes";
+
+    HeaderExportOptionsFor(false);
+    ASSERT_TRUE(yol_test::WriteFileBytes(sHeader, "old header\n"));
+    ASSERT_TRUE(yol_test::WriteFileBytes(sInclude, "old include file\n"));
+    ASSERT_EQ(link(sInclude.c_str(), (m_Dir / "shared.htx").c_str()), 0);
+    const std::string sShown =
+        yol_test::WriteWithFileSizeLimit(rlim_t(nHeader + 1024),
+                                         [&]
+                                         {
+                                             yolwin32::SDialogScript s;
+                                             s.fnRun = [](yolwin32::CDialogDriver &d) { d.Click(1031); };
+                                             Export(false, {s});
+                                             const auto &boxes = yolwin32::MessageBoxes();
+                                             return boxes.empty() ? std::string("no box") : boxes.back().sText;
+                                         });
+    EXPECT_EQ(yol_test::ReadFileBytes(sHeader), "old header\n");
+    EXPECT_EQ(yol_test::ReadFileBytes(m_Dir / "shared.htx"), "old include file\n");
+    EXPECT_NE(sShown.find("Could not write " + sInclude + ": " + yol_test::FileTooLarge()), std::string::npos)
+        << sShown;
+}

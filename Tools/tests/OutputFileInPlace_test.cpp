@@ -1,0 +1,332 @@
+// Saves written into the file itself (a hard-linked target) under a size limit, on a full disk, on a file system
+// without fallocate, with a write failing halfway, a signal or a second save coming in the middle: the file ends
+// whole, new or old byte for byte, and a failure names its true reason.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "YOLTOutputFile.h"
+#include "YOLTOutputFileDetail.h"
+#include "YOLTSignals.h"
+#include "YOLTestFullDisk.h"
+#include "YOLTestOrdinaryUser.h"
+#include "YOLTestScratch.h"
+#include "YOLTestSmallFileSystem.h"
+#include "YOLTestSyscallFault.h"
+
+using yol_test::ReadFileBytes;
+
+namespace
+{
+    const size_t kKiB = 1024;
+
+    // n bytes of a model, different for each seed; no zero byte, so that no hole reads like them.
+    std::string ModelBytes(size_t n, int nSeed)
+    {
+        std::string s(n, '\0');
+        for (size_t i = 0; i < n; ++i)
+            s[i] = char('A' + (i * 7 + size_t(nSeed) * 13 + i / 4096) % 58);
+        return s;
+    }
+
+    struct SOldFile
+    {
+        size_t nSize;
+        bool bSparse; // only its first and last 4 KiB hold data, the rest is a hole
+        mode_t nMode;
+    };
+
+    // Makes sPath with the old bytes and a second name (a hard link), both the ordinary user's; returns the
+    // bytes as a reader sees them (holes as zeros).
+    std::string MakeLinkedTarget(const std::string &sPath, const SOldFile &old)
+    {
+        const std::string sData = ModelBytes(old.nSize, 1);
+        const int fd = open(sPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_GE(fd, 0) << sPath;
+        std::string sRead = sData;
+        if (old.bSparse)
+        {
+            const size_t nEnds = 4 * kKiB;
+            std::fill(sRead.begin() + nEnds, sRead.end() - nEnds, '\0');
+            EXPECT_EQ(pwrite(fd, sData.data(), nEnds, 0), ssize_t(nEnds));
+            EXPECT_EQ(pwrite(fd, sData.data() + sData.size() - nEnds, nEnds, off_t(sData.size() - nEnds)),
+                      ssize_t(nEnds));
+        }
+        else
+        {
+            EXPECT_EQ(write(fd, sData.data(), sData.size()), ssize_t(sData.size()));
+        }
+        close(fd);
+        EXPECT_EQ(link(sPath.c_str(), (sPath + ".link").c_str()), 0);
+        const auto user = yol_test::OrdinaryUser();
+        yol_test::SetOwnerAndMode(sPath, user.uid, user.gid, old.nMode);
+        return sRead;
+    }
+
+    // What a disk does to the save: a size limit (0: none), no fallocate (the C library's fallback runs).
+    struct SDisk
+    {
+        rlim_t nLimit;
+        bool bNoFallocate;
+    };
+
+    // Saves sNew into sPath as the ordinary user on that disk, and tells what became of the file: "saved",
+    // "kept: <reason>", or what is wrong with it.
+    std::string SaveAndLook(const std::string &sPath, const std::string &sOld, const std::string &sNew,
+                            const SDisk &disk)
+    {
+        const std::string sError = yol_test::RunAsOrdinaryUser(
+            [&]() -> std::string
+            {
+                YOLTHandleSignals();
+                const rlimit limit = {disk.nLimit, disk.nLimit};
+                if (disk.nLimit && setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return "no size limit";
+                if (disk.bNoFallocate && !yol_test::FailSystemCall(SYS_fallocate, EOPNOTSUPP))
+                    return "no seccomp filter";
+                return YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size()) ? "" : std::strerror(errno);
+            });
+        struct stat st;
+        if (stat(sPath.c_str(), &st) != 0 || st.st_nlink != 2)
+            return "the link is broken";
+        chmod(sPath.c_str(), 0644); // a write-only file read back
+        const std::string sNow = ReadFileBytes(sPath);
+        if (sError.empty())
+            return sNow == sNew ? "saved" : "claimed saved, holds " + std::to_string(sNow.size()) + " other bytes";
+        if (sNow == sOld)
+            return "kept: " + sError;
+        return "damaged (" + sError + "): " + std::to_string(sNow.size()) + " bytes, neither old nor new";
+    }
+
+    // The cases of the table: the old file, the size of the new one, and the outcome on a 64 KiB size limit and
+    // on a full disk with 16 KiB free; without fallocate the outcome is the same unless given.
+    struct SInPlaceCase
+    {
+        const char *pszName;
+        SOldFile old;
+        size_t nNew;
+        std::string sOnLimit, sOnFullDisk, sWithoutFallocate;
+    };
+
+    const std::string kTooLarge = "kept: File too large";
+    const std::string kNoSpace = "kept: No space left on device";
+
+    std::vector<SInPlaceCase> InPlaceCases()
+    {
+        const SOldFile larger = {200 * kKiB, false, 0644}, smaller = {20 * kKiB, false, 0644};
+        return {
+            {"larger than the new bytes", larger, 120 * kKiB, kTooLarge, "saved", ""},
+            {"smaller than the new bytes", smaller, 120 * kKiB, kTooLarge, kNoSpace, ""},
+            {"sparse", {200 * kKiB, true, 0644}, 120 * kKiB, kTooLarge, kNoSpace, ""},
+            {"shrinking below the limit", larger, 30 * kKiB, "saved", "saved", ""},
+            {"growing within the limit and the space", smaller, 30 * kKiB, "saved", "saved", ""},
+            // Without fallocate nothing is reserved, and a file that may not be read cannot be kept either.
+            {"write-only", {20 * kKiB, false, 0200}, 30 * kKiB, "saved", "saved", "kept: Operation not supported"},
+        };
+    }
+
+    const rlim_t kLimit = 64 * kKiB;
+    const size_t kFree = 16 * kKiB;
+} // namespace
+
+TEST(OutputFileInPlace, under_a_size_limit_a_save_is_whole_or_keeps_the_file)
+{
+    const yol_test::COpenScratchDir dir;
+    int nCase = 0;
+    for (const bool bNoFallocate : {false, true})
+        for (const SInPlaceCase &c : InPlaceCases())
+        {
+            const std::string sPath = dir / ("model" + std::to_string(nCase++) + ".mek");
+            const std::string sOld = MakeLinkedTarget(sPath, c.old);
+            const std::string sExpected =
+                bNoFallocate && !c.sWithoutFallocate.empty() ? c.sWithoutFallocate : c.sOnLimit;
+            EXPECT_EQ(SaveAndLook(sPath, sOld, ModelBytes(c.nNew, 2), {kLimit, bNoFallocate}), sExpected)
+                << c.pszName << (bNoFallocate ? ", without fallocate" : "");
+        }
+}
+
+TEST(OutputFileInPlace, on_a_full_disk_a_save_is_whole_or_keeps_the_file)
+{
+    const yol_test::COpenScratchDir dir;
+    const std::string sMount = dir / "disk";
+    ASSERT_EQ(mkdir(sMount.c_str(), 0755), 0);
+    const std::string sRefused = yol_test::TmpfsRefused(sMount);
+    if (!sRefused.empty())
+        GTEST_SKIP() << "needs root: mounting a small tmpfs (" << sRefused
+                     << "; the size-limit test covers an ordinary user)";
+    for (const bool bNoFallocate : {false, true})
+        for (const SInPlaceCase &c : InPlaceCases())
+        {
+            const std::string sResult =
+                yol_test::RunOnSmallTmpfs(sMount, 1024 * kKiB,
+                                          [&]() -> std::string
+                                          {
+                                              const std::string sPath = sMount + "/model.mek";
+                                              const std::string sOld = MakeLinkedTarget(sPath, c.old);
+                                              if (!yol_test::LeaveFree(sMount, kFree))
+                                                  return "the disk could not be filled";
+                                              return SaveAndLook(sPath, sOld, ModelBytes(c.nNew, 2), {0, bNoFallocate});
+                                          });
+            const std::string sExpected =
+                bNoFallocate && !c.sWithoutFallocate.empty() ? c.sWithoutFallocate : c.sOnFullDisk;
+            EXPECT_EQ(sResult, sExpected) << c.pszName << (bNoFallocate ? ", without fallocate" : "");
+        }
+}
+
+// A write that fails halfway (the size limit lowered while the file is half written, as a disk filled from
+// elsewhere, or a copy-on-write file system running out): the bytes already written are put back.
+TEST(OutputFileInPlace, a_write_that_fails_halfway_puts_the_old_bytes_back)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sPath = dir / "model.mek";
+    const std::string sOld = MakeLinkedTarget(sPath, {3072 * kKiB, false, 0644});
+    const std::string sNew = ModelBytes(2560 * kKiB, 2);
+    const std::string sResult = yol_test::RunInChild(
+        [&]
+        {
+            YOLTHandleSignals();
+            YOLTSetOutputStepHook(
+                [](EYOLTOutputStep eStep, int)
+                {
+                    const rlimit limit = {1536 * kKiB, 1536 * kKiB};
+                    if (eStep == EYOLTOutputStep::WritingInPlace)
+                        setrlimit(RLIMIT_FSIZE, &limit);
+                });
+            return YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size()) ? std::string("saved")
+                                                                          : std::string(std::strerror(errno));
+        });
+    EXPECT_EQ(sResult, yol_test::FileTooLarge());
+    EXPECT_TRUE(ReadFileBytes(sPath) == sOld) << "the old bytes are back";
+    EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
+}
+
+namespace
+{
+    // The second thread of the signal test, and the saving thread's hook that calls on it halfway.
+    std::mutex g_mutex;
+    std::condition_variable g_changed;
+    bool g_bSend = false, g_bSent = false;
+
+    void SendFromTheOtherThread(EYOLTOutputStep eStep, int)
+    {
+        if (eStep != EYOLTOutputStep::WritingInPlace)
+            return;
+        std::unique_lock<std::mutex> lock(g_mutex);
+        g_bSend = true;
+        g_changed.notify_all();
+        g_changed.wait(lock, [] { return g_bSent; });
+    }
+} // namespace
+
+// A SIGTERM that reaches another thread of the program while the file is half written: the write goes on to
+// its end, and then the program ends by the signal.
+TEST(OutputFileInPlace, a_signal_to_another_thread_comes_when_the_file_is_whole)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sPath = dir / "model.mek";
+    MakeLinkedTarget(sPath, {3072 * kKiB, false, 0644});
+    const std::string sNew = ModelBytes(2560 * kKiB, 2);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+    {
+        YOLTHandleSignals();
+        std::thread other(
+            []
+            {
+                std::unique_lock<std::mutex> lock(g_mutex);
+                g_changed.wait(lock, [] { return g_bSend; });
+                // Sent to the process from this thread, the signal is handled here, before kill returns.
+                kill(getpid(), SIGTERM);
+                g_bSent = true;
+                g_changed.notify_all();
+            });
+        other.detach();
+        YOLTSetOutputStepHook(SendFromTheOtherThread);
+        YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size());
+        _exit(g_bSent ? 3 : 4); // the signal did not end the program
+    }
+    int nStatus = 0;
+    ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGTERM) << "status " << nStatus;
+    EXPECT_TRUE(ReadFileBytes(sPath) == sNew) << "the file is whole";
+}
+
+namespace
+{
+    // The two saves of the lock test: A stops before cutting its file to size until B waits for the lock (or,
+    // without a lock, has ended).
+    thread_local bool t_bSaveA = false;
+    bool g_bAtTruncate = false, g_bBWaitsOrEnded = false;
+
+    void HoldAAtItsTruncate(EYOLTOutputStep eStep, int)
+    {
+        std::unique_lock<std::mutex> lock(g_mutex);
+        if (eStep == EYOLTOutputStep::TruncatingInPlace && t_bSaveA)
+        {
+            g_bAtTruncate = true;
+            g_changed.notify_all();
+            g_changed.wait(lock, [] { return g_bBWaitsOrEnded; });
+        }
+        else if (eStep == EYOLTOutputStep::WaitingForLock && !t_bSaveA)
+        {
+            g_bBWaitsOrEnded = true;
+            g_changed.notify_all();
+        }
+    }
+} // namespace
+
+// Two saves into one file through its two names (two conversions into a hard-linked model), the first one
+// stopped just before it cuts the file to its size: the second waits for it, and the file ends as the second
+// model, whole.
+TEST(OutputFileInPlace, two_saves_of_one_linked_file_do_not_mix)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sPath = dir / "t.mek";
+    MakeLinkedTarget(sPath, {400 * kKiB, false, 0644});
+    const std::string sA = ModelBytes(300 * kKiB, 3), sB = ModelBytes(100 * kKiB, 4);
+    const std::string sResult = yol_test::RunInChild(
+        [&]
+        {
+            YOLTSetOutputStepHook(HoldAAtItsTruncate);
+            std::string sA_Result, sB_Result;
+            std::thread a(
+                [&]
+                {
+                    t_bSaveA = true;
+                    sA_Result = YOLTWriteFile(sPath.c_str(), sA.data(), sA.size()) ? "A saved" : "A failed";
+                });
+            {
+                std::unique_lock<std::mutex> lock(g_mutex);
+                g_changed.wait(lock, [] { return g_bAtTruncate; });
+            }
+            std::thread b(
+                [&]
+                {
+                    sB_Result = YOLTWriteFile((sPath + ".link").c_str(), sB.data(), sB.size()) ? "B saved" : "B failed";
+                    const std::lock_guard<std::mutex> lock(g_mutex);
+                    g_bBWaitsOrEnded = true;
+                    g_changed.notify_all();
+                });
+            a.join();
+            b.join();
+            return sA_Result + ", " + sB_Result;
+        });
+    EXPECT_EQ(sResult, "A saved, B saved");
+    const std::string sNow = ReadFileBytes(sPath);
+    EXPECT_TRUE(sNow == sB) << "the file holds " << sNow.size()
+                            << " bytes: " << (sNow == sA ? "model A" : "neither model whole");
+}
