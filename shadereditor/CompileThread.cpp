@@ -3,6 +3,7 @@
 #include "CompileThread.h"
 
 #include "CompilePipeline.h"
+#include "ScratchFiles.h"
 #include "ShaderEditor.h"
 
 #include <fcntl.h>
@@ -72,22 +73,21 @@ namespace
         bool m_bHeld = false;
     };
 
-    // Removes the temporary source, output and profile when the compile ends, however it ends.
+    // The temporary source, output and profile of a compile, removed when it ends however it ends, or by a
+    // terminating signal while it runs.
     class CTempFiles
     {
     public:
-        explicit CTempFiles(const FXString &sFolder) : m_sSource(GetTempFilePath(sFolder)) {}
-        ~CTempFiles()
+        explicit CTempFiles(const FXString &sFolder) : m_sSource(GetTempFilePath(sFolder))
         {
             for (const char *pszSuffix : {"", ".out", ".prof"})
-                ::unlink((m_sSource + pszSuffix).text());
+                m_Files.Add(m_sSource + pszSuffix);
         }
-        CTempFiles(const CTempFiles &) = delete;
-        CTempFiles &operator=(const CTempFiles &) = delete;
         const FXString &Source() const { return m_sSource; }
 
     private:
         FXString m_sSource;
+        CScratchFiles m_Files;
     };
 
     void WriteByte(int fd)

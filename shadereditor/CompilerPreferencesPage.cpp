@@ -2,6 +2,7 @@
 #include "CompilerPreferencesPage.h"
 
 #include "FileDialogs.h"
+#include "FoundProgramField.h"
 #include "ShaderEditor.h"
 
 using namespace Strings::ShaderEditComponent;
@@ -28,15 +29,27 @@ CCompilerPreferencesPage::CCompilerPreferencesPage(FXComposite *pParent, CShader
     : CPreferencesPage(pParent), m_pEditor(pEditor)
 {
     FXMatrix *pMatrix = new FXMatrix(this, 3, MATRIX_BY_COLUMNS | LAYOUT_FILL, 0, 0, 0, 0, 4, 4, 4, 4, 8, 8);
-    const FXString asValues[4] = {pEditor->GetEsCompilerPath(), pEditor->GetGlCompilerPath(),
+    const FXString asStored[4] = {pEditor->GetEsCompilerPath(), pEditor->GetGlCompilerPath(),
                                   pEditor->GetXvuCompilerPath(), pEditor->GetTempDir()};
+    const FXString asFound[kCompilerRows] = {pEditor->LookUpEsCompiler(), pEditor->LookUpGlCompiler(),
+                                             pEditor->LookUpXvuCompiler()};
     for (int nRow = 0; nRow < 4; ++nRow)
     {
         new FXLabel(pMatrix, aszRowLabels[nRow]);
+        // A compiler's field has the "not found" mark before it, in one cell.
+        FXComposite *pCell = pMatrix;
+        if (nRow < kCompilerRows)
+        {
+            pCell = new FXHorizontalFrame(pMatrix, LAYOUT_FILL_X | LAYOUT_FILL_COLUMN, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0);
+            m_apFound[nRow] = new FXLabel(pCell, "", nullptr, LABEL_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
+        }
         m_apFields[nRow] =
-            new FXTextField(pMatrix, kFieldColumns, nullptr, 0, TEXTFIELD_NORMAL | LAYOUT_FILL_X | LAYOUT_FILL_COLUMN,
-                            0, 0, 0, 0, 2, 2, 2, 2);
-        m_apFields[nRow]->setText(asValues[nRow]);
+            new FXTextField(pCell, kFieldColumns, nullptr, 0, TEXTFIELD_NORMAL | LAYOUT_FILL_X | LAYOUT_FILL_COLUMN, 0,
+                            0, 0, 0, 2, 2, 2, 2);
+        if (nRow < kCompilerRows)
+            ShowFoundProgram(asFound[nRow], asStored[nRow], m_apFields[nRow], m_apFound[nRow]);
+        else
+            m_apFields[nRow]->setText(asStored[nRow]);
         new FXButton(pMatrix, File::szBrowse, nullptr, this, FXSelector(ID_BROWSE_ES_COMPILER + nRow), BUTTON_NORMAL, 0,
                      0, 0, 0, 2, 2, 2, 2);
     }

@@ -118,24 +118,61 @@ void CShaderEditor::SetTempDir(const FXString &s)
     SetSetting(Key::szTempDir, s);
 }
 
-FXString CShaderEditor::FindCompiler(const char *pszKey, const char *pszDefault, const FXString &sBase,
-                                     const char *pszName)
+struct CShaderEditor::SCompilerPlace
 {
-    const FXString sSetting = m_pSettings->readStringEntry(Section::szCompile, pszKey, pszDefault);
-    const FXString sFound = FindSuiteProgram(sSetting, pszDefault, sBase, pszName);
-    if (!sFound.empty() && FindSuiteProgram(sSetting, "", sBase, "").empty())
-        SetSetting(pszKey, sFound);
+    const char *pszKey, *pszDefault;
+    bool bFromFolder; // a relative setting counts from the program's folder (else from its file path)
+    const char *pszName;
+
+    FXString Base() const { return bFromFolder ? FXPath::directory(GetExePath()) : GetExePath(); }
+};
+
+// The GLSL ES compiler's relative path counts from the program's folder, the vertex-program compiler's from the
+// program's file path, as their compiles resolve them.
+const CShaderEditor::SCompilerPlace CShaderEditor::s_EsCompiler = {Key::szESCompiler, Key::szESCompilerDef, true,
+                                                                   kEsCompilerName};
+const CShaderEditor::SCompilerPlace CShaderEditor::s_XvuCompiler = {Key::szVPCompiler, Key::szVPCompilerDef, false,
+                                                                    kXvuCompilerName};
+
+FXString CShaderEditor::LookUpCompiler(const SCompilerPlace &place) const
+{
+    return FindSuiteProgram(m_pSettings->readStringEntry(Section::szCompile, place.pszKey, place.pszDefault),
+                            place.pszDefault, place.Base(), place.pszName);
+}
+
+FXString CShaderEditor::FindCompiler(const SCompilerPlace &place)
+{
+    const FXString sFound = LookUpCompiler(place);
+    const FXString sSetting = m_pSettings->readStringEntry(Section::szCompile, place.pszKey, place.pszDefault);
+    if (!sFound.empty() && FindSuiteProgram(sSetting, "", place.Base(), "").empty())
+        SetSetting(place.pszKey, sFound);
     return sFound;
 }
 
 FXString CShaderEditor::FindEsCompiler()
 {
-    return FindCompiler(Key::szESCompiler, Key::szESCompilerDef, FXPath::directory(GetExePath()), kEsCompilerName);
+    return FindCompiler(s_EsCompiler);
 }
 
 FXString CShaderEditor::FindXvuCompiler()
 {
-    return FindCompiler(Key::szVPCompiler, Key::szVPCompilerDef, GetExePath(), kXvuCompilerName);
+    return FindCompiler(s_XvuCompiler);
+}
+
+FXString CShaderEditor::LookUpEsCompiler() const
+{
+    return LookUpCompiler(s_EsCompiler);
+}
+
+FXString CShaderEditor::LookUpXvuCompiler() const
+{
+    return LookUpCompiler(s_XvuCompiler);
+}
+
+FXString CShaderEditor::LookUpGlCompiler() const
+{
+    // As the compile runs it (KompilArgs): the setting made absolute against the program's folder.
+    return FindSuiteProgram(GetGlCompilerPath(), "", FXPath::directory(GetExePath()), nullptr);
 }
 
 FXString CShaderEditor::EsCompilerMissingNote(const FXString &sTried) const

@@ -97,6 +97,11 @@ public:
     // setting does not name becomes the setting. Empty when none is found.
     FXString FindEsCompiler();
     FXString FindXvuCompiler();
+    // What FindEsCompiler and FindXvuCompiler find, the settings left as they are; and the desktop GLSL compiler,
+    // which is taken from its setting alone (relative to the running program's folder). Empty when none is found.
+    FXString LookUpEsCompiler() const;
+    FXString LookUpXvuCompiler() const;
+    FXString LookUpGlCompiler() const;
     // Ends the log of a compile whose GLSL ES compiler could not be run and FindEsCompiler found none: no
     // compiler at sTried (the path the compile ran), and none comes with the suite.
     FXString EsCompilerMissingNote(const FXString &sTried) const;
@@ -124,8 +129,12 @@ private:
     CShaderEditor &operator=(const CShaderEditor &) = delete;
 
     void SetSetting(const char *pszKey, const FXString &s);
-    // FindEsCompiler and FindXvuCompiler for the setting pszKey with its default and the program's name.
-    FXString FindCompiler(const char *pszKey, const char *pszDefault, const FXString &sBase, const char *pszName);
+    // Where a compiler is looked for: its setting with the default, the base of a relative one, its name.
+    struct SCompilerPlace;
+    static const SCompilerPlace s_EsCompiler, s_XvuCompiler;
+    FXString LookUpCompiler(const SCompilerPlace &place) const;
+    // LookUpCompiler, and what it finds becomes the setting when the setting names no program.
+    FXString FindCompiler(const SCompilerPlace &place);
     // Selects nBegin..nEnd in the current tab with the cursor at its start (backward) or end, made visible.
     void ShowMatch(int nBegin, int nEnd, bool bBackward);
 

@@ -24,16 +24,38 @@ FXString ReadUnixText(const FXString &sPath)
     if (eKind != EYOLTInputFile::Regular)
         throw FXString("Could not open file ") + sPath + "\n" +
             YOLTFileProblem(sPath.text(), YOLTInputFileReason(eKind)).c_str();
-    FXString sText(reinterpret_cast<const FXchar *>(vBytes.data()), FXint(vBytes.size()));
-    sText.substitute("\r\n", "\n");
-    return sText;
+    // CR LF becomes LF in one pass: a CR is dropped where an LF follows it; a lone CR stays.
+    const std::size_t nSize = vBytes.size();
+    std::size_t nOut = 0;
+    for (std::size_t i = 0; i < nSize; ++i)
+        if (vBytes[i] != '\r' || i + 1 == nSize || vBytes[i + 1] != '\n')
+            vBytes[nOut++] = vBytes[i];
+    return FXString(reinterpret_cast<const FXchar *>(vBytes.data()), FXint(nOut));
 }
 
 FXString ToDosLineEnds(const FXString &sText)
 {
-    FXString s = sText;
-    s.substitute("\r\n", "\n");
-    s.substitute("\n", "\r\n");
+    // One pass: every LF becomes CR LF, and a CR that already stood before an LF is not doubled; a lone CR stays.
+    const FXchar *p = sText.text();
+    const FXint nLength = sText.length();
+    FXint nLineFeeds = 0, nPairs = 0;
+    for (FXint i = 0; i < nLength; ++i)
+        if (p[i] == '\n')
+        {
+            ++nLineFeeds;
+            nPairs += i > 0 && p[i - 1] == '\r';
+        }
+    FXString s;
+    s.length(nLength + nLineFeeds - nPairs);
+    FXchar *q = &s[0];
+    for (FXint i = 0; i < nLength; ++i)
+    {
+        if (p[i] == '\r' && i + 1 < nLength && p[i + 1] == '\n')
+            continue;
+        if (p[i] == '\n')
+            *q++ = '\r';
+        *q++ = p[i];
+    }
     return s;
 }
 

@@ -22,6 +22,7 @@ namespace
     const SProgram kPrograms[] = {
         {"collada/Collada2MEK", "Usage\n-----\nCollada2MEK -i=", nullptr},
         {"viewer/gobo_dump", "Usage: gobo_dump FILE...\n", nullptr},
+        {"Tools/mek_summary", "Usage: mek_summary FILE...\n", nullptr},
         {"viewer/render_scene", "usage: render_scene [--size=WxH]", "open display"},
         {"max/maxhost", "Usage: maxhost [--igame-version A.B.C.D|none] --plugin NAME|FILE", nullptr},
         {"maya/mayahost", "Usage: mayahost (--build 7|8|8.5|2008|2009 | --plugin FILE)", nullptr},

@@ -55,6 +55,8 @@ TEST(SaveTargets, an_ordinary_user_converts_onto_each_target)
         }
         yol_test::ExpectSaveTargetOutcome(dir.Path(), c, before, "");
     }
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::kSaveTargetsNeedingRoot;
 }
 
 // The limit as a shell sets it (ulimit -f), the signal left as the test got it: the program ignores SIGXFSZ

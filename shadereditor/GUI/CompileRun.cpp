@@ -3,10 +3,10 @@
 #include "CompileRun.h"
 
 #include "CompilePipeline.h"
+#include "ScratchFiles.h"
 #include "ShaderTabPage.h"
 #include "YOLTGOBOParser.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -99,6 +99,10 @@ namespace
         const FXString sProfile = sFolder + "/" + EffectProfileName();
         if (IsCancelled(request))
             throw SCompileCancelled{};
+        // Both go when this shader is done, however it ends, or with a terminating signal while it compiles.
+        CScratchFiles scratch;
+        scratch.Add(sTemp);
+        scratch.Add(sProfile);
         result.sLog += FXString(bFragment ? "- Fragment shader: " : "- Vertex shader: ") + shader.sName.c_str() + "\n";
         const int nStart = std::max(shader.i32FirstCodeLine, 0);
         if (!WriteSrcFile(sTemp, nStart, shader.sCode.c_str()))
@@ -107,11 +111,7 @@ namespace
         const int nResult = RunCommand(request, EffectShaderArgs(request.command.vArgs, sTemp, bFragment), sOutput);
         result.sLog += sOutput;
         if (nResult == SCompile::CANCELLED)
-        {
-            ::unlink(sTemp.text());
-            ::unlink(sProfile.text());
             throw SCompileCancelled{};
-        }
         if (nResult == SCompile::SUCCESS && request.bProfile && sOutput.find(kSuccess) >= 0)
         {
             std::vector<int> vCounts;
@@ -134,8 +134,6 @@ namespace
             else
                 result.sLog += "Error: Failed to parse profile file";
         }
-        ::unlink(sTemp.text());
-        ::unlink(sProfile.text());
         result.sLog += "\n";
     }
 

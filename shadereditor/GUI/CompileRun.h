@@ -8,7 +8,8 @@
 #include <vector>
 
 // The effect file's temporary shader file and its profile, in the output folder: names of the process's own,
-// "gobotemp-<process id>.tmp" and "gobotemp-<process id>.prof"; both are removed after each shader.
+// "gobotemp-<process id>.tmp" and "gobotemp-<process id>.prof"; both are removed after each shader, and by a
+// terminating signal (SIGINT, SIGTERM, SIGHUP) while it compiles.
 FXString EffectTempName();
 FXString EffectProfileName();
 // The log's last line after a cancel.

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <utility>
 #include <fxkeys.h>
 
@@ -739,6 +741,51 @@ TEST_F(ShaderEditorTest, CompilerPageAndCancel)
     pPage->CommitChanges();
     EXPECT_STREQ("/no/such/compiler  x", m_pEditor->GetGlCompilerPath().text());
     m_pEditor->SetGlCompilerPath("../../YOLKompil/OGL/Linux/YOLKompil");
+}
+
+// A first run (no settings yet): each compiler's field shows the program the lookup finds, here the build tree's
+// XVUCompiler, or the stored default marked "not found"; nothing is stored before OK, and OK stores what is shown.
+TEST_F(ShaderEditorTest, CompilerPageShowsTheCompilersFound)
+{
+    const std::string sStore = fox_test::TestHome() + "/.foxrc/Tessaline Technologies/YOLShaderEditor";
+    std::remove(sStore.c_str());
+    MakeEditor();
+    const std::string sBuildTreeXvu = YOL_BINARY_DIR "/xvucompiler/XVUCompiler";
+    ASSERT_EQ(0, access(sBuildTreeXvu.c_str(), X_OK)) << "the build makes XVUCompiler before these tests";
+    for (const bool bOwnGlCompiler : {false, true})
+    {
+        FXDialogBox dialog(m_pWindow, "Preferences");
+        auto *pPage = static_cast<CCompilerPreferencesPage *>(m_pEditor->CreatePreferencesPage(0, &dialog));
+        dialog.create();
+        const struct
+        {
+            std::string sField;
+            bool bFound;
+        } aRows[CCompilerPreferencesPage::kCompilerRows] = {
+            {"../../YOLKompil/OGLES/Linux/YOLKompil", false},
+            {bOwnGlCompiler ? KOMPIL_STANDIN : "../../YOLKompil/OGL/Linux/YOLKompil", bOwnGlCompiler},
+            {sBuildTreeXvu, true},
+        };
+        for (int nRow = 0; nRow < CCompilerPreferencesPage::kCompilerRows; ++nRow)
+        {
+            SCOPED_TRACE(nRow);
+            EXPECT_EQ(aRows[nRow].sField, pPage->GetField(nRow)->getText().text());
+            EXPECT_STREQ(aRows[nRow].bFound ? "" : "not found", pPage->GetFoundLabel(nRow)->getText().text());
+            EXPECT_EQ(!aRows[nRow].bFound, pPage->GetFoundLabel(nRow)->shown() != 0);
+        }
+        EXPECT_STREQ(".", pPage->GetField(3)->getText().text());
+        if (!bOwnGlCompiler)
+        {
+            EXPECT_STREQ("../../XVUCompiler/Linux/XVUCompiler", m_pEditor->GetXvuCompilerPath().text())
+                << "nothing is stored before OK";
+            pPage->CommitChanges();
+            EXPECT_EQ(sBuildTreeXvu, m_pEditor->GetXvuCompilerPath().text());
+            EXPECT_STREQ("../../YOLKompil/OGLES/Linux/YOLKompil", m_pEditor->GetEsCompilerPath().text());
+            // A desktop compiler of the user's own is taken from its setting alone.
+            m_pEditor->SetGlCompilerPath(KOMPIL_STANDIN);
+        }
+    }
+    std::remove(sStore.c_str());
 }
 
 // The demo under its own X server: tabs of real shaders, an effect file and an untitled tab, then the colours page.

@@ -1,6 +1,7 @@
 // The viewer's own page of the preferences dialog.
 #include "TovanPreferencesPage.h"
 
+#include "FoundProgramField.h"
 #include "MessageReporter.h"
 #include "ToolPaths.h"
 #include "TovanData.h"
@@ -78,16 +79,6 @@ namespace
             pField->setText(sText, false);
     }
 
-    // A tool's field: the program its lookup found; else the stored path, "not found" before it (the start of the
-    // row is always in view).
-    void ShowFound(const FXString &sFound, const FXString &sStored, FXTextField *pField, FXLabel *pLabel)
-    {
-        pField->setText(sFound.empty() ? sStored : sFound);
-        pLabel->setText(sFound.empty() ? "not found" : "");
-        if (!sFound.empty())
-            pLabel->hide();
-    }
-
     void SetValue(FXSlider *pSlider, int nValue)
     {
         if (pSlider->getValue() != nValue)
@@ -142,8 +133,8 @@ CTovanPreferencesPage::CTovanPreferencesPage(FXComposite *pParent, CTovanData *p
     m_pMipsmithPath =
         new FXTextField(pRow, 30, nullptr, 0, FRAME_SUNKEN | TEXTFIELD_NORMAL | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
     new FXButton(pRow, "Browse...", nullptr, this, ID_BROWSE_MIPSMITH_PATH, BUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
-    ShowFound(ToolPaths::FindTextureTool(*m_pSettings), m_pSettings->GetPathMipsmithGUI(), m_pMipsmithPath,
-              m_pMipsmithFound);
+    ShowFoundProgram(ToolPaths::FindTextureTool(*m_pSettings), m_pSettings->GetPathMipsmithGUI(), m_pMipsmithPath,
+                     m_pMipsmithFound);
 
     RowLabel(pMatrix, "Path to Collada2MEK");
     pRow = RowFrame(pMatrix);
@@ -151,8 +142,8 @@ CTovanPreferencesPage::CTovanPreferencesPage(FXComposite *pParent, CTovanData *p
     m_pColladaPath =
         new FXTextField(pRow, 30, nullptr, 0, FRAME_SUNKEN | TEXTFIELD_NORMAL | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
     new FXButton(pRow, "Browse...", nullptr, this, ID_BROWSE_COLLADA2MEK_PATH, BUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
-    ShowFound(ToolPaths::FindConverter(*m_pSettings), m_pSettings->GetPathCollada2MEK(), m_pColladaPath,
-              m_pColladaFound);
+    ShowFoundProgram(ToolPaths::FindConverter(*m_pSettings), m_pSettings->GetPathCollada2MEK(), m_pColladaPath,
+                     m_pColladaFound);
 
     RowLabel(pMatrix, "API");
     auto *pApis = new FXVerticalFrame(pMatrix, 0, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);

@@ -90,6 +90,10 @@ namespace fox_test
         // Waits up to nTimeoutMs for the program to end: its exit status, or -1 (still running or killed by a
         // signal).
         int WaitExit(int nTimeoutMs);
+        // The program's process id (for signals), and once WaitExit saw its end, the signal that ended it (0 for
+        // an exit).
+        pid_t Pid() const { return m_pid; }
+        int EndSignal() const { return m_nStatus > 128 ? m_nStatus - 128 : 0; }
         std::string Stdout() const;
         std::string Stderr() const;
 

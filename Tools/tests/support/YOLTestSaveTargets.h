@@ -26,6 +26,11 @@ namespace yol_test
         return s;
     }
 
+    // Without root no file can be given to another owner: the cases of a colleague's file and of one shared through
+    // its mode are left out, and a test that ran the others ends with GTEST_SKIP() and this reason.
+    constexpr const char *kSaveTargetsNeedingRoot =
+        "needs root: a colleague's file and one shared through its mode (files of another owner)";
+
     struct SSaveTargetCase
     {
         std::string sName;    // below the scratch folder

@@ -283,7 +283,9 @@ TEST_F(CompileRunTest, EffectFailures)
               result.sLog.text());
     EXPECT_EQ("keep", yol_test::ReadFileBytes(sTarget));
     EXPECT_FALSE(result.bShowCounts);
-    ASSERT_EQ(0, unlink(Path(EffectTempName().text()).c_str()));
+    // The scratch name is cleared after this failure as after any other (the link goes, not its target).
+    struct stat st;
+    EXPECT_NE(0, lstat(Path(EffectTempName().text()).c_str(), &st));
 
     // A shader whose profile is malformed is reported; the others are still counted.
     yol_test::WriteFileBytes(Script(), "[log]\nSuccess.\n[profile]\nline: 1, count: 1\n");
