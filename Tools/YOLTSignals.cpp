@@ -74,18 +74,19 @@ namespace
     {
         const int nSavedErrno = errno;
         const pid_t pid = getpid();
-        for (STemporarySlot &slot : s_aSlots)
-            if (BeginRead(slot))
-            {
-                if (slot.pid == pid)
-                    unlink(slot.acPath);
-                EndRead(slot);
-            }
+        // The children first, so that none creates a scratch file after the files are removed.
         for (SChildGroupSlot &slot : s_aGroups)
             if (BeginRead(slot))
             {
                 if (slot.owner == pid)
                     kill(-slot.group, SIGKILL);
+                EndRead(slot);
+            }
+        for (STemporarySlot &slot : s_aSlots)
+            if (BeginRead(slot))
+            {
+                if (slot.pid == pid)
+                    unlink(slot.acPath);
                 EndRead(slot);
             }
         for (int i = 0; i < kTerminatingCount; ++i)

@@ -7,9 +7,8 @@
 
 // Called first in every program's main. Ignores SIGXFSZ, so that a write past the file size limit fails with
 // EFBIG ("File too large") and is reported like any other write failure. SIGINT, SIGTERM and SIGHUP (those
-// not ignored when the program started) remove the temporary files of the output files still open and kill the
-// process groups of the children still running in groups of their own, then end the program with the same
-// signal.
+// not ignored when the program started) kill the process groups of the children still running in groups of their
+// own, then remove the temporary files still registered, then end the program with the same signal.
 void YOLTHandleSignals();
 
 // The signals YOLTHandleSignals handles as ending the program (SIGINT, SIGTERM, SIGHUP), as a set.

@@ -78,6 +78,8 @@ TEST(OutputFileTargets, an_ordinary_user_saves_as_the_shell_would)
         EXPECT_EQ(sResult, std::to_string(c.nError)) << c.sName << ": " << std::strerror(atoi(sResult.c_str()));
         yol_test::ExpectSaveTargetOutcome(dir.Path(), c, before, kNewBytes);
     }
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::kSaveTargetsNeedingRoot;
 }
 
 TEST(OutputFileTargets, a_replaced_file_keeps_its_mode_owner_and_group)
