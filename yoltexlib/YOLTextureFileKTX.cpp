@@ -62,7 +62,7 @@ namespace yoltexlib
             const char *pszValue = bFlipped ? kBottomUp : kTopDown;
             std::vector<std::uint8_t> entry(4);
             entry.insert(entry.end(), kOrientationKey, kOrientationKey + sizeof(kOrientationKey));
-            entry.insert(entry.end(), pszValue, pszValue + sizeof(kTopDown));
+            entry.insert(entry.end(), pszValue, pszValue + std::strlen(pszValue) + 1); // with its NUL
             putLE32(entry.data(), static_cast<std::uint32_t>(entry.size() - 4));
             entry.resize((entry.size() + 3) / 4 * 4, 0);
             return entry;
