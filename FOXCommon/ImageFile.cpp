@@ -120,6 +120,8 @@ FXColor *CImagePixels::Release()
     return pData;
 }
 
+const char *const kJPEGPatterns = "*.jpg;*.jpeg;*.jpe";
+
 bool ImageFormatOfExtension(const FXString &sExtension, EImageFormat &eFormat)
 {
     static const struct
@@ -127,8 +129,9 @@ bool ImageFormatOfExtension(const FXString &sExtension, EImageFormat &eFormat)
         const char *pszExtension;
         EImageFormat eFormat;
     } kExtensions[] = {
-        {"bmp", EImageFormat::BMP}, {"gif", EImageFormat::GIF}, {"tga", EImageFormat::TGA},
-        {"pcx", EImageFormat::PCX}, {"png", EImageFormat::PNG}, {"jpg", EImageFormat::JPEG},
+        {"bmp", EImageFormat::BMP},   {"gif", EImageFormat::GIF},  {"tga", EImageFormat::TGA},
+        {"pcx", EImageFormat::PCX},   {"png", EImageFormat::PNG},  {"jpg", EImageFormat::JPEG},
+        {"jpeg", EImageFormat::JPEG}, {"jpe", EImageFormat::JPEG},
     };
     for (const auto &entry : kExtensions)
         if (comparecase(sExtension, entry.pszExtension) == 0)

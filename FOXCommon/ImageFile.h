@@ -37,9 +37,12 @@ private:
     FXint m_nHeight = 0;
 };
 
-// The format of a file name extension (without the dot), in any case: "bmp", "gif", "tga", "pcx", "png" and
-// "jpg" ("jpeg" is not one of them).
+// The format of a file name extension (without the dot), in any case: "bmp", "gif", "tga", "pcx", "png", and
+// "jpg", "jpeg" and "jpe" for JPEG. Every place that decides a format by its extension asks here.
 bool ImageFormatOfExtension(const FXString &sExtension, EImageFormat &eFormat);
+
+// The file dialogs' patterns of JPEG's three extensions, in the pattern-list form of FileDialogs.h.
+extern const char *const kJPEGPatterns; // "*.jpg;*.jpeg;*.jpe"
 
 // Decodes the nBytes bytes at pData as eFormat. Everything is checked first (CheckImageHeader); PNG and JPEG
 // are decoded by their libraries, which stop at the first damaged or missing byte. On failure returns false,

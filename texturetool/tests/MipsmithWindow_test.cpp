@@ -223,6 +223,28 @@ namespace
         EXPECT_EQ(window->getDocumentOffset(), 90) << "a failed open still moves the next document on";
     }
 
+    TEST_F(MipsmithWindowTest, APhotographNamedJpegOrJpeOpensAsItsJpgDoes)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        const std::string photo = yol_test::ReadFileBytes(mipsmith_test::photograph("fruits.jpg"));
+        TexViewWindow *original = open(mipsmith_test::photograph("fruits.jpg"));
+        ASSERT_NE(original, nullptr);
+        for (const char *name : {"fruits.jpeg", "fruits.JPE"})
+        {
+            ASSERT_TRUE(yol_test::WriteFileBytes(scratch / name, photo));
+            TexViewWindow *renamed = open(scratch / name);
+            ASSERT_NE(renamed, nullptr) << name;
+            EXPECT_EQ(renamed->inputHeader.getWidth(), original->inputHeader.getWidth()) << name;
+            EXPECT_EQ(renamed->inputHeader.getHeight(), original->inputHeader.getHeight()) << name;
+            EXPECT_TRUE(renamed->displayData.getDataSize() == original->displayData.getDataSize() &&
+                        std::equal(renamed->displayData.getData(),
+                                   renamed->displayData.getData() + renamed->displayData.getDataSize(),
+                                   original->displayData.getData()))
+                << name << ": the same pixels";
+        }
+        EXPECT_TRUE(messages.Shown().empty());
+    }
+
     // A texture file as the library writes it, then each {byte offset, word} of `patches` written over it.
     std::string patchedTexture(const std::string &path, yoltexlib::PixelType type, unsigned width, unsigned height,
                                const std::vector<std::pair<size_t, std::uint32_t>> &patches)
