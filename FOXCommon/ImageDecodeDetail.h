@@ -10,7 +10,8 @@
 namespace ImageDecodeDetail
 {
     // Each decodes into *ppPixels (malloc'd, nWidth x nHeight colours, top row first) and returns true; or
-    // returns false with nothing allocated and sReason set ("is cut short", "cannot be decoded: <why>").
+    // returns false with nothing allocated and sReason set ("is cut short", "cannot be decoded: <why>", "is
+    // damaged: <why>" for what libjpeg finds wrong).
     // Neither prints anything.
     bool DecodePNG(const unsigned char *pData, size_t nBytes, uint32_t nWidth, uint32_t nHeight, FXColor **ppPixels,
                    std::string &sReason);

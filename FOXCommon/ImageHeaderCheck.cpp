@@ -64,6 +64,13 @@ namespace
         return std::to_string(n);
     }
 
+    // 0xC3
+    std::string HexByte(unsigned n)
+    {
+        const char *const kDigits = "0123456789ABCDEF";
+        return std::string("0x") + kDigits[(n >> 4) & 15] + kDigits[n & 15];
+    }
+
     // With thousands separated: 268,435,456.
     std::string Grouped(uint64_t n)
     {
@@ -562,8 +569,8 @@ namespace
         return Accept(check);
     }
 
-    // ---- JPEG: the markers from the start of image up to the frame header, whose size is checked against the
-    // bytes after it; libjpeg checks the rest as it decodes.
+    // ---- JPEG: the markers from the start of image up to the frame header, found as libjpeg finds them, and the
+    // frame's size against the bytes after it; libjpeg checks the rest as it decodes.
 
     // The frame header of marker nMarker whose length field is at nSegment: its size, and bytes enough after it
     // for the fewest bits every block of every component takes (Huffman coding: a DC and an end-of-block code of
@@ -573,9 +580,9 @@ namespace
         const uint32_t nLength = cur.BE16(nSegment);
         if (nLength < 8 || !cur.Has(8))
             return Refuse(kCutShort);
-        // Arithmetic coding takes as little as a fraction of a bit per block: no size is bounded by its bytes.
-        if (nMarker >= 0xC9 && nMarker <= 0xCF)
-            return Refuse("uses arithmetic coding, which is not read");
+        const unsigned nPrecision = cur.At(nSegment + 2);
+        if (nPrecision != 8)
+            return Refuse("has samples of " + Number(nPrecision) + " bits, which are not read");
         SImageCheck check;
         if (!SizeOk(cur.BE16(nSegment + 5), cur.BE16(nSegment + 3), nMaxPixels, check))
             return check;
@@ -608,6 +615,29 @@ namespace
         return Accept(check);
     }
 
+    // The next marker as libjpeg finds it between segments: bytes up to an FF are passed over, so are FF fill
+    // bytes, and FF 00 (a stuffed zero) is no marker. False when the bytes end first.
+    bool NextJPEGMarker(CCursor &cur, unsigned &nMarker)
+    {
+        for (;;)
+        {
+            unsigned n;
+            do
+                if (!cur.Byte(n))
+                    return false;
+            while (n != 0xFF);
+            do
+                if (!cur.Byte(n))
+                    return false;
+            while (n == 0xFF);
+            if (n != 0)
+            {
+                nMarker = n;
+                return true;
+            }
+        }
+    }
+
     SImageCheck CheckJPEG(CCursor &cur, uint64_t nMaxPixels)
     {
         if (!cur.Has(2) || cur.At(0) != 0xFF || cur.At(1) != 0xD8)
@@ -615,26 +645,31 @@ namespace
         cur.Seek(2);
         for (;;)
         {
-            unsigned nFF, nMarker;
-            if (!cur.Byte(nFF) || !cur.Byte(nMarker))
+            unsigned nMarker;
+            if (!NextJPEGMarker(cur, nMarker))
                 return Refuse(kCutShort);
-            if (nFF != 0xFF)
-                return Refuse("has a damaged marker");
-            while (nMarker == 0xFF) // fill bytes
-                if (!cur.Byte(nMarker))
-                    return Refuse(kCutShort);
             if (nMarker == 0x01 || (nMarker >= 0xD0 && nMarker <= 0xD7)) // markers without a segment
                 continue;
+            if (nMarker == 0xD8)
+                return Refuse("has a second start of image");
             if (nMarker == 0xD9 || nMarker == 0xDA) // end of image or start of scan before any frame
                 return Refuse("holds no frame header");
+            // The frames libjpeg reads and those it refuses; the segments it reads or passes over.
+            const bool bFrame = nMarker >= 0xC0 && nMarker <= 0xCF && nMarker != 0xC4 && nMarker != 0xCC;
+            if (bFrame && nMarker >= 0xC9)
+                return Refuse("uses arithmetic coding, which is not read");
+            if (bFrame && nMarker > 0xC2)
+                return Refuse("uses lossless or hierarchical coding, which is not read");
+            const bool bSegment = nMarker == 0xC4 || nMarker == 0xCC || (nMarker >= 0xDB && nMarker <= 0xDD) ||
+                                  (nMarker >= 0xE0 && nMarker <= 0xEF) || nMarker == 0xFE;
+            if (!bFrame && !bSegment)
+                return Refuse("has an unknown marker " + HexByte(nMarker));
             const size_t nSegment = cur.Pos();
             if (!cur.Has(2))
                 return Refuse(kCutShort);
             const uint32_t nLength = cur.BE16(nSegment);
             if (nLength < 2)
                 return Refuse("has a damaged marker");
-            const bool bFrame =
-                nMarker >= 0xC0 && nMarker <= 0xCF && nMarker != 0xC4 && nMarker != 0xC8 && nMarker != 0xCC;
             if (bFrame)
                 return CheckJPEGFrame(cur, nSegment, nMarker, nMaxPixels);
             if (!cur.Skip(nLength))

@@ -54,10 +54,11 @@ struct SImageCheck
 // PCX the whole layout is walked as the decoder reads it: every byte it reads is there, every pixel it writes
 // lies inside the image, palettes fit its tables, and only the depths, compressions and plane layouts that
 // decoder handles pass; a GIF's LZW data must give every pixel. For PNG the signature, the IHDR chunk and every
-// chunk's length, for JPEG the markers up to the frame header are checked; their libraries check the rest while
-// decoding. Before that, a size that the bytes cannot hold is refused as "is cut short" (for PNG the most its
-// image data inflates to, for JPEG the fewest bits its blocks take, for run-length BMP the longest runs), so
-// that no file costs more memory than its bytes justify; a size over nMaxPixels is refused with the limit.
+// chunk's length, for JPEG the markers up to the frame header (found as libjpeg finds them, so that the frame
+// checked is the one it decodes) are checked; their libraries check the rest while decoding. Before that, a size
+// that the bytes cannot hold is refused as "is cut short" (for PNG the most its image data inflates to, for JPEG
+// the fewest bits its blocks take, for run-length BMP the longest runs), so that no file costs more memory than
+// its bytes justify; a size over nMaxPixels is refused with the limit.
 SImageCheck CheckImageHeader(const unsigned char *pData, size_t nBytes, EImageFormat eFormat,
                              uint64_t nMaxPixels = kMaxImagePixels);
 

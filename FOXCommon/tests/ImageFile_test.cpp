@@ -385,6 +385,74 @@ namespace
         return 0;
     }
 
+    // The offset of the FF of the first marker segment nMarker before the first scan, or 0.
+    size_t JPEGSegment(const Bytes &v, unsigned nMarker)
+    {
+        for (size_t i = 2; i + 4 <= v.size() && v[i + 1] != 0xDA;)
+        {
+            if (v[i + 1] == nMarker)
+                return i;
+            i += 2 + (size_t(v[i + 2]) << 8 | v[i + 3]);
+        }
+        return 0;
+    }
+
+    Bytes Spliced(const Bytes &v, size_t nAt, size_t nRemoved, const Bytes &vInserted)
+    {
+        Bytes vOut(v.begin(), v.begin() + long(nAt));
+        vOut.insert(vOut.end(), vInserted.begin(), vInserted.end());
+        vOut.insert(vOut.end(), v.begin() + long(nAt + nRemoved), v.end());
+        return vOut;
+    }
+
+    TEST(ImageFileTest, JPEGMarkersAreFoundAsLibjpegFindsThemAndItsFailuresAreSaidInWords)
+    {
+        const Bytes vJPEG = Saved<SaveJPEG>(Picture(), 5, 3);
+        std::string sReason;
+        const std::vector<FXColor> vPicture = Decoded(vJPEG, EImageFormat::JPEG, sReason);
+        ASSERT_EQ(vPicture.size(), 15u) << sReason;
+        const size_t nFrame = JPEGSegment(vJPEG, 0xC0), nTables = JPEGSegment(vJPEG, 0xDB);
+        ASSERT_NE(nFrame, 0u);
+        ASSERT_NE(nTables, 0u);
+        const Bytes vFrame(vJPEG.begin() + long(nFrame), vJPEG.begin() + long(nFrame + 2 + 17));
+        const size_t nTablesLength = 2 + (size_t(vJPEG[nTables + 2]) << 8 | vJPEG[nTables + 3]);
+
+        // Fill bytes, stray bytes and a stuffed zero between segments are passed over, as libjpeg does.
+        const Bytes vPadded = Spliced(vJPEG, 2, 0, {0x12, 0x34, 0xFF, 0x00, 0x56, 0xFF, 0xFF});
+        EXPECT_EQ(Decoded(vPadded, EImageFormat::JPEG, sReason), vPicture) << sReason;
+
+        // A frame header of 20000 x 20000 behind FF 00 and the length of a segment that would pass over it: libjpeg
+        // reads it, and so does the check.
+        Bytes vHuge = {0xFF, 0xC0, 0, 17, 8, 0x4E, 0x20, 0x4E, 0x20, 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
+        Bytes vHidden = {0xFF, 0x00, 0, (unsigned char)(2 + vHuge.size())};
+        vHidden.insert(vHidden.end(), vHuge.begin(), vHuge.end());
+        EXPECT_TRUE(Decoded(Spliced(vJPEG, 2, 0, vHidden), EImageFormat::JPEG, sReason).empty());
+        EXPECT_EQ(sReason, "is larger than the 268,435,456 pixels read (20000 x 20000 pixels)");
+
+        const struct
+        {
+            const char *pszName;
+            Bytes vFile;
+            const char *pszReason;
+        } cases[] = {
+            {"unknown marker", Spliced(vJPEG, 2, 0, {0xFF, 0x02, 0, 2}), "has an unknown marker 0x02"},
+            {"lossless frame", Spliced(vJPEG, nFrame + 1, 1, {0xC3}),
+             "uses lossless or hierarchical coding, which is not read"},
+            {"arithmetic frame", Spliced(vJPEG, nFrame + 1, 1, {0xC9}), "uses arithmetic coding, which is not read"},
+            {"12-bit samples", Spliced(vJPEG, nFrame + 4, 1, {12}), "has samples of 12 bits, which are not read"},
+            {"second start of image", Spliced(vJPEG, 2, 0, {0xFF, 0xD8}), "has a second start of image"},
+            // Past the frame the check has read, libjpeg's failures.
+            {"second frame", Spliced(vJPEG, nFrame, 0, vFrame), "is damaged: it has a second frame header"},
+            {"no quantisation table", Spliced(vJPEG, nTables, nTablesLength, {}),
+             "is damaged: a component uses a quantisation table the file does not define"},
+        };
+        for (const auto &c : cases)
+        {
+            EXPECT_TRUE(Decoded(c.vFile, EImageFormat::JPEG, sReason).empty()) << c.pszName;
+            EXPECT_EQ(sReason, c.pszReason) << c.pszName;
+        }
+    }
+
     TEST(ImageFileTest, HostileHeadersOfEveryFormatAreRefused)
     {
         const Bytes vBMP = MakeBMP(2, 2, 8, 0, 4, Bytes(8, 1));

@@ -223,7 +223,7 @@ namespace
         EXPECT_EQ(window->getDocumentOffset(), 90) << "a failed open still moves the next document on";
     }
 
-    TEST_F(MipsmithWindowTest, APhotographNamedJpegOrJpeOpensAsItsJpgDoes)
+    TEST_F(MipsmithWindowTest, APhotographNamedJpegOrJpeOpensAsItsJpgDoesAndAHiddenFrameIsRefused)
     {
         REQUIRE_PHOTOGRAPHS();
         const std::string photo = yol_test::ReadFileBytes(mipsmith_test::photograph("fruits.jpg"));
@@ -243,6 +243,21 @@ namespace
                 << name << ": the same pixels";
         }
         EXPECT_TRUE(messages.Shown().empty());
+
+        // The photograph with a frame header of 20000 x 20000 after its start, behind a stuffed zero FF 00 and the
+        // length a segment there would have: the frame libjpeg would read is the one checked.
+        const std::string hidden = scratch / "hidden.jpeg";
+        const unsigned char frame[] = {0xFF, 0x00, 0, 21,   0xFF, 0xC0, 0,    17, 8, 0x4E, 0x20, 0x4E,
+                                       0x20, 3,    1, 0x22, 0,    2,    0x11, 1,  3, 0x11, 1};
+        ASSERT_TRUE(yol_test::WriteFileBytes(
+            hidden, photo.substr(0, 2) + std::string(std::begin(frame), std::end(frame)) + photo.substr(2)));
+        const size_t opened = documents().size();
+        open(hidden);
+        EXPECT_EQ(documents().size(), opened);
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].sText,
+                  "File open failed:\nCouldn't load image\n'" + hidden +
+                      "' is larger than the 268,435,456 pixels read (20000 x 20000 pixels).");
     }
 
     // A texture file as the library writes it, then each {byte offset, word} of `patches` written over it.
