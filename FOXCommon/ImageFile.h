@@ -1,5 +1,5 @@
-// Image files decoded into 32-bit colours without trusting their bytes: the header check first, then the toolkit's
-// decoder (BMP, TGA, PCX), the project's GIF reader or libpng and libjpeg (PNG, JPEG).
+// Image files decoded into 32-bit colours without trusting their bytes: the header check first, then the project's
+// BMP, TGA and GIF readers, the toolkit's decoder (PCX) or libpng and libjpeg (PNG, JPEG).
 #pragma once
 
 #include <fx.h>

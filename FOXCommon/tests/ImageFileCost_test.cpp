@@ -149,6 +149,23 @@ namespace
         EXPECT_GE(flat.nPeakBytes, uint64_t(16) << 20);
     }
 
+    TEST(ImageFileCostTest, RunLengthBMPsCostWhatTheirBytesJustify)
+    {
+        // The largest, a column of a million pixels, takes 4 MiB.
+        const uint64_t kMaxColumnBytes = uint64_t(6) << 20;
+        for (const SRunLengthBMP &c : RunLengthBMPs())
+        {
+            const SDecodeCost cost = DecodeInChild(c.vFile, EImageFormat::BMP);
+            EXPECT_EQ(cost.bDecoded, c.bRead) << c.pszName << ": " << cost.sReason;
+            if (!c.bRead)
+            {
+                EXPECT_EQ(cost.sReason, "is cut short") << c.pszName;
+            }
+            EXPECT_LT(cost.nPeakBytes, kMaxColumnBytes) << c.pszName;
+            EXPECT_EQ(cost.sPrinted, "") << c.pszName;
+        }
+    }
+
     TEST(ImageFileCostTest, DataThatEndsBeforeTheLastPixelIsRefusedWithoutOutput)
     {
         // Sound small files whose image data stops early, each in its own way.
