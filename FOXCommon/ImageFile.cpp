@@ -2,9 +2,7 @@
 // the PNG and JPEG libraries.
 #include "ImageFile.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include <FXPCXImage.h>
@@ -56,8 +54,6 @@ FXColor *CImagePixels::Release()
     m_nWidth = m_nHeight = 0;
     return pData;
 }
-
-const char *const kJPEGPatterns = "*.jpg;*.jpeg;*.jpe";
 
 bool ImageFormatOfExtension(const FXString &sExtension, EImageFormat &eFormat)
 {

@@ -41,8 +41,11 @@ private:
 // "jpg", "jpeg" and "jpe" for JPEG. Every place that decides a format by its extension asks here.
 bool ImageFormatOfExtension(const FXString &sExtension, EImageFormat &eFormat);
 
-// The file dialogs' patterns of JPEG's three extensions, in the pattern-list form of FileDialogs.h.
-extern const char *const kJPEGPatterns; // "*.jpg;*.jpeg;*.jpe"
+// The {pattern, description} pairs of the six image formats for a file dialog's table (FileDialogs.h), in the order
+// BMP, GIF, TGA, PCX, JPEG (its three extensions), PNG: for the tables that list them all.
+#define IMAGE_FILE_PATTERN_PAIRS                                                                                       \
+    "*.bmp", "Bitmap files", "*.gif", "GIF files", "*.tga", "TARGA files", "*.pcx", "PCX files", "*.jpg;*.jpeg;*.jpe", \
+        "JPEG files", "*.png", "PNG files"
 
 // Decodes the nBytes bytes at pData as eFormat. Everything is checked first (CheckImageHeader); PNG and JPEG
 // are decoded by their libraries, which stop at the first damaged or missing byte. On failure returns false,

@@ -45,6 +45,18 @@ namespace
         return image_test::StreamBytes(stream);
     }
 
+    // The median time of nRuns decodings of v; bDecoded and sReason say how the last ended.
+    double DecodeSeconds(int nRuns, const std::vector<unsigned char> &v, EImageFormat eFormat, bool &bDecoded,
+                         std::string &sReason)
+    {
+        return medianSeconds(nRuns,
+                             [&]
+                             {
+                                 CImagePixels pixels;
+                                 bDecoded = DecodeImage(v.data(), v.size(), eFormat, pixels, sReason);
+                             });
+    }
+
     // What a child process that decodes v once holds afterwards, the decoded pixels included (glibc's count of
     // allocated bytes), and the growth of its peak resident size, in KiB; -1 each when the child fails.
     std::pair<long, long> CostKiB(const std::vector<unsigned char> &v, EImageFormat eFormat)
@@ -97,29 +109,18 @@ int main(int argc, char **argv)
     {
         std::string sReason;
         bool bDecoded = false;
-        const double fSeconds = medianSeconds(nRuns,
-                                              [&]
-                                              {
-                                                  CImagePixels pixels;
-                                                  bDecoded = DecodeImage(file.vFile.data(), file.vFile.size(),
-                                                                         file.eFormat, pixels, sReason);
-                                              });
+        const double fSeconds = DecodeSeconds(nRuns, file.vFile, file.eFormat, bDecoded, sReason);
         std::printf("%-48s %7zu %12.1f  %s\n", file.pszName, file.vFile.size(), fSeconds * 1e6,
                     bDecoded ? "DECODED" : sReason.c_str());
         nFailures += bDecoded ? 1 : 0;
     }
 
     const std::vector<unsigned char> vSound = SoundPNG(1024);
-    const double fSound =
-        medianSeconds(std::max(1, nRuns / 5),
-                      [&]
-                      {
-                          CImagePixels pixels;
-                          std::string sReason;
-                          DecodeImage(vSound.data(), vSound.size(), EImageFormat::PNG, pixels, sReason);
-                      });
+    bool bSound = false;
+    std::string sSoundReason;
+    const double fSound = DecodeSeconds(std::max(1, nRuns / 5), vSound, EImageFormat::PNG, bSound, sSoundReason);
     std::printf("%-48s %7zu %12.1f  %s\n", "for scale: a sound 1024 x 1024 PNG decoded", vSound.size(), fSound * 1e6,
-                "ok");
+                bSound ? "ok" : sSoundReason.c_str());
 
     std::printf("\n%-72s %7s %12s %9s %9s  %s\n", "run-length BMP", "bytes", "median us", "held KiB", "peak KiB",
                 "result");
@@ -127,13 +128,7 @@ int main(int argc, char **argv)
     {
         std::string sReason;
         bool bDecoded = false;
-        const double fSeconds = medianSeconds(nRuns,
-                                              [&]
-                                              {
-                                                  CImagePixels pixels;
-                                                  bDecoded = DecodeImage(file.vFile.data(), file.vFile.size(),
-                                                                         EImageFormat::BMP, pixels, sReason);
-                                              });
+        const double fSeconds = DecodeSeconds(nRuns, file.vFile, EImageFormat::BMP, bDecoded, sReason);
         const std::pair<long, long> cost = CostKiB(file.vFile, EImageFormat::BMP);
         std::printf("%-72s %7zu %12.1f %9ld %9ld  %s\n", file.pszName, file.vFile.size(), fSeconds * 1e6, cost.first,
                     cost.second, bDecoded ? "read" : sReason.c_str());

@@ -9,28 +9,15 @@
 namespace texturetool
 {
 
-    // clang-format off
-    const char *apszImageFormats[] = {"*.bmp",       "Bitmap files",
-                                      "*.gif",       "GIF files",
-                                      "*.tga",       "TARGA files",
-                                      "*.pcx",       "PCX files",
-                                      kJPEGPatterns, "JPEG files",
-                                      "*.png",       "PNG files",
-                                      "",            nullptr};
-    // clang-format on
+    const char *apszImageFormats[] = {IMAGE_FILE_PATTERN_PAIRS, "", nullptr};
 
     // clang-format off
-    const char *apszTextureOpenFormats[] = {"*.yol",       "Corvane Texture files",
-                                            "*.ktx",       "Khronos Texture Format files",
-                                            "*.dds",       "Microsoft Direct Draw Surface files",
-                                            "*.ngt",       "Nokia NGAGE texture files",
-                                            "*.bmp",       "Bitmap files",
-                                            "*.gif",       "GIF files",
-                                            "*.tga",       "TARGA files",
-                                            "*.pcx",       "PCX files",
-                                            kJPEGPatterns, "JPEG files",
-                                            "*.png",       "PNG files",
-                                            "",            nullptr};
+    const char *apszTextureOpenFormats[] = {"*.yol", "Corvane Texture files",
+                                            "*.ktx", "Khronos Texture Format files",
+                                            "*.dds", "Microsoft Direct Draw Surface files",
+                                            "*.ngt", "Nokia NGAGE texture files",
+                                            IMAGE_FILE_PATTERN_PAIRS,
+                                            "",      nullptr};
     // clang-format on
 
     const char *apszTextureSaveFormats[] = {

@@ -5,16 +5,8 @@
 
 namespace
 {
-    // clang-format off
-    const char *apszTovanTextrueFileFormats[] = {"*.yol",       "Corvane Texture files",
-                                                 "*.bmp",       "Bitmap files",
-                                                 "*.gif",       "GIF files",
-                                                 "*.tga",       "TARGA files",
-                                                 "*.pcx",       "PCX files",
-                                                 kJPEGPatterns, "JPEG files",
-                                                 "*.png",       "PNG files",
-                                                 "",            nullptr};
-    // clang-format on
+    const char *apszTovanTextrueFileFormats[] = {"*.yol", "Corvane Texture files", IMAGE_FILE_PATTERN_PAIRS, "",
+                                                 nullptr};
     const char *apszTovanEffectFileFormats[] = {"*.gobo", "Corvane Effects files", "", nullptr};
     const char *apszTovanSaveFormats[] = {"*.mek", "Corvane Geometry files", "", nullptr};
     const char *apszTovanImportFormats[] = {"*.dae", "COLLADA 3D Interchange format", "", nullptr};

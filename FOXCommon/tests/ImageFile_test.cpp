@@ -1,15 +1,17 @@
 // Image decoding: pictures from independent encoders and files of common tools (top-down BMP, TGA runs across rows,
-// GIF) come back pixel for pixel, also against ImageMagick's reading; GIF interlacing at every small height and its
-// LZW data; hostile headers and cut files of every format refused with a reason (under the sanitizers: no crash,
-// no stray read or write).
+// GIF), BMP colour masks, TGA origins, 5- and 16-bit channels, CMYK and the packages' own images come back pixel for
+// pixel, also against ImageMagick's reading; GIF interlacing at every small height and its LZW data; JPEG markers
+// found as libjpeg finds them; hostile headers and cut files of every format refused with a reason (under the
+// sanitizers: no crash, no stray read or write).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -256,12 +258,23 @@ namespace
         return v;
     }
 
-    TEST(ImageFileTest, ValidFilesOfCommonToolsDecodeAsImageMagickReadsThem)
+    // The comparisons with ImageMagick's reading: skipped without its convert; a scratch folder and the size of the
+    // test pictures.
+    class ImageMagickTest : public ::testing::Test
     {
-        if (::access("/usr/bin/convert", X_OK) != 0)
-            GTEST_SKIP() << "ImageMagick's convert is not installed";
+    protected:
+        void SetUp() override
+        {
+            if (::access("/usr/bin/convert", X_OK) != 0)
+                GTEST_SKIP() << "ImageMagick's convert is not installed";
+        }
+
         yol_test::CScratchDir folder;
         const FXint w = 64, h = 48;
+    };
+
+    TEST_F(ImageMagickTest, ValidFilesOfCommonToolsDecodeAsImageMagickReadsThem)
+    {
         const std::vector<FXColor> vPicture = Gradient(w, h);
 
         // A top-down BMP (negative height), 24 bits: the first row stored is the top row.
@@ -391,12 +404,8 @@ namespace
         return vFile;
     }
 
-    TEST(ImageFileTest, MasksOriginsAndChannelsOfEveryWidthDecodeAsImageMagickReadsThem)
+    TEST_F(ImageMagickTest, MasksOriginsAndChannelsOfEveryWidthDecodeAsImageMagickReadsThem)
     {
-        if (::access("/usr/bin/convert", X_OK) != 0)
-            GTEST_SKIP() << "ImageMagick's convert is not installed";
-        yol_test::CScratchDir folder;
-        const FXint w = 64, h = 48;
         // The gradient, with an alpha of its own: every level, and a checker of 0 and 255 for one-bit alpha.
         std::vector<FXColor> vPicture = Gradient(w, h), vChecker = vPicture;
         for (FXint y = 0; y < h; ++y)
@@ -514,6 +523,59 @@ namespace
                 ASSERT_EQ(vGot[i], vMagick[i]) << c.pszName << " pixel " << i;
             }
         }
+    }
+
+    // The image files of the packages the tests install (ImageFormatOfExtension's extensions, at most 512 KiB), in
+    // path order, at most nPerExtension of each extension, spread over its files.
+    std::vector<std::string> PackagedImages(size_t nPerExtension)
+    {
+        namespace fs = std::filesystem;
+        std::map<std::string, std::vector<std::string>> byExtension;
+        for (const char *pszRoot : {"/usr/share/assimp/models", "/usr/share/doc/opencv-doc", "/usr/share/glmark2"})
+        {
+            std::error_code error;
+            for (fs::recursive_directory_iterator it(pszRoot, error), end; !error && it != end; it.increment(error))
+            {
+                EImageFormat eFormat;
+                const std::string sExtension = it->path().extension().string();
+                if (it->is_regular_file(error) && it->file_size(error) <= (uintmax_t(1) << 19) &&
+                    sExtension.size() > 1 && ImageFormatOfExtension(sExtension.substr(1).c_str(), eFormat))
+                    byExtension[FXString(sExtension.c_str()).lower().text()].push_back(it->path().string());
+            }
+        }
+        std::vector<std::string> vChosen;
+        for (auto &entry : byExtension)
+        {
+            std::vector<std::string> &vFiles = entry.second;
+            std::sort(vFiles.begin(), vFiles.end());
+            const size_t nTaken = std::min(nPerExtension, vFiles.size());
+            for (size_t i = 0; i < nTaken; ++i)
+                vChosen.push_back(vFiles[i * vFiles.size() / nTaken]);
+        }
+        return vChosen;
+    }
+
+    TEST_F(ImageMagickTest, ThePackagesImagesDecodeAsImageMagickReadsThem)
+    {
+        const std::vector<std::string> vFiles = PackagedImages(10);
+        ASSERT_GE(vFiles.size(), 30u) << "the images of assimp-testmodels, opencv-doc and glmark2-data are missing";
+        size_t nCompared = 0;
+        for (const std::string &sFile : vFiles)
+        {
+            // The first frame of a GIF, as read.
+            const std::vector<FXColor> vMagick = ReadWithImageMagick(folder, sFile + "[0]");
+            CImagePixels pixels;
+            std::string sReason;
+            const bool bRead = ReadImageFile(sFile.c_str(), pixels, sReason);
+            // A file of another format than its name says is refused by name; ImageMagick reads it by its bytes.
+            if (vMagick.empty() || (!bRead && sReason.compare(0, 8, "is not a") == 0))
+                continue;
+            ASSERT_TRUE(bRead) << sFile << ": " << sReason;
+            ASSERT_EQ(size_t(pixels.Width()) * pixels.Height(), vMagick.size()) << sFile;
+            ASSERT_TRUE(std::equal(vMagick.begin(), vMagick.end(), pixels.Data())) << sFile;
+            ++nCompared;
+        }
+        EXPECT_GE(nCompared, 30u);
     }
 
     struct SHostile
