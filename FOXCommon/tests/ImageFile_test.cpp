@@ -269,6 +269,16 @@ namespace
                 GTEST_SKIP() << "ImageMagick's convert is not installed";
         }
 
+        // The file written to the folder as pszName, read here (vGot, or sReason) and by ImageMagick (vMagick).
+        void ReadBoth(const char *pszName, EImageFormat eFormat, const Bytes &vFile, std::vector<FXColor> &vGot,
+                      std::vector<FXColor> &vMagick, std::string &sReason)
+        {
+            const std::string sPath = folder / pszName;
+            ASSERT_TRUE(yol_test::WriteFileBytes(sPath, std::string(vFile.begin(), vFile.end())));
+            vGot = Decoded(vFile, eFormat, sReason);
+            vMagick = ReadWithImageMagick(folder, sPath);
+        }
+
         yol_test::CScratchDir folder;
         const FXint w = 64, h = 48;
     };
@@ -324,11 +334,9 @@ namespace
         };
         for (const auto &c : cases)
         {
-            const std::string sPath = folder / c.pszName;
-            ASSERT_TRUE(yol_test::WriteFileBytes(sPath, std::string(c.vFile.begin(), c.vFile.end())));
+            std::vector<FXColor> vGot, vMagick;
             std::string sReason;
-            const std::vector<FXColor> vGot = Decoded(c.vFile, c.eFormat, sReason);
-            const std::vector<FXColor> vMagick = ReadWithImageMagick(folder, sPath);
+            ReadBoth(c.pszName, c.eFormat, c.vFile, vGot, vMagick, sReason);
             ASSERT_EQ(vGot.size(), vPicture.size()) << c.pszName << ": " << sReason;
             ASSERT_EQ(vMagick.size(), vPicture.size()) << c.pszName;
             // The runs repeat their first pixel: compare against ImageMagick's reading, and the BMP against the
@@ -504,11 +512,9 @@ namespace
         };
         for (const auto &c : cases)
         {
-            const std::string sPath = folder / c.pszName;
-            ASSERT_TRUE(yol_test::WriteFileBytes(sPath, std::string(c.vFile.begin(), c.vFile.end())));
+            std::vector<FXColor> vGot, vMagick;
             std::string sReason;
-            const std::vector<FXColor> vGot = Decoded(c.vFile, c.eFormat, sReason);
-            const std::vector<FXColor> vMagick = ReadWithImageMagick(folder, sPath);
+            ReadBoth(c.pszName, c.eFormat, c.vFile, vGot, vMagick, sReason);
             ASSERT_FALSE(vGot.empty()) << c.pszName << ": " << sReason;
             ASSERT_EQ(vGot.size(), vMagick.size()) << c.pszName;
             for (size_t i = 0; i < vGot.size(); ++i)
