@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "ImageHeaderCheck.h"
+
 namespace ImageDecodeDetail
 {
     // Each decodes into *ppPixels (malloc'd, nWidth x nHeight colours, top row first) and returns true; or
-    // returns false with nothing allocated and sReason set ("is cut short", "cannot be decoded: <why>").
+    // returns false with nothing allocated and sReason set ("is cut short", "cannot be decoded: <why>", "is
+    // damaged: <why>" for what libjpeg finds wrong).
     // Neither prints anything.
     bool DecodePNG(const unsigned char *pData, size_t nBytes, uint32_t nWidth, uint32_t nHeight, FXColor **ppPixels,
                    std::string &sReason);
@@ -19,4 +22,9 @@ namespace ImageDecodeDetail
                    std::string &sReason);
     bool DecodeJPEG(const unsigned char *pData, size_t nBytes, uint32_t nWidth, uint32_t nHeight, FXColor **ppPixels,
                     std::string &sReason);
+    // BMP and TGA: the layout the check found (check.raster).
+    bool DecodeBMP(const unsigned char *pData, size_t nBytes, const SImageCheck &check, FXColor **ppPixels,
+                   std::string &sReason);
+    bool DecodeTGA(const unsigned char *pData, size_t nBytes, const SImageCheck &check, FXColor **ppPixels,
+                   std::string &sReason);
 }

@@ -1,5 +1,5 @@
-// Image files decoded into 32-bit colours without trusting their bytes: the header check first, then the toolkit's
-// decoder (BMP, TGA, PCX), the project's GIF reader or libpng and libjpeg (PNG, JPEG).
+// Image files decoded into 32-bit colours without trusting their bytes: the header check first, then the project's
+// BMP, TGA and GIF readers, the toolkit's decoder (PCX) or libpng and libjpeg (PNG, JPEG).
 #pragma once
 
 #include <fx.h>
@@ -37,9 +37,15 @@ private:
     FXint m_nHeight = 0;
 };
 
-// The format of a file name extension (without the dot), in any case: "bmp", "gif", "tga", "pcx", "png" and
-// "jpg" ("jpeg" is not one of them).
+// The format of a file name extension (without the dot), in any case: "bmp", "gif", "tga", "pcx", "png", and
+// "jpg", "jpeg" and "jpe" for JPEG. Every place that decides a format by its extension asks here.
 bool ImageFormatOfExtension(const FXString &sExtension, EImageFormat &eFormat);
+
+// The {pattern, description} pairs of the six image formats for a file dialog's table (FileDialogs.h), in the order
+// BMP, GIF, TGA, PCX, JPEG (its three extensions), PNG: for the tables that list them all.
+#define IMAGE_FILE_PATTERN_PAIRS                                                                                       \
+    "*.bmp", "Bitmap files", "*.gif", "GIF files", "*.tga", "TARGA files", "*.pcx", "PCX files", "*.jpg;*.jpeg;*.jpe", \
+        "JPEG files", "*.png", "PNG files"
 
 // Decodes the nBytes bytes at pData as eFormat. Everything is checked first (CheckImageHeader); PNG and JPEG
 // are decoded by their libraries, which stop at the first damaged or missing byte. On failure returns false,

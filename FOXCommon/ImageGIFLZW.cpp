@@ -101,8 +101,9 @@ EGIFLZW DecodeGIFLZW(const unsigned char *pData, size_t nBytes, size_t nOffset, 
             bFresh = false;
             continue;
         }
-        // A full table takes no more entries until the next clear code (a deferred clear).
-        if (nCode > nFree || (nCode == nFree && nFree == kMaxCodes))
+        // Past the next free code is no string. Codes are at most 12 bits, so once the table is full every code
+        // names an entry.
+        if (nCode > nFree)
             return EGIFLZW::Damaged;
 
         // The code's string, or for the next free code the previous string and its own first character.
@@ -130,6 +131,7 @@ EGIFLZW DecodeGIFLZW(const unsigned char *pData, size_t nBytes, size_t nOffset, 
         }
         nOut += nKept;
 
+        // A full table takes no more entries until the next clear code (a deferred clear).
         if (nFree < kMaxCodes)
         {
             vPrefix[nFree] = uint16_t(nPrevious);

@@ -8,7 +8,7 @@ enum class EGIFLZW
 {
     Complete, // every pixel of the image was decoded
     CutShort, // the end code or the end of the data came before the last pixel
-    Damaged,  // a code that no decoder can follow: past the next free code, a full table, a clear code's raw code
+    Damaged,  // a code that no decoder can follow: past the next free code, or not a root right after a clear code
 };
 
 // Decodes the sub-blocks that start at byte nOffset of the nBytes bytes at pData (a chain of size bytes and data

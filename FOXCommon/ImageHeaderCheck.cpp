@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ImageBMPRuns.h"
 #include "ImageGIFLZW.h"
 
 namespace
@@ -35,6 +36,7 @@ namespace
             return true;
         }
         const unsigned char *Data() const { return m_pData; }
+        size_t Size() const { return m_nSize; }
         unsigned At(size_t nOffset) const { return nOffset < m_nSize ? m_pData[nOffset] : 0; }
         uint32_t LE16(size_t nOffset) const { return At(nOffset) | At(nOffset + 1) << 8; }
         uint32_t LE32(size_t nOffset) const { return LE16(nOffset) | LE16(nOffset + 2) << 16; }
@@ -64,6 +66,19 @@ namespace
         return std::to_string(n);
     }
 
+    // 0xC3, 0x7C00
+    std::string Hex(uint32_t n, int nDigits = 0)
+    {
+        const char *const kDigits = "0123456789ABCDEF";
+        std::string s;
+        do
+        {
+            s.insert(s.begin(), kDigits[n & 15]);
+            n >>= 4;
+        } while (n || int(s.size()) < nDigits);
+        return "0x" + s;
+    }
+
     // With thousands separated: 268,435,456.
     std::string Grouped(uint64_t n)
     {
@@ -87,8 +102,8 @@ namespace
             check = Refuse("is larger than the " + Grouped(nMaxPixels) + " pixels read (" + sSize + ")");
             return false;
         }
-        check.nWidth = check.nDecodeWidth = uint32_t(nWidth);
-        check.nHeight = check.nDecodeHeight = uint32_t(nHeight);
+        check.nWidth = uint32_t(nWidth);
+        check.nHeight = uint32_t(nHeight);
         return true;
     }
 
@@ -100,87 +115,40 @@ namespace
         return check;
     }
 
-    // ---- BMP: the toolkit reads the file header, an OS/2 or Windows info header, a palette of at most 256
-    // entries for depths up to 8, then rows bottom-up from the data offset, or an RLE4/RLE8 stream.
+    // ---- BMP: the file header, an OS/2 or Windows info header, colour masks or a palette of at most 256 entries,
+    // then rows from the bottom (from the top for a negative height) from the data offset, or an RLE4/RLE8 stream.
 
-    const uint32_t kBMPOS2Header = 12;
-    // Runs past a row's end that the decoder is let write (into a wider copy): one run's worth.
-    const uint64_t kBMPMaxRowPadding = 255;
+    const uint32_t kBMPOS2Header = 12, kBMPOS22Header = 64, kBMPInfoHeader = 40;
 
     bool BMPHeaderSize(uint32_t nSize)
     {
-        return nSize == kBMPOS2Header || nSize == 40 || nSize == 52 || nSize == 56 || nSize == 64 || nSize == 108 ||
-               nSize == 124;
+        return nSize == kBMPOS2Header || nSize == kBMPInfoHeader || nSize == 52 || nSize == 56 ||
+               nSize == kBMPOS22Header || nSize == 108 || nSize == 124;
     }
 
-    // The most pixels one run-length packet of two bytes gives.
+    // The most pixels one run-length code of two bytes gives.
     const uint64_t kBMPMaxRun = 255;
 
-    // Walks an RLE stream as the toolkit's decoder does; nRowEnd receives the furthest column a run reaches
-    // (some encoders pad rows with runs past the width), which must stay within nMaxRowEnd. Each stretch the
-    // stream passes over without writing (end of line, delta, end of bitmap) goes to onSkip as its first position
-    // and the position after it, columns and rows counted from the first row stored.
-    template<class OnSkip>
-    bool BMPRunsFit(CCursor &cur, uint64_t nHeight, bool bRLE4, uint64_t nMaxRowEnd, uint64_t &nRowEnd,
-                    std::string &sReason, OnSkip onSkip)
+    // Why the red, green, blue and alpha masks of a pixel of nBits bits cannot be read, or empty: each must be
+    // contiguous (or 0), inside the pixel and apart from the others.
+    std::string BMPMaskProblem(const uint32_t anMasks[4], unsigned nBits)
     {
-        const char *const kPastImage = "has run-length data that runs past the image";
-        uint64_t x = 0, y = 0;
-        nRowEnd = 0;
-        while (y < nHeight)
+        const char *const apszNames[4] = {"red", "green", "blue", "alpha"};
+        uint32_t nSeen = 0;
+        for (int c = 0; c < 4; ++c)
         {
-            unsigned nCount, nCode;
-            if (!cur.Byte(nCount) || !cur.Byte(nCode))
-            {
-                sReason = kCutShort;
-                return false;
-            }
-            uint64_t nPixels = nCount;     // a run of one value (RLE8) or of two alternating ones (RLE4)
-            if (nCount == 0 && nCode == 0) // end of line
-            {
-                onSkip(x, y, 0, y + 1);
-                x = 0;
-                ++y;
-                continue;
-            }
-            if (nCount == 0 && nCode == 1) // end of bitmap
-            {
-                onSkip(x, y, 0, nHeight);
-                return true;
-            }
-            if (nCount == 0 && nCode == 2) // delta
-            {
-                unsigned dx, dy;
-                if (!cur.Byte(dx) || !cur.Byte(dy))
-                {
-                    sReason = kCutShort;
-                    return false;
-                }
-                onSkip(x, y, x + dx, y + dy);
-                x += dx;
-                y += dy;
-                continue;
-            }
-            if (nCount == 0) // nCode literal values, padded to a whole 16-bit word
-            {
-                const uint64_t nBytes = bRLE4 ? (nCode + 1) / 2 : nCode;
-                const bool bPad = bRLE4 ? ((nCode & 3) == 1 || (nCode & 3) == 2) : (nCode & 1) != 0;
-                if (!cur.Skip(nBytes + (bPad ? 1 : 0)))
-                {
-                    sReason = kCutShort;
-                    return false;
-                }
-                nPixels = nCode;
-            }
-            x += nPixels;
-            if (x > nMaxRowEnd)
-            {
-                sReason = kPastImage;
-                return false;
-            }
-            nRowEnd = x > nRowEnd ? x : nRowEnd;
+            const uint32_t m = anMasks[c];
+            const std::string sMask = std::string("a") + (c == 3 ? "n " : " ") + apszNames[c] + " mask of " + Hex(m);
+            if (nBits < 32 && m >> nBits)
+                return "has " + sMask + ", outside its " + Number(nBits) + "-bit pixels";
+            const uint32_t nLow = m & (0u - m); // the mask's lowest bit
+            if (m && ((m + nLow) & m) != 0)
+                return "has " + sMask + ", whose bits are not contiguous";
+            if (m & nSeen)
+                return "has " + sMask + ", which overlaps another mask";
+            nSeen |= m;
         }
-        return true;
+        return std::string();
     }
 
     SImageCheck CheckBMP(CCursor &cur, uint64_t nMaxPixels)
@@ -219,10 +187,11 @@ namespace
             return Refuse("has " + Number(nPlanes) + " planes, which is not read");
         if (nBits != 1 && nBits != 4 && nBits != 8 && nBits != 16 && nBits != 24 && nBits != 32)
             return Refuse("has a bit depth of " + Number(nBits) + ", which is not read");
+        // Colour masks are Windows' (an OS/2 2.x header gives compression 3 another meaning).
         const uint32_t kRGB = 0, kRLE8 = 1, kRLE4 = 2, kBitFields = 3;
-        const bool bCompressionFits = nCompression == kRGB || (nCompression == kRLE8 && nBits == 8) ||
-                                      (nCompression == kRLE4 && nBits == 4) ||
-                                      (nCompression == kBitFields && (nBits == 16 || nBits == 32));
+        const bool bCompressionFits =
+            nCompression == kRGB || (nCompression == kRLE8 && nBits == 8) || (nCompression == kRLE4 && nBits == 4) ||
+            (nCompression == kBitFields && (nBits == 16 || nBits == 32) && nInfoSize != kBMPOS22Header);
         if (!bCompressionFits)
             return Refuse("uses BMP compression " + Number(nCompression) + " at " + Number(nBits) +
                           " bits, which is not read");
@@ -234,54 +203,66 @@ namespace
         SImageCheck check;
         if (nWidth < 0 || !SizeOk(uint64_t(nWidth), uint64_t(bTopDown ? -nHeight : nHeight), nMaxPixels, check))
             return nWidth < 0 ? Refuse("has a negative width") : check;
-        check.bBMPTopDown = bTopDown;
-        check.nDecodeHeightOffset = bTopDown ? 22 : 0;
+        SRasterLayout &raster = check.raster;
+        raster.nBits = nBits;
+        raster.bRunLength = bRLE;
+        raster.bTopDown = bTopDown;
 
-        // The palette follows the info header.
-        uint64_t nPalette = 0;
+        // The palette, or a Windows header's colour masks: in the header from 52 bytes on (alpha from 56), after
+        // a 40-byte one. Without masks 16 bits are 5-5-5 and 32 bits are 8-8-8, with alpha in a 40-byte header.
+        uint64_t nTablesEnd = kFileHeader + nInfoSize;
         if (nBits <= 8)
         {
-            nPalette = nColoursUsed ? nColoursUsed : uint64_t(1) << nBits;
-            if (nPalette > 256)
-                return Refuse("has a palette of " + Number(nPalette) + " colours, more than 256");
+            const uint64_t nEntries = nColoursUsed ? nColoursUsed : uint64_t(1) << nBits;
+            if (nEntries > 256)
+                return Refuse("has a palette of " + Number(nEntries) + " colours, more than 256");
+            raster.nPaletteOffset = size_t(nTablesEnd);
+            raster.nPaletteEntries = unsigned(nEntries);
+            raster.nPaletteEntryBits = bOS2 ? 24 : 32;
+            nTablesEnd += nEntries * (bOS2 ? 3 : 4);
         }
-        const uint64_t nPaletteEnd = kFileHeader + nInfoSize + nPalette * (bOS2 ? 3 : 4);
-        if (!cur.Seek(nPaletteEnd))
+        else if (nBits != 24)
+        {
+            uint32_t *m = raster.anMasks;
+            if (nCompression == kBitFields)
+            {
+                const size_t nMasks = nInfoSize == kBMPInfoHeader ? size_t(nTablesEnd) : kFileHeader + 40;
+                if (nInfoSize == kBMPInfoHeader)
+                    nTablesEnd += 12;
+                if (!cur.Has(nMasks + 12))
+                    return Refuse(kCutShort);
+                m[0] = cur.LE32(nMasks), m[1] = cur.LE32(nMasks + 4), m[2] = cur.LE32(nMasks + 8);
+                m[3] = nInfoSize >= 56 ? cur.LE32(nMasks + 12) : 0;
+            }
+            else if (nBits == 16)
+                m[0] = 0x7C00, m[1] = 0x3E0, m[2] = 0x1F, m[3] = 0;
+            else
+                m[0] = 0xFF0000, m[1] = 0xFF00, m[2] = 0xFF, m[3] = nInfoSize == kBMPInfoHeader ? 0xFF000000u : 0;
+            const std::string sProblem = BMPMaskProblem(m, nBits);
+            if (!sProblem.empty())
+                return Refuse(sProblem);
+        }
+        if (!cur.Seek(nTablesEnd))
             return Refuse(kCutShort);
-        // An OS/2 bitmap's rows follow its palette; a Windows bitmap's start at the data offset, after the headers
-        // (a decoder may be given a copy with other header values).
+        // An OS/2 bitmap's rows follow its palette; a Windows bitmap's start at the data offset, after the headers.
         if (!bOS2 && nOffBits < kFileHeader + nInfoSize)
             return Refuse("has its pixel data inside its header");
         if (!bOS2 && !cur.Seek(nOffBits))
             return Refuse(kCutShort);
+        raster.nDataOffset = cur.Pos();
 
-        check.nDataOffset = cur.Pos();
         if (bRLE)
         {
+            // The data up to its end: runs that pass a row's end by more than a run refused, bytes after the end of
+            // the bitmap not counted.
+            size_t nEnd = 0;
+            const EBMPRuns eRuns = DecodeBMPRuns(cur.Data(), cur.Size(), cur.Pos(), nCompression == kRLE4, check.nWidth,
+                                                 check.nHeight, nullptr, nullptr, nEnd);
+            if (eRuns != EBMPRuns::Complete)
+                return Refuse(eRuns == EBMPRuns::CutShort ? kCutShort : "has run-length data that runs past the image");
             // Every two bytes give at most one run's pixels.
-            if (uint64_t(check.nWidth) * check.nHeight > (uint64_t(cur.Left()) + 1) / 2 * kBMPMaxRun)
+            if (uint64_t(check.nWidth) * check.nHeight > (uint64_t(nEnd - cur.Pos()) + 1) / 2 * kBMPMaxRun)
                 return Refuse(kCutShort);
-            // A row may be decoded wider than the image by the padding an encoder may add, within the budget.
-            const uint64_t nMaxRowEnd =
-                std::min<uint64_t>(nMaxPixels / check.nHeight, check.nWidth + kBMPMaxRowPadding);
-            std::string sReason;
-            uint64_t nRowEnd;
-            const uint64_t w = check.nWidth, h = check.nHeight;
-            bool bUnwritten = false;
-            auto onSkip = [&](uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1)
-            {
-                // Whether the stretch holds a pixel of the image.
-                if (y0 < h && (y1 > y0 ? x0 < w || y1 > y0 + 1 || (y1 < h && x1 > 0) : x0 < w && x1 > x0))
-                    bUnwritten = true;
-            };
-            if (!BMPRunsFit(cur, check.nHeight, nCompression == kRLE4, nMaxRowEnd, nRowEnd, sReason, onSkip))
-                return Refuse(sReason);
-            check.bBMPUnwritten = bUnwritten;
-            if (nRowEnd > check.nWidth)
-            {
-                check.nDecodeWidth = uint32_t(nRowEnd);
-                check.nDecodeWidthOffset = 18;
-            }
             return Accept(check);
         }
         const uint64_t nRowBytes = (uint64_t(check.nWidth) * nBits + 31) / 32 * 4;
@@ -377,8 +358,9 @@ namespace
         }
     }
 
-    // ---- TGA: the toolkit reads an 18-byte header, the image ID, a colour map of at most 256 entries and
-    // the pixels, raw or in run-length packets, each row starting with a new packet.
+    // ---- TGA: an 18-byte header, the image ID, a colour map of at most 256 entries and the pixels, raw or in
+    // run-length packets that may run across rows, stored from the bottom or the top row, each row from the left
+    // or the right.
 
     SImageCheck CheckTGA(CCursor &cur, uint64_t nMaxPixels)
     {
@@ -386,7 +368,7 @@ namespace
         if (!cur.Has(kHeader))
             return cur.Has(3) ? Refuse(kCutShort) : NotA(EImageFormat::TGA);
         const unsigned nIDLength = cur.At(0), nType = cur.At(2), nEntryBits = cur.At(7);
-        const unsigned nMapLength = cur.LE16(5), nDepth = cur.At(16);
+        const unsigned nMapFirst = cur.LE16(3), nMapLength = cur.LE16(5), nDepth = cur.At(16), nDescriptor = cur.At(17);
         if (nType != 1 && nType != 2 && nType != 3 && nType != 9 && nType != 10 && nType != 11)
             return Refuse("uses TGA image type " + Number(nType) + ", which is not read");
         const bool bMapped = nType == 1 || nType == 9, bGrey = nType == 3 || nType == 11;
@@ -399,26 +381,38 @@ namespace
             return Refuse("has a palette of " + Number(nMapLength) + " colours, more than 256");
         if (bMapped && nMapLength == 0)
             return Refuse("has no palette");
+        if (nDescriptor & 0xC0)
+            return Refuse("stores its rows interleaved, which is not read");
         SImageCheck check;
         if (!SizeOk(cur.LE16(12), cur.LE16(14), nMaxPixels, check))
             return check;
         if (!cur.Seek(kHeader) || !cur.Skip(nIDLength))
             return Refuse(kCutShort);
+        SRasterLayout &raster = check.raster;
+        raster.nBits = nDepth;
+        raster.bRunLength = nType >= 9;
+        raster.bTopDown = (nDescriptor & 0x20) != 0;
+        raster.bRightToLeft = (nDescriptor & 0x10) != 0;
+        raster.bGrey = bGrey;
+        raster.bAlphaBit = nDepth == 16 && (nDescriptor & 0x0F) != 0; // alpha bits said in the descriptor
         if (nMapLength > 0)
         {
             const unsigned nEntryBytes = nEntryBits == 15 || nEntryBits == 16 ? 2 : nEntryBits / 8;
             if (nEntryBits != 15 && nEntryBits != 16 && nEntryBits != 24 && nEntryBits != 32)
                 return Refuse("has palette entries of " + Number(nEntryBits) + " bits, which are not read");
+            raster.nPaletteOffset = cur.Pos();
+            raster.nPaletteEntries = nMapLength;
+            raster.nPaletteEntryBits = nEntryBits;
+            raster.nPaletteFirst = nMapFirst;
             if (!cur.Skip(uint64_t(nMapLength) * nEntryBytes))
                 return Refuse(kCutShort);
         }
 
         const unsigned nPixelBytes = (nDepth + 7) / 8;
-        check.nDataOffset = cur.Pos();
+        raster.nDataOffset = cur.Pos();
         const uint64_t nPixels = uint64_t(check.nWidth) * check.nHeight;
-        if (nType < 9)
+        if (!raster.bRunLength)
             return cur.Has(nPixels * nPixelBytes) ? Accept(check) : Refuse(kCutShort);
-        // Packets may run across rows (the decoder is then given the runs written out), not past the image.
         for (uint64_t n = 0; n < nPixels;)
         {
             unsigned nPacket;
@@ -429,8 +423,6 @@ namespace
                 return Refuse("has a run-length packet that runs past the end of the image");
             if (!cur.Skip(nPacket > 127 ? nPixelBytes : uint64_t(nRun) * nPixelBytes))
                 return Refuse(kCutShort);
-            if (n % check.nWidth + nRun > check.nWidth)
-                check.bTGAAcrossRows = true;
             n += nRun;
         }
         return Accept(check);
@@ -562,8 +554,8 @@ namespace
         return Accept(check);
     }
 
-    // ---- JPEG: the markers from the start of image up to the frame header, whose size is checked against the
-    // bytes after it; libjpeg checks the rest as it decodes.
+    // ---- JPEG: the markers from the start of image up to the frame header, found as libjpeg finds them, and the
+    // frame's size against the bytes after it; libjpeg checks the rest as it decodes.
 
     // The frame header of marker nMarker whose length field is at nSegment: its size, and bytes enough after it
     // for the fewest bits every block of every component takes (Huffman coding: a DC and an end-of-block code of
@@ -573,9 +565,9 @@ namespace
         const uint32_t nLength = cur.BE16(nSegment);
         if (nLength < 8 || !cur.Has(8))
             return Refuse(kCutShort);
-        // Arithmetic coding takes as little as a fraction of a bit per block: no size is bounded by its bytes.
-        if (nMarker >= 0xC9 && nMarker <= 0xCF)
-            return Refuse("uses arithmetic coding, which is not read");
+        const unsigned nPrecision = cur.At(nSegment + 2);
+        if (nPrecision != 8)
+            return Refuse("has samples of " + Number(nPrecision) + " bits, which are not read");
         SImageCheck check;
         if (!SizeOk(cur.BE16(nSegment + 5), cur.BE16(nSegment + 3), nMaxPixels, check))
             return check;
@@ -608,6 +600,29 @@ namespace
         return Accept(check);
     }
 
+    // The next marker as libjpeg finds it between segments: bytes up to an FF are passed over, so are FF fill
+    // bytes, and FF 00 (a stuffed zero) is no marker. False when the bytes end first.
+    bool NextJPEGMarker(CCursor &cur, unsigned &nMarker)
+    {
+        for (;;)
+        {
+            unsigned n;
+            do
+                if (!cur.Byte(n))
+                    return false;
+            while (n != 0xFF);
+            do
+                if (!cur.Byte(n))
+                    return false;
+            while (n == 0xFF);
+            if (n != 0)
+            {
+                nMarker = n;
+                return true;
+            }
+        }
+    }
+
     SImageCheck CheckJPEG(CCursor &cur, uint64_t nMaxPixels)
     {
         if (!cur.Has(2) || cur.At(0) != 0xFF || cur.At(1) != 0xD8)
@@ -615,26 +630,31 @@ namespace
         cur.Seek(2);
         for (;;)
         {
-            unsigned nFF, nMarker;
-            if (!cur.Byte(nFF) || !cur.Byte(nMarker))
+            unsigned nMarker;
+            if (!NextJPEGMarker(cur, nMarker))
                 return Refuse(kCutShort);
-            if (nFF != 0xFF)
-                return Refuse("has a damaged marker");
-            while (nMarker == 0xFF) // fill bytes
-                if (!cur.Byte(nMarker))
-                    return Refuse(kCutShort);
             if (nMarker == 0x01 || (nMarker >= 0xD0 && nMarker <= 0xD7)) // markers without a segment
                 continue;
+            if (nMarker == 0xD8)
+                return Refuse("has a second start of image");
             if (nMarker == 0xD9 || nMarker == 0xDA) // end of image or start of scan before any frame
                 return Refuse("holds no frame header");
+            // The frames libjpeg reads and those it refuses; the segments it reads or passes over.
+            const bool bFrame = nMarker >= 0xC0 && nMarker <= 0xCF && nMarker != 0xC4 && nMarker != 0xCC;
+            if (bFrame && nMarker >= 0xC9)
+                return Refuse("uses arithmetic coding, which is not read");
+            if (bFrame && nMarker > 0xC2)
+                return Refuse("uses lossless or hierarchical coding, which is not read");
+            const bool bSegment = nMarker == 0xC4 || nMarker == 0xCC || (nMarker >= 0xDB && nMarker <= 0xDD) ||
+                                  (nMarker >= 0xE0 && nMarker <= 0xEF) || nMarker == 0xFE;
+            if (!bFrame && !bSegment)
+                return Refuse("has an unknown marker " + Hex(nMarker, 2));
             const size_t nSegment = cur.Pos();
             if (!cur.Has(2))
                 return Refuse(kCutShort);
             const uint32_t nLength = cur.BE16(nSegment);
             if (nLength < 2)
                 return Refuse("has a damaged marker");
-            const bool bFrame =
-                nMarker >= 0xC0 && nMarker <= 0xCF && nMarker != 0xC4 && nMarker != 0xC8 && nMarker != 0xCC;
             if (bFrame)
                 return CheckJPEGFrame(cur, nSegment, nMarker, nMaxPixels);
             if (!cur.Skip(nLength))
@@ -655,59 +675,6 @@ const char *ImageFormatName(EImageFormat eFormat)
         case EImageFormat::JPEG: return "JPEG";
     }
     return "";
-}
-
-void ClearUnwrittenBMPPixels(const unsigned char *pData, size_t nBytes, const SImageCheck &check, uint32_t *pPixels)
-{
-    CCursor cur(pData, nBytes);
-    cur.Seek(check.nDataOffset);
-    const uint64_t w = check.nDecodeWidth, h = check.nDecodeHeight;
-    // The decoder stores the first row of the stream last.
-    auto onSkip = [&](uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1)
-    {
-        for (uint64_t y = y0; y <= y1 && y < h; ++y)
-        {
-            uint32_t *pRow = pPixels + (h - 1 - y) * w;
-            const uint64_t nFrom = y == y0 ? std::min(x0, w) : 0, nTo = y == y1 ? std::min(x1, w) : w;
-            if (nFrom < nTo)
-                std::fill(pRow + nFrom, pRow + nTo, 0u);
-        }
-    };
-    const uint32_t kRLE4 = 2;
-    uint64_t nRowEnd;
-    std::string sReason;
-    BMPRunsFit(cur, h, cur.LE32(30) == kRLE4, w, nRowEnd, sReason, onSkip);
-}
-
-std::vector<unsigned char> ExpandTGARuns(const unsigned char *pData, size_t nBytes, const SImageCheck &check)
-{
-    CCursor cur(pData, nBytes);
-    const unsigned nPixelBytes = (cur.At(16) + 7) / 8;
-    const uint64_t nPixels = uint64_t(check.nWidth) * check.nHeight;
-    std::vector<unsigned char> vRaw(pData, pData + check.nDataOffset);
-    vRaw[2] = (unsigned char)(cur.At(2) - 8); // 9, 10, 11 to 1, 2, 3
-    vRaw.reserve(vRaw.size() + nPixels * nPixelBytes);
-    cur.Seek(check.nDataOffset);
-    for (uint64_t n = 0; n < nPixels;)
-    {
-        unsigned nPacket = 0;
-        cur.Byte(nPacket);
-        const unsigned nRun = nPacket > 127 ? nPacket - 127 : nPacket + 1;
-        const unsigned char *p = pData + cur.Pos();
-        if (nPacket > 127)
-        {
-            for (unsigned i = 0; i < nRun; ++i)
-                vRaw.insert(vRaw.end(), p, p + nPixelBytes);
-            cur.Skip(nPixelBytes);
-        }
-        else
-        {
-            vRaw.insert(vRaw.end(), p, p + size_t(nRun) * nPixelBytes);
-            cur.Skip(uint64_t(nRun) * nPixelBytes);
-        }
-        n += nRun;
-    }
-    return vRaw;
 }
 
 SImageCheck CheckImageHeader(const unsigned char *pData, size_t nBytes, EImageFormat eFormat, uint64_t nMaxPixels)

@@ -1,4 +1,5 @@
-// JPEG images through libjpeg, with the toolkit loader's colour handling (RGB, or CMYK scaled by K) and no output.
+// JPEG images through libjpeg, RGB or CMYK scaled by K as ImageMagick reads them, with no output; libjpeg's
+// failures in this project's words.
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -9,6 +10,7 @@
 #include <climits>
 #include <csetjmp>
 #include <cstdlib>
+#include <string>
 
 #include "ImageDecodeDetail.h"
 
@@ -26,24 +28,67 @@ namespace
     {
         jpeg_error_mgr mgr;
         jmp_buf jump;
-        char acMessage[JMSG_LENGTH_MAX];
+        char acMessage[JMSG_LENGTH_MAX]; // libjpeg's words, or the reason of a refusal of ours
+        int nCode;                       // libjpeg's message code; -1 for a refusal of ours
         bool bCutShort;
         FXColor *pPixels;
         uint64_t nVisitBudget; // block visits left to the scans
         int nLastScan;
+        bool abCoded[MAX_COMPONENTS][DCTSIZE2]; // progressive: the coefficients a first scan has coded
     };
 
     [[noreturn]] void OnError(j_common_ptr pInfo)
     {
         SJPEGRead *pRead = reinterpret_cast<SJPEGRead *>(pInfo->err);
         (*pInfo->err->format_message)(pInfo, pRead->acMessage);
+        pRead->nCode = pInfo->err->msg_code;
         std::longjmp(pRead->jump, 1);
     }
 
     [[noreturn]] void Fail(SJPEGRead &read, const char *pszMessage)
     {
         std::snprintf(read.acMessage, sizeof(read.acMessage), "%s", pszMessage);
+        read.nCode = -1;
         std::longjmp(read.jump, 1);
+    }
+
+    // Why libjpeg stopped, as the end of a sentence about the file.
+    std::string ReasonOf(const SJPEGRead &read)
+    {
+        if (read.bCutShort)
+            return "is cut short";
+        switch (read.nCode)
+        {
+            case -1: return std::string("cannot be decoded: ") + read.acMessage;
+            case JERR_NO_BACKING_STORE:
+            case JERR_OUT_OF_MEMORY: return "cannot be decoded: it needs more memory than its bytes justify";
+            case JERR_CONVERSION_NOTIMPL: return "cannot be decoded: its colour space is not read";
+            case JERR_COMPONENT_COUNT: return "cannot be decoded: it has more colour components than are read";
+            case JERR_BAD_HUFF_TABLE:
+            case JERR_DHT_INDEX:
+            case JERR_HUFF_CLEN_OVERFLOW:
+            case JERR_HUFF_MISSING_CODE: return "is damaged: a Huffman table is not valid";
+            case JERR_NO_HUFF_TABLE: return "is damaged: a scan uses a Huffman table the file does not define";
+            case JERR_DQT_INDEX: return "is damaged: a quantisation table is not valid";
+            case JERR_NO_QUANT_TABLE:
+                return "is damaged: a component uses a quantisation table the file does not define";
+            case JERR_BAD_LENGTH: return "is damaged: a marker segment has the wrong length";
+            case JERR_SOF_DUPLICATE:
+            case JERR_SOF_UNSUPPORTED: return "is damaged: it has a second frame header";
+            case JERR_BAD_COMPONENT_ID: return "is damaged: a scan names a component the frame does not have";
+            case JERR_BAD_MCU_SIZE: return "is damaged: a scan's sampling factors are too large";
+            case JERR_BAD_SAMPLING: return "is damaged: its sampling factors are not valid";
+            case JERR_BAD_PROGRESSION:
+            case JWRN_BOGUS_PROGRESSION: return "is damaged: its scans do not follow the progression";
+            case JERR_BAD_DCT_COEF: return "is damaged: its image data is not valid";
+            case JERR_UNKNOWN_MARKER: return "is damaged: it has an unknown marker";
+            case JERR_SOI_DUPLICATE:
+            case JERR_SOS_NO_SOF:
+            case JERR_SOF_NO_SOS:
+            case JERR_NO_IMAGE:
+            case JERR_EOI_EXPECTED: return "is damaged: its markers are out of order";
+            default: return std::string("is damaged: libjpeg reports \"") + read.acMessage + "\"";
+        }
     }
 
     // Warnings are not printed. Data that ends early (the file, or a scan at a marker) ends the reading at once:
@@ -62,7 +107,10 @@ namespace
             OnError(pInfo);
     }
 
-    // Called as libjpeg works through the input: each new scan spends its blocks from the budget.
+    // Called as libjpeg works through the input, before each scan's data with the scan's parameters set: each new
+    // scan spends its blocks from the budget. A progressive scan may refine what earlier scans coded (Ah above 0,
+    // which libjpeg checks), but a first scan of a coefficient that a first scan coded already repeats it: libjpeg
+    // would pass over every block again for nothing, as often as the file asks.
     void OnProgress(j_common_ptr pCommon)
     {
         j_decompress_ptr pInfo = reinterpret_cast<j_decompress_ptr>(pCommon);
@@ -76,6 +124,18 @@ namespace
         if (nBlocks > pRead->nVisitBudget)
             Fail(*pRead, "it holds more scans than its bytes justify");
         pRead->nVisitBudget -= nBlocks;
+        if (!pInfo->progressive_mode || pInfo->Ah != 0)
+            return;
+        for (int c = 0; c < pInfo->comps_in_scan; ++c)
+        {
+            bool *pCoded = pRead->abCoded[pInfo->cur_comp_info[c]->component_index];
+            for (int k = pInfo->Ss; k <= pInfo->Se && k < DCTSIZE2; ++k)
+            {
+                if (pCoded[k])
+                    Fail(*pRead, "a scan codes again what an earlier scan coded");
+                pCoded[k] = true;
+            }
+        }
     }
 
     void OnOutput(j_common_ptr)
@@ -98,7 +158,7 @@ bool ImageDecodeDetail::DecodeJPEG(const unsigned char *pData, size_t nBytes, ui
     {
         jpeg_destroy_decompress(&info);
         std::free(read.pPixels);
-        sReason = read.bCutShort ? "is cut short" : std::string("cannot be decoded: ") + read.acMessage;
+        sReason = ReasonOf(read);
         return false;
     }
     jpeg_create_decompress(&info);
@@ -145,10 +205,10 @@ bool ImageDecodeDetail::DecodeJPEG(const unsigned char *pData, size_t nBytes, ui
             }
             else
             {
-                // Without black the colour stands as it is; otherwise each channel is scaled by K.
+                // Each channel scaled by K (libjpeg gives both inverted, as Adobe writes them), rounded.
                 const unsigned k = pIn[3];
                 for (int c = 0; c < 3; ++c)
-                    pOut[c] = FXuchar(k == 255 ? pIn[c] : pIn[c] * k / 255);
+                    pOut[c] = FXuchar((pIn[c] * k + 127) / 255);
                 pIn += 4;
             }
             pOut[3] = 255;

@@ -1,4 +1,5 @@
-// PNG images through libpng, with the toolkit loader's transforms (8 bits, RGB, opaque filler) and no output.
+// PNG images through libpng, with the toolkit loader's transforms (RGB, opaque filler), 16-bit samples brought to 8
+// bits as ImageMagick reads them, and no output.
 #include <png.h>
 
 #include <cstdio>
@@ -56,6 +57,18 @@ namespace
         if (SaysCutShort(pszMessage))
             OnError(png, pszMessage);
     }
+
+    // libpng's last transform of a 16-bit row of R, G, B, A samples (most significant byte first): each sample v in
+    // 8 bits, in place. Colours become v / 257 rounded down, alpha v / 257 rounded up (ImageMagick keeps it as an
+    // opacity), so that a pixel not quite transparent stays visible.
+    void SixteenToEight(png_structp, png_row_infop pRow, png_bytep pData)
+    {
+        for (png_uint_32 i = 0; i < pRow->width * 4; ++i)
+        {
+            const unsigned v = unsigned(pData[2 * i]) << 8 | pData[2 * i + 1];
+            pData[i] = png_byte(i % 4 == 3 ? (v + 256) / 257 : v / 257);
+        }
+    }
 }
 
 bool ImageDecodeDetail::DecodePNG(const unsigned char *pData, size_t nBytes, uint32_t nWidth, uint32_t nHeight,
@@ -90,13 +103,17 @@ bool ImageDecodeDetail::DecodePNG(const unsigned char *pData, size_t nBytes, uin
     if (w != nWidth || h != nHeight)
         png_error(png, "the header changed");
 
-    png_set_strip_16(png);
     if (nColour == PNG_COLOR_TYPE_PALETTE || (nColour == PNG_COLOR_TYPE_GRAY && nDepth < 8) ||
         png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_expand(png);
     if (nColour == PNG_COLOR_TYPE_GRAY || nColour == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_filler(png, nDepth == 16 ? 0xFFFF : 0xFF, PNG_FILLER_AFTER);
+    if (nDepth == 16)
+    {
+        png_set_read_user_transform_fn(png, SixteenToEight);
+        png_set_user_transform_info(png, nullptr, 8, 4);
+    }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(nWidth) * sizeof(FXColor))

@@ -2,27 +2,23 @@
 #include "FileChoosers.h"
 
 #include "FileDialogs.h"
+#include "ImageFile.h"
 #include "Preferences.h"
 #include "YOLTextureUtilities.h"
 
 namespace texturetool
 {
 
-    const char *apszImageFormats[] = {"*.bmp",       "Bitmap files", "*.gif",     "GIF files", "*.tga",
-                                      "TARGA files", "*.pcx",        "PCX files", "*.jpg",     "JPEG files",
-                                      "*.png",       "PNG files",    "",          nullptr};
+    const char *apszImageFormats[] = {IMAGE_FILE_PATTERN_PAIRS, "", nullptr};
 
+    // clang-format off
     const char *apszTextureOpenFormats[] = {"*.yol", "Corvane Texture files",
                                             "*.ktx", "Khronos Texture Format files",
                                             "*.dds", "Microsoft Direct Draw Surface files",
                                             "*.ngt", "Nokia NGAGE texture files",
-                                            "*.bmp", "Bitmap files",
-                                            "*.gif", "GIF files",
-                                            "*.tga", "TARGA files",
-                                            "*.pcx", "PCX files",
-                                            "*.jpg", "JPEG files",
-                                            "*.png", "PNG files",
+                                            IMAGE_FILE_PATTERN_PAIRS,
                                             "",      nullptr};
+    // clang-format on
 
     const char *apszTextureSaveFormats[] = {
         "*.yol", "Corvane Texture files",     "*.ktx", "Khronos texture files",

@@ -3,6 +3,7 @@
 
 #include <cassert>
 
+#include "ImageFile.h"
 #include "YOLTextureUtilities.h"
 
 namespace texturetool
@@ -33,15 +34,18 @@ namespace texturetool
 
     EImageKind imageKindOf(const FXString &extension)
     {
-        static const struct
+        EImageFormat format;
+        if (!ImageFormatOfExtension(extension, format))
+            return EImageKind::Other;
+        switch (format)
         {
-            const char *extension;
-            EImageKind kind;
-        } kImages[] = {{"bmp", EImageKind::BMP}, {"gif", EImageKind::GIF},  {"tga", EImageKind::TGA},
-                       {"pcx", EImageKind::PCX}, {"jpg", EImageKind::JPEG}, {"png", EImageKind::PNG}};
-        for (const auto &image : kImages)
-            if (isExtension(extension, image.extension))
-                return image.kind;
+            case EImageFormat::BMP: return EImageKind::BMP;
+            case EImageFormat::GIF: return EImageKind::GIF;
+            case EImageFormat::TGA: return EImageKind::TGA;
+            case EImageFormat::PCX: return EImageKind::PCX;
+            case EImageFormat::JPEG: return EImageKind::JPEG;
+            case EImageFormat::PNG: return EImageKind::PNG;
+        }
         return EImageKind::Other;
     }
 

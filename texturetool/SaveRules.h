@@ -13,12 +13,13 @@ namespace texturetool
     {
         Container, // "yol", "ktx", "dds", "ngt": the library's texture writers
         CHeader,   // "h": a C array
-        Image,     // "bmp", "gif", "tga", "pcx", "jpg", "png": one level through the toolkit's image classes
+        Image,     // "bmp", "gif", "tga", "pcx", "jpg" ("jpeg", "jpe"), "png": one level through the toolkit's image
+                   // classes
         Other      // anything else, the empty extension included
     };
     ESaveKind saveKindOf(const FXString &extension);
 
-    // The image formats, by extension; Other is not an image.
+    // The image formats, by extension (ImageFormatOfExtension); Other is not an image.
     enum class EImageKind
     {
         BMP,

@@ -9,7 +9,9 @@
 
 #include "ImageReader.h"
 #include "MessageReporter.h"
+#include "PixelFormat.h"
 #include "YOLException.h"
+#include "YOLTInputFile.h"
 #include "YOLTextureFile.h"
 #include "YOLTexture.h"
 #include "YOLTextureUtilities.h"
@@ -61,6 +63,18 @@ namespace texturetool
                               "YOLMipsmith could not update the YOL file.");
         }
 
+        // What the library's decoder said, after a line naming the file and what it holds: the readers refuse
+        // every texture the decoder is known to refuse, with their own reasons.
+        std::string decodeFailure(const FXString &path, const CYOLTextureHeader &header, const char *pszWhat)
+        {
+            const yoltexlib::PixelFormat &format =
+                YOLTextureUtilities::getPointer()->getPixelFormat(header.getPixelType());
+            return YOLTFileProblem(path.text(), "holds " + std::to_string(header.getWidth()) + " x " +
+                                                    std::to_string(header.getHeight()) + " texels of " +
+                                                    format.getName().c_str() + " that cannot be decoded") +
+                   "\n" + pszWhat;
+        }
+
         // A file whose brightness becomes alpha, always at 8 bits per channel.
         void loadAlphaSource(FXApp *app, const FXString &path, CYOLTextureHeader &header, CYOLTextureData &data)
         {
@@ -100,7 +114,14 @@ namespace texturetool
             CYOLTexture texture(path.text());
             offerHeaderUpdate(app, texture, path);
             CYOLTexture decoded;
-            utilities->DecompressYOL(texture, decoded, mode);
+            try
+            {
+                utilities->DecompressYOL(texture, decoded, mode);
+            }
+            catch (const YOLException &e)
+            {
+                throw YOLException(decodeFailure(path, texture.getHeader(), e.what()));
+            }
             fileHdr = texture.getHeader();
             workHdr = decoded.getHeader();
             data.swap(decoded.getData());

@@ -45,7 +45,9 @@ namespace texturetool
     // rewritten through a temporary file beside it only on Yes, and the load goes on whether or not that
     // worked. Any other file is an image (loadImageFile): `fileHdr` and `workHdr` get its header, and sides
     // that are both powers of two get the full MIP chain. Throws YOLException on any failure, leaving the
-    // three outputs unchanged.
+    // three outputs unchanged; a texture the library read but cannot decode is reported with a line naming the
+    // file and what it holds, then the library's message ("'<path>' holds 4096 x 8 texels of YOLTC 2BPP that
+    // cannot be decoded.\nCannot decode data.").
     void loadTextureFile(FXApp *app, yoltexlib::CYOLTextureHeader &fileHdr, yoltexlib::CYOLTextureHeader &workHdr,
                          yoltexlib::CYOLTextureData &data, const FXString &path, int mode);
 

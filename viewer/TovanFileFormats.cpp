@@ -1,16 +1,12 @@
 // The viewer's file-type tables.
 #include "TovanFileFormats.h"
 
+#include "ImageFile.h"
+
 namespace
 {
-    const char *apszTovanTextrueFileFormats[] = {"*.yol", "Corvane Texture files",
-                                                 "*.bmp", "Bitmap files",
-                                                 "*.gif", "GIF files",
-                                                 "*.tga", "TARGA files",
-                                                 "*.pcx", "PCX files",
-                                                 "*.jpg", "JPEG files",
-                                                 "*.png", "PNG files",
-                                                 "",      nullptr};
+    const char *apszTovanTextrueFileFormats[] = {"*.yol", "Corvane Texture files", IMAGE_FILE_PATTERN_PAIRS, "",
+                                                 nullptr};
     const char *apszTovanEffectFileFormats[] = {"*.gobo", "Corvane Effects files", "", nullptr};
     const char *apszTovanSaveFormats[] = {"*.mek", "Corvane Geometry files", "", nullptr};
     const char *apszTovanImportFormats[] = {"*.dae", "COLLADA 3D Interchange format", "", nullptr};

@@ -1,9 +1,11 @@
 // The checks every image operation makes before it touches a texture's data.
 #include "TextureCheck.h"
 
+#include "PixelFormat.h"
 #include "YOLException.h"
 #include "YOLTextureData.h"
 #include "YOLTextureHeader.h"
+#include "YOLTextureUtilities.h"
 
 namespace yoltexlib
 {
@@ -61,6 +63,28 @@ namespace yoltexlib
     {
         if (uBytes > 0xFFFFFFFFu)
             throw YOLException(kTextureTooLarge);
+    }
+
+    bool storesOGLFaceOrder(PixelType eType)
+    {
+        return (eType >= ePT_OGL_RGBA_4444 && eType <= ePT_OGL_RGB_565) ||
+               (eType >= ePT_OGL_RGB_888 && eType <= ePT_OGL_A_8) || eType == ePT_ETC_RGB_4BPP;
+    }
+
+    std::string undecodableReason(const CYOLTextureHeader &header)
+    {
+        const PixelFormat &format = YOLTextureUtilities::getPointer()->getPixelFormat(header.getPixelType());
+        const unsigned int w = header.getWidth(), h = header.getHeight();
+        const bool bPowersOfTwo = YOLTextureUtilities::isPowerOfTwo(w) && YOLTextureUtilities::isPowerOfTwo(h);
+        const std::string sides = std::to_string(w) + " x " + std::to_string(h) + " texels";
+        if (format.isAlwaysTwiddled() && !bPowersOfTwo)
+            return "declares " + sides + ", but " + format.getName().c_str() +
+                   " is twiddled and needs sides that are powers of two";
+        if (header.isTwiddled() && !bPowersOfTwo)
+            return "declares " + sides + " twiddled, which needs sides that are powers of two";
+        if (header.isCubeMap() && storesOGLFaceOrder(header.getPixelType()) && header.getNumSurfaces() != 6)
+            return "is a cube map of " + std::to_string(header.getNumSurfaces()) + " faces where 6 are read";
+        return std::string();
     }
 
 } // namespace yoltexlib

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "PixelType.h"
 
 namespace yoltexlib
 {
@@ -34,5 +37,15 @@ namespace yoltexlib
 
     // A scratch buffer an operation will allocate must fit the 32-bit sizes: kTextureTooLarge otherwise.
     void checkScratchSize(std::uint64_t uBytes);
+
+    // True for the pixel types that store cube faces in OpenGL's order (+X, -X, +Y, -Y, +Z, -Z): the OpenGL family
+    // and ETC. The library's own order is another; encoding and decoding reorder them.
+    bool storesOGLFaceOrder(PixelType eType);
+
+    // Why a texture of this header cannot be decoded, as the end of a sentence about its file, or empty when it can:
+    // twiddled texels (the header's flag, or a format that is always twiddled) whose sides are not both powers of
+    // two ("declares 15 x 16 texels, but YOLTC 4BPP is twiddled and needs sides that are powers of two"); a cube
+    // map of a type in OpenGL's face order without exactly six faces. Sizes are checked by checkTextureSize.
+    std::string undecodableReason(const CYOLTextureHeader &header);
 
 } // namespace yoltexlib

@@ -50,7 +50,7 @@ namespace yoltexlib
         if (header.getWidth() > kMaxSigned || header.getHeight() > kMaxSigned)
             throw YOLFileException(pszMessage, "declares " + sides(header) + ", more than the " +
                                                    std::to_string(kMaxSigned) + " a side can have");
-        if (header.getMipMapCount() > kMaxSigned)
+        if (header.getMipMapCount() > maxMipCount(header.getWidth(), header.getHeight()))
             throw YOLFileException(pszMessage, mipReason(header));
 
         unsigned int uSurface;
@@ -60,8 +60,6 @@ namespace yoltexlib
         }
         catch (const YOLException &)
         {
-            if (header.getMipMapCount() > maxMipCount(header.getWidth(), header.getHeight()))
-                throw YOLFileException(pszMessage, mipReason(header));
             throw YOLFileException(pszMessage, "declares " + sides(header) + kMoreThan4GB);
         }
         const std::uint64_t uTotal = std::uint64_t(uSurface) * header.getNumSurfaces();
@@ -71,6 +69,9 @@ namespace yoltexlib
                                                    kMoreThan4GB);
         if (uTotal == 0)
             throw YOLFileException(pszMessage, "declares " + sides(header) + " that take no bytes");
+        const std::string undecodable = undecodableReason(header);
+        if (!undecodable.empty())
+            throw YOLFileException(pszMessage, undecodable);
         return static_cast<unsigned int>(uTotal);
     }
 

@@ -25,9 +25,9 @@ namespace yoltexlib
     // Total bytes of a texture described by a file header, which a reader checks before it looks for the texels.
     // Throws YOLFileException: an unregistered pixel type with the registry's message ("names pixel type 200,
     // which is not known"); with the reader's pszMessage a side of 0 ("declares 0 x 64 texels"), no surface
-    // ("declares 0 faces", pszSurfaces naming them as the file does), a side of 2^31 or more, a MIP count beyond
-    // the signed 32-bit range or the size arithmetic, and a size beyond 32 bits ("... more than the 4 GB a texture
-    // can hold").
+    // ("declares 0 faces", pszSurfaces naming them as the file does), a side of 2^31 or more, a MIP chain longer
+    // than the sides allow ("declares 4 MIP levels; 1 x 2 texels have at most 1"), a size beyond 32 bits ("...
+    // more than the 4 GB a texture can hold"), and what the decoder cannot read (undecodableReason).
     unsigned int checkFileTexture(const CYOLTextureHeader &header, const char *pszMessage,
                                   const char *pszSurfaces = "surfaces");
 

@@ -36,13 +36,6 @@ namespace yoltexlib
             F m_f;
         };
 
-        // OpenGL-family types store cube faces in another order.
-        bool isOGLFamily(PixelType eType)
-        {
-            return (eType >= ePT_OGL_RGBA_4444 && eType <= ePT_OGL_RGB_565) ||
-                   (eType >= ePT_OGL_RGB_888 && eType <= ePT_OGL_A_8) || eType == ePT_ETC_RGB_4BPP;
-        }
-
         // Library order -> OpenGL order, and back.
         const int kToOGLFaces[6] = {4, 5, 0, 1, 3, 2};
         const int kFromOGLFaces[6] = {2, 3, 5, 4, 0, 1};
@@ -75,16 +68,6 @@ namespace yoltexlib
         bool hasWholeBlocks(const PixelFormat &format)
         {
             return format.getMinBlockWidth() > 1 && format.getMinBlockHeight() > 1;
-        }
-
-        // Twiddled data needs non-zero power-of-two sides, or its texels would be addressed out of range.
-        bool sidesDecodable(const CYOLTextureHeader &header, const PixelFormat &format)
-        {
-            const unsigned int w = header.getWidth(), h = header.getHeight();
-            if (w == 0 || h == 0)
-                return false;
-            return !(header.isTwiddled() || format.isAlwaysTwiddled()) ||
-                   (YOLTextureUtilities::isPowerOfTwo(w) && YOLTextureUtilities::isPowerOfTwo(h));
         }
 
         // The decoder reports an input it cannot read, whatever the reason, with its own message.
@@ -197,7 +180,7 @@ namespace yoltexlib
         if (!format.dimensionsAreLegal(outHeader.getWidth(), outHeader.getHeight()))
             logAndThrow("The dimensions of this image are illegal for the chosen pixel format.");
         // The loop below reads the input by the output's sizes: they must describe the same texture.
-        const bool bReorderFaces = isOGLFamily(outHeader.getPixelType()) && outHeader.isCubeMap();
+        const bool bReorderFaces = storesOGLFaceOrder(outHeader.getPixelType()) && outHeader.isCubeMap();
         if (outHeader.getWidth() != inHeader.getWidth() || outHeader.getHeight() != inHeader.getHeight() ||
             outHeader.getMipMapCount() != inHeader.getMipMapCount() ||
             outHeader.getNumSurfaces() != inHeader.getNumSurfaces() ||
@@ -336,10 +319,11 @@ namespace yoltexlib
         const bool bWholeBlocks = hasWholeBlocks(format);
         outHeader.setPixelType(getStandardPixelType(format.getPrecMode()));
 
-        // Never decode past the input: its sizes, bytes, twiddling and faces are checked first.
-        const bool bReorderFaces = isOGLFamily(inHeader.getPixelType()) && outHeader.isCubeMap();
-        if (!inputHoldsTexture(inHeader, inData) || !sidesDecodable(inHeader, format) ||
-            (bReorderFaces && inHeader.getNumSurfaces() != 6))
+        // Never decode past the input: its sizes, bytes, twiddling and faces are checked first (twiddled texels
+        // would be addressed out of range).
+        const bool bReorderFaces = storesOGLFaceOrder(inHeader.getPixelType()) && outHeader.isCubeMap();
+        if (!inputHoldsTexture(inHeader, inData) || inHeader.getWidth() == 0 || inHeader.getHeight() == 0 ||
+            !undecodableReason(inHeader).empty())
             logAndThrow(kCannotDecode);
 
         // Room for each level decoded as whole blocks.

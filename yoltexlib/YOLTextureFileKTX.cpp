@@ -62,7 +62,7 @@ namespace yoltexlib
             const char *pszValue = bFlipped ? kBottomUp : kTopDown;
             std::vector<std::uint8_t> entry(4);
             entry.insert(entry.end(), kOrientationKey, kOrientationKey + sizeof(kOrientationKey));
-            entry.insert(entry.end(), pszValue, pszValue + sizeof(kTopDown));
+            entry.insert(entry.end(), pszValue, pszValue + std::strlen(pszValue) + 1); // with its NUL
             putLE32(entry.data(), static_cast<std::uint32_t>(entry.size() - 4));
             entry.resize((entry.size() + 3) / 4 * 4, 0);
             return entry;
@@ -190,13 +190,19 @@ namespace yoltexlib
         std::uint64_t uOffset = uDataStart;
         for (unsigned int uLevel = 0; uLevel < uLevels; ++uLevel)
         {
-            uOffset += 4; // imageSize
             const KTXLevel level(pFormat->eType, uBits, header.getWidth(), header.getHeight(), uLevel);
             const unsigned int uLength = pUtil->GetMipDataLength(header, nullptr, uLevel, 0);
             if (level.uRows * level.uRowBytes != uLength)
                 throw YOLFileException(kTooSmall, "has level " + std::to_string(uLevel) + " of " +
                                                       std::to_string(level.uRows * level.uRowBytes) +
                                                       " bytes where the library holds " + std::to_string(uLength));
+            // imageSize: the padded rows of one face of the level.
+            const std::uint32_t uImageSize = bytes.word(uOffset);
+            if (uImageSize != level.uRows * level.uPaddedRow)
+                throw YOLFileException(kTooSmall, "declares " + std::to_string(uImageSize) + " bytes for level " +
+                                                      std::to_string(uLevel) + " where its rows take " +
+                                                      std::to_string(level.uRows * level.uPaddedRow));
+            uOffset += 4;
             for (unsigned int uFace = 0; uFace < uFaces; ++uFace)
             {
                 std::uint8_t *pDst = texels.getData() + pUtil->findStartMipDataOffset(header, uLevel, uFace);

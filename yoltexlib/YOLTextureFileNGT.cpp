@@ -14,6 +14,7 @@ namespace yoltexlib
 
         const char *const kSizeIncorrect = "NGT data size incorrect.";
         const char *const kTypeUnrecognised = "NGT type unrecognised.";
+        const char *const kMustBeSquare = "Texture must be square for NGT format.";
         const unsigned int kHeaderBytes = 32;
         const std::uint32_t kGL_RGB_YOLTC4 = 0x8C00;
         const std::uint32_t kGL_RGBA_YOLTC4 = 0x8C02;
@@ -44,6 +45,9 @@ namespace yoltexlib
         const CYOLTextureHeader loaded(bytes.word(4), bytes.word(8), bytes.word(12) - 1, 1, false, false, false, false,
                                        false, false, false, ePT_OGL_YOLTC4, 0.0f);
         const std::uint32_t uDataSize = bytes.word(24);
+        if (loaded.getWidth() != loaded.getHeight() && loaded.getWidth() != 0 && loaded.getHeight() != 0)
+            throw YOLFileException(kMustBeSquare, "declares " + std::to_string(loaded.getWidth()) + " x " +
+                                                      std::to_string(loaded.getHeight()) + " texels");
         const unsigned int uSize = checkFileTexture(loaded, kSizeIncorrect);
         if (uSize != uDataSize)
             throw YOLFileException(
@@ -64,7 +68,7 @@ namespace yoltexlib
         if (header.getNumSurfaces() != 1)
             throw YOLException("Surface count needs to be 1 for NOKIA .NGT format.");
         if (header.getWidth() != header.getHeight())
-            throw YOLException("Texture must be square for NGT format.");
+            throw YOLException(kMustBeSquare);
         if (header.hasAlpha())
             throw YOLException("Only textures without an alpha channel may be used as NOKIA .ngt textures.");
     }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -148,6 +149,23 @@ namespace
         EXPECT_GE(flat.nPeakBytes, uint64_t(16) << 20);
     }
 
+    TEST(ImageFileCostTest, RunLengthBMPsCostWhatTheirBytesJustify)
+    {
+        // The largest, a column of a million pixels, takes 4 MiB.
+        const uint64_t kMaxColumnBytes = uint64_t(6) << 20;
+        for (const SRunLengthBMP &c : RunLengthBMPs())
+        {
+            const SDecodeCost cost = DecodeInChild(c.vFile, EImageFormat::BMP);
+            EXPECT_EQ(cost.bDecoded, c.bRead) << c.pszName << ": " << cost.sReason;
+            if (!c.bRead)
+            {
+                EXPECT_EQ(cost.sReason, "is cut short") << c.pszName;
+            }
+            EXPECT_LT(cost.nPeakBytes, kMaxColumnBytes) << c.pszName;
+            EXPECT_EQ(cost.sPrinted, "") << c.pszName;
+        }
+    }
+
     TEST(ImageFileCostTest, DataThatEndsBeforeTheLastPixelIsRefusedWithoutOutput)
     {
         // Sound small files whose image data stops early, each in its own way.
@@ -175,8 +193,9 @@ namespace
     }
 
     // A flat grey JPEG of nSide x nSide from libjpeg, progressive: its usual scans, or, on request, a scan for each
-    // bit of each coefficient (DC, then every AC coefficient alone from bit 10 down to bit 0): valid, 704 scans.
-    Bytes ProgressiveJPEG(int nSide, bool bEveryBit)
+    // bit of each coefficient (DC, then every AC coefficient alone from bit 10 down to bit 0): valid, 704 scans; or
+    // the scans of vOwnScans when given.
+    Bytes ProgressiveJPEG(int nSide, bool bEveryBit, std::vector<jpeg_scan_info> vOwnScans = {})
     {
         jpeg_compress_struct info = {};
         jpeg_error_mgr err;
@@ -198,6 +217,11 @@ namespace
             for (int k = 1; k < 64; ++k)
                 for (int nBit = kTopBit; nBit >= 0; --nBit)
                     vScans.push_back({1, {0}, k, k, nBit == kTopBit ? 0 : nBit + 1, nBit});
+        }
+        else if (!vOwnScans.empty())
+            vScans = vOwnScans;
+        if (!vScans.empty())
+        {
             info.scan_info = vScans.data();
             info.num_scans = int(vScans.size());
         }
@@ -229,5 +253,36 @@ namespace
         EXPECT_TRUE(DecodeImage(vUsual.data(), vUsual.size(), EImageFormat::JPEG, pixels, sReason)) << sReason;
         EXPECT_EQ(pixels.Width(), 2048);
         EXPECT_EQ(FXREDVAL(pixels.Data()[12345]), 128);
+    }
+
+    // The first scan's marker segment and entropy-coded data: from its FF DA up to the next marker.
+    std::pair<size_t, size_t> FirstScan(const Bytes &v)
+    {
+        size_t i = 2;
+        while (i + 4 <= v.size() && !(v[i] == 0xFF && v[i + 1] == 0xDA))
+            i += 2 + (size_t(v[i + 2]) << 8 | v[i + 3]);
+        size_t nEnd = i + 2 + (size_t(v[i + 2]) << 8 | v[i + 3]);
+        while (nEnd + 1 < v.size() && !(v[nEnd] == 0xFF && v[nEnd + 1] != 0 && (v[nEnd + 1] & 0xF8) != 0xD0))
+            ++nEnd;
+        return {i, nEnd};
+    }
+
+    TEST(ImageFileCostTest, ProgressiveJPEGsWhoseScansRepeatWhatEarlierScansCodedAreRefused)
+    {
+        // A DC scan at full precision, then the AC coefficients: libjpeg warns of no repeat of the first scan.
+        const std::vector<jpeg_scan_info> vScans = {{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}};
+        const Bytes vOnce = ProgressiveJPEG(256, false, vScans);
+        CImagePixels pixels;
+        std::string sReason;
+        ASSERT_TRUE(DecodeImage(vOnce.data(), vOnce.size(), EImageFormat::JPEG, pixels, sReason)) << sReason;
+
+        const std::pair<size_t, size_t> scan = FirstScan(vOnce);
+        ASSERT_LT(scan.second, vOnce.size());
+        Bytes vEightTimes(vOnce.begin(), vOnce.begin() + long(scan.second));
+        for (int i = 1; i < 8; ++i)
+            vEightTimes.insert(vEightTimes.end(), vOnce.begin() + long(scan.first), vOnce.begin() + long(scan.second));
+        vEightTimes.insert(vEightTimes.end(), vOnce.begin() + long(scan.second), vOnce.end());
+        EXPECT_FALSE(DecodeImage(vEightTimes.data(), vEightTimes.size(), EImageFormat::JPEG, pixels, sReason));
+        EXPECT_EQ(sReason, "cannot be decoded: a scan codes again what an earlier scan coded");
     }
 }

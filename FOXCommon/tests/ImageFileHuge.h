@@ -1,6 +1,7 @@
 // Image files that declare 16384 x 16384 pixels (2^28, the most read) and hold a few bytes of them, one or more
-// per format: cut after the header, one pixel then the end code, a scan header then nothing. For the tests of what
-// a file may cost and the refusal benchmark.
+// per format: cut after the header, one pixel then the end code, a scan header then nothing; and run-length BMPs of
+// a few hundred bytes to a few kilobytes that declare a column of up to a million pixels. For the tests of what a
+// file may cost and the refusal benchmark.
 #pragma once
 
 #include <algorithm>
@@ -126,6 +127,40 @@ namespace image_test
             i += 2 + nLength;
         }
         return {};
+    }
+
+    // Run-length data: a run of 255 pixels in the first row (past the end of a narrow one), nDeltas deltas of 255
+    // rows up, the end of the bitmap, then nTrailing bytes after it.
+    inline Bytes ColumnRuns(size_t nDeltas, size_t nTrailing)
+    {
+        Bytes v = {255, 1, 0, 0};
+        for (size_t i = 0; i < nDeltas; ++i)
+            v.insert(v.end(), {0, 2, 0, 255});
+        v.insert(v.end(), {0, 1});
+        v.resize(v.size() + nTrailing, 0);
+        return v;
+    }
+
+    struct SRunLengthBMP
+    {
+        const char *pszName;
+        Bytes vFile;
+        bool bRead; // read, or refused as "is cut short"
+    };
+
+    // RLE8 columns one pixel wide (a palette of two colours) whose first row's run passes its end: once they cost a
+    // row 256 pixels wide for every row, and the bytes after the end of the bitmap counted for more rows.
+    inline std::vector<SRunLengthBMP> RunLengthBMPs()
+    {
+        return {
+            {"BMP run-length, 766 bytes, 89,000 rows, ending after its first run",
+             MakeBMP(1, 89000, 8, 1, 2, ColumnRuns(0, 698)), false},
+            {"BMP run-length, 822 bytes, 96,000 rows of deltas", MakeBMP(1, 96000, 8, 1, 2, ColumnRuns(187, 6)), true},
+            {"BMP run-length, 8,288 bytes, 1,048,576 rows, ending after its first run",
+             MakeBMP(1, 1048576, 8, 1, 2, ColumnRuns(0, 8220)), false},
+            {"BMP run-length, 16,516 bytes, 1,048,576 rows of deltas",
+             MakeBMP(1, 1048576, 8, 1, 2, ColumnRuns(4112, 0)), true},
+        };
     }
 
     struct SHugeImageFile

@@ -50,6 +50,38 @@ namespace image_test
         return v;
     }
 
+    // A BMP of colour masks (compression 3), 16 or 32 bits: a 40-byte info header with the red, green and blue masks
+    // after it, or a V5 header (124 bytes) that holds all four; pixel bytes as given.
+    inline Bytes MakeMaskedBMP(int32_t nWidth, int32_t nHeight, int nBits, const uint32_t (&anMasks)[4], bool bV5,
+                               const Bytes &vPixels)
+    {
+        const uint32_t nInfo = bV5 ? 124 : 40, nOffBits = 14 + nInfo + (bV5 ? 0 : 12);
+        Bytes v = {'B', 'M'};
+        PutLE(v, nOffBits + uint32_t(vPixels.size()), 4);
+        PutLE(v, 0, 4);
+        PutLE(v, nOffBits, 4);
+        PutLE(v, nInfo, 4);
+        PutLE(v, uint32_t(nWidth), 4);
+        PutLE(v, uint32_t(nHeight), 4);
+        PutLE(v, 1, 2);
+        PutLE(v, uint32_t(nBits), 2);
+        PutLE(v, 3, 4);
+        PutLE(v, uint32_t(vPixels.size()), 4);
+        PutLE(v, 2835, 4);
+        PutLE(v, 2835, 4);
+        PutLE(v, 0, 4);
+        PutLE(v, 0, 4);
+        for (int c = 0; c < (bV5 ? 4 : 3); ++c)
+            PutLE(v, anMasks[c], 4);
+        if (bV5)
+        {
+            v.insert(v.end(), {'B', 'G', 'R', 's'}); // colour space sRGB
+            v.resize(14 + nInfo, 0);
+        }
+        v.insert(v.end(), vPixels.begin(), vPixels.end());
+        return v;
+    }
+
     // A TGA: 18-byte header, a colour map of 24-bit entries, pixel bytes as given.
     inline Bytes MakeTGA(int nType, int nDepth, uint16_t nWidth, uint16_t nHeight, uint16_t nMap, const Bytes &vPixels)
     {

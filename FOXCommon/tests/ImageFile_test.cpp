@@ -1,15 +1,17 @@
 // Image decoding: pictures from independent encoders and files of common tools (top-down BMP, TGA runs across rows,
-// GIF) come back pixel for pixel, also against ImageMagick's reading; GIF interlacing at every small height and its
-// LZW data; hostile headers and cut files of every format refused with a reason (under the sanitizers: no crash,
-// no stray read or write).
+// GIF), BMP colour masks, TGA origins, 5- and 16-bit channels, CMYK and the packages' own images come back pixel for
+// pixel, also against ImageMagick's reading; GIF interlacing at every small height and its LZW data; JPEG markers
+// found as libjpeg finds them; hostile headers and cut files of every format refused with a reason (under the
+// sanitizers: no crash, no stray read or write).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -256,12 +258,33 @@ namespace
         return v;
     }
 
-    TEST(ImageFileTest, ValidFilesOfCommonToolsDecodeAsImageMagickReadsThem)
+    // The comparisons with ImageMagick's reading: skipped without its convert; a scratch folder and the size of the
+    // test pictures.
+    class ImageMagickTest : public ::testing::Test
     {
-        if (::access("/usr/bin/convert", X_OK) != 0)
-            GTEST_SKIP() << "ImageMagick's convert is not installed";
+    protected:
+        void SetUp() override
+        {
+            if (::access("/usr/bin/convert", X_OK) != 0)
+                GTEST_SKIP() << "ImageMagick's convert is not installed";
+        }
+
+        // The file written to the folder as pszName, read here (vGot, or sReason) and by ImageMagick (vMagick).
+        void ReadBoth(const char *pszName, EImageFormat eFormat, const Bytes &vFile, std::vector<FXColor> &vGot,
+                      std::vector<FXColor> &vMagick, std::string &sReason)
+        {
+            const std::string sPath = folder / pszName;
+            ASSERT_TRUE(yol_test::WriteFileBytes(sPath, std::string(vFile.begin(), vFile.end())));
+            vGot = Decoded(vFile, eFormat, sReason);
+            vMagick = ReadWithImageMagick(folder, sPath);
+        }
+
         yol_test::CScratchDir folder;
         const FXint w = 64, h = 48;
+    };
+
+    TEST_F(ImageMagickTest, ValidFilesOfCommonToolsDecodeAsImageMagickReadsThem)
+    {
         const std::vector<FXColor> vPicture = Gradient(w, h);
 
         // A top-down BMP (negative height), 24 bits: the first row stored is the top row.
@@ -311,11 +334,9 @@ namespace
         };
         for (const auto &c : cases)
         {
-            const std::string sPath = folder / c.pszName;
-            ASSERT_TRUE(yol_test::WriteFileBytes(sPath, std::string(c.vFile.begin(), c.vFile.end())));
+            std::vector<FXColor> vGot, vMagick;
             std::string sReason;
-            const std::vector<FXColor> vGot = Decoded(c.vFile, c.eFormat, sReason);
-            const std::vector<FXColor> vMagick = ReadWithImageMagick(folder, sPath);
+            ReadBoth(c.pszName, c.eFormat, c.vFile, vGot, vMagick, sReason);
             ASSERT_EQ(vGot.size(), vPicture.size()) << c.pszName << ": " << sReason;
             ASSERT_EQ(vMagick.size(), vPicture.size()) << c.pszName;
             // The runs repeat their first pixel: compare against ImageMagick's reading, and the BMP against the
@@ -349,6 +370,218 @@ namespace
             ASSERT_EQ(vGot.size(), vPicture.size()) << pszInterlace << ": " << sReason;
             ASSERT_EQ(vGot, vMagick) << pszInterlace;
         }
+    }
+
+    // ImageMagick's program, a private HOME for it.
+    yol_test::SRun RunConvert(const yol_test::CScratchDir &folder, const std::vector<std::string> &vArgs)
+    {
+        return yol_test::RunProgram("/usr/bin/convert", vArgs, {"", {{"HOME", folder.Path()}}, ""});
+    }
+
+    // The picture's pixels in the order a TGA stores them: rows from the top or the bottom, each from the left or
+    // the right.
+    std::vector<FXColor> StoredOrder(const std::vector<FXColor> &vPicture, FXint w, FXint h, bool bTop, bool bRight)
+    {
+        std::vector<FXColor> v;
+        for (FXint r = 0; r < h; ++r)
+            for (FXint c = 0; c < w; ++c)
+                v.push_back(vPicture[size_t(bTop ? r : h - 1 - r) * w + size_t(bRight ? w - 1 - c : c)]);
+        return v;
+    }
+
+    // A 24-bit TGA of these stored pixels, raw or in packets of runs of 7 and raw stretches of 5 that run across
+    // rows (a run repeats its first pixel), with the descriptor's origin bits.
+    Bytes TGAOf(const std::vector<FXColor> &vStored, FXint w, FXint h, bool bTop, bool bRight, bool bRuns)
+    {
+        Bytes v;
+        for (size_t i = 0, nPacket = 0; i < vStored.size(); ++nPacket)
+        {
+            const bool bRun = bRuns && nPacket % 2 == 0;
+            const size_t n = bRuns ? std::min<size_t>(bRun ? 7 : 5, vStored.size() - i) : 1;
+            if (bRuns)
+                v.push_back((unsigned char)(bRun ? 0x80 | (n - 1) : n - 1));
+            for (size_t k = 0; k < (bRun ? 1 : n); ++k)
+            {
+                const FXColor c = vStored[i + k];
+                v.insert(v.end(), {FXBLUEVAL(c), FXGREENVAL(c), FXREDVAL(c)});
+            }
+            i += n;
+        }
+        Bytes vFile = MakeTGA(bRuns ? 10 : 2, 24, uint16_t(w), uint16_t(h), 0, v);
+        vFile[17] = (unsigned char)((bTop ? 0x20 : 0) | (bRight ? 0x10 : 0));
+        return vFile;
+    }
+
+    TEST_F(ImageMagickTest, MasksOriginsAndChannelsOfEveryWidthDecodeAsImageMagickReadsThem)
+    {
+        // The gradient, with an alpha of its own: every level, and a checker of 0 and 255 for one-bit alpha.
+        std::vector<FXColor> vPicture = Gradient(w, h), vChecker = vPicture;
+        for (FXint y = 0; y < h; ++y)
+            for (FXint x = 0; x < w; ++x)
+            {
+                const size_t i = size_t(y) * w + x;
+                vPicture[i] = (vPicture[i] & 0xFFFFFF) | FXColor((x * 4 + y) & 255) << 24;
+                vChecker[i] = (vChecker[i] & 0xFFFFFF) | ((x / 4 + y / 4) % 2 ? 0xFF000000u : 0);
+            }
+        std::string sRGBA, sChecker;
+        for (size_t i = 0; i < vPicture.size(); ++i)
+        {
+            sRGBA.append(reinterpret_cast<const char *>(&vPicture[i]), 4);
+            sChecker.append(reinterpret_cast<const char *>(&vChecker[i]), 4);
+        }
+        ASSERT_TRUE(yol_test::WriteFileBytes(folder / "picture.rgba", sRGBA));
+        ASSERT_TRUE(yol_test::WriteFileBytes(folder / "checker.rgba", sChecker));
+        // Every 16-bit level of grey, red and green in turn, blue and alpha mirrored.
+        std::string s16;
+        for (uint32_t v = 0; v < 65536; ++v)
+            for (uint32_t n : {v, (v * 7) & 0xFFFF, 65535 - v, v})
+                s16 += {char(n >> 8), char(n & 255)};
+        ASSERT_TRUE(yol_test::WriteFileBytes(folder / "levels.rgba", s16));
+        // A file ImageMagick writes from a raw source with options.
+        auto written =
+            [&](const std::vector<std::string> &vFrom, const std::vector<std::string> &vOptions, const char *pszName)
+        {
+            std::vector<std::string> vArgs = vFrom;
+            vArgs.insert(vArgs.end(), vOptions.begin(), vOptions.end());
+            vArgs.push_back(folder / pszName);
+            const yol_test::SRun run = RunConvert(folder, vArgs);
+            EXPECT_EQ(run.nStatus, 0) << run.sErr;
+            const std::string sBytes = yol_test::ReadFileBytes(folder / pszName);
+            return Bytes(sBytes.begin(), sBytes.end());
+        };
+        const std::vector<std::string> vPictureRGBA = {"-size", "64x48", "-depth", "8",
+                                                       "rgba:" + (folder / "picture.rgba")};
+        const std::vector<std::string> vCheckerRGBA = {"-size", "64x48", "-depth", "8",
+                                                       "rgba:" + (folder / "checker.rgba")};
+        const std::vector<std::string> vLevels = {
+            "-size", "256x256", "-depth", "16", "-endian", "MSB", "rgba:" + (folder / "levels.rgba")};
+        // 32-bit masks in the order R, G, B, A of the bytes, as no writer of ImageMagick's puts them.
+        Bytes vRGBAPixels;
+        for (FXint y = h - 1; y >= 0; --y)
+            for (FXint x = 0; x < w; ++x)
+            {
+                const FXColor c = vPicture[size_t(y) * w + x];
+                vRGBAPixels.insert(vRGBAPixels.end(), {FXREDVAL(c), FXGREENVAL(c), FXBLUEVAL(c), FXALPHAVAL(c)});
+            }
+        const uint32_t anRGBA[4] = {0xFF, 0xFF00, 0xFF0000, 0xFF000000u};
+        // 15- and 16-bit TGA pixels of every 5-bit level, the top bit an alpha where the descriptor says so.
+        Bytes v16;
+        for (FXint y = 0; y < h; ++y)
+            for (FXint x = 0; x < w; ++x)
+                PutLE(v16, uint32_t(x % 32 << 10 | (x + y) % 32 << 5 | y % 32 | ((x + y) % 3 ? 0x8000 : 0)), 2);
+        Bytes vTGA15 = MakeTGA(2, 15, uint16_t(w), uint16_t(h), 0, v16), vTGA16 = vTGA15;
+        vTGA16[16] = 16;
+        vTGA16[17] = 0x21; // one alpha bit
+        // A colour map of 16-bit entries, every 5-bit level of red, green and blue in turn.
+        Bytes vMapped = {0, 1, 1, 0, 0, 96, 0, 16, 0, 0, 0, 0, 8, 0, 12, 0, 8, 0x20};
+        for (unsigned i = 0; i < 96; ++i)
+            PutLE(vMapped, (i % 32) << (10 - 5 * (i / 32)), 2);
+        for (unsigned i = 0; i < 96; ++i)
+            vMapped.push_back((unsigned char)i);
+
+        const struct
+        {
+            const char *pszName;
+            EImageFormat eFormat;
+            Bytes vFile;
+        } cases[] = {
+            {"rgb565.bmp", EImageFormat::BMP, written(vPictureRGBA, {"-define", "bmp:subtype=RGB565"}, "rgb565.bmp")},
+            {"rgb555.bmp", EImageFormat::BMP, written(vPictureRGBA, {"-define", "bmp:subtype=RGB555"}, "rgb555.bmp")},
+            {"argb8888.bmp", EImageFormat::BMP, written(vPictureRGBA, {}, "argb8888.bmp")},
+            {"rgba_masks.bmp", EImageFormat::BMP, MakeMaskedBMP(w, h, 32, anRGBA, true, vRGBAPixels)},
+            {"rgba_masks_40.bmp", EImageFormat::BMP, MakeMaskedBMP(w, h, 32, anRGBA, false, vRGBAPixels)},
+            {"argb1555.bmp", EImageFormat::BMP,
+             written(vCheckerRGBA, {"-define", "bmp:subtype=ARGB1555"}, "argb1555.bmp")},
+            {"right_bottom.tga", EImageFormat::TGA,
+             TGAOf(StoredOrder(vPicture, w, h, false, true), w, h, false, true, false)},
+            {"right_top.tga", EImageFormat::TGA,
+             TGAOf(StoredOrder(vPicture, w, h, true, true), w, h, true, true, false)},
+            {"right_bottom_runs.tga", EImageFormat::TGA,
+             TGAOf(StoredOrder(vPicture, w, h, false, true), w, h, false, true, true)},
+            {"right_top_runs.tga", EImageFormat::TGA,
+             TGAOf(StoredOrder(vPicture, w, h, true, true), w, h, true, true, true)},
+            {"rgb15.tga", EImageFormat::TGA, vTGA15},
+            {"argb16.tga", EImageFormat::TGA, vTGA16},
+            {"map16.tga", EImageFormat::TGA, vMapped},
+            {"rgba16.png", EImageFormat::PNG, written(vLevels, {}, "rgba16.png")},
+            {"rgba16_interlaced.png", EImageFormat::PNG,
+             written(vLevels, {"-interlace", "PNG"}, "rgba16_interlaced.png")},
+            {"grey16.png", EImageFormat::PNG, written(vLevels, {"-colorspace", "Gray", "-alpha", "off"}, "grey16.png")},
+            {"cmyk.jpg", EImageFormat::JPEG,
+             written(vPictureRGBA, {"-alpha", "off", "-colorspace", "CMYK"}, "cmyk.jpg")},
+        };
+        for (const auto &c : cases)
+        {
+            std::vector<FXColor> vGot, vMagick;
+            std::string sReason;
+            ReadBoth(c.pszName, c.eFormat, c.vFile, vGot, vMagick, sReason);
+            ASSERT_FALSE(vGot.empty()) << c.pszName << ": " << sReason;
+            ASSERT_EQ(vGot.size(), vMagick.size()) << c.pszName;
+            for (size_t i = 0; i < vGot.size(); ++i)
+            {
+                // ImageMagick reads a one-bit alpha of 1 as 128: the alpha is the picture's, 0 or 255.
+                if (std::string(c.pszName) == "argb1555.bmp")
+                {
+                    ASSERT_EQ(vGot[i] & 0xFFFFFF, vMagick[i] & 0xFFFFFF) << c.pszName << " pixel " << i;
+                    ASSERT_EQ(FXALPHAVAL(vGot[i]), FXALPHAVAL(vChecker[i])) << c.pszName << " pixel " << i;
+                    continue;
+                }
+                ASSERT_EQ(vGot[i], vMagick[i]) << c.pszName << " pixel " << i;
+            }
+        }
+    }
+
+    // The image files of the packages the tests install (ImageFormatOfExtension's extensions, at most 512 KiB), in
+    // path order, at most nPerExtension of each extension, spread over its files.
+    std::vector<std::string> PackagedImages(size_t nPerExtension)
+    {
+        namespace fs = std::filesystem;
+        std::map<std::string, std::vector<std::string>> byExtension;
+        for (const char *pszRoot : {"/usr/share/assimp/models", "/usr/share/doc/opencv-doc", "/usr/share/glmark2"})
+        {
+            std::error_code error;
+            for (fs::recursive_directory_iterator it(pszRoot, error), end; !error && it != end; it.increment(error))
+            {
+                EImageFormat eFormat;
+                const std::string sExtension = it->path().extension().string();
+                if (it->is_regular_file(error) && it->file_size(error) <= (uintmax_t(1) << 19) &&
+                    sExtension.size() > 1 && ImageFormatOfExtension(sExtension.substr(1).c_str(), eFormat))
+                    byExtension[FXString(sExtension.c_str()).lower().text()].push_back(it->path().string());
+            }
+        }
+        std::vector<std::string> vChosen;
+        for (auto &entry : byExtension)
+        {
+            std::vector<std::string> &vFiles = entry.second;
+            std::sort(vFiles.begin(), vFiles.end());
+            const size_t nTaken = std::min(nPerExtension, vFiles.size());
+            for (size_t i = 0; i < nTaken; ++i)
+                vChosen.push_back(vFiles[i * vFiles.size() / nTaken]);
+        }
+        return vChosen;
+    }
+
+    TEST_F(ImageMagickTest, ThePackagesImagesDecodeAsImageMagickReadsThem)
+    {
+        const std::vector<std::string> vFiles = PackagedImages(10);
+        ASSERT_GE(vFiles.size(), 30u) << "the images of assimp-testmodels, opencv-doc and glmark2-data are missing";
+        size_t nCompared = 0;
+        for (const std::string &sFile : vFiles)
+        {
+            // The first frame of a GIF, as read.
+            const std::vector<FXColor> vMagick = ReadWithImageMagick(folder, sFile + "[0]");
+            CImagePixels pixels;
+            std::string sReason;
+            const bool bRead = ReadImageFile(sFile.c_str(), pixels, sReason);
+            // A file of another format than its name says is refused by name; ImageMagick reads it by its bytes.
+            if (vMagick.empty() || (!bRead && sReason.compare(0, 8, "is not a") == 0))
+                continue;
+            ASSERT_TRUE(bRead) << sFile << ": " << sReason;
+            ASSERT_EQ(size_t(pixels.Width()) * pixels.Height(), vMagick.size()) << sFile;
+            ASSERT_TRUE(std::equal(vMagick.begin(), vMagick.end(), pixels.Data())) << sFile;
+            ++nCompared;
+        }
+        EXPECT_GE(nCompared, 30u);
     }
 
     struct SHostile
@@ -385,9 +618,80 @@ namespace
         return 0;
     }
 
+    // The offset of the FF of the first marker segment nMarker before the first scan, or 0.
+    size_t JPEGSegment(const Bytes &v, unsigned nMarker)
+    {
+        for (size_t i = 2; i + 4 <= v.size() && v[i + 1] != 0xDA;)
+        {
+            if (v[i + 1] == nMarker)
+                return i;
+            i += 2 + (size_t(v[i + 2]) << 8 | v[i + 3]);
+        }
+        return 0;
+    }
+
+    Bytes Spliced(const Bytes &v, size_t nAt, size_t nRemoved, const Bytes &vInserted)
+    {
+        Bytes vOut(v.begin(), v.begin() + long(nAt));
+        vOut.insert(vOut.end(), vInserted.begin(), vInserted.end());
+        vOut.insert(vOut.end(), v.begin() + long(nAt + nRemoved), v.end());
+        return vOut;
+    }
+
+    TEST(ImageFileTest, JPEGMarkersAreFoundAsLibjpegFindsThemAndItsFailuresAreSaidInWords)
+    {
+        const Bytes vJPEG = Saved<SaveJPEG>(Picture(), 5, 3);
+        std::string sReason;
+        const std::vector<FXColor> vPicture = Decoded(vJPEG, EImageFormat::JPEG, sReason);
+        ASSERT_EQ(vPicture.size(), 15u) << sReason;
+        const size_t nFrame = JPEGSegment(vJPEG, 0xC0), nTables = JPEGSegment(vJPEG, 0xDB);
+        ASSERT_NE(nFrame, 0u);
+        ASSERT_NE(nTables, 0u);
+        const Bytes vFrame(vJPEG.begin() + long(nFrame), vJPEG.begin() + long(nFrame + 2 + 17));
+        const size_t nTablesLength = 2 + (size_t(vJPEG[nTables + 2]) << 8 | vJPEG[nTables + 3]);
+
+        // Fill bytes, stray bytes and a stuffed zero between segments are passed over, as libjpeg does.
+        const Bytes vPadded = Spliced(vJPEG, 2, 0, {0x12, 0x34, 0xFF, 0x00, 0x56, 0xFF, 0xFF});
+        EXPECT_EQ(Decoded(vPadded, EImageFormat::JPEG, sReason), vPicture) << sReason;
+
+        // A frame header of 20000 x 20000 behind FF 00 and the length of a segment that would pass over it: libjpeg
+        // reads it, and so does the check.
+        Bytes vHuge = {0xFF, 0xC0, 0, 17, 8, 0x4E, 0x20, 0x4E, 0x20, 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1};
+        Bytes vHidden = {0xFF, 0x00, 0, (unsigned char)(2 + vHuge.size())};
+        vHidden.insert(vHidden.end(), vHuge.begin(), vHuge.end());
+        EXPECT_TRUE(Decoded(Spliced(vJPEG, 2, 0, vHidden), EImageFormat::JPEG, sReason).empty());
+        EXPECT_EQ(sReason, "is larger than the 268,435,456 pixels read (20000 x 20000 pixels)");
+
+        const struct
+        {
+            const char *pszName;
+            Bytes vFile;
+            const char *pszReason;
+        } cases[] = {
+            {"unknown marker", Spliced(vJPEG, 2, 0, {0xFF, 0x02, 0, 2}), "has an unknown marker 0x02"},
+            {"lossless frame", Spliced(vJPEG, nFrame + 1, 1, {0xC3}),
+             "uses lossless or hierarchical coding, which is not read"},
+            {"arithmetic frame", Spliced(vJPEG, nFrame + 1, 1, {0xC9}), "uses arithmetic coding, which is not read"},
+            {"12-bit samples", Spliced(vJPEG, nFrame + 4, 1, {12}), "has samples of 12 bits, which are not read"},
+            {"second start of image", Spliced(vJPEG, 2, 0, {0xFF, 0xD8}), "has a second start of image"},
+            // Past the frame the check has read, libjpeg's failures.
+            {"second frame", Spliced(vJPEG, nFrame, 0, vFrame), "is damaged: it has a second frame header"},
+            {"no quantisation table", Spliced(vJPEG, nTables, nTablesLength, {}),
+             "is damaged: a component uses a quantisation table the file does not define"},
+        };
+        for (const auto &c : cases)
+        {
+            EXPECT_TRUE(Decoded(c.vFile, EImageFormat::JPEG, sReason).empty()) << c.pszName;
+            EXPECT_EQ(sReason, c.pszReason) << c.pszName;
+        }
+    }
+
     TEST(ImageFileTest, HostileHeadersOfEveryFormatAreRefused)
     {
         const Bytes vBMP = MakeBMP(2, 2, 8, 0, 4, Bytes(8, 1));
+        const uint32_t an565[4] = {0xF800, 0x7E0, 0x1F, 0}, anSplit[4] = {0xF0F0, 0x0F00, 0x000F, 0},
+                       anOverlap[4] = {0xF800, 0x0FE0, 0x1F, 0}, anWide[4] = {0x1F0000, 0x7E0, 0x1F, 0};
+        const Bytes vMasked = MakeMaskedBMP(2, 2, 16, an565, false, Bytes(8, 1));
         const Bytes vTGA = MakeTGA(1, 8, 2, 2, 4, Bytes(4, 1));
         const Bytes vPCX = MakePCX(8, 1, 2, 2, 2, 0,
                                    []
@@ -422,6 +726,14 @@ namespace
             {"BMP RLE8 without end", EImageFormat::BMP, MakeBMP(2, 2, 8, 1, 4, {2, 1}), "cut short"},
             {"BMP RLE8 delta past the image", EImageFormat::BMP, MakeBMP(2, 2, 8, 1, 4, {0, 2, 255, 0, 255, 1, 0, 1}),
              "runs past"},
+            {"BMP mask not contiguous", EImageFormat::BMP, MakeMaskedBMP(2, 2, 16, anSplit, false, Bytes(8, 1)),
+             "a red mask of 0xF0F0, whose bits are not contiguous"},
+            {"BMP masks overlapping", EImageFormat::BMP, MakeMaskedBMP(2, 2, 16, anOverlap, true, Bytes(8, 1)),
+             "a green mask of 0xFE0, which overlaps another mask"},
+            {"BMP mask outside the pixel", EImageFormat::BMP, MakeMaskedBMP(2, 2, 16, anWide, false, Bytes(8, 1)),
+             "a red mask of 0x1F0000, outside its 16-bit pixels"},
+            {"BMP masks in an OS/2 header", EImageFormat::BMP,
+             WithLE(MakeMaskedBMP(2, 2, 16, an565, true, Bytes(8, 1)), 14, 64, 4), "compression 3 at 16 bits"},
             // GIF
             {"GIF huge", EImageFormat::GIF, WithLE(WithLE(vGIF, nGIFImage + 5, 60000, 2), nGIFImage + 7, 60000, 2),
              "larger than the 268,435,456 pixels read"},
@@ -443,6 +755,7 @@ namespace
             {"TGA image ID past the end", EImageFormat::TGA, WithLE(vTGA, 0, 200, 1), "cut short"},
             {"TGA packet past the image", EImageFormat::TGA, MakeTGA(10, 24, 2, 2, 0, {0x84, 1, 2, 3}),
              "past the end of the image"},
+            {"TGA rows interleaved", EImageFormat::TGA, WithLE(vTGA, 17, 0x60, 1), "interleaved"},
             // PCX
             {"PCX huge", EImageFormat::PCX, WithLE(WithLE(vPCX, 8, 65000, 2), 10, 65000, 2),
              "larger than the 268,435,456 pixels read"},
@@ -478,9 +791,10 @@ namespace
             EImageFormat eFormat;
             const Bytes &vFile;
             size_t nNeeded;
-        } sound[] = {{EImageFormat::BMP, vBMP, vBMP.size()}, {EImageFormat::GIF, vGIF, vGIF.size() - 1},
-                     {EImageFormat::TGA, vTGA, vTGA.size()}, {EImageFormat::PCX, vPCX, vPCX.size()},
-                     {EImageFormat::PNG, vPNG, vPNG.size()}, {EImageFormat::JPEG, vJPEG, vJPEG.size()}};
+        } sound[] = {{EImageFormat::BMP, vBMP, vBMP.size()},     {EImageFormat::BMP, vMasked, vMasked.size()},
+                     {EImageFormat::GIF, vGIF, vGIF.size() - 1}, {EImageFormat::TGA, vTGA, vTGA.size()},
+                     {EImageFormat::PCX, vPCX, vPCX.size()},     {EImageFormat::PNG, vPNG, vPNG.size()},
+                     {EImageFormat::JPEG, vJPEG, vJPEG.size()}};
         for (const auto &s : sound)
         {
             std::string sReason;

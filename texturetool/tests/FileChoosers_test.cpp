@@ -54,7 +54,7 @@ namespace
     TEST_F(FileChoosersTest, EachChooserHasItsCaptionAndPatternList)
     {
         const std::string images = "Bitmap files (*.bmp)\nGIF files (*.gif)\nTARGA files (*.tga)\nPCX files (*.pcx)\n"
-                                   "JPEG files (*.jpg)\nPNG files (*.png)";
+                                   "JPEG files (*.jpg,*.jpeg,*.jpe)\nPNG files (*.png)";
         struct Case
         {
             Chooser chooser;
@@ -62,9 +62,10 @@ namespace
             std::string patterns;
         };
         const Case cases[] = {
-            {OpenImage, "Open Image File", "Supported Formats (*.bmp,*.gif,*.tga,*.pcx,*.jpg,*.png)\n" + images},
+            {OpenImage, "Open Image File",
+             "Supported Formats (*.bmp,*.gif,*.tga,*.pcx,*.jpg,*.jpeg,*.jpe,*.png)\n" + images},
             {OpenTexture, "Open Texture File",
-             "Supported Formats (*.yol,*.ktx,*.dds,*.ngt,*.bmp,*.gif,*.tga,*.pcx,*.jpg,*.png)\n"
+             "Supported Formats (*.yol,*.ktx,*.dds,*.ngt,*.bmp,*.gif,*.tga,*.pcx,*.jpg,*.jpeg,*.jpe,*.png)\n"
              "Corvane Texture files (*.yol)\nKhronos Texture Format files (*.ktx)\n"
              "Microsoft Direct Draw Surface files (*.dds)\nNokia NGAGE texture files (*.ngt)\n" +
                  images},

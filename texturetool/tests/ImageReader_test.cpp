@@ -58,7 +58,8 @@ namespace
             {"picture.JPG", writeImage<FXJPGImage>}, {"picture.jpg", writeImage<FXJPGImage>},
             {"picture.Png", writeImage<FXPNGImage>}, {"picture.gif", writeImage<FXGIFImage>},
             {"picture.BMP", writeImage<FXBMPImage>}, {"picture.tga", writeImage<FXTGAImage>},
-            {"picture.pcx", writeImage<FXPCXImage>},
+            {"picture.pcx", writeImage<FXPCXImage>}, {"picture.jpeg", writeImage<FXJPGImage>},
+            {"picture.JPE", writeImage<FXJPGImage>},
         };
         for (const Case &c : cases)
         {
@@ -88,15 +89,13 @@ namespace
 
     TEST_F(ImageReaderTest, WhatCannotBeReadGivesNull)
     {
-        ASSERT_TRUE(writeImage<FXJPGImage>(m_pApp, folder / "picture.jpeg", 4, 4));
         ASSERT_TRUE(writeImage<FXPNGImage>(m_pApp, folder / "picture.tif", 4, 4));
         ASSERT_TRUE(yol_test::WriteFileBytes(folder / "text.png", "This is not a picture.\n"));
         ASSERT_TRUE(yol_test::WriteFileBytes(folder / "cut.png",
                                              std::string(std::begin(kKnownPNG), std::begin(kKnownPNG) + 40)));
         ASSERT_TRUE(yol_test::WriteFileBytes(folder / "empty.bmp", ""));
         ASSERT_TRUE(writeImage<FXPNGImage>(m_pApp, folder / "noextension", 4, 4));
-        for (const char *name :
-             {"picture.jpeg", "picture.tif", "text.png", "cut.png", "empty.bmp", "missing.png", "noextension"})
+        for (const char *name : {"picture.tif", "text.png", "cut.png", "empty.bmp", "missing.png", "noextension"})
             EXPECT_EQ(getImg((folder / name).c_str(), m_pApp), nullptr) << name;
     }
 

@@ -15,6 +15,8 @@
 #include "MipsmithTestSupport.h"
 #include "ToolbarButton.h"
 #include "YOLException.h"
+#include "YOLTexture.h"
+#include "YOLTextureFile.h"
 #include "YOLTextureUtilities.h"
 
 using namespace texturetool;
@@ -219,6 +221,94 @@ namespace
         }
         EXPECT_TRUE(documents().empty());
         EXPECT_EQ(window->getDocumentOffset(), 90) << "a failed open still moves the next document on";
+    }
+
+    TEST_F(MipsmithWindowTest, APhotographNamedJpegOrJpeOpensAsItsJpgDoesAndAHiddenFrameIsRefused)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        const std::string photo = yol_test::ReadFileBytes(mipsmith_test::photograph("fruits.jpg"));
+        TexViewWindow *original = open(mipsmith_test::photograph("fruits.jpg"));
+        ASSERT_NE(original, nullptr);
+        for (const char *name : {"fruits.jpeg", "fruits.JPE"})
+        {
+            ASSERT_TRUE(yol_test::WriteFileBytes(scratch / name, photo));
+            TexViewWindow *renamed = open(scratch / name);
+            ASSERT_NE(renamed, nullptr) << name;
+            EXPECT_EQ(renamed->inputHeader.getWidth(), original->inputHeader.getWidth()) << name;
+            EXPECT_EQ(renamed->inputHeader.getHeight(), original->inputHeader.getHeight()) << name;
+            EXPECT_TRUE(renamed->displayData.getDataSize() == original->displayData.getDataSize() &&
+                        std::equal(renamed->displayData.getData(),
+                                   renamed->displayData.getData() + renamed->displayData.getDataSize(),
+                                   original->displayData.getData()))
+                << name << ": the same pixels";
+        }
+        EXPECT_TRUE(messages.Shown().empty());
+
+        // The photograph with a frame header of 20000 x 20000 after its start, behind a stuffed zero FF 00 and the
+        // length a segment there would have: the frame libjpeg would read is the one checked.
+        const std::string hidden = scratch / "hidden.jpeg";
+        const unsigned char frame[] = {0xFF, 0x00, 0, 21,   0xFF, 0xC0, 0,    17, 8, 0x4E, 0x20, 0x4E,
+                                       0x20, 3,    1, 0x22, 0,    2,    0x11, 1,  3, 0x11, 1};
+        ASSERT_TRUE(yol_test::WriteFileBytes(
+            hidden, photo.substr(0, 2) + std::string(std::begin(frame), std::end(frame)) + photo.substr(2)));
+        const size_t opened = documents().size();
+        open(hidden);
+        EXPECT_EQ(documents().size(), opened);
+        ASSERT_EQ(messages.Shown().size(), 1u);
+        EXPECT_EQ(messages.Shown()[0].sText,
+                  "File open failed:\nCouldn't load image\n'" + hidden +
+                      "' is larger than the 268,435,456 pixels read (20000 x 20000 pixels).");
+    }
+
+    // A texture file as the library writes it, then each {byte offset, word} of `patches` written over it.
+    std::string patchedTexture(const std::string &path, yoltexlib::PixelType type, unsigned width, unsigned height,
+                               const std::vector<std::pair<size_t, std::uint32_t>> &patches)
+    {
+        const yoltexlib::CYOLTextureHeader header(width, height, 0, 1, false, false, false, false, false, false, false,
+                                                  type, 0.0f);
+        const yoltexlib::CYOLTextureData data(header.getTotalTextureSize());
+        yoltexlib::SaveTextureFile(yoltexlib::CYOLTexture(header, data), path.c_str());
+        std::string bytes = yol_test::ReadFileBytes(path);
+        for (const auto &patch : patches)
+            for (int i = 0; i < 4; ++i)
+                bytes.at(patch.first + i) = char(patch.second >> (8 * i));
+        EXPECT_TRUE(yol_test::WriteFileBytes(path, bytes));
+        return path;
+    }
+
+    TEST_F(MipsmithWindowTest, TexturesWhoseSizesLieAreRefusedNamingTheFileAndTheReason)
+    {
+        using namespace yoltexlib;
+        const struct
+        {
+            std::string path;
+            std::string text;
+        } cases[] = {
+            {patchedTexture(scratch / "lying.ngt", ePT_OGL_YOLTC4, 16, 16, {{4, 15}}),
+             "Texture must be square for NGT format.\n'" + scratch / "lying.ngt" + "' declares 15 x 16 texels."},
+            {patchedTexture(scratch / "chain.yol", ePT_A8R8G8B8, 1, 1, {{12, 4}}),
+             "Could not read YOL header.\n'" + scratch / "chain.yol" +
+                 "' declares 4 MIP levels; 1 x 1 texels have at most 0."},
+            {patchedTexture(scratch / "sizes.ktx", ePT_OGL_RGBA_8888, 4, 4, {{92, 16}}),
+             "KTX file too small, may be corrupt.\n'" + scratch / "sizes.ktx" +
+                 "' declares 16 bytes for level 0 where its rows take 64."},
+            {patchedTexture(scratch / "odd.ktx", ePT_OGL_YOLTC4, 16, 16, {{36, 12}}),
+             "KTX file too small, may be corrupt.\n'" + scratch / "odd.ktx" +
+                 "' declares 12 x 16 texels, but YOLTC 4BPP is twiddled and needs sides that are powers of two."},
+            // Read whole, but wider than the YOLTC 2 bpp decoder goes: the decoder's line comes last.
+            {patchedTexture(scratch / "wide.yol", ePT_YOLTC2, 4096, 8, {}),
+             "'" + scratch / "wide.yol" + "' holds 4096 x 8 texels of YOLTC 2BPP that cannot be decoded.\n" +
+                 "Cannot decode data."},
+        };
+        for (const auto &c : cases)
+            EXPECT_EQ(open(c.path), nullptr) << c.path;
+        ASSERT_EQ(messages.Shown().size(), std::size(cases));
+        for (size_t i = 0; i < std::size(cases); ++i)
+        {
+            EXPECT_EQ(messages.Shown()[i].sCaption, "File Open");
+            EXPECT_EQ(messages.Shown()[i].sText, "File open failed:\n" + cases[i].text) << cases[i].path;
+        }
+        EXPECT_TRUE(documents().empty());
     }
 
     TEST_F(MipsmithWindowTest, ACubeMapWithAFaceWithoutFilesOrOfAnotherSizeIsReported)

@@ -19,11 +19,14 @@ namespace
             {"ngt", ESaveKind::Container}, {"h", ESaveKind::CHeader},     {"H", ESaveKind::CHeader},
             {"png", ESaveKind::Image},     {"JPG", ESaveKind::Image},     {"bmp", ESaveKind::Image},
             {"tga", ESaveKind::Image},     {"pcx", ESaveKind::Image},     {"gif", ESaveKind::Image},
-            {"tif", ESaveKind::Other},     {"jpeg", ESaveKind::Other},    {"", ESaveKind::Other},
+            {"jpeg", ESaveKind::Image},    {"Jpe", ESaveKind::Image},     {"tif", ESaveKind::Other},
+            {"", ESaveKind::Other},
         };
         for (const Case &c : cases)
             EXPECT_EQ(saveKindOf(c.extension), c.kind) << c.extension;
         EXPECT_EQ(imageKindOf("JPG"), EImageKind::JPEG);
+        EXPECT_EQ(imageKindOf("jpeg"), EImageKind::JPEG);
+        EXPECT_EQ(imageKindOf("JPE"), EImageKind::JPEG);
         EXPECT_EQ(imageKindOf("yol"), EImageKind::Other);
     }
 

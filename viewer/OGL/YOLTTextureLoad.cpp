@@ -121,9 +121,8 @@ std::string TextureReasonLine(const std::string &sReason)
 
 bool IsTextureFileName(const FX::FXString &sFile)
 {
-    const FX::FXString sExtension = Extension(sFile);
-    return sExtension == "yol" || sExtension == "bmp" || sExtension == "gif" || sExtension == "tga" ||
-           sExtension == "pcx" || sExtension == "jpg" || sExtension == "png";
+    EImageFormat eFormat;
+    return Extension(sFile) == "yol" || ImageFormatOfExtension(FX::FXPath::extension(sFile), eFormat);
 }
 
 int YOLTTextureLoadFromPointer(const void *pImage, uint64_t nBytes, GLuint *pName, void *pHeaderOut,

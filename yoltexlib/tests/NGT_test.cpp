@@ -99,7 +99,8 @@ TEST(NGTFile, malformed_files_are_rejected_with_their_message)
         {"header only", Bytes(valid.begin(), valid.begin() + 32), kSize},
         {"no levels", with(12, 0), kSize},
         {"width 0", with(4, 0), kSize},
-        {"size beyond 32 bits", with(4, 0x40000000), kSize},
+        {"size beyond 32 bits", withWord(with(4, 0x40000000), 8, 0x40000000), kSize},
+        {"not square", with(4, 32), "Texture must be square for NGT format."},
     };
     for (const Case &c : cases)
         EXPECT_EQ(loadMessage(c.file), c.message) << c.what;

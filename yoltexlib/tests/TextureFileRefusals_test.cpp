@@ -1,5 +1,6 @@
 // Crafted texture files opened by path: every refusal keeps its reader's message as the first line and names
-// the file with its own reason on the second.
+// the file with its own reason on the second, also for what decoding relies on (a MIP chain that fits, twiddled
+// sides that are powers of two, square NGT textures, KTX level sizes).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -68,6 +69,7 @@ namespace
         v3.resize(64, 0);
         Bytes noMagic = valid;
         noMagic[47] = '?';
+        const Bytes yoltc = saved(makeTexture(ePT_YOLTC4, 16, 16, 0, 1, false), "yoltc.yol");
         std::vector<Refusal> cases = {
             {"zero.yol", withWord(withWord(valid, 4, 0), 8, 0), kYOL, "declares 0 x 0 texels"},
             {"wide.yol", withWord(valid, 8, 0), kYOL, "declares 0 x 2 texels"},
@@ -83,6 +85,16 @@ namespace
             {"type.yol", withWord(valid, 16, 200), "Could not retrieve PixelFormat object.",
              "names pixel type 200, which is not known"},
             {"three.yol", cut(valid, 3), kYOL, cutShort(3, 4)},
+            // What decoding relies on: a MIP chain that fits the sides, twiddled sides that are powers of two, a
+            // cube map of six faces where the faces are reordered.
+            {"chain.yol", withWord(withWord(valid, 8, 1), 12, 4), kYOL,
+             "declares 4 MIP levels; 1 x 2 texels have at most 1"},
+            {"twiddled.yol", withWord(withWord(valid, 4, 3), 16, ePT_A8R8G8B8 | 0x200), kYOL,
+             "declares 4 x 3 texels twiddled, which needs sides that are powers of two"},
+            {"yoltc.yol", withWord(yoltc, 8, 12), kYOL,
+             "declares 12 x 16 texels, but YOLTC 4BPP is twiddled and needs sides that are powers of two"},
+            {"faces.yol", withWord(withWord(valid, 16, ePT_OGL_RGBA_8888 | 0x1000), 48, 5), kYOL,
+             "is a cube map of 5 faces where 6 are read"},
         };
         addCuts(cases, ".yol", valid, 52, kYOL);
         return cases;
@@ -159,6 +171,11 @@ namespace
              "has the endianness word 0x1020304 where 0x4030201 is read"},
             {"format.ktx", withWord(valid, 28, 0x1234), "This KTX describes a format unknown to YOLTexLib.",
              "names glType 0x1401, glFormat 0x1908 and glInternalFormat 0x1234"},
+            // imageSize, after the 28 bytes of the orientation entry.
+            {"imagesize.ktx", withWord(valid, 92, 99), kKTXSmall,
+             "declares 99 bytes for level 0 where its rows take 32"},
+            {"yoltc.ktx", withWord(saved(makeTexture(ePT_OGL_YOLTC4, 16, 16, 0, 1, false), "yoltc.ktx"), 40, 15),
+             kKTXSmall, "declares 16 x 15 texels, but YOLTC 4BPP is twiddled and needs sides that are powers of two"},
         };
         addCuts(cases, ".ktx", valid, 64, kKTXSmall);
         return cases;
@@ -185,6 +202,9 @@ namespace
             {"word4.ngt", withWord(valid, 16, 1), "NGT type unrecognised.", "has 0x1 at byte 16 where 0 is read"},
             {"target.ngt", withWord(valid, 28, 0x0DE0), "NGT type unrecognised.",
              "names the texture target 0xDE0 where 0xDE1 (2D) is read"},
+            {"square.ngt", withWord(valid, 4, 15), "Texture must be square for NGT format.", "declares 15 x 16 texels"},
+            {"twiddled.ngt", withWord(withWord(valid, 4, 12), 8, 12), kNGTSize,
+             "declares 12 x 12 texels, but YOLTC 4BPP is twiddled and needs sides that are powers of two"},
         };
         addCuts(cases, ".ngt", valid, 32, kNGTSize);
         return cases;

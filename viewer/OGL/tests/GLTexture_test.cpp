@@ -416,12 +416,15 @@ namespace
         const std::string sConvert = gl_test::FindOnPath("convert");
         ASSERT_FALSE(sConvert.empty()) << "ImageMagick's convert is needed";
         const std::string sSource = Write("picture.ppm", Picture());
-        const char *apszFiles[] = {"a.bmp", "a.gif", "a.tga", "a.pcx", "a.jpg", "a.png", "b.Png", "c.JPG", "d.BMP"};
+        const char *apszFiles[] = {"a.bmp", "a.gif", "a.tga", "a.pcx",  "a.jpg", "a.png",
+                                   "b.Png", "c.JPG", "d.BMP", "e.jpeg", "f.JPE"};
         for (const char *pszName : apszFiles)
         {
             const std::string sFile = m_Dir / pszName;
             std::string sFormat = pszName + 2;
             std::transform(sFormat.begin(), sFormat.end(), sFormat.begin(), ::tolower);
+            if (sFormat == "jpeg" || sFormat == "jpe") // JPEG under its other names
+                sFormat = "jpg";
             // TGA rows are written from the top, stated in the file's origin bit.
             std::vector<std::string> vArgs = {sSource, sFormat + ":" + sFile};
             if (sFormat == "tga")
@@ -442,12 +445,11 @@ namespace
             glDeleteTextures(1, &nName);
         }
 
-        for (const char *pszName : {"a.jpeg", "a.tif"})
-        {
-            const std::string sFile = Write(pszName, "whatever");
-            const std::string sExtension = std::string(pszName).substr(2);
-            EXPECT_EQ("File type '" + sExtension + "' unknown for texture file '" + sFile + "'.", LoadMessage(sFile));
-        }
+        const std::string sTIF = Write("a.tif", "whatever");
+        EXPECT_EQ("File type 'tif' unknown for texture file '" + sTIF + "'.", LoadMessage(sTIF));
+        const std::string sNotJPEG = Write("a.jpeg", "whatever");
+        EXPECT_EQ("Could not load texture '" + sNotJPEG + "'. File may be corrupt.\nIt is not a JPEG image.",
+                  LoadMessage(sNotJPEG));
         // An image wider than GL takes.
         GLint nMaxSide = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &nMaxSide);
