@@ -79,7 +79,7 @@ private:
     bool OpenInPlace();
     bool OpenDescriptor(int fdNamed);
     // The bytes are gathered in memory for a write through fd on Commit.
-    bool Gather(int fd, bool bAtOffset, bool bReadable);
+    bool Gather(int fd, bool bAtOffset);
     void DropTemporary();
     // CommitTogether's steps once every file is finished: 0, or the errno value with pFailed the file that failed.
     static int PutInPlace(CYOLTOutputFile *const *apFiles, size_t nFiles, CYOLTOutputFile *&pFailed);
@@ -92,7 +92,6 @@ private:
     int m_nTempSlot = -1;      // its entry in the list a terminating signal removes
     int m_fdInPlace = -1;      // the target (or the descriptor the path named), written on Commit
     bool m_bAtOffset = false;  // m_fdInPlace is a descriptor of the program: written at its offset
-    bool m_bReadable = false;  // m_fdInPlace may be read
     char *m_pBuffer = nullptr; // the bytes gathered for a write in place
     size_t m_nBuffer = 0;
     int m_nError = 0;
