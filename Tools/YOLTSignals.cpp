@@ -55,12 +55,20 @@ namespace
     struct sigaction s_aNext[kTerminatingCount];
     std::atomic<bool> s_abChained[kTerminatingCount] = {};
 
-    // Runs in the handler: reads a whole slot, which no thread may free or refill until EndRead.
+    // Runs in the handler: reads a whole slot, which no thread may free or refill until EndRead. A slot that the
+    // handler reads on another thread (two signals at once) is waited for, so that neither handler ends the
+    // program before that slot is dealt with; a handler holds no slot while it waits, so none waits for ever.
     template<typename Slot>
     bool BeginRead(Slot &slot)
     {
-        int nReady = kSlotReady;
-        return slot.nState.compare_exchange_strong(nReady, kSlotReading);
+        for (;;)
+        {
+            int nState = kSlotReady;
+            if (slot.nState.compare_exchange_strong(nState, kSlotReading))
+                return true;
+            if (nState != kSlotReading)
+                return false;
+        }
     }
 
     template<typename Slot>
