@@ -243,7 +243,7 @@ void CYOLTOutputFile::Reset()
     if (m_fdInPlace >= 0)
         close(m_fdInPlace);
     m_fdInPlace = -1;
-    m_bAtOffset = m_bReadable = false;
+    m_bAtOffset = false;
     free(m_pBuffer);
     m_pBuffer = nullptr;
     m_nBuffer = 0;
@@ -337,16 +337,12 @@ bool CYOLTOutputFile::OpenInPlace()
     // Read and write where the user may read it: the old bytes are kept for a failure, and the C library's
     // fallback for posix_fallocate reads the file. No waiting, should the file have become a FIFO meanwhile.
     const int nFlags = O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
-    bool bReadable = true;
     int fd = open(m_sTarget.c_str(), O_RDWR | nFlags);
     if (fd < 0 && errno == EACCES)
-    {
-        bReadable = false;
         fd = open(m_sTarget.c_str(), O_WRONLY | nFlags);
-    }
     if (fd < 0)
         return Fail(errno);
-    return Gather(fd, false, bReadable);
+    return Gather(fd, false);
 }
 
 bool CYOLTOutputFile::OpenDescriptor(int fdNamed)
@@ -371,10 +367,10 @@ bool CYOLTOutputFile::OpenDescriptor(int fdNamed)
     }
     if (!S_ISREG(st.st_mode))
         return Attach(fd); // a pipe, a terminal, a device: written as it goes
-    return Gather(fd, true, (nFlags & O_ACCMODE) == O_RDWR);
+    return Gather(fd, true);
 }
 
-bool CYOLTOutputFile::Gather(int fd, bool bAtOffset, bool bReadable)
+bool CYOLTOutputFile::Gather(int fd, bool bAtOffset)
 {
     m_pFile = open_memstream(&m_pBuffer, &m_nBuffer);
     if (!m_pFile)
@@ -385,7 +381,6 @@ bool CYOLTOutputFile::Gather(int fd, bool bAtOffset, bool bReadable)
     }
     m_fdInPlace = fd;
     m_bAtOffset = bAtOffset;
-    m_bReadable = bReadable;
     return true;
 }
 
@@ -465,8 +460,8 @@ int CYOLTOutputFile::PutInPlace(CYOLTOutputFile *const *apFiles, size_t nFiles, 
         else if (file.m_fdInPlace >= 0)
         {
             vWritten.push_back(&file);
-            vWrites.emplace_back(std::make_unique<CYOLTInPlaceWrite>(file.m_fdInPlace, file.m_bAtOffset,
-                                                                     file.m_bReadable, file.m_pBuffer, file.m_nBuffer));
+            vWrites.emplace_back(std::make_unique<CYOLTInPlaceWrite>(file.m_fdInPlace, file.m_bAtOffset, file.m_pBuffer,
+                                                                     file.m_nBuffer));
         }
     }
 

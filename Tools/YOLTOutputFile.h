@@ -60,12 +60,13 @@ public:
     // write in place failed.
     bool Commit();
     // Puts several files in place together, all or none (a program's outputs that belong together): each is
-    // finished when still open; then every target written in place is locked and made ready (limit, space, kept
-    // bytes), the signals are held, the temporaries are renamed (each replaced file kept under its temporary's
-    // name until the end) and the in-place targets written. A failure at any step puts back what the earlier
-    // steps changed, so every target keeps its old bytes. Returns false with errno set to the reason; Error() is
-    // set on the file that failed, the others keep 0. Every file is closed afterwards, as after Commit. A target
-    // written as it goes (a pipe, a device) is not taken back.
+    // finished when still open; then every target written in place is locked, the signals are held, the in-place
+    // targets are made ready (limit, space, kept bytes), the temporaries are renamed (each replaced file kept under
+    // its temporary's name until the end: the two names are exchanged) and the in-place targets written. A failure
+    // at any step puts back what the earlier steps changed, so every target keeps its old bytes. Returns false with
+    // errno set to the reason; Error() is set on the file that failed, the others keep 0. Every file is closed
+    // afterwards, as after Commit. Not taken back: a target written as it goes (a pipe, a device), and a file
+    // renamed over its target on a file system that cannot exchange two names (NFS, CIFS, many FUSE ones).
     static bool CommitTogether(CYOLTOutputFile *const *apFiles, size_t nFiles);
     // The errno value of the first failure, 0 while there was none.
     int Error() const { return m_nError; }
@@ -79,7 +80,7 @@ private:
     bool OpenInPlace();
     bool OpenDescriptor(int fdNamed);
     // The bytes are gathered in memory for a write through fd on Commit.
-    bool Gather(int fd, bool bAtOffset, bool bReadable);
+    bool Gather(int fd, bool bAtOffset);
     void DropTemporary();
     // CommitTogether's steps once every file is finished: 0, or the errno value with pFailed the file that failed.
     static int PutInPlace(CYOLTOutputFile *const *apFiles, size_t nFiles, CYOLTOutputFile *&pFailed);
@@ -92,7 +93,6 @@ private:
     int m_nTempSlot = -1;      // its entry in the list a terminating signal removes
     int m_fdInPlace = -1;      // the target (or the descriptor the path named), written on Commit
     bool m_bAtOffset = false;  // m_fdInPlace is a descriptor of the program: written at its offset
-    bool m_bReadable = false;  // m_fdInPlace may be read
     char *m_pBuffer = nullptr; // the bytes gathered for a write in place
     size_t m_nBuffer = 0;
     int m_nError = 0;

@@ -34,8 +34,8 @@ int YOLTDescriptorOfName(const std::string &sPath);
 class CYOLTInPlaceWrite
 {
 public:
-    // fd stays the caller's; bReadable: fd may be read (the bytes to be overwritten are kept for a restore).
-    CYOLTInPlaceWrite(int fd, bool bAtOffset, bool bReadable, const char *pData, size_t nBytes);
+    // fd stays the caller's; where it is open for reading too, the bytes to be overwritten are kept for a restore.
+    CYOLTInPlaceWrite(int fd, bool bAtOffset, const char *pData, size_t nBytes);
     // Gives the lock back.
     ~CYOLTInPlaceWrite();
     CYOLTInPlaceWrite(const CYOLTInPlaceWrite &) = delete;
@@ -67,7 +67,6 @@ private:
 
     int m_fd;
     bool m_bAtOffset;
-    bool m_bReadable;
     const char *m_pData;
     size_t m_nBytes;
     int m_fdLock = -1; // the description the lock is held on: m_fd, or one opened for it

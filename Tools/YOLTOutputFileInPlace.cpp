@@ -80,8 +80,8 @@ void YOLTOutputStep(EYOLTOutputStep eStep, int fd)
         s_pfnStepHook(eStep, fd);
 }
 
-CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, bool bAtOffset, bool bReadable, const char *pData, size_t nBytes)
-    : m_fd(fd), m_bAtOffset(bAtOffset), m_bReadable(bReadable), m_pData(pData), m_nBytes(nBytes)
+CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, bool bAtOffset, const char *pData, size_t nBytes)
+    : m_fd(fd), m_bAtOffset(bAtOffset), m_pData(pData), m_nBytes(nBytes)
 {
     struct stat st;
     if (fstat(fd, &st) == 0)
@@ -128,13 +128,16 @@ int CYOLTInPlaceWrite::Prepare()
     struct stat st;
     if (fstat(m_fd, &st) != 0)
         return errno;
+    const int nFlags = fcntl(m_fd, F_GETFL);
+    if (nFlags < 0)
+        return errno;
+    // Open for reading too: the bytes to be overwritten can be kept.
+    const bool bReadable = (nFlags & O_ACCMODE) == O_RDWR;
+    const bool bAppending = m_bAtOffset && (nFlags & O_APPEND);
     m_nOldSize = st.st_size;
     m_nStart = 0;
-    bool bAppending = false;
     if (m_bAtOffset)
     {
-        const int nFlags = fcntl(m_fd, F_GETFL);
-        bAppending = nFlags >= 0 && (nFlags & O_APPEND);
         m_nStart = bAppending ? st.st_size : lseek(m_fd, 0, SEEK_CUR);
         if (m_nStart < 0)
             return errno;
@@ -167,7 +170,7 @@ int CYOLTInPlaceWrite::Prepare()
     const off_t nKeepEnd = m_bAtOffset ? std::min(m_nOldSize, nEnd) : m_nOldSize;
     if (m_nStart < nKeepEnd)
     {
-        if (!m_bReadable)
+        if (!bReadable)
         {
             if (bReserved)
                 return 0; // the reserved space is what protects the file

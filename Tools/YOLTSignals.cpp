@@ -50,17 +50,33 @@ namespace
     const int s_aTerminating[] = {SIGINT, SIGTERM, SIGHUP};
     const int kTerminatingCount = 3;
 
+    // The terminating signals as a set: held off while a handler of the suite runs.
+    void TerminatingSignals(sigset_t *pSet)
+    {
+        sigemptyset(pSet);
+        for (const int nSignal : s_aTerminating)
+            sigaddset(pSet, nSignal);
+    }
+
     // A plug-in module holds a copy of this library with a list of its own: its handler goes in front of the
     // program's, hands the signal on to it, and is taken out again when the module is unloaded.
     struct sigaction s_aNext[kTerminatingCount];
     std::atomic<bool> s_abChained[kTerminatingCount] = {};
 
-    // Runs in the handler: reads a whole slot, which no thread may free or refill until EndRead.
+    // Runs in the handler: reads a whole slot, which no thread may free or refill until EndRead. A slot that the
+    // handler reads on another thread (two signals at once) is waited for, so that neither handler ends the
+    // program before that slot is dealt with; a handler holds no slot while it waits, so none waits for ever.
     template<typename Slot>
     bool BeginRead(Slot &slot)
     {
-        int nReady = kSlotReady;
-        return slot.nState.compare_exchange_strong(nReady, kSlotReading);
+        for (;;)
+        {
+            int nState = kSlotReady;
+            if (slot.nState.compare_exchange_strong(nState, kSlotReading))
+                return true;
+            if (nState != kSlotReading)
+                return false;
+        }
     }
 
     template<typename Slot>
@@ -108,7 +124,7 @@ namespace
         struct sigaction action;
         std::memset(&action, 0, sizeof(action));
         action.sa_handler = OnTerminatingSignal;
-        YOLTTerminatingSignals(&action.sa_mask);
+        TerminatingSignals(&action.sa_mask);
         action.sa_flags = SA_RESETHAND;
         return action;
     }
@@ -224,13 +240,6 @@ void YOLTHandleSignals()
     }
 }
 
-void YOLTTerminatingSignals(sigset_t *pSet)
-{
-    sigemptyset(pSet);
-    for (const int nSignal : s_aTerminating)
-        sigaddset(pSet, nSignal);
-}
-
 int YOLTRememberTemporary(const char *pszPath)
 {
     if (!pszPath || std::strlen(pszPath) >= kMaxPathBytes)
@@ -292,7 +301,7 @@ CYOLTSignalHold::CYOLTSignalHold()
     struct sigaction record;
     std::memset(&record, 0, sizeof(record));
     record.sa_handler = OnHeldSignal;
-    YOLTTerminatingSignals(&record.sa_mask);
+    TerminatingSignals(&record.sa_mask);
     record.sa_flags = SA_RESTART;
     for (int i = 0; i < kTerminatingCount; ++i)
     {

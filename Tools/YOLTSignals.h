@@ -11,9 +11,6 @@
 // own, then remove the temporary files still registered, then end the program with the same signal.
 void YOLTHandleSignals();
 
-// The signals YOLTHandleSignals handles as ending the program (SIGINT, SIGTERM, SIGHUP), as a set.
-void YOLTTerminatingSignals(sigset_t *pSet);
-
 // The list of temporary files that a terminating signal removes, for CYOLTOutputFile. Async-signal-safe: a
 // fixed table of slots, each claimed atomically and shown to the handler only once its path is whole; the handler
 // reads a slot that no other thread may rewrite meanwhile. Returns the slot, or -1 when the table is full or the

@@ -1,12 +1,14 @@
 // mek_summary FILE...: reads each MEK model file with the model-file reader and prints what it holds: its nodes
 // (with the mesh nodes, cameras and lights among them), meshes, triangles, materials and the texture files it
-// names, one a line. Exit status 0 when every file was read (and after -h, --help), 1 when one was not (the file
+// names, one a line (names escaped as YOLTPrintableText does, so that no byte of a file reaches the terminal as a
+// control). Exit status 0 when every file was read (and after -h, --help), 1 when one was not (the file
 // and the reason on standard error), 2 without a file.
 #include <cstdio>
 #include <cstring>
 
 #include "YOLTInputFile.h"
 #include "YOLTModelMEK.h"
+#include "YOLTPrintable.h"
 #include "YOLTSignals.h"
 #include "YOLTStandardStreams.h"
 
@@ -30,7 +32,7 @@ namespace
 
     void PrintSummary(const char *pszPath, const CYOLTModelMEK &model)
     {
-        std::printf("%s\n", pszPath);
+        std::printf("%s\n", YOLTPrintableText(pszPath).c_str());
         std::printf("  nodes: %u (%u mesh node%s, %u camera%s, %u light%s)\n", model.nNodes, model.nMeshNodes,
                     model.nMeshNodes == 1 ? "" : "s", model.nCameras, model.nCameras == 1 ? "" : "s", model.nLights,
                     model.nLights == 1 ? "" : "s");
@@ -40,7 +42,7 @@ namespace
         if (model.nTextures == 0)
             std::printf("  textures: none\n");
         for (uint32_t i = 0; i < model.nTextures; ++i)
-            std::printf("  texture: %s\n", model.psTextures[i].pszFile ? model.psTextures[i].pszFile : "");
+            std::printf("  texture: %s\n", YOLTPrintableText(model.psTextures[i].pszFile).c_str());
     }
 } // namespace
 
@@ -65,7 +67,8 @@ static int Run(int argc, char **argv)
     {
         if (YOLTInputFileKind(argv[i]) != EYOLTInputFile::Regular)
         {
-            std::fprintf(stderr, "%s\n", YOLTFileProblem(argv[i], YOLTFileKindReason(argv[i])).c_str());
+            const std::string sName = YOLTPrintableText(argv[i]);
+            std::fprintf(stderr, "%s\n", YOLTFileProblem(sName.c_str(), YOLTFileKindReason(argv[i])).c_str());
             nStatus = 1;
             continue;
         }
@@ -74,7 +77,8 @@ static int Run(int argc, char **argv)
         if (model.ReadFromFile(argv[i], nullptr, 0, nullptr, 0, &failure) != 0)
         {
             const std::string sReason = YOLTModelMEKReadFailureText(failure);
-            std::fprintf(stderr, "%s: %s\n", argv[i], sReason.empty() ? "cannot be read." : sReason.c_str());
+            const std::string sName = YOLTPrintableText(argv[i]);
+            std::fprintf(stderr, "%s: %s\n", sName.c_str(), sReason.empty() ? "cannot be read." : sReason.c_str());
             nStatus = 1;
             continue;
         }
