@@ -502,7 +502,15 @@ int CYOLTOutputFile::PutInPlace(CYOLTOutputFile *const *apFiles, size_t nFiles, 
         {
             CYOLTOutputFile &file = *vRenamed[k];
             if (vHow[k] == ERenamed::Exchanged)
-                (void)renameat2(AT_FDCWD, file.m_sTemp.c_str(), AT_FDCWD, file.m_sTarget.c_str(), RENAME_EXCHANGE);
+            {
+                // The old file is under the temporary's name: where it cannot go back, it stays there.
+                if (renameat2(AT_FDCWD, file.m_sTemp.c_str(), AT_FDCWD, file.m_sTarget.c_str(), RENAME_EXCHANGE) != 0)
+                {
+                    YOLTForgetTemporary(file.m_nTempSlot);
+                    file.m_nTempSlot = -1;
+                    file.m_sTemp.clear();
+                }
+            }
             else if (vHow[k] == ERenamed::Created && rename(file.m_sTarget.c_str(), vTemporaries[k].c_str()) == 0)
                 file.m_sTemp = vTemporaries[k]; // removed with the temporary
         }
