@@ -143,7 +143,4 @@ namespace X2MStr
     // Reads a whole text as a decimal integer (blanks around it allowed); false when it holds anything else.
     bool ParseWholeInt64(const char *pszText, int64_t &nOut);
 
-    // Reads a leading decimal integer as strtol does (text after the digits is ignored); false, with 0,
-    // when the text starts with no number or the value lies outside the 32-bit int range.
-    bool ParseLeadingInt(const char *pszText, int &nOut);
 } // namespace X2MStr
