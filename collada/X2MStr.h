@@ -128,8 +128,9 @@ namespace X2MStr
 
     // Reads the numbers of an element's text. White space separates values. A comma separates values too,
     // except that a comma between two digits is read as a decimal point when that reading gives the count and
-    // reading it as a separator does not; a count the element does not fix (SValueCount::Any) takes the decimal
-    // reading when every comma of the text stands between digits. Each value must be a whole number: a decimal
+    // reading it as a separator does not; a count the element does not fix (SValueCount::Any), and one that
+    // neither reading meets but the decimal one fits (more values than a count that allows more), takes the
+    // decimal reading when every comma of the text stands between digits. Each value must be a whole number: a decimal
     // (sign, digits, point, exponent), "nan" or "inf"/"infinity" in any case, or the C runtime spellings
     // "1.#QNAN", "1.#SNAN", "1.#IND" and "1.#INF" with a sign and trailing digits (non-finite values).
     // Hexadecimal numbers are not COLLADA numbers. False, with sFault saying why ("\"abc\" is not a number", "it

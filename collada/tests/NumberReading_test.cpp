@@ -10,6 +10,7 @@
 #include "CEl_Material.h"
 #include "ColladaSamples.h"
 #include "ConversionTestUtil.h"
+#include "X2MStr.h"
 
 using namespace collada_test;
 using namespace conversion_test;
@@ -217,6 +218,35 @@ TEST_F(NumberReading, decimal_commas_convert_as_the_same_numbers_with_points)
             EXPECT_EQ(p->Count("left out"), 0u) << p->sOutput;
             EXPECT_EQ(p->Count("Error"), 0u) << p->sOutput;
         }
+    }
+}
+
+// Where neither reading gives a count that allows more values (a rotate's axis and angle, a float_array's count
+// below its values), the text decides as without a count: decimal commas are read as decimals, not as separators
+// that would shift every value.
+TEST_F(NumberReading, a_count_neither_reading_meets_leaves_the_commas_to_the_text)
+{
+    using X2MStr::SValueCount;
+    struct
+    {
+        const char *pszText;
+        SValueCount count;
+        std::vector<float> vExpected; // empty: refused
+        bool bDecimalCommas;
+    } const aCases[] = {
+        {"0 1 0 -33,5 7", SValueCount::AtLeast(4), {0, 1, 0, -33.5f, 7}, true},
+        {"1,5 2,5", SValueCount::AtLeast(1), {1.5f, 2.5f}, true},
+        {"1,5 2,5", SValueCount::AtLeast(4), {1, 5, 2, 5}, false},
+        {"1,5 2,5", SValueCount::AtLeast(5), {}, false},
+        {"1,5, 2,5 3", SValueCount::AtLeast(1), {1, 5, 2, 5, 3}, false},
+        {"1,5 2,5 3,5", SValueCount::Exactly(2), {}, false},
+    };
+    for (const auto &c : aCases)
+    {
+        X2MStr::SNumbers r;
+        EXPECT_EQ(X2MStr::ReadFloats(c.pszText, c.count, r), !c.vExpected.empty()) << c.pszText << " " << r.sFault;
+        EXPECT_EQ(r.vFloats, c.vExpected) << c.pszText;
+        EXPECT_EQ(r.bDecimalCommas, c.bDecimalCommas) << c.pszText;
     }
 }
 
