@@ -132,7 +132,8 @@ namespace X2MStr
     // neither reading meets but the decimal one fits (more values than a count that allows more), takes the
     // decimal reading when every comma of the text stands between digits. Each value must be a whole number: a decimal
     // (sign, digits, point, exponent), "nan" or "inf"/"infinity" in any case, or the C runtime spellings
-    // "1.#QNAN", "1.#SNAN", "1.#IND" and "1.#INF" with a sign and trailing digits (non-finite values).
+    // "1.#QNAN", "1.#SNAN", "1.#IND" and "1.#INF" with a sign and trailing digits (non-finite values; a comma
+    // before the '#' is a decimal comma too).
     // Hexadecimal numbers are not COLLADA numbers. False, with sFault saying why ("\"abc\" is not a number", "it
     // holds 2 values, not 3"), when the text cannot be read to the count: no value is then kept.
     bool ReadFloats(const char *pszText, const SValueCount &count, SNumbers &r, bool bTokens = true);

@@ -36,10 +36,11 @@ namespace
         return i == n && !pszWord[i];
     }
 
-    // Whether the comma at p stands between two digits.
+    // Whether the comma at p stands between two digits, or between a digit and the '#' of a C runtime spelling
+    // ("1,#QNAN" under a comma locale).
     bool DecimalComma(const char *pszText, const char *p)
     {
-        return *p == ',' && p > pszText && Digit(p[-1]) && Digit(p[1]);
+        return *p == ',' && p > pszText && Digit(p[-1]) && (Digit(p[1]) || p[1] == '#');
     }
 
     // Calls f(token) for each token of the text, in order, while it returns true: white space and commas separate
