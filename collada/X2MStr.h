@@ -130,12 +130,12 @@ namespace X2MStr
     // except that a comma between two digits is read as a decimal point when that reading gives the count and
     // reading it as a separator does not; a count the element does not fix (SValueCount::Any), and one that
     // neither reading meets but the decimal one fits (more values than a count that allows more), takes the
-    // decimal reading when every comma of the text stands between digits. Each value must be a whole number: a decimal
-    // (sign, digits, point, exponent), "nan" or "inf"/"infinity" in any case, or the C runtime spellings
+    // decimal reading when every comma of the text stands between digits. Each value must be a whole number: a
+    // decimal (sign, digits, point, exponent), "nan" or "inf"/"infinity" in any case, or the C runtime spellings
     // "1.#QNAN", "1.#SNAN", "1.#IND" and "1.#INF" with a sign and trailing digits (non-finite values; a comma
-    // before the '#' is a decimal comma too).
-    // Hexadecimal numbers are not COLLADA numbers. False, with sFault saying why ("\"abc\" is not a number", "it
-    // holds 2 values, not 3"), when the text cannot be read to the count: no value is then kept.
+    // before the '#' is a decimal comma too). Hexadecimal numbers are not COLLADA numbers. False, with sFault
+    // saying why ("\"abc\" is not a number", "it holds 2 values, not 3"), when the text cannot be read to the
+    // count: no value is then kept.
     bool ReadFloats(const char *pszText, const SValueCount &count, SNumbers &r, bool bTokens = true);
     // The same for whole decimal numbers of 32 bits ("1.5" and "99999999999" are refused); commas separate.
     bool ReadInts(const char *pszText, const SValueCount &count, SNumbers &r, bool bTokens = true);

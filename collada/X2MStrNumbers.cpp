@@ -244,10 +244,10 @@ namespace
             // With a fixed count the reading that gives it wins; without one, or when neither reading gives it
             // (a count that allows more values than it fixes), the text decides.
             const bool bTextDecides = b.sBad.empty() && !bSeparatingCommas;
-            const bool bDecimal = count.Fixed() ? !(a.sBad.empty() && exact(nA)) &&
-                                                      ((b.sBad.empty() && exact(b.vFloats.size())) ||
-                                                       (count.Fits(b.vFloats.size()) && bTextDecides))
-                                                : bTextDecides;
+            const bool bDecimal =
+                count.Fixed() ? !(a.sBad.empty() && exact(nA)) && ((b.sBad.empty() && exact(b.vFloats.size())) ||
+                                                                   (count.Fits(b.vFloats.size()) && bTextDecides))
+                              : bTextDecides;
             if (bDecimal)
             {
                 r.vFloats = b.vFloats;
