@@ -42,40 +42,35 @@ namespace X2MStr
     // White space (isspace) or ','.
     bool IsSeparator(char c);
 
+    // Calls f(token, length) for every run of characters for which bSeparator(c) is false.
+    template<typename S, typename F>
+    void ForEachRun(const char *pszText, S &&bSeparator, F &&f)
+    {
+        for (const char *p = pszText; p && *p;)
+        {
+            while (*p && bSeparator(*p))
+                ++p;
+            const char *pStart = p;
+            while (*p && !bSeparator(*p))
+                ++p;
+            if (p > pStart)
+                f(pStart, size_t(p - pStart));
+        }
+    }
+
     // Calls f(token, length) for every run of characters that are neither white space nor ','.
     template<typename F>
     void ForEachToken(const char *pszText, F &&f)
     {
-        if (!pszText)
-            return;
-        const char *p = pszText;
-        for (;;)
-        {
-            while (*p && IsSeparator(*p))
-                ++p;
-            if (!*p)
-                return;
-            const char *pStart = p;
-            while (*p && !IsSeparator(*p))
-                ++p;
-            f(pStart, size_t(p - pStart));
-        }
+        ForEachRun(pszText, IsSeparator, f);
     }
 
     // Calls f(token, length) for every run of characters that are not white space.
     template<typename F>
     void ForEachBlankToken(const char *pszText, F &&f)
     {
-        for (const char *p = pszText; p && *p;)
-        {
-            while (*p && isspace(static_cast<unsigned char>(*p)))
-                ++p;
-            const char *pStart = p;
-            while (*p && !isspace(static_cast<unsigned char>(*p)))
-                ++p;
-            if (p > pStart)
-                f(pStart, size_t(p - pStart));
-        }
+        ForEachRun(
+            pszText, [](char c) { return isspace(static_cast<unsigned char>(c)) != 0; }, f);
     }
 
     // Splits the text into tokens and converts each; false for a null text.
