@@ -148,7 +148,7 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
              ", line 3: The option fTangentSpaceVtxSplit=nan is not a finite number; 0 is kept instead.\n",
          true},
         {{"-LoadOptions=" + sTypos},
-         "Warning: " + sTypos + ", line 1: The option cS=abc\r is not a whole number; 2 is kept instead.\nWarning: " +
+         "Warning: " + sTypos + ", line 1: The option cS=abc\\r is not a whole number; 2 is kept instead.\nWarning: " +
              sTypos + ", line 2: Unknown option \"exportNormal\".\nWarning: " + sTypos +
              ", line 4: The option dwBoneLimit=1e10 is not a whole number; 8 is kept instead.\nWarning: " + sTypos +
              ", line 6: \"exportGeom\" is not an option (key=value).\n",
