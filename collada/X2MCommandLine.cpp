@@ -1,8 +1,9 @@
 // X2MHub: applying the command line to the export options, and the help text.
 #include <algorithm>
-#include <cerrno>
+#include <climits>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "X2MHub.h"
@@ -44,13 +45,23 @@ namespace
         APPLY_BAD_VALUE, // a row matched, but the value could not be read or lies out of range: nothing stored
     };
 
+    // The whole value as a decimal int: "12abc", "1e10" and "0,5" are no values, not 12, 1 and 0.
+    bool WholeInt(const char *pszValue, int &n)
+    {
+        int64_t nValue = 0;
+        if (!X2MStr::ParseWholeInt64(pszValue, nValue) || nValue < INT_MIN || nValue > INT_MAX)
+            return false;
+        n = int(nValue);
+        return true;
+    }
+
     EApplied ApplyBool(const char *pszName, const char *pszValue)
     {
         const SBoolCLOption *p = FindRow(g_psBoolCLOptions, pszName);
         if (!p)
             return APPLY_UNKNOWN;
         int n;
-        if (!X2MStr::ParseLeadingInt(pszValue, n))
+        if (!WholeInt(pszValue, n))
             return APPLY_BAD_VALUE;
         *p->pbValue = n != 0;
         return APPLY_DONE;
@@ -73,12 +84,12 @@ namespace
                 }
             }
             // Otherwise the number is a row index.
-            if (!X2MStr::ParseLeadingInt(pszValue, n) || n < 0 || n >= p->nValues)
+            if (!WholeInt(pszValue, n) || n < 0 || n >= p->nValues)
                 return APPLY_BAD_VALUE;
             *p->pnValue = p->psValues[n].nValue;
             return APPLY_DONE;
         }
-        if (pszValue[0] < '0' || pszValue[0] > '9' || !X2MStr::ParseLeadingInt(pszValue, n) || n <= 0 ||
+        if (pszValue[0] < '0' || pszValue[0] > '9' || !WholeInt(pszValue, n) || n <= 0 ||
             uint32_t(n) > COptions::s_nMaxBoneLimit)
             return APPLY_BAD_VALUE;
         *p->pnValue = n;
@@ -90,10 +101,8 @@ namespace
         const SFloatCLOption *p = FindRow(g_psFloatCLOptions, pszName);
         if (!p)
             return APPLY_UNKNOWN;
-        char *pszEnd = nullptr;
-        errno = 0;
-        const float f = strtof(pszValue, &pszEnd);
-        if (pszEnd == pszValue || errno == ERANGE || !std::isfinite(f))
+        float f = 0.0f;
+        if (!X2MStr::ParseFloat(pszValue, strlen(pszValue), f) || !std::isfinite(f))
             return APPLY_BAD_VALUE;
         *p->pfValue = f;
         return APPLY_DONE;

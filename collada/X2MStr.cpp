@@ -151,18 +151,4 @@ namespace X2MStr
             vTarget.clear();
         return sFault.empty();
     }
-
-    bool ParseLeadingInt(const char *pszText, int &nOut)
-    {
-        nOut = 0;
-        if (!pszText)
-            return false;
-        errno = 0;
-        char *pszEnd = nullptr;
-        long n = strtol(pszText, &pszEnd, 10);
-        if (pszEnd == pszText || errno == ERANGE || n < INT_MIN || n > INT_MAX)
-            return false;
-        nOut = int(n);
-        return true;
-    }
 } // namespace X2MStr

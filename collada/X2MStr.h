@@ -42,40 +42,35 @@ namespace X2MStr
     // White space (isspace) or ','.
     bool IsSeparator(char c);
 
+    // Calls f(token, length) for every run of characters for which bSeparator(c) is false.
+    template<typename S, typename F>
+    void ForEachRun(const char *pszText, S &&bSeparator, F &&f)
+    {
+        for (const char *p = pszText; p && *p;)
+        {
+            while (*p && bSeparator(*p))
+                ++p;
+            const char *pStart = p;
+            while (*p && !bSeparator(*p))
+                ++p;
+            if (p > pStart)
+                f(pStart, size_t(p - pStart));
+        }
+    }
+
     // Calls f(token, length) for every run of characters that are neither white space nor ','.
     template<typename F>
     void ForEachToken(const char *pszText, F &&f)
     {
-        if (!pszText)
-            return;
-        const char *p = pszText;
-        for (;;)
-        {
-            while (*p && IsSeparator(*p))
-                ++p;
-            if (!*p)
-                return;
-            const char *pStart = p;
-            while (*p && !IsSeparator(*p))
-                ++p;
-            f(pStart, size_t(p - pStart));
-        }
+        ForEachRun(pszText, IsSeparator, f);
     }
 
     // Calls f(token, length) for every run of characters that are not white space.
     template<typename F>
     void ForEachBlankToken(const char *pszText, F &&f)
     {
-        for (const char *p = pszText; p && *p;)
-        {
-            while (*p && isspace(static_cast<unsigned char>(*p)))
-                ++p;
-            const char *pStart = p;
-            while (*p && !isspace(static_cast<unsigned char>(*p)))
-                ++p;
-            if (p > pStart)
-                f(pStart, size_t(p - pStart));
-        }
+        ForEachRun(
+            pszText, [](char c) { return isspace(static_cast<unsigned char>(c)) != 0; }, f);
     }
 
     // Splits the text into tokens and converts each; false for a null text.
@@ -128,12 +123,14 @@ namespace X2MStr
 
     // Reads the numbers of an element's text. White space separates values. A comma separates values too,
     // except that a comma between two digits is read as a decimal point when that reading gives the count and
-    // reading it as a separator does not; a count the element does not fix (SValueCount::Any) takes the decimal
-    // reading when every comma of the text stands between digits. Each value must be a whole number: a decimal
-    // (sign, digits, point, exponent), "nan" or "inf"/"infinity" in any case, or the C runtime spellings
-    // "1.#QNAN", "1.#SNAN", "1.#IND" and "1.#INF" with a sign and trailing digits (non-finite values).
-    // Hexadecimal numbers are not COLLADA numbers. False, with sFault saying why ("\"abc\" is not a number", "it
-    // holds 2 values, not 3"), when the text cannot be read to the count: no value is then kept.
+    // reading it as a separator does not; a count the element does not fix (SValueCount::Any), and one that
+    // neither reading meets but the decimal one fits (more values than a count that allows more), takes the
+    // decimal reading when every comma of the text stands between digits. Each value must be a whole number: a
+    // decimal (sign, digits, point, exponent), "nan" or "inf"/"infinity" in any case, or the C runtime spellings
+    // "1.#QNAN", "1.#SNAN", "1.#IND" and "1.#INF" with a sign and trailing digits (non-finite values; a comma
+    // before the '#' is a decimal comma too). Hexadecimal numbers are not COLLADA numbers. False, with sFault
+    // saying why ("\"abc\" is not a number", "it holds 2 values, not 3"), when the text cannot be read to the
+    // count: no value is then kept.
     bool ReadFloats(const char *pszText, const SValueCount &count, SNumbers &r, bool bTokens = true);
     // The same for whole decimal numbers of 32 bits ("1.5" and "99999999999" are refused); commas separate.
     bool ReadInts(const char *pszText, const SValueCount &count, SNumbers &r, bool bTokens = true);
@@ -143,7 +140,4 @@ namespace X2MStr
     // Reads a whole text as a decimal integer (blanks around it allowed); false when it holds anything else.
     bool ParseWholeInt64(const char *pszText, int64_t &nOut);
 
-    // Reads a leading decimal integer as strtol does (text after the digits is ignored); false, with 0,
-    // when the text starts with no number or the value lies outside the 32-bit int range.
-    bool ParseLeadingInt(const char *pszText, int &nOut);
 } // namespace X2MStr

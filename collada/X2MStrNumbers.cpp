@@ -36,10 +36,11 @@ namespace
         return i == n && !pszWord[i];
     }
 
-    // Whether the comma at p stands between two digits.
+    // Whether the comma at p stands between two digits, or between a digit and the '#' of a C runtime spelling
+    // ("1,#QNAN" under a comma locale).
     bool DecimalComma(const char *pszText, const char *p)
     {
-        return *p == ',' && p > pszText && Digit(p[-1]) && Digit(p[1]);
+        return *p == ',' && p > pszText && Digit(p[-1]) && (Digit(p[1]) || p[1] == '#');
     }
 
     // Calls f(token) for each token of the text, in order, while it returns true: white space and commas separate
@@ -240,10 +241,13 @@ namespace
         if (!bInts && bDecimalCommas)
         {
             const SReading b = Read(pszText, true, false, bTokens);
-            // With a fixed count the reading that gives it wins; without one the text decides.
-            const bool bDecimal = count.Fixed()
-                                      ? b.sBad.empty() && exact(b.vFloats.size()) && !(a.sBad.empty() && exact(nA))
-                                      : b.sBad.empty() && !bSeparatingCommas;
+            // With a fixed count the reading that gives it wins; without one, or when neither reading gives it
+            // (a count that allows more values than it fixes), the text decides.
+            const bool bTextDecides = b.sBad.empty() && !bSeparatingCommas;
+            const bool bDecimal =
+                count.Fixed() ? !(a.sBad.empty() && exact(nA)) && ((b.sBad.empty() && exact(b.vFloats.size())) ||
+                                                                   (count.Fits(b.vFloats.size()) && bTextDecides))
+                              : bTextDecides;
             if (bDecimal)
             {
                 r.vFloats = b.vFloats;

@@ -103,11 +103,13 @@ namespace
             bKnown = true;
             return true;
         }
+        // The value as messages quote it: a line's carriage return or a control does not act on the terminal.
+        std::string Printable() const { return YOLTPrintableText(pszValue); }
         void NotANumber(const char *psz, const char *pszKind, const std::string &sKept)
         {
-            sRejected =
-                CYOLTFormat("The option %s=%.40s is not %s; %s is kept instead.", psz, pszValue, pszKind, sKept.c_str())
-                    .c_str();
+            sRejected = CYOLTFormat("The option %s=%.40s is not %s; %s is kept instead.", psz, Printable().c_str(),
+                                    pszKind, sKept.c_str())
+                            .c_str();
         }
         void operator()(const char *psz, bool &b)
         {
@@ -148,7 +150,7 @@ namespace
                 f = fValue;
             else
                 sRejected = CYOLTFormat("The option %s=%.40s is not a finite number; %g is kept instead.", psz,
-                                        pszValue, double(f))
+                                        Printable().c_str(), double(f))
                                 .c_str();
         }
         void operator()(const char *psz, CYOLTString &s)

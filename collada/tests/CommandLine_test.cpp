@@ -47,7 +47,13 @@ TEST_F(CommandLine, option_values_follow_the_tables)
         {{"-FixedPoint=1"}, [&] { return int(o.bFixedPoint); }, 1},
         {{"-fixedpoint=1"}, [&] { return int(o.bFixedPoint); }, 1},
         {{"-FixedPoint=true"}, [&] { return int(o.bFixedPoint); }, 0},
-        {{"-FixedPoint=12abc"}, [&] { return int(o.bFixedPoint); }, 1},
+        // A value is read whole: a number followed by more text is no value.
+        {{"-FixedPoint=12abc"}, [&] { return int(o.bFixedPoint); }, 0},
+        {{"-BoneLimit=1e10"}, [&] { return int(o.dwBoneLimit); }, 8},
+        {{"-BoneLimit=12abc"}, [&] { return int(o.dwBoneLimit); }, 8},
+        {{"-cs=1x"}, [&] { return o.cS; }, 2},
+        {{"-TangentSpaceVtxSplit=0,5"}, [&] { return int(o.fTangentSpaceVtxSplit * 10); }, 0},
+        {{"-TangentSpaceVtxSplit=0x1p-1"}, [&] { return int(o.fTangentSpaceVtxSplit * 10); }, 0},
         {{"-FixedPoint=1", "-FixedPoint=99999999999"}, [&] { return int(o.bFixedPoint); }, 1},
         {{"-ExportVertexColour=1"}, [&] { return int(o.exportVertexColor); }, 1},
         {{"-InvertTransparency=1"}, [&] { return int(o.bInvertTransparency); }, 1},
@@ -118,7 +124,11 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
          false},
         {{"=x"}, "Error: The argument \"=x\" names no option" + sHelp, false},
         {{"-ignore-tovan"}, "", true},
-        {{"-cs=d3d", "-FixedPoint=12abc", "-BoneLimit=12", "-TangentSpaceVtxSplit=0.5"}, "", true},
+        {{"-cs=d3d", "-FixedPoint=12", "-BoneLimit=12", "-TangentSpaceVtxSplit=0.5"}, "", true},
+        {{"-FixedPoint=1x", "-BoneLimit=1e10", "-TangentSpaceVtxSplit=0,5"},
+         "Warning: Bad value for option -FixedPoint ignored\nWarning: Bad value for option -BoneLimit ignored\n"
+         "Warning: Bad value for option -TangentSpaceVtxSplit ignored\n",
+         true},
         {{"-FixedPoint=yes"}, "Warning: Bad value for option -FixedPoint ignored\n", true},
         {{"-cs=foo", "-cs=5", "-PosType=14"},
          "Warning: Bad value for option -cs ignored\nWarning: Bad value for option -cs ignored\n"
@@ -138,7 +148,7 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
              ", line 3: The option fTangentSpaceVtxSplit=nan is not a finite number; 0 is kept instead.\n",
          true},
         {{"-LoadOptions=" + sTypos},
-         "Warning: " + sTypos + ", line 1: The option cS=abc\r is not a whole number; 2 is kept instead.\nWarning: " +
+         "Warning: " + sTypos + ", line 1: The option cS=abc\\r is not a whole number; 2 is kept instead.\nWarning: " +
              sTypos + ", line 2: Unknown option \"exportNormal\".\nWarning: " + sTypos +
              ", line 4: The option dwBoneLimit=1e10 is not a whole number; 8 is kept instead.\nWarning: " + sTypos +
              ", line 6: \"exportGeom\" is not an option (key=value).\n",

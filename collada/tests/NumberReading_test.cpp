@@ -10,6 +10,7 @@
 #include "CEl_Material.h"
 #include "ColladaSamples.h"
 #include "ConversionTestUtil.h"
+#include "X2MStr.h"
 
 using namespace collada_test;
 using namespace conversion_test;
@@ -217,6 +218,41 @@ TEST_F(NumberReading, decimal_commas_convert_as_the_same_numbers_with_points)
             EXPECT_EQ(p->Count("left out"), 0u) << p->sOutput;
             EXPECT_EQ(p->Count("Error"), 0u) << p->sOutput;
         }
+    }
+}
+
+// Where neither reading gives a count that allows more values (a rotate's axis and angle, a float_array's count
+// below its values), the text decides as without a count: decimal commas are read as decimals, not as separators
+// that would shift every value. A comma locale also writes the C runtime's non-finite spellings with a comma.
+TEST_F(NumberReading, a_count_neither_reading_meets_leaves_the_commas_to_the_text)
+{
+    using X2MStr::SValueCount;
+    struct
+    {
+        const char *pszText;
+        SValueCount count;
+        std::vector<float> vExpected; // empty: refused
+        bool bDecimalCommas;
+    } const aCases[] = {
+        {"0 1 0 -33,5 7", SValueCount::AtLeast(4), {0, 1, 0, -33.5f, 7}, true},
+        {"1,5 2,5", SValueCount::AtLeast(1), {1.5f, 2.5f}, true},
+        {"1,5 2,5", SValueCount::AtLeast(4), {1, 5, 2, 5}, false},
+        {"1,5 2,5", SValueCount::AtLeast(5), {}, false},
+        {"1,5, 2,5 3", SValueCount::AtLeast(1), {1, 5, 2, 5, 3}, false},
+        {"1,5 2,5 3,5", SValueCount::Exactly(2), {}, false},
+        // The C runtime's non-finite spellings under a comma locale.
+        {"-1,#IND00 1,#INF", SValueCount::Exactly(2), {NAN, INFINITY}, true},
+        {"0,5 -1,#INF00 1,#QNAN0", SValueCount::Any(), {0.5f, -INFINITY, NAN}, true},
+    };
+    for (const auto &c : aCases)
+    {
+        X2MStr::SNumbers r;
+        EXPECT_EQ(X2MStr::ReadFloats(c.pszText, c.count, r), !c.vExpected.empty()) << c.pszText << " " << r.sFault;
+        ASSERT_EQ(r.vFloats.size(), c.vExpected.size()) << c.pszText;
+        for (size_t i = 0; i < c.vExpected.size(); ++i)
+            EXPECT_TRUE(std::isnan(c.vExpected[i]) ? std::isnan(r.vFloats[i]) : r.vFloats[i] == c.vExpected[i])
+                << c.pszText << " " << i;
+        EXPECT_EQ(r.bDecimalCommas, c.bDecimalCommas) << c.pszText;
     }
 }
 

@@ -149,6 +149,12 @@ TEST(ExportOptions, parsing_follows_the_line_rules)
     }
     EXPECT_EQ(o.nOptionLines, 1u);
     EXPECT_EQ(o.vRejectedValues.size(), 2u);
+
+    // A quoted value cannot act on the terminal that shows the message.
+    o.ReadFrom("cS=\x1b[2J\r\nfTangentSpaceVtxSplit=nan\x07\n");
+    ASSERT_EQ(o.vRejectedValues.size(), 2u);
+    EXPECT_EQ(o.vRejectedValues[0], "The option cS=\\x1b[2J\\r is not a whole number; 0 is kept instead.");
+    EXPECT_EQ(o.vRejectedValues[1], "The option fTangentSpaceVtxSplit=nan\\x07 is not a number; 0 is kept instead.");
 }
 
 TEST(ExportOptions, line_breaks_inside_texts_cannot_inject_keys)
