@@ -26,9 +26,11 @@ namespace
         bool Present() const { return m_nBits > 0; }
 
         // Up to 8 bits their pattern repeated below them (5 bits 3 becomes 24, 6 bits 63 becomes 255), from 9 bits
-        // rounded to the nearest of 256 levels.
+        // rounded to the nearest of 256 levels; 0 without a mask.
         unsigned Of(uint32_t nPixel) const
         {
+            if (!m_nBits)
+                return 0;
             const uint32_t v = (nPixel >> m_nShift) & m_nMax;
             if (m_nBits > 8)
                 return unsigned((uint64_t(v) * 255 + m_nMax / 2) / m_nMax);
