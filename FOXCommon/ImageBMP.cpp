@@ -1,5 +1,6 @@
 // BMP images: palette indexes of 1, 4 and 8 bits, raw or run-length; 24-bit colours; 16- and 32-bit pixels through
 // their colour masks, each channel widened to 8 bits as ImageMagick reads them.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -122,6 +123,10 @@ bool ImageDecodeDetail::DecodeBMP(const unsigned char *pData, size_t nBytes, con
             }
         }
     }
+    // A fourth byte left 0 in every pixel is no alpha: the picture is opaque.
+    const size_t nPixels = size_t(nWidth) * nHeight;
+    if (raster.bAlphaUnlessAllZero && std::all_of(pPixels, pPixels + nPixels, [](FXColor c) { return !FXALPHAVAL(c); }))
+        std::for_each(pPixels, pPixels + nPixels, [](FXColor &c) { c |= FXRGBA(0, 0, 0, 255); });
     *ppPixels = pPixels;
     return true;
 }

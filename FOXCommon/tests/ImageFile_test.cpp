@@ -464,6 +464,14 @@ namespace
                 vRGBAPixels.insert(vRGBAPixels.end(), {FXREDVAL(c), FXGREENVAL(c), FXBLUEVAL(c), FXALPHAVAL(c)});
             }
         const uint32_t anRGBA[4] = {0xFF, 0xFF00, 0xFF0000, 0xFF000000u};
+        // 32 bits without masks, B, G, R and a fourth byte: the alpha, or 0 in every pixel, as many writers leave it.
+        Bytes vBGRAPixels, vBGR0Pixels;
+        for (size_t i = 0; i < vRGBAPixels.size(); i += 4)
+        {
+            vBGRAPixels.insert(vBGRAPixels.end(),
+                               {vRGBAPixels[i + 2], vRGBAPixels[i + 1], vRGBAPixels[i], vRGBAPixels[i + 3]});
+            vBGR0Pixels.insert(vBGR0Pixels.end(), {vRGBAPixels[i + 2], vRGBAPixels[i + 1], vRGBAPixels[i], 0});
+        }
         // A channel without a mask reads as 0.
         const uint32_t anNoGreen[4] = {0xFF, 0, 0xFF0000, 0xFF000000u};
         // 15- and 16-bit TGA pixels of every 5-bit level, the top bit an alpha where the descriptor says so.
@@ -493,6 +501,8 @@ namespace
             {"rgba_masks.bmp", EImageFormat::BMP, MakeMaskedBMP(w, h, 32, anRGBA, true, vRGBAPixels)},
             {"rgba_masks_40.bmp", EImageFormat::BMP, MakeMaskedBMP(w, h, 32, anRGBA, false, vRGBAPixels)},
             {"no_green_mask.bmp", EImageFormat::BMP, MakeMaskedBMP(w, h, 32, anNoGreen, true, vRGBAPixels)},
+            {"bgra.bmp", EImageFormat::BMP, MakeBMP(w, h, 32, 0, 0, vBGRAPixels)},
+            {"bgr0.bmp", EImageFormat::BMP, MakeBMP(w, h, 32, 0, 0, vBGR0Pixels)},
             {"argb1555.bmp", EImageFormat::BMP,
              written(vCheckerRGBA, {"-define", "bmp:subtype=ARGB1555"}, "argb1555.bmp")},
             {"right_bottom.tga", EImageFormat::TGA,
