@@ -1,5 +1,6 @@
 // BMP images: palette indexes of 1, 4 and 8 bits, raw or run-length; 24-bit colours; 16- and 32-bit pixels through
 // their colour masks, each channel widened to 8 bits as ImageMagick reads them.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,9 +27,11 @@ namespace
         bool Present() const { return m_nBits > 0; }
 
         // Up to 8 bits their pattern repeated below them (5 bits 3 becomes 24, 6 bits 63 becomes 255), from 9 bits
-        // rounded to the nearest of 256 levels.
+        // rounded to the nearest of 256 levels; 0 without a mask.
         unsigned Of(uint32_t nPixel) const
         {
+            if (!m_nBits)
+                return 0;
             const uint32_t v = (nPixel >> m_nShift) & m_nMax;
             if (m_nBits > 8)
                 return unsigned((uint64_t(v) * 255 + m_nMax / 2) / m_nMax);
@@ -120,6 +123,10 @@ bool ImageDecodeDetail::DecodeBMP(const unsigned char *pData, size_t nBytes, con
             }
         }
     }
+    // A fourth byte left 0 in every pixel is no alpha: the picture is opaque.
+    const size_t nPixels = size_t(nWidth) * nHeight;
+    if (raster.bAlphaUnlessAllZero && std::all_of(pPixels, pPixels + nPixels, [](FXColor c) { return !FXALPHAVAL(c); }))
+        std::for_each(pPixels, pPixels + nPixels, [](FXColor &c) { c |= FXRGBA(0, 0, 0, 255); });
     *ppPixels = pPixels;
     return true;
 }

@@ -209,7 +209,8 @@ namespace
         raster.bTopDown = bTopDown;
 
         // The palette, or a Windows header's colour masks: in the header from 52 bytes on (alpha from 56), after
-        // a 40-byte one. Without masks 16 bits are 5-5-5 and 32 bits are 8-8-8, with alpha in a 40-byte header.
+        // a 40-byte one. Without masks 16 bits are 5-5-5 and 32 bits are 8-8-8, with alpha in a 40-byte header
+        // unless every pixel's is 0.
         uint64_t nTablesEnd = kFileHeader + nInfoSize;
         if (nBits <= 8)
         {
@@ -237,7 +238,10 @@ namespace
             else if (nBits == 16)
                 m[0] = 0x7C00, m[1] = 0x3E0, m[2] = 0x1F, m[3] = 0;
             else
+            {
                 m[0] = 0xFF0000, m[1] = 0xFF00, m[2] = 0xFF, m[3] = nInfoSize == kBMPInfoHeader ? 0xFF000000u : 0;
+                raster.bAlphaUnlessAllZero = m[3] != 0;
+            }
             const std::string sProblem = BMPMaskProblem(m, nBits);
             if (!sProblem.empty())
                 return Refuse(sProblem);

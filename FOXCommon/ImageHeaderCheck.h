@@ -39,6 +39,9 @@ struct SRasterLayout
     // BMP of 16 and 32 bits: the red, green, blue and alpha masks, each contiguous or 0, none overlapping; an alpha
     // mask of 0 is opaque.
     uint32_t anMasks[4] = {};
+    // BMP of 32 bits without masks in a 40-byte header: the fourth byte, which many writers leave 0 in every
+    // pixel, is the alpha only when some pixel's is not 0.
+    bool bAlphaUnlessAllZero = false;
     bool bGrey = false;     // TGA: grey levels
     bool bAlphaBit = false; // TGA of 16 bits: the top bit is the alpha
 };

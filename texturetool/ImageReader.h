@@ -10,9 +10,9 @@ namespace texturetool
 
     // Reads the image file at `path` into a new toolkit image holding 32-bit RGBA colours (red in the lowest
     // byte) at the file's size, not yet created on the display; its pixels stay in memory. The decoder follows
-    // the extension, in any case: gif, bmp, pcx, tga, png, and jpg, jpeg or jpe (ImageFormatOfExtension). Only a regular
-    // file is read (a FIFO or a device is refused without waiting), and its bytes are checked before they are
-    // decoded (ImageFile.h). Returns null, reporting nothing, when the file cannot be read or decoded; `reason`,
+    // the extension, in any case: gif, bmp, pcx, tga, png, and jpg, jpeg or jpe (ImageFormatOfExtension). Only a
+    // regular file is read (a FIFO or a device is refused without waiting), and its bytes are checked before they
+    // are decoded (ImageFile.h). Returns null, reporting nothing, when the file cannot be read or decoded; `reason`,
     // when given, then ends a sentence about the file: "does not exist", "is a folder, not a file", "is cut
     // short", "is not a PNG image", ... The caller owns the image.
     FXImage *getImg(const FXString &path, FXApp *app, std::string *reason = nullptr);

@@ -464,6 +464,16 @@ namespace
                 vRGBAPixels.insert(vRGBAPixels.end(), {FXREDVAL(c), FXGREENVAL(c), FXBLUEVAL(c), FXALPHAVAL(c)});
             }
         const uint32_t anRGBA[4] = {0xFF, 0xFF00, 0xFF0000, 0xFF000000u};
+        // 32 bits without masks, B, G, R and a fourth byte: the alpha, or 0 in every pixel, as many writers leave it.
+        Bytes vBGRAPixels, vBGR0Pixels;
+        for (size_t i = 0; i < vRGBAPixels.size(); i += 4)
+        {
+            vBGRAPixels.insert(vBGRAPixels.end(),
+                               {vRGBAPixels[i + 2], vRGBAPixels[i + 1], vRGBAPixels[i], vRGBAPixels[i + 3]});
+            vBGR0Pixels.insert(vBGR0Pixels.end(), {vRGBAPixels[i + 2], vRGBAPixels[i + 1], vRGBAPixels[i], 0});
+        }
+        // A channel without a mask reads as 0.
+        const uint32_t anNoGreen[4] = {0xFF, 0, 0xFF0000, 0xFF000000u};
         // 15- and 16-bit TGA pixels of every 5-bit level, the top bit an alpha where the descriptor says so.
         Bytes v16;
         for (FXint y = 0; y < h; ++y)
@@ -490,6 +500,9 @@ namespace
             {"argb8888.bmp", EImageFormat::BMP, written(vPictureRGBA, {}, "argb8888.bmp")},
             {"rgba_masks.bmp", EImageFormat::BMP, MakeMaskedBMP(w, h, 32, anRGBA, true, vRGBAPixels)},
             {"rgba_masks_40.bmp", EImageFormat::BMP, MakeMaskedBMP(w, h, 32, anRGBA, false, vRGBAPixels)},
+            {"no_green_mask.bmp", EImageFormat::BMP, MakeMaskedBMP(w, h, 32, anNoGreen, true, vRGBAPixels)},
+            {"bgra.bmp", EImageFormat::BMP, MakeBMP(w, h, 32, 0, 0, vBGRAPixels)},
+            {"bgr0.bmp", EImageFormat::BMP, MakeBMP(w, h, 32, 0, 0, vBGR0Pixels)},
             {"argb1555.bmp", EImageFormat::BMP,
              written(vCheckerRGBA, {"-define", "bmp:subtype=ARGB1555"}, "argb1555.bmp")},
             {"right_bottom.tga", EImageFormat::TGA,
@@ -692,6 +705,9 @@ namespace
         const uint32_t an565[4] = {0xF800, 0x7E0, 0x1F, 0}, anSplit[4] = {0xF0F0, 0x0F00, 0x000F, 0},
                        anOverlap[4] = {0xF800, 0x0FE0, 0x1F, 0}, anWide[4] = {0x1F0000, 0x7E0, 0x1F, 0};
         const Bytes vMasked = MakeMaskedBMP(2, 2, 16, an565, false, Bytes(8, 1));
+        // A channel without a mask, which reads as 0.
+        const uint32_t anNoGreen[4] = {0xF800, 0, 0x1F, 0};
+        const Bytes vNoGreen = MakeMaskedBMP(2, 2, 16, anNoGreen, false, Bytes(8, 1));
         const Bytes vTGA = MakeTGA(1, 8, 2, 2, 4, Bytes(4, 1));
         const Bytes vPCX = MakePCX(8, 1, 2, 2, 2, 0,
                                    []
@@ -791,10 +807,10 @@ namespace
             EImageFormat eFormat;
             const Bytes &vFile;
             size_t nNeeded;
-        } sound[] = {{EImageFormat::BMP, vBMP, vBMP.size()},     {EImageFormat::BMP, vMasked, vMasked.size()},
-                     {EImageFormat::GIF, vGIF, vGIF.size() - 1}, {EImageFormat::TGA, vTGA, vTGA.size()},
-                     {EImageFormat::PCX, vPCX, vPCX.size()},     {EImageFormat::PNG, vPNG, vPNG.size()},
-                     {EImageFormat::JPEG, vJPEG, vJPEG.size()}};
+        } sound[] = {{EImageFormat::BMP, vBMP, vBMP.size()},         {EImageFormat::BMP, vMasked, vMasked.size()},
+                     {EImageFormat::BMP, vNoGreen, vNoGreen.size()}, {EImageFormat::GIF, vGIF, vGIF.size() - 1},
+                     {EImageFormat::TGA, vTGA, vTGA.size()},         {EImageFormat::PCX, vPCX, vPCX.size()},
+                     {EImageFormat::PNG, vPNG, vPNG.size()},         {EImageFormat::JPEG, vJPEG, vJPEG.size()}};
         for (const auto &s : sound)
         {
             std::string sReason;

@@ -47,8 +47,8 @@ constexpr int kTextureTaskDocType = 0;
 // "jpg" (or "jpeg", "jpe") and "png".
 bool IsTextureFileName(const FX::FXString &sFile);
 
-// A toolkit image of a "gif", "bmp", "pcx", "tga", "png" or "jpg" ("jpeg", "jpe") file (extension case ignored), owned by the
-// caller, its pixels in memory. The file must be a regular file (a FIFO is refused without waiting) and is checked
+// A toolkit image of a "gif", "bmp", "pcx", "tga", "png" or "jpg" ("jpeg", "jpe") file (extension case ignored),
+// owned by the caller, its pixels in memory. The file must be a regular file (a FIFO is refused without waiting) and is checked
 // against its bytes before it is decoded (ImageFile.h). Throws std::runtime_error "Could not open file <f>. Check
 // the file exists.", "File type '<ext>' unknown.", "Image '<f>' could not be loaded." (the file cannot be read),
 // or "Could not load texture '<f>'. File may be corrupt." (the image is refused); but for the unknown type, a
