@@ -295,6 +295,11 @@ int MayaExportCommand::LookAtWalker(const MObject &sLookAt, int nState, int nPar
     for (unsigned i = 2; i < sDag.childCount(); ++i)
         if (IsGroup(sDag.child(i)))
             Dispatch(sDag.child(i), nOwner);
+    // A shape of the group itself has no place in the rig: named, not exported.
+    bool bGroups = false;
+    for (const SShape &sShape : ExportedShapes(sLookAt, nState, bGroups))
+        ProgressUpdate(0, "Warning (%s): Its shape %s is not exported: a look-at group holds only its camera and aim.",
+                       sDag.name().asChar(), MFnDagNode(sShape.s).name().asChar());
     return nOwner;
 }
 

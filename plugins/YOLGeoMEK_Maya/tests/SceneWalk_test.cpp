@@ -169,6 +169,23 @@ TEST_F(MayaSceneTest, unknown_shapes_are_named_and_skipped_shapes_are_not)
     EXPECT_EQ(Occurrences(s.sOut, "unknown type"), 1u);
 }
 
+TEST_F(MayaSceneTest, a_shape_of_a_look_at_group_itself_is_named_not_exported)
+{
+    const SSceneExport s = ExportScene(Scene(R"({"name": "rig", "type": "lookAt"},
+        {"name": "eye", "type": "transform", "parent": "|rig"},
+        {"name": "eyeShape", "type": "camera", "parent": "|rig|eye"},
+        {"name": "aim", "type": "transform", "parent": "|rig"},
+        {"name": "aimShape", "type": "locator", "parent": "|rig|aim"},
+        {"name": "rigMesh", "type": "mesh", "parent": "|rig", )" +
+                                             kTriangle + "}"));
+    EXPECT_TRUE(s.bOk) << s.sOut;
+    EXPECT_EQ(Outline(s.sContent), "aim -1 -\neye 1 -\n");
+    EXPECT_EQ(Occurrences(s.sOut, "Warning (rig): Its shape rigMesh is not exported: a look-at group holds only its "
+                                  "camera and aim."),
+              1u)
+        << s.sOut;
+}
+
 TEST_F(MayaSceneTest, cameras_and_lights)
 {
     const SSceneExport s = ExportScene(Scene(R"({"name": "cam", "type": "transform"},
