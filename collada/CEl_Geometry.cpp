@@ -60,6 +60,44 @@ namespace
         return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
     }
 
+    // The values of a corner that a triangle carries into the model, by kind, for the triangles left out whole.
+    constexpr unsigned kPosition = 1, kNormal = 2, kColour = 4, kTexCoord = 8;
+
+    // The kinds of the corner's exported values that are not finite numbers.
+    unsigned NotFiniteKinds(const SVertex &v, const X2MOptions &options)
+    {
+        unsigned nKinds = IsFinite(v.vPos) ? 0 : kPosition;
+        if (options.exportNormals && v.bHasNormal && !IsFinite(v.vNormal))
+            nKinds |= kNormal;
+        if (options.exportVertexColor && v.bHasColour &&
+            !(std::isfinite(v.vColour.x) && std::isfinite(v.vColour.y) && std::isfinite(v.vColour.z) &&
+              std::isfinite(v.vColour.w)))
+            nKinds |= kColour;
+        if (options.exportMappingChannel)
+            for (unsigned int s = 0; s < v.nTexCoordCount && s < MAX_TEXCOORD_SETS; ++s)
+                if (!IsFinite(v.avTexCoord[s]))
+                    nKinds |= kTexCoord;
+        return nKinds;
+    }
+
+    // "a position", "a normal or a texture coordinate", ...
+    std::string KindList(unsigned nKinds)
+    {
+        static const struct
+        {
+            unsigned nKind;
+            const char *pszName;
+        } kNames[] = {{kPosition, "a position"},
+                      {kNormal, "a normal"},
+                      {kColour, "a colour"},
+                      {kTexCoord, "a texture coordinate"}};
+        std::string s;
+        for (const auto &k : kNames)
+            if (nKinds & k.nKind)
+                s += (s.empty() ? "" : " or ") + std::string(k.pszName);
+        return s;
+    }
+
     // What the primitives of one mesh leave out besides whole triangles, for its one warning.
     struct SLeftOutTally
     {
@@ -155,6 +193,7 @@ CEl_Geometry::SPrimitiveResult CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive
     const unsigned int nTriangles = pPrimitive->GetTriangleCount();
     bool bEnded = false;
     unsigned int nKept = 0, nEndCorner = 0, nNotFinite = 0;
+    unsigned nNotFiniteKinds = 0;
     for (unsigned int t = 0; t < nTriangles && !bEnded; ++t)
     {
         // The three corners are read first: a triangle is kept or left out whole.
@@ -169,9 +208,12 @@ CEl_Geometry::SPrimitiveResult CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive
         }
         if (bEnded)
             break;
-        if (!IsFinite(asCorners[0].vPos) || !IsFinite(asCorners[1].vPos) || !IsFinite(asCorners[2].vPos))
+        const unsigned nKinds = NotFiniteKinds(asCorners[0], options) | NotFiniteKinds(asCorners[1], options) |
+                                NotFiniteKinds(asCorners[2], options);
+        if (nKinds != 0)
         {
             ++nNotFinite;
+            nNotFiniteKinds |= nKinds;
             continue;
         }
         // Every face starts without indices: nothing is carried over from the previous one.
@@ -230,19 +272,20 @@ CEl_Geometry::SPrimitiveResult CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive
     }
 
     // Lost triangles: a warning beside those kept, else the reason the primitive keeps none.
-    const std::string sNotFinite =
-        nNotFinite > 0
-            ? CYOLTFormat("%u of %u triangles are left out: a position is not a finite number", nNotFinite, nTriangles)
-                  .c_str()
-            : std::string();
+    const std::string sNotFinite = nNotFinite > 0
+                                       ? CYOLTFormat("%u of %u triangles are left out: %s is not a finite number",
+                                                     nNotFinite, nTriangles, KindList(nNotFiniteKinds).c_str())
+                                             .c_str()
+                                       : std::string();
     const bool bLost = bEnded || (nTriangles == 0 && pPrimitive->GetDroppedPolygons() == 0);
     // The reason quotes names from the document.
     const std::string sLost = bLost ? YOLTPrintableText(pPrimitive->CornerFault(nEndCorner)) : std::string();
     result.nKept = nKept;
     if (nKept == 0)
-        result.sLeftOut = !sLost.empty()        ? sLost
-                          : !sNotFinite.empty() ? "every triangle has a position that is not a finite number"
-                                                : "it holds no triangle";
+        result.sLeftOut = !sLost.empty() ? sLost
+                          : !sNotFinite.empty()
+                              ? "every triangle has " + KindList(nNotFiniteKinds) + " that is not a finite number"
+                              : "it holds no triangle";
     else
     {
         if (!sNotFinite.empty())

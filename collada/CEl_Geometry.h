@@ -42,10 +42,10 @@ public:
         unsigned int nDegenerate = 0; // of those, with two corners at one position: the back end leaves them out
         std::string sLeftOut;         // why it kept no triangle, empty when it kept some
     };
-    // One primitive into one content node. Each fault of its inputs and index lists, triangles with a position
-    // that is not a finite number (left out whole), and triangles it loses (with the reason the first lost corner
-    // has no position), get a warning naming the mesh; a primitive that keeps no triangle says why in the result
-    // instead, for its geometry's report.
+    // One primitive into one content node. Each fault of its inputs and index lists, triangles with a position,
+    // or an exported normal, colour or texture coordinate, that is not a finite number (left out whole), and
+    // triangles it loses (with the reason the first lost corner has no position), get a warning naming the mesh;
+    // a primitive that keeps no triangle says why in the result instead, for its geometry's report.
     SPrimitiveResult AddToNode(CEl_Triangles *pPrimitive, CNode *pNode, CEl_Instance_material *pFirstMaterial,
                                CEl_Vertex_weights *pWeights);
 

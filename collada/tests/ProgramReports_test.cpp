@@ -39,6 +39,7 @@ namespace
         std::string sIndices = "0 1 2";
         std::string sMoreIndexLists; // after the p element
         std::string sMoreInputs;
+        std::string sMoreSources; // beside the positions' source
         std::string sMorePrimitives;
         std::string sNodeName = "TriNode";
         std::string sTransforms;
@@ -57,9 +58,9 @@ namespace
                "</float_array><technique_common><accessor source=\"#pos-a\" count=\"" + m.sAccessorCount +
                "\" stride=\"" + m.sStride +
                "\"><param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" "
-               "type=\"float\"/></accessor></technique_common></source><vertices id=\"v\"><input "
-               "semantic=\"POSITION\" source=\"" +
-               m.sPositionSource + "\"/></vertices><" + m.sPrimitive + " count=\"" + m.sCount + "\"" +
+               "type=\"float\"/></accessor></technique_common></source>" +
+               m.sMoreSources + "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"" + m.sPositionSource +
+               "\"/></vertices><" + m.sPrimitive + " count=\"" + m.sCount + "\"" +
                (m.sMaterial.empty() ? "" : " material=\"" + m.sMaterial + "\"") +
                "><input semantic=\"VERTEX\" source=\"#v\" offset=\"" + m.sVertexOffset + "\"/>" + m.sMoreInputs +
                (m.sVCount.empty() ? "" : "<vcount>" + m.sVCount + "</vcount>") +
@@ -67,6 +68,19 @@ namespace
                m.sMorePrimitives +
                "</mesh></geometry></library_geometries><library_visual_scenes><visual_scene id=\"vs\">" +
                (m.bNode ? sNode : "") + "</visual_scene></library_visual_scenes>" + m.sScene + "</COLLADA>\n";
+    }
+
+    // A source of float values read nStride at a time, for SMesh::sMoreSources.
+    std::string Source(const std::string &sId, const std::string &sValues, int nStride)
+    {
+        const int nValues = int(std::count(sValues.begin(), sValues.end(), ' ')) + 1;
+        std::string sParams;
+        for (int i = 0; i < nStride; ++i)
+            sParams += "<param name=\"" + std::string(1, "STU"[i]) + "\" type=\"float\"/>";
+        return "<source id=\"" + sId + "\"><float_array id=\"" + sId + "-a\" count=\"" + std::to_string(nValues) +
+               "\">" + sValues + "</float_array><technique_common><accessor source=\"#" + sId + "-a\" count=\"" +
+               std::to_string(nValues / nStride) + "\" stride=\"" + std::to_string(nStride) + "\">" + sParams +
+               "</accessor></technique_common></source>";
     }
 
     template<typename F>
@@ -313,6 +327,52 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          sMesh + "1 of 2 triangles are left out: a position is not a finite number.\n",
          sWritten.c_str(),
          1,
+         nullptr},
+        // So are the normals, colours and texture coordinates a triangle carries into the model.
+        {"a normal 1.#QNAN",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sMoreSources = Source("nrm", "0 0 1 1.#QNAN 0 1", 3);
+                 m.sMoreInputs = "<input semantic=\"NORMAL\" source=\"#nrm\" offset=\"1\"/>";
+                 m.sCount = "2";
+                 m.sIndices = "0 0 1 0 2 0 2 1 1 0 0 0";
+             })),
+         {},
+         0,
+         sMesh + "1 of 2 triangles are left out: a normal is not a finite number.\n",
+         sWritten.c_str(),
+         1,
+         nullptr},
+        {"a texture coordinate -1.#IND and a colour inf",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sMoreSources = Source("uv", "0 0 -1.#IND 1", 2) + Source("col", "1 0 0 inf 1 0", 3);
+                 m.sMoreInputs = "<input semantic=\"TEXCOORD\" source=\"#uv\" offset=\"1\" set=\"0\"/>"
+                                 "<input semantic=\"COLOR\" source=\"#col\" offset=\"2\"/>";
+                 m.sCount = "3";
+                 m.sIndices = "0 0 0 1 0 0 2 0 0  0 1 0 1 0 0 2 0 0  0 0 0 1 0 1 2 0 0";
+             })),
+         {"-ExportVertexColour=1"},
+         0,
+         sMesh + "2 of 3 triangles are left out: a colour or a texture coordinate is not a finite number.\n",
+         sWritten.c_str(),
+         1,
+         nullptr},
+        {"every normal nan",
+         Document(With(
+             [](SMesh &m)
+             {
+                 m.sMoreSources = Source("nrm", "nan nan nan", 3);
+                 m.sMoreInputs = "<input semantic=\"NORMAL\" source=\"#nrm\" offset=\"1\"/>";
+                 m.sIndices = "0 0 1 0 2 0";
+             })),
+         {},
+         1,
+         sNoGeometry + "triangles element is left out: every triangle has a normal that is not a finite number.\n",
+         sWithErrors.c_str(),
+         0,
          nullptr},
         {"a word among the positions",
          Document(With([](SMesh &m) { m.sValues = "0 0 0 1 abc 0 0 1 0"; })),
