@@ -3,6 +3,7 @@
 #include "CEl_Skin.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "CDAEObjectManager.h"
 #include "CEl_Array.h"
@@ -272,6 +273,20 @@ bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModif
         SInfluence s = {m_vV[size_t(nJointAt)], (nWeightIndex >= 0 && nWeightIndex < pWeights->GetCount())
                                                     ? pWeights->GetValue(nWeightIndex)
                                                     : 0.0f};
+        // A weight that is not a finite number would reach the model file: the influence is left out.
+        if (!std::isfinite(s.fWeight))
+        {
+            if (!m_bReportedNotFinite)
+            {
+                m_bReportedNotFinite = true;
+                const char *pszArray = pWeights->GetID() ? pWeights->GetID() : "";
+                ProgressUpdate(0,
+                               "Warning: float_array \"%s\" holds a skin weight that is not a finite number; the "
+                               "influences with such a weight are ignored.",
+                               YOLTPrintableText(pszArray).c_str());
+            }
+            continue;
+        }
         if (nSlots < kMaxInfluences)
         {
             asSlots[nSlots++] = s;

@@ -51,6 +51,8 @@ private:
     YOLTMat4 m_mBindShape;
     // Joints already reported as having no node in the model.
     std::vector<bool> m_vReported;
+    // Whether a weight that is not a finite number was reported.
+    bool m_bReportedNotFinite = false;
 };
 
 class CEl_Skin : public CDAEObject

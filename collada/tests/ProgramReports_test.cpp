@@ -13,10 +13,13 @@
 
 #include "ColladaSamples.h"
 #include "ColladaTestUtil.h"
+#include "ConversionTestUtil.h"
 #include "YOLTModelMEK.h"
 #include "YOLTVertex.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
+
+using conversion_test::FloatSource;
 
 namespace
 {
@@ -68,19 +71,6 @@ namespace
                m.sMorePrimitives +
                "</mesh></geometry></library_geometries><library_visual_scenes><visual_scene id=\"vs\">" +
                (m.bNode ? sNode : "") + "</visual_scene></library_visual_scenes>" + m.sScene + "</COLLADA>\n";
-    }
-
-    // A source of float values read nStride at a time, for SMesh::sMoreSources.
-    std::string Source(const std::string &sId, const std::string &sValues, int nStride)
-    {
-        const int nValues = int(std::count(sValues.begin(), sValues.end(), ' ')) + 1;
-        std::string sParams;
-        for (int i = 0; i < nStride; ++i)
-            sParams += "<param name=\"" + std::string(1, "STU"[i]) + "\" type=\"float\"/>";
-        return "<source id=\"" + sId + "\"><float_array id=\"" + sId + "-a\" count=\"" + std::to_string(nValues) +
-               "\">" + sValues + "</float_array><technique_common><accessor source=\"#" + sId + "-a\" count=\"" +
-               std::to_string(nValues / nStride) + "\" stride=\"" + std::to_string(nStride) + "\">" + sParams +
-               "</accessor></technique_common></source>";
     }
 
     template<typename F>
@@ -333,7 +323,7 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          Document(With(
              [](SMesh &m)
              {
-                 m.sMoreSources = Source("nrm", "0 0 1 1.#QNAN 0 1", 3);
+                 m.sMoreSources = FloatSource("nrm", "0 0 1 1.#QNAN 0 1", {"X", "Y", "Z"}, 2);
                  m.sMoreInputs = "<input semantic=\"NORMAL\" source=\"#nrm\" offset=\"1\"/>";
                  m.sCount = "2";
                  m.sIndices = "0 0 1 0 2 0 2 1 1 0 0 0";
@@ -348,7 +338,8 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          Document(With(
              [](SMesh &m)
              {
-                 m.sMoreSources = Source("uv", "0 0 -1.#IND 1", 2) + Source("col", "1 0 0 inf 1 0", 3);
+                 m.sMoreSources = FloatSource("uv", "0 0 -1.#IND 1", {"S", "T"}, 2) +
+                                  FloatSource("col", "1 0 0 inf 1 0", {"R", "G", "B"}, 2);
                  m.sMoreInputs = "<input semantic=\"TEXCOORD\" source=\"#uv\" offset=\"1\" set=\"0\"/>"
                                  "<input semantic=\"COLOR\" source=\"#col\" offset=\"2\"/>";
                  m.sCount = "3";
@@ -364,7 +355,7 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          Document(With(
              [](SMesh &m)
              {
-                 m.sMoreSources = Source("nrm", "nan nan nan", 3);
+                 m.sMoreSources = FloatSource("nrm", "nan nan nan", {"X", "Y", "Z"}, 1);
                  m.sMoreInputs = "<input semantic=\"NORMAL\" source=\"#nrm\" offset=\"1\"/>";
                  m.sIndices = "0 0 1 0 2 0";
              })),

@@ -18,6 +18,7 @@ namespace
         std::string sBindShape = "2 0 0 0  0 2 0 0  0 0 2 0  0 0 0 1";
         std::string sInvBind = "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1  1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1";
         std::string sWeightOffset = "1";
+        std::string sWeights = "0.25 0.75 1";
         std::string sJoints = "<node id=\"bone0\" sid=\"J0\" type=\"JOINT\"><node id=\"J1\" "
                               "type=\"JOINT\"><translate>0 2 0</translate></node></node>";
         std::string sOutside;
@@ -45,7 +46,7 @@ namespace
                    "<accessor source=\"#ibm-a\" count=\"2\" stride=\"16\"><param name=\"TRANSFORM\" "
                    "type=\"float4x4\"/></accessor>"
                    "</technique_common></source>" +
-                   FloatSource("w", "0.25 0.75 1", {"WEIGHT"}, 3) +
+                   FloatSource("w", sWeights, {"WEIGHT"}, 3) +
                    "<joints><input semantic=\"JOINT\" source=\"#joints\"/><input semantic=\"INV_BIND_MATRIX\" "
                    "source=\"#ibm\"/></joints>"
                    "<vertex_weights count=\"3\"><input semantic=\"JOINT\" source=\"#joints\" offset=\"0\"/>"
@@ -284,4 +285,27 @@ TEST_F(Skin, skinned_mesh_with_two_primitives_gives_each_submesh_its_skin)
     ASSERT_EQ(pSecond->sGeom.vPositions.size(), 3u);
     ExpectVec(pSecond->sGeom.vPositions[0], 0.0f, 4.0f, 0.0f);
     ExpectVec(pSecond->sGeom.vPositions[2], 2.0f, 1.5f, 0.0f);
+}
+
+TEST_F(Skin, a_weight_that_is_not_a_finite_number_leaves_its_influence_out_with_one_warning)
+{
+    SSkinDoc doc;
+    doc.sWeights = "0.25 1.#QNAN nan";
+    SConversion r;
+    Convert(r, Document(doc.Xml()));
+    const CNode *pNode = r.Node("Skinned");
+    ASSERT_NE(pNode, nullptr);
+    ASSERT_EQ(pNode->vModifiers.size(), 1u);
+    const SModifier &m = pNode->vModifiers[0];
+    ASSERT_EQ(m.vBoned.size(), 3u);
+    // Vertex 0 keeps J0 alone, rescaled; vertex 1 keeps nothing and stays at its bind-shape place.
+    ASSERT_EQ(m.vBoned[0].vWeights.size(), 1u);
+    EXPECT_EQ(m.vBoned[0].vWeights[0].nBone, r.Node("bone0")->nId);
+    EXPECT_FLOAT_EQ(m.vBoned[0].vWeights[0].fWeight, 1.0f);
+    EXPECT_TRUE(m.vBoned[1].vWeights.empty());
+    ExpectVec(pNode->sGeom.vPositions[0], 2.0f, 0.0f, 0.0f);
+    ExpectVec(pNode->sGeom.vPositions[1], 0.0f, 2.0f, 0.0f);
+    EXPECT_EQ(r.Count("Warning: float_array \"w-a\" holds a skin weight that is not a finite number; the influences "
+                      "with such a weight are ignored.\n"),
+              1u);
 }
