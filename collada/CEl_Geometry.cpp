@@ -301,12 +301,20 @@ CEl_Geometry::SPrimitiveResult CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive
         for (unsigned int s = 0; s < nSets; ++s)
             sGeom.vChannels.push_back(asChannels[s]);
     pNode->nMaterial = GetMaterialID(pFirstMaterial, pPrimitive->GetMaterialSymbol());
-    if (const CEl_Instance_material *pBound = FindMaterialInstance(pFirstMaterial, pPrimitive->GetMaterialSymbol()))
+    const char *pszSymbol = pPrimitive->GetMaterialSymbol();
+    if (const CEl_Instance_material *pBound = FindMaterialInstance(pFirstMaterial, pszSymbol))
+    {
         if (!pBound->GetMaterial())
             ProgressUpdate(0,
                            "Warning: Mesh \"%s\", %s element: its instance_material names no material (\"%s\"); it "
                            "has no material.",
                            sMesh.c_str(), pPrimitive->ElementName(), YOLTPrintableText(pBound->GetTarget()).c_str());
+    }
+    else if (pszSymbol && *pszSymbol)
+        ProgressUpdate(0,
+                       "Warning: Mesh \"%s\", %s element: no instance_material binds its material \"%s\"; it has no "
+                       "material.",
+                       sMesh.c_str(), pPrimitive->ElementName(), YOLTPrintableText(pszSymbol).c_str());
     if (bSkin)
     {
         const size_t nPositions = sGeom.vPositions.size();
