@@ -35,6 +35,30 @@ namespace
 
     std::atomic<unsigned> s_nTemporaryCounter{0};
 
+    // The descriptor of this process that the path names as such: /dev/stdin, /dev/stdout, /dev/stderr,
+    // /dev/fd/N, /proc/self/fd/N, /proc/thread-self/fd/N or /proc/<this process>/fd/N; -1 for any other path. No
+    // link is followed and nothing is looked up.
+    int DescriptorOfName(const std::string &sPath)
+    {
+        static const char *const apszStandard[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
+        for (int fd = 0; fd < 3; ++fd)
+            if (sPath == apszStandard[fd])
+                return fd;
+        const std::string asPrefixes[] = {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/",
+                                          "/proc/" + std::to_string(getpid()) + "/fd/"};
+        for (const std::string &sPrefix : asPrefixes)
+        {
+            if (sPath.compare(0, sPrefix.size(), sPrefix) != 0)
+                continue;
+            const std::string sNumber = sPath.substr(sPrefix.size());
+            // Up to nine digits: every descriptor number fits an int.
+            if (sNumber.empty() || sNumber.size() > 9 || sNumber.find_first_not_of("0123456789") != std::string::npos)
+                return -1;
+            return std::atoi(sNumber.c_str());
+        }
+        return -1;
+    }
+
     // The path with symbolic links followed to a path that is no link (which need not exist), or to the first
     // one that names a descriptor of the process (fdNamed); false with errno set for a loop or an unreadable link.
     bool FollowLinks(const std::string &sPath, std::string &sOut, int &fdNamed)
@@ -42,7 +66,7 @@ namespace
         sOut = sPath;
         for (int nHops = 0;; ++nHops)
         {
-            fdNamed = YOLTDescriptorOfName(sOut);
+            fdNamed = DescriptorOfName(sOut);
             struct stat st;
             if (fdNamed >= 0 || lstat(sOut.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
                 return true;
@@ -177,27 +201,6 @@ namespace
         Created    // renamed where no file was
     };
 } // namespace
-
-int YOLTDescriptorOfName(const std::string &sPath)
-{
-    static const char *const apszStandard[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
-    for (int fd = 0; fd < 3; ++fd)
-        if (sPath == apszStandard[fd])
-            return fd;
-    const std::string asPrefixes[] = {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/",
-                                      "/proc/" + std::to_string(getpid()) + "/fd/"};
-    for (const std::string &sPrefix : asPrefixes)
-    {
-        if (sPath.compare(0, sPrefix.size(), sPrefix) != 0)
-            continue;
-        const std::string sNumber = sPath.substr(sPrefix.size());
-        // Up to nine digits: every descriptor number fits an int.
-        if (sNumber.empty() || sNumber.size() > 9 || sNumber.find_first_not_of("0123456789") != std::string::npos)
-            return -1;
-        return std::atoi(sNumber.c_str());
-    }
-    return -1;
-}
 
 CYOLTOutputFile::~CYOLTOutputFile()
 {

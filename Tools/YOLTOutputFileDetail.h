@@ -1,5 +1,5 @@
-// Internals of CYOLTOutputFile: the rewrite of a file in place, the descriptor names of a path, and the points of
-// a save where a test can act (an order of concurrent saves, a signal in the middle of a write).
+// Internals of CYOLTOutputFile: the rewrite of a file in place, and the points of a save where a test can act (an
+// order of concurrent saves, a signal in the middle of a write).
 #pragma once
 
 #include <sys/types.h>
@@ -21,11 +21,6 @@ using YOLTOutputStepHook = void (*)(EYOLTOutputStep eStep, int fd);
 // Sets the hook (null: none, the default). Set it while no save runs.
 void YOLTSetOutputStepHook(YOLTOutputStepHook pfnHook);
 void YOLTOutputStep(EYOLTOutputStep eStep, int fd);
-
-// The descriptor of this process that the path names as such: /dev/stdin, /dev/stdout, /dev/stderr, /dev/fd/N,
-// /proc/self/fd/N, /proc/thread-self/fd/N or /proc/<this process>/fd/N; -1 for any other path. No link is
-// followed and nothing is looked up.
-int YOLTDescriptorOfName(const std::string &sPath);
 
 // One rewrite of a regular file through a descriptor, whole or not at all. The new bytes go from the start of
 // the file, which then ends after them, or, for a descriptor the program was given (bAtOffset), at its offset
