@@ -2,7 +2,6 @@
 // their colour masks, each channel widened to 8 bits as ImageMagick reads them.
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "ImageBMPRuns.h"
 #include "ImageDecodeDetail.h"

@@ -227,7 +227,8 @@ namespace
             uint32_t *m = raster.anMasks;
             if (nCompression == kBitFields)
             {
-                const size_t nMasks = nInfoSize == kBMPInfoHeader ? size_t(nTablesEnd) : kFileHeader + 40;
+                // Right after the first 40 bytes of the info header: after a 40-byte one, inside a longer one.
+                const size_t nMasks = kFileHeader + kBMPInfoHeader;
                 if (nInfoSize == kBMPInfoHeader)
                     nTablesEnd += 12;
                 if (!cur.Has(nMasks + 12))

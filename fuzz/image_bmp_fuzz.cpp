@@ -1,4 +1,4 @@
-// Fuzz target of BMP images: the shared image check, then the toolkit's decoder.
+// Fuzz target of BMP images: the shared image check, then the project's reader.
 #include "FuzzImageFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
