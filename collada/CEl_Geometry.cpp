@@ -60,6 +60,11 @@ namespace
         return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
     }
 
+    bool IsFinite(const YOLTVec4 &v)
+    {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+    }
+
     // The values of a corner that a triangle carries into the model, by kind, for the triangles left out whole.
     constexpr unsigned kPosition = 1, kNormal = 2, kColour = 4, kTexCoord = 8;
 
@@ -69,9 +74,7 @@ namespace
         unsigned nKinds = IsFinite(v.vPos) ? 0 : kPosition;
         if (options.exportNormals && v.bHasNormal && !IsFinite(v.vNormal))
             nKinds |= kNormal;
-        if (options.exportVertexColor && v.bHasColour &&
-            !(std::isfinite(v.vColour.x) && std::isfinite(v.vColour.y) && std::isfinite(v.vColour.z) &&
-              std::isfinite(v.vColour.w)))
+        if (options.exportVertexColor && v.bHasColour && !IsFinite(v.vColour))
             nKinds |= kColour;
         if (options.exportMappingChannel)
             for (unsigned int s = 0; s < v.nTexCoordCount && s < MAX_TEXCOORD_SETS; ++s)

@@ -96,7 +96,7 @@ TEST(EffectFiles, a_hand_edited_effect_file_survives_every_later_conversion)
         EXPECT_EQ(ReadFileBytes(dir / "Brick.gobo"), sEdited);
         EXPECT_EQ(EffectFileNamedBy(dir / pszModel), "Brick.gobo");
     }
-    // A longer or shorter file differs as well; so does one that cannot be read, which is kept with its reason.
+    // A longer or shorter file differs as well.
     ASSERT_TRUE(WriteFileBytes(dir / "Brick.gobo", sWritten + "\n"));
     r = Convert(dir.Path(), "fx.mek");
     EXPECT_NE(r.sOut.find(kKept), std::string::npos) << r.sOut;
