@@ -109,6 +109,7 @@ private:
     int ShapeNode(const SShape &sShape, const MObject &sTransform, bool bOnTransform, int nParent, int nTarget);
     // Name and static transform of a shape's node, as ShapeNode places it.
     void PlaceShapeNode(CNode &sNode, const MObject &sShape, const MObject &sTransform, bool bOnTransform);
+    // A perspective camera (ShapeKind leaves orthographic ones out) and a light.
     int CameraReader(const MObject &sShape, const MObject &sTransform, int nParent, int nTarget, bool bOnTransform);
     int LightReader(const MObject &sShape, const MObject &sTransform, int nParent, bool bOnTransform);
     // Appends the node as the next one and returns its index; a node below a camera or light is turned back

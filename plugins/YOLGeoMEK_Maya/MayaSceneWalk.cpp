@@ -163,26 +163,11 @@ bool MayaExportCommand::WalkScene()
             }
             case MFn::kSkinClusterFilter: vSkinClusters.push_back(sNode); break;
             case MFn::kJoint:
-            {
-                const int nState = SelectionState(sNode);
-                if (nState != kNotExported && IsTopLevel(sNode))
-                    JointWalker(sNode, nState, -1);
-                break;
-            }
             case MFn::kTransform:
-            {
-                const int nState = SelectionState(sNode);
-                if (nState != kNotExported && IsTopLevel(sNode))
-                    TransformWalker(sNode, nState, -1);
-                break;
-            }
             case MFn::kLookAt:
-            {
-                const int nState = SelectionState(sNode);
-                if (nState != kNotExported && IsTopLevel(sNode))
-                    LookAtWalker(sNode, nState, -1);
+                if (IsTopLevel(sNode))
+                    Dispatch(sNode, -1);
                 break;
-            }
             default: break;
         }
     }
@@ -411,8 +396,6 @@ int MayaExportCommand::CameraReader(const MObject &sShape, const MObject &sTrans
                                     bool bOnTransform)
 {
     const MFnCamera sCamera(sShape);
-    if (sCamera.isOrtho())
-        return nParent;
     CNode sNode;
     sNode.nParentId = nParent;
     sNode.eKind = YOLEXPORT_NODE_CAMERA;
