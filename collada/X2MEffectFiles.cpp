@@ -71,6 +71,7 @@ namespace X2MEffectFiles
             // What is there: read up to one byte more than the new text, so a longer file reads as different.
             std::vector<unsigned char> vOld;
             const EYOLTInputFile eOld = YOLTReadInputFile(pszPath, vOld, file.sText.size());
+            const int nReadError = errno;
             switch (eOld)
             {
                 case EYOLTInputFile::Missing: break;
@@ -90,8 +91,8 @@ namespace X2MEffectFiles
                 case EYOLTInputFile::Unreadable:
                     ProgressUpdate(0,
                                    "Warning: The effect file \"%s\" cannot be read to compare with what this "
-                                   "conversion writes; it is kept as it is.",
-                                   pszPath);
+                                   "conversion writes (%s); it is kept as it is.",
+                                   pszPath, std::strerror(nReadError));
                     return;
                 case EYOLTInputFile::Folder:
                 case EYOLTInputFile::NotRegular:
