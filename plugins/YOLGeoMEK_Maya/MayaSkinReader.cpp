@@ -11,15 +11,12 @@
 
 #include "MayaExportCommand.h"
 #include "MayaSceneDetail.h"
+#include "YOLPluginContentCheck.h"
 
 namespace
 {
-    // The model file's limit of influences on a vertex.
-    const int kMaxInfluences = 4;
     // The smallest-weight search starts above every weight.
     const double kNoWeight = 999.9;
-    // Sums closer to 1 than this are kept as they are.
-    const double kMinSum = 0.99999, kMaxSum = 1.00001;
 
     // The influences of one mesh vertex and whether some were dropped.
     struct SInfluences
@@ -29,7 +26,7 @@ namespace
         SBonedVtx sBoned;
     };
 
-    // The positive weights, at most kMaxInfluences of them: a heavier weight replaces the lightest
+    // The positive weights, at most kPluginMaxInfluences of them: a heavier weight replaces the lightest
     // kept one (the first of equal ones). When some were dropped, the rest are renormalised unless they
     // already sum to about 1; the content check renormalises the others, with a word.
     SInfluences InfluenceList(const MDoubleArray &aWeights, const std::vector<int32_t> &vBones)
@@ -42,7 +39,7 @@ namespace
             const double w = aWeights[i];
             if (!(w > 0.0))
                 continue;
-            if (vWeights.size() < size_t(kMaxInfluences))
+            if (vWeights.size() < kPluginMaxInfluences)
             {
                 s.sBoned.vWeights.push_back(CBoneWeight{vBones[i], 0.0f});
                 vWeights.push_back(w);
@@ -65,7 +62,7 @@ namespace
                 fSum = fSum - fSmallest + w;
             }
         }
-        const double fScale = s.bLost && (fSum < kMinSum || fSum > kMaxSum) ? 1.0 / fSum : 1.0;
+        const double fScale = s.bLost && (fSum < kPluginMinWeightSum || fSum > kPluginMaxWeightSum) ? 1.0 / fSum : 1.0;
         for (size_t k = 0; k < vWeights.size(); ++k)
             s.sBoned.vWeights[k].fWeight = float(vWeights[k] * fScale);
         s.bRead = true;
@@ -177,7 +174,7 @@ bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
                 ProgressUpdate(0,
                                "Warning (%s): Ignoring some bone influences. \nThe maximum number of bone "
                                "influences a vertex may have is %i.",
-                               sNode.sName.c_str(), kMaxInfluences);
+                               sNode.sName.c_str(), int(kPluginMaxInfluences));
             sNode.vModifiers.push_back(sModifier);
             m_SkinVertices[nMesh] = std::move(vCornerVertices);
         }

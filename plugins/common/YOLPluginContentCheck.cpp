@@ -199,9 +199,6 @@ namespace
         std::set<int64_t> vertices;     // every host vertex of the skin
     };
 
-    // Sums closer to 1 than this are kept as they are.
-    const double kMinWeightSum = 0.99999, kMaxWeightSum = 1.00001;
-
     void Renormalise(SBonedVtx &v, double fSum)
     {
         for (CBoneWeight &w : v.vWeights)
@@ -239,7 +236,7 @@ namespace
                 Renormalise(v, fSum);
                 continue;
             }
-            if (fSum < kMinWeightSum || fSum > kMaxWeightSum)
+            if (fSum < kPluginMinWeightSum || fSum > kPluginMaxWeightSum)
             {
                 Renormalise(v, fSum);
                 r.renormalised.insert(nVertex);

@@ -10,6 +10,8 @@
 
 // The most bone influences the model file keeps on a vertex.
 const size_t kPluginMaxInfluences = 4;
+// Weight sums closer to 1 than these bounds are kept as they are.
+const double kPluginMinWeightSum = 0.99999, kPluginMaxWeightSum = 1.00001;
 
 // Names a content node as the artist sees it in the host.
 using PluginNodeNamer = std::function<std::string(const CNode &)>;
