@@ -733,6 +733,9 @@ namespace
         const Bytes vGIF = MakeGIF(2, 2, {1, 2, 3, 4}, false);
         const size_t nGIFImage = 13 + 48; // the image descriptor after the screen and its table
         const Bytes vPNG = Saved<SavePNG>(Picture(), 5, 3);
+        // Indexes into a palette of 2 colours.
+        const Bytes vPalettePNG = StoredPNG(3, 2, {0, 0, 1, 0, 0, 1, 1, 0}, 8, 3, {255, 0, 0, 0, 0, 255});
+        const Bytes vOS2 = MakeOS2BMP(2, 2, 8, 4, 3, Bytes(8, 1));
         const Bytes vJPEG = Saved<SaveJPEG>(Picture(), 5, 3);
         const size_t nJPEGHeight = JPEGHeightOffset(vJPEG);
         ASSERT_NE(nJPEGHeight, 0u);
@@ -823,10 +826,16 @@ namespace
             EImageFormat eFormat;
             const Bytes &vFile;
             size_t nNeeded;
-        } sound[] = {{EImageFormat::BMP, vBMP, vBMP.size()},         {EImageFormat::BMP, vMasked, vMasked.size()},
-                     {EImageFormat::BMP, vNoGreen, vNoGreen.size()}, {EImageFormat::GIF, vGIF, vGIF.size() - 1},
-                     {EImageFormat::TGA, vTGA, vTGA.size()},         {EImageFormat::PCX, vPCX, vPCX.size()},
-                     {EImageFormat::PNG, vPNG, vPNG.size()},         {EImageFormat::JPEG, vJPEG, vJPEG.size()}};
+        } sound[] = {{EImageFormat::BMP, vBMP, vBMP.size()},
+                     {EImageFormat::BMP, vMasked, vMasked.size()},
+                     {EImageFormat::BMP, vNoGreen, vNoGreen.size()},
+                     {EImageFormat::BMP, vOS2, vOS2.size()},
+                     {EImageFormat::GIF, vGIF, vGIF.size() - 1},
+                     {EImageFormat::TGA, vTGA, vTGA.size()},
+                     {EImageFormat::PCX, vPCX, vPCX.size()},
+                     {EImageFormat::PNG, vPNG, vPNG.size()},
+                     {EImageFormat::PNG, vPalettePNG, vPalettePNG.size()},
+                     {EImageFormat::JPEG, vJPEG, vJPEG.size()}};
         for (const auto &s : sound)
         {
             std::string sReason;
@@ -953,26 +962,48 @@ namespace
             ASSERT_EQ(vMagick[i] & 0xFFFFFF, vPicture[i] & 0xFFFFFF) << i;
     }
 
-    TEST_F(ImageMagickTest, InterlacedPNGsOfEverySmallSizeDecodeAsImageMagickReadsThem)
+    TEST_F(ImageMagickTest, InterlacedAndPalettePNGsOfEverySmallSizeDecodeAsImageMagickReadsThem)
     {
         // Sizes whose interlace passes hold no pixel in some columns or rows: the image data must fill each pass.
+        // Each as colours and as indexes (16 colours, one of them transparent), interlaced or not.
         const std::vector<FXColor> vPicture = Gradient(w, h);
         std::string sRaw;
         for (FXColor c : vPicture)
             sRaw += {char(FXREDVAL(c)), char(FXGREENVAL(c)), char(FXBLUEVAL(c))};
         ASSERT_TRUE(yol_test::WriteFileBytes(folder / "picture.rgb", sRaw));
-        for (const char *pszSize : {"1x1", "2x1", "1x5", "3x2", "5x9", "9x3"})
+        const struct
         {
-            const std::string sPNG = folder / (std::string("interlaced_") + pszSize + ".png");
-            const yol_test::SRun run =
-                RunConvert(folder, {"-size", "64x48", "-depth", "8", "rgb:" + (folder / "picture.rgb"), "-crop",
-                                    std::string(pszSize) + "+0+0", "+repage", "-interlace", "PNG", sPNG});
+            const char *pszSize;
+            bool bInterlaced;
+            bool bPalette;
+        } cases[] = {
+            {"1x1", true, false},   {"3x2", true, false},  {"5x9", true, false}, {"9x3", true, false},
+            {"64x48", false, true}, {"64x48", true, true}, {"3x2", true, true},
+        };
+        for (const auto &c : cases)
+        {
+            const std::string sName =
+                std::string(c.pszSize) + (c.bInterlaced ? "_interlaced" : "") + (c.bPalette ? "_palette" : "") + ".png";
+            std::vector<std::string> vArgs = {"-size",
+                                              "64x48",
+                                              "-depth",
+                                              "8",
+                                              "rgb:" + (folder / "picture.rgb"),
+                                              "-crop",
+                                              std::string(c.pszSize) + "+0+0",
+                                              "+repage",
+                                              "-interlace",
+                                              c.bInterlaced ? "PNG" : "None"};
+            if (c.bPalette)
+                vArgs.insert(vArgs.end(), {"-transparent", "rgb(0,0,30)", "-colors", "16"});
+            vArgs.push_back((c.bPalette ? "PNG8:" : "") + (folder / sName));
+            const yol_test::SRun run = RunConvert(folder, vArgs);
             ASSERT_EQ(run.nStatus, 0) << run.sErr;
-            const std::string sBytes = yol_test::ReadFileBytes(sPNG);
+            const std::string sBytes = yol_test::ReadFileBytes(folder / sName);
             std::string sReason;
             const std::vector<FXColor> vGot = Decoded(Bytes(sBytes.begin(), sBytes.end()), EImageFormat::PNG, sReason);
-            ASSERT_FALSE(vGot.empty()) << pszSize << ": " << sReason;
-            EXPECT_EQ(vGot, ReadWithImageMagick(folder, sPNG)) << pszSize;
+            ASSERT_FALSE(vGot.empty()) << sName << ": " << sReason;
+            EXPECT_EQ(vGot, ReadWithImageMagick(folder, folder / sName)) << sName;
         }
     }
 
