@@ -1,6 +1,5 @@
 // BMP images: palette indexes of 1, 4 and 8 bits, raw or run-length; 24-bit colours; 16- and 32-bit pixels through
 // their colour masks, each channel widened to 8 bits as ImageMagick reads them.
-#include <algorithm>
 #include <cstdlib>
 
 #include "ImageBMPRuns.h"
@@ -63,7 +62,7 @@ bool ImageDecodeDetail::DecodeBMP(const unsigned char *pData, size_t nBytes, con
     *ppPixels = nullptr;
     const SRasterLayout &raster = check.raster;
     const uint32_t nWidth = check.nWidth, nHeight = check.nHeight;
-    // Indexes past the palette: transparent black, as the pixels run-length data passes over.
+    // The check found every index inside the palette.
     FXColor aPalette[256] = {};
     const unsigned nEntryBytes = raster.nPaletteEntryBits / 8;
     for (unsigned i = 0; i < raster.nPaletteEntries; ++i)
@@ -80,8 +79,10 @@ bool ImageDecodeDetail::DecodeBMP(const unsigned char *pData, size_t nBytes, con
 
     if (raster.bRunLength)
     {
-        size_t nEnd = 0;
-        DecodeBMPRuns(pData, nBytes, raster.nDataOffset, raster.nBits == 4, nWidth, nHeight, aPalette, pPixels, nEnd);
+        // The pixels the data passes over stay transparent black.
+        SBMPRunsEnd end;
+        DecodeBMPRuns(pData, nBytes, raster.nDataOffset, raster.nBits == 4, nWidth, nHeight, raster.nPaletteEntries,
+                      aPalette, pPixels, end);
         *ppPixels = pPixels;
         return true;
     }
@@ -122,10 +123,8 @@ bool ImageDecodeDetail::DecodeBMP(const unsigned char *pData, size_t nBytes, con
             }
         }
     }
-    // A fourth byte left 0 in every pixel is no alpha: the picture is opaque.
-    const size_t nPixels = size_t(nWidth) * nHeight;
-    if (raster.bAlphaUnlessAllZero && std::all_of(pPixels, pPixels + nPixels, [](FXColor c) { return !FXALPHAVAL(c); }))
-        std::for_each(pPixels, pPixels + nPixels, [](FXColor &c) { c |= FXRGBA(0, 0, 0, 255); });
+    if (raster.bAlphaUnlessAllZero)
+        OpaqueUnlessSomeAlpha(pPixels, size_t(nWidth) * nHeight);
     *ppPixels = pPixels;
     return true;
 }

@@ -3,16 +3,27 @@
 // indexes padded to a 16-bit word.
 #include "ImageBMPRuns.h"
 
+#include <algorithm>
+
 EBMPRuns DecodeBMPRuns(const unsigned char *pData, size_t nBytes, size_t nOffset, bool bRLE4, uint32_t nWidth,
-                       uint32_t nHeight, const uint32_t *pPalette, uint32_t *pPixels, size_t &nEnd)
+                       uint32_t nHeight, unsigned nPaletteEntries, const uint32_t *pPalette, uint32_t *pPixels,
+                       SBMPRunsEnd &end)
 {
     size_t nPos = nOffset;
     uint64_t x = 0, y = 0; // y counts rows from the bottom, as stored
-    // Pixel x of stored row y, when it lies inside the image.
+    // Pixel x of stored row y, when it lies inside the image; false for an index past the palette.
     auto put = [&](uint64_t nColumn, unsigned nIndex)
     {
-        if (pPixels && nColumn < nWidth)
+        if (nColumn >= nWidth)
+            return true;
+        if (nIndex >= nPaletteEntries)
+        {
+            end.nIndex = nIndex;
+            return false;
+        }
+        if (pPixels)
             pPixels[(nHeight - 1 - y) * uint64_t(nWidth) + nColumn] = pPalette[nIndex];
+        return true;
     };
     while (y < nHeight)
     {
@@ -20,10 +31,11 @@ EBMPRuns DecodeBMPRuns(const unsigned char *pData, size_t nBytes, size_t nOffset
             return EBMPRuns::CutShort;
         const unsigned nCount = pData[nPos], nCode = pData[nPos + 1];
         nPos += 2;
-        if (nCount > 0) // a run
+        if (nCount > 0) // a run: its one index (RLE4: two in turn) checked once, written only when decoding
         {
-            for (unsigned i = 0; pPixels && i < nCount; ++i)
-                put(x + i, bRLE4 ? (i % 2 == 0 ? nCode >> 4 : nCode & 15) : nCode);
+            for (unsigned i = 0; i < (pPixels ? nCount : std::min(nCount, bRLE4 ? 2u : 1u)); ++i)
+                if (!put(x + i, bRLE4 ? (i % 2 == 0 ? nCode >> 4 : nCode & 15) : nCode))
+                    return EBMPRuns::PastPalette;
             x += nCount;
         }
         else if (nCode == 0) // end of line
@@ -34,7 +46,7 @@ EBMPRuns DecodeBMPRuns(const unsigned char *pData, size_t nBytes, size_t nOffset
         }
         else if (nCode == 1) // end of bitmap
         {
-            nEnd = nPos;
+            end.nPos = nPos;
             return EBMPRuns::Complete;
         }
         else if (nCode == 2) // delta
@@ -52,10 +64,11 @@ EBMPRuns DecodeBMPRuns(const unsigned char *pData, size_t nBytes, size_t nOffset
             const size_t nPadded = (nStretch + 1) / 2 * 2;
             if (nBytes - nPos < nPadded)
                 return EBMPRuns::CutShort;
-            for (unsigned i = 0; pPixels && i < nCode; ++i)
+            for (unsigned i = 0; i < nCode; ++i)
             {
                 const unsigned char nByte = pData[nPos + (bRLE4 ? i / 2 : i)];
-                put(x + i, bRLE4 ? (i % 2 == 0 ? nByte >> 4 : nByte & 15) : nByte);
+                if (!put(x + i, bRLE4 ? (i % 2 == 0 ? nByte >> 4 : nByte & 15) : nByte))
+                    return EBMPRuns::PastPalette;
             }
             nPos += nPadded;
             x += nCode;
@@ -63,6 +76,6 @@ EBMPRuns DecodeBMPRuns(const unsigned char *pData, size_t nBytes, size_t nOffset
         if (x > uint64_t(nWidth) + kBMPMaxPastRow)
             return EBMPRuns::PastImage;
     }
-    nEnd = nPos;
+    end.nPos = nPos;
     return EBMPRuns::Complete;
 }

@@ -37,15 +37,15 @@ bool ImageDecodeDetail::DecodeGIF(const unsigned char *pData, size_t nBytes, uin
 {
     // The layout was walked by the check: every offset below lies inside the bytes.
     *ppPixels = nullptr;
-    FXColor aMap[256] = {FXRGB(0, 0, 0), FXRGB(255, 255, 255)}; // indexes past the tables: transparent black
+    // The table in use: the image's own, else the screen's, else black and white; the check found every index
+    // inside it.
+    FXColor aMap[256] = {FXRGB(0, 0, 0), FXRGB(255, 255, 255)};
     size_t nPos = 13;
     const unsigned nScreenFlags = pData[10];
     int nTransparent = -1;
+    const size_t nScreenTable = nPos;
     if (nScreenFlags & 0x80)
-    {
-        LoadTable(pData + nPos, 2u << (nScreenFlags & 7), aMap);
         nPos += 3 * (size_t(2) << (nScreenFlags & 7));
-    }
     while (pData[nPos] == kGIFExtension)
     {
         if (pData[nPos + 1] == kGIFGraphicControl)
@@ -67,6 +67,8 @@ bool ImageDecodeDetail::DecodeGIF(const unsigned char *pData, size_t nBytes, uin
         LoadTable(pData + nPos, 2u << (nFlags & 7), aMap);
         nPos += 3 * (size_t(2) << (nFlags & 7));
     }
+    else if (nScreenFlags & 0x80)
+        LoadTable(pData + nScreenTable, 2u << (nScreenFlags & 7), aMap);
     if (nTransparent >= 0)
         aMap[nTransparent] &= FXRGBA(255, 255, 255, 0);
     const unsigned nCodeSize = pData[nPos++];
@@ -81,7 +83,8 @@ bool ImageDecodeDetail::DecodeGIF(const unsigned char *pData, size_t nBytes, uin
         return false;
     }
     unsigned char *pIndexes = reinterpret_cast<unsigned char *>(pPixels) + 3 * nPixels;
-    const EGIFLZW eResult = DecodeGIFLZW(pData, nBytes, nPos, nCodeSize, nPixels, pIndexes);
+    unsigned nPastTable = 0; // none: the check refused every index past the table in use
+    const EGIFLZW eResult = DecodeGIFLZW(pData, nBytes, nPos, nCodeSize, 256, nPixels, pIndexes, nPastTable);
     if (eResult != EGIFLZW::Complete)
     {
         std::free(pPixels);

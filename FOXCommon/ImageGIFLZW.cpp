@@ -59,8 +59,8 @@ namespace
     };
 }
 
-EGIFLZW DecodeGIFLZW(const unsigned char *pData, size_t nBytes, size_t nOffset, unsigned nCodeSize, uint64_t nPixels,
-                     unsigned char *pIndexes)
+EGIFLZW DecodeGIFLZW(const unsigned char *pData, size_t nBytes, size_t nOffset, unsigned nCodeSize, unsigned nColours,
+                     uint64_t nPixels, unsigned char *pIndexes, unsigned &nPastTable)
 {
     assert(nCodeSize >= 2 && nCodeSize <= 8);
     const unsigned nClear = 1u << nCodeSize, nEnd = nClear + 1, nFirstFree = nClear + 2;
@@ -89,6 +89,13 @@ EGIFLZW DecodeGIFLZW(const unsigned char *pData, size_t nBytes, size_t nOffset, 
             nFree = nFirstFree;
             bFresh = true;
             continue;
+        }
+        // Every index comes from a root code read as such (a string's characters are roots read before it): the
+        // roots are checked against the table as they come.
+        if (nCode < nClear && nCode >= nColours)
+        {
+            nPastTable = nCode;
+            return EGIFLZW::PastTable;
         }
         if (bFresh)
         {

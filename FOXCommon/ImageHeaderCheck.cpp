@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <string>
 
+#include <zlib.h>
+
 #include "ImageBMPRuns.h"
 #include "ImageGIFLZW.h"
+#include "ImagePNGInflate.h"
 
 namespace
 {
@@ -79,7 +82,7 @@ namespace
         return "0x" + s;
     }
 
-    // With thousands separated: 268,435,456.
+    // With thousands separated: 134,217,728.
     std::string Grouped(uint64_t n)
     {
         std::string s = Number(n);
@@ -208,21 +211,11 @@ namespace
         raster.bRunLength = bRLE;
         raster.bTopDown = bTopDown;
 
-        // The palette, or a Windows header's colour masks: in the header from 52 bytes on (alpha from 56), after
-        // a 40-byte one. Without masks 16 bits are 5-5-5 and 32 bits are 8-8-8, with alpha in a 40-byte header
-        // unless every pixel's is 0.
-        uint64_t nTablesEnd = kFileHeader + nInfoSize;
-        if (nBits <= 8)
-        {
-            const uint64_t nEntries = nColoursUsed ? nColoursUsed : uint64_t(1) << nBits;
-            if (nEntries > 256)
-                return Refuse("has a palette of " + Number(nEntries) + " colours, more than 256");
-            raster.nPaletteOffset = size_t(nTablesEnd);
-            raster.nPaletteEntries = unsigned(nEntries);
-            raster.nPaletteEntryBits = bOS2 ? 24 : 32;
-            nTablesEnd += nEntries * (bOS2 ? 3 : 4);
-        }
-        else if (nBits != 24)
+        // The colour masks of 16 and 32 bits: Windows', in the header from 52 bytes on (alpha from 56), after a
+        // 40-byte one. Without masks 16 bits are 5-5-5 and 32 bits are 8-8-8, with alpha in a 40-byte header unless
+        // every pixel's is 0.
+        uint64_t nHeaderEnd = kFileHeader + nInfoSize;
+        if (nBits != 24 && nBits > 8)
         {
             uint32_t *m = raster.anMasks;
             if (nCompression == kBitFields)
@@ -230,7 +223,7 @@ namespace
                 // Right after the first 40 bytes of the info header: after a 40-byte one, inside a longer one.
                 const size_t nMasks = kFileHeader + kBMPInfoHeader;
                 if (nInfoSize == kBMPInfoHeader)
-                    nTablesEnd += 12;
+                    nHeaderEnd += 12;
                 if (!cur.Has(nMasks + 12))
                     return Refuse(kCutShort);
                 m[0] = cur.LE32(nMasks), m[1] = cur.LE32(nMasks + 4), m[2] = cur.LE32(nMasks + 8);
@@ -247,32 +240,58 @@ namespace
             if (!sProblem.empty())
                 return Refuse(sProblem);
         }
-        if (!cur.Seek(nTablesEnd))
-            return Refuse(kCutShort);
-        // An OS/2 bitmap's rows follow its palette; a Windows bitmap's start at the data offset, after the headers.
-        if (!bOS2 && nOffBits < kFileHeader + nInfoSize)
+        // The rows start at the data offset, after the headers, whatever their size; a palette runs from the end of
+        // the headers to its count of entries (every entry a depth allows, when the header gives no count), and no
+        // further than the data offset.
+        if (nOffBits < nHeaderEnd)
             return Refuse("has its pixel data inside its header");
-        if (!bOS2 && !cur.Seek(nOffBits))
+        if (!cur.Seek(nOffBits))
             return Refuse(kCutShort);
         raster.nDataOffset = cur.Pos();
+        if (nBits <= 8)
+        {
+            const uint64_t nEntries = nColoursUsed ? nColoursUsed : uint64_t(1) << nBits;
+            if (nEntries > 256)
+                return Refuse("has a palette of " + Number(nEntries) + " colours, more than 256");
+            const unsigned nEntryBytes = bOS2 ? 3 : 4;
+            raster.nPaletteOffset = size_t(nHeaderEnd);
+            raster.nPaletteEntries = unsigned(std::min<uint64_t>(nEntries, (nOffBits - nHeaderEnd) / nEntryBytes));
+            raster.nPaletteEntryBits = 8 * nEntryBytes;
+        }
 
         if (bRLE)
         {
             // The data up to its end: runs that pass a row's end by more than a run refused, bytes after the end of
             // the bitmap not counted.
-            size_t nEnd = 0;
+            SBMPRunsEnd end;
             const EBMPRuns eRuns = DecodeBMPRuns(cur.Data(), cur.Size(), cur.Pos(), nCompression == kRLE4, check.nWidth,
-                                                 check.nHeight, nullptr, nullptr, nEnd);
+                                                 check.nHeight, raster.nPaletteEntries, nullptr, nullptr, end);
+            if (eRuns == EBMPRuns::PastPalette)
+                return Refuse(PaletteIndexReason(end.nIndex, raster.nPaletteEntries));
             if (eRuns != EBMPRuns::Complete)
                 return Refuse(eRuns == EBMPRuns::CutShort ? kCutShort : "has run-length data that runs past the image");
             // Every two bytes give at most one run's pixels.
-            if (uint64_t(check.nWidth) * check.nHeight > (uint64_t(nEnd - cur.Pos()) + 1) / 2 * kBMPMaxRun)
+            if (uint64_t(check.nWidth) * check.nHeight > (uint64_t(end.nPos - cur.Pos()) + 1) / 2 * kBMPMaxRun)
                 return Refuse(kCutShort);
             return Accept(check);
         }
         const uint64_t nRowBytes = (uint64_t(check.nWidth) * nBits + 31) / 32 * 4;
         if (!cur.Has(nRowBytes * check.nHeight))
             return Refuse(kCutShort);
+        if (nBits <= 8 && raster.nPaletteEntries < (1u << nBits))
+        {
+            // Every index of every row, from the high bits of each byte down.
+            for (uint64_t nRow = 0; nRow < check.nHeight; ++nRow)
+            {
+                const unsigned char *pRow = cur.Data() + raster.nDataOffset + nRow * nRowBytes;
+                for (uint64_t nBit = 0; nBit < uint64_t(check.nWidth) * nBits; nBit += nBits)
+                {
+                    const unsigned nIndex = (pRow[nBit / 8] >> (8 - nBits - nBit % 8)) & ((1u << nBits) - 1);
+                    if (nIndex >= raster.nPaletteEntries)
+                        return Refuse(PaletteIndexReason(nIndex, raster.nPaletteEntries));
+                }
+            }
+        }
         return Accept(check);
     }
 
@@ -280,6 +299,8 @@ namespace
     // image: its descriptor, colour table, code size and data sub-blocks, whose LZW codes must give every pixel.
 
     const unsigned kGIFExtension = 0x21, kGIFGraphicControl = 0xF9, kGIFImage = 0x2C;
+    // The colour table of an image without one, as the toolkit's loader has it: black and white.
+    const unsigned kGIFDefaultColours = 2;
 
     // Passes over a chain of sub-blocks up to its empty one; nTotal receives the data bytes.
     bool GIFSubBlocks(CCursor &cur, uint64_t &nTotal)
@@ -355,27 +376,45 @@ namespace
             uint64_t nCompressed;
             if (!GIFSubBlocks(cur, nCompressed))
                 return Refuse(kCutShort);
+            // Every index inside the table in use: the image's own, else the screen's, else the two default
+            // colours (black and white).
+            const unsigned nColours = (nFlags & 0x80)         ? 2u << (nFlags & 7)
+                                      : (nScreenFlags & 0x80) ? 2u << (nScreenFlags & 7)
+                                                              : kGIFDefaultColours;
             const uint64_t nPixels = uint64_t(check.nWidth) * check.nHeight;
-            const EGIFLZW eData = DecodeGIFLZW(cur.Data(), cur.Pos(), nData, nCodeSize, nPixels, nullptr);
+            unsigned nPastTable = 0;
+            const EGIFLZW eData =
+                DecodeGIFLZW(cur.Data(), cur.Pos(), nData, nCodeSize, nColours, nPixels, nullptr, nPastTable);
+            if (eData == EGIFLZW::PastTable && ((nFlags | nScreenFlags) & 0x80))
+                return Refuse(PaletteIndexReason(nPastTable, nColours));
+            if (eData == EGIFLZW::PastTable)
+                return Refuse("has colour index " + Number(nPastTable) + " and no colour table, whose default has " +
+                              Number(nColours) + " colours");
             if (eData != EGIFLZW::Complete)
                 return Refuse(eData == EGIFLZW::CutShort ? kCutShort : "has damaged image data");
             return Accept(check);
         }
     }
 
-    // ---- TGA: an 18-byte header, the image ID, a colour map of at most 256 entries and the pixels, raw or in
-    // run-length packets that may run across rows, stored from the bottom or the top row, each row from the left
-    // or the right.
+    // ---- TGA: an 18-byte header, the image ID, a colour map of at most 256 entries (when the colour-map type says
+    // there is one) and the pixels, raw or in run-length packets that may run across rows, stored from the bottom or
+    // the top row, each row from the left or the right.
 
     SImageCheck CheckTGA(CCursor &cur, uint64_t nMaxPixels)
     {
         const size_t kHeader = 18;
         if (!cur.Has(kHeader))
             return cur.Has(3) ? Refuse(kCutShort) : NotA(EImageFormat::TGA);
-        const unsigned nIDLength = cur.At(0), nType = cur.At(2), nEntryBits = cur.At(7);
-        const unsigned nMapFirst = cur.LE16(3), nMapLength = cur.LE16(5), nDepth = cur.At(16), nDescriptor = cur.At(17);
+        const unsigned nIDLength = cur.At(0), nMapType = cur.At(1), nType = cur.At(2);
+        const unsigned nDepth = cur.At(16), nDescriptor = cur.At(17);
         if (nType != 1 && nType != 2 && nType != 3 && nType != 9 && nType != 10 && nType != 11)
             return Refuse("uses TGA image type " + Number(nType) + ", which is not read");
+        // Colour-map type 0: no map, whatever its fields say; 1: a map, used by colour-mapped images and passed
+        // over by the others.
+        if (nMapType > 1)
+            return Refuse("has TGA colour-map type " + Number(nMapType) + ", which is not read");
+        const unsigned nMapFirst = nMapType ? cur.LE16(3) : 0, nMapLength = nMapType ? cur.LE16(5) : 0;
+        const unsigned nEntryBits = nMapType ? cur.At(7) : 0;
         const bool bMapped = nType == 1 || nType == 9, bGrey = nType == 3 || nType == 11;
         const bool bDepthFits =
             bMapped || bGrey ? nDepth == 8 : nDepth == 15 || nDepth == 16 || nDepth == 24 || nDepth == 32;
@@ -399,25 +438,48 @@ namespace
         raster.bTopDown = (nDescriptor & 0x20) != 0;
         raster.bRightToLeft = (nDescriptor & 0x10) != 0;
         raster.bGrey = bGrey;
-        raster.bAlphaBit = nDepth == 16 && (nDescriptor & 0x0F) != 0; // alpha bits said in the descriptor
+        // The alpha bits the descriptor says: the top bit of 16, the fourth byte of 32 (when it says none, as
+        // BMP's matching case: the alpha unless every pixel's is 0).
+        const unsigned nAlphaBits = nDescriptor & 0x0F;
+        raster.bAlphaBit = nDepth == 16 && nAlphaBits != 0;
+        raster.bAlphaUnlessAllZero = nDepth == 32 && nAlphaBits == 0;
         if (nMapLength > 0)
         {
             const unsigned nEntryBytes = nEntryBits == 15 || nEntryBits == 16 ? 2 : nEntryBits / 8;
             if (nEntryBits != 15 && nEntryBits != 16 && nEntryBits != 24 && nEntryBits != 32)
                 return Refuse("has palette entries of " + Number(nEntryBits) + " bits, which are not read");
             raster.nPaletteOffset = cur.Pos();
-            raster.nPaletteEntries = nMapLength;
+            raster.nPaletteEntries = bMapped ? nMapLength : 0;
             raster.nPaletteEntryBits = nEntryBits;
             raster.nPaletteFirst = nMapFirst;
             if (!cur.Skip(uint64_t(nMapLength) * nEntryBytes))
                 return Refuse(kCutShort);
         }
 
+        // The pixels: every byte there, every index inside the colour map.
         const unsigned nPixelBytes = (nDepth + 7) / 8;
         raster.nDataOffset = cur.Pos();
         const uint64_t nPixels = uint64_t(check.nWidth) * check.nHeight;
+        // The first of nCount indexes at nAt outside the colour map, or -1.
+        auto indexOutside = [&](size_t nAt, uint64_t nCount)
+        {
+            for (uint64_t i = 0; bMapped && i < nCount; ++i)
+            {
+                const unsigned nIndex = cur.At(nAt + size_t(i));
+                if (nIndex < nMapFirst || nIndex - nMapFirst >= nMapLength)
+                    return int(nIndex);
+            }
+            return -1;
+        };
         if (!raster.bRunLength)
-            return cur.Has(nPixels * nPixelBytes) ? Accept(check) : Refuse(kCutShort);
+        {
+            if (!cur.Has(nPixels * nPixelBytes))
+                return Refuse(kCutShort);
+            const int nOutside = indexOutside(cur.Pos(), nPixels);
+            if (nOutside >= 0)
+                return Refuse(PaletteIndexReason(unsigned(nOutside), nMapLength, nMapFirst));
+            return Accept(check);
+        }
         for (uint64_t n = 0; n < nPixels;)
         {
             unsigned nPacket;
@@ -426,8 +488,13 @@ namespace
             const unsigned nRun = nPacket > 127 ? nPacket - 127 : nPacket + 1;
             if (n + nRun > nPixels)
                 return Refuse("has a run-length packet that runs past the end of the image");
-            if (!cur.Skip(nPacket > 127 ? nPixelBytes : uint64_t(nRun) * nPixelBytes))
+            const size_t nAt = cur.Pos();
+            const unsigned nStored = nPacket > 127 ? 1 : nRun;
+            if (!cur.Skip(uint64_t(nStored) * nPixelBytes))
                 return Refuse(kCutShort);
+            const int nOutside = indexOutside(nAt, nStored);
+            if (nOutside >= 0)
+                return Refuse(PaletteIndexReason(unsigned(nOutside), nMapLength, nMapFirst));
             n += nRun;
         }
         return Accept(check);
@@ -501,8 +568,8 @@ namespace
         return Accept(check);
     }
 
-    // ---- PNG: the signature, the IHDR chunk and the length of every chunk; libpng checks their contents as it
-    // decodes.
+    // ---- PNG: the signature, the IHDR chunk, the length of every chunk and the size of the image data; libpng
+    // checks the rest as it decodes.
 
     SImageCheck CheckPNG(CCursor &cur, uint64_t nMaxPixels)
     {
@@ -527,8 +594,9 @@ namespace
         SImageCheck check;
         if (!SizeOk(nWidth, nHeight, nMaxPixels, check))
             return check;
-        // Every chunk up to IEND lies inside the file: a length past the end would have libpng allocate it.
-        const uint32_t kMaxChunkLength = 0x7FFFFFFFu, kIEND = 0x49454E44u, kIDAT = 0x49444154u;
+        // Every chunk up to IEND lies inside the file: a length past the end would have libpng allocate it. The
+        // chunks counted on below, IHDR and IDAT, are whole, as libpng checks them.
+        const uint32_t kMaxChunkLength = 0x7FFFFFFFu, kIEND = 0x49454E44u, kIDAT = 0x49444154u, kIHDRType = 0x49484452u;
         uint64_t nImageData = 0;
         cur.Seek(kIHDR);
         for (;;)
@@ -541,22 +609,43 @@ namespace
                 return Refuse("has a damaged chunk");
             if (!cur.Skip(8 + uint64_t(nLength) + 4))
                 return Refuse(kCutShort);
+            if ((nType == kIHDRType || nType == kIDAT) &&
+                crc32(0, cur.Data() + nChunk + 4, uInt(4 + nLength)) != cur.BE32(nChunk + 8 + nLength))
+                return Refuse(std::string("cannot be decoded: ") + (nType == kIDAT ? "IDAT" : "IHDR") + ": CRC error");
             if (nType == kIDAT)
                 nImageData += nLength;
             if (nType == kIEND)
                 break;
         }
-        // The image data inflates to the filtered rows (a filter byte each, when not interlaced): at most
-        // deflate's largest expansion, a 258-byte match in two bits.
+        // The image data inflates to the filtered rows, a filter byte each, of the whole image or of each of the
+        // seven passes of an interlaced one that holds pixels: at most deflate's largest expansion, a 258-byte
+        // match in two bits, and then as counted.
         const uint64_t kMaxInflation = 4 * 258;
         const unsigned nChannels = nColour == 2 ? 3 : nColour == 4 ? 2 : nColour == 6 ? 4 : 1;
-        const uint64_t nRowBits = uint64_t(nWidth) * nChannels * nDepth;
-        const bool bInterlaced = cur.At(28) != 0;
-        const uint64_t nFiltered =
-            bInterlaced ? (nRowBits * nHeight + 7) / 8 : uint64_t(nHeight) * (1 + (nRowBits + 7) / 8);
+        const unsigned nPixelBits = nChannels * nDepth;
+        auto filteredRows = [&](uint64_t nPassWidth, uint64_t nPassHeight)
+        { return nPassWidth && nPassHeight ? nPassHeight * (1 + (nPassWidth * nPixelBits + 7) / 8) : 0; };
+        uint64_t nFiltered = 0;
+        if (cur.At(28) != 0)
+        {
+            const unsigned anX[7] = {0, 4, 0, 2, 0, 1, 0}, anY[7] = {0, 0, 4, 0, 2, 0, 1};
+            const unsigned anStepX[7] = {8, 8, 4, 4, 2, 2, 1}, anStepY[7] = {8, 8, 8, 4, 4, 2, 2};
+            for (int nPass = 0; nPass < 7; ++nPass)
+                nFiltered += filteredRows((uint64_t(nWidth) + anStepX[nPass] - 1 - anX[nPass]) / anStepX[nPass],
+                                          (uint64_t(nHeight) + anStepY[nPass] - 1 - anY[nPass]) / anStepY[nPass]);
+        }
+        else
+            nFiltered = filteredRows(nWidth, nHeight);
         if (nFiltered > kMaxInflation * nImageData)
             return Refuse(kCutShort);
-        return Accept(check);
+        std::string sDamage;
+        switch (CountPNGImageData(cur.Data(), cur.Size(), kIHDREnd, nFiltered, sDamage))
+        {
+            case EPNGInflate::Complete: return Accept(check);
+            case EPNGInflate::CutShort: return Refuse(kCutShort);
+            case EPNGInflate::Damaged: break;
+        }
+        return Refuse("cannot be decoded: IDAT: " + sDamage);
     }
 
     // ---- JPEG: the markers from the start of image up to the frame header, found as libjpeg finds them, and the
@@ -666,6 +755,13 @@ namespace
                 return Refuse(kCutShort);
         }
     }
+}
+
+std::string PaletteIndexReason(unsigned nIndex, unsigned nEntries, unsigned nFirst)
+{
+    std::string sReason = "has colour index " + Number(nIndex) + (nIndex < nFirst ? ", below" : ", past") +
+                          " its palette of " + Number(nEntries) + (nEntries == 1 ? " colour" : " colours");
+    return nFirst ? sReason + " from index " + Number(nFirst) : sReason;
 }
 
 const char *ImageFormatName(EImageFormat eFormat)

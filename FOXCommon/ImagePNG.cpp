@@ -1,7 +1,8 @@
 // PNG images through libpng, with the toolkit loader's transforms (RGB, opaque filler), 16-bit samples brought to 8
-// bits as ImageMagick reads them, and no output.
+// bits as ImageMagick reads them, palette indexes checked against the palette, and no output.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,28 @@ namespace
             pData[i] = png_byte(i % 4 == 3 ? (v + 256) / 257 : v / 257);
         }
     }
+
+    // Rows of nWidth indexes, a byte each at the start of each row of nWidth colours, into those colours from the
+    // palette of nPalette entries; false with sReason for the first index past it, in the order of the rows.
+    bool IndexesToColours(FXColor *pPixels, uint32_t nWidth, uint32_t nHeight, const FXColor *pPalette,
+                          unsigned nPalette, std::string &sReason)
+    {
+        for (uint32_t y = 0; y < nHeight; ++y)
+        {
+            FXColor *pRow = pPixels + size_t(y) * nWidth;
+            const unsigned char *pIndexes = reinterpret_cast<const unsigned char *>(pRow);
+            for (uint32_t x = 0; x < nWidth; ++x)
+                if (pIndexes[x] >= nPalette)
+                {
+                    sReason = PaletteIndexReason(pIndexes[x], nPalette);
+                    return false;
+                }
+            // From the row's end: colour x covers only indexes from x on, already read.
+            for (uint32_t x = nWidth; x-- > 0;)
+                pRow[x] = pPalette[pIndexes[x]];
+        }
+        return true;
+    }
 }
 
 bool ImageDecodeDetail::DecodePNG(const unsigned char *pData, size_t nBytes, uint32_t nWidth, uint32_t nHeight,
@@ -103,12 +126,33 @@ bool ImageDecodeDetail::DecodePNG(const unsigned char *pData, size_t nBytes, uin
     if (w != nWidth || h != nHeight)
         png_error(png, "the header changed");
 
-    if (nColour == PNG_COLOR_TYPE_PALETTE || (nColour == PNG_COLOR_TYPE_GRAY && nDepth < 8) ||
-        png_get_valid(png, info, PNG_INFO_tRNS))
-        png_set_expand(png);
-    if (nColour == PNG_COLOR_TYPE_GRAY || nColour == PNG_COLOR_TYPE_GRAY_ALPHA)
-        png_set_gray_to_rgb(png);
-    png_set_filler(png, nDepth == 16 ? 0xFFFF : 0xFF, PNG_FILLER_AFTER);
+    // Palette images are read as indexes, a byte each at the start of each row, and turned into colours here:
+    // libpng would show an index past the palette as black.
+    const bool bIndexes = nColour == PNG_COLOR_TYPE_PALETTE;
+    FXColor aPalette[256];
+    unsigned nPalette = 0;
+    if (bIndexes)
+    {
+        png_colorp pPalette = nullptr;
+        int nEntries = 0;
+        png_bytep pAlpha = nullptr;
+        int nAlphas = 0;
+        png_get_PLTE(png, info, &pPalette, &nEntries);
+        png_get_tRNS(png, info, &pAlpha, &nAlphas, nullptr);
+        nPalette = unsigned(std::max(nEntries, 0));
+        for (unsigned i = 0; i < nPalette && i < 256; ++i)
+            aPalette[i] =
+                FXRGBA(pPalette[i].red, pPalette[i].green, pPalette[i].blue, int(i) < nAlphas ? pAlpha[i] : 255);
+        png_set_packing(png);
+    }
+    else
+    {
+        if ((nColour == PNG_COLOR_TYPE_GRAY && nDepth < 8) || png_get_valid(png, info, PNG_INFO_tRNS))
+            png_set_expand(png);
+        if (nColour == PNG_COLOR_TYPE_GRAY || nColour == PNG_COLOR_TYPE_GRAY_ALPHA)
+            png_set_gray_to_rgb(png);
+        png_set_filler(png, nDepth == 16 ? 0xFFFF : 0xFF, PNG_FILLER_AFTER);
+    }
     if (nDepth == 16)
     {
         png_set_read_user_transform_fn(png, SixteenToEight);
@@ -116,7 +160,7 @@ bool ImageDecodeDetail::DecodePNG(const unsigned char *pData, size_t nBytes, uin
     }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != size_t(nWidth) * sizeof(FXColor))
+    if (png_get_rowbytes(png, info) != size_t(nWidth) * (bIndexes ? 1 : sizeof(FXColor)))
         png_error(png, "unexpected row size");
 
     read.pPixels = static_cast<FXColor *>(std::malloc(size_t(nWidth) * nHeight * sizeof(FXColor)));
@@ -129,6 +173,11 @@ bool ImageDecodeDetail::DecodePNG(const unsigned char *pData, size_t nBytes, uin
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     std::free(read.ppRows);
+    if (bIndexes && !IndexesToColours(read.pPixels, nWidth, nHeight, aPalette, nPalette, sReason))
+    {
+        std::free(read.pPixels);
+        return false;
+    }
     *ppPixels = read.pPixels;
     return true;
 }

@@ -19,8 +19,8 @@ namespace
         return FXRGBA(Widen5(n >> 10 & 31), Widen5(n >> 5 & 31), Widen5(n & 31), nAlpha);
     }
 
-    // A colour of nBits bits (15, 16, 24 or 32) stored at p: blue first; alpha only in 32 bits, or in the top bit of
-    // 16 when bAlphaBit.
+    // A colour of nBits bits (15, 16, 24 or 32) stored at p: blue first; alpha only in 32 bits (the fourth byte), or
+    // in the top bit of 16 when bAlphaBit.
     FXColor ColourAt(const unsigned char *p, unsigned nBits, bool bAlphaBit)
     {
         if (nBits <= 16)
@@ -40,7 +40,7 @@ bool ImageDecodeDetail::DecodeTGA(const unsigned char *pData, size_t /*nBytes*/,
     const SRasterLayout &raster = check.raster;
     const uint32_t nWidth = check.nWidth, nHeight = check.nHeight;
     const bool bMapped = raster.nPaletteEntries > 0 && raster.nBits == 8 && !raster.bGrey;
-    // Colour map entries by index; indexes outside the map are transparent black.
+    // Colour map entries by index; the check found every index inside the map.
     std::vector<FXColor> vMap(256, 0);
     const unsigned nEntryBytes = (raster.nPaletteEntryBits + 7) / 8;
     for (unsigned i = 0; bMapped && i < raster.nPaletteEntries && raster.nPaletteFirst + i < 256; ++i)
@@ -90,6 +90,8 @@ bool ImageDecodeDetail::DecodeTGA(const unsigned char *pData, size_t /*nBytes*/,
                 p += nPixelBytes;
         }
     }
+    if (raster.bAlphaUnlessAllZero)
+        OpaqueUnlessSomeAlpha(pPixels, nPixels);
     *ppPixels = pPixels;
     return true;
 }

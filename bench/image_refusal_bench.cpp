@@ -1,6 +1,7 @@
-// Refusal times of image files that declare 16384 x 16384 pixels and hold a few bytes of them (cut after the
-// header, one pixel then the end code, a scan header then nothing), beside the decoding of a sound image for scale;
-// then the time and peak memory of run-length BMPs of a few hundred bytes to a few kilobytes.
+// Refusal times of image files that declare 16384 x 8192 pixels and hold a few bytes of them (cut after the
+// header, one pixel then the end code, a scan header then nothing; 8 KB of PNG image data short of 8192 x 8192
+// pixels), beside the decoding of a sound image for scale; then the time and peak memory of run-length BMPs of a
+// few hundred bytes to a few kilobytes.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -125,13 +125,13 @@ namespace
         return v;
     }
 
-    // Far more than every refused file below needs; far less than the declared image's 1 GiB of pixels.
+    // Far more than every refused file below needs; far less than the declared images' 256 or 512 MiB of pixels.
     const uint64_t kMaxRefusalBytes = uint64_t(8) << 20;
 
     TEST(ImageFileCostTest, FilesDeclaringFarMorePixelsThanTheirBytesHoldAreRefusedBeforeAllocating)
     {
         const std::vector<SHugeImageFile> vFiles = HugeImageFiles();
-        ASSERT_EQ(vFiles.size(), 12u);
+        ASSERT_EQ(vFiles.size(), 13u);
         for (const SHugeImageFile &c : vFiles)
         {
             ASSERT_FALSE(c.vFile.empty()) << c.pszName;

@@ -1,7 +1,7 @@
-// Image files that declare 16384 x 16384 pixels (2^28, the most read) and hold a few bytes of them, one or more
-// per format: cut after the header, one pixel then the end code, a scan header then nothing; and run-length BMPs of
-// a few hundred bytes to a few kilobytes that declare a column of up to a million pixels. For the tests of what a
-// file may cost and the refusal benchmark.
+// Image files that declare 16384 x 8192 pixels (2^27, the most read) and hold a few bytes of them, one or more per
+// format: cut after the header, one pixel then the end code, a scan header then nothing, 8 KB of PNG image data
+// for 8192 x 8192 pixels; and run-length BMPs of a few hundred bytes to a few kilobytes that declare a column of up
+// to a million pixels. For the tests of what a file may cost and the refusal benchmark.
 #pragma once
 
 #include <algorithm>
@@ -17,20 +17,21 @@
 
 namespace image_test
 {
-    constexpr uint16_t kSide = 16384;
+    constexpr uint16_t kHugeWidth = 16384, kHugeHeight = 8192;
+    static_assert(uint64_t(kHugeWidth) * kHugeHeight == kMaxImagePixels, "the largest picture read");
 
-    // A GIF of kSide x kSide with a 4-colour table whose LZW data (code size 2, codes of 3 bits) is vCodes; none
+    // A GIF of kHugeWidth x kHugeHeight with a 4-colour table whose LZW data (code size 2, codes of 3 bits) is vCodes; none
     // at all when vCodes is empty: the file ends after the code size.
     inline Bytes HugeGIF(const std::vector<unsigned> &vCodes)
     {
         Bytes v = {'G', 'I', 'F', '8', '9', 'a'};
-        PutLE(v, kSide, 2);
-        PutLE(v, kSide, 2);
+        PutLE(v, kHugeWidth, 2);
+        PutLE(v, kHugeHeight, 2);
         v.insert(v.end(), {0x81, 0, 0, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0, 255});
         v.push_back(0x2C);
         PutLE(v, 0, 4);
-        PutLE(v, kSide, 2);
-        PutLE(v, kSide, 2);
+        PutLE(v, kHugeWidth, 2);
+        PutLE(v, kHugeHeight, 2);
         v.insert(v.end(), {0, 2});
         if (vCodes.empty())
             return v;
@@ -74,16 +75,20 @@ namespace image_test
         PutBE(v, CRC32(v.data() + nStart, v.size() - nStart));
     }
 
-    // An 8-bit RGB PNG of nWidth x nHeight whose image data is vRaw (filtered rows, at most 65535 bytes) in one
-    // stored deflate block: a sound file in every chunk, whatever part of its rows vRaw holds.
-    inline Bytes StoredPNG(uint32_t nWidth, uint32_t nHeight, const Bytes &vRaw)
+    // A PNG of nWidth x nHeight (8-bit RGB unless said) whose image data is vRaw (filtered rows, at most 65535
+    // bytes) in one stored deflate block, after the palette vPalette (R, G, B each) when there is one: a sound file
+    // in every chunk, whatever part of its rows vRaw holds.
+    inline Bytes StoredPNG(uint32_t nWidth, uint32_t nHeight, const Bytes &vRaw, unsigned char nDepth = 8,
+                           unsigned char nColourType = 2, const Bytes &vPalette = {})
     {
         Bytes v = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
         Bytes vHeader;
         PutBE(vHeader, nWidth);
         PutBE(vHeader, nHeight);
-        vHeader.insert(vHeader.end(), {8, 2, 0, 0, 0});
+        vHeader.insert(vHeader.end(), {nDepth, nColourType, 0, 0, 0});
         PutChunk(v, "IHDR", vHeader);
+        if (!vPalette.empty())
+            PutChunk(v, "PLTE", vPalette);
         const size_t n = vRaw.size();
         Bytes vZlib = {
             0x78, 0x01, 1, (unsigned char)n, (unsigned char)(n >> 8), (unsigned char)~n, (unsigned char)(~n >> 8)};
@@ -97,7 +102,7 @@ namespace image_test
         return v;
     }
 
-    // A JPEG from the toolkit's writer whose frame says kSide x kSide, cut after its first scan header; a
+    // A JPEG from the toolkit's writer whose frame says kHugeWidth x kHugeHeight, cut after its first scan header; a
     // progressive frame (its first scan then a DC scan) on request.
     inline Bytes HugeJPEG(bool bProgressive)
     {
@@ -114,8 +119,10 @@ namespace image_test
             if (nMarker == 0xC0)
             {
                 v[i + 1] = bProgressive ? 0xC2 : 0xC0;
-                v[i + 5] = v[i + 7] = kSide >> 8;
-                v[i + 6] = v[i + 8] = kSide & 0xFF;
+                v[i + 5] = kHugeHeight >> 8;
+                v[i + 6] = kHugeHeight & 0xFF;
+                v[i + 7] = kHugeWidth >> 8;
+                v[i + 8] = kHugeWidth & 0xFF;
             }
             if (nMarker == 0xDA)
             {
@@ -174,12 +181,12 @@ namespace image_test
     inline std::vector<SHugeImageFile> HugeImageFiles()
     {
         return {
-            {"BMP cut after the header", EImageFormat::BMP, MakeBMP(kSide, kSide, 24, 0, 0, {})},
-            {"BMP top-down cut after the header", EImageFormat::BMP, MakeBMP(kSide, -kSide, 24, 0, 0, {})},
+            {"BMP cut after the header", EImageFormat::BMP, MakeBMP(kHugeWidth, kHugeHeight, 24, 0, 0, {})},
+            {"BMP top-down cut after the header", EImageFormat::BMP, MakeBMP(kHugeWidth, -kHugeHeight, 24, 0, 0, {})},
             {"BMP run-length, one pixel then the end code", EImageFormat::BMP,
-             MakeBMP(kSide, kSide, 8, 1, 2, {1, 1, 0, 1})},
+             MakeBMP(kHugeWidth, kHugeHeight, 8, 1, 2, {1, 1, 0, 1})},
             {"BMP run-length, rows of one pixel", EImageFormat::BMP,
-             MakeBMP(kSide, kSide, 8, 1, 2,
+             MakeBMP(kHugeWidth, kHugeHeight, 8, 1, 2,
                      []
                      {
                          Bytes v;
@@ -189,10 +196,17 @@ namespace image_test
                      }())},
             {"GIF one pixel then the end code", EImageFormat::GIF, HugeGIF({4, 1, 5})},
             {"GIF cut after the header", EImageFormat::GIF, HugeGIF({})},
-            {"TGA cut after the header", EImageFormat::TGA, MakeTGA(2, 24, kSide, kSide, 0, {})},
-            {"TGA run-length, one packet", EImageFormat::TGA, MakeTGA(10, 24, kSide, kSide, 0, {0xFF, 1, 2, 3})},
-            {"PCX run-length, one packet", EImageFormat::PCX, MakePCX(8, 3, kSide, kSide, kSide, 1, {0xFF, 7})},
-            {"PNG, a row's first bytes", EImageFormat::PNG, StoredPNG(kSide, kSide, {0, 10, 20, 30, 40, 50, 60})},
+            {"TGA cut after the header", EImageFormat::TGA, MakeTGA(2, 24, kHugeWidth, kHugeHeight, 0, {})},
+            {"TGA run-length, one packet", EImageFormat::TGA,
+             MakeTGA(10, 24, kHugeWidth, kHugeHeight, 0, {0xFF, 1, 2, 3})},
+            {"PCX run-length, one packet", EImageFormat::PCX,
+             MakePCX(8, 3, kHugeWidth, kHugeHeight, kHugeWidth, 1, {0xFF, 7})},
+            {"PNG, a row's first bytes", EImageFormat::PNG,
+             StoredPNG(kHugeWidth, kHugeHeight, {0, 10, 20, 30, 40, 50, 60})},
+            // Within deflate's largest expansion of its 8 KB, short of the 8 MB its 1-bit grey rows take: once its
+            // 256 MiB of colours were allocated before the data was found short.
+            {"PNG, 8 KB of image data for 8192 x 8192 pixels", EImageFormat::PNG,
+             StoredPNG(8192, 8192, Bytes(8192, 0), 1, 0)},
             {"JPEG baseline, a scan header then nothing", EImageFormat::JPEG, HugeJPEG(false)},
             {"JPEG progressive, a scan header then nothing", EImageFormat::JPEG, HugeJPEG(true)},
         };

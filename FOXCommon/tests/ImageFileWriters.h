@@ -50,6 +50,28 @@ namespace image_test
         return v;
     }
 
+    // An OS/2 1.x BMP: file header, 12-byte info header, nPalette entries (B, G, R, colour i as MakeBMP's), nGap
+    // bytes, then the pixel bytes as given, where the data offset says.
+    inline Bytes MakeOS2BMP(uint16_t nWidth, uint16_t nHeight, int nBits, uint32_t nPalette, size_t nGap,
+                            const Bytes &vPixels)
+    {
+        Bytes v = {'B', 'M'};
+        const uint32_t nOffBits = uint32_t(14 + 12 + 3 * nPalette + nGap);
+        PutLE(v, nOffBits + uint32_t(vPixels.size()), 4);
+        PutLE(v, 0, 4);
+        PutLE(v, nOffBits, 4);
+        PutLE(v, 12, 4);
+        PutLE(v, nWidth, 2);
+        PutLE(v, nHeight, 2);
+        PutLE(v, 1, 2);
+        PutLE(v, uint32_t(nBits), 2);
+        for (uint32_t i = 0; i < nPalette; ++i)
+            PutLE(v, 0x00102030u * (i + 1) & 0xFFFFFF, 3);
+        v.resize(nOffBits, 0x5A);
+        v.insert(v.end(), vPixels.begin(), vPixels.end());
+        return v;
+    }
+
     // A BMP of colour masks (compression 3), 16 or 32 bits: a 40-byte info header with the red, green and blue masks
     // after it, or a V5 header (124 bytes) that holds all four; pixel bytes as given.
     inline Bytes MakeMaskedBMP(int32_t nWidth, int32_t nHeight, int nBits, const uint32_t (&anMasks)[4], bool bV5,

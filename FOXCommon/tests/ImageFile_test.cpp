@@ -22,6 +22,7 @@
 
 #include "ImageFile.h"
 #include "ImageFileFixture.h"
+#include "ImageFileHuge.h"
 #include "ImageGIFLZW.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
@@ -215,19 +216,31 @@ namespace
         vIndexes.resize(60000);
         const Bytes vData = GIFLZWData(vIndexes, 2);
         std::vector<unsigned char> vOut(vIndexes.size());
-        ASSERT_EQ(DecodeGIFLZW(vData.data(), vData.size(), 0, 2, vOut.size(), vOut.data()), EGIFLZW::Complete);
+        unsigned nPast = 0;
+        ASSERT_EQ(DecodeGIFLZW(vData.data(), vData.size(), 0, 2, 4, vOut.size(), vOut.data(), nPast),
+                  EGIFLZW::Complete);
         EXPECT_TRUE(std::equal(vOut.begin(), vOut.end(), vIndexes.begin()));
-        EXPECT_EQ(DecodeGIFLZW(vData.data(), vData.size(), 0, 2, vOut.size(), nullptr), EGIFLZW::Complete);
+        EXPECT_EQ(DecodeGIFLZW(vData.data(), vData.size(), 0, 2, 4, vOut.size(), nullptr, nPast), EGIFLZW::Complete);
 
         // The same data asked for one pixel more ends at its end code; cut anywhere, at its end.
-        EXPECT_EQ(DecodeGIFLZW(vData.data(), vData.size(), 0, 2, vOut.size() + 1, nullptr), EGIFLZW::CutShort);
-        EXPECT_EQ(DecodeGIFLZW(vData.data(), vData.size() / 2, 0, 2, vOut.size(), nullptr), EGIFLZW::CutShort);
+        EXPECT_EQ(DecodeGIFLZW(vData.data(), vData.size(), 0, 2, 4, vOut.size() + 1, nullptr, nPast),
+                  EGIFLZW::CutShort);
+        EXPECT_EQ(DecodeGIFLZW(vData.data(), vData.size() / 2, 0, 2, 4, vOut.size(), nullptr, nPast),
+                  EGIFLZW::CutShort);
+        // Against a table of 3 colours the first index 3 stops the decoding, counted or not.
+        for (unsigned char *pOut : {vOut.data(), static_cast<unsigned char *>(nullptr)})
+        {
+            nPast = 0;
+            EXPECT_EQ(DecodeGIFLZW(vData.data(), vData.size(), 0, 2, 3, vOut.size(), pOut, nPast), EGIFLZW::PastTable);
+            EXPECT_EQ(nPast, 3u);
+        }
         // Codes of 9 bits (code size 8): a code past the next free one, a clear code followed by a code that is
         // no colour.
         const Bytes vPastFree = {4, 0x00, 0x03, 0xB0, 0x04, 0}; // clear 256, 1, 300
         const Bytes vClearThenTable = {3, 0x00, 0x05, 0x02, 0}; // clear 256, 258
-        EXPECT_EQ(DecodeGIFLZW(vPastFree.data(), vPastFree.size(), 0, 8, 10, nullptr), EGIFLZW::Damaged);
-        EXPECT_EQ(DecodeGIFLZW(vClearThenTable.data(), vClearThenTable.size(), 0, 8, 10, nullptr), EGIFLZW::Damaged);
+        EXPECT_EQ(DecodeGIFLZW(vPastFree.data(), vPastFree.size(), 0, 8, 256, 10, nullptr, nPast), EGIFLZW::Damaged);
+        EXPECT_EQ(DecodeGIFLZW(vClearThenTable.data(), vClearThenTable.size(), 0, 8, 256, 10, nullptr, nPast),
+                  EGIFLZW::Damaged);
     }
 
     // ImageMagick's reading of a file as RGBA colours, turned the way its header says (ImageMagick keeps the rows of a
@@ -673,7 +686,7 @@ namespace
         Bytes vHidden = {0xFF, 0x00, 0, (unsigned char)(2 + vHuge.size())};
         vHidden.insert(vHidden.end(), vHuge.begin(), vHuge.end());
         EXPECT_TRUE(Decoded(Spliced(vJPEG, 2, 0, vHidden), EImageFormat::JPEG, sReason).empty());
-        EXPECT_EQ(sReason, "is larger than the 268,435,456 pixels read (20000 x 20000 pixels)");
+        EXPECT_EQ(sReason, "is larger than the 134,217,728 pixels read (20000 x 20000 pixels)");
 
         const struct
         {
@@ -720,6 +733,9 @@ namespace
         const Bytes vGIF = MakeGIF(2, 2, {1, 2, 3, 4}, false);
         const size_t nGIFImage = 13 + 48; // the image descriptor after the screen and its table
         const Bytes vPNG = Saved<SavePNG>(Picture(), 5, 3);
+        // Indexes into a palette of 2 colours.
+        const Bytes vPalettePNG = StoredPNG(3, 2, {0, 0, 1, 0, 0, 1, 1, 0}, 8, 3, {255, 0, 0, 0, 0, 255});
+        const Bytes vOS2 = MakeOS2BMP(2, 2, 8, 4, 3, Bytes(8, 1));
         const Bytes vJPEG = Saved<SaveJPEG>(Picture(), 5, 3);
         const size_t nJPEGHeight = JPEGHeightOffset(vJPEG);
         ASSERT_NE(nJPEGHeight, 0u);
@@ -727,12 +743,15 @@ namespace
         const SHostile cases[] = {
             // BMP
             {"BMP huge", EImageFormat::BMP, WithLE(WithLE(vBMP, 18, 100000, 4), 22, 100000, 4),
-             "larger than the 268,435,456 pixels read"},
+             "larger than the 134,217,728 pixels read"},
+            {"BMP one row past the limit", EImageFormat::BMP, MakeBMP(16384, 8193, 24, 0, 0, {}),
+             "is larger than the 134,217,728 pixels read (16384 x 8193 pixels)"},
             {"BMP zero width", EImageFormat::BMP, WithLE(vBMP, 18, 0, 4), "size of 0 x 2"},
             {"BMP top-down run-length", EImageFormat::BMP, MakeBMP(2, -2, 8, 1, 4, {2, 1, 0, 0, 2, 1, 0, 1}),
              "top-down with run-length"},
             {"BMP palette of 300", EImageFormat::BMP, WithLE(vBMP, 46, 300, 4), "palette of 300"},
-            {"BMP palette past the end", EImageFormat::BMP, WithLE(vBMP, 46, 200, 4), "cut short"},
+            {"BMP palette past the end", EImageFormat::BMP, WithLE(WithLE(vBMP, 46, 200, 4), 10, 54 + 800, 4),
+             "cut short"},
             {"BMP data offset past the end", EImageFormat::BMP, WithLE(vBMP, 10, 5000, 4), "cut short"},
             {"BMP data inside its header", EImageFormat::BMP, WithLE(vBMP, 10, 3, 4), "inside its header"},
             {"BMP info header size", EImageFormat::BMP, WithLE(vBMP, 14, 9999, 4), "info header"},
@@ -752,7 +771,7 @@ namespace
              WithLE(MakeMaskedBMP(2, 2, 16, an565, true, Bytes(8, 1)), 14, 64, 4), "compression 3 at 16 bits"},
             // GIF
             {"GIF huge", EImageFormat::GIF, WithLE(WithLE(vGIF, nGIFImage + 5, 60000, 2), nGIFImage + 7, 60000, 2),
-             "larger than the 268,435,456 pixels read"},
+             "larger than the 134,217,728 pixels read"},
             {"GIF zero height", EImageFormat::GIF, WithLE(vGIF, nGIFImage + 7, 0, 2), "size of 2 x 0"},
             {"GIF local table past the end", EImageFormat::GIF, WithLE(vGIF, nGIFImage + 9, 0x87, 1), "cut short"},
             {"GIF code size 31", EImageFormat::GIF, WithLE(vGIF, nGIFImage + 10, 31, 1), "LZW code size of 31"},
@@ -761,7 +780,7 @@ namespace
             {"GIF version", EImageFormat::GIF, WithLE(vGIF, 4, '8', 1), "not a GIF"},
             // TGA
             {"TGA huge", EImageFormat::TGA, WithLE(WithLE(vTGA, 12, 65535, 2), 14, 65535, 2),
-             "larger than the 268,435,456 pixels read"},
+             "larger than the 134,217,728 pixels read"},
             {"TGA zero width", EImageFormat::TGA, WithLE(vTGA, 12, 0, 2), "size of 0 x 2"},
             {"TGA palette of 257", EImageFormat::TGA, WithLE(vTGA, 5, 257, 2), "palette of 257"},
             {"TGA palette past the end", EImageFormat::TGA, WithLE(vTGA, 5, 200, 2), "cut short"},
@@ -774,7 +793,7 @@ namespace
             {"TGA rows interleaved", EImageFormat::TGA, WithLE(vTGA, 17, 0x60, 1), "interleaved"},
             // PCX
             {"PCX huge", EImageFormat::PCX, WithLE(WithLE(vPCX, 8, 65000, 2), 10, 65000, 2),
-             "larger than the 268,435,456 pixels read"},
+             "larger than the 134,217,728 pixels read"},
             {"PCX inverted bounds", EImageFormat::PCX, WithLE(vPCX, 4, 5, 2), "size of"},
             {"PCX 4 bits in one plane", EImageFormat::PCX, WithLE(vPCX, 3, 4, 1), "4 bits per pixel in 1"},
             {"PCX lines too short", EImageFormat::PCX, WithLE(vPCX, 66, 1, 2), "too short"},
@@ -782,14 +801,14 @@ namespace
             {"PCX not PCX", EImageFormat::PCX, WithLE(vPCX, 0, 11, 1), "not a PCX"},
             // PNG
             {"PNG huge", EImageFormat::PNG, WithBE(WithBE(vPNG, 16, 1000000, 4), 20, 1000000, 4),
-             "larger than the 268,435,456 pixels read"},
+             "larger than the 134,217,728 pixels read"},
             {"PNG zero width", EImageFormat::PNG, WithBE(vPNG, 16, 0, 4), "size of 0 x 3"},
             {"PNG depth 3", EImageFormat::PNG, WithLE(vPNG, 24, 3, 1), "bit depth of 3"},
             {"PNG wrong size in a sound header", EImageFormat::PNG, WithBE(vPNG, 16, 6, 4), "cannot be decoded"},
             {"PNG not PNG", EImageFormat::PNG, WithLE(vPNG, 1, 'Q', 1), "not a PNG"},
             // JPEG
             {"JPEG huge", EImageFormat::JPEG, WithBE(WithBE(vJPEG, nJPEGHeight, 65000, 2), nJPEGHeight + 2, 65000, 2),
-             "larger than the 268,435,456 pixels read"},
+             "larger than the 134,217,728 pixels read"},
             {"JPEG zero height", EImageFormat::JPEG, WithBE(vJPEG, nJPEGHeight, 0, 2), "size of 5 x 0"},
             {"JPEG segment past the end", EImageFormat::JPEG, WithBE(vJPEG, 4, 60000, 2), "cut short"},
             {"JPEG not JPEG", EImageFormat::JPEG, WithLE(vJPEG, 1, 0xD9, 1), "not a JPEG"},
@@ -807,10 +826,16 @@ namespace
             EImageFormat eFormat;
             const Bytes &vFile;
             size_t nNeeded;
-        } sound[] = {{EImageFormat::BMP, vBMP, vBMP.size()},         {EImageFormat::BMP, vMasked, vMasked.size()},
-                     {EImageFormat::BMP, vNoGreen, vNoGreen.size()}, {EImageFormat::GIF, vGIF, vGIF.size() - 1},
-                     {EImageFormat::TGA, vTGA, vTGA.size()},         {EImageFormat::PCX, vPCX, vPCX.size()},
-                     {EImageFormat::PNG, vPNG, vPNG.size()},         {EImageFormat::JPEG, vJPEG, vJPEG.size()}};
+        } sound[] = {{EImageFormat::BMP, vBMP, vBMP.size()},
+                     {EImageFormat::BMP, vMasked, vMasked.size()},
+                     {EImageFormat::BMP, vNoGreen, vNoGreen.size()},
+                     {EImageFormat::BMP, vOS2, vOS2.size()},
+                     {EImageFormat::GIF, vGIF, vGIF.size() - 1},
+                     {EImageFormat::TGA, vTGA, vTGA.size()},
+                     {EImageFormat::PCX, vPCX, vPCX.size()},
+                     {EImageFormat::PNG, vPNG, vPNG.size()},
+                     {EImageFormat::PNG, vPalettePNG, vPalettePNG.size()},
+                     {EImageFormat::JPEG, vJPEG, vJPEG.size()}};
         for (const auto &s : sound)
         {
             std::string sReason;
@@ -821,6 +846,244 @@ namespace
                 EXPECT_TRUE(Decoded(vCut, s.eFormat, sReason).empty()) << ImageFormatName(s.eFormat) << " cut at " << n;
                 EXPECT_FALSE(sReason.empty());
             }
+        }
+    }
+
+    // A GIF of MakeGIF's (16-colour screen table) with a screen table of nScreen entries (0: none) and a table of
+    // nLocal entries of its own (0: none), colour i of the local table (200, 10 i, 30).
+    Bytes GIFWithTables(uint16_t nWidth, uint16_t nHeight, const std::vector<int> &vIndexes, unsigned nScreen,
+                        unsigned nLocal)
+    {
+        auto tableBits = [](unsigned n) { return unsigned(__builtin_ctz(n) - 1); };
+        Bytes v = MakeGIF(nWidth, nHeight, vIndexes, false);
+        const size_t nImage = 13 + 3 * nScreen;
+        v = Spliced(v, 13 + 3 * nScreen, 48 - 3 * nScreen, {});
+        v[10] = (unsigned char)(nScreen ? 0xF0 | tableBits(nScreen) : 0x70);
+        if (nLocal)
+        {
+            v[nImage + 9] = (unsigned char)(0x80 | tableBits(nLocal));
+            Bytes vTable;
+            for (unsigned i = 0; i < nLocal; ++i)
+                vTable.insert(vTable.end(), {200, (unsigned char)(10 * i), 30});
+            v = Spliced(v, nImage + 10, 0, vTable);
+        }
+        return v;
+    }
+
+    TEST_F(ImageMagickTest, HeaderFieldsOfBMPTGAAndGIFAreHonouredAsImageMagickReadsThem)
+    {
+        const std::vector<FXColor> vPicture = Gradient(w, h);
+        // BMP rows from the bottom, padded to 4 bytes: indexes of 4 and 8 bits, 16 colours in diagonal bands, and
+        // the picture's colours.
+        auto bmpRows = [&](int nBits)
+        {
+            Bytes v;
+            for (FXint y = h - 1; y >= 0; --y)
+            {
+                const size_t nStart = v.size();
+                for (FXint x = 0; x < w; ++x)
+                {
+                    const unsigned nIndex = unsigned(x / 4 + y) % 16;
+                    const FXColor c = vPicture[size_t(y) * w + x];
+                    if (nBits == 24)
+                        v.insert(v.end(), {FXBLUEVAL(c), FXGREENVAL(c), FXREDVAL(c)});
+                    else if (nBits == 8)
+                        v.push_back((unsigned char)nIndex);
+                    else if (x % 2 == 0)
+                        v.push_back((unsigned char)(nIndex << 4));
+                    else
+                        v.back() |= (unsigned char)nIndex;
+                }
+                v.resize(nStart + (v.size() - nStart + 3) / 4 * 4, 0);
+            }
+            return v;
+        };
+        // TGA pixels from the top: 24 bits, and 32 bits with every alpha level or with a fourth byte of 0.
+        Bytes vTGA24, vTGA32, vTGA32Zero;
+        for (size_t i = 0; i < vPicture.size(); ++i)
+        {
+            const FXColor c = vPicture[i];
+            vTGA24.insert(vTGA24.end(), {FXBLUEVAL(c), FXGREENVAL(c), FXREDVAL(c)});
+            vTGA32.insert(vTGA32.end(), {FXBLUEVAL(c), FXGREENVAL(c), FXREDVAL(c), (unsigned char)(i * 7)});
+            vTGA32Zero.insert(vTGA32Zero.end(), {FXBLUEVAL(c), FXGREENVAL(c), FXREDVAL(c), 0});
+        }
+        // Colour-map type 0 with the map fields of 16 entries of 24 bits, which are no map.
+        auto mapFieldsWithoutMap = [](Bytes v) { return WithLE(WithLE(v, 5, 16, 2), 7, 24, 1); };
+        Bytes vRuns;
+        for (size_t i = 0; i < vTGA24.size(); i += 3)
+            vRuns.insert(vRuns.end(), {0, vTGA24[i], vTGA24[i + 1], vTGA24[i + 2]});
+        // A colour map of 4 entries for indexes 10 to 13.
+        Bytes vMappedIndexes;
+        for (size_t i = 0; i < vPicture.size(); ++i)
+            vMappedIndexes.push_back((unsigned char)(10 + i % 7 % 4));
+        std::vector<int> vGIFIndexes;
+        for (size_t i = 0; i < vPicture.size(); ++i)
+            vGIFIndexes.push_back(int(i % 5 % 4));
+
+        const struct
+        {
+            const char *pszName;
+            EImageFormat eFormat;
+            Bytes vFile;
+        } cases[] = {
+            // OS/2 1.x: bytes between the palette and the rows; a 16-entry palette of an 8-bit image with the rows
+            // right after it.
+            {"os2_gap.bmp", EImageFormat::BMP, MakeOS2BMP(w, h, 8, 256, 7, bmpRows(8))},
+            {"os2_16_of_256.bmp", EImageFormat::BMP, MakeOS2BMP(w, h, 8, 16, 0, bmpRows(8))},
+            {"os2_4_gap.bmp", EImageFormat::BMP, MakeOS2BMP(w, h, 4, 16, 5, bmpRows(4))},
+            {"os2_24_gap.bmp", EImageFormat::BMP, MakeOS2BMP(w, h, 24, 0, 3, bmpRows(24))},
+            {"map_type_0.tga", EImageFormat::TGA, mapFieldsWithoutMap(MakeTGA(2, 24, w, h, 0, vTGA24))},
+            {"map_type_0_runs.tga", EImageFormat::TGA, mapFieldsWithoutMap(MakeTGA(10, 24, w, h, 0, vRuns))},
+            {"alpha_0_bits.tga", EImageFormat::TGA, MakeTGA(2, 32, w, h, 0, vTGA32)},
+            {"map_from_10.tga", EImageFormat::TGA, WithLE(MakeTGA(1, 8, w, h, 4, vMappedIndexes), 3, 10, 2)},
+            {"local_table.gif", EImageFormat::GIF, GIFWithTables(w, h, vGIFIndexes, 16, 4)},
+        };
+        for (const auto &c : cases)
+        {
+            std::vector<FXColor> vGot, vMagick;
+            std::string sReason;
+            ReadBoth(c.pszName, c.eFormat, c.vFile, vGot, vMagick, sReason);
+            ASSERT_EQ(vGot.size(), vPicture.size()) << c.pszName << ": " << sReason;
+            ASSERT_EQ(vGot, vMagick) << c.pszName;
+        }
+        // The 24-bit files hold the picture itself.
+        std::string sReason;
+        EXPECT_EQ(Decoded(MakeOS2BMP(w, h, 24, 0, 3, bmpRows(24)), EImageFormat::BMP, sReason), vPicture);
+        EXPECT_EQ(Decoded(mapFieldsWithoutMap(MakeTGA(2, 24, w, h, 0, vTGA24)), EImageFormat::TGA, sReason), vPicture);
+
+        // 32 bits, 0 alpha bits and a fourth byte of 0 in every pixel: the picture, opaque, as a BMP's fourth bytes
+        // of 0 (ImageMagick shows it transparent).
+        std::vector<FXColor> vGot, vMagick;
+        ReadBoth("alpha_0_bits_zero.tga", EImageFormat::TGA, MakeTGA(2, 32, w, h, 0, vTGA32Zero), vGot, vMagick,
+                 sReason);
+        ASSERT_EQ(vMagick.size(), vPicture.size());
+        EXPECT_EQ(vGot, vPicture) << sReason;
+        for (size_t i = 0; i < vMagick.size(); ++i)
+            ASSERT_EQ(vMagick[i] & 0xFFFFFF, vPicture[i] & 0xFFFFFF) << i;
+    }
+
+    TEST_F(ImageMagickTest, InterlacedAndPalettePNGsOfEverySmallSizeDecodeAsImageMagickReadsThem)
+    {
+        // Sizes whose interlace passes hold no pixel in some columns or rows: the image data must fill each pass.
+        // Each as colours and as indexes (16 colours, one of them transparent), interlaced or not.
+        const std::vector<FXColor> vPicture = Gradient(w, h);
+        std::string sRaw;
+        for (FXColor c : vPicture)
+            sRaw += {char(FXREDVAL(c)), char(FXGREENVAL(c)), char(FXBLUEVAL(c))};
+        ASSERT_TRUE(yol_test::WriteFileBytes(folder / "picture.rgb", sRaw));
+        const struct
+        {
+            const char *pszSize;
+            bool bInterlaced;
+            bool bPalette;
+        } cases[] = {
+            {"1x1", true, false},   {"3x2", true, false},  {"5x9", true, false}, {"9x3", true, false},
+            {"64x48", false, true}, {"64x48", true, true}, {"3x2", true, true},
+        };
+        for (const auto &c : cases)
+        {
+            const std::string sName =
+                std::string(c.pszSize) + (c.bInterlaced ? "_interlaced" : "") + (c.bPalette ? "_palette" : "") + ".png";
+            std::vector<std::string> vArgs = {"-size",
+                                              "64x48",
+                                              "-depth",
+                                              "8",
+                                              "rgb:" + (folder / "picture.rgb"),
+                                              "-crop",
+                                              std::string(c.pszSize) + "+0+0",
+                                              "+repage",
+                                              "-interlace",
+                                              c.bInterlaced ? "PNG" : "None"};
+            if (c.bPalette)
+                vArgs.insert(vArgs.end(), {"-transparent", "rgb(0,0,30)", "-colors", "16"});
+            vArgs.push_back((c.bPalette ? "PNG8:" : "") + (folder / sName));
+            const yol_test::SRun run = RunConvert(folder, vArgs);
+            ASSERT_EQ(run.nStatus, 0) << run.sErr;
+            const std::string sBytes = yol_test::ReadFileBytes(folder / sName);
+            std::string sReason;
+            const std::vector<FXColor> vGot = Decoded(Bytes(sBytes.begin(), sBytes.end()), EImageFormat::PNG, sReason);
+            ASSERT_FALSE(vGot.empty()) << sName << ": " << sReason;
+            EXPECT_EQ(vGot, ReadWithImageMagick(folder, folder / sName)) << sName;
+        }
+    }
+
+    TEST(ImageFileTest, IndexesOutsideThePaletteAndUnknownColourMapsAreRefusedByName)
+    {
+        // BMP: 8 bits with 16 colours used, 4 bits with 3, 1 bit with 1; OS/2 with 16 entries before its rows;
+        // run-length runs and literal stretches.
+        const Bytes v8 = {0, 15, 20, 1, 2, 3, 4, 5};
+        const Bytes vRLE8Literal = {0, 3, 1, 7, 2, 0, 0, 0, 2, 1, 0, 1};
+        const Bytes vRLE4 = {2, 0x15, 0, 0, 2, 0x11, 0, 1};
+        // TGA indexes for a map of entries 10 to 13.
+        auto mapFrom10 = [](Bytes vIndexes) { return WithLE(MakeTGA(1, 8, 4, 2, 4, vIndexes), 3, 10, 2); };
+        // A PNG of 8-bit indexes with a palette of 2 colours.
+        const Bytes vPalette = {255, 0, 0, 0, 0, 255};
+        const struct
+        {
+            const char *pszName;
+            EImageFormat eFormat;
+            Bytes vFile;
+            const char *pszReason;
+        } cases[] = {
+            {"BMP 8 bits", EImageFormat::BMP, MakeBMP(4, 2, 8, 0, 16, v8),
+             "has colour index 20, past its palette of 16 colours"},
+            {"BMP 4 bits", EImageFormat::BMP, MakeBMP(4, 2, 4, 0, 3, {0x12, 0x30, 0, 0, 0, 0, 0, 0}),
+             "has colour index 3, past its palette of 3 colours"},
+            {"BMP 1 bit", EImageFormat::BMP, MakeBMP(9, 1, 1, 0, 1, {0x00, 0x80, 0, 0}),
+             "has colour index 1, past its palette of 1 colour"},
+            {"BMP OS/2", EImageFormat::BMP, MakeOS2BMP(4, 2, 8, 16, 0, {0, 1, 2, 16, 3, 4, 5, 6}),
+             "has colour index 16, past its palette of 16 colours"},
+            {"BMP run-length run", EImageFormat::BMP, MakeBMP(4, 2, 8, 1, 4, {2, 1, 2, 9, 0, 1}),
+             "has colour index 9, past its palette of 4 colours"},
+            {"BMP run-length literal", EImageFormat::BMP, MakeBMP(4, 2, 8, 1, 4, vRLE8Literal),
+             "has colour index 7, past its palette of 4 colours"},
+            {"BMP RLE4 second index of a run", EImageFormat::BMP, MakeBMP(4, 2, 4, 2, 4, vRLE4),
+             "has colour index 5, past its palette of 4 colours"},
+            {"TGA below the map", EImageFormat::TGA, mapFrom10({10, 11, 12, 13, 9, 10, 11, 12}),
+             "has colour index 9, below its palette of 4 colours from index 10"},
+            {"TGA past the map", EImageFormat::TGA, mapFrom10({10, 11, 14, 13, 13, 10, 11, 12}),
+             "has colour index 14, past its palette of 4 colours from index 10"},
+            {"TGA run past the map", EImageFormat::TGA, MakeTGA(9, 8, 4, 2, 4, {0x83, 2, 0x83, 4}),
+             "has colour index 4, past its palette of 4 colours"},
+            {"TGA colour-map type 2", EImageFormat::TGA, WithLE(MakeTGA(2, 24, 1, 1, 0, {1, 2, 3}), 1, 2, 1),
+             "has TGA colour-map type 2, which is not read"},
+            {"TGA colour-map type 255", EImageFormat::TGA, WithLE(MakeTGA(2, 24, 1, 1, 0, {1, 2, 3}), 1, 255, 1),
+             "has TGA colour-map type 255, which is not read"},
+            {"TGA colour-mapped without a map", EImageFormat::TGA, WithLE(MakeTGA(1, 8, 2, 1, 4, {0, 1}), 1, 0, 1),
+             "has no palette"},
+            {"GIF local table smaller than the screen's", EImageFormat::GIF,
+             GIFWithTables(4, 2, {0, 1, 2, 3, 9, 2, 1, 0}, 16, 4), "has colour index 9, past its palette of 4 colours"},
+            {"GIF screen table", EImageFormat::GIF, GIFWithTables(4, 2, {0, 1, 2, 3, 3, 8, 1, 0}, 8, 0),
+             "has colour index 8, past its palette of 8 colours"},
+            {"GIF without a table", EImageFormat::GIF, GIFWithTables(4, 2, {0, 1, 2, 1, 0, 1, 0, 1}, 0, 0),
+             "has colour index 2 and no colour table, whose default has 2 colours"},
+            {"PNG", EImageFormat::PNG, StoredPNG(3, 2, {0, 0, 1, 0, 0, 1, 3, 0}, 8, 3, vPalette),
+             "has colour index 3, past its palette of 2 colours"},
+        };
+        for (const auto &c : cases)
+        {
+            std::string sReason;
+            EXPECT_TRUE(Decoded(c.vFile, c.eFormat, sReason).empty()) << c.pszName;
+            EXPECT_EQ(sReason, c.pszReason) << c.pszName;
+        }
+        // The same files with every index inside: read.
+        const struct
+        {
+            const char *pszName;
+            EImageFormat eFormat;
+            Bytes vFile;
+        } sound[] = {
+            {"BMP 8 bits", EImageFormat::BMP, MakeBMP(4, 2, 8, 0, 16, {0, 15, 14, 1, 2, 3, 4, 5})},
+            {"BMP 1 bit", EImageFormat::BMP, MakeBMP(9, 1, 1, 0, 1, {0x00, 0x3F, 0, 0})},
+            {"BMP RLE4", EImageFormat::BMP, MakeBMP(4, 2, 4, 2, 4, {2, 0x13, 0, 0, 2, 0x11, 0, 1})},
+            {"TGA map", EImageFormat::TGA, mapFrom10({10, 11, 12, 13, 13, 10, 11, 12})},
+            {"GIF without a table", EImageFormat::GIF, GIFWithTables(4, 2, {0, 1, 1, 1, 0, 1, 0, 1}, 0, 0)},
+            {"PNG", EImageFormat::PNG, StoredPNG(3, 2, {0, 0, 1, 0, 0, 1, 1, 0}, 8, 3, vPalette)},
+        };
+        for (const auto &c : sound)
+        {
+            std::string sReason;
+            EXPECT_FALSE(Decoded(c.vFile, c.eFormat, sReason).empty()) << c.pszName << ": " << sReason;
         }
     }
 

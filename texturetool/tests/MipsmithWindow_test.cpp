@@ -257,7 +257,7 @@ namespace
         ASSERT_EQ(messages.Shown().size(), 1u);
         EXPECT_EQ(messages.Shown()[0].sText,
                   "File open failed:\nCouldn't load image\n'" + hidden +
-                      "' is larger than the 268,435,456 pixels read (20000 x 20000 pixels).");
+                      "' is larger than the 134,217,728 pixels read (20000 x 20000 pixels).");
     }
 
     // A texture file as the library writes it, then each {byte offset, word} of `patches` written over it.
