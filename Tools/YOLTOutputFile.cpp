@@ -508,6 +508,7 @@ private:
     std::vector<CYOLTOutputFile *> m_vWritten; // the file of each write
     std::vector<SDone> m_vDone;
     CYOLTOutputFile *m_pRefused = nullptr; // a descriptor that reaches a file another name of the commit reaches
+    CYOLTOutputFile *m_pStep = nullptr;    // the file of the step under way, named should it throw
 };
 
 CYOLTOutputFile::CCommit::CCommit(CYOLTOutputFile *const *apFiles, size_t nFiles) : m_apFiles(apFiles)
@@ -573,11 +574,11 @@ int CYOLTOutputFile::CCommit::Run(std::optional<CYOLTSignalHold> &hold, CYOLTOut
     }
     catch (const std::bad_alloc &)
     {
-        return Failed(m_apFiles[0], ENOMEM, pFailed);
+        return Failed(m_pStep ? m_pStep : m_apFiles[0], ENOMEM, pFailed);
     }
     catch (const std::system_error &e)
     {
-        return Failed(m_apFiles[0], e.code().value() ? e.code().value() : EIO, pFailed);
+        return Failed(m_pStep ? m_pStep : m_apFiles[0], e.code().value() ? e.code().value() : EIO, pFailed);
     }
 }
 
@@ -587,6 +588,7 @@ int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
     // changes; a step that fails leaves its own file as it was.
     for (size_t i = 0; i < m_vWrites.size(); ++i)
     {
+        m_pStep = m_vWritten[i];
         if (const int nError = m_vWrites[i]->Prepare())
             return Failed(m_vWritten[i], nError, pFailed);
         m_vDone.push_back({EStep::Reserved, i});

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -422,6 +423,12 @@ namespace
     // The lock test: another description of the file holds the lock until the save waits for it.
     int g_fdOtherLock = -1;
     bool g_bWaited = false;
+    std::string g_sNotices;
+
+    void NoteTheWait(const char *pszPath)
+    {
+        g_sNotices += std::string(g_sNotices.empty() ? "" : "; ") + "waits for " + pszPath;
+    }
 
     void ReleaseWhenWaited(EYOLTOutputStep eStep, int)
     {
@@ -433,7 +440,7 @@ namespace
 } // namespace
 
 // A save through a descriptor of a file the user may write but not read (a shell's `>> build.log` on a 0200 log)
-// is locked as any other: it waits while another save holds the file.
+// is locked as any other: it waits while another save holds the file, and the program's notice is told so once.
 TEST(OutputFileInPlace, a_save_through_a_write_only_descriptor_waits_for_the_lock)
 {
     const yol_test::COpenScratchDir dir;
@@ -449,11 +456,70 @@ TEST(OutputFileInPlace, a_save_through_a_write_only_descriptor_waits_for_the_loc
             if (fdAppend < 0 || g_fdOtherLock < 0 || flock(g_fdOtherLock, LOCK_EX) != 0)
                 return std::string("no lock: ") + std::strerror(errno);
             YOLTSetOutputStepHook(ReleaseWhenWaited);
+            YOLTSetSaveWaitNotice(NoteTheWait);
             const std::string sName = "/dev/fd/" + std::to_string(fdAppend);
             const bool bSaved = YOLTWriteFile(sName.c_str(), "model", 5);
-            return std::string(g_bWaited ? "waited, " : "did not wait, ") + (bSaved ? "saved" : std::strerror(errno));
+            const std::string sTold = g_sNotices == "waits for " + sName ? "told once" : "told: " + g_sNotices;
+            return std::string(g_bWaited ? "waited, " : "did not wait, ") +
+                   (bSaved ? "saved, " : std::strerror(errno)) + sTold;
         });
-    EXPECT_EQ(sResult, "waited, saved");
+    EXPECT_EQ(sResult, "waited, saved, told once");
     chmod(sLog.c_str(), 0644);
     EXPECT_EQ(ReadFileBytes(sLog), "line one\nmodel");
+}
+
+namespace
+{
+    // The allocator of the kept bytes when memory runs out: it answers null, or throws as operator new does.
+    void *NoMemory(size_t)
+    {
+        return nullptr;
+    }
+
+    void *ThrowsNoMemory(size_t)
+    {
+        throw std::bad_alloc();
+    }
+} // namespace
+
+// Memory for the old bytes a rewrite keeps runs out (a hard-linked model rewritten in place, committed together
+// with a header that is renamed): the commit fails with ENOMEM before any byte or name changes, the model keeps
+// its size and bytes, the header its old bytes, nothing is thrown and no temporary is left.
+TEST(OutputFileInPlace, no_memory_for_the_kept_bytes_fails_before_anything_changes)
+{
+    for (const YOLTKeptBytesAllocator pfnAllocate : {NoMemory, ThrowsNoMemory})
+    {
+        SCOPED_TRACE(pfnAllocate == NoMemory ? "null" : "std::bad_alloc");
+        const yol_test::CScratchDir dir;
+        const std::string sModel = dir / "model.mek", sHeader = dir / "model.h";
+        const std::string sOld = MakeLinkedTarget(sModel, {1024 * kKiB, false, 0644});
+        ASSERT_TRUE(yol_test::WriteFileBytes(sHeader, "old header\n"));
+        const std::string sNew = ModelBytes(1536 * kKiB, 2);
+        const std::string sResult = yol_test::RunInChild(
+            [&]() -> std::string
+            {
+                YOLTHandleSignals();
+                YOLTSetKeptBytesAllocator(pfnAllocate);
+                CYOLTOutputFile header, model;
+                if (!header.Open(sHeader.c_str()) || !header.Write("new header\n", 11) || !model.Open(sModel.c_str()) ||
+                    !model.Write(sNew.data(), sNew.size()))
+                    return "not opened";
+                CYOLTOutputFile *apFiles[] = {&header, &model};
+                try
+                {
+                    if (CYOLTOutputFile::CommitTogether(apFiles, 2))
+                        return "committed";
+                }
+                catch (...)
+                {
+                    return "an exception left the commit";
+                }
+                return std::string(std::strerror(errno)) + (model.Error() ? " at the model" : "");
+            });
+        EXPECT_EQ(sResult, std::string(std::strerror(ENOMEM)) + " at the model");
+        const std::string sNow = ReadFileBytes(sModel);
+        EXPECT_TRUE(sNow == sOld) << "the model holds " << sNow.size() << " bytes";
+        EXPECT_EQ(ReadFileBytes(sHeader), "old header\n");
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.h", "model.mek", "model.mek.link"}));
+    }
 }

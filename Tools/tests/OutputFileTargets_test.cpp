@@ -213,7 +213,7 @@ TEST(OutputFileTargets, a_size_limit_is_a_named_failure_and_keeps_the_old_file)
 // old file stays byte for byte.
 TEST(OutputFileTargets, a_terminating_signal_removes_the_temporary)
 {
-    for (const int nSignal : {SIGTERM, SIGINT, SIGHUP})
+    for (const int nSignal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE})
     {
         SCOPED_TRACE(strsignal(nSignal));
         const yol_test::CScratchDir dir;
@@ -224,8 +224,10 @@ TEST(OutputFileTargets, a_terminating_signal_removes_the_temporary)
         const pid_t pid = fork();
         if (pid == 0)
         {
-            // As a program started from a terminal, whatever the test program was started from.
+            // As a program started from a terminal, whatever the test program was started from; no core dump.
             signal(nSignal, SIG_DFL);
+            const rlimit noCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
             YOLTHandleSignals();
             CYOLTOutputFile file;
             const std::string sBig(1 << 20, 'x');
@@ -540,6 +542,30 @@ TEST(OutputFileTargets, another_users_link_in_a_shared_sticky_folder_is_not_foll
     }
     EXPECT_EQ(access((sPrivate + "/made.gobo").c_str(), F_OK), -1) << "no file made through the dangling link";
     EXPECT_EQ(yol_test::FolderNames(sPrivate), std::set<std::string>{"secret.mek"});
+}
+
+// The rule for links in shared folders, as the kernel keeps it where its protection is on: a link in a sticky
+// folder that everyone may write is followed only where it is the user's or the folder owner's.
+TEST(OutputFileTargets, the_rule_for_links_in_shared_sticky_folders)
+{
+    const uid_t kUser = 1000, kFolderOwner = 0, kOther = 1234;
+    const struct
+    {
+        mode_t nFolderMode;
+        uid_t linkOwner;
+        bool bFollowed;
+    } cases[] = {
+        {01777, kOther, false}, {01777, kUser, true},   {01777, kFolderOwner, true}, {01770, kOther, true},
+        {0777, kOther, true},   {01757, kOther, false}, {01755, kOther, true},       {02777, kOther, true},
+    };
+    for (const auto &c : cases)
+    {
+        struct stat folder = {};
+        folder.st_mode = S_IFDIR | c.nFolderMode;
+        folder.st_uid = kFolderOwner;
+        EXPECT_EQ(YOLTLinkMayBeFollowed(folder, c.linkOwner, kUser), c.bFollowed)
+            << "folder " << std::oct << c.nFolderMode << std::dec << ", link of " << c.linkOwner;
+    }
 }
 
 // A replaced file keeps its file flags (no dump, no access-time updates), as a file rewritten in place or a copy

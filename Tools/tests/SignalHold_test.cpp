@@ -170,3 +170,128 @@ TEST(SignalHold, a_plug_in_and_its_host_holding_at_once_end_the_program_after_bo
         EXPECT_EQ(end.sReport, "held, ");
     }
 }
+
+namespace
+{
+    pthread_t g_other;
+    std::atomic<bool> g_bSecondSent{false};
+
+    // In the handler of the first SIGTERM, before it has dealt with any file: the same signal reaches another
+    // thread, and this handler goes no further.
+    void SecondSignalToTheOtherThread(EYOLTOutputStep eStep, int nSignal)
+    {
+        if (eStep != EYOLTOutputStep::HandlingSignal || g_bSecondSent.exchange(true))
+            return;
+        pthread_kill(g_other, nSignal);
+        for (;;)
+            pause();
+    }
+} // namespace
+
+// The user presses Ctrl-C twice, or a session ends with SIGTERM twice, while a temporary exists: the second signal
+// reaches another thread while the first one's handler runs. The program ends by the signal with the temporary
+// removed, whichever handler removes it.
+TEST(SignalHold, a_second_signal_while_the_first_is_handled_leaves_no_temporary)
+{
+    for (const int nSignal : {SIGTERM, SIGINT})
+    {
+        SCOPED_TRACE(sigabbrev_np(nSignal));
+        const yol_test::CScratchDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir / "model.mek", "old model\n"));
+        const SEnd end = RunChild(
+            [&](int fdReport)
+            {
+                AsAProgram();
+                CYOLTOutputFile file;
+                if (!file.Open((dir / "model.mek").c_str()) || !file.Write("new model\n", 10) || !file.Finish())
+                    return Report(fdReport, "not written");
+                int aReady[2];
+                if (pipe(aReady) != 0 || pthread_create(
+                                             &g_other, nullptr,
+                                             [](void *pReady) -> void *
+                                             {
+                                                 (void)!write(*static_cast<int *>(pReady), "r", 1);
+                                                 for (;;)
+                                                     pause();
+                                             },
+                                             &aReady[1]) != 0)
+                    return Report(fdReport, "no thread");
+                char c;
+                (void)!read(aReady[0], &c, 1);
+                Report(fdReport, "temporary written, ");
+                YOLTSetOutputStepHook(SecondSignalToTheOtherThread);
+                raise(nSignal);
+                Report(fdReport, "not ended by the signal");
+            });
+        EXPECT_EQ(end.sHow, sigabbrev_np(nSignal)) << end.sReport;
+        EXPECT_EQ(end.sReport, "temporary written, ");
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()), std::set<std::string>{"model.mek"}) << "no temporary left";
+        EXPECT_EQ(ReadFileBytes(dir / "model.mek"), "old model\n");
+    }
+}
+
+namespace
+{
+    // The hold test's two pipes: the recorder on the other thread says it runs, and waits until the hold ended.
+    int g_aRecording[2], g_aHoldEnded[2];
+
+    void RecordOnlyOnceTheHoldEnded(EYOLTOutputStep eStep, int)
+    {
+        if (eStep != EYOLTOutputStep::HoldingSignal)
+            return;
+        char c = 0;
+        (void)!write(g_aRecording[1], "r", 1);
+        (void)!read(g_aHoldEnded[0], &c, 1);
+    }
+} // namespace
+
+// A signal that reaches another thread just as the last hold ends: its recorder runs on while the hold's end puts
+// the handlers back and raises what it found. The signal is not lost (nor kept for a later hold): the program ends
+// by it as soon as that thread goes on.
+TEST(SignalHold, a_signal_that_comes_as_the_hold_ends_is_not_lost)
+{
+    const SEnd end = RunChild(
+        [](int fdReport)
+        {
+            AsAProgram();
+            sigset_t term;
+            sigemptyset(&term);
+            sigaddset(&term, SIGTERM);
+            if (pipe(g_aRecording) != 0 || pipe(g_aHoldEnded) != 0)
+                return Report(fdReport, "no pipes");
+            // The other thread takes SIGTERM only while it waits for it, so that the signal comes when it waits.
+            pthread_sigmask(SIG_BLOCK, &term, nullptr);
+            pthread_t other;
+            static int s_fdReport;
+            s_fdReport = fdReport;
+            if (pthread_create(
+                    &other, nullptr,
+                    [](void *) -> void *
+                    {
+                        sigset_t none;
+                        sigemptyset(&none);
+                        sigsuspend(&none);
+                        // Back from the recorder: a signal it passed on comes now, as this thread takes it again.
+                        sigset_t term;
+                        sigemptyset(&term);
+                        sigaddset(&term, SIGTERM);
+                        pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
+                        Report(s_fdReport, "not ended by the signal");
+                        return nullptr;
+                    },
+                    nullptr) != 0)
+                return Report(fdReport, "no thread");
+            YOLTSetOutputStepHook(RecordOnlyOnceTheHoldEnded);
+            {
+                CYOLTSignalHold hold;
+                pthread_kill(other, SIGTERM);
+                char c = 0;
+                (void)!read(g_aRecording[0], &c, 1); // the recorder runs on the other thread
+            }
+            Report(fdReport, "hold ended, ");
+            (void)!write(g_aHoldEnded[1], "e", 1);
+            pthread_join(other, nullptr);
+        });
+    EXPECT_EQ(end.sHow, "TERM") << end.sReport;
+    EXPECT_EQ(end.sReport, "hold ended, ");
+}
