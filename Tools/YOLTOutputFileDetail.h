@@ -17,7 +17,7 @@ enum class EYOLTOutputStep
     TruncatingInPlace, // every new byte is in the target; its old tail is cut off next
     // With the signal's number in place of a descriptor:
     HandlingSignal, // the suite's handler of a terminating signal begins (YOLTHandleSignals)
-    HoldingSignal   // a hold's recorder begins (CYOLTSignalHold)
+    HoldingSignal   // a hold's recorder found the hold on and records the signal next (CYOLTSignalHold)
 };
 
 using YOLTOutputStepHook = void (*)(EYOLTOutputStep eStep, int fd);

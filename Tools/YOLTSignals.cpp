@@ -297,11 +297,11 @@ namespace
             return;
         }
         const int nSavedErrno = errno;
-        YOLTOutputStep(EYOLTOutputStep::HoldingSignal, nSignal);
         const int i = TerminatingIndex(nSignal);
         bool bRecorded = false;
         if (i >= 0 && s_bHolding.load())
         {
+            YOLTOutputStep(EYOLTOutputStep::HoldingSignal, nSignal);
             const unsigned nBit = 1u << i;
             s_nHeldSignals.fetch_or(nBit);
             // The hold may have ended meanwhile: a record its end did not take goes on from here.
