@@ -1,5 +1,6 @@
 // CYOLTOutputFile: temporary-and-rename output, written in place where a rename would change what the user has,
-// through the descriptor a path names, and for devices and FIFOs; symbolic links followed.
+// through the descriptor a path names, and for devices and FIFOs; symbolic links followed as the kernel's rule for
+// shared folders allows; several files committed together as one, each change taken back on a failure.
 #include "YOLTOutputFile.h"
 
 #include <algorithm>
@@ -10,10 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -59,8 +64,22 @@ namespace
         return -1;
     }
 
+    // The folder part of a path ("" for a bare name) and the folder to ask the system about.
+    std::string FolderPrefix(const std::string &sPath)
+    {
+        const size_t nSlash = sPath.find_last_of('/');
+        return nSlash == std::string::npos ? std::string() : sPath.substr(0, nSlash + 1);
+    }
+
+    std::string FolderOf(const std::string &sPath)
+    {
+        const std::string sPrefix = FolderPrefix(sPath);
+        return sPrefix.empty() ? "." : sPrefix;
+    }
+
     // The path with symbolic links followed to a path that is no link (which need not exist), or to the first
-    // one that names a descriptor of the process (fdNamed); false with errno set for a loop or an unreadable link.
+    // one that names a descriptor of the process (fdNamed); false with errno set for a loop, an unreadable link
+    // or a link the rule for shared sticky folders does not let this user follow (EACCES).
     bool FollowLinks(const std::string &sPath, std::string &sOut, int &fdNamed)
     {
         sOut = sPath;
@@ -73,6 +92,14 @@ namespace
             if (nHops == kMaxLinkHops)
             {
                 errno = ELOOP;
+                return false;
+            }
+            struct stat folder;
+            if (stat(FolderOf(sOut).c_str(), &folder) != 0)
+                return false;
+            if (!YOLTLinkMayBeFollowed(folder, st.st_uid, geteuid()))
+            {
+                errno = EACCES;
                 return false;
             }
             std::string sLink(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
@@ -138,10 +165,49 @@ namespace
         return 0;
     }
 
-    // Gives the new file behind fd the old file's owner, group, extended attributes and mode (last, as fchown
-    // clears the set-id bits); 0 or the errno value of the failure.
+    // The file flags a user gives a file of his (FS_IOC_SETFLAGS): no dump, no access-time updates, synchronous
+    // writes, compression or none, no copy-on-write. The others are the file system's own or need a privilege.
+    const int kUsersFileFlags = FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL | FS_COMPR_FL | FS_NOCOMP_FL | FS_NOCOW_FL;
+
+    // A file system without file flags answers their ioctl so.
+    bool NoFileFlags(int nError)
+    {
+        return nError == ENOTTY || nError == EOPNOTSUPP || nError == ENOTSUP || nError == EINVAL;
+    }
+
+    // Gives the new, still empty file behind fd the old file's user flags (and takes off those the folder gave it
+    // that the old file lacks); 0 or the errno value of the failure (ENOTSUP where they cannot be set).
+    int CopyFileFlags(const std::string &sOld, int fd)
+    {
+        // The old file is opened for its flags alone: for reading, or for writing where it is write-only.
+        const int nOpen = O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+        int fdOld = open(sOld.c_str(), O_RDONLY | nOpen);
+        if (fdOld < 0 && errno == EACCES)
+            fdOld = open(sOld.c_str(), O_WRONLY | nOpen);
+        if (fdOld < 0)
+            return errno;
+        int nOld = 0;
+        const int nGot = ioctl(fdOld, FS_IOC_GETFLAGS, &nOld);
+        const int nError = errno;
+        close(fdOld);
+        if (nGot != 0)
+            return NoFileFlags(nError) ? 0 : nError;
+        int nNew = 0;
+        if (ioctl(fd, FS_IOC_GETFLAGS, &nNew) != 0)
+            return NoFileFlags(errno) ? ENOTSUP : errno;
+        const int nWanted = (nNew & ~kUsersFileFlags) | (nOld & kUsersFileFlags);
+        if (nWanted != nNew && ioctl(fd, FS_IOC_SETFLAGS, &nWanted) != 0)
+            return NoFileFlags(errno) ? ENOTSUP : errno;
+        return 0;
+    }
+
+    // Gives the new file behind fd the old file's file flags (first, while the file is empty and this user's),
+    // owner, group, extended attributes and mode (last, as fchown clears the set-id bits); 0 or the errno value
+    // of the failure.
     int GiveOldFilesAccess(const std::string &sOld, const struct stat &old, int fd)
     {
+        if (const int nError = CopyFileFlags(sOld, fd))
+            return nError;
         struct stat stNew;
         if (fstat(fd, &stNew) != 0)
             return errno;
@@ -150,19 +216,6 @@ namespace
         if (const int nError = CopyExtendedAttributes(sOld, fd))
             return nError;
         return fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
-    }
-
-    // The folder part of a path ("" for a bare name) and the folder to ask the system about.
-    std::string FolderPrefix(const std::string &sPath)
-    {
-        const size_t nSlash = sPath.find_last_of('/');
-        return nSlash == std::string::npos ? std::string() : sPath.substr(0, nSlash + 1);
-    }
-
-    std::string FolderOf(const std::string &sPath)
-    {
-        const std::string sPrefix = FolderPrefix(sPath);
-        return sPrefix.empty() ? "." : sPrefix;
     }
 
     // The temporary's name for a target name: the name, then ".~<pid>.<n>"; the name is cut (never inside a
@@ -191,15 +244,6 @@ namespace
             close(fd);
         }
     }
-
-    // How a temporary went over its target.
-    enum class ERenamed
-    {
-        No,
-        Replaced,  // renamed: the old file is gone (or the step cannot be taken back)
-        Exchanged, // swapped with the target: the old file is under the temporary's name
-        Created    // renamed where no file was
-    };
 } // namespace
 
 CYOLTOutputFile::~CYOLTOutputFile()
@@ -337,12 +381,10 @@ bool CYOLTOutputFile::OpenTemporary(const struct stat *pExisting)
 
 bool CYOLTOutputFile::OpenInPlace()
 {
-    // Read and write where the user may read it: the old bytes are kept for a failure, and the C library's
-    // fallback for posix_fallocate reads the file. No waiting, should the file have become a FIFO meanwhile.
-    const int nFlags = O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
-    int fd = open(m_sTarget.c_str(), O_RDWR | nFlags);
-    if (fd < 0 && errno == EACCES)
-        fd = open(m_sTarget.c_str(), O_WRONLY | nFlags);
+    // Read and write: the old bytes are kept for a failure (a file this user may write but not read is refused
+    // with EACCES, as they could not be), and the C library's fallback for posix_fallocate reads the file. No
+    // waiting, should the file have become a FIFO meanwhile.
+    const int fd = open(m_sTarget.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return Fail(errno);
     return Gather(fd, false);
@@ -425,6 +467,212 @@ bool CYOLTOutputFile::Commit()
     return CommitTogether(&pThis, 1);
 }
 
+// One commit of finished files: their targets and locks, and the steps that change them, in order, each noting how
+// it is taken back; a failure takes the noted steps back, the last first.
+class CYOLTOutputFile::CCommit
+{
+public:
+    // Collects the targets, one write in place per file however many names reach it, and makes every list the
+    // steps need, so that no step allocates once a file has changed.
+    CCommit(CYOLTOutputFile *const *apFiles, size_t nFiles);
+    // Locks, holds the signals (hold) where more than one name changes, and puts the files in place: 0, or the
+    // errno value with pFailed the file that failed and every target as it was.
+    int Run(std::optional<CYOLTSignalHold> &hold, CYOLTOutputFile *&pFailed);
+
+private:
+    enum class EStep
+    {
+        Reserved,  // an in-place target made ready (its size may have grown)
+        Written,   // an in-place target written
+        Exchanged, // a temporary swapped with its target: the old file is under the temporary's name
+        Created    // a temporary renamed where no file was
+    };
+
+    struct SDone
+    {
+        EStep eStep;
+        size_t nIndex; // into m_vWrites or m_vRenamed
+    };
+
+    int Steps(CYOLTOutputFile *&pFailed);
+    int Rename(size_t k, bool bLast);
+    void TakeBack(const SDone &done);
+    // Takes every noted step back, the last first; returns nError with pFailed set to pFile.
+    int Failed(CYOLTOutputFile *pFile, int nError, CYOLTOutputFile *&pFailed);
+
+    CYOLTOutputFile *const *m_apFiles;
+    std::vector<CYOLTOutputFile *> m_vRenamed;
+    std::vector<std::string> m_vTemporaries; // their temporaries' names, for a rename taken back
+    std::vector<std::string> m_vFolders;     // their folders, synced at the end
+    std::vector<std::unique_ptr<CYOLTInPlaceWrite>> m_vWrites;
+    std::vector<CYOLTOutputFile *> m_vWritten; // the file of each write
+    std::vector<SDone> m_vDone;
+    CYOLTOutputFile *m_pRefused = nullptr; // a descriptor that reaches a file another name of the commit reaches
+    CYOLTOutputFile *m_pStep = nullptr;    // the file of the step under way, named should it throw
+};
+
+CYOLTOutputFile::CCommit::CCommit(CYOLTOutputFile *const *apFiles, size_t nFiles) : m_apFiles(apFiles)
+{
+    for (size_t i = 0; i < nFiles; ++i)
+    {
+        CYOLTOutputFile &file = *apFiles[i];
+        if (!file.m_sTemp.empty())
+        {
+            m_vRenamed.push_back(&file);
+            m_vTemporaries.push_back(file.m_sTemp);
+            m_vFolders.push_back(FolderOf(file.m_sTarget));
+        }
+        else if (file.m_fdInPlace >= 0) // a target written as it went (a pipe, a device) is there already
+        {
+            m_vWrites.push_back(std::make_unique<CYOLTInPlaceWrite>(file.m_fdInPlace, file.m_bAtOffset, file.m_pBuffer,
+                                                                    file.m_nBuffer, file.m_sTarget.c_str()));
+            m_vWritten.push_back(&file);
+        }
+    }
+    // Several names of one file (hard links): the last one's bytes, as commits one after the other would leave
+    // it. A descriptor the program was given is written at its offset, which another write of the file moves.
+    std::vector<bool> vDropped(m_vWrites.size(), false);
+    for (size_t i = 0; i < m_vWrites.size(); ++i)
+        for (size_t j = i + 1; j < m_vWrites.size(); ++j)
+            if (m_vWrites[i]->Device() == m_vWrites[j]->Device() && m_vWrites[i]->Inode() == m_vWrites[j]->Inode())
+            {
+                if (m_vWritten[i]->m_bAtOffset || m_vWritten[j]->m_bAtOffset)
+                    m_pRefused = m_vWritten[m_vWritten[i]->m_bAtOffset ? i : j];
+                vDropped[i] = true;
+            }
+    for (size_t i = m_vWrites.size(); i-- > 0;)
+        if (vDropped[i])
+        {
+            m_vWrites.erase(m_vWrites.begin() + std::ptrdiff_t(i));
+            m_vWritten.erase(m_vWritten.begin() + std::ptrdiff_t(i));
+        }
+    m_vDone.reserve(2 * m_vWrites.size() + m_vRenamed.size());
+}
+
+int CYOLTOutputFile::CCommit::Run(std::optional<CYOLTSignalHold> &hold, CYOLTOutputFile *&pFailed)
+{
+    if (m_pRefused)
+    {
+        pFailed = m_pRefused;
+        return EINVAL;
+    }
+    try
+    {
+        // Other saves of the same targets wait (the locks taken in the order of the files, so that two commits of
+        // the same files never wait for each other); then the signals are held.
+        std::vector<CYOLTInPlaceWrite *> vByFile;
+        for (const auto &pWrite : m_vWrites)
+            vByFile.push_back(pWrite.get());
+        std::sort(vByFile.begin(), vByFile.end(),
+                  [](const CYOLTInPlaceWrite *a, const CYOLTInPlaceWrite *b)
+                  { return a->Device() != b->Device() ? a->Device() < b->Device() : a->Inode() < b->Inode(); });
+        for (CYOLTInPlaceWrite *pWrite : vByFile)
+            pWrite->Lock();
+        if (!m_vWrites.empty() || m_vRenamed.size() > 1)
+            hold.emplace();
+        return Steps(pFailed);
+    }
+    catch (const std::bad_alloc &)
+    {
+        return Failed(m_pStep ? m_pStep : m_apFiles[0], ENOMEM, pFailed);
+    }
+    catch (const std::system_error &e)
+    {
+        return Failed(m_pStep ? m_pStep : m_apFiles[0], e.code().value() ? e.code().value() : EIO, pFailed);
+    }
+}
+
+int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
+{
+    // Every step that can fail for want of memory or space, or for a limit, comes before any name or byte
+    // changes; a step that fails leaves its own file as it was.
+    for (size_t i = 0; i < m_vWrites.size(); ++i)
+    {
+        m_pStep = m_vWritten[i];
+        if (const int nError = m_vWrites[i]->Prepare())
+            return Failed(m_vWritten[i], nError, pFailed);
+        m_vDone.push_back({EStep::Reserved, i});
+    }
+
+    // The renames. While a later step may still fail, each replaced file stays under its temporary's name.
+    for (size_t k = 0; k < m_vRenamed.size(); ++k)
+        if (const int nError = Rename(k, m_vWrites.empty() && k + 1 == m_vRenamed.size()))
+            return Failed(m_vRenamed[k], nError, pFailed);
+
+    // The writes in place.
+    for (size_t i = 0; i < m_vWrites.size(); ++i)
+    {
+        if (const int nError = m_vWrites[i]->Write())
+            return Failed(m_vWritten[i], nError, pFailed);
+        m_vDone.push_back({EStep::Written, i});
+    }
+
+    // All in place: the replaced files kept so far go with the temporaries' names (Reset), the folders are synced.
+    for (const std::string &sFolder : m_vFolders)
+        SyncFolder(sFolder);
+    return 0;
+}
+
+int CYOLTOutputFile::CCommit::Rename(size_t k, bool bLast)
+{
+    CYOLTOutputFile &file = *m_vRenamed[k];
+    // Only a regular file is exchanged with (an exchange would take a folder that came meanwhile too). The last
+    // step of the commit need not keep the old file.
+    struct stat st;
+    const bool bTarget = lstat(file.m_sTarget.c_str(), &st) == 0;
+    if (!bLast && bTarget && S_ISREG(st.st_mode) &&
+        renameat2(AT_FDCWD, file.m_sTemp.c_str(), AT_FDCWD, file.m_sTarget.c_str(), RENAME_EXCHANGE) == 0)
+    {
+        m_vDone.push_back({EStep::Exchanged, k});
+        return 0;
+    }
+    if (rename(file.m_sTemp.c_str(), file.m_sTarget.c_str()) != 0)
+        return errno;
+    // No target: taken back by another rename. A file system that cannot exchange: a rename that stays.
+    if (!bLast && !bTarget)
+        m_vDone.push_back({EStep::Created, k});
+    file.m_sTemp.clear(); // renamed: nothing of it is left to remove
+    return 0;
+}
+
+void CYOLTOutputFile::CCommit::TakeBack(const SDone &done)
+{
+    switch (done.eStep)
+    {
+        case EStep::Reserved: m_vWrites[done.nIndex]->Cancel(); break;
+        case EStep::Written: m_vWrites[done.nIndex]->Undo(); break;
+        case EStep::Exchanged:
+        {
+            // The old file is under the temporary's name: where it cannot go back, it stays there.
+            CYOLTOutputFile &file = *m_vRenamed[done.nIndex];
+            if (renameat2(AT_FDCWD, file.m_sTemp.c_str(), AT_FDCWD, file.m_sTarget.c_str(), RENAME_EXCHANGE) != 0)
+            {
+                YOLTForgetTemporary(file.m_nTempSlot);
+                file.m_nTempSlot = -1;
+                file.m_sTemp.clear();
+            }
+            break;
+        }
+        case EStep::Created:
+        {
+            // Back under the temporary's name, removed with it. The name keeps its memory: no allocation here.
+            CYOLTOutputFile &file = *m_vRenamed[done.nIndex];
+            if (rename(file.m_sTarget.c_str(), m_vTemporaries[done.nIndex].c_str()) == 0)
+                file.m_sTemp.assign(m_vTemporaries[done.nIndex]);
+            break;
+        }
+    }
+}
+
+int CYOLTOutputFile::CCommit::Failed(CYOLTOutputFile *pFile, int nError, CYOLTOutputFile *&pFailed)
+{
+    for (size_t k = m_vDone.size(); k-- > 0;)
+        TakeBack(m_vDone[k]);
+    m_vDone.clear();
+    pFailed = pFile;
+    return nError;
+}
+
 bool CYOLTOutputFile::CommitTogether(CYOLTOutputFile *const *apFiles, size_t nFiles)
 {
     CYOLTOutputFile *pFailed = nullptr;
@@ -435,135 +683,32 @@ bool CYOLTOutputFile::CommitTogether(CYOLTOutputFile *const *apFiles, size_t nFi
         if (!bFinished && !pFailed)
             pFailed = apFiles[i];
     }
-    if (!pFailed)
+    // Held from the first change until every file is closed and every temporary gone: a signal that comes
+    // meanwhile ends the program only then.
+    std::optional<CYOLTSignalHold> hold;
+    if (!pFailed && nFiles > 0)
     {
-        const int nError = PutInPlace(apFiles, nFiles, pFailed);
+        int nError = 0;
+        try
+        {
+            CCommit commit(apFiles, nFiles);
+            nError = commit.Run(hold, pFailed);
+        }
+        catch (const std::bad_alloc &)
+        {
+            nError = ENOMEM; // collecting the targets: nothing has changed
+            pFailed = apFiles[0];
+        }
         if (nError != 0)
             pFailed->Fail(nError);
     }
     for (size_t i = 0; i < nFiles; ++i)
         apFiles[i]->Reset();
+    hold.reset();
     if (!pFailed)
         return true;
     errno = pFailed->m_nError;
     return false;
-}
-
-int CYOLTOutputFile::PutInPlace(CYOLTOutputFile *const *apFiles, size_t nFiles, CYOLTOutputFile *&pFailed)
-{
-    // The files renamed, and those written in place (a target the program holds as a descriptor too); a target
-    // written as it went (a pipe, a device) is there already.
-    std::vector<CYOLTOutputFile *> vRenamed, vWritten;
-    std::vector<std::unique_ptr<CYOLTInPlaceWrite>> vWrites;
-    for (size_t i = 0; i < nFiles; ++i)
-    {
-        CYOLTOutputFile &file = *apFiles[i];
-        if (!file.m_sTemp.empty())
-            vRenamed.push_back(&file);
-        else if (file.m_fdInPlace >= 0)
-        {
-            vWritten.push_back(&file);
-            vWrites.emplace_back(std::make_unique<CYOLTInPlaceWrite>(file.m_fdInPlace, file.m_bAtOffset, file.m_pBuffer,
-                                                                     file.m_nBuffer));
-        }
-    }
-
-    // Other saves of the same targets wait (the locks taken in the order of the files, so that two commits of
-    // the same files never wait for each other; a file named twice is locked once); then the signals are held.
-    std::vector<CYOLTInPlaceWrite *> vByFile;
-    for (const auto &pWrite : vWrites)
-        vByFile.push_back(pWrite.get());
-    std::sort(vByFile.begin(), vByFile.end(),
-              [](const CYOLTInPlaceWrite *a, const CYOLTInPlaceWrite *b)
-              { return a->Device() != b->Device() ? a->Device() < b->Device() : a->Inode() < b->Inode(); });
-    for (size_t i = 0; i < vByFile.size(); ++i)
-        if (i == 0 || vByFile[i]->Device() != vByFile[i - 1]->Device() ||
-            vByFile[i]->Inode() != vByFile[i - 1]->Inode())
-            vByFile[i]->Lock();
-    std::optional<CYOLTSignalHold> hold;
-    if (!vWrites.empty() || vRenamed.size() > 1)
-        hold.emplace();
-
-    // Every step that can fail for want of space, or for a limit, comes before any file changes.
-    for (size_t i = 0; i < vWrites.size(); ++i)
-        if (const int nError = vWrites[i]->Prepare())
-        {
-            for (size_t j = 0; j < i; ++j)
-                vWrites[j]->Cancel();
-            pFailed = vWritten[i];
-            return nError;
-        }
-
-    // The renames. While a later step may still fail, each replaced file stays under its temporary's name.
-    std::vector<ERenamed> vHow(vRenamed.size(), ERenamed::No);
-    std::vector<std::string> vTemporaries;
-    for (const CYOLTOutputFile *pFile : vRenamed)
-        vTemporaries.push_back(pFile->m_sTemp);
-    auto undoRenames = [&]
-    {
-        for (size_t k = vRenamed.size(); k-- > 0;)
-        {
-            CYOLTOutputFile &file = *vRenamed[k];
-            if (vHow[k] == ERenamed::Exchanged)
-            {
-                // The old file is under the temporary's name: where it cannot go back, it stays there.
-                if (renameat2(AT_FDCWD, file.m_sTemp.c_str(), AT_FDCWD, file.m_sTarget.c_str(), RENAME_EXCHANGE) != 0)
-                {
-                    YOLTForgetTemporary(file.m_nTempSlot);
-                    file.m_nTempSlot = -1;
-                    file.m_sTemp.clear();
-                }
-            }
-            else if (vHow[k] == ERenamed::Created && rename(file.m_sTarget.c_str(), vTemporaries[k].c_str()) == 0)
-                file.m_sTemp = vTemporaries[k]; // removed with the temporary
-        }
-    };
-    for (size_t k = 0; k < vRenamed.size(); ++k)
-    {
-        CYOLTOutputFile &file = *vRenamed[k];
-        const bool bLast = vWrites.empty() && k + 1 == vRenamed.size();
-        // Only a regular file is exchanged with (an exchange would take a folder that came meanwhile too).
-        struct stat st;
-        const bool bTarget = lstat(file.m_sTarget.c_str(), &st) == 0;
-        int nError = 0;
-        if (!bLast && bTarget && S_ISREG(st.st_mode) &&
-            renameat2(AT_FDCWD, file.m_sTemp.c_str(), AT_FDCWD, file.m_sTarget.c_str(), RENAME_EXCHANGE) == 0)
-            vHow[k] = ERenamed::Exchanged;
-        else if (rename(file.m_sTemp.c_str(), file.m_sTarget.c_str()) == 0)
-        {
-            // No target: taken back by another rename. A file system that cannot exchange: a rename that stays.
-            vHow[k] = !bLast && !bTarget ? ERenamed::Created : ERenamed::Replaced;
-            file.m_sTemp.clear(); // renamed: nothing of it is left to remove
-        }
-        else
-            nError = errno;
-        if (nError != 0)
-        {
-            undoRenames();
-            for (const auto &pWrite : vWrites)
-                pWrite->Cancel();
-            pFailed = &file;
-            return nError;
-        }
-    }
-
-    // The writes in place.
-    for (size_t i = 0; i < vWrites.size(); ++i)
-        if (const int nError = vWrites[i]->Write())
-        {
-            for (size_t j = 0; j < i; ++j)
-                vWrites[j]->Undo();
-            for (size_t j = i + 1; j < vWrites.size(); ++j)
-                vWrites[j]->Cancel();
-            undoRenames();
-            pFailed = vWritten[i];
-            return nError;
-        }
-
-    // All in place: the replaced files kept so far go with the temporaries' names (Reset), the folders are synced.
-    for (const CYOLTOutputFile *pFile : vRenamed)
-        SyncFolder(FolderOf(pFile->m_sTarget));
-    return 0;
 }
 
 bool YOLTWriteFile(const char *pszPath, const void *pData, size_t nBytes)
@@ -599,4 +744,22 @@ int YOLTDescriptorNamed(const char *pszPath)
     std::string sResolved;
     int fdNamed = -1;
     return pszPath && FollowLinks(pszPath, sResolved, fdNamed) ? fdNamed : -1;
+}
+
+bool YOLTMayFollowLinks(const char *pszPath)
+{
+    if (!pszPath || !*pszPath)
+    {
+        errno = ENOENT;
+        return false;
+    }
+    std::string sResolved;
+    int fdNamed = -1;
+    return FollowLinks(pszPath, sResolved, fdNamed);
+}
+
+bool YOLTLinkMayBeFollowed(const struct stat &folder, uid_t linkOwner, uid_t user)
+{
+    const mode_t kShared = S_ISVTX | S_IWOTH;
+    return (folder.st_mode & kShared) != kShared || linkOwner == user || linkOwner == folder.st_uid;
 }

@@ -9,31 +9,35 @@ struct stat;
 
 // An existing target that the user may not write (access(W_OK) fails, or no write permission bit is set at
 // all) is refused with EACCES (or the system's reason) before anything is written; so is a folder (EISDIR).
-// Symbolic links are followed to the file they name; the link stays a link. Where the bytes go:
+// Symbolic links are followed to the file they name; the link stays a link. A link in a sticky folder that
+// everyone may write (/tmp) is followed only where it is this user's or the folder owner's, whatever the
+// system's own protection of such links is set to: another user's link there is refused with EACCES, so that
+// nothing is replaced or created where it points (YOLTMayFollowLinks). Where the bytes go:
 // - a new file, or an existing regular file whose replacement keeps what the user has: a temporary file beside
 //   the target (its name shortened to fit the folder's name limit). For an existing target it is created with no
 //   access beyond its owner's (and no more than the target's owner bits), then given the old file's owner, group,
 //   extended attributes (access lists among them; attributes the folder gave it that the old file lacks, such as
-//   a default access list, are taken off again) and mode, so that nobody can read it who could not read the old
-//   file. It is flushed to the disk and renamed over the target on Commit, after which the folder is synced. A
+//   a default access list, are taken off again), file flags (no dump, no access time and the like, where the file
+//   system has them) and mode, so that nobody can read it who could not read the old file. It is flushed to the disk and renamed over the target on Commit, after which the folder is synced. A
 //   failure or a terminating signal (YOLTHandleSignals) removes the temporary;
 // - an existing regular file that a rename would change: the folder takes no new file, the file has more than
-//   one link, or its owner, group or extended attributes cannot be given to a new file (EPERM, EACCES, ENOTSUP;
-//   any other failure there, such as ENOSPC or EIO, fails the open with its reason). The bytes are gathered in
-//   memory and written into the file itself on Commit (CYOLTInPlaceWrite): the file is locked against other
-//   saves of the suite (flock; a concurrent save waits), SIGINT, SIGTERM and SIGHUP are held for the whole
-//   process (CYOLTSignalHold) and raised again once the file is whole, and before the first byte changes the
-//   size limit is checked, the whole new size reserved (posix_fallocate, holes of the old file included) and the
-//   old bytes that will be overwritten or cut off kept in memory. A failure then leaves the old file byte for
-//   byte (its size and bytes put back). Where the file system cannot reserve space (EOPNOTSUPP) the kept bytes
-//   are put back after a failed write; a file that may then not be read either (write-only) is refused with
-//   EOPNOTSUPP before anything is written. On a copy-on-write file system (btrfs, ZFS) a reservation does not
-//   promise the space for a rewrite, and on a full disk even putting the old bytes back can fail: such a
-//   failure is reported, but the file may then hold a mix;
+//   one link, or its owner, group, extended attributes or file flags cannot be given to a new file (EPERM,
+//   EACCES, ENOTSUP; any other failure there, such as ENOSPC or EIO, fails the open with its reason). A file the
+//   user may write but not read is refused then with EACCES: its old bytes could not be kept. The bytes are
+//   gathered in memory and written into the file itself on Commit (CYOLTInPlaceWrite): the file is locked against
+//   other saves of the suite (flock; a concurrent save waits, and tells YOLTSetSaveWaitNotice's notice once),
+//   the terminating signals are held for the whole process (CYOLTSignalHold) and raised again once the file is
+//   whole, and before the first byte changes the size limit is checked, the memory for the old bytes that will
+//   be overwritten or cut off taken (ENOMEM), the whole new size reserved (posix_fallocate, holes of the old
+//   file included) and those old bytes read. A failure then leaves the old file byte for byte (its size and bytes
+//   put back); where the file system cannot reserve space (EOPNOTSUPP) the kept bytes alone protect it. On a
+//   copy-on-write file system (btrfs, ZFS) a reservation does not promise the space for a rewrite, and on a full
+//   disk even putting the old bytes back can fail: such a failure is reported, but the file may then hold a mix;
 // - a descriptor of the program named as such (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N; see
 //   YOLTDescriptorNamed): written through that descriptor, never renamed over what it points to. A regular file
 //   behind it gets the bytes at the descriptor's offset (appended where it was opened to append), whole or not
-//   at all as above, and the offset moves past them; a pipe, a terminal or a device is written as it goes;
+//   at all as above (a file the user may not read is refused with EACCES where the bytes would overwrite some of
+//   it), and the offset moves past them; a pipe, a terminal or a device is written as it goes;
 // - an existing target that is not a regular file (a device, a FIFO): opened without waiting (a FIFO without
 //   a reader fails at once with ENXIO) and written in place, never replaced.
 // Failures set errno and Error().
@@ -61,12 +65,17 @@ public:
     bool Commit();
     // Puts several files in place together, all or none (a program's outputs that belong together): each is
     // finished when still open; then every target written in place is locked, the signals are held, the in-place
-    // targets are made ready (limit, space, kept bytes), the temporaries are renamed (each replaced file kept under
-    // its temporary's name until the end: the two names are exchanged) and the in-place targets written. A failure
-    // at any step puts back what the earlier steps changed, so every target keeps its old bytes. Returns false with
-    // errno set to the reason; Error() is set on the file that failed, the others keep 0. Every file is closed
-    // afterwards, as after Commit. Not taken back: a target written as it goes (a pipe, a device), and a file
-    // renamed over its target on a file system that cannot exchange two names (NFS, CIFS, many FUSE ones).
+    // targets are made ready (limit, memory, space, kept bytes), the temporaries are renamed (each replaced file
+    // kept under its temporary's name until the end: the two names are exchanged) and the in-place targets
+    // written. Each step that changes a file notes how it is taken back; a failure at any step takes the noted
+    // steps back, the last first, so every target keeps its old bytes. A file that several names of the commit
+    // reach (hard links) is written once, with the bytes of the last of them, as commits one after the other
+    // would leave it; a descriptor the program was given that reaches a file another name of the commit reaches
+    // too is refused with EINVAL. The signals stay held until every file is closed and every temporary gone.
+    // Returns false with errno set to the reason (ENOMEM where memory ran out: nothing is thrown); Error() is set
+    // on the file that failed, the others keep 0. Every file is closed afterwards, as after Commit. Not taken back:
+    // a target written as it goes (a pipe, a device), and a file renamed over its target on a file system that
+    // cannot exchange two names (NFS, CIFS, many FUSE ones).
     static bool CommitTogether(CYOLTOutputFile *const *apFiles, size_t nFiles);
     // The errno value of the first failure, 0 while there was none.
     int Error() const { return m_nError; }
@@ -82,8 +91,8 @@ private:
     // The bytes are gathered in memory for a write through fd on Commit.
     bool Gather(int fd, bool bAtOffset);
     void DropTemporary();
-    // CommitTogether's steps once every file is finished: 0, or the errno value with pFailed the file that failed.
-    static int PutInPlace(CYOLTOutputFile *const *apFiles, size_t nFiles, CYOLTOutputFile *&pFailed);
+    // CommitTogether's steps once every file is finished, and how each is taken back.
+    class CCommit;
     // Closes everything after a commit or a failed one; the temporary, where still there, goes.
     void Reset();
 
@@ -111,3 +120,15 @@ bool YOLTSameFile(const char *pszA, const char *pszB);
 // Whether it is open is not asked. A program whose standard output is its output file writes its messages
 // elsewhere.
 int YOLTDescriptorNamed(const char *pszPath);
+
+// Whether the symbolic links a save of the path would follow may be followed: false, errno EACCES, where one of
+// them lies in a sticky folder that everyone may write and belongs neither to this user nor to the folder's owner
+// (the rule CYOLTOutputFile keeps); false with ELOOP for a loop. For a file a program reads or compares beside
+// its output before writing it (the converter's effect files).
+bool YOLTMayFollowLinks(const char *pszPath);
+
+// Told when a save waits for another save of the same file to end, once per save, with the target's path, on the
+// saving thread (null: nobody is told, the default). The program sets it in main and says so where it writes its
+// messages: the library prints nothing.
+using YOLTSaveWaitNotice = void (*)(const char *pszPath);
+void YOLTSetSaveWaitNotice(YOLTSaveWaitNotice pfnNotice);

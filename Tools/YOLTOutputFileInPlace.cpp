@@ -1,5 +1,5 @@
-// CYOLTInPlaceWrite: a file rewritten in place whole or not at all (locked, limit checked, space reserved, the
-// overwritten bytes kept and put back on a failure).
+// CYOLTInPlaceWrite: a file rewritten in place whole or not at all (locked, limit checked, memory taken and space
+// reserved before any byte changes, the overwritten bytes kept and put back on a failure).
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
+#include "YOLTOutputFile.h"
 #include "YOLTOutputFileDetail.h"
 
 namespace
@@ -19,6 +21,8 @@ namespace
     const size_t kWriteChunk = size_t(1) << 20;
 
     YOLTOutputStepHook s_pfnStepHook = nullptr;
+    YOLTKeptBytesAllocator s_pfnAllocateKept = nullptr;
+    YOLTSaveWaitNotice s_pfnWaitNotice = nullptr;
 
     // Whole reads and writes at an offset, retried after a signal; 0 or the errno value of the failure.
     int ReadAt(int fd, char *p, size_t n, off_t nAt)
@@ -79,8 +83,18 @@ void YOLTOutputStep(EYOLTOutputStep eStep, int fd)
         s_pfnStepHook(eStep, fd);
 }
 
-CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, bool bAtOffset, const char *pData, size_t nBytes)
-    : m_fd(fd), m_bAtOffset(bAtOffset), m_pData(pData), m_nBytes(nBytes)
+void YOLTSetKeptBytesAllocator(YOLTKeptBytesAllocator pfnAllocate)
+{
+    s_pfnAllocateKept = pfnAllocate;
+}
+
+void YOLTSetSaveWaitNotice(YOLTSaveWaitNotice pfnNotice)
+{
+    s_pfnWaitNotice = pfnNotice;
+}
+
+CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, bool bAtOffset, const char *pData, size_t nBytes, const char *pszName)
+    : m_fd(fd), m_bAtOffset(bAtOffset), m_pData(pData), m_nBytes(nBytes), m_pszName(pszName)
 {
     struct stat st;
     if (fstat(fd, &st) == 0)
@@ -94,19 +108,29 @@ CYOLTInPlaceWrite::~CYOLTInPlaceWrite()
 {
     if (m_bLocked)
         (void)flock(m_fdLock, LOCK_UN);
-    if (m_fdLock >= 0 && m_fdLock != m_fd)
-        close(m_fdLock);
+    if (m_fdOwn >= 0)
+        close(m_fdOwn);
+    free(m_pOld);
 }
 
 void CYOLTInPlaceWrite::Lock()
 {
     // A descriptor the program was given may be shared with other processes (a shell's redirection): its lock
-    // goes on a description of its own, so that it keeps out the other holders of that description too.
+    // goes on a description of its own, so that it keeps out the other holders of that description too. That
+    // one reads the old bytes where the user may read the file; a write-only file is locked through one for
+    // writing (a regular file: nothing is cut or created by opening it).
     m_fdLock = m_fd;
     if (m_bAtOffset)
-        m_fdLock = open(("/proc/self/fd/" + std::to_string(m_fd)).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (m_fdLock < 0)
-        return;
+    {
+        const std::string sOwn = "/proc/self/fd/" + std::to_string(m_fd);
+        const int nFlags = O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+        m_fdOwn = open(sOwn.c_str(), O_RDONLY | nFlags);
+        m_bOwnReads = m_fdOwn >= 0;
+        if (m_fdOwn < 0)
+            m_fdOwn = open(sOwn.c_str(), O_WRONLY | nFlags);
+        if (m_fdOwn >= 0)
+            m_fdLock = m_fdOwn;
+    }
     if (flock(m_fdLock, LOCK_EX | LOCK_NB) == 0)
     {
         m_bLocked = true;
@@ -115,6 +139,8 @@ void CYOLTInPlaceWrite::Lock()
     if (errno != EWOULDBLOCK)
         return; // no locks on this file system
     YOLTOutputStep(EYOLTOutputStep::WaitingForLock, m_fd);
+    if (s_pfnWaitNotice)
+        s_pfnWaitNotice(m_pszName);
     int r;
     do
         r = flock(m_fdLock, LOCK_EX);
@@ -130,8 +156,6 @@ int CYOLTInPlaceWrite::Prepare()
     const int nFlags = fcntl(m_fd, F_GETFL);
     if (nFlags < 0)
         return errno;
-    // Open for reading too: the bytes to be overwritten can be kept.
-    const bool bReadable = (nFlags & O_ACCMODE) == O_RDWR;
     const bool bAppending = m_bAtOffset && (nFlags & O_APPEND);
     m_nOldSize = st.st_size;
     m_nStart = 0;
@@ -150,39 +174,41 @@ int CYOLTInPlaceWrite::Prepare()
     if (nLimit >= 0 && nEnd > nLimit)
         return EFBIG;
 
+    // The old bytes the write changes (up to the end of the new ones, or to the old end where the file is cut):
+    // where they are read from, and their memory.
+    const off_t nKeepEnd = m_bAtOffset ? std::min(m_nOldSize, nEnd) : m_nOldSize;
+    const size_t nKeep = m_nStart < nKeepEnd ? size_t(nKeepEnd - m_nStart) : 0;
+    const int fdRead = (nFlags & O_ACCMODE) == O_RDWR ? m_fd : m_bOwnReads ? m_fdOwn : -1;
+    if (nKeep > 0)
+    {
+        if (fdRead < 0)
+            return EACCES; // they could not be put back after a failure
+        m_pOld = static_cast<char *>(s_pfnAllocateKept ? s_pfnAllocateKept(nKeep) : malloc(nKeep));
+        if (!m_pOld)
+            return ENOMEM;
+    }
+
     // The space, holes of the old file included; the C library's fallback for file systems without fallocate
     // reads the file, which is why it is open for reading too. Bytes appended overwrite nothing: cutting them off
     // again puts the file back, and a reservation would put them after its own end.
-    bool bReserved = false;
     if (m_nBytes > 0 && !bAppending)
     {
         const int nError = posix_fallocate(m_fd, m_nStart, off_t(m_nBytes));
-        bReserved = nError == 0;
-        if (!bReserved)
+        if (nError != 0)
             Cancel(); // what the fallback had reserved before it stopped
-        // Nothing to reserve with: the file system has no fallocate, and the fallback cannot read the file.
-        if (!bReserved && nError != EOPNOTSUPP && nError != ENOSYS && nError != EBADF)
+        // Nothing to reserve with (the file system has no fallocate, or the fallback cannot read the file): the
+        // kept bytes protect the file.
+        if (nError != 0 && nError != EOPNOTSUPP && nError != ENOSYS && nError != EBADF)
             return nError;
     }
 
-    // The old bytes the write changes: up to the end of the new ones, or to the old end where the file is cut.
-    const off_t nKeepEnd = m_bAtOffset ? std::min(m_nOldSize, nEnd) : m_nOldSize;
-    if (m_nStart < nKeepEnd)
-    {
-        if (!bReadable)
-        {
-            if (bReserved)
-                return 0; // the reserved space is what protects the file
-            Cancel();
-            return EOPNOTSUPP;
-        }
-        m_sOld.resize(size_t(nKeepEnd - m_nStart));
-        if (const int nError = ReadAt(m_fd, m_sOld.data(), m_sOld.size(), m_nStart))
+    if (nKeep > 0)
+        if (const int nError = ReadAt(fdRead, m_pOld, nKeep, m_nStart))
         {
             Cancel();
             return nError;
         }
-    }
+    m_nOld = nKeep;
     m_bKept = true;
     return 0;
 }
@@ -197,7 +223,7 @@ void CYOLTInPlaceWrite::Cancel()
 void CYOLTInPlaceWrite::Restore(size_t nChanged)
 {
     if (m_bKept)
-        (void)WriteAt(m_fd, m_sOld.data(), std::min(nChanged, m_sOld.size()), m_nStart);
+        (void)WriteAt(m_fd, m_pOld, std::min(nChanged, m_nOld), m_nStart);
     Cancel();
     (void)fsync(m_fd);
     if (m_bAtOffset)
@@ -215,7 +241,7 @@ int CYOLTInPlaceWrite::Write()
     if (nError == 0 && !m_bAtOffset)
     {
         YOLTOutputStep(EYOLTOutputStep::TruncatingInPlace, m_fd);
-        nChanged = std::max(nDone, m_sOld.size()); // the cut changes the old tail too
+        nChanged = std::max(nDone, m_nOld); // the cut changes the old tail too
         if (ftruncate(m_fd, off_t(m_nBytes)) != 0 || fsync(m_fd) != 0)
             nError = errno;
     }
@@ -231,5 +257,5 @@ int CYOLTInPlaceWrite::Write()
 
 void CYOLTInPlaceWrite::Undo()
 {
-    Restore(m_sOld.size());
+    Restore(m_nOld);
 }

@@ -1,6 +1,6 @@
-// Program signals: SIGXFSZ ignored; on SIGINT, SIGTERM and SIGHUP the temporaries of open output files removed
-// and the process groups of running children killed; terminating signals held for the whole process while a
-// file is rewritten in place.
+// Program signals: SIGXFSZ ignored; on a terminating signal the temporaries of open output files removed and the
+// process groups of running children killed; terminating signals held for the whole process while files are put
+// in place, through one hold per process however many copies of the library it holds.
 #include "YOLTSignals.h"
 
 #include <atomic>
@@ -11,6 +11,8 @@
 
 #include <sched.h>
 #include <unistd.h>
+
+#include "YOLTOutputFileDetail.h"
 
 namespace
 {
@@ -47,8 +49,20 @@ namespace
 
     SChildGroupSlot s_aGroups[kMaxChildGroups];
 
-    const int s_aTerminating[] = {SIGINT, SIGTERM, SIGHUP};
-    const int kTerminatingCount = 3;
+    // The signals whose default action ends the program and that a user, the terminal or another process sends.
+    const int s_aTerminating[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE};
+    const int kTerminatingCount = int(sizeof(s_aTerminating) / sizeof(s_aTerminating[0]));
+    // The standard signals, 1 to 31: a copy of the library tells the actions of another copy by their mask.
+    const int kStandardSignals = 31;
+
+    int TerminatingIndex(int nSignal)
+    {
+        for (int i = 0; i < kTerminatingCount; ++i)
+            if (s_aTerminating[i] == nSignal)
+                return i;
+        return -1;
+    }
 
     // The terminating signals as a set: held off while a handler of the suite runs.
     void TerminatingSignals(sigset_t *pSet)
@@ -58,10 +72,71 @@ namespace
             sigaddset(pSet, nSignal);
     }
 
+    // The actions of the suite, as every copy of the library installs them: the handler that ends the program
+    // (SA_SIGINFO) and the recorder of a hold, which returns to what it interrupted (SA_SIGINFO | SA_RESTART);
+    // both hold the terminating signals off while they run, and no other standard signal.
+    const int kHandlerFlags = SA_SIGINFO;
+    const int kRecorderFlags = SA_SIGINFO | SA_RESTART;
+
+    struct sigaction SuiteAction(void (*pfnAction)(int, siginfo_t *, void *), int nFlags)
+    {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof(action));
+        action.sa_sigaction = pfnAction;
+        TerminatingSignals(&action.sa_mask);
+        action.sa_flags = nFlags;
+        return action;
+    }
+
+    bool IsSuiteAction(const struct sigaction &action, int nFlags)
+    {
+        const int kTold = SA_SIGINFO | SA_RESTART | SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+        if ((action.sa_flags & kTold) != nFlags || action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN)
+            return false;
+        for (int nSignal = 1; nSignal <= kStandardSignals; ++nSignal)
+            if ((sigismember(&action.sa_mask, nSignal) == 1) != (TerminatingIndex(nSignal) >= 0))
+                return false;
+        return true;
+    }
+
+    // How a copy of the library asks another for the process's hold: it calls that copy's handler or recorder
+    // with the signal number 0, which no signal has, and the answer in place of the context.
+    const int kHoldQuestion = 0;
+
+    struct SHoldEntry
+    {
+        void (*pfnBegin)();
+        void (*pfnEnd)();
+    };
+
+    void HoldBegin();
+    void HoldEnd();
+
+    SHoldEntry OwnHold()
+    {
+        return {HoldBegin, HoldEnd};
+    }
+
+    SHoldEntry Ask(const struct sigaction &action)
+    {
+        SHoldEntry answer = {nullptr, nullptr};
+        action.sa_sigaction(kHoldQuestion, nullptr, &answer);
+        return answer.pfnBegin && answer.pfnEnd ? answer : OwnHold();
+    }
+
     // A plug-in module holds a copy of this library with a list of its own: its handler goes in front of the
     // program's, hands the signal on to it, and is taken out again when the module is unloaded.
     struct sigaction s_aNext[kTerminatingCount];
     std::atomic<bool> s_abChained[kTerminatingCount] = {};
+
+    // This copy's answer: the hold of the copy whose handler it stands in front of, else its own.
+    SHoldEntry AnswerForHold()
+    {
+        for (int i = 0; i < kTerminatingCount; ++i)
+            if (s_abChained[i].load())
+                return Ask(s_aNext[i]);
+        return OwnHold();
+    }
 
     // Runs in the handler: reads a whole slot, which no thread may free or refill until EndRead. A slot that the
     // handler reads on another thread (two signals at once) is waited for, so that neither handler ends the
@@ -86,9 +161,15 @@ namespace
     }
 
     // Runs in the signal handler: only async-signal-safe calls.
-    void OnTerminatingSignal(int nSignal)
+    void OnTerminatingSignal(int nSignal, siginfo_t *pInfo, void *pContext)
     {
+        if (nSignal == kHoldQuestion)
+        {
+            *static_cast<SHoldEntry *>(pContext) = AnswerForHold();
+            return;
+        }
         const int nSavedErrno = errno;
+        YOLTOutputStep(EYOLTOutputStep::HandlingSignal, nSignal);
         const pid_t pid = getpid();
         // The children first, so that none creates a scratch file after the files are removed.
         for (SChildGroupSlot &slot : s_aGroups)
@@ -105,39 +186,25 @@ namespace
                     unlink(slot.acPath);
                 EndRead(slot);
             }
-        for (int i = 0; i < kTerminatingCount; ++i)
-            if (s_aTerminating[i] == nSignal && s_abChained[i].load())
-            {
-                s_aNext[i].sa_handler(nSignal);
-                errno = nSavedErrno;
-                return;
-            }
-        // SA_RESETHAND has put the default action back; the signal is blocked until the handler returns.
+        const int i = TerminatingIndex(nSignal);
+        if (i >= 0 && s_abChained[i].load())
+        {
+            s_aNext[i].sa_sigaction(nSignal, pInfo, pContext);
+            errno = nSavedErrno;
+            return;
+        }
+        // The default action ends the program as this handler returns: the signal is blocked until then.
+        struct sigaction byDefault;
+        std::memset(&byDefault, 0, sizeof(byDefault));
+        byDefault.sa_handler = SIG_DFL;
+        sigaction(nSignal, &byDefault, nullptr);
         raise(nSignal);
         errno = nSavedErrno;
     }
 
-    // How the handler is installed: reset on entry, the other terminating signals held off while it runs. A
-    // copy of the library recognises a handler installed so as the program's.
-    struct sigaction HandlerAction()
+    bool IsOwnHandler(const struct sigaction &action)
     {
-        struct sigaction action;
-        std::memset(&action, 0, sizeof(action));
-        action.sa_handler = OnTerminatingSignal;
-        TerminatingSignals(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
-        return action;
-    }
-
-    bool IsSuiteHandler(const struct sigaction &action)
-    {
-        if ((action.sa_flags & SA_SIGINFO) || !(action.sa_flags & SA_RESETHAND) || action.sa_handler == SIG_DFL ||
-            action.sa_handler == SIG_IGN)
-            return false;
-        for (const int nSignal : s_aTerminating)
-            if (!sigismember(&action.sa_mask, nSignal))
-                return false;
-        return true;
+        return (action.sa_flags & SA_SIGINFO) && action.sa_sigaction == OnTerminatingSignal;
     }
 
     // Claims a free slot of the table (its state then kSlotFilling); -1 when all are taken.
@@ -177,12 +244,12 @@ namespace
         for (int i = 0; i < kTerminatingCount; ++i)
         {
             struct sigaction current;
-            if (sigaction(s_aTerminating[i], nullptr, &current) != 0 || !IsSuiteHandler(current) ||
-                current.sa_handler == OnTerminatingSignal)
+            if (sigaction(s_aTerminating[i], nullptr, &current) != 0 || !IsSuiteAction(current, kHandlerFlags) ||
+                IsOwnHandler(current))
                 continue;
             s_aNext[i] = current;
             s_abChained[i].store(true);
-            const struct sigaction action = HandlerAction();
+            const struct sigaction action = SuiteAction(OnTerminatingSignal, kHandlerFlags);
             sigaction(s_aTerminating[i], &action, nullptr);
         }
     }
@@ -201,7 +268,7 @@ namespace
             {
                 struct sigaction current;
                 if (s_abChained[i].load() && sigaction(s_aTerminating[i], nullptr, &current) == 0 &&
-                    current.sa_handler == OnTerminatingSignal)
+                    IsOwnHandler(current))
                     sigaction(s_aTerminating[i], &s_aNext[i], nullptr);
                 s_abChained[i].store(false);
             }
@@ -210,20 +277,101 @@ namespace
 
     const SUnchainOnUnload s_unchainOnUnload;
 
-    // The process-wide hold: while any hold lives, the terminating signals are recorded by OnHeldSignal instead
-    // of acted on; the last hold puts back what was installed and raises what came.
+    // The process-wide hold, where this copy holds for the process: while any hold lives, the terminating signals
+    // are recorded by OnHeldSignal instead of acted on; the last hold puts back what was installed and raises
+    // what came. s_bHolding is set before the recorder is installed and cleared after what it stood in front of
+    // is back, so that a recorder that finds it clear knows the actions are back.
     std::mutex s_holdMutex;
     int s_nHolds = 0;
+    std::atomic<bool> s_bHolding{false};
     struct sigaction s_aHeldActions[kTerminatingCount];
-    bool s_abHeld[kTerminatingCount] = {};
     std::atomic<unsigned> s_nHeldSignals{0};
     static_assert(std::atomic<unsigned>::is_always_lock_free, "the held-signal record is set in a handler");
+    static_assert(std::atomic<bool>::is_always_lock_free, "the hold's state is read in a handler");
 
-    void OnHeldSignal(int nSignal)
+    void OnHeldSignal(int nSignal, siginfo_t *, void *pContext)
+    {
+        if (nSignal == kHoldQuestion)
+        {
+            *static_cast<SHoldEntry *>(pContext) = OwnHold();
+            return;
+        }
+        const int nSavedErrno = errno;
+        const int i = TerminatingIndex(nSignal);
+        bool bRecorded = false;
+        if (i >= 0 && s_bHolding.load())
+        {
+            YOLTOutputStep(EYOLTOutputStep::HoldingSignal, nSignal);
+            const unsigned nBit = 1u << i;
+            s_nHeldSignals.fetch_or(nBit);
+            // The hold may have ended meanwhile: a record its end did not take goes on from here.
+            bRecorded = s_bHolding.load() || !(s_nHeldSignals.fetch_and(~nBit) & nBit);
+        }
+        // Not held (any more): blocked until this returns, the signal then reaches what the hold's end put back.
+        if (!bRecorded)
+            raise(nSignal);
+        errno = nSavedErrno;
+    }
+
+    bool IsOwnRecorder(const struct sigaction &action)
+    {
+        return (action.sa_flags & SA_SIGINFO) && action.sa_sigaction == OnHeldSignal;
+    }
+
+    void HoldBegin()
+    {
+        const std::lock_guard<std::mutex> lock(s_holdMutex);
+        if (s_nHolds++ > 0)
+            return;
+        s_bHolding.store(true);
+        const struct sigaction record = SuiteAction(OnHeldSignal, kRecorderFlags);
+        for (int i = 0; i < kTerminatingCount; ++i)
+        {
+            struct sigaction &held = s_aHeldActions[i];
+            if (sigaction(s_aTerminating[i], nullptr, &held) == 0 &&
+                ((held.sa_flags & SA_SIGINFO) || held.sa_handler != SIG_IGN))
+                sigaction(s_aTerminating[i], &record, nullptr);
+        }
+    }
+
+    void HoldEnd()
+    {
+        unsigned nRaise = 0;
+        {
+            const std::lock_guard<std::mutex> lock(s_holdMutex);
+            if (--s_nHolds > 0)
+                return;
+            for (int i = 0; i < kTerminatingCount; ++i)
+            {
+                struct sigaction current;
+                if (sigaction(s_aTerminating[i], nullptr, &current) == 0 && IsOwnRecorder(current))
+                    sigaction(s_aTerminating[i], &s_aHeldActions[i], nullptr);
+            }
+            s_bHolding.store(false);
+            nRaise = s_nHeldSignals.exchange(0);
+        }
+        for (int i = 0; i < kTerminatingCount; ++i)
+            if (nRaise & (1u << i))
+                raise(s_aTerminating[i]);
+    }
+
+    // The hold this copy holds through: its own, or that of the copy whose actions stand first (the program's
+    // copy, which a plug-in's stands in front of, or the one that holds now).
+    SHoldEntry ProcessHold()
     {
         for (int i = 0; i < kTerminatingCount; ++i)
-            if (s_aTerminating[i] == nSignal)
-                s_nHeldSignals.fetch_or(1u << i);
+        {
+            struct sigaction current;
+            if (sigaction(s_aTerminating[i], nullptr, &current) != 0)
+                continue;
+            if (IsOwnRecorder(current))
+                return OwnHold();
+            if (IsOwnHandler(current))
+                return AnswerForHold();
+            if (IsSuiteAction(current, kHandlerFlags) || IsSuiteAction(current, kRecorderFlags))
+                return Ask(current);
+        }
+        return OwnHold();
     }
 } // namespace
 
@@ -235,7 +383,7 @@ void YOLTHandleSignals()
         struct sigaction old;
         if (sigaction(nSignal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
             continue; // started ignoring it (nohup, a background job): it stays ignored
-        const struct sigaction action = HandlerAction();
+        const struct sigaction action = SuiteAction(OnTerminatingSignal, kHandlerFlags);
         sigaction(nSignal, &action, nullptr);
     }
 }
@@ -295,36 +443,12 @@ void YOLTForgetChildGroup(int nSlot)
 
 CYOLTSignalHold::CYOLTSignalHold()
 {
-    const std::lock_guard<std::mutex> lock(s_holdMutex);
-    if (s_nHolds++ > 0)
-        return;
-    struct sigaction record;
-    std::memset(&record, 0, sizeof(record));
-    record.sa_handler = OnHeldSignal;
-    TerminatingSignals(&record.sa_mask);
-    record.sa_flags = SA_RESTART;
-    for (int i = 0; i < kTerminatingCount; ++i)
-    {
-        struct sigaction &held = s_aHeldActions[i];
-        s_abHeld[i] = sigaction(s_aTerminating[i], nullptr, &held) == 0 &&
-                      ((held.sa_flags & SA_SIGINFO) || held.sa_handler != SIG_IGN) &&
-                      sigaction(s_aTerminating[i], &record, nullptr) == 0;
-    }
+    const SHoldEntry hold = ProcessHold();
+    m_pfnEnd = hold.pfnEnd;
+    hold.pfnBegin();
 }
 
 CYOLTSignalHold::~CYOLTSignalHold()
 {
-    unsigned nRaise = 0;
-    {
-        const std::lock_guard<std::mutex> lock(s_holdMutex);
-        if (--s_nHolds > 0)
-            return;
-        for (int i = 0; i < kTerminatingCount; ++i)
-            if (s_abHeld[i])
-                sigaction(s_aTerminating[i], &s_aHeldActions[i], nullptr);
-        nRaise = s_nHeldSignals.exchange(0);
-    }
-    for (int i = 0; i < kTerminatingCount; ++i)
-        if (nRaise & (1u << i))
-            raise(s_aTerminating[i]);
+    m_pfnEnd();
 }

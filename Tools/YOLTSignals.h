@@ -6,9 +6,12 @@
 #include <sys/types.h>
 
 // Called first in every program's main. Ignores SIGXFSZ, so that a write past the file size limit fails with
-// EFBIG ("File too large") and is reported like any other write failure. SIGINT, SIGTERM and SIGHUP (those
-// not ignored when the program started) kill the process groups of the children still running in groups of their
-// own, then remove the temporary files still registered, then end the program with the same signal.
+// EFBIG ("File too large") and is reported like any other write failure. The terminating signals a user or
+// another process sends (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF and
+// SIGPIPE; those ignored when the program started stay ignored) kill the process groups of the children still
+// running in groups of their own, then remove the temporary files still registered, then end the program with
+// the same signal. The handler stays installed while it runs: the same or another such signal reaching another
+// thread meanwhile runs it there too, and neither ends the program before the files both read are dealt with.
 void YOLTHandleSignals();
 
 // The list of temporary files that a terminating signal removes, for CYOLTOutputFile. Async-signal-safe: a
@@ -27,11 +30,14 @@ void YOLTForgetTemporary(int nSlot);
 int YOLTRememberChildGroup(pid_t group);
 void YOLTForgetChildGroup(int nSlot);
 
-// Holds SIGINT, SIGTERM and SIGHUP off for the whole process while it lives, whichever thread they reach: a
-// signal that comes meanwhile is recorded, and raised again when the last hold of the process ends, so that what
-// the holder writes is whole first. For the short spans in which a file is rewritten in place; holds may nest
-// and overlap across threads. What the signal was set to do (the suite's handler, the default action, a host's
-// handler) is done then; a signal that was ignored stays ignored. Not for use in a signal handler.
+// Holds the terminating signals listed at YOLTHandleSignals off for the whole process while it lives, whichever
+// thread they reach: a signal that comes meanwhile is recorded, and raised again when the last hold of the
+// process ends, so that what the holder writes is whole first. For the short spans in which files are put in
+// place; holds may nest and overlap across threads, and across the copies of the library in a program and its
+// plug-in modules (a copy finds the one whose handlers stand first and holds through it: there is one hold per
+// process). What the signal was set to do (the suite's handler, the default action, a host's handler) is done
+// then; a signal that was ignored stays ignored. A signal that reaches the process just as the last hold ends is
+// raised by that end or acted on at once, never kept for a later hold. Not for use in a signal handler.
 class CYOLTSignalHold
 {
 public:
@@ -39,4 +45,7 @@ public:
     ~CYOLTSignalHold();
     CYOLTSignalHold(const CYOLTSignalHold &) = delete;
     CYOLTSignalHold &operator=(const CYOLTSignalHold &) = delete;
+
+private:
+    void (*m_pfnEnd)(); // the end of the process's hold, in the copy of the library that holds
 };

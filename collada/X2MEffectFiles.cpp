@@ -68,6 +68,8 @@ namespace X2MEffectFiles
         void WriteOne(const SEffectFile &file)
         {
             const char *pszPath = file.sPath.c_str();
+            if (!YOLTMayFollowLinks(pszPath)) // another user's link in a shared folder is not compared or written
+                return CannotWrite(file.sPath, std::strerror(errno));
             // What is there: read up to one byte more than the new text, so a longer file reads as different.
             std::vector<unsigned char> vOld;
             const EYOLTInputFile eOld = YOLTReadInputFile(pszPath, vOld, file.sText.size());

@@ -3,6 +3,7 @@
 // whole, new or old byte for byte, and a failure names its true reason.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -81,6 +83,7 @@ namespace
     {
         rlim_t nLimit;
         bool bNoFallocate;
+        bool bFsyncFails = false; // every fsync answers EIO, as a failing disk does
     };
 
     // Saves sNew into sPath as the ordinary user on that disk, and tells what became of the file: "saved",
@@ -96,6 +99,8 @@ namespace
                 if (disk.nLimit && setrlimit(RLIMIT_FSIZE, &limit) != 0)
                     return "no size limit";
                 if (disk.bNoFallocate && !yol_test::FailSystemCall(SYS_fallocate, EOPNOTSUPP))
+                    return "no seccomp filter";
+                if (disk.bFsyncFails && !yol_test::FailSystemCall(SYS_fsync, EIO))
                     return "no seccomp filter";
                 return YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size()) ? "" : std::strerror(errno);
             });
@@ -123,6 +128,7 @@ namespace
 
     const std::string kTooLarge = "kept: File too large";
     const std::string kNoSpace = "kept: No space left on device";
+    const std::string kRefused = "kept: Permission denied";
 
     std::vector<SInPlaceCase> InPlaceCases()
     {
@@ -133,8 +139,8 @@ namespace
             {"sparse", {200 * kKiB, true, 0644}, 120 * kKiB, kTooLarge, kNoSpace, ""},
             {"shrinking below the limit", larger, 30 * kKiB, "saved", "saved", ""},
             {"growing within the limit and the space", smaller, 30 * kKiB, "saved", "saved", ""},
-            // Without fallocate nothing is reserved, and a file that may not be read cannot be kept either.
-            {"write-only", {20 * kKiB, false, 0200}, 30 * kKiB, "saved", "saved", "kept: Operation not supported"},
+            // A file that may not be read cannot be kept: it is not rewritten in place.
+            {"write-only", {20 * kKiB, false, 0200}, 30 * kKiB, kRefused, kRefused, ""},
         };
     }
 
@@ -329,4 +335,191 @@ TEST(OutputFileInPlace, two_saves_of_one_linked_file_do_not_mix)
     const std::string sNow = ReadFileBytes(sPath);
     EXPECT_TRUE(sNow == sB) << "the file holds " << sNow.size()
                             << " bytes: " << (sNow == sA ? "model A" : "neither model whole");
+}
+
+// A file this user may write but not read, which a save has to rewrite in place (it has a second name): its old
+// bytes cannot be kept, so it is refused before anything changes and stays as it was, even where the disk then
+// fails (every fsync answering EIO). A readable file under the same failure gets its old bytes back.
+TEST(OutputFileInPlace, a_file_that_may_not_be_read_is_not_rewritten_in_place)
+{
+    const yol_test::COpenScratchDir dir;
+    const struct
+    {
+        const char *pszName;
+        mode_t nMode;
+        std::string sResult;
+    } cases[] = {
+        {"write-only", 0200, "kept: " + std::string(std::strerror(EACCES))},
+        {"readable", 0644, "kept: " + std::string(std::strerror(EIO))},
+    };
+    for (const auto &c : cases)
+    {
+        const std::string sPath = dir / (std::string(c.pszName) + ".mek");
+        const std::string sOld = MakeLinkedTarget(sPath, {30, false, c.nMode});
+        SDisk failing = {0, false};
+        failing.bFsyncFails = true;
+        EXPECT_EQ(SaveAndLook(sPath, sOld, ModelBytes(20, 2), failing), c.sResult) << c.pszName;
+    }
+}
+
+namespace
+{
+    // Lowers the size limit while a file of the commit is half written, as a disk filled from elsewhere would.
+    void FailHalfway(EYOLTOutputStep eStep, int)
+    {
+        const rlimit limit = {1536 * kKiB, 1536 * kKiB};
+        if (eStep == EYOLTOutputStep::WritingInPlace)
+            setrlimit(RLIMIT_FSIZE, &limit);
+    }
+} // namespace
+
+// The same file committed together with a hard-linked model whose write fails halfway, named by its path or
+// through a descriptor the program holds open for writing only: all or none, so both keep their old bytes.
+TEST(OutputFileInPlace, a_file_that_may_not_be_read_stays_as_it_was_in_a_failing_commit)
+{
+    const yol_test::COpenScratchDir dir;
+    for (const bool bDescriptor : {false, true})
+    {
+        SCOPED_TRACE(bDescriptor ? "through a descriptor" : "by its path");
+        const std::string sPath = dir / (bDescriptor ? "fd.mek" : "path.mek");
+        const std::string sBig = dir / (bDescriptor ? "fd-big.mek" : "path-big.mek");
+        const std::string sOld = MakeLinkedTarget(sPath, {30, false, 0200});
+        const std::string sOldBig = MakeLinkedTarget(sBig, {3072 * kKiB, false, 0644});
+        const std::string sNew = ModelBytes(20, 2), sNewBig = ModelBytes(2560 * kKiB, 2);
+        const std::string sResult = yol_test::RunAsOrdinaryUser(
+            [&]() -> std::string
+            {
+                YOLTHandleSignals();
+                YOLTSetOutputStepHook(FailHalfway);
+                std::string sTarget = sPath;
+                if (bDescriptor)
+                {
+                    const int fd = open(sPath.c_str(), O_WRONLY | O_CLOEXEC);
+                    if (fd < 0)
+                        return std::string("no descriptor: ") + std::strerror(errno);
+                    sTarget = "/dev/fd/" + std::to_string(fd);
+                }
+                CYOLTOutputFile a, b;
+                if (!a.Open(sTarget.c_str()) || !a.Write(sNew.data(), sNew.size()))
+                    return std::string("not opened: ") + std::strerror(errno);
+                if (!b.Open(sBig.c_str()) || !b.Write(sNewBig.data(), sNewBig.size()))
+                    return std::string("the second not opened: ") + std::strerror(errno);
+                CYOLTOutputFile *apFiles[] = {&a, &b};
+                if (CYOLTOutputFile::CommitTogether(apFiles, 2))
+                    return std::string("committed");
+                return std::string(std::strerror(errno)) + (a.Error() ? " at 0" : "") + (b.Error() ? " at 1" : "");
+            });
+        EXPECT_EQ(sResult, bDescriptor ? std::string(std::strerror(EACCES)) + " at 0"
+                                       : "not opened: " + std::string(std::strerror(EACCES)));
+        chmod(sPath.c_str(), 0644);
+        EXPECT_TRUE(ReadFileBytes(sPath) == sOld) << "the write-only file holds " << ReadFileBytes(sPath).size()
+                                                  << " bytes: " << (ReadFileBytes(sPath) == sOld ? "old" : "others");
+        EXPECT_TRUE(ReadFileBytes(sBig) == sOldBig) << "the model is as it was";
+    }
+}
+
+namespace
+{
+    // The lock test: another description of the file holds the lock until the save waits for it.
+    int g_fdOtherLock = -1;
+    bool g_bWaited = false;
+    std::string g_sNotices;
+
+    void NoteTheWait(const char *pszPath)
+    {
+        g_sNotices += std::string(g_sNotices.empty() ? "" : "; ") + "waits for " + pszPath;
+    }
+
+    void ReleaseWhenWaited(EYOLTOutputStep eStep, int)
+    {
+        if (eStep != EYOLTOutputStep::WaitingForLock)
+            return;
+        g_bWaited = true;
+        flock(g_fdOtherLock, LOCK_UN);
+    }
+} // namespace
+
+// A save through a descriptor of a file the user may write but not read (a shell's `>> build.log` on a 0200 log)
+// is locked as any other: it waits while another save holds the file, and the program's notice is told so once.
+TEST(OutputFileInPlace, a_save_through_a_write_only_descriptor_waits_for_the_lock)
+{
+    const yol_test::COpenScratchDir dir;
+    const std::string sLog = dir / "build.log";
+    ASSERT_TRUE(yol_test::WriteFileBytes(sLog, "line one\n"));
+    const auto user = yol_test::OrdinaryUser();
+    yol_test::SetOwnerAndMode(sLog, user.uid, user.gid, 0200);
+    const std::string sResult = yol_test::RunAsOrdinaryUser(
+        [&]() -> std::string
+        {
+            const int fdAppend = open(sLog.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            g_fdOtherLock = open(sLog.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fdAppend < 0 || g_fdOtherLock < 0 || flock(g_fdOtherLock, LOCK_EX) != 0)
+                return std::string("no lock: ") + std::strerror(errno);
+            YOLTSetOutputStepHook(ReleaseWhenWaited);
+            YOLTSetSaveWaitNotice(NoteTheWait);
+            const std::string sName = "/dev/fd/" + std::to_string(fdAppend);
+            const bool bSaved = YOLTWriteFile(sName.c_str(), "model", 5);
+            const std::string sTold = g_sNotices == "waits for " + sName ? "told once" : "told: " + g_sNotices;
+            return std::string(g_bWaited ? "waited, " : "did not wait, ") +
+                   (bSaved ? "saved, " : std::strerror(errno)) + sTold;
+        });
+    EXPECT_EQ(sResult, "waited, saved, told once");
+    chmod(sLog.c_str(), 0644);
+    EXPECT_EQ(ReadFileBytes(sLog), "line one\nmodel");
+}
+
+namespace
+{
+    // The allocator of the kept bytes when memory runs out: it answers null, or throws as operator new does.
+    void *NoMemory(size_t)
+    {
+        return nullptr;
+    }
+
+    void *ThrowsNoMemory(size_t)
+    {
+        throw std::bad_alloc();
+    }
+} // namespace
+
+// Memory for the old bytes a rewrite keeps runs out (a hard-linked model rewritten in place, committed together
+// with a header that is renamed): the commit fails with ENOMEM before any byte or name changes, the model keeps
+// its size and bytes, the header its old bytes, nothing is thrown and no temporary is left.
+TEST(OutputFileInPlace, no_memory_for_the_kept_bytes_fails_before_anything_changes)
+{
+    for (const YOLTKeptBytesAllocator pfnAllocate : {NoMemory, ThrowsNoMemory})
+    {
+        SCOPED_TRACE(pfnAllocate == NoMemory ? "null" : "std::bad_alloc");
+        const yol_test::CScratchDir dir;
+        const std::string sModel = dir / "model.mek", sHeader = dir / "model.h";
+        const std::string sOld = MakeLinkedTarget(sModel, {1024 * kKiB, false, 0644});
+        ASSERT_TRUE(yol_test::WriteFileBytes(sHeader, "old header\n"));
+        const std::string sNew = ModelBytes(1536 * kKiB, 2);
+        const std::string sResult = yol_test::RunInChild(
+            [&]() -> std::string
+            {
+                YOLTHandleSignals();
+                YOLTSetKeptBytesAllocator(pfnAllocate);
+                CYOLTOutputFile header, model;
+                if (!header.Open(sHeader.c_str()) || !header.Write("new header\n", 11) || !model.Open(sModel.c_str()) ||
+                    !model.Write(sNew.data(), sNew.size()))
+                    return "not opened";
+                CYOLTOutputFile *apFiles[] = {&header, &model};
+                try
+                {
+                    if (CYOLTOutputFile::CommitTogether(apFiles, 2))
+                        return "committed";
+                }
+                catch (...)
+                {
+                    return "an exception left the commit";
+                }
+                return std::string(std::strerror(errno)) + (model.Error() ? " at the model" : "");
+            });
+        EXPECT_EQ(sResult, std::string(std::strerror(ENOMEM)) + " at the model");
+        const std::string sNow = ReadFileBytes(sModel);
+        EXPECT_TRUE(sNow == sOld) << "the model holds " << sNow.size() << " bytes";
+        EXPECT_EQ(ReadFileBytes(sHeader), "old header\n");
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.h", "model.mek", "model.mek.link"}));
+    }
 }

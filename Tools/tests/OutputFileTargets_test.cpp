@@ -3,7 +3,9 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -37,13 +39,16 @@ namespace
 {
     const std::string kNewBytes = "new bytes, whole\n";
 
-    // The handler a program installs through its own copy of the library, as a plug-in module's host does:
-    // reset on entry, the terminating signals held off while it runs. It reports on a pipe, then ends the
-    // program with the signal.
+    // The handler a program installs through its own copy of the library, as a plug-in module's host does
+    // (taking siginfo, the terminating signals held off while it runs, no other standard one). It reports on a
+    // pipe, then ends the program with the signal; a question of another copy (signal 0) it leaves unanswered.
     int g_fdProgramHandlerRan = -1;
-    void ProgramHandler(int nSignal)
+    void ProgramHandler(int nSignal, siginfo_t *, void *)
     {
+        if (nSignal == 0)
+            return;
         (void)!write(g_fdProgramHandlerRan, "p", 1);
+        signal(nSignal, SIG_DFL);
         raise(nSignal);
     }
 
@@ -208,7 +213,7 @@ TEST(OutputFileTargets, a_size_limit_is_a_named_failure_and_keeps_the_old_file)
 // old file stays byte for byte.
 TEST(OutputFileTargets, a_terminating_signal_removes_the_temporary)
 {
-    for (const int nSignal : {SIGTERM, SIGINT, SIGHUP})
+    for (const int nSignal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE})
     {
         SCOPED_TRACE(strsignal(nSignal));
         const yol_test::CScratchDir dir;
@@ -219,8 +224,10 @@ TEST(OutputFileTargets, a_terminating_signal_removes_the_temporary)
         const pid_t pid = fork();
         if (pid == 0)
         {
-            // As a program started from a terminal, whatever the test program was started from.
+            // As a program started from a terminal, whatever the test program was started from; no core dump.
             signal(nSignal, SIG_DFL);
+            const rlimit noCore = {0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
             YOLTHandleSignals();
             CYOLTOutputFile file;
             const std::string sBig(1 << 20, 'x');
@@ -260,11 +267,11 @@ TEST(OutputFileTargets, a_plug_in_copy_hands_the_signal_on_to_the_program)
         g_fdProgramHandlerRan = aRan[1];
         struct sigaction action;
         std::memset(&action, 0, sizeof(action));
-        action.sa_handler = ProgramHandler;
+        action.sa_sigaction = ProgramHandler;
         sigemptyset(&action.sa_mask);
-        for (const int n : {SIGINT, SIGTERM, SIGHUP})
+        for (const int n : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE})
             sigaddset(&action.sa_mask, n);
-        action.sa_flags = SA_RESETHAND;
+        action.sa_flags = SA_SIGINFO;
         sigaction(SIGTERM, &action, nullptr);
         CYOLTOutputFile file;
         if (file.Open(sPath.c_str()) && file.Write("new", 3) && file.Finish())
@@ -464,4 +471,137 @@ TEST(OutputFileTargets, a_host_that_unloaded_a_plug_in_ends_by_its_signal)
     EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGTERM)
         << (WIFSIGNALED(nStatus) ? strsignal(WTERMSIG(nStatus)) : "exited");
     EXPECT_EQ(ReadFileBytes(sPath), "saved");
+}
+
+// A symbolic link in a folder that everyone may write and that keeps each entry to its owner (sticky, as /tmp is)
+// is followed only where it is this user's or the folder owner's: another user's link there never makes a save
+// replace or create a file where it points, whatever the system's own protection for such links is set to.
+TEST(OutputFileTargets, another_users_link_in_a_shared_sticky_folder_is_not_followed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: a link owned by another user (the rule itself is tested for every user)";
+    const yol_test::COpenScratchDir dir;
+    const auto user = yol_test::OrdinaryUser();
+    const std::string sShared = dir / "shared", sPrivate = dir / "private", sNotSticky = dir / "open";
+    ASSERT_EQ(mkdir(sShared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(sShared.c_str(), 01777), 0);
+    ASSERT_EQ(mkdir(sNotSticky.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(sNotSticky.c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(sPrivate.c_str(), 0700), 0);
+    ASSERT_TRUE(WriteFileBytes(sPrivate + "/secret.mek", "root's model\n"));
+    ASSERT_TRUE(WriteFileBytes(sShared + "/users.mek", "the user's model\n"));
+    yol_test::SetOwnerAndMode(sShared + "/users.mek", user.uid, user.gid, 0644);
+
+    const struct
+    {
+        const char *pszCase;
+        std::string sLink, sTo;
+        bool bUsersLink, bSavedByUser;
+        std::string sWritten; // the file the save goes to, or none where it is refused
+    } cases[] = {
+        {"another user's link to root's file", sShared + "/theirs.mek", sPrivate + "/secret.mek", true, false, ""},
+        {"another user's dangling link into root's folder", sShared + "/Brick.gobo", sPrivate + "/made.gobo", true,
+         false, ""},
+        {"root's link to another user's link", sShared + "/chain.mek", sShared + "/theirs.mek", false, false, ""},
+        {"the folder owner's link", sShared + "/roots.mek", sPrivate + "/secret.mek", false, false,
+         sPrivate + "/secret.mek"},
+        {"the user's own link", sShared + "/mine.mek", sShared + "/users.mek", true, true, sShared + "/users.mek"},
+        {"the folder owner's link, saved by the user", sShared + "/given.mek", sShared + "/users.mek", false, true,
+         sShared + "/users.mek"},
+        {"another user's link in a folder that is not sticky", sNotSticky + "/theirs.mek", sPrivate + "/secret.mek",
+         true, false, sPrivate + "/secret.mek"},
+    };
+    for (const auto &c : cases)
+    {
+        ASSERT_EQ(symlink(c.sTo.c_str(), c.sLink.c_str()), 0) << c.sLink;
+        if (c.bUsersLink)
+        {
+            ASSERT_EQ(lchown(c.sLink.c_str(), user.uid, user.gid), 0);
+        }
+    }
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        const std::string sBefore = ReadFileBytes(c.sTo);
+        const std::string sText = std::string(c.pszCase) + "\n";
+        auto save = [&] {
+            return YOLTWriteFile(c.sLink.c_str(), sText.data(), sText.size()) ? std::string("0") : std::strerror(errno);
+        };
+        const std::string sResult = c.bSavedByUser ? yol_test::RunAsOrdinaryUser(save) : save();
+        EXPECT_EQ(sResult, c.sWritten.empty() ? std::strerror(EACCES) : "0");
+        if (!c.sWritten.empty())
+        {
+            EXPECT_EQ(ReadFileBytes(c.sWritten), sText);
+        }
+        else if (access(c.sTo.c_str(), F_OK) == 0 && !sBefore.empty())
+        {
+            EXPECT_EQ(ReadFileBytes(c.sTo), sBefore) << "the file behind the link is untouched";
+        }
+        struct stat st;
+        EXPECT_TRUE(lstat(c.sLink.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << "the link stays";
+    }
+    EXPECT_EQ(access((sPrivate + "/made.gobo").c_str(), F_OK), -1) << "no file made through the dangling link";
+    EXPECT_EQ(yol_test::FolderNames(sPrivate), std::set<std::string>{"secret.mek"});
+}
+
+// The rule for links in shared folders, as the kernel keeps it where its protection is on: a link in a sticky
+// folder that everyone may write is followed only where it is the user's or the folder owner's.
+TEST(OutputFileTargets, the_rule_for_links_in_shared_sticky_folders)
+{
+    const uid_t kUser = 1000, kFolderOwner = 0, kOther = 1234;
+    const struct
+    {
+        mode_t nFolderMode;
+        uid_t linkOwner;
+        bool bFollowed;
+    } cases[] = {
+        {01777, kOther, false}, {01777, kUser, true},   {01777, kFolderOwner, true}, {01770, kOther, true},
+        {0777, kOther, true},   {01757, kOther, false}, {01755, kOther, true},       {02777, kOther, true},
+    };
+    for (const auto &c : cases)
+    {
+        struct stat folder = {};
+        folder.st_mode = S_IFDIR | c.nFolderMode;
+        folder.st_uid = kFolderOwner;
+        EXPECT_EQ(YOLTLinkMayBeFollowed(folder, c.linkOwner, kUser), c.bFollowed)
+            << "folder " << std::oct << c.nFolderMode << std::dec << ", link of " << c.linkOwner;
+    }
+}
+
+// A replaced file keeps its file flags (no dump, no access-time updates), as a file rewritten in place or a copy
+// made by cp keeps them.
+TEST(OutputFileTargets, a_replaced_file_keeps_its_file_flags)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sPath = dir / "flagged.mek";
+    ASSERT_TRUE(WriteFileBytes(sPath, "old"));
+    auto flagsOf = [](const std::string &sFile, int &nFlags)
+    {
+        const int fd = open(sFile.c_str(), O_RDONLY | O_CLOEXEC);
+        const int r = fd >= 0 ? ioctl(fd, FS_IOC_GETFLAGS, &nFlags) : -1;
+        const int nError = r == 0 ? 0 : errno;
+        if (fd >= 0)
+            close(fd);
+        return nError;
+    };
+    int nFlags = 0;
+    int nError = flagsOf(sPath, nFlags);
+    if (nError == 0)
+    {
+        nFlags |= FS_NODUMP_FL | FS_NOATIME_FL;
+        const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
+        nError = ioctl(fd, FS_IOC_SETFLAGS, &nFlags) == 0 ? 0 : errno;
+        close(fd);
+    }
+    if (nError == ENOTTY || nError == EOPNOTSUPP || nError == EINVAL)
+        GTEST_SKIP() << "the file system of " << dir.Path() << " keeps no such file flags (" << std::strerror(nError)
+                     << ")";
+    ASSERT_EQ(nError, 0) << std::strerror(nError);
+    const ino_t nOld = InodeOf(sPath);
+    ASSERT_TRUE(YOLTWriteFile(sPath.c_str(), kNewBytes.data(), kNewBytes.size())) << std::strerror(errno);
+    EXPECT_NE(InodeOf(sPath), nOld) << "replaced by the rename";
+    int nNow = 0;
+    ASSERT_EQ(flagsOf(sPath, nNow), 0);
+    EXPECT_EQ(nNow & (FS_NODUMP_FL | FS_NOATIME_FL), FS_NODUMP_FL | FS_NOATIME_FL) << std::hex << nNow;
+    EXPECT_EQ(ReadFileBytes(sPath), kNewBytes);
 }

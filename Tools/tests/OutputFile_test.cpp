@@ -363,3 +363,32 @@ TEST(OutputFile, files_committed_together_all_go_in_place_or_none)
         EXPECT_EQ(EntryCount(dir.Path()), bNew || sCase == "the last rename failing" ? 4u : 3u) << "no temporary left";
     }
 }
+
+// One file under two names (hard links) in one commit: it is written once, with the bytes of the later name, as
+// two commits one after the other would leave it; a failure at a later step leaves it as it was, size and bytes.
+TEST(OutputFile, one_file_under_two_names_in_a_commit_is_written_once)
+{
+    const std::string sOld(1 << 20, 'o'), sFirst(3 << 20, 'a'), sSecond(2 << 20, 'b');
+    for (const bool bFails : {false, true})
+    {
+        SCOPED_TRACE(bFails ? "the last rename failing" : "all written");
+        const CScratchDir dir;
+        ASSERT_TRUE(WriteFileBytes(dir / "p.h", sOld));
+        ASSERT_EQ(link((dir / "p.h").c_str(), (dir / "q.h").c_str()), 0);
+        const std::vector<std::pair<std::string, std::string>> vFiles = {
+            {dir / "p.h", sFirst}, {dir / "q.h", sSecond}, {dir / "p.log", "new log"}};
+        CYOLTOutputFile aFiles[3];
+        ASSERT_TRUE(OpenAndWrite(aFiles, vFiles));
+        if (bFails)
+        {
+            ASSERT_EQ(mkdir(vFiles[2].first.c_str(), 0755), 0);
+        }
+        EXPECT_EQ(Commit3(aFiles), bFails ? "Is a directory at 2" : "committed");
+        const std::string sNow = ReadFileBytes(dir / "q.h");
+        EXPECT_TRUE(sNow == (bFails ? sOld : sSecond))
+            << sNow.size() << " bytes, "
+            << (sNow.size() > sOld.size() && sNow.compare(0, sOld.size(), sOld) == 0 ? "the old ones and more"
+                                                                                     : "not the expected ones");
+        EXPECT_EQ(EntryCount(dir.Path()), 3u) << "no temporary left";
+    }
+}

@@ -3,6 +3,7 @@
 
 #include "compiler_driver.h"
 #include "compiler_log.h"
+#include "YOLTOutputFile.h"
 #include "YOLTSignals.h"
 #include "YOLTStandardStreams.h"
 
@@ -12,11 +13,19 @@ namespace
     {
         fwrite(pcText, 1, nLength, stdout);
     }
+
+    // A code file that another save holds: the compile says so once, then waits for it.
+    void SayTheSaveWaits(const char *pszPath)
+    {
+        DebugMessage("Waiting for another save of %s to end ...\n", pszPath);
+        fflush(stdout);
+    }
 } // namespace
 
 int main(int argc, char *argv[])
 {
     YOLTHandleSignals();
     SetDebugMessageSink(WriteToStdout, nullptr);
+    YOLTSetSaveWaitNotice(SayTheSaveWaits);
     return YOLTFinishStandardStreams("XVUCompiler", XVUCompilerMain(argc, argv));
 }
