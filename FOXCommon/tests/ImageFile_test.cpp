@@ -801,7 +801,8 @@ namespace
             EXPECT_NE(sReason.find(c.pszReason), std::string::npos) << c.pszName << ": " << sReason;
         }
 
-        // Every sound file cut at every byte is refused (a GIF needs no trailer after its image).
+        // Every sound file cut at every byte is refused (a GIF needs no trailer after its image, a JPEG no end marker
+        // after its last scan).
         const struct
         {
             EImageFormat eFormat;
@@ -810,7 +811,7 @@ namespace
         } sound[] = {{EImageFormat::BMP, vBMP, vBMP.size()},         {EImageFormat::BMP, vMasked, vMasked.size()},
                      {EImageFormat::BMP, vNoGreen, vNoGreen.size()}, {EImageFormat::GIF, vGIF, vGIF.size() - 1},
                      {EImageFormat::TGA, vTGA, vTGA.size()},         {EImageFormat::PCX, vPCX, vPCX.size()},
-                     {EImageFormat::PNG, vPNG, vPNG.size()},         {EImageFormat::JPEG, vJPEG, vJPEG.size()}};
+                     {EImageFormat::PNG, vPNG, vPNG.size()},         {EImageFormat::JPEG, vJPEG, vJPEG.size() - 2}};
         for (const auto &s : sound)
         {
             std::string sReason;
