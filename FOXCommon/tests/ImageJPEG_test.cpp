@@ -1,7 +1,7 @@
 // JPEG files that end or break in their scans, made by libjpeg from a crop of a photograph: a file whose scans are
 // whole but whose end marker is missing is read as the whole file reads, with a warning; a file whose bytes stop
-// before its last scan is done is cut short; a restart marker that is missing, or a scan that stops at a marker
-// before its last block, is damaged, in libjpeg's words.
+// before its last scan is done is cut short; a restart marker that is missing, a scan that stops at a marker
+// before its last block, or a Huffman code that is not valid, is damaged, in libjpeg's words.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -110,6 +110,10 @@ namespace
         // The baseline scan's data stops halfway and the end marker follows.
         Bytes vStopped = Cut(vBaseline, (nSOS + vBaseline.size()) / 2);
         vStopped.insert(vStopped.end(), {0xFF, 0xD9});
+        // The scan's data begins with 24 one bits (stuffed FF bytes): no Huffman code is all ones.
+        Bytes vBadCode = vBaseline;
+        const size_t nData = nSOS + 2 + (size_t(vBaseline[nSOS + 2]) << 8 | vBaseline[nSOS + 3]);
+        vBadCode.insert(vBadCode.begin() + long(nData), {0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00});
 
         const std::string sLibjpeg = "is damaged: libjpeg reports \"Corrupt JPEG data: ";
         const struct
@@ -137,6 +141,7 @@ namespace
             {"restart marker missing", vRestarts, Without(vRestarts, vRST[1], 2),
              sLibjpeg + "found marker 0xd2 instead of RST1\"", ""},
             {"scan stopped at the end marker", vBaseline, vStopped, sLibjpeg + "premature end of data segment\"", ""},
+            {"bad Huffman code", vBaseline, vBadCode, sLibjpeg + "bad Huffman code\"", ""},
         };
         for (const auto &c : cases)
         {
