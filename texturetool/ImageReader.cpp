@@ -52,7 +52,7 @@ namespace texturetool
     {
         if (!warning.empty())
             ReportMessage(app, EMessageKind::Warning, MBOX_OK, "Load Image",
-                          YOLTFileProblem(path.text(), warning).c_str());
+                          ("The image was read with a warning:\n" + YOLTFileProblem(path.text(), warning)).c_str());
     }
 
     std::string imageLoadFailure(const FXString &path, const std::string &reason)

@@ -25,8 +25,9 @@ namespace texturetool
     using ImageReadProbe = std::function<void(const FXString &path)>;
     ImageReadProbe setImageReadProbe(ImageReadProbe probe);
 
-    // Shows the warning of an image read with one (getImg's `warning`), naming the file: "Load Image" /
-    // "'<path>' ends without its end marker; every scan is whole.". Nothing for an empty warning.
+    // Shows the warning of an image read with one (getImg's `warning`), naming the file: "Load Image" / "The image
+    // was read with a warning:\n'<path>' ends without its end marker; every scan is whole.". Nothing for an empty
+    // warning.
     void reportImageWarning(FXApp *app, const FXString &path, const std::string &warning);
 
     // The message of an image that getImg refused: "Couldn't load image", then a line naming the file and the

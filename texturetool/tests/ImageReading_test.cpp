@@ -113,7 +113,8 @@ namespace
         ASSERT_EQ(messages.Shown().size(), 1u);
         EXPECT_EQ(messages.Shown()[0].eKind, EMessageKind::Warning);
         EXPECT_EQ(messages.Shown()[0].sCaption, "Load Image");
-        EXPECT_EQ(messages.Shown()[0].sText, "'" + path + "' ends without its end marker; every scan is whole.");
+        EXPECT_EQ(messages.Shown()[0].sText, "The image was read with a warning:\n'" + path +
+                                                 "' ends without its end marker; every scan is whole.");
     }
 
 } // namespace

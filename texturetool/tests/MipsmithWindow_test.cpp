@@ -207,7 +207,7 @@ namespace
             {"pipe.yol", "Couldn't open file to load.\n'" + scratch / "pipe.yol" + "' is not a regular file."},
             {"broken.yol", "Could not read YOL header.\n'" + scratch / "broken.yol" +
                                "' does not begin with a YOL header: its first word is 0x214C4F59."},
-            {"cut.yol", "Could not read YOL header.\n'" + scratch / "cut.yol" +
+            {"cut.yol", "Texture data is smaller than its header describes.\n'" + scratch / "cut.yol" +
                             "' is cut short: it ends at byte 100 where 300 were needed."},
         };
         for (const auto &c : cases)
