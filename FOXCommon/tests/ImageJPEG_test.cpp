@@ -2,17 +2,14 @@
 // whole but whose end marker is missing is read as the whole file reads, with a warning; a file whose bytes stop
 // before its last scan is done is cut short; a restart marker that is missing, a scan that stops at a marker
 // before its last block, or a Huffman code that is not valid, is damaged, in libjpeg's words.
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-// jpeglib.h needs stdio's types first.
-#include <jpeglib.h>
 
 #include "ImageFile.h"
 #include "ImageFileFixture.h"
+#include "ImageJPEGWriter.h"
 
 namespace
 {
@@ -39,39 +36,17 @@ namespace
     // (none for 0).
     Bytes Encoded(const std::vector<FXColor> &vPixels, bool bProgressive, unsigned nRestart)
     {
-        jpeg_compress_struct info = {};
-        jpeg_error_mgr err;
-        info.err = jpeg_std_error(&err);
-        jpeg_create_compress(&info);
-        unsigned char *pOut = nullptr;
-        unsigned long nOut = 0;
-        jpeg_mem_dest(&info, &pOut, &nOut);
-        info.image_width = kWidth;
-        info.image_height = kHeight;
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 90, TRUE);
-        if (bProgressive)
-            jpeg_simple_progression(&info);
-        info.restart_interval = nRestart;
-        jpeg_start_compress(&info, TRUE);
-        std::vector<JSAMPLE> vRow(size_t(kWidth) * 3);
-        while (info.next_scanline < info.image_height)
-        {
-            for (int x = 0; x < kWidth; ++x)
-            {
-                const FXColor c = vPixels[size_t(info.next_scanline) * kWidth + x];
-                vRow[3 * x] = FXREDVAL(c), vRow[3 * x + 1] = FXGREENVAL(c), vRow[3 * x + 2] = FXBLUEVAL(c);
-            }
-            JSAMPROW pRow = vRow.data();
-            jpeg_write_scanlines(&info, &pRow, 1);
-        }
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        Bytes v(pOut, pOut + nOut);
-        std::free(pOut);
-        return v;
+        std::vector<JSAMPLE> vSamples;
+        for (FXColor c : vPixels)
+            vSamples.insert(vSamples.end(), {FXREDVAL(c), FXGREENVAL(c), FXBLUEVAL(c)});
+        return LibjpegEncoded(kWidth, kHeight, 3, vSamples,
+                              [&](jpeg_compress_struct &info)
+                              {
+                                  jpeg_set_quality(&info, 90, TRUE);
+                                  if (bProgressive)
+                                      jpeg_simple_progression(&info);
+                                  info.restart_interval = nRestart;
+                              });
     }
 
     // The offsets of the markers FF xx in the file (not a stuffed FF 00 nor a fill byte FF FF).
