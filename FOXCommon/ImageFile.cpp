@@ -45,6 +45,7 @@ void CImagePixels::Reset(FXColor *pData, FXint nWidth, FXint nHeight)
     m_pData = pData;
     m_nWidth = pData ? nWidth : 0;
     m_nHeight = pData ? nHeight : 0;
+    m_sWarning.clear();
 }
 
 FXColor *CImagePixels::Release()
@@ -89,6 +90,7 @@ bool DecodeImage(const unsigned char *pData, size_t nBytes, EImageFormat eFormat
         return DecodePCX(pData, nBytes, check, pixels, sReason);
     FXColor *pDecoded = nullptr;
     bool bDecoded = false;
+    std::string sWarning;
     switch (eFormat)
     {
         case EImageFormat::BMP:
@@ -104,11 +106,17 @@ bool DecodeImage(const unsigned char *pData, size_t nBytes, EImageFormat eFormat
             bDecoded = ImageDecodeDetail::DecodePNG(pData, nBytes, check.nWidth, check.nHeight, &pDecoded, sReason);
             break;
         default:
-            bDecoded = ImageDecodeDetail::DecodeJPEG(pData, nBytes, check.nWidth, check.nHeight, &pDecoded, sReason);
+            // A JPEG it read with something wrong gives its warning in the reason's place.
+            bDecoded = ImageDecodeDetail::DecodeJPEG(pData, nBytes, check.nWidth, check.nHeight, &pDecoded, sWarning);
+            if (!bDecoded)
+                sReason.swap(sWarning);
             break;
     }
     if (bDecoded)
+    {
         pixels.Reset(pDecoded, FXint(check.nWidth), FXint(check.nHeight));
+        pixels.SetWarning(sWarning);
+    }
     return bDecoded;
 }
 

@@ -14,7 +14,8 @@
 constexpr uint64_t kMaxImageFileBytes = 4 * kMaxImagePixels + (uint64_t(1) << 20);
 
 // Decoded pixels: width x height toolkit colours (red in the lowest byte), the top row first. Owns them; they
-// are allocated as the toolkit allocates, so Release can hand them to an image made with IMAGE_OWNED.
+// are allocated as the toolkit allocates, so Release can hand them to an image made with IMAGE_OWNED. With them,
+// what the decoder found wrong with a file it read all the same.
 class CImagePixels
 {
 public:
@@ -23,18 +24,24 @@ public:
     CImagePixels(const CImagePixels &) = delete;
     CImagePixels &operator=(const CImagePixels &) = delete;
 
-    // Takes ownership of pData (malloc'd, or null).
+    // Takes ownership of pData (malloc'd, or null) and forgets the warning.
     void Reset(FXColor *pData, FXint nWidth, FXint nHeight);
     FXColor *Data() const { return m_pData; }
     FXint Width() const { return m_nWidth; }
     FXint Height() const { return m_nHeight; }
-    // Gives the pixels up to the caller, who frees them with FXFREE or an IMAGE_OWNED image.
+    // Gives the pixels up to the caller, who frees them with FXFREE or an IMAGE_OWNED image; the warning stays.
     FXColor *Release();
+
+    // The end of a sentence about a file that was read with something wrong ("ends without its end marker; every
+    // scan is whole"); empty for a file read without a word.
+    const std::string &Warning() const { return m_sWarning; }
+    void SetWarning(const std::string &sWarning) { m_sWarning = sWarning; }
 
 private:
     FXColor *m_pData = nullptr;
     FXint m_nWidth = 0;
     FXint m_nHeight = 0;
+    std::string m_sWarning;
 };
 
 // The format of a file name extension (without the dot), in any case: "bmp", "gif", "tga", "pcx", "png", and
@@ -49,8 +56,8 @@ bool ImageFormatOfExtension(const FXString &sExtension, EImageFormat &eFormat);
 
 // Decodes the nBytes bytes at pData as eFormat. Everything is checked first (CheckImageHeader); PNG and JPEG
 // are decoded by their libraries, which stop at the first damaged or missing byte. On failure returns false,
-// pixels empty, and sReason ends a sentence about the file: "is cut short", "is not a GIF image", ... Prints
-// nothing.
+// pixels empty, and sReason ends a sentence about the file: "is cut short", "is not a GIF image", ... A JPEG whose
+// scans are whole but which lacks its end marker is read, with pixels.Warning() saying so. Prints nothing.
 bool DecodeImage(const unsigned char *pData, size_t nBytes, EImageFormat eFormat, CImagePixels &pixels,
                  std::string &sReason, uint64_t nMaxPixels = kMaxImagePixels);
 

@@ -1,5 +1,6 @@
 // JPEG images through libjpeg, RGB or CMYK scaled by K as ImageMagick reads them, with no output; libjpeg's
-// failures in this project's words.
+// failures in this project's words. A file whose scans are whole but which ends without its end marker is read:
+// DecodeJPEG then returns true with sReason set to the warning ("ends without its end marker; every scan is whole").
 #include <cstdio>
 
 #include <jpeglib.h>
@@ -10,6 +11,7 @@
 #include <climits>
 #include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "ImageDecodeDetail.h"
@@ -30,12 +32,18 @@ namespace
         jmp_buf jump;
         char acMessage[JMSG_LENGTH_MAX]; // libjpeg's words, or the reason of a refusal of ours
         int nCode;                       // libjpeg's message code; -1 for a refusal of ours
-        bool bCutShort;
+        // The bytes ran out: libjpeg goes on behind an end marker of its own, and any failure from here on is the
+        // file's missing bytes.
+        bool bEndReached;
         FXColor *pPixels;
         uint64_t nVisitBudget; // block visits left to the scans
         int nLastScan;
-        bool abCoded[MAX_COMPONENTS][DCTSIZE2]; // progressive: the coefficients a first scan has coded
+        // Per component and coefficient, the lowest bit the scans have coded so far; kNotCoded before the first
+        // scan that codes it. A whole file ends with every coefficient of every component at bit 0.
+        signed char anCodedTo[MAX_COMPONENTS][DCTSIZE2];
     };
+
+    const signed char kNotCoded = -1;
 
     [[noreturn]] void OnError(j_common_ptr pInfo)
     {
@@ -55,7 +63,7 @@ namespace
     // Why libjpeg stopped, as the end of a sentence about the file.
     std::string ReasonOf(const SJPEGRead &read)
     {
-        if (read.bCutShort)
+        if (read.bEndReached)
             return "is cut short";
         switch (read.nCode)
         {
@@ -91,26 +99,31 @@ namespace
         }
     }
 
-    // Warnings are not printed. Data that ends early (the file, or a scan at a marker) ends the reading at once:
-    // libjpeg would go on with made-up data for every block left. So does a progressive scan that codes again
-    // what earlier scans coded: libjpeg would pass over every block for nothing, as often as the file repeats it.
+    // Warnings are not printed. The end of the bytes is noted, and libjpeg goes on behind the end marker it puts
+    // there: a file without its own end marker is whole when its scans are. Image data that ends before its last
+    // block (at the end of the bytes, or at a marker), a restart marker that is not where the data needs it, or a
+    // Huffman code that is not valid ends the reading at once: libjpeg would go on with made-up data for every block
+    // left. So does a progressive scan that codes again what earlier scans coded: libjpeg would pass over every
+    // block for nothing, as often as the file repeats it.
     void OnMessage(j_common_ptr pInfo, int nLevel)
     {
-        const int nCode = pInfo->err->msg_code;
-        SJPEGRead *pRead = reinterpret_cast<SJPEGRead *>(pInfo->err);
-        if (nLevel < 0 && (nCode == JWRN_JPEG_EOF || nCode == JWRN_HIT_MARKER))
+        if (nLevel >= 0)
+            return;
+        switch (pInfo->err->msg_code)
         {
-            pRead->bCutShort = true;
-            std::longjmp(pRead->jump, 1);
+            case JWRN_JPEG_EOF: reinterpret_cast<SJPEGRead *>(pInfo->err)->bEndReached = true; break;
+            case JWRN_HIT_MARKER:
+            case JWRN_MUST_RESYNC:
+            case JWRN_HUFF_BAD_CODE:
+            case JWRN_BOGUS_PROGRESSION: OnError(pInfo);
+            default: break;
         }
-        if (nLevel < 0 && nCode == JWRN_BOGUS_PROGRESSION)
-            OnError(pInfo);
     }
 
     // Called as libjpeg works through the input, before each scan's data with the scan's parameters set: each new
-    // scan spends its blocks from the budget. A progressive scan may refine what earlier scans coded (Ah above 0,
-    // which libjpeg checks), but a first scan of a coefficient that a first scan coded already repeats it: libjpeg
-    // would pass over every block again for nothing, as often as the file asks.
+    // scan spends its blocks from the budget and takes note of the bits it codes. A progressive scan may refine what
+    // earlier scans coded (Ah above 0, which libjpeg checks), but a first scan of a coefficient that a first scan
+    // coded already repeats it: libjpeg would pass over every block again for nothing, as often as the file asks.
     void OnProgress(j_common_ptr pCommon)
     {
         j_decompress_ptr pInfo = reinterpret_cast<j_decompress_ptr>(pCommon);
@@ -124,18 +137,31 @@ namespace
         if (nBlocks > pRead->nVisitBudget)
             Fail(*pRead, "it holds more scans than its bytes justify");
         pRead->nVisitBudget -= nBlocks;
-        if (!pInfo->progressive_mode || pInfo->Ah != 0)
-            return;
         for (int c = 0; c < pInfo->comps_in_scan; ++c)
         {
-            bool *pCoded = pRead->abCoded[pInfo->cur_comp_info[c]->component_index];
+            signed char *pCodedTo = pRead->anCodedTo[pInfo->cur_comp_info[c]->component_index];
+            if (!pInfo->progressive_mode)
+            {
+                std::fill(pCodedTo, pCodedTo + DCTSIZE2, 0); // a sequential scan codes the whole component
+                continue;
+            }
             for (int k = pInfo->Ss; k <= pInfo->Se && k < DCTSIZE2; ++k)
             {
-                if (pCoded[k])
+                if (pInfo->Ah == 0 && pCodedTo[k] != kNotCoded)
                     Fail(*pRead, "a scan codes again what an earlier scan coded");
-                pCoded[k] = true;
+                pCodedTo[k] = static_cast<signed char>(pInfo->Al);
             }
         }
+    }
+
+    // True when the scans read have coded every coefficient of every component to its last bit.
+    bool ScansAreWhole(const jpeg_decompress_struct &info, const SJPEGRead &read)
+    {
+        for (int c = 0; c < info.num_components && c < MAX_COMPONENTS; ++c)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                if (read.anCodedTo[c][k] != 0)
+                    return false;
+        return true;
     }
 
     void OnOutput(j_common_ptr)
@@ -149,6 +175,7 @@ bool ImageDecodeDetail::DecodeJPEG(const unsigned char *pData, size_t nBytes, ui
     *ppPixels = nullptr;
     jpeg_decompress_struct info = {};
     SJPEGRead read = {};
+    std::memset(read.anCodedTo, kNotCoded, sizeof(read.anCodedTo));
     info.err = jpeg_std_error(&read.mgr);
     read.mgr.error_exit = OnError;
     read.mgr.emit_message = OnMessage;
@@ -215,7 +242,11 @@ bool ImageDecodeDetail::DecodeJPEG(const unsigned char *pData, size_t nBytes, ui
         }
     }
     jpeg_finish_decompress(&info);
+    // Past the end of the bytes, only a file whose scans are all there is whole.
+    if (read.bEndReached && !ScansAreWhole(info, read))
+        Fail(read, "its scans end before its last");
     jpeg_destroy_decompress(&info);
     *ppPixels = read.pPixels;
+    sReason = read.bEndReached ? "ends without its end marker; every scan is whole" : "";
     return true;
 }

@@ -159,10 +159,11 @@ namespace texturetool
         const unsigned int height = displayLevelSide(inputHeader.getHeight(), level);
         try
         {
-            std::string reason;
-            const std::unique_ptr<FXImage> image(getImg(path, getApp(), &reason));
+            std::string reason, warning;
+            const std::unique_ptr<FXImage> image(getImg(path, getApp(), &reason, &warning));
             if (!image)
                 throw yoltexlib::YOLException(imageLoadFailure(path, reason));
+            reportImageWarning(getApp(), path, warning);
             if (unsigned(image->getWidth()) != width || unsigned(image->getHeight()) != height)
             {
                 reportError(

@@ -87,8 +87,8 @@ namespace texturetool
 
     void loadImageFile(FXApp *app, CYOLTextureHeader &hdr, CYOLTextureData &data, const FXString &path)
     {
-        std::string reason;
-        std::unique_ptr<FXImage> image(getImg(path, app, &reason));
+        std::string reason, warning;
+        std::unique_ptr<FXImage> image(getImg(path, app, &reason, &warning));
         if (!image)
             throw YOLException(imageLoadFailure(path, reason));
         const unsigned int width = unsigned(image->getWidth()), height = unsigned(image->getHeight());
@@ -103,6 +103,7 @@ namespace texturetool
         YOLTextureUtilities::getPointer()->scanForAlpha(header, pixels);
         hdr = header;
         data.swap(pixels);
+        reportImageWarning(app, path, warning);
     }
 
     void loadTextureFile(FXApp *app, CYOLTextureHeader &fileHdr, CYOLTextureHeader &workHdr, CYOLTextureData &data,

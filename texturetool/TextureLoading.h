@@ -47,12 +47,13 @@ namespace texturetool
     // that are both powers of two get the full MIP chain. Throws YOLException on any failure, leaving the
     // three outputs unchanged; a texture the library read but cannot decode is reported with a line naming the
     // file and what it holds, then the library's message ("'<path>' holds 4096 x 8 texels of YOLTC 2BPP that
-    // cannot be decoded.\nCannot decode data.").
+    // cannot be decoded.\nCannot decode data: YOLTC 2BPP is decoded up to 2048 texels a side, ...").
     void loadTextureFile(FXApp *app, yoltexlib::CYOLTextureHeader &fileHdr, yoltexlib::CYOLTextureHeader &workHdr,
                          yoltexlib::CYOLTextureData &data, const FXString &path, int mode);
 
     // Reads an image into an 8-bit RGBA texture (bytes R, G, B, A) of one surface without MIP levels, its
-    // alpha flag set when any texel is not opaque. Throws YOLException("Couldn't load image") when the file
+    // alpha flag set when any texel is not opaque. An image read with a warning is reported in a "Load Image"
+    // warning box (reportImageWarning). Throws YOLException("Couldn't load image") when the file
     // cannot be read as an image or its pixels would pass 4 GB, with a second line that names the file and why:
     // "'<path>' does not exist.", "'<path>' is a folder, not a file.", "'<path>' is cut short.", ...
     void loadImageFile(FXApp *app, yoltexlib::CYOLTextureHeader &hdr, yoltexlib::CYOLTextureData &data,

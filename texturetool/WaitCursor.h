@@ -11,20 +11,30 @@ namespace texturetool
     class WaitCursor
     {
     public:
-        explicit WaitCursor(FXApp *app) : app(app) { app->beginWaitCursor(); }
+        explicit WaitCursor(FXApp *app) : app(app)
+        {
+            app->beginWaitCursor();
+            ++begun;
+        }
         ~WaitCursor() { end(); }
         WaitCursor(const WaitCursor &) = delete;
         WaitCursor &operator=(const WaitCursor &) = delete;
 
         void end()
         {
-            if (app)
-                app->endWaitCursor();
+            if (!app)
+                return;
+            app->endWaitCursor();
             app = nullptr;
+            --begun;
         }
+
+        // True while a WaitCursor has begun the wait cursor and not ended it (GUI thread only).
+        static bool shown() { return begun > 0; }
 
     private:
         FXApp *app;
+        static inline int begun = 0;
     };
 
 } // namespace texturetool

@@ -14,6 +14,8 @@ namespace yoltexlib
     const char *const kTextureDataTooSmall = "Texture data is smaller than its header describes.";
     const char *const kTextureEmpty = "The texture is empty.";
     const char *const kTextureTooManyLevels = "MIP-map count exceeds the levels the texture's sides allow.";
+    const char *const kTwiddledNeedsPowersOfTwo = "Power of two dimensions are required when TWIDDLE is enabled.";
+    const char *const kCubeMapNeedsSixFaces = "A cube map of this format needs 6 faces.";
 
     namespace
     {
@@ -71,20 +73,33 @@ namespace yoltexlib
                (eType >= ePT_OGL_RGB_888 && eType <= ePT_OGL_A_8) || eType == ePT_ETC_RGB_4BPP;
     }
 
-    std::string undecodableReason(const CYOLTextureHeader &header)
+    std::string undecodableReason(const CYOLTextureHeader &header, const char **ppszMessage)
     {
         const PixelFormat &format = YOLTextureUtilities::getPointer()->getPixelFormat(header.getPixelType());
         const unsigned int w = header.getWidth(), h = header.getHeight();
         const bool bPowersOfTwo = YOLTextureUtilities::isPowerOfTwo(w) && YOLTextureUtilities::isPowerOfTwo(h);
         const std::string sides = std::to_string(w) + " x " + std::to_string(h) + " texels";
+        const char *pszMessage = nullptr;
+        std::string reason;
         if (format.isAlwaysTwiddled() && !bPowersOfTwo)
-            return "declares " + sides + ", but " + format.getName().c_str() +
-                   " is twiddled and needs sides that are powers of two";
-        if (header.isTwiddled() && !bPowersOfTwo)
-            return "declares " + sides + " twiddled, which needs sides that are powers of two";
-        if (header.isCubeMap() && storesOGLFaceOrder(header.getPixelType()) && header.getNumSurfaces() != 6)
-            return "is a cube map of " + std::to_string(header.getNumSurfaces()) + " faces where 6 are read";
-        return std::string();
+        {
+            pszMessage = kTwiddledNeedsPowersOfTwo;
+            reason = "declares " + sides + ", but " + format.getName().c_str() +
+                     " is twiddled and needs sides that are powers of two";
+        }
+        else if (header.isTwiddled() && !bPowersOfTwo)
+        {
+            pszMessage = kTwiddledNeedsPowersOfTwo;
+            reason = "declares " + sides + " twiddled, which needs sides that are powers of two";
+        }
+        else if (header.isCubeMap() && storesOGLFaceOrder(header.getPixelType()) && header.getNumSurfaces() != 6)
+        {
+            pszMessage = kCubeMapNeedsSixFaces;
+            reason = "is a cube map of " + std::to_string(header.getNumSurfaces()) + " faces where 6 are read";
+        }
+        if (ppszMessage)
+            *ppszMessage = pszMessage;
+        return reason;
     }
 
 } // namespace yoltexlib

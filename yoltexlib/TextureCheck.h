@@ -17,6 +17,9 @@ namespace yoltexlib
     extern const char *const kTextureDataTooSmall;  // "Texture data is smaller than its header describes."
     extern const char *const kTextureEmpty;         // "The texture is empty."
     extern const char *const kTextureTooManyLevels; // MIP count beyond the chain of the sides
+    // "Power of two dimensions are required when TWIDDLE is enabled."
+    extern const char *const kTwiddledNeedsPowersOfTwo;
+    extern const char *const kCubeMapNeedsSixFaces; // "A cube map of this format needs 6 faces."
 
     // Levels below the top of a full chain from uWidth x uHeight: halvings, each side stopping at 1, until
     // both sides are 1 (floor of log2 of the larger side; 0 when both sides are 0).
@@ -44,8 +47,10 @@ namespace yoltexlib
 
     // Why a texture of this header cannot be decoded, as the end of a sentence about its file, or empty when it can:
     // twiddled texels (the header's flag, or a format that is always twiddled) whose sides are not both powers of
-    // two ("declares 15 x 16 texels, but YOLTC 4BPP is twiddled and needs sides that are powers of two"); a cube
-    // map of a type in OpenGL's face order without exactly six faces. Sizes are checked by checkTextureSize.
-    std::string undecodableReason(const CYOLTextureHeader &header);
+    // two ("declares 15 x 16 texels, but YOLTC 4BPP is twiddled and needs sides that are powers of two",
+    // kTwiddledNeedsPowersOfTwo); a cube map of a type in OpenGL's face order without exactly six faces
+    // (kCubeMapNeedsSixFaces). *ppszMessage, when given, gets the message naming the problem (null when there is
+    // none). Sizes are checked by checkTextureSize.
+    std::string undecodableReason(const CYOLTextureHeader &header, const char **ppszMessage = nullptr);
 
 } // namespace yoltexlib

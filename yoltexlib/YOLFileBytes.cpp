@@ -16,6 +16,7 @@ namespace yoltexlib
         // The size arithmetic takes sides and MIP counts as int.
         const std::uint32_t kMaxSigned = 0x7FFFFFFFu;
         const char *const kMoreThan4GB = ", more than the 4 GB a texture can hold";
+        const char *const kSideTooLarge = "Texture side exceeds 2147483647 texels.";
 
         std::string sides(const CYOLTextureHeader &header)
         {
@@ -37,21 +38,21 @@ namespace yoltexlib
         return acText;
     }
 
-    unsigned int checkFileTexture(const CYOLTextureHeader &header, const char *pszMessage, const char *pszSurfaces)
+    unsigned int checkFileTexture(const CYOLTextureHeader &header, const char *pszSurfaces)
     {
         if (!YOLTextureUtilities::getPointer()->findPixelFormat(header.getPixelType()))
             throw YOLFileException("Could not retrieve PixelFormat object.",
                                    "names pixel type " + std::to_string(static_cast<int>(header.getPixelType())) +
                                        ", which is not known");
         if (header.getWidth() == 0 || header.getHeight() == 0)
-            throw YOLFileException(pszMessage, "declares " + sides(header));
+            throw YOLFileException(kTextureEmpty, "declares " + sides(header));
         if (header.getNumSurfaces() == 0)
-            throw YOLFileException(pszMessage, std::string("declares 0 ") + pszSurfaces);
+            throw YOLFileException(kTextureEmpty, std::string("declares 0 ") + pszSurfaces);
         if (header.getWidth() > kMaxSigned || header.getHeight() > kMaxSigned)
-            throw YOLFileException(pszMessage, "declares " + sides(header) + ", more than the " +
-                                                   std::to_string(kMaxSigned) + " a side can have");
+            throw YOLFileException(kSideTooLarge, "declares " + sides(header) + ", more than the " +
+                                                      std::to_string(kMaxSigned) + " a side can have");
         if (header.getMipMapCount() > maxMipCount(header.getWidth(), header.getHeight()))
-            throw YOLFileException(pszMessage, mipReason(header));
+            throw YOLFileException(kTextureTooManyLevels, mipReason(header));
 
         unsigned int uSurface;
         try
@@ -60,18 +61,19 @@ namespace yoltexlib
         }
         catch (const YOLException &)
         {
-            throw YOLFileException(pszMessage, "declares " + sides(header) + kMoreThan4GB);
+            throw YOLFileException(kTextureTooLarge, "declares " + sides(header) + kMoreThan4GB);
         }
         const std::uint64_t uTotal = std::uint64_t(uSurface) * header.getNumSurfaces();
         if (uTotal > 0xFFFFFFFFu)
-            throw YOLFileException(pszMessage, "declares " + std::to_string(header.getNumSurfaces()) + " " +
-                                                   pszSurfaces + " of " + std::to_string(uSurface) + " bytes" +
-                                                   kMoreThan4GB);
+            throw YOLFileException(kTextureTooLarge, "declares " + std::to_string(header.getNumSurfaces()) + " " +
+                                                         pszSurfaces + " of " + std::to_string(uSurface) + " bytes" +
+                                                         kMoreThan4GB);
         if (uTotal == 0)
-            throw YOLFileException(pszMessage, "declares " + sides(header) + " that take no bytes");
-        const std::string undecodable = undecodableReason(header);
-        if (!undecodable.empty())
-            throw YOLFileException(pszMessage, undecodable);
+            throw YOLFileException(kTextureEmpty, "declares " + sides(header) + " that take no bytes");
+        const char *pszUndecodable = nullptr;
+        const std::string undecodable = undecodableReason(header, &pszUndecodable);
+        if (pszUndecodable)
+            throw YOLFileException(pszUndecodable, undecodable);
         return static_cast<unsigned int>(uTotal);
     }
 

@@ -23,13 +23,14 @@ namespace yoltexlib
     typedef std::unique_ptr<FILE, FileCloser> FilePtr;
 
     // Total bytes of a texture described by a file header, which a reader checks before it looks for the texels.
-    // Throws YOLFileException: an unregistered pixel type with the registry's message ("names pixel type 200,
-    // which is not known"); with the reader's pszMessage a side of 0 ("declares 0 x 64 texels"), no surface
-    // ("declares 0 faces", pszSurfaces naming them as the file does), a side of 2^31 or more, a MIP chain longer
-    // than the sides allow ("declares 4 MIP levels; 1 x 2 texels have at most 1"), a size beyond 32 bits ("...
-    // more than the 4 GB a texture can hold"), and what the decoder cannot read (undecodableReason).
-    unsigned int checkFileTexture(const CYOLTextureHeader &header, const char *pszMessage,
-                                  const char *pszSurfaces = "surfaces");
+    // Throws YOLFileException, its message naming the problem and its reason the header's values: an unregistered
+    // pixel type with the registry's message ("names pixel type 200, which is not known"); kTextureEmpty for a side
+    // of 0 ("declares 0 x 64 texels"), no surface ("declares 0 faces", pszSurfaces naming them as the file does) or
+    // no bytes; "Texture side exceeds 2147483647 texels." for a side of 2^31 or more; kTextureTooManyLevels for a
+    // MIP chain longer than the sides allow ("declares 4 MIP levels; 1 x 2 texels have at most 1"); kTextureTooLarge
+    // for a size beyond 32 bits ("... more than the 4 GB a texture can hold"); and what the decoder cannot read
+    // with undecodableReason's message and reason.
+    unsigned int checkFileTexture(const CYOLTextureHeader &header, const char *pszSurfaces = "surfaces");
 
     // A hexadecimal number for a reason: "0x8C00".
     std::string hexText(std::uint32_t uValue);
@@ -60,11 +61,13 @@ namespace yoltexlib
             return uOffset <= m_uSize && uCount <= m_uSize - uOffset;
         }
 
-        // The uCount bytes at uOffset; throws when any of them lies past the end.
-        const std::uint8_t *bytes(std::uint64_t uOffset, std::uint64_t uCount) const
+        // The uCount bytes at uOffset; throws when any of them lies past the end, with pszShortMessage when given.
+        const std::uint8_t *bytes(std::uint64_t uOffset, std::uint64_t uCount,
+                                  const char *pszShortMessage = nullptr) const
         {
             if (!holds(uOffset, uCount))
-                throw YOLFileException::cutShort(m_pszShortMessage, m_uSize, uOffset + uCount);
+                throw YOLFileException::cutShort(pszShortMessage ? pszShortMessage : m_pszShortMessage, m_uSize,
+                                                 uOffset + uCount);
             return m_pData + uOffset;
         }
 

@@ -1,6 +1,9 @@
 // GPU-native compressed pixel formats: hand whole levels to the main or alternative YOLTC coders and decoders.
 #include "YOLTCFormats.h"
 
+#include <string>
+
+#include "DravelBlock.h"
 #include "PFParams.h"
 #include "PixelFormatFamilies.h"
 #include "YOLException.h"
@@ -18,11 +21,23 @@ namespace yoltexlib
 
         const char *const kUnknownMode = "YOLTC compressor invoked with unknown mode";
 
-        // Main decoder for both rates; the alternative decoder serves 4-bit data when the mode is 1.
-        unsigned int YOLTCDecode(void *src, void *dst, unsigned int w, unsigned int h, bool is2bpp)
+        // Main decoder for both rates; the alternative decoder serves 4-bit data when the mode is 1. The main
+        // decoder's side limit is named with the level's size (the top level is decoded first).
+        unsigned int YOLTCDecode(void *src, void *dst, unsigned int w, unsigned int h, const PixelFormat &format,
+                                 bool is2bpp)
         {
-            if (!is2bpp && YOLTextureUtilities::getPointer()->getMode() == 1)
+            YOLTextureUtilities *pUtils = YOLTextureUtilities::getPointer();
+            if (!is2bpp && pUtils->getMode() == 1)
                 return yoltcDecompressQX(static_cast<unsigned char *>(src), static_cast<Pixel<uint8> *>(dst), w, h);
+            if (w > DRAVEL_MAX_DIM || h > DRAVEL_MAX_DIM)
+            {
+                const std::string message = "Cannot decode data: " + std::string(format.getName().c_str()) +
+                                            " is decoded up to " + std::to_string(DRAVEL_MAX_DIM) +
+                                            " texels a side, and this texture is " + std::to_string(w) + " x " +
+                                            std::to_string(h) + ".";
+                pUtils->log("%s", message.c_str());
+                throw YOLException(message);
+            }
             if (!YOLTexLibYOLTCDecompress(dst, src, int(w), int(h), 0, 1, is2bpp ? 1 : 0))
                 return 0;
             return is2bpp ? w * h / 4 : w * h / 2;
@@ -82,7 +97,7 @@ namespace yoltexlib
     }
     unsigned int PF_YOLTC2::decode(void *src, void *dst, unsigned int w, unsigned int h)
     {
-        return YOLTCDecode(src, dst, w, h, true);
+        return YOLTCDecode(src, dst, w, h, *this, true);
     }
     bool PF_YOLTC2::dimensionsAreLegal(unsigned int w, unsigned int h)
     {
@@ -103,7 +118,7 @@ namespace yoltexlib
     }
     unsigned int PF_YOLTC4::decode(void *src, void *dst, unsigned int w, unsigned int h)
     {
-        return YOLTCDecode(src, dst, w, h, false);
+        return YOLTCDecode(src, dst, w, h, *this, false);
     }
     bool PF_YOLTC4::dimensionsAreLegal(unsigned int w, unsigned int h)
     {
@@ -124,7 +139,7 @@ namespace yoltexlib
     }
     unsigned int PF_OGL_YOLTC2::decode(void *src, void *dst, unsigned int w, unsigned int h)
     {
-        return YOLTCDecode(src, dst, w, h, true);
+        return YOLTCDecode(src, dst, w, h, *this, true);
     }
     bool PF_OGL_YOLTC2::dimensionsAreLegal(unsigned int w, unsigned int h)
     {
@@ -145,7 +160,7 @@ namespace yoltexlib
     }
     unsigned int PF_OGL_YOLTC4::decode(void *src, void *dst, unsigned int w, unsigned int h)
     {
-        return YOLTCDecode(src, dst, w, h, false);
+        return YOLTCDecode(src, dst, w, h, *this, false);
     }
     bool PF_OGL_YOLTC4::dimensionsAreLegal(unsigned int w, unsigned int h)
     {

@@ -174,7 +174,7 @@ namespace yoltexlib
             outHeader.setTwiddled(false);
         }
         if (outHeader.isTwiddled() && !(isPowerOfTwo(outHeader.getWidth()) && isPowerOfTwo(outHeader.getHeight())))
-            logAndThrow("Power of two dimensions are required when TWIDDLE is enabled.");
+            logAndThrow(kTwiddledNeedsPowersOfTwo);
         if (!isStandardPixelType(inHeader.getPixelType()))
             logAndThrow("Can't compress data that isn't in one of YOLTexLib's standard formats.");
         if (!format.dimensionsAreLegal(outHeader.getWidth(), outHeader.getHeight()))

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TextureCheck.h"
 #include "YOLFileBytes.h"
 #include "YOLTCCompressor.h"
 #include "YOLTextureFile.h"
@@ -16,6 +17,7 @@ namespace yoltexlib
     {
 
         const char *const kCannotRead = "Could not read YOL header.";
+        const char *const kCutOff = "C-header texture file is cut short.";
 
         int hexDigit(char c)
         {
@@ -111,19 +113,22 @@ namespace yoltexlib
             image.insert(image.end(), bytes, bytes + 4);
             ++i;
         }
-        // A text without its closing brace or without a whole header's words holds no header.
+        // A text without a whole header's words holds no header; one without its closing brace is cut off.
         const std::size_t kHeaderWords = 13;
         const std::size_t uWords = image.size() / 4;
-        if (!bClosed)
-            throw YOLFileException(kCannotRead, "is cut short: it has no closing \"};\"");
+        const char *const pszNoClosing = "is cut short: it has no closing \"};\"";
         if (uWords < kHeaderWords)
-            throw YOLFileException(kCannotRead, "holds " + std::to_string(uWords) + " words where the header needs " +
-                                                    std::to_string(kHeaderWords));
+            throw YOLFileException(kCannotRead, bClosed ? "holds " + std::to_string(uWords) +
+                                                              " words where the header needs " +
+                                                              std::to_string(kHeaderWords)
+                                                        : pszNoClosing);
+        if (!bClosed)
+            throw YOLFileException(kCutOff, pszNoClosing);
         // A last partial data word of up to 3 bytes may have been dropped by its writer: those bytes load as 0.
         const std::size_t kDroppedTail = 3;
         image.resize(image.size() + kDroppedTail, 0);
         if (image.size() > 0xFFFFFFFFu)
-            throw YOLFileException(kCannotRead, "holds more than the 4 GB a texture file can be");
+            throw YOLFileException(kTextureTooLarge, "holds more than the 4 GB a texture file can be");
         SafeArray<std::uint8_t> array(static_cast<std::uint32_t>(image.size()));
         std::copy(image.begin(), image.end(), array.data);
         try

@@ -231,7 +231,7 @@ namespace yoltexlib
                                            std::to_string(uPacked));
         }
 
-        const unsigned int uTotal = checkFileTexture(loaded, kSizeMismatch);
+        const unsigned int uTotal = checkFileTexture(loaded);
         const unsigned int uSurface = uTotal / loaded.getNumSurfaces();
         unsigned int uFaces = 1;
         if (bCube)

@@ -21,6 +21,8 @@ namespace yoltexlib
         const char *const kNotSupported = "Format not supported for KTX format.";
         const char *const kNothingWritten = "No data was written to the file.";
         const char *const kNoIdentifier = "does not begin with the KTX identifier";
+        const char *const kImageSizeWrong = "KTX imageSize does not match its level.";
+        const char *const kLevelNotHeld = "KTX levels of this size are not read.";
 
         const std::uint8_t kIdentifier[12] = {0xAB, 'K', 'T', 'X', ' ', '1', '1', 0xBB, 0x0D, 0x0A, 0x1A, 0x0A};
         const std::uint32_t kEndianness = 0x04030201u;
@@ -180,7 +182,7 @@ namespace yoltexlib
                                                   std::to_string(bytes.size()));
         const std::uint64_t uDataStart = std::uint64_t(kHeaderBytes) + uKeyValueBytes;
         header.setFlipped(storedBottomUp(bytes, kHeaderBytes, uDataStart));
-        const unsigned int uTotal = checkFileTexture(header, kTooSmall, "faces");
+        const unsigned int uTotal = checkFileTexture(header, "faces");
         // Every level takes its 4-byte imageSize, and padded rows hold at least the texels.
         bytes.bytes(uDataStart, std::uint64_t(uLevels) * 4 + uTotal);
         CYOLTextureData texels(uTotal);
@@ -193,15 +195,15 @@ namespace yoltexlib
             const KTXLevel level(pFormat->eType, uBits, header.getWidth(), header.getHeight(), uLevel);
             const unsigned int uLength = pUtil->GetMipDataLength(header, nullptr, uLevel, 0);
             if (level.uRows * level.uRowBytes != uLength)
-                throw YOLFileException(kTooSmall, "has level " + std::to_string(uLevel) + " of " +
-                                                      std::to_string(level.uRows * level.uRowBytes) +
-                                                      " bytes where the library holds " + std::to_string(uLength));
+                throw YOLFileException(kLevelNotHeld, "has level " + std::to_string(uLevel) + " of " +
+                                                          std::to_string(level.uRows * level.uRowBytes) +
+                                                          " bytes where the library holds " + std::to_string(uLength));
             // imageSize: the padded rows of one face of the level.
             const std::uint32_t uImageSize = bytes.word(uOffset);
             if (uImageSize != level.uRows * level.uPaddedRow)
-                throw YOLFileException(kTooSmall, "declares " + std::to_string(uImageSize) + " bytes for level " +
-                                                      std::to_string(uLevel) + " where its rows take " +
-                                                      std::to_string(level.uRows * level.uPaddedRow));
+                throw YOLFileException(kImageSizeWrong, "declares " + std::to_string(uImageSize) + " bytes for level " +
+                                                            std::to_string(uLevel) + " where its rows take " +
+                                                            std::to_string(level.uRows * level.uPaddedRow));
             uOffset += 4;
             for (unsigned int uFace = 0; uFace < uFaces; ++uFace)
             {

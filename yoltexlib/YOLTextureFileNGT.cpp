@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "TextureCheck.h"
 #include "YOLFileBytes.h"
 #include "YOLTextureFile.h"
 #include "YOLTextureFileOutput.h"
@@ -13,6 +14,7 @@ namespace yoltexlib
     {
 
         const char *const kSizeIncorrect = "NGT data size incorrect.";
+        const char *const kTooSmall = "NGT file too small, may be corrupt.";
         const char *const kTypeUnrecognised = "NGT type unrecognised.";
         const char *const kMustBeSquare = "Texture must be square for NGT format.";
         const unsigned int kHeaderBytes = 32;
@@ -24,7 +26,7 @@ namespace yoltexlib
 
     int LoadNGT(CYOLTextureHeader &header, CYOLTextureData &data, SafeArray<std::uint8_t> &file)
     {
-        const CFileBytes bytes(file.data, file.count, kSizeIncorrect);
+        const CFileBytes bytes(file.data, file.count, kTooSmall);
         if (bytes.word(0) != 1)
             throw YOLFileException("Unrecognised version of NGT.",
                                    "declares version " + std::to_string(bytes.word(0)) + " where 1 is read");
@@ -41,14 +43,14 @@ namespace yoltexlib
 
         // Word 3 counts the levels with the top one.
         if (bytes.word(12) == 0)
-            throw YOLFileException(kSizeIncorrect, "declares 0 levels");
+            throw YOLFileException(kTextureEmpty, "declares 0 levels");
         const CYOLTextureHeader loaded(bytes.word(4), bytes.word(8), bytes.word(12) - 1, 1, false, false, false, false,
                                        false, false, false, ePT_OGL_YOLTC4, 0.0f);
         const std::uint32_t uDataSize = bytes.word(24);
         if (loaded.getWidth() != loaded.getHeight() && loaded.getWidth() != 0 && loaded.getHeight() != 0)
             throw YOLFileException(kMustBeSquare, "declares " + std::to_string(loaded.getWidth()) + " x " +
                                                       std::to_string(loaded.getHeight()) + " texels");
-        const unsigned int uSize = checkFileTexture(loaded, kSizeIncorrect);
+        const unsigned int uSize = checkFileTexture(loaded);
         if (uSize != uDataSize)
             throw YOLFileException(
                 kSizeIncorrect, "declares " + std::to_string(uDataSize) + " data bytes where its " +

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "TextureCheck.h"
 #include "YOLFileBytes.h"
 #include "YOLTextureFile.h"
 #include "YOLTextureFileOutput.h"
@@ -212,8 +213,8 @@ namespace yoltexlib
         if (iVersion == 2 && getLE32(pHeader + 44) != kMagicV2)
             throw YOLFileException("Not a YOL texture.", "lacks the mark \"YOL!\" at byte 44");
         CYOLTextureHeader parsed(pHeader);
-        const unsigned int uDataSize = checkFileTexture(parsed, kCannotRead);
-        CYOLTextureData loaded(bytes.bytes(uHeaderSize, uDataSize), uDataSize);
+        const unsigned int uDataSize = checkFileTexture(parsed);
+        CYOLTextureData loaded(bytes.bytes(uHeaderSize, uDataSize, kTextureDataTooSmall), uDataSize);
         header = parsed;
         data = loaded;
         return iVersion;

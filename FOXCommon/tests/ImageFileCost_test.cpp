@@ -23,11 +23,10 @@ extern "C"
 #endif
 
 #include <gtest/gtest.h>
-// jpeglib.h needs stdio's types first.
-#include <jpeglib.h>
 
 #include "ImageFile.h"
 #include "ImageFileFixture.h"
+#include "ImageJPEGWriter.h"
 #include "ImageFileHuge.h"
 #include "YOLTestScratch.h"
 
@@ -197,17 +196,6 @@ namespace
     // the scans of vOwnScans when given.
     Bytes ProgressiveJPEG(int nSide, bool bEveryBit, std::vector<jpeg_scan_info> vOwnScans = {})
     {
-        jpeg_compress_struct info = {};
-        jpeg_error_mgr err;
-        info.err = jpeg_std_error(&err);
-        jpeg_create_compress(&info);
-        unsigned char *pOut = nullptr;
-        unsigned long nOut = 0;
-        jpeg_mem_dest(&info, &pOut, &nOut);
-        info.image_width = info.image_height = JDIMENSION(nSide);
-        info.input_components = 1;
-        info.in_color_space = JCS_GRAYSCALE;
-        jpeg_set_defaults(&info);
         std::vector<jpeg_scan_info> vScans;
         if (bEveryBit)
         {
@@ -220,23 +208,17 @@ namespace
         }
         else if (!vOwnScans.empty())
             vScans = vOwnScans;
-        if (!vScans.empty())
-        {
-            info.scan_info = vScans.data();
-            info.num_scans = int(vScans.size());
-        }
-        else
-            jpeg_simple_progression(&info);
-        jpeg_start_compress(&info, TRUE);
-        std::vector<JSAMPLE> vRow(size_t(nSide), 128);
-        JSAMPROW pRow = vRow.data();
-        while (info.next_scanline < info.image_height)
-            jpeg_write_scanlines(&info, &pRow, 1);
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        Bytes v(pOut, pOut + nOut);
-        std::free(pOut);
-        return v;
+        return LibjpegEncoded(nSide, nSide, 1, std::vector<JSAMPLE>(size_t(nSide) * nSide, 128),
+                              [&](jpeg_compress_struct &info)
+                              {
+                                  if (!vScans.empty())
+                                  {
+                                      info.scan_info = vScans.data();
+                                      info.num_scans = int(vScans.size());
+                                  }
+                                  else
+                                      jpeg_simple_progression(&info);
+                              });
     }
 
     TEST(ImageFileCostTest, ProgressiveJPEGsWhoseScansCostMoreThanTheirBytesAreRefused)

@@ -820,7 +820,8 @@ namespace
             EXPECT_NE(sReason.find(c.pszReason), std::string::npos) << c.pszName << ": " << sReason;
         }
 
-        // Every sound file cut at every byte is refused (a GIF needs no trailer after its image).
+        // Every sound file cut at every byte is refused (a GIF needs no trailer after its image, a JPEG no end marker
+        // after its last scan).
         const struct
         {
             EImageFormat eFormat;
@@ -835,7 +836,7 @@ namespace
                      {EImageFormat::PCX, vPCX, vPCX.size()},
                      {EImageFormat::PNG, vPNG, vPNG.size()},
                      {EImageFormat::PNG, vPalettePNG, vPalettePNG.size()},
-                     {EImageFormat::JPEG, vJPEG, vJPEG.size()}};
+                     {EImageFormat::JPEG, vJPEG, vJPEG.size() - 2}};
         for (const auto &s : sound)
         {
             std::string sReason;

@@ -207,7 +207,7 @@ namespace
             {"pipe.yol", "Couldn't open file to load.\n'" + scratch / "pipe.yol" + "' is not a regular file."},
             {"broken.yol", "Could not read YOL header.\n'" + scratch / "broken.yol" +
                                "' does not begin with a YOL header: its first word is 0x214C4F59."},
-            {"cut.yol", "Could not read YOL header.\n'" + scratch / "cut.yol" +
+            {"cut.yol", "Texture data is smaller than its header describes.\n'" + scratch / "cut.yol" +
                             "' is cut short: it ends at byte 100 where 300 were needed."},
         };
         for (const auto &c : cases)
@@ -287,18 +287,18 @@ namespace
             {patchedTexture(scratch / "lying.ngt", ePT_OGL_YOLTC4, 16, 16, {{4, 15}}),
              "Texture must be square for NGT format.\n'" + scratch / "lying.ngt" + "' declares 15 x 16 texels."},
             {patchedTexture(scratch / "chain.yol", ePT_A8R8G8B8, 1, 1, {{12, 4}}),
-             "Could not read YOL header.\n'" + scratch / "chain.yol" +
+             "MIP-map count exceeds the levels the texture's sides allow.\n'" + scratch / "chain.yol" +
                  "' declares 4 MIP levels; 1 x 1 texels have at most 0."},
             {patchedTexture(scratch / "sizes.ktx", ePT_OGL_RGBA_8888, 4, 4, {{92, 16}}),
-             "KTX file too small, may be corrupt.\n'" + scratch / "sizes.ktx" +
+             "KTX imageSize does not match its level.\n'" + scratch / "sizes.ktx" +
                  "' declares 16 bytes for level 0 where its rows take 64."},
             {patchedTexture(scratch / "odd.ktx", ePT_OGL_YOLTC4, 16, 16, {{36, 12}}),
-             "KTX file too small, may be corrupt.\n'" + scratch / "odd.ktx" +
+             "Power of two dimensions are required when TWIDDLE is enabled.\n'" + scratch / "odd.ktx" +
                  "' declares 12 x 16 texels, but YOLTC 4BPP is twiddled and needs sides that are powers of two."},
-            // Read whole, but wider than the YOLTC 2 bpp decoder goes: the decoder's line comes last.
+            // Read whole, but wider than the YOLTC 2 bpp decoder goes: the decoder's line, with its limit, comes last.
             {patchedTexture(scratch / "wide.yol", ePT_YOLTC2, 4096, 8, {}),
              "'" + scratch / "wide.yol" + "' holds 4096 x 8 texels of YOLTC 2BPP that cannot be decoded.\n" +
-                 "Cannot decode data."},
+                 "Cannot decode data: YOLTC 2BPP is decoded up to 2048 texels a side, and this texture is 4096 x 8."},
         };
         for (const auto &c : cases)
             EXPECT_EQ(open(c.path), nullptr) << c.path;

@@ -402,6 +402,42 @@ TEST(PipelineErrors, decompress_refuses_unknown_types_short_data_and_odd_twiddle
     EXPECT_EQ("Cannot decode data.", thrownMessage([&] { lib().DecompressYOL(oddYOLTC, out, 0); }));
 }
 
+TEST(PipelineErrors, yoltc_wider_than_its_decoder_goes_is_refused_naming_the_limit_and_the_size)
+{
+    // Whole data of 4096 x 8 and 8 x 4096 texels: past the main decoder's 2048 a side at both rates; the alternative
+    // decoder (mode 1) reads 4 bits per texel at that size.
+    const struct
+    {
+        PixelType eType;
+        unsigned int w, h;
+        int iMode;
+        const char *pszMessage; // null: decoded
+    } cases[] = {
+        {ePT_YOLTC2, 4096, 8, 0,
+         "Cannot decode data: YOLTC 2BPP is decoded up to 2048 texels a side, and this texture is 4096 x 8."},
+        {ePT_OGL_YOLTC2, 4096, 8, 1,
+         "Cannot decode data: YOLTC 2BPP is decoded up to 2048 texels a side, and this texture is 4096 x 8."},
+        {ePT_YOLTC4, 8, 4096, 0,
+         "Cannot decode data: YOLTC 4BPP is decoded up to 2048 texels a side, and this texture is 8 x 4096."},
+        {ePT_YOLTC4, 8, 4096, 1, nullptr},
+    };
+    for (const auto &c : cases)
+    {
+        CYOLTexture wide;
+        wide.getHeader() =
+            CYOLTextureHeader(c.w, c.h, 0, 1, false, true, false, false, false, false, false, c.eType, 0);
+        wide.getData() = CYOLTextureData(wide.getHeader().getTotalTextureSize());
+        std::memset(wide.getData().getData(), 0x5A, wide.getData().getDataSize());
+        CYOLTexture out;
+        const std::string message = thrownMessage([&] { lib().DecompressYOL(wide, out, c.iMode); });
+        EXPECT_EQ(message, c.pszMessage ? c.pszMessage : "") << c.eType << " mode " << c.iMode;
+        if (!c.pszMessage)
+        {
+            EXPECT_EQ(out.getHeader().getWidth(), c.w);
+        }
+    }
+}
+
 namespace
 {
 

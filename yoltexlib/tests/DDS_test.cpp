@@ -226,8 +226,8 @@ TEST(DDSFile, malformed_files_are_rejected_with_their_message)
              return f;
          }(),
          kSizeMismatch},
-        {"width 0", with(16, 0), kSizeMismatch},
-        {"size beyond 32 bits", with(16, 0x40000000), kSizeMismatch},
+        {"width 0", with(16, 0), "The texture is empty."},
+        {"size beyond 32 bits", with(16, 0x40000000), "Texture size exceeds 4 GB."},
         {"MIP count past the data",
          [&]
          {
@@ -235,7 +235,7 @@ TEST(DDSFile, malformed_files_are_rejected_with_their_message)
              setWord(f, 28, 0xFFFFFFFF);
              return f;
          }(),
-         kSizeMismatch},
+         "MIP-map count exceeds the levels the texture's sides allow."},
     };
     for (const Case &c : cases)
         EXPECT_EQ(loadMessage(c.file), c.message) << c.what;

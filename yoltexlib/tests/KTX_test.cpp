@@ -221,12 +221,12 @@ TEST(KTXFile, malformed_files_are_rejected_with_their_message)
         {"unknown format", with(28, 0x1234), "This KTX describes a format unknown to YOLTexLib."},
         {"one byte short", Bytes(valid.begin(), valid.end() - 1), kTooSmall},
         {"key/value data past the end", with(60, 0xFFFFFFF0), kTooSmall},
-        {"width 0", with(36, 0), kTooSmall},
-        {"height 0", with(40, 0), kTooSmall},
-        {"no faces", with(52, 0), kTooSmall},
-        {"levels past the data", with(56, 0xFFFFFFFF), kTooSmall},
-        {"faces past the data", with(52, 0xFFFFFFFF), kTooSmall},
-        {"size beyond 32 bits", with(36, 0x40000000), kTooSmall},
+        {"width 0", with(36, 0), "The texture is empty."},
+        {"height 0", with(40, 0), "The texture is empty."},
+        {"no faces", with(52, 0), "The texture is empty."},
+        {"levels past the data", with(56, 0xFFFFFFFF), "MIP-map count exceeds the levels the texture's sides allow."},
+        {"faces past the data", with(52, 0xFFFFFFFF), "Texture size exceeds 4 GB."},
+        {"size beyond 32 bits", with(36, 0x40000000), "Texture size exceeds 4 GB."},
     };
     for (const Case &c : cases)
         EXPECT_EQ(loadMessage(c.file), c.message) << c.what;

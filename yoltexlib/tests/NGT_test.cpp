@@ -82,6 +82,8 @@ TEST(NGTFile, malformed_files_are_rejected_with_their_message)
     const Bytes valid = savedNGT(makeTexture(ePT_OGL_YOLTC4, 16, 16, 1, 1, false), "valid.ngt");
     const auto with = [&](size_t offset, std::uint32_t v) { return withWord(valid, offset, v); };
     const char *const kSize = "NGT data size incorrect.";
+    const char *const kSmall = "NGT file too small, may be corrupt.";
+    const char *const kEmpty = "The texture is empty.";
     struct Case
     {
         const char *what;
@@ -89,17 +91,17 @@ TEST(NGTFile, malformed_files_are_rejected_with_their_message)
         const char *message;
     };
     const Case cases[] = {
-        {"empty", {}, kSize},
+        {"empty", {}, kSmall},
         {"version", with(0, 2), "Unrecognised version of NGT."},
         {"format", with(20, 0x8C01), "Format of NGT unrecognised."},
         {"word 4", with(16, 1), "NGT type unrecognised."},
         {"target", with(28, 0x0DE0), "NGT type unrecognised."},
         {"size word", with(24, 127), kSize},
-        {"data one byte short", Bytes(valid.begin(), valid.end() - 1), kSize},
-        {"header only", Bytes(valid.begin(), valid.begin() + 32), kSize},
-        {"no levels", with(12, 0), kSize},
-        {"width 0", with(4, 0), kSize},
-        {"size beyond 32 bits", withWord(with(4, 0x40000000), 8, 0x40000000), kSize},
+        {"data one byte short", Bytes(valid.begin(), valid.end() - 1), kSmall},
+        {"header only", Bytes(valid.begin(), valid.begin() + 32), kSmall},
+        {"no levels", with(12, 0), kEmpty},
+        {"width 0", with(4, 0), kEmpty},
+        {"size beyond 32 bits", withWord(with(4, 0x40000000), 8, 0x40000000), "Texture size exceeds 4 GB."},
         {"not square", with(4, 32), "Texture must be square for NGT format."},
     };
     for (const Case &c : cases)

@@ -1,6 +1,7 @@
-// Crafted texture files opened by path: every refusal keeps its reader's message as the first line and names
-// the file with its own reason on the second, also for what decoding relies on (a MIP chain that fits, twiddled
-// sides that are powers of two, square NGT textures, KTX level sizes).
+// Crafted texture files opened by path: every refusal names the problem on its first line (the reader's own
+// message where it describes the case) and the file with its reason on the second, also for what decoding relies on
+// (a MIP chain that fits, twiddled sides that are powers of two, six cube faces, square NGT textures, KTX level
+// sizes).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +21,15 @@ namespace
     const char *const kDDSSize = "Data size from DDS header doesn't match the amount of data in the file.";
     const char *const kKTXSmall = "KTX file too small, may be corrupt.";
     const char *const kNGTSize = "NGT data size incorrect.";
+    const char *const kNGTSmall = "NGT file too small, may be corrupt.";
+    // What the texture a header declares can have wrong, whatever the file format.
+    const char *const kEmpty = "The texture is empty.";
+    const char *const kSide = "Texture side exceeds 2147483647 texels.";
+    const char *const kTooLarge = "Texture size exceeds 4 GB.";
+    const char *const kLevels = "MIP-map count exceeds the levels the texture's sides allow.";
+    const char *const kTwiddled = "Power of two dimensions are required when TWIDDLE is enabled.";
+    const char *const kFaces = "A cube map of this format needs 6 faces.";
+    const char *const kDataShort = "Texture data is smaller than its header describes.";
 
     struct Refusal
     {
@@ -46,15 +56,15 @@ namespace
         return savedFile(name, [&](const std::string &path) { return SaveTextureFile(texture, path.c_str()); });
     }
 
-    // The header cut at every word (from byte 4) and the data cut in the middle.
+    // The header cut at every word (from byte 4), and the data cut in the middle.
     void addCuts(std::vector<Refusal> &cases, const std::string &extension, const Bytes &valid, size_t headerBytes,
-                 const std::string &message)
+                 const std::string &headerMessage, const std::string &dataMessage)
     {
         for (size_t at = 4; at < headerBytes; at += 4)
             cases.push_back(
-                {"cut" + std::to_string(at) + extension, cut(valid, at), message, cutShort(at, headerBytes)});
+                {"cut" + std::to_string(at) + extension, cut(valid, at), headerMessage, cutShort(at, headerBytes)});
         const size_t middle = (headerBytes + valid.size()) / 2;
-        cases.push_back({"cutdata" + extension, cut(valid, middle), message, cutShort(middle, valid.size())});
+        cases.push_back({"cutdata" + extension, cut(valid, middle), dataMessage, cutShort(middle, valid.size())});
     }
 
     std::vector<Refusal> yolCases()
@@ -71,14 +81,14 @@ namespace
         noMagic[47] = '?';
         const Bytes yoltc = saved(makeTexture(ePT_YOLTC4, 16, 16, 0, 1, false), "yoltc.yol");
         std::vector<Refusal> cases = {
-            {"zero.yol", withWord(withWord(valid, 4, 0), 8, 0), kYOL, "declares 0 x 0 texels"},
-            {"wide.yol", withWord(valid, 8, 0), kYOL, "declares 0 x 2 texels"},
-            {"huge.yol", withWord(withWord(valid, 4, 0x80000000u), 8, 0x80000000u), kYOL,
+            {"zero.yol", withWord(withWord(valid, 4, 0), 8, 0), kEmpty, "declares 0 x 0 texels"},
+            {"wide.yol", withWord(valid, 8, 0), kEmpty, "declares 0 x 2 texels"},
+            {"huge.yol", withWord(withWord(valid, 4, 0x80000000u), 8, 0x80000000u), kSide,
              "declares 2147483648 x 2147483648 texels, more than the 2147483647 a side can have"},
-            {"v3.yol", v3, kYOL, "declares 65536 x 65536 texels, more than the 4 GB a texture can hold"},
-            {"surfaces.yol", withWord(valid, 48, 0xFFFFFFFFu), kYOL,
+            {"v3.yol", v3, kTooLarge, "declares 65536 x 65536 texels, more than the 4 GB a texture can hold"},
+            {"surfaces.yol", withWord(valid, 48, 0xFFFFFFFFu), kTooLarge,
              "declares 4294967295 surfaces of 32 bytes, more than the 4 GB a texture can hold"},
-            {"mips.yol", withWord(valid, 12, 0xFFFFFFFFu), kYOL,
+            {"mips.yol", withWord(valid, 12, 0xFFFFFFFFu), kLevels,
              "declares 4294967295 MIP levels; 4 x 2 texels have at most 2"},
             {"first.yol", withWord(valid, 0, 53), kYOL, "does not begin with a YOL header: its first word is 0x35"},
             {"magic.yol", noMagic, "Not a YOL texture.", "lacks the mark \"YOL!\" at byte 44"},
@@ -87,16 +97,16 @@ namespace
             {"three.yol", cut(valid, 3), kYOL, cutShort(3, 4)},
             // What decoding relies on: a MIP chain that fits the sides, twiddled sides that are powers of two, a
             // cube map of six faces where the faces are reordered.
-            {"chain.yol", withWord(withWord(valid, 8, 1), 12, 4), kYOL,
+            {"chain.yol", withWord(withWord(valid, 8, 1), 12, 4), kLevels,
              "declares 4 MIP levels; 1 x 2 texels have at most 1"},
-            {"twiddled.yol", withWord(withWord(valid, 4, 3), 16, ePT_A8R8G8B8 | 0x200), kYOL,
+            {"twiddled.yol", withWord(withWord(valid, 4, 3), 16, ePT_A8R8G8B8 | 0x200), kTwiddled,
              "declares 4 x 3 texels twiddled, which needs sides that are powers of two"},
-            {"yoltc.yol", withWord(yoltc, 8, 12), kYOL,
+            {"yoltc.yol", withWord(yoltc, 8, 12), kTwiddled,
              "declares 12 x 16 texels, but YOLTC 4BPP is twiddled and needs sides that are powers of two"},
-            {"faces.yol", withWord(withWord(valid, 16, ePT_OGL_RGBA_8888 | 0x1000), 48, 5), kYOL,
+            {"faces.yol", withWord(withWord(valid, 16, ePT_OGL_RGBA_8888 | 0x1000), 48, 5), kFaces,
              "is a cube map of 5 faces where 6 are read"},
         };
-        addCuts(cases, ".yol", valid, 52, kYOL);
+        addCuts(cases, ".yol", valid, 52, kYOL, kDataShort);
         return cases;
     }
 
@@ -114,12 +124,12 @@ namespace
         Bytes noMagic = valid;
         noMagic[3] = 'X';
         std::vector<Refusal> cases = {
-            {"zero.dds", withWord(withWord(valid, 12, 0), 16, 0), kDDSSize, "declares 0 x 0 texels"},
-            {"huge.dds", withWord(withWord(valid, 12, 0x80000000u), 16, 0x80000000u), kDDSSize,
+            {"zero.dds", withWord(withWord(valid, 12, 0), 16, 0), kEmpty, "declares 0 x 0 texels"},
+            {"huge.dds", withWord(withWord(valid, 12, 0x80000000u), 16, 0x80000000u), kSide,
              "declares 2147483648 x 2147483648 texels, more than the 2147483647 a side can have"},
-            {"big.dds", withWord(withWord(valid, 12, 65536), 16, 65536), kDDSSize,
+            {"big.dds", withWord(withWord(valid, 12, 65536), 16, 65536), kTooLarge,
              "declares 65536 x 65536 texels, more than the 4 GB a texture can hold"},
-            {"mips.dds", mips, kDDSSize, "declares 4294967294 MIP levels; 4 x 2 texels have at most 2"},
+            {"mips.dds", mips, kLevels, "declares 4294967294 MIP levels; 4 x 2 texels have at most 2"},
             {"longer.dds", longer, kDDSSize, "holds 161 bytes where its header describes 160"},
             {"magic.dds", noMagic, "Could not find \"DDS \" string at start of file", "does not begin with \"DDS \""},
             {"notdds.dds", cut(noMagic, 40), "DDS file is too small - it may be corrupt or not a real DDS.",
@@ -143,8 +153,7 @@ namespace
             {"pitch.dds", withWord(valid, 8, 0x100F), "Strided textures not supported",
              "declares rows of 0 bytes where its 4 texels take 16"},
         };
-        addCuts(cases, ".dds", valid, 128, "DDS file is too small - it may be corrupt or not a real DDS.");
-        cases.back().message = kDDSSize; // the data, once the header is whole
+        addCuts(cases, ".dds", valid, 128, "DDS file is too small - it may be corrupt or not a real DDS.", kDDSSize);
         return cases;
     }
 
@@ -154,13 +163,13 @@ namespace
         Bytes noIdentifier = valid;
         noIdentifier[1] = 'k';
         std::vector<Refusal> cases = {
-            {"zero.ktx", withWord(withWord(valid, 36, 0), 40, 0), kKTXSmall, "declares 0 x 0 texels"},
-            {"huge.ktx", withWord(withWord(valid, 36, 0x80000000u), 40, 0x80000000u), kKTXSmall,
+            {"zero.ktx", withWord(withWord(valid, 36, 0), 40, 0), kEmpty, "declares 0 x 0 texels"},
+            {"huge.ktx", withWord(withWord(valid, 36, 0x80000000u), 40, 0x80000000u), kSide,
              "declares 2147483648 x 2147483648 texels, more than the 2147483647 a side can have"},
-            {"faces.ktx", withWord(valid, 52, 0xFFFFFFFFu), kKTXSmall,
+            {"faces.ktx", withWord(valid, 52, 0xFFFFFFFFu), kTooLarge,
              "declares 4294967295 faces of 32 bytes, more than the 4 GB a texture can hold"},
-            {"nofaces.ktx", withWord(valid, 52, 0), kKTXSmall, "declares 0 faces"},
-            {"levels.ktx", withWord(valid, 56, 0xFFFFFFFFu), kKTXSmall,
+            {"nofaces.ktx", withWord(valid, 52, 0), kEmpty, "declares 0 faces"},
+            {"levels.ktx", withWord(valid, 56, 0xFFFFFFFFu), kLevels,
              "declares 4294967294 MIP levels; 4 x 2 texels have at most 2"},
             {"keys.ktx", withWord(valid, 60, 0xFFFFFFFFu), kKTXSmall,
              "declares 4294967295 bytes of key/value data but ends at byte 128"},
@@ -172,12 +181,12 @@ namespace
             {"format.ktx", withWord(valid, 28, 0x1234), "This KTX describes a format unknown to YOLTexLib.",
              "names glType 0x1401, glFormat 0x1908 and glInternalFormat 0x1234"},
             // imageSize, after the 28 bytes of the orientation entry.
-            {"imagesize.ktx", withWord(valid, 92, 99), kKTXSmall,
+            {"imagesize.ktx", withWord(valid, 92, 99), "KTX imageSize does not match its level.",
              "declares 99 bytes for level 0 where its rows take 32"},
             {"yoltc.ktx", withWord(saved(makeTexture(ePT_OGL_YOLTC4, 16, 16, 0, 1, false), "yoltc.ktx"), 40, 15),
-             kKTXSmall, "declares 16 x 15 texels, but YOLTC 4BPP is twiddled and needs sides that are powers of two"},
+             kTwiddled, "declares 16 x 15 texels, but YOLTC 4BPP is twiddled and needs sides that are powers of two"},
         };
-        addCuts(cases, ".ktx", valid, 64, kKTXSmall);
+        addCuts(cases, ".ktx", valid, 64, kKTXSmall, kKTXSmall);
         return cases;
     }
 
@@ -185,12 +194,12 @@ namespace
     {
         const Bytes valid = saved(makeTexture(ePT_OGL_YOLTC4, 16, 16, 1, 1, false), "valid.ngt"); // 32 + 160 bytes
         std::vector<Refusal> cases = {
-            {"zero.ngt", withWord(withWord(valid, 4, 0), 8, 0), kNGTSize, "declares 0 x 0 texels"},
-            {"huge.ngt", withWord(withWord(valid, 4, 0x80000000u), 8, 0x80000000u), kNGTSize,
+            {"zero.ngt", withWord(withWord(valid, 4, 0), 8, 0), kEmpty, "declares 0 x 0 texels"},
+            {"huge.ngt", withWord(withWord(valid, 4, 0x80000000u), 8, 0x80000000u), kSide,
              "declares 2147483648 x 2147483648 texels, more than the 2147483647 a side can have"},
-            {"levels.ngt", withWord(valid, 12, 0xFFFFFFFFu), kNGTSize,
+            {"levels.ngt", withWord(valid, 12, 0xFFFFFFFFu), kLevels,
              "declares 4294967294 MIP levels; 16 x 16 texels have at most 4"},
-            {"nolevels.ngt", withWord(valid, 12, 0), kNGTSize, "declares 0 levels"},
+            {"nolevels.ngt", withWord(valid, 12, 0), kEmpty, "declares 0 levels"},
             {"size.ngt", withWord(valid, 24, 0xFFFFFFFFu), kNGTSize,
              "declares 4294967295 data bytes where its 16 x 16 texels in 2 levels take 160"},
             {"onelevel.ngt", withWord(valid, 12, 1), kNGTSize,
@@ -203,10 +212,10 @@ namespace
             {"target.ngt", withWord(valid, 28, 0x0DE0), "NGT type unrecognised.",
              "names the texture target 0xDE0 where 0xDE1 (2D) is read"},
             {"square.ngt", withWord(valid, 4, 15), "Texture must be square for NGT format.", "declares 15 x 16 texels"},
-            {"twiddled.ngt", withWord(withWord(valid, 4, 12), 8, 12), kNGTSize,
+            {"twiddled.ngt", withWord(withWord(valid, 4, 12), 8, 12), kTwiddled,
              "declares 12 x 12 texels, but YOLTC 4BPP is twiddled and needs sides that are powers of two"},
         };
-        addCuts(cases, ".ngt", valid, 32, kNGTSize);
+        addCuts(cases, ".ngt", valid, 32, kNGTSmall, kNGTSmall);
         return cases;
     }
 
@@ -234,13 +243,14 @@ namespace
         std::vector<std::uint32_t> surfaces = words;
         surfaces[12] = 0xFFFFFFFFu;
         return {
-            {"zero.h", headerText(zero), kYOL, "declares 0 x 0 texels"},
-            {"surfaces.h", headerText(surfaces), kYOL,
+            {"zero.h", headerText(zero), kEmpty, "declares 0 x 0 texels"},
+            {"surfaces.h", headerText(surfaces), kTooLarge,
              "declares 4294967295 surfaces of 16 bytes, more than the 4 GB a texture can hold"},
-            {"open.h", headerText(words, false), kYOL, "is cut short: it has no closing \"};\""},
+            {"open.h", headerText(words, false), "C-header texture file is cut short.",
+             "is cut short: it has no closing \"};\""},
             {"few.h", headerText(std::vector<std::uint32_t>(words.begin(), words.begin() + 5)), kYOL,
              "holds 5 words where the header needs 13"},
-            {"short.h", headerText(std::vector<std::uint32_t>(words.begin(), words.end() - 2)), kYOL,
+            {"short.h", headerText(std::vector<std::uint32_t>(words.begin(), words.end() - 2)), kDataShort,
              "is cut short: it holds 15 words where 17 were needed"},
         };
     }

@@ -231,6 +231,9 @@ TEST(YOLFile, version_3_fixture_loads_type_scale_and_surfaces)
 TEST(YOLFile, malformed_files_are_rejected_with_their_message)
 {
     const char *const kCannotRead = "Could not read YOL header.";
+    const char *const kEmpty = "The texture is empty.";
+    const char *const kTooLarge = "Texture size exceeds 4 GB.";
+    const char *const kLevels = "MIP-map count exceeds the levels the texture's sides allow.";
     Bytes noMagic = v2File(2, 2, 0, 97, 1, 16);
     setWord(noMagic, 44, 0x214C4F58);
     Bytes v3NoSurfaces;
@@ -255,14 +258,14 @@ TEST(YOLFile, malformed_files_are_rejected_with_their_message)
         {"unknown first word", unknownFirstWord, kCannotRead},
         {"header cut short", Bytes(full.begin(), full.begin() + 40), kCannotRead},
         {"no magic", noMagic, "Not a YOL texture."},
-        {"data one byte short", v2File(2, 2, 0, 97, 1, 15), kCannotRead},
-        {"width 0", v2File(0, 2, 0, 97, 1, 16), kCannotRead},
-        {"size beyond 32 bits", v2File(0x10000, 0x10000, 0, 97, 1, 16), kCannotRead},
-        {"MIP count -1", v2File(2, 2, 0xFFFFFFFF, 97, 1, 16), kCannotRead},
-        {"MIP count past the data", v2File(2, 2, 1000, 97, 1, 16), kCannotRead},
-        {"surfaces past the data", v2File(2, 2, 0, 97, 0xFFFFFFFF, 16), kCannotRead},
+        {"data one byte short", v2File(2, 2, 0, 97, 1, 15), "Texture data is smaller than its header describes."},
+        {"width 0", v2File(0, 2, 0, 97, 1, 16), kEmpty},
+        {"size beyond 32 bits", v2File(0x10000, 0x10000, 0, 97, 1, 16), kTooLarge},
+        {"MIP count -1", v2File(2, 2, 0xFFFFFFFF, 97, 1, 16), kLevels},
+        {"MIP count past the data", v2File(2, 2, 1000, 97, 1, 16), kLevels},
+        {"surfaces past the data", v2File(2, 2, 0, 97, 0xFFFFFFFF, 16), kTooLarge},
         {"unregistered pixel type", v2File(2, 2, 0, 20, 1, 16), "Could not retrieve PixelFormat object."},
-        {"version 3 without surfaces", v3NoSurfaces, kCannotRead},
+        {"version 3 without surfaces", v3NoSurfaces, kEmpty},
         {"version 3 pixel type -1", v3NoType, "Could not retrieve PixelFormat object."},
     };
     for (const Case &c : cases)
@@ -396,6 +399,10 @@ TEST(CHeaderFile, a_text_cut_at_any_byte_loads_only_when_complete)
          {std::make_pair(written, dataBytes(texture.getData())), std::make_pair(older, olderData)})
     {
         const std::size_t complete = text.find("};") + 2; // the shortest prefix holding the closing brace
+        // The shortest prefix holding the 13 header words: its last "0x" begun.
+        std::size_t header = 0;
+        for (int word = 0; word < 13; ++word)
+            header = text.find("0x", header) + 2;
         for (std::size_t n = 0; n <= text.size(); ++n)
         {
             CYOLTextureHeader h;
@@ -404,7 +411,8 @@ TEST(CHeaderFile, a_text_cut_at_any_byte_loads_only_when_complete)
             const std::string message = thrownMessage([&] { LoadYOLHeader(h, d, array); });
             if (n < complete)
             {
-                ASSERT_EQ(message, "Could not read YOL header.") << "a text cut after " << n << " bytes loaded";
+                ASSERT_EQ(message, n < header ? "Could not read YOL header." : "C-header texture file is cut short.")
+                    << "a text cut after " << n << " bytes loaded";
                 EXPECT_EQ(h.getPixelType(), ePT_NONE);
                 EXPECT_EQ(d.getDataSize(), 0u);
             }
