@@ -21,6 +21,7 @@ namespace ImageDecodeDetail
     // GIF: the first image of a file that passed the check, which walked its layout and its LZW data.
     bool DecodeGIF(const unsigned char *pData, size_t nBytes, uint32_t nWidth, uint32_t nHeight, FXColor **ppPixels,
                    std::string &sReason);
+    // JPEG: on success sReason holds a warning, or is empty (a file whose scans are whole without its end marker).
     bool DecodeJPEG(const unsigned char *pData, size_t nBytes, uint32_t nWidth, uint32_t nHeight, FXColor **ppPixels,
                     std::string &sReason);
     // BMP and TGA: the layout the check found (check.raster).
