@@ -78,6 +78,19 @@ CDAEObject *CDAEObjectManager::Search(const char *pszText, unsigned int nFlags, 
     return nullptr;
 }
 
+size_t CDAEObjectManager::CountID(const char *pszText, int nKey) const
+{
+    if (!pszText)
+        return 0;
+    if (*pszText == '#')
+        ++pszText;
+    size_t n = 0;
+    for (const CDAEObject *pObject : GetList(nKey))
+        if (pObject->GetID() && X2MStr::cmp(pObject->GetID(), pszText) == 0)
+            ++n;
+    return n;
+}
+
 void CDAEObjectManager::DeleteObjectPtrs()
 {
     for (CDAEObject *pObject : m_avLists[LIST_ALL])

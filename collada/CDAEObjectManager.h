@@ -34,6 +34,8 @@ public:
     // The first object of the key's list, in registration order, whose id (0x20), name
     // (0x10) or sid (0x40) equals the text after one optional leading '#'.
     CDAEObject *Search(const char *pszText, unsigned int nFlags, int nKey) const;
+    // How many objects of the key's list have the text after one optional leading '#' as their id.
+    size_t CountID(const char *pszText, int nKey) const;
     void DeleteObjectPtrs();
 
 private:

@@ -34,9 +34,11 @@ bool CEl_Instance::Init(CDAEObjectManager *pManager)
 {
     CDAEObject::Init(pManager);
     m_pInstance = nullptr;
+    m_nIdMatches = 0;
     if (!pManager)
         return true;
     EElementType eKey = TargetKind(GetType());
     m_pInstance = pManager->Search(GetUrl(), DAE_SEARCH_ANY, eKey);
+    m_nIdMatches = pManager->CountID(GetUrl(), eKey);
     return true;
 }

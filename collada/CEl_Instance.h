@@ -15,10 +15,14 @@ public:
     const char *GetUrl() const { return Text(m_sUrl); }
     // The resolved object, always of the kind the instance names, or null.
     CDAEObject *GetInstance() const { return m_pInstance; }
+    // How many elements of that kind have the url as their id: above 1 the document repeats the id, and the
+    // first of them is the one resolved.
+    size_t GetIdMatches() const { return m_nIdMatches; }
     // The element kind an instance of this kind refers to; DAE_NONE for any.
     static EElementType TargetKind(EElementType eInstance);
 
 private:
     OText m_sUrl;
     CDAEObject *m_pInstance = nullptr;
+    size_t m_nIdMatches = 0;
 };

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "CEl_Collada.h"
 #include "CEl_Instance.h"
 #include "DAEElementReport.h"
 #include "X2MHub.h"
 #include "X2MStr.h"
 #include "X2MUtils.h"
+#include "YOLExportConsole.h"
 
 bool CEl_Node::AddAttribute(const char *pszName, const char *pszValue)
 {
@@ -30,10 +30,27 @@ CDAEObject *CEl_Node::GetInstance() const
     return m_pInstance ? m_pInstance->GetInstance() : nullptr;
 }
 
+namespace
+{
+    // Which instance a node holds as its own: a mesh before a light or camera, before an instanced node.
+    int InstanceRank(EElementType eType)
+    {
+        switch (eType)
+        {
+            case DAE_INSTANCE_GEOMETRY:
+            case DAE_INSTANCE_CONTROLLER: return 0;
+            case DAE_INSTANCE_LIGHT:
+            case DAE_INSTANCE_CAMERA: return 1;
+            default: return 2;
+        }
+    }
+} // namespace
+
 bool CEl_Node::AddChild(CDAEObject *pChild)
 {
     if (!pChild)
         return false;
+    int nType = NODE_PLAIN;
     switch (pChild->GetType())
     {
         case DAE_NODE: return CDAEObject::AddChild(pChild);
@@ -43,48 +60,57 @@ bool CEl_Node::AddChild(CDAEObject *pChild)
         case DAE_MATRIX:
         case DAE_LOOKAT: return AddTransform(pChild);
         case DAE_SKEW: DAEReportLeftOut(*pChild, "skew is not converted"); return false;
-        case DAE_INSTANCE_CAMERA: m_nNodeType = NODE_CAMERA; break;
-        case DAE_INSTANCE_CONTROLLER: m_nNodeType = NODE_CONTROLLER; break;
-        case DAE_INSTANCE_GEOMETRY: m_nNodeType = NODE_GEOMETRY; break;
-        case DAE_INSTANCE_LIGHT: m_nNodeType = NODE_LIGHT; break;
-        case DAE_INSTANCE_NODE: m_nNodeType = NODE_INSTANCE_NODE; break;
+        case DAE_INSTANCE_CAMERA: nType = NODE_CAMERA; break;
+        case DAE_INSTANCE_CONTROLLER: nType = NODE_CONTROLLER; break;
+        case DAE_INSTANCE_GEOMETRY: nType = NODE_GEOMETRY; break;
+        case DAE_INSTANCE_LIGHT: nType = NODE_LIGHT; break;
+        case DAE_INSTANCE_NODE: nType = NODE_INSTANCE_NODE; break;
         default: return false;
     }
-    m_pInstance = static_cast<CEl_Instance *>(pChild);
+    CEl_Instance *pInstance = static_cast<CEl_Instance *>(pChild);
+    m_vInstances.push_back(pInstance);
+    if (!m_pInstance || InstanceRank(pInstance->GetType()) < InstanceRank(m_pInstance->GetType()))
+    {
+        m_pInstance = pInstance;
+        m_nNodeType = nType;
+    }
     return true;
 }
 
 namespace
 {
-    // The view matrix of a lookat: eye, interest point and up vector.
-    YOLTMat4 LookAtMatrix(const std::vector<float> &v)
+    float Length(const YOLTVECTOR3f &v)
     {
-        YOLTVECTOR3f e = {v[0], v[1], v[2]};
-        YOLTVECTOR3f d = {v[0] - v[3], v[1] - v[4], v[2] - v[5]};
-        YOLTVECTOR3f up = {v[6], v[7], v[8]};
-        YOLTVECTOR3f z, u, x, y;
+        return sqrtf(v.x * v.x + v.y * v.y + v.z * v.z);
+    }
+
+    // The node's transform of a lookat (eye, interest point, up vector): placed at the eye, its -Z towards the
+    // interest point and its Y along the up vector made perpendicular to the view; the inverse of the view
+    // matrix. False, with the translation to the eye alone, when the eye is the interest point or the up
+    // vector lies along the view.
+    bool LookAtMatrix(const std::vector<float> &v, YOLTMat4 &m)
+    {
+        const YOLTVECTOR3f e = {v[0], v[1], v[2]};
+        const YOLTVECTOR3f d = {v[0] - v[3], v[1] - v[4], v[2] - v[5]};
+        const YOLTVECTOR3f up = {v[6], v[7], v[8]};
+        m = YOLTMat4::Translation(e.x, e.y, e.z);
+        YOLTVECTOR3f z, side, x, y;
+        if (!(Length(d) > 0.0f))
+            return false;
         YOLTMatrixVec3NormalizeF(z, d);
-        YOLTMatrixVec3NormalizeF(u, up);
-        YOLTMatrixVec3CrossProductF(x, u, z);
+        YOLTMatrixVec3CrossProductF(side, up, z);
+        if (!(Length(side) > 0.0f) || !std::isfinite(Length(side)))
+            return false;
+        YOLTMatrixVec3NormalizeF(x, side);
         YOLTMatrixVec3CrossProductF(y, z, x);
-        YOLTMat4 m;
-        m.f[0] = x.x;
-        m.f[1] = y.x;
-        m.f[2] = z.x;
-        m.f[3] = 0.0f;
-        m.f[4] = x.y;
-        m.f[5] = y.y;
-        m.f[6] = z.y;
-        m.f[7] = 0.0f;
-        m.f[8] = x.z;
-        m.f[9] = y.z;
-        m.f[10] = z.z;
-        m.f[11] = 0.0f;
-        m.f[12] = -YOLTMatrixVec3DotProductF(x, e);
-        m.f[13] = -YOLTMatrixVec3DotProductF(y, e);
-        m.f[14] = -YOLTMatrixVec3DotProductF(z, e);
-        m.f[15] = 1.0f;
-        return m;
+        const YOLTVECTOR3f aAxes[3] = {x, y, z};
+        for (int c = 0; c < 3; ++c)
+        {
+            m.f[4 * c] = aAxes[c].x;
+            m.f[4 * c + 1] = aAxes[c].y;
+            m.f[4 * c + 2] = aAxes[c].z;
+        }
+        return true;
     }
 } // namespace
 
@@ -121,12 +147,9 @@ bool CEl_Node::AddTransform(CDAEObject *pChild)
     {
         case DAE_ROTATE:
         {
-            float fAngle = v[3];
+            const float fAngle = v[3];
             if (fAngle == 0.0f)
                 return true;
-            const CEl_Collada *pDoc = X2MHub::inst().GetColladaDoc();
-            if (m_nNodeType == NODE_JOINT && pDoc && pDoc->GetAsset() && pDoc->GetAsset()->GetUpAxis() == DAE_Y_UP)
-                fAngle = -fAngle;
             const YOLTVec3 vAxis(v[0], v[1], v[2]);
             sEntry.mMatrix = X2MUtils::GetYOLTMatrixFromAngleAxis(vAxis, fAngle);
             if (vAxis == g_Axis::X)
@@ -153,13 +176,19 @@ bool CEl_Node::AddTransform(CDAEObject *pChild)
             sEntry.nKind = CEl_Node_Transformation::MATRIX;
             break;
         case DAE_LOOKAT:
-            sEntry.mMatrix = LookAtMatrix(v);
+            if (!LookAtMatrix(v, sEntry.mMatrix))
+                ProgressUpdate(0,
+                               "Warning: %s has no direction (its eye is its interest point, or its up vector lies "
+                               "along the view); only its eye is used.",
+                               DAEDescribe(*pChild).c_str());
             sEntry.nKind = CEl_Node_Transformation::LOOKAT;
             break;
         default: return false;
     }
     AddTransformToStack(sEntry);
-    m_mLocal = m_mLocal * sEntry.mMatrix;
+    // A rotation entry holds the transpose of the right-handed rotation by its angle.
+    m_mLocal =
+        m_mLocal * (sEntry.nKind >= CEl_Node_Transformation::ROTATE_X ? sEntry.mMatrix.transpose() : sEntry.mMatrix);
     return true;
 }
 
@@ -183,32 +212,42 @@ void CEl_Node::AddTransformToStack(const CEl_Node_Transformation &sEntry)
     m_vStack.insert(it, sEntry);
 }
 
+bool CEl_Node::HasQuarterTurn() const
+{
+    return (m_nNodeType == NODE_LIGHT || m_nNodeType == NODE_CAMERA) && X2MHub::inst().GetSystemConversion() == 1;
+}
+
+YOLTMat4 CEl_Node::QuarterTurn()
+{
+    return X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 90.0f).transpose();
+}
+
 YOLTMat4 CEl_Node::GetTransformation(bool bStored) const
 {
     if (bStored)
         return m_mLocal;
     // A stored rotation entry is the transpose of the right-handed rotation by its angle. A sorted run is
     // composed so that its first entry acts first on a point (X, then Y, then Z, as the animation channels
-    // compose them): the transpose of the run's product. Joints keep the plain product, since a Y-up
-    // document's joint angles are negated on reading.
-    const bool bTransposeRuns = m_nNodeType != NODE_JOINT;
-    // Lights and cameras shine and look along -Z in the document and along -Y in the model file: for code 1
-    // a quarter turn about X acts on a point before the node's rotations.
-    const bool bFixUp =
-        (m_nNodeType == NODE_LIGHT || m_nNodeType == NODE_CAMERA) && X2MHub::inst().GetSystemConversion() == 1;
+    // compose them): the transpose of the run's product.
+    const auto isRotation = [](const CEl_Node_Transformation &s) { return s.nKind > CEl_Node_Transformation::LOOKAT; };
+    // The quarter turn acts first on a point: it starts the rotation run that ends the stack (where the run's
+    // transpose puts it last), or is multiplied last.
+    const bool bQuarterTurn = HasQuarterTurn();
     const YOLTMat4 mR90 = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 90.0f);
+    size_t nLastRun = m_vStack.size();
+    while (nLastRun > 0 && isRotation(m_vStack[nLastRun - 1]))
+        --nLastRun;
     YOLTMat4 m, mRun;
-    bool bInRun = false, bPlaced = !bFixUp;
-    const auto closeRun = [&]()
+    bool bInRun = false;
+    for (size_t i = 0; i < m_vStack.size(); ++i)
     {
-        m = m * (bTransposeRuns ? mRun.transpose() : mRun);
-        bInRun = false;
-    };
-    for (const CEl_Node_Transformation &sEntry : m_vStack)
-    {
-        const bool bRotation = sEntry.nKind > CEl_Node_Transformation::LOOKAT;
+        const CEl_Node_Transformation &sEntry = m_vStack[i];
+        const bool bRotation = isRotation(sEntry);
         if (!bRotation && bInRun)
-            closeRun();
+        {
+            m = m * mRun.transpose();
+            bInRun = false;
+        }
         if (!bRotation)
         {
             m = m * sEntry.mMatrix;
@@ -216,14 +255,14 @@ YOLTMat4 CEl_Node::GetTransformation(bool bStored) const
         }
         if (!bInRun)
         {
-            mRun = bPlaced ? YOLTMat4() : mR90;
-            bInRun = bPlaced = true;
+            mRun = (bQuarterTurn && i == nLastRun) ? mR90 : YOLTMat4();
+            bInRun = true;
         }
         mRun = mRun * sEntry.mMatrix;
     }
     if (bInRun)
-        closeRun();
-    if (!bPlaced)
+        m = m * mRun.transpose();
+    if (bQuarterTurn && nLastRun == m_vStack.size())
         m = m * mR90.transpose();
     return m;
 }

@@ -2,6 +2,7 @@
 // transform stack, and records its instance, parent and skinning matrices.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "CDAEObject.h"
@@ -45,7 +46,9 @@ public:
 
     // "type": "joint" makes the node a joint, "node" is accepted; other values are refused.
     bool AddAttribute(const char *pszName, const char *pszValue) override;
-    // Child nodes, transform children and one instance.
+    // Child nodes, transform children and instances. Every instance is kept; the node's own instance, which
+    // decides its node type, is the first geometry or controller instance, else the first light or camera
+    // instance, else the first instance_node.
     bool AddChild(CDAEObject *pChild) override;
 
     void SetParent(CEl_Node *pParent) { m_pParent = pParent; }
@@ -57,10 +60,15 @@ public:
     void SetMEKID(int n) { m_nMEKID = n; }
     int GetMEKID() const { return m_nMEKID; }
     std::vector<int> &GetSubmeshMEKIDs() { return m_vSubmeshMEKIDs; }
+    // The further content nodes made for the node's other instances, each with its instance.
+    std::vector<std::pair<CEl_Instance *, int>> &GetInstanceMEKIDs() { return m_vInstanceMEKIDs; }
 
+    // The node's own instance, or null.
     CEl_Instance *GetInstancePtr() const { return m_pInstance; }
-    // The object the instance resolved to, or null.
+    // The object the node's own instance resolved to, or null.
     CDAEObject *GetInstance() const;
+    // Every instance child, in document order.
+    const std::vector<CEl_Instance *> &GetInstances() const { return m_vInstances; }
 
     YOLTMat4 GetInvBindMatrix() const { return m_mInvBind; }
     void SetInvBindMatrix(const YOLTMat4 &m) { m_mInvBind = m; }
@@ -70,10 +78,16 @@ public:
     void AddTransformToStack(const CEl_Node_Transformation &sEntry);
     const std::vector<CEl_Node_Transformation> &GetTransformStack() const { return m_vStack; }
     // True: the local matrix in document order. False: the stack's transforms with each rotation run turning
-    // right-handed, X first, and the light and camera fix-up for the system conversion code 1.
+    // right-handed, X first, then the quarter turn when HasQuarterTurn. A joint's rotations read as a node's.
     YOLTMat4 GetTransformation(bool bStored) const;
     // The transformation with every ancestor's applied after it.
     YOLTMat4 GetWorldTransformation(bool bStored) const;
+    // Whether the node's own object is a light or a camera that the system conversion code 1 turns: such an
+    // object shines or looks along -Z in the document and along -Y in the model file, so GetTransformation(false)
+    // ends with the quarter turn about X that acts first on a point (QuarterTurn).
+    bool HasQuarterTurn() const;
+    // The quarter turn about X that takes the model file's -Y to -Z.
+    static YOLTMat4 QuarterTurn();
 
 private:
     bool AddTransform(CDAEObject *pChild);
@@ -83,6 +97,8 @@ private:
     YOLTMat4 m_mLocal;
     int m_nMEKID = -1;
     CEl_Instance *m_pInstance = nullptr;
+    std::vector<CEl_Instance *> m_vInstances;
+    std::vector<std::pair<CEl_Instance *, int>> m_vInstanceMEKIDs;
     CEl_Node *m_pParent = nullptr;
     YOLTMat4 m_mInvBind;
     YOLTMat4 m_mBindShape;

@@ -1,5 +1,5 @@
-// CCollada2MEK: scene conversion. Joints and plain nodes first, then the library nodes,
-// then the visual scene; instance_node subtrees are copied from the library node list.
+// CCollada2MEK: scene conversion. Joints and plain nodes first, then the library nodes, then the visual scene,
+// each node with every instance it holds; last, the nodes that instance_nodes name are copied below their holders.
 #include "Collada2MEK.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "CEl_Node.h"
 #include "CEl_Profile_GLSL.h"
 #include "CEl_NodeInstances.h"
+#include "DAESchema.h"
 #include "X2MEffectFiles.h"
 #include "X2MHub.h"
 #include "X2MStr.h"
@@ -45,12 +46,74 @@ namespace
         pInstance->AddToNode(vNodes.back(), pNode, vNodes);
     }
 
-    void ReportUnresolvedInstanceNode(const CEl_Node *pNode, const char *pszName)
+    // The elements of the kind an instance names, as messages call them.
+    const char *TargetWords(EElementType eInstance)
     {
-        const CEl_Instance *pInstance = pNode->GetInstancePtr();
-        ProgressUpdate(0, "Warning: Node \"%s\": its instance_node names no node (\"%s\"); nothing is copied.",
-                       YOLTPrintableText(pszName).c_str(),
-                       YOLTPrintableText(pInstance ? pInstance->GetUrl() : nullptr).c_str());
+        switch (eInstance)
+        {
+            case DAE_INSTANCE_CAMERA: return "cameras";
+            case DAE_INSTANCE_CONTROLLER: return "controllers";
+            case DAE_INSTANCE_GEOMETRY: return "geometries";
+            case DAE_INSTANCE_LIGHT: return "lights";
+            default: return "nodes";
+        }
+    }
+
+    // The warning that one instance of the node yields nothing, and why.
+    void ReportInstanceLeftOut(const char *pszNode, const std::string &sWhy)
+    {
+        ProgressUpdate(0, "Warning: Node \"%s\": %s; it is left out.", YOLTPrintableText(pszNode).c_str(),
+                       sWhy.c_str());
+    }
+
+    // The text of an instance's url for a message.
+    std::string UrlOf(const CEl_Instance &instance)
+    {
+        return YOLTPrintableText(instance.GetUrl() ? instance.GetUrl() : "");
+    }
+
+    // The warning that the instance's url is the id of several elements.
+    void ReportRepeatedId(const char *pszNode, const CEl_Instance &instance)
+    {
+        if (instance.GetIdMatches() < 2)
+            return;
+        ProgressUpdate(0, "Warning: Node \"%s\": its %s names \"%s\", the id of %u %s; the first is used.",
+                       YOLTPrintableText(pszNode).c_str(), DAEElementName(instance.GetType()), UrlOf(instance).c_str(),
+                       unsigned(instance.GetIdMatches()), TargetWords(instance.GetType()));
+    }
+
+    // The name of an element for a message: its name, else its id.
+    std::string ElementLabel(const CDAEObject &element)
+    {
+        return YOLTPrintableText(element.GetName() ? element.GetName() : element.GetID() ? element.GetID() : "");
+    }
+
+    bool HasChildNodes(const CEl_Node &node)
+    {
+        for (const CDAEObject *pChild = node.GetFirstChild(); pChild; pChild = pChild->GetNext())
+            if (pChild->GetType() == DAE_NODE)
+                return true;
+        return false;
+    }
+
+    bool IsLightOrCamera(const CEl_Instance &instance)
+    {
+        return instance.GetType() == DAE_INSTANCE_LIGHT || instance.GetType() == DAE_INSTANCE_CAMERA;
+    }
+
+    // A content node's transform from a node's transformation, below a parent whose quarter turn it undoes
+    // first: translation, rotation and scale converted to the target system, the matrix rebuilt from them.
+    SNodeTM ContentTransform(YOLTMat4 mLocal, bool bParentTurned)
+    {
+        if (bParentTurned)
+            mLocal = CEl_Node::QuarterTurn().transpose() * mLocal;
+        SNodeTM sTM;
+        X2MUtils::CopyTransform(&sTM, &mLocal);
+        X2MUtils::ConvertSpace(sTM.vPos);
+        X2MUtils::ConvertSpace(sTM.qRot);
+        X2MUtils::ConvertSpace(sTM.sScale);
+        X2MUtils::RebuildMatrix(sTM);
+        return sTM;
     }
 
     // Why the document has no visual scene to convert, for its error line.
@@ -138,6 +201,7 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
 
     m_pContent.reset(new SContent);
     m_bReportedFull = false;
+    m_vPendingCopies.clear();
 
     for (CDAEObject *pLibrary = pDoc->GetLibrary(DAE_LIBRARY_MATERIALS); pLibrary; pLibrary = pLibrary->GetNext())
         for (CDAEObject *pChild = pLibrary->GetFirstChild(); pChild; pChild = pChild->GetNext())
@@ -176,7 +240,7 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
     for (auto it = manager.Begin(DAE_NODE); it != manager.End(DAE_NODE); ++it)
     {
         CEl_Node *pNode = static_cast<CEl_Node *>(*it);
-        if (pNode->GetNodeType() == CEl_Node::NODE_CAMERA && pNode->GetMEKID() != -1)
+        if (pNode->GetMEKID() != -1)
             CheckTarget(pNode);
     }
     // A target that never became a content node leaves the camera without target.
@@ -193,6 +257,12 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
             pLibrary->AddToNodes(&pDoc->GetManager(), m_pContent.get());
         ProcessBoneAnimations();
     }
+
+    // The instance_nodes of the scene, once every node they may name is converted and animated: a copy keeps
+    // the frames of the node it copies.
+    for (const SPendingCopy &p : m_vPendingCopies)
+        AddInstanceNodeTree(p.pHolder, p.pInstance, p.nHolder, m_pContent->vNodes);
+    m_vPendingCopies.clear();
 
     assert(ContentIsLinked(*m_pContent));
     m_pCMEK.reset(new CMEK);
@@ -245,13 +315,6 @@ int CCollada2MEK::AddNode(CEl_Node *pNode, CEl_Node *pParent, bool bRecurse)
     {
         const int nIndex = int(pList->size());
         CNode sPrepared;
-        CEl_Node *pReferenced = nullptr;
-        if (pNode->GetNodeType() == CEl_Node::NODE_INSTANCE_NODE)
-        {
-            pReferenced = DAECast<CEl_Node>(pNode->GetInstance(), DAE_NODE);
-            if (const CNode *pSource = ContentOf(pReferenced))
-                sPrepared = *pSource;
-        }
         if (pNode->GetName())
             sPrepared.sName = pNode->GetName();
         else if (pNode->GetID())
@@ -261,71 +324,41 @@ int CCollada2MEK::AddNode(CEl_Node *pNode, CEl_Node *pParent, bool bRecurse)
         sPrepared.nId = nIndex;
         sPrepared.nParentId = nParent;
         pNode->SetMEKID(nIndex);
+        // Below a light or camera whose object is turned, the node is placed in the document's frame.
+        const CEl_Node *pEnclosing = pNode->GetParent();
+        sPrepared.sTM = ContentTransform(pNode->GetTransformation(false), pEnclosing && pEnclosing->HasQuarterTurn());
 
-        const YOLTMat4 mLocal = pNode->GetTransformation(false);
-        X2MUtils::CopyTransform(&sPrepared.sTM, &mLocal);
-        X2MUtils::ConvertSpace(sPrepared.sTM.vPos);
-        X2MUtils::ConvertSpace(sPrepared.sTM.qRot);
-        X2MUtils::ConvertSpace(sPrepared.sTM.sScale);
-        X2MUtils::RebuildMatrix(sPrepared.sTM);
-
-        bool bAppended = false;
-        switch (pNode->GetNodeType())
+        CEl_Instance *pOwn = pNode->GetInstancePtr();
+        bool bAppended = true;
+        if (pNode->GetNodeType() == CEl_Node::NODE_JOINT)
         {
-            case CEl_Node::NODE_PLAIN:
-                pList->push_back(sPrepared);
-                bAppended = true;
-                break;
-            case CEl_Node::NODE_GEOMETRY:
-                pList->push_back(sPrepared);
-                bAppended = true;
-                AddMeshInstance(static_cast<CEl_Instance_geometry *>(pNode->GetInstancePtr()), pNode, *pList);
-                break;
-            case CEl_Node::NODE_CONTROLLER:
-                pList->push_back(sPrepared);
-                bAppended = true;
-                AddMeshInstance(static_cast<CEl_Instance_controller *>(pNode->GetInstancePtr()), pNode, *pList);
-                break;
-            case CEl_Node::NODE_JOINT:
-                sPrepared.eKind = YOLEXPORT_NODE_BONE;
-                pList->push_back(sPrepared);
-                bAppended = true;
-                break;
-            case CEl_Node::NODE_LIGHT:
-                if (AddLight(&sPrepared, DAECast<CEl_Light>(pNode->GetInstance(), DAE_LIGHT)))
-                {
-                    pList->push_back(sPrepared);
-                    bAppended = true;
-                }
-                break;
-            case CEl_Node::NODE_CAMERA:
+            sPrepared.eKind = YOLEXPORT_NODE_BONE;
+            pList->push_back(sPrepared);
+        }
+        else if (!pOwn || pOwn->GetType() == DAE_INSTANCE_NODE)
+        {
+            pList->push_back(sPrepared);
+        }
+        else
+        {
+            CNode sObject = sPrepared;
+            bAppended = AddInstanceObject(pNode, pOwn, sObject, *pList);
+            // What hangs below a node whose own object yields nothing keeps its place.
+            if (!bAppended && (HasChildNodes(*pNode) || pNode->GetInstances().size() > 1))
             {
-                CEl_Instance_camera *pInstance = static_cast<CEl_Instance_camera *>(pNode->GetInstancePtr());
-                if (pInstance && pInstance->AddToNode(sPrepared))
-                {
-                    sPrepared.eKind = YOLEXPORT_NODE_CAMERA;
-                    pList->push_back(sPrepared);
-                    bAppended = true;
-                }
-                break;
-            }
-            case CEl_Node::NODE_INSTANCE_NODE:
-                if (!pReferenced)
-                {
-                    ReportUnresolvedInstanceNode(pNode, sPrepared.sName.c_str());
-                    break;
-                }
                 pList->push_back(sPrepared);
                 bAppended = true;
-                if (pNode->GetBelongsTo() != DAE_LIBRARY_NODES)
-                    AddInstanceNodeTree(pReferenced, nIndex, *pList);
-                break;
-            default: break;
+            }
         }
         if (bAppended)
+        {
             nResult = nIndex;
+            AddFurtherInstances(pNode, nIndex, *pList);
+        }
         else
+        {
             pNode->SetMEKID(-1);
+        }
     }
 
     if (bRecurse)
@@ -337,45 +370,213 @@ int CCollada2MEK::AddNode(CEl_Node *pNode, CEl_Node *pParent, bool bRecurse)
     return nResult;
 }
 
-void CCollada2MEK::AddInstanceNodeTree(CEl_Node *pLibraryNode, int nParent, std::vector<CNode> &vNodes)
+bool CCollada2MEK::AddInstanceObject(CEl_Node *pNode, CEl_Instance *pInstance, CNode &sNode, std::vector<CNode> &vNodes)
 {
-    if (!pLibraryNode || m_vExpanding.size() >= s_nMaxExpansionDepth ||
-        std::find(m_vExpanding.begin(), m_vExpanding.end(), pLibraryNode) != m_vExpanding.end())
-        return;
-    m_vExpanding.push_back(pLibraryNode);
-    for (CDAEObject *pChild = pLibraryNode->GetFirstChild(); pChild; pChild = pChild->GetNext())
-        AddInstanceNodeTreeMain(DAECast<CEl_Node>(pChild, DAE_NODE), nParent, vNodes);
-    if (pLibraryNode->GetNodeType() == CEl_Node::NODE_INSTANCE_NODE)
+    const char *pszNode = sNode.sName.c_str();
+    ReportRepeatedId(pszNode, *pInstance);
+    switch (pInstance->GetType())
     {
-        CEl_Node *pReferenced = DAECast<CEl_Node>(pLibraryNode->GetInstance(), DAE_NODE);
-        if (pReferenced && std::find(m_vExpanding.begin(), m_vExpanding.end(), pReferenced) == m_vExpanding.end())
-            for (CDAEObject *pChild = pReferenced->GetFirstChild(); pChild; pChild = pChild->GetNext())
-                AddInstanceNodeTreeMain(DAECast<CEl_Node>(pChild, DAE_NODE), nParent, vNodes);
+        case DAE_INSTANCE_GEOMETRY:
+            vNodes.push_back(sNode);
+            AddMeshInstance(static_cast<CEl_Instance_geometry *>(pInstance), pNode, vNodes);
+            return true;
+        case DAE_INSTANCE_CONTROLLER:
+            vNodes.push_back(sNode);
+            AddMeshInstance(static_cast<CEl_Instance_controller *>(pInstance), pNode, vNodes);
+            return true;
+        case DAE_INSTANCE_LIGHT:
+        {
+            CEl_Light *pLight = DAECast<CEl_Light>(pInstance->GetInstance(), DAE_LIGHT);
+            if (!pLight)
+            {
+                ReportInstanceLeftOut(pszNode, "its instance_light names no light (\"" + UrlOf(*pInstance) + "\")");
+                return false;
+            }
+            if (AddLight(&sNode, pLight))
+            {
+                vNodes.push_back(sNode);
+                return true;
+            }
+            // An ambient light sets the scene's ambient colour and needs no node.
+            if (pLight->GetLightType() != DAE_AMBIENT)
+                ReportInstanceLeftOut(pszNode, "light \"" + ElementLabel(*pLight) +
+                                                   "\" has no ambient, directional, point or spot light type");
+            return false;
+        }
+        case DAE_INSTANCE_CAMERA:
+        {
+            const CEl_Camera *pCamera = DAECast<CEl_Camera>(pInstance->GetInstance(), DAE_CAMERA);
+            if (!pCamera)
+            {
+                ReportInstanceLeftOut(pszNode, "its instance_camera names no camera (\"" + UrlOf(*pInstance) + "\")");
+                return false;
+            }
+            if (!static_cast<CEl_Instance_camera *>(pInstance)->AddToNode(sNode))
+            {
+                ReportInstanceLeftOut(pszNode, "camera \"" + ElementLabel(*pCamera) +
+                                                   "\" has no perspective (orthographic cameras are not converted)");
+                return false;
+            }
+            sNode.eKind = YOLEXPORT_NODE_CAMERA;
+            vNodes.push_back(sNode);
+            return true;
+        }
+        default: return false;
     }
-    m_vExpanding.pop_back();
 }
 
-void CCollada2MEK::AddInstanceNodeTreeMain(CEl_Node *pLibraryNode, int nParent, std::vector<CNode> &vNodes)
+void CCollada2MEK::AddFurtherInstances(CEl_Node *pNode, int nIndex, std::vector<CNode> &vNodes)
 {
-    const CNode *pSource = ContentOf(pLibraryNode);
-    if (!pSource || ListFull(vNodes))
-        return;
-    const std::vector<CNode> &vSourceList = *ListOf(pLibraryNode);
-    CNode sCopy = *pSource;
-    const int nCopy = int(vNodes.size());
-    sCopy.nId = nCopy;
-    sCopy.nParentId = nParent;
-    vNodes.push_back(sCopy);
-    for (int nSubmesh : pLibraryNode->GetSubmeshMEKIDs())
+    const bool bScene = m_pContent && &vNodes == &m_pContent->vNodes;
+    const bool bTurned = pNode->HasQuarterTurn();
+    const bool bCode1 = X2MHub::inst().GetSystemConversion() == 1;
+    for (CEl_Instance *pInstance : pNode->GetInstances())
     {
-        if (nSubmesh < 0 || size_t(nSubmesh) >= vSourceList.size() || ListFull(vNodes))
+        // Library nodes are copied with their instance_nodes when the scene instances them.
+        if (pInstance->GetType() == DAE_INSTANCE_NODE)
+        {
+            if (bScene)
+                m_vPendingCopies.push_back({pNode, pInstance, nIndex});
             continue;
-        CNode sSubmesh = vSourceList[size_t(nSubmesh)];
-        sSubmesh.nId = int(vNodes.size());
-        sSubmesh.nParentId = nCopy;
-        vNodes.push_back(sSubmesh);
+        }
+        if (pInstance == pNode->GetInstancePtr())
+            continue;
+        CNode sChild;
+        sChild.sName = vNodes[size_t(nIndex)].sName;
+        sChild.nId = int(vNodes.size());
+        sChild.nParentId = nIndex;
+        // In the node's frame; a light or camera turned as its own object would be.
+        const bool bOwnTurn = bCode1 && IsLightOrCamera(*pInstance);
+        if (bOwnTurn != bTurned)
+            sChild.sTM = ContentTransform(bOwnTurn ? CEl_Node::QuarterTurn() : YOLTMat4(), bTurned);
+        if (AddInstanceObject(pNode, pInstance, sChild, vNodes))
+            pNode->GetInstanceMEKIDs().push_back({pInstance, sChild.nId});
     }
-    AddInstanceNodeTree(pLibraryNode, nCopy, vNodes);
+}
+
+int CCollada2MEK::CopyContentNodes(CEl_Node *pNode, int nParent, const SNodeTM *pTransform, std::vector<CNode> &vNodes)
+{
+    const std::vector<CNode> *pSourceList = ListOf(pNode);
+    if (!ContentOf(pNode) || ListFull(vNodes))
+        return -1;
+    // Made in this order, each after its parent: the node, then its submesh nodes and its further instances'.
+    std::vector<int> vIds = pNode->GetSubmeshMEKIDs();
+    for (const auto &p : pNode->GetInstanceMEKIDs())
+        vIds.push_back(p.second);
+    vIds.push_back(pNode->GetMEKID());
+    std::sort(vIds.begin(), vIds.end());
+    vIds.erase(std::unique(vIds.begin(), vIds.end()), vIds.end());
+    assert(vIds.front() == pNode->GetMEKID());
+
+    std::vector<std::pair<int, int>> vCopies; // source index, copy index
+    const auto copyOf = [&vCopies](int nSource)
+    {
+        for (const auto &p : vCopies)
+            if (p.first == nSource)
+                return p.second;
+        return -1;
+    };
+    for (int nId : vIds)
+    {
+        if (nId < 0 || size_t(nId) >= pSourceList->size() || ListFull(vNodes))
+            continue;
+        CNode sCopy = (*pSourceList)[size_t(nId)];
+        sCopy.nId = int(vNodes.size());
+        if (nId == pNode->GetMEKID())
+        {
+            sCopy.nParentId = nParent;
+            if (pTransform)
+                sCopy.sTM = *pTransform;
+        }
+        else
+        {
+            sCopy.nParentId = copyOf(sCopy.nParentId);
+            if (sCopy.nParentId < 0)
+                continue;
+        }
+        // A camera's target is kept only where it lies in the same list.
+        if (sCopy.sCamera.nTargetId >= 0 && pSourceList != &vNodes)
+        {
+            sCopy.sCamera.nTargetId = -1;
+            sCopy.sCamera.bHasTarget = 0;
+        }
+        vCopies.emplace_back(nId, sCopy.nId);
+        vNodes.push_back(sCopy);
+    }
+    return copyOf(pNode->GetMEKID());
+}
+
+void CCollada2MEK::AddInstanceNodeTree(CEl_Node *pHolder, CEl_Instance *pInstance, int nHolder,
+                                       std::vector<CNode> &vNodes)
+{
+    // Depth first, in document order, without recursion: an item copies either the node an instance_node
+    // names (pInstance set) or a child node of a copied node. Each carries its chain of instanced nodes.
+    struct SChain
+    {
+        const CEl_Node *pNode;
+        int nUp; // the enclosing chain entry, or -1
+        size_t nDepth;
+    };
+    struct SItem
+    {
+        CEl_Node *pNode; // the holder of pInstance, or the child node to copy
+        CEl_Instance *pInstance;
+        int nParent;
+        int nChain;
+    };
+    std::vector<SChain> vChains;
+    std::vector<SItem> vStack = {{pHolder, pInstance, nHolder, -1}};
+    while (!vStack.empty())
+    {
+        const SItem item = vStack.back();
+        vStack.pop_back();
+        CEl_Node *pNode = item.pNode;
+        int nChain = item.nChain;
+        SNodeTM sTM;
+        const SNodeTM *pTransform = nullptr;
+        if (item.pInstance)
+        {
+            const std::string sHolder = vNodes[size_t(item.nParent)].sName.c_str();
+            ReportRepeatedId(sHolder.c_str(), *item.pInstance);
+            CEl_Node *pReferenced = DAECast<CEl_Node>(item.pInstance->GetInstance(), DAE_NODE);
+            if (!pReferenced)
+            {
+                ProgressUpdate(0, "Warning: Node \"%s\": its instance_node names no node (\"%s\"); nothing is copied.",
+                               YOLTPrintableText(sHolder).c_str(), UrlOf(*item.pInstance).c_str());
+                continue;
+            }
+            bool bCycle = pReferenced == pNode;
+            for (int c = nChain; c >= 0 && !bCycle; c = vChains[size_t(c)].nUp)
+                bCycle = vChains[size_t(c)].pNode == pReferenced;
+            const size_t nDepth = nChain < 0 ? 1 : vChains[size_t(nChain)].nDepth + 1;
+            if (bCycle || nDepth > s_nMaxExpansionDepth)
+            {
+                ProgressUpdate(0, "Warning: Node \"%s\": its instance_node names \"%s\", %s; the copy stops there.",
+                               YOLTPrintableText(sHolder).c_str(), UrlOf(*item.pInstance).c_str(),
+                               bCycle ? "which holds that instance_node itself"
+                                      : "beyond the limit of nested instanced nodes");
+                continue;
+            }
+            vChains.push_back({pReferenced, nChain, nDepth});
+            nChain = int(vChains.size()) - 1;
+            // The referenced node's own transform, below the holder's.
+            sTM = ContentTransform(pReferenced->GetTransformation(false), pNode->HasQuarterTurn());
+            pTransform = &sTM;
+            pNode = pReferenced;
+        }
+        const int nCopy = CopyContentNodes(pNode, item.nParent, pTransform, vNodes);
+        if (nCopy < 0)
+            continue;
+        // What hangs below the copy, pushed last first: the node's instance_nodes, then its child nodes.
+        std::vector<SItem> vBelow;
+        for (CEl_Instance *p : pNode->GetInstances())
+            if (p->GetType() == DAE_INSTANCE_NODE)
+                vBelow.push_back({pNode, p, nCopy, nChain});
+        for (CDAEObject *pChild = pNode->GetFirstChild(); pChild; pChild = pChild->GetNext())
+            if (CEl_Node *pChildNode = DAECast<CEl_Node>(pChild, DAE_NODE))
+                vBelow.push_back({pChildNode, nullptr, nCopy, nChain});
+        vStack.insert(vStack.end(), vBelow.rbegin(), vBelow.rend());
+    }
 }
 
 bool CCollada2MEK::AddLight(CNode *pNode, CEl_Light *pLight)
@@ -396,19 +597,33 @@ bool CCollada2MEK::AddLight(CNode *pNode, CEl_Light *pLight)
 
 bool CCollada2MEK::CheckTarget(CEl_Node *pNode)
 {
-    if (!pNode || pNode->GetNodeType() != CEl_Node::NODE_CAMERA)
+    std::vector<CNode> *pList = ListOf(pNode);
+    if (!pList || pNode->GetMEKID() < 0)
         return false;
-    CNode *pContent = ContentOf(pNode);
-    if (!pContent || pContent->sCamera.nTargetId != -1)
-        return false;
-    const CEl_Camera *pCamera = DAECast<CEl_Camera>(pNode->GetInstance(), DAE_CAMERA);
-    const CEl_Node *pTarget = pCamera ? pCamera->GetTargetNode() : nullptr;
-    // The target must have a content node in the same list as the camera.
-    if (!pTarget || pTarget->GetMEKID() < 0 || ListOf(pTarget) != ListOf(pNode))
-        return false;
-    pContent->sCamera.nTargetId = pTarget->GetMEKID();
-    pContent->sCamera.bHasTarget = 1;
-    return true;
+    // The node's own camera and the cameras of its further instances.
+    std::vector<std::pair<CEl_Instance *, int>> vCameras;
+    if (pNode->GetNodeType() == CEl_Node::NODE_CAMERA)
+        vCameras.emplace_back(pNode->GetInstancePtr(), pNode->GetMEKID());
+    for (const auto &p : pNode->GetInstanceMEKIDs())
+        if (p.first->GetType() == DAE_INSTANCE_CAMERA)
+            vCameras.push_back(p);
+    bool bSet = false;
+    for (const auto &p : vCameras)
+    {
+        if (p.second < 0 || size_t(p.second) >= pList->size())
+            continue;
+        CNode &sContent = (*pList)[size_t(p.second)];
+        const CEl_Camera *pCamera = p.first ? DAECast<CEl_Camera>(p.first->GetInstance(), DAE_CAMERA) : nullptr;
+        const CEl_Node *pTarget = pCamera ? pCamera->GetTargetNode() : nullptr;
+        // The target must have a content node in the same list as the camera.
+        if (sContent.eKind != YOLEXPORT_NODE_CAMERA || sContent.sCamera.nTargetId != -1 || !pTarget ||
+            pTarget->GetMEKID() < 0 || ListOf(pTarget) != pList)
+            continue;
+        sContent.sCamera.nTargetId = pTarget->GetMEKID();
+        sContent.sCamera.bHasTarget = 1;
+        bSet = true;
+    }
+    return bSet;
 }
 
 bool CCollada2MEK::ProcessBoneAnimations()
@@ -447,9 +662,6 @@ bool CCollada2MEK::ProcessBoneAnimations(CEl_Node *pNode, unsigned int nFrame, Y
     const YOLTMat4 mSkin = mWorld * pNode->GetInvBindMatrix() * pNode->GetBindShapeMatrix();
     const YOLTMat4 mLocal = mParentSkin.inverse() * mSkin;
     X2MUtils::CopyTransform(&sFrame, &mLocal);
-    const CEl_Collada *pDoc = X2MHub::inst().GetColladaDoc();
-    if (pDoc && pDoc->GetUpAxis() == DAE_Z_UP && pDoc->GetAsset())
-        sFrame.qRot.w = -sFrame.qRot.w;
 
     for (CDAEObject *pChild = pNode->GetFirstChild(); pChild; pChild = pChild->GetNext())
         if (CEl_Node *pChildNode = DAECast<CEl_Node>(pChild, DAE_NODE))

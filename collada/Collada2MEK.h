@@ -10,6 +10,7 @@
 #include "YOLTMathClasses.h"
 
 class CDAEObject;
+class CEl_Instance;
 class CEl_Light;
 class CEl_Node;
 
@@ -32,12 +33,19 @@ public:
     // Appends one material; its position or -1.
     int AddMaterial(CDAEObject *pMaterial);
     int AddObject(CDAEObject *pElement, CDAEObject *pParent, bool bRecurse);
+    // Gives the node its content node: its own instance's object (a node without object when it has none, or
+    // when that yields nothing while something hangs below the node), then one child content node named after
+    // the node, with no transform of its own, per further instance that yields an object. The node's
+    // instance_nodes are copied once the visual scene is converted (AddInstanceNodeTree).
     int AddNode(CEl_Node *pNode, CEl_Node *pParent, bool bRecurse);
     bool AddLight(CNode *pNode, CEl_Light *pLight);
+    // Fills in the targets of the node's cameras converted before their target; true when it set one.
     bool CheckTarget(CEl_Node *pNode);
-    // Copy an instanced library subtree below the content node at nParent of the list.
-    void AddInstanceNodeTree(CEl_Node *pLibraryNode, int nParent, std::vector<CNode> &vNodes);
-    void AddInstanceNodeTreeMain(CEl_Node *pLibraryNode, int nParent, std::vector<CNode> &vNodes);
+    // Copies the node that the holder's instance_node names, with its own transform below the holder's
+    // content node at nHolder, and its subtree with it: the nodes its own instance_nodes name, at every level.
+    // A node that contains the instance_node itself, a chain deeper than s_nMaxExpansionDepth and a list of
+    // s_nMaxNodes nodes end the copy, each with its message.
+    void AddInstanceNodeTree(CEl_Node *pHolder, CEl_Instance *pInstance, int nHolder, std::vector<CNode> &vNodes);
     bool ProcessBoneAnimations();
     bool ProcessBoneAnimations(CEl_Node *pNode, unsigned int nFrame, YOLTMat4 mParentWorld, YOLTMat4 mParentSkin);
 
@@ -47,6 +55,22 @@ public:
     static const size_t s_nMaxExpansionDepth = 256;
 
 private:
+    // One instance_node of a converted node of the visual scene, copied once the scene is converted.
+    struct SPendingCopy
+    {
+        CEl_Node *pHolder;
+        CEl_Instance *pInstance;
+        int nHolder;
+    };
+
+    // The object of one instance of the node (its own or a further one) in sNode, which is then appended to
+    // the list; false, with the reason in a warning unless it is an ambient light, when it yields none.
+    bool AddInstanceObject(CEl_Node *pNode, CEl_Instance *pInstance, CNode &sNode, std::vector<CNode> &vNodes);
+    // The content nodes of the node's instances other than its own, below its content node at nIndex.
+    void AddFurtherInstances(CEl_Node *pNode, int nIndex, std::vector<CNode> &vNodes);
+    // Appends copies of the node's content nodes (its node, its submesh nodes, its further instances' nodes)
+    // below nParent, the first with sTM as transform when given; the index of that copy, or -1.
+    int CopyContentNodes(CEl_Node *pNode, int nParent, const SNodeTM *pTransform, std::vector<CNode> &vNodes);
     // The list that holds the node's content node (scene or library), or null.
     std::vector<CNode> *ListOf(const CEl_Node *pNode);
     // The node's content node, or null when it has none.
@@ -56,7 +80,6 @@ private:
     std::unique_ptr<SContent> m_pContent;
     std::unique_ptr<CMEK> m_pCMEK;
     std::vector<CNode> m_vLibraryNodes;
-    // Library nodes being expanded, against instance_node cycles.
-    std::vector<const CEl_Node *> m_vExpanding;
+    std::vector<SPendingCopy> m_vPendingCopies;
     bool m_bReportedFull = false;
 };

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "CEl_Array.h"
-#include "CEl_Collada.h"
 #include "X2MHub.h"
 #include "YOLExportPolarDecomp.h"
 
@@ -207,16 +206,7 @@ namespace X2MUtils
 
     void MatrixRotationQuaternion(YOLTMATRIXf &mOut, const YOLTQUATERNIONf &q)
     {
-        const CEl_Collada *pDoc = X2MHub::inst().GetColladaDoc();
-        if (pDoc && pDoc->GetAsset() && pDoc->GetAsset()->GetUpAxis() == DAE_Z_UP)
-        {
-            const YOLTQUATERNIONf qConj = {-q.x, -q.y, -q.z, q.w};
-            YOLTMatrixRotationQuaternionF(mOut, qConj);
-        }
-        else
-        {
-            YOLTMatrixRotationQuaternionF(mOut, q);
-        }
+        YOLTMatrixRotationQuaternionF(mOut, q);
     }
 
     int GetEnumValue(const char *pszText, const SMatch *psTable, int nRows)

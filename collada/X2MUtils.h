@@ -67,7 +67,7 @@ namespace X2MUtils
     void ModifyRotation(SNodeTM &sTM);
     // Matrix = scaling, then rotation, then translation of the sample's parts.
     void RebuildMatrix(SNodeTM &sTM);
-    // Rotation matrix of q; the conjugate for a Z_UP document.
+    // Rotation matrix of q, whatever the document's up axis (its rotations are converted with ConvertSpace).
     void MatrixRotationQuaternion(YOLTMATRIXf &mOut, const YOLTQUATERNIONf &q);
 
     int GetEnumValue(const char *pszText, const SMatch *psTable, int nRows);

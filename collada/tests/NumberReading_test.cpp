@@ -208,14 +208,17 @@ TEST_F(NumberReading, decimal_commas_convert_as_the_same_numbers_with_points)
         ExpectSameScene(points.pContent, commas.pContent);
         EXPECT_EQ(points.Count("commas as decimal separators"), 0u) << points.sOutput;
         EXPECT_GT(commas.Count("commas as decimal separators; read as decimals."), 0u) << commas.sOutput;
+        // cameras.dae's orthographic camera is left out, named in a warning, however its numbers are written.
+        const std::string sOrthographic = "(orthographic cameras are not converted); it is left out.";
         if (c.pszElement)
         {
-            EXPECT_EQ(commas.Count("Warning: " + std::string(c.pszElement)), commas.Count("Warning:"))
+            EXPECT_EQ(commas.Count("Warning: " + std::string(c.pszElement)) + commas.Count(sOrthographic),
+                      commas.Count("Warning:"))
                 << commas.sOutput;
         }
         for (const SConversion *p : {&points, &commas})
         {
-            EXPECT_EQ(p->Count("left out"), 0u) << p->sOutput;
+            EXPECT_EQ(p->Count("left out"), p->Count(sOrthographic)) << p->sOutput;
             EXPECT_EQ(p->Count("Error"), 0u) << p->sOutput;
         }
     }

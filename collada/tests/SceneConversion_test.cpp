@@ -80,12 +80,14 @@ TEST_F(SceneConversion, joints_and_plain_nodes_come_first_and_parents_are_filled
                                       {"root", -1, -1},
                                       {"j1", 0, YOLEXPORT_NODE_BONE},
                                       {"j2", 1, YOLEXPORT_NODE_BONE},
-                                      {"under_amb", 0, -1}, // hangs from the ambient light's parent
+                                      {"under_amb", 9, -1},
                                       {"Target", -1, -1},
                                       {"MEKNode-5", -1, -1},
                                       {"", -1, -1},
                                       {"cam_node", -1, YOLEXPORT_NODE_CAMERA},
                                       {"lamp", 0, YOLEXPORT_NODE_LIGHT},
+                                      // The ambient light needs no node; what hangs below it keeps its place.
+                                      {"ambnode", 0, -1},
                                   });
     // The camera was converted before its target and gets it in the last pass.
     EXPECT_EQ(pContent->vNodes[7].sCamera.nTargetId, 8);
@@ -99,7 +101,7 @@ TEST_F(SceneConversion, joints_and_plain_nodes_come_first_and_parents_are_filled
     EXPECT_STREQ(pContent->vMaterials[1].sName.c_str(), "Named");
     EXPECT_STREQ(pContent->vMaterials[2].sName.c_str(), "");
     // The back end built one model node per content node.
-    EXPECT_EQ(pScene->nNodes, 9u);
+    EXPECT_EQ(pScene->nNodes, 10u);
     EXPECT_EQ(pScene->nCameras, 1u);
     EXPECT_EQ(pScene->nLights, 1u);
 }
@@ -130,19 +132,29 @@ TEST_F(SceneConversion, instance_node_copies_the_library_subtree_and_survives_cy
                                                  {"cyc", -1, -1},
                                                  {"inlib", -1, -1},
                                              });
+    // The holders keep their own transforms and children; each named node is copied below its holder with its
+    // own transform and subtree, at every level of the chain (inst3 names inlib, which names lib); a node that
+    // holds the instance_node naming it is copied once.
     ExpectNodes(converter.GetContent()->vNodes, {
-                                                    {"badchild", -1, -1},
+                                                    {"badchild", 4, -1},
                                                     {"inst", -1, -1},
-                                                    {"libchild", 1, -1},
-                                                    {"libgrand", 2, -1},
                                                     {"inst2", -1, -1},
-                                                    {"cycchild", 4, -1},
                                                     {"inst3", -1, -1},
-                                                    {"libchild", 6, -1},
-                                                    {"libgrand", 7, -1},
+                                                    {"bad", -1, -1},
+                                                    {"lib", 1, -1},
+                                                    {"libchild", 5, -1},
+                                                    {"libgrand", 6, -1},
+                                                    {"cyc", 2, -1},
+                                                    {"cycchild", 8, -1},
+                                                    {"inlib", 3, -1},
+                                                    {"lib", 10, -1},
+                                                    {"libchild", 11, -1},
+                                                    {"libgrand", 12, -1},
                                                 });
-    // The instancing node keeps its own transform, not the library node's.
-    EXPECT_FLOAT_EQ(converter.GetContent()->vNodes[1].sTM.vPos.x, 0.0f);
+    for (int i : {1, 2, 3, 4})
+        EXPECT_FLOAT_EQ(converter.GetContent()->vNodes[size_t(i)].sTM.vPos.x, 0.0f) << i;
+    for (int i : {5, 11})
+        EXPECT_FLOAT_EQ(converter.GetContent()->vNodes[size_t(i)].sTM.vPos.x, 1.0f) << i;
     EXPECT_FLOAT_EQ(converter.GetLibraryNodes()[0].sTM.vPos.x, 1.0f);
 }
 
@@ -216,4 +228,64 @@ TEST_F(SceneConversion, warnings_are_shown_once_per_conversion)
     hub.DisplayMessage(MSG_TOO_MANY_UV_SETS);
     EXPECT_EQ(TakeConsoleOutput(),
               std::string(g_apszMessages[2]) + "\n" + g_apszMessages[0] + "\n" + g_apszMessages[2] + "\n");
+}
+
+TEST_F(SceneConversion, an_instance_left_out_is_named_in_a_warning)
+{
+    const std::string sLibraries =
+        "<library_cameras><camera id=\"ortho\"><optics><technique_common><orthographic><xmag>1</xmag><ymag>1</ymag>"
+        "</orthographic></technique_common></optics></camera></library_cameras>"
+        "<library_lights><light id=\"twice\"/><light id=\"twice\"><technique_common><point/></technique_common>"
+        "</light><light id=\"bare\"/></library_lights>"
+        "<library_nodes><node id=\"loop\"><node id=\"inner\"><instance_node url=\"#loop\"/></node></node>"
+        "</library_nodes>";
+    struct Case
+    {
+        const char *pszNode; // the visual scene's node
+        const char *pszSaid; // the warning
+        size_t nNodes;       // content nodes of the scene
+    } const cases[] = {
+        {"<node id=\"o\"><instance_camera url=\"#ortho\"/></node>",
+         "Warning: Node \"o\": camera \"ortho\" has no perspective (orthographic cameras are not converted); it is "
+         "left out.\n",
+         0},
+        {"<node id=\"c\"><instance_camera url=\"#none\"/></node>",
+         "Warning: Node \"c\": its instance_camera names no camera (\"#none\"); it is left out.\n", 0},
+        {"<node id=\"l\"><instance_light url=\"#none\"/></node>",
+         "Warning: Node \"l\": its instance_light names no light (\"#none\"); it is left out.\n", 0},
+        {"<node id=\"l\"><instance_light url=\"#bare\"/></node>",
+         "Warning: Node \"l\": light \"bare\" has no ambient, directional, point or spot light type; it is left "
+         "out.\n",
+         0},
+        {"<node id=\"l\"><instance_light url=\"#twice\"/></node>",
+         "Warning: Node \"l\": its instance_light names \"#twice\", the id of 2 lights; the first is used.\n"
+         "Warning: Node \"l\": light \"twice\" has no ambient, directional, point or spot light type; it is left "
+         "out.\n",
+         0},
+        // A node whose object is left out keeps its place while something hangs below it.
+        {"<node id=\"l\"><instance_light url=\"#none\"/><node id=\"below\"/></node>",
+         "Warning: Node \"l\": its instance_light names no light (\"#none\"); it is left out.\n", 2},
+        {"<node id=\"n\"><instance_node url=\"#none\"/></node>",
+         "Warning: Node \"n\": its instance_node names no node (\"#none\"); nothing is copied.\n", 1},
+        // holder, loop, inner: the copy stops where inner names loop again.
+        {"<node id=\"n\"><instance_node url=\"#loop\"/></node>",
+         "Warning: Node \"inner\": its instance_node names \"#loop\", which holds that instance_node itself; the copy "
+         "stops there.\n",
+         3},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.pszNode);
+        ResetHub();
+        ParseText(
+            Document(sLibraries + "<library_visual_scenes><visual_scene id=\"vs\">" + c.pszNode +
+                     "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>"));
+        CCollada2MEK converter;
+        ClearConsoleOutput();
+        converter.GetMEKScene();
+        const std::string sOutput = TakeConsoleOutput();
+        EXPECT_NE(sOutput.find(c.pszSaid), std::string::npos) << sOutput;
+        ASSERT_NE(converter.GetContent(), nullptr);
+        EXPECT_EQ(converter.GetContent()->vNodes.size(), c.nNodes);
+    }
 }

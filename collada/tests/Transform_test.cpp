@@ -71,25 +71,26 @@ TEST_F(Transforms, rotation_runs_are_sorted_on_the_stack_while_the_local_matrix_
     ASSERT_TRUE(b.Add(DAE_ROTATE, "0 0 1 30"));
     ASSERT_TRUE(b.Add(DAE_ROTATE, "0 1 0 40"));
     ASSERT_TRUE(b.Add(DAE_ROTATE, "1 0 0 50"));
-    const YOLTMat4 Rz = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::Z, 30.0f);
-    const YOLTMat4 Ry = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::Y, 40.0f);
-    const YOLTMat4 Rx = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 50.0f);
-    ExpectMatrixNear(b.node.GetTransformation(true), Rz * Ry * Rx);
-    // The stack form turns each way the document means: X acts first, then Y, then Z.
-    ExpectMatrixNear(b.node.GetTransformation(false),
-                     RightHanded(g_Axis::Z, 30.0f) * RightHanded(g_Axis::Y, 40.0f) * RightHanded(g_Axis::X, 50.0f));
+    // Both forms turn each way the document means, right-handed: the local matrix in document order, the stack
+    // form X first, then Y, then Z (the same for this order).
+    const YOLTMat4 mDocument =
+        RightHanded(g_Axis::Z, 30.0f) * RightHanded(g_Axis::Y, 40.0f) * RightHanded(g_Axis::X, 50.0f);
+    ExpectMatrixNear(b.node.GetTransformation(true), mDocument);
+    ExpectMatrixNear(b.node.GetTransformation(false), mDocument);
     const auto &vStack = b.node.GetTransformStack();
     ASSERT_EQ(vStack.size(), 3u);
     EXPECT_EQ(vStack[0].nKind, 5);
     EXPECT_EQ(vStack[1].nKind, 6);
     EXPECT_EQ(vStack[2].nKind, 7);
 
-    // A joint's stack form is the plain product of its sorted entries.
+    // A joint's rotations read as a node's.
     NodeBuilder j;
     ASSERT_TRUE(j.node.AddAttribute("type", "JOINT"));
     ASSERT_TRUE(j.Add(DAE_ROTATE, "0 0 1 30"));
     ASSERT_TRUE(j.Add(DAE_ROTATE, "1 0 0 50"));
-    ExpectMatrixNear(j.node.GetTransformation(false), Rx * Rz);
+    const YOLTMat4 mJoint = RightHanded(g_Axis::Z, 30.0f) * RightHanded(g_Axis::X, 50.0f);
+    ExpectMatrixNear(j.node.GetTransformation(false), mJoint);
+    ExpectMatrixNear(j.node.GetTransformation(true), mJoint);
 }
 
 TEST_F(Transforms, translate_closes_a_rotation_run)
@@ -210,35 +211,55 @@ TEST_F(Transforms, matrix_child_keeps_translation_rotation_and_scale)
         }
 }
 
-TEST_F(Transforms, lookat_with_non_perpendicular_up_keeps_unnormalised_axes)
+TEST_F(Transforms, lookat_places_the_node_at_its_eye_looking_at_the_interest_point)
 {
-    NodeBuilder b;
-    ASSERT_TRUE(b.Add(DAE_LOOKAT, "0 0 5  0 0 0  0 1 1"));
-    // z = (0,0,1); u = (0,1,1)/sqrt2; x = u x z = (1/sqrt2, 0, 0); y = z x x = (0, 1/sqrt2, 0).
+    struct Case
+    {
+        const char *pszValues;
+        float afExpected[16]; // column by column: side, up, back (from the interest point to the eye), eye
+        bool bDegenerate;
+    };
     const float s = 1.0f / sqrtf(2.0f);
-    const float e[16] = {s, 0, 0, 0, 0, s, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1};
-    ExpectMatrixNear(b.node.GetTransformation(true), YOLTMat4(e));
+    const Case cases[] = {
+        {"0 0 5  0 0 0  0 1 0", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1}, false},
+        // An up vector that is not perpendicular to the view is made so: the axes stay unit vectors.
+        {"0 0 5  0 0 0  0 1 1", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1}, false},
+        // Looking along +X from the origin, Z up.
+        {"0 0 0  3 0 0  0 0 1", {0, -1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 0, 0, 1}, false},
+        {"1 1 0  0 0 0  0 0 1", {-s, s, 0, 0, 0, 0, 1, 0, s, s, 0, 0, 1, 1, 0, 1}, false},
+        // Without a view, or with the up vector along it: the eye alone, and a warning.
+        {"1 2 3  1 2 3  0 1 0", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}, true},
+        {"1 2 3  1 5 3  0 1 0", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1}, true},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.pszValues);
+        NodeBuilder b;
+        ClearConsoleOutput();
+        ASSERT_TRUE(b.Add(DAE_LOOKAT, c.pszValues));
+        ExpectMatrixNear(b.node.GetTransformation(true), YOLTMat4(c.afExpected));
+        ExpectMatrixNear(b.node.GetTransformation(false), YOLTMat4(c.afExpected));
+        EXPECT_EQ(TakeConsoleOutput().find("has no direction") != std::string::npos, c.bDegenerate);
+    }
 }
 
-TEST_F(Transforms, joint_rotations_are_negated_only_under_a_preceding_y_up_asset)
+TEST_F(Transforms, joint_rotations_read_as_node_rotations_in_every_up_axis)
 {
     const std::string sScene = "<library_visual_scenes><visual_scene id=\"vs\">"
                                "<node id=\"j\" type=\"JOINT\"><rotate>0 0 1 30</rotate></node>"
                                "<node id=\"p\"><rotate>0 0 1 30</rotate></node>"
                                "</visual_scene></library_visual_scenes>";
-    const YOLTMat4 Rplus = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::Z, 30.0f);
-    const YOLTMat4 Rminus = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::Z, -30.0f);
-
-    CEl_Collada *pDoc = ParseText(Document(sScene, "Y_UP"));
-    ExpectMatrixNear(NodeById(pDoc, "j")->GetTransformation(true), Rminus);
-    ExpectMatrixNear(NodeById(pDoc, "p")->GetTransformation(true), Rplus);
-
-    pDoc = ParseText(Document(sScene, "Z_UP"));
-    ExpectMatrixNear(NodeById(pDoc, "j")->GetTransformation(true), Rplus);
-
-    // An asset after the scene does not count.
-    pDoc = ParseText("<COLLADA>" + sScene + "<asset><up_axis>Y_UP</up_axis></asset></COLLADA>");
-    ExpectMatrixNear(NodeById(pDoc, "j")->GetTransformation(true), Rplus);
+    const YOLTMat4 R = RightHanded(g_Axis::Z, 30.0f);
+    for (const char *pszUp : {"X_UP", "Y_UP", "Z_UP"})
+    {
+        SCOPED_TRACE(pszUp);
+        CEl_Collada *pDoc = ParseText(Document(sScene, pszUp));
+        for (const char *pszNode : {"j", "p"})
+        {
+            ExpectMatrixNear(NodeById(pDoc, pszNode)->GetTransformation(true), R);
+            ExpectMatrixNear(NodeById(pDoc, pszNode)->GetTransformation(false), R);
+        }
+    }
 }
 
 TEST_F(Transforms, camera_fix_up_for_code_one_acts_before_the_rotations)
@@ -249,6 +270,8 @@ TEST_F(Transforms, camera_fix_up_for_code_one_acts_before_the_rotations)
                                "<node id=\"a\"><translate>1 2 3</translate><rotate>0 1 0 30</rotate>"
                                "<instance_camera url=\"#c\"/></node>"
                                "<node id=\"b\"><translate>1 2 3</translate><instance_camera url=\"#c\"/></node>"
+                               "<node id=\"r\"><rotate>0 1 0 30</rotate><translate>1 2 3</translate>"
+                               "<instance_camera url=\"#c\"/></node>"
                                "</visual_scene></library_visual_scenes>";
     CEl_Collada *pDoc = ParseText(Document(sScene, "Y_UP"));
     ASSERT_NE(pDoc, nullptr);
@@ -261,6 +284,8 @@ TEST_F(Transforms, camera_fix_up_for_code_one_acts_before_the_rotations)
     const YOLTMat4 mA = NodeById(pDoc, "a")->GetTransformation(false);
     ExpectMatrixNear(mA, T * Ry * R90);
     ExpectMatrixNear(NodeById(pDoc, "b")->GetTransformation(false), T * R90);
+    // The quarter turn acts first on a point also when a translate follows the rotation.
+    ExpectMatrixNear(NodeById(pDoc, "r")->GetTransformation(false), Ry * T * R90);
     // The model file's camera looks along its -Y with -Z up: here the document camera's -Z turned 30 degrees
     // about Y towards -X, and +Y.
     const float afLook[3] = {-0.5f, 0.0f, -0.8660254f}, afUp[3] = {0.0f, 1.0f, 0.0f};

@@ -1,0 +1,94 @@
+// Every COLLADA document of the sample package, converted and written as the program does and read back as the
+// viewer reads the model file, is the scene an independent reader, Debian's python3-collada, reads from the document: every
+// triangle with its normals and texture coordinates, every camera and every light in world space. Each document
+// is a row; a row leaves out only what it names, with the reason.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ColladaSamples.h"
+#include "OracleScene.h"
+#include "YOLTestScratch.h"
+
+using oracle_test::SCompare;
+
+namespace
+{
+    // The rows that leave something out, why, and the warning of the conversion that says so.
+    struct SExcuse
+    {
+        const char *pszDocument;
+        SCompare sCompare;
+        const char *pszReason;
+        const char *pszSaid;
+    };
+    const SExcuse kExcuses[] = {
+        {"cube_tristrips.dae",
+         {false, true, false},
+         "its mesh is made of tristrips, which the converter reports as unsupported geometry (README); each of its "
+         "lights repeats the id of an empty light element before it, which the converter takes (the first of an id, "
+         "named in a warning) and leaves out, where python-collada takes the later one",
+         "Warning: Node \"Light\": its instance_light names \"#light\", the id of 2 lights; the first is used."},
+    };
+
+    const SExcuse *ExcuseOf(const std::string &sName)
+    {
+        for (const SExcuse &e : kExcuses)
+            if (sName == e.pszDocument)
+                return &e;
+        return nullptr;
+    }
+
+    std::string Lines(const std::vector<std::string> &v)
+    {
+        std::string s;
+        for (const std::string &l : v)
+            s += "  " + l + "\n";
+        return s;
+    }
+} // namespace
+
+// Concave polygons are left out of both sides' triangles: python-collada fans every polygon from its first
+// corner, which is not a concave polygon's surface. The model's triangles of such a polygon must lie within its
+// bounds.
+TEST(OracleDocuments, every_sample_document_converts_to_the_scene_python_collada_reads)
+{
+    const std::vector<std::string> vDocuments = SampleDocuments();
+    ASSERT_FALSE(vDocuments.empty()) << "no documents in " << kSamples
+                                     << ": install the package assimp-testmodels (scripts/setup.sh)";
+    const std::vector<oracle_test::SScene> vRead = oracle_test::ReadDocuments(vDocuments);
+    const yol_test::CScratchDir dir;
+    for (size_t i = 0; i < vDocuments.size(); ++i)
+    {
+        const std::string sName = vDocuments[i].substr(vDocuments[i].rfind('/') + 1);
+        SCOPED_TRACE(sName);
+        const SExcuse *pExcuse = ExcuseOf(sName);
+        const std::string sModel = dir / (SampleName(vDocuments[i]) + ".mek");
+        // A document with an error (a mesh it cannot convert) is written all the same.
+        std::string sOutput;
+        ASSERT_TRUE(oracle_test::ConvertToModel(vDocuments[i], sModel, sOutput)) << sOutput;
+        oracle_test::SScene sModelScene;
+        ASSERT_TRUE(oracle_test::ReadModel(sModel, sModelScene)) << sModelScene.sFailed;
+        const oracle_test::SScene &sDocument = vRead[i];
+        const std::vector<std::string> vDiff =
+            oracle_test::Differences(sDocument, sModelScene, pExcuse ? pExcuse->sCompare : SCompare{});
+        EXPECT_TRUE(vDiff.empty()) << Lines(vDiff);
+        if (pExcuse)
+        {
+            EXPECT_NE(sOutput.find(pExcuse->pszSaid), std::string::npos) << sOutput;
+        }
+        // A camera the model cannot hold is named.
+        for (const oracle_test::SCamera &c : sDocument.vCameras)
+        {
+            if (!c.bPerspective)
+            {
+                EXPECT_NE(sOutput.find("(orthographic cameras are not converted); it is left out."), std::string::npos)
+                    << sOutput;
+            }
+        }
+        printf("[ row      ] %s: %zu triangles, %zu concave polygons, %zu cameras, %zu lights%s%s\n", sName.c_str(),
+               sDocument.vTriangles.size(), sDocument.vConcave.size(), sDocument.vCameras.size(),
+               sDocument.vLights.size(), pExcuse ? "; not compared: " : "", pExcuse ? pExcuse->pszReason : "");
+    }
+}
