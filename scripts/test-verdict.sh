@@ -105,7 +105,12 @@ sort_results() {
 # The test's command, working folder, environment and time limit as CTest runs it, from its JSON listing: prints
 # them as shell words (folder, limit, NAME=value..., --, command...), nothing for a test of no such name.
 test_command() {
-    [ -s "$work/tests.json" ] || ctest --show-only=json-v1 >"$work/tests.json" 2>/dev/null
+    if [ ! -s "$work/tests.json" ]; then
+        # The listing writes LastTest.log anew: the run's log is put back.
+        cp Testing/Temporary/LastTest.log "$work/last.log" 2>/dev/null
+        ctest --show-only=json-v1 >"$work/tests.json" 2>/dev/null
+        cp "$work/last.log" Testing/Temporary/LastTest.log 2>/dev/null
+    fi
     jq -r --arg name "$1" '.tests[] | select(.name == $name and .command != null)
         | ((.properties // []) | map({key: .name, value: .value}) | from_entries) as $p
         | [($p.WORKING_DIRECTORY // "."), ($p.TIMEOUT // 1500 | tostring)] + ($p.ENVIRONMENT // []) + ["--"]
