@@ -120,22 +120,21 @@ test_command() {
 # Runs each privilege skip of $work/privilege again alone and appends it to skipped-privilege.log when it ended with
 # status 0 and no sanitizer report, else to skipped-failed.log with what went wrong.
 judge_privilege_skips() {
-    local name report reason words folder limit status problem n=0
+    local name report reason words fields folder limit status problem n=0
     while IFS=$'\t' read -r name report reason; do
         n=$((n + 1))
         words=$(test_command "$name")
         status=
         if [ -n "$words" ]; then
-            eval "set -- $words"
-            folder=$1 limit=$2
-            shift 2
-            local environment=()
-            while [ "$1" != "--" ]; do
-                environment+=("$1")
-                shift
+            eval "fields=($words)"
+            folder=${fields[0]} limit=${fields[1]}
+            local i=2 environment=()
+            while [ "${fields[i]}" != "--" ]; do
+                environment+=("${fields[i]}")
+                i=$((i + 1))
             done
-            shift
-            (cd "$folder" && env "${environment[@]}" timeout -k 10 "$limit" "$@") </dev/null >"$work/alone-$n.log" 2>&1
+            (cd "$folder" && env "${environment[@]}" timeout -k 10 "$limit" "${fields[@]:i+1}") \
+                </dev/null >"$work/alone-$n.log" 2>&1
             status=$?
             grep -qE "$sanitizer_report" "$work/alone-$n.log" && report=1
         fi
