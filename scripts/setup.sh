@@ -13,6 +13,7 @@ packages=(
   xvfb xauth x11-apps xdotool imagemagick mesa-utils fonts-dejavu-core
   clang clang-format libclang-rt-14-dev
   assimp-testmodels python3-collada opencv-doc glmark2-data
+  jq
 )
 
 missing=()

@@ -24,6 +24,7 @@
 #include "YOLTOutputFileDetail.h"
 #include "YOLTSignals.h"
 #include "YOLTestFullDisk.h"
+#include "YOLTestNeedsRoot.h"
 #include "YOLTestOrdinaryUser.h"
 #include "YOLTestScratch.h"
 #include "YOLTestSmallFileSystem.h"
@@ -169,10 +170,10 @@ TEST(OutputFileInPlace, on_a_full_disk_a_save_is_whole_or_keeps_the_file)
     const yol_test::COpenScratchDir dir;
     const std::string sMount = dir / "disk";
     ASSERT_EQ(mkdir(sMount.c_str(), 0755), 0);
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::SNeedsRoot{"mounting a small tmpfs (the size-limit test covers an ordinary user)"};
     const std::string sRefused = yol_test::TmpfsRefused(sMount);
-    if (!sRefused.empty())
-        GTEST_SKIP() << "needs root: mounting a small tmpfs (" << sRefused
-                     << "; the size-limit test covers an ordinary user)";
+    ASSERT_EQ(sRefused, "") << "no small tmpfs as root";
     for (const bool bNoFallocate : {false, true})
         for (const SInPlaceCase &c : InPlaceCases())
         {

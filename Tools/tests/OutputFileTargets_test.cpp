@@ -27,6 +27,7 @@
 #include "YOLTOutputFileDetail.h"
 #include "YOLTSignals.h"
 #include "YOLTestFullDisk.h"
+#include "YOLTestNeedsRoot.h"
 #include "YOLTestOrdinaryUser.h"
 #include "YOLTestSaveTargets.h"
 #include "YOLTestScratch.h"
@@ -117,7 +118,7 @@ TEST(OutputFileTargets, a_replaced_file_keeps_its_mode_owner_and_group)
     EXPECT_EQ(ReadFileBytes(sMine), kNewBytes);
 
     if (geteuid() != 0)
-        GTEST_SKIP() << "needs root: giving a file to another owner";
+        GTEST_SKIP() << yol_test::SNeedsRoot{"giving a file to another owner"};
     const auto user = yol_test::OrdinaryUser();
     const std::string sPath = dir / "theirs.mek";
     ASSERT_TRUE(WriteFileBytes(sPath, "old"));
@@ -350,7 +351,7 @@ TEST(OutputFileTargets, a_private_files_temporary_is_never_readable_by_another_u
     EXPECT_EQ(ModeOf(sPath) & 07777, 0600u);
     EXPECT_EQ(ReadFileBytes(sPath), kNewBytes);
     if (geteuid() != 0)
-        GTEST_SKIP() << "needs root: another user to try reading the temporary";
+        GTEST_SKIP() << yol_test::SNeedsRoot{"another user to try reading the temporary"};
     EXPECT_EQ(g_sOtherUserOpened, std::strerror(EACCES));
 }
 
@@ -398,7 +399,7 @@ TEST(OutputFileTargets, a_folders_default_access_list_does_not_widen_a_replaced_
     EXPECT_EQ(ModeOf(sPath) & 07777, 0640u);
     EXPECT_EQ(ReadFileBytes(sPath), kNewBytes);
     if (geteuid() != 0)
-        GTEST_SKIP() << "needs root: becoming the user the folder's list names";
+        GTEST_SKIP() << yol_test::SNeedsRoot{"becoming the user the folder's list names"};
     EXPECT_EQ(ReadAs(nColleague, sPath), std::strerror(EACCES));
 }
 

@@ -4,6 +4,7 @@
 #include "TovanProgram.h"
 
 #include <fx.h>
+#include "YOLTLeakCheck.h"
 #include "YOLTSignals.h"
 
 int main(int argc, char **argv)
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
             nStatus = controller.GetExitStatus(pApp->run());
         }
     }
+    YOLTKeepLoadedLibraries(); // the GL driver, unloaded as the display closes
     delete pApp;
     return nStatus;
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "YOLTestFullDisk.h"
+#include "YOLTestNeedsRoot.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 #include "YOLTestSmallFileSystem.h"
@@ -201,10 +202,10 @@ TEST(OutputTargets, a_full_disk_leaves_both_code_files_old_or_both_new)
     // C array, grown from a short old one, finds no room.
     const std::string sMount = dir / "disk";
     ASSERT_EQ(mkdir(sMount.c_str(), 0755), 0);
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::SNeedsRoot{"mounting a small tmpfs (the size limit above covers an ordinary user)"};
     const std::string sRefused = yol_test::TmpfsRefused(sMount);
-    if (!sRefused.empty())
-        GTEST_SKIP() << "needs root: mounting a small tmpfs (" << sRefused
-                     << "; the size limit above covers an ordinary user)";
+    ASSERT_EQ(sRefused, "") << "no small tmpfs as root";
     const std::string sResult =
         yol_test::RunOnSmallTmpfs(sMount, 256 * 1024,
                                   [&]

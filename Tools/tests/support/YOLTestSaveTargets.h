@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "YOLTestFullDisk.h"
+#include "YOLTestNeedsRoot.h"
 #include "YOLTestOrdinaryUser.h"
 #include "YOLTestScratch.h"
 
@@ -28,8 +29,8 @@ namespace yol_test
 
     // Without root no file can be given to another owner: the cases of a colleague's file and of one shared through
     // its mode are left out, and a test that ran the others ends with GTEST_SKIP() and this reason.
-    constexpr const char *kSaveTargetsNeedingRoot =
-        "needs root: a colleague's file and one shared through its mode (files of another owner)";
+    constexpr SNeedsRoot kSaveTargetsNeedingRoot = {
+        "a colleague's file and one shared through its mode (files of another owner)"};
 
     struct SSaveTargetCase
     {

@@ -1,6 +1,6 @@
 // A small file system for a piece of a test: a tmpfs of a given size, mounted in a forked child's own mount
 // namespace (so it goes with the child, whatever happens to the test), and filled up to a given free space.
-// Mounting needs root: callers skip the part without it ("needs root: ...").
+// Mounting needs root: callers skip the part without it (SNeedsRoot); as root a tmpfs that cannot be had fails.
 #pragma once
 
 #include <fcntl.h>
@@ -34,13 +34,13 @@ namespace yol_test
             });
     }
 
-    // Why a tmpfs cannot be mounted on sDir here ("" when it can): not root, or a system that refuses mounts.
+    // Why a tmpfs cannot be mounted on sDir ("" when it can): the system's reason for refusing the mount, or what
+    // became of the probe's child.
     inline std::string TmpfsRefused(const std::string &sDir)
     {
-        if (geteuid() != 0)
-            return "not root";
         const std::string sResult = RunOnSmallTmpfs(sDir, 64 * 1024, [] { return std::string(); });
-        return sResult.empty() ? sResult : sResult.substr(sResult.find(':') + 2);
+        const std::string sRefused = "no tmpfs: ";
+        return sResult.compare(0, sRefused.size(), sRefused) == 0 ? sResult.substr(sRefused.size()) : sResult;
     }
 
     // Fills the file system of sDir until nFree bytes are left: the file sDir/filler is written until the disk is

@@ -12,6 +12,7 @@
 #include "TovanData.h"
 #include "TovanUtils.h"
 #include "ViewerTestSupport.h"
+#include "YOLTLeakCheck.h"
 
 namespace
 {
@@ -138,7 +139,7 @@ namespace
             m_pRenderer = std::make_unique<CRenderer>(
                 new CRecordingBackEnd(m_pWindow->Canvas(), m_pScene.get(), m_vCalls), m_pWindow->Canvas(), m_pApp,
                 *m_Controller.GetTovanData(), m_pScene.get(), &m_Output);
-            gl_test::PinLoadedLibraries();
+            YOLTKeepLoadedLibraries();
             m_vCalls.clear();
         }
         void StartQuads(const std::vector<SQuad> &vQuads)

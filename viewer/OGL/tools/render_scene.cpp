@@ -26,8 +26,8 @@
 #include "GLTestHarness.h"
 #include "OGLRenderer.h"
 #include "OutputController.h"
-#include "RenderSceneView.h"
 #include "Renderer.h"
+#include "RenderSceneView.h"
 #include "Scene.h"
 #include "SceneNavigation.h"
 #include "ScreenshotFile.h"
@@ -36,6 +36,7 @@
 #include "TovanData.h"
 #include "TovanUtils.h"
 #include "YOLTInputFile.h"
+#include "YOLTLeakCheck.h"
 #include "YOLTSignals.h"
 #include "YOLTStandardStreams.h"
 
@@ -361,7 +362,7 @@ namespace
         std::vector<FXColor> vFrame(size_t(o.nWidth) * size_t(o.nHeight));
         {
             CRenderer renderer(new COGLRenderer(pCanvas, &scene, &output), pCanvas, &app, settings, &scene, &output);
-            gl_test::PinLoadedLibraries(); // driver leak reports keep their module names
+            YOLTKeepLoadedLibraries(); // driver leak reports keep their module names
             renderer.DoRender(o.nWidth, o.nHeight, camera, SMouseData{},
                               std::vector<bool>(scene.NumberOfObjects(), false));
             static_assert(sizeof(FXColor) == 4, "one RGBA pixel per colour");

@@ -33,15 +33,11 @@ namespace
     using demo_test::SeedConverter;
     using demo_test::SImage;
 
-    // Mesa unloads its driver when the display closes, and what only the driver still reached then looks
-    // leaked: the programs run with every sanitizer check but the leak check (the in-process panel tests keep
-    // the driver mapped and check leaks).
+    // The test's own sanitizer options, the leak check at exit included: the viewer keeps the GL driver mapped
+    // past the display's close, so what the driver still reaches is no leak.
     std::vector<std::pair<std::string, std::string>> ViewerEnv(const yol_test::CScratchDir &home)
     {
-        const char *pszAsan = std::getenv("ASAN_OPTIONS");
-        return {{"HOME", home.Path()},
-                {"FOXDIR", home.Path()},
-                {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}};
+        return {{"HOME", home.Path()}, {"FOXDIR", home.Path()}};
     }
 
     // Runs the viewer in sDir to its end; its exit status (-1 when it did not end).

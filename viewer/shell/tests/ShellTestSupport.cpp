@@ -4,6 +4,7 @@
 #include "GLTestHarness.h"
 #include "TovanUtils.h"
 #include "ViewerTestSupport.h"
+#include "YOLTLeakCheck.h"
 
 #include <unistd.h>
 
@@ -90,7 +91,7 @@ namespace shell_test
 
     void CShellTest::TearDown()
     {
-        gl_test::PinLoadedLibraries(); // whatever the test loaded (GL driver, dialogs) stays mapped for the leak check
+        YOLTKeepLoadedLibraries(); // whatever the test loaded (GL driver, dialogs) stays mapped for the leak check
         if (m_pController && m_pWindow == m_pController->GetTovanWindow())
             m_pWindow = nullptr; // the controller deletes its own window
         delete m_pController;

@@ -3,8 +3,8 @@
 // model-file information, the data viewer of the duck mesh and the semantics window; then the real YOLTovan
 // started on the duck. Screenshots go to the build tree's artefacts/.
 #include "ContainerTreePanel.h"
-#include "FOXTestMessages.h"
 #include "DemoTestSupport.h"
+#include "FOXTestMessages.h"
 #include "FOXTestX11.h"
 #include "GLTestHarness.h"
 #include "SceneTreePanel.h"
@@ -12,6 +12,7 @@
 #include "TovanIcons.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
+#include "YOLTLeakCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ namespace
         m_pWindow->resize(1100, 900);
         m_pController->OpenMek(sDuck.c_str());
         ASSERT_NE(nullptr, m_pController->GetScene());
-        gl_test::PinLoadedLibraries(); // the scene panel has loaded the GL driver
+        YOLTKeepLoadedLibraries(); // the scene panel has loaded the GL driver
         Refresh();
         auto *pScene = dynamic_cast<CSceneTreePanel *>(m_pController->GetSceneTreePanel());
         auto *pContainer = dynamic_cast<CContainerTreePanel *>(m_pController->GetContainerTreePanel());

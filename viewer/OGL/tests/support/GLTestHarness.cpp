@@ -2,31 +2,15 @@
 #include "GLTestHarness.h"
 
 #include <GL/gl.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <cstdlib>
 
 #include "FOXTestApp.h"
 #include "OutputController.h"
+#include "YOLTLeakCheck.h"
 
 namespace gl_test
 {
-    // Keeps every library loaded so far mapped until the process ends. The GL driver unloads its own libraries
-    // when the display closes; leak reports from them would then have no module name to be suppressed by. Calling
-    // it again pins what was loaded since.
-    void PinLoadedLibraries()
-    {
-        dl_iterate_phdr(
-            [](dl_phdr_info *pInfo, size_t, void *)
-            {
-                if (pInfo->dlpi_name && *pInfo->dlpi_name)
-                    dlopen(pInfo->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-                return 0;
-            },
-            nullptr);
-    }
-
     FXApp *RequireApp()
     {
         FXApp *pApp = fox_test::TestApp();
@@ -94,7 +78,7 @@ namespace gl_test
         m_pRenderer =
             std::make_unique<COGLRenderer>(m_pWindow->Canvas(), MakeScene(), COutputControllerNull::Instance());
         m_Context = m_pRenderer->APIInit();
-        PinLoadedLibraries();
+        YOLTKeepLoadedLibraries();
         m_pRenderer->InitRender(kWidth, kHeight);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();

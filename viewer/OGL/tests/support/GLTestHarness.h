@@ -19,10 +19,6 @@ namespace gl_test
     // gives null when no display can be had.
     FXApp *RequireApp();
 
-    // Keeps every library loaded so far mapped until the process ends, so leak reports from the GL driver keep
-    // the module names they are suppressed by. Call once a context has been made.
-    void PinLoadedLibraries();
-
     // A shown, undecorated top-level window filled by one canvas of the given size.
     class CCanvasWindow
     {
