@@ -196,9 +196,8 @@ namespace X2MEffectFiles
     {
         if (s_vKept.empty())
             return std::string();
-        std::string s = s_vKept.size() == 1
-                            ? "; effect file kept as it is, not as this conversion writes it: "
-                            : "; effect files kept as they are, not as this conversion writes them: ";
+        std::string s = s_vKept.size() == 1 ? "; effect file kept as it is, not as this conversion writes it: "
+                                            : "; effect files kept as they are, not as this conversion writes them: ";
         for (size_t i = 0; i < s_vKept.size(); ++i)
             s += (i ? ", \"" : "\"") + s_vKept[i] + "\"";
         return s;

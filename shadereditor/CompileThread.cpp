@@ -176,8 +176,8 @@ FXint CCompileThread::run()
             else
             {
                 const int nError = errno;
-                result.log += sSource.empty() ? CannotMakeTempText(m_sTempDir, nError)
-                                              : CannotWriteTempText(sSource, nError);
+                result.log +=
+                    sSource.empty() ? CannotMakeTempText(m_sTempDir, nError) : CannotWriteTempText(sSource, nError);
                 result.SetError(SCompile::CRITICAL_ERROR);
             }
         }

@@ -23,7 +23,8 @@ namespace yol_process
         // name first or read what goes into the files; a taken name makes another random part be tried. Returns
         // the path of the set without a suffix, the folder made absolute; the empty string with errno when the
         // files cannot be made (none of them is left then).
-        std::string Make(const std::string &sFolder, const std::string &sStem, const std::vector<std::string> &vSuffixes);
+        std::string Make(const std::string &sFolder, const std::string &sStem,
+                         const std::vector<std::string> &vSuffixes);
 
     private:
         struct SEntry

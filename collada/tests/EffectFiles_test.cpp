@@ -151,8 +151,8 @@ TEST(EffectFiles, a_conversion_replaces_the_effect_file_an_earlier_one_wrote)
     ASSERT_NE(ReadFileBytes(dir / "Brick.gobo").find("vec3(1,0,0)"), std::string::npos);
     ASSERT_EQ(chmod((dir / "Brick.gobo").c_str(), 0640), 0);
 
-    ASSERT_TRUE(WriteFileBytes(dir / "brick.dae", Replaced(sDocument, "<float3>1 0 0</float3>",
-                                                           "<float3>0 0.5 1</float3>")));
+    ASSERT_TRUE(
+        WriteFileBytes(dir / "brick.dae", Replaced(sDocument, "<float3>1 0 0</float3>", "<float3>0 0.5 1</float3>")));
     r = Convert(dir.Path(), "fx.mek", dir / "brick.dae");
     EXPECT_EQ(r.nStatus, 0) << r.sOut;
     EXPECT_NE(r.sOut.find("fx.mek successfully written.\n"), std::string::npos) << r.sOut;
@@ -185,8 +185,13 @@ TEST(EffectFiles, the_stamp_tells_an_unchanged_file_of_the_converter)
     EXPECT_EQ(std::count(sStamped.begin() + long(sText.size()), sStamped.end(), '\n'), 1);
     EXPECT_TRUE(X2MEffectFiles::IsStampedUnchanged(bytes(sStamped)));
     EXPECT_TRUE(X2MEffectFiles::IsStampedUnchanged(bytes(X2MEffectFiles::Stamped(""))));
-    const std::string aOthers[] = {"", sText, sStamped + "\n", sStamped.substr(0, sStamped.size() - 1),
-                                   "x" + sStamped, sStamped.substr(1), Replaced(sStamped, "[/HEADER]", "[/HEADER] ")};
+    const std::string aOthers[] = {"",
+                                   sText,
+                                   sStamped + "\n",
+                                   sStamped.substr(0, sStamped.size() - 1),
+                                   "x" + sStamped,
+                                   sStamped.substr(1),
+                                   Replaced(sStamped, "[/HEADER]", "[/HEADER] ")};
     for (const std::string &sOther : aOthers)
         EXPECT_FALSE(X2MEffectFiles::IsStampedUnchanged(bytes(sOther))) << sOther;
 }

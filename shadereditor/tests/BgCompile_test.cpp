@@ -446,7 +446,8 @@ TEST_F(BgCompileTab, TheCompilersFilesAreTheUsersAlone)
         "[VERTEXSHADER]\n\tNAME\tv\n\t[GLSL_CODE]\n\t\tx;\n\t[/GLSL_CODE]\n[/VERTEXSHADER]\n"
         "[FRAGMENTSHADER]\n\tNAME\tf\n\t[GLSL_CODE]\n\t\ty;\n\t[/GLSL_CODE]\n[/FRAGMENTSHADER]\n"
         "[EFFECT]\n\tNAME\te\n\tVERTEXSHADER\tv\n\tFRAGMENTSHADER\tf\n[/EFFECT]\n";
-    for (const auto &c : {std::make_pair(CShaderTabPage::eGLSLESFragment, 1), std::make_pair(CShaderTabPage::eGOBOGLES, 2)})
+    for (const auto &c :
+         {std::make_pair(CShaderTabPage::eGLSLESFragment, 1), std::make_pair(CShaderTabPage::eGOBOGLES, 2)})
     {
         SCOPED_TRACE(c.first);
         std::remove(sModes.c_str());

@@ -361,21 +361,21 @@ TEST_F(ShaderEditorTest, DocumentTabLabelsAndSaving)
 TEST_F(ShaderEditorTest, SaveIntoAFullFileSystemKeepsTheOldFile)
 {
     const std::string sPath = m_dir / "kept.frag";
-    const std::string sError =
-        yol_test::ExpectFullDiskKeepsTheOldFile({sPath, 4096,
-                                                 [&]
-                                                 {
-                                                     try
-                                                     {
-                                                         WriteText(sPath.c_str(), FXString('x', 100000), ELineEnds::Dos);
-                                                     }
-                                                     catch (const FXString &s)
-                                                     {
-                                                         return std::string(s.text());
-                                                     }
-                                                     return std::string("no failure");
-                                                 }},
-                                                "old contents\r\n");
+    const std::string sError = yol_test::ExpectFullDiskKeepsTheOldFile(
+        {sPath, 4096,
+         [&]
+         {
+             try
+             {
+                 WriteText(sPath.c_str(), FXString('x', 100000), ELineEnds::Dos);
+             }
+             catch (const FXString &s)
+             {
+                 return std::string(s.text());
+             }
+             return std::string("no failure");
+         }},
+        "old contents\r\n");
     EXPECT_EQ("Could not save " + sPath + ": " + yol_test::FileTooLarge(), sError);
 }
 

@@ -218,7 +218,8 @@ bool CTovanAppController::ChooseImportOutput(const FXString &sDirectoryIn, FXStr
                                      false))
         return false;
     sOutput = FXPath::absolute(CurrentDirectory(), ModelFileImport::MekSaveName(sChosen.text()).c_str());
-    return IsRegularSaveTarget(m_pApp, sOutput, "Collada2MEK") && ConfirmReplaceOnSaveAs(m_pApp, sOutput, FXString::null);
+    return IsRegularSaveTarget(m_pApp, sOutput, "Collada2MEK") &&
+           ConfirmReplaceOnSaveAs(m_pApp, sOutput, FXString::null);
 }
 
 void CTovanAppController::OpenBuiltInMek(const FXString &sName)

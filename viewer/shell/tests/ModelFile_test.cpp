@@ -415,7 +415,8 @@ namespace
         m_pController->ImportCollada((m_docs / "doc.dae").c_str());
         ASSERT_EQ(4u, asked().size());
         EXPECT_EQ(box(m_docs / "again.mek", m_docs.Path()), asked()[3].sText);
-        EXPECT_EQ("-i=doc.dae\n-o=" + out / "mine.mek" + "\n-ignore-tovan\n", yol_test::ReadFileBytes(m_tools / "args"));
+        EXPECT_EQ("-i=doc.dae\n-o=" + out / "mine.mek" + "\n-ignore-tovan\n",
+                  yol_test::ReadFileBytes(m_tools / "args"));
         ASSERT_NE(nullptr, m_pController->GetScene());
         EXPECT_EQ(m_pController->GetTitle() + " - mine.mek", m_pWindow->getTitle());
         EXPECT_EQ("an older model", yol_test::ReadFileBytes(m_docs / "doc.mek"));
