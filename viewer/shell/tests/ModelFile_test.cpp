@@ -38,6 +38,16 @@ namespace
 
     using shell_test::WorkingDir;
 
+    // The boxes of an import, not those about a fixture's missing files.
+    std::vector<fox_test::SShownMessage> ImportBoxes(const fox_test::CScriptedMessages &messages)
+    {
+        std::vector<fox_test::SShownMessage> v;
+        for (const fox_test::SShownMessage &m : messages.Shown())
+            if (m.sCaption != "File not found!")
+                v.push_back(m);
+        return v;
+    }
+
     class ModelFileRoad : public shell_test::CShellTest
     {
     protected:
@@ -333,15 +343,7 @@ namespace
         command_test::CScriptedChooser chooser;
         fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
 
-        // The boxes of the import, not those about the fixture's missing files.
-        const auto asked = [&]
-        {
-            std::vector<fox_test::SShownMessage> v;
-            for (const fox_test::SShownMessage &m : messages.Shown())
-                if (m.sCaption != "File not found!")
-                    v.push_back(m);
-            return v;
-        };
+        const auto asked = [&] { return ImportBoxes(messages); };
         chooser.Choose(m_docs / "other");
         m_pController->ImportCollada((m_docs / "doc.dae").c_str());
         ASSERT_EQ(1u, chooser.Calls().size());
@@ -382,14 +384,7 @@ namespace
         const yol_test::CWithoutFileCapabilities asAnyOwner;
         command_test::CScriptedChooser chooser;
         fox_test::CScriptedMessages messages(MBOX_CLICKED_CANCEL);
-        const auto asked = [&]
-        {
-            std::vector<fox_test::SShownMessage> v;
-            for (const fox_test::SShownMessage &m : messages.Shown())
-                if (m.sCaption != "File not found!")
-                    v.push_back(m);
-            return v;
-        };
+        const auto asked = [&] { return ImportBoxes(messages); };
         const auto box = [](const std::string &sModel, const std::string &sFolder)
         {
             return "The model cannot be saved as\n" + sModel + ":\n" + sFolder +
