@@ -1,5 +1,5 @@
 // Opening and saving a 100,000-line shader file in the shader editor's file layer, with LF and with CR LF line
-// ends: the read with its CR LF to LF pass (ReadUnixText) and the save with its LF to CR LF pass (WriteDosText,
+// ends: the read with its CR LF to LF pass (ReadUnixText) and the save with its LF to CR LF pass (WriteText,
 // through the safe replace of the file), as built, against the line-end conversions done the former way (one
 // FXString::substitute per kind of line end, which moves the rest of the text at every line: quadratic in the
 // lines). Prints the median of 5 runs of each in milliseconds. Run from a release build on one core
@@ -87,7 +87,7 @@ int main()
         WriteBytes(sPath, sFile);
         FXString sText;
         const double dOpen = MedianMs([&] { sText = ReadUnixText(sPath.c_str()); });
-        const double dSave = MedianMs([&] { WriteDosText(sPath.c_str(), sText); });
+        const double dSave = MedianMs([&] { WriteText(sPath.c_str(), sText, ELineEnds::Dos); });
         if (ReadBytes(sPath) != Lines("\r\n"))
         {
             std::fprintf(stderr, "the saved file is not the text with CR LF line ends\n");

@@ -1,5 +1,6 @@
-// The effect files of one conversion: kept as text, written beside the model once it is written, an existing
-// file that differs kept, and each written file checked with the effect-file reader.
+// The effect files of one conversion: kept as text with the converter's stamp, written beside the model once it
+// is written, an existing file that an earlier conversion wrote replaced and one that differs otherwise kept, and
+// each written file checked with the effect-file reader.
 #include "X2MEffectFiles.h"
 
 #include <linux/magic.h>
@@ -7,6 +8,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "X2MHub.h"
 #include "YOLExportConsole.h"
 #include "YOLTGOBOParser.h"
+#include "YOLTHash.h"
 #include "YOLTInputFile.h"
 #include "YOLTOutputFile.h"
 
@@ -26,6 +29,20 @@ namespace X2MEffectFiles
             std::string sPath, sText;
         };
         std::vector<SEffectFile> s_vFiles;
+        std::vector<std::string> s_vKept;
+
+        // The stamp line around the hash of the text above it; a comment to the effect-file reader.
+        const char *const kStampStart = "// Written by Collada2MEK with hash ";
+        const char *const kStampEnd = " of the lines above: the next conversion replaces this file unless it "
+                                      "was changed.\n";
+
+        // The most an effect file can hold that the effect-file reader takes: a longer one is no file of ours.
+        const uint64_t kMaxEffectFileBytes = uint64_t(c_nGOBOMaxLines) * (c_nGOBOMaxLineLength + 2);
+
+        std::string StampFor(const void *pText, size_t nBytes)
+        {
+            return kStampStart + YOLTHashText(YOLTFnv1a64(pText, nBytes)) + kStampEnd;
+        }
 
         // Symbolic links followed before a target counts as none (the system's own limit on a path).
         const int kMaxLinks = 40;
@@ -70,9 +87,10 @@ namespace X2MEffectFiles
             const char *pszPath = file.sPath.c_str();
             if (!YOLTMayFollowLinks(pszPath)) // another user's link in a shared folder is not compared or written
                 return CannotWrite(file.sPath, std::strerror(errno));
-            // What is there: read up to one byte more than the new text, so a longer file reads as different.
+                        // What is there, whole as far as an effect file of ours can be.
             std::vector<unsigned char> vOld;
-            const EYOLTInputFile eOld = YOLTReadInputFile(pszPath, vOld, file.sText.size());
+            const EYOLTInputFile eOld =
+                YOLTReadInputFile(pszPath, vOld, std::max<uint64_t>(file.sText.size(), kMaxEffectFileBytes));
             const int nReadError = errno;
             switch (eOld)
             {
@@ -85,16 +103,20 @@ namespace X2MEffectFiles
                         CheckWithReader(file.sPath); // left as it is: it holds what would be written
                         return;
                     }
+                    if (eOld == EYOLTInputFile::Regular && IsStampedUnchanged(vOld))
+                        break; // an earlier conversion's, as it wrote it: replaced
                     ProgressUpdate(0,
                                    "Warning: The effect file \"%s\" differs from what this conversion writes; it is "
                                    "kept as it is (remove it to have it written).",
                                    pszPath);
+                    s_vKept.push_back(file.sPath);
                     return;
                 case EYOLTInputFile::Unreadable:
                     ProgressUpdate(0,
                                    "Warning: The effect file \"%s\" cannot be read to compare with what this "
                                    "conversion writes (%s); it is kept as it is.",
                                    pszPath, std::strerror(nReadError));
+                    s_vKept.push_back(file.sPath);
                     return;
                 case EYOLTInputFile::Folder:
                 case EYOLTInputFile::NotRegular:
@@ -113,11 +135,30 @@ namespace X2MEffectFiles
     void Reset()
     {
         s_vFiles.clear();
+        s_vKept.clear();
     }
 
     void Add(const std::string &sPath, const std::string &sText)
     {
-        s_vFiles.push_back({sPath, sText});
+        s_vFiles.push_back({sPath, Stamped(sText)});
+    }
+
+    std::string Stamped(const std::string &sText)
+    {
+        return sText + StampFor(sText.data(), sText.size());
+    }
+
+    bool IsStampedUnchanged(const std::vector<unsigned char> &vBytes)
+    {
+        // The last line, with its line feed, is the stamp of everything before it.
+        if (vBytes.empty() || vBytes.back() != '\n')
+            return false;
+        size_t nStart = vBytes.size() - 1;
+        while (nStart > 0 && vBytes[nStart - 1] != '\n')
+            --nStart;
+        const std::string sStamp = StampFor(vBytes.data(), nStart);
+        return vBytes.size() - nStart == sStamp.size() &&
+               std::memcmp(vBytes.data() + nStart, sStamp.data(), sStamp.size()) == 0;
     }
 
     bool BesideModel(const char *pszModelPath)
@@ -148,8 +189,20 @@ namespace X2MEffectFiles
     {
         const std::vector<SEffectFile> vFiles = std::move(s_vFiles);
         s_vFiles.clear();
+        s_vKept.clear();
         for (const SEffectFile &file : vFiles)
             WriteOne(file);
+    }
+
+    std::string KeptNote()
+    {
+        if (s_vKept.empty())
+            return std::string();
+        std::string s = s_vKept.size() == 1 ? "; effect file kept as it is, not as this conversion writes it: "
+                                            : "; effect files kept as they are, not as this conversion writes them: ";
+        for (size_t i = 0; i < s_vKept.size(); ++i)
+            s += (i ? ", \"" : "\"") + s_vKept[i] + "\"";
+        return s;
     }
 
     void WriteBesideModel(const char *pszModelPath)

@@ -16,6 +16,7 @@
 namespace
 {
     const char *const kCheckCompiler = "Please check compiler paths in Preferences\n";
+    const char *const kTempStem = "yolkompil";
 
     bool Cancelled(const std::atomic<bool> *pCancel)
     {
@@ -49,19 +50,15 @@ namespace
     }
 }
 
-FXString ScratchFileName(const char *pszStem)
+FXString GetTempFilePath(const FXString &sFolder, yol_process::CScratchFiles &files)
 {
-    return FXString(pszStem) + "-" + FXStringVal(FXint(::getpid())) + ".tmp";
-}
-
-FXString GetTempFilePath(const FXString &sFolder)
-{
-    return sFolder + "/" + ScratchFileName("yolkompil");
+    const std::string sBase = files.Make(sFolder.text(), kTempStem, {".tmp", ".tmp.out", ".tmp.prof"});
+    return sBase.empty() ? FXString() : FXString(sBase.c_str()) + ".tmp";
 }
 
 bool WriteSrcFile(const FXString &sPath, int nBlankLines, const char *pszText)
 {
-    const int fd = ::open(sPath.text(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(sPath.text(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     const std::string sBlank(std::size_t(std::max(nBlankLines, 0)), '\n');
@@ -78,6 +75,11 @@ FXString CannotWriteTempText(const FXString &sPath, int nError)
 {
     return "ERROR: Could not write temp file " + sPath + " (" + std::strerror(nError) +
            "). Please check temp dir in Preferences.\n";
+}
+
+FXString CannotMakeTempText(const FXString &sFolder, int nError)
+{
+    return CannotWriteTempText(sFolder + "/" + kTempStem + "-*.tmp", nError);
 }
 
 std::vector<std::string> KompilArgs(const FXString &sCompiler, const FXString &sSource, const FXString &sOutput,
@@ -146,22 +148,27 @@ void CompileGobo(const FXString &sCompiler, const FXString &sEffectText, const F
         result.SetError(SCompile::COMPILE_FAILED);
         return;
     }
-    const FXString sSource = GetTempFilePath(sFolder);
-    const FXString sOutput = sSource + ".out";
+    // Each shader through scratch files of its own, gone before the next is written.
+    const auto compile = [&](const SYOLTGOBOParserShader &shader, bool bFragment)
+    {
+        result.log += FXString(bFragment ? "- Fragment shader: " : "- Vertex shader: ") + shader.sName.c_str() + "\n";
+        yol_process::CScratchFiles files;
+        const FXString sSource = GetTempFilePath(sFolder, files);
+        if (sSource.empty())
+        {
+            result.log += CannotMakeTempText(sFolder, errno);
+            result.SetError(SCompile::CRITICAL_ERROR);
+            return false;
+        }
+        const int nShaderFlags = bFragment ? (nFlags | SCompile::FRAGMENT) : (nFlags & ~SCompile::FRAGMENT);
+        return CompileShader(sCompiler, sSource, sSource + ".out", shader, nShaderFlags, result, pCancel, nCancelFd);
+    };
     for (const SYOLTGOBOParserShader &shader : parser.vVertexShaders)
-    {
-        result.log += FXString("- Vertex shader: ") + shader.sName.c_str() + "\n";
-        if (!CompileShader(sCompiler, sSource, sOutput, shader, nFlags & ~SCompile::FRAGMENT, result, pCancel,
-                           nCancelFd))
+        if (!compile(shader, false))
             return;
-    }
     for (const SYOLTGOBOParserShader &shader : parser.vFragmentShaders)
-    {
-        result.log += FXString("- Fragment shader: ") + shader.sName.c_str() + "\n";
-        if (!CompileShader(sCompiler, sSource, sOutput, shader, nFlags | SCompile::FRAGMENT, result, pCancel,
-                           nCancelFd))
+        if (!compile(shader, true))
             return;
-    }
 }
 
 bool CompileShader(const FXString &sCompiler, const FXString &sTempSource, const FXString &sOutput,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CompileResult.h"
+#include "ScratchFiles.h"
 
 #include <fx.h>
 
@@ -22,22 +23,22 @@ constexpr int kMaxProfileLine = 1 << 20;
 //
 // Nothing here throws or prints: every failure becomes a state of the SCompile and a text in its log. The cancel
 // flag may be null (nothing is then ever cancelled); nCancelFd, a pipe made readable together with the flag,
-// makes a cancel take effect at once rather than within 100 ms. The temporary names below are the process's own
-// (two programs may compile in one folder) but the same for every caller in it: callers that compile at the same
-// time must not share a folder (the background compile runs one compile at a time in the process).
+// makes a cancel take effect at once rather than within 100 ms. The temporary files of each compile are its own
+// (yol_process::CScratchFiles): made new under random names, readable by the user alone, removed afterwards.
 
-// "<stem>-<process id>.tmp": a scratch file name that no other running program uses.
-FXString ScratchFileName(const char *pszStem);
-// folder + "/" + ScratchFileName("yolkompil").
-FXString GetTempFilePath(const FXString &sFolder);
+// The scratch files of one compile in sFolder, made in `files`: the temporary source "yolkompil-<random>.tmp" and,
+// taken for the compiler, the output (+ ".out") and the profile (+ ".prof") beside it. Returns the temporary
+// source's path; the empty text with errno when the files cannot be made.
+FXString GetTempFilePath(const FXString &sFolder, yol_process::CScratchFiles &files);
 
-// Writes nBlankLines line feeds and then the text (up to its terminating zero) to the path, created or truncated
-// with 0666 less the umask; a symbolic link at the path is refused. True only when everything was written; else
-// errno tells why.
+// Writes nBlankLines line feeds and then the text (up to its terminating zero) to the path, created (mode 0600) or
+// truncated; a symbolic link at the path is refused. True only when everything was written; else errno tells why.
 bool WriteSrcFile(const FXString &sPath, int nBlankLines, const char *pszText);
 // The log line of a temporary file that cannot be written: "ERROR: Could not write temp file <path> (<reason>).
 // Please check temp dir in Preferences.\n".
 FXString CannotWriteTempText(const FXString &sPath, int nError);
+// The same for scratch files that cannot be made in sFolder, the path given as sFolder + "/yolkompil-*.tmp".
+FXString CannotMakeTempText(const FXString &sFolder, int nError);
 
 // The compiler's argument vector: the compiler path made absolute against the folder that holds the running
 // executable (the folder of GetExePath), the source and the output path as given, "-f" with SCompile::FRAGMENT else
@@ -69,16 +70,17 @@ void CompileGlsl(const FXString &sCompiler, const FXString &sSource, const FXStr
                  SCompile &result, const std::atomic<bool> *pCancel, int nCancelFd = -1);
 
 // Reads a profile into result: entry L - 1 of the counts holds line L's count, -1 for lines without one, and the
-// two totals. "ERROR: Failed to read profile file\n" (COMPILE_FAILED) when it cannot be opened; "ERROR: Malformed
-// profile file\n" (COMPILE_FAILED, totals left 0) for a line out of order, a line 0 or a line above nMaxLine, a
-// number beyond 32 bits, or a missing total; "ERROR: Out of memory\n" (CRITICAL_ERROR).
+// two totals. "ERROR: Failed to read profile file\n" (COMPILE_FAILED) when it cannot be opened or is empty (a
+// scratch profile the compiler did not write); "ERROR: Malformed profile file\n" (COMPILE_FAILED, totals left 0)
+// for a line out of order, a line 0 or a line above nMaxLine, a number beyond 32 bits, or a missing total;
+// "ERROR: Out of memory\n" (CRITICAL_ERROR).
 void ParseKompilProfile(const FXString &sProfilePath, SCompile &result, int nMaxLine = kMaxProfileLine);
 
-// Compiles every vertex shader, then every fragment shader of the effect text, each through the temporary names
-// in sFolder, and sums them into result (cleared first): the logs, the highest state, the totals, the shader
-// count, and the counts at the effect file's own line numbers (the line of a shader's code tag shows its
-// total). A shader taken from a FILE adds its totals and count only. Compile errors in one shader do not stop
-// the others; a cancel or a critical error does.
+// Compiles every vertex shader, then every fragment shader of the effect text, each through scratch files of its
+// own in sFolder (GetTempFilePath), and sums them into result (cleared first): the logs, the highest state, the
+// totals, the shader count, and the counts at the effect file's own line numbers (the line of a shader's code tag
+// shows its total). A shader taken from a FILE adds its totals and count only. Compile errors in one shader do
+// not stop the others; a cancel, a critical error or scratch files that cannot be made do.
 void CompileGobo(const FXString &sCompiler, const FXString &sEffectText, const FXString &sFolder, int nFlags,
                  SCompile &result, const std::atomic<bool> *pCancel, int nCancelFd = -1);
 

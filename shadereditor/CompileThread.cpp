@@ -3,7 +3,6 @@
 #include "CompileThread.h"
 
 #include "CompilePipeline.h"
-#include "ScratchFiles.h"
 #include "ShaderEditor.h"
 
 #include <fcntl.h>
@@ -17,7 +16,7 @@
 
 namespace
 {
-    // One compile at a time in the process: the temporary names are the same for every tab.
+    // One compile at a time in the process, tab after tab.
     class CCompileSlot
     {
     public:
@@ -71,23 +70,6 @@ namespace
             return b;
         }
         bool m_bHeld = false;
-    };
-
-    // The temporary source, output and profile of a compile, removed when it ends however it ends, or by a
-    // terminating signal while it runs.
-    class CTempFiles
-    {
-    public:
-        explicit CTempFiles(const FXString &sFolder) : m_sSource(GetTempFilePath(sFolder))
-        {
-            for (const char *pszSuffix : {"", ".out", ".prof"})
-                m_Files.Add(m_sSource + pszSuffix);
-        }
-        const FXString &Source() const { return m_sSource; }
-
-    private:
-        FXString m_sSource;
-        CScratchFiles m_Files;
     };
 
     void WriteByte(int fd)
@@ -181,17 +163,23 @@ FXint CCompileThread::run()
         CCompileSlot slot(m_bCancel);
         if (!slot.Held())
             return 0; // cancelled while another tab compiled
-        CTempFiles files(m_sTempDir);
         if (m_bEffect)
             CompileGobo(m_sCompiler, m_sSource, m_sTempDir, nFlags & ~SCompile::FRAGMENT, result, &m_bCancel,
                         m_aCancelPipe[0]);
-        else if (WriteSrcFile(files.Source(), 0, m_sSource.text()))
-            CompileGlsl(m_sCompiler, files.Source(), files.Source() + ".out", nFlags, result, &m_bCancel,
-                        m_aCancelPipe[0]);
         else
         {
-            result.log += CannotWriteTempText(files.Source(), errno);
-            result.SetError(SCompile::CRITICAL_ERROR);
+            // The temporary source, output and profile, removed when the compile ends however it ends.
+            yol_process::CScratchFiles files;
+            const FXString sSource = GetTempFilePath(m_sTempDir, files);
+            if (!sSource.empty() && WriteSrcFile(sSource, 0, m_sSource.text()))
+                CompileGlsl(m_sCompiler, sSource, sSource + ".out", nFlags, result, &m_bCancel, m_aCancelPipe[0]);
+            else
+            {
+                const int nError = errno;
+                result.log +=
+                    sSource.empty() ? CannotMakeTempText(m_sTempDir, nError) : CannotWriteTempText(sSource, nError);
+                result.SetError(SCompile::CRITICAL_ERROR);
+            }
         }
     }
     catch (const std::bad_alloc &)

@@ -58,10 +58,11 @@ namespace
 
 void ParseKompilProfile(const FXString &sProfilePath, SCompile &result, int nMaxLine)
 {
-    // The whole file in a buffer of its size + 1, terminated for the expression matcher.
+    // The whole file in a buffer of its size + 1, terminated for the expression matcher. An empty file is the
+    // scratch file the compiler was to write its profile into and did not.
     const int fd = ::open(sProfilePath.text(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
     {
         if (fd >= 0)
             ::close(fd);

@@ -12,7 +12,7 @@
 #include "YOLTInputFile.h"
 #include "YOLTOutputFile.h"
 
-FXString ReadUnixText(const FXString &sPath)
+FXString ReadUnixText(const FXString &sPath, ELineEnds *pLineEnds)
 {
     // Only a regular file is read, opened without waiting: a FIFO or a device is refused as it stands.
     const uint64_t kMaxSourceBytes = uint64_t(1) << 30;
@@ -24,12 +24,20 @@ FXString ReadUnixText(const FXString &sPath)
     if (eKind != EYOLTInputFile::Regular)
         throw FXString("Could not open file ") + sPath + "\n" +
             YOLTFileProblem(sPath.text(), YOLTInputFileReason(eKind)).c_str();
-    // CR LF becomes LF in one pass: a CR is dropped where an LF follows it; a lone CR stays.
+    // CR LF becomes LF in one pass: a CR is dropped where an LF follows it; a lone CR stays. The line feeds that
+    // stand alone and those after a CR are counted on the way.
     const std::size_t nSize = vBytes.size();
-    std::size_t nOut = 0;
+    std::size_t nOut = 0, nLineFeeds = 0, nPairs = 0;
     for (std::size_t i = 0; i < nSize; ++i)
-        if (vBytes[i] != '\r' || i + 1 == nSize || vBytes[i + 1] != '\n')
+    {
+        const bool bPair = vBytes[i] == '\r' && i + 1 < nSize && vBytes[i + 1] == '\n';
+        nLineFeeds += vBytes[i] == '\n';
+        nPairs += bPair;
+        if (!bPair)
             vBytes[nOut++] = vBytes[i];
+    }
+    if (pLineEnds)
+        *pLineEnds = nLineFeeds - nPairs > nPairs ? ELineEnds::Unix : ELineEnds::Dos;
     return FXString(reinterpret_cast<const FXchar *>(vBytes.data()), FXint(nOut));
 }
 
@@ -56,6 +64,21 @@ FXString ToDosLineEnds(const FXString &sText)
             *q++ = '\r';
         *q++ = p[i];
     }
+    return s;
+}
+
+FXString ToLineEnds(const FXString &sText, ELineEnds eLineEnds)
+{
+    if (eLineEnds == ELineEnds::Dos)
+        return ToDosLineEnds(sText);
+    // One pass: a CR is dropped where an LF follows it; a lone CR stays.
+    FXString s = sText;
+    const FXint nLength = s.length();
+    FXint nOut = 0;
+    for (FXint i = 0; i < nLength; ++i)
+        if (s[i] != '\r' || i + 1 == nLength || s[i + 1] != '\n')
+            s[nOut++] = s[i];
+    s.trunc(nOut);
     return s;
 }
 
@@ -91,9 +114,9 @@ bool WriteAll(int fd, const char *p, size_t n)
     return true;
 }
 
-void WriteDosText(const FXString &sPath, const FXString &sText)
+void WriteText(const FXString &sPath, const FXString &sText, ELineEnds eLineEnds)
 {
-    const FXString sBytes = ToDosLineEnds(sText);
+    const FXString sBytes = ToLineEnds(sText, eLineEnds);
     CYOLTOutputFile file;
     if (!file.Open(sPath.text()) || !file.Write(sBytes.text(), size_t(sBytes.length())) || !file.Commit())
         throw FXString("Could not save ") + sPath + ": " + std::strerror(file.Error());

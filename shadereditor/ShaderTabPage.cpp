@@ -181,7 +181,7 @@ CShaderTabPage *CShaderTabPage::FromFile(const FXString &sPath, CShaderEditor *p
     FXString sText;
     try
     {
-        sText = ReadUnixText(sPath);
+        sText = ReadUnixText(sPath, &pTab->m_eLineEnds);
     }
     catch (const FXString &)
     {
@@ -212,7 +212,7 @@ void CShaderTabPage::SaveToFile(const FXString &sPath)
 {
     if (m_bProfile)
         throw FXString("Trying to save profile info page");
-    WriteDosText(sPath, GetText());
+    WriteText(sPath, GetText(), m_eLineEnds);
     m_bHasFile = true;
     m_pUndoList->mark();
     m_sPath = sPath;

@@ -77,8 +77,11 @@ public:
     // A new document tab read from a file; on failure the tab is closed again and the FXString thrown on.
     static CShaderTabPage *FromFile(const FXString &sPath, CShaderEditor *pEditor, eTypes eType);
 
+    // Write the text with the line ends of the file it was read from (CR LF for a new document), also under a
+    // new name.
     void Save();
     void SaveToFile(const FXString &sPath);
+    ELineEnds GetLineEnds() const { return m_eLineEnds; }
     // True when the tab's file was written by another program since the tab read or saved it (its modification
     // time or size differ); false without a file, and when the file is gone.
     bool ChangedOnDisk() const;
@@ -167,6 +170,7 @@ private:
     CShaderTabPage *m_pSourceTab = nullptr;
     FXString m_sPath;
     SFileStamp m_Stamp;                             // the file as last read or written here
+    ELineEnds m_eLineEnds = ELineEnds::Dos;         // the file's, as read
     std::unique_ptr<CBackgroundCompiler> m_pWorker; // null in a profile tab or without a factory
     SCompile m_Result;
 };

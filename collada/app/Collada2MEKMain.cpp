@@ -42,10 +42,14 @@ namespace
         g_ExportOptions.WriteConfig(nullptr);
         if (!converter.GetCMEK()->Write(sOutput.c_str(), g_ExportOptions, g_App::szHistory))
             return kExitFailure;
-        // The effect files only beside a model that was written, and only when it is a file in a folder.
+        // The effect files only beside a model that was written, and only when it is a file in a folder. The last
+        // line names an effect file kept that is not what this conversion writes.
         X2MEffectFiles::WriteBesideModel(sOutput.c_str());
+        const std::string sKept = X2MEffectFiles::KeptNote();
         if (hub.GetErrorCount() > 0)
-            ProgressUpdate(100, "%s written with errors.", sOutput.c_str());
+            ProgressUpdate(100, "%s written with errors%s.", sOutput.c_str(), sKept.c_str());
+        else if (!sKept.empty())
+            ProgressUpdate(100, "%s written%s.", sOutput.c_str(), sKept.c_str());
         else
             ProgressUpdate(100, "%s successfully written.", sOutput.c_str());
         return kExitSuccess;

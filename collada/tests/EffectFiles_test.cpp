@@ -1,14 +1,18 @@
-// Collada2MEK's effect files beside the model: written after the model, an existing one that differs from what
-// the conversion writes kept with a warning, none written by a run whose model failed, and none beside a model
-// target that is not a file in a folder.
+// Collada2MEK's effect files beside the model: written after the model, one that an earlier conversion wrote
+// and nobody changed replaced, any other existing one that differs from what the conversion writes kept with a
+// warning and named on the last line, none written by a run whose model failed, and none beside a model target
+// that is not a file in a folder.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "X2MEffectFiles.h"
+#include "YOLTGOBOParser.h"
 #include "YOLTModelMEK.h"
 #include "YOLTestFifo.h"
 #include "YOLTestFullDisk.h"
@@ -27,10 +31,20 @@ namespace
     const char *kEffectScene = YOL_TEST_DATA "/GOBOWriter_effect.dae";
     const std::string kKept = "Warning: The effect file \"Brick.gobo\" differs from what this conversion writes; it is "
                               "kept as it is (remove it to have it written).\n";
+    // The end of the last line of a run that kept Brick.gobo.
+    const std::string kKeptNote = " written; effect file kept as it is, not as this conversion writes it: "
+                                  "\"Brick.gobo\".\n";
 
-    SRun Convert(const std::string &sDir, const std::string &sOutput)
+    SRun Convert(const std::string &sDir, const std::string &sOutput, const std::string &sDocument = kEffectScene)
     {
-        return RunProgram(kProgram, {"-i=" + std::string(kEffectScene), "-o=" + sOutput}, {sDir, {}, {}});
+        return RunProgram(kProgram, {"-i=" + sDocument, "-o=" + sOutput}, {sDir, {}, {}});
+    }
+
+    std::string Replaced(std::string s, const std::string &sOld, const std::string &sNew)
+    {
+        const size_t nAt = s.find(sOld);
+        EXPECT_NE(nAt, std::string::npos) << sOld;
+        return nAt == std::string::npos ? s : s.replace(nAt, sOld.size(), sNew);
     }
 
     std::string EffectFileNamedBy(const std::string &sModel)
@@ -81,29 +95,31 @@ TEST(EffectFiles, a_hand_edited_effect_file_survives_every_later_conversion)
     EXPECT_TRUE(IdentityOf(dir / "Brick.gobo") == written);
 
     // Edited by hand: kept through a conversion to the same model and to another name, with a warning that names
-    // it; the models name it as before.
-    std::string sEdited = sWritten;
-    const size_t nAt = sEdited.find("vec3(1,0,0)");
-    ASSERT_NE(nAt, std::string::npos);
-    sEdited.replace(nAt, 11, "vec3(0,0,1)");
+    // it and a last line that says so; the models name it as before.
+    const std::string sEdited = Replaced(sWritten, "vec3(1,0,0)", "vec3(0,0,1)");
     ASSERT_TRUE(WriteFileBytes(dir / "Brick.gobo", sEdited));
     for (const char *pszModel : {"fx.mek", "other.mek"})
     {
         SCOPED_TRACE(pszModel);
         r = Convert(dir.Path(), pszModel);
         EXPECT_EQ(r.nStatus, 0) << r.sOut;
-        EXPECT_NE(r.sOut.find(kKept + pszModel + " successfully written.\n"), std::string::npos) << r.sOut;
+        EXPECT_NE(r.sOut.find(kKept + pszModel + kKeptNote), std::string::npos) << r.sOut;
+        EXPECT_EQ(r.sOut.find("successfully written"), std::string::npos) << r.sOut;
         EXPECT_EQ(ReadFileBytes(dir / "Brick.gobo"), sEdited);
         EXPECT_EQ(EffectFileNamedBy(dir / pszModel), "Brick.gobo");
     }
-    // A longer or shorter file differs as well.
-    ASSERT_TRUE(WriteFileBytes(dir / "Brick.gobo", sWritten + "\n"));
-    r = Convert(dir.Path(), "fx.mek");
-    EXPECT_NE(r.sOut.find(kKept), std::string::npos) << r.sOut;
-    ASSERT_TRUE(WriteFileBytes(dir / "Brick.gobo", sWritten.substr(1)));
-    r = Convert(dir.Path(), "fx.mek");
-    EXPECT_NE(r.sOut.find(kKept), std::string::npos) << r.sOut;
-    EXPECT_EQ(ReadFileBytes(dir / "Brick.gobo"), sWritten.substr(1));
+    // Other edits differ as well: a line added, the first byte taken away, the stamp line changed; and a file
+    // without a stamp (written by hand, or by an older converter) is no file of this conversion's either.
+    const std::string sOwnStamp = sWritten.substr(sWritten.rfind('\n', sWritten.size() - 2) + 1);
+    const std::string aOthers[] = {sWritten + "\n", sWritten.substr(1), Replaced(sWritten, "with hash", "with hash  "),
+                                   Replaced(sEdited, sOwnStamp, "")};
+    for (const std::string &sOther : aOthers)
+    {
+        ASSERT_TRUE(WriteFileBytes(dir / "Brick.gobo", sOther));
+        r = Convert(dir.Path(), "fx.mek");
+        EXPECT_NE(r.sOut.find(kKept + "fx.mek" + kKeptNote), std::string::npos) << r.sOut;
+        EXPECT_EQ(ReadFileBytes(dir / "Brick.gobo"), sOther);
+    }
 
     // A run whose model cannot be written (a write-protected model file) writes no effect file: the edited one
     // stays, and a missing one is not made.
@@ -119,6 +135,65 @@ TEST(EffectFiles, a_hand_edited_effect_file_survives_every_later_conversion)
     EXPECT_EQ(r.nStatus, 1) << r.sOut;
     EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"fx.mek", "other.mek"}));
     EXPECT_EQ(ReadFileBytes(dir / "fx.mek"), "old model");
+}
+
+// The document's colour changed after a conversion: the model is the same bytes, the effect file the converter
+// wrote and nobody touched is replaced with the new colour (keeping its access), and the run says nothing of it.
+// The file stays one the effect-file reader takes, stamp and all.
+TEST(EffectFiles, a_conversion_replaces_the_effect_file_an_earlier_one_wrote)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sDocument = ReadFileBytes(kEffectScene);
+    ASSERT_TRUE(WriteFileBytes(dir / "brick.dae", sDocument));
+    SRun r = Convert(dir.Path(), "fx.mek", dir / "brick.dae");
+    ASSERT_EQ(r.nStatus, 0) << r.sOut;
+    const std::string sModel = ReadFileBytes(dir / "fx.mek");
+    ASSERT_NE(ReadFileBytes(dir / "Brick.gobo").find("vec3(1,0,0)"), std::string::npos);
+    ASSERT_EQ(chmod((dir / "Brick.gobo").c_str(), 0640), 0);
+
+    ASSERT_TRUE(
+        WriteFileBytes(dir / "brick.dae", Replaced(sDocument, "<float3>1 0 0</float3>", "<float3>0 0.5 1</float3>")));
+    r = Convert(dir.Path(), "fx.mek", dir / "brick.dae");
+    EXPECT_EQ(r.nStatus, 0) << r.sOut;
+    EXPECT_NE(r.sOut.find("fx.mek successfully written.\n"), std::string::npos) << r.sOut;
+    EXPECT_EQ(r.sOut.find("Brick.gobo"), std::string::npos) << r.sOut;
+    EXPECT_EQ(ReadFileBytes(dir / "fx.mek"), sModel);
+    const std::string sUpdated = ReadFileBytes(dir / "Brick.gobo");
+    EXPECT_EQ(sUpdated.find("vec3(1,0,0)"), std::string::npos) << sUpdated;
+    EXPECT_NE(sUpdated.find("vec3(0,0.5,1)"), std::string::npos) << sUpdated;
+    struct stat st;
+    ASSERT_EQ(stat((dir / "Brick.gobo").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(FolderNames(dir.Path()), (std::set<std::string>{"brick.dae", "fx.mek", "Brick.gobo"}));
+
+    CYOLTGOBOParser reader;
+    CYOLTString sError;
+    EXPECT_EQ(reader.ParseFromFile((dir / "Brick.gobo").c_str(), &sError), 0) << sError.c_str();
+    ASSERT_EQ(reader.vEffects.size(), 1u);
+    EXPECT_STREQ(reader.vEffects[0].sName.c_str(), "Lit");
+}
+
+// The stamp: the last line, a comment carrying the hash of the text above it, which tells the converter's own
+// unchanged file from every other.
+TEST(EffectFiles, the_stamp_tells_an_unchanged_file_of_the_converter)
+{
+    const auto bytes = [](const std::string &s) { return std::vector<unsigned char>(s.begin(), s.end()); };
+    const std::string sText = "[HEADER]\n[/HEADER]\n";
+    const std::string sStamped = X2MEffectFiles::Stamped(sText);
+    ASSERT_EQ(sStamped.compare(0, sText.size(), sText), 0);
+    EXPECT_EQ(sStamped.rfind("// ", sText.size()), sText.size()) << sStamped;
+    EXPECT_EQ(std::count(sStamped.begin() + long(sText.size()), sStamped.end(), '\n'), 1);
+    EXPECT_TRUE(X2MEffectFiles::IsStampedUnchanged(bytes(sStamped)));
+    EXPECT_TRUE(X2MEffectFiles::IsStampedUnchanged(bytes(X2MEffectFiles::Stamped(""))));
+    const std::string aOthers[] = {"",
+                                   sText,
+                                   sStamped + "\n",
+                                   sStamped.substr(0, sStamped.size() - 1),
+                                   "x" + sStamped,
+                                   sStamped.substr(1),
+                                   Replaced(sStamped, "[/HEADER]", "[/HEADER] ")};
+    for (const std::string &sOther : aOthers)
+        EXPECT_FALSE(X2MEffectFiles::IsStampedUnchanged(bytes(sOther))) << sOther;
 }
 
 // A device, a FIFO or standard output as the model target: the model goes there, no effect file goes anywhere

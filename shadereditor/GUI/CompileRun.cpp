@@ -3,24 +3,18 @@
 #include "CompileRun.h"
 
 #include "CompilePipeline.h"
-#include "ScratchFiles.h"
 #include "ShaderTabPage.h"
 #include "YOLTGOBOParser.h"
-
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
-FXString EffectTempName()
+FXString MakeEffectTempFiles(const FXString &sFolder, yol_process::CScratchFiles &files)
 {
-    return ScratchFileName("gobotemp");
-}
-
-FXString EffectProfileName()
-{
-    return FXPath::stripExtension(EffectTempName()) + ".prof";
+    const std::string sBase = files.Make(sFolder.text(), "gobotemp", {".tmp", ".prof"});
+    return sBase.empty() ? FXString() : FXString(sBase.c_str()) + ".tmp";
 }
 
 const char *const kCompileCancelled = "-- Compile cancelled\n";
@@ -94,18 +88,15 @@ namespace
     void RunEffectShader(const SCompileRunRequest &request, const SYOLTGOBOParserShader &shader, bool bFragment,
                          SCompileRunResult &result)
     {
-        const FXString sFolder = OutputFolder(request.sOutDir);
-        const FXString sTemp = sFolder + "/" + EffectTempName();
-        const FXString sProfile = sFolder + "/" + EffectProfileName();
         if (IsCancelled(request))
             throw SCompileCancelled{};
-        // Both go when this shader is done, however it ends, or with a terminating signal while it compiles.
-        CScratchFiles scratch;
-        scratch.Add(sTemp);
-        scratch.Add(sProfile);
         result.sLog += FXString(bFragment ? "- Fragment shader: " : "- Vertex shader: ") + shader.sName.c_str() + "\n";
+        // Both go when this shader is done, however it ends, or with a terminating signal while it compiles.
+        yol_process::CScratchFiles scratch;
+        const FXString sTemp = MakeEffectTempFiles(OutputFolder(request.sOutDir), scratch);
+        const FXString sProfile = FXPath::stripExtension(sTemp) + ".prof";
         const int nStart = std::max(shader.i32FirstCodeLine, 0);
-        if (!WriteSrcFile(sTemp, nStart, shader.sCode.c_str()))
+        if (sTemp.empty() || !WriteSrcFile(sTemp, nStart, shader.sCode.c_str()))
             throw SCompileError{"Could not open temporary file for writing"};
         FXString sOutput;
         const int nResult = RunCommand(request, EffectShaderArgs(request.command.vArgs, sTemp, bFragment), sOutput);

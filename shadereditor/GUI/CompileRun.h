@@ -3,15 +3,16 @@
 #pragma once
 
 #include "CompileCommand.h"
+#include "ScratchFiles.h"
 
 #include <atomic>
 #include <vector>
 
-// The effect file's temporary shader file and its profile, in the output folder: names of the process's own,
-// "gobotemp-<process id>.tmp" and "gobotemp-<process id>.prof"; both are removed after each shader, and by a
-// terminating signal (SIGINT, SIGTERM, SIGHUP) while it compiles.
-FXString EffectTempName();
-FXString EffectProfileName();
+// The effect file's temporary shader file and its profile, made in the output folder for each shader in `files`
+// (yol_process::CScratchFiles): "gobotemp-<random>.tmp" and "gobotemp-<random>.prof", new, readable by the user
+// alone, and removed after the shader, or by a terminating signal while it compiles. Returns the temporary
+// file's path; the empty text with errno when the files cannot be made.
+FXString MakeEffectTempFiles(const FXString &sFolder, yol_process::CScratchFiles &files);
 // The log's last line after a cancel.
 extern const char *const kCompileCancelled; // "-- Compile cancelled\n"
 

@@ -28,6 +28,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 namespace
@@ -141,24 +142,6 @@ TEST(BgCompilePipeline, CommandLineForEachFlag)
                  KompilArgs("../../YOLKompil/kompil", "s", "o", 0)[0].c_str());
     EXPECT_STREQ((sProgramDir + "/kompil").text(), KompilArgs("kompil", "s", "o", 0)[0].c_str());
     EXPECT_STREQ("/opt/k/kompil", KompilArgs("/opt/k/kompil", "s", "o", 0)[0].c_str());
-    // The temporary name is the process's own: another program compiling in the same folder uses another.
-    const std::string sOwn = GetTempFilePath("/tmp").text();
-    EXPECT_EQ("/tmp/yolkompil-" + std::to_string(getpid()) + ".tmp", sOwn);
-    int aPipe[2];
-    ASSERT_EQ(0, pipe(aPipe));
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        const FXString sOther = GetTempFilePath("/tmp");
-        _exit(write(aPipe[1], sOther.text(), std::size_t(sOther.length())) == sOther.length() ? 0 : 1);
-    }
-    close(aPipe[1]);
-    char aOther[256] = {};
-    EXPECT_GT(read(aPipe[0], aOther, sizeof(aOther) - 1), 0);
-    close(aPipe[0]);
-    int nStatus = 0;
-    ASSERT_EQ(pid, waitpid(pid, &nStatus, 0));
-    EXPECT_EQ("/tmp/yolkompil-" + std::to_string(pid) + ".tmp", std::string(aOther));
 }
 
 TEST(BgCompilePipeline, CommandLineSplitting)
@@ -439,11 +422,58 @@ TEST_F(BgCompileTab, AnUnwritableTemporaryFileIsNamedInTheLog)
         ASSERT_TRUE(RunUntil([&] { return !pTab->IsBgCompileOn(); }, kLongMs)) << eType;
         ASSERT_EQ(1u, m_receiver.vLogs.size()) << eType;
         EXPECT_NE(std::string::npos,
-                  m_receiver.vLogs[0].find("ERROR: Could not write temp file " + sFolder + "/yolkompil-" +
-                                           std::to_string(getpid()) +
-                                           ".tmp (No such file or directory). Please check temp dir in Preferences.\n"))
+                  m_receiver.vLogs[0].find("ERROR: Could not write temp file " + sFolder +
+                                           "/yolkompil-*.tmp (No such file or directory). Please check temp dir in "
+                                           "Preferences.\n"))
             << m_receiver.vLogs[0];
     }
+}
+
+// What the compiler gets to work on, under the usual umask: its source, output and profile are new files of this
+// compile's own, under names made at random, readable by the user alone; none is left afterwards. The same for
+// each shader of an effect file.
+TEST_F(BgCompileTab, TheCompilersFilesAreTheUsersAlone)
+{
+    const std::string sModes = m_temp / "modes";
+    const std::string sCompiler = m_temp / "kompil.sh";
+    yol_test::WriteFileBytes(sCompiler, "#!/bin/sh\nstat -c '%a %n' \"$1\" \"$2\" \"${2%.*}.prof\" >>'" + sModes +
+                                            "'\nprintf 'Total consumed cycles = 1\\nJXQ generated instructions = "
+                                            "1\\n' >\"${2%.*}.prof\"\necho Success.\n");
+    ASSERT_EQ(0, chmod(sCompiler.c_str(), 0755));
+    m_pEditor->SetEsCompilerPath(sCompiler.c_str());
+    const mode_t nOldMask = umask(022);
+    const char *const pszEffect =
+        "[VERTEXSHADER]\n\tNAME\tv\n\t[GLSL_CODE]\n\t\tx;\n\t[/GLSL_CODE]\n[/VERTEXSHADER]\n"
+        "[FRAGMENTSHADER]\n\tNAME\tf\n\t[GLSL_CODE]\n\t\ty;\n\t[/GLSL_CODE]\n[/FRAGMENTSHADER]\n"
+        "[EFFECT]\n\tNAME\te\n\tVERTEXSHADER\tv\n\tFRAGMENTSHADER\tf\n[/EFFECT]\n";
+    for (const auto &c :
+         {std::make_pair(CShaderTabPage::eGLSLESFragment, 1), std::make_pair(CShaderTabPage::eGOBOGLES, 2)})
+    {
+        SCOPED_TRACE(c.first);
+        std::remove(sModes.c_str());
+        m_receiver.vLogs.clear();
+        CShaderTabPage *pTab = Tab(c.first, pszEffect);
+        pTab->EnableBgCompile(true);
+        ASSERT_TRUE(RunUntil([&] { return !m_receiver.vLogs.empty(); }, kLongMs));
+        EXPECT_NE(std::string::npos, m_receiver.vLogs[0].find("Success.")) << m_receiver.vLogs[0];
+        pTab->EnableBgCompile(false);
+        // One line per file: "600 <folder>/yolkompil-<16 digits>.tmp", then ".tmp.out" and ".tmp.prof".
+        std::istringstream lines(yol_test::ReadFileBytes(sModes));
+        std::set<std::string> names;
+        int nLines = 0;
+        for (std::string sMode, sPath; lines >> sMode >> sPath; ++nLines)
+        {
+            EXPECT_EQ("600", sMode) << sPath;
+            const std::string sName = sPath.substr(sPath.rfind('/') + 1);
+            EXPECT_EQ(0u, sName.find("yolkompil-")) << sName;
+            EXPECT_EQ(std::string::npos, sName.find(std::to_string(getpid()))) << sName;
+            names.insert(sName.substr(0, sName.find('.')));
+        }
+        EXPECT_EQ(3 * c.second, nLines);
+        EXPECT_EQ(std::size_t(c.second), names.size()) << "each shader through files of its own";
+        EXPECT_EQ((std::vector<std::string>{}), TempFiles(m_temp.Path()));
+    }
+    umask(nOldMask);
 }
 
 TEST_F(BgCompileTab, CompilersAreFoundWithoutSettingsAndTheFoundOneIsStored)
@@ -522,9 +552,10 @@ TEST_F(BgCompileTab, CancelDuringALongCompileReturnsAtOnce)
     const auto tWait = std::chrono::steady_clock::now();
     const auto fnProfileWritten = [&]
     {
-        const std::vector<std::string> v = TempFiles(m_temp.Path());
-        return std::find(v.begin(), v.end(), FXPath::name(GetTempFilePath(".")).text() + std::string(".prof")) !=
-               v.end();
+        for (const std::string &sName : TempFiles(m_temp.Path()))
+            if (FXPath::extension(sName.c_str()) == "prof" && !yol_test::ReadFileBytes(m_temp / sName).empty())
+                return true;
+        return false;
     };
     while (!fnProfileWritten() && Since(tWait) < 60)
         usleep(10000);

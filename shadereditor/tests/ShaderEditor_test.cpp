@@ -327,6 +327,21 @@ TEST_F(ShaderEditorTest, DocumentTabLabelsAndSaving)
     m_pEditor->GetCurrentTab()->Save();
     EXPECT_EQ(sBytes, ReadBytes(sDos));
 
+    // An LF file of 17 lines, one line edited: saved with LF on every line, also under another name.
+    const std::string sUnix = m_dir / "unix.frag";
+    std::string sLines;
+    for (int i = 1; i <= 17; ++i)
+        sLines += "float v" + std::to_string(i) + " = 1.0;\n";
+    yol_test::WriteFileBytes(sUnix, sLines);
+    m_pEditor->Open(sUnix.c_str(), -1);
+    CShaderTabPage *pUnix = m_pEditor->GetCurrentTab();
+    pUnix->GetTextBox()->setCursorPos(0);
+    pUnix->GetTextBox()->handle(nullptr, FXSEL(SEL_COMMAND, FXText::ID_INSERT_STRING), (void *)"// edited ");
+    pUnix->Save();
+    EXPECT_EQ("// edited " + sLines, ReadBytes(sUnix));
+    pUnix->SaveToFile((m_dir / "copy.frag").c_str());
+    EXPECT_EQ("// edited " + sLines, ReadBytes(m_dir / "copy.frag"));
+
     // A failed save keeps the tab modified and its path.
     pTab->GetTextBox()->appendText("x", 1, TRUE);
     const std::string sMissing = m_dir / "no/such/folder/x.frag";
@@ -346,21 +361,21 @@ TEST_F(ShaderEditorTest, DocumentTabLabelsAndSaving)
 TEST_F(ShaderEditorTest, SaveIntoAFullFileSystemKeepsTheOldFile)
 {
     const std::string sPath = m_dir / "kept.frag";
-    const std::string sError =
-        yol_test::ExpectFullDiskKeepsTheOldFile({sPath, 4096,
-                                                 [&]
-                                                 {
-                                                     try
-                                                     {
-                                                         WriteDosText(sPath.c_str(), FXString('x', 100000));
-                                                     }
-                                                     catch (const FXString &s)
-                                                     {
-                                                         return std::string(s.text());
-                                                     }
-                                                     return std::string("no failure");
-                                                 }},
-                                                "old contents\r\n");
+    const std::string sError = yol_test::ExpectFullDiskKeepsTheOldFile(
+        {sPath, 4096,
+         [&]
+         {
+             try
+             {
+                 WriteText(sPath.c_str(), FXString('x', 100000), ELineEnds::Dos);
+             }
+             catch (const FXString &s)
+             {
+                 return std::string(s.text());
+             }
+             return std::string("no failure");
+         }},
+        "old contents\r\n");
     EXPECT_EQ("Could not save " + sPath + ": " + yol_test::FileTooLarge(), sError);
 }
 

@@ -2,6 +2,7 @@
 #include "ModelFileImport.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,6 +81,18 @@ namespace ModelFileImport
         return HasExtension(sChosen, "mek") ? sChosen : sChosen + ".mek";
     }
 
+    std::string OutputFolderProblem(const std::string &sOutput)
+    {
+        std::string sFolder, sName;
+        SplitPath(sOutput, sFolder, sName);
+        if (sFolder.empty())
+            sFolder = ".";
+        // As this program is now: its effective user and groups and their capabilities.
+        if (::faccessat(AT_FDCWD, sFolder.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
+            return std::string();
+        return sFolder + ": " + std::strerror(errno);
+    }
+
     yol_process::SChildRequest ConverterRequest(const std::string &sConverter, const std::string &sDocument,
                                                 const std::string &sOutput)
     {
@@ -91,6 +104,7 @@ namespace ModelFileImport
                          "-ignore-tovan"};
         request.sWorkingDir = sDocDir;
         request.bCaptureOutput = true;
+        request.bOwnProcessGroup = true;
         return request;
     }
 

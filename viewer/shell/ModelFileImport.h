@@ -31,10 +31,14 @@ namespace ModelFileImport
     // The name a model file is saved as: the chosen name, with ".mek" appended unless its extension is mek in any
     // case.
     std::string MekSaveName(const std::string &sChosen);
+    // Why the folder of sOutput takes no new file from this program (the model, or the effect files beside it):
+    // "<folder>: <reason>" (such as "Permission denied" or "Read-only file system"); empty when it does.
+    std::string OutputFolderProblem(const std::string &sOutput);
 
     // The converter run: argv {converter, "-i=<document name>", "-o=<output>", "-ignore-tovan"} in the
-    // document's folder. The output goes as its file name when it lies in that folder, else as an absolute path.
-    // sDocument and sOutput are absolute.
+    // document's folder, in a process group of its own: it ends with the viewer (a terminating signal of the
+    // viewer kills the group) and leaves nothing running behind it. The output goes as its file name when it lies
+    // in that folder, else as an absolute path. sDocument and sOutput are absolute.
     yol_process::SChildRequest ConverterRequest(const std::string &sConverter, const std::string &sDocument,
                                                 const std::string &sOutput);
 

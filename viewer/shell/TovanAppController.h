@@ -305,6 +305,10 @@ private:
     bool OfferToSaveCurrentMek();
     // CloseCurrentMek after its save prompt: the scene, its panels, lists and trees, then every editor tab.
     bool DiscardCurrentMek();
+    // The import's Save As dialog, starting in sDirectory: sOutput becomes the chosen file (".mek" added) when the
+    // user chose one that may be written (a regular file, and one that exists only when the user agreed to
+    // replace it); false when cancelled or refused.
+    bool ChooseImportOutput(const FXString &sDirectory, FXString &sOutput);
 
     YOLTovanWindow *m_pMainWindow = nullptr;
     FXApp *m_pApp = nullptr;

@@ -135,9 +135,12 @@ void CTovanAppController::ImportCollada(const FXString &sPathIn)
         m_pTovanData->SetPathCollada2MEK(sConverter);
 
     // The output, with the overwrite question. A screenshot run converts into a folder of its own, which goes
-    // at the end of the run: it asks nothing and leaves the document's folder as it was.
+    // at the end of the run: it asks nothing and leaves the document's folder as it was. Beside a document in a
+    // folder that takes no file (a system folder, a read-only disk) the user chooses where the model goes, until
+    // it is a folder that takes it.
     std::unique_ptr<ModelFileImport::CConversionFolder> pFolder;
     FXString sOutput = ModelFileImport::OutputPathFor(sDocument.text()).c_str();
+    std::string sProblem = m_bScreenshot ? std::string() : ModelFileImport::OutputFolderProblem(sOutput.text());
     if (m_bScreenshot)
     {
         pFolder.reset(new ModelFileImport::CConversionFolder(sDocument.text()));
@@ -149,6 +152,24 @@ void CTovanAppController::ImportCollada(const FXString &sPathIn)
         }
         sOutput = pFolder->OutputPathFor(sDocument.text()).c_str();
     }
+    else if (!sProblem.empty())
+    {
+        do
+        {
+            if (ReportMessage(m_pMainWindow, EMessageKind::Warning, MBOX_OK_CANCEL, "Collada2MEK",
+                              "The model cannot be saved as\n" + sOutput + ":\n" + sProblem.c_str() +
+                                  ".\n\nChoose where to save the model.") != MBOX_CLICKED_OK)
+                return;
+            // The dialog starts in the open model's folder, or at home when that takes no file either.
+            const FXString sMekDir = m_pTovanData->GetMekDirectory();
+            const bool bMekDirTakesFiles =
+                !sMekDir.empty() &&
+                ModelFileImport::OutputFolderProblem((sMekDir + "/" + FXPath::name(sOutput)).text()).empty();
+            if (!ChooseImportOutput(bMekDirTakesFiles ? sMekDir : FXSystem::getHomeDirectory(), sOutput))
+                return;
+            sProblem = ModelFileImport::OutputFolderProblem(sOutput.text());
+        } while (!sProblem.empty());
+    }
     else if (CanRead(sOutput))
     {
         const FXuint uAnswer =
@@ -156,13 +177,7 @@ void CTovanAppController::ImportCollada(const FXString &sPathIn)
                           FXString("MEK file already exists do you want to overwrite it?\n\n") + sOutput);
         if (uAnswer == MBOX_CLICKED_NO)
         {
-            FXString sDirectory = m_pTovanData->GetMekDirectory(), sChosen;
-            if (!TovanUtils::GetSaveFilename("Save As Mek File", m_pApp, g_ppszTovanSaveFormats, sChosen, sDirectory,
-                                             false, false))
-                return;
-            sOutput = FXPath::absolute(CurrentDirectory(), ModelFileImport::MekSaveName(sChosen.text()).c_str());
-            if (!IsRegularSaveTarget(m_pApp, sOutput, "Collada2MEK") ||
-                !ConfirmReplaceOnSaveAs(m_pApp, sOutput, FXString::null))
+            if (!ChooseImportOutput(m_pTovanData->GetMekDirectory(), sOutput))
                 return;
         }
         else if (uAnswer != MBOX_CLICKED_YES)
@@ -194,6 +209,17 @@ void CTovanAppController::ImportCollada(const FXString &sPathIn)
     if (!conversion.bConverted)
         ReportMessage(m_pMainWindow, EMessageKind::Error, MBOX_OK_CANCEL, "Collada2MEK",
                       FXString("Conversion to MEK failed.\n\n") + conversion.sReason.c_str());
+}
+
+bool CTovanAppController::ChooseImportOutput(const FXString &sDirectoryIn, FXString &sOutput)
+{
+    FXString sDirectory = sDirectoryIn, sChosen;
+    if (!TovanUtils::GetSaveFilename("Save As Mek File", m_pApp, g_ppszTovanSaveFormats, sChosen, sDirectory, false,
+                                     false))
+        return false;
+    sOutput = FXPath::absolute(CurrentDirectory(), ModelFileImport::MekSaveName(sChosen.text()).c_str());
+    return IsRegularSaveTarget(m_pApp, sOutput, "Collada2MEK") &&
+           ConfirmReplaceOnSaveAs(m_pApp, sOutput, FXString::null);
 }
 
 void CTovanAppController::OpenBuiltInMek(const FXString &sName)

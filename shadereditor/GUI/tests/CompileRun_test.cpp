@@ -6,6 +6,8 @@
 #include "CompileWorker.h"
 #include "ShaderTabPage.h"
 
+#include "ScratchFilesDetail.h"
+#include "YOLTestFullDisk.h"
 #include "YOLTestProcessEnded.h"
 #include "YOLTestScratch.h"
 
@@ -20,6 +22,7 @@
 #include <fstream>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace
@@ -73,6 +76,12 @@ namespace
         }
         std::string Path(const char *pszName) const { return m_dir / pszName; }
         std::string Script() const { return m_dir / "script"; }
+        // The names in the folder, sorted.
+        std::vector<std::string> Names() const
+        {
+            const std::set<std::string> names = yol_test::FolderNames(m_dir.Path());
+            return std::vector<std::string>(names.begin(), names.end());
+        }
 
         yol_test::CScratchDir m_dir;
     };
@@ -220,11 +229,13 @@ TEST_F(CompileRunTest, EffectFileShaderByShader)
                                         std::string(14, '\n') + "attribute vec4 p;\nvoid main() { gl_Position = p; }\n",
                                         std::string(21, '\n') + "void main()\n{\n}\n"}),
               Inputs(Script()));
-    const std::string sTemp = Path(EffectTempName().text());
+    // The temporary file is both the compiler's source and its output; it and its profile are gone.
     const std::string sCalls = yol_test::ReadFileBytes(Script() + ".calls");
+    const std::size_t nTemp = sCalls.rfind("arg " + Path("gobotemp-"));
+    ASSERT_NE(std::string::npos, nTemp) << sCalls;
+    const std::string sTemp = sCalls.substr(nTemp + 4, sCalls.find('\n', nTemp) - nTemp - 4);
     EXPECT_NE(std::string::npos, sCalls.find("arg " + sTemp + "\narg " + sTemp + "\narg -f\narg -profile\nend\n"));
-    EXPECT_NE(0, access(sTemp.c_str(), F_OK));
-    EXPECT_NE(0, access(Path(EffectProfileName().text()).c_str(), F_OK));
+    EXPECT_EQ((std::vector<std::string>{"e.gobo", "script", "script.calls", "script.inputs"}), Names());
     // The invented counts: each code line costs 1 plus its operators; a shader's total stands on its tag line.
     ASSERT_TRUE(result.bShowCounts);
     EXPECT_EQ(3, result.nShaderCount);
@@ -236,6 +247,37 @@ TEST_F(CompileRunTest, EffectFileShaderByShader)
     for (const auto &line : aLines)
         vExpected[std::size_t(line.first - 1)] = line.second;
     EXPECT_EQ(vExpected, result.vCounts);
+}
+
+// A 0600 effect file compiled under the usual umask: each shader goes to new files of the compile's own, readable
+// by the user alone, never to a name someone took first (here a link to another file, left as it stands), and
+// none of them is left.
+TEST_F(CompileRunTest, EffectTempFilesAreTheUsersAlone)
+{
+    const std::string sSource = Path("e.gobo");
+    yol_test::WriteFileBytes(sSource, kEffect);
+    ASSERT_EQ(0, chmod(sSource.c_str(), 0600));
+    const std::string sCompiler = Path("kompil.sh");
+    yol_test::WriteFileBytes(sCompiler, "#!/bin/sh\nstat -c '%a %n' \"$1\" \"${1%.*}.prof\" >>'" + Path("modes") +
+                                            "'\necho Success.\n");
+    ASSERT_EQ(0, chmod(sCompiler.c_str(), 0755));
+    yol_test::WriteFileBytes(Path("precious"), "keep");
+    ASSERT_EQ(0, symlink(Path("precious").c_str(), Path("gobotemp-0000000000000001.tmp").c_str()));
+    yol_process::scratch_detail::UseRandomParts({1, 2, 3, 4});
+    const mode_t nOldMask = umask(022);
+    const SCompileRunResult result = RunCompile(Request(CShaderTabPage::eGOBOGLES, sSource, false, sCompiler.c_str()));
+    umask(nOldMask);
+    EXPECT_EQ("-- Compiling " + sSource + "\n- Vertex shader: vsA\nSuccess.\n\n- Vertex shader: vsB\nSuccess.\n\n" +
+                  "- Fragment shader: fs\nSuccess.\n\n",
+              result.sLog.text());
+    std::string sExpected;
+    for (const char *pszPart : {"2", "3", "4"})
+        for (const char *pszExtension : {".tmp", ".prof"})
+            sExpected += "600 " + Path("gobotemp-000000000000000") + pszPart + pszExtension + "\n";
+    EXPECT_EQ(sExpected, yol_test::ReadFileBytes(Path("modes")));
+    EXPECT_EQ((std::vector<std::string>{"e.gobo", "gobotemp-0000000000000001.tmp", "kompil.sh", "modes", "precious"}),
+              Names());
+    EXPECT_EQ("keep", yol_test::ReadFileBytes(Path("precious")));
 }
 
 TEST_F(CompileRunTest, EffectWithFragmentSectionFirstIsCounted)
@@ -273,19 +315,14 @@ TEST_F(CompileRunTest, EffectFailures)
                   "\nError: While parsing GOBO:\n[GLSL_CODE] block opened on line 3 has no end line\n",
               result.sLog.text());
 
-    // A symbolic link in place of the temporary file is refused; its target stays untouched.
+    // An output folder that takes no file.
     yol_test::WriteFileBytes(sSource, kEffect);
-    const std::string sTarget = Path("precious");
-    yol_test::WriteFileBytes(sTarget, "keep");
-    ASSERT_EQ(0, symlink(sTarget.c_str(), Path(EffectTempName().text()).c_str()));
-    result = RunCompile(Request(CShaderTabPage::eGOBOGL, sSource, true));
+    SCompileRunRequest request = Request(CShaderTabPage::eGOBOGL, sSource, true);
+    request.sOutDir = Path("missing").c_str();
+    result = RunCompile(request);
     EXPECT_EQ("-- Compiling " + sSource + "\n- Vertex shader: vsA\nError: Could not open temporary file for writing",
               result.sLog.text());
-    EXPECT_EQ("keep", yol_test::ReadFileBytes(sTarget));
     EXPECT_FALSE(result.bShowCounts);
-    // The scratch name is cleared after this failure as after any other (the link goes, not its target).
-    struct stat st;
-    EXPECT_NE(0, lstat(Path(EffectTempName().text()).c_str(), &st));
 
     // A shader whose profile is malformed is reported; the others are still counted.
     yol_test::WriteFileBytes(Script(), "[log]\nSuccess.\n[profile]\nline: 1, count: 1\n");
@@ -492,6 +529,7 @@ TEST_F(CompileRunTest, CancelEndsTheCompilerAndWhatItStarted)
             << sLog;
         EXPECT_TRUE(yol_test::ProcessEnded(vHelpers[0])) << "the compiler's helper was killed with it";
         EXPECT_EQ(vHelpers, HelperPids(sPids)) << "no further shader was compiled";
-        EXPECT_FALSE(std::ifstream(Path(EffectTempName().text())).good());
+        for (const std::string &sName : Names())
+            EXPECT_NE(0u, sName.find("gobotemp")) << sName;
     }
 }

@@ -135,7 +135,7 @@ TEST_F(KompilEditorCompileTest, CompileCommandFromDialogToLogAndCounts)
         m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_COMPILE), nullptr);
         EXPECT_EQ(1, script.Ended());
     }
-    EXPECT_EQ("void main()\r\n{\r\n}\r\n\r\n", yol_test::ReadFileBytes(sSource)); // the editor writes CR LF
+    EXPECT_EQ("void main()\n{\n}\n\n", yol_test::ReadFileBytes(sSource)); // with the file's own line ends
     EXPECT_STREQ("", m_pWindow->GetLog()->getText().text());
 
     {

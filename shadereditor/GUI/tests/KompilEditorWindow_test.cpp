@@ -137,7 +137,7 @@ TEST_F(KompilEditorWindowTest, DirectoriesDefaultToTheWorkingFolderAndAreWritten
     m_pWindow = nullptr;
     EXPECT_EQ(m_dir.Path() + "/", Stored("Program", "OpenDir"));
     EXPECT_EQ(m_dir.Path() + "/", Stored("Program", "SaveDir"));
-    EXPECT_EQ("void main() {}\r\n", yol_test::ReadFileBytes(m_dir / "sub.vsh"));
+    EXPECT_EQ("void main() {}\n", yol_test::ReadFileBytes(m_dir / "sub.vsh")); // b.fsh's line ends
 }
 
 TEST_F(KompilEditorWindowTest, SessionRoundTrip)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "ColladaSamples.h"
 #include "PNGPixels.h"
 #include "RenderSceneView.h"
@@ -111,6 +113,24 @@ namespace
         EXPECT_EQ(image.nHeight, 60);
         EXPECT_NE(image.At(40, 30), image.At(0, 0));
         EXPECT_EQ(vImages[0], vImages[1]);
+    }
+
+    // The image on standard output (a name that links there): standard output holds the image alone, the
+    // task-list lines go to standard error.
+    TEST(RenderScene, AnImageOnStandardOutputKeepsItWhole)
+    {
+        yol_test::CScratchDir dir;
+        ASSERT_EQ(symlink("/dev/stdout", (dir / "out.png").c_str()), 0);
+        const yol_test::SRun run = RenderScene(dir, {"--size=80x60", "__teapot.mek", "out.png"});
+        ASSERT_EQ(run.nStatus, 0) << run.sErr;
+        EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+        EXPECT_NE(run.sErr.find("--- Loading Effects ---\n"), std::string::npos) << run.sErr;
+        SImage image;
+        ASSERT_TRUE(LoadPNG(run.sOut, image));
+        EXPECT_EQ(image.nWidth, 80);
+        EXPECT_EQ(image.nHeight, 60);
+        EXPECT_EQ(run.sOut.find("--- Loading"), std::string::npos);
+        EXPECT_EQ(run.sOut.substr(run.sOut.size() - 8), std::string("IEND\xae\x42\x60\x82", 8));
     }
 
     TEST(RenderScene, ErrorsGoToStandardErrorWithExitOne)

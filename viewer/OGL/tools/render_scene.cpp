@@ -2,9 +2,10 @@
 // BMP or PNG image.
 //   render_scene [--size=WxH] [--camera=N|--view=EYE,TARGET,UP,FOV] [--frame=F] [--mode=0..4] [--api=NAME]
 //                [--effect=FILE[:NAME]] [--texture=FILE] IN.mek OUT.bmp|OUT.png
-// Task-list lines go to standard output as the task list shows them; exit 0, or 1 with the error on standard error,
-// or 1 after writing the image when one of those lines is an "error:" line. Paths are taken from the current
-// folder; no settings are read or written: the options apply to the run alone.
+// Task-list lines go to standard output as the task list shows them (to standard error when the image goes to
+// standard output); exit 0, or 1 with the error on standard error, or 1 after writing the image when one of those
+// lines is an "error:" line. Paths are taken from the current folder; no settings are read or written: the options
+// apply to the run alone.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -37,6 +38,7 @@
 #include "TovanUtils.h"
 #include "YOLTInputFile.h"
 #include "YOLTLeakCheck.h"
+#include "YOLTOutputFile.h"
 #include "YOLTSignals.h"
 #include "YOLTStandardStreams.h"
 
@@ -54,7 +56,8 @@ namespace
     // What -h and --help print after the usage line.
     const char *const kHelp =
         "Draws the model file IN.mek with the viewer's renderer in a window on the X display and writes the frame\n"
-        "as a BMP or PNG image. Task-list lines go to standard output.\n"
+        "as a BMP or PNG image. Task-list lines go to standard output, or to standard error when the image goes\n"
+        "there (a name such as out.png that links to /dev/stdout).\n"
         "  --size=WxH        the image size, each side 1 to 4096 (default 320x240)\n"
         "  --camera=N        the model's camera N, from 0 (default: the fitted view)\n"
         "  --view=EYE,TARGET,UP,FOV  a view of its own: nine coordinates and a field of view in radians\n"
@@ -231,11 +234,12 @@ namespace
         }
     }
 
-    // Task-list lines as the task list's Description column shows them, on standard output, a compiler or reader
+    // Task-list lines as the task list's Description column shows them, on the given stream, a compiler or reader
     // log split into its rows as the task list splits it; the errors among them are counted.
-    class CStdoutOutput : public COutputController
+    class CTaskListLines : public COutputController
     {
     public:
+        explicit CTaskListLines(std::ostream &out) : m_Out(out) {}
         unsigned Errors() const { return m_nErrors; }
         void TaskListAddItemParseGOBOString(FX::FXString sText, FX::FXString sFile, int) override
         {
@@ -269,8 +273,9 @@ namespace
         {
             if (item.eKind == TaskListType::eError)
                 ++m_nErrors;
-            std::cout << DescriptionColumnText(item).text() << '\n';
+            m_Out << DescriptionColumnText(item).text() << '\n';
         }
+        std::ostream &m_Out;
         unsigned m_nErrors = 0;
     };
 
@@ -327,7 +332,8 @@ namespace
         settings.SetSelectedNode(-1);
         settings.SetStartTime(TovanUtils::GetTimeNow());
 
-        CStdoutOutput output;
+        // An image on standard output is not mixed with the lines: they go to standard error.
+        CTaskListLines output(YOLTDescriptorNamed(o.sOut.c_str()) == STDOUT_FILENO ? std::cerr : std::cout);
         CScene scene(&controller, o.sIn.c_str());
         controller.m_pScene = &scene;
         settings.SetMekFilename(FX::FXPath::absolute(o.sIn.c_str()), false); // effect files resolve against it

@@ -28,12 +28,12 @@ namespace command_test
     }
 
     bool CScriptedChooser::Answer(bool bSave, const FXString &sTitle, FXApp *, const char **, FXString &sFile,
-                                  FXString &, bool, bool)
+                                  FXString &sDirectory, bool, bool)
     {
         CScriptedChooser *pThis = s_pActive;
         if (!pThis)
             return false;
-        pThis->m_vCalls.push_back({bSave, sTitle.text()});
+        pThis->m_vCalls.push_back({bSave, sTitle.text(), sDirectory.text()});
         if (pThis->m_qAnswers.empty())
             return false;
         const std::string sAnswer = pThis->m_qAnswers.front();

@@ -19,6 +19,7 @@ namespace command_test
     {
         bool bSave;
         std::string sTitle;
+        std::string sDirectory; // where the dialog starts
     };
 
     // Answers the viewer's file dialogs while it exists: each queued name is chosen in turn, an empty name

@@ -138,7 +138,7 @@ TEST_F(MainCommands, AnEditorTabAsksBeforeSavingOverAFileChangedOnDisk)
 
     messages.Answer(MBOX_CLICKED_YES);
     EXPECT_TRUE(m_pController->SaveShaderTab(pTab, false));
-    EXPECT_EQ("void main() {}\r\n// mine\r\n", yol_test::ReadFileBytes(sShader));
+    EXPECT_EQ("void main() {}\n// mine\n", yol_test::ReadFileBytes(sShader)); // the line ends it was opened with
     // Saved here: the next save asks nothing.
     pTab->GetTextBox()->appendText(FXString("// more\n"), true);
     EXPECT_TRUE(m_pController->SaveShaderTab(pTab, false));

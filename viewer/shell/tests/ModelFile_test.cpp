@@ -2,12 +2,16 @@
 // through a stand-in converter that records its arguments and folder.
 #include "CommandTestSupport.h"
 #include "ContainerTreePanel.h"
+#include "DemoTestSupport.h"
 #include "FOXTestMessages.h"
 #include "FOXTestModal.h"
 #include "FOXTestSuitePrograms.h"
 #include "FOXTestX11.h"
 #include "ShellTestSupport.h"
 #include "ViewerTestSupport.h"
+#include "YOLTestFileCapabilities.h"
+#include "YOLTestFullDisk.h"
+#include "YOLTestProcessEnded.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +20,12 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
 #include <sstream>
 
 namespace
@@ -27,6 +37,16 @@ namespace
     }
 
     using shell_test::WorkingDir;
+
+    // The boxes of an import, not those about a fixture's missing files.
+    std::vector<fox_test::SShownMessage> ImportBoxes(const fox_test::CScriptedMessages &messages)
+    {
+        std::vector<fox_test::SShownMessage> v;
+        for (const fox_test::SShownMessage &m : messages.Shown())
+            if (m.sCaption != "File not found!")
+                v.push_back(m);
+        return v;
+    }
 
     class ModelFileRoad : public shell_test::CShellTest
     {
@@ -323,15 +343,7 @@ namespace
         command_test::CScriptedChooser chooser;
         fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
 
-        // The boxes of the import, not those about the fixture's missing files.
-        const auto asked = [&]
-        {
-            std::vector<fox_test::SShownMessage> v;
-            for (const fox_test::SShownMessage &m : messages.Shown())
-                if (m.sCaption != "File not found!")
-                    v.push_back(m);
-            return v;
-        };
+        const auto asked = [&] { return ImportBoxes(messages); };
         chooser.Choose(m_docs / "other");
         m_pController->ImportCollada((m_docs / "doc.dae").c_str());
         ASSERT_EQ(1u, chooser.Calls().size());
@@ -352,6 +364,58 @@ namespace
         EXPECT_EQ("File Save", asked()[2].sCaption);
         EXPECT_EQ("File exists. Overwrite?", asked()[2].sText);
         EXPECT_NE(0, ::access((m_tools / "args").c_str(), F_OK));
+    }
+
+    // A document in a folder that takes no file (as a system folder is to an ordinary user): no question about the
+    // model there, which cannot be replaced anyway; a box names the model's path, the reason and the way out, and
+    // the import's Save As dialog (starting at home, the open model's folder taking no file either) chooses where
+    // the model goes, again while the chosen folder takes no file. Cancel in the box or the dialog runs nothing.
+    TEST_F(ModelFileRoad, ImportFromAFolderThatTakesNoFileAsksWhereTheModelGoes)
+    {
+        Make();
+        StandIn(true);
+        yol_test::CScratchDir out;
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "doc.dae", "<COLLADA/>"));
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_docs / "doc.mek", "an older model"));
+        m_pController->GetTovanData()->SetMekFilename((m_docs / "open.mek").c_str(), false);
+        ASSERT_EQ(0, ::chmod(m_docs.Path().c_str(), 0555));
+        const std::unique_ptr<const char, void (*)(const char *)> modeBack(m_docs.Path().c_str(),
+                                                                           [](const char *p) { ::chmod(p, 0755); });
+        const yol_test::CWithoutFileCapabilities asAnyOwner;
+        command_test::CScriptedChooser chooser;
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_CANCEL);
+        const auto asked = [&] { return ImportBoxes(messages); };
+        const auto box = [](const std::string &sModel, const std::string &sFolder)
+        {
+            return "The model cannot be saved as\n" + sModel + ":\n" + sFolder +
+                   ": Permission denied.\n\nChoose where to save the model.";
+        };
+
+        m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+        ASSERT_EQ(1u, asked().size());
+        EXPECT_EQ("Collada2MEK", asked()[0].sCaption);
+        EXPECT_EQ(FXuint(MBOX_OK_CANCEL), asked()[0].uButtons);
+        EXPECT_EQ(box(m_docs / "doc.mek", m_docs.Path()), asked()[0].sText);
+        EXPECT_TRUE(chooser.Calls().empty());
+
+        messages.Answer(MBOX_CLICKED_OK);
+        m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+        ASSERT_EQ(1u, chooser.Calls().size());
+        EXPECT_EQ("Save As Mek File", chooser.Calls()[0].sTitle);
+        EXPECT_EQ(FXSystem::getHomeDirectory().text() + std::string("/"), chooser.Calls()[0].sDirectory);
+        EXPECT_NE(0, ::access((m_tools / "args").c_str(), F_OK));
+
+        messages.Answer(MBOX_CLICKED_OK).Answer(MBOX_CLICKED_OK);
+        chooser.Choose(m_docs / "again").Choose(out / "mine");
+        m_pController->ImportCollada((m_docs / "doc.dae").c_str());
+        ASSERT_EQ(4u, asked().size());
+        EXPECT_EQ(box(m_docs / "again.mek", m_docs.Path()), asked()[3].sText);
+        EXPECT_EQ("-i=doc.dae\n-o=" + out / "mine.mek" + "\n-ignore-tovan\n",
+                  yol_test::ReadFileBytes(m_tools / "args"));
+        ASSERT_NE(nullptr, m_pController->GetScene());
+        EXPECT_EQ(m_pController->GetTitle() + " - mine.mek", m_pWindow->getTitle());
+        EXPECT_EQ("an older model", yol_test::ReadFileBytes(m_docs / "doc.mek"));
+        EXPECT_EQ((std::set<std::string>{"doc.dae", "doc.mek"}), yol_test::FolderNames(m_docs.Path()));
     }
 
     // The real converter, twice over a hand-edited effect file: imported again under the same name (Yes) and under
@@ -508,6 +572,54 @@ namespace
         EXPECT_EQ("-i=doc.dae\n-o=doc.mek\n-ignore-tovan\n", yol_test::ReadFileBytes(m_tools / "args"));
         EXPECT_EQ(sBeside, m_pController->GetTovanData()->GetPathCollada2MEK().text());
         EXPECT_NE(nullptr, m_pController->GetScene());
+    }
+
+    // The viewer ended by a signal while it imports: the converter, in a process group of its own, ends with it.
+    TEST(ModelFileProgram, TheConverterEndsWithAViewerEndedMidImport)
+    {
+        if (fox_test::FindProgram("Xvfb").empty())
+            GTEST_SKIP() << "Xvfb missing";
+        yol_test::CScratchDir home, docs;
+        const std::string sConverter = home / "converter";
+        ASSERT_TRUE(yol_test::WriteFileBytes(sConverter, "#!/bin/sh\necho $$ >'" + home / "pid.tmp" + "'\nmv '" +
+                                                             home / "pid.tmp" + "' '" + home / "pid" +
+                                                             "'\nexec sleep 1000\n"));
+        ASSERT_EQ(0, ::chmod(sConverter.c_str(), 0755));
+        demo_test::SeedConverter(home, sConverter);
+        ASSERT_TRUE(yol_test::WriteFileBytes(docs / "doc.dae", "<COLLADA/>"));
+        const auto groupOf = [](pid_t pid)
+        {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string sLine;
+            std::getline(stat, sLine);
+            int nParent = 0, nGroup = -1;
+            char cState = 0;
+            const size_t nParen = sLine.rfind(')');
+            return nParen != std::string::npos &&
+                           std::sscanf(sLine.c_str() + nParen + 1, " %c %d %d", &cState, &nParent, &nGroup) == 3
+                       ? pid_t(nGroup)
+                       : pid_t(-1);
+        };
+        pid_t converter = 0;
+        {
+            fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"doc.dae"},
+                                                   {docs.Path(), {{"HOME", home.Path()}, {"FOXDIR", home.Path()}}, ""});
+            ASSERT_TRUE(program.Started());
+            for (int i = 0; i < 3000 && !converter; ++i)
+            {
+                ::usleep(10000);
+                converter = pid_t(std::atoi(yol_test::ReadFileBytes(home / "pid").c_str()));
+            }
+            ASSERT_GT(converter, 0) << program.Stderr();
+            EXPECT_EQ(converter, groupOf(converter)) << "a group of its own";
+            EXPECT_NE(groupOf(program.Pid()), groupOf(converter));
+            ASSERT_EQ(0, ::kill(program.Pid(), SIGTERM));
+            EXPECT_EQ(-1, program.WaitExit(30000));
+            EXPECT_EQ(SIGTERM, program.EndSignal()) << program.Stderr();
+        }
+        EXPECT_TRUE(yol_test::ProcessEnded(converter)) << "the converter outlived the viewer";
+        if (!yol_test::ProcessEnded(converter, 1))
+            ::kill(converter, SIGKILL);
     }
 
     // The program in screenshot mode with a start model it cannot open: the box goes to stderr, status 1, no
