@@ -87,7 +87,7 @@ namespace X2MEffectFiles
             const char *pszPath = file.sPath.c_str();
             if (!YOLTMayFollowLinks(pszPath)) // another user's link in a shared folder is not compared or written
                 return CannotWrite(file.sPath, std::strerror(errno));
-                        // What is there, whole as far as an effect file of ours can be.
+            // What is there, whole as far as an effect file of ours can be.
             std::vector<unsigned char> vOld;
             const EYOLTInputFile eOld =
                 YOLTReadInputFile(pszPath, vOld, std::max<uint64_t>(file.sText.size(), kMaxEffectFileBytes));
