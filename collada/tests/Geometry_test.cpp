@@ -1,16 +1,21 @@
-// Geometry: primitive kinds as triangle corners, accessors, submesh splitting, texture
-// coordinate sets, normals, colours, bounds of indices taken from the file, and the meshes
+// Geometry: primitive kinds as triangle corners, concave polygons clipped into their surface, accessors, submesh
+// splitting, texture coordinate sets, normals, colours, bounds of indices taken from the file, and the meshes
 // of the real sample documents read back from the model file.
 #include <cmath>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include "CEl_Geometry.h"
 #include "CEl_Triangles.h"
 #include "ConversionTestUtil.h"
 #include "YOLTModelMEK.h"
+#include "YOLTestProgram.h"
 
 using namespace collada_test;
 using namespace conversion_test;
@@ -369,4 +374,194 @@ TEST_F(Geometry, real_documents_give_consistent_content_and_model_files)
             EXPECT_GT(YOLTModelMEKCountIndices(model.psMeshes[m]), 0u);
     }
     EXPECT_GT(nMeshes, 0u);
+}
+
+namespace
+{
+    // Corners of the polygons below, in the plane z = 0.
+    const std::string kOutlinePositions =
+        FloatSource("outline", "0 0 0  2 1 0  4 0 0  2 4 0  4 4 0  0 4 0", {"X", "Y", "Z"}, 6);
+
+    std::string OutlineDocument(const std::string &sPrimitive)
+    {
+        return Document("<library_geometries><geometry id=\"g\" name=\"g\"><mesh>" + kOutlinePositions +
+                        "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#outline\"/></vertices>" +
+                        sPrimitive + "</mesh></geometry></library_geometries>" + Scene("N"));
+    }
+
+    // The first polygon of a document, read with libxml2 alone: the positions of its first float_array (x y z
+    // each) named by the indices of its first p.
+    std::vector<YOLTVECTOR3f> FirstPolygon(const std::string &sPath)
+    {
+        std::vector<YOLTVECTOR3f> vPolygon;
+        xmlDocPtr pDoc = xmlReadFile(sPath.c_str(), nullptr, XML_PARSE_NONET);
+        if (!pDoc)
+            return vPolygon;
+        std::string sValues, sIndices;
+        const std::function<void(xmlNodePtr)> walk = [&](xmlNodePtr p)
+        {
+            for (; p; p = p->next)
+            {
+                if (p->type != XML_ELEMENT_NODE)
+                    continue;
+                std::string &sText = xmlStrEqual(p->name, BAD_CAST "float_array") ? sValues : sIndices;
+                if ((xmlStrEqual(p->name, BAD_CAST "float_array") || xmlStrEqual(p->name, BAD_CAST "p")) &&
+                    sText.empty())
+                {
+                    xmlChar *psz = xmlNodeGetContent(p);
+                    sText = reinterpret_cast<const char *>(psz);
+                    xmlFree(psz);
+                }
+                walk(p->children);
+            }
+        };
+        walk(xmlDocGetRootElement(pDoc));
+        xmlFreeDoc(pDoc);
+        std::istringstream values(sValues), indices(sIndices);
+        std::vector<float> vValues;
+        for (float f; values >> f;)
+            vValues.push_back(f);
+        for (size_t i; indices >> i;)
+            vPolygon.push_back({vValues.at(3 * i), vValues.at(3 * i + 1), vValues.at(3 * i + 2)});
+        return vPolygon;
+    }
+
+    // Even-odd rule in the plane of the axes a and b: an edge walked twice (the bridge of a ring) cancels itself.
+    bool InsideOutline(const std::vector<YOLTVECTOR3f> &vPolygon, int a, int b, const float *pfPoint)
+    {
+        bool bInside = false;
+        for (size_t i = 0, j = vPolygon.size() - 1; i < vPolygon.size(); j = i++)
+        {
+            const float *p = &vPolygon[i].x, *q = &vPolygon[j].x;
+            if ((p[b] > pfPoint[b]) != (q[b] > pfPoint[b]) &&
+                pfPoint[a] < (q[a] - p[a]) * (pfPoint[b] - p[b]) / (q[b] - p[b]) + p[a])
+                bInside = !bInside;
+        }
+        return bInside;
+    }
+} // namespace
+
+TEST_F(Geometry, concave_polygons_keep_their_surface_and_winding_in_the_model)
+{
+    struct SCase
+    {
+        const char *pszName;
+        std::string sPrimitive;
+        EElementType eKind;
+        std::vector<int> vCorners; // position indices of the triangle corners
+        double fArea;
+        const char *pszWarning; // the mesh's warning, or null
+    };
+    const std::string sVertex = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>";
+    const std::vector<SCase> vCases = {
+        // (0,0) (2,1) (4,0) (2,4): the fan from (0,0) would cover 10 with a triangle outside and wound backwards.
+        {"concave quad in a polylist",
+         "<polylist count=\"1\">" + sVertex + "<vcount>4</vcount><p>0 1 2 3</p></polylist>",
+         DAE_POLYLIST,
+         {3, 0, 1, 3, 1, 2},
+         6,
+         nullptr},
+        {"concave quad in polygons",
+         "<polygons count=\"1\">" + sVertex + "<p>0 1 2 3</p></polygons>",
+         DAE_POLYGONS,
+         {3, 0, 1, 3, 1, 2},
+         6,
+         nullptr},
+        // The convex quad keeps its fan.
+        {"convex and concave quads",
+         "<polylist count=\"2\">" + sVertex + "<vcount>4 4</vcount><p>0 2 4 5 0 1 2 3</p></polylist>",
+         DAE_POLYLIST,
+         {0, 2, 4, 0, 4, 5, 3, 0, 1, 3, 1, 2},
+         22,
+         nullptr},
+        {"a bow tie beside the concave quad",
+         "<polylist count=\"2\">" + sVertex + "<vcount>4 4</vcount><p>0 4 2 5 0 1 2 3</p></polylist>",
+         DAE_POLYLIST,
+         {3, 0, 1, 3, 1, 2},
+         6,
+         "Warning: Mesh \"g\": 1 polygon that cannot be triangulated (polylist polygon 0: it is self-intersecting) "
+         "left out.\n"},
+        {"two polygons on one line beside the concave quad",
+         "<polygons count=\"3\">" + sVertex + "<p>0 2 0 2</p><p>0 1 2 3</p><p>5 0 0 5</p></polygons>",
+         DAE_POLYGONS,
+         {3, 0, 1, 3, 1, 2},
+         6,
+         "Warning: Mesh \"g\": 2 polygons that cannot be triangulated (the first, polygons polygon 0: it encloses "
+         "no area) left out.\n"},
+    };
+    ScopedWorkDir dir("concave");
+    for (const SCase &c : vCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ResetHub();
+        SConversion r;
+        Convert(r, OutlineDocument(c.sPrimitive));
+        EXPECT_EQ(CornerIndices(c.eKind), c.vCorners);
+        EXPECT_EQ(r.Count("Warning: Mesh"), c.pszWarning ? 1u : 0u) << r.sOutput;
+        if (c.pszWarning)
+        {
+            EXPECT_EQ(r.Count(c.pszWarning), 1u) << r.sOutput;
+        }
+        CYOLTModelMEK model;
+        ASSERT_TRUE(WriteAndRead(r, dir.Path("concave.mek"), model)) << r.sOutput;
+        double fArea = 0.0;
+        for (const STriangle &t : WorldTriangles(model, "N"))
+        {
+            // Wound as the polygons: counter-clockwise seen from +z.
+            EXPECT_GT(AreaNormal(t).z, 0.0f);
+            fArea += Area(t);
+        }
+        EXPECT_NEAR(fArea, c.fArea, 1e-5);
+    }
+}
+
+TEST_F(Geometry, a_polygon_that_cannot_be_triangulated_alone_is_an_error)
+{
+    SConversion r;
+    Convert(r, OutlineDocument("<polygons count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                               "<p>0 4 2 5</p></polygons>"));
+    EXPECT_EQ(r.Count("Error: No supported geometry data found for mesh \"g\": its polygons element is left out: "
+                      "its polygons give no triangle: 1 cannot be triangulated (polygons polygon 0: it is "
+                      "self-intersecting).\n"),
+              1u)
+        << r.sOutput;
+    EXPECT_GT(X2MHub::inst().GetErrorCount(), 0);
+}
+
+TEST_F(Geometry, a_ring_of_66_corners_becomes_its_own_surface)
+{
+    const std::string sDoc = std::string(kSamples) + "/ConcavePolygon.dae";
+    if (access(sDoc.c_str(), R_OK) != 0)
+        GTEST_SKIP() << "no " << sDoc;
+    // The document: one polygon of 66 corners in the plane x = -1.146, a ring joined by a bridge walked both ways.
+    const std::vector<YOLTVECTOR3f> vPolygon = FirstPolygon(sDoc);
+    ASSERT_EQ(vPolygon.size(), 66u);
+    double fNormalX = 0.0; // Newell's normal: the side the polygon winds about
+    for (size_t i = 0; i < vPolygon.size(); ++i)
+    {
+        const YOLTVECTOR3f &a = vPolygon[i], &b = vPolygon[(i + 1) % vPolygon.size()];
+        fNormalX += (double(a.y) - b.y) * (double(a.z) + b.z);
+    }
+    ASSERT_NE(fNormalX, 0.0);
+
+    ScopedWorkDir dir("ring");
+    const yol_test::SRun run =
+        yol_test::RunProgram(YOL_BINARY_DIR "/collada/Collada2MEK", {"-i=" + sDoc, "-o=ring.mek"}, {dir.Dir(), {}, {}});
+    ASSERT_EQ(run.nStatus, 0) << run.sOut << run.sErr;
+    CYOLTModelMEK model;
+    ASSERT_TRUE(yol_test::ReadExportedModel(dir.Path("ring.mek"), model));
+    const std::vector<STriangle> vTriangles = WorldTriangles(model, "Mesh_Object");
+    ASSERT_FALSE(vTriangles.empty());
+    double fArea = 0.0;
+    for (size_t t = 0; t < vTriangles.size(); ++t)
+    {
+        SCOPED_TRACE("triangle " + std::to_string(t));
+        const STriangle &tri = vTriangles[t];
+        fArea += Area(tri);
+        EXPECT_GT(AreaNormal(tri).x * fNormalX, 0.0);
+        const float afCentre[3] = {(tri[0].x + tri[1].x + tri[2].x) / 3, (tri[0].y + tri[1].y + tri[2].y) / 3,
+                                   (tri[0].z + tri[1].z + tri[2].z) / 3};
+        EXPECT_TRUE(InsideOutline(vPolygon, 1, 2, afCentre));
+    }
+    EXPECT_NEAR(fArea, 0.2455, 0.01 * 0.2455);
 }
