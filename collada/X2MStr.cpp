@@ -150,4 +150,28 @@ namespace X2MStr
             vTarget.clear();
         return sFault.empty();
     }
+
+    bool ToBoolArray(std::vector<bool> &vTarget, const char *pszText, std::string &sFault)
+    {
+        const size_t kShown = 24;
+        vTarget.clear();
+        sFault.clear();
+        std::string sToken;
+        ForEachToken(pszText,
+                     [&](const char *p, size_t n)
+                     {
+                         if (!sFault.empty())
+                             return;
+                         sToken.assign(p, n);
+                         if (sToken == "true" || sToken == "1")
+                             vTarget.push_back(true);
+                         else if (sToken == "false" || sToken == "0")
+                             vTarget.push_back(false);
+                         else
+                             sFault = "\"" + YOLTPrintableText(sToken.substr(0, kShown)) + "\" is not a boolean";
+                     });
+        if (!sFault.empty())
+            vTarget.clear();
+        return sFault.empty();
+    }
 } // namespace X2MStr
