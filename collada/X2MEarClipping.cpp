@@ -11,12 +11,13 @@ namespace
     // Areas below this fraction of the square of the polygon's extent count as none: float corners of a straight
     // outline lie about that far off it.
     const double kFlatArea = 1e-10;
-    // A turn to the other side smaller than this sine of its angle is a straight corner.
-    const double kStraightSine = 1e-6;
     // Corners that stand off the polygon's plane by more than this fraction of its extent make it warped (a folded
     // quad): it has no plane to be clipped in, and any of its triangulations is one reading of it.
     const double kWarp = 0.01;
-    // A convex polygon turns once around: its exterior angles add up to 2 pi, up to this much rounding.
+    // The fan from the first corner covers the polygon where its triangles turn the polygon's way, up to this
+    // fraction of the polygon's area turning back (rounded corners of a finely divided convex outline), and sweep
+    // around that corner once at most, up to kTurnTolerance.
+    const double kFanSlack = 1e-6;
     const double kTurnTolerance = 1e-3;
     const double kTwoPi = 6.283185307179586;
     // Recomputations of every corner's ear status when the kept statuses name no ear (a clipped corner may have
@@ -90,31 +91,6 @@ namespace
         return vPoints;
     }
 
-    // Whether the outline turns one way only, once around (edges of no length aside).
-    bool IsConvex(const std::vector<SPoint> &q)
-    {
-        std::vector<SPoint> vEdges;
-        for (size_t i = 0; i < q.size(); ++i)
-        {
-            const SPoint &a = q[i], &b = q[(i + 1) % q.size()];
-            if (!Same(a, b))
-                vEdges.push_back({b.x - a.x, b.y - a.y});
-        }
-        if (vEdges.size() < 3)
-            return false;
-        double fTurn = 0.0;
-        for (size_t k = 0; k < vEdges.size(); ++k)
-        {
-            const SPoint &a = vEdges[k], &b = vEdges[(k + 1) % vEdges.size()];
-            const double fCross = a.x * b.y - a.y * b.x;
-            const double fDot = a.x * b.x + a.y * b.y;
-            if (fCross < -kStraightSine * std::hypot(a.x, a.y) * std::hypot(b.x, b.y))
-                return false;
-            fTurn += std::atan2(fCross, fDot);
-        }
-        return std::fabs(fTurn - kTwoPi) < kTurnTolerance;
-    }
-
     // Whether a corner stands off the plane through the corners' centre with the normal by more than fLimit.
     bool IsWarped(const std::vector<SVector> &vCorners, const SVector &vNormal, double fLimit)
     {
@@ -153,13 +129,21 @@ namespace
         return false;
     }
 
-    // Whether every triangle of the fan from the first corner turns the polygon's way (or is flat).
-    bool FanCovers(const std::vector<SPoint> &q, double fFlat)
+    // Whether the fan from the first corner covers the polygon: its triangles turn the polygon's way (but for
+    // slivers of rounding) and sweep around that corner once at most. The outline is then simple and every point of
+    // it seen from the first corner: every convex polygon, and star-shaped ones.
+    bool FanCovers(const std::vector<SPoint> &q, double fArea)
     {
+        double fBackwards = 0.0, fSweep = 0.0;
         for (size_t j = 1; j + 1 < q.size(); ++j)
-            if (Orient(q[0], q[j], q[j + 1]) < -fFlat)
-                return false;
-        return true;
+        {
+            const SPoint a = {q[j].x - q[0].x, q[j].y - q[0].y}, b = {q[j + 1].x - q[0].x, q[j + 1].y - q[0].y};
+            const double fCross = a.x * b.y - a.y * b.x;
+            fBackwards += fCross < 0.0 ? -fCross : 0.0;
+            if (!Same(q[j], q[0]) && !Same(q[j + 1], q[0]))
+                fSweep += std::atan2(fCross, a.x * b.x + a.y * b.y);
+        }
+        return fBackwards <= kFanSlack * fArea && fSweep <= kTwoPi + kTurnTolerance;
     }
 
     // The ears of a counter-clockwise outline cut off one by one; false when none can be cut.
@@ -342,14 +326,13 @@ namespace X2MEarClipping
                                                                          : OUTCOME_DEGENERATE;
         }
         const std::vector<SPoint> q = Project(vPoints, vNormal);
-        if (IsConvex(q) || IsWarped(vPoints, vNormal, kWarp * fExtent))
+        const double fArea = Area(q);
+        if (FanCovers(q, fArea) || IsWarped(vPoints, vNormal, kWarp * fExtent))
             return fan();
         if (n > kMaxCorners)
             return OUTCOME_TOO_MANY_CORNERS;
         if (IsSelfIntersecting(q, fFlat))
             return OUTCOME_SELF_INTERSECTING;
-        if (FanCovers(q, fFlat))
-            return fan();
 
         CClipper clipper(q, fFlat);
         if (!clipper.Clip(vTriangles))
@@ -361,7 +344,6 @@ namespace X2MEarClipping
         double fClipped = 0.0;
         for (size_t t = 0; t < vTriangles.size(); t += 3)
             fClipped += Orient(q[vTriangles[t]], q[vTriangles[t + 1]], q[vTriangles[t + 2]]);
-        const double fArea = Area(q);
         if (std::fabs(fClipped - fArea) > kAreaTolerance * fArea + double(n) * fFlat)
         {
             vTriangles.clear();

@@ -63,6 +63,14 @@ namespace
         return v;
     }
 
+    // The corners as a document written with six decimals holds them: a fine convex outline turns back a little.
+    std::vector<SPoint2> Rounded(std::vector<SPoint2> v)
+    {
+        for (SPoint2 &p : v)
+            p = {std::round(p.x * 1e6) / 1e6, std::round(p.y * 1e6) / 1e6};
+        return v;
+    }
+
     // Every second corner of the regular pentagon: it turns twice around and crosses itself.
     std::vector<SPoint2> Pentagram()
     {
@@ -93,6 +101,7 @@ TEST(EarClipping, polygons_become_triangles_that_cover_them_wound_as_they_are)
         {"ring joined by a bridge", kRing, OUTCOME_CLIPPED, 12},
         {"star of 12 corners", Star(12, 0.5), OUTCOME_CLIPPED, 0},
         {"convex polygon of 1500 corners", Star(1500, 1.0), OUTCOME_FAN, 0},
+        {"convex polygon of 5000 corners, rounded", Rounded(Star(5000, 1.0)), OUTCOME_FAN, 0},
     };
     for (const SCase &c : vCases)
     {
@@ -122,8 +131,8 @@ TEST(EarClipping, polygons_become_triangles_that_cover_them_wound_as_they_are)
             const YOLTVec3 &a = vPolygon[vTriangles[t]], &b = vPolygon[vTriangles[t + 1]],
                            &d = vPolygon[vTriangles[t + 2]];
             const double fArea = Cross(a, b, d) / 2;
-            // Wound as the polygon (or flat), and inside it.
-            EXPECT_GE(fArea * (fPolygon > 0 ? 1 : -1), 0.0) << "triangle " << t / 3;
+            // Wound as the polygon (or flat, up to rounding), and inside it.
+            EXPECT_GE(fArea * (fPolygon > 0 ? 1 : -1), -1e-9) << "triangle " << t / 3;
             if (std::fabs(fArea) > 1e-9)
             {
                 EXPECT_TRUE(Inside(vPolygon, (a.x + b.x + d.x) / 3.0, (a.y + b.y + d.y) / 3.0)) << "triangle " << t / 3;
