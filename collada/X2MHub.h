@@ -91,6 +91,11 @@ public:
         __attribute__((format(printf, 2, 3)))
 #endif
         ;
+    // Counts errors that the back end printed itself as "Error:" lines.
+    void CountBackEndErrors(unsigned int nErrors)
+    {
+        m_nErrors += int(nErrors);
+    }
     // The errors reported in this run (never reset).
     int GetErrorCount() const
     {
