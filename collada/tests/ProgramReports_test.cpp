@@ -652,6 +652,14 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          sWithErrors.c_str(),
          1,
          "successfully written"},
+        {"options file that cannot be written",
+         Document(SMesh()),
+         {"-SaveOptions=none/o.cfg"},
+         1,
+         "Error: Could not write options file none/o.cfg: No such file or directory\n",
+         sWithErrors.c_str(),
+         1,
+         "successfully written"},
     };
     const yol_test::CScratchDir home;
     for (const Case &c : vCases)
