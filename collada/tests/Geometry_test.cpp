@@ -565,3 +565,115 @@ TEST_F(Geometry, a_ring_of_66_corners_becomes_its_own_surface)
     }
     EXPECT_NEAR(fArea, 0.2455, 0.01 * 0.2455);
 }
+
+namespace
+{
+    // The polygons of every primitive of each document as Debian's python3-collada reads them (one reader run for
+    // all), each a list of positions; false when the reader cannot be run.
+    bool OraclePolygons(const std::vector<std::string> &vPaths, std::vector<std::vector<std::vector<YOLTVECTOR3f>>> &v)
+    {
+        const char *pszScript =
+            "import sys, collada\n"
+            "for path in sys.argv[1:]:\n"
+            "    print('document')\n"
+            "    for g in collada.Collada(path).geometries:\n"
+            "        for p in g.primitives:\n"
+            "            for polygon in p:\n"
+            "                print(' '.join('%.9g %.9g %.9g' % tuple(c) for c in polygon.vertices))\n";
+        std::vector<std::string> vArgs = {"-I", "-c", pszScript};
+        vArgs.insert(vArgs.end(), vPaths.begin(), vPaths.end());
+        const yol_test::SRun run = yol_test::RunProgram("/usr/bin/python3", vArgs);
+        if (run.nStatus != 0)
+            return false;
+        std::istringstream lines(run.sOut);
+        for (std::string sLine; std::getline(lines, sLine);)
+        {
+            if (sLine == "document")
+            {
+                v.emplace_back();
+                continue;
+            }
+            std::istringstream values(sLine);
+            std::vector<YOLTVECTOR3f> vPolygon;
+            for (YOLTVECTOR3f p; values >> p.x >> p.y >> p.z;)
+                vPolygon.push_back(p);
+            if (!v.empty())
+                v.back().push_back(vPolygon);
+        }
+        return v.size() == vPaths.size();
+    }
+
+    // Newell's normal of a polygon: as long as twice its area, along the side it winds about.
+    YOLTVECTOR3f NewellNormal(const std::vector<YOLTVECTOR3f> &v)
+    {
+        double n[3] = {0, 0, 0};
+        for (size_t i = 0; i < v.size(); ++i)
+        {
+            const YOLTVECTOR3f &a = v[i], &b = v[(i + 1) % v.size()];
+            n[0] += (double(a.y) - b.y) * (double(a.z) + b.z);
+            n[1] += (double(a.z) - b.z) * (double(a.x) + b.x);
+            n[2] += (double(a.x) - b.x) * (double(a.y) + b.y);
+        }
+        return {float(n[0]), float(n[1]), float(n[2])};
+    }
+
+    double Length(const YOLTVECTOR3f &v)
+    {
+        return std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
+    }
+} // namespace
+
+// The model's triangles against python3-collada's reading of the same documents: together they cover the polygons it
+// reads, each triangle inside one of them and wound as it.
+TEST_F(Geometry, concave_polygons_cover_what_an_independent_reader_reads)
+{
+    const std::string sVertex = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>";
+    const std::vector<std::pair<std::string, std::string>> vDocuments = {
+        {"N",
+         OutlineDocument("<polylist count=\"2\">" + sVertex + "<vcount>4 4</vcount><p>0 2 4 5 0 1 2 3</p></polylist>")},
+        {"N", OutlineDocument("<polygons count=\"1\">" + sVertex + "<p>3 0 1 2</p></polygons>")},
+        {"Mesh_Object", ReadFile(std::string(kSamples) + "/ConcavePolygon.dae")},
+    };
+    ScopedWorkDir dir("oracle");
+    std::vector<std::string> vPaths;
+    for (size_t i = 0; i < vDocuments.size(); ++i)
+    {
+        vPaths.push_back(dir.Path("doc" + std::to_string(i) + ".dae"));
+        ASSERT_TRUE(yol_test::WriteFileBytes(vPaths.back(), vDocuments[i].second));
+    }
+    std::vector<std::vector<std::vector<YOLTVECTOR3f>>> vRead;
+    if (!OraclePolygons(vPaths, vRead))
+        GTEST_SKIP() << "needs python3-collada and assimp-testmodels (scripts/setup.sh installs them)";
+    for (size_t i = 0; i < vDocuments.size(); ++i)
+    {
+        SCOPED_TRACE(vPaths[i]);
+        const std::vector<std::vector<YOLTVECTOR3f>> &vPolygons = vRead[i];
+        ResetHub();
+        SConversion r;
+        Convert(r, vDocuments[i].second);
+        CYOLTModelMEK model;
+        ASSERT_TRUE(WriteAndRead(r, dir.Path("doc.mek"), model)) << r.sOutput;
+        double fPolygons = 0.0, fTriangles = 0.0;
+        for (const std::vector<YOLTVECTOR3f> &v : vPolygons)
+            fPolygons += Length(NewellNormal(v)) / 2;
+        for (const STriangle &t : WorldTriangles(model, vDocuments[i].first.c_str()))
+        {
+            fTriangles += Area(t);
+            const YOLTVECTOR3f n = AreaNormal(t);
+            const float afCentre[3] = {(t[0].x + t[1].x + t[2].x) / 3, (t[0].y + t[1].y + t[2].y) / 3,
+                                       (t[0].z + t[1].z + t[2].z) / 3};
+            // The polygon it lies in: seen along the polygon's largest normal component, and wound its way.
+            bool bFound = false;
+            for (const std::vector<YOLTVECTOR3f> &v : vPolygons)
+            {
+                const YOLTVECTOR3f m = NewellNormal(v);
+                const float af[3] = {std::fabs(m.x), std::fabs(m.y), std::fabs(m.z)};
+                const int nDrop = af[0] >= af[1] && af[0] >= af[2] ? 0 : af[1] >= af[2] ? 1 : 2;
+                const double fWinding = double(n.x) * m.x + double(n.y) * m.y + double(n.z) * m.z;
+                bFound = bFound || (fWinding > 0 && InsideOutline(v, (nDrop + 1) % 3, (nDrop + 2) % 3, afCentre));
+            }
+            EXPECT_TRUE(bFound) << afCentre[0] << " " << afCentre[1] << " " << afCentre[2];
+        }
+        EXPECT_NEAR(fTriangles, fPolygons, 1e-4 * fPolygons);
+    }
+}
