@@ -121,6 +121,22 @@ namespace conversion_test
         return s + "</accessor></technique_common></source>";
     }
 
+    // Whether the point lies inside the polygon seen along the third axis (a and b the two others), by the even-odd
+    // rule: an edge walked twice (the bridge of a ring) cancels itself.
+    template<typename TPoint>
+    bool InsideOutline(const std::vector<TPoint> &vPolygon, int a, int b, const float *pfPoint)
+    {
+        bool bInside = false;
+        for (size_t i = 0, j = vPolygon.size() - 1; i < vPolygon.size(); j = i++)
+        {
+            const float *p = &vPolygon[i].x, *q = &vPolygon[j].x;
+            if ((p[b] > pfPoint[b]) != (q[b] > pfPoint[b]) &&
+                pfPoint[a] < (q[a] - p[a]) * (pfPoint[b] - p[b]) / (q[b] - p[b]) + p[a])
+                bInside = !bInside;
+        }
+        return bInside;
+    }
+
     using STriangle = std::array<YOLTVECTOR3f, 3>;
 
     // The triangles of a mesh node where the model puts them: its face list through the node's world matrix at

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ConversionTestUtil.h"
 #include "X2MEarClipping.h"
 
 using namespace X2MEarClipping;
@@ -29,19 +30,6 @@ namespace
     double Cross(const YOLTVec3 &a, const YOLTVec3 &b, const YOLTVec3 &c)
     {
         return double(b.x - a.x) * (c.y - a.y) - double(b.y - a.y) * (c.x - a.x);
-    }
-
-    // Even-odd rule: an edge walked twice (the bridge of a ring) cancels itself.
-    bool Inside(const std::vector<YOLTVec3> &vPolygon, double x, double y)
-    {
-        bool bInside = false;
-        for (size_t i = 0, j = vPolygon.size() - 1; i < vPolygon.size(); j = i++)
-        {
-            const YOLTVec3 &a = vPolygon[i], &b = vPolygon[j];
-            if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
-                bInside = !bInside;
-        }
-        return bInside;
     }
 
     // A ring: a square of side 4 with a square hole of side 2, joined by a bridge walked both ways.
@@ -135,7 +123,8 @@ TEST(EarClipping, polygons_become_triangles_that_cover_them_wound_as_they_are)
             EXPECT_GE(fArea * (fPolygon > 0 ? 1 : -1), -1e-9) << "triangle " << t / 3;
             if (std::fabs(fArea) > 1e-9)
             {
-                EXPECT_TRUE(Inside(vPolygon, (a.x + b.x + d.x) / 3.0, (a.y + b.y + d.y) / 3.0)) << "triangle " << t / 3;
+                const float afCentre[2] = {(a.x + b.x + d.x) / 3, (a.y + b.y + d.y) / 3};
+                EXPECT_TRUE(conversion_test::InsideOutline(vPolygon, 0, 1, afCentre)) << "triangle " << t / 3;
             }
             fTriangles += fArea;
         }

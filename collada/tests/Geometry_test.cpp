@@ -426,19 +426,6 @@ namespace
         return vPolygon;
     }
 
-    // Even-odd rule in the plane of the axes a and b: an edge walked twice (the bridge of a ring) cancels itself.
-    bool InsideOutline(const std::vector<YOLTVECTOR3f> &vPolygon, int a, int b, const float *pfPoint)
-    {
-        bool bInside = false;
-        for (size_t i = 0, j = vPolygon.size() - 1; i < vPolygon.size(); j = i++)
-        {
-            const float *p = &vPolygon[i].x, *q = &vPolygon[j].x;
-            if ((p[b] > pfPoint[b]) != (q[b] > pfPoint[b]) &&
-                pfPoint[a] < (q[a] - p[a]) * (pfPoint[b] - p[b]) / (q[b] - p[b]) + p[a])
-                bInside = !bInside;
-        }
-        return bInside;
-    }
 } // namespace
 
 TEST_F(Geometry, concave_polygons_keep_their_surface_and_winding_in_the_model)
