@@ -53,12 +53,31 @@ bool CDAEParser::IsValidValue(const char *pszText)
     return false;
 }
 
-// GLSL code is commonly wrapped in CDATA: its text and CDATA children together are its value.
-static void AddCodeText(xmlNodePtr pXml, CDAEObject *pObject)
+// An element's value is all its character data: its text and CDATA children in order, whatever comments or
+// processing instructions stand between them (GLSL code is commonly wrapped in CDATA, numbers may be too).
+static void AddCharacterData(xmlNodePtr pXml, CDAEObject *pObject)
 {
-    std::string sText;
-    for (xmlNodePtr p = pXml->children; p; p = p->next)
-        if ((p->type == XML_TEXT_NODE || p->type == XML_CDATA_SECTION_NODE) && p->content)
+    const auto isText = [](xmlNodePtr p)
+    { return (p->type == XML_TEXT_NODE || p->type == XML_CDATA_SECTION_NODE) && p->content; };
+    xmlNodePtr pFirst = pXml->children;
+    while (pFirst && !isText(pFirst))
+        pFirst = pFirst->next;
+    if (!pFirst)
+        return;
+    xmlNodePtr pNext = pFirst->next;
+    while (pNext && !isText(pNext))
+        pNext = pNext->next;
+    const char *pszFirst = reinterpret_cast<const char *>(pFirst->content);
+    if (!pNext)
+    {
+        // One text node: taken as it is, without a copy.
+        if (CDAEParser::IsValidValue(pszFirst))
+            pObject->AddValue(pszFirst);
+        return;
+    }
+    std::string sText = pszFirst;
+    for (xmlNodePtr p = pNext; p; p = p->next)
+        if (isText(p))
             sText += reinterpret_cast<const char *>(p->content);
     if (CDAEParser::IsValidValue(sText.c_str()))
         pObject->AddValue(sText.c_str());
@@ -291,6 +310,12 @@ bool CDAEParser::ParseColladaElement(xmlNodePtr pRoot)
     }
     X2MHub::inst().SetColladaDoc(m_pDoc);
     Parse(pRoot->children, m_pDoc, g_DAEData::ColladaElement);
+    // The float arrays show, with the elements read so far, how the document writes commas between digits; that
+    // decides the elements that read either way, before any element takes another's values.
+    for (CDAEObject *p : m_pDoc->GetManager().GetList(DAE_KEY_ARRAYS))
+        if (const CEl_Float_array *pArray = DAECast<CEl_Float_array>(p, DAE_FLOAT_ARRAY))
+            pArray->ReadNow();
+    m_pDoc->GetDecimalCommas().Resolve();
     m_pDoc->SetupReferences();
     return true;
 }
@@ -318,11 +343,7 @@ bool CDAEParser::Parse(xmlNodePtr pFirst, CDAEObject *pParent, const SDAEDATA *p
         if (pObject && pObject != pParent)
         {
             pObject->SetParentElement(pParent);
-            xmlNodePtr pText = pXml->children;
-            if (pText && pText->type == XML_TEXT_NODE && IsValidValue(reinterpret_cast<const char *>(pText->content)))
-                pObject->AddValue(reinterpret_cast<const char *>(pText->content));
-            else if (pObject->GetType() == DAE_CODE)
-                AddCodeText(pXml, pObject);
+            AddCharacterData(pXml, pObject);
             for (xmlAttrPtr pAttr = pXml->properties; pAttr; pAttr = pAttr->next)
                 pObject->AddAttribute(reinterpret_cast<const char *>(pAttr->name),
                                       pAttr->children ? reinterpret_cast<const char *>(pAttr->children->content)

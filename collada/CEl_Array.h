@@ -44,8 +44,8 @@ public:
     }
 
     // Reports, once, how the values were read: a float array written with decimal commas, an array left out
-    // because its text does not hold its count of numbers (or its count is no number), and values beyond the
-    // count, which are not used.
+    // because its text does not hold its count of values (or its count is no number, or a value is not a number
+    // of its kind), and values beyond the count, which are not used.
     bool Init(CDAEObjectManager *pManager) override
     {
         Read();
@@ -86,10 +86,13 @@ public:
         Read();
         return m_sFault;
     }
+    // Reads the values now: float arrays settle their commas with the document while it is read.
+    void ReadNow() const { Read(); }
 
 private:
-    // Float arrays: every value a number (X2MStr::ReadFloats), as many as the count says; the values beyond it
-    // are not used. Other arrays: the tokens, at most count of them.
+    // Float arrays: every value a number (X2MStr::ReadFloats; commas that either reading fits are settled with the
+    // document, DAESettleCommas), int and bool arrays every value a whole number or a boolean; as many as the count
+    // says, and the values beyond it are not used. Name and idref arrays: the tokens, at most count of them.
     void Read() const
     {
         if (m_bRead)
@@ -99,38 +102,65 @@ private:
         m_sFault.clear();
         m_bDecimalCommas = false;
         m_nUnused = 0;
-        int64_t nCount = -1;
-        if (m_bHasCount && (!X2MStr::ParseWholeInt64(m_sCount.c_str(), nCount) || nCount < 0 || nCount > INT_MAX))
+        m_nCount = -1;
+        if (m_bHasCount && (!X2MStr::ParseWholeInt64(m_sCount.c_str(), m_nCount) || m_nCount < 0 || m_nCount > INT_MAX))
         {
             m_sFault = "its count \"" + YOLTPrintableText(m_sCount.substr(0, 24)) + "\" is not a number of values";
             return;
         }
+        const X2MStr::SValueCount count =
+            m_nCount < 0 ? X2MStr::SValueCount::Any() : X2MStr::SValueCount::AtLeast(size_t(m_nCount));
+        std::vector<T> vValues;
         if constexpr (kFloats)
         {
             X2MStr::SNumbers r;
-            if (!X2MStr::ReadFloats(
-                    m_sText.c_str(),
-                    nCount < 0 ? X2MStr::SValueCount::Any() : X2MStr::SValueCount::AtLeast(size_t(nCount)), r, false))
+            if (!X2MStr::ReadFloats(m_sText.c_str(), count, r, false))
             {
                 m_sFault = r.sFault;
                 return;
             }
-            m_vValues = std::move(r.vFloats);
-            m_bDecimalCommas = r.bDecimalCommas;
+            // A reading the document decides later replaces the values; the document names it.
+            DAESettleCommas(*this, r, count, [this](const std::vector<float> &v) { Take(v, false); });
+            Take(r.vFloats, r.bDecimalCommas && !r.bDeferred);
+            return;
+        }
+        else if constexpr (std::is_same<T, int>::value)
+        {
+            X2MStr::SNumbers r;
+            if (!X2MStr::ReadInts(m_sText.c_str(), count, r, false))
+            {
+                m_sFault = r.sFault;
+                return;
+            }
+            vValues.assign(r.vInts.begin(), r.vInts.end());
+        }
+        else if constexpr (std::is_same<T, bool>::value)
+        {
+            if (!X2MStr::ToBoolArray(vValues, m_sText.c_str(), m_sFault))
+                return;
         }
         else
         {
-            X2MStr::ToArray(m_vValues, m_sText.c_str());
+            X2MStr::ToArray(vValues, m_sText.c_str());
         }
-        if (nCount >= 0 && m_vValues.size() > size_t(nCount))
+        Take(vValues, false);
+    }
+
+    // The values read, cut to the count; fewer than the count leave the array empty with the fault.
+    void Take(const std::vector<T> &vValues, bool bDecimalCommas) const
+    {
+        m_vValues = vValues;
+        m_bDecimalCommas = bDecimalCommas;
+        m_nUnused = 0;
+        if (m_nCount >= 0 && m_vValues.size() > size_t(m_nCount))
         {
-            m_nUnused = m_vValues.size() - size_t(nCount);
-            m_vValues.resize(size_t(nCount));
+            m_nUnused = m_vValues.size() - size_t(m_nCount);
+            m_vValues.resize(size_t(m_nCount));
         }
-        else if (nCount >= 0 && m_vValues.size() < size_t(nCount))
+        else if (m_nCount >= 0 && m_vValues.size() < size_t(m_nCount))
         {
             m_sFault =
-                CYOLTFormat("it holds %zu values, fewer than %lld", m_vValues.size(), static_cast<long long>(nCount))
+                CYOLTFormat("it holds %zu values, fewer than %lld", m_vValues.size(), static_cast<long long>(m_nCount))
                     .c_str();
             m_vValues.clear();
         }
@@ -145,6 +175,7 @@ private:
     mutable std::string m_sFault;
     mutable bool m_bDecimalCommas = false;
     mutable size_t m_nUnused = 0;
+    mutable int64_t m_nCount = -1; // the count attribute, -1 without one
 };
 
 typedef CEl_Array<std::string, DAE_IDREF_ARRAY> CEl_IDREF_array;

@@ -4,6 +4,7 @@
 
 #include "CDAEObject.h"
 #include "CDAEObjectManager.h"
+#include "DAEDecimalCommas.h"
 
 class CEl_Instance;
 
@@ -70,6 +71,8 @@ public:
 
     bool AddObjectPtr(CDAEObject *pObject) { return m_Manager.AddObjectPtr(pObject); }
     CDAEObjectManager &GetManager() { return m_Manager; }
+    // How the document writes the commas between digits of its numbers.
+    CDAEDecimalCommas &GetDecimalCommas() { return m_DecimalCommas; }
     // Calls Init on every registered object in registration order.
     bool SetupReferences();
     void DeleteObjectPtrs();
@@ -92,4 +95,5 @@ private:
     OText m_sVersion;
     SLibraryList m_asLibraries[LIBRARY_KINDS];
     CDAEObjectManager m_Manager;
+    CDAEDecimalCommas m_DecimalCommas;
 };

@@ -105,8 +105,19 @@ namespace
     struct SLeftOutTally
     {
         uint64_t nShortPolygons = 0;
+        uint64_t nUntriangulated = 0;
+        std::string sFirstUntriangulated; // the first named with its reason
         uint64_t nUnusedIndices = 0;
         uint64_t nDegenerate = 0;
+
+        void Add(const CEl_Triangles &primitive)
+        {
+            nShortPolygons += primitive.GetShortPolygons();
+            nUnusedIndices += primitive.GetUnusedIndices();
+            if (nUntriangulated == 0)
+                sFirstUntriangulated = primitive.FirstUntriangulated();
+            nUntriangulated += primitive.GetUntriangulated();
+        }
 
         void Report(const char *pszMesh) const
         {
@@ -117,6 +128,9 @@ namespace
                     vParts.push_back(std::to_string(n) + " " + (n == 1 ? pszOne : pszMany));
             };
             part(nShortPolygons, "polygon of fewer than 3 vertices", "polygons of fewer than 3 vertices");
+            const std::string sUntriangulated = YOLTPrintableText(sFirstUntriangulated);
+            part(nUntriangulated, ("polygon that cannot be triangulated (" + sUntriangulated + ")").c_str(),
+                 ("polygons that cannot be triangulated (the first, " + sUntriangulated + ")").c_str());
             part(nUnusedIndices, "index that no triangle reads", "indices that no triangle reads");
             part(nDegenerate, "degenerate triangle (two corners at one position)",
                  "degenerate triangles (two corners at one position)");
@@ -392,8 +406,7 @@ bool CEl_Geometry::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode
         CNode *pTarget = m_nPrimitives > 1 ? &vNodes[vTargets[nTarget]] : pNode;
         CEl_Triangles *pPrimitive = static_cast<CEl_Triangles *>(pChild);
         const SPrimitiveResult result = AddToNode(pPrimitive, pTarget, pMaterials, pWeights);
-        tally.nShortPolygons += pPrimitive->GetShortPolygons();
-        tally.nUnusedIndices += pPrimitive->GetUnusedIndices();
+        tally.Add(*pPrimitive);
         tally.nDegenerate += result.nDegenerate;
         nKept += result.nKept - result.nDegenerate;
         vResults.emplace_back(pPrimitive, result);

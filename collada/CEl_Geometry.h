@@ -31,8 +31,8 @@ public:
     static int GetMaterialID(CEl_Instance_material *pFirst, const char *pszSymbol);
     // Converts the geometry into the node (which must be an entry of vNodes for submeshes to be appended behind
     // it); false when a pointer is missing or no primitive keeps a triangle, which is reported as an error. One
-    // warning counts what its primitives leave out besides: polygons of fewer than three vertices, indices no
-    // triangle reads and degenerate triangles.
+    // warning counts what its primitives leave out besides: polygons of fewer than three vertices, polygons that
+    // cannot be triangulated (naming the first), indices no triangle reads and degenerate triangles.
     bool AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *pNodes, CDAEObject *pFirstMaterial,
                    CEl_Vertex_weights *pWeights);
     // What converting one primitive kept and lost.

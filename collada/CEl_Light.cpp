@@ -20,12 +20,13 @@ bool CEl_LightType::AddChild(CDAEObject *pChild)
         case DAE_FALLOFF_ANGLE: pfValue = &m_fFalloffAngle; break;
         case DAE_COLOR:
         {
-            // Red, green, blue and an optional alpha.
+            // Red, green, blue and an optional alpha; "0,5 1 1" reads either way, and its document decides.
+            const auto take = [this](const std::vector<float> &v)
+            { m_vColour = YOLTVec4(v[0], v[1], v[2], v.size() > 3 ? v[3] : 1.0f); };
             X2MStr::SNumbers r;
-            if (!DAEReadFloats(*pChild, pChild->GetValue(), X2MStr::SValueCount::Between(3, 4), r))
+            if (!DAEReadFloats(*pChild, pChild->GetValue(), X2MStr::SValueCount::Between(3, 4), r, true, take))
                 return false;
-            const std::vector<float> &v = r.vFloats;
-            m_vColour = YOLTVec4(v[0], v[1], v[2], v.size() > 3 ? v[3] : 1.0f);
+            take(r.vFloats);
             return true;
         }
         default: return false;

@@ -8,6 +8,8 @@
 #include "DAEElementReport.h"
 #include "X2MHub.h"
 #include "X2MStr.h"
+#include "YOLExportConsole.h"
+#include "YOLTPrintable.h"
 
 bool CEl_Instance_effect::AddChild(CDAEObject *pChild)
 {
@@ -227,6 +229,14 @@ bool CEl_Shader1::AddToMaterial(SMaterial &sMaterial) const
     YOLTVec4 vOpacity;
     GetOpacityValue(vOpacity, m_pTransparent, m_pTransparency);
     sMaterial.fOpacity = vOpacity.w;
+    // Transparency 0 with a transparent colour that is opaque: the document most likely writes 0 for opaque.
+    if (sMaterial.fOpacity == 0.0f && m_pTransparent && m_pTransparent->GetOpaque() == OPAQUE_A_ONE &&
+        m_pTransparent->GetColour().w == 1.0f && !X2MHub::inst().GetExportOptionsCopy().bInvertTransparency)
+        ProgressUpdate(0,
+                       "Warning: Material \"%s\" has opacity 0 and is drawn invisible: its transparency is 0 while its "
+                       "transparent colour is opaque (A_ONE, alpha 1). A document that writes transparency 0 for "
+                       "opaque converts with -InvertTransparency=1.",
+                       YOLTPrintableText(sMaterial.sName.c_str()).c_str());
     return true;
 }
 

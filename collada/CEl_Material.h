@@ -120,6 +120,8 @@ class CEl_Shader1 : public CDAEObject
 public:
     CEl_Shader1() : CDAEObject(DAE_LAMBERT) {}
     bool AddChild(CDAEObject *pChild) override;
+    // Also warns, naming the material and -InvertTransparency, where its opacity comes out 0 from a transparency
+    // of 0 with an opaque transparent colour.
     virtual bool AddToMaterial(SMaterial &sMaterial) const;
     // Fills the four components and returns the transparency value used.
     static float GetOpacityValue(YOLTVec4 &vResult, const CCommon_Color_or_Texture_Type *pTransparent,

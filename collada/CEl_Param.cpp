@@ -9,6 +9,7 @@
 #include "CDAEObjectManager.h"
 #include "DAEElementReport.h"
 #include "X2MStr.h"
+#include "YOLTFormat.h"
 
 const SMatch g_sWraps[5] = {
     {"none", 0, "NONE"}, {"clamp", 1, "CLAMP"}, {"wrap", 2, "REPEAT"}, {"mirror", 0, "NONE"}, {"border", 0, "NONE"},
@@ -87,13 +88,27 @@ bool CParamData::TakeNumbers(const CDAEObject &value, bool bFloats)
     return true;
 }
 
-bool CParamData::TakeBools(const char *pszValue, EElementType eType)
+bool CParamData::TakeBools(const CDAEObject &value)
 {
-    SetStrings(pszValue, eType);
-    const bool bOk = X2MStr::ToArray(m_vBools, pszValue);
-    m_bHasBools = m_bHasBools || bOk;
+    const SGLSLType *psType = FindGLSLType(value.GetType());
+    const size_t nComponents = psType ? size_t(psType->nComponents) : 1;
+    std::vector<bool> vBools;
+    std::string sFault;
+    if (!X2MStr::ToBoolArray(vBools, value.GetValue(), sFault))
+    {
+        DAEReportLeftOut(value, sFault);
+        return false;
+    }
+    if (vBools.size() != nComponents)
+    {
+        DAEReportLeftOut(value, CYOLTFormat("it holds %zu values, not %zu", vBools.size(), nComponents).c_str());
+        return false;
+    }
+    SetStrings(value.GetValue(), value.GetType());
+    m_vBools = vBools;
+    m_bHasBools = true;
     m_nValueCount = int(m_vBools.size());
-    return bOk;
+    return true;
 }
 
 bool CParamData::AddChild(CDAEObject *pChild)
@@ -116,7 +131,7 @@ bool CParamData::AddChild(CDAEObject *pChild)
         case DAE_BOOL:
         case DAE_BOOL2:
         case DAE_BOOL3:
-        case DAE_BOOL4: return TakeBools(pChild->GetValue(), eType);
+        case DAE_BOOL4: return TakeBools(*pChild);
         case DAE_INT:
         case DAE_INT2:
         case DAE_INT3:

@@ -46,10 +46,10 @@ public:
     int GetGLSLComponentCount() const { return m_nGLSLComponents; }
 
 private:
-    // Reads a float or int value child: exactly as many numbers as its type has components, else the child is
-    // reported and left out.
+    // Reads a float, int or bool value child: exactly as many numbers (or booleans: true, false, 1, 0) as its type
+    // has components, else the child is reported and left out.
     bool TakeNumbers(const CDAEObject &value, bool bFloats);
-    bool TakeBools(const char *pszValue, EElementType eType);
+    bool TakeBools(const CDAEObject &value);
 
     CEl_Sampler2D *m_pSampler = nullptr;
     CEl_Surface *m_pSurface = nullptr;

@@ -1,11 +1,14 @@
 // Sources, accessors and inputs: reading typed values out of the document's arrays.
 #include "CEl_Source.h"
 
+#include <climits>
 #include <cstdint>
 
 #include "CDAEObjectManager.h"
 #include "CEl_Array.h"
+#include "DAEElementReport.h"
 #include "X2MStr.h"
+#include "YOLExportConsole.h"
 #include "YOLTFormat.h"
 #include "YOLTPrintable.h"
 
@@ -156,7 +159,14 @@ bool CEl_Input::AddAttribute(const char *pszName, const char *pszValue)
         return true;
     if (X2MStr::icmp(pszName, "set") == 0)
     {
-        m_nSet = X2MStr::ConvertString<int>(pszValue);
+        // A set that is no whole number is named in Init, and not used.
+        int64_t nSet = 0;
+        m_sBadSet.clear();
+        m_nSet = 0;
+        if (X2MStr::ParseWholeInt64(pszValue, nSet) && nSet >= 0 && nSet <= INT_MAX)
+            m_nSet = int(nSet);
+        else
+            m_sBadSet = pszValue ? pszValue : "";
     }
     else if (X2MStr::icmp(pszName, "offset") == 0)
     {
@@ -197,6 +207,13 @@ bool CEl_Input::GetOffset(int64_t &nOffset) const
 bool CEl_Input::Init(CDAEObjectManager *pManager)
 {
     CDAEObject::Init(pManager);
+    if (!m_sBadSet.empty() && !m_bSetReported)
+    {
+        m_bSetReported = true;
+        ProgressUpdate(0, "Warning: %s (semantic %s): its set \"%s\" is not a whole number; it is not used.",
+                       DAEDescribe(*this).c_str(), YOLTPrintableText(m_sSemantic).c_str(),
+                       YOLTPrintableText(m_sBadSet.substr(0, 24)).c_str());
+    }
     m_pSource = nullptr;
     if (!pManager || !m_sSource)
         return true;

@@ -113,6 +113,7 @@ public:
     int GetSemantic() const { return m_nSemantic; }
     // The semantic attribute as written, for messages ("" without one).
     const char *GetSemanticName() const { return m_sSemantic.c_str(); }
+    // The set attribute; 0 without one, or when it is no whole number (named in Init).
     int GetSet() const { return m_nSet; }
     int GetOffset() const { return m_nOffset; }
     // The offset as written: true, with the value, when the attribute is missing (0) or a whole decimal integer;
@@ -128,5 +129,7 @@ private:
     int m_nOffset = 0;
     std::string m_sOffset;   // the offset attribute as written
     std::string m_sSemantic; // the semantic attribute as written
+    std::string m_sBadSet;   // a set attribute that is no whole number, as written
+    bool m_bSetReported = false;
     bool m_bHasOffset = false;
 };

@@ -1,10 +1,11 @@
-// Primitives as triangle corners: input slots, stride, fan triangulation of polylist and
-// polygons, and bounded reads of every corner's values.
+// Primitives as triangle corners: input slots, stride, the triangles of each polygon of polylist and polygons,
+// and bounded reads of every corner's values.
 #include "CEl_Triangles.h"
 
 #include <algorithm>
 
 #include "CEl_Source.h"
+#include "X2MEarClipping.h"
 #include "X2MHub.h"
 #include "X2MStr.h"
 #include "YOLTFormat.h"
@@ -243,6 +244,29 @@ void CEl_Triangles::CheckPolygonCount(uint64_t nActual, const char *pszWhat)
                                      .c_str());
 }
 
+void CEl_Triangles::TriangulatePolygon(const uint32_t *pList, uint64_t nCount, uint64_t nFirst, uint32_t n,
+                                       size_t nPolygon, std::vector<uint32_t> &vCorners)
+{
+    vCorners.clear();
+    std::vector<YOLTVec3> vPositions(n);
+    bool bRead = n > 3;
+    for (uint32_t k = 0; bRead && k < n; ++k)
+        bRead = SetVec3(m_sPosition, pList, (nFirst + k) * m_nStride, nCount, vPositions[k]);
+    if (!bRead)
+    {
+        // A triangle, or corners without position: the fan, whose lost corners are reported where they are read.
+        for (uint32_t j = 0; j + 3 <= n; ++j)
+            vCorners.insert(vCorners.end(), {0u, j + 1, j + 2});
+        return;
+    }
+    const X2MEarClipping::EOutcome eOutcome = X2MEarClipping::Triangulate(vPositions, vCorners);
+    if (const char *pszReason = X2MEarClipping::Reason(eOutcome))
+    {
+        if (m_nUntriangulated++ == 0)
+            m_sFirstUntriangulated = CYOLTFormat("%s polygon %zu: %s", ElementName(), nPolygon, pszReason).c_str();
+    }
+}
+
 bool CEl_Triangles::GetReady()
 {
     if (!m_bTried)
@@ -304,6 +328,7 @@ bool CEl_PolyList::Prepare()
     const uint64_t nVertices = m_Indices.GetPCount() / m_nStride;
     uint64_t nFirst = 0;
     m_vCornerMap.clear();
+    std::vector<uint32_t> vCorners;
     for (size_t nPolygon = 0; nPolygon < m_vVCount.size(); ++nPolygon)
     {
         const unsigned int n = m_vVCount[nPolygon];
@@ -313,11 +338,11 @@ bool CEl_PolyList::Prepare()
             break;
         }
         m_nShortPolygons += n < 3 ? 1 : 0;
-        for (uint64_t j = 0; n >= 3 && j + 3 <= n; ++j)
+        if (n >= 3)
         {
-            m_vCornerMap.push_back(uint32_t(nFirst));
-            m_vCornerMap.push_back(uint32_t(nFirst + j + 1));
-            m_vCornerMap.push_back(uint32_t(nFirst + j + 2));
+            TriangulatePolygon(m_Indices.GetP(), m_Indices.GetPCount(), nFirst, n, nPolygon, vCorners);
+            for (uint32_t k : vCorners)
+                m_vCornerMap.push_back(uint32_t(nFirst + k));
         }
         nFirst += n;
     }
@@ -356,19 +381,20 @@ bool CEl_Polygons::Prepare()
     }
     CheckPolygonCount(m_vPolygons.size() + m_nRefusedPolygons + m_nHoledPolygons, "polygons it holds");
     m_vCornerMap.clear();
+    std::vector<uint32_t> vCorners;
     for (size_t nPolygon = 0; nPolygon < m_vPolygons.size(); ++nPolygon)
     {
-        const uint32_t n = m_vPolygons[nPolygon].GetPCount() / m_nStride;
-        m_nUnusedIndices += m_vPolygons[nPolygon].GetPCount() % m_nStride;
+        const CP &polygon = m_vPolygons[nPolygon];
+        const uint32_t n = polygon.GetPCount() / m_nStride;
+        m_nUnusedIndices += polygon.GetPCount() % m_nStride;
         m_nShortPolygons += n < 3 ? 1 : 0;
-        for (uint32_t j = 0; n >= 3 && j + 3 <= n; ++j)
+        if (n < 3)
+            continue;
+        TriangulatePolygon(polygon.GetP(), polygon.GetPCount(), 0, n, nPolygon, vCorners);
+        for (uint32_t k : vCorners)
         {
-            const uint32_t aCorner[3] = {0, j + 1, j + 2};
-            for (uint32_t c : aCorner)
-            {
-                m_vCornerMap.push_back(c);
-                m_vCornerMap.push_back(uint32_t(nPolygon));
-            }
+            m_vCornerMap.push_back(k);
+            m_vCornerMap.push_back(uint32_t(nPolygon));
         }
     }
     m_nTriangles = unsigned(m_vCornerMap.size() / 6);
@@ -502,6 +528,10 @@ std::string CEl_Triangles::CornerFault(unsigned int i)
     uint64_t nCount = 0, nPos = 0, k = 0;
     if (!LocateCorner(i, pList, nCount, nPos))
     {
+        if (m_nUntriangulated > 0)
+            return CYOLTFormat("its polygons give no triangle: %u cannot be triangulated (%s)", m_nUntriangulated,
+                               m_sFirstUntriangulated.c_str())
+                .c_str();
         switch (GetType())
         {
             case DAE_POLYLIST: return "its vcount gives no polygon of 3 or more vertices";

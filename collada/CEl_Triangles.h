@@ -69,6 +69,10 @@ public:
     unsigned int GetShortPolygons() const { return m_nShortPolygons; }
     // Indices that no triangle reads: beyond what the vertex counts use, or of a partial triangle or vertex.
     uint64_t GetUnusedIndices() const { return m_nUnusedIndices; }
+    // Polygons left out because they cannot be triangulated (X2MEarClipping), and the first of them named with
+    // its reason ("polylist polygon 2: it is self-intersecting").
+    unsigned int GetUntriangulated() const { return m_nUntriangulated; }
+    const std::string &FirstUntriangulated() const { return m_sFirstUntriangulated; }
     // The element name: triangles, polylist or polygons.
     const char *ElementName() const;
 
@@ -98,6 +102,13 @@ protected:
     // The integer list of corner i and the position of its vertex in it; false beyond the corners.
     virtual bool LocateCorner(unsigned int i, const uint32_t *&pList, uint64_t &nCount, uint64_t &nPos) const;
 
+    // The triangles of polygon nPolygon, whose n vertices start at vertex nFirst of the integer list: corner
+    // numbers 0 to n - 1, three per triangle, wound as the polygon (the fan where it covers the polygon); empty,
+    // with the polygon counted as left out, when it cannot be triangulated. Corners whose position cannot be
+    // read keep the fan: their triangles are reported as they are read.
+    void TriangulatePolygon(const uint32_t *pList, uint64_t nCount, uint64_t nFirst, uint32_t n, size_t nPolygon,
+                            std::vector<uint32_t> &vCorners);
+
     // The count attribute as a number: false, with sFault saying why, when it is missing or no number.
     bool CountAttribute(uint64_t &nCount, std::string &sFault) const;
     // Adds a fault when the count attribute (if any) is no number or differs from the nActual polygons the
@@ -123,6 +134,8 @@ protected:
     unsigned int m_nDroppedPolygons = 0;
     unsigned int m_nShortPolygons = 0;
     uint64_t m_nUnusedIndices = 0;
+    unsigned int m_nUntriangulated = 0;
+    std::string m_sFirstUntriangulated;
 };
 
 class CEl_PolyList : public CEl_Triangles

@@ -265,8 +265,11 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
     m_vPendingCopies.clear();
 
     assert(ContentIsLinked(*m_pContent));
+    // A mesh the back end leaves out over the vertex limit is an error, as is one that keeps no triangle.
     m_pCMEK.reset(new CMEK);
+    m_pCMEK->SetVertexLimitError(true);
     m_pCMEK->Process(*m_pContent, options);
+    X2MHub::inst().CountBackEndErrors(m_pCMEK->GetMeshesOverVertexLimit());
     return m_pCMEK->GetScene();
 }
 

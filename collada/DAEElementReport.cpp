@@ -2,7 +2,9 @@
 #include "DAEElementReport.h"
 
 #include <cmath>
+#include <utility>
 
+#include "CEl_Collada.h"
 #include "DAESchema.h"
 #include "YOLExportConsole.h"
 #include "YOLTPrintable.h"
@@ -32,12 +34,6 @@ namespace
         return "\"" + YOLTPrintableText(psz) + "\"";
     }
 
-    void ReportDecimalCommas(const CDAEObject &element, const X2MStr::SNumbers &r)
-    {
-        if (r.bDecimalCommas)
-            ProgressUpdate(0, "Warning: %s uses commas as decimal separators; read as decimals.",
-                           DAEDescribe(element).c_str());
-    }
 } // namespace
 
 std::string DAEDescribe(const CDAEObject &element)
@@ -63,10 +59,57 @@ void DAEReportLeftOut(const CDAEObject &element, const std::string &sReason)
     ProgressUpdate(0, "Warning: %s is left out: %s.", DAEDescribe(element).c_str(), sReason.c_str());
 }
 
-bool DAEReadFloats(const CDAEObject &element, const char *pszText, const X2MStr::SValueCount &count,
-                   X2MStr::SNumbers &r, bool bFinite)
+void DAEReportDecimalCommas(const std::string &sElement)
 {
-    if (X2MStr::ReadFloats(pszText, count, r) && bFinite)
+    ProgressUpdate(0, "Warning: %s uses commas as decimal separators; read as decimals.", sElement.c_str());
+}
+
+CEl_Collada *DAEDocumentOf(const CDAEObject &element)
+{
+    const CDAEObject *p = &element;
+    while (p->GetParentElement())
+        p = p->GetParentElement();
+    return p->GetType() == DAE_COLLADA ? static_cast<CEl_Collada *>(const_cast<CDAEObject *>(p)) : nullptr;
+}
+
+void DAESettleCommas(const CDAEObject &element, X2MStr::SNumbers &r, const X2MStr::SValueCount &count,
+                     const CDAEDecimalCommas::FApply &fnLater)
+{
+    CEl_Collada *pDoc = DAEDocumentOf(element);
+    CDAEDecimalCommas *pCommas = pDoc ? &pDoc->GetDecimalCommas() : nullptr;
+    if (r.eCommas == X2MStr::COMMAS_DECIMAL || r.eCommas == X2MStr::COMMAS_SEPARATOR)
+    {
+        if (pCommas)
+            pCommas->Note(r.eCommas == X2MStr::COMMAS_DECIMAL);
+        return;
+    }
+    if (r.eCommas != X2MStr::COMMAS_EITHER)
+        return;
+    if (pCommas && pCommas->IsOpen() && fnLater)
+    {
+        pCommas->Defer(DAEDescribe(element), r, count, fnLater);
+        r.bDeferred = true;
+        return;
+    }
+    if (!pCommas || !pCommas->Decimal())
+    {
+        CDAEDecimalCommas::ReportUndecided(DAEDescribe(element), r);
+        return;
+    }
+    if (!r.bDecimalCommas)
+    {
+        std::swap(r.vFloats, r.vOther);
+        std::swap(r.vTokens, r.vOtherTokens);
+        r.bDecimalCommas = true;
+    }
+}
+
+bool DAEReadFloats(const CDAEObject &element, const char *pszText, const X2MStr::SValueCount &count,
+                   X2MStr::SNumbers &r, bool bFinite, const CDAEDecimalCommas::FApply &fnLater)
+{
+    if (X2MStr::ReadFloats(pszText, count, r))
+        DAESettleCommas(element, r, count, fnLater);
+    if (r.sFault.empty() && bFinite)
     {
         for (size_t i = 0; i < r.vFloats.size(); ++i)
         {
@@ -83,7 +126,8 @@ bool DAEReadFloats(const CDAEObject &element, const char *pszText, const X2MStr:
         r.vFloats.clear();
         return false;
     }
-    ReportDecimalCommas(element, r);
+    if (r.bDecimalCommas && !r.bDeferred)
+        DAEReportDecimalCommas(DAEDescribe(element));
     if (count.bMoreAllowed && r.vFloats.size() > count.nMax)
     {
         ProgressUpdate(0, "Warning: %s holds %zu values; the first %zu are used.", DAEDescribe(element).c_str(),

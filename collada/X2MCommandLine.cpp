@@ -1,5 +1,6 @@
 // X2MHub: applying the command line to the export options, and the help text.
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -45,6 +46,13 @@ namespace
         APPLY_BAD_VALUE, // a row matched, but the value could not be read or lies out of range: nothing stored
     };
 
+    // The outcome, and for a value not applied why, as "is not 0 or 1".
+    struct SApplied
+    {
+        EApplied eApplied;
+        std::string sWhy;
+    };
+
     // The whole value as a decimal int: "12abc", "1e10" and "0,5" are no values, not 12, 1 and 0.
     bool WholeInt(const char *pszValue, int &n)
     {
@@ -55,23 +63,24 @@ namespace
         return true;
     }
 
-    EApplied ApplyBool(const char *pszName, const char *pszValue)
+    // A flag is 0 or 1: "true" and 2 are no flags.
+    SApplied ApplyBool(const char *pszName, const char *pszValue)
     {
         const SBoolCLOption *p = FindRow(g_psBoolCLOptions, pszName);
         if (!p)
-            return APPLY_UNKNOWN;
+            return {APPLY_UNKNOWN, ""};
         int n;
-        if (!WholeInt(pszValue, n))
-            return APPLY_BAD_VALUE;
+        if (!WholeInt(pszValue, n) || (n != 0 && n != 1))
+            return {APPLY_BAD_VALUE, "is not 0 or 1"};
         *p->pbValue = n != 0;
-        return APPLY_DONE;
+        return {APPLY_DONE, ""};
     }
 
-    EApplied ApplyInt(const char *pszName, const char *pszValue)
+    SApplied ApplyInt(const char *pszName, const char *pszValue)
     {
         const SIntCLOption *p = FindRow(g_psIntCLOptions, pszName);
         if (!p)
-            return APPLY_UNKNOWN;
+            return {APPLY_UNKNOWN, ""};
         int n;
         if (p->psValues)
         {
@@ -80,43 +89,48 @@ namespace
                 if (Named(pszValue, p->psValues[i].pszName, p->psValues[i].pszAltName))
                 {
                     *p->pnValue = p->psValues[i].nValue;
-                    return APPLY_DONE;
+                    return {APPLY_DONE, ""};
                 }
             }
             // Otherwise the number is a row index.
             if (!WholeInt(pszValue, n) || n < 0 || n >= p->nValues)
-                return APPLY_BAD_VALUE;
+                return {APPLY_BAD_VALUE, CYOLTFormat("names none of its values nor a row 0 to %d (Collada2MEK --help "
+                                                     "lists them)",
+                                                     p->nValues - 1)
+                                             .c_str()};
             *p->pnValue = p->psValues[n].nValue;
-            return APPLY_DONE;
+            return {APPLY_DONE, ""};
         }
         if (pszValue[0] < '0' || pszValue[0] > '9' || !WholeInt(pszValue, n) || n <= 0 ||
             uint32_t(n) > COptions::s_nMaxBoneLimit)
-            return APPLY_BAD_VALUE;
+            return {APPLY_BAD_VALUE, CYOLTFormat("is outside 1 to %u", COptions::s_nMaxBoneLimit).c_str()};
         *p->pnValue = n;
-        return APPLY_DONE;
+        return {APPLY_DONE, ""};
     }
 
-    EApplied ApplyFloat(const char *pszName, const char *pszValue)
+    SApplied ApplyFloat(const char *pszName, const char *pszValue)
     {
         const SFloatCLOption *p = FindRow(g_psFloatCLOptions, pszName);
         if (!p)
-            return APPLY_UNKNOWN;
+            return {APPLY_UNKNOWN, ""};
         float f = 0.0f;
-        if (!X2MStr::ParseFloat(pszValue, strlen(pszValue), f) || !std::isfinite(f))
-            return APPLY_BAD_VALUE;
+        if (!X2MStr::ParseFloat(pszValue, strlen(pszValue), f))
+            return {APPLY_BAD_VALUE, "is not a number"};
+        if (!std::isfinite(f))
+            return {APPLY_BAD_VALUE, "is not a finite number"};
         *p->pfValue = f;
-        return APPLY_DONE;
+        return {APPLY_DONE, ""};
     }
 
     // The option in the first table that names it.
-    EApplied ApplyOption(const char *pszName, const char *pszValue)
+    SApplied ApplyOption(const char *pszName, const char *pszValue)
     {
-        EApplied e = ApplyBool(pszName, pszValue);
-        if (e == APPLY_UNKNOWN)
-            e = ApplyInt(pszName, pszValue);
-        if (e == APPLY_UNKNOWN)
-            e = ApplyFloat(pszName, pszValue);
-        return e;
+        SApplied r = ApplyBool(pszName, pszValue);
+        if (r.eApplied == APPLY_UNKNOWN)
+            r = ApplyInt(pszName, pszValue);
+        if (r.eApplied == APPLY_UNKNOWN)
+            r = ApplyFloat(pszName, pszValue);
+        return r;
     }
 } // namespace
 
@@ -267,17 +281,31 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
             sSavePath = pszValue;
             bSave = true;
         }
-        else if (X2MStr::icmp(pszName, "-LoadOptions") != 0 && ApplyOption(pszName, pszValue) == APPLY_BAD_VALUE)
-            MyPrintf("Warning: Bad value for option %s ignored\n", pszName);
+        else if (X2MStr::icmp(pszName, "-LoadOptions") != 0)
+        {
+            const SApplied r = ApplyOption(pszName, pszValue);
+            if (r.eApplied == APPLY_BAD_VALUE)
+                MyPrintf("Warning: The value of %s=%s %s; it is not applied.\n", YOLTPrintableText(pszName).c_str(),
+                         YOLTPrintableText(pszValue).c_str(), r.sWhy.c_str());
+        }
     }
 
+    // The options file states the settings the conversion uses.
+    g_ExportOptions.ForceConverterSettings();
     if (bSave)
     {
         // The options file follows the output rules: never written over the input document.
         if (m_sInputFileName.length() > 0 && YOLTSameFile(m_sInputFileName.c_str(), sSavePath.c_str()))
             ReportError("The output file is the input file %s", m_sInputFileName.c_str());
-        else if (!SaveOptionsToFile(sSavePath.c_str()))
-            MyPrintf("Warning: Could not write options file %s\n", sSavePath.c_str());
+        else
+        {
+            errno = 0;
+            if (!SaveOptionsToFile(sSavePath.c_str()))
+            {
+                const int nError = errno ? errno : EIO;
+                ReportError("Could not write options file %s: %s", sSavePath.c_str(), strerror(nError));
+            }
+        }
     }
 
     if (m_sInputFileName.length() == 0 || m_sInputFileName == ".")

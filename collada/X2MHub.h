@@ -55,9 +55,11 @@ public:
     // program does not take (an unknown option, an option that needs a value written without one, a word that is
     // no option) and a -LoadOptions file that names no option (a document given by mistake), after which nothing
     // is applied and the file names stay empty, so nothing is converted; an options file that would be the input
-    // document, which is not written; no input document, followed by the short help. Warnings: a value that cannot
-    // be read or lies out of range, a line of an options file it cannot apply (by file and line), an options file
-    // that cannot be read or written; each is ignored. "-h" and "--help" print the full help, "--version" the
+    // document, or that cannot be written (with the system's reason), which is not written; no input document,
+    // followed by the short help. Warnings: a value that cannot be read or lies out of range (the argument named),
+    // a line of an options file it cannot apply (by file and line), an options file that cannot be read; each is
+    // ignored. A -SaveOptions file states the settings the conversion uses, the forced ones included
+    // (X2MOptions::ForceConverterSettings). "-h" and "--help" print the full help, "--version" the
     // version lines, and IsHelpAsked then holds; after them both file names are empty.
     void SetCommandLine(const CYOLTCommandLine &cl);
     // With bAsked (the user asked for it) the help does not start by asking for a parameter.
@@ -91,6 +93,11 @@ public:
         __attribute__((format(printf, 2, 3)))
 #endif
         ;
+    // Counts errors that the back end printed itself as "Error:" lines.
+    void CountBackEndErrors(unsigned int nErrors)
+    {
+        m_nErrors += int(nErrors);
+    }
     // The errors reported in this run (never reset).
     int GetErrorCount() const
     {

@@ -11,6 +11,16 @@ class X2MOptions : public COptions
 public:
     // Set only by -InvertTransparency; not part of the option text.
     bool bInvertTransparency = false;
+
+    // The settings the converter always uses, whatever the command line or an options file says: indexed,
+    // interleaved data with animation and skins.
+    void ForceConverterSettings()
+    {
+        bIndexed = true;
+        bInterleaved = true;
+        exportControllers = true;
+        exportSkin = true;
+    }
 };
 
 extern X2MOptions g_ExportOptions;

@@ -40,6 +40,33 @@ namespace
         }
         return 0;
     }
+    // The start of a token as faults quote it.
+    std::string Quoted(const std::string &sToken)
+    {
+        const size_t kShown = 24;
+        return "\"" + YOLTPrintableText(sToken.substr(0, kShown)) + "\"";
+    }
+
+    // Each token of the text (X2MStr::ForEachToken) through fnRead (token, value, fault), which is false with the
+    // fault set for a token that is no value; the first fault ends the reading and empties the list.
+    template<typename T, typename F>
+    bool ReadEachToken(std::vector<T> &vTarget, const char *pszText, std::string &sFault, F fnRead)
+    {
+        vTarget.clear();
+        sFault.clear();
+        std::string sToken;
+        X2MStr::ForEachToken(pszText,
+                             [&](const char *p, size_t n)
+                             {
+                                 T value{};
+                                 sToken.assign(p, n);
+                                 if (sFault.empty() && fnRead(sToken, value, sFault))
+                                     vTarget.push_back(value);
+                             });
+        if (!sFault.empty())
+            vTarget.clear();
+        return sFault.empty();
+    }
 } // namespace
 
 namespace X2MStr
@@ -128,26 +155,29 @@ namespace X2MStr
 
     bool ToIndexArray(std::vector<uint32_t> &vTarget, const char *pszText, std::string &sFault)
     {
-        const size_t kShown = 24;
-        vTarget.clear();
-        sFault.clear();
-        std::string sToken;
-        ForEachToken(pszText,
-                     [&](const char *p, size_t n)
-                     {
-                         if (!sFault.empty())
-                             return;
-                         sToken.assign(p, n);
-                         int64_t nValue = 0;
-                         if (!ParseWholeInt64(sToken.c_str(), nValue))
-                             sFault = "\"" + YOLTPrintableText(sToken.substr(0, kShown)) + "\" is not a number";
-                         else if (nValue < 0 || nValue > int64_t(UINT32_MAX))
-                             sFault = std::to_string(nValue) + " is out of range";
-                         else
-                             vTarget.push_back(uint32_t(nValue));
-                     });
-        if (!sFault.empty())
-            vTarget.clear();
-        return sFault.empty();
+        return ReadEachToken(vTarget, pszText, sFault,
+                             [](const std::string &sToken, uint32_t &nOut, std::string &sWhy)
+                             {
+                                 int64_t nValue = 0;
+                                 if (!ParseWholeInt64(sToken.c_str(), nValue))
+                                     sWhy = Quoted(sToken) + " is not a number";
+                                 else if (nValue < 0 || nValue > int64_t(UINT32_MAX))
+                                     sWhy = std::to_string(nValue) + " is out of range";
+                                 else
+                                     nOut = uint32_t(nValue);
+                                 return sWhy.empty();
+                             });
+    }
+
+    bool ToBoolArray(std::vector<bool> &vTarget, const char *pszText, std::string &sFault)
+    {
+        return ReadEachToken(vTarget, pszText, sFault,
+                             [](const std::string &sToken, bool &bOut, std::string &sWhy)
+                             {
+                                 bOut = sToken == "true" || sToken == "1";
+                                 if (!bOut && sToken != "false" && sToken != "0")
+                                     sWhy = Quoted(sToken) + " is not a boolean";
+                                 return sWhy.empty();
+                             });
     }
 } // namespace X2MStr

@@ -111,6 +111,15 @@ namespace X2MStr
         bool Fits(size_t n) const { return n >= nMin && (n <= nMax || bMoreAllowed); }
     };
 
+    // How the commas between digits of a text were read.
+    enum ECommas
+    {
+        COMMAS_NONE,      // the text has none, or holds no number
+        COMMAS_DECIMAL,   // as decimal points: only that reading meets the count
+        COMMAS_SEPARATOR, // as separators: only that reading meets the count
+        COMMAS_EITHER,    // both readings meet the count: the text decided for now, the document decides
+    };
+
     // The numbers of an element's text and how they were read.
     struct SNumbers
     {
@@ -119,23 +128,36 @@ namespace X2MStr
         std::vector<std::string> vTokens; // with bTokens, each value's text as read, a decimal comma as a point
         bool bDecimalCommas = false;      // commas between digits were read as decimal points
         std::string sFault;               // why the text cannot be read to its count; empty when it is read
+        ECommas eCommas = COMMAS_NONE;
+        // With COMMAS_EITHER: the reading not taken (values and texts), and how many values each reading gives.
+        std::vector<float> vOther;
+        std::vector<std::string> vOtherTokens;
+        size_t nSeparated = 0;
+        size_t nDecimal = 0;
+        bool bDeferred = false; // the document decides once it is read (DAESettleCommas)
     };
 
     // Reads the numbers of an element's text. White space separates values. A comma separates values too,
     // except that a comma between two digits is read as a decimal point when that reading gives the count and
-    // reading it as a separator does not; a count the element does not fix (SValueCount::Any), and one that
-    // neither reading meets but the decimal one fits (more values than a count that allows more), takes the
-    // decimal reading when every comma of the text stands between digits. Each value must be a whole number: a
-    // decimal (sign, digits, point, exponent), "nan" or "inf"/"infinity" in any case, or the C runtime spellings
-    // "1.#QNAN", "1.#SNAN", "1.#IND" and "1.#INF" with a sign and trailing digits (non-finite values; a comma
-    // before the '#' is a decimal comma too). Hexadecimal numbers are not COLLADA numbers. False, with sFault
-    // saying why ("\"abc\" is not a number", "it holds 2 values, not 3"), when the text cannot be read to the
-    // count: no value is then kept.
+    // reading it as a separator does not (COMMAS_DECIMAL; the other way round COMMAS_SEPARATOR). Where both
+    // readings give the count (a range such as 3 or 4 values), or neither gives it exactly but both fit a count
+    // that allows more, or the element fixes no count (SValueCount::Any), the reading is COMMAS_EITHER: the text
+    // decides for now (within a fixed count that the separating reading meets, that one; otherwise the decimal one
+    // when every comma of the text stands between digits), and vOther holds the other reading for the document to
+    // decide. Each value must be a whole number: a decimal (sign, digits, point, exponent), "nan" or
+    // "inf"/"infinity" in any case, or the C runtime spellings "1.#QNAN", "1.#SNAN", "1.#IND" and "1.#INF" with a
+    // sign and trailing digits (non-finite values; a comma before the '#' is a decimal comma too). Hexadecimal
+    // numbers are not COLLADA numbers. False, with sFault saying why ("\"abc\" is not a number", "it holds 2
+    // values, not 3"), when the text cannot be read to the count: no value is then kept.
     bool ReadFloats(const char *pszText, const SValueCount &count, SNumbers &r, bool bTokens = true);
     // The same for whole decimal numbers of 32 bits ("1.5" and "99999999999" are refused); commas separate.
     bool ReadInts(const char *pszText, const SValueCount &count, SNumbers &r, bool bTokens = true);
     // One value of ReadFloats: the whole of [p, p + n) as a number; false when it is not one.
     bool ParseFloat(const char *p, size_t n, float &f);
+
+    // Splits the text into tokens (as ToArray) that must each be a boolean ("true", "false", "1" or "0"). False,
+    // with vTarget empty and sFault saying why ("\"12abc\" is not a boolean"), when a token is not.
+    bool ToBoolArray(std::vector<bool> &vTarget, const char *pszText, std::string &sFault);
 
     // Reads a whole text as a decimal integer (blanks around it allowed); false when it holds anything else.
     bool ParseWholeInt64(const char *pszText, int64_t &nOut);

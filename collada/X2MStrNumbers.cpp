@@ -1,5 +1,5 @@
 // X2MStr: the numbers of an element's text, a decimal comma told from a separating comma by the count the element
-// must hold.
+// must hold, or left to the document where both readings hold it.
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -241,13 +241,24 @@ namespace
         if (!bInts && bDecimalCommas)
         {
             const SReading b = Read(pszText, true, false, bTokens);
-            // With a fixed count the reading that gives it wins; without one, or when neither reading gives it
-            // (a count that allows more values than it fixes), the text decides.
-            const bool bTextDecides = b.sBad.empty() && !bSeparatingCommas;
+            const size_t nB = b.vFloats.size();
+            const bool bExactA = a.sBad.empty() && exact(nA), bExactB = b.sBad.empty() && exact(nB);
+            const bool bFitA = a.sBad.empty() && count.Fits(nA), bFitB = b.sBad.empty() && count.Fits(nB);
+            // The reading that alone gives the count wins. Where both give it, or both fit without giving it, the
+            // text decides for now: a fixed count that the separating reading gives keeps it, otherwise the
+            // decimal reading is taken when every comma stands between digits.
+            const bool bEither = bExactA == bExactB && bFitA && bFitB;
             const bool bDecimal =
-                count.Fixed() ? !(a.sBad.empty() && exact(nA)) && ((b.sBad.empty() && exact(b.vFloats.size())) ||
-                                                                   (count.Fits(b.vFloats.size()) && bTextDecides))
-                              : bTextDecides;
+                bEither ? !(count.Fixed() && bExactA) && !bSeparatingCommas : bExactB || (!bExactA && bFitB && !bFitA);
+            r.eCommas = bEither ? X2MStr::COMMAS_EITHER : bDecimal ? X2MStr::COMMAS_DECIMAL : X2MStr::COMMAS_SEPARATOR;
+            if (bEither)
+            {
+                const SReading &other = bDecimal ? a : b;
+                r.vOther = other.vFloats;
+                r.vOtherTokens = other.vTokens;
+                r.nSeparated = nA;
+                r.nDecimal = nB;
+            }
             if (bDecimal)
             {
                 r.vFloats = b.vFloats;
@@ -258,6 +269,7 @@ namespace
         }
         if (!a.sBad.empty() || !count.Fits(nA))
         {
+            r = X2MStr::SNumbers();
             r.sFault = a.sBad.empty() ? CountFault(nA, count) : a.sBad;
             return false;
         }

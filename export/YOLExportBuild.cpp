@@ -322,6 +322,7 @@ int32_t CMEKSceneEx::FindOrCreate(const CYOLTString &sTexture)
 bool CMEKSceneEx::GenA(const SContent &sContent, const COptions &sOptions)
 {
     YOLTModelMEKFreeScene(*this);
+    nOverVertexLimit = 0;
     if (sOptions.exportControllers)
     {
         const int64_t nFrameRange = int64_t(sContent.nLastFrame) - sContent.nFirstFrame + 1;
@@ -385,8 +386,9 @@ bool CMEKSceneEx::GenA(const SContent &sContent, const COptions &sOptions)
             if (sMesh.nVertices > s_nMaxMeshVertices)
             {
                 sMesh.Reset();
-                const std::string sText = std::string("Warning: Not exporting mesh data for '") +
-                                          YOLTPrintableText(sNode.sName.c_str()) +
+                ++nOverVertexLimit;
+                const std::string sText = std::string(bVertexLimitError ? "Error" : "Warning") +
+                                          ": Not exporting mesh data for '" + YOLTPrintableText(sNode.sName.c_str()) +
                                           "' as it has more than 65535 vertices.";
                 Log(sText.c_str());
             }
@@ -643,6 +645,7 @@ bool CMEK::Process(const SContent &sContent, const COptions &sOptions)
     delete m_pScene;
     m_bBuilt = false;
     m_pScene = new CMEKSceneEx(m_pPlatform);
+    m_pScene->bVertexLimitError = m_bVertexLimitError;
     if (!OptionsValid(sOptions))
     {
         Log("Error: The export options hold a data type, triangle order, primitive type or bone limit out of range.");

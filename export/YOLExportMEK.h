@@ -155,13 +155,18 @@ public:
 
     // Most vertices of an exported mesh: its faces hold 16-bit indices.
     static constexpr uint32_t s_nMaxMeshVertices = 65535;
+    // Whether a mesh left out over the vertex limit is reported as an error rather than a warning.
+    bool bVertexLimitError = false;
+    // The meshes GenA left out over the vertex limit.
+    uint32_t nOverVertexLimit = 0;
 
     explicit CMEKSceneEx(CExportPlatform *pPlatform = nullptr);
     ~CMEKSceneEx();
 
     // Nodes, meshes, lights, cameras and materials into the builder lists: mesh nodes first (nMeshNodes of
     // them, each naming a mesh of the list), then lights, cameras and the others. A mesh of more than
-    // s_nMaxMeshVertices vertices is emptied.
+    // s_nMaxMeshVertices vertices is emptied and counted in nOverVertexLimit, with a warning (an error with
+    // bVertexLimitError).
     bool GenA(const SContent &sContent, const COptions &sOptions);
     // Counts equal to the lists, and node identifiers to node indices (-1 with a warning when none matches);
     // afterwards every parent and material names an entry of its list, or is -1.
@@ -200,6 +205,11 @@ public:
     bool Write(const char *pszPath, const COptions &sOptions, const char *pszHistory);
     // The scene of the last successful Process, or null.
     CYOLTModelMEK *GetScene() { return m_bBuilt ? m_pScene : nullptr; }
+    // With bError, Process reports a mesh it leaves out over the vertex limit as an error ("Error: ..."), for a
+    // front end that fails such an export; a warning by default.
+    void SetVertexLimitError(bool bError) { m_bVertexLimitError = bError; }
+    // The meshes the last Process left out over the vertex limit.
+    uint32_t GetMeshesOverVertexLimit() const { return m_pScene ? m_pScene->nOverVertexLimit : 0; }
 
     // The platform services of the plug-in builds (error box, face and vertex
     // optimisers); none by default. The object must outlive every Process.
@@ -209,6 +219,7 @@ private:
     CMEKSceneEx *m_pScene;
     CExportPlatform *m_pPlatform;
     bool m_bBuilt;
+    bool m_bVertexLimitError = false;
 };
 
 // Output of the wrapped forms. Flags: 1 header form, 4 one more word at the end,

@@ -34,6 +34,8 @@ namespace
 
     const SIntRange kAnyInt = {INT32_MIN, INT32_MAX};
     const SIntRange kDataType = {EYOLTDataTypeFloat, EYOLTDataTypeByteNorm};
+    // A channel mask is a byte: bits 0 to 3 the components, bit 7 the dialogs' mark.
+    const SIntRange kChannelMask = {0, 255};
 
     // One option in the text: its key and where its value lives.
     struct SKeyWriter
@@ -116,10 +118,14 @@ namespace
             long long nValue = 0;
             if (!Matches(psz))
                 return;
-            if (ParseWhole(pszValue, nValue))
+            if (!ParseWhole(pszValue, nValue))
+                NotANumber(psz, "a whole number", b ? "1" : "0");
+            else if (nValue == 0 || nValue == 1)
                 b = nValue != 0;
             else
-                NotANumber(psz, "a whole number", b ? "1" : "0");
+                sRejected =
+                    CYOLTFormat("The option %s=%lld is outside 0 to 1; %d is kept instead.", psz, nValue, b ? 1 : 0)
+                        .c_str();
         }
         template<typename T>
         void operator()(const char *psz, T &n, SIntRange r)
@@ -202,23 +208,23 @@ void COptions::VisitKeys(Self &self, F &&f)
         snprintf(acKey, sizeof(acKey), "psVcOptUVW[%d].eType", n);
         f(acKey, self.psVcOptUVW[n].eType, kDataType);
         snprintf(acKey, sizeof(acKey), "psVcOptUVW[%d].nEnable", n);
-        f(acKey, self.psVcOptUVW[n].nEnable, kAnyInt);
+        f(acKey, self.psVcOptUVW[n].nEnable, kChannelMask);
     }
     f("staticFrame", self.staticFrame, kAnyInt);
     f("sVcOptBin.eType", self.sVcOptBin.eType, kDataType);
-    f("sVcOptBin.nEnable", self.sVcOptBin.nEnable, kAnyInt);
+    f("sVcOptBin.nEnable", self.sVcOptBin.nEnable, kChannelMask);
     f("sVcOptBoneInd.eType", self.sVcOptBoneInd.eType, kDataType);
-    f("sVcOptBoneInd.nEnable", self.sVcOptBoneInd.nEnable, kAnyInt);
+    f("sVcOptBoneInd.nEnable", self.sVcOptBoneInd.nEnable, kChannelMask);
     f("sVcOptBoneWt.eType", self.sVcOptBoneWt.eType, kDataType);
-    f("sVcOptBoneWt.nEnable", self.sVcOptBoneWt.nEnable, kAnyInt);
+    f("sVcOptBoneWt.nEnable", self.sVcOptBoneWt.nEnable, kChannelMask);
     f("sVcOptCol.eType", self.sVcOptCol.eType, kDataType);
-    f("sVcOptCol.nEnable", self.sVcOptCol.nEnable, kAnyInt);
+    f("sVcOptCol.nEnable", self.sVcOptCol.nEnable, kChannelMask);
     f("sVcOptNor.eType", self.sVcOptNor.eType, kDataType);
-    f("sVcOptNor.nEnable", self.sVcOptNor.nEnable, kAnyInt);
+    f("sVcOptNor.nEnable", self.sVcOptNor.nEnable, kChannelMask);
     f("sVcOptPos.eType", self.sVcOptPos.eType, kDataType);
-    f("sVcOptPos.nEnable", self.sVcOptPos.nEnable, kAnyInt);
+    f("sVcOptPos.nEnable", self.sVcOptPos.nEnable, kChannelMask);
     f("sVcOptTan.eType", self.sVcOptTan.eType, kDataType);
-    f("sVcOptTan.nEnable", self.sVcOptTan.nEnable, kAnyInt);
+    f("sVcOptTan.nEnable", self.sVcOptTan.nEnable, kChannelMask);
 }
 
 COptions::COptions()

@@ -87,8 +87,9 @@ public:
     // Appends the text form of the record.
     void WriteTo(CYOLTString &sText) const;
     // Applies a text; a null text does nothing. Unknown keys, malformed lines, values that are no number of the
-    // option's type (a whole number for flags and integers, blanks around it allowed) and out-of-range values change
-    // nothing; they are listed in vLineFaults, the values also in vRejectedValues.
+    // option's type (a whole number for flags and integers, blanks around it allowed) and out-of-range values (a
+    // flag other than 0 or 1, a channel mask outside 0 to 255, ...) change nothing; they are listed in vLineFaults,
+    // the values also in vRejectedValues.
     void ReadFrom(const char *pszText);
     // Regenerates sConfigText; with a path also writes it there, through CYOLTOutputFile (replaced only on
     // success, links followed, devices written in place). False for a null path or a file that cannot be

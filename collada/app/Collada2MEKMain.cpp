@@ -81,11 +81,7 @@ int main(int argc, char *argv[])
         hub.SetCommandLine(cl);
     }
 
-    // The converter always writes indexed, interleaved data with animation and skins.
-    g_ExportOptions.bIndexed = true;
-    g_ExportOptions.bInterleaved = true;
-    g_ExportOptions.exportControllers = true;
-    g_ExportOptions.exportSkin = true;
+    g_ExportOptions.ForceConverterSettings();
 
     const CYOLTString sInput = hub.GetInputFileName();
     const CYOLTString sOutput = hub.GetOutputFileName();

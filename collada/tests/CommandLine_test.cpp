@@ -99,7 +99,8 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
     const std::string sNoFolder = TempPath("none/options.cfg");
     const std::string sMissing = TempPath("missing.cfg");
     const std::string sSaved = TempPath("saved.cfg");
-    const std::string sOutOfRange = WriteFile("range.cfg", "cS=9\nbIndexed=0\nfTangentSpaceVtxSplit=nan\n");
+    const std::string sOutOfRange =
+        WriteFile("range.cfg", "cS=9\nbIndexed=0\nfTangentSpaceVtxSplit=nan\nsVcOptPos.nEnable=-5\nbFlipTextureV=2\n");
     const std::string sTypos =
         WriteFile("typos.cfg", "cS=abc\r\nexportNormal=0\n\ndwBoneLimit=1e10\nbFixedPoint=1\nexportGeom\n");
     const std::string sDocument = WriteFile("doc.dae", "<?xml version=\"1.0\"?>\n<COLLADA>\n  <asset/>\n</COLLADA>\n");
@@ -124,28 +125,38 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
          false},
         {{"=x"}, "Error: The argument \"=x\" names no option" + sHelp, false},
         {{"-ignore-tovan"}, "", true},
-        {{"-cs=d3d", "-FixedPoint=12", "-BoneLimit=12", "-TangentSpaceVtxSplit=0.5"}, "", true},
+        {{"-cs=d3d", "-FixedPoint=1", "-BoneLimit=12", "-TangentSpaceVtxSplit=0.5"}, "", true},
         {{"-FixedPoint=1x", "-BoneLimit=1e10", "-TangentSpaceVtxSplit=0,5"},
-         "Warning: Bad value for option -FixedPoint ignored\nWarning: Bad value for option -BoneLimit ignored\n"
-         "Warning: Bad value for option -TangentSpaceVtxSplit ignored\n",
+         "Warning: The value of -FixedPoint=1x is not 0 or 1; it is not applied.\n"
+         "Warning: The value of -BoneLimit=1e10 is outside 1 to 1024; it is not applied.\n"
+         "Warning: The value of -TangentSpaceVtxSplit=0,5 is not a number; it is not applied.\n",
          true},
-        {{"-FixedPoint=yes"}, "Warning: Bad value for option -FixedPoint ignored\n", true},
+        {{"-FixedPoint=yes", "-FlipTextureV=2", "-ExportSkin=-1"},
+         "Warning: The value of -FixedPoint=yes is not 0 or 1; it is not applied.\n"
+         "Warning: The value of -FlipTextureV=2 is not 0 or 1; it is not applied.\n"
+         "Warning: The value of -ExportSkin=-1 is not 0 or 1; it is not applied.\n",
+         true},
         {{"-cs=foo", "-cs=5", "-PosType=14"},
-         "Warning: Bad value for option -cs ignored\nWarning: Bad value for option -cs ignored\n"
-         "Warning: Bad value for option -PosType ignored\n",
+         "Warning: The value of -cs=foo names none of its values nor a row 0 to 1 (Collada2MEK --help lists them); it "
+         "is not applied.\nWarning: The value of -cs=5 names none of its values nor a row 0 to 1 (Collada2MEK --help "
+         "lists them); it is not applied.\nWarning: The value of -PosType=14 names none of its values nor a row 0 to "
+         "13 (Collada2MEK --help lists them); it is not applied.\n",
          true},
         {{"-BoneLimit=0", "-boneLimit=x"},
-         "Warning: Bad value for option -BoneLimit ignored\nWarning: Bad value for option -boneLimit ignored\n",
+         "Warning: The value of -BoneLimit=0 is outside 1 to 1024; it is not applied.\n"
+         "Warning: The value of -boneLimit=x is outside 1 to 1024; it is not applied.\n",
          true},
         {{"-TangentSpaceVtxSplit=abc", "-TangentSpaceVtxSplit=1e99"},
-         "Warning: Bad value for option -TangentSpaceVtxSplit ignored\n"
-         "Warning: Bad value for option -TangentSpaceVtxSplit ignored\n",
+         "Warning: The value of -TangentSpaceVtxSplit=abc is not a number; it is not applied.\n"
+         "Warning: The value of -TangentSpaceVtxSplit=1e99 is not a finite number; it is not applied.\n",
          true},
         {{"-LoadOptions=" + sMissing}, "Warning: Could not read options file " + sMissing + "\n", true},
         {{"-LoadOptions=" + sOutOfRange},
          "Warning: " + sOutOfRange +
              ", line 1: The option cS=9 is outside 0 to 2; 2 is kept instead.\nWarning: " + sOutOfRange +
-             ", line 3: The option fTangentSpaceVtxSplit=nan is not a finite number; 0 is kept instead.\n",
+             ", line 3: The option fTangentSpaceVtxSplit=nan is not a finite number; 0 is kept instead.\nWarning: " +
+             sOutOfRange + ", line 4: The option sVcOptPos.nEnable=-5 is outside 0 to 255; 135 is kept instead.\n" +
+             "Warning: " + sOutOfRange + ", line 5: The option bFlipTextureV=2 is outside 0 to 1; 0 is kept instead.\n",
          true},
         {{"-LoadOptions=" + sTypos},
          "Warning: " + sTypos + ", line 1: The option cS=abc\\r is not a whole number; 2 is kept instead.\nWarning: " +
@@ -156,7 +167,9 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
         {{"-LoadOptions=" + sDocument, "-FixedPoint=1"},
          "Error: " + sDocument + " is not an options file: line 1: Unknown option \"<?xml version\".\n",
          false},
-        {{"-SaveOptions=" + sNoFolder}, "Warning: Could not write options file " + sNoFolder + "\n", true},
+        {{"-SaveOptions=" + sNoFolder},
+         "Error: Could not write options file " + sNoFolder + ": No such file or directory\n",
+         true},
         {{"-SaveOptions=" + sInput}, "Error: The output file is the input file " + sInput + "\n", true},
         {{"-SaveOptions=" + sSaved}, "", true},
     };
@@ -261,6 +274,16 @@ TEST_F(CommandLine, option_files_load_first_and_save_last)
     const std::string sSaved = ReadFile(sSave2);
     EXPECT_NE(sSaved.find("bFlipTextureV=1"), std::string::npos) << sSaved;
     EXPECT_NE(sSaved.find("bFixedPoint=0"), std::string::npos) << sSaved;
+
+    // The saved options are those the conversion uses: the converter's forced settings whatever was asked.
+    ResetHub();
+    remove(sSave2.c_str());
+    Apply({"-i=a.dae", "-Interleaved=0", "-ExportSkin=0", "-ExportControllers=0", "-Indexed=0",
+           "-SaveOptions=" + sSave2});
+    const std::string sForced = ReadFile(sSave2);
+    for (const char *pszLine :
+         {"\nbIndexed=1\n", "\nbInterleaved=1\n", "\nexportSkin=1\n", "\nexportControllers=1\n", "\ncS=2\n"})
+        EXPECT_NE(sForced.find(pszLine), std::string::npos) << pszLine << sForced;
 
     // A missing file changes nothing.
     ResetHub();

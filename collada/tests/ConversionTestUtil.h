@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -17,6 +19,7 @@
 #include "Collada2MEK.h"
 #include "ColladaTestUtil.h"
 #include "X2MEffectFiles.h"
+#include "YOLTestExportedModel.h"
 
 namespace conversion_test
 {
@@ -116,5 +119,67 @@ namespace conversion_test
         for (const std::string &p : vParams)
             s += p.empty() ? "<param type=\"float\"/>" : "<param name=\"" + p + "\" type=\"float\"/>";
         return s + "</accessor></technique_common></source>";
+    }
+
+    // Whether the point lies inside the polygon seen along the third axis (a and b the two others), by the even-odd
+    // rule: an edge walked twice (the bridge of a ring) cancels itself.
+    template<typename TPoint>
+    bool InsideOutline(const std::vector<TPoint> &vPolygon, int a, int b, const float *pfPoint)
+    {
+        bool bInside = false;
+        for (size_t i = 0, j = vPolygon.size() - 1; i < vPolygon.size(); j = i++)
+        {
+            const float *p = &vPolygon[i].x, *q = &vPolygon[j].x;
+            if ((p[b] > pfPoint[b]) != (q[b] > pfPoint[b]) &&
+                pfPoint[a] < (q[a] - p[a]) * (pfPoint[b] - p[b]) / (q[b] - p[b]) + p[a])
+                bInside = !bInside;
+        }
+        return bInside;
+    }
+
+    using STriangle = std::array<YOLTVECTOR3f, 3>;
+
+    // The triangles of a mesh node where the model puts them: its face list through the node's world matrix at
+    // frame 0. Empty for a node without a mesh.
+    inline std::vector<STriangle> WorldTriangles(const CYOLTModelMEK &m, const char *pszNode)
+    {
+        std::vector<STriangle> v;
+        const SMEKNode *pNode = yol_test::NodeNamed(m, pszNode);
+        const SMEKMesh *pMesh = yol_test::MeshOf(m, pNode);
+        if (!pMesh)
+            return v;
+        const std::vector<YOLTVECTOR3f> vWorld = yol_test::WorldPositions(m, pNode);
+        const uint16_t *pw = reinterpret_cast<const uint16_t *>(pMesh->sFaceIndices.pData);
+        const bool bIndexed = pMesh->sFaceIndices.nComponents > 0;
+        EXPECT_TRUE(!bIndexed || pMesh->sFaceIndices.eDataType == EYOLTDataTypeUnsignedShort);
+        for (uint32_t i = 0; i + 2 < 3 * pMesh->nFaces; i += 3)
+        {
+            STriangle t;
+            for (uint32_t c = 0; c < 3; ++c)
+                t[c] = vWorld.at(bIndexed ? pw[i + c] : i + c);
+            v.push_back(t);
+        }
+        return v;
+    }
+
+    // The triangle's normal, as long as twice its area.
+    inline YOLTVECTOR3f AreaNormal(const STriangle &t)
+    {
+        const double a[3] = {t[1].x - t[0].x, t[1].y - t[0].y, t[1].z - t[0].z};
+        const double b[3] = {t[2].x - t[0].x, t[2].y - t[0].y, t[2].z - t[0].z};
+        return {float(a[1] * b[2] - a[2] * b[1]), float(a[2] * b[0] - a[0] * b[2]), float(a[0] * b[1] - a[1] * b[0])};
+    }
+
+    inline double Area(const STriangle &t)
+    {
+        const YOLTVECTOR3f n = AreaNormal(t);
+        return std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z) / 2;
+    }
+
+    // Writes the model of the conversion as the program does and reads it back with the model reader.
+    inline bool WriteAndRead(const SConversion &r, const std::string &sPath, CYOLTModelMEK &model)
+    {
+        return r.pScene && r.pConverter->GetCMEK()->Write(sPath.c_str(), g_ExportOptions, g_App::szHistory) &&
+               yol_test::ReadExportedModel(sPath, model);
     }
 } // namespace conversion_test

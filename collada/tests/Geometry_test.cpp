@@ -1,16 +1,21 @@
-// Geometry: primitive kinds as triangle corners, accessors, submesh splitting, texture
-// coordinate sets, normals, colours, bounds of indices taken from the file, and the meshes
+// Geometry: primitive kinds as triangle corners, concave polygons clipped into their surface, accessors, submesh
+// splitting, texture coordinate sets, normals, colours, bounds of indices taken from the file, and the meshes
 // of the real sample documents read back from the model file.
 #include <cmath>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include "CEl_Geometry.h"
 #include "CEl_Triangles.h"
 #include "ConversionTestUtil.h"
 #include "YOLTModelMEK.h"
+#include "YOLTestProgram.h"
 
 using namespace collada_test;
 using namespace conversion_test;
@@ -369,4 +374,293 @@ TEST_F(Geometry, real_documents_give_consistent_content_and_model_files)
             EXPECT_GT(YOLTModelMEKCountIndices(model.psMeshes[m]), 0u);
     }
     EXPECT_GT(nMeshes, 0u);
+}
+
+namespace
+{
+    // Corners of the polygons below, in the plane z = 0.
+    const std::string kOutlinePositions =
+        FloatSource("outline", "0 0 0  2 1 0  4 0 0  2 4 0  4 4 0  0 4 0", {"X", "Y", "Z"}, 6);
+
+    std::string OutlineDocument(const std::string &sPrimitive)
+    {
+        return Document("<library_geometries><geometry id=\"g\" name=\"g\"><mesh>" + kOutlinePositions +
+                        "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#outline\"/></vertices>" +
+                        sPrimitive + "</mesh></geometry></library_geometries>" + Scene("N"));
+    }
+
+    // The first polygon of a document, read with libxml2 alone: the positions of its first float_array (x y z
+    // each) named by the indices of its first p.
+    std::vector<YOLTVECTOR3f> FirstPolygon(const std::string &sPath)
+    {
+        std::vector<YOLTVECTOR3f> vPolygon;
+        xmlDocPtr pDoc = xmlReadFile(sPath.c_str(), nullptr, XML_PARSE_NONET);
+        if (!pDoc)
+            return vPolygon;
+        std::string sValues, sIndices;
+        const std::function<void(xmlNodePtr)> walk = [&](xmlNodePtr p)
+        {
+            for (; p; p = p->next)
+            {
+                if (p->type != XML_ELEMENT_NODE)
+                    continue;
+                std::string &sText = xmlStrEqual(p->name, BAD_CAST "float_array") ? sValues : sIndices;
+                if ((xmlStrEqual(p->name, BAD_CAST "float_array") || xmlStrEqual(p->name, BAD_CAST "p")) &&
+                    sText.empty())
+                {
+                    xmlChar *psz = xmlNodeGetContent(p);
+                    sText = reinterpret_cast<const char *>(psz);
+                    xmlFree(psz);
+                }
+                walk(p->children);
+            }
+        };
+        walk(xmlDocGetRootElement(pDoc));
+        xmlFreeDoc(pDoc);
+        std::istringstream values(sValues), indices(sIndices);
+        std::vector<float> vValues;
+        for (float f; values >> f;)
+            vValues.push_back(f);
+        for (size_t i; indices >> i;)
+            vPolygon.push_back({vValues.at(3 * i), vValues.at(3 * i + 1), vValues.at(3 * i + 2)});
+        return vPolygon;
+    }
+
+} // namespace
+
+TEST_F(Geometry, concave_polygons_keep_their_surface_and_winding_in_the_model)
+{
+    struct SCase
+    {
+        const char *pszName;
+        std::string sPrimitive;
+        EElementType eKind;
+        std::vector<int> vCorners; // position indices of the triangle corners
+        double fArea;
+        const char *pszWarning; // the mesh's warning, or null
+    };
+    const std::string sVertex = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>";
+    const std::vector<SCase> vCases = {
+        // (0,0) (2,1) (4,0) (2,4): the fan from (0,0) would cover 10 with a triangle outside and wound backwards.
+        {"concave quad in a polylist",
+         "<polylist count=\"1\">" + sVertex + "<vcount>4</vcount><p>0 1 2 3</p></polylist>",
+         DAE_POLYLIST,
+         {3, 0, 1, 3, 1, 2},
+         6,
+         nullptr},
+        {"concave quad in polygons",
+         "<polygons count=\"1\">" + sVertex + "<p>0 1 2 3</p></polygons>",
+         DAE_POLYGONS,
+         {3, 0, 1, 3, 1, 2},
+         6,
+         nullptr},
+        // The convex quad keeps its fan.
+        {"convex and concave quads",
+         "<polylist count=\"2\">" + sVertex + "<vcount>4 4</vcount><p>0 2 4 5 0 1 2 3</p></polylist>",
+         DAE_POLYLIST,
+         {0, 2, 4, 0, 4, 5, 3, 0, 1, 3, 1, 2},
+         22,
+         nullptr},
+        {"a bow tie beside the concave quad",
+         "<polylist count=\"2\">" + sVertex + "<vcount>4 4</vcount><p>0 4 2 5 0 1 2 3</p></polylist>",
+         DAE_POLYLIST,
+         {3, 0, 1, 3, 1, 2},
+         6,
+         "Warning: Mesh \"g\": 1 polygon that cannot be triangulated (polylist polygon 0: it is self-intersecting) "
+         "left out.\n"},
+        {"two polygons on one line beside the concave quad",
+         "<polygons count=\"3\">" + sVertex + "<p>0 2 0 2</p><p>0 1 2 3</p><p>5 0 0 5</p></polygons>",
+         DAE_POLYGONS,
+         {3, 0, 1, 3, 1, 2},
+         6,
+         "Warning: Mesh \"g\": 2 polygons that cannot be triangulated (the first, polygons polygon 0: it encloses "
+         "no area) left out.\n"},
+    };
+    ScopedWorkDir dir("concave");
+    for (const SCase &c : vCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ResetHub();
+        SConversion r;
+        Convert(r, OutlineDocument(c.sPrimitive));
+        EXPECT_EQ(CornerIndices(c.eKind), c.vCorners);
+        EXPECT_EQ(r.Count("Warning: Mesh"), c.pszWarning ? 1u : 0u) << r.sOutput;
+        if (c.pszWarning)
+        {
+            EXPECT_EQ(r.Count(c.pszWarning), 1u) << r.sOutput;
+        }
+        CYOLTModelMEK model;
+        ASSERT_TRUE(WriteAndRead(r, dir.Path("concave.mek"), model)) << r.sOutput;
+        double fArea = 0.0;
+        for (const STriangle &t : WorldTriangles(model, "N"))
+        {
+            // Wound as the polygons: counter-clockwise seen from +z.
+            EXPECT_GT(AreaNormal(t).z, 0.0f);
+            fArea += Area(t);
+        }
+        EXPECT_NEAR(fArea, c.fArea, 1e-5);
+    }
+}
+
+TEST_F(Geometry, a_polygon_that_cannot_be_triangulated_alone_is_an_error)
+{
+    SConversion r;
+    Convert(r, OutlineDocument("<polygons count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                               "<p>0 4 2 5</p></polygons>"));
+    EXPECT_EQ(r.Count("Error: No supported geometry data found for mesh \"g\": its polygons element is left out: "
+                      "its polygons give no triangle: 1 cannot be triangulated (polygons polygon 0: it is "
+                      "self-intersecting).\n"),
+              1u)
+        << r.sOutput;
+    EXPECT_GT(X2MHub::inst().GetErrorCount(), 0);
+}
+
+TEST_F(Geometry, a_ring_of_66_corners_becomes_its_own_surface)
+{
+    const std::string sDoc = std::string(kSamples) + "/ConcavePolygon.dae";
+    if (access(sDoc.c_str(), R_OK) != 0)
+        GTEST_SKIP() << "no " << sDoc;
+    // The document: one polygon of 66 corners in the plane x = -1.146, a ring joined by a bridge walked both ways.
+    const std::vector<YOLTVECTOR3f> vPolygon = FirstPolygon(sDoc);
+    ASSERT_EQ(vPolygon.size(), 66u);
+    double fNormalX = 0.0; // Newell's normal: the side the polygon winds about
+    for (size_t i = 0; i < vPolygon.size(); ++i)
+    {
+        const YOLTVECTOR3f &a = vPolygon[i], &b = vPolygon[(i + 1) % vPolygon.size()];
+        fNormalX += (double(a.y) - b.y) * (double(a.z) + b.z);
+    }
+    ASSERT_NE(fNormalX, 0.0);
+
+    ScopedWorkDir dir("ring");
+    const yol_test::SRun run =
+        yol_test::RunProgram(YOL_BINARY_DIR "/collada/Collada2MEK", {"-i=" + sDoc, "-o=ring.mek"}, {dir.Dir(), {}, {}});
+    ASSERT_EQ(run.nStatus, 0) << run.sOut << run.sErr;
+    CYOLTModelMEK model;
+    ASSERT_TRUE(yol_test::ReadExportedModel(dir.Path("ring.mek"), model));
+    const std::vector<STriangle> vTriangles = WorldTriangles(model, "Mesh_Object");
+    ASSERT_FALSE(vTriangles.empty());
+    double fArea = 0.0;
+    for (size_t t = 0; t < vTriangles.size(); ++t)
+    {
+        SCOPED_TRACE("triangle " + std::to_string(t));
+        const STriangle &tri = vTriangles[t];
+        fArea += Area(tri);
+        EXPECT_GT(AreaNormal(tri).x * fNormalX, 0.0);
+        const float afCentre[3] = {(tri[0].x + tri[1].x + tri[2].x) / 3, (tri[0].y + tri[1].y + tri[2].y) / 3,
+                                   (tri[0].z + tri[1].z + tri[2].z) / 3};
+        EXPECT_TRUE(InsideOutline(vPolygon, 1, 2, afCentre));
+    }
+    EXPECT_NEAR(fArea, 0.2455, 0.01 * 0.2455);
+}
+
+namespace
+{
+    // The polygons of every primitive of each document as Debian's python3-collada reads them (one reader run for
+    // all), each a list of positions; false when the reader cannot be run.
+    bool OraclePolygons(const std::vector<std::string> &vPaths, std::vector<std::vector<std::vector<YOLTVECTOR3f>>> &v)
+    {
+        const char *pszScript =
+            "import sys, collada\n"
+            "for path in sys.argv[1:]:\n"
+            "    print('document')\n"
+            "    for g in collada.Collada(path).geometries:\n"
+            "        for p in g.primitives:\n"
+            "            for polygon in p:\n"
+            "                print(' '.join('%.9g %.9g %.9g' % tuple(c) for c in polygon.vertices))\n";
+        std::vector<std::string> vArgs = {"-I", "-c", pszScript};
+        vArgs.insert(vArgs.end(), vPaths.begin(), vPaths.end());
+        const yol_test::SRun run = yol_test::RunProgram("/usr/bin/python3", vArgs);
+        if (run.nStatus != 0)
+            return false;
+        std::istringstream lines(run.sOut);
+        for (std::string sLine; std::getline(lines, sLine);)
+        {
+            if (sLine == "document")
+            {
+                v.emplace_back();
+                continue;
+            }
+            std::istringstream values(sLine);
+            std::vector<YOLTVECTOR3f> vPolygon;
+            for (YOLTVECTOR3f p; values >> p.x >> p.y >> p.z;)
+                vPolygon.push_back(p);
+            if (!v.empty())
+                v.back().push_back(vPolygon);
+        }
+        return v.size() == vPaths.size();
+    }
+
+    // Newell's normal of a polygon: as long as twice its area, along the side it winds about.
+    YOLTVECTOR3f NewellNormal(const std::vector<YOLTVECTOR3f> &v)
+    {
+        double n[3] = {0, 0, 0};
+        for (size_t i = 0; i < v.size(); ++i)
+        {
+            const YOLTVECTOR3f &a = v[i], &b = v[(i + 1) % v.size()];
+            n[0] += (double(a.y) - b.y) * (double(a.z) + b.z);
+            n[1] += (double(a.z) - b.z) * (double(a.x) + b.x);
+            n[2] += (double(a.x) - b.x) * (double(a.y) + b.y);
+        }
+        return {float(n[0]), float(n[1]), float(n[2])};
+    }
+
+    double Length(const YOLTVECTOR3f &v)
+    {
+        return std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
+    }
+} // namespace
+
+// The model's triangles against python3-collada's reading of the same documents: together they cover the polygons it
+// reads, each triangle inside one of them and wound as it.
+TEST_F(Geometry, concave_polygons_cover_what_an_independent_reader_reads)
+{
+    const std::string sVertex = "<input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>";
+    const std::vector<std::pair<std::string, std::string>> vDocuments = {
+        {"N",
+         OutlineDocument("<polylist count=\"2\">" + sVertex + "<vcount>4 4</vcount><p>0 2 4 5 0 1 2 3</p></polylist>")},
+        {"N", OutlineDocument("<polygons count=\"1\">" + sVertex + "<p>3 0 1 2</p></polygons>")},
+        {"Mesh_Object", ReadFile(std::string(kSamples) + "/ConcavePolygon.dae")},
+    };
+    ScopedWorkDir dir("oracle");
+    std::vector<std::string> vPaths;
+    for (size_t i = 0; i < vDocuments.size(); ++i)
+    {
+        vPaths.push_back(dir.Path("doc" + std::to_string(i) + ".dae"));
+        ASSERT_TRUE(yol_test::WriteFileBytes(vPaths.back(), vDocuments[i].second));
+    }
+    std::vector<std::vector<std::vector<YOLTVECTOR3f>>> vRead;
+    if (!OraclePolygons(vPaths, vRead))
+        GTEST_SKIP() << "needs python3-collada and assimp-testmodels (scripts/setup.sh installs them)";
+    for (size_t i = 0; i < vDocuments.size(); ++i)
+    {
+        SCOPED_TRACE(vPaths[i]);
+        const std::vector<std::vector<YOLTVECTOR3f>> &vPolygons = vRead[i];
+        ResetHub();
+        SConversion r;
+        Convert(r, vDocuments[i].second);
+        CYOLTModelMEK model;
+        ASSERT_TRUE(WriteAndRead(r, dir.Path("doc.mek"), model)) << r.sOutput;
+        double fPolygons = 0.0, fTriangles = 0.0;
+        for (const std::vector<YOLTVECTOR3f> &v : vPolygons)
+            fPolygons += Length(NewellNormal(v)) / 2;
+        for (const STriangle &t : WorldTriangles(model, vDocuments[i].first.c_str()))
+        {
+            fTriangles += Area(t);
+            const YOLTVECTOR3f n = AreaNormal(t);
+            const float afCentre[3] = {(t[0].x + t[1].x + t[2].x) / 3, (t[0].y + t[1].y + t[2].y) / 3,
+                                       (t[0].z + t[1].z + t[2].z) / 3};
+            // The polygon it lies in: seen along the polygon's largest normal component, and wound its way.
+            bool bFound = false;
+            for (const std::vector<YOLTVECTOR3f> &v : vPolygons)
+            {
+                const YOLTVECTOR3f m = NewellNormal(v);
+                const float af[3] = {std::fabs(m.x), std::fabs(m.y), std::fabs(m.z)};
+                const int nDrop = af[0] >= af[1] && af[0] >= af[2] ? 0 : af[1] >= af[2] ? 1 : 2;
+                const double fWinding = double(n.x) * m.x + double(n.y) * m.y + double(n.z) * m.z;
+                bFound = bFound || (fWinding > 0 && InsideOutline(v, (nDrop + 1) % 3, (nDrop + 2) % 3, afCentre));
+            }
+            EXPECT_TRUE(bFound) << afCentre[0] << " " << afCentre[1] << " " << afCentre[2];
+        }
+        EXPECT_NEAR(fTriangles, fPolygons, 1e-4 * fPolygons);
+    }
 }

@@ -1,5 +1,6 @@
 // Materials of the common profile and effect parameters: colours, texture file names,
 // opacity, shininess, instance materials, parameter texts and sampler modes.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -86,6 +87,8 @@ TEST_F(Materials, common_profile_values_reach_the_record)
     }
 }
 
+// Opacity 0 from a transparency of 0 with an opaque transparent colour is the mark of a document that writes 0 for
+// opaque: the material is named once with the option that inverts transparency.
 TEST_F(Materials, opacity_follows_transparent_transparency_and_invert_option)
 {
     struct SCase
@@ -93,21 +96,34 @@ TEST_F(Materials, opacity_follows_transparent_transparency_and_invert_option)
         const char *pszShading;
         bool bInvert;
         float fOpacity;
+        bool bWarning;
     };
     const std::vector<SCase> vCases = {
         {"<transparent><color>1 1 1 1</color></transparent><transparency><float>0.25</float></transparency>", false,
-         0.25f},
+         0.25f, false},
         {"<transparent><color>1 1 1 1</color></transparent><transparency><float>0.25</float></transparency>", true,
-         0.75f},
-        {"<transparency><float>0.25</float></transparency>", false, 0.25f},
-        {"<transparency><float>0.25</float></transparency>", true, 0.25f},
+         0.75f, false},
+        {"<transparency><float>0.25</float></transparency>", false, 0.25f, false},
+        {"<transparency><float>0.25</float></transparency>", true, 0.25f, false},
         {"<transparent opaque=\"RGB_ZERO\"><color>1 1 1 "
          "1</color></transparent><transparency><float>1</float></transparency>",
-         false, 0.0f},
+         false, 0.0f, false},
         {"<transparent opaque=\"RGB_ZERO\"><color>1 1 1 "
          "1</color></transparent><transparency><float>0.5</float></transparency>",
-         false, 0.875f},
-        {"<transparent opaque=\"A_ONE\"><color>0 0 0 0.5</color></transparent>", false, 0.5f},
+         false, 0.875f, false},
+        {"<transparent opaque=\"A_ONE\"><color>0 0 0 0.5</color></transparent>", false, 0.5f, false},
+        {"<transparent><color>1 1 1 1</color></transparent><transparency><float>0</float></transparency>", false, 0.0f,
+         true},
+        {"<transparent opaque=\"A_ONE\"><color>0 0 0 1</color></transparent><transparency><float>0</float>"
+         "</transparency>",
+         false, 0.0f, true},
+        {"<transparent><color>1 1 1 1</color></transparent><transparency><float>0</float></transparency>", true, 1.0f,
+         false},
+        // Nothing says opaque here: without a transparent colour the option changes nothing, and half an alpha is
+        // half transparent.
+        {"<transparency><float>0</float></transparency>", false, 0.0f, false},
+        {"<transparent><color>1 1 1 0.5</color></transparent><transparency><float>0</float></transparency>", false,
+         0.0f, false},
     };
     for (const SCase &c : vCases)
     {
@@ -118,6 +134,63 @@ TEST_F(Materials, opacity_follows_transparent_transparency_and_invert_option)
         const SMaterial *p = ConvertMaterial(r, MaterialDoc(std::string("<blinn>") + c.pszShading + "</blinn>"));
         ASSERT_NE(p, nullptr);
         EXPECT_NEAR(p->fOpacity, c.fOpacity, 1e-6f);
+        EXPECT_EQ(r.Count("Warning: Material \"M\" has opacity 0 and is drawn invisible: its transparency is 0 while "
+                          "its transparent colour is opaque (A_ONE, alpha 1). A document that writes transparency 0 "
+                          "for opaque converts with -InvertTransparency=1.\n"),
+                  c.bWarning ? 1u : 0u)
+            << r.sOutput;
+        EXPECT_EQ(r.Count("Warning"), c.bWarning ? 1u : 0u) << r.sOutput;
+    }
+}
+
+// The sample documents that write transparency 0 for opaque: each such material named once, none with the option,
+// and the model's opacities as the warning says.
+TEST_F(Materials, samples_that_write_transparency_0_for_opaque_name_the_option)
+{
+    struct SCase
+    {
+        const char *pszFile;
+        std::vector<std::string> vNamed;
+    };
+    const std::vector<SCase> vCases = {
+        {"regr01.dae", {"Material_001", "Mur", "Doer", "Tag", "Fundament", "Vindskede"}},
+        {"teapots.DAE", {"_01___Default", "_07___Default"}},
+    };
+    for (const SCase &c : vCases)
+    {
+        SCOPED_TRACE(c.pszFile);
+        const std::string sDoc = std::string(kSamples) + "/" + c.pszFile;
+        if (access(sDoc.c_str(), R_OK) != 0)
+            GTEST_SKIP() << "no " << sDoc;
+        for (const bool bInvert : {false, true})
+        {
+            ResetHub();
+            g_ExportOptions.bInvertTransparency = bInvert;
+            ScopedWorkDir dir("opaque");
+            SConversion r;
+            Convert(r, ReadFile(sDoc));
+            EXPECT_EQ(r.Count("has opacity 0"), bInvert ? 0u : c.vNamed.size()) << r.sOutput;
+            CYOLTModelMEK model;
+            ASSERT_TRUE(WriteAndRead(r, dir.Path("m.mek"), model));
+            for (uint32_t m = 0; m < model.nMaterials; ++m)
+            {
+                const std::string sName = model.psMaterials[m].pszMaterialName;
+                SCOPED_TRACE(sName);
+                if (std::find(c.vNamed.begin(), c.vNamed.end(), sName) != c.vNamed.end())
+                {
+                    EXPECT_EQ(model.psMaterials[m].fOpacity, bInvert ? 1.0f : 0.0f);
+                    EXPECT_EQ(r.Count("Warning: Material \"" + sName +
+                                      "\" has opacity 0 and is drawn invisible: its transparency is 0 while its "
+                                      "transparent colour is opaque (A_ONE, alpha 1). A document that writes "
+                                      "transparency 0 for opaque converts with -InvertTransparency=1.\n"),
+                              bInvert ? 0u : 1u);
+                }
+                else
+                {
+                    EXPECT_GT(model.psMaterials[m].fOpacity, 0.0f);
+                }
+            }
+        }
     }
 }
 

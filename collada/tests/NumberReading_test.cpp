@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CEl_Array.h"
 #include "CEl_Material.h"
 #include "ColladaSamples.h"
 #include "ConversionTestUtil.h"
@@ -273,4 +274,169 @@ TEST_F(NumberReading, image_paths_are_uri_decoded)
     ASSERT_NE(r.pContent, nullptr);
     ASSERT_FALSE(r.pContent->vMaterials.empty());
     EXPECT_STREQ(r.pContent->vMaterials[0].sTexture[MATERIAL_SLOT_DIFFUSE].c_str(), "duck CM.tga");
+}
+
+namespace
+{
+    // A document with a light "L" of the colour text, then a triangle whose positions are the float_array text
+    // (with its count attribute, if any), and a node "N" translated by the translate text.
+    std::string LightAndTriangle(const std::string &sColour, const std::string &sPositions, const char *pszCount,
+                                 const std::string &sTranslate)
+    {
+        const std::string sCount = pszCount ? std::string(" count=\"") + pszCount + "\"" : "";
+        return Document("<library_lights><light id=\"L\" name=\"L\"><technique_common><point><color>" + sColour +
+                        "</color></point></technique_common></light></library_lights>"
+                        "<library_geometries><geometry id=\"g\" name=\"g\"><mesh><source id=\"pos\"><float_array "
+                        "id=\"pa\"" +
+                        sCount + ">" + sPositions +
+                        "</float_array><technique_common><accessor source=\"#pa\" count=\"3\" stride=\"3\"><param "
+                        "name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" "
+                        "type=\"float\"/></accessor></technique_common></source><vertices id=\"v\"><input "
+                        "semantic=\"POSITION\" source=\"#pos\"/></vertices><triangles count=\"1\"><input "
+                        "semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><p>0 1 2</p></triangles></mesh></geometry>"
+                        "</library_geometries><library_visual_scenes><visual_scene id=\"vs\"><node id=\"L\" "
+                        "name=\"LightNode\"><instance_light url=\"#L\"/></node><node id=\"N\" name=\"N\"><translate>" +
+                        sTranslate +
+                        "</translate><instance_geometry url=\"#g\"/></node></visual_scene></library_visual_scenes>"
+                        "<scene><instance_visual_scene url=\"#vs\"/></scene>");
+    }
+} // namespace
+
+// Where both readings of an element meet its count, the elements that only one reading meets decide: read with
+// decimal commas in a document whose other elements were, and named in a warning otherwise. The light comes first
+// in each document, before what decides it.
+TEST_F(NumberReading, the_document_decides_what_both_readings_fit)
+{
+    const char *const kUndecidedColour = "Warning: color of light \"L\" reads as 4 values with commas as separators or "
+                                         "as 3 with decimal commas, and no other element of the document decides; read "
+                                         "with commas as separators.\n";
+    struct SCase
+    {
+        const char *pszName;
+        std::string sDocument;
+        std::vector<float> vColour, vPositions;
+        const char *pszWarning; // the warning about the light's colour or the positions, "" for none
+    };
+    const std::vector<SCase> vCases = {
+        {"a comma document",
+         LightAndTriangle("0,5 1 1", "0,0 0,0 0,0 1,5 0,0 0,0 0,0 2,5 0,0", "9", "0,5 0,0 0,0"),
+         {0.5f, 1, 1},
+         {0, 0, 0, 1.5f, 0, 0, 0, 2.5f, 0},
+         "Warning: color of light \"L\" uses commas as decimal separators; read as decimals.\n"},
+        {"decided by the translate alone",
+         LightAndTriangle("0,5 1 1", "0 0 0 1 0 0 0 1 0", "9", "0,5 0 0"),
+         {0.5f, 1, 1},
+         {0, 0, 0, 1, 0, 0, 0, 1, 0},
+         "Warning: color of light \"L\" uses commas as decimal separators; read as decimals.\n"},
+        {"a point document",
+         LightAndTriangle("0,5 1 1", "0 0 0 1 0 0 0 1 0", "9", "0 0 0"),
+         {0, 5, 1},
+         {0, 0, 0, 1, 0, 0, 0, 1, 0},
+         kUndecidedColour},
+        // One element reads its commas as separators, another as decimal points: the document does not decide.
+        {"a mixed document",
+         LightAndTriangle("0,5 1 1", "0,0,0, 1,0,0, 0,1,0", "9", "0,5 0,0 0,0"),
+         {0, 5, 1},
+         {0, 0, 0, 1, 0, 0, 0, 1, 0},
+         kUndecidedColour},
+        // A float_array without count follows the same rule.
+        {"a float_array without count in a comma document",
+         LightAndTriangle("1 1 1", "0,0, 0,0, 0,0, 1,5, 0,0, 0,0, 0,0, 2,5, 0,0", nullptr, "0,5 0,0 0,0"),
+         {1, 1, 1},
+         {0, 0, 0, 1.5f, 0, 0, 0, 2.5f, 0},
+         "Warning: float_array \"pa\" of mesh \"g\" uses commas as decimal separators; read as decimals.\n"},
+        {"a float_array without count in a point document",
+         LightAndTriangle("1 1 1", "1,5, 2,5, 3", nullptr, "0 0 0"),
+         {1, 1, 1},
+         {1, 5, 2, 5, 3},
+         "Warning: float_array \"pa\" of mesh \"g\" reads as 5 values with commas as separators or as 3 with decimal "
+         "commas, and no other element of the document decides; read with commas as separators.\n"},
+    };
+    for (const SCase &c : vCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ResetHub();
+        const ScopedWorkDir work("decide");
+        SConversion r;
+        Convert(r, c.sDocument);
+        EXPECT_EQ(r.Count(c.pszWarning), 1u) << r.sOutput;
+        EXPECT_EQ(r.Count("no other element of the document decides"),
+                  std::string(c.pszWarning).find("decides") != std::string::npos ? 1u : 0u)
+            << r.sOutput;
+        const CEl_Float_array *pArray = DAECast<CEl_Float_array>(ById("pa"), DAE_FLOAT_ARRAY);
+        ASSERT_NE(pArray, nullptr);
+        EXPECT_EQ(std::vector<float>(pArray->GetValues(), pArray->GetValues() + pArray->GetCount()), c.vPositions);
+        // The light as the model file holds it.
+        CYOLTModelMEK model;
+        ASSERT_TRUE(WriteAndRead(r, work.Path("decide.mek"), model)) << r.sOutput;
+        ASSERT_EQ(model.nLights, 1u);
+        EXPECT_EQ(std::vector<float>(model.psLights[0].afColour, model.psLights[0].afColour + 3), c.vColour);
+    }
+}
+
+// All character data of a numeric element is its text: CDATA sections, and text around comments and processing
+// instructions.
+TEST_F(NumberReading, all_character_data_is_read_and_whole_numbers_strictly)
+{
+    const ScopedWorkDir work("chars");
+    SConversion r;
+    Convert(r, LightAndTriangle("<![CDATA[1 0.25]]> <!-- green --> 0.5", "0 0 0 <!-- x --> 1 0 <?pi?>0 0 1 0", "9",
+                                "<![CDATA[1 2 3]]>"));
+    EXPECT_EQ(r.Count("Warning"), 0u) << r.sOutput;
+    const CEl_Float_array *pArray = DAECast<CEl_Float_array>(ById("pa"), DAE_FLOAT_ARRAY);
+    ASSERT_NE(pArray, nullptr);
+    EXPECT_EQ(std::vector<float>(pArray->GetValues(), pArray->GetValues() + pArray->GetCount()),
+              (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
+    ASSERT_NE(r.pContent, nullptr);
+    const CNode *pLight = r.Node("LightNode"), *pNode = r.Node("N");
+    ASSERT_TRUE(pLight && pNode);
+    EXPECT_EQ(std::vector<float>(pLight->sLight.fColour, pLight->sLight.fColour + 3),
+              (std::vector<float>{1, 0.25f, 0.5f}));
+    EXPECT_EQ(pNode->sTM.vPos.x, 1.0f);
+    EXPECT_EQ(pNode->sTM.vPos.y, 2.0f);
+}
+
+// Whole numbers, booleans and the set of an input are read strictly: "12abc" is named, not read as 12 or true.
+TEST_F(NumberReading, whole_numbers_booleans_and_sets_are_read_strictly)
+{
+    struct SCase
+    {
+        const char *pszText;
+        std::string sIntFault, sBoolFault; // empty: read
+    };
+    const std::vector<SCase> vCases = {
+        {"1 0 1", "", ""},
+        {"1 12abc 3", "\"12abc\" is not a whole number", "\"12abc\" is not a boolean"},
+        {"true false", "\"true\" is not a whole number", ""},
+        {"1 0x10", "\"0x10\" is not a whole number", "\"0x10\" is not a boolean"},
+    };
+    for (const SCase &c : vCases)
+    {
+        SCOPED_TRACE(c.pszText);
+        CEl_Int_array ints;
+        CEl_Bool_array bools;
+        ints.AddValue(c.pszText);
+        bools.AddValue(c.pszText);
+        EXPECT_EQ(ints.GetFault(), c.sIntFault);
+        EXPECT_EQ(bools.GetFault(), c.sBoolFault);
+        EXPECT_EQ(ints.GetCount(), c.sIntFault.empty() ? 3 - int(std::string(c.pszText) == "true false") : 0);
+    }
+
+    const ScopedWorkDir work("strict");
+    SConversion r;
+    Convert(r, Document("<library_effects><effect id=\"e\"><profile_COMMON><newparam sid=\"b\"><bool2>true "
+                        "12abc</bool2></newparam><newparam sid=\"c\"><bool>1 0</bool></newparam>"
+                        "<technique sid=\"t\"><lambert/></technique></profile_COMMON></effect></library_effects>"
+                        "<library_geometries><geometry id=\"g\" name=\"g\"><mesh>" +
+                        FloatSource("pos", "0 0 0 1 0 0 0 1 0", {"X", "Y", "Z"}, 3) +
+                        FloatSource("uv", "0 0 1 0 0 1", {"S", "T"}, 3) +
+                        "<triangles count=\"1\"><input semantic=\"POSITION\" source=\"#pos\" offset=\"0\"/><input "
+                        "semantic=\"TEXCOORD\" source=\"#uv\" offset=\"0\" set=\"12abc\"/><p>0 1 2</p></triangles>"
+                        "</mesh></geometry></library_geometries>"));
+    EXPECT_EQ(r.Count("Warning: bool2 of effect \"e\" is left out: \"12abc\" is not a boolean.\n"), 1u) << r.sOutput;
+    EXPECT_EQ(r.Count("Warning: bool of effect \"e\" is left out: it holds 2 values, not 1.\n"), 1u) << r.sOutput;
+    EXPECT_EQ(r.Count("Warning: input of mesh \"g\" (semantic TEXCOORD): its set \"12abc\" is not a whole number; "
+                      "it is not used.\n"),
+              1u)
+        << r.sOutput;
 }

@@ -168,6 +168,29 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          sWritten.c_str(),
          1,
          nullptr},
+        // A mesh left out over the vertex limit is an error too: 21,846 triangles of distinct corners.
+        {"more vertices than a mesh holds",
+         Document(With(
+             [](SMesh &m)
+             {
+                 const int nCorners = 3 * 21846;
+                 m.sValues.clear();
+                 m.sIndices.clear();
+                 for (int i = 0; i < nCorners; ++i)
+                 {
+                     m.sValues += std::to_string(i % 256) + " " + std::to_string(i / 256) + " 0 ";
+                     m.sIndices += std::to_string(i) + " ";
+                 }
+                 m.sArrayCount = std::to_string(3 * nCorners);
+                 m.sAccessorCount = std::to_string(nCorners);
+                 m.sCount = std::to_string(nCorners / 3);
+             })),
+         {},
+         1,
+         "Error: Not exporting mesh data for 'TriNode' as it has more than 65535 vertices.\n",
+         sWithErrors.c_str(),
+         0,
+         "Warning: Not exporting"},
         // A mesh that keeps no triangle is an error naming what was left out.
         {"index 4294967295",
          Document(With([](SMesh &m) { m.sIndices = "0 1 4294967295"; })),
@@ -626,6 +649,14 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          {"-SaveOptions=doc.dae"},
          1,
          "Error: The output file is the input file doc.dae\n",
+         sWithErrors.c_str(),
+         1,
+         "successfully written"},
+        {"options file that cannot be written",
+         Document(SMesh()),
+         {"-SaveOptions=none/o.cfg"},
+         1,
+         "Error: Could not write options file none/o.cfg: No such file or directory\n",
          sWithErrors.c_str(),
          1,
          "successfully written"},

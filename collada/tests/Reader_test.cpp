@@ -114,7 +114,7 @@ TEST_F(Reader, reader_builds_tree_with_case_insensitive_names_and_skips_unknown_
     EXPECT_EQ(pDoc->GetLibrary(DAE_SCENE), nullptr);
 }
 
-TEST_F(Reader, element_text_is_first_text_child_only_blank_text_has_no_value_cdata_code_is_read)
+TEST_F(Reader, element_text_is_its_character_data_blank_text_has_no_value_cdata_code_is_read)
 {
     CEl_Collada *pDoc = ParseText(kMixedDocument);
     ASSERT_NE(pDoc, nullptr);
@@ -183,10 +183,12 @@ TEST_F(Reader, float_arrays_are_read_to_their_count_and_decimal_commas_follow_it
         {"<float_array id=\"a\" count=\"3\">0,5 1,25 -2,0</float_array>",
          {0.5f, 1.25f, -2.0f},
          "Warning: float_array \"a\" of mesh \"m\" uses commas as decimal separators; read as decimals.\n"},
-        // Without a count the text decides: only commas between digits are decimal commas.
+        // Without a count both readings fit: with nothing else in the document to decide, the text decides (only
+        // commas between digits) and the warning names both readings.
         {"<float_array id=\"a\">1 2 -0,125\n3,5e1</float_array>",
          {1, 2, -0.125f, 35},
-         "Warning: float_array \"a\" of mesh \"m\" uses commas as decimal separators; read as decimals.\n"},
+         "Warning: float_array \"a\" of mesh \"m\" reads as 6 values with commas as separators or as 4 with decimal "
+         "commas, and no other element of the document decides; read with decimal commas.\n"},
         // Commas that separate values, some of them between digits: the count says they all separate.
         {"<float_array id=\"a\" count=\"9\">0.5, 0,0 10, 0,0 0, 10,0</float_array>",
          {0.5f, 0, 0, 10, 0, 0, 0, 10, 0},

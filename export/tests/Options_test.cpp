@@ -108,6 +108,10 @@ TEST(ExportOptions, parsing_follows_the_line_rules)
          [](const COptions &o) { return o.eTriSort == 0 && o.ePrimType == 0 && o.cS == 0; }},
         {"fTangentSpaceVtxSplit=nan\n", [](const COptions &o) { return o.fTangentSpaceVtxSplit == 0.0f; }},
         {"staticFrame=99999999999\n", [](const COptions &o) { return o.staticFrame == 0; }},
+        // A flag is 0 or 1, a channel mask a byte.
+        {"bFlipTextureV=2\nexportGeom=-1\n", [](const COptions &o) { return !o.bFlipTextureV && o.exportGeom; }},
+        {"sVcOptPos.nEnable=-5\npsVcOptUVW[2].nEnable=256\n",
+         [](const COptions &o) { return o.sVcOptPos.nEnable == 135 && o.psVcOptUVW[2].nEnable == 131; }},
     };
     for (const SCase &c : aCases)
     {
@@ -121,11 +125,14 @@ TEST(ExportOptions, parsing_follows_the_line_rules)
     EXPECT_EQ(TextOf(o), TextOf(COptions()));
 
     // Each value left out is listed with the value kept; the next reading starts a new list.
-    o.ReadFrom("eTriSort=7\nbIndexed=0\ndwBoneLimit=-5\nfTangentSpaceVtxSplit=inf\neTriSort=2\n");
+    o.ReadFrom("eTriSort=7\nbIndexed=0\ndwBoneLimit=-5\nfTangentSpaceVtxSplit=inf\neTriSort=2\nbFlipTextureV=2\n"
+               "sVcOptPos.nEnable=-5\n");
     EXPECT_EQ(o.vRejectedValues, (std::vector<std::string>{
                                      "The option eTriSort=7 is outside 0 to 3; 0 is kept instead.",
                                      "The option dwBoneLimit=-5 is outside 0 to 1024; 8 is kept instead.",
                                      "The option fTangentSpaceVtxSplit=inf is not a finite number; 0 is kept instead.",
+                                     "The option bFlipTextureV=2 is outside 0 to 1; 0 is kept instead.",
+                                     "The option sVcOptPos.nEnable=-5 is outside 0 to 255; 135 is kept instead.",
                                  }));
     o.ReadFrom("eTriSort=1\n");
     EXPECT_TRUE(o.vRejectedValues.empty());
