@@ -75,13 +75,6 @@ bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
     if (!m_sOptions.exportSkin)
         return true;
     const MFnSkinCluster sSkin(sCluster);
-    const auto nodeOfPath = [&](const MString &sPath)
-    {
-        for (const auto &p : m_vNodePaths)
-            if (p.first == sPath)
-                return p.second;
-        return int32_t(-1);
-    };
 
     for (unsigned nOutput = 0; nOutput < sSkin.numOutputConnections(); ++nOutput)
     {
@@ -96,9 +89,9 @@ bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
         {
             // The mesh node of this instance, else (a shape that is not exported as a mesh) its transform's node.
             const MObject sInstance = sOutputDag.parent(nInstance);
-            int32_t nMesh = nodeOfPath(mayascene::MeshPathName(sInstance, sOutput.node()));
+            int32_t nMesh = NodeOfPath(mayascene::MeshPathName(sInstance, sOutput.node()));
             if (nMesh < 0)
-                nMesh = nodeOfPath(MFnDagNode(sInstance).fullPathName());
+                nMesh = NodeOfPath(MFnDagNode(sInstance).fullPathName());
             if (nMesh < 0)
             {
                 if (!m_bSelectionOnly)
@@ -115,7 +108,7 @@ bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
             for (unsigned i = 0; i < aInfluences.length() && sMissing.length() == 0; ++i)
             {
                 const MString sBonePath = aInfluences[i].fullPathName();
-                vBones.push_back(nodeOfPath(sBonePath));
+                vBones.push_back(NodeOfPath(sBonePath));
                 if (vBones.back() < 0)
                     sMissing = sBonePath;
             }

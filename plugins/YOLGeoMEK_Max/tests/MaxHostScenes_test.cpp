@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "YOLExportOptions.h"
+#include "YOLPluginViewedModel.h"
 #include "YOLTModelMEK.h"
 #include "YOLTestExportedModel.h"
 #include "MaxSceneText.h"
@@ -365,21 +366,23 @@ TEST(MaxHostScenes, a_pivoted_node_under_a_mirrored_parent_is_placed_where_the_h
             EXPECT_EQ(FinalMessage(r.sOut),
                       "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\" -> 1")
                 << r.sOut;
-            CYOLTModelMEK m;
-            ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+            plugintest::CViewedModel m;
+            std::string sError;
+            ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
+            ASSERT_EQ(m.CoordSystem(), cS);
             for (const auto &node : {std::make_pair(2, "Pivoted"), std::make_pair(3, "Child")})
             {
-                EXPECT_TRUE(yol_test::SamePlaces(yol_test::WorldPositions(m, NodeNamed(m, node.second)),
+                EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions(node.second),
                                                  maxscene::WorldPoints(sScene, node.first, 0, cS)))
                     << node.second;
-                const SMEKMesh *p = MeshOf(m, NodeNamed(m, node.second));
+                const SMEKMesh *p = MeshOf(m.Model(), NodeNamed(m.Model(), node.second));
                 ASSERT_TRUE(p);
                 EXPECT_TRUE(NormalsUpright(*p)) << node.second;
             }
             // In world space the mesh's own node is placed by the identity.
             if (!bObjectSpace)
             {
-                const YOLTMATRIXf w = m.GetWorldMatrix(*NodeNamed(m, "Pivoted"));
+                const YOLTMATRIXf w = m.World(m.NodeNamed("Pivoted"));
                 for (int i = 0; i < 16; ++i)
                     EXPECT_NEAR(w.f[i], i % 5 == 0 ? 1.0f : 0.0f, 1e-5f) << i;
             }

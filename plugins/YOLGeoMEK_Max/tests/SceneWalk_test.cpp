@@ -145,7 +145,7 @@ TEST_F(SceneWalk, transforms_are_relative_to_the_parent_and_mirrors_keep_their_s
     EXPECT_NEAR(fDeterminantSign, -1.0f, 1e-4f);
 }
 
-TEST_F(SceneWalk, every_coordinate_system_keeps_the_rotation_the_host_converts)
+TEST_F(SceneWalk, directx_inverts_every_rotation_and_opengl_keeps_the_hosts)
 {
     SMaxNode n = Node(1, "turned");
     n.sTransform.vKeys = {Key(0, Point3(1, 2, 3), QFromAngAxis(0.5f, Point3(0, 1, 0)))};
@@ -173,8 +173,12 @@ TEST_F(SceneWalk, every_coordinate_system_keeps_the_rotation_the_host_converts)
         EXPECT_NEAR(tm.vPos.x, s.vPos.x, 1e-5f);
         EXPECT_NEAR(tm.vPos.y, s.vPos.y, 1e-5f);
         EXPECT_NEAR(tm.vPos.z, s.vPos.z, 1e-5f);
-        // The matrix stays as the host delivers it, in the export's system; the rotation is its own.
-        ExpectNear(Positive(tm.qRot), RotationOf(tm.mMatrix));
+        // The matrix stays as the host delivers it, in the export's system; the rotation is its own, inverted
+        // for DirectX, whose model keeps its rotations so.
+        YOLTQUATERNIONf q = RotationOf(tm.mMatrix);
+        if (s.cS == 1)
+            q = YOLTQUATERNIONf{-q.x, -q.y, -q.z, q.w};
+        ExpectNear(Positive(tm.qRot), q);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "MayaPluginFixture.h"
 #include "MayaSceneFixture.h"
+#include "YOLPluginViewedModel.h"
 #include "YOLTModelMEK.h"
 #include "YOLTestExportedModel.h"
 #include "YOLTestProgram.h"
@@ -281,41 +282,33 @@ namespace
         return v;
     }
 
-    // The places the model and the scene give the mesh of the node.
-    void ExpectMeshInPlace(const CYOLTModelMEK &m, const std::string &sScene, const char *pszNode,
+    // The places the model, as the viewer reads it, and the scene give the mesh of the node.
+    void ExpectMeshInPlace(plugintest::CViewedModel &m, const std::string &sScene, const char *pszNode,
                            const std::string &sShapePath, bool bDirectX)
     {
-        const std::vector<YOLTVECTOR3f> vModel = yol_test::WorldPositions(m, NodeNamed(m, pszNode));
-        EXPECT_TRUE(yol_test::SamePlaces(vModel, ScenePoints(sScene, sShapePath, bDirectX))) << pszNode;
+        EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions(pszNode), ScenePoints(sScene, sShapePath, bDirectX)))
+            << pszNode;
     }
 
-    // Exports the scene with floating-point nodes in DirectX or OpenGL coordinates and reads the model back; false
-    // when that fails or the export warns of anything.
-    bool ExportWithoutWarning(const std::string &sScene, bool bDirectX, CYOLTModelMEK &m)
+    // Exports the scene with floating-point nodes in DirectX or OpenGL coordinates and reads the model back as the
+    // viewer does; false when that fails or the export warns of anything.
+    bool ExportWithoutWarning(const std::string &sScene, bool bDirectX, plugintest::CViewedModel &m,
+                              const std::string &sMore = "")
     {
         yol_test::CScratchDir dir;
-        const yol_test::SRun r = Export(dir, sScene, Options(bDirectX ? "bFixedPoint=0 cS=1" : "bFixedPoint=0"));
+        const yol_test::SRun r =
+            Export(dir, sScene, Options((bDirectX ? "bFixedPoint=0 cS=1 " : "bFixedPoint=0 ") + sMore));
         EXPECT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
         EXPECT_EQ(r.sOut.find("Warning"), std::string::npos) << r.sOut;
-        return r.nStatus == 0 && r.sOut.find("Warning") == std::string::npos &&
-               ReadExportedModel(dir / "out/scene.mek", m);
-    }
-
-    // The node's world translation in the model.
-    YOLTVECTOR3f ModelPlace(const CYOLTModelMEK &m, const char *pszNode)
-    {
-        const SMEKNode *p = NodeNamed(m, pszNode);
-        if (!p)
-            return YOLTVECTOR3f{NAN, NAN, NAN};
-        YOLTMATRIXf w;
-        m.GetWorldMatrixNoCache(w, *p);
-        return YOLTVECTOR3f{w.f[12], w.f[13], w.f[14]};
+        std::string sError;
+        EXPECT_TRUE(r.nStatus != 0 || m.Read(dir / "out/scene.mek", sError)) << sError;
+        return r.nStatus == 0 && r.sOut.find("Warning") == std::string::npos && m.CoordSystem() == (bDirectX ? 1 : 2);
     }
 
     // The name of the node's parent in the model, "-" at the top, "?" for a missing node.
     std::string ParentName(const CYOLTModelMEK &m, const char *pszNode)
     {
-        const SMEKNode *p = NodeNamed(m, pszNode);
+        const SMEKNode *p = yol_test::NodeNamed(m, pszNode);
         if (!p)
             return "?";
         return p->nParent < 0 ? "-" : m.psNodes[p->nParent].pszNodeName;
@@ -357,7 +350,7 @@ TEST(MayaHostScenes, mirrored_and_non_uniform_transforms_put_every_vertex_where_
     for (const bool bDirectX : {false, true})
     {
         SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
-        CYOLTModelMEK m;
+        plugintest::CViewedModel m;
         ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
         for (const auto &mesh : vMeshes)
             ExpectMeshInPlace(m, sScene, mesh.first.c_str(), mesh.second, bDirectX);
@@ -405,7 +398,7 @@ TEST(MayaHostScenes, every_shape_of_every_layout_is_exported_once_at_its_place)
     for (const bool bDirectX : {false, true})
     {
         SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
-        CYOLTModelMEK m;
+        plugintest::CViewedModel m;
         ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
 
         // Every shape once, under its parents.
@@ -419,11 +412,11 @@ TEST(MayaHostScenes, every_shape_of_every_layout_is_exported_once_at_its_place)
                       {"aim", "inner"}};
         for (const auto &n : aNodes)
         {
-            EXPECT_EQ(NodesNamed(m, n.pszNode), 1u) << n.pszNode;
-            EXPECT_EQ(ParentName(m, n.pszNode), n.pszParent) << n.pszNode;
+            EXPECT_EQ(NodesNamed(m.Model(), n.pszNode), 1u) << n.pszNode;
+            EXPECT_EQ(ParentName(m.Model(), n.pszNode), n.pszParent) << n.pszNode;
         }
-        EXPECT_EQ(m.nNodes, sizeof(aNodes) / sizeof(aNodes[0]) + 1); // and lone
-        EXPECT_EQ(m.nCameras, 4u);
+        EXPECT_EQ(m.Model().nNodes, sizeof(aNodes) / sizeof(aNodes[0]) + 1); // and lone
+        EXPECT_EQ(m.Model().nCameras, 4u);
 
         // Every mesh at its place.
         ExpectMeshInPlace(m, sScene, "both", "|both|bothMesh", bDirectX);
@@ -441,21 +434,19 @@ TEST(MayaHostScenes, every_shape_of_every_layout_is_exported_once_at_its_place)
         } aPlaces[] = {{"bothCam", "|both"}, {"camFirst", "|camFirst"},       {"j2", "|j1|j2"},
                        {"k2", "|k1|k2"},     {"eye", "|outer|inner|rig|eye"}, {"aim", "|outer|inner|rig|aim"}};
         for (const auto &p : aPlaces)
-            EXPECT_TRUE(yol_test::SamePlaces({ModelPlace(m, p.pszNode)}, ScenePoints(sScene, p.pszPath, bDirectX)))
+            EXPECT_TRUE(yol_test::SamePlaces({m.Place(p.pszNode)}, ScenePoints(sScene, p.pszPath, bDirectX)))
                 << p.pszNode;
-        const YOLTVECTOR3f vEye = ModelPlace(m, "eye");
+        const YOLTVECTOR3f vEye = m.Place("eye");
         EXPECT_NEAR(vEye.x, 70.0f, 1e-4f);
         EXPECT_NEAR(vEye.y, 4.0f, 1e-4f);
         EXPECT_NEAR(vEye.z, 0.0f, 1e-4f);
-        YOLTMATRIXf mShared, mLone;
-        m.GetWorldMatrixNoCache(mShared, *NodeNamed(m, "bothCam"));
-        m.GetWorldMatrixNoCache(mLone, *NodeNamed(m, "lone"));
+        const YOLTMATRIXf mShared = m.World(m.NodeNamed("bothCam")), mLone = m.World(m.NodeNamed("lone"));
         for (int i = 0; i < 16; ++i)
             EXPECT_NEAR(mShared.f[i], mLone.f[i], 1e-5f) << i;
         // The look-at camera aims at its aim.
-        const SMEKNode *pEye = NodeNamed(m, "eye");
-        ASSERT_TRUE(pEye && pEye->nObject >= 0 && uint32_t(pEye->nObject) < m.nCameras);
-        EXPECT_EQ(m.psCameras[pEye->nObject].nTarget, int32_t(NodeNamed(m, "aim") - m.psNodes));
+        const SMEKNode *pEye = NodeNamed(m.Model(), "eye");
+        ASSERT_TRUE(pEye && pEye->nObject >= 0 && uint32_t(pEye->nObject) < m.Model().nCameras);
+        EXPECT_EQ(m.Model().psCameras[pEye->nObject].nTarget, m.NodeNamed("aim"));
     }
 }
 
