@@ -429,3 +429,172 @@ TEST(MaxHostScenes, skin_weights_sum_to_one_and_faces_that_repeat_a_vertex_are_n
         EXPECT_TRUE(std::fabs(fSum - 1.0f) < 1e-5f || fSum == 0.0f) << v << " " << fSum;
     }
 }
+
+namespace
+{
+    YOLTVECTOR3f Minus(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b)
+    {
+        return YOLTVECTOR3f{a.x - b.x, a.y - b.y, a.z - b.z};
+    }
+
+    YOLTVECTOR3f Vector(const Point3 &p)
+    {
+        return YOLTVECTOR3f{p.x, p.y, p.z};
+    }
+
+    void ExpectSameDirection(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b, const std::string &sWhat)
+    {
+        const float fa = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z), fb = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
+        ASSERT_GT(fa, 0.0f) << sWhat;
+        ASSERT_GT(fb, 0.0f) << sWhat;
+        EXPECT_NEAR(a.x / fa, b.x / fb, 1e-4f) << sWhat;
+        EXPECT_NEAR(a.y / fa, b.y / fb, 1e-4f) << sWhat;
+        EXPECT_NEAR(a.z / fa, b.z / fb, 1e-4f) << sWhat;
+    }
+
+    // Exports the scene with the options and reads the model back as the viewer does; false when either fails or
+    // the export logs anything.
+    bool ExportQuietly(const std::string &sScene, const COptions &o, plugintest::CViewedModel &m)
+    {
+        yol_test::CScratchDir dir;
+        const yol_test::SRun r = Export(dir, sScene, o);
+        EXPECT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        EXPECT_EQ(FinalMessage(r.sOut), "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\" -> 1")
+            << r.sOut;
+        std::string sError;
+        const bool bRead = r.nStatus == 0 && m.Read(dir / "out/scene.mek", sError);
+        EXPECT_TRUE(bRead) << sError;
+        return bRead && m.CoordSystem() == o.cS;
+    }
+
+    // The host's cameras look down -z with y up, its lights shine down -z: the viewer's camera at the node looks
+    // and stands as the scene's does at the time, and its light shines so.
+    void ExpectCameraAsScene(plugintest::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode,
+                             float fModelFrame, TimeValue t, int cS)
+    {
+        const plugintest::SViewedCamera c = m.Camera(pszNode, fModelFrame);
+        ASSERT_TRUE(c.bFound) << pszNode;
+        Matrix3 w;
+        ASSERT_TRUE(maxscene::WorldMatrix(sScene, nId, t, cS, w));
+        const Point3 vFrom = Point3(0, 0, 0) * w;
+        const std::string sWhat = std::string(pszNode) + " at " + std::to_string(fModelFrame);
+        EXPECT_TRUE(yol_test::SamePlaces({c.vFrom}, {Vector(vFrom)})) << sWhat;
+        ExpectSameDirection(Minus(c.vTo, c.vFrom), Vector(Point3(0, 0, -1) * w - vFrom), sWhat + " looking");
+        ExpectSameDirection(c.vUp, Vector(Point3(0, 1, 0) * w - vFrom), sWhat + " up");
+    }
+
+    void ExpectLightAsScene(plugintest::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode,
+                            int cS)
+    {
+        const plugintest::SViewedLight l = m.Light(pszNode);
+        ASSERT_TRUE(l.bFound) << pszNode;
+        Matrix3 w;
+        ASSERT_TRUE(maxscene::WorldMatrix(sScene, nId, 0, cS, w));
+        ExpectSameDirection(l.vDirection, Vector(Point3(0, 0, -1) * w - Point3(0, 0, 0) * w),
+                            std::string(pszNode) + " shining");
+    }
+
+    const char kTriangle[] = R"("type": "mesh", "vertices": [[0, 0, 0], [2, 0, 0], [0, 1, 0]], "faces": [[0, 1, 2]])";
+} // namespace
+
+// A triangle turned 90 degrees, still and keyed: read as the viewer reads the model (DirectX rotations
+// conjugated), it lies where the scene has it in every coordinate system, with keys or matrices, at every frame.
+TEST(MaxHostScenes, a_turned_triangle_reads_back_where_the_scene_has_it_in_every_coordinate_system)
+{
+    const std::string sScene =
+        Scene(Node(1, "Still", kTriangle, R"(, "keys": [{"time": 0, "position": [1, 0, 0], "rotation": [1, 0, 0, 90]}])") +
+                  "," +
+                  Node(2, "Turning", kTriangle,
+                       R"(, "keys": [{"time": 0, "rotation": [0, 0, 1, 0]}, {"time": 320, "position": [0, 0, 4], "rotation": [0, 0, 1, 90]}])"),
+              R"("start": 0, "end": 320, )");
+    for (int cS = 0; cS <= 2; ++cS)
+        for (const bool bMatrices : {false, true})
+        {
+            SCOPED_TRACE("cS=" + std::to_string(cS) + (bMatrices ? " matrices" : " keys"));
+            COptions o;
+            o.cS = cS;
+            o.exportControllers = true;
+            o.exportMatrices = bMatrices;
+            plugintest::CViewedModel m;
+            ASSERT_TRUE(ExportQuietly(sScene, o, m));
+            EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("Still"), maxscene::WorldPoints(sScene, 1, 0, cS)));
+            for (int nFrame = 0; nFrame < 2; ++nFrame)
+                EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("Turning", float(nFrame)),
+                                                 maxscene::WorldPoints(sScene, 2, 160 * nFrame, cS)))
+                    << nFrame;
+        }
+}
+
+// A camera at z = 5, a tilted keyed one, one below a turned and scaled group with a mesh below it, a sun and a
+// spot: the viewer looks through each camera as the scene does, each light shines as in the scene, and the mesh
+// below the camera stays in place, in every coordinate system (the host's own too), with keys or matrices.
+TEST(MaxHostScenes, cameras_look_and_lights_shine_where_the_scene_has_them_in_every_coordinate_system)
+{
+    const std::string sScene = Scene(
+        Node(1, "Eye", R"("type": "camera", "fov": 45)", R"(, "keys": [{"time": 0, "position": [0, 0, 5]}])") + "," +
+            Node(2, "Tilted", R"("type": "camera", "fov": 45)",
+                 R"(, "keys": [{"time": 0, "position": [0, -5, 5], "rotation": [1, 0, 0, 45]},
+                               {"time": 320, "position": [2, -5, 5], "rotation": [1, 0, 0, 60]}])") +
+            "," +
+            Node(3, "Rig", "",
+                 R"(, "keys": [{"time": 0, "position": [4, 0, 0], "rotation": [0, 0, 1, 30], "scale": [2, 2, 2]}])") +
+            "," +
+            Node(4, "Held", R"("type": "camera", "fov": 45)",
+                 R"(, "parent": 3, "keys": [{"time": 0, "position": [0, 1, 3], "rotation": [1, 1, 0, 20]}])") +
+            "," + Node(5, "Prop", kTriangle, R"(, "parent": 4, "keys": [{"time": 0, "position": [0, 0, -3]}])") + "," +
+            Node(6, "Sun", R"("type": "light", "lightType": 2, "colour": [1, 1, 1])",
+                 R"(, "keys": [{"time": 0, "position": [0, 0, 10]}])") +
+            "," +
+            Node(7, "Spot", R"("type": "light", "lightType": 3, "colour": [1, 1, 1], "falloff": 30)",
+                 R"(, "keys": [{"time": 0, "position": [3, 4, 2], "rotation": [0, 1, 0, 30]}])"),
+        R"("start": 0, "end": 320, )");
+    for (int cS = 0; cS <= 2; ++cS)
+        for (const bool bMatrices : {false, true})
+        {
+            SCOPED_TRACE("cS=" + std::to_string(cS) + (bMatrices ? " matrices" : " keys"));
+            COptions o;
+            o.cS = cS;
+            o.exportControllers = true;
+            o.exportMatrices = bMatrices;
+            plugintest::CViewedModel m;
+            ASSERT_TRUE(ExportQuietly(sScene, o, m));
+            ExpectCameraAsScene(m, sScene, 1, "Eye", 0.0f, 0, cS);
+            ExpectCameraAsScene(m, sScene, 2, "Tilted", 0.0f, 0, cS);
+            ExpectCameraAsScene(m, sScene, 2, "Tilted", 1.0f, 160, cS);
+            ExpectCameraAsScene(m, sScene, 4, "Held", 0.0f, 0, cS);
+            EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("Prop"), maxscene::WorldPoints(sScene, 5, 0, cS)));
+            ExpectLightAsScene(m, sScene, 6, "Sun", cS);
+            ExpectLightAsScene(m, sScene, 7, "Spot", cS);
+
+            // The camera at z = 5 looks at the origin, the sun shines down: -z in the host's system, -y in the others.
+            const plugintest::SViewedCamera c = m.Camera("Eye");
+            ExpectSameDirection(Minus(c.vTo, c.vFrom), YOLTVECTOR3f{-c.vFrom.x, -c.vFrom.y, -c.vFrom.z}, "Eye");
+            ExpectSameDirection(m.Light("Sun").vDirection, cS == 0 ? YOLTVECTOR3f{0, 0, -1} : YOLTVECTOR3f{0, -1, 0},
+                                "Sun");
+        }
+}
+
+// Every triangle turns about its normals as in the host: by the right hand in each coordinate system's own
+// numbers (DirectX's mirror trades two corners), as the Maya exporter's do.
+TEST(MaxHostScenes, triangles_turn_about_their_normals_in_every_coordinate_system)
+{
+    const std::string sScene = Scene(Node(1, "Tetra", kTetra));
+    for (int cS = 0; cS <= 2; ++cS)
+    {
+        SCOPED_TRACE("cS=" + std::to_string(cS));
+        COptions o;
+        o.cS = cS;
+        plugintest::CViewedModel m;
+        ASSERT_TRUE(ExportQuietly(sScene, o, m));
+        const std::vector<plugintest::SViewedFace> vFaces = m.Faces("Tetra");
+        ASSERT_EQ(vFaces.size(), 4u);
+        for (const plugintest::SViewedFace &f : vFaces)
+        {
+            ASSERT_TRUE(f.bNormals);
+            const YOLTVECTOR3f a = Minus(f.avCorner[1], f.avCorner[0]), b = Minus(f.avCorner[2], f.avCorner[0]);
+            const YOLTVECTOR3f n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+            for (const YOLTVECTOR3f &v : f.avNormal)
+                EXPECT_GT(n.x * v.x + n.y * v.y + n.z * v.z, 0.0f);
+        }
+    }
+}

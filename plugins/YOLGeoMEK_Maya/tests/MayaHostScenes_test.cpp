@@ -5,9 +5,11 @@
 // transforms, and the layouts of shapes, joints and look-at groups an artist makes.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include "MayaPluginFixture.h"
 #include "MayaSceneFixture.h"
@@ -483,5 +485,203 @@ TEST(MayaHostScenes, skin_weights_sum_to_one_and_vertices_without_weight_are_cou
         for (uint32_t i = 0; i < p->sBoneWeight.nComponents; ++i)
             fSum += w[i];
         EXPECT_TRUE(std::fabs(fSum - 1.0f) < 1e-5f || fSum == 0.0f) << v << " " << fSum;
+    }
+}
+
+namespace
+{
+    // Where the scene puts the point p of the node at the path, at the frame.
+    YOLTVECTOR3f SceneAt(const std::string &sScene, const std::string &sPath, double fFrame, const TMayaVec3 &p)
+    {
+        CMayaScene scene;
+        std::map<std::string, std::string> vars;
+        std::string sError;
+        std::vector<int> vPath;
+        if (!ReadMayaSceneText(sScene, "scene", scene, vars, sError) || !scene.FindPath(sPath, vPath))
+            return YOLTVECTOR3f{NAN, NAN, NAN};
+        scene.Time().fCurrent = fFrame;
+        return ScenePlace(scene, vPath, p);
+    }
+
+    YOLTVECTOR3f Minus(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b)
+    {
+        return YOLTVECTOR3f{a.x - b.x, a.y - b.y, a.z - b.z};
+    }
+
+    YOLTVECTOR3f Unit(const YOLTVECTOR3f &v)
+    {
+        const float f = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        return f > 0.0f ? YOLTVECTOR3f{v.x / f, v.y / f, v.z / f} : v;
+    }
+
+    YOLTVECTOR3f MirroredIf(bool bDirectX, const YOLTVECTOR3f &v)
+    {
+        return YOLTVECTOR3f{v.x, v.y, bDirectX ? -v.z : v.z};
+    }
+
+    void ExpectSameDirection(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b, const std::string &sWhat)
+    {
+        const YOLTVECTOR3f u = Unit(a), v = Unit(b);
+        EXPECT_NEAR(u.x, v.x, 1e-4f) << sWhat;
+        EXPECT_NEAR(u.y, v.y, 1e-4f) << sWhat;
+        EXPECT_NEAR(u.z, v.z, 1e-4f) << sWhat;
+    }
+
+    // Maya's cameras look down -z with y up, its directional and spot lights shine down -z: the viewer's camera
+    // at the node looks and stands, and its light shines, as the scene's, at the scene's frame (mirrored in z for
+    // DirectX).
+    void ExpectCameraAsScene(plugintest::CViewedModel &m, const std::string &sScene, const char *pszNode,
+                             const std::string &sPath, float fModelFrame, double fSceneFrame, bool bDirectX)
+    {
+        const plugintest::SViewedCamera c = m.Camera(pszNode, fModelFrame);
+        ASSERT_TRUE(c.bFound) << pszNode;
+        const YOLTVECTOR3f vFrom = SceneAt(sScene, sPath, fSceneFrame, {0, 0, 0});
+        const YOLTVECTOR3f vLook = Minus(SceneAt(sScene, sPath, fSceneFrame, {0, 0, -1}), vFrom);
+        const YOLTVECTOR3f vUp = Minus(SceneAt(sScene, sPath, fSceneFrame, {0, 1, 0}), vFrom);
+        const std::string sWhat = std::string(pszNode) + " at " + std::to_string(fModelFrame);
+        EXPECT_TRUE(yol_test::SamePlaces({c.vFrom}, {MirroredIf(bDirectX, vFrom)})) << sWhat;
+        ExpectSameDirection(Minus(c.vTo, c.vFrom), MirroredIf(bDirectX, vLook), sWhat + " looking");
+        ExpectSameDirection(c.vUp, MirroredIf(bDirectX, vUp), sWhat + " up");
+    }
+
+    void ExpectLightAsScene(plugintest::CViewedModel &m, const std::string &sScene, const char *pszNode,
+                            const std::string &sPath, bool bDirectX)
+    {
+        const plugintest::SViewedLight l = m.Light(pszNode);
+        ASSERT_TRUE(l.bFound) << pszNode;
+        const YOLTVECTOR3f vFrom = SceneAt(sScene, sPath, 1.0, {0, 0, 0});
+        ExpectSameDirection(l.vDirection, MirroredIf(bDirectX, Minus(SceneAt(sScene, sPath, 1.0, {0, 0, -1}), vFrom)),
+                            std::string(pszNode) + " shining");
+    }
+} // namespace
+
+// A triangle turned 90 degrees, still and keyed: read as the viewer reads the model (DirectX rotations
+// conjugated), it lies where the scene has it, in both coordinate systems, with keys or matrices, at every frame.
+TEST(MayaHostScenes, a_turned_triangle_reads_back_where_the_scene_has_it_in_both_coordinate_systems)
+{
+    const std::string kTriangle = R"(, "points": [[0, 0, 0], [2, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]])";
+    const std::string sScene =
+        Scene(DagNode("still", "transform", "", R"(, "rotate": [90, 0, 0], "translate": [1, 0, 0])") + "," +
+                  DagNode("stillShape", "mesh", "|still", kTriangle) + "," +
+                  DagNode("turning", "transform", "",
+                          R"(, "keys": {"rotate": [[1, 0, 0, 0], [3, 0, 90, 0]], "translate": [[1, 0, 0, 0], [3, 0, 0, 4]]})") +
+                  "," + DagNode("turningShape", "mesh", "|turning", kTriangle),
+              R"(, "time": {"min": 1, "max": 3})");
+    for (const bool bDirectX : {false, true})
+        for (const char *pszMore : {"exportControllers=1", "exportControllers=1 exportMatrices=1"})
+        {
+            SCOPED_TRACE(std::string(bDirectX ? "DirectX " : "OpenGL ") + pszMore);
+            plugintest::CViewedModel m;
+            ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m, pszMore));
+            ExpectMeshInPlace(m, sScene, "still", "|still|stillShape", bDirectX);
+            // Frames 1 and 2 of the scene are the model's 0 and 1 (the viewer shows no frame past the last but
+            // one as its own).
+            for (int nFrame = 0; nFrame < 2; ++nFrame)
+            {
+                std::vector<YOLTVECTOR3f> vScene;
+                for (const TMayaVec3 &p : {TMayaVec3{0, 0, 0}, TMayaVec3{2, 0, 0}, TMayaVec3{0, 1, 0}})
+                    vScene.push_back(MirroredIf(bDirectX, SceneAt(sScene, "|turning", 1.0 + nFrame, p)));
+                EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("turning", float(nFrame)), vScene)) << nFrame;
+            }
+        }
+}
+
+// A camera at z = 5, one tilted and keyed, one below a turned, scaled group, a sun and a spot shining down: the
+// viewer looks through each camera as the scene does and each light shines as in the scene, in both coordinate
+// systems, with keys or matrices.
+TEST(MayaHostScenes, cameras_look_and_lights_shine_where_the_scene_has_them_in_both_coordinate_systems)
+{
+    const std::string sScene = Scene(
+        DagNode("eye", "transform", "", R"(, "translate": [0, 0, 5])") + "," + DagNode("eyeShape", "camera", "|eye") +
+            "," +
+            DagNode("tilted", "transform", "",
+                    R"(, "keys": {"rotate": [[1, -45, 0, 0], [3, -45, 60, 0]], "translate": [[1, 0, 5, 5], [3, 2, 5, 5]]})") +
+            "," + DagNode("tiltedShape", "camera", "|tilted") + "," +
+            DagNode("rig", "transform", "", R"(, "rotate": [0, 30, 0], "scale": [2, 2, 2], "translate": [4, 0, 0])") +
+            "," + DagNode("held", "transform", "|rig", R"(, "rotate": [10, 20, 0], "translate": [0, 1, 3])") + "," +
+            DagNode("heldShape", "camera", "|rig|held") + "," +
+            DagNode("sun", "transform", "", R"(, "rotate": [-90, 0, 0], "translate": [0, 10, 0])") + "," +
+            DagNode("sunShape", "directionalLight", "|sun") + "," +
+            DagNode("spot", "transform", "", R"(, "rotate": [-90, 0, 0], "translate": [3, 4, 0])") + "," +
+            DagNode("spotShape", "spotLight", "|spot"),
+        R"(, "time": {"min": 1, "max": 3})");
+    for (const bool bDirectX : {false, true})
+        for (const char *pszMore : {"exportControllers=1", "exportControllers=1 exportMatrices=1"})
+        {
+            SCOPED_TRACE(std::string(bDirectX ? "DirectX " : "OpenGL ") + pszMore);
+            plugintest::CViewedModel m;
+            ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m, pszMore));
+            ExpectCameraAsScene(m, sScene, "eye", "|eye", 0.0f, 1.0, bDirectX);
+            ExpectCameraAsScene(m, sScene, "held", "|rig|held", 0.0f, 1.0, bDirectX);
+            ExpectCameraAsScene(m, sScene, "tilted", "|tilted", 0.0f, 1.0, bDirectX);
+            ExpectCameraAsScene(m, sScene, "tilted", "|tilted", 1.0f, 2.0, bDirectX);
+            ExpectLightAsScene(m, sScene, "sun", "|sun", bDirectX);
+            ExpectLightAsScene(m, sScene, "spot", "|spot", bDirectX);
+
+            // The camera at z = 5 looks at the origin; the sun shines down.
+            const plugintest::SViewedCamera c = m.Camera("eye");
+            ExpectSameDirection(Minus(c.vTo, c.vFrom), YOLTVECTOR3f{-c.vFrom.x, -c.vFrom.y, -c.vFrom.z}, "eye");
+            EXPECT_NEAR(std::fabs(c.vFrom.z), 5.0f, 1e-5f);
+            ExpectSameDirection(m.Light("sun").vDirection, YOLTVECTOR3f{0, -1, 0}, "sun");
+        }
+}
+
+// A node scaled 0.01 and turned (30, 40, 50), with a child: every vertex of both within 1e-4 of the scene, no
+// warning, in both coordinate systems.
+TEST(MayaHostScenes, a_node_scaled_a_hundredth_puts_its_vertices_and_its_childs_in_place)
+{
+    const std::string sTetra = std::string(", ") + kTetra;
+    const std::string sScene = Scene(
+        DagNode("tiny", "transform", "", R"(, "scale": [0.01, 0.01, 0.01], "rotate": [30, 40, 50], "translate": [1, 2, 3])") +
+        "," + DagNode("tinyShape", "mesh", "|tiny", sTetra) + "," +
+        DagNode("child", "transform", "|tiny", R"(, "rotate": [0, 0, 20], "translate": [40, 0, 0])") + "," +
+        DagNode("childShape", "mesh", "|tiny|child", sTetra));
+    for (const bool bDirectX : {false, true})
+    {
+        SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
+        plugintest::CViewedModel m;
+        ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
+        for (const auto &mesh : {std::make_pair("tiny", "|tiny|tinyShape"), std::make_pair("child", "|tiny|child|childShape")})
+        {
+            const std::vector<YOLTVECTOR3f> vModel = m.WorldPositions(mesh.first),
+                                            vScene = ScenePoints(sScene, mesh.second, bDirectX);
+            ASSERT_FALSE(vModel.empty()) << mesh.first;
+            // Every vertex of either has one of the other within 1e-4, in absolute terms.
+            const auto nearest = [](const YOLTVECTOR3f &p, const std::vector<YOLTVECTOR3f> &v)
+            {
+                float f = INFINITY;
+                for (const YOLTVECTOR3f &q : v)
+                    f = std::min(f, std::max({std::fabs(p.x - q.x), std::fabs(p.y - q.y), std::fabs(p.z - q.z)}));
+                return f;
+            };
+            for (const YOLTVECTOR3f &p : vScene)
+                EXPECT_LE(nearest(p, vModel), 1e-4f) << mesh.first;
+            for (const YOLTVECTOR3f &p : vModel)
+                EXPECT_LE(nearest(p, vScene), 1e-4f) << mesh.first;
+        }
+    }
+}
+
+// Every triangle turns about its normals as in the scene: by the right hand in each coordinate system's own
+// numbers (DirectX's mirror trades two corners), as the 3ds Max exporter's do.
+TEST(MayaHostScenes, triangles_turn_about_their_normals_in_both_coordinate_systems)
+{
+    const std::string sScene = Scene(Transform("tetra") + "," + DagNode("tetraShape", "mesh", "|tetra",
+                                                                          std::string(", ") + kTetra));
+    for (const bool bDirectX : {false, true})
+    {
+        SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
+        plugintest::CViewedModel m;
+        ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
+        const std::vector<plugintest::SViewedFace> vFaces = m.Faces("tetra");
+        ASSERT_EQ(vFaces.size(), 4u);
+        for (const plugintest::SViewedFace &f : vFaces)
+        {
+            ASSERT_TRUE(f.bNormals);
+            const YOLTVECTOR3f a = Minus(f.avCorner[1], f.avCorner[0]), b = Minus(f.avCorner[2], f.avCorner[0]);
+            const YOLTVECTOR3f n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+            for (const YOLTVECTOR3f &v : f.avNormal)
+                EXPECT_GT(n.x * v.x + n.y * v.y + n.z * v.z, 0.0f);
+        }
     }
 }
