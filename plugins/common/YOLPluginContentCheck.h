@@ -25,6 +25,9 @@ using PluginSkinVertexOf = std::function<int64_t(const CNode &, size_t)>;
 // reason:
 // - a node whose static transform, animation samples, camera or light values hold a number that is not finite
 //   is left out, with the nodes below it (parents come before their children in the content);
+// - with fixed point (bFixedPoint), a node whose transform (as the options store it: matrices, or positions
+//   and scales), camera near or far distance or field of view holds a value 16.16 cannot hold is named; the
+//   model file writes the nearest value it holds;
 // - a mesh (or a bone showing geometry) whose positions, normals, colours or texture coordinates hold one keeps
 //   its node, without geometry;
 // - the faces of a mesh (or of a bone showing geometry) that name one position twice, which the back end leaves

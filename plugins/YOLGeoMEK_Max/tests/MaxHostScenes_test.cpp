@@ -598,3 +598,28 @@ TEST(MaxHostScenes, triangles_turn_about_their_normals_in_every_coordinate_syste
         }
     }
 }
+
+// With fixed point a node at 40,000 cannot be held: the final message names it as the host does, the export
+// completes, and the node within the range stays where the scene has it.
+TEST(MaxHostScenes, a_node_beyond_the_fixed_point_range_is_named)
+{
+    COptions o;
+    o.bFixedPoint = true;
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r =
+        Export(dir,
+               Scene(Node(1, "Far Box", kQuad, R"(, "keys": [{"time": 0, "position": [40000, 0, 0]}])") + "," +
+                     Node(2, "Near", kQuad, R"(, "keys": [{"time": 0, "position": [30000, 0, 0]}])")),
+               o);
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(FinalMessage(r.sOut),
+              "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\\n\\nConsole log:\\nWarning: "
+              "'Far Box' is not in place: 40000, a value of its transform, camera or light, is outside the "
+              "fixed-point range of -32768 to 32768 and is written as the nearest value that range holds. Export in "
+              "floating point to keep it.\\n\" -> 1")
+        << r.sOut;
+    plugintest::CViewedModel m;
+    std::string sError;
+    ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
+    EXPECT_NEAR(m.Place("Near").x, 30000.0f, 1e-3f);
+}

@@ -685,3 +685,24 @@ TEST(MayaHostScenes, triangles_turn_about_their_normals_in_both_coordinate_syste
         }
     }
 }
+
+// Fixed point, the options window's default, cannot hold a node at 40,000: the node is named in a warning, the
+// export goes on, and the node within the range stays where the scene has it.
+TEST(MayaHostScenes, a_node_beyond_the_fixed_point_range_is_named)
+{
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = Export(
+        dir, Scene(Mesh("far", kQuad, R"(, "translate": [40000, 0, 0])") + "," + Mesh("near", kQuad, R"(, "translate": [30000, 0, 0])")),
+        Options(""));
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(Occurrences(r.sOut, "Warning: 'far' is not in place: 40000, a value of its transform, camera or light, "
+                                  "is outside the fixed-point range of -32768 to 32768 and is written as the nearest "
+                                  "value that range holds. Export in floating point to keep it.\n"),
+              1u)
+        << r.sOut;
+    EXPECT_EQ(Occurrences(r.sOut, "Warning"), 1u) << r.sOut;
+    plugintest::CViewedModel m;
+    std::string sError;
+    ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
+    EXPECT_NEAR(m.Place("near").x, 30000.0f, 1e-3f);
+}
