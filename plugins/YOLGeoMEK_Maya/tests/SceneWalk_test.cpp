@@ -4,6 +4,9 @@
 
 #include "MayaSceneDetail.h"
 #include "MayaSceneFixture.h"
+#include "YOLPluginSmallStack.h"
+#include "YOLPluginViewedModel.h"
+#include "YOLTestExportedModel.h"
 
 namespace
 {
@@ -460,4 +463,42 @@ TEST_F(MayaSceneTest, animation_samples_every_frame_of_the_playback_range)
     EXPECT_EQ(s.sContent.nLastFrame, 0);
     EXPECT_TRUE(NodeNamed(s.sContent, "mover")->vAnim.empty());
     EXPECT_FLOAT_EQ(NodeNamed(s.sContent, "mover")->sTM.vPos.x, 8.0f);
+}
+
+// A chain of 20,000 transforms, a mesh at its end, exports on a stack of 1 MB (ulimit -s 1024): every level a node
+// below the one before, the mesh where the scene has it as the viewer reads the model.
+TEST_F(MayaSceneTest, a_chain_of_twenty_thousand_levels_exports_on_a_small_stack)
+{
+    const int kLevels = 20000;
+    CMayaScene &scene = CMayaHost::Get().Scene();
+    scene.Clear();
+    int nParent = -1;
+    for (int i = 0; i < kLevels; ++i)
+    {
+        nParent = scene.AddNode("n" + std::to_string(i), "transform", nParent);
+        ASSERT_GE(nParent, 0);
+        scene.Node(nParent).sTransform.sTranslate.vValue = {0.5, 0.0, 0.0};
+    }
+    const int nMesh = scene.AddNode("tip", "mesh", nParent);
+    ASSERT_GE(nMesh, 0);
+    scene.Node(nMesh).sMesh.vPoints = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    scene.Node(nMesh).sMesh.AddPolygon({0, 1, 2});
+
+    yol_test::CScratchDir dir;
+    MArgList sArgs;
+    sArgs.addArg(MString(dir / "out.mek"));
+    sArgs.addArg(MString("bFixedPoint=0"));
+    sArgs.addArg(MString("5"));
+    bool bOk = false;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(plugintest::RunOnStack(size_t(1) << 20, [&]() { bOk = bool(MayaExportCommand().doIt(sArgs)); }));
+    const std::string sOut = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(bOk) << sOut;
+
+    plugintest::CViewedModel m;
+    std::string sError;
+    ASSERT_TRUE(m.Read(dir / "out.mek", sError)) << sError;
+    EXPECT_EQ(m.Model().nNodes, uint32_t(kLevels));
+    EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("n19999"),
+                                     {{10000.0f, 0.0f, 0.0f}, {10001.0f, 0.0f, 0.0f}, {10000.0f, 1.0f, 0.0f}}));
 }
