@@ -32,7 +32,8 @@ namespace
     // In dir, with the options in cfg/: maxhost --igame-version 8.0.1.24 --plugin YOLGeoMEK --scene scene.json
     // --export out/<sOutput> --suppress-prompts --ticks 0,0 [more]
     yol_test::SRun Export(const yol_test::CScratchDir &dir, const std::string &sScene, COptions o,
-                          const std::string &sOutput = "scene.mek", const std::vector<std::string> &vMore = {})
+                          const std::string &sOutput = "scene.mek", const std::vector<std::string> &vMore = {},
+                          const std::vector<std::pair<std::string, std::string>> &vEnv = {})
     {
         mkdir((dir / "cfg").c_str(), 0755);
         mkdir((dir / "out").c_str(), 0755);
@@ -42,7 +43,7 @@ namespace
             "--igame-version", "8.0.1.24",       "--plugin",           "YOLGeoMEK", "--scene", dir / "scene.json",
             "--export",        "out/" + sOutput, "--suppress-prompts", "--ticks",   "0,0"};
         v.insert(v.end(), vMore.begin(), vMore.end());
-        return yol_test::RunProgram(YOL_MAX_HARNESS, v, {dir.Path(), {}, ""});
+        return yol_test::RunProgram(YOL_MAX_HARNESS, v, {dir.Path(), vEnv, ""});
     }
 
     // The final message box's text as maxhost prints it, or empty.
@@ -622,4 +623,33 @@ TEST(MaxHostScenes, a_node_beyond_the_fixed_point_range_is_named)
     std::string sError;
     ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
     EXPECT_NEAR(m.Place("Near").x, 30000.0f, 1e-3f);
+}
+
+// 300 animated nodes over 100,000 frames need about 7 GB: with 4 GB left to it the export ends at once with a
+// message that says so in the final box, 3ds Max goes on (DoExport returns), and the model file there stays as it
+// was.
+TEST(MaxHostScenes, an_export_without_the_memory_for_its_animation_says_so_and_max_goes_on)
+{
+    std::string sNodes;
+    for (int i = 0; i < 300; ++i)
+        sNodes += std::string(i ? "," : "") +
+                  Node(i + 1, "n" + std::to_string(i), "",
+                       R"(, "keys": [{"time": 0}, {"time": 15999840, "position": [1, 0, 0]}])");
+    COptions o;
+    o.exportControllers = true;
+    yol_test::CScratchDir dir;
+    mkdir((dir / "out").c_str(), 0755);
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "out/scene.mek", "an earlier model"));
+    // A sanitizer's allocator answers a failed allocation as the system's does.
+    const char *pszAsan = getenv("ASAN_OPTIONS");
+    const yol_test::SRun r =
+        Export(dir, Scene(sNodes, R"("start": 0, "end": 15999840, )"), o, "scene.mek", {"--memory", "4096"},
+               {{"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":allocator_may_return_null=1"}});
+    EXPECT_EQ(r.nStatus, 1) << r.sOut << r.sErr;
+    EXPECT_EQ(FinalMessage(r.sOut), "maxhost: message box \"YOLGeoMEK: export failed\": \"Time: 0.000000s\\n\\nConsole "
+                                    "log:\\nError: Not enough memory for 100000 frames of 300 nodes; nothing is "
+                                    "written.\\nFile not written - scene processing for export failed.\\n\" -> 1")
+        << r.sOut;
+    EXPECT_NE(r.sOut.find("maxhost: DoExport 1\n"), std::string::npos) << r.sOut;
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "out/scene.mek"), "an earlier model");
 }

@@ -706,3 +706,31 @@ TEST(MayaHostScenes, a_node_beyond_the_fixed_point_range_is_named)
     ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
     EXPECT_NEAR(m.Place("near").x, 30000.0f, 1e-3f);
 }
+
+// 300 animated nodes over 100,000 frames need about 7 GB: with 4 GB left to it the export ends at once with a
+// message that says so, Maya goes on (the plug-in unloads as ever), and the model file there stays as it was.
+TEST(MayaHostScenes, an_export_without_the_memory_for_its_animation_says_so_and_maya_goes_on)
+{
+    std::string sNodes;
+    for (int i = 0; i < 300; ++i)
+        sNodes += std::string(i ? "," : "") +
+                  Transform("n" + std::to_string(i), R"(, "keys": {"translate": [[1, 0, 0, 0], [100000, 1, 0, 0]]})") +
+                  "," + DagNode("n" + std::to_string(i) + "Shape", "locator", "|n" + std::to_string(i));
+    yol_test::CScratchDir dir;
+    mkdir((dir / "out").c_str(), 0755);
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "out/scene.mek", "an earlier model"));
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "scene.json", Scene(sNodes, R"(, "time": {"min": 1, "max": 100000})")));
+    // A sanitizer's allocator answers a failed allocation as the system's does.
+    const char *pszAsan = getenv("ASAN_OPTIONS");
+    const yol_test::SRun r = yol_test::RunProgram(
+        YOL_MAYA_HARNESS,
+        {"--build", "2009", "--scene", dir / "scene.json", "--memory", "4096", "--execute", "out/scene.mek",
+         Options("exportControllers=1"), "5"},
+        {dir.Path(), {{"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":allocator_may_return_null=1"}}, ""});
+    EXPECT_EQ(r.nStatus, 1) << r.sOut << r.sErr;
+    EXPECT_EQ(Occurrences(r.sOut, "Error: Not enough memory for 100000 frames of 300 nodes; nothing is written.\n"), 1u)
+        << r.sOut;
+    EXPECT_NE(r.sOut.find("mayahost: command \"YOLGeoMEK_Execute\" failed\n"), std::string::npos) << r.sOut;
+    EXPECT_NE(r.sOut.find("mayahost: uninitializePlugin kSuccess\n"), std::string::npos) << r.sOut;
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "out/scene.mek"), "an earlier model");
+}

@@ -23,6 +23,7 @@
 #include "YOLWin32Host.h"
 #include "YOLWin32Process.h"
 #include "max/ClassDesc.h"
+#include "YOLHostMemory.h"
 #include "YOLTSignals.h"
 #include "YOLTStandardStreams.h"
 
@@ -30,12 +31,14 @@ namespace
 {
     const char kUsage[] =
         "Usage: maxhost [--igame-version A.B.C.D|none] --plugin NAME|FILE [--scene FILE.json] [--cfg-dir DIR]\n"
+        "               [--memory MB]\n"
         "               [--export FILE [--selected] [--suppress-prompts|--silent] [--dialog SCRIPT]...\n"
         "                [--answers ANSWER,...] [--ticks N,...] [--cancel-at N] [--local-time YYYY-MM-DDTHH:MM]]\n"
         "  --igame-version  the file version of igame.dll (default: none, no version resource)\n"
         "  --plugin         NAME loads NAME.dle from the folder of maxhost; a path loads that module\n"
         "  --scene          reads the scene from a scene file (default: an empty scene)\n"
         "  --cfg-dir        the plug-in configuration folder (default: cfg)\n"
+        "  --memory         leaves the plug-in MB megabytes more memory than the loaded host has mapped\n"
         "  --export         runs the first scene exporter's DoExport on FILE\n"
         "  --selected       exports the selection only\n"
         "  --suppress-prompts  asks DoExport not to prompt (--silent: the same)\n"
@@ -55,6 +58,7 @@ namespace
     const int kStepFailed = 1;
     const int kCannotRun = 2;
 
+
     // The plug-in configuration folder the host uses without --cfg-dir; made when an export needs it.
     const char kDefaultCfgDir[] = "cfg";
 
@@ -69,6 +73,7 @@ namespace
         std::string sModule;
         std::string sScene;
         std::string sCfgDir;
+        uint64_t nMemory = 0; // megabytes; 0: no limit
         std::string sExport;
         bool bExport = false;
         bool bSelected = false;
@@ -204,6 +209,11 @@ namespace
                 a.sScene = sValue;
             else if (s == "--cfg-dir")
                 a.sCfgDir = sValue;
+            else if (s == "--memory")
+            {
+                if (!yolhost::ParseMegabytes(sValue, a.nMemory))
+                    return false;
+            }
             else if (s == "--export")
             {
                 a.bExport = true;
@@ -533,6 +543,17 @@ static int RunHost(int argc, char **argv)
         return kCannotRun;
     }
     printf("maxhost: loaded %s\n", a.sModule.c_str());
+    if (a.nMemory != 0)
+    {
+        std::string sError;
+        if (!yolhost::LimitMoreMemory(a.nMemory, sError))
+        {
+            fprintf(stderr, "maxhost: %s\n", sError.c_str());
+            FreeLibrary(hModule);
+            return kCannotRun;
+        }
+        printf("maxhost: %llu MB of memory left to the plug-in\n", static_cast<unsigned long long>(a.nMemory));
+    }
     printer.Print();
     if (pfnBuild)
         printf("maxhost: build %s\n", Text(pfnBuild()).c_str());
