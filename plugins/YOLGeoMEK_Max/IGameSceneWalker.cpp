@@ -174,8 +174,6 @@ namespace YOLGEOMEK_NAMESPACE
                            : ExportNodeName(sNode.GetName()).c_str();
         node().nId = sNode.GetNodeID();
         m_HostNames[node().nId] = sNode.GetName() ? sNode.GetName() : "";
-        if (IGameNode *pParent = sNode.GetNodeParent())
-            node().nParentId = pParent->GetNodeID();
         if (sNode.GetMaterialIndex() != -1)
             node().nMaterial = sNode.GetMaterialIndex();
 
@@ -224,6 +222,8 @@ namespace YOLGEOMEK_NAMESPACE
                 break;
             default: break; // splines and other objects are not exported: a plain node
         }
+        if (IGameNode *pParent = ModelParent(sNode))
+            node().nParentId = pParent->GetNodeID();
         bool bPlaced = SampleTransform(sNode, node().sTM, m_tStatic);
 
         // Per-frame transforms.
@@ -267,6 +267,16 @@ namespace YOLGEOMEK_NAMESPACE
                 m_vPending.push_back(pChild);
     }
 
+    IGameNode *CSceneWalker::ModelParent(IGameNode &sNode) const
+    {
+        if (m_WorldSpace.count(sNode.GetNodeID()))
+            return nullptr;
+        IGameNode *p = sNode.GetNodeParent();
+        while (p && m_WorldSpace.count(p->GetNodeID()))
+            p = p->GetNodeParent();
+        return p;
+    }
+
     Matrix3 CSceneWalker::ExportedWorldTM(IGameNode &sNode, TimeValue t) const
     {
         const int32_t nId = sNode.GetNodeID();
@@ -289,7 +299,7 @@ namespace YOLGEOMEK_NAMESPACE
     {
         // The world matrix, relative to the parent's at the same time, both as the model places them.
         Matrix3 m = ExportedWorldTM(sNode, t);
-        if (IGameNode *pParent = sNode.GetNodeParent())
+        if (IGameNode *pParent = ModelParent(sNode))
             m = m * Inverse(ExportedWorldTM(*pParent, t));
 
         // Decomposition, the stretch rotation as axis and angle. The conversion manager has put the matrix in

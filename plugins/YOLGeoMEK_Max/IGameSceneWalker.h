@@ -44,6 +44,10 @@ namespace YOLGEOMEK_NAMESPACE
         // The node's transform at time t, relative to its parent, as the model places them (ExportedWorldTM).
         // False when scale x rotation x translation cannot make it (a shear).
         bool SampleTransform(IGameNode &sNode, SNodeTM &sTM, TimeValue t) const;
+        // The node the model places the node below: none for a mesh in world space, which stands at the identity
+        // (a parent could hold it there only where scale x rotation x translation can undo the parent), else the
+        // nearest ancestor that is not such a mesh.
+        IGameNode *ModelParent(IGameNode &sNode) const;
         // The node's world matrix as the model places it: the identity for a mesh in world space, else the
         // host's (a camera's or light's in the host's own system turned to look as the model's do).
         Matrix3 ExportedWorldTM(IGameNode &sNode, TimeValue t) const;

@@ -28,15 +28,19 @@ namespace
 
     // The positive weights, at most kPluginMaxInfluences of them: a heavier weight replaces the lightest
     // kept one (the first of equal ones). When some were dropped, the rest are renormalised unless they
-    // already sum to about 1; the content check renormalises the others, with a word.
+    // already sum to about 1; the content check renormalises the others, with a word. Negative weights follow
+    // them, for the content check to leave out and name as the 3ds Max exporter's.
     SInfluences InfluenceList(const MDoubleArray &aWeights, const std::vector<int32_t> &vBones)
     {
         SInfluences s;
         std::vector<double> vWeights;
+        std::vector<CBoneWeight> vNegative;
         double fSum = 0.0;
         for (unsigned i = 0; i < aWeights.length() && i < vBones.size(); ++i)
         {
             const double w = aWeights[i];
+            if (w < 0.0)
+                vNegative.push_back(CBoneWeight{vBones[i], float(w)});
             if (!(w > 0.0))
                 continue;
             if (vWeights.size() < kPluginMaxInfluences)
@@ -65,6 +69,7 @@ namespace
         const double fScale = s.bLost && (fSum < kPluginMinWeightSum || fSum > kPluginMaxWeightSum) ? 1.0 / fSum : 1.0;
         for (size_t k = 0; k < vWeights.size(); ++k)
             s.sBoned.vWeights[k].fWeight = float(vWeights[k] * fScale);
+        s.sBoned.vWeights.insert(s.sBoned.vWeights.end(), vNegative.begin(), vNegative.end());
         s.bRead = true;
         return s;
     }

@@ -254,6 +254,7 @@ namespace
     struct SSkinWork
     {
         bool bTrimmed = false;          // some lost influences beyond kPluginMaxInfluences
+        std::set<int64_t> negative;     // host vertices that had negative weights
         std::set<int64_t> renormalised; // host vertices whose weights were scaled to sum 1
         std::set<int64_t> unaffected;   // host vertices without a bone, or whose weights are all 0
         std::set<int64_t> vertices;     // every host vertex of the skin
@@ -275,6 +276,14 @@ namespace
             SBonedVtx &v = sSkin.vBoned[i];
             const int64_t nVertex = vertexOf ? vertexOf(sNode, i) : int64_t(i);
             r.vertices.insert(nVertex);
+            // A weight below 0 pulls away from its bone, which no model vertex can: it goes.
+            const auto itNegative = std::remove_if(v.vWeights.begin(), v.vWeights.end(),
+                                                   [](const CBoneWeight &w) { return w.fWeight < 0.0f; });
+            if (itNegative != v.vWeights.end())
+            {
+                v.vWeights.erase(itNegative, v.vWeights.end());
+                r.negative.insert(nVertex);
+            }
             double fSum = 0.0;
             for (const CBoneWeight &w : v.vWeights)
                 fSum += w.fWeight;
@@ -341,6 +350,11 @@ namespace
                 }
                 *it = std::move(sWeighed);
                 ++it;
+                if (!work.negative.empty())
+                    warn(CYOLTFormat("Warning: The skin of '%s' has %u vertices with negative bone weights; those "
+                                     "weights are left out.",
+                                     namer(sNode).c_str(), unsigned(work.negative.size()))
+                             .c_str());
                 if (work.bTrimmed)
                     warn(CYOLTFormat("Warning: The skin of '%s' has vertices with more than %u bone influences; the "
                                      "%u largest of each are kept.",

@@ -653,3 +653,98 @@ TEST(MaxHostScenes, an_export_without_the_memory_for_its_animation_says_so_and_m
     EXPECT_NE(r.sOut.find("maxhost: DoExport 1\n"), std::string::npos) << r.sOut;
     EXPECT_EQ(yol_test::ReadFileBytes(dir / "out/scene.mek"), "an earlier model");
 }
+
+// A configuration folder that is not there: the model is written, the plug-in says its options could not be saved,
+// and maxhost fails the run, naming the folder and the reason.
+TEST(MaxHostScenes, an_unwritten_configuration_file_fails_the_run)
+{
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = Export(dir, Scene(Node(1, "Box", kQuad)), COptions(), "scene.mek", {"--cfg-dir", "missing"});
+    EXPECT_EQ(r.nStatus, 1) << r.sOut << r.sErr;
+    EXPECT_NE(r.sOut.find("Warning: the options could not be saved to missing/YOLGeoMEK.cfg: No such file or directory."),
+              std::string::npos)
+        << r.sOut;
+    EXPECT_NE(r.sOut.find("maxhost: the exporter wrote no configuration file into missing: No such file or directory\n"),
+              std::string::npos)
+        << r.sOut;
+    CYOLTModelMEK m;
+    EXPECT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+}
+
+// A negative skin weight is left out and the mesh named, as the Maya exporter does: the other weights of the vertex
+// stay and sum to 1.
+TEST(MaxHostScenes, negative_skin_weights_are_left_out_and_named)
+{
+    const std::string sScene =
+        Scene(Node(11, "Bone01", "") + "," + Node(12, "Bone02", "") + "," + Node(13, "Bone03", "") + "," +
+              Node(1, "Body", std::string(kQuad) + R"(, "modifiers": [{"name": "Skin", "skin": {"kind": "skin",
+                  "vertices": [{"rigid": 11}, {"bones": [[11, 0.8], [12, -0.2], [13, 0.2]]}, {"rigid": 12},
+                               {"rigid": 13}]}}])"));
+    COptions o;
+    o.exportSkin = true;
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = Export(dir, sScene, o);
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(FinalMessage(r.sOut), "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\\n\\n"
+                                    "Console log:\\nWarning: The skin of 'Body' has 1 vertices with negative bone "
+                                    "weights; those weights are left out.\\n\" -> 1")
+        << r.sOut;
+}
+
+// In world space a mesh stands at the identity at the top of the model, and a node below it hangs below the mesh's
+// own parent: below a mirrored parent, uniform or not, every vertex lands where the host shows it, in every
+// coordinate system, without a word of a shear the scene does not have.
+TEST(MaxHostScenes, world_space_meshes_and_the_nodes_below_them_keep_their_places_below_any_parent)
+{
+    for (const char *pszScale : {"[-1, 1, 1]", "[-1, 2, 1]"})
+        for (int cS = 0; cS <= 2; ++cS)
+        {
+            SCOPED_TRACE(std::string(pszScale) + " cS=" + std::to_string(cS));
+            const std::string sScene = Scene(
+                Node(1, "Mirror", "",
+                     std::string(R"(, "keys": [{"time": 0, "position": [10000, 0, 5], "rotation": [1, 1, 0, 40], )"
+                                 R"("scale": )") +
+                         pszScale + "}]") +
+                "," +
+                Node(2, "Mesh", kTetra,
+                     R"(, "parent": 1, "keys": [{"time": 0, "position": [2, 1, 0], "rotation": [1, 0, 0, 40]}])") +
+                "," +
+                Node(3, "Below", kTetra,
+                     R"(, "parent": 2, "keys": [{"time": 0, "position": [0, 3, 0], "rotation": [0, 1, 0, 30]}])") +
+                "," +
+                Node(4, "Hook", "",
+                     R"(, "parent": 2, "keys": [{"time": 0, "position": [1, 3, 2], "rotation": [0, 1, 1, 30]}])"));
+            COptions o;
+            o.cS = cS;
+            o.exportObjectSpace = false;
+            plugintest::CViewedModel m;
+            ASSERT_TRUE(ExportQuietly(sScene, o, m));
+            for (const auto &node : {std::make_pair(2, "Mesh"), std::make_pair(3, "Below")})
+            {
+                EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions(node.second),
+                                                 maxscene::WorldPoints(sScene, node.first, 0, cS)))
+                    << node.second;
+                EXPECT_EQ(NodeNamed(m.Model(), node.second)->nParent, -1) << node.second;
+            }
+            // The plain node below the mesh: below the mirror in the model, its origin and axes where the host has
+            // them (the model's axes are the host's in the export's system).
+            EXPECT_EQ(NodeNamed(m.Model(), "Hook")->nParent, m.NodeNamed("Mirror"));
+            Matrix3 w, c;
+            ASSERT_TRUE(maxscene::WorldMatrix(sScene, 4, 0, cS, w));
+            ASSERT_TRUE(maxscene::WorldMatrix(Scene(Node(1, "Origin", "")), 1, 0, cS, c));
+            const YOLTMATRIXf v = m.World(m.NodeNamed("Hook"));
+            const auto model = [&v](const Point3 &q)
+            {
+                return Point3(q.x * v.f[0] + q.y * v.f[4] + q.z * v.f[8] + v.f[12],
+                              q.x * v.f[1] + q.y * v.f[5] + q.z * v.f[9] + v.f[13],
+                              q.x * v.f[2] + q.y * v.f[6] + q.z * v.f[10] + v.f[14]);
+            };
+            EXPECT_TRUE(yol_test::SamePlaces({Vector(model(Point3(0, 0, 0)))}, {Vector(Point3(0, 0, 0) * w)}));
+            for (const Point3 &p : {Point3(1, 0, 0), Point3(0, 1, 0), Point3(0, 0, 1)})
+            {
+                const Point3 vModel = model(p * c) - model(Point3(0, 0, 0)), vScene = p * w - Point3(0, 0, 0) * w;
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_NEAR(vModel[i], vScene[i], 1e-3f) << p.x << p.y << p.z;
+            }
+        }
+}

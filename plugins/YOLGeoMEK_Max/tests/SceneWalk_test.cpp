@@ -440,19 +440,30 @@ TEST_F(SceneWalk, the_header_and_a_selection_come_from_the_host)
 
 // A world-space mesh under a stretched, turned parent needs a shear to stay at the identity: the model cannot keep
 // it, and the log names the node once. In object space the same node holds no shear.
-TEST_F(SceneWalk, a_transform_with_a_shear_is_named)
+// A node whose transform relative to its exported parent holds a shear (a stretched, turned node 10,000 units away
+// between them is left out of an export of the selection) is named, however far it is moved; a world-space mesh below a
+// stretched, turned parent stands at the identity and needs no shear.
+TEST_F(SceneWalk, a_transform_with_a_shear_is_named_wherever_it_stands)
 {
-    SMaxNode parent = Node(1, "Stretched");
-    parent.sTransform.vKeys = {Key(0, Point3(1, 0, 0), QFromAngAxis(kPi / 6, Point3(0, 0, 1)))};
-    parent.sTransform.vKeys[0].vScale = Point3(2, 1, 1);
-    Add(parent);
-    Add(Box(2, "Box 1", 1));
+    SMaxNode top = Node(1, "Top"), stretched = Node(2, "Stretched", 1);
+    top.bSelected = true;
+    stretched.sTransform.vKeys = {Key(0, Point3(10000, 0, 0), QFromAngAxis(kPi / 6, Point3(0, 0, 1)))};
+    stretched.sTransform.vKeys[0].vScale = Point3(2, 1, 1);
+    Add(top);
+    Add(stretched);
+    SMaxNode box = Box(3, "Box 1", 2);
+    box.sTransform.vKeys = {Key(0, Point3(0, 1, 0), QFromAngAxis(kPi / 4, Point3(0, 0, 1)))};
+    box.bSelected = true;
+    Add(box);
     COptions o;
     o.exportControllers = true;
     Walk(o);
     EXPECT_TRUE(yolgeomek::LogText().empty()) << yolgeomek::LogText();
     o.exportObjectSpace = false;
     Walk(o);
+    EXPECT_TRUE(yolgeomek::LogText().empty()) << yolgeomek::LogText();
+    o.exportObjectSpace = true;
+    Walk(o, true);
     EXPECT_EQ(yolgeomek::LogText(), "Warning: The transform of 'Box 1' holds a shear, which the model cannot keep; "
                                     "the node is placed without it.\n");
 }

@@ -734,3 +734,22 @@ TEST(MayaHostScenes, an_export_without_the_memory_for_its_animation_says_so_and_
     EXPECT_NE(r.sOut.find("mayahost: uninitializePlugin kSuccess\n"), std::string::npos) << r.sOut;
     EXPECT_EQ(yol_test::ReadFileBytes(dir / "out/scene.mek"), "an earlier model");
 }
+
+// A negative skin weight is left out and the mesh named, as the 3ds Max exporter does: the other weights of the
+// vertex stay and sum to 1.
+TEST(MayaHostScenes, negative_skin_weights_are_left_out_and_named)
+{
+    const std::string sScene =
+        Scene(Mesh("body") + "," + DagNode("j1", "joint", "") + "," + DagNode("j2", "joint", "") + "," +
+              DagNode("j3", "joint", "") +
+              R"(, {"name": "skin", "type": "skinCluster", "geometry": "|body|bodyShape",
+              "influences": ["|j1", "|j2", "|j3"], "weights": [[1, 0, 0], [0.8, -0.2, 0.2], [0, 1, 0], [0, 0, 1]]})");
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = Export(dir, sScene, Options("exportSkin=1 bFixedPoint=0"));
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(Occurrences(r.sOut, "Warning: The skin of 'body' has 1 vertices with negative bone weights; those "
+                                  "weights are left out.\n"),
+              1u)
+        << r.sOut;
+    EXPECT_EQ(Occurrences(r.sOut, "Warning"), 1u) << r.sOut;
+}

@@ -280,3 +280,22 @@ TEST(PluginContentCheck, fixed_point_names_the_nodes_it_cannot_hold)
         EXPECT_TRUE(vWarnings.empty());
     }
 }
+
+// Negative weights are left out, the vertices that had them counted in one warning; what stays is weighed as any
+// other vertex's weights are.
+TEST(PluginContentCheck, negative_weights_are_left_out_and_counted)
+{
+    SContent s;
+    s.vNodes = {Node(1, "Bone"), Node(2, "Other"),
+                Skinned(3, "Arm",
+                        {Bones({{1, 0.8f}, {2, -0.2f}, {1, 0.2f}}), Bones({{1, -1.0f}}), Bones({{2, 1.0f}})})};
+    const SChecked c = Check(s);
+    const std::vector<std::string> vExpected = {
+        "Warning: The skin of 'Arm!' has 2 vertices with negative bone weights; those weights are left out.",
+        "Warning: the skinned mesh 'Arm!' had 1 (out of 3) vertices that are not affected by any bones."};
+    EXPECT_EQ(c.vWarnings, vExpected);
+    const std::vector<SBonedVtx> &v = c.sContent.vNodes[2].vModifiers[0].vBoned;
+    ASSERT_EQ(v[0].vWeights.size(), 2u);
+    EXPECT_FLOAT_EQ(v[0].vWeights[0].fWeight + v[0].vWeights[1].fWeight, 1.0f);
+    EXPECT_TRUE(v[1].vWeights.empty());
+}
