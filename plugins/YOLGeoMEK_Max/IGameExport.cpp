@@ -83,9 +83,8 @@ namespace YOLGEOMEK_NAMESPACE
         // The message of an export that ran out of memory, with the frames and nodes of the content it had.
         std::string MemoryMessage(const SContent *pContent, const COptions &sOptions)
         {
-            const int64_t nFrames = pContent && sOptions.exportControllers
-                                        ? int64_t(pContent->nLastFrame) - pContent->nFirstFrame + 1
-                                        : 1;
+            const int64_t nFrames =
+                pContent && sOptions.exportControllers ? int64_t(pContent->nLastFrame) - pContent->nFirstFrame + 1 : 1;
             return YOLPluginMemoryMessage(size_t(nFrames > 0 ? nFrames : 0), pContent ? pContent->vNodes.size() : 0);
         }
 

@@ -216,7 +216,8 @@ MStatus MayaExportCommand::ParseCommandOptions(const MString &sPath, const MStri
         m_sOptions.nExportFormat = sExtension == ".cpp" ? 2 : sExtension == ".h" ? 1 : 0;
     }
 
-    memcpy(m_anCornerOrder, m_sOptions.cS == kPluginDirectX ? kCornersMirrored : kCornersAsStored, sizeof(m_anCornerOrder));
+    memcpy(m_anCornerOrder, m_sOptions.cS == kPluginDirectX ? kCornersMirrored : kCornersAsStored,
+           sizeof(m_anCornerOrder));
     return MS::kSuccess;
 }
 
@@ -321,10 +322,10 @@ MStatus MayaExportCommand::doIt(const MArgList &sArgs)
         const int64_t nFrames = m_pContent && m_sOptions.exportControllers
                                     ? int64_t(m_pContent->nLastFrame) - m_pContent->nFirstFrame + 1
                                     : 1;
-        ProgressUpdate(0, "%s",
-                       YOLPluginMemoryMessage(size_t(std::max<int64_t>(nFrames, 0)),
-                                              m_pContent ? m_pContent->vNodes.size() : 0)
-                           .c_str());
+        ProgressUpdate(
+            0, "%s",
+            YOLPluginMemoryMessage(size_t(std::max<int64_t>(nFrames, 0)), m_pContent ? m_pContent->vNodes.size() : 0)
+                .c_str());
         return MS::kFailure;
     }
     RunPostExportCommand(sArgs);

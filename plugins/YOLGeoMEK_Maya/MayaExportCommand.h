@@ -74,12 +74,12 @@ private:
     // its place among the children.
     struct SWalkStep
     {
-        MObject sNode;     // a transform, joint or look-at group
-        int nState;        // its selection state; kDispatch: its own, and not visited when that is 0
-        int nParent;       // the node it goes below
-        int nPathAbove;    // the path record of the DAG node above it (-1: the world)
-        int nTargetSlot;   // the walk slot holding its camera's aim (-1: none)
-        int nResultSlot;   // the walk slot that gets its node, when it is not the parent (-1: none)
+        MObject sNode;   // a transform, joint or look-at group
+        int nState;      // its selection state; kDispatch: its own, and not visited when that is 0
+        int nParent;     // the node it goes below
+        int nPathAbove;  // the path record of the DAG node above it (-1: the world)
+        int nTargetSlot; // the walk slot holding its camera's aim (-1: none)
+        int nResultSlot; // the walk slot that gets its node, when it is not the parent (-1: none)
     };
     static const int kDispatch = -1;
     int SelectionState(const MObject &sNode) const;

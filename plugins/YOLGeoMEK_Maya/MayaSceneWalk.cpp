@@ -222,8 +222,7 @@ void MayaExportCommand::RunWalk()
     }
 }
 
-int MayaExportCommand::TransformWalker(const MObject &sTransform, int nState, int nParent, int nTarget,
-                                       int nPathAbove)
+int MayaExportCommand::TransformWalker(const MObject &sTransform, int nState, int nParent, int nTarget, int nPathAbove)
 {
     const MFnDagNode sDag(sTransform);
     if (sDag.isIntermediateObject() || nState == kNotExported)

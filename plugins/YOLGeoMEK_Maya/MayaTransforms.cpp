@@ -216,7 +216,8 @@ void MayaExportCommand::TransformSampler(SNodeTM &sTM, const MObject &sTransform
         }
     }
     const double d = r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) -
-                     r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) + r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+                     r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+                     r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
     if (!bScaled || !(fabs(d) > kSingularDeterminant))
     {
         // Nothing of the rotation is left in the matrix (a scale of 0): it is taken from the rotate values, in the
@@ -331,8 +332,8 @@ bool MayaExportCommand::SampleAnimation()
             continue;
         bool bPlaced = true;
         for (size_t i = 0; i < sNode.vAnim.size(); ++i)
-            bPlaced = mayascene::UndoParentCorrection(sNode.vAnim[i],
-                                                      i < sParent.vAnim.size() ? sParent.vAnim[i] : sParent.sTM, qFix) &&
+            bPlaced = mayascene::UndoParentCorrection(
+                          sNode.vAnim[i], i < sParent.vAnim.size() ? sParent.vAnim[i] : sParent.sTM, qFix) &&
                       bPlaced;
         if (!bPlaced && m_NonUniformWarned.insert(sNode.nParentId).second)
             ProgressUpdate(0,

@@ -322,7 +322,8 @@ TEST_F(DoExport, a_chain_of_twenty_thousand_levels_exports_on_a_small_stack)
     const int kLevels = 20000;
     for (int i = 0; i < kLevels; ++i)
     {
-        SMaxNode n = Node(i + 1, "n" + std::to_string(i), i == 0 ? -1 : i, i + 1 == kLevels ? EMaxObject::Mesh : EMaxObject::None);
+        SMaxNode n = Node(i + 1, "n" + std::to_string(i), i == 0 ? -1 : i,
+                          i + 1 == kLevels ? EMaxObject::Mesh : EMaxObject::None);
         n.sTransform.vKeys = {Key(0, Point3(0.5f, 0, 0))};
         if (i + 1 == kLevels)
             n.sObject.sMesh = Quad();
@@ -337,8 +338,7 @@ TEST_F(DoExport, a_chain_of_twenty_thousand_levels_exports_on_a_small_stack)
     std::string sError;
     ASSERT_TRUE(m.Read(Path("chain.mek"), sError)) << sError;
     EXPECT_EQ(m.Model().nNodes, uint32_t(kLevels));
-    EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("n19999"), {{10000.0f, 0.0f, 0.0f},
-                                                                    {10001.0f, 0.0f, 0.0f},
-                                                                    {10001.0f, 1.0f, 0.0f},
-                                                                    {10000.0f, 1.0f, 0.0f}}));
+    EXPECT_TRUE(yol_test::SamePlaces(
+        m.WorldPositions("n19999"),
+        {{10000.0f, 0.0f, 0.0f}, {10001.0f, 0.0f, 0.0f}, {10001.0f, 1.0f, 0.0f}, {10000.0f, 1.0f, 0.0f}}));
 }

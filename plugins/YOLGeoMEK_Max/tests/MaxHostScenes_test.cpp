@@ -433,24 +433,9 @@ TEST(MaxHostScenes, skin_weights_sum_to_one_and_faces_that_repeat_a_vertex_are_n
 
 namespace
 {
-    YOLTVECTOR3f Minus(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b)
-    {
-        return YOLTVECTOR3f{a.x - b.x, a.y - b.y, a.z - b.z};
-    }
-
     YOLTVECTOR3f Vector(const Point3 &p)
     {
         return YOLTVECTOR3f{p.x, p.y, p.z};
-    }
-
-    void ExpectSameDirection(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b, const std::string &sWhat)
-    {
-        const float fa = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z), fb = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
-        ASSERT_GT(fa, 0.0f) << sWhat;
-        ASSERT_GT(fb, 0.0f) << sWhat;
-        EXPECT_NEAR(a.x / fa, b.x / fb, 1e-4f) << sWhat;
-        EXPECT_NEAR(a.y / fa, b.y / fb, 1e-4f) << sWhat;
-        EXPECT_NEAR(a.z / fa, b.z / fb, 1e-4f) << sWhat;
     }
 
     // Exports the scene with the options and reads the model back as the viewer does; false when either fails or
@@ -480,8 +465,9 @@ namespace
         const Point3 vFrom = Point3(0, 0, 0) * w;
         const std::string sWhat = std::string(pszNode) + " at " + std::to_string(fModelFrame);
         EXPECT_TRUE(yol_test::SamePlaces({c.vFrom}, {Vector(vFrom)})) << sWhat;
-        ExpectSameDirection(Minus(c.vTo, c.vFrom), Vector(Point3(0, 0, -1) * w - vFrom), sWhat + " looking");
-        ExpectSameDirection(c.vUp, Vector(Point3(0, 1, 0) * w - vFrom), sWhat + " up");
+        EXPECT_TRUE(plugintest::SameDirection(plugintest::Minus(c.vTo, c.vFrom), Vector(Point3(0, 0, -1) * w - vFrom)))
+            << sWhat + " looking";
+        EXPECT_TRUE(plugintest::SameDirection(c.vUp, Vector(Point3(0, 1, 0) * w - vFrom))) << sWhat + " up";
     }
 
     void ExpectLightAsScene(plugintest::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode,
@@ -491,8 +477,8 @@ namespace
         ASSERT_TRUE(l.bFound) << pszNode;
         Matrix3 w;
         ASSERT_TRUE(maxscene::WorldMatrix(sScene, nId, 0, cS, w));
-        ExpectSameDirection(l.vDirection, Vector(Point3(0, 0, -1) * w - Point3(0, 0, 0) * w),
-                            std::string(pszNode) + " shining");
+        EXPECT_TRUE(plugintest::SameDirection(l.vDirection, Vector(Point3(0, 0, -1) * w - Point3(0, 0, 0) * w)))
+            << std::string(pszNode) + " shining";
     }
 
     const char kTriangle[] = R"("type": "mesh", "vertices": [[0, 0, 0], [2, 0, 0], [0, 1, 0]], "faces": [[0, 1, 2]])";
@@ -502,12 +488,13 @@ namespace
 // conjugated), it lies where the scene has it in every coordinate system, with keys or matrices, at every frame.
 TEST(MaxHostScenes, a_turned_triangle_reads_back_where_the_scene_has_it_in_every_coordinate_system)
 {
-    const std::string sScene =
-        Scene(Node(1, "Still", kTriangle, R"(, "keys": [{"time": 0, "position": [1, 0, 0], "rotation": [1, 0, 0, 90]}])") +
-                  "," +
-                  Node(2, "Turning", kTriangle,
-                       R"(, "keys": [{"time": 0, "rotation": [0, 0, 1, 0]}, {"time": 320, "position": [0, 0, 4], "rotation": [0, 0, 1, 90]}])"),
-              R"("start": 0, "end": 320, )");
+    const std::string sScene = Scene(
+        Node(1, "Still", kTriangle, R"(, "keys": [{"time": 0, "position": [1, 0, 0], "rotation": [1, 0, 0, 90]}])") +
+            "," +
+            Node(
+                2, "Turning", kTriangle,
+                R"(, "keys": [{"time": 0, "rotation": [0, 0, 1, 0]}, {"time": 320, "position": [0, 0, 4], "rotation": [0, 0, 1, 90]}])"),
+        R"("start": 0, "end": 320, )");
     for (int cS = 0; cS <= 2; ++cS)
         for (const bool bMatrices : {false, true})
         {
@@ -569,9 +556,12 @@ TEST(MaxHostScenes, cameras_look_and_lights_shine_where_the_scene_has_them_in_ev
 
             // The camera at z = 5 looks at the origin, the sun shines down: -z in the host's system, -y in the others.
             const plugintest::SViewedCamera c = m.Camera("Eye");
-            ExpectSameDirection(Minus(c.vTo, c.vFrom), YOLTVECTOR3f{-c.vFrom.x, -c.vFrom.y, -c.vFrom.z}, "Eye");
-            ExpectSameDirection(m.Light("Sun").vDirection, cS == 0 ? YOLTVECTOR3f{0, 0, -1} : YOLTVECTOR3f{0, -1, 0},
-                                "Sun");
+            EXPECT_TRUE(plugintest::SameDirection(plugintest::Minus(c.vTo, c.vFrom),
+                                                  YOLTVECTOR3f{-c.vFrom.x, -c.vFrom.y, -c.vFrom.z}))
+                << "Eye";
+            EXPECT_TRUE(plugintest::SameDirection(m.Light("Sun").vDirection,
+                                                  cS == 0 ? YOLTVECTOR3f{0, 0, -1} : YOLTVECTOR3f{0, -1, 0}))
+                << "Sun";
         }
 }
 
@@ -590,13 +580,7 @@ TEST(MaxHostScenes, triangles_turn_about_their_normals_in_every_coordinate_syste
         const std::vector<plugintest::SViewedFace> vFaces = m.Faces("Tetra");
         ASSERT_EQ(vFaces.size(), 4u);
         for (const plugintest::SViewedFace &f : vFaces)
-        {
-            ASSERT_TRUE(f.bNormals);
-            const YOLTVECTOR3f a = Minus(f.avCorner[1], f.avCorner[0]), b = Minus(f.avCorner[2], f.avCorner[0]);
-            const YOLTVECTOR3f n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-            for (const YOLTVECTOR3f &v : f.avNormal)
-                EXPECT_GT(n.x * v.x + n.y * v.y + n.z * v.z, 0.0f);
-        }
+            EXPECT_TRUE(f.TurnsAboutItsNormals());
     }
 }
 
@@ -632,9 +616,9 @@ TEST(MaxHostScenes, an_export_without_the_memory_for_its_animation_says_so_and_m
 {
     std::string sNodes;
     for (int i = 0; i < 300; ++i)
-        sNodes += std::string(i ? "," : "") +
-                  Node(i + 1, "n" + std::to_string(i), "",
-                       R"(, "keys": [{"time": 0}, {"time": 15999840, "position": [1, 0, 0]}])");
+        sNodes +=
+            std::string(i ? "," : "") + Node(i + 1, "n" + std::to_string(i), "",
+                                             R"(, "keys": [{"time": 0}, {"time": 15999840, "position": [1, 0, 0]}])");
     COptions o;
     o.exportControllers = true;
     yol_test::CScratchDir dir;
@@ -659,13 +643,16 @@ TEST(MaxHostScenes, an_export_without_the_memory_for_its_animation_says_so_and_m
 TEST(MaxHostScenes, an_unwritten_configuration_file_fails_the_run)
 {
     yol_test::CScratchDir dir;
-    const yol_test::SRun r = Export(dir, Scene(Node(1, "Box", kQuad)), COptions(), "scene.mek", {"--cfg-dir", "missing"});
+    const yol_test::SRun r =
+        Export(dir, Scene(Node(1, "Box", kQuad)), COptions(), "scene.mek", {"--cfg-dir", "missing"});
     EXPECT_EQ(r.nStatus, 1) << r.sOut << r.sErr;
-    EXPECT_NE(r.sOut.find("Warning: the options could not be saved to missing/YOLGeoMEK.cfg: No such file or directory."),
-              std::string::npos)
+    EXPECT_NE(
+        r.sOut.find("Warning: the options could not be saved to missing/YOLGeoMEK.cfg: No such file or directory."),
+        std::string::npos)
         << r.sOut;
-    EXPECT_NE(r.sOut.find("maxhost: the exporter wrote no configuration file into missing: No such file or directory\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.sOut.find("maxhost: the exporter wrote no configuration file into missing: No such file or directory\n"),
+        std::string::npos)
         << r.sOut;
     CYOLTModelMEK m;
     EXPECT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));

@@ -503,28 +503,9 @@ namespace
         return ScenePlace(scene, vPath, p);
     }
 
-    YOLTVECTOR3f Minus(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b)
-    {
-        return YOLTVECTOR3f{a.x - b.x, a.y - b.y, a.z - b.z};
-    }
-
-    YOLTVECTOR3f Unit(const YOLTVECTOR3f &v)
-    {
-        const float f = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-        return f > 0.0f ? YOLTVECTOR3f{v.x / f, v.y / f, v.z / f} : v;
-    }
-
     YOLTVECTOR3f MirroredIf(bool bDirectX, const YOLTVECTOR3f &v)
     {
         return YOLTVECTOR3f{v.x, v.y, bDirectX ? -v.z : v.z};
-    }
-
-    void ExpectSameDirection(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b, const std::string &sWhat)
-    {
-        const YOLTVECTOR3f u = Unit(a), v = Unit(b);
-        EXPECT_NEAR(u.x, v.x, 1e-4f) << sWhat;
-        EXPECT_NEAR(u.y, v.y, 1e-4f) << sWhat;
-        EXPECT_NEAR(u.z, v.z, 1e-4f) << sWhat;
     }
 
     // Maya's cameras look down -z with y up, its directional and spot lights shine down -z: the viewer's camera
@@ -536,12 +517,13 @@ namespace
         const plugintest::SViewedCamera c = m.Camera(pszNode, fModelFrame);
         ASSERT_TRUE(c.bFound) << pszNode;
         const YOLTVECTOR3f vFrom = SceneAt(sScene, sPath, fSceneFrame, {0, 0, 0});
-        const YOLTVECTOR3f vLook = Minus(SceneAt(sScene, sPath, fSceneFrame, {0, 0, -1}), vFrom);
-        const YOLTVECTOR3f vUp = Minus(SceneAt(sScene, sPath, fSceneFrame, {0, 1, 0}), vFrom);
+        const YOLTVECTOR3f vLook = plugintest::Minus(SceneAt(sScene, sPath, fSceneFrame, {0, 0, -1}), vFrom);
+        const YOLTVECTOR3f vUp = plugintest::Minus(SceneAt(sScene, sPath, fSceneFrame, {0, 1, 0}), vFrom);
         const std::string sWhat = std::string(pszNode) + " at " + std::to_string(fModelFrame);
         EXPECT_TRUE(yol_test::SamePlaces({c.vFrom}, {MirroredIf(bDirectX, vFrom)})) << sWhat;
-        ExpectSameDirection(Minus(c.vTo, c.vFrom), MirroredIf(bDirectX, vLook), sWhat + " looking");
-        ExpectSameDirection(c.vUp, MirroredIf(bDirectX, vUp), sWhat + " up");
+        EXPECT_TRUE(plugintest::SameDirection(plugintest::Minus(c.vTo, c.vFrom), MirroredIf(bDirectX, vLook)))
+            << sWhat + " looking";
+        EXPECT_TRUE(plugintest::SameDirection(c.vUp, MirroredIf(bDirectX, vUp))) << sWhat + " up";
     }
 
     void ExpectLightAsScene(plugintest::CViewedModel &m, const std::string &sScene, const char *pszNode,
@@ -550,8 +532,9 @@ namespace
         const plugintest::SViewedLight l = m.Light(pszNode);
         ASSERT_TRUE(l.bFound) << pszNode;
         const YOLTVECTOR3f vFrom = SceneAt(sScene, sPath, 1.0, {0, 0, 0});
-        ExpectSameDirection(l.vDirection, MirroredIf(bDirectX, Minus(SceneAt(sScene, sPath, 1.0, {0, 0, -1}), vFrom)),
-                            std::string(pszNode) + " shining");
+        EXPECT_TRUE(plugintest::SameDirection(
+            l.vDirection, MirroredIf(bDirectX, plugintest::Minus(SceneAt(sScene, sPath, 1.0, {0, 0, -1}), vFrom))))
+            << std::string(pszNode) + " shining";
     }
 } // namespace
 
@@ -560,13 +543,14 @@ namespace
 TEST(MayaHostScenes, a_turned_triangle_reads_back_where_the_scene_has_it_in_both_coordinate_systems)
 {
     const std::string kTriangle = R"(, "points": [[0, 0, 0], [2, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]])";
-    const std::string sScene =
-        Scene(DagNode("still", "transform", "", R"(, "rotate": [90, 0, 0], "translate": [1, 0, 0])") + "," +
-                  DagNode("stillShape", "mesh", "|still", kTriangle) + "," +
-                  DagNode("turning", "transform", "",
-                          R"(, "keys": {"rotate": [[1, 0, 0, 0], [3, 0, 90, 0]], "translate": [[1, 0, 0, 0], [3, 0, 0, 4]]})") +
-                  "," + DagNode("turningShape", "mesh", "|turning", kTriangle),
-              R"(, "time": {"min": 1, "max": 3})");
+    const std::string sScene = Scene(
+        DagNode("still", "transform", "", R"(, "rotate": [90, 0, 0], "translate": [1, 0, 0])") + "," +
+            DagNode("stillShape", "mesh", "|still", kTriangle) + "," +
+            DagNode(
+                "turning", "transform", "",
+                R"(, "keys": {"rotate": [[1, 0, 0, 0], [3, 0, 90, 0]], "translate": [[1, 0, 0, 0], [3, 0, 0, 4]]})") +
+            "," + DagNode("turningShape", "mesh", "|turning", kTriangle),
+        R"(, "time": {"min": 1, "max": 3})");
     for (const bool bDirectX : {false, true})
         for (const char *pszMore : {"exportControllers=1", "exportControllers=1 exportMatrices=1"})
         {
@@ -594,8 +578,9 @@ TEST(MayaHostScenes, cameras_look_and_lights_shine_where_the_scene_has_them_in_b
     const std::string sScene = Scene(
         DagNode("eye", "transform", "", R"(, "translate": [0, 0, 5])") + "," + DagNode("eyeShape", "camera", "|eye") +
             "," +
-            DagNode("tilted", "transform", "",
-                    R"(, "keys": {"rotate": [[1, -45, 0, 0], [3, -45, 60, 0]], "translate": [[1, 0, 5, 5], [3, 2, 5, 5]]})") +
+            DagNode(
+                "tilted", "transform", "",
+                R"(, "keys": {"rotate": [[1, -45, 0, 0], [3, -45, 60, 0]], "translate": [[1, 0, 5, 5], [3, 2, 5, 5]]})") +
             "," + DagNode("tiltedShape", "camera", "|tilted") + "," +
             DagNode("rig", "transform", "", R"(, "rotate": [0, 30, 0], "scale": [2, 2, 2], "translate": [4, 0, 0])") +
             "," + DagNode("held", "transform", "|rig", R"(, "rotate": [10, 20, 0], "translate": [0, 1, 3])") + "," +
@@ -620,9 +605,11 @@ TEST(MayaHostScenes, cameras_look_and_lights_shine_where_the_scene_has_them_in_b
 
             // The camera at z = 5 looks at the origin; the sun shines down.
             const plugintest::SViewedCamera c = m.Camera("eye");
-            ExpectSameDirection(Minus(c.vTo, c.vFrom), YOLTVECTOR3f{-c.vFrom.x, -c.vFrom.y, -c.vFrom.z}, "eye");
+            EXPECT_TRUE(plugintest::SameDirection(plugintest::Minus(c.vTo, c.vFrom),
+                                                  YOLTVECTOR3f{-c.vFrom.x, -c.vFrom.y, -c.vFrom.z}))
+                << "eye";
             EXPECT_NEAR(std::fabs(c.vFrom.z), 5.0f, 1e-5f);
-            ExpectSameDirection(m.Light("sun").vDirection, YOLTVECTOR3f{0, -1, 0}, "sun");
+            EXPECT_TRUE(plugintest::SameDirection(m.Light("sun").vDirection, YOLTVECTOR3f{0, -1, 0})) << "sun";
         }
 }
 
@@ -631,17 +618,19 @@ TEST(MayaHostScenes, cameras_look_and_lights_shine_where_the_scene_has_them_in_b
 TEST(MayaHostScenes, a_node_scaled_a_hundredth_puts_its_vertices_and_its_childs_in_place)
 {
     const std::string sTetra = std::string(", ") + kTetra;
-    const std::string sScene = Scene(
-        DagNode("tiny", "transform", "", R"(, "scale": [0.01, 0.01, 0.01], "rotate": [30, 40, 50], "translate": [1, 2, 3])") +
-        "," + DagNode("tinyShape", "mesh", "|tiny", sTetra) + "," +
-        DagNode("child", "transform", "|tiny", R"(, "rotate": [0, 0, 20], "translate": [40, 0, 0])") + "," +
-        DagNode("childShape", "mesh", "|tiny|child", sTetra));
+    const std::string sScene =
+        Scene(DagNode("tiny", "transform", "",
+                      R"(, "scale": [0.01, 0.01, 0.01], "rotate": [30, 40, 50], "translate": [1, 2, 3])") +
+              "," + DagNode("tinyShape", "mesh", "|tiny", sTetra) + "," +
+              DagNode("child", "transform", "|tiny", R"(, "rotate": [0, 0, 20], "translate": [40, 0, 0])") + "," +
+              DagNode("childShape", "mesh", "|tiny|child", sTetra));
     for (const bool bDirectX : {false, true})
     {
         SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
         plugintest::CViewedModel m;
         ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
-        for (const auto &mesh : {std::make_pair("tiny", "|tiny|tinyShape"), std::make_pair("child", "|tiny|child|childShape")})
+        for (const auto &mesh :
+             {std::make_pair("tiny", "|tiny|tinyShape"), std::make_pair("child", "|tiny|child|childShape")})
         {
             const std::vector<YOLTVECTOR3f> vModel = m.WorldPositions(mesh.first),
                                             vScene = ScenePoints(sScene, mesh.second, bDirectX);
@@ -666,8 +655,8 @@ TEST(MayaHostScenes, a_node_scaled_a_hundredth_puts_its_vertices_and_its_childs_
 // numbers (DirectX's mirror trades two corners), as the 3ds Max exporter's do.
 TEST(MayaHostScenes, triangles_turn_about_their_normals_in_both_coordinate_systems)
 {
-    const std::string sScene = Scene(Transform("tetra") + "," + DagNode("tetraShape", "mesh", "|tetra",
-                                                                          std::string(", ") + kTetra));
+    const std::string sScene =
+        Scene(Transform("tetra") + "," + DagNode("tetraShape", "mesh", "|tetra", std::string(", ") + kTetra));
     for (const bool bDirectX : {false, true})
     {
         SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
@@ -676,13 +665,7 @@ TEST(MayaHostScenes, triangles_turn_about_their_normals_in_both_coordinate_syste
         const std::vector<plugintest::SViewedFace> vFaces = m.Faces("tetra");
         ASSERT_EQ(vFaces.size(), 4u);
         for (const plugintest::SViewedFace &f : vFaces)
-        {
-            ASSERT_TRUE(f.bNormals);
-            const YOLTVECTOR3f a = Minus(f.avCorner[1], f.avCorner[0]), b = Minus(f.avCorner[2], f.avCorner[0]);
-            const YOLTVECTOR3f n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-            for (const YOLTVECTOR3f &v : f.avNormal)
-                EXPECT_GT(n.x * v.x + n.y * v.y + n.z * v.z, 0.0f);
-        }
+            EXPECT_TRUE(f.TurnsAboutItsNormals());
     }
 }
 
@@ -691,9 +674,10 @@ TEST(MayaHostScenes, triangles_turn_about_their_normals_in_both_coordinate_syste
 TEST(MayaHostScenes, a_node_beyond_the_fixed_point_range_is_named)
 {
     yol_test::CScratchDir dir;
-    const yol_test::SRun r = Export(
-        dir, Scene(Mesh("far", kQuad, R"(, "translate": [40000, 0, 0])") + "," + Mesh("near", kQuad, R"(, "translate": [30000, 0, 0])")),
-        Options(""));
+    const yol_test::SRun r = Export(dir,
+                                    Scene(Mesh("far", kQuad, R"(, "translate": [40000, 0, 0])") + "," +
+                                          Mesh("near", kQuad, R"(, "translate": [30000, 0, 0])")),
+                                    Options(""));
     ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
     EXPECT_EQ(Occurrences(r.sOut, "Warning: 'far' is not in place: 40000, a value of its transform, camera or light, "
                                   "is outside the fixed-point range of -32768 to 32768 and is written as the nearest "
@@ -739,10 +723,9 @@ TEST(MayaHostScenes, an_export_without_the_memory_for_its_animation_says_so_and_
 // vertex stay and sum to 1.
 TEST(MayaHostScenes, negative_skin_weights_are_left_out_and_named)
 {
-    const std::string sScene =
-        Scene(Mesh("body") + "," + DagNode("j1", "joint", "") + "," + DagNode("j2", "joint", "") + "," +
-              DagNode("j3", "joint", "") +
-              R"(, {"name": "skin", "type": "skinCluster", "geometry": "|body|bodyShape",
+    const std::string sScene = Scene(Mesh("body") + "," + DagNode("j1", "joint", "") + "," +
+                                     DagNode("j2", "joint", "") + "," + DagNode("j3", "joint", "") +
+                                     R"(, {"name": "skin", "type": "skinCluster", "geometry": "|body|bodyShape",
               "influences": ["|j1", "|j2", "|j3"], "weights": [[1, 0, 0], [0.8, -0.2, 0.2], [0, 1, 0], [0, 0, 1]]})");
     yol_test::CScratchDir dir;
     const yol_test::SRun r = Export(dir, sScene, Options("exportSkin=1 bFixedPoint=0"));

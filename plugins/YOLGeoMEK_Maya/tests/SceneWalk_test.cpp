@@ -381,7 +381,8 @@ TEST_F(MayaSceneTest, singular_matrices_take_the_rotation_of_the_rotate_values_a
             kTurn + R"(},
         {"name": "round", "type": "joint", "rotateOrder": "zyx", "jointOrient": [10, 20, 30], )" +
             kTurn + R"(},
-        {"name": "thin", "type": "transform", "scale": [1, 0, 1], "rotateOrder": "yzx", )" + kTurn + R"(},
+        {"name": "thin", "type": "transform", "scale": [1, 0, 1], "rotateOrder": "yzx", )" +
+            kTurn + R"(},
         {"name": "thinLocator", "type": "locator", "parent": "|thin"},
         {"name": "thick", "type": "transform", "rotateOrder": "yzx", )" +
             kTurn + R"(},

@@ -286,9 +286,9 @@ TEST(PluginContentCheck, fixed_point_names_the_nodes_it_cannot_hold)
 TEST(PluginContentCheck, negative_weights_are_left_out_and_counted)
 {
     SContent s;
-    s.vNodes = {Node(1, "Bone"), Node(2, "Other"),
-                Skinned(3, "Arm",
-                        {Bones({{1, 0.8f}, {2, -0.2f}, {1, 0.2f}}), Bones({{1, -1.0f}}), Bones({{2, 1.0f}})})};
+    s.vNodes = {
+        Node(1, "Bone"), Node(2, "Other"),
+        Skinned(3, "Arm", {Bones({{1, 0.8f}, {2, -0.2f}, {1, 0.2f}}), Bones({{1, -1.0f}}), Bones({{2, 1.0f}})})};
     const SChecked c = Check(s);
     const std::vector<std::string> vExpected = {
         "Warning: The skin of 'Arm!' has 2 vertices with negative bone weights; those weights are left out.",

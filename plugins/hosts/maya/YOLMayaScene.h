@@ -42,8 +42,8 @@ struct SMayaTransform
     SMayaChannel sTranslate;
     SMayaChannel sRotate; // radians
     SMayaChannel sScale;
-    int nRotateOrder = 0;                    // MEulerRotation::RotationOrder
-    TMayaVec3 vRotateAxis = {0.0, 0.0, 0.0}; // radians
+    int nRotateOrder = 0;                     // MEulerRotation::RotationOrder
+    TMayaVec3 vRotateAxis = {0.0, 0.0, 0.0};  // radians
     TMayaVec3 vJointOrient = {0.0, 0.0, 0.0}; // radians; joints only
 
     SMayaTransform() { sScale.vValue = {1.0, 1.0, 1.0}; }

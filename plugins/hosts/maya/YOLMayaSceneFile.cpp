@@ -269,7 +269,8 @@ namespace
             if (j.contains("rotateOrder"))
             {
                 const json &jOrder = j["rotateOrder"];
-                const auto it = std::find_if(std::begin(kRotateOrders), std::end(kRotateOrders), [&](const char *psz)
+                const auto it = std::find_if(std::begin(kRotateOrders), std::end(kRotateOrders),
+                                             [&](const char *psz)
                                              { return jOrder.is_string() && jOrder.get<std::string>() == psz; });
                 if (it == std::end(kRotateOrders))
                     return Fail(sWhere + "\"rotateOrder\" must be one of xyz, yzx, zxy, xzy, yxz and zyx");

@@ -49,6 +49,29 @@ namespace plugintest
         }
     } // namespace
 
+    YOLTVECTOR3f Minus(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b)
+    {
+        return YOLTVECTOR3f{a.x - b.x, a.y - b.y, a.z - b.z};
+    }
+
+    bool SameDirection(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b, float fTolerance)
+    {
+        const float fa = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z),
+                    fb = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
+        return fa > 0.0f && fb > 0.0f && std::fabs(a.x / fa - b.x / fb) <= fTolerance &&
+               std::fabs(a.y / fa - b.y / fb) <= fTolerance && std::fabs(a.z / fa - b.z / fb) <= fTolerance;
+    }
+
+    bool SViewedFace::TurnsAboutItsNormals() const
+    {
+        const YOLTVECTOR3f a = Minus(avCorner[1], avCorner[0]), b = Minus(avCorner[2], avCorner[0]);
+        const YOLTVECTOR3f n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+        bool bTurns = bNormals;
+        for (const YOLTVECTOR3f &v : avNormal)
+            bTurns = bTurns && n.x * v.x + n.y * v.y + n.z * v.z > 0.0f;
+        return bTurns;
+    }
+
     CViewedModel::CViewedModel() = default;
     CViewedModel::~CViewedModel() = default;
 

@@ -21,7 +21,17 @@ namespace plugintest
         YOLTVECTOR3f avCorner[3];
         YOLTVECTOR3f avNormal[3];
         bool bNormals = false;
+
+        // Whether the corners turn, by the right hand in the file's own numbers, about every normal stored at
+        // them; false without normals.
+        bool TurnsAboutItsNormals() const;
     };
+
+    // a - b.
+    YOLTVECTOR3f Minus(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b);
+    // Whether a and b point the same way: their unit vectors within fTolerance in each component; false when
+    // either is zero.
+    bool SameDirection(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b, float fTolerance = 1e-4f);
 
     // A camera as the viewer looks through it (its eye, the point it looks at and its up) or a light (its
     // position and the direction it shines in); bFound false for a node that has none.
