@@ -53,4 +53,20 @@ namespace yolhost
         }
         return true;
     }
+
+    // The --memory step of a harness named pszHarness: with nMegabytes (0: no limit) the limit is set and said on
+    // standard output; false, with the reason on standard error, when it cannot be set.
+    inline bool LeaveMemory(const char *pszHarness, uint64_t nMegabytes)
+    {
+        if (nMegabytes == 0)
+            return true;
+        std::string sError;
+        if (!LimitMoreMemory(nMegabytes, sError))
+        {
+            fprintf(stderr, "%s: %s\n", pszHarness, sError.c_str());
+            return false;
+        }
+        printf("%s: %llu MB of memory left to the plug-in\n", pszHarness, static_cast<unsigned long long>(nMegabytes));
+        return true;
+    }
 } // namespace yolhost

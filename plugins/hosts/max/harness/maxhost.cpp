@@ -618,16 +618,10 @@ static int RunHost(int argc, char **argv)
         return kCannotRun;
     }
     printf("maxhost: loaded %s\n", a.sModule.c_str());
-    if (a.nMemory != 0)
+    if (!yolhost::LeaveMemory("maxhost", a.nMemory))
     {
-        std::string sError;
-        if (!yolhost::LimitMoreMemory(a.nMemory, sError))
-        {
-            fprintf(stderr, "maxhost: %s\n", sError.c_str());
-            FreeLibrary(hModule);
-            return kCannotRun;
-        }
-        printf("maxhost: %llu MB of memory left to the plug-in\n", static_cast<unsigned long long>(a.nMemory));
+        FreeLibrary(hModule);
+        return kCannotRun;
     }
     printer.Print();
     if (pfnBuild)

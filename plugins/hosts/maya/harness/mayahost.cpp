@@ -215,16 +215,10 @@ static int RunHost(int argc, char **argv)
     }
     printf("mayahost: loaded %s, MApiVersion %s\n", a.sModule.c_str(), pszApi ? pszApi : "(none)");
     fflush(stdout);
-    if (a.nMemory != 0)
+    if (!yolhost::LeaveMemory("mayahost", a.nMemory))
     {
-        std::string sError;
-        if (!yolhost::LimitMoreMemory(a.nMemory, sError))
-        {
-            fprintf(stderr, "mayahost: %s\n", sError.c_str());
-            FreeLibrary(hModule);
-            return kCannotRun;
-        }
-        printf("mayahost: %llu MB of memory left to the plug-in\n", static_cast<unsigned long long>(a.nMemory));
+        FreeLibrary(hModule);
+        return kCannotRun;
     }
 
     bool bOk = true;
