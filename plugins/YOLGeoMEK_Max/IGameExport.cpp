@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "IGameExporter.h"
 #include "IGameVersionGate.h"
 #include "YOLExportConsole.h"
 #include "YOLExportMEK.h"
 #include "YOLGeoMEKMax.h"
+#include "YOLPluginMemory.h"
 #include "YOLPluginPlatform.h"
 #include "YOLWin32Crt.h"
 #include "resource.h"
@@ -78,6 +80,14 @@ namespace YOLGEOMEK_NAMESPACE
             CErrorCallBackInstalled &operator=(const CErrorCallBackInstalled &) = delete;
         };
 
+        // The message of an export that ran out of memory, with the frames and nodes of the content it had.
+        std::string MemoryMessage(const SContent *pContent, const COptions &sOptions)
+        {
+            const int64_t nFrames =
+                pContent && sOptions.exportControllers ? int64_t(pContent->nLastFrame) - pContent->nFirstFrame + 1 : 1;
+            return YOLPluginMemoryMessage(size_t(nFrames > 0 ? nFrames : 0), pContent ? pContent->vNodes.size() : 0);
+        }
+
         // Starts the post-export command, without waiting; a failed start is not reported.
         void PostExportCommand(const COptions &sOptions)
         {
@@ -126,30 +136,51 @@ namespace YOLGEOMEK_NAMESPACE
             Log(("Warning: the options could not be saved to " + sConfig + ": " + sReason + ".\n").c_str());
         }
 
-        // The scene walk; a failure of the host inside it is shown and passed on.
+        // The scene walk; a failure of the host inside it is shown and passed on. Memory that runs out ends the
+        // export with a message, the host running on and nothing written.
         const DWORD dwStart = GetTickCount();
-        std::unique_ptr<SContent> pContent(new SContent);
+        bool bProcessed = false, bWritten = false;
+        std::unique_ptr<SContent> pContent;
+        std::unique_ptr<CMEK> pMEK;
+        CPluginPlatform sPlatform;
         try
         {
-            IGameSceneWalker(*this, *pContent);
-        }
-        catch (...)
-        {
-            MessageBoxA(sInterface.GetMAXHWnd(), kCrashed, yolgeomek::kPluginName, MB_OK);
-            throw;
-        }
+            pContent.reset(new SContent);
+            bool bWalked = false;
+            try
+            {
+                bWalked = IGameSceneWalker(*this, *pContent);
+            }
+            catch (const std::bad_alloc &)
+            {
+                throw;
+            }
+            catch (...)
+            {
+                MessageBoxA(sInterface.GetMAXHWnd(), kCrashed, yolgeomek::kPluginName, MB_OK);
+                throw;
+            }
 
-        // Build and write.
-        CPluginPlatform sPlatform;
-        std::unique_ptr<CMEK> pMEK(new CMEK);
-        pMEK->SetPlatform(&sPlatform);
-        const bool bProcessed = pMEK->Process(*pContent, *m_pOptions);
-        pContent.reset();
-        bool bWritten = false;
-        if (bProcessed)
-            bWritten = WriteModel(*pMEK, *this, *m_pOptions, sInterface);
-        else
+            // Build and write.
+            if (bWalked)
+            {
+                pMEK.reset(new CMEK);
+                pMEK->SetPlatform(&sPlatform);
+                bProcessed = pMEK->Process(*pContent, *m_pOptions);
+            }
+            pContent.reset();
+            if (bProcessed)
+                bWritten = WriteModel(*pMEK, *this, *m_pOptions, sInterface);
+            else
+                Log("File not written - scene processing for export failed.\n");
+        }
+        catch (const std::bad_alloc &)
+        {
+            Log((MemoryMessage(pContent.get(), *m_pOptions) + "\n").c_str());
             Log("File not written - scene processing for export failed.\n");
+            bWritten = false;
+        }
+        pContent.reset();
         pMEK.reset();
         sInterface.ProgressEnd();
 

@@ -92,7 +92,8 @@ namespace YOLGEOMEK_NAMESPACE
     // The dialog procedure of the options dialog; its init parameter is the exporter.
     INT_PTR CALLBACK ExportOptionsDialog(HWND hDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
-    // Fills the content from the host's IGame scene under the exporter's options; always true. The host
-    // may throw from inside; the IGame scene is released on every way out.
+    // Fills the content from the host's IGame scene under the exporter's options; false, with a line of the log,
+    // when the export cannot get the memory for its animation. The host may throw from inside; the IGame scene is
+    // released on every way out.
     bool IGameSceneWalker(IGameExporter &sExporter, SContent &sContent);
 } // namespace YOLGEOMEK_NAMESPACE

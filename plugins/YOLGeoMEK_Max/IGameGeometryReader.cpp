@@ -5,12 +5,17 @@
 
 #include "IGameSceneWalker.h"
 #include "YOLExportConsole.h"
+#include "YOLPluginCoordinates.h"
 #include "YOLTFormat.h"
 
 namespace YOLGEOMEK_NAMESPACE
 {
     namespace
     {
+        // The host's corner of each of a face's corners, as stored, and in DirectX space.
+        const int kCorners[3] = {0, 1, 2};
+        const int kMirroredCorners[3] = {1, 0, 2};
+
         YOLTVECTOR3f Vector(const Point3 &p)
         {
             return YOLTVECTOR3f{p.x, p.y, p.z};
@@ -57,9 +62,12 @@ namespace YOLGEOMEK_NAMESPACE
             }
         }
 
-        // Faces: vertex indices, the material ID as the face's tag, normal and colour indices.
+        // Faces: vertex indices, the material ID as the face's tag, normal and colour indices. DirectX space is a
+        // mirror: a face's first two corners trade places there, so that it turns about its normals as in the
+        // host, as the Maya plug-in's faces do.
         const bool bNormals = !sGeom.vNormals.empty();
         const bool bColours = !sGeom.vColours.empty();
+        const int *const anCorner = m_sOptions.cS == kPluginDirectX ? kMirroredCorners : kCorners;
         for (int f = 0; f < sMesh.GetNumberOfFaces(); ++f)
         {
             const FaceEx *p = sMesh.GetFace(f);
@@ -68,11 +76,12 @@ namespace YOLGEOMEK_NAMESPACE
             {
                 for (int k = 0; k < 3; ++k)
                 {
-                    s.nPos[k] = p->vert[k];
+                    const int n = anCorner[k];
+                    s.nPos[k] = p->vert[n];
                     if (bNormals)
-                        s.nNormal[k] = p->norm[k];
+                        s.nNormal[k] = p->norm[n];
                     if (bColours)
-                        s.nColour[k] = p->color[k];
+                        s.nColour[k] = p->color[n];
                 }
                 s.nFaceTag = p->matID;
             }
@@ -95,7 +104,7 @@ namespace YOLGEOMEK_NAMESPACE
                     int an[3] = {-1, -1, -1};
                     if (!sMesh.GetMapFaceIndex(nChannel, f, an))
                         an[0] = an[1] = an[2] = -1;
-                    sChannel.vFaceIdx.push_back(CTriIdx{{an[0], an[1], an[2]}});
+                    sChannel.vFaceIdx.push_back(CTriIdx{{an[anCorner[0]], an[anCorner[1]], an[anCorner[2]]}});
                 }
                 sGeom.vChannels.push_back(sChannel);
             }

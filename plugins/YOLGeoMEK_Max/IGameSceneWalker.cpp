@@ -10,6 +10,8 @@
 #include "IGameExporter.h"
 #include "YOLExportConsole.h"
 #include "YOLPluginContentCheck.h"
+#include "YOLPluginCoordinates.h"
+#include "YOLPluginMemory.h"
 #include "YOLTFormat.h"
 #include "max/Interface.h"
 
@@ -18,6 +20,8 @@ namespace YOLGEOMEK_NAMESPACE
     namespace
     {
         const char *const kCoordSystemNames[] = {"3dsmax", "directx", "opengl"};
+        // The host's own coordinate system (z up).
+        const int32_t kHostSystem = 0;
         // A transform that scale x rotation x translation misses by more than this (relative) holds a shear.
         const float kShearTolerance = 1e-4f;
 
@@ -85,7 +89,7 @@ namespace YOLGEOMEK_NAMESPACE
     {
     }
 
-    void CSceneWalker::Walk()
+    bool CSceneWalker::Walk()
     {
         // Progress display and scene.
         m_nNodeCounter = 0;
@@ -130,13 +134,31 @@ namespace YOLGEOMEK_NAMESPACE
                     ReadMaterial(*p, m_sContent.vMaterials[size_t(i)]);
         }
 
-        // The node trees.
-        for (int i = 0; i < m_pScene->GetTopLevelNodeCount(); ++i)
-            if (IGameNode *p = m_pScene->GetTopLevelNode(i))
+        // The memory of the animation, asked for once before the host is asked for every sample.
+        if (m_sOptions.exportControllers)
+        {
+            const size_t nFrames = FrameTimes().size(), nNodes = size_t(std::max(m_nTotalNodes, 0));
+            if (!YOLPluginAnimationFits(nNodes, nFrames, m_sOptions))
             {
-                m_sContent.vNodes.emplace_back();
-                ReadNode(*p, m_sContent.vNodes.size() - 1);
+                Log((YOLPluginMemoryMessage(nFrames, nNodes) + "\n").c_str());
+                return false;
             }
+        }
+
+        // The node trees, depth first, a node before its children: on a stack of their own, so that no depth of
+        // the scene costs the host's stack.
+        m_vPending.clear();
+        for (int i = m_pScene->GetTopLevelNodeCount(); i-- > 0;)
+            if (IGameNode *p = m_pScene->GetTopLevelNode(i))
+                m_vPending.push_back(p);
+        while (!m_vPending.empty())
+        {
+            IGameNode *p = m_vPending.back();
+            m_vPending.pop_back();
+            m_sContent.vNodes.emplace_back();
+            ReadNode(*p, m_sContent.vNodes.size() - 1);
+        }
+        return true;
     }
 
     void CSceneWalker::ReadNode(IGameNode &sNode, size_t nIndex)
@@ -152,8 +174,6 @@ namespace YOLGEOMEK_NAMESPACE
                            : ExportNodeName(sNode.GetName()).c_str();
         node().nId = sNode.GetNodeID();
         m_HostNames[node().nId] = sNode.GetName() ? sNode.GetName() : "";
-        if (IGameNode *pParent = sNode.GetNodeParent())
-            node().nParentId = pParent->GetNodeID();
         if (sNode.GetMaterialIndex() != -1)
             node().nMaterial = sNode.GetMaterialIndex();
 
@@ -169,6 +189,8 @@ namespace YOLGEOMEK_NAMESPACE
             {
                 IGameLight &sLight = static_cast<IGameLight &>(*pObject);
                 node().eKind = YOLEXPORT_NODE_LIGHT;
+                if (m_sOptions.cS == kHostSystem)
+                    m_Turned.insert(node().nId);
                 node().sLight.eType = LightType(sLight.GetLightType());
                 ReadLight(sLight, node().sLight);
                 break;
@@ -186,6 +208,8 @@ namespace YOLGEOMEK_NAMESPACE
             {
                 IGameCamera &sCamera = static_cast<IGameCamera &>(*pObject);
                 node().eKind = YOLEXPORT_NODE_CAMERA;
+                if (m_sOptions.cS == kHostSystem)
+                    m_Turned.insert(node().nId);
                 node().sCamera.bHasTarget = sCamera.GetCameraTarget() ? 1 : 0;
                 ReadCamera(sCamera, node().sCamera);
                 break;
@@ -198,6 +222,8 @@ namespace YOLGEOMEK_NAMESPACE
                 break;
             default: break; // splines and other objects are not exported: a plain node
         }
+        if (IGameNode *pParent = ModelParent(sNode))
+            node().nParentId = pParent->GetNodeID();
         bool bPlaced = SampleTransform(sNode, node().sTM, m_tStatic);
 
         // Per-frame transforms.
@@ -235,18 +261,32 @@ namespace YOLGEOMEK_NAMESPACE
                 }
         }
 
-        // Children.
-        for (int i = 0; i < sNode.GetChildCount(); ++i)
+        // Children, read next, in order.
+        for (int i = sNode.GetChildCount(); i-- > 0;)
             if (IGameNode *pChild = sNode.GetNodeChild(i))
-            {
-                m_sContent.vNodes.emplace_back();
-                ReadNode(*pChild, m_sContent.vNodes.size() - 1);
-            }
+                m_vPending.push_back(pChild);
+    }
+
+    IGameNode *CSceneWalker::ModelParent(IGameNode &sNode) const
+    {
+        if (m_WorldSpace.count(sNode.GetNodeID()))
+            return nullptr;
+        IGameNode *p = sNode.GetNodeParent();
+        while (p && m_WorldSpace.count(p->GetNodeID()))
+            p = p->GetNodeParent();
+        return p;
     }
 
     Matrix3 CSceneWalker::ExportedWorldTM(IGameNode &sNode, TimeValue t) const
     {
-        return m_WorldSpace.count(sNode.GetNodeID()) ? Matrix3() : sNode.GetWorldTM(t).ExtractMatrix3();
+        const int32_t nId = sNode.GetNodeID();
+        if (m_WorldSpace.count(nId))
+            return Matrix3();
+        const Matrix3 m = sNode.GetWorldTM(t).ExtractMatrix3();
+        // The model's cameras look down their -y axis with -z up, the host's down -z with y up: in the host's
+        // own system the node turns by a quarter about x first. The conversion manager's systems turn them so.
+        return m_Turned.count(nId) ? Matrix3(Point3(1, 0, 0), Point3(0, 0, 1), Point3(0, -1, 0), Point3(0, 0, 0)) * m
+                                   : m;
     }
 
     TimeValue CSceneWalker::HostStaticTime() const
@@ -259,7 +299,7 @@ namespace YOLGEOMEK_NAMESPACE
     {
         // The world matrix, relative to the parent's at the same time, both as the model places them.
         Matrix3 m = ExportedWorldTM(sNode, t);
-        if (IGameNode *pParent = sNode.GetNodeParent())
+        if (IGameNode *pParent = ModelParent(sNode))
             m = m * Inverse(ExportedWorldTM(*pParent, t));
 
         // Decomposition, the stretch rotation as axis and angle. The conversion manager has put the matrix in
@@ -286,15 +326,19 @@ namespace YOLGEOMEK_NAMESPACE
         }
 
         // The model places the node by scale x rotation x translation: a shear (or a stretch along other axes)
-        // is lost.
+        // is lost. Judged on the part that scales and turns, against its own size: the translation is the
+        // decomposition's own, whatever its distance.
         SNodeTM sPlaced = sTM;
         sPlaced.RebuildMatrix();
-        float fSize = 1.0f, fOff = 0.0f;
-        for (int i = 0; i < 16; ++i)
-        {
-            fSize = std::max(fSize, std::fabs(sTM.mMatrix.f[i]));
-            fOff = std::max(fOff, std::fabs(sPlaced.mMatrix.f[i] - sTM.mMatrix.f[i]));
-        }
+        float fSize = 0.0f, fOff = 0.0f;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+            {
+                fSize = std::max(fSize, std::fabs(sTM.mMatrix.f[4 * r + c]));
+                fOff = std::max(fOff, std::fabs(sPlaced.mMatrix.f[4 * r + c] - sTM.mMatrix.f[4 * r + c]));
+            }
+        // The model file keeps the rotation as the viewer reads it in the export's coordinate system.
+        YOLPluginStoreTransform(sTM, m_sOptions.cS);
         return !(fOff > kShearTolerance * fSize);
     }
 
@@ -330,7 +374,8 @@ namespace YOLGEOMEK_NAMESPACE
     bool IGameSceneWalker(IGameExporter &sExporter, SContent &sContent)
     {
         CSceneWalker sWalker(sExporter.Options(), sExporter.ExportSelected(), sContent);
-        sWalker.Walk();
+        if (!sWalker.Walk())
+            return false;
         // What the back end cannot use is left out here, each with a line of the log.
         YOLPluginCheckContent(
             sContent, sExporter.Options(), [&sWalker](const CNode &s) { return sWalker.HostName(s); },

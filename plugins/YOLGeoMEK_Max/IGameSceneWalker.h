@@ -35,16 +35,21 @@ namespace YOLGEOMEK_NAMESPACE
     public:
         CSceneWalker(const COptions &sOptions, bool bSelectedOnly, SContent &sContent);
 
-        // Steps: progress display, scene, header, materials, the node trees, release.
-        void Walk();
+        // Steps: progress display, scene, header, materials, the node trees, release. False, with a line of the
+        // log, when the export cannot get the memory for its animation.
+        bool Walk();
 
-        // Fills content node nIndex from the host node and appends and reads its children.
+        // Fills content node nIndex from the host node and leaves its children to be read next.
         void ReadNode(IGameNode &sNode, size_t nIndex);
         // The node's transform at time t, relative to its parent, as the model places them (ExportedWorldTM).
         // False when scale x rotation x translation cannot make it (a shear).
         bool SampleTransform(IGameNode &sNode, SNodeTM &sTM, TimeValue t) const;
+        // The node the model places the node below: none for a mesh in world space, which stands at the identity
+        // (a parent could hold it there only where scale x rotation x translation can undo the parent), else the
+        // nearest ancestor that is not such a mesh.
+        IGameNode *ModelParent(IGameNode &sNode) const;
         // The node's world matrix as the model places it: the identity for a mesh in world space, else the
-        // host's.
+        // host's (a camera's or light's in the host's own system turned to look as the model's do).
         Matrix3 ExportedWorldTM(IGameNode &sNode, TimeValue t) const;
         // The mesh's data; positions and normals relative to the node whose world matrix (at the host's static
         // time) is given, else in world space. False, leaving the geometry empty, when the host cannot give
@@ -79,5 +84,7 @@ namespace YOLGEOMEK_NAMESPACE
         TimeValue m_tStatic = 0;                              // the static frame, taken as a time
         std::unordered_map<int32_t, std::string> m_HostNames; // node ID to the host's name
         std::set<int32_t> m_WorldSpace;                       // IDs of meshes exported in world space
+        std::set<int32_t> m_Turned;                           // IDs of cameras and lights turned to the model's
+        std::vector<IGameNode *> m_vPending;                  // nodes still to read, the next on top
     };
 } // namespace YOLGEOMEK_NAMESPACE

@@ -13,6 +13,8 @@
 #include "YOLExportConsole.h"
 #include "YOLGeoMEK.h"
 #include "YOLPluginContentCheck.h"
+#include "YOLPluginCoordinates.h"
+#include "YOLPluginMemory.h"
 #include "YOLTModelMEK.h"
 #include "YOLWin32Crt.h"
 #include "YOLWin32Process.h"
@@ -29,7 +31,6 @@ namespace
 
     const int32_t kCornersAsStored[3] = {0, 1, 2};
     const int32_t kCornersMirrored[3] = {1, 0, 2}; // cS 1 (DirectX) flips the winding
-    const int32_t kDirectX = 1;
 
     // The back end's ranges of the integer options.
     const int32_t kMaxCoordinateSystem = 2;
@@ -176,8 +177,7 @@ std::string PostExportCommandLine(const std::string &sCommand, const std::string
 }
 
 MayaExportCommand::MayaExportCommand()
-    : m_anCornerOrder{0, 1, 2}, m_bSelectionOnly(false), m_bSingularWarningGiven(false), m_pMEK(nullptr),
-      m_pContent(nullptr)
+    : m_anCornerOrder{0, 1, 2}, m_bSelectionOnly(false), m_pMEK(nullptr), m_pContent(nullptr)
 {
 }
 
@@ -216,7 +216,8 @@ MStatus MayaExportCommand::ParseCommandOptions(const MString &sPath, const MStri
         m_sOptions.nExportFormat = sExtension == ".cpp" ? 2 : sExtension == ".h" ? 1 : 0;
     }
 
-    memcpy(m_anCornerOrder, m_sOptions.cS == kDirectX ? kCornersMirrored : kCornersAsStored, sizeof(m_anCornerOrder));
+    memcpy(m_anCornerOrder, m_sOptions.cS == kPluginDirectX ? kCornersMirrored : kCornersAsStored,
+           sizeof(m_anCornerOrder));
     return MS::kSuccess;
 }
 
@@ -238,7 +239,7 @@ bool MayaExportCommand::Initialise()
     m_pMEK->SetPlatform(&m_sPlatform);
     for (float &f : m_pContent->fAmbient)
         f = 1.0f;
-    m_bSingularWarningGiven = false;
+    m_SingularWarned.clear();
     m_ShearWarned.clear();
     m_NonUniformWarned.clear();
     m_SkinVertices.clear();
@@ -274,19 +275,10 @@ void MayaExportCommand::RunPostExportCommand(const MArgList &sArgs)
         ProgressUpdate(0, "Warning: the post-export command did not start: %s", s.sError.c_str());
 }
 
-MStatus MayaExportCommand::doIt(const MArgList &sArgs)
+bool MayaExportCommand::Export(const std::string &sOutput)
 {
-    m_bSelectionOnly = false;
-    if (sArgs.length() < kRequiredArguments)
-    {
-        ProgressUpdate(0, "Error: Insufficient arguments to complete export.\n");
-        return MS::kFailure;
-    }
-    const MString sPath = sArgs.asString(0);
-    ParseCommandOptions(sPath, sArgs.asString(1), sArgs.asString(2).asInt());
-
     if (!Initialise() || !WalkScene())
-        return MS::kFailure;
+        return false;
     // Skin warnings count mesh vertices, not the triangle corners the influence lists follow.
     YOLPluginCheckContent(
         *m_pContent, m_sOptions, [](const CNode &s) { return std::string(s.sName.c_str()); },
@@ -298,16 +290,44 @@ MStatus MayaExportCommand::doIt(const MArgList &sArgs)
                                                                            : int64_t(nList);
         });
     if (!m_pMEK->Process(*m_pContent, m_sOptions))
-        return MS::kFailure;
-
-    const std::string sOutput = MayaOutputName(sPath.asChar());
+        return false;
     if (sOutput.empty())
     {
         ProgressUpdate(0, "Error: No output file given.\n");
+        return false;
+    }
+    return Write(sOutput);
+}
+
+MStatus MayaExportCommand::doIt(const MArgList &sArgs)
+{
+    m_bSelectionOnly = false;
+    if (sArgs.length() < kRequiredArguments)
+    {
+        ProgressUpdate(0, "Error: Insufficient arguments to complete export.\n");
         return MS::kFailure;
     }
-    if (!Write(sOutput))
+    const MString sPath = sArgs.asString(0);
+    ParseCommandOptions(sPath, sArgs.asString(1), sArgs.asString(2).asInt());
+
+    try
+    {
+        if (!Export(MayaOutputName(sPath.asChar())))
+            return MS::kFailure;
+    }
+    catch (const std::bad_alloc &)
+    {
+        // Maya goes on: what the export holds goes with this command object, and the model is written whole or
+        // not at all.
+        const int64_t nFrames = m_pContent && m_sOptions.exportControllers
+                                    ? int64_t(m_pContent->nLastFrame) - m_pContent->nFirstFrame + 1
+                                    : 1;
+        ProgressUpdate(
+            0, "%s",
+            YOLPluginMemoryMessage(size_t(std::max<int64_t>(nFrames, 0)), m_pContent ? m_pContent->vNodes.size() : 0)
+                .c_str());
         return MS::kFailure;
+    }
     RunPostExportCommand(sArgs);
     return MS::kSuccess;
 }

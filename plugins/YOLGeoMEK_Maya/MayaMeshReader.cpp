@@ -13,10 +13,10 @@
 
 #include "MayaExportCommand.h"
 #include "MayaSceneDetail.h"
+#include "YOLPluginCoordinates.h"
 
 namespace
 {
-    const int32_t kDirectX = 1;
     // Every face gets the same value in its tag word, so that the back end may weld any of them.
     const int32_t kFaceTag = 0;
 
@@ -42,7 +42,8 @@ MString mayascene::MeshPathName(const MObject &sTransform, const MObject &sMesh)
     return MFnDagNode(sTransform).fullPathName() + MString("|") + MFnDependencyNode(sMesh).name();
 }
 
-int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTransform, int nParent, bool bOnTransform)
+int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTransform, int nParent, bool bOnTransform,
+                                      int nPath)
 {
     const MFnMesh sFn(sMesh);
     MDagPath sPath;
@@ -72,7 +73,7 @@ int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTran
     // The triangles, corner by corner.
     SGeomData &sGeom = sNode.sGeom;
     std::vector<SMappingChannel> vChannels(vSets.size());
-    const bool bMirror = m_sOptions.cS == kDirectX;
+    const bool bMirror = m_sOptions.cS == kPluginDirectX;
     const int nBadPolygons = mayascene::WalkTriangles(
         sPath,
         [&](MItMeshPolygon &it, const MPointArray &aPolygon, const MPointArray &aPoints, const MIntArray &)
@@ -137,9 +138,7 @@ int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTran
             }
     }
 
-    if (bOnTransform)
-        AnimationSampler(sNode, sTransform);
-    const int nIndex = AppendNode(sNode);
-    RecordNodePath(mayascene::MeshPathName(sTransform, sMesh), nIndex);
+    const int nIndex = AppendNode(sNode, bOnTransform ? sTransform : MObject());
+    AddPathRecord(nPath, MFnDependencyNode(sMesh).name(), nIndex);
     return nIndex;
 }

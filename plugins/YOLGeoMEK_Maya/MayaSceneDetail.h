@@ -51,18 +51,20 @@ namespace mayascene
         return nBad;
     }
 
-    // Cameras and lights look down another axis than Maya's: the rotation is turned by the fix
-    // quaternion (-1, 0, 0, 1) first and the matrix rebuilt.
-    void CameraLightCorrection(SNodeTM &sTM);
+    // Cameras and lights look down another axis than Maya's: turned by a fixed quarter turn about x before their
+    // own rotation. In DirectX coordinates that turn is seen in the mirror of z, as the node's rotation is.
+    YOLTQUATERNIONf CameraLightFix(bool bDirectX);
+    // The rotation turned by the fix first, normalised, and the matrix rebuilt.
+    void CameraLightCorrection(SNodeTM &sTM, const YOLTQUATERNIONf &qFix);
 
     // The rotation of a local matrix's 3x3 part (rows for row vectors) whose rows hold the scale afScale:
     // the rows with their scale divided out. False, with the nearest rotation of those rows, when they hold
     // no rotation (a shear, or a scale the matrix does not have).
     bool RotationOfScaledRows(const double m[3][3], const double afScale[3], YOLTQUATERNIONf &q);
 
-    // A node below a camera or light, whose node carries the correction its scene transform does not: the
+    // A node below a camera or light, whose node carries the correction (qFix) its scene transform does not: the
     // node's transform turned so that it keeps its scene place under the corrected one. sParent is the
     // camera's or light's transform at the same time. False, with the node turned as under a uniform scale,
     // when the parent's scale is not uniform and no turn can keep the place.
-    bool UndoParentCorrection(SNodeTM &sNode, const SNodeTM &sParent);
+    bool UndoParentCorrection(SNodeTM &sNode, const SNodeTM &sParent, const YOLTQUATERNIONf &qFix);
 } // namespace mayascene

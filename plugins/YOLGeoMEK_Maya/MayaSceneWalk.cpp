@@ -41,21 +41,6 @@ namespace
         return s.apiType() == MFn::kTransform || s.apiType() == MFn::kJoint || s.apiType() == MFn::kLookAt;
     }
 
-    bool IsIdentity(const YOLTMATRIXf &m)
-    {
-        for (int i = 0; i < 16; ++i)
-            if (m.f[i] != (i % 5 == 0 ? 1.0f : 0.0f))
-                return false;
-        return true;
-    }
-
-    // Whether the node's transform is the identity in every sample.
-    bool IsIdentity(const CNode &s)
-    {
-        return IsIdentity(s.sTM.mMatrix) &&
-               std::all_of(s.vAnim.begin(), s.vAnim.end(), [](const SNodeTM &t) { return IsIdentity(t.mMatrix); });
-    }
-
     // Whether the node's only parent is the world.
     bool IsTopLevel(const MObject &s)
     {
@@ -92,40 +77,69 @@ int MayaExportCommand::SelectionState(const MObject &sNode) const
     return kNotExported;
 }
 
-int MayaExportCommand::AppendNode(CNode sNode)
+int MayaExportCommand::AppendNode(CNode sNode, const MObject &sSampled)
 {
     // A camera's or light's node carries a correction its scene transform does not: the nodes below it are
-    // turned back, so that they keep their scene places.
+    // turned back, so that they keep their scene places (their samples once they are taken).
     if (sNode.nParentId >= 0 && size_t(sNode.nParentId) < m_pContent->vNodes.size())
     {
         const CNode &sParent = m_pContent->vNodes[size_t(sNode.nParentId)];
-        if (sParent.eKind == YOLEXPORT_NODE_CAMERA || sParent.eKind == YOLEXPORT_NODE_LIGHT)
-        {
-            bool bPlaced = mayascene::UndoParentCorrection(sNode.sTM, sParent.sTM);
-            for (size_t i = 0; i < sNode.vAnim.size(); ++i)
-                bPlaced = mayascene::UndoParentCorrection(sNode.vAnim[i],
-                                                          i < sParent.vAnim.size() ? sParent.vAnim[i] : sParent.sTM) &&
-                          bPlaced;
-            if (!bPlaced && m_NonUniformWarned.insert(sNode.nParentId).second)
-                ProgressUpdate(0,
-                               "Warning (%s): The nodes below it are not at their scene places: a camera or light "
-                               "with a non-uniform scale cannot hold them.",
-                               sParent.sName.c_str());
-        }
+        if ((sParent.eKind == YOLEXPORT_NODE_CAMERA || sParent.eKind == YOLEXPORT_NODE_LIGHT) &&
+            !mayascene::UndoParentCorrection(sNode.sTM, sParent.sTM, CameraLightFix()) &&
+            m_NonUniformWarned.insert(sNode.nParentId).second)
+            ProgressUpdate(0,
+                           "Warning (%s): The nodes below it are not at their scene places: a camera or light "
+                           "with a non-uniform scale cannot hold them.",
+                           sParent.sName.c_str());
     }
     sNode.nId = int32_t(m_pContent->vNodes.size());
+    if (m_sOptions.exportControllers && !sSampled.isNull())
+        m_vSampled.push_back(SSampledNode{sNode.nId, sSampled,
+                                          sNode.eKind == YOLEXPORT_NODE_CAMERA || sNode.eKind == YOLEXPORT_NODE_LIGHT});
     m_pContent->vNodes.push_back(std::move(sNode));
     return m_pContent->vNodes.back().nId;
 }
 
-void MayaExportCommand::RecordNodePath(const MString &sFullPathName, int nIndex)
+int MayaExportCommand::AddPathRecord(int nAbove, const MString &sName, int nNode)
 {
-    m_vNodePaths.emplace_back(sFullPathName, nIndex);
+    const auto key = std::make_pair(int32_t(nAbove), std::string(sName.asChar()));
+    const auto it = m_PathRecords.find(key);
+    if (it != m_PathRecords.end())
+    {
+        m_vPathRecords[size_t(it->second)].nNode = nNode;
+        return it->second;
+    }
+    m_vPathRecords.push_back(SPathRecord{key.second, nNode});
+    const int32_t nRecord = int32_t(m_vPathRecords.size() - 1);
+    m_PathRecords.emplace(key, nRecord);
+    return nRecord;
+}
+
+int32_t MayaExportCommand::NodeOfPath(const MString &sFullPathName) const
+{
+    const std::string s = sFullPathName.asChar();
+    if (s.size() < 2 || s[0] != '|')
+        return -1;
+    int32_t nRecord = -1;
+    for (size_t nStart = 1; nStart <= s.size();)
+    {
+        size_t nEnd = s.find('|', nStart);
+        if (nEnd == std::string::npos)
+            nEnd = s.size();
+        const auto it = m_PathRecords.find(std::make_pair(nRecord, s.substr(nStart, nEnd - nStart)));
+        if (it == m_PathRecords.end())
+            return -1;
+        nRecord = it->second;
+        nStart = nEnd + 1;
+    }
+    return m_vPathRecords[size_t(nRecord)].nNode;
 }
 
 bool MayaExportCommand::WalkScene()
 {
-    m_vNodePaths.clear();
+    m_vPathRecords.clear();
+    m_PathRecords.clear();
+    m_vSampled.clear();
 
     // Frames and rate of the playback range, starting from its first frame.
     if (m_sOptions.exportControllers)
@@ -166,44 +180,75 @@ bool MayaExportCommand::WalkScene()
             case MFn::kTransform:
             case MFn::kLookAt:
                 if (IsTopLevel(sNode))
-                    Dispatch(sNode, -1);
+                {
+                    Dispatch(sNode, -1, -1);
+                    RunWalk();
+                }
                 break;
             default: break;
         }
     }
+    if (!SampleAnimation())
+        return false;
     for (const MObject &sCluster : vSkinClusters)
         MayaSkinReader(sCluster);
 
+    StoreTransforms();
     FitAnimationLists();
     return true;
 }
 
-int MayaExportCommand::TransformWalker(const MObject &sTransform, int nState, int nParent, int nTarget)
+void MayaExportCommand::RunWalk()
+{
+    m_vSlots.clear();
+    while (!m_vSteps.empty())
+    {
+        const SWalkStep s = m_vSteps.back();
+        m_vSteps.pop_back();
+        const int nState = s.nState == kDispatch ? SelectionState(s.sNode) : s.nState;
+        if (nState == kNotExported)
+            continue;
+        const int nTarget = s.nTargetSlot >= 0 ? m_vSlots[size_t(s.nTargetSlot)] : -1;
+        int nIndex = s.nParent;
+        switch (s.sNode.apiType())
+        {
+            case MFn::kTransform: nIndex = TransformWalker(s.sNode, nState, s.nParent, nTarget, s.nPathAbove); break;
+            case MFn::kJoint: nIndex = JointWalker(s.sNode, nState, s.nParent, s.nPathAbove); break;
+            case MFn::kLookAt: nIndex = LookAtWalker(s.sNode, nState, s.nParent, s.nPathAbove); break;
+            default: break;
+        }
+        if (s.nResultSlot >= 0 && nIndex != s.nParent)
+            m_vSlots[size_t(s.nResultSlot)] = nIndex;
+    }
+}
+
+int MayaExportCommand::TransformWalker(const MObject &sTransform, int nState, int nParent, int nTarget, int nPathAbove)
 {
     const MFnDagNode sDag(sTransform);
     if (sDag.isIntermediateObject() || nState == kNotExported)
         return nParent;
     bool bGroups = false;
     const std::vector<SShape> vShapes = ExportedShapes(sTransform, nState, bGroups);
+    const int nPath = AddPathRecord(nPathAbove, sDag.name(), -1);
 
     // The transform's own node: its first shape's, else a plain node when something below it is exported.
     int nIndex = nParent;
     size_t nFurther = 0;
     if (nState == kExported && !vShapes.empty())
     {
-        nIndex = ShapeNode(vShapes[0], sTransform, true, nParent, nTarget);
+        nIndex = ShapeNode(vShapes[0], sTransform, true, nParent, nTarget, nPath);
         nFurther = 1;
     }
     else if (!vShapes.empty() || bGroups)
-        nIndex = AppendNode(PlainNode(sTransform, nParent));
+        nIndex = AppendNode(PlainNode(sTransform, nParent), sTransform);
     if (nIndex == nParent)
         return nParent;
-    RecordNodePath(sDag.fullPathName(), nIndex);
+    m_vPathRecords[size_t(nPath)].nNode = nIndex;
 
     // Further shapes below it, each once; then the transforms, joints and look-at groups below it.
     for (size_t i = nFurther; i < vShapes.size(); ++i)
-        ShapeNode(vShapes[i], sTransform, false, nIndex, -1);
-    DispatchGroups(sTransform, nIndex);
+        ShapeNode(vShapes[i], sTransform, false, nIndex, -1, nPath);
+    DispatchGroups(sTransform, nIndex, nPath);
     return nIndex;
 }
 
@@ -214,11 +259,10 @@ CNode MayaExportCommand::PlainNode(const MObject &sTransform, int nParent)
     sPlain.sName = NameOf(sTransform).asChar();
     sPlain.eKind = -1; // no object: the back end's plain node
     TransformSampler(sPlain.sTM, sTransform);
-    AnimationSampler(sPlain, sTransform);
     return sPlain;
 }
 
-int MayaExportCommand::JointWalker(const MObject &sJoint, int nState, int nParent)
+int MayaExportCommand::JointWalker(const MObject &sJoint, int nState, int nParent, int nPathAbove)
 {
     const MFnDagNode sDag(sJoint);
     if (sDag.isIntermediateObject() || nState == kNotExported)
@@ -228,34 +272,30 @@ int MayaExportCommand::JointWalker(const MObject &sJoint, int nState, int nParen
     sBone.sName = sDag.name().asChar();
     sBone.eKind = YOLEXPORT_NODE_BONE;
     TransformSampler(sBone.sTM, sJoint);
-    AnimationSampler(sBone, sJoint);
-    const int nIndex = AppendNode(sBone);
-    RecordNodePath(sDag.fullPathName(), nIndex);
+    const int nIndex = AppendNode(sBone, sJoint);
+    const int nPath = AddPathRecord(nPathAbove, sDag.name(), nIndex);
 
     // The joint's shapes hang below its bone, placed by it; then the joints and transforms below it.
     bool bGroups = false;
     for (const SShape &sShape : ExportedShapes(sJoint, nState, bGroups))
-        ShapeNode(sShape, sJoint, false, nIndex, -1);
-    DispatchGroups(sJoint, nIndex);
+        ShapeNode(sShape, sJoint, false, nIndex, -1, nPath);
+    DispatchGroups(sJoint, nIndex, nPath);
     return nIndex;
 }
 
-int MayaExportCommand::LookAtWalker(const MObject &sLookAt, int nState, int nParent)
+int MayaExportCommand::LookAtWalker(const MObject &sLookAt, int nState, int nParent, int nPathAbove)
 {
     const MFnDagNode sDag(sLookAt);
     if (sDag.isIntermediateObject() || nState == kNotExported)
         return nParent;
     if (sDag.childCount() < 2)
-        return TransformWalker(sLookAt, nState, nParent, -1);
+        return TransformWalker(sLookAt, nState, nParent, -1, nPathAbove);
 
     // The group itself is a node only when it moves what it holds.
     int nOwner = nParent;
-    CNode sGroup = PlainNode(sLookAt, nParent);
-    if (!IsIdentity(sGroup))
-    {
-        nOwner = AppendNode(sGroup);
-        RecordNodePath(sDag.fullPathName(), nOwner);
-    }
+    if (!StaysIdentity(sLookAt))
+        nOwner = AppendNode(PlainNode(sLookAt, nParent), sLookAt);
+    const int nPath = AddPathRecord(nPathAbove, sDag.name(), nOwner != nParent ? nOwner : -1);
 
     // Child 0 is the camera, child 1 the aim, unless the aim holds something other than a locator.
     MObject sCamera = sDag.child(0), sAim = sDag.child(1);
@@ -263,23 +303,22 @@ int MayaExportCommand::LookAtWalker(const MObject &sLookAt, int nState, int nPar
     if (sAimDag.childCount() > 0 && sAimDag.child(0).apiType() != MFn::kLocator)
         std::swap(sCamera, sAim);
 
-    int nTarget = -1;
-    if (MFnDagNode(sAim).childCount() > 0)
-    {
-        const int nAimState = nState == kExported ? kExported : SelectionState(sAim);
-        const int nAim = IsGroup(sAim) ? Walk(sAim, nAimState, nOwner, -1) : nOwner;
-        nTarget = nAim != nOwner ? nAim : -1;
-    }
-    if (MFnDagNode(sCamera).childCount() > 0)
-    {
-        const int nCameraState = nState == kExported ? kExported : SelectionState(sCamera);
-        if (IsGroup(sCamera))
-            Walk(sCamera, nCameraState, nOwner, nTarget);
-    }
-    // Anything else the group holds, in its place.
-    for (unsigned i = 2; i < sDag.childCount(); ++i)
+    // The aim first, then the camera aimed at it, then anything else the group holds, in its place: on the
+    // stack in the reverse order.
+    for (unsigned i = sDag.childCount(); i-- > 2;)
         if (IsGroup(sDag.child(i)))
-            Dispatch(sDag.child(i), nOwner);
+            Dispatch(sDag.child(i), nOwner, nPath);
+    int nSlot = -1;
+    if (MFnDagNode(sAim).childCount() > 0 && IsGroup(sAim))
+    {
+        nSlot = int(m_vSlots.size());
+        m_vSlots.push_back(-1);
+    }
+    if (MFnDagNode(sCamera).childCount() > 0 && IsGroup(sCamera))
+        m_vSteps.push_back(SWalkStep{sCamera, nState == kExported ? kExported : kDispatch, nOwner, nPath, nSlot, -1});
+    if (nSlot >= 0)
+        m_vSteps.push_back(SWalkStep{sAim, nState == kExported ? kExported : kDispatch, nOwner, nPath, -1, nSlot});
+
     // A shape of the group itself has no place in the rig: named, not exported.
     bool bGroups = false;
     for (const SShape &sShape : ExportedShapes(sLookAt, nState, bGroups))
@@ -288,29 +327,17 @@ int MayaExportCommand::LookAtWalker(const MObject &sLookAt, int nState, int nPar
     return nOwner;
 }
 
-int MayaExportCommand::Walk(const MObject &sNode, int nState, int nParent, int nTarget)
+void MayaExportCommand::Dispatch(const MObject &sChild, int nParent, int nPathAbove)
 {
-    switch (sNode.apiType())
-    {
-        case MFn::kTransform: return TransformWalker(sNode, nState, nParent, nTarget);
-        case MFn::kJoint: return JointWalker(sNode, nState, nParent);
-        case MFn::kLookAt: return LookAtWalker(sNode, nState, nParent);
-        default: return nParent;
-    }
+    m_vSteps.push_back(SWalkStep{sChild, kDispatch, nParent, nPathAbove, -1, -1});
 }
 
-int MayaExportCommand::Dispatch(const MObject &sChild, int nParent)
-{
-    const int nState = SelectionState(sChild);
-    return nState != kNotExported ? Walk(sChild, nState, nParent, -1) : nParent;
-}
-
-void MayaExportCommand::DispatchGroups(const MObject &sOwner, int nIndex)
+void MayaExportCommand::DispatchGroups(const MObject &sOwner, int nIndex, int nPathAbove)
 {
     const MFnDagNode sDag(sOwner);
-    for (unsigned i = 0; i < sDag.childCount(); ++i)
+    for (unsigned i = sDag.childCount(); i-- > 0;)
         if (IsGroup(sDag.child(i)))
-            Dispatch(sDag.child(i), nIndex);
+            Dispatch(sDag.child(i), nIndex, nPathAbove);
 }
 
 MayaExportCommand::EShape MayaExportCommand::ShapeKind(const MObject &sShape)
@@ -359,18 +386,18 @@ std::vector<MayaExportCommand::SShape> MayaExportCommand::ExportedShapes(const M
 }
 
 int MayaExportCommand::ShapeNode(const SShape &sShape, const MObject &sTransform, bool bOnTransform, int nParent,
-                                 int nTarget)
+                                 int nTarget, int nPath)
 {
     switch (sShape.e)
     {
         case EShape::Mesh:
             // Without geometry the transform stays as a plain node, so that its children keep parent and placement.
             if (m_sOptions.exportGeom)
-                return MayaMeshReader(sShape.s, sTransform, nParent, bOnTransform);
-            return bOnTransform ? AppendNode(PlainNode(sTransform, nParent)) : nParent;
+                return MayaMeshReader(sShape.s, sTransform, nParent, bOnTransform, nPath);
+            return bOnTransform ? AppendNode(PlainNode(sTransform, nParent), sTransform) : nParent;
         case EShape::Camera: return CameraReader(sShape.s, sTransform, nParent, nTarget, bOnTransform);
         case EShape::Light: return LightReader(sShape.s, sTransform, nParent, bOnTransform);
-        case EShape::Plain: return bOnTransform ? AppendNode(PlainNode(sTransform, nParent)) : nParent;
+        case EShape::Plain: return bOnTransform ? AppendNode(PlainNode(sTransform, nParent), sTransform) : nParent;
         case EShape::None: break;
     }
     return nParent;
@@ -400,16 +427,14 @@ int MayaExportCommand::CameraReader(const MObject &sShape, const MObject &sTrans
     sNode.nParentId = nParent;
     sNode.eKind = YOLEXPORT_NODE_CAMERA;
     PlaceShapeNode(sNode, sShape, sTransform, bOnTransform);
-    mayascene::CameraLightCorrection(sNode.sTM);
+    mayascene::CameraLightCorrection(sNode.sTM, CameraLightFix());
     sNode.sCamera.nTargetId = nTarget;
     sNode.sCamera.fFar = float(sCamera.farClippingPlane());
     sNode.sCamera.fNear = float(sCamera.nearClippingPlane());
     // The model file keeps the vertical field of view: from the horizontal one by the aspect ratio.
     const double fHorizontal = sCamera.horizontalFieldOfView(), fAspect = sCamera.aspectRatio();
     sNode.sCamera.fFOV = float(fAspect > 0.0 ? 2.0 * atan(tan(fHorizontal / 2.0) / fAspect) : fHorizontal);
-    if (bOnTransform)
-        AnimationSampler(sNode, sTransform);
-    return AppendNode(sNode);
+    return AppendNode(sNode, bOnTransform ? sTransform : MObject());
 }
 
 int MayaExportCommand::LightReader(const MObject &sShape, const MObject &sTransform, int nParent, bool bOnTransform)
@@ -418,7 +443,7 @@ int MayaExportCommand::LightReader(const MObject &sShape, const MObject &sTransf
     sNode.nParentId = nParent;
     sNode.eKind = YOLEXPORT_NODE_LIGHT;
     PlaceShapeNode(sNode, sShape, sTransform, bOnTransform);
-    mayascene::CameraLightCorrection(sNode.sTM);
+    mayascene::CameraLightCorrection(sNode.sTM, CameraLightFix());
     const MColor c = MFnLight(sShape).color();
     sNode.sLight.fColour[0] = c.r;
     sNode.sLight.fColour[1] = c.g;
@@ -435,7 +460,5 @@ int MayaExportCommand::LightReader(const MObject &sShape, const MObject &sTransf
         sNode.sLight.fLinearAtt = nDecay == 1 ? 1.0f : 0.0f;
         sNode.sLight.fQuadraticAtt = nDecay == 2 ? 1.0f : 0.0f;
     }
-    if (bOnTransform)
-        AnimationSampler(sNode, sTransform);
-    return AppendNode(sNode);
+    return AppendNode(sNode, bOnTransform ? sTransform : MObject());
 }

@@ -28,15 +28,19 @@ namespace
 
     // The positive weights, at most kPluginMaxInfluences of them: a heavier weight replaces the lightest
     // kept one (the first of equal ones). When some were dropped, the rest are renormalised unless they
-    // already sum to about 1; the content check renormalises the others, with a word.
+    // already sum to about 1; the content check renormalises the others, with a word. Negative weights follow
+    // them, for the content check to leave out and name as the 3ds Max exporter's.
     SInfluences InfluenceList(const MDoubleArray &aWeights, const std::vector<int32_t> &vBones)
     {
         SInfluences s;
         std::vector<double> vWeights;
+        std::vector<CBoneWeight> vNegative;
         double fSum = 0.0;
         for (unsigned i = 0; i < aWeights.length() && i < vBones.size(); ++i)
         {
             const double w = aWeights[i];
+            if (w < 0.0)
+                vNegative.push_back(CBoneWeight{vBones[i], float(w)});
             if (!(w > 0.0))
                 continue;
             if (vWeights.size() < kPluginMaxInfluences)
@@ -65,6 +69,7 @@ namespace
         const double fScale = s.bLost && (fSum < kPluginMinWeightSum || fSum > kPluginMaxWeightSum) ? 1.0 / fSum : 1.0;
         for (size_t k = 0; k < vWeights.size(); ++k)
             s.sBoned.vWeights[k].fWeight = float(vWeights[k] * fScale);
+        s.sBoned.vWeights.insert(s.sBoned.vWeights.end(), vNegative.begin(), vNegative.end());
         s.bRead = true;
         return s;
     }
@@ -75,13 +80,6 @@ bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
     if (!m_sOptions.exportSkin)
         return true;
     const MFnSkinCluster sSkin(sCluster);
-    const auto nodeOfPath = [&](const MString &sPath)
-    {
-        for (const auto &p : m_vNodePaths)
-            if (p.first == sPath)
-                return p.second;
-        return int32_t(-1);
-    };
 
     for (unsigned nOutput = 0; nOutput < sSkin.numOutputConnections(); ++nOutput)
     {
@@ -96,9 +94,9 @@ bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
         {
             // The mesh node of this instance, else (a shape that is not exported as a mesh) its transform's node.
             const MObject sInstance = sOutputDag.parent(nInstance);
-            int32_t nMesh = nodeOfPath(mayascene::MeshPathName(sInstance, sOutput.node()));
+            int32_t nMesh = NodeOfPath(mayascene::MeshPathName(sInstance, sOutput.node()));
             if (nMesh < 0)
-                nMesh = nodeOfPath(MFnDagNode(sInstance).fullPathName());
+                nMesh = NodeOfPath(MFnDagNode(sInstance).fullPathName());
             if (nMesh < 0)
             {
                 if (!m_bSelectionOnly)
@@ -115,7 +113,7 @@ bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
             for (unsigned i = 0; i < aInfluences.length() && sMissing.length() == 0; ++i)
             {
                 const MString sBonePath = aInfluences[i].fullPathName();
-                vBones.push_back(nodeOfPath(sBonePath));
+                vBones.push_back(NodeOfPath(sBonePath));
                 if (vBones.back() < 0)
                     sMissing = sBonePath;
             }

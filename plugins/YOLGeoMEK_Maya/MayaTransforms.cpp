@@ -4,23 +4,27 @@
 
 #include <maya/MAnimControl.h>
 #include <maya/MEulerRotation.h>
+#include <maya/MFnIkJoint.h>
 #include <maya/MFnTransform.h>
 #include <maya/MMatrix.h>
+#include <maya/MQuaternion.h>
 #include <maya/MTime.h>
 
 #include "MayaExportCommand.h"
 #include "MayaSceneDetail.h"
 #include "YOLExportPolarDecomp.h"
+#include "YOLPluginCoordinates.h"
+#include "YOLPluginMemory.h"
 
 namespace
 {
-    // At or below this the 3x3 part is singular and the rotation comes from the Euler angles.
+    // At or below this the rows with their scale divided out are singular: the rotation comes from the rotate
+    // values.
     const double kSingularDeterminant = 1e-6;
     // Rows whose products differ from a rotation's by more than this hold something else as well (a shear).
     const double kRotationTolerance = 1e-4;
     // At or below this trace the rotation is read from the largest diagonal element.
     const double kMinTrace = 1e-8;
-    const int32_t kDirectX = 1;
 
     // The rotation quaternion of a rotation matrix for row vectors, as YOLTMatrixRotationQuaternionF
     // builds it: from the trace when it is large enough, else from the largest diagonal element.
@@ -61,16 +65,6 @@ namespace
             w = (m[1][0] - m[0][1]) / v;
         }
         return YOLTQUATERNIONf{float(x), float(y), float(z), float(w)};
-    }
-
-    // The rotation quaternion of Euler angles, for matrices that have none.
-    YOLTQUATERNIONf QuaternionOfEuler(const MEulerRotation &e)
-    {
-        const double cx = cos(e.x / 2.0), sx = sin(e.x / 2.0);
-        const double cy = cos(e.y / 2.0), sy = sin(e.y / 2.0);
-        const double cz = cos(e.z / 2.0), sz = sin(e.z / 2.0);
-        return YOLTQUATERNIONf{float(cx * sy * sz - sx * cy * cz), float(sx * cy * sz - cx * sy * cz),
-                               float(-cx * cy * sz - sx * sy * cz), float(cx * cy * cz + sx * sy * sz)};
     }
 
     // Whether the rows are those of a rotation: orthonormal, and not a mirror.
@@ -120,14 +114,17 @@ namespace
 
 namespace mayascene
 {
-    namespace
+    YOLTQUATERNIONf CameraLightFix(bool bDirectX)
     {
-        const YOLTQUATERNIONf kFix = {-1.0f, 0.0f, 0.0f, 1.0f};
-    } // namespace
+        // A quarter turn about x; seen in the mirror of z its x and y parts turn round.
+        YOLTQUATERNIONf q = {bDirectX ? 1.0f : -1.0f, 0.0f, 0.0f, 1.0f};
+        YOLTMatrixQuaternionNormalizeF(q);
+        return q;
+    }
 
-    void CameraLightCorrection(SNodeTM &sTM)
+    void CameraLightCorrection(SNodeTM &sTM, const YOLTQUATERNIONf &qFix)
     {
-        YOLTMatrixQuaternionMultiplyF(sTM.qRot, kFix, sTM.qRot);
+        YOLTMatrixQuaternionMultiplyF(sTM.qRot, qFix, sTM.qRot);
         YOLTMatrixQuaternionNormalizeF(sTM.qRot);
         sTM.RebuildMatrix();
     }
@@ -152,13 +149,11 @@ namespace mayascene
         return false;
     }
 
-    bool UndoParentCorrection(SNodeTM &sNode, const SNodeTM &sParent)
+    bool UndoParentCorrection(SNodeTM &sNode, const SNodeTM &sParent, const YOLTQUATERNIONf &qFix)
     {
         // The parent's node is scale x fix x rotation x translation where the scene has scale x rotation x
         // translation: below it the scene's place is reached through scale x fix^-1 x scale^-1 first, a turn
         // when the scale is uniform (its signs aside).
-        YOLTQUATERNIONf qFix = kFix;
-        YOLTMatrixQuaternionNormalizeF(qFix);
         YOLTMATRIXf mFix;
         YOLTMatrixRotationQuaternionF(mFix, qFix);
         const YOLTVECTOR3f &v = sParent.sScale.vScale;
@@ -192,6 +187,11 @@ namespace mayascene
     }
 } // namespace mayascene
 
+YOLTQUATERNIONf MayaExportCommand::CameraLightFix() const
+{
+    return mayascene::CameraLightFix(m_sOptions.cS == kPluginDirectX);
+}
+
 void MayaExportCommand::TransformSampler(SNodeTM &sTM, const MObject &sTransform)
 {
     const MFnTransform sFn(sTransform);
@@ -200,36 +200,55 @@ void MayaExportCommand::TransformSampler(SNodeTM &sTM, const MObject &sTransform
         for (int c = 0; c < 4; ++c)
             sTM.mMatrix.f[4 * r + c] = float(m[unsigned(r)][c]);
 
+    // The rotation with the scale (and its signs) divided out, so that scale x rotation x translation is the
+    // local matrix, however small the scale.
     double afScale[3] = {1.0, 1.0, 1.0};
     sFn.getScale(afScale);
-    const double d = m.det3x3();
-    if (fabs(d) <= kSingularDeterminant)
+    double a[3][3], r[3][3];
+    bool bScaled = true;
+    for (int i = 0; i < 3; ++i)
     {
-        if (!m_bSingularWarningGiven)
+        bScaled = bScaled && afScale[i] != 0.0 && std::isfinite(afScale[i]);
+        for (int c = 0; c < 3; ++c)
         {
-            ProgressUpdate(0, "Warning: One or more Singular transformation matrices detected.\n\t Calculating the "
-                              "rotation from the Euler angles instead.");
-            m_bSingularWarningGiven = true;
+            a[i][c] = m[unsigned(i)][c];
+            r[i][c] = bScaled ? a[i][c] / afScale[i] : 0.0;
         }
+    }
+    const double d = r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) -
+                     r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+                     r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+    if (!bScaled || !(fabs(d) > kSingularDeterminant))
+    {
+        // Nothing of the rotation is left in the matrix (a scale of 0): it is taken from the rotate values, in the
+        // node's rotate order, after its rotate axis and (a joint) before its joint orient, as Maya builds the
+        // matrix.
+        if (m_SingularWarned.insert(sFn.fullPathName().asChar()).second)
+            ProgressUpdate(0,
+                           "Warning (%s): Its transformation matrix is singular; its rotation is calculated from "
+                           "its rotate values instead.",
+                           sFn.name().asChar());
         MEulerRotation sEuler;
         sFn.getRotation(sEuler);
-        sTM.qRot = QuaternionOfEuler(sEuler);
-    }
-    else
-    {
-        // The rotation with the scale (and its signs) divided out, so that scale x rotation x translation
-        // is the local matrix.
-        double r[3][3];
+        MMatrix mTurn = sFn.rotateOrientation(MSpace::kTransform).asMatrix() * sEuler.asMatrix();
+        if (sTransform.apiType() == MFn::kJoint)
+        {
+            MEulerRotation sOrient;
+            MFnIkJoint(sTransform).getOrientation(sOrient);
+            mTurn = mTurn * sOrient.asMatrix();
+        }
+        double t[3][3];
         for (int i = 0; i < 3; ++i)
             for (int c = 0; c < 3; ++c)
-                r[i][c] = m[unsigned(i)][c];
-        if (!mayascene::RotationOfScaledRows(r, afScale, sTM.qRot) &&
-            m_ShearWarned.insert(sFn.fullPathName().asChar()).second)
-            ProgressUpdate(0,
-                           "Warning (%s): Its transform holds a shear, which the model cannot keep; it is exported "
-                           "with the nearest rotation.",
-                           sFn.name().asChar());
+                t[i][c] = mTurn[unsigned(i)][c];
+        sTM.qRot = QuaternionOfRows(t);
     }
+    else if (!mayascene::RotationOfScaledRows(a, afScale, sTM.qRot) &&
+             m_ShearWarned.insert(sFn.fullPathName().asChar()).second)
+        ProgressUpdate(0,
+                       "Warning (%s): Its transform holds a shear, which the model cannot keep; it is exported "
+                       "with the nearest rotation.",
+                       sFn.name().asChar());
     YOLTMatrixQuaternionNormalizeF(sTM.qRot);
 
     sTM.vPos = YOLTVECTOR3f{float(m[3][0]), float(m[3][1]), float(m[3][2])};
@@ -237,28 +256,102 @@ void MayaExportCommand::TransformSampler(SNodeTM &sTM, const MObject &sTransform
     sTM.sScale.vStretchAxis = YOLTVECTOR3f{0.0f, 0.0f, 0.0f};
     sTM.sScale.fStretchAngle = 0.0f;
 
-    if (m_sOptions.cS == kDirectX)
+    if (m_sOptions.cS == kPluginDirectX)
         MirrorZ(sTM);
 }
 
-void MayaExportCommand::AnimationSampler(CNode &sNode, const MObject &sTransform)
+bool MayaExportCommand::StaysIdentity(const MObject &sTransform)
+{
+    const auto identity = [&sTransform]()
+    {
+        const MMatrix m = MFnDagNode(sTransform).transformationMatrix();
+        for (unsigned r = 0; r < 4; ++r)
+            for (unsigned c = 0; c < 4; ++c)
+                if (float(m[r][c]) != (r == c ? 1.0f : 0.0f))
+                    return false;
+        return true;
+    };
+    bool bIdentity = identity();
+    if (!m_sOptions.exportControllers || !bIdentity)
+        return bIdentity;
+    MTime sTime = MAnimControl::animationStartTime();
+    for (int64_t nFrame = m_pContent->nFirstFrame; nFrame <= m_pContent->nLastFrame && bIdentity; ++nFrame)
+    {
+        sTime.setValue(double(nFrame));
+        MAnimControl::setCurrentTime(sTime);
+        bIdentity = identity();
+    }
+    sTime.setValue(double(m_pContent->nFirstFrame));
+    MAnimControl::setCurrentTime(sTime);
+    return bIdentity;
+}
+
+bool MayaExportCommand::SampleAnimation()
 {
     if (!m_sOptions.exportControllers)
-        return;
-    const bool bCorrected = sNode.eKind == YOLEXPORT_NODE_CAMERA || sNode.eKind == YOLEXPORT_NODE_LIGHT;
+        return true;
+    const int64_t nFrames = int64_t(m_pContent->nLastFrame) - m_pContent->nFirstFrame + 1;
+    if (nFrames <= 0)
+        return true;
+    // Every node keeps a sample per frame, and the model and its file their keys: all of it, or nothing.
+    const size_t nNodes = m_pContent->vNodes.size();
+    if (!YOLPluginAnimationFits(nNodes, size_t(nFrames), m_sOptions))
+    {
+        ProgressUpdate(0, "%s", YOLPluginMemoryMessage(size_t(nFrames), nNodes).c_str());
+        return false;
+    }
+    for (const SSampledNode &s : m_vSampled)
+        m_pContent->vNodes[size_t(s.nIndex)].vAnim.reserve(size_t(nFrames));
+
+    // Frame after frame, each a scene evaluation; cameras and lights with their correction.
+    const YOLTQUATERNIONf qFix = CameraLightFix();
     MTime sTime = MAnimControl::animationStartTime();
     for (int64_t nFrame = m_pContent->nFirstFrame; nFrame <= m_pContent->nLastFrame; ++nFrame)
     {
         sTime.setValue(double(nFrame));
         MAnimControl::setCurrentTime(sTime);
-        SNodeTM sTM;
-        TransformSampler(sTM, sTransform);
-        if (bCorrected)
-            mayascene::CameraLightCorrection(sTM);
-        sNode.vAnim.push_back(sTM);
+        for (const SSampledNode &s : m_vSampled)
+        {
+            SNodeTM sTM;
+            TransformSampler(sTM, s.sTransform);
+            if (s.bCorrected)
+                mayascene::CameraLightCorrection(sTM, qFix);
+            m_pContent->vNodes[size_t(s.nIndex)].vAnim.push_back(sTM);
+        }
     }
     sTime.setValue(double(m_pContent->nFirstFrame));
     MAnimControl::setCurrentTime(sTime);
+
+    // The samples of the nodes below cameras and lights turned back, as their static transforms are.
+    for (CNode &sNode : m_pContent->vNodes)
+    {
+        if (sNode.nParentId < 0 || sNode.vAnim.empty())
+            continue;
+        const CNode &sParent = m_pContent->vNodes[size_t(sNode.nParentId)];
+        if (sParent.eKind != YOLEXPORT_NODE_CAMERA && sParent.eKind != YOLEXPORT_NODE_LIGHT)
+            continue;
+        bool bPlaced = true;
+        for (size_t i = 0; i < sNode.vAnim.size(); ++i)
+            bPlaced = mayascene::UndoParentCorrection(
+                          sNode.vAnim[i], i < sParent.vAnim.size() ? sParent.vAnim[i] : sParent.sTM, qFix) &&
+                      bPlaced;
+        if (!bPlaced && m_NonUniformWarned.insert(sNode.nParentId).second)
+            ProgressUpdate(0,
+                           "Warning (%s): The nodes below it are not at their scene places: a camera or light "
+                           "with a non-uniform scale cannot hold them.",
+                           sParent.sName.c_str());
+    }
+    return true;
+}
+
+void MayaExportCommand::StoreTransforms()
+{
+    for (CNode &sNode : m_pContent->vNodes)
+    {
+        YOLPluginStoreTransform(sNode.sTM, m_sOptions.cS);
+        for (SNodeTM &sTM : sNode.vAnim)
+            YOLPluginStoreTransform(sTM, m_sOptions.cS);
+    }
 }
 
 void MayaExportCommand::FitAnimationLists()

@@ -65,6 +65,66 @@ namespace
                            [](const SMappingChannel &c) { return AllFinite(c.vCoords); });
     }
 
+    // The numbers 16.16 fixed point holds: from -32768 up to just below 32768.
+    const double kFixedPointScale = 65536.0;
+    const double kFixedPointLimit = 2147483648.0;
+
+    bool FixedPointHolds(float f)
+    {
+        const double fScaled = double(f) * kFixedPointScale;
+        return fScaled >= -kFixedPointLimit && fScaled < kFixedPointLimit;
+    }
+
+    // The first value of the node that the model file writes in fixed point (its transform as the options store
+    // it, its camera's or light's numbers) and 16.16 cannot hold; false when every one fits.
+    bool OutsideFixedPoint(const CNode &s, const COptions &sOptions, float &fValue)
+    {
+        std::vector<float> v;
+        const auto add = [&v](const float *pf, size_t n) { v.insert(v.end(), pf, pf + n); };
+        const auto transform = [&](const SNodeTM &t)
+        {
+            if (sOptions.exportMatrices)
+                add(t.mMatrix.f, 16);
+            else
+            {
+                add(&t.vPos.x, 3);
+                add(&t.sScale.vScale.x, 3);
+            }
+        };
+        transform(s.sTM);
+        for (const SNodeTM &t : s.vAnim)
+            transform(t);
+        if (s.eKind == YOLEXPORT_NODE_CAMERA)
+        {
+            add(&s.sCamera.fNear, 1);
+            add(&s.sCamera.fFar, 1);
+            add(s.sCamera.vFOV.data(), s.sCamera.vFOV.size());
+        }
+        const auto it = std::find_if(v.begin(), v.end(), [](float f) { return !FixedPointHolds(f); });
+        if (it == v.end())
+            return false;
+        fValue = *it;
+        return true;
+    }
+
+    // Names each node with a value 16.16 fixed point cannot hold, when the model is written so.
+    void CheckFixedPoint(const SContent &sContent, const COptions &sOptions, const PluginNodeNamer &namer,
+                         const PluginWarningSink &warn)
+    {
+        if (!sOptions.bFixedPoint)
+            return;
+        for (const CNode &s : sContent.vNodes)
+        {
+            float fValue = 0.0f;
+            if (OutsideFixedPoint(s, sOptions, fValue))
+                warn(CYOLTFormat("Warning: '%s' is not in place: %g, a value of its transform, camera or light, is "
+                                 "outside the fixed-point range of -32768 to 32768 and is written as the nearest "
+                                 "value that range holds. Export in floating point to keep it.",
+                                 namer(s).c_str(), double(fValue))
+                         .c_str());
+        }
+    }
+
     bool IsSkin(const SModifier &s)
     {
         return s.bEnabled && s.sName == "Skin" && s.nReserved == 0;
@@ -194,6 +254,7 @@ namespace
     struct SSkinWork
     {
         bool bTrimmed = false;          // some lost influences beyond kPluginMaxInfluences
+        std::set<int64_t> negative;     // host vertices that had negative weights
         std::set<int64_t> renormalised; // host vertices whose weights were scaled to sum 1
         std::set<int64_t> unaffected;   // host vertices without a bone, or whose weights are all 0
         std::set<int64_t> vertices;     // every host vertex of the skin
@@ -215,6 +276,14 @@ namespace
             SBonedVtx &v = sSkin.vBoned[i];
             const int64_t nVertex = vertexOf ? vertexOf(sNode, i) : int64_t(i);
             r.vertices.insert(nVertex);
+            // A weight below 0 pulls away from its bone, which no model vertex can: it goes.
+            const auto itNegative = std::remove_if(v.vWeights.begin(), v.vWeights.end(),
+                                                   [](const CBoneWeight &w) { return w.fWeight < 0.0f; });
+            if (itNegative != v.vWeights.end())
+            {
+                v.vWeights.erase(itNegative, v.vWeights.end());
+                r.negative.insert(nVertex);
+            }
             double fSum = 0.0;
             for (const CBoneWeight &w : v.vWeights)
                 fSum += w.fWeight;
@@ -281,6 +350,11 @@ namespace
                 }
                 *it = std::move(sWeighed);
                 ++it;
+                if (!work.negative.empty())
+                    warn(CYOLTFormat("Warning: The skin of '%s' has %u vertices with negative bone weights; those "
+                                     "weights are left out.",
+                                     namer(sNode).c_str(), unsigned(work.negative.size()))
+                             .c_str());
                 if (work.bTrimmed)
                     warn(CYOLTFormat("Warning: The skin of '%s' has vertices with more than %u bone influences; the "
                                      "%u largest of each are kept.",
@@ -307,6 +381,7 @@ void YOLPluginCheckContent(SContent &sContent, const COptions &sOptions, const P
                            const PluginWarningSink &warn, const PluginSkinVertexOf &vertexOf)
 {
     CheckNodes(sContent, namer, warn);
+    CheckFixedPoint(sContent, sOptions, namer, warn);
     CheckFaces(sContent, sOptions, namer, warn);
     CheckSkins(sContent, sOptions, namer, warn, vertexOf);
 }

@@ -25,6 +25,9 @@ using PluginSkinVertexOf = std::function<int64_t(const CNode &, size_t)>;
 // reason:
 // - a node whose static transform, animation samples, camera or light values hold a number that is not finite
 //   is left out, with the nodes below it (parents come before their children in the content);
+// - with fixed point (bFixedPoint), a node whose transform (as the options store it: matrices, or positions
+//   and scales), camera near or far distance or field of view holds a value 16.16 cannot hold is named; the
+//   model file writes the nearest value it holds;
 // - a mesh (or a bone showing geometry) whose positions, normals, colours or texture coordinates hold one keeps
 //   its node, without geometry;
 // - the faces of a mesh (or of a bone showing geometry) that name one position twice, which the back end leaves
@@ -33,7 +36,8 @@ using PluginSkinVertexOf = std::function<int64_t(const CNode &, size_t)>;
 //   the mesh's positions, when it names a bone that is not (or no longer) a node of the content, when a weight
 //   is not finite, or when a triangle needs more bones than the options' bone limit (dwBoneLimit, 0: none);
 //   these are checked on the skin as given, so a skin that goes gets no other warning;
-// - in a skin that stays, a vertex without a bone or whose weights do not sum to more than 0 keeps no influence
+// - in a skin that stays, negative weights are left out, in one warning per mesh counting its vertices;
+//   then a vertex without a bone or whose weights do not sum to more than 0 keeps no influence
 //   and is counted as not affected by any bone; one with more than kPluginMaxInfluences influences keeps the
 //   largest ones (the first of equal weights), renormalised to sum 1; any other whose weights do not sum to 1
 //   is renormalised; one warning per mesh for each of the three, counting vertices through vertexOf.

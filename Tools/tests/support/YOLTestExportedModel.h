@@ -1,6 +1,7 @@
 // An exported model file read back for comparison with the scene it came from: floats, one array a vertex
-// channel and triangle lists whatever the export's options, its nodes and meshes found by name, and where it
-// puts a mesh's vertices; and the model's C header form compiled.
+// channel and triangle lists whatever the export's options, its nodes and meshes found by name, places compared
+// whatever their order; and the model's C header form compiled. Where the viewer puts a node is the viewer's to
+// say (the plug-ins' tests read models back through it, with its coordinate-system rules).
 #pragma once
 
 #include <algorithm>
@@ -50,28 +51,6 @@ namespace yol_test
         const uint32_t n = uint32_t(p - m.psNodes);
         return n < m.nMeshNodes && p->nObject >= 0 && uint32_t(p->nObject) < m.nMeshes ? &m.psMeshes[p->nObject]
                                                                                        : nullptr;
-    }
-
-    // Where the model puts the vertices of a mesh node: each vertex's position through the node's world
-    // matrix at frame 0. Empty for a node without a mesh.
-    inline std::vector<YOLTVECTOR3f> WorldPositions(const CYOLTModelMEK &m, const SMEKNode *p)
-    {
-        std::vector<YOLTVECTOR3f> v;
-        const SMEKMesh *pMesh = MeshOf(m, p);
-        if (!pMesh || !pMesh->sPosition.pData || pMesh->sPosition.nComponents < 3)
-            return v;
-        YOLTMATRIXf w;
-        m.GetWorldMatrixNoCache(w, *p);
-        const uint32_t nStride = YOLTModelMEKDataStride(pMesh->sPosition);
-        for (uint32_t i = 0; i < pMesh->nVertices; ++i)
-        {
-            float af[3];
-            memcpy(af, pMesh->sPosition.pData + size_t(i) * nStride, sizeof(af));
-            v.push_back(YOLTVECTOR3f{af[0] * w.f[0] + af[1] * w.f[4] + af[2] * w.f[8] + w.f[12],
-                                     af[0] * w.f[1] + af[1] * w.f[5] + af[2] * w.f[9] + w.f[13],
-                                     af[0] * w.f[2] + af[1] * w.f[6] + af[2] * w.f[10] + w.f[14]});
-        }
-        return v;
     }
 
     // Whether every point of a has one of b within fTolerance times its size (at least 1) and every point of

@@ -8,6 +8,9 @@
 
 #include "MaxPluginFixture.h"
 #include "YOLExportConsole.h"
+#include "YOLPluginSmallStack.h"
+#include "YOLPluginViewedModel.h"
+#include "YOLTestExportedModel.h"
 #include "YOLTModelMEK.h"
 #include "max/IGameObject.h"
 #include "resource.h"
@@ -310,4 +313,32 @@ TEST_F(DoExport, the_exporter_answers_the_host)
     ASSERT_NE(pNew, nullptr);
     EXPECT_STREQ(pNew->ShortDesc(), "CORVANE Exporter");
     delete pNew;
+}
+
+// A chain of 20,000 nodes, a mesh at its end, exports on a stack of 1 MB (ulimit -s 1024): every level a node
+// below the one before, the mesh where the host has it as the viewer reads the model.
+TEST_F(DoExport, a_chain_of_twenty_thousand_levels_exports_on_a_small_stack)
+{
+    const int kLevels = 20000;
+    for (int i = 0; i < kLevels; ++i)
+    {
+        SMaxNode n = Node(i + 1, "n" + std::to_string(i), i == 0 ? -1 : i,
+                          i + 1 == kLevels ? EMaxObject::Mesh : EMaxObject::None);
+        n.sTransform.vKeys = {Key(0, Point3(0.5f, 0, 0))};
+        if (i + 1 == kLevels)
+            n.sObject.sMesh = Quad();
+        Add(n);
+    }
+    int nResult = IMPEXP_FAIL;
+    ASSERT_TRUE(plugintest::RunOnStack(size_t(1) << 20, [&]() { nResult = Export(Path("chain.mek")); }));
+    EXPECT_EQ(nResult, IMPEXP_SUCCESS);
+    EXPECT_EQ(LastBox().sCaption, "YOLGeoMEK: export complete") << LastBox().sText;
+
+    plugintest::CViewedModel m;
+    std::string sError;
+    ASSERT_TRUE(m.Read(Path("chain.mek"), sError)) << sError;
+    EXPECT_EQ(m.Model().nNodes, uint32_t(kLevels));
+    EXPECT_TRUE(yol_test::SamePlaces(
+        m.WorldPositions("n19999"),
+        {{10000.0f, 0.0f, 0.0f}, {10001.0f, 0.0f, 0.0f}, {10001.0f, 1.0f, 0.0f}, {10000.0f, 1.0f, 0.0f}}));
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "YOLExportOptions.h"
+#include "YOLPluginViewedModel.h"
 #include "YOLTModelMEK.h"
 #include "YOLTestExportedModel.h"
 #include "MaxSceneText.h"
@@ -31,7 +32,8 @@ namespace
     // In dir, with the options in cfg/: maxhost --igame-version 8.0.1.24 --plugin YOLGeoMEK --scene scene.json
     // --export out/<sOutput> --suppress-prompts --ticks 0,0 [more]
     yol_test::SRun Export(const yol_test::CScratchDir &dir, const std::string &sScene, COptions o,
-                          const std::string &sOutput = "scene.mek", const std::vector<std::string> &vMore = {})
+                          const std::string &sOutput = "scene.mek", const std::vector<std::string> &vMore = {},
+                          const std::vector<std::pair<std::string, std::string>> &vEnv = {})
     {
         mkdir((dir / "cfg").c_str(), 0755);
         mkdir((dir / "out").c_str(), 0755);
@@ -41,7 +43,7 @@ namespace
             "--igame-version", "8.0.1.24",       "--plugin",           "YOLGeoMEK", "--scene", dir / "scene.json",
             "--export",        "out/" + sOutput, "--suppress-prompts", "--ticks",   "0,0"};
         v.insert(v.end(), vMore.begin(), vMore.end());
-        return yol_test::RunProgram(YOL_MAX_HARNESS, v, {dir.Path(), {}, ""});
+        return yol_test::RunProgram(YOL_MAX_HARNESS, v, {dir.Path(), vEnv, ""});
     }
 
     // The final message box's text as maxhost prints it, or empty.
@@ -365,21 +367,23 @@ TEST(MaxHostScenes, a_pivoted_node_under_a_mirrored_parent_is_placed_where_the_h
             EXPECT_EQ(FinalMessage(r.sOut),
                       "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\" -> 1")
                 << r.sOut;
-            CYOLTModelMEK m;
-            ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+            plugintest::CViewedModel m;
+            std::string sError;
+            ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
+            ASSERT_EQ(m.CoordSystem(), cS);
             for (const auto &node : {std::make_pair(2, "Pivoted"), std::make_pair(3, "Child")})
             {
-                EXPECT_TRUE(yol_test::SamePlaces(yol_test::WorldPositions(m, NodeNamed(m, node.second)),
+                EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions(node.second),
                                                  maxscene::WorldPoints(sScene, node.first, 0, cS)))
                     << node.second;
-                const SMEKMesh *p = MeshOf(m, NodeNamed(m, node.second));
+                const SMEKMesh *p = MeshOf(m.Model(), NodeNamed(m.Model(), node.second));
                 ASSERT_TRUE(p);
                 EXPECT_TRUE(NormalsUpright(*p)) << node.second;
             }
             // In world space the mesh's own node is placed by the identity.
             if (!bObjectSpace)
             {
-                const YOLTMATRIXf w = m.GetWorldMatrix(*NodeNamed(m, "Pivoted"));
+                const YOLTMATRIXf w = m.World(m.NodeNamed("Pivoted"));
                 for (int i = 0; i < 16; ++i)
                     EXPECT_NEAR(w.f[i], i % 5 == 0 ? 1.0f : 0.0f, 1e-5f) << i;
             }
@@ -425,4 +429,309 @@ TEST(MaxHostScenes, skin_weights_sum_to_one_and_faces_that_repeat_a_vertex_are_n
             fSum += w[i];
         EXPECT_TRUE(std::fabs(fSum - 1.0f) < 1e-5f || fSum == 0.0f) << v << " " << fSum;
     }
+}
+
+namespace
+{
+    YOLTVECTOR3f Vector(const Point3 &p)
+    {
+        return YOLTVECTOR3f{p.x, p.y, p.z};
+    }
+
+    // Exports the scene with the options and reads the model back as the viewer does; false when either fails or
+    // the export logs anything.
+    bool ExportQuietly(const std::string &sScene, const COptions &o, plugintest::CViewedModel &m)
+    {
+        yol_test::CScratchDir dir;
+        const yol_test::SRun r = Export(dir, sScene, o);
+        EXPECT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        EXPECT_EQ(FinalMessage(r.sOut), "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\" -> 1")
+            << r.sOut;
+        std::string sError;
+        const bool bRead = r.nStatus == 0 && m.Read(dir / "out/scene.mek", sError);
+        EXPECT_TRUE(bRead) << sError;
+        return bRead && m.CoordSystem() == o.cS;
+    }
+
+    // The host's cameras look down -z with y up, its lights shine down -z: the viewer's camera at the node looks
+    // and stands as the scene's does at the time, and its light shines so.
+    void ExpectCameraAsScene(plugintest::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode,
+                             float fModelFrame, TimeValue t, int cS)
+    {
+        const plugintest::SViewedCamera c = m.Camera(pszNode, fModelFrame);
+        ASSERT_TRUE(c.bFound) << pszNode;
+        Matrix3 w;
+        ASSERT_TRUE(maxscene::WorldMatrix(sScene, nId, t, cS, w));
+        const Point3 vFrom = Point3(0, 0, 0) * w;
+        const std::string sWhat = std::string(pszNode) + " at " + std::to_string(fModelFrame);
+        EXPECT_TRUE(yol_test::SamePlaces({c.vFrom}, {Vector(vFrom)})) << sWhat;
+        EXPECT_TRUE(plugintest::SameDirection(plugintest::Minus(c.vTo, c.vFrom), Vector(Point3(0, 0, -1) * w - vFrom)))
+            << sWhat + " looking";
+        EXPECT_TRUE(plugintest::SameDirection(c.vUp, Vector(Point3(0, 1, 0) * w - vFrom))) << sWhat + " up";
+    }
+
+    void ExpectLightAsScene(plugintest::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode,
+                            int cS)
+    {
+        const plugintest::SViewedLight l = m.Light(pszNode);
+        ASSERT_TRUE(l.bFound) << pszNode;
+        Matrix3 w;
+        ASSERT_TRUE(maxscene::WorldMatrix(sScene, nId, 0, cS, w));
+        EXPECT_TRUE(plugintest::SameDirection(l.vDirection, Vector(Point3(0, 0, -1) * w - Point3(0, 0, 0) * w)))
+            << std::string(pszNode) + " shining";
+    }
+
+    const char kTriangle[] = R"("type": "mesh", "vertices": [[0, 0, 0], [2, 0, 0], [0, 1, 0]], "faces": [[0, 1, 2]])";
+} // namespace
+
+// A triangle turned 90 degrees, still and keyed: read as the viewer reads the model (DirectX rotations
+// conjugated), it lies where the scene has it in every coordinate system, with keys or matrices, at every frame.
+TEST(MaxHostScenes, a_turned_triangle_reads_back_where_the_scene_has_it_in_every_coordinate_system)
+{
+    const std::string sScene = Scene(
+        Node(1, "Still", kTriangle, R"(, "keys": [{"time": 0, "position": [1, 0, 0], "rotation": [1, 0, 0, 90]}])") +
+            "," +
+            Node(
+                2, "Turning", kTriangle,
+                R"(, "keys": [{"time": 0, "rotation": [0, 0, 1, 0]}, {"time": 320, "position": [0, 0, 4], "rotation": [0, 0, 1, 90]}])"),
+        R"("start": 0, "end": 320, )");
+    for (int cS = 0; cS <= 2; ++cS)
+        for (const bool bMatrices : {false, true})
+        {
+            SCOPED_TRACE("cS=" + std::to_string(cS) + (bMatrices ? " matrices" : " keys"));
+            COptions o;
+            o.cS = cS;
+            o.exportControllers = true;
+            o.exportMatrices = bMatrices;
+            plugintest::CViewedModel m;
+            ASSERT_TRUE(ExportQuietly(sScene, o, m));
+            EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("Still"), maxscene::WorldPoints(sScene, 1, 0, cS)));
+            for (int nFrame = 0; nFrame < 2; ++nFrame)
+                EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("Turning", float(nFrame)),
+                                                 maxscene::WorldPoints(sScene, 2, 160 * nFrame, cS)))
+                    << nFrame;
+        }
+}
+
+// A camera at z = 5, a tilted keyed one, one below a turned and scaled group with a mesh below it, a sun and a
+// spot: the viewer looks through each camera as the scene does, each light shines as in the scene, and the mesh
+// below the camera stays in place, in every coordinate system (the host's own too), with keys or matrices.
+TEST(MaxHostScenes, cameras_look_and_lights_shine_where_the_scene_has_them_in_every_coordinate_system)
+{
+    const std::string sScene = Scene(
+        Node(1, "Eye", R"("type": "camera", "fov": 45)", R"(, "keys": [{"time": 0, "position": [0, 0, 5]}])") + "," +
+            Node(2, "Tilted", R"("type": "camera", "fov": 45)",
+                 R"(, "keys": [{"time": 0, "position": [0, -5, 5], "rotation": [1, 0, 0, 45]},
+                               {"time": 320, "position": [2, -5, 5], "rotation": [1, 0, 0, 60]}])") +
+            "," +
+            Node(3, "Rig", "",
+                 R"(, "keys": [{"time": 0, "position": [4, 0, 0], "rotation": [0, 0, 1, 30], "scale": [2, 2, 2]}])") +
+            "," +
+            Node(4, "Held", R"("type": "camera", "fov": 45)",
+                 R"(, "parent": 3, "keys": [{"time": 0, "position": [0, 1, 3], "rotation": [1, 1, 0, 20]}])") +
+            "," + Node(5, "Prop", kTriangle, R"(, "parent": 4, "keys": [{"time": 0, "position": [0, 0, -3]}])") + "," +
+            Node(6, "Sun", R"("type": "light", "lightType": 2, "colour": [1, 1, 1])",
+                 R"(, "keys": [{"time": 0, "position": [0, 0, 10]}])") +
+            "," +
+            Node(7, "Spot", R"("type": "light", "lightType": 3, "colour": [1, 1, 1], "falloff": 30)",
+                 R"(, "keys": [{"time": 0, "position": [3, 4, 2], "rotation": [0, 1, 0, 30]}])"),
+        R"("start": 0, "end": 320, )");
+    for (int cS = 0; cS <= 2; ++cS)
+        for (const bool bMatrices : {false, true})
+        {
+            SCOPED_TRACE("cS=" + std::to_string(cS) + (bMatrices ? " matrices" : " keys"));
+            COptions o;
+            o.cS = cS;
+            o.exportControllers = true;
+            o.exportMatrices = bMatrices;
+            plugintest::CViewedModel m;
+            ASSERT_TRUE(ExportQuietly(sScene, o, m));
+            ExpectCameraAsScene(m, sScene, 1, "Eye", 0.0f, 0, cS);
+            ExpectCameraAsScene(m, sScene, 2, "Tilted", 0.0f, 0, cS);
+            ExpectCameraAsScene(m, sScene, 2, "Tilted", 1.0f, 160, cS);
+            ExpectCameraAsScene(m, sScene, 4, "Held", 0.0f, 0, cS);
+            EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("Prop"), maxscene::WorldPoints(sScene, 5, 0, cS)));
+            ExpectLightAsScene(m, sScene, 6, "Sun", cS);
+            ExpectLightAsScene(m, sScene, 7, "Spot", cS);
+
+            // The camera at z = 5 looks at the origin, the sun shines down: -z in the host's system, -y in the others.
+            const plugintest::SViewedCamera c = m.Camera("Eye");
+            EXPECT_TRUE(plugintest::SameDirection(plugintest::Minus(c.vTo, c.vFrom),
+                                                  YOLTVECTOR3f{-c.vFrom.x, -c.vFrom.y, -c.vFrom.z}))
+                << "Eye";
+            EXPECT_TRUE(plugintest::SameDirection(m.Light("Sun").vDirection,
+                                                  cS == 0 ? YOLTVECTOR3f{0, 0, -1} : YOLTVECTOR3f{0, -1, 0}))
+                << "Sun";
+        }
+}
+
+// Every triangle turns about its normals as in the host: by the right hand in each coordinate system's own
+// numbers (DirectX's mirror trades two corners), as the Maya exporter's do.
+TEST(MaxHostScenes, triangles_turn_about_their_normals_in_every_coordinate_system)
+{
+    const std::string sScene = Scene(Node(1, "Tetra", kTetra));
+    for (int cS = 0; cS <= 2; ++cS)
+    {
+        SCOPED_TRACE("cS=" + std::to_string(cS));
+        COptions o;
+        o.cS = cS;
+        plugintest::CViewedModel m;
+        ASSERT_TRUE(ExportQuietly(sScene, o, m));
+        const std::vector<plugintest::SViewedFace> vFaces = m.Faces("Tetra");
+        ASSERT_EQ(vFaces.size(), 4u);
+        for (const plugintest::SViewedFace &f : vFaces)
+            EXPECT_TRUE(f.TurnsAboutItsNormals());
+    }
+}
+
+// With fixed point a node at 40,000 cannot be held: the final message names it as the host does, the export
+// completes, and the node within the range stays where the scene has it.
+TEST(MaxHostScenes, a_node_beyond_the_fixed_point_range_is_named)
+{
+    COptions o;
+    o.bFixedPoint = true;
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r =
+        Export(dir,
+               Scene(Node(1, "Far Box", kQuad, R"(, "keys": [{"time": 0, "position": [40000, 0, 0]}])") + "," +
+                     Node(2, "Near", kQuad, R"(, "keys": [{"time": 0, "position": [30000, 0, 0]}])")),
+               o);
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(FinalMessage(r.sOut),
+              "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\\n\\nConsole log:\\nWarning: "
+              "'Far Box' is not in place: 40000, a value of its transform, camera or light, is outside the "
+              "fixed-point range of -32768 to 32768 and is written as the nearest value that range holds. Export in "
+              "floating point to keep it.\\n\" -> 1")
+        << r.sOut;
+    plugintest::CViewedModel m;
+    std::string sError;
+    ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
+    EXPECT_NEAR(m.Place("Near").x, 30000.0f, 1e-3f);
+}
+
+// 300 animated nodes over 100,000 frames need about 7 GB: with 4 GB left to it the export ends at once with a
+// message that says so in the final box, 3ds Max goes on (DoExport returns), and the model file there stays as it
+// was.
+TEST(MaxHostScenes, an_export_without_the_memory_for_its_animation_says_so_and_max_goes_on)
+{
+    std::string sNodes;
+    for (int i = 0; i < 300; ++i)
+        sNodes +=
+            std::string(i ? "," : "") + Node(i + 1, "n" + std::to_string(i), "",
+                                             R"(, "keys": [{"time": 0}, {"time": 15999840, "position": [1, 0, 0]}])");
+    COptions o;
+    o.exportControllers = true;
+    yol_test::CScratchDir dir;
+    mkdir((dir / "out").c_str(), 0755);
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "out/scene.mek", "an earlier model"));
+    // A sanitizer's allocator answers a failed allocation as the system's does.
+    const char *pszAsan = getenv("ASAN_OPTIONS");
+    const yol_test::SRun r =
+        Export(dir, Scene(sNodes, R"("start": 0, "end": 15999840, )"), o, "scene.mek", {"--memory", "4096"},
+               {{"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":allocator_may_return_null=1"}});
+    EXPECT_EQ(r.nStatus, 1) << r.sOut << r.sErr;
+    EXPECT_EQ(FinalMessage(r.sOut), "maxhost: message box \"YOLGeoMEK: export failed\": \"Time: 0.000000s\\n\\nConsole "
+                                    "log:\\nError: Not enough memory for 100000 frames of 300 nodes; nothing is "
+                                    "written.\\nFile not written - scene processing for export failed.\\n\" -> 1")
+        << r.sOut;
+    EXPECT_NE(r.sOut.find("maxhost: DoExport 1\n"), std::string::npos) << r.sOut;
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "out/scene.mek"), "an earlier model");
+}
+
+// A configuration folder that is not there: the model is written, the plug-in says its options could not be saved,
+// and maxhost fails the run, naming the folder and the reason.
+TEST(MaxHostScenes, an_unwritten_configuration_file_fails_the_run)
+{
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r =
+        Export(dir, Scene(Node(1, "Box", kQuad)), COptions(), "scene.mek", {"--cfg-dir", "missing"});
+    EXPECT_EQ(r.nStatus, 1) << r.sOut << r.sErr;
+    EXPECT_NE(
+        r.sOut.find("Warning: the options could not be saved to missing/YOLGeoMEK.cfg: No such file or directory."),
+        std::string::npos)
+        << r.sOut;
+    EXPECT_NE(
+        r.sOut.find("maxhost: the exporter wrote no configuration file into missing: No such file or directory\n"),
+        std::string::npos)
+        << r.sOut;
+    CYOLTModelMEK m;
+    EXPECT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+}
+
+// A negative skin weight is left out and the mesh named, as the Maya exporter does: the other weights of the vertex
+// stay and sum to 1.
+TEST(MaxHostScenes, negative_skin_weights_are_left_out_and_named)
+{
+    const std::string sScene =
+        Scene(Node(11, "Bone01", "") + "," + Node(12, "Bone02", "") + "," + Node(13, "Bone03", "") + "," +
+              Node(1, "Body", std::string(kQuad) + R"(, "modifiers": [{"name": "Skin", "skin": {"kind": "skin",
+                  "vertices": [{"rigid": 11}, {"bones": [[11, 0.8], [12, -0.2], [13, 0.2]]}, {"rigid": 12},
+                               {"rigid": 13}]}}])"));
+    COptions o;
+    o.exportSkin = true;
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = Export(dir, sScene, o);
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(FinalMessage(r.sOut), "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\\n\\n"
+                                    "Console log:\\nWarning: The skin of 'Body' has 1 vertices with negative bone "
+                                    "weights; those weights are left out.\\n\" -> 1")
+        << r.sOut;
+}
+
+// In world space a mesh stands at the identity at the top of the model, and a node below it hangs below the mesh's
+// own parent: below a mirrored parent, uniform or not, every vertex lands where the host shows it, in every
+// coordinate system, without a word of a shear the scene does not have.
+TEST(MaxHostScenes, world_space_meshes_and_the_nodes_below_them_keep_their_places_below_any_parent)
+{
+    for (const char *pszScale : {"[-1, 1, 1]", "[-1, 2, 1]"})
+        for (int cS = 0; cS <= 2; ++cS)
+        {
+            SCOPED_TRACE(std::string(pszScale) + " cS=" + std::to_string(cS));
+            const std::string sScene = Scene(
+                Node(1, "Mirror", "",
+                     std::string(R"(, "keys": [{"time": 0, "position": [10000, 0, 5], "rotation": [1, 1, 0, 40], )"
+                                 R"("scale": )") +
+                         pszScale + "}]") +
+                "," +
+                Node(2, "Mesh", kTetra,
+                     R"(, "parent": 1, "keys": [{"time": 0, "position": [2, 1, 0], "rotation": [1, 0, 0, 40]}])") +
+                "," +
+                Node(3, "Below", kTetra,
+                     R"(, "parent": 2, "keys": [{"time": 0, "position": [0, 3, 0], "rotation": [0, 1, 0, 30]}])") +
+                "," +
+                Node(4, "Hook", "",
+                     R"(, "parent": 2, "keys": [{"time": 0, "position": [1, 3, 2], "rotation": [0, 1, 1, 30]}])"));
+            COptions o;
+            o.cS = cS;
+            o.exportObjectSpace = false;
+            plugintest::CViewedModel m;
+            ASSERT_TRUE(ExportQuietly(sScene, o, m));
+            for (const auto &node : {std::make_pair(2, "Mesh"), std::make_pair(3, "Below")})
+            {
+                EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions(node.second),
+                                                 maxscene::WorldPoints(sScene, node.first, 0, cS)))
+                    << node.second;
+                EXPECT_EQ(NodeNamed(m.Model(), node.second)->nParent, -1) << node.second;
+            }
+            // The plain node below the mesh: below the mirror in the model, its origin and axes where the host has
+            // them (the model's axes are the host's in the export's system).
+            EXPECT_EQ(NodeNamed(m.Model(), "Hook")->nParent, m.NodeNamed("Mirror"));
+            Matrix3 w, c;
+            ASSERT_TRUE(maxscene::WorldMatrix(sScene, 4, 0, cS, w));
+            ASSERT_TRUE(maxscene::WorldMatrix(Scene(Node(1, "Origin", "")), 1, 0, cS, c));
+            const YOLTMATRIXf v = m.World(m.NodeNamed("Hook"));
+            const auto model = [&v](const Point3 &q)
+            {
+                return Point3(q.x * v.f[0] + q.y * v.f[4] + q.z * v.f[8] + v.f[12],
+                              q.x * v.f[1] + q.y * v.f[5] + q.z * v.f[9] + v.f[13],
+                              q.x * v.f[2] + q.y * v.f[6] + q.z * v.f[10] + v.f[14]);
+            };
+            EXPECT_TRUE(yol_test::SamePlaces({Vector(model(Point3(0, 0, 0)))}, {Vector(Point3(0, 0, 0) * w)}));
+            for (const Point3 &p : {Point3(1, 0, 0), Point3(0, 1, 0), Point3(0, 0, 1)})
+            {
+                const Point3 vModel = model(p * c) - model(Point3(0, 0, 0)), vScene = p * w - Point3(0, 0, 0) * w;
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_NEAR(vModel[i], vScene[i], 1e-3f) << p.x << p.y << p.z;
+            }
+        }
 }

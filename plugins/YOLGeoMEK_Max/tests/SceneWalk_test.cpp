@@ -145,7 +145,7 @@ TEST_F(SceneWalk, transforms_are_relative_to_the_parent_and_mirrors_keep_their_s
     EXPECT_NEAR(fDeterminantSign, -1.0f, 1e-4f);
 }
 
-TEST_F(SceneWalk, every_coordinate_system_keeps_the_rotation_the_host_converts)
+TEST_F(SceneWalk, directx_inverts_every_rotation_and_opengl_keeps_the_hosts)
 {
     SMaxNode n = Node(1, "turned");
     n.sTransform.vKeys = {Key(0, Point3(1, 2, 3), QFromAngAxis(0.5f, Point3(0, 1, 0)))};
@@ -173,8 +173,12 @@ TEST_F(SceneWalk, every_coordinate_system_keeps_the_rotation_the_host_converts)
         EXPECT_NEAR(tm.vPos.x, s.vPos.x, 1e-5f);
         EXPECT_NEAR(tm.vPos.y, s.vPos.y, 1e-5f);
         EXPECT_NEAR(tm.vPos.z, s.vPos.z, 1e-5f);
-        // The matrix stays as the host delivers it, in the export's system; the rotation is its own.
-        ExpectNear(Positive(tm.qRot), RotationOf(tm.mMatrix));
+        // The matrix stays as the host delivers it, in the export's system; the rotation is its own, inverted
+        // for DirectX, whose model keeps its rotations so.
+        YOLTQUATERNIONf q = RotationOf(tm.mMatrix);
+        if (s.cS == 1)
+            q = YOLTQUATERNIONf{-q.x, -q.y, -q.z, q.w};
+        ExpectNear(Positive(tm.qRot), q);
     }
 }
 
@@ -436,19 +440,30 @@ TEST_F(SceneWalk, the_header_and_a_selection_come_from_the_host)
 
 // A world-space mesh under a stretched, turned parent needs a shear to stay at the identity: the model cannot keep
 // it, and the log names the node once. In object space the same node holds no shear.
-TEST_F(SceneWalk, a_transform_with_a_shear_is_named)
+// A node whose transform relative to its exported parent holds a shear (a stretched, turned node 10,000 units away
+// between them is left out of an export of the selection) is named, however far it is moved; a world-space mesh below a
+// stretched, turned parent stands at the identity and needs no shear.
+TEST_F(SceneWalk, a_transform_with_a_shear_is_named_wherever_it_stands)
 {
-    SMaxNode parent = Node(1, "Stretched");
-    parent.sTransform.vKeys = {Key(0, Point3(1, 0, 0), QFromAngAxis(kPi / 6, Point3(0, 0, 1)))};
-    parent.sTransform.vKeys[0].vScale = Point3(2, 1, 1);
-    Add(parent);
-    Add(Box(2, "Box 1", 1));
+    SMaxNode top = Node(1, "Top"), stretched = Node(2, "Stretched", 1);
+    top.bSelected = true;
+    stretched.sTransform.vKeys = {Key(0, Point3(10000, 0, 0), QFromAngAxis(kPi / 6, Point3(0, 0, 1)))};
+    stretched.sTransform.vKeys[0].vScale = Point3(2, 1, 1);
+    Add(top);
+    Add(stretched);
+    SMaxNode box = Box(3, "Box 1", 2);
+    box.sTransform.vKeys = {Key(0, Point3(0, 1, 0), QFromAngAxis(kPi / 4, Point3(0, 0, 1)))};
+    box.bSelected = true;
+    Add(box);
     COptions o;
     o.exportControllers = true;
     Walk(o);
     EXPECT_TRUE(yolgeomek::LogText().empty()) << yolgeomek::LogText();
     o.exportObjectSpace = false;
     Walk(o);
+    EXPECT_TRUE(yolgeomek::LogText().empty()) << yolgeomek::LogText();
+    o.exportObjectSpace = true;
+    Walk(o, true);
     EXPECT_EQ(yolgeomek::LogText(), "Warning: The transform of 'Box 1' holds a shear, which the model cannot keep; "
                                     "the node is placed without it.\n");
 }

@@ -5,12 +5,15 @@
 // transforms, and the layouts of shapes, joints and look-at groups an artist makes.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 
 #include "MayaPluginFixture.h"
 #include "MayaSceneFixture.h"
+#include "YOLPluginViewedModel.h"
 #include "YOLTModelMEK.h"
 #include "YOLTestExportedModel.h"
 #include "YOLTestProgram.h"
@@ -281,41 +284,33 @@ namespace
         return v;
     }
 
-    // The places the model and the scene give the mesh of the node.
-    void ExpectMeshInPlace(const CYOLTModelMEK &m, const std::string &sScene, const char *pszNode,
+    // The places the model, as the viewer reads it, and the scene give the mesh of the node.
+    void ExpectMeshInPlace(plugintest::CViewedModel &m, const std::string &sScene, const char *pszNode,
                            const std::string &sShapePath, bool bDirectX)
     {
-        const std::vector<YOLTVECTOR3f> vModel = yol_test::WorldPositions(m, NodeNamed(m, pszNode));
-        EXPECT_TRUE(yol_test::SamePlaces(vModel, ScenePoints(sScene, sShapePath, bDirectX))) << pszNode;
+        EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions(pszNode), ScenePoints(sScene, sShapePath, bDirectX)))
+            << pszNode;
     }
 
-    // Exports the scene with floating-point nodes in DirectX or OpenGL coordinates and reads the model back; false
-    // when that fails or the export warns of anything.
-    bool ExportWithoutWarning(const std::string &sScene, bool bDirectX, CYOLTModelMEK &m)
+    // Exports the scene with floating-point nodes in DirectX or OpenGL coordinates and reads the model back as the
+    // viewer does; false when that fails or the export warns of anything.
+    bool ExportWithoutWarning(const std::string &sScene, bool bDirectX, plugintest::CViewedModel &m,
+                              const std::string &sMore = "")
     {
         yol_test::CScratchDir dir;
-        const yol_test::SRun r = Export(dir, sScene, Options(bDirectX ? "bFixedPoint=0 cS=1" : "bFixedPoint=0"));
+        const yol_test::SRun r =
+            Export(dir, sScene, Options((bDirectX ? "bFixedPoint=0 cS=1 " : "bFixedPoint=0 ") + sMore));
         EXPECT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
         EXPECT_EQ(r.sOut.find("Warning"), std::string::npos) << r.sOut;
-        return r.nStatus == 0 && r.sOut.find("Warning") == std::string::npos &&
-               ReadExportedModel(dir / "out/scene.mek", m);
-    }
-
-    // The node's world translation in the model.
-    YOLTVECTOR3f ModelPlace(const CYOLTModelMEK &m, const char *pszNode)
-    {
-        const SMEKNode *p = NodeNamed(m, pszNode);
-        if (!p)
-            return YOLTVECTOR3f{NAN, NAN, NAN};
-        YOLTMATRIXf w;
-        m.GetWorldMatrixNoCache(w, *p);
-        return YOLTVECTOR3f{w.f[12], w.f[13], w.f[14]};
+        std::string sError;
+        EXPECT_TRUE(r.nStatus != 0 || m.Read(dir / "out/scene.mek", sError)) << sError;
+        return r.nStatus == 0 && r.sOut.find("Warning") == std::string::npos && m.CoordSystem() == (bDirectX ? 1 : 2);
     }
 
     // The name of the node's parent in the model, "-" at the top, "?" for a missing node.
     std::string ParentName(const CYOLTModelMEK &m, const char *pszNode)
     {
-        const SMEKNode *p = NodeNamed(m, pszNode);
+        const SMEKNode *p = yol_test::NodeNamed(m, pszNode);
         if (!p)
             return "?";
         return p->nParent < 0 ? "-" : m.psNodes[p->nParent].pszNodeName;
@@ -357,7 +352,7 @@ TEST(MayaHostScenes, mirrored_and_non_uniform_transforms_put_every_vertex_where_
     for (const bool bDirectX : {false, true})
     {
         SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
-        CYOLTModelMEK m;
+        plugintest::CViewedModel m;
         ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
         for (const auto &mesh : vMeshes)
             ExpectMeshInPlace(m, sScene, mesh.first.c_str(), mesh.second, bDirectX);
@@ -405,7 +400,7 @@ TEST(MayaHostScenes, every_shape_of_every_layout_is_exported_once_at_its_place)
     for (const bool bDirectX : {false, true})
     {
         SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
-        CYOLTModelMEK m;
+        plugintest::CViewedModel m;
         ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
 
         // Every shape once, under its parents.
@@ -419,11 +414,11 @@ TEST(MayaHostScenes, every_shape_of_every_layout_is_exported_once_at_its_place)
                       {"aim", "inner"}};
         for (const auto &n : aNodes)
         {
-            EXPECT_EQ(NodesNamed(m, n.pszNode), 1u) << n.pszNode;
-            EXPECT_EQ(ParentName(m, n.pszNode), n.pszParent) << n.pszNode;
+            EXPECT_EQ(NodesNamed(m.Model(), n.pszNode), 1u) << n.pszNode;
+            EXPECT_EQ(ParentName(m.Model(), n.pszNode), n.pszParent) << n.pszNode;
         }
-        EXPECT_EQ(m.nNodes, sizeof(aNodes) / sizeof(aNodes[0]) + 1); // and lone
-        EXPECT_EQ(m.nCameras, 4u);
+        EXPECT_EQ(m.Model().nNodes, sizeof(aNodes) / sizeof(aNodes[0]) + 1); // and lone
+        EXPECT_EQ(m.Model().nCameras, 4u);
 
         // Every mesh at its place.
         ExpectMeshInPlace(m, sScene, "both", "|both|bothMesh", bDirectX);
@@ -441,21 +436,19 @@ TEST(MayaHostScenes, every_shape_of_every_layout_is_exported_once_at_its_place)
         } aPlaces[] = {{"bothCam", "|both"}, {"camFirst", "|camFirst"},       {"j2", "|j1|j2"},
                        {"k2", "|k1|k2"},     {"eye", "|outer|inner|rig|eye"}, {"aim", "|outer|inner|rig|aim"}};
         for (const auto &p : aPlaces)
-            EXPECT_TRUE(yol_test::SamePlaces({ModelPlace(m, p.pszNode)}, ScenePoints(sScene, p.pszPath, bDirectX)))
+            EXPECT_TRUE(yol_test::SamePlaces({m.Place(p.pszNode)}, ScenePoints(sScene, p.pszPath, bDirectX)))
                 << p.pszNode;
-        const YOLTVECTOR3f vEye = ModelPlace(m, "eye");
+        const YOLTVECTOR3f vEye = m.Place("eye");
         EXPECT_NEAR(vEye.x, 70.0f, 1e-4f);
         EXPECT_NEAR(vEye.y, 4.0f, 1e-4f);
         EXPECT_NEAR(vEye.z, 0.0f, 1e-4f);
-        YOLTMATRIXf mShared, mLone;
-        m.GetWorldMatrixNoCache(mShared, *NodeNamed(m, "bothCam"));
-        m.GetWorldMatrixNoCache(mLone, *NodeNamed(m, "lone"));
+        const YOLTMATRIXf mShared = m.World(m.NodeNamed("bothCam")), mLone = m.World(m.NodeNamed("lone"));
         for (int i = 0; i < 16; ++i)
             EXPECT_NEAR(mShared.f[i], mLone.f[i], 1e-5f) << i;
         // The look-at camera aims at its aim.
-        const SMEKNode *pEye = NodeNamed(m, "eye");
-        ASSERT_TRUE(pEye && pEye->nObject >= 0 && uint32_t(pEye->nObject) < m.nCameras);
-        EXPECT_EQ(m.psCameras[pEye->nObject].nTarget, int32_t(NodeNamed(m, "aim") - m.psNodes));
+        const SMEKNode *pEye = NodeNamed(m.Model(), "eye");
+        ASSERT_TRUE(pEye && pEye->nObject >= 0 && uint32_t(pEye->nObject) < m.Model().nCameras);
+        EXPECT_EQ(m.Model().psCameras[pEye->nObject].nTarget, m.NodeNamed("aim"));
     }
 }
 
@@ -493,4 +486,253 @@ TEST(MayaHostScenes, skin_weights_sum_to_one_and_vertices_without_weight_are_cou
             fSum += w[i];
         EXPECT_TRUE(std::fabs(fSum - 1.0f) < 1e-5f || fSum == 0.0f) << v << " " << fSum;
     }
+}
+
+namespace
+{
+    // Where the scene puts the point p of the node at the path, at the frame.
+    YOLTVECTOR3f SceneAt(const std::string &sScene, const std::string &sPath, double fFrame, const TMayaVec3 &p)
+    {
+        CMayaScene scene;
+        std::map<std::string, std::string> vars;
+        std::string sError;
+        std::vector<int> vPath;
+        if (!ReadMayaSceneText(sScene, "scene", scene, vars, sError) || !scene.FindPath(sPath, vPath))
+            return YOLTVECTOR3f{NAN, NAN, NAN};
+        scene.Time().fCurrent = fFrame;
+        return ScenePlace(scene, vPath, p);
+    }
+
+    YOLTVECTOR3f MirroredIf(bool bDirectX, const YOLTVECTOR3f &v)
+    {
+        return YOLTVECTOR3f{v.x, v.y, bDirectX ? -v.z : v.z};
+    }
+
+    // Maya's cameras look down -z with y up, its directional and spot lights shine down -z: the viewer's camera
+    // at the node looks and stands, and its light shines, as the scene's, at the scene's frame (mirrored in z for
+    // DirectX).
+    void ExpectCameraAsScene(plugintest::CViewedModel &m, const std::string &sScene, const char *pszNode,
+                             const std::string &sPath, float fModelFrame, double fSceneFrame, bool bDirectX)
+    {
+        const plugintest::SViewedCamera c = m.Camera(pszNode, fModelFrame);
+        ASSERT_TRUE(c.bFound) << pszNode;
+        const YOLTVECTOR3f vFrom = SceneAt(sScene, sPath, fSceneFrame, {0, 0, 0});
+        const YOLTVECTOR3f vLook = plugintest::Minus(SceneAt(sScene, sPath, fSceneFrame, {0, 0, -1}), vFrom);
+        const YOLTVECTOR3f vUp = plugintest::Minus(SceneAt(sScene, sPath, fSceneFrame, {0, 1, 0}), vFrom);
+        const std::string sWhat = std::string(pszNode) + " at " + std::to_string(fModelFrame);
+        EXPECT_TRUE(yol_test::SamePlaces({c.vFrom}, {MirroredIf(bDirectX, vFrom)})) << sWhat;
+        EXPECT_TRUE(plugintest::SameDirection(plugintest::Minus(c.vTo, c.vFrom), MirroredIf(bDirectX, vLook)))
+            << sWhat + " looking";
+        EXPECT_TRUE(plugintest::SameDirection(c.vUp, MirroredIf(bDirectX, vUp))) << sWhat + " up";
+    }
+
+    void ExpectLightAsScene(plugintest::CViewedModel &m, const std::string &sScene, const char *pszNode,
+                            const std::string &sPath, bool bDirectX)
+    {
+        const plugintest::SViewedLight l = m.Light(pszNode);
+        ASSERT_TRUE(l.bFound) << pszNode;
+        const YOLTVECTOR3f vFrom = SceneAt(sScene, sPath, 1.0, {0, 0, 0});
+        EXPECT_TRUE(plugintest::SameDirection(
+            l.vDirection, MirroredIf(bDirectX, plugintest::Minus(SceneAt(sScene, sPath, 1.0, {0, 0, -1}), vFrom))))
+            << std::string(pszNode) + " shining";
+    }
+} // namespace
+
+// A triangle turned 90 degrees, still and keyed: read as the viewer reads the model (DirectX rotations
+// conjugated), it lies where the scene has it, in both coordinate systems, with keys or matrices, at every frame.
+TEST(MayaHostScenes, a_turned_triangle_reads_back_where_the_scene_has_it_in_both_coordinate_systems)
+{
+    const std::string kTriangle = R"(, "points": [[0, 0, 0], [2, 0, 0], [0, 1, 0]], "polygons": [[0, 1, 2]])";
+    const std::string sScene = Scene(
+        DagNode("still", "transform", "", R"(, "rotate": [90, 0, 0], "translate": [1, 0, 0])") + "," +
+            DagNode("stillShape", "mesh", "|still", kTriangle) + "," +
+            DagNode(
+                "turning", "transform", "",
+                R"(, "keys": {"rotate": [[1, 0, 0, 0], [3, 0, 90, 0]], "translate": [[1, 0, 0, 0], [3, 0, 0, 4]]})") +
+            "," + DagNode("turningShape", "mesh", "|turning", kTriangle),
+        R"(, "time": {"min": 1, "max": 3})");
+    for (const bool bDirectX : {false, true})
+        for (const char *pszMore : {"exportControllers=1", "exportControllers=1 exportMatrices=1"})
+        {
+            SCOPED_TRACE(std::string(bDirectX ? "DirectX " : "OpenGL ") + pszMore);
+            plugintest::CViewedModel m;
+            ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m, pszMore));
+            ExpectMeshInPlace(m, sScene, "still", "|still|stillShape", bDirectX);
+            // Frames 1 and 2 of the scene are the model's 0 and 1 (the viewer shows no frame past the last but
+            // one as its own).
+            for (int nFrame = 0; nFrame < 2; ++nFrame)
+            {
+                std::vector<YOLTVECTOR3f> vScene;
+                for (const TMayaVec3 &p : {TMayaVec3{0, 0, 0}, TMayaVec3{2, 0, 0}, TMayaVec3{0, 1, 0}})
+                    vScene.push_back(MirroredIf(bDirectX, SceneAt(sScene, "|turning", 1.0 + nFrame, p)));
+                EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("turning", float(nFrame)), vScene)) << nFrame;
+            }
+        }
+}
+
+// A camera at z = 5, one tilted and keyed, one below a turned, scaled group, a sun and a spot shining down: the
+// viewer looks through each camera as the scene does and each light shines as in the scene, in both coordinate
+// systems, with keys or matrices.
+TEST(MayaHostScenes, cameras_look_and_lights_shine_where_the_scene_has_them_in_both_coordinate_systems)
+{
+    const std::string sScene = Scene(
+        DagNode("eye", "transform", "", R"(, "translate": [0, 0, 5])") + "," + DagNode("eyeShape", "camera", "|eye") +
+            "," +
+            DagNode(
+                "tilted", "transform", "",
+                R"(, "keys": {"rotate": [[1, -45, 0, 0], [3, -45, 60, 0]], "translate": [[1, 0, 5, 5], [3, 2, 5, 5]]})") +
+            "," + DagNode("tiltedShape", "camera", "|tilted") + "," +
+            DagNode("rig", "transform", "", R"(, "rotate": [0, 30, 0], "scale": [2, 2, 2], "translate": [4, 0, 0])") +
+            "," + DagNode("held", "transform", "|rig", R"(, "rotate": [10, 20, 0], "translate": [0, 1, 3])") + "," +
+            DagNode("heldShape", "camera", "|rig|held") + "," +
+            DagNode("sun", "transform", "", R"(, "rotate": [-90, 0, 0], "translate": [0, 10, 0])") + "," +
+            DagNode("sunShape", "directionalLight", "|sun") + "," +
+            DagNode("spot", "transform", "", R"(, "rotate": [-90, 0, 0], "translate": [3, 4, 0])") + "," +
+            DagNode("spotShape", "spotLight", "|spot"),
+        R"(, "time": {"min": 1, "max": 3})");
+    for (const bool bDirectX : {false, true})
+        for (const char *pszMore : {"exportControllers=1", "exportControllers=1 exportMatrices=1"})
+        {
+            SCOPED_TRACE(std::string(bDirectX ? "DirectX " : "OpenGL ") + pszMore);
+            plugintest::CViewedModel m;
+            ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m, pszMore));
+            ExpectCameraAsScene(m, sScene, "eye", "|eye", 0.0f, 1.0, bDirectX);
+            ExpectCameraAsScene(m, sScene, "held", "|rig|held", 0.0f, 1.0, bDirectX);
+            ExpectCameraAsScene(m, sScene, "tilted", "|tilted", 0.0f, 1.0, bDirectX);
+            ExpectCameraAsScene(m, sScene, "tilted", "|tilted", 1.0f, 2.0, bDirectX);
+            ExpectLightAsScene(m, sScene, "sun", "|sun", bDirectX);
+            ExpectLightAsScene(m, sScene, "spot", "|spot", bDirectX);
+
+            // The camera at z = 5 looks at the origin; the sun shines down.
+            const plugintest::SViewedCamera c = m.Camera("eye");
+            EXPECT_TRUE(plugintest::SameDirection(plugintest::Minus(c.vTo, c.vFrom),
+                                                  YOLTVECTOR3f{-c.vFrom.x, -c.vFrom.y, -c.vFrom.z}))
+                << "eye";
+            EXPECT_NEAR(std::fabs(c.vFrom.z), 5.0f, 1e-5f);
+            EXPECT_TRUE(plugintest::SameDirection(m.Light("sun").vDirection, YOLTVECTOR3f{0, -1, 0})) << "sun";
+        }
+}
+
+// A node scaled 0.01 and turned (30, 40, 50), with a child: every vertex of both within 1e-4 of the scene, no
+// warning, in both coordinate systems.
+TEST(MayaHostScenes, a_node_scaled_a_hundredth_puts_its_vertices_and_its_childs_in_place)
+{
+    const std::string sTetra = std::string(", ") + kTetra;
+    const std::string sScene =
+        Scene(DagNode("tiny", "transform", "",
+                      R"(, "scale": [0.01, 0.01, 0.01], "rotate": [30, 40, 50], "translate": [1, 2, 3])") +
+              "," + DagNode("tinyShape", "mesh", "|tiny", sTetra) + "," +
+              DagNode("child", "transform", "|tiny", R"(, "rotate": [0, 0, 20], "translate": [40, 0, 0])") + "," +
+              DagNode("childShape", "mesh", "|tiny|child", sTetra));
+    for (const bool bDirectX : {false, true})
+    {
+        SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
+        plugintest::CViewedModel m;
+        ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
+        for (const auto &mesh :
+             {std::make_pair("tiny", "|tiny|tinyShape"), std::make_pair("child", "|tiny|child|childShape")})
+        {
+            const std::vector<YOLTVECTOR3f> vModel = m.WorldPositions(mesh.first),
+                                            vScene = ScenePoints(sScene, mesh.second, bDirectX);
+            ASSERT_FALSE(vModel.empty()) << mesh.first;
+            // Every vertex of either has one of the other within 1e-4, in absolute terms.
+            const auto nearest = [](const YOLTVECTOR3f &p, const std::vector<YOLTVECTOR3f> &v)
+            {
+                float f = INFINITY;
+                for (const YOLTVECTOR3f &q : v)
+                    f = std::min(f, std::max({std::fabs(p.x - q.x), std::fabs(p.y - q.y), std::fabs(p.z - q.z)}));
+                return f;
+            };
+            for (const YOLTVECTOR3f &p : vScene)
+                EXPECT_LE(nearest(p, vModel), 1e-4f) << mesh.first;
+            for (const YOLTVECTOR3f &p : vModel)
+                EXPECT_LE(nearest(p, vScene), 1e-4f) << mesh.first;
+        }
+    }
+}
+
+// Every triangle turns about its normals as in the scene: by the right hand in each coordinate system's own
+// numbers (DirectX's mirror trades two corners), as the 3ds Max exporter's do.
+TEST(MayaHostScenes, triangles_turn_about_their_normals_in_both_coordinate_systems)
+{
+    const std::string sScene =
+        Scene(Transform("tetra") + "," + DagNode("tetraShape", "mesh", "|tetra", std::string(", ") + kTetra));
+    for (const bool bDirectX : {false, true})
+    {
+        SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
+        plugintest::CViewedModel m;
+        ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
+        const std::vector<plugintest::SViewedFace> vFaces = m.Faces("tetra");
+        ASSERT_EQ(vFaces.size(), 4u);
+        for (const plugintest::SViewedFace &f : vFaces)
+            EXPECT_TRUE(f.TurnsAboutItsNormals());
+    }
+}
+
+// Fixed point, the options window's default, cannot hold a node at 40,000: the node is named in a warning, the
+// export goes on, and the node within the range stays where the scene has it.
+TEST(MayaHostScenes, a_node_beyond_the_fixed_point_range_is_named)
+{
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = Export(dir,
+                                    Scene(Mesh("far", kQuad, R"(, "translate": [40000, 0, 0])") + "," +
+                                          Mesh("near", kQuad, R"(, "translate": [30000, 0, 0])")),
+                                    Options(""));
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(Occurrences(r.sOut, "Warning: 'far' is not in place: 40000, a value of its transform, camera or light, "
+                                  "is outside the fixed-point range of -32768 to 32768 and is written as the nearest "
+                                  "value that range holds. Export in floating point to keep it.\n"),
+              1u)
+        << r.sOut;
+    EXPECT_EQ(Occurrences(r.sOut, "Warning"), 1u) << r.sOut;
+    plugintest::CViewedModel m;
+    std::string sError;
+    ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
+    EXPECT_NEAR(m.Place("near").x, 30000.0f, 1e-3f);
+}
+
+// 300 animated nodes over 100,000 frames need about 7 GB: with 4 GB left to it the export ends at once with a
+// message that says so, Maya goes on (the plug-in unloads as ever), and the model file there stays as it was.
+TEST(MayaHostScenes, an_export_without_the_memory_for_its_animation_says_so_and_maya_goes_on)
+{
+    std::string sNodes;
+    for (int i = 0; i < 300; ++i)
+        sNodes += std::string(i ? "," : "") +
+                  Transform("n" + std::to_string(i), R"(, "keys": {"translate": [[1, 0, 0, 0], [100000, 1, 0, 0]]})") +
+                  "," + DagNode("n" + std::to_string(i) + "Shape", "locator", "|n" + std::to_string(i));
+    yol_test::CScratchDir dir;
+    mkdir((dir / "out").c_str(), 0755);
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "out/scene.mek", "an earlier model"));
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "scene.json", Scene(sNodes, R"(, "time": {"min": 1, "max": 100000})")));
+    // A sanitizer's allocator answers a failed allocation as the system's does.
+    const char *pszAsan = getenv("ASAN_OPTIONS");
+    const yol_test::SRun r = yol_test::RunProgram(
+        YOL_MAYA_HARNESS,
+        {"--build", "2009", "--scene", dir / "scene.json", "--memory", "4096", "--execute", "out/scene.mek",
+         Options("exportControllers=1"), "5"},
+        {dir.Path(), {{"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":allocator_may_return_null=1"}}, ""});
+    EXPECT_EQ(r.nStatus, 1) << r.sOut << r.sErr;
+    EXPECT_EQ(Occurrences(r.sOut, "Error: Not enough memory for 100000 frames of 300 nodes; nothing is written.\n"), 1u)
+        << r.sOut;
+    EXPECT_NE(r.sOut.find("mayahost: command \"YOLGeoMEK_Execute\" failed\n"), std::string::npos) << r.sOut;
+    EXPECT_NE(r.sOut.find("mayahost: uninitializePlugin kSuccess\n"), std::string::npos) << r.sOut;
+    EXPECT_EQ(yol_test::ReadFileBytes(dir / "out/scene.mek"), "an earlier model");
+}
+
+// A negative skin weight is left out and the mesh named, as the 3ds Max exporter does: the other weights of the
+// vertex stay and sum to 1.
+TEST(MayaHostScenes, negative_skin_weights_are_left_out_and_named)
+{
+    const std::string sScene = Scene(Mesh("body") + "," + DagNode("j1", "joint", "") + "," +
+                                     DagNode("j2", "joint", "") + "," + DagNode("j3", "joint", "") +
+                                     R"(, {"name": "skin", "type": "skinCluster", "geometry": "|body|bodyShape",
+              "influences": ["|j1", "|j2", "|j3"], "weights": [[1, 0, 0], [0.8, -0.2, 0.2], [0, 1, 0], [0, 0, 1]]})");
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = Export(dir, sScene, Options("exportSkin=1 bFixedPoint=0"));
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(Occurrences(r.sOut, "Warning: The skin of 'body' has 1 vertices with negative bone weights; those "
+                                  "weights are left out.\n"),
+              1u)
+        << r.sOut;
+    EXPECT_EQ(Occurrences(r.sOut, "Warning"), 1u) << r.sOut;
 }

@@ -4,6 +4,9 @@
 
 #include "MayaSceneDetail.h"
 #include "MayaSceneFixture.h"
+#include "YOLPluginSmallStack.h"
+#include "YOLPluginViewedModel.h"
+#include "YOLTestExportedModel.h"
 
 namespace
 {
@@ -296,13 +299,14 @@ TEST_F(MayaSceneTest, transform_sampler_reads_rotations_by_every_branch)
     EXPECT_EQ(scaled.sScale.fStretchAngle, 0.0f);
 
     // DirectX coordinates, the transform in a mirror of z: z of the translation and the turns about x and y
-    // reversed, the matrix mirrored likewise.
+    // reversed, the matrix mirrored likewise; the model keeps the rotation conjugated, so its z is the one negated.
     const SSceneExport sMirrored = ExportScene(Scene(sNodes), "cS=1");
     const SNodeTM &mirrored = NodeNamed(sMirrored.sContent, "trace")->sTM;
     EXPECT_EQ(mirrored.vPos.z, -3.0f);
-    EXPECT_EQ(mirrored.qRot.x, -trace.qRot.x);
-    EXPECT_EQ(mirrored.qRot.y, -trace.qRot.y);
-    EXPECT_EQ(mirrored.qRot.z, trace.qRot.z);
+    EXPECT_EQ(mirrored.qRot.x, trace.qRot.x);
+    EXPECT_EQ(mirrored.qRot.y, trace.qRot.y);
+    EXPECT_EQ(mirrored.qRot.z, -trace.qRot.z);
+    EXPECT_EQ(mirrored.qRot.w, trace.qRot.w);
     EXPECT_EQ(mirrored.mMatrix.f[14], -3.0f);
     EXPECT_EQ(mirrored.mMatrix.f[2], -trace.mMatrix.f[2]);
     EXPECT_EQ(mirrored.mMatrix.f[8], -trace.mMatrix.f[8]);
@@ -366,24 +370,47 @@ TEST_F(MayaSceneTest, a_camera_that_cannot_hold_its_children_is_named)
     }
 }
 
-TEST_F(MayaSceneTest, singular_matrices_take_the_euler_angles_and_warn_once_per_export)
+// A transform or joint with a scale of 0 has no rotation left in its matrix: it takes the one its rotate values
+// make, in its rotate order, after its rotate axis and before its joint orient, as its twin of scale 1 has it;
+// each singular node is named once per export. A scale of 0.01 is no singular matrix.
+TEST_F(MayaSceneTest, singular_matrices_take_the_rotation_of_the_rotate_values_and_name_the_node)
 {
-    const std::string sScene = Scene(R"({"name": "flat", "type": "transform", "scale": [0, 1, 1],
-         "rotate": [0, 0, 90]},
-        {"name": "flatLocator", "type": "locator", "parent": "|flat"},
-        {"name": "thin", "type": "transform", "scale": [1, 0, 1]},
-        {"name": "thinLocator", "type": "locator", "parent": "|thin"})",
-                                     R"(, "time": {"min": 1, "max": 3})");
-    const char *pszWarning = "Warning: One or more Singular transformation matrices detected.\n\t Calculating the "
-                             "rotation from the Euler angles instead.\n";
+    const std::string kTurn = R"("rotate": [30, 40, 50], "rotateAxis": [5, 15, 25])";
+    const std::string sScene = Scene(
+        R"({"name": "flat", "type": "joint", "scale": [0, 1, 1], "rotateOrder": "zyx", "jointOrient": [10, 20, 30], )" +
+            kTurn + R"(},
+        {"name": "round", "type": "joint", "rotateOrder": "zyx", "jointOrient": [10, 20, 30], )" +
+            kTurn + R"(},
+        {"name": "thin", "type": "transform", "scale": [1, 0, 1], "rotateOrder": "yzx", )" +
+            kTurn + R"(},
+        {"name": "thinLocator", "type": "locator", "parent": "|thin"},
+        {"name": "thick", "type": "transform", "rotateOrder": "yzx", )" +
+            kTurn + R"(},
+        {"name": "thickLocator", "type": "locator", "parent": "|thick"},
+        {"name": "tiny", "type": "transform", "scale": [0.01, 0.01, 0.01], "rotate": [30, 40, 50]},
+        {"name": "tinyLocator", "type": "locator", "parent": "|tiny"})",
+        R"(, "time": {"min": 1, "max": 3})");
     for (int nExport = 0; nExport < 2; ++nExport)
     {
         const SSceneExport s = ExportScene(sScene, "exportControllers=1");
-        EXPECT_EQ(Occurrences(s.sOut, pszWarning), 1u) << s.sOut;
-        const SNodeTM &tm = NodeNamed(s.sContent, "flat")->sTM;
-        EXPECT_NEAR(tm.qRot.z, -sqrtf(0.5f), 1e-6f);
-        EXPECT_NEAR(tm.qRot.w, sqrtf(0.5f), 1e-6f);
-        EXPECT_EQ(tm.sScale.vScale.x, 0.0f);
+        for (const char *pszNode : {"flat", "thin"})
+            EXPECT_EQ(Occurrences(s.sOut, std::string("Warning (") + pszNode +
+                                              "): Its transformation matrix is singular; its rotation is calculated "
+                                              "from its rotate values instead.\n"),
+                      1u)
+                << s.sOut;
+        EXPECT_EQ(Occurrences(s.sOut, "Warning"), 2u) << s.sOut;
+        for (const auto &twins : {std::make_pair("flat", "round"), std::make_pair("thin", "thick")})
+        {
+            const YOLTQUATERNIONf a = NodeNamed(s.sContent, twins.first)->sTM.qRot,
+                                  b = NodeNamed(s.sContent, twins.second)->sTM.qRot;
+            const float fSign = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w < 0.0f ? -1.0f : 1.0f;
+            EXPECT_NEAR(a.x, fSign * b.x, 1e-5f) << twins.first;
+            EXPECT_NEAR(a.y, fSign * b.y, 1e-5f) << twins.first;
+            EXPECT_NEAR(a.z, fSign * b.z, 1e-5f) << twins.first;
+            EXPECT_NEAR(a.w, fSign * b.w, 1e-5f) << twins.first;
+        }
+        EXPECT_EQ(NodeNamed(s.sContent, "flat")->sTM.sScale.vScale.x, 0.0f);
     }
 }
 
@@ -437,4 +464,42 @@ TEST_F(MayaSceneTest, animation_samples_every_frame_of_the_playback_range)
     EXPECT_EQ(s.sContent.nLastFrame, 0);
     EXPECT_TRUE(NodeNamed(s.sContent, "mover")->vAnim.empty());
     EXPECT_FLOAT_EQ(NodeNamed(s.sContent, "mover")->sTM.vPos.x, 8.0f);
+}
+
+// A chain of 20,000 transforms, a mesh at its end, exports on a stack of 1 MB (ulimit -s 1024): every level a node
+// below the one before, the mesh where the scene has it as the viewer reads the model.
+TEST_F(MayaSceneTest, a_chain_of_twenty_thousand_levels_exports_on_a_small_stack)
+{
+    const int kLevels = 20000;
+    CMayaScene &scene = CMayaHost::Get().Scene();
+    scene.Clear();
+    int nParent = -1;
+    for (int i = 0; i < kLevels; ++i)
+    {
+        nParent = scene.AddNode("n" + std::to_string(i), "transform", nParent);
+        ASSERT_GE(nParent, 0);
+        scene.Node(nParent).sTransform.sTranslate.vValue = {0.5, 0.0, 0.0};
+    }
+    const int nMesh = scene.AddNode("tip", "mesh", nParent);
+    ASSERT_GE(nMesh, 0);
+    scene.Node(nMesh).sMesh.vPoints = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    scene.Node(nMesh).sMesh.AddPolygon({0, 1, 2});
+
+    yol_test::CScratchDir dir;
+    MArgList sArgs;
+    sArgs.addArg(MString(dir / "out.mek"));
+    sArgs.addArg(MString("bFixedPoint=0"));
+    sArgs.addArg(MString("5"));
+    bool bOk = false;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(plugintest::RunOnStack(size_t(1) << 20, [&]() { bOk = bool(MayaExportCommand().doIt(sArgs)); }));
+    const std::string sOut = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(bOk) << sOut;
+
+    plugintest::CViewedModel m;
+    std::string sError;
+    ASSERT_TRUE(m.Read(dir / "out.mek", sError)) << sError;
+    EXPECT_EQ(m.Model().nNodes, uint32_t(kLevels));
+    EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("n19999"),
+                                     {{10000.0f, 0.0f, 0.0f}, {10001.0f, 0.0f, 0.0f}, {10000.0f, 1.0f, 0.0f}}));
 }

@@ -236,3 +236,66 @@ TEST(PluginContentCheck, faces_that_use_a_vertex_twice_are_counted_per_mesh)
               std::vector<std::string>{"Warning: Not exporting 2 faces of 'Box!' as they use one vertex twice."});
     EXPECT_EQ(r.sContent.vNodes[0].sGeom.vFaces.size(), 4u); // the back end leaves them out
 }
+
+// With fixed point, every node with a value 16.16 cannot hold is named once (a position, a scale, a key, a
+// matrix, a camera's distance); without it, or within the range, nothing is said.
+TEST(PluginContentCheck, fixed_point_names_the_nodes_it_cannot_hold)
+{
+    SContent s;
+    s.vNodes = {Node(1, "Far"), Node(2, "Edge"), Node(3, "Wide"), Node(4, "Cam", -1, YOLEXPORT_NODE_CAMERA)};
+    s.vNodes[0].sTM.vPos = {40000.0f, 0.0f, 0.0f};
+    s.vNodes[1].sTM.vPos = {-32768.0f, 32767.5f, 0.0f};
+    s.vNodes[2].vAnim.resize(2);
+    s.vNodes[2].vAnim[1].sScale.vScale = {1.0f, -40000.0f, 1.0f};
+    s.vNodes[3].sCamera.fFar = 100000.0f;
+    for (const bool bMatrices : {false, true})
+    {
+        SCOPED_TRACE(bMatrices ? "matrices" : "keys");
+        SContent c = s;
+        if (bMatrices)
+        {
+            c.vNodes[0].sTM.mMatrix.f[12] = 40000.0f;
+            c.vNodes[2].vAnim[1].mMatrix.f[5] = -40000.0f;
+        }
+        COptions o;
+        o.bFixedPoint = true;
+        o.exportMatrices = bMatrices;
+        std::vector<std::string> vWarnings;
+        YOLPluginCheckContent(
+            c, o, [](const CNode &n) { return std::string(n.sName.c_str()); },
+            [&](const std::string &sWarning) { vWarnings.push_back(sWarning); });
+        const std::string sTail = ", is outside the fixed-point range of -32768 to 32768 and is written as the nearest "
+                                  "value that range holds. Export in floating point to keep it.";
+        const std::vector<std::string> vExpected = {
+            "Warning: 'Far' is not in place: 40000, a value of its transform, camera or light" + sTail,
+            "Warning: 'Wide' is not in place: -40000, a value of its transform, camera or light" + sTail,
+            "Warning: 'Cam' is not in place: 100000, a value of its transform, camera or light" + sTail};
+        EXPECT_EQ(vWarnings, vExpected);
+        EXPECT_EQ(c.vNodes.size(), 4u);
+        o.bFixedPoint = false;
+        vWarnings.clear();
+        YOLPluginCheckContent(
+            c, o, [](const CNode &n) { return std::string(n.sName.c_str()); },
+            [&](const std::string &sWarning) { vWarnings.push_back(sWarning); });
+        EXPECT_TRUE(vWarnings.empty());
+    }
+}
+
+// Negative weights are left out, the vertices that had them counted in one warning; what stays is weighed as any
+// other vertex's weights are.
+TEST(PluginContentCheck, negative_weights_are_left_out_and_counted)
+{
+    SContent s;
+    s.vNodes = {
+        Node(1, "Bone"), Node(2, "Other"),
+        Skinned(3, "Arm", {Bones({{1, 0.8f}, {2, -0.2f}, {1, 0.2f}}), Bones({{1, -1.0f}}), Bones({{2, 1.0f}})})};
+    const SChecked c = Check(s);
+    const std::vector<std::string> vExpected = {
+        "Warning: The skin of 'Arm!' has 2 vertices with negative bone weights; those weights are left out.",
+        "Warning: the skinned mesh 'Arm!' had 1 (out of 3) vertices that are not affected by any bones."};
+    EXPECT_EQ(c.vWarnings, vExpected);
+    const std::vector<SBonedVtx> &v = c.sContent.vNodes[2].vModifiers[0].vBoned;
+    ASSERT_EQ(v[0].vWeights.size(), 2u);
+    EXPECT_FLOAT_EQ(v[0].vWeights[0].fWeight + v[0].vWeights[1].fWeight, 1.0f);
+    EXPECT_TRUE(v[1].vWeights.empty());
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,8 @@ namespace yolmaxhost
         Point3 ConvertPoint(const Point3 &p) const;
         // The node of a host node ID in the current tree, or null.
         CNode *NodeOfId(int nId) const;
+        // Whether a camera or light of the scene aims at the node with the host node ID.
+        bool IsTargetId(int nId) const { return m_Targets.count(nId) != 0; }
         IGameMaterial *Material(int nIndex) const;
         // Makes the error the last one and calls the callback.
         void RaiseError(int nCode, const std::string &sText);
@@ -106,6 +109,7 @@ namespace yolmaxhost
         std::vector<std::unique_ptr<CNode>> m_vNodes; // in scene order
         std::vector<CNode *> m_vTopLevel;
         std::vector<std::unique_ptr<CMaterial>> m_vMaterials;
+        std::set<int> m_Targets; // node IDs the scene's cameras and lights aim at
         CoordSystem m_eSystem = IGAME_MAX;
         int m_nStaticFrame = 0;
     };

@@ -1,5 +1,9 @@
 // The 3ds Max stand-in's IGame session: the node tree over the host's scene, the coordinate system,
 // properties and the error callback.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "YOLMaxHost.h"
 #include "YOLMaxIGameDetail.h"
 
@@ -89,12 +93,7 @@ namespace yolmaxhost
 
     bool CNode::IsTarget()
     {
-        const int nId = Data().nId;
-        for (const SMaxNode &n : m_sSession.Scene().Nodes())
-            if ((n.sObject.eKind == EMaxObject::Camera && n.sObject.sCamera.nTargetId == nId) ||
-                (n.sObject.eKind == EMaxObject::Light && n.sObject.sLight.nTargetId == nId))
-                return true;
-        return false;
+        return m_sSession.IsTargetId(Data().nId);
     }
 
     bool CSession::InitialiseIGame(bool bSelectedOnly)
@@ -122,6 +121,11 @@ namespace yolmaxhost
         }
         for (const SMaxMaterial &m : Scene().vMaterials)
             m_vMaterials.emplace_back(new CMaterial(m));
+        for (const SMaxNode &n : vScene)
+            if (n.sObject.eKind == EMaxObject::Camera && n.sObject.sCamera.nTargetId >= 0)
+                m_Targets.insert(n.sObject.sCamera.nTargetId);
+            else if (n.sObject.eKind == EMaxObject::Light && n.sObject.sLight.nTargetId >= 0)
+                m_Targets.insert(n.sObject.sLight.nTargetId);
         return true;
     }
 
@@ -168,6 +172,7 @@ namespace yolmaxhost
         m_vTopLevel.clear();
         m_vNodes.clear();
         m_vMaterials.clear();
+        m_Targets.clear();
     }
 
     void CSession::SetCoordSystem(CoordSystem eSystem)
@@ -199,7 +204,9 @@ namespace yolmaxhost
 
     TimeValue CSession::StaticTime() const
     {
-        return m_nStaticFrame * Scene().nTicksPerFrame;
+        // In 64 bits, kept to the times there are.
+        const int64_t t = int64_t(m_nStaticFrame) * Scene().nTicksPerFrame;
+        return TimeValue(std::min<int64_t>(std::max<int64_t>(t, INT32_MIN), INT32_MAX));
     }
 
     Matrix3 CSession::Convert(const Matrix3 &m) const

@@ -25,7 +25,8 @@ namespace
         while (timeOf(v[b]) < t)
             ++b;
         a = b - 1;
-        f = float(double(t - timeOf(v[a])) / double(timeOf(v[b]) - timeOf(v[a])));
+        // In 64 bits: keys at the extreme ticks are 2^32 apart.
+        f = float(double(int64_t(t) - timeOf(v[a])) / double(int64_t(timeOf(v[b])) - timeOf(v[a])));
     }
 
     Point3 Lerp(const Point3 &a, const Point3 &b, float f)

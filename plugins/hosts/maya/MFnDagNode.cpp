@@ -1,6 +1,7 @@
-// DAG paths, DAG nodes and transforms of the Maya stand-in.
+// DAG paths, DAG nodes, transforms and joints of the Maya stand-in, and the rotations they give.
 #include <maya/MDagPath.h>
 #include <maya/MFnDagNode.h>
+#include <maya/MFnIkJoint.h>
 #include <maya/MFnTransform.h>
 
 #include <algorithm>
@@ -97,10 +98,8 @@ MFnDagNode::MFnDagNode(const MDagPath &sPath, MStatus *pStatus) : MFnDagNode(sPa
 }
 
 MFnDagNode::MFnDagNode(const MObject &sObject, TypeMask nAccepted, MStatus *pStatus)
-    : MFnDependencyNode(sObject, nAccepted, pStatus)
+    : MFnDependencyNode(sObject, nAccepted, pStatus), m_bFirstPath(node() != nullptr)
 {
-    if (node())
-        m_sPath = FirstPath(*node());
 }
 
 MFnDagNode::MFnDagNode(const MDagPath &sPath, TypeMask nAccepted, MStatus *pStatus)
@@ -113,7 +112,8 @@ MFnDagNode::MFnDagNode(const MDagPath &sPath, TypeMask nAccepted, MStatus *pStat
 MStatus MFnDagNode::setObject(const MObject &sObject)
 {
     const MStatus s = MFnDependencyNode::setObject(sObject);
-    m_sPath = node() ? FirstPath(*node()) : MDagPath();
+    m_sPath = MDagPath();
+    m_bFirstPath = node() != nullptr;
     return s;
 }
 
@@ -121,7 +121,18 @@ MStatus MFnDagNode::setObject(const MDagPath &sPath)
 {
     const MStatus s = MFnDependencyNode::setObject(sPath.node());
     m_sPath = node() ? sPath : MDagPath();
+    m_bFirstPath = false;
     return s;
+}
+
+const MDagPath &MFnDagNode::Path() const
+{
+    if (m_bFirstPath)
+    {
+        m_sPath = FirstPath(*node());
+        m_bFirstPath = false;
+    }
+    return m_sPath;
 }
 
 unsigned int MFnDagNode::childCount(MStatus *pStatus) const
@@ -162,18 +173,18 @@ bool MFnDagNode::isIntermediateObject(MStatus *pStatus) const
 
 MString MFnDagNode::fullPathName(MStatus *pStatus) const
 {
-    return m_sPath.fullPathName(pStatus);
+    return Path().fullPathName(pStatus);
 }
 
 MStatus MFnDagNode::getPath(MDagPath &sPath) const
 {
-    sPath = m_sPath;
-    return Status(m_sPath.isValid());
+    sPath = Path();
+    return Status(sPath.isValid());
 }
 
 MDagPath MFnDagNode::dagPath(MStatus *pStatus) const
 {
-    return Result(m_sPath.isValid(), pStatus, m_sPath);
+    return Result(Path().isValid(), pStatus, Path());
 }
 
 MMatrix MFnDagNode::transformationMatrix(MStatus *pStatus) const
@@ -193,13 +204,18 @@ MFnTransform::MFnTransform(const MDagPath &sPath, MStatus *pStatus) : MFnDagNode
 {
 }
 
+MFnTransform::MFnTransform(const MObject &sObject, TypeMask nAccepted, MStatus *pStatus)
+    : MFnDagNode(sObject, nAccepted, pStatus)
+{
+}
+
 MStatus MFnTransform::getRotation(MEulerRotation &sRotation) const
 {
     const SMayaNode *p = node();
     if (!p)
         return MS::kFailure;
     const TMayaVec3 r = p->sTransform.sRotate.At(p->pScene->Time().fCurrent);
-    sRotation = MEulerRotation(r[0], r[1], r[2]);
+    sRotation = MEulerRotation(r[0], r[1], r[2], MEulerRotation::RotationOrder(p->sTransform.nRotateOrder));
     return MS::kSuccess;
 }
 
@@ -211,4 +227,57 @@ MStatus MFnTransform::getScale(double afScale[3]) const
     const TMayaVec3 s = p->sTransform.sScale.At(p->pScene->Time().fCurrent);
     std::copy(s.begin(), s.end(), afScale);
     return MS::kSuccess;
+}
+
+MQuaternion MFnTransform::rotateOrientation(MSpace::Space, MStatus *pStatus) const
+{
+    const SMayaNode *p = node(pStatus);
+    if (!p)
+        return MQuaternion();
+    double m[3][3], q[4];
+    MayaEulerRows(p->sTransform.vRotateAxis, MEulerRotation::kXYZ, m);
+    MayaQuaternionOfRows(m, q);
+    return MQuaternion(q[0], q[1], q[2], q[3]);
+}
+
+MFnIkJoint::MFnIkJoint(const MObject &sObject, MStatus *pStatus)
+    : MFnTransform(sObject, TypeBit(ENodeType::Joint), pStatus)
+{
+}
+
+MStatus MFnIkJoint::getOrientation(MEulerRotation &sOrientation) const
+{
+    const SMayaNode *p = node();
+    if (!p)
+        return MS::kFailure;
+    const TMayaVec3 &r = p->sTransform.vJointOrient;
+    sOrientation = MEulerRotation(r[0], r[1], r[2]);
+    return MS::kSuccess;
+}
+
+namespace
+{
+    MMatrix MatrixOfRows(const double r[3][3])
+    {
+        MMatrix m;
+        for (int i = 0; i < 3; ++i)
+            for (int c = 0; c < 3; ++c)
+                m.matrix[i][c] = r[i][c];
+        return m;
+    }
+} // namespace
+
+MMatrix MEulerRotation::asMatrix() const
+{
+    double r[3][3];
+    MayaEulerRows(TMayaVec3{x, y, z}, int(order), r);
+    return MatrixOfRows(r);
+}
+
+MMatrix MQuaternion::asMatrix() const
+{
+    const double q[4] = {x, y, z, w};
+    double r[3][3];
+    MayaRowsOfQuaternion(q, r);
+    return MatrixOfRows(r);
 }

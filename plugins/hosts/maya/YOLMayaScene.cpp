@@ -56,20 +56,80 @@ TMayaVec3 SMayaChannel::At(double fTime) const
     return v;
 }
 
-void SMayaTransform::Matrix(double fTime, double m[4][4]) const
+void MayaEulerRows(const TMayaVec3 &r, int nOrder, double m[3][3])
 {
-    const TMayaVec3 t = sTranslate.At(fTime), r = sRotate.At(fTime), s = sScale.At(fTime);
     const double cx = cos(r[0]), sx = sin(r[0]), cy = cos(r[1]), sy = sin(r[1]), cz = cos(r[2]), sz = sin(r[2]);
     const TMat3 rx = {{1, 0, 0}, {0, cx, sx}, {0, -sx, cx}};
     const TMat3 ry = {{cy, 0, -sy}, {0, 1, 0}, {sy, 0, cy}};
     const TMat3 rz = {{cz, sz, 0}, {-sz, cz, 0}, {0, 0, 1}};
-    TMat3 rxy, rxyz;
-    Multiply(rx, ry, rxy);
-    Multiply(rxy, rz, rxyz);
+    // The axes of each order, the first applied first.
+    static const int s_aaOrders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {1, 0, 2}, {2, 1, 0}};
+    const TMat3 *apAxes[3] = {&rx, &ry, &rz};
+    const int *pnOrder = s_aaOrders[nOrder >= 0 && nOrder < 6 ? nOrder : 0];
+    TMat3 ab;
+    Multiply(*apAxes[pnOrder[0]], *apAxes[pnOrder[1]], ab);
+    Multiply(ab, *apAxes[pnOrder[2]], m);
+}
+
+void MayaQuaternionOfRows(const double m[3][3], double q[4])
+{
+    const double t = m[0][0] + m[1][1] + m[2][2];
+    if (t > 0.0)
+    {
+        const double s = 2.0 * sqrt(t + 1.0);
+        q[3] = s / 4.0;
+        q[0] = (m[1][2] - m[2][1]) / s;
+        q[1] = (m[2][0] - m[0][2]) / s;
+        q[2] = (m[0][1] - m[1][0]) / s;
+    }
+    else if (m[0][0] > m[1][1] && m[0][0] > m[2][2])
+    {
+        const double s = 2.0 * sqrt(1.0 + m[0][0] - m[1][1] - m[2][2]);
+        q[0] = s / 4.0;
+        q[1] = (m[0][1] + m[1][0]) / s;
+        q[2] = (m[2][0] + m[0][2]) / s;
+        q[3] = (m[1][2] - m[2][1]) / s;
+    }
+    else if (m[1][1] > m[2][2])
+    {
+        const double s = 2.0 * sqrt(1.0 + m[1][1] - m[0][0] - m[2][2]);
+        q[0] = (m[0][1] + m[1][0]) / s;
+        q[1] = s / 4.0;
+        q[2] = (m[1][2] + m[2][1]) / s;
+        q[3] = (m[2][0] - m[0][2]) / s;
+    }
+    else
+    {
+        const double s = 2.0 * sqrt(1.0 + m[2][2] - m[0][0] - m[1][1]);
+        q[0] = (m[2][0] + m[0][2]) / s;
+        q[1] = (m[1][2] + m[2][1]) / s;
+        q[2] = s / 4.0;
+        q[3] = (m[0][1] - m[1][0]) / s;
+    }
+}
+
+void MayaRowsOfQuaternion(const double q[4], double m[3][3])
+{
+    const double x = q[0], y = q[1], z = q[2], w = q[3];
+    const TMat3 r = {{1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w)},
+                     {2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w)},
+                     {2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y)}};
+    std::copy(&r[0][0], &r[0][0] + 9, &m[0][0]);
+}
+
+void SMayaTransform::Matrix(double fTime, double m[4][4]) const
+{
+    const TMayaVec3 t = sTranslate.At(fTime), r = sRotate.At(fTime), s = sScale.At(fTime);
+    TMat3 ra, rr, jo, a, b;
+    MayaEulerRows(vRotateAxis, 0, ra);
+    MayaEulerRows(r, nRotateOrder, rr);
+    MayaEulerRows(vJointOrient, 0, jo);
+    Multiply(ra, rr, a);
+    Multiply(a, jo, b);
     for (int row = 0; row < 3; ++row)
     {
         for (int c = 0; c < 3; ++c)
-            m[row][c] = s[size_t(row)] * rxyz[row][c];
+            m[row][c] = s[size_t(row)] * b[row][c];
         m[row][3] = 0.0;
     }
     for (int c = 0; c < 3; ++c)

@@ -27,12 +27,24 @@ struct SMayaChannel
     TMayaVec3 At(double fTime) const;
 };
 
-// Transforms, joints and look-at groups: scale, then rotation about x, y and z, then translation.
+// The rows (for row vectors) of the rotation by angles about x, y and z in radians, applied in the order nOrder
+// names (MEulerRotation::RotationOrder: 0 xyz, x first, to 5 zyx).
+void MayaEulerRows(const TMayaVec3 &vAngles, int nOrder, double m[3][3]);
+// The unit quaternion (x, y, z, w) of a rotation given by its rows.
+void MayaQuaternionOfRows(const double m[3][3], double q[4]);
+// The rows of a unit quaternion's rotation.
+void MayaRowsOfQuaternion(const double q[4], double m[3][3]);
+
+// Transforms, joints and look-at groups: scale, then the rotate axis (a rotation about x, y and z), the
+// rotation in its rotate order and (joints) the joint orient (about x, y and z), then translation.
 struct SMayaTransform
 {
     SMayaChannel sTranslate;
     SMayaChannel sRotate; // radians
     SMayaChannel sScale;
+    int nRotateOrder = 0;                     // MEulerRotation::RotationOrder
+    TMayaVec3 vRotateAxis = {0.0, 0.0, 0.0};  // radians
+    TMayaVec3 vJointOrient = {0.0, 0.0, 0.0}; // radians; joints only
 
     SMayaTransform() { sScale.vValue = {1.0, 1.0, 1.0}; }
     // The local matrix at the time, rows for row vectors (translation in row 3).

@@ -1,8 +1,10 @@
 // Scene files of the Maya stand-in, read with nlohmann-json.
 #include "YOLMayaSceneFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +28,9 @@ namespace
         const char *pszName;
         double fFramesPerSecond;
     };
+    // The rotate orders by name, in MEulerRotation's order.
+    const char *const kRotateOrders[] = {"xyz", "yzx", "zxy", "xzy", "yxz", "zyx"};
+
     const SUnitName kUnits[] = {{"game", 15.0}, {"film", 24.0}, {"pal", 25.0},  {"ntsc", 30.0},
                                 {"show", 48.0}, {"palf", 50.0}, {"ntscf", 60.0}};
 
@@ -36,7 +41,8 @@ namespace
         std::vector<const char *> vMembers;
     };
     const SMembers kMembers[] = {
-        {yolmaya::kTransformTypes, {"translate", "rotate", "scale", "keys"}},
+        {yolmaya::kTransformTypes, {"translate", "rotate", "scale", "keys", "rotateOrder", "rotateAxis"}},
+        {yolmaya::TypeBit(ENodeType::Joint), {"jointOrient"}},
         {yolmaya::TypeBit(ENodeType::Camera),
          {"orthographic", "nearClip", "farClip", "horizontalFieldOfView", "aspectRatio"}},
         {yolmaya::kLightTypes, {"color"}},
@@ -257,6 +263,19 @@ namespace
             for (const auto &c : aChannels)
                 if (j.contains(c.pszKey) && !Vec3(j[c.pszKey], sWhere, c.pszKey, c.sChannel.vValue, c.fScale))
                     return false;
+            if ((j.contains("rotateAxis") && !Vec3(j["rotateAxis"], sWhere, "rotateAxis", s.vRotateAxis, kDegrees)) ||
+                (j.contains("jointOrient") && !Vec3(j["jointOrient"], sWhere, "jointOrient", s.vJointOrient, kDegrees)))
+                return false;
+            if (j.contains("rotateOrder"))
+            {
+                const json &jOrder = j["rotateOrder"];
+                const auto it = std::find_if(std::begin(kRotateOrders), std::end(kRotateOrders),
+                                             [&](const char *psz)
+                                             { return jOrder.is_string() && jOrder.get<std::string>() == psz; });
+                if (it == std::end(kRotateOrders))
+                    return Fail(sWhere + "\"rotateOrder\" must be one of xyz, yzx, zxy, xzy, yxz and zyx");
+                s.nRotateOrder = int(it - std::begin(kRotateOrders));
+            }
             if (!j.contains("keys"))
                 return true;
             const json &jKeys = j["keys"];

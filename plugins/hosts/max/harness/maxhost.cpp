@@ -1,17 +1,21 @@
 // maxhost: loads a 3ds Max plug-in module into the 3ds Max stand-in as 3ds Max would (module entry
 // point, then the class-description exports), runs its scene exporter on a scene, unloads it, and
 // prints what the host and the Win32 stand-in recorded on the way.
+#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +27,7 @@
 #include "YOLWin32Host.h"
 #include "YOLWin32Process.h"
 #include "max/ClassDesc.h"
+#include "YOLHostMemory.h"
 #include "YOLTSignals.h"
 #include "YOLTStandardStreams.h"
 
@@ -30,12 +35,14 @@ namespace
 {
     const char kUsage[] =
         "Usage: maxhost [--igame-version A.B.C.D|none] --plugin NAME|FILE [--scene FILE.json] [--cfg-dir DIR]\n"
+        "               [--memory MB]\n"
         "               [--export FILE [--selected] [--suppress-prompts|--silent] [--dialog SCRIPT]...\n"
         "                [--answers ANSWER,...] [--ticks N,...] [--cancel-at N] [--local-time YYYY-MM-DDTHH:MM]]\n"
         "  --igame-version  the file version of igame.dll (default: none, no version resource)\n"
         "  --plugin         NAME loads NAME.dle from the folder of maxhost; a path loads that module\n"
         "  --scene          reads the scene from a scene file (default: an empty scene)\n"
         "  --cfg-dir        the plug-in configuration folder (default: cfg)\n"
+        "  --memory         leaves the plug-in MB megabytes more memory than the loaded host has mapped\n"
         "  --export         runs the first scene exporter's DoExport on FILE\n"
         "  --selected       exports the selection only\n"
         "  --suppress-prompts  asks DoExport not to prompt (--silent: the same)\n"
@@ -48,12 +55,13 @@ namespace
         "A message box without a scripted answer is printed when it appears and answered with its safe button\n"
         "(Cancel, No, or OK when it is the only one); the same box again without an answer ends the run.\n"
         "Exit status: 0 when every step succeeded; 1 when DoExport failed, reported failure (a message box\n"
-        "captioned \"... export failed\"), passed on an exception, or asked the same box again; 2 when maxhost\n"
-        "could not run (usage, scene file, dialog script, module).\n";
+        "captioned \"... export failed\"), passed on an exception, wrote its file but no configuration file, or\n"
+        "asked the same box again; 2 when maxhost could not run (usage, scene file, dialog script, module).\n";
 
     // Exit statuses: a step of the plug-in failed; the harness could not run.
     const int kStepFailed = 1;
     const int kCannotRun = 2;
+
 
     // The plug-in configuration folder the host uses without --cfg-dir; made when an export needs it.
     const char kDefaultCfgDir[] = "cfg";
@@ -69,6 +77,7 @@ namespace
         std::string sModule;
         std::string sScene;
         std::string sCfgDir;
+        uint64_t nMemory = 0; // megabytes; 0: no limit
         std::string sExport;
         bool bExport = false;
         bool bSelected = false;
@@ -204,6 +213,11 @@ namespace
                 a.sScene = sValue;
             else if (s == "--cfg-dir")
                 a.sCfgDir = sValue;
+            else if (s == "--memory")
+            {
+                if (!yolhost::ParseMegabytes(sValue, a.nMemory))
+                    return false;
+            }
             else if (s == "--export")
             {
                 a.bExport = true;
@@ -395,8 +409,61 @@ namespace
         return false;
     }
 
+    // What a file is, to tell whether it was written: its file number, change time and size; all 0 when it is not
+    // there.
+    struct SFileState
+    {
+        ino_t nInode = 0;
+        int64_t nChanged = 0; // nanoseconds
+        off_t nSize = 0;
+        bool operator!=(const SFileState &s) const
+        {
+            return nInode != s.nInode || nChanged != s.nChanged || nSize != s.nSize;
+        }
+    };
+
+    SFileState StateOf(const std::string &sPath)
+    {
+        SFileState s;
+        struct stat st;
+        if (stat(sPath.c_str(), &st) == 0)
+        {
+            s.nInode = st.st_ino;
+            s.nChanged = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+            s.nSize = st.st_size;
+        }
+        return s;
+    }
+
+    // The regular files of a folder by name; empty when it cannot be read.
+    std::map<std::string, SFileState> FolderState(const std::string &sDir)
+    {
+        std::map<std::string, SFileState> files;
+        if (DIR *p = opendir(sDir.c_str()))
+        {
+            while (const dirent *e = readdir(p))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                    files[e->d_name] = StateOf(sDir + "/" + e->d_name);
+            closedir(p);
+        }
+        return files;
+    }
+
+    // Why nothing could be written into the folder, as far as its state tells.
+    std::string WhyNotWritten(const std::string &sDir)
+    {
+        struct stat st;
+        if (stat(sDir.c_str(), &st) != 0)
+            return strerror(errno);
+        if (!S_ISDIR(st.st_mode))
+            return strerror(ENOTDIR);
+        if (access(sDir.c_str(), W_OK | X_OK) != 0)
+            return strerror(errno);
+        return "no file in it is new or changed";
+    }
+
     // Runs the first scene exporter of the module; false when there is none, DoExport failed or its
-    // final message reported failure.
+    // final message reported failure, or it wrote its output file but no configuration file.
     bool RunExport(const SArguments &a, const std::vector<ClassDesc *> &vClasses, CRecordPrinter &printer)
     {
         ClassDesc *pClass = nullptr;
@@ -421,6 +488,10 @@ namespace
             yolwin32::ScriptLocalTime(&a.sLocalTime);
         CMaxHost::Get().SetCancelAtPoll(a.nCancelAt);
         const size_t nFirstBox = yolwin32::MessageBoxes().size();
+        // An exporter that writes its model saves its options in the configuration folder too.
+        const std::string sCfgDir = yolwin32::CrtPath(GetCOREInterface()->GetDir(APP_PLUGCFG_DIR));
+        const std::map<std::string, SFileState> cfgBefore = FolderState(sCfgDir);
+        const SFileState sOutputBefore = StateOf(yolwin32::CrtPath(a.sExport));
         ExpInterface sExp;
         int nResult = IMPEXP_FAIL;
         bool bThrew = false;
@@ -454,8 +525,22 @@ namespace
         const bool bReported = !bThrew && FailureReported(nFirstBox);
         if (bReported)
             printf("maxhost: the export reported failure\n");
+        bool bConfigWritten = true;
+        if (!bThrew && StateOf(yolwin32::CrtPath(a.sExport)) != sOutputBefore)
+        {
+            const std::map<std::string, SFileState> cfgAfter = FolderState(sCfgDir);
+            bConfigWritten = false;
+            for (const auto &f : cfgAfter)
+            {
+                const auto it = cfgBefore.find(f.first);
+                bConfigWritten = bConfigWritten || it == cfgBefore.end() || it->second != f.second;
+            }
+            if (!bConfigWritten)
+                printf("maxhost: the exporter wrote no configuration file into %s: %s\n", sCfgDir.c_str(),
+                       WhyNotWritten(sCfgDir).c_str());
+        }
         fflush(stdout);
-        return !bThrew && nResult != IMPEXP_FAIL && !bReported;
+        return !bThrew && nResult != IMPEXP_FAIL && !bReported && bConfigWritten;
     }
 } // namespace
 
@@ -533,6 +618,11 @@ static int RunHost(int argc, char **argv)
         return kCannotRun;
     }
     printf("maxhost: loaded %s\n", a.sModule.c_str());
+    if (!yolhost::LeaveMemory("maxhost", a.nMemory))
+    {
+        FreeLibrary(hModule);
+        return kCannotRun;
+    }
     printer.Print();
     if (pfnBuild)
         printf("maxhost: build %s\n", Text(pfnBuild()).c_str());

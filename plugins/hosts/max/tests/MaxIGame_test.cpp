@@ -2,6 +2,7 @@
 // selection, the coordinate systems, meshes in world space, properties, errors and host faults.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 #include "MaxTestSupport.h"
@@ -70,6 +71,17 @@ TEST_F(MaxIGame, transforms_interpolate_between_keys_and_hold_beyond_them)
     EXPECT_FLOAT_EQ(f.At(25), 1.5f);
     EXPECT_FALSE(f.Readable(50));
     EXPECT_TRUE(f.Readable(51));
+
+    // Keys at the extreme ticks, 2^32 - 1 apart: halfway between them is halfway, not past the end.
+    a.t = INT32_MIN;
+    b.t = INT32_MAX;
+    b.qRot = Quat();
+    b.vScale = Point3(1, 1, 1);
+    s.vKeys = {a, b};
+    ExpectNear(s.At(0).GetTrans(), Point3(8, 0, 0));
+    ExpectNear(s.At(INT32_MAX - 1).GetTrans(), Point3(16, 0, 0));
+    f.vKeys = {{INT32_MIN, 0.0f}, {INT32_MAX, 4.0f}};
+    EXPECT_NEAR(f.At(0), 2.0f, 1e-5f);
 }
 
 TEST_F(MaxIGame, scenes_refuse_repeated_ids_missing_parents_and_foreign_materials)

@@ -12,6 +12,7 @@
 
 #include "YOLMayaHost.h"
 #include "YOLMayaSceneFile.h"
+#include "YOLHostMemory.h"
 #include "YOLWin32Host.h"
 #include "YOLWin32Process.h"
 #include "YOLTSignals.h"
@@ -21,10 +22,11 @@ namespace
 {
     const char kUsage[] =
         "Usage: mayahost (--build 7|8|8.5|2008|2009 | --plugin FILE) [--scene FILE.json]\n"
-        "                [--writer FILE [--mode N]] [--execute ARGUMENT...]\n"
+        "                [--memory MB] [--writer FILE [--mode N]] [--execute ARGUMENT...]\n"
         "  --build     loads YOLGeoMEK_v<build>.so from the folder of mayahost\n"
         "  --plugin    loads the given module\n"
         "  --scene     reads the scene and option variables from a scene file\n"
+        "  --memory    leaves the plug-in MB megabytes more memory than the loaded host has mapped\n"
         "  --writer    runs the first translator's writer on FILE with access mode N (default 5, export)\n"
         "  --execute   runs the first command with the remaining arguments\n"
         "  -h, --help  prints this text\n"
@@ -44,6 +46,7 @@ namespace
         bool bHelp = false;
         std::string sModule;
         std::string sScene;
+        uint64_t nMemory = 0; // megabytes; 0: no limit
         std::string sWriterFile;
         int nMode = 5;
         bool bWriter = false;
@@ -84,6 +87,11 @@ namespace
                 a.sModule = sValue;
             else if (s == "--scene")
                 a.sScene = sValue;
+            else if (s == "--memory")
+            {
+                if (!yolhost::ParseMegabytes(sValue, a.nMemory))
+                    return false;
+            }
             else if (s == "--writer")
             {
                 a.bWriter = true;
@@ -207,6 +215,11 @@ static int RunHost(int argc, char **argv)
     }
     printf("mayahost: loaded %s, MApiVersion %s\n", a.sModule.c_str(), pszApi ? pszApi : "(none)");
     fflush(stdout);
+    if (!yolhost::LeaveMemory("mayahost", a.nMemory))
+    {
+        FreeLibrary(hModule);
+        return kCannotRun;
+    }
 
     bool bOk = true;
     MObject sPlugin = host.NewPlugin(a.sModule);

@@ -2,6 +2,8 @@
 // which they apply.
 #pragma once
 
+#include <maya/MMatrix.h>
+
 class MEulerRotation
 {
 public:
@@ -17,6 +19,9 @@ public:
 
     MEulerRotation() = default;
     MEulerRotation(double fX, double fY, double fZ, RotationOrder eOrder = kXYZ) : x(fX), y(fY), z(fZ), order(eOrder) {}
+
+    // The rotation's matrix for row vectors: about the axes in the order's sequence, the first applied first.
+    MMatrix asMatrix() const;
 
     double x = 0.0;
     double y = 0.0;

@@ -34,5 +34,9 @@ protected:
     MFnDagNode(const MDagPath &sPath, yolmaya::TypeMask nAccepted, MStatus *pStatus);
 
 private:
-    MDagPath m_sPath;
+    // The path, the node's first one worked out when it is first needed.
+    const MDagPath &Path() const;
+
+    mutable MDagPath m_sPath;
+    mutable bool m_bFirstPath = false;
 };

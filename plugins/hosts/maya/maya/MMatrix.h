@@ -16,6 +16,21 @@ public:
     double *operator[](unsigned int nRow) { return matrix[nRow]; }
     double operator()(unsigned int nRow, unsigned int nColumn) const { return matrix[nRow][nColumn]; }
 
+    // The product that applies this matrix first, then s.
+    MMatrix operator*(const MMatrix &s) const
+    {
+        MMatrix m;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+            {
+                double f = 0.0;
+                for (int k = 0; k < 4; ++k)
+                    f += matrix[r][k] * s.matrix[k][c];
+                m.matrix[r][c] = f;
+            }
+        return m;
+    }
+
     // The determinant of the upper-left 3x3 part.
     double det3x3() const
     {

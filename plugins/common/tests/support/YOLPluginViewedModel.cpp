@@ -1,0 +1,214 @@
+// A model file an exporter plug-in wrote, read back as the viewer reads it.
+#include "YOLPluginViewedModel.h"
+
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+#include "Scene.h"
+#include "YOLTestExportedModel.h"
+
+namespace plugintest
+{
+    namespace
+    {
+        YOLTVECTOR3f Through(const YOLTVECTOR3f &p, const YOLTMATRIXf &m)
+        {
+            return YOLTVECTOR3f{p.x * m.f[0] + p.y * m.f[4] + p.z * m.f[8] + m.f[12],
+                                p.x * m.f[1] + p.y * m.f[5] + p.z * m.f[9] + m.f[13],
+                                p.x * m.f[2] + p.y * m.f[6] + p.z * m.f[10] + m.f[14]};
+        }
+
+        YOLTVECTOR3f Vector(const YOLTVec3 &v)
+        {
+            return YOLTVECTOR3f{v.x, v.y, v.z};
+        }
+
+        YOLTVECTOR3f Element(const CMEKData &s, uint32_t n)
+        {
+            float af[3];
+            memcpy(af, s.pData + size_t(n) * YOLTModelMEKDataStride(s), sizeof(af));
+            return YOLTVECTOR3f{af[0], af[1], af[2]};
+        }
+
+        // The vertex of corner k of face f: from the index array, else (no index array) in vertex order.
+        uint32_t Corner(const SMEKMesh &m, uint32_t f, uint32_t k)
+        {
+            const size_t n = size_t(f) * 3 + k;
+            if (!m.sFaceIndices.pData)
+                return uint32_t(n);
+            if (m.sFaceIndices.eDataType == EYOLTDataTypeUnsignedShort)
+            {
+                uint16_t w;
+                memcpy(&w, m.sFaceIndices.pData + n * sizeof(w), sizeof(w));
+                return w;
+            }
+            uint32_t dw;
+            memcpy(&dw, m.sFaceIndices.pData + n * sizeof(dw), sizeof(dw));
+            return dw;
+        }
+    } // namespace
+
+    YOLTVECTOR3f Minus(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b)
+    {
+        return YOLTVECTOR3f{a.x - b.x, a.y - b.y, a.z - b.z};
+    }
+
+    bool SameDirection(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b, float fTolerance)
+    {
+        const float fa = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z),
+                    fb = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
+        return fa > 0.0f && fb > 0.0f && std::fabs(a.x / fa - b.x / fb) <= fTolerance &&
+               std::fabs(a.y / fa - b.y / fb) <= fTolerance && std::fabs(a.z / fa - b.z / fb) <= fTolerance;
+    }
+
+    bool SViewedFace::TurnsAboutItsNormals() const
+    {
+        const YOLTVECTOR3f a = Minus(avCorner[1], avCorner[0]), b = Minus(avCorner[2], avCorner[0]);
+        const YOLTVECTOR3f n = {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+        bool bTurns = bNormals;
+        for (const YOLTVECTOR3f &v : avNormal)
+            bTurns = bTurns && n.x * v.x + n.y * v.y + n.z * v.z > 0.0f;
+        return bTurns;
+    }
+
+    CViewedModel::CViewedModel() = default;
+    CViewedModel::~CViewedModel() = default;
+
+    bool CViewedModel::Read(const std::string &sPath, std::string &sError)
+    {
+        m_pScene.reset();
+        try
+        {
+            m_pScene.reset(new CScene(nullptr, sPath.c_str()));
+        }
+        catch (const std::exception &e)
+        {
+            sError = e.what();
+            return false;
+        }
+        if (!yol_test::ReadExportedModel(sPath, m_Model))
+        {
+            m_pScene.reset();
+            sError = "the model reader refuses " + sPath;
+            return false;
+        }
+        return true;
+    }
+
+    int CViewedModel::CoordSystem() const
+    {
+        return m_pScene ? m_pScene->GetCoordSystem() : -1;
+    }
+
+    int CViewedModel::NodeNamed(const char *pszName) const
+    {
+        if (!m_pScene)
+            return -1;
+        for (unsigned i = 0; i < m_pScene->InternalData_GetTotalNumberOfNodes(); ++i)
+            if (strcmp(m_pScene->GetNodeName(i).text(), pszName) == 0)
+                return int(i);
+        return -1;
+    }
+
+    YOLTMATRIXf CViewedModel::World(int nNode, float fFrame)
+    {
+        YOLTMATRIXf m;
+        YOLTMatrixIdentityF(m);
+        if (!m_pScene || nNode < 0)
+            return m;
+        m_pScene->SetCurrentFrame(fFrame);
+        const YOLTMat4 w = m_pScene->GetNodeWorldMatrix(unsigned(nNode));
+        memcpy(m.f, w.f, sizeof(m.f));
+        return m;
+    }
+
+    YOLTVECTOR3f CViewedModel::Place(const char *pszNode, float fFrame)
+    {
+        const int n = NodeNamed(pszNode);
+        if (n < 0)
+            return YOLTVECTOR3f{NAN, NAN, NAN};
+        const YOLTMATRIXf m = World(n, fFrame);
+        return YOLTVECTOR3f{m.f[12], m.f[13], m.f[14]};
+    }
+
+    const SMEKMesh *CViewedModel::MeshOf(int nNode) const
+    {
+        if (nNode < 0 || uint32_t(nNode) >= m_Model.nNodes)
+            return nullptr;
+        const SMEKMesh *p = yol_test::MeshOf(m_Model, &m_Model.psNodes[nNode]);
+        return p && p->sPosition.pData && p->sPosition.nComponents >= 3 ? p : nullptr;
+    }
+
+    std::vector<YOLTVECTOR3f> CViewedModel::WorldPositions(const char *pszNode, float fFrame)
+    {
+        std::vector<YOLTVECTOR3f> v;
+        const int n = NodeNamed(pszNode);
+        const SMEKMesh *p = MeshOf(n);
+        if (!p)
+            return v;
+        const YOLTMATRIXf m = World(n, fFrame);
+        for (uint32_t i = 0; i < p->nVertices; ++i)
+            v.push_back(Through(Element(p->sPosition, i), m));
+        return v;
+    }
+
+    std::vector<SViewedFace> CViewedModel::Faces(const char *pszNode)
+    {
+        std::vector<SViewedFace> v;
+        const int n = NodeNamed(pszNode);
+        const SMEKMesh *p = MeshOf(n);
+        if (!p)
+            return v;
+        const YOLTMATRIXf m = World(n);
+        for (uint32_t f = 0; f < p->nFaces; ++f)
+        {
+            SViewedFace s;
+            s.bNormals = p->sNormal.pData && p->sNormal.nComponents >= 3;
+            for (uint32_t k = 0; k < 3; ++k)
+            {
+                const uint32_t nVertex = Corner(*p, f, k);
+                s.avCorner[k] = Through(Element(p->sPosition, nVertex), m);
+                s.avNormal[k] = s.bNormals ? Element(p->sNormal, nVertex) : YOLTVECTOR3f{0.0f, 0.0f, 0.0f};
+            }
+            v.push_back(s);
+        }
+        return v;
+    }
+
+    SViewedCamera CViewedModel::Camera(const char *pszNode, float fFrame)
+    {
+        SViewedCamera s;
+        const int n = NodeNamed(pszNode);
+        if (n < 0)
+            return s;
+        const int nCamera = n - int(m_pScene->NumberOfObjects()) - int(m_pScene->NumberOfLights());
+        if (nCamera < 0 || unsigned(nCamera) >= m_pScene->NumberOfCameras())
+            return s;
+        m_pScene->SetCurrentFrame(fFrame);
+        const SCamera c = m_pScene->GetCamera(unsigned(nCamera));
+        s.bFound = true;
+        s.vFrom = Vector(c.vFrom);
+        s.vTo = Vector(c.vTo);
+        s.vUp = Vector(c.vUp);
+        s.fFOV = c.fFOV;
+        return s;
+    }
+
+    SViewedLight CViewedModel::Light(const char *pszNode, float fFrame)
+    {
+        SViewedLight s;
+        const int n = NodeNamed(pszNode);
+        if (n < 0)
+            return s;
+        const int nLight = n - int(m_pScene->NumberOfObjects());
+        if (nLight < 0 || unsigned(nLight) >= m_pScene->NumberOfLights())
+            return s;
+        m_pScene->SetCurrentFrame(fFrame);
+        const SLight l = m_pScene->GetLight(unsigned(nLight));
+        s.bFound = true;
+        s.vPosition = YOLTVECTOR3f{l.vPosition.x, l.vPosition.y, l.vPosition.z};
+        s.vDirection = YOLTVECTOR3f{l.vDirection.x, l.vDirection.y, l.vDirection.z};
+        return s;
+    }
+} // namespace plugintest
