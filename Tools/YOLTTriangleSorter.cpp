@@ -1006,10 +1006,9 @@ namespace
             for (int j = m_vtx[v].nFirst; j < nEnd; ++j)
             {
                 const int t = m_vtxTris[j];
-                JoinFrontier(t,
-                             Open(t) & !InWork(m_vtxOthers[2 * static_cast<size_t>(j)]) &
-                                 !InWork(m_vtxOthers[2 * static_cast<size_t>(j) + 1]),
-                             nAdded);
+                const unsigned nJoins = unsigned(Open(t)) & unsigned(!InWork(m_vtxOthers[2 * static_cast<size_t>(j)])) &
+                                        unsigned(!InWork(m_vtxOthers[2 * static_cast<size_t>(j) + 1]));
+                JoinFrontier(t, nJoins != 0, nAdded);
             }
             EndJoin(nAdded);
         }
