@@ -11,10 +11,12 @@
 #include "CEl_Array.h"
 #include "CEl_Node.h"
 #include "CEl_Source.h"
+#include "DAEElementReport.h"
 #include "X2MHub.h"
 #include "X2MStr.h"
 #include "X2MUtils.h"
 #include "YOLExportConsole.h"
+#include "YOLTPrintable.h"
 
 namespace
 {
@@ -86,6 +88,92 @@ namespace
         }
     }
 
+    // The value of a transform that a target's member part names (".X", ".ANGLE", "(1)", a matrix's "(0)(3)"):
+    // its index, -1 for the whole transform (no member part), -2 for a member the transform does not have.
+    int MemberValue(const CEl_Node_Transformation &s, const std::string &sMember)
+    {
+        if (sMember.empty())
+            return -1;
+        const bool bRotation = s.IsRotation();
+        if (sMember[0] == '.')
+        {
+            const char *pszName = sMember.c_str() + 1;
+            static const char *const kAxes[] = {"X", "Y", "Z"};
+            const bool bVector =
+                bRotation || s.nKind == CEl_Node_Transformation::TRANSLATE || s.nKind == CEl_Node_Transformation::SCALE;
+            for (int i = 0; i < 3 && bVector; ++i)
+                if (X2MStr::icmp(pszName, kAxes[i]) == 0)
+                    return i;
+            return bRotation && X2MStr::icmp(pszName, "ANGLE") == 0 ? 3 : -2;
+        }
+        std::vector<size_t> vIndices;
+        for (size_t i = 0; i < sMember.size();)
+        {
+            const size_t nClose = sMember.find(')', i);
+            if (sMember[i] != '(' || nClose == std::string::npos || nClose == i + 1 || nClose > i + 3)
+                return -2;
+            size_t n = 0;
+            for (size_t k = i + 1; k < nClose; ++k)
+            {
+                if (!isdigit(static_cast<unsigned char>(sMember[k])))
+                    return -2;
+                n = 10 * n + size_t(sMember[k] - '0');
+            }
+            vIndices.push_back(n);
+            i = nClose + 1;
+        }
+        const size_t nCount = s.vValues.size();
+        if (s.nKind == CEl_Node_Transformation::MATRIX)
+            return vIndices.size() == 2 && vIndices[0] < 4 && vIndices[1] < 4 ? int(4 * vIndices[0] + vIndices[1]) : -2;
+        return vIndices.size() == 1 && vIndices[0] < nCount ? int(vIndices[0]) : -2;
+    }
+
+    // Whether AddFrame composes the frame of the bound channels as the transform stack does. AddFrame writes a
+    // matrix channel over the whole transform, and keeps of the static transform only its translation and
+    // scale, turning by the sum of the angles of each axis X, then Y, then Z, as the targets' names give the
+    // axes (rotateX.ANGLE). So: every channel of the node is bound, its parent turns nothing, and either matrix
+    // channels animate the node's one transform, a matrix, or the channels animate angles of rotates about the
+    // axes their names give, on a node whose transforms are a translate, rotates about Z, Y and X and a scale by
+    // positive factors, each at most once and in this order, with every rotate that turns statically sampled
+    // in the frame, or none.
+    bool AddFrameComposesStack(const CNodeAnimation &animation, const std::vector<SBoundChannel> &vBound,
+                               const CEl_Node &element, const std::vector<std::vector<bool>> &vSampled)
+    {
+        typedef CEl_Node_Transformation T;
+        size_t nChannels = 0;
+        for (const CEl_Channel *p = animation.GetFirstChannel(); p; p = p->GetNextOfNode())
+            ++nChannels;
+        const CEl_Node *pParent = element.GetParent();
+        if (nChannels != vBound.size() || (pParent && pParent->HasQuarterTurn()))
+            return false;
+        const std::vector<T> &v = element.GetTransformStack();
+        if (v.size() == 1 && v[0].nKind == T::MATRIX)
+            return std::all_of(vBound.begin(), vBound.end(),
+                               [](const SBoundChannel &b)
+                               { return b.nValue < 0 && b.pChannel->GetTransformationType() == TT_MATRIX; });
+        for (const SBoundChannel &b : vBound)
+        {
+            const int nKind = v[b.nEntry].nKind;
+            if (nKind < T::ROTATE_X || nKind > T::ROTATE_Z || b.nValue != 3 ||
+                unsigned(b.pChannel->GetTransformationType()) != unsigned(TT_ROTATE_X + (nKind - T::ROTATE_X)))
+                return false;
+        }
+        size_t i = 0;
+        if (i < v.size() && v[i].nKind == T::TRANSLATE)
+            ++i;
+        bool bEveryTurnSampled = true, bNoneSampled = true;
+        for (int nAbove = T::ROTATE_Z + 1; i < v.size() && v[i].nKind >= T::ROTATE_X && v[i].nKind < nAbove; ++i)
+        {
+            nAbove = v[i].nKind;
+            bNoneSampled = bNoneSampled && !vSampled[i][3];
+            bEveryTurnSampled = bEveryTurnSampled && (v[i].TurnsNothing() || vSampled[i][3]);
+        }
+        if (i < v.size() && v[i].nKind == T::SCALE &&
+            std::all_of(v[i].vValues.begin(), v[i].vValues.end(), [](float f) { return f > 0.0f; }))
+            ++i;
+        return i == v.size() && (bEveryTurnSampled || bNoneSampled);
+    }
+
     void RebuildMatrix(SNodeTM &sTM)
     {
         YOLTMATRIXf mRot, mTrans;
@@ -130,6 +218,7 @@ bool CEl_Channel::AddAttribute(const char *pszName, const char *pszValue)
     {
         SetTransformationType(pszValue);
         SetNode(pszValue);
+        SetTargetElement(pszValue);
         return Assign(m_sTarget, pszValue);
     }
     return false;
@@ -139,6 +228,23 @@ void CEl_Channel::SetNode(const char *pszTarget)
 {
     const std::string s = pszTarget ? pszTarget : "";
     m_sNode = s.substr(0, s.find('/'));
+}
+
+void CEl_Channel::SetTargetElement(const char *pszTarget)
+{
+    m_sTargetSid.clear();
+    m_sTargetMember.clear();
+    const std::string s = pszTarget ? pszTarget : "";
+    const size_t nSlash = s.find('/');
+    if (nSlash == std::string::npos)
+        return;
+    const std::string sPath = s.substr(nSlash + 1);
+    const size_t nEnd = sPath.find_first_of("/.(");
+    if (nEnd != std::string::npos && sPath[nEnd] == '/')
+        return;
+    m_sTargetSid = sPath.substr(0, nEnd);
+    if (nEnd != std::string::npos)
+        m_sTargetMember = sPath.substr(nEnd);
 }
 
 void CEl_Channel::SetTransformationType(const char *pszTarget)
@@ -504,10 +610,86 @@ bool CEl_Library_Animations::AddFramesToNode(CEl_Node *pElement, CNode *pNode)
         return true;
     const bool bLightOrCamera =
         pElement->GetNodeType() == CEl_Node::NODE_LIGHT || pElement->GetNodeType() == CEl_Node::NODE_CAMERA;
+    std::vector<SBoundChannel> vBound;
+    const bool bBound = BindChannels(*pAnimation, *pElement, vBound);
     SNodeTM sFrame;
     for (int64_t f = m_nFirstFrame; f <= m_nLastFrame; ++f)
-        if (AddFrame(pAnimation, f, sFrame, &pNode->sTM, bLightOrCamera))
+        if (bBound ? AddStackFrame(pAnimation, vBound, *pElement, f, sFrame, &pNode->sTM, bLightOrCamera)
+                   : AddFrame(pAnimation, f, sFrame, &pNode->sTM, bLightOrCamera))
             pNode->vAnim.push_back(sFrame);
+    return true;
+}
+
+bool CEl_Library_Animations::BindChannels(const CNodeAnimation &animation, const CEl_Node &element,
+                                          std::vector<SBoundChannel> &vBound)
+{
+    vBound.clear();
+    std::vector<const CEl_Channel *> vUnbound;
+    const std::vector<CEl_Node_Transformation> &vStack = element.GetTransformStack();
+    for (const CEl_Channel *p = animation.GetFirstChannel(); p; p = p->GetNextOfNode())
+    {
+        const int nEntry = element.FindTransform(p->GetTargetSid().c_str());
+        const int nValue = nEntry < 0 ? -2 : MemberValue(vStack[size_t(nEntry)], p->GetTargetMember());
+        if (nValue < -1)
+            vUnbound.push_back(p);
+        else
+            vBound.push_back({p, size_t(nEntry), nValue});
+    }
+    if (vBound.empty())
+        return false;
+    for (const CEl_Channel *p : vUnbound)
+        DAEReportLeftOut(*p, "its target \"" + YOLTPrintableText(p->GetTarget() ? p->GetTarget() : "") +
+                                 "\" names no transform of its node, nor a value of one");
+    return true;
+}
+
+bool CEl_Library_Animations::AddStackFrame(const CNodeAnimation *pAnimation, const std::vector<SBoundChannel> &vBound,
+                                           const CEl_Node &element, int64_t nFrame, SNodeTM &sOut, const SNodeTM *pBase,
+                                           bool bLightOrCamera) const
+{
+    if (!pAnimation)
+        return false;
+    // The samples, in document space, over the static values.
+    std::vector<CEl_Node_Transformation> vStack = element.GetTransformStack();
+    std::vector<std::vector<bool>> vSampled(vStack.size());
+    for (size_t i = 0; i < vStack.size(); ++i)
+        vSampled[i].assign(vStack[i].vValues.size(), false);
+    const float fTime = float(nFrame) * m_fFrameStep;
+    for (const SBoundChannel &b : vBound)
+    {
+        unsigned int nKey0, nKey1;
+        if (!b.pChannel->GetInputs(fTime, nKey0, nKey1))
+            continue;
+        CEl_Node_Transformation &s = vStack[b.nEntry];
+        const auto put = [&](size_t k, float f)
+        {
+            const bool bAdd = s.IsRotation() && k == 3 && vSampled[b.nEntry][k];
+            s.vValues[k] = bAdd ? s.vValues[k] + f : f;
+            vSampled[b.nEntry][k] = true;
+        };
+        if (b.nValue >= 0)
+            put(size_t(b.nValue), b.pChannel->GetValue(fTime, nKey0, nKey1, 0));
+        else if (s.nKind == CEl_Node_Transformation::MATRIX)
+        {
+            // The matrix sample is stored for points as columns: its transpose is the document's row order.
+            const YOLTMat4 m = b.pChannel->GetValue(fTime, nKey0, nKey1);
+            for (size_t k = 0; k < 16; ++k)
+                put(k, m.f[4 * (k % 4) + k / 4]);
+        }
+        else
+            for (unsigned int p = 0; p < b.pChannel->GetParamCount() && p < s.vValues.size(); ++p)
+                put(p, b.pChannel->GetValue(fTime, nKey0, nKey1, p));
+    }
+    if (AddFrameComposesStack(*pAnimation, vBound, element, vSampled))
+        return AddFrame(pAnimation, nFrame, sOut, pBase, bLightOrCamera);
+
+    // The stack composed as the node's static transform is.
+    for (size_t i = 0; i < vStack.size(); ++i)
+        if (std::find(vSampled[i].begin(), vSampled[i].end(), true) != vSampled[i].end())
+            vStack[i].BuildMatrix();
+    const CEl_Node *pParent = element.GetParent();
+    sOut = CEl_Node::ContentTransform(CEl_Node::Compose(vStack, element.HasQuarterTurn()),
+                                      pParent && pParent->HasQuarterTurn());
     return true;
 }
 

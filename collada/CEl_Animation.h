@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "CDAEObject.h"
 #include "YOLExportContent.h"
@@ -61,9 +62,15 @@ public:
 
     void SetTransformationType(const char *pszTarget);
     void SetNode(const char *pszTarget);
+    // The element the target names below its node, "node/sid.member" or "node/sid(i)(j)": its sid (empty when
+    // the target names none, or names one deeper down) and the member part (".ANGLE", "(2)(3)"; empty for the
+    // whole element).
+    void SetTargetElement(const char *pszTarget);
     ETransformationType GetTransformationType() const { return m_eType; }
     const char *GetNode() const { return Text(m_sNode); }
     const char *GetTarget() const { return Text(m_sTarget); }
+    const std::string &GetTargetSid() const { return m_sTargetSid; }
+    const std::string &GetTargetMember() const { return m_sTargetMember; }
 
     unsigned int GetParamCount() const;
     // Keys around the time; a time outside the keys gives the first or the last key twice.
@@ -84,6 +91,8 @@ private:
     OText m_sSource;
     OText m_sTarget;
     OText m_sNode;
+    std::string m_sTargetSid;
+    std::string m_sTargetMember;
     CDAEObject *m_pSampler = nullptr;
     CEl_Input *m_apInputs[CH_COUNT] = {};
     CEl_Accessor *m_apAccessors[CH_COUNT] = {};
@@ -123,6 +132,14 @@ private:
     CNodeAnimation *m_pNext = nullptr;
 };
 
+// A channel bound to the transform of a node that its target names by sid.
+struct SBoundChannel
+{
+    const CEl_Channel *pChannel = nullptr;
+    size_t nEntry = 0; // in the node's transform stack
+    int nValue = -1;   // the value it animates; -1: every value, in the order of the channel's parameters
+};
+
 class CEl_Library_Animations : public CDAEObject
 {
 public:
@@ -143,6 +160,18 @@ public:
     bool AddFramesToNode(CEl_Node *pElement, CNode *pNode);
     bool AddFrame(const CNodeAnimation *pAnimation, int64_t nFrame, SNodeTM &sOut, const SNodeTM *pBase,
                   bool bLightOrCamera) const;
+    // Binds each channel of the animation to the transform of the node that its target names by sid, and warns
+    // of each channel that names none when another does. False when no channel names one: the node is then
+    // animated by its channels' target names alone (AddFrame).
+    static bool BindChannels(const CNodeAnimation &animation, const CEl_Node &element,
+                             std::vector<SBoundChannel> &vBound);
+    // One frame of a node whose channels are bound: its transform stack with each animated value replaced by
+    // its sample (the samples of several channels on one angle add up), composed in document order like the
+    // node's own transform. A frame that AddFrame composes the same way is made by AddFrame, so that models
+    // keep their bytes. False only for a null animation.
+    bool AddStackFrame(const CNodeAnimation *pAnimation, const std::vector<SBoundChannel> &vBound,
+                       const CEl_Node &element, int64_t nFrame, SNodeTM &sOut, const SNodeTM *pBase,
+                       bool bLightOrCamera) const;
 
     int64_t GetFirstFrame() const { return m_nFirstFrame; }
     int64_t GetLastFrame() const { return m_nLastFrame; }

@@ -1,4 +1,4 @@
-// CEl_Node: transform children, the sorted rotation runs of the transform stack, and
+// CEl_Node: transform children, the transform stack in document order, and
 // local and world transformations.
 #include "CEl_Node.h"
 
@@ -134,24 +134,22 @@ namespace
 bool CEl_Node::AddTransform(CDAEObject *pChild)
 {
     // A rotate's values beyond its axis and angle are not used.
-    const size_t nValues = TransformValues(pChild->GetType());
+    const EElementType eType = pChild->GetType();
+    const size_t nValues = TransformValues(eType);
     X2MStr::SNumbers r;
-    if (!DAEReadFloats(*pChild, pChild->GetValue(),
-                       pChild->GetType() == DAE_ROTATE ? X2MStr::SValueCount::AtLeast(nValues)
-                                                       : X2MStr::SValueCount::Exactly(nValues),
-                       r))
+    if (!DAEReadFloats(
+            *pChild, pChild->GetValue(),
+            eType == DAE_ROTATE ? X2MStr::SValueCount::AtLeast(nValues) : X2MStr::SValueCount::Exactly(nValues), r))
         return false;
-    const std::vector<float> &v = r.vFloats;
     CEl_Node_Transformation sEntry;
-    switch (pChild->GetType())
+    sEntry.vValues.assign(r.vFloats.begin(), r.vFloats.begin() + std::ptrdiff_t(nValues));
+    if (pChild->GetSID())
+        sEntry.sSid = pChild->GetSID();
+    switch (eType)
     {
         case DAE_ROTATE:
         {
-            const float fAngle = v[3];
-            if (fAngle == 0.0f)
-                return true;
-            const YOLTVec3 vAxis(v[0], v[1], v[2]);
-            sEntry.mMatrix = X2MUtils::GetYOLTMatrixFromAngleAxis(vAxis, fAngle);
+            const YOLTVec3 vAxis(sEntry.vValues[0], sEntry.vValues[1], sEntry.vValues[2]);
             if (vAxis == g_Axis::X)
                 sEntry.nKind = CEl_Node_Transformation::ROTATE_X;
             else if (vAxis == g_Axis::Y)
@@ -162,54 +160,52 @@ bool CEl_Node::AddTransform(CDAEObject *pChild)
                 sEntry.nKind = CEl_Node_Transformation::ROTATE_AXIS;
             break;
         }
-        case DAE_TRANSLATE:
-            sEntry.mMatrix = YOLTMat4::Translation(v[0], v[1], v[2]);
-            sEntry.nKind = CEl_Node_Transformation::TRANSLATE;
-            break;
-        case DAE_SCALE:
-            sEntry.mMatrix = YOLTMat4::Scale(v[0], v[1], v[2]);
-            sEntry.nKind = CEl_Node_Transformation::SCALE;
-            break;
-        case DAE_MATRIX:
-            sEntry.mMatrix = X2MUtils::GetYOLTMatrixFromDAEMatrix(v.data());
-            X2MUtils::ReorderMatrix(sEntry.mMatrix, EORDER_XYZ);
-            sEntry.nKind = CEl_Node_Transformation::MATRIX;
-            break;
-        case DAE_LOOKAT:
-            if (!LookAtMatrix(v, sEntry.mMatrix))
-                ProgressUpdate(0,
-                               "Warning: %s has no direction (its eye is its interest point, or its up vector lies "
-                               "along the view); only its eye is used.",
-                               DAEDescribe(*pChild).c_str());
-            sEntry.nKind = CEl_Node_Transformation::LOOKAT;
-            break;
+        case DAE_TRANSLATE: sEntry.nKind = CEl_Node_Transformation::TRANSLATE; break;
+        case DAE_SCALE: sEntry.nKind = CEl_Node_Transformation::SCALE; break;
+        case DAE_MATRIX: sEntry.nKind = CEl_Node_Transformation::MATRIX; break;
+        case DAE_LOOKAT: sEntry.nKind = CEl_Node_Transformation::LOOKAT; break;
         default: return false;
     }
+    if (!sEntry.BuildMatrix())
+        ProgressUpdate(0,
+                       "Warning: %s has no direction (its eye is its interest point, or its up vector lies along the "
+                       "view); only its eye is used.",
+                       DAEDescribe(*pChild).c_str());
     AddTransformToStack(sEntry);
-    // A rotation entry holds the transpose of the right-handed rotation by its angle.
-    m_mLocal =
-        m_mLocal * (sEntry.nKind >= CEl_Node_Transformation::ROTATE_X ? sEntry.mMatrix.transpose() : sEntry.mMatrix);
+    if (!sEntry.TurnsNothing())
+        m_mLocal = m_mLocal * (sEntry.IsRotation() ? sEntry.mMatrix.transpose() : sEntry.mMatrix);
     return true;
+}
+
+bool CEl_Node_Transformation::BuildMatrix()
+{
+    const std::vector<float> &v = vValues;
+    switch (nKind)
+    {
+        case TRANSLATE: mMatrix = YOLTMat4::Translation(v[0], v[1], v[2]); return true;
+        case SCALE: mMatrix = YOLTMat4::Scale(v[0], v[1], v[2]); return true;
+        case MATRIX:
+            mMatrix = X2MUtils::GetYOLTMatrixFromDAEMatrix(v.data());
+            X2MUtils::ReorderMatrix(mMatrix, EORDER_XYZ);
+            return true;
+        case LOOKAT: return LookAtMatrix(v, mMatrix);
+        default: mMatrix = X2MUtils::GetYOLTMatrixFromAngleAxis(YOLTVec3(v[0], v[1], v[2]), v[3]); return true;
+    }
 }
 
 void CEl_Node::AddTransformToStack(const CEl_Node_Transformation &sEntry)
 {
-    if (sEntry.nKind < CEl_Node_Transformation::ROTATE_X)
-    {
-        m_nRotationRunStart = -1;
-        m_vStack.push_back(sEntry);
-        return;
-    }
-    if (m_nRotationRunStart < 0)
-    {
-        m_nRotationRunStart = int(m_vStack.size());
-        m_vStack.push_back(sEntry);
-        return;
-    }
-    auto it = m_vStack.begin() + m_nRotationRunStart;
-    while (it != m_vStack.end() && it->nKind <= sEntry.nKind)
-        ++it;
-    m_vStack.insert(it, sEntry);
+    m_vStack.push_back(sEntry);
+}
+
+int CEl_Node::FindTransform(const char *pszSid) const
+{
+    if (!pszSid || !*pszSid)
+        return -1;
+    for (size_t i = 0; i < m_vStack.size(); ++i)
+        if (m_vStack[i].sSid == pszSid)
+            return int(i);
+    return -1;
 }
 
 bool CEl_Node::HasQuarterTurn() const
@@ -222,48 +218,52 @@ YOLTMat4 CEl_Node::QuarterTurn()
     return X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 90.0f).transpose();
 }
 
+SNodeTM CEl_Node::ContentTransform(YOLTMat4 mLocal, bool bParentTurned)
+{
+    if (bParentTurned)
+        mLocal = QuarterTurn().transpose() * mLocal;
+    SNodeTM sTM;
+    X2MUtils::CopyTransform(&sTM, &mLocal);
+    X2MUtils::ConvertSpace(sTM.vPos);
+    X2MUtils::ConvertSpace(sTM.qRot);
+    X2MUtils::ConvertSpace(sTM.sScale);
+    X2MUtils::RebuildMatrix(sTM);
+    return sTM;
+}
+
 YOLTMat4 CEl_Node::GetTransformation(bool bStored) const
 {
-    if (bStored)
-        return m_mLocal;
-    // A stored rotation entry is the transpose of the right-handed rotation by its angle. A sorted run is
-    // composed so that its first entry acts first on a point (X, then Y, then Z, as the animation channels
-    // compose them): the transpose of the run's product.
-    const auto isRotation = [](const CEl_Node_Transformation &s) { return s.nKind > CEl_Node_Transformation::LOOKAT; };
-    // The quarter turn acts first on a point: it starts the rotation run that ends the stack (where the run's
-    // transpose puts it last), or is multiplied last.
-    const bool bQuarterTurn = HasQuarterTurn();
-    const YOLTMat4 mR90 = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 90.0f);
-    size_t nLastRun = m_vStack.size();
-    while (nLastRun > 0 && isRotation(m_vStack[nLastRun - 1]))
-        --nLastRun;
-    YOLTMat4 m, mRun;
-    bool bInRun = false;
-    for (size_t i = 0; i < m_vStack.size(); ++i)
+    return bStored ? m_mLocal : Compose(m_vStack, HasQuarterTurn());
+}
+
+YOLTMat4 CEl_Node::Compose(const std::vector<CEl_Node_Transformation> &vStack, bool bQuarterTurn)
+{
+    std::vector<const CEl_Node_Transformation *> v;
+    for (const CEl_Node_Transformation &s : vStack)
+        if (!s.TurnsNothing())
+            v.push_back(&s);
+    // Each run of consecutive rotations is multiplied from its last entry to its first, and then as a whole: the
+    // products of a run in the order Z, Y, X keep the bits that models converted before hold. The quarter turn
+    // acts first on a point: it starts the run that ends the stack, or is multiplied last.
+    YOLTMat4 m;
+    for (size_t i = 0; i < v.size();)
     {
-        const CEl_Node_Transformation &sEntry = m_vStack[i];
-        const bool bRotation = isRotation(sEntry);
-        if (!bRotation && bInRun)
+        if (!v[i]->IsRotation())
         {
-            m = m * mRun.transpose();
-            bInRun = false;
-        }
-        if (!bRotation)
-        {
-            m = m * sEntry.mMatrix;
+            m = m * v[i++]->mMatrix;
             continue;
         }
-        if (!bInRun)
-        {
-            mRun = (bQuarterTurn && i == nLastRun) ? mR90 : YOLTMat4();
-            bInRun = true;
-        }
-        mRun = mRun * sEntry.mMatrix;
+        size_t nEnd = i;
+        while (nEnd < v.size() && v[nEnd]->IsRotation())
+            ++nEnd;
+        YOLTMat4 mRun = bQuarterTurn && nEnd == v.size() ? QuarterTurn() : YOLTMat4();
+        for (size_t k = nEnd; k-- > i;)
+            mRun = v[k]->mMatrix.transpose() * mRun;
+        m = m * mRun;
+        i = nEnd;
     }
-    if (bInRun)
-        m = m * mRun.transpose();
-    if (bQuarterTurn && nLastRun == m_vStack.size())
-        m = m * mR90.transpose();
+    if (bQuarterTurn && (v.empty() || !v.back()->IsRotation()))
+        m = m * QuarterTurn();
     return m;
 }
 

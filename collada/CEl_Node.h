@@ -2,15 +2,17 @@
 // transform stack, and records its instance, parent and skinning matrices.
 #pragma once
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "CDAEObject.h"
+#include "YOLExportContent.h"
 #include "YOLTMathClasses.h"
 
 class CEl_Instance;
 
-// One transform child: its matrix and kind.
+// One transform child: its kind, its sid, its values as written and their matrix.
 struct CEl_Node_Transformation
 {
     enum : int
@@ -26,6 +28,19 @@ struct CEl_Node_Transformation
     };
     YOLTMat4 mMatrix;
     int nKind = 0;
+    // The element's sid, by which animation channels name it; empty without one.
+    std::string sSid;
+    // rotate: axis and angle in degrees; translate and scale: x, y, z; matrix: 16 values row by row; lookat: eye,
+    // interest point and up vector.
+    std::vector<float> vValues;
+
+    bool IsRotation() const { return nKind >= ROTATE_X; }
+    // A rotation by exactly 0 degrees turns nothing: it composes nothing and is kept for its sid only.
+    bool TurnsNothing() const { return IsRotation() && vValues.size() > 3 && vValues[3] == 0.0f; }
+    // Sets mMatrix from the values; a rotation entry holds the transpose of the right-handed rotation by its angle.
+    // False, with the translation to the eye alone, for a lookat without direction (its eye is its interest point,
+    // or its up vector lies along the view).
+    bool BuildMatrix();
 };
 
 class CEl_Node : public CDAEObject
@@ -75,11 +90,17 @@ public:
     YOLTMat4 GetBindShapeMatrix() const { return m_mBindShape; }
     void SetBindShapeMatrix(const YOLTMat4 &m) { m_mBindShape = m; }
 
+    // Appends a transform child to the stack, which keeps the document order.
     void AddTransformToStack(const CEl_Node_Transformation &sEntry);
     const std::vector<CEl_Node_Transformation> &GetTransformStack() const { return m_vStack; }
-    // True: the local matrix in document order. False: the stack's transforms with each rotation run turning
-    // right-handed, X first, then the quarter turn when HasQuarterTurn. A joint's rotations read as a node's.
+    // The index of the stack entry whose sid is pszSid, or -1.
+    int FindTransform(const char *pszSid) const;
+    // True: the local matrix in document order. False: Compose of the stack, with the quarter turn when
+    // HasQuarterTurn. A joint's rotations read as a node's.
     YOLTMat4 GetTransformation(bool bStored) const;
+    // The product of the stack's entries in document order, the first applied last to a point (T1 * T2 * ... *
+    // Tn), each rotation right-handed; with bQuarterTurn the quarter turn acts first on a point.
+    static YOLTMat4 Compose(const std::vector<CEl_Node_Transformation> &vStack, bool bQuarterTurn);
     // The transformation with every ancestor's applied after it.
     YOLTMat4 GetWorldTransformation(bool bStored) const;
     // Whether the node's own object is a light or a camera that the system conversion code 1 turns: such an
@@ -88,6 +109,9 @@ public:
     bool HasQuarterTurn() const;
     // The quarter turn about X that takes the model file's -Y to -Z.
     static YOLTMat4 QuarterTurn();
+    // A content node's transform from a node's transformation, below a parent whose quarter turn it undoes
+    // first: translation, rotation and scale converted to the target system, the matrix rebuilt from them.
+    static SNodeTM ContentTransform(YOLTMat4 mLocal, bool bParentTurned);
 
 private:
     bool AddTransform(CDAEObject *pChild);
@@ -104,5 +128,4 @@ private:
     YOLTMat4 m_mBindShape;
     std::vector<CEl_Node_Transformation> m_vStack;
     std::vector<int> m_vSubmeshMEKIDs;
-    int m_nRotationRunStart = -1;
 };

@@ -101,21 +101,6 @@ namespace
         return instance.GetType() == DAE_INSTANCE_LIGHT || instance.GetType() == DAE_INSTANCE_CAMERA;
     }
 
-    // A content node's transform from a node's transformation, below a parent whose quarter turn it undoes
-    // first: translation, rotation and scale converted to the target system, the matrix rebuilt from them.
-    SNodeTM ContentTransform(YOLTMat4 mLocal, bool bParentTurned)
-    {
-        if (bParentTurned)
-            mLocal = CEl_Node::QuarterTurn().transpose() * mLocal;
-        SNodeTM sTM;
-        X2MUtils::CopyTransform(&sTM, &mLocal);
-        X2MUtils::ConvertSpace(sTM.vPos);
-        X2MUtils::ConvertSpace(sTM.qRot);
-        X2MUtils::ConvertSpace(sTM.sScale);
-        X2MUtils::RebuildMatrix(sTM);
-        return sTM;
-    }
-
     // Why the document has no visual scene to convert, for its error line.
     std::string MissingVisualScene(const CEl_Collada &doc)
     {
@@ -329,7 +314,8 @@ int CCollada2MEK::AddNode(CEl_Node *pNode, CEl_Node *pParent, bool bRecurse)
         pNode->SetMEKID(nIndex);
         // Below a light or camera whose object is turned, the node is placed in the document's frame.
         const CEl_Node *pEnclosing = pNode->GetParent();
-        sPrepared.sTM = ContentTransform(pNode->GetTransformation(false), pEnclosing && pEnclosing->HasQuarterTurn());
+        sPrepared.sTM =
+            CEl_Node::ContentTransform(pNode->GetTransformation(false), pEnclosing && pEnclosing->HasQuarterTurn());
 
         CEl_Instance *pOwn = pNode->GetInstancePtr();
         bool bAppended = true;
@@ -451,7 +437,7 @@ void CCollada2MEK::AddFurtherInstances(CEl_Node *pNode, int nIndex, std::vector<
         // In the node's frame; a light or camera turned as its own object would be.
         const bool bOwnTurn = bCode1 && IsLightOrCamera(*pInstance);
         if (bOwnTurn != bTurned)
-            sChild.sTM = ContentTransform(bOwnTurn ? CEl_Node::QuarterTurn() : YOLTMat4(), bTurned);
+            sChild.sTM = CEl_Node::ContentTransform(bOwnTurn ? CEl_Node::QuarterTurn() : YOLTMat4(), bTurned);
         if (AddInstanceObject(pNode, pInstance, sChild, vNodes))
             pNode->GetInstanceMEKIDs().push_back({pInstance, sChild.nId});
     }
@@ -563,7 +549,7 @@ void CCollada2MEK::AddInstanceNodeTree(CEl_Node *pHolder, CEl_Instance *pInstanc
             vChains.push_back({pReferenced, nChain, nDepth});
             nChain = int(vChains.size()) - 1;
             // The referenced node's own transform, below the holder's.
-            sTM = ContentTransform(pReferenced->GetTransformation(false), pNode->HasQuarterTurn());
+            sTM = CEl_Node::ContentTransform(pReferenced->GetTransformation(false), pNode->HasQuarterTurn());
             pTransform = &sTM;
             pNode = pReferenced;
         }

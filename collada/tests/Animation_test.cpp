@@ -1,12 +1,14 @@
 // Animation: target parsing, LINEAR and STEP keys sampled per frame, rotations, matrices,
 // the frame range with its bound and negative key times, and the warnings.
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "CEl_Animation.h"
+#include "CEl_Node.h"
 #include "ConversionTestUtil.h"
 #include "X2MStr.h"
 
@@ -75,23 +77,26 @@ TEST_F(Animations, target_text_gives_node_and_transformation_type)
         const char *pszTarget;
         const char *pszNode;
         unsigned int eType;
+        const char *pszSid, *pszMember; // the element below the node
     };
     const SCase aCases[] = {
-        {"n/translate", "n", TT_TRANSLATE},
-        {"n/translate.X", "n", TT_TRANSLATE_X},
-        {"box/Translate.y", "box", TT_TRANSLATE_Y},
-        {"n/location.Z", "n", TT_NONE},
-        {"n/rotateX.ANGLE", "n", TT_ROTATE_X},
-        {"n/rotate.Y", "n", TT_ROTATE_Y},
-        {"a/b/rotZ.ANGLE", "a", TT_ROTATE_Z},
-        {"n/rotate", "n", TT_NONE},
-        {"n/scale", "n", TT_SCALE},
-        {"n/scale.Z", "n", TT_SCALE_Z},
-        {"n/transform", "n", TT_MATRIX},
-        {"n/visibility", "n", TT_NONE},
-        {"/x", "", TT_NONE},
-        {"n/", "n", TT_NONE},
-        {"rotateY.ANGLE", "rotateY.ANGLE", TT_ROTATE_Y},
+        {"n/translate", "n", TT_TRANSLATE, "translate", ""},
+        {"n/translate.X", "n", TT_TRANSLATE_X, "translate", ".X"},
+        {"box/Translate.y", "box", TT_TRANSLATE_Y, "Translate", ".y"},
+        {"n/location.Z", "n", TT_NONE, "location", ".Z"},
+        {"n/rotateX.ANGLE", "n", TT_ROTATE_X, "rotateX", ".ANGLE"},
+        {"n/rotate.Y", "n", TT_ROTATE_Y, "rotate", ".Y"},
+        {"a/b/rotZ.ANGLE", "a", TT_ROTATE_Z, "", ""},
+        {"n/rotate", "n", TT_NONE, "rotate", ""},
+        {"n/rz(3)", "n", TT_NONE, "rz", "(3)"},
+        {"n/scale", "n", TT_SCALE, "scale", ""},
+        {"n/scale.Z", "n", TT_SCALE_Z, "scale", ".Z"},
+        {"n/transform", "n", TT_MATRIX, "transform", ""},
+        {"n/transform(0)(3)", "n", TT_MATRIX, "transform", "(0)(3)"},
+        {"n/visibility", "n", TT_NONE, "visibility", ""},
+        {"/x", "", TT_NONE, "x", ""},
+        {"n/", "n", TT_NONE, "", ""},
+        {"rotateY.ANGLE", "rotateY.ANGLE", TT_ROTATE_Y, "", ""},
     };
     for (const SCase &c : aCases)
     {
@@ -101,7 +106,65 @@ TEST_F(Animations, target_text_gives_node_and_transformation_type)
         EXPECT_STREQ(channel.GetNode(), c.pszNode);
         EXPECT_EQ(unsigned(channel.GetTransformationType()), c.eType);
         EXPECT_STREQ(channel.GetTarget(), c.pszTarget);
+        EXPECT_EQ(channel.GetTargetSid(), c.pszSid);
+        EXPECT_EQ(channel.GetTargetMember(), c.pszMember);
     }
+}
+
+TEST_F(Animations, channels_are_bound_to_the_values_their_targets_name)
+{
+    // The node's transforms by sid: t (translate), r (rotate), m (matrix).
+    CEl_Node node;
+    std::vector<std::unique_ptr<CDAEObject>> vChildren;
+    for (const auto &t : std::vector<std::pair<EElementType, std::string>>{
+             {DAE_TRANSLATE, "1 2 3"}, {DAE_ROTATE, "0 0 1 0"}, {DAE_MATRIX, "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"}})
+    {
+        vChildren.emplace_back(new CDAEObject(t.first));
+        vChildren.back()->AddAttribute("sid", t.first == DAE_TRANSLATE ? "t" : t.first == DAE_ROTATE ? "r" : "m");
+        vChildren.back()->AddValue(t.second.c_str());
+        ASSERT_TRUE(node.AddChild(vChildren.back().get()));
+    }
+    struct SCase
+    {
+        const char *pszTarget;
+        int nEntry, nValue; // nEntry -1: not bound
+    } const aCases[] = {
+        {"n/t", 0, -1},        {"n/t.X", 0, 0},   {"n/t.z", 0, 2},   {"n/t(1)", 0, 1},     {"n/r.ANGLE", 1, 3},
+        {"n/r.Y", 1, 1},       {"n/r(3)", 1, 3},  {"n/r", 1, -1},    {"n/m", 2, -1},       {"n/m(1)(3)", 2, 7},
+        {"n/t.ANGLE", -1, 0},  {"n/r(4)", -1, 0}, {"n/m(1)", -1, 0}, {"n/m(4)(0)", -1, 0}, {"n/missing.X", -1, 0},
+        {"n/t/deeper", -1, 0}, {"n/t.W", -1, 0},  {"n/t()", -1, 0},  {"n/t(1", -1, 0},     {"n/m.X", -1, 0},
+    };
+    for (const SCase &c : aCases)
+    {
+        SCOPED_TRACE(c.pszTarget);
+        CEl_Channel channel;
+        ASSERT_TRUE(channel.AddAttribute("target", c.pszTarget));
+        CNodeAnimation animation;
+        animation.AddChannel(&channel);
+        std::vector<SBoundChannel> vBound;
+        ClearConsoleOutput();
+        EXPECT_EQ(CEl_Library_Animations::BindChannels(animation, node, vBound), c.nEntry >= 0);
+        // A node none of whose channels is bound is animated by the channels' names, as before: no warning.
+        EXPECT_EQ(TakeConsoleOutput(), "");
+        if (c.nEntry < 0)
+            continue;
+        ASSERT_EQ(vBound.size(), 1u);
+        EXPECT_EQ(vBound[0].nEntry, size_t(c.nEntry));
+        EXPECT_EQ(vBound[0].nValue, c.nValue);
+    }
+
+    // Beside a bound channel, a channel that names nothing is left out with a warning.
+    CEl_Channel bound, unbound;
+    ASSERT_TRUE(bound.AddAttribute("target", "n/r.ANGLE"));
+    ASSERT_TRUE(unbound.AddAttribute("target", "n/spin.ANGLE"));
+    CNodeAnimation animation;
+    animation.AddChannel(&bound);
+    animation.AddChannel(&unbound);
+    std::vector<SBoundChannel> vBound;
+    ClearConsoleOutput();
+    EXPECT_TRUE(CEl_Library_Animations::BindChannels(animation, node, vBound));
+    EXPECT_EQ(vBound.size(), 1u);
+    EXPECT_NE(TakeConsoleOutput().find("target \"n/spin.ANGLE\" names no transform of its node"), std::string::npos);
 }
 
 TEST_F(Animations, linear_and_step_keys_are_sampled_per_frame)

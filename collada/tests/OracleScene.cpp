@@ -237,6 +237,43 @@ namespace oracle_test
             return v;
         }
 
+        // The matrix that takes a skinned vertex to world space at the model's frame, as the viewer blends it: the
+        // sum over the vertex's bones (indices into its batch's bone list) of weight x the bone's world matrix now
+        // against frame 0, after the mesh node's world matrix (GetBoneWorldMatrix).
+        YOLTMATRIXf SkinningMatrix(CYOLTModelMEK &model, const SMEKNode &node, const SMEKMesh &mesh, int32_t nBatch,
+                                   uint32_t nVertex)
+        {
+            const CYOLTBoneBatches &b = mesh.sBatches;
+            const YOLTVECTOR4f vIndices = Read(mesh.sBoneIdx, nVertex);
+            YOLTVECTOR4f vWeights = {0.0f, 0.0f, 0.0f, 0.0f};
+            if (mesh.sBoneWeight.pData)
+                vWeights = Read(mesh.sBoneWeight, nVertex);
+            const float afIndices[4] = {vIndices.x, vIndices.y, vIndices.z, vIndices.w};
+            const float afWeights[4] = {vWeights.x, vWeights.y, vWeights.z, vWeights.w};
+            // A packed type holds all its values in one component.
+            const auto values = [](const CMEKData &s)
+            {
+                const uint32_t nPacked = YOLTModelMEKDataTypeComponentCount(s.eDataType);
+                return std::min(nPacked > 1 ? nPacked : s.nComponents, 4u);
+            };
+            const uint32_t nWeights = mesh.sBoneWeight.pData ? values(mesh.sBoneWeight) : 0;
+            YOLTMATRIXf mBlend;
+            memset(&mBlend, 0, sizeof(mBlend));
+            for (uint32_t j = 0; j < values(mesh.sBoneIdx) && j < nWeights; ++j)
+            {
+                const float fIndex = afIndices[j];
+                if (!(fIndex >= 0.0f) || fIndex >= float(b.pnBatchBoneCnt[nBatch]))
+                    continue;
+                const int32_t nNode = b.pnBatches[size_t(nBatch) * size_t(b.nBatchBoneMax) + size_t(fIndex)];
+                if (nNode < 0 || uint32_t(nNode) >= model.nNodes)
+                    continue;
+                const YOLTMATRIXf mBone = model.GetBoneWorldMatrix(node, model.psNodes[nNode]);
+                for (int e = 0; e < 16; ++e)
+                    mBlend.f[e] += mBone.f[e] * afWeights[j];
+            }
+            return mBlend;
+        }
+
         Vec3 ToVec3(const YOLTVECTOR3f &v)
         {
             return {v.x, v.y, v.z};
@@ -508,7 +545,7 @@ namespace oracle_test
         return v;
     }
 
-    bool ReadModel(const std::string &sPath, SScene &s)
+    bool ReadModel(const std::string &sPath, SScene &s, float fFrame)
     {
         CYOLTModelMEK model;
         if (!yol_test::ReadExportedModel(sPath, model))
@@ -517,7 +554,7 @@ namespace oracle_test
             return false;
         }
         if (model.psFrameCache)
-            model.SetFrame(0.0f);
+            model.SetFrame(fFrame);
         for (uint32_t i = 0; i < model.nMeshNodes && i < model.nNodes; ++i)
         {
             const SMEKNode &node = model.psNodes[i];
@@ -526,18 +563,26 @@ namespace oracle_test
                 continue;
             YOLTMATRIXf w;
             model.GetWorldMatrixNoCache(w, node);
+            const CYOLTBoneBatches &sBatches = pMesh->sBatches;
+            const bool bSkinned = model.psFrameCache && pMesh->sBoneIdx.pData && sBatches.nBatchCnt > 0 &&
+                                  sBatches.pnBatches && sBatches.pnBatchBoneCnt && sBatches.pnBatchOffset;
             for (uint32_t f = 0; f < pMesh->nFaces; ++f)
             {
                 uint16_t an[3];
                 memcpy(an, pMesh->sFaceIndices.pData + size_t(f) * sizeof(an), sizeof(an));
+                // A skinned triangle's batch: the last whose first triangle is not above this one.
+                int32_t nBatch = 0;
+                while (bSkinned && nBatch + 1 < sBatches.nBatchCnt && uint32_t(sBatches.pnBatchOffset[nBatch + 1]) <= f)
+                    ++nBatch;
                 STriangle t;
                 t.bNormals = pMesh->sNormal.pData != nullptr;
                 t.vUV.resize(pMesh->nUVWSets);
                 for (int c = 0; c < 3; ++c)
                 {
-                    t.aP[c] = Transform(w, Read(pMesh->sPosition, an[c]));
+                    const YOLTMATRIXf m = bSkinned ? SkinningMatrix(model, node, *pMesh, nBatch, an[c]) : w;
+                    t.aP[c] = Transform(m, Read(pMesh->sPosition, an[c]));
                     if (t.bNormals)
-                        t.aN[c] = TransformNormal(w, Read(pMesh->sNormal, an[c]));
+                        t.aN[c] = TransformNormal(m, Read(pMesh->sNormal, an[c]));
                     for (uint32_t k = 0; k < pMesh->nUVWSets; ++k)
                     {
                         const YOLTVECTOR4f uv = Read(pMesh->psTexCoords[k], an[c]);

@@ -77,8 +77,9 @@ namespace oracle_test
     // fails gives scenes whose sFailed says why.
     std::vector<SScene> ReadDocuments(const std::vector<std::string> &vDocuments);
 
-    // Reads a model file written for the OpenGL coordinate system; false with sFailed set when it cannot.
-    bool ReadModel(const std::string &sPath, SScene &sScene);
+    // Reads a model file written for the OpenGL coordinate system at a frame, as the viewer shows it: skinned
+    // corners blended through their bones' matrices now against frame 0; false with sFailed set when it cannot.
+    bool ReadModel(const std::string &sPath, SScene &sScene, float fFrame = 0.0f);
 
     // What to leave out of a comparison, each with the reason the caller documents.
     struct SCompare

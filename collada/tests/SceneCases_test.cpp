@@ -49,37 +49,57 @@ namespace
         "</point></technique_common></light><light id=\"spot\"><technique_common><spot><color>0.5 1 1</color>"
         "<falloff_angle>40</falloff_angle></spot></technique_common></light></library_lights>";
 
-    // A document of the libraries above, the library nodes and the visual scene's nodes.
+    // A document of the libraries above, the library nodes, further libraries and the visual scene's nodes.
     std::string Doc(const std::string &sUp, const std::string &sLibraryNodes, const std::string &sScene,
-                    const std::string &sAnimations = "")
+                    const std::string &sMoreLibraries = "")
     {
         return collada_test::Document(
             kLibraries + (sLibraryNodes.empty() ? "" : "<library_nodes>" + sLibraryNodes + "</library_nodes>") +
-                sAnimations + "<library_visual_scenes><visual_scene id=\"vs\">" + sScene +
+                sMoreLibraries + "<library_visual_scenes><visual_scene id=\"vs\">" + sScene +
                 "</visual_scene></library_visual_scenes>"
                 "<scene><instance_visual_scene url=\"#vs\"/></scene>",
             sUp);
     }
 
-    // An animation of the node's "rotate" about X: the angle at 0 s and 1 s.
+    // Channels, each a target ("node/sid.member") with its values at 0, 1, 2... s: the library_animations.
+    using Channels = std::vector<std::pair<std::string, std::vector<float>>>;
+    std::string Animations(const Channels &vChannels)
+    {
+        std::string sOut = "<library_animations>";
+        for (size_t i = 0; i < vChannels.size(); ++i)
+        {
+            const std::string s = "anim" + std::to_string(i);
+            std::string sTimes, sValues, sInterpolations;
+            for (size_t k = 0; k < vChannels[i].second.size(); ++k)
+            {
+                sTimes += std::to_string(k) + " ";
+                sValues += std::to_string(vChannels[i].second[k]) + " ";
+                sInterpolations += "LINEAR ";
+            }
+            const std::string n = std::to_string(vChannels[i].second.size());
+            sOut +=
+                "<animation id=\"" + s + "\"><source id=\"" + s + "-in\"><float_array id=\"" + s + "-ina\" count=\"" +
+                n + "\">" + sTimes + "</float_array><technique_common><accessor source=\"#" + s + "-ina\" count=\"" +
+                n + "\"><param name=\"TIME\" type=\"float\"/></accessor></technique_common></source><source id=\"" + s +
+                "-out\"><float_array id=\"" + s + "-outa\" count=\"" + n + "\">" + sValues +
+                "</float_array><technique_common><accessor source=\"#" + s + "-outa\" count=\"" + n +
+                "\"><param name=\"VALUE\" type=\"float\"/></accessor></technique_common></source><source id=\"" + s +
+                "-ip\"><Name_array id=\"" + s + "-ipa\" count=\"" + n + "\">" + sInterpolations +
+                "</Name_array><technique_common><accessor source=\"#" + s + "-ipa\" count=\"" + n +
+                "\"><param name=\"INTERPOLATION\" type=\"Name\"/></accessor></technique_common></source>"
+                "<sampler id=\"" +
+                s + "-s\"><input semantic=\"INPUT\" source=\"#" + s + "-in\"/><input semantic=\"OUTPUT\" source=\"#" +
+                s + "-out\"/><input semantic=\"INTERPOLATION\" source=\"#" + s +
+                "-ip\"/></sampler><channel source=\"#" + s + "-s\" target=\"" + vChannels[i].first + "\"/></animation>";
+        }
+        return sOut + "</library_animations>";
+    }
+
+    // An animation of the node's rotate about X (by the target's name; the rotate has no sid): the angle at 0 s
+    // and 1 s.
     std::string RotateAnimation(const std::string &sNode, float f0, float f1)
     {
-        const std::string s = sNode + "-rot";
-        return "<library_animations><animation id=\"" + s + "\"><source id=\"" + s + "-in\"><float_array id=\"" + s +
-               "-ina\" count=\"2\">0 1</float_array><technique_common><accessor source=\"#" + s +
-               "-ina\" count=\"2\"><param name=\"TIME\" type=\"float\"/></accessor></technique_common></source>"
-               "<source id=\"" +
-               s + "-out\"><float_array id=\"" + s + "-outa\" count=\"2\">" + std::to_string(f0) + " " +
-               std::to_string(f1) + "</float_array><technique_common><accessor source=\"#" + s +
-               "-outa\" count=\"2\"><param name=\"ANGLE\" type=\"float\"/></accessor></technique_common></source>"
-               "<source id=\"" +
-               s + "-ip\"><Name_array id=\"" + s +
-               "-ipa\" count=\"2\">LINEAR LINEAR</Name_array><technique_common><accessor source=\"#" + s +
-               "-ipa\" count=\"2\"><param name=\"INTERPOLATION\" type=\"Name\"/></accessor></technique_common>"
-               "</source><sampler id=\"" +
-               s + "-s\"><input semantic=\"INPUT\" source=\"#" + s + "-in\"/><input semantic=\"OUTPUT\" source=\"#" +
-               s + "-out\"/><input semantic=\"INTERPOLATION\" source=\"#" + s + "-ip\"/></sampler><channel source=\"#" +
-               s + "-s\" target=\"" + sNode + "/rotateX.ANGLE\"/></animation></library_animations>";
+        return Animations({{sNode + "/rotateX.ANGLE", {f0, f1}}});
     }
 
     // The x of each triangle's centroid, in order.
@@ -111,6 +131,13 @@ namespace
         size_t nTriangles, nCameras, nLights; // what the model holds
         SCompare sCompare;                    // what python-collada's reading is compared for
         std::function<void(const SScene &)> check;
+    };
+
+    // A row of an animated scene: the frames compared, each with the document python-collada reads for it.
+    struct SAnimatedCase
+    {
+        SCase sCase;
+        std::vector<std::pair<float, std::string>> vPoses;
     };
 
     const std::string kGeometry = "<instance_geometry url=\"#tri\"/>";
@@ -303,37 +330,298 @@ namespace
              }},
         };
     }
+    // The scene for the animated values of one frame; bOracle asks for the form python-collada reads.
+    using PosedScene = std::function<std::string(const std::vector<float> &vValues, bool bOracle)>;
+
+    // A row of an animated scene: the document converted holds the scene at the channels' first values, with the
+    // channels; each frame f is compared with python-collada's reading of the scene at the channels' values f.
+    SAnimatedCase Animated(const char *pszName, const std::string &sUp, const Channels &vChannels,
+                           const PosedScene &scene, size_t nTriangles, size_t nCameras, size_t nLights,
+                           const std::string &sMoreLibraries = "")
+    {
+        const auto valuesAt = [&vChannels](size_t f)
+        {
+            std::vector<float> v;
+            for (const auto &c : vChannels)
+                v.push_back(c.second[f]);
+            return v;
+        };
+        SAnimatedCase a{{pszName,
+                         Doc(sUp, "", scene(valuesAt(0), false), sMoreLibraries + Animations(vChannels)),
+                         nTriangles,
+                         nCameras,
+                         nLights,
+                         {},
+                         [](const SScene &) {}},
+                        {}};
+        for (size_t f = 0; f < vChannels.front().second.size(); ++f)
+            a.vPoses.push_back({float(f), Doc(sUp, "", scene(valuesAt(f), true), sMoreLibraries)});
+        return a;
+    }
+
+    std::string Number(float f)
+    {
+        return std::to_string(f);
+    }
+
+    // A skin of the triangle bound wholly to joint "j", with identity bind-shape and inverse bind matrices.
+    const std::string kSkinLibrary =
+        "<library_controllers><controller id=\"skin\"><skin source=\"#tri\"><bind_shape_matrix>1 0 0 0 0 1 0 0 "
+        "0 0 1 0 0 0 0 1</bind_shape_matrix><source id=\"skin-j\"><Name_array id=\"skin-ja\" count=\"1\">j"
+        "</Name_array><technique_common><accessor source=\"#skin-ja\" count=\"1\"><param name=\"JOINT\" "
+        "type=\"name\"/></accessor></technique_common></source><source id=\"skin-ib\"><float_array "
+        "id=\"skin-iba\" count=\"16\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</float_array><technique_common><accessor "
+        "source=\"#skin-iba\" count=\"1\" stride=\"16\"><param name=\"TRANSFORM\" type=\"float4x4\"/>"
+        "</accessor></technique_common></source><source id=\"skin-w\"><float_array id=\"skin-wa\" count=\"1\">1"
+        "</float_array><technique_common><accessor source=\"#skin-wa\" count=\"1\"><param name=\"WEIGHT\" "
+        "type=\"float\"/></accessor></technique_common></source><joints><input semantic=\"JOINT\" "
+        "source=\"#skin-j\"/><input semantic=\"INV_BIND_MATRIX\" source=\"#skin-ib\"/></joints>"
+        "<vertex_weights count=\"3\"><input semantic=\"JOINT\" source=\"#skin-j\" offset=\"0\"/><input "
+        "semantic=\"WEIGHT\" source=\"#skin-w\" offset=\"1\"/><vcount>1 1 1</vcount><v>0 0 0 0 0 0</v>"
+        "</vertex_weights></skin></controller></library_controllers>";
+
+    // Transforms composed in document order (the first applied last to a point): rotates in every order, about
+    // any axis, between translates and scales, of nodes, cameras, lights and joints.
+    std::vector<SCase> OrderCases()
+    {
+        const auto none = [](const SScene &) {};
+        const std::string kYThenX = "<rotate>0 1 0 90</rotate><rotate>1 0 0 90</rotate>";
+        const std::string kXThenY = "<rotate>1 0 0 90</rotate><rotate>0 1 0 90</rotate>";
+        const std::string kMixed = "<translate>1 2 3</translate><rotate>1 0 0 30</rotate><scale>2 2 2</scale>"
+                                   "<rotate>0 1 0 60</rotate><translate>0 1 0</translate><rotate>1 0 0 20</rotate>"
+                                   "<rotate>0 0 1 45</rotate><scale>1 2 3</scale>";
+        return {
+            {"rotate_y_then_x",
+             Doc("Y_UP", "", "<node id=\"n\">" + kYThenX + kGeometry + "</node>"),
+             1,
+             0,
+             0,
+             {},
+             [](const SScene &s)
+             {
+                 // (0.5, 0, 0) turned about X stays, then about Y goes to (0, 0, -0.5); (0, 0.5, 0) goes to
+                 // (0, 0, 0.5), then to (0.5, 0, 0).
+                 ASSERT_EQ(s.vTriangles.size(), 1u);
+                 ExpectNear(s.vTriangles[0].aP[0], {0, 0, 0}, "corner 0");
+                 ExpectNear(s.vTriangles[0].aP[1], {0, 0, -0.5}, "corner 1");
+                 ExpectNear(s.vTriangles[0].aP[2], {0.5, 0, 0}, "corner 2");
+             }},
+            {"rotate_x_then_y",
+             Doc("Y_UP", "", "<node id=\"n\">" + kXThenY + kGeometry + "</node>"),
+             1,
+             0,
+             0,
+             {},
+             [](const SScene &s)
+             {
+                 // (0.5, 0, 0) turned about Y goes to (0, 0, -0.5), then about X to (0, 0.5, 0); (0, 0.5, 0) stays,
+                 // then goes to (0, 0, 0.5).
+                 ASSERT_EQ(s.vTriangles.size(), 1u);
+                 ExpectNear(s.vTriangles[0].aP[1], {0, 0.5, 0}, "corner 1");
+                 ExpectNear(s.vTriangles[0].aP[2], {0, 0, 0.5}, "corner 2");
+             }},
+            {"rotate_x_then_y_then_z",
+             Doc("Y_UP", "",
+                 "<node id=\"n\"><rotate>1 0 0 30</rotate><rotate>0 1 0 40</rotate><rotate>0 0 1 50</rotate>" +
+                     kGeometry + "</node>"),
+             1,
+             0,
+             0,
+             {},
+             none},
+            {"rotate_z_then_y_then_x",
+             Doc("Y_UP", "",
+                 "<node id=\"n\"><rotate>0 0 1 50</rotate><rotate>0 1 0 40</rotate><rotate>1 0 0 30</rotate>" +
+                     kGeometry + "</node>"),
+             1,
+             0,
+             0,
+             {},
+             none},
+            {"rotates_about_other_axes",
+             Doc("Y_UP", "",
+                 "<node id=\"n\"><rotate>0.6 0.8 0 40</rotate><rotate>0 0.6 0.8 70</rotate><rotate>0.8 0 0.6 "
+                 "-25</rotate>" +
+                     kGeometry + "</node>"),
+             1,
+             0,
+             0,
+             {},
+             none},
+            {"rotates_about_one_axis_around_another",
+             Doc("Y_UP", "",
+                 "<node id=\"n\"><rotate>1 0 0 30</rotate><rotate>0 1 0 45</rotate><rotate>1 0 0 60</rotate>" +
+                     kGeometry + "</node>"),
+             1,
+             0,
+             0,
+             {},
+             none},
+            {"rotates_between_translates_and_scales",
+             Doc("Y_UP", "", "<node id=\"n\">" + kMixed + kGeometry + "</node>"),
+             1,
+             0,
+             0,
+             {},
+             none},
+            {"rotates_between_translates_and_scales_z_up",
+             Doc("Z_UP", "", "<node id=\"n\">" + kMixed + kGeometry + "</node>"),
+             1,
+             0,
+             0,
+             {},
+             none},
+            {"rotate_x_then_y_z_up",
+             Doc("Z_UP", "", "<node id=\"n\">" + kXThenY + kGeometry + "</node>"),
+             1,
+             0,
+             0,
+             {},
+             none},
+            {"rotate_x_then_y_x_up",
+             Doc("X_UP", "", "<node id=\"n\">" + kXThenY + kGeometry + "</node>"),
+             1,
+             0,
+             0,
+             {},
+             none},
+            {"camera_and_light_rotated_x_then_y",
+             Doc("Y_UP", "",
+                 "<node id=\"n\"><translate>1 2 3</translate><rotate>1 0 0 -30</rotate><rotate>0 1 0 40</rotate>" +
+                     kCamera + kSpot + "</node>"),
+             0,
+             1,
+             1,
+             {},
+             none},
+            {"joint_rotated_x_then_y_z_up",
+             Doc("Z_UP", "",
+                 "<node id=\"j\" name=\"j\" type=\"JOINT\">" + kXThenY +
+                     "<node id=\"below\"><translate>0 0 -2</translate>" + kGeometry + "</node></node>"),
+             1,
+             0,
+             0,
+             {},
+             none},
+        };
+    }
+
+    // Animated transforms composed in document order: each frame where python-collada puts the scene posed so.
+    std::vector<SAnimatedCase> AnimatedOrderCases()
+    {
+        // A node turned by an animated rotate about X, then by a static rotate about Y (Y acts first on a point).
+        const auto animatedXThenY = [](const std::string &sObject)
+        {
+            return [sObject](const std::vector<float> &v, bool)
+            {
+                return "<node id=\"n\" name=\"n\"><translate sid=\"t\">1 2 3</translate><rotate sid=\"rx\">1 0 0 " +
+                       Number(v[0]) + "</rotate><rotate sid=\"ry\">0 1 0 90</rotate>" + sObject + "</node>";
+            };
+        };
+        const Channels kAnimatedX = {{"n/rx.ANGLE", {0.0f, 50.0f, 120.0f}}};
+        return {
+            Animated("animated_x_then_y", "Y_UP", kAnimatedX, animatedXThenY(kGeometry), 1, 0, 0),
+            Animated("animated_x_then_y_z_up", "Z_UP", kAnimatedX, animatedXThenY(kGeometry), 1, 0, 0),
+            Animated("animated_spot_light_x_then_y", "Y_UP", kAnimatedX, animatedXThenY(kSpot), 0, 0, 1),
+            Animated("animated_camera_x_then_y_z_up", "Z_UP", kAnimatedX, animatedXThenY(kCamera), 0, 1, 0),
+            Animated(
+                "animated_z_y_x", "Y_UP",
+                {{"n/rotateZ.ANGLE", {10.0f, 40.0f, 70.0f}},
+                 {"n/rotateY.ANGLE", {20.0f, 50.0f, -30.0f}},
+                 {"n/rotateX.ANGLE", {30.0f, 60.0f, 100.0f}}},
+                [](const std::vector<float> &v, bool)
+                {
+                    return "<node id=\"n\" name=\"n\"><translate>1 2 3</translate><rotate sid=\"rotateZ\">0 0 1 " +
+                           Number(v[0]) + "</rotate><rotate sid=\"rotateY\">0 1 0 " + Number(v[1]) +
+                           "</rotate><rotate sid=\"rotateX\">1 0 0 " + Number(v[2]) + "</rotate>" + kGeometry +
+                           "</node>";
+                },
+                1, 0, 0),
+            Animated(
+                "animated_translate_after_a_rotate", "Y_UP", {{"n/t.X", {1.0f, 2.0f, 3.0f}}},
+                [](const std::vector<float> &v, bool)
+                {
+                    return "<node id=\"n\" name=\"n\"><rotate sid=\"r\">0 0 1 90</rotate><translate sid=\"t\">" +
+                           Number(v[0]) + " 0 0</translate>" + kGeometry + "</node>";
+                },
+                1, 0, 0),
+            Animated(
+                "animated_node_below_a_camera", "Y_UP", {{"c/rx.ANGLE", {0.0f, 50.0f, 120.0f}}},
+                [](const std::vector<float> &v, bool)
+                {
+                    return "<node id=\"n\"><translate>1 2 3</translate><rotate>0 1 0 40</rotate>" + kCamera +
+                           "<node id=\"c\" name=\"c\"><translate>0 0 -2</translate><rotate sid=\"rx\">1 0 0 " +
+                           Number(v[0]) + "</rotate><rotate sid=\"ry\">0 1 0 90</rotate>" + kGeometry +
+                           "</node></node>";
+                },
+                1, 1, 0),
+            // The skin's triangle follows its joint as a triangle below the joint would; the joint's animated angle
+            // turns after its static one.
+            Animated(
+                "animated_joint_of_a_skin_z_up", "Z_UP", {{"j/rx.ANGLE", {0.0f, 50.0f, 120.0f}}},
+                [](const std::vector<float> &v, bool bOracle)
+                {
+                    const std::string sJoint =
+                        "<node id=\"j\" sid=\"j\" name=\"j\" type=\"JOINT\"><translate>1 2 3</translate>"
+                        "<rotate sid=\"ry\">0 1 0 90</rotate><rotate sid=\"rx\">1 0 0 " +
+                        Number(v[0]) + "</rotate>" + (bOracle ? "<node id=\"skinned\">" + kGeometry + "</node>" : "") +
+                        "</node>";
+                    return bOracle ? sJoint
+                                   : "<node id=\"skinned\"><instance_controller url=\"#skin\"><skeleton>#j"
+                                     "</skeleton></instance_controller></node>" +
+                                         sJoint;
+                },
+                1, 0, 0, kSkinLibrary),
+        };
+    }
 } // namespace
 
 TEST(SceneCases, instances_and_transforms_are_where_python_collada_puts_them)
 {
-    const std::vector<SCase> vCases = Cases();
+    // Each row with its frames: frame 0 compared with python-collada's reading of the row's own document, or
+    // every frame of an animated row with the document posed at it.
+    std::vector<SAnimatedCase> vCases;
+    for (std::vector<SCase> v : {Cases(), OrderCases()})
+        for (SCase &c : v)
+            vCases.push_back({c, {{0.0f, c.sDocument}}});
+    for (SAnimatedCase &a : AnimatedOrderCases())
+        vCases.push_back(std::move(a));
     const yol_test::CScratchDir dir;
-    std::vector<std::string> vDocuments;
-    for (const SCase &c : vCases)
+    std::vector<std::string> vRead;
+    for (const SAnimatedCase &a : vCases)
     {
-        vDocuments.push_back(dir / (std::string(c.pszName) + ".dae"));
-        ASSERT_TRUE(yol_test::WriteFileBytes(vDocuments.back(), c.sDocument));
+        const std::string sStem = dir / a.sCase.pszName;
+        ASSERT_TRUE(yol_test::WriteFileBytes(sStem + ".dae", a.sCase.sDocument));
+        for (size_t f = 0; f < a.vPoses.size(); ++f)
+        {
+            vRead.push_back(sStem + "-frame" + std::to_string(f) + ".dae");
+            ASSERT_TRUE(yol_test::WriteFileBytes(vRead.back(), a.vPoses[f].second));
+        }
     }
-    const std::vector<SScene> vRead = oracle_test::ReadDocuments(vDocuments);
-    for (size_t i = 0; i < vCases.size(); ++i)
+    const std::vector<SScene> vOracle = oracle_test::ReadDocuments(vRead);
+    size_t nRead = 0;
+    for (const SAnimatedCase &a : vCases)
     {
-        const SCase &c = vCases[i];
+        const SCase &c = a.sCase;
         SCOPED_TRACE(c.pszName);
-        const std::string sModel = dir / (std::string(c.pszName) + ".mek");
+        const std::string sStem = dir / c.pszName;
         std::string sOutput;
-        EXPECT_TRUE(oracle_test::ConvertToModel(vDocuments[i], sModel, sOutput)) << sOutput;
+        EXPECT_TRUE(oracle_test::ConvertToModel(sStem + ".dae", sStem + ".mek", sOutput)) << sOutput;
         EXPECT_EQ(sOutput.find("Error:"), std::string::npos) << sOutput;
-        SScene sModelScene;
-        ASSERT_TRUE(oracle_test::ReadModel(sModel, sModelScene)) << sModelScene.sFailed;
-        EXPECT_EQ(sModelScene.vTriangles.size(), c.nTriangles);
-        EXPECT_EQ(sModelScene.vCameras.size(), c.nCameras);
-        EXPECT_EQ(sModelScene.vLights.size(), c.nLights);
-        std::string sLines;
-        for (const std::string &s : oracle_test::Differences(vRead[i], sModelScene, c.sCompare))
-            sLines += "  " + s + "\n";
-        EXPECT_TRUE(sLines.empty()) << sLines;
-        c.check(sModelScene);
+        for (const auto &frame : a.vPoses)
+        {
+            SCOPED_TRACE("frame " + std::to_string(frame.first));
+            SScene sModelScene;
+            ASSERT_TRUE(oracle_test::ReadModel(sStem + ".mek", sModelScene, frame.first)) << sModelScene.sFailed;
+            EXPECT_EQ(sModelScene.vTriangles.size(), c.nTriangles);
+            EXPECT_EQ(sModelScene.vCameras.size(), c.nCameras);
+            EXPECT_EQ(sModelScene.vLights.size(), c.nLights);
+            std::string sLines;
+            for (const std::string &s : oracle_test::Differences(vOracle[nRead++], sModelScene, c.sCompare))
+                sLines += "  " + s + "\n";
+            EXPECT_TRUE(sLines.empty()) << sLines;
+            c.check(sModelScene);
+        }
     }
 }
 

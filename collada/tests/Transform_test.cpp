@@ -65,48 +65,62 @@ TEST_F(Transforms, angle_axis_matrix_matches_hand_computed_values)
     EXPECT_NEAR(m.f[0], -1.0f, 1e-5f);
 }
 
-TEST_F(Transforms, rotation_runs_are_sorted_on_the_stack_while_the_local_matrix_keeps_document_order)
+TEST_F(Transforms, the_stack_and_both_transformations_keep_document_order)
 {
-    NodeBuilder b;
-    ASSERT_TRUE(b.Add(DAE_ROTATE, "0 0 1 30"));
-    ASSERT_TRUE(b.Add(DAE_ROTATE, "0 1 0 40"));
-    ASSERT_TRUE(b.Add(DAE_ROTATE, "1 0 0 50"));
-    // Both forms turn each way the document means, right-handed: the local matrix in document order, the stack
-    // form X first, then Y, then Z (the same for this order).
-    const YOLTMat4 mDocument =
-        RightHanded(g_Axis::Z, 30.0f) * RightHanded(g_Axis::Y, 40.0f) * RightHanded(g_Axis::X, 50.0f);
-    ExpectMatrixNear(b.node.GetTransformation(true), mDocument);
-    ExpectMatrixNear(b.node.GetTransformation(false), mDocument);
-    const auto &vStack = b.node.GetTransformStack();
-    ASSERT_EQ(vStack.size(), 3u);
-    EXPECT_EQ(vStack[0].nKind, 5);
-    EXPECT_EQ(vStack[1].nKind, 6);
-    EXPECT_EQ(vStack[2].nKind, 7);
-
-    // A joint's rotations read as a node's.
-    NodeBuilder j;
-    ASSERT_TRUE(j.node.AddAttribute("type", "JOINT"));
-    ASSERT_TRUE(j.Add(DAE_ROTATE, "0 0 1 30"));
-    ASSERT_TRUE(j.Add(DAE_ROTATE, "1 0 0 50"));
-    const YOLTMat4 mJoint = RightHanded(g_Axis::Z, 30.0f) * RightHanded(g_Axis::X, 50.0f);
-    ExpectMatrixNear(j.node.GetTransformation(false), mJoint);
-    ExpectMatrixNear(j.node.GetTransformation(true), mJoint);
-}
-
-TEST_F(Transforms, translate_closes_a_rotation_run)
-{
-    NodeBuilder b;
-    ASSERT_TRUE(b.Add(DAE_TRANSLATE, "1 2 3"));
-    ASSERT_TRUE(b.Add(DAE_ROTATE, "0 0 1 30"));
-    ASSERT_TRUE(b.Add(DAE_ROTATE, "1 1 0 10")); // any other axis sorts last
-    ASSERT_TRUE(b.Add(DAE_ROTATE, "1 0 0 20"));
-    ASSERT_TRUE(b.Add(DAE_TRANSLATE, "4 5 6"));
-    ASSERT_TRUE(b.Add(DAE_ROTATE, "0 0 1 60"));
-    ASSERT_TRUE(b.Add(DAE_ROTATE, "1 0 0 70"));
-    std::vector<int> vKinds;
-    for (const auto &e : b.node.GetTransformStack())
-        vKinds.push_back(e.nKind);
-    EXPECT_EQ(vKinds, (std::vector<int>{1, 5, 7, 8, 1, 5, 7}));
+    // Each transform of the list applies after the ones below it: M = T1 * T2 * ... * Tn.
+    struct Transform
+    {
+        EElementType eType;
+        const char *pszValue;
+        YOLTMat4 m;
+        int nKind;
+    };
+    const YOLTVec3 vAxis(0.6f, 0.8f, 0.0f);
+    const Transform Rx = {DAE_ROTATE, "1 0 0 30", RightHanded(g_Axis::X, 30.0f), 5};
+    const Transform Ry = {DAE_ROTATE, "0 1 0 40", RightHanded(g_Axis::Y, 40.0f), 6};
+    const Transform Rz = {DAE_ROTATE, "0 0 1 50", RightHanded(g_Axis::Z, 50.0f), 7};
+    const Transform Rx2 = {DAE_ROTATE, "1 0 0 70", RightHanded(g_Axis::X, 70.0f), 5};
+    const Transform Ra = {DAE_ROTATE, "0.6 0.8 0 25", RightHanded(vAxis, 25.0f), 8};
+    const Transform T = {DAE_TRANSLATE, "1 2 3", YOLTMat4::Translation(1, 2, 3), 1};
+    const Transform S = {DAE_SCALE, "2 2 2", YOLTMat4::Scale(2, 2, 2), 2};
+    const Transform S3 = {DAE_SCALE, "1 2 3", YOLTMat4::Scale(1, 2, 3), 2};
+    struct Case
+    {
+        const char *pszName;
+        std::vector<Transform> v;
+    } const cases[] = {
+        {"z y x", {Rz, Ry, Rx}},
+        {"x y z", {Rx, Ry, Rz}},
+        {"y x", {Ry, Rx}},
+        {"x z y", {Rx, Rz, Ry}},
+        {"x y x", {Rx, Ry, Rx2}},
+        {"other axis between", {Rz, Ra, Rx}},
+        {"between translates and scales", {T, Rx, S, Ry, T, Rx2, Rz, S3}},
+    };
+    for (bool bJoint : {false, true})
+        for (const Case &c : cases)
+        {
+            SCOPED_TRACE(std::string(c.pszName) + (bJoint ? ", joint" : ""));
+            NodeBuilder b;
+            if (bJoint)
+            {
+                ASSERT_TRUE(b.node.AddAttribute("type", "JOINT"));
+            }
+            YOLTMat4 mDocument;
+            std::vector<int> vKinds;
+            for (const Transform &t : c.v)
+            {
+                ASSERT_TRUE(b.Add(t.eType, t.pszValue));
+                mDocument = mDocument * t.m;
+                vKinds.push_back(t.nKind);
+            }
+            ExpectMatrixNear(b.node.GetTransformation(true), mDocument);
+            ExpectMatrixNear(b.node.GetTransformation(false), mDocument);
+            std::vector<int> vStack;
+            for (const auto &e : b.node.GetTransformStack())
+                vStack.push_back(e.nKind);
+            EXPECT_EQ(vStack, vKinds);
+        }
 }
 
 TEST_F(Transforms, transform_children_with_wrong_value_counts_are_refused)
@@ -136,10 +150,16 @@ TEST_F(Transforms, transform_children_with_wrong_value_counts_are_refused)
         NodeBuilder b;
         EXPECT_EQ(b.Add(c.eType, c.pszValue), c.bAccepted) << c.eType << " " << (c.pszValue ? c.pszValue : "null");
     }
-    // An angle of 0 is accepted but adds nothing.
+    // An angle of 0 is accepted and turns nothing; the rotate is kept for its sid, which animations name.
     NodeBuilder b;
-    EXPECT_TRUE(b.Add(DAE_ROTATE, "0 0 1 0"));
-    EXPECT_TRUE(b.node.GetTransformStack().empty());
+    b.vChildren.emplace_back(new CDAEObject(DAE_ROTATE));
+    b.vChildren.back()->AddAttribute("sid", "spin");
+    b.vChildren.back()->AddValue("0 0 1 0");
+    EXPECT_TRUE(b.node.AddChild(b.vChildren.back().get()));
+    EXPECT_EQ(b.node.FindTransform("spin"), 0);
+    EXPECT_EQ(b.node.FindTransform("other"), -1);
+    ExpectMatrixNear(b.node.GetTransformation(true), YOLTMat4());
+    ExpectMatrixNear(b.node.GetTransformation(false), YOLTMat4());
 }
 
 TEST_F(Transforms, matrix_child_is_transposed_from_collada_row_order)
