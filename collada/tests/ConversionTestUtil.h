@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -137,6 +138,29 @@ namespace conversion_test
         return bInside;
     }
 
+    // Where an OpenGL model puts the vertices of a mesh node: each vertex's position through the node's world
+    // matrix at frame 0, as the viewer reads such a model (no rotation keys to conjugate). Empty for a node without
+    // a mesh.
+    inline std::vector<YOLTVECTOR3f> WorldPositions(const CYOLTModelMEK &m, const SMEKNode *p)
+    {
+        std::vector<YOLTVECTOR3f> v;
+        const SMEKMesh *pMesh = yol_test::MeshOf(m, p);
+        if (!pMesh || !pMesh->sPosition.pData || pMesh->sPosition.nComponents < 3)
+            return v;
+        YOLTMATRIXf w;
+        m.GetWorldMatrixNoCache(w, *p);
+        const uint32_t nStride = YOLTModelMEKDataStride(pMesh->sPosition);
+        for (uint32_t i = 0; i < pMesh->nVertices; ++i)
+        {
+            float af[3];
+            memcpy(af, pMesh->sPosition.pData + size_t(i) * nStride, sizeof(af));
+            v.push_back(YOLTVECTOR3f{af[0] * w.f[0] + af[1] * w.f[4] + af[2] * w.f[8] + w.f[12],
+                                     af[0] * w.f[1] + af[1] * w.f[5] + af[2] * w.f[9] + w.f[13],
+                                     af[0] * w.f[2] + af[1] * w.f[6] + af[2] * w.f[10] + w.f[14]});
+        }
+        return v;
+    }
+
     using STriangle = std::array<YOLTVECTOR3f, 3>;
 
     // The triangles of a mesh node where the model puts them: its face list through the node's world matrix at
@@ -148,7 +172,7 @@ namespace conversion_test
         const SMEKMesh *pMesh = yol_test::MeshOf(m, pNode);
         if (!pMesh)
             return v;
-        const std::vector<YOLTVECTOR3f> vWorld = yol_test::WorldPositions(m, pNode);
+        const std::vector<YOLTVECTOR3f> vWorld = WorldPositions(m, pNode);
         const uint16_t *pw = reinterpret_cast<const uint16_t *>(pMesh->sFaceIndices.pData);
         const bool bIndexed = pMesh->sFaceIndices.nComponents > 0;
         EXPECT_TRUE(!bIndexed || pMesh->sFaceIndices.eDataType == EYOLTDataTypeUnsignedShort);
