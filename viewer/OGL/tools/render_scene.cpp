@@ -37,6 +37,7 @@
 #include "TovanUtils.h"
 #include "YOLTInputFile.h"
 #include "YOLTLeakCheck.h"
+#include "YOLTOutputFile.h"
 #include "YOLTSignals.h"
 #include "YOLTStandardStreams.h"
 
@@ -377,6 +378,9 @@ namespace
 int main(int argc, char **argv)
 {
     YOLTHandleSignals();
+    // An image save that waits for another save of the file says so, apart from the task-list lines.
+    YOLTSetSaveWaitNotice([](const char *pszPath)
+                          { std::cerr << "render_scene: " << YOLTSaveWaitText(pszPath) << std::endl; });
     int nStatus = 1;
     try
     {
