@@ -1,12 +1,14 @@
 // The scene panel in the viewer's main window on the test display: starting cameras, painting with the effective
 // field of view and the split-view clamp, coalesced repaints, renderer failures, a texture's warning in the task
-// list, screenshots with automatic names, the key and mouse handlers, and click picks.
+// list, screenshots with automatic names and a screenshot save that waits for another, the key and mouse handlers,
+// and click picks.
 #include "FOXTestMessages.h"
 #include "OGLRenderer.h"
 #include "Renderer.h"
 #include "ScenePanel.h"
 #include "ShellTestSupport.h"
 #include "ViewerTestSupport.h"
+#include "YOLTestHeldLock.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +272,30 @@ namespace
         EXPECT_GT(std::abs(int(FXBLUEVAL(top)) - shell_test::kQuadsBackground[2]) +
                       std::abs(int(FXREDVAL(top)) - shell_test::kQuadsBackground[0]),
                   10);
+    }
+
+    // A screenshot save that finds another save of its file under way says so in the status line while it waits
+    // (the test gives the lock back as the save is about to wait); the line's normal text is back at its next
+    // update.
+    TEST_F(ScenePanelTest, AScreenshotSaveThatWaitsForAnotherSaysSoInTheStatusLine)
+    {
+        CScenePanel *pPanel = OpenQuads();
+        ASSERT_NE(nullptr, pPanel);
+        const std::string sShot = m_dir / "shot.bmp";
+        ASSERT_TRUE(yol_test::WriteFileBytes(sShot, "old"));
+        ASSERT_EQ(0, ::link(sShot.c_str(), (m_dir / "shot2.bmp").c_str())); // written in place, under the lock
+        m_pController->SetStatus("Ready.");
+        {
+            yol_test::CLockHeldUntilASaveWaits lock(sShot);
+            ASSERT_TRUE(lock.Held());
+            EXPECT_TRUE(pPanel->SaveScreenshot(sShot.c_str()));
+            EXPECT_EQ(1, lock.Waits());
+        }
+        FXStatusLine *pLine = m_pWindow->GetStatusBar()->getStatusLine();
+        EXPECT_EQ("Waiting for another save of " + sShot + " to end ...", pLine->getText().text());
+        EXPECT_EQ("BM", yol_test::ReadFileBytes(m_dir / "shot2.bmp").substr(0, 2));
+        m_pApp->forceRefresh();
+        EXPECT_STREQ("Ready.", pLine->getText().text());
     }
 
     TEST_F(ScenePanelTest, KeysAndWheelMoveTheCameraAndAcceleratorsPassOn)
