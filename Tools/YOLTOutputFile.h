@@ -132,3 +132,5 @@ bool YOLTMayFollowLinks(const char *pszPath);
 // messages: the library prints nothing.
 using YOLTSaveWaitNotice = void (*)(const char *pszPath);
 void YOLTSetSaveWaitNotice(YOLTSaveWaitNotice pfnNotice);
+// The notice's words, the same in every program: "Waiting for another save of <path> to end ...".
+std::string YOLTSaveWaitText(const char *pszPath);

@@ -93,6 +93,11 @@ void YOLTSetSaveWaitNotice(YOLTSaveWaitNotice pfnNotice)
     s_pfnWaitNotice = pfnNotice;
 }
 
+std::string YOLTSaveWaitText(const char *pszPath)
+{
+    return std::string("Waiting for another save of ") + (pszPath ? pszPath : "") + " to end ...";
+}
+
 CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, bool bAtOffset, const char *pData, size_t nBytes, const char *pszName)
     : m_fd(fd), m_bAtOffset(bAtOffset), m_pData(pData), m_nBytes(nBytes), m_pszName(pszName)
 {

@@ -8,6 +8,7 @@
 #include "DocumentGeometry.h"
 #include "MipsmithApp.h"
 #include "OpenDocs.h"
+#include "SaveWaitNotice.h"
 #include "TexViewWindow.h"
 #include "ToolbarButton.h"
 #include "YOLTextureUtilities.h"
@@ -173,6 +174,7 @@ namespace texturetool
         buildSurfacesBar(right);
         buildMenus();
         buildToolbar(top);
+        saveWaitNotice = new CSaveWaitNotice(this);
         enable();
     }
 
@@ -184,6 +186,7 @@ namespace texturetool
         delete editMenu;
         delete helpMenu;
         delete windowMenu;
+        delete saveWaitNotice;
     }
 
     void MipsmithWindow::buildMenus()

@@ -74,6 +74,7 @@ namespace
 int main(int argc, char *argv[])
 {
     YOLTHandleSignals();
+    YOLTSetSaveWaitNotice([](const char *pszPath) { Log(YOLTSaveWaitText(pszPath).c_str()); });
     X2MHub &hub = X2MHub::inst();
     {
         CYOLTCommandLine cl(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv);

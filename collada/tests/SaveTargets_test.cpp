@@ -1,6 +1,7 @@
 // Collada2MEK as an ordinary user runs it over the targets a save meets (protected files, a folder the user
-// cannot add to, links, a colleague's file, a FIFO), under a file size limit, and with an effect file it cannot
-// write: what the user has is respected, and every failure is named and ends with a failing status.
+// cannot add to, links, a colleague's file, a FIFO), under a file size limit, with an effect file it cannot
+// write, and while another save holds the model: what the user has is respected, every failure is named and ends
+// with a failing status, and a wait is said once.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "YOLTestFullDisk.h"
+#include "YOLTestHeldLock.h"
 #include "YOLTestOrdinaryUser.h"
 #include "YOLTestProgram.h"
 #include "YOLTestSaveTargets.h"
@@ -112,4 +114,38 @@ TEST(SaveTargets, an_effect_file_that_cannot_be_written_fails_the_run)
         EXPECT_EQ(after.st_mode, before.st_mode);
         EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"Brick.gobo", "fx.mek"}));
     }
+}
+
+// Another save holds the model (a hard-linked model is rewritten in place under the suite's lock): the converter
+// says once that it waits, the test gives the lock back once it has said so (or once it waits without a word, which
+// fails), and the model is written.
+TEST(SaveTargets, a_save_that_waits_for_another_says_so_once)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sModel = dir / "scene.mek";
+    ASSERT_TRUE(WriteFileBytes(sModel, "old model"));
+    ASSERT_EQ(link(sModel.c_str(), (dir / "kept.mek").c_str()), 0);
+    yol_test::CHeldLock lock(sModel);
+    ASSERT_TRUE(lock.Held());
+    const std::string sNotice = "Waiting for another save of " + sModel + " to end ...\n";
+    bool bToldWhileHeld = false;
+    const auto watch = [&](pid_t pid, const std::string &sOut, const std::string &)
+    {
+        const bool bTold = sOut.find(sNotice) != std::string::npos;
+        if (lock.Held() && (bTold || yol_test::WaitsForLock(pid)))
+        {
+            bToldWhileHeld = bTold;
+            lock.Release();
+        }
+    };
+    const SRun r = RunProgram(kProgram, {"-i=" + std::string(kScene), "-o=" + sModel}, {dir.Path(), {}, {}}, watch);
+    EXPECT_FALSE(lock.Held()) << "the converter did not wait";
+    EXPECT_TRUE(bToldWhileHeld) << r.sOut;
+    EXPECT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    const size_t nAt = r.sOut.find(sNotice);
+    ASSERT_NE(nAt, std::string::npos) << r.sOut;
+    EXPECT_EQ(r.sOut.find(sNotice, nAt + 1), std::string::npos) << r.sOut;
+    EXPECT_NE(r.sOut.find(sModel + " successfully written."), std::string::npos) << r.sOut;
+    EXPECT_NE(ReadFileBytes(dir / "kept.mek"), "old model");
+    EXPECT_EQ(ReadFileBytes(dir / "kept.mek"), ReadFileBytes(sModel));
 }

@@ -1,6 +1,7 @@
 // The document's encode road, saves, difference display and statistics window, driven by messages with the
 // encoding dialog and the file choosers scripted.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -19,12 +20,14 @@
 #include "DisplayLayout.h"
 #include "EncodingDialog.h"
 #include "ErrorsDialog.h"
+#include "FOXTestLoop.h"
 #include "FOXTestModal.h"
 #include "FormatButton.h"
 #include "MipsmithApp.h"
 #include "MipsmithTestSupport.h"
 #include "TextureEncoding.h"
 #include "YOLTestFullDisk.h"
+#include "YOLTestHeldLock.h"
 #include "YOLTexture.h"
 #include "YOLTextureFile.h"
 #include "YOLTextureUtilities.h"
@@ -37,6 +40,10 @@ using yoltexlib::CYOLTextureHeader;
 
 namespace
 {
+
+    // How long a loop may run for the program to become idle: a bound for a run that fails, never reached
+    // otherwise.
+    constexpr FXuint kIdleMs = 10000;
 
     // What the scripted encoding dialog chooses: a tab, a type on it and the MIP-map list's item (-1 keeps it).
     struct Choice
@@ -162,6 +169,36 @@ namespace
         document->modified = true;
         EXPECT_FALSE(document->SaveTexViewTexture(false));
         EXPECT_FALSE(document->modified);
+    }
+
+    // A save that finds another save of its file under way says so in the main window's title while it waits
+    // (the test gives the lock back as the save is about to wait); the title is the document's again once the
+    // program is idle.
+    TEST_F(TexViewEncodingTest, ASaveThatWaitsForAnotherSaysSoInTheTitle)
+    {
+        const Picture picture{4, 4, std::vector<FXColor>(16, FXRGB(10, 200, 30))};
+        ASSERT_TRUE(mipsmith_test::savePng(scratch / "in.png", picture));
+        TexViewWindow *document = open(scratch / "in.png");
+        ASSERT_NE(document, nullptr);
+        ASSERT_TRUE(encode(document, rgba8888));
+        ASSERT_TRUE(saveAs(document, "x.yol"));
+        ASSERT_EQ(0, link((scratch / "x.yol").c_str(), (scratch / "y.yol").c_str())); // written in place, locked
+        updateSurfaces();
+        const std::string before = window->getTitle().text();
+        document->modified = true;
+        {
+            yol_test::CLockHeldUntilASaveWaits lock(scratch / "x.yol");
+            ASSERT_TRUE(lock.Held());
+            document->SaveTexViewTexture(false);
+            EXPECT_EQ(lock.Waits(), 1);
+        }
+        EXPECT_FALSE(document->modified);
+        EXPECT_EQ(window->getTitle().text(),
+                  before + " - Waiting for another save of " + (scratch / "x.yol") + " to end ...");
+        // The program's own chores may come first: the loop runs until the title is back, at most kIdleMs.
+        EXPECT_TRUE(fox_test::RunUntil(
+            m_pApp, [&] { return before == window->getTitle().text(); }, kIdleMs));
+        EXPECT_EQ(window->getTitle().text(), before);
     }
 
     TEST_F(TexViewEncodingTest, TheWorkingChainFollowsTheOutputAndKeepsItsPrecision)

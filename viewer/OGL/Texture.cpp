@@ -87,6 +87,8 @@ CTexture *CTextureManager::LoadTexture(const FX::FXString &sFile, unsigned nMin,
         pTexture = pLoaded;
     }
     pTexture->FlagUsed();
+    if (m_pOutput && !pTexture->Warning().empty())
+        m_pOutput->TaskListAddItem(pTexture->Warning().c_str(), sFile, kTextureTaskDocType, -1, TaskListType::eWarning);
     return pTexture;
 }
 

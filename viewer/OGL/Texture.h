@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <fx.h>
@@ -34,6 +35,9 @@ public:
     bool Used() const { return m_bUsed; }
     // True when the file's modification time differs from the stored one or cannot be read.
     bool TimeStampOld() const;
+    // The load's task-list text about a file read with a warning (LoadTextureFromFile); empty for a file read
+    // without a word.
+    const std::string &Warning() const { return m_sWarning; }
 
     // A loaded GL texture (COGLTexture), left bound; throws std::runtime_error when the file is missing or cannot
     // be loaded.
@@ -44,6 +48,7 @@ protected:
     FX::FXString m_sFile;
     unsigned m_nFlags = 0;
     unsigned long m_nTimeStamp = 0;
+    std::string m_sWarning;
     FX::FXApp *m_pApp;
     bool m_bUsed = true;
     const SYOLTContext *m_pContext;
@@ -53,7 +58,9 @@ protected:
 class CTextureManager
 {
 public:
-    // Context, application and output are not owned; the output gets the status line of each load.
+    // Context, application and output are not owned; the output gets the status line of each load, and for every
+    // request of a texture that was read with a warning that warning as a row naming the file, as a failed load's
+    // row names it: each loading pass lists it again.
     CTextureManager(const SYOLTContext *pContext, FX::FXApp *pApp, COutputController *pOutput);
     ~CTextureManager();
     CTextureManager(const CTextureManager &) = delete;

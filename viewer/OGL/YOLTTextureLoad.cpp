@@ -247,7 +247,7 @@ bool TextureFileExists(const FX::FXString &sFile)
     return CYOLTMemoryFileSystem::GetFile(sFile.text(), &pBuffer, &nSize);
 }
 
-FX::FXImage *GetFXImage(const FX::FXString &sFile, FX::FXApp *pApp)
+FX::FXImage *GetFXImage(const FX::FXString &sFile, FX::FXApp *pApp, std::string *pWarning)
 {
     const EYOLTInputFile eKind = YOLTInputFileKind(sFile.text());
     if (eKind != EYOLTInputFile::Regular)
@@ -267,14 +267,18 @@ FX::FXImage *GetFXImage(const FX::FXString &sFile, FX::FXApp *pApp)
     if (!DecodeImage(vBytes.data(), vBytes.size(), eFormat, pixels, sReason))
         throw std::runtime_error(("Could not load texture '" + sFile + "'. File may be corrupt.").text() +
                                  TextureReasonLine(sReason));
+    if (pWarning)
+        *pWarning = pixels.Warning();
     const FX::FXint w = pixels.Width(), h = pixels.Height();
     return new FX::FXImage(pApp, pixels.Release(), FX::IMAGE_OWNED | FX::IMAGE_KEEP | FX::IMAGE_SHMI | FX::IMAGE_SHMP,
                            w, h);
 }
 
 void LoadTextureFromFile(const FX::FXString &sFile, GLuint *pName, FX::FXApp *pApp, unsigned long *pTimeStamp,
-                         unsigned *pFlags, const SYOLTContext *pContext)
+                         unsigned *pFlags, const SYOLTContext *pContext, std::string *pWarning)
 {
+    if (pWarning)
+        pWarning->clear();
     const bool bYOL = Extension(sFile) == "yol";
     if (!IsTextureFileName(sFile))
         throw std::runtime_error(
@@ -295,7 +299,8 @@ void LoadTextureFromFile(const FX::FXString &sFile, GLuint *pName, FX::FXApp *pA
     }
     else
     {
-        const std::unique_ptr<FX::FXImage> pImage(GetFXImage(sFile, pApp));
+        std::string sWarning;
+        const std::unique_ptr<FX::FXImage> pImage(GetFXImage(sFile, pApp, &sWarning));
         const FX::FXint w = pImage->getWidth(), h = pImage->getHeight();
         GLint nMaxSide = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &nMaxSide);
@@ -327,6 +332,8 @@ void LoadTextureFromFile(const FX::FXString &sFile, GLuint *pName, FX::FXApp *pA
         if (YOLTTextureLoadFromPointer(acImageHeader, sizeof(acImageHeader) + vTexels.size(), pName, acHeader, true, 0,
                                        vTexels.data(), pContext) != 0)
             throw std::runtime_error(("Could not load texture '" + sFile + "'. File may be corrupt.").text());
+        if (pWarning && !sWarning.empty())
+            *pWarning = ("Texture '" + sFile + "' was read with a warning.").text() + TextureReasonLine(sWarning);
     }
     *pFlags = YOLTLoadLE32(acHeader + 16);
     try
@@ -343,7 +350,7 @@ COGLTexture::COGLTexture(const FX::FXString &sFile, unsigned nMin, unsigned nMag
                          const SYOLTContext *pContext)
     : CTexture(sFile, nMin, nMag, nMip, pApp, pContext)
 {
-    LoadTextureFromFile(sFile, &m_nName, pApp, &m_nTimeStamp, &m_nFlags, pContext);
+    LoadTextureFromFile(sFile, &m_nName, pApp, &m_nTimeStamp, &m_nFlags, pContext, &m_sWarning);
     glBindTexture((m_nFlags & 0x1000) ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, m_nName);
 }
 

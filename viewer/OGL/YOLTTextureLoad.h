@@ -39,8 +39,9 @@ int YOLTTextureLoadFromYOL(const char *pszFile, GLuint *pName, void *pHeaderOut,
 // reason.
 std::string TextureReasonLine(const std::string &sReason);
 
-// The task list's document type of a texture failure's row, which names the texture in its File column: the
-// editor's plain text (0); the main window opens no texture file in the editor (IsTextureFileName).
+// The task list's document type of a texture's row (a failure, or a warning about a file read all the same), which
+// names the texture in its File column: the editor's plain text (0); the main window opens no texture file in the
+// editor (IsTextureFileName).
 constexpr int kTextureTaskDocType = 0;
 
 // True for the extensions a texture file is loaded by (below), in any case: "yol", "bmp", "gif", "tga", "pcx",
@@ -53,7 +54,9 @@ bool IsTextureFileName(const FX::FXString &sFile);
 // the file exists.", "File type '<ext>' unknown.", "Image '<f>' could not be loaded." (the file cannot be read),
 // or "Could not load texture '<f>'. File may be corrupt." (the image is refused); but for the unknown type, a
 // second line gives the reason (TextureReasonLine): "It is not a regular file.", "It is cut short." ...
-FX::FXImage *GetFXImage(const FX::FXString &sFile, FX::FXApp *pApp);
+// *pWarning (when given) receives the reader's warning about a file it read all the same, the end of a sentence
+// about the file (CImagePixels::Warning: "ends without its end marker; every scan is whole"), or is emptied.
+FX::FXImage *GetFXImage(const FX::FXString &sFile, FX::FXApp *pApp, std::string *pWarning = nullptr);
 
 // True when the file is a regular file on disk, or, when nothing of that name is on disk, a file of the in-memory
 // file table. Never opens a FIFO or a device.
@@ -66,9 +69,11 @@ bool TextureFileExists(const FX::FXString &sFile);
 // folder, not a regular file), "Could not load YOL texture '<f>'. File may be corrupt or is not a valid OpenGL
 // format." (with a second line giving the reason: "It declares 0 x 0 texels."), "Could not allocate memory for
 // texture '<f>'.", "Could not load texture '<f>'. File may be corrupt." (also for an image larger than GL takes,
-// with a second line saying so), or GetFXImage's. The second lines do not repeat the file's name.
+// with a second line saying so), or GetFXImage's. The second lines do not repeat the file's name. *pWarning (when
+// given) receives the user's text about an image read with a warning, "Texture '<f>' was read with a warning." and
+// the reason on its second line ("It ends without its end marker; every scan is whole."), else it is emptied.
 void LoadTextureFromFile(const FX::FXString &sFile, GLuint *pName, FX::FXApp *pApp, unsigned long *pTimeStamp,
-                         unsigned *pFlags, const SYOLTContext *pContext);
+                         unsigned *pFlags, const SYOLTContext *pContext, std::string *pWarning = nullptr);
 
 // A texture of the cache as a GL texture object, owned by the cache; deleted with the object.
 class COGLTexture : public CTexture

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class CSaveWaitNotice;
 class CScene;
 class CShaderEditor;
 class CShellScenePanel;
@@ -275,6 +276,7 @@ private:
     COutputController *m_pOutputController = nullptr;
     FXRegistry *m_pSettings = nullptr;
     FXStatusBar *m_pStatusBar = nullptr;
+    CSaveWaitNotice *m_pSaveWaitNotice = nullptr; // owned; a waiting save's notice in the status line
     FXToolBar *m_pMainToolbar = nullptr;
     FXToolBar *m_pEditorToolbar = nullptr;
     FXToolBar *m_pSceneToolbar = nullptr;

@@ -17,7 +17,7 @@ namespace
     // A code file that another save holds: the compile says so once, then waits for it.
     void SayTheSaveWaits(const char *pszPath)
     {
-        DebugMessage("Waiting for another save of %s to end ...\n", pszPath);
+        DebugMessage("%s\n", YOLTSaveWaitText(pszPath).c_str());
         fflush(stdout);
     }
 } // namespace

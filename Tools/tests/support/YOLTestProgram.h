@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,6 +32,11 @@ namespace yol_test
         std::vector<std::pair<std::string, std::string>> vEnv; // set (or, with an empty value, unset)
         std::string sStdin;                                    // fed to standard input, then closed
     };
+
+    // Called while a program runs with its process id and its output so far, each time that grows and every
+    // kWatchMs besides: a test acts at a point of the run (gives back a lock it holds ...).
+    using FnWatchRun = std::function<void(pid_t pid, const std::string &sOut, const std::string &sErr)>;
+    constexpr int kWatchMs = 10;
 
     // The environment a child gets: this process's, with each of vEnv set (or, with an empty value, unset).
     // Made before a fork, as a child of a process with threads may not allocate.
@@ -95,10 +101,11 @@ namespace yol_test
         std::vector<std::pair<std::string, std::string>> m_vEnv;
     };
 
-    // Starts sProgram with vArgs (argv[0] is the program path) and waits for it. No shell is involved:
-    // every argument arrives as given. The program gets a HOME of its own unless opt.vEnv names one.
+    // Starts sProgram with vArgs (argv[0] is the program path) and waits for it, telling fnWatch (when given)
+    // while it runs. No shell is involved: every argument arrives as given. The program gets a HOME of its own
+    // unless opt.vEnv names one.
     inline SRun RunProgram(const std::string &sProgram, const std::vector<std::string> &vArgs,
-                           const SRunOptions &opt = {})
+                           const SRunOptions &opt = {}, const FnWatchRun &fnWatch = {})
     {
         SRun r;
         int aOut[2], aErr[2], aIn[2];
@@ -163,11 +170,17 @@ namespace yol_test
         while (bOut || bErr || fdIn >= 0)
         {
             pollfd aPoll[3] = {{bOut ? aOut[0] : -1, POLLIN, 0}, {bErr ? aErr[0] : -1, POLLIN, 0}, {fdIn, POLLOUT, 0}};
-            if (poll(aPoll, 3, -1) < 0)
+            const int nReady = poll(aPoll, 3, fnWatch ? kWatchMs : -1);
+            if (nReady < 0)
             {
                 if (errno == EINTR)
                     continue;
                 break;
+            }
+            if (nReady == 0)
+            {
+                fnWatch(pid, r.sOut, r.sErr);
+                continue;
             }
             for (int i = 0; i < 2; ++i)
             {
@@ -175,7 +188,11 @@ namespace yol_test
                     continue;
                 const ssize_t n = read(aPoll[i].fd, acBuf, sizeof(acBuf));
                 if (n > 0)
+                {
                     (i == 0 ? r.sOut : r.sErr).append(acBuf, size_t(n));
+                    if (fnWatch)
+                        fnWatch(pid, r.sOut, r.sErr);
+                }
                 else if (n == 0 || errno != EINTR)
                     (i == 0 ? bOut : bErr) = false;
             }

@@ -14,6 +14,7 @@
 
 class CEnhancedText;
 class CReplaceToolbar;
+class CSaveWaitNotice;
 class CShaderEditor;
 class CShaderTabPage;
 
@@ -142,6 +143,7 @@ private:
     FXMenuPane *m_pTypeMenu = nullptr;
     FXToolBar *m_pToolBar = nullptr;
     FXStatusBar *m_pStatusBar = nullptr;
+    CSaveWaitNotice *m_pSaveWaitNotice = nullptr; // owned; a waiting save's notice in the status line
     FXSplitter *m_pSplitter = nullptr;
     FXint m_nLogHeight = 0;
     CEnhancedText *m_pLog = nullptr;

@@ -8,6 +8,7 @@
 
 #include "FOXTestMessages.h"
 #include "FOXTestModal.h"
+#include "YOLTestHeldLock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -332,6 +333,29 @@ TEST_F(KompilEditorWindowTest, AFailedSaveSaysCouldNotSaveWithTheReason)
     EXPECT_EQ("Could not save " + sPath + ": " + std::strerror(EACCES), messages.Shown()[0].sText);
     EXPECT_EQ("kept", yol_test::ReadFileBytes(sPath));
     EXPECT_TRUE(pTab->IsModified());
+}
+
+// A save that finds another save of its file under way says so in the status line while it waits (the test gives
+// the lock back as the save is about to wait); the line's normal text is back at its next update.
+TEST_F(KompilEditorWindowTest, ASaveThatWaitsForAnotherSaysSoInTheStatusLine)
+{
+    MakeWindow();
+    const std::string sPath = File("w.vsh", "old");
+    ASSERT_EQ(0, link(sPath.c_str(), (m_dir / "w2.vsh").c_str())); // two names: written in place, under the lock
+    Editor()->Open(sPath.c_str(), -1);
+    Editor()->GetCurrentTab()->GetTextBox()->appendText("!", 1, TRUE);
+    FXStatusLine *pLine = m_pWindow->GetStatusBar()->getStatusLine();
+    const FXString sNormal = pLine->getNormalText();
+    {
+        yol_test::CLockHeldUntilASaveWaits lock(sPath);
+        ASSERT_TRUE(lock.Held());
+        m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_SAVE), nullptr);
+        EXPECT_EQ(1, lock.Waits());
+    }
+    EXPECT_EQ("Waiting for another save of " + sPath + " to end ...", pLine->getText().text());
+    EXPECT_EQ("old!", yol_test::ReadFileBytes(m_dir / "w2.vsh"));
+    m_pApp->forceRefresh();
+    EXPECT_EQ(sNormal, pLine->getText());
 }
 
 TEST_F(KompilEditorWindowTest, CloseTabAsksAboutChangesAndProfileTabs)

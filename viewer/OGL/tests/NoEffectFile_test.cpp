@@ -11,7 +11,8 @@
 
 #include <fx.h>
 
-// After fx.h, which it needs.
+// After fx.h, which they need.
+#include <FXJPGImage.h>
 #include <FXPNGImage.h>
 
 #include "ColladaSamples.h"
@@ -22,7 +23,9 @@
 #include "RenderSceneView.h"
 #include "Texture.h"
 #include "TextureFixtures.h"
+#include "YOLTTextureLoad.h"
 #include "YOLTestProgram.h"
+#include "YOLTestScratch.h"
 
 namespace
 {
@@ -47,6 +50,24 @@ namespace
         ASSERT_TRUE(stream.open(sPath.c_str(), FXStreamSave));
         ASSERT_TRUE(FX::fxsavePNG(stream, vPixels.data(), 8, 8));
         stream.close();
+    }
+
+    // A 32 x 32 JPEG of the four squares (each one 16 x 16 block of the file, so that it decodes to its colour),
+    // whose scans are whole but whose end marker (FF D9) is cut off.
+    void WriteCheckerJPEGWithoutEnd(const std::string &sPath)
+    {
+        std::vector<FXColor> vPixels(32 * 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                vPixels[size_t(y * 32 + x)] = y < 16 ? (x < 16 ? FXRGB(255, 0, 0) : FXRGB(0, 255, 0))
+                                                     : (x < 16 ? FXRGB(0, 0, 255) : FXRGB(255, 255, 255));
+        FXFileStream stream;
+        ASSERT_TRUE(stream.open(sPath.c_str(), FXStreamSave));
+        ASSERT_TRUE(FX::fxsaveJPG(stream, vPixels.data(), 32, 32, 100));
+        stream.close();
+        const std::string sBytes = yol_test::ReadFileBytes(sPath);
+        ASSERT_EQ(sBytes.substr(sBytes.size() - 2), "\xFF\xD9");
+        ASSERT_TRUE(yol_test::WriteFileBytes(sPath, sBytes.substr(0, sBytes.size() - 2)));
     }
 
     std::string Passed(const std::string &sTexture)
@@ -184,6 +205,30 @@ namespace
         WriteChecker(m_Dir / "absent.png");
         EXPECT_EQ(Reload(), (Strings{"heading: --- Loading Effects ---", Passed("absent.png")}));
         EXPECT_TRUE(OwnKind());
+    }
+
+    // A JPEG read with a warning draws, and every loading pass lists the warning as a row naming the texture, as
+    // a failure's row names it.
+    TEST_P(NoEffectFile, JPEGWithoutItsEndMarkerDrawsAndEveryPassListsItsWarning)
+    {
+        OpenQuad();
+        const std::string sTexture = m_Dir / "checker.jpg";
+        WriteCheckerJPEGWithoutEnd(sTexture);
+        UseTexture(sTexture);
+        const std::string sWarning = "warning: Texture '" + sTexture +
+                                     "' was read with a warning.\nIt ends without its end marker; every scan is whole.";
+        EXPECT_EQ(Start(), (Strings{"heading: --- Loading Effects ---", sWarning, Passed("checker.jpg")}));
+        ASSERT_TRUE(OwnKind());
+        ExpectSquares(Render(), {kRed, kGreen, kBlue, kWhite}, 8);
+
+        m_pRenderer->LoadEffects();
+        const auto row = std::find_if(m_Output.m_vLines.begin(), m_Output.m_vLines.end(),
+                                      [&](const SLine &line) { return line.sText == sWarning; });
+        ASSERT_NE(row, m_Output.m_vLines.end());
+        EXPECT_EQ(row->sFile, sTexture);
+        EXPECT_EQ(row->nDocType, kTextureTaskDocType);
+        EXPECT_EQ(row->nLine, -1);
+        EXPECT_EQ(TaskList(), (Strings{"heading: --- Loading Effects ---", sWarning}));
     }
 
     TEST_P(NoEffectFile, TextureChangeRebuildsAndAnUnchangedReloadReportsNothing)

@@ -383,6 +383,9 @@ namespace
 int main(int argc, char **argv)
 {
     YOLTHandleSignals();
+    // An image save that waits for another save of the file says so, apart from the task-list lines.
+    YOLTSetSaveWaitNotice([](const char *pszPath)
+                          { std::cerr << "render_scene: " << YOLTSaveWaitText(pszPath) << std::endl; });
     int nStatus = 1;
     try
     {

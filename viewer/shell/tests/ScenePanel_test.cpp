@@ -1,16 +1,19 @@
 // The scene panel in the viewer's main window on the test display: starting cameras, painting with the effective
-// field of view and the split-view clamp, coalesced repaints, renderer failures, screenshots with automatic names,
-// the key and mouse handlers, and click picks.
+// field of view and the split-view clamp, coalesced repaints, renderer failures, a texture's warning in the task
+// list, screenshots with automatic names and a screenshot save that waits for another, the key and mouse handlers,
+// and click picks.
 #include "FOXTestMessages.h"
 #include "OGLRenderer.h"
 #include "Renderer.h"
 #include "ScenePanel.h"
 #include "ShellTestSupport.h"
 #include "ViewerTestSupport.h"
+#include "YOLTestHeldLock.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
 
+#include <FXJPGImage.h>
 #include <fxkeys.h>
 #include <unistd.h>
 
@@ -198,6 +201,44 @@ namespace
         EXPECT_EQ(0, m_pController->GetWaitCursorDepth());
     }
 
+    // A texture image read with a warning (a JPEG whose end marker is cut off) is a warning row of the main
+    // window's task list that names the texture in its File column, at each loading of the effects.
+    TEST_F(ScenePanelTest, ATextureReadWithAWarningIsAWarningRowNamingIt)
+    {
+        const std::string sTexture = m_dir / "grey.jpg";
+        {
+            const std::vector<FXColor> vPixels(16 * 16, FXRGB(128, 128, 128));
+            FXFileStream stream;
+            ASSERT_TRUE(stream.open(sTexture.c_str(), FXStreamSave));
+            ASSERT_TRUE(FX::fxsaveJPG(stream, vPixels.data(), 16, 16, 90));
+        }
+        const std::string sBytes = yol_test::ReadFileBytes(sTexture);
+        ASSERT_EQ("\xFF\xD9", sBytes.substr(sBytes.size() - 2));
+        ASSERT_TRUE(yol_test::WriteFileBytes(sTexture, sBytes.substr(0, sBytes.size() - 2)));
+        ASSERT_NE(nullptr, OpenQuads());
+        CScene *pScene = m_pController->GetScene();
+        const unsigned nMaterial = pScene->AddMaterial("Grey");
+        pScene->SetMaterialToUseNoEffectFileEffect(nMaterial, sTexture.c_str());
+        for (unsigned i = 0; i < pScene->NumberOfObjects(); ++i)
+            pScene->SetObjectMaterial(i, int(nMaterial));
+
+        const FXString sWarning = ("Texture '" + sTexture +
+                                   "' was read with a warning.\nIt ends without its end marker; every scan is whole.")
+                                      .c_str();
+        for (int nPass = 0; nPass < 2; ++nPass)
+        {
+            m_pController->RecompileAllScenePanels();
+            std::vector<const TaskListItem *> vRows;
+            for (const TaskListItem &item : m_pController->GetTaskList()->GetItems())
+                if (item.sDescription == sWarning)
+                    vRows.push_back(&item);
+            ASSERT_EQ(1u, vRows.size()) << "pass " << nPass;
+            EXPECT_EQ(TaskListType::eWarning, vRows[0]->eKind);
+            EXPECT_EQ(FXString(sTexture.c_str()), vRows[0]->sFile);
+            EXPECT_EQ(-1, vRows[0]->nLine);
+        }
+    }
+
     TEST_F(ScenePanelTest, ScreenshotsAreTheFrameTheRightWayUpUnderTheNextFreeName)
     {
         CScenePanel *pPanel = OpenQuads();
@@ -231,6 +272,30 @@ namespace
         EXPECT_GT(std::abs(int(FXBLUEVAL(top)) - shell_test::kQuadsBackground[2]) +
                       std::abs(int(FXREDVAL(top)) - shell_test::kQuadsBackground[0]),
                   10);
+    }
+
+    // A screenshot save that finds another save of its file under way says so in the status line while it waits
+    // (the test gives the lock back as the save is about to wait); the line's normal text is back at its next
+    // update.
+    TEST_F(ScenePanelTest, AScreenshotSaveThatWaitsForAnotherSaysSoInTheStatusLine)
+    {
+        CScenePanel *pPanel = OpenQuads();
+        ASSERT_NE(nullptr, pPanel);
+        const std::string sShot = m_dir / "shot.bmp";
+        ASSERT_TRUE(yol_test::WriteFileBytes(sShot, "old"));
+        ASSERT_EQ(0, ::link(sShot.c_str(), (m_dir / "shot2.bmp").c_str())); // written in place, under the lock
+        m_pController->SetStatus("Ready.");
+        {
+            yol_test::CLockHeldUntilASaveWaits lock(sShot);
+            ASSERT_TRUE(lock.Held());
+            EXPECT_TRUE(pPanel->SaveScreenshot(sShot.c_str()));
+            EXPECT_EQ(1, lock.Waits());
+        }
+        FXStatusLine *pLine = m_pWindow->GetStatusBar()->getStatusLine();
+        EXPECT_EQ("Waiting for another save of " + sShot + " to end ...", pLine->getText().text());
+        EXPECT_EQ("BM", yol_test::ReadFileBytes(m_dir / "shot2.bmp").substr(0, 2));
+        m_pApp->forceRefresh();
+        EXPECT_STREQ("Ready.", pLine->getText().text());
     }
 
     TEST_F(ScenePanelTest, KeysAndWheelMoveTheCameraAndAcceleratorsPassOn)
