@@ -1,10 +1,28 @@
+# yol_test_header_target()
+# The GoogleTest header precompiled once for every test program (parsing it took about a sixth of a test file's
+# compile): the program YOLTestHeader, compiled as the test programs are, gives it to them. Test files still
+# include what they use (a build with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON compiles them without it). A compiler
+# cache in CMAKE_CXX_COMPILER_LAUNCHER (ccache) caches what uses it only when told that the header's macros and
+# time stamps may be left out of its key, so the test programs hand it that setting.
+function(yol_test_header_target)
+  if(TARGET YOLTestHeader)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/YOLTestHeader.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
+  add_executable(YOLTestHeader ${source})
+  target_link_libraries(YOLTestHeader PRIVATE GTest::gtest)
+  target_precompile_headers(YOLTestHeader PRIVATE <gtest/gtest.h>)
+endfunction()
+
 # yol_add_tests(<name> [DIR <subfolder>] [TIMEOUT <seconds>] LIBS <targets...> [SOURCES <extra sources...>])
 # Builds every tests/*.cpp of the calling folder (or of its subfolder DIR) into
 # one GoogleTest program and registers its cases with CTest, each with the
 # TIMEOUT (300 s by default). That folder's tests/data directory is passed to
 # the program as YOL_TEST_DATA. Every test program gets the sanitizer options
 # of Tools/tests/support/YOLTestSanitizerOptions.cpp and a HOME of its own
-# (Tools/tests/support/YOLTestPrivateHome.cpp).
+# (Tools/tests/support/YOLTestPrivateHome.cpp), and the precompiled GoogleTest
+# header (yol_test_header_target).
 function(yol_add_tests name)
   if(NOT YOL_TESTS)
     return()
@@ -25,6 +43,12 @@ function(yol_add_tests name)
     ${PROJECT_SOURCE_DIR}/Tools/tests/support/YOLTestSanitizerOptions.cpp
     ${PROJECT_SOURCE_DIR}/Tools/tests/support/YOLTestPrivateHome.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} YOLTestSupport GTest::gtest GTest::gtest_main)
+  yol_test_header_target()
+  target_precompile_headers(${name} REUSE_FROM YOLTestHeader)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_property(TARGET ${name} PROPERTY CXX_COMPILER_LAUNCHER
+      ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
   target_compile_definitions(${name} PRIVATE
     YOL_TEST_DATA="${folder}/tests/data"
     YOL_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -324,30 +324,34 @@ TEST(SceneDialogsDemo, LightColourAndViewFieldOfViewShowAtOnceAndCancelRestoresT
         v.insert(v.end(), vClick.begin(), vClick.end());
         return v;
     };
-    // Without a window manager a click gives no keyboard focus: the dialog takes it first.
-    const auto focusAndClick = [&](const std::string &sWindow, int x, int y, const std::vector<std::string> &vClick)
-    {
-        // (no --sync: its wait can fail on a busy machine and would end the whole command)
-        std::vector<std::string> v = {"windowfocus", sWindow, "sleep", "0.2"};
-        for (const std::string &s : click(x, y, vClick))
-            v.push_back(s);
-        return v;
-    };
-    // Types sText over a dialog field's text (selected by a triple click) until the screen within r differs from
-    // sBefore; the screen is then kept as sName.
+    // Types sText over a dialog field's text until the screen within r differs from sBefore; the screen is then
+    // kept as sName. Each step waits for the state the next one needs, as a busy machine may lose or slow any
+    // of them: the dialog holds the keyboard focus (without a window manager a click gives none), then the field's
+    // text shows selected (a triple click), then the text is typed. Typed again only while the text still shows selected (the keys were lost), so a slow
+    // repaint never makes it type twice.
     const auto typeUntilChanged = [&](const std::string &sDialog, const SRect &field, const std::string &sText,
                                       const char *pszName, const std::string &sBefore, const SRect &r)
     {
-        return XdotoolUntil(
-            sDisplay,
-            focusAndClick(sDialog, field.CentreX(), field.CentreY(),
-                          {"click", "--repeat", "3", "--delay", "50", "1", "type", "--delay", "50", sText}),
-            [&]
-            {
-                pointerAside();
-                const std::string sShot = program.Screenshot(pszName);
-                return !sShot.empty() && DifferingPixels(work, sBefore, sShot, r) > 0;
-            });
+        const auto focused = [&]
+        { return fox_test::RunOnDisplay(sDisplay, "xdotool", {"getwindowfocus"}).sOut == sDialog + "\n"; };
+        const auto selected = [&] { return ColourPixels(work, sDisplay, field, kSelection) > 0; };
+        const auto changed = [&]
+        {
+            pointerAside();
+            const std::string sShot = program.Screenshot(pszName);
+            return !sShot.empty() && DifferingPixels(work, sBefore, sShot, r) > 0;
+        };
+        return XdotoolUntil(sDisplay, {"windowfocus", sDialog}, focused) &&
+               XdotoolUntil(sDisplay,
+                            click(field.CentreX(), field.CentreY(), {"click", "--repeat", "3", "--delay", "50", "1"}),
+                            [&] { return focused() && selected(); }) &&
+               ActUntil(
+                   [&]
+                   {
+                       if (selected())
+                           fox_test::RunOnDisplay(sDisplay, "xdotool", {"type", "--delay", "50", sText});
+                   },
+                   changed);
     };
 
     // The first light: expanded (the tree changes below it), then selected.
