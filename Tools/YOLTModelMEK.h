@@ -405,7 +405,10 @@ public:
     void GetTransformationMatrix(YOLTMATRIXf &mOut, const SMEKNode &sNode) const;
     // The node's own matrix: its matrix key, else scaling x rotation x translation.
     void GetLocalMatrix(YOLTMATRIXf &mOut, const SMEKNode &sNode) const;
+    // From scratch: the whole chain up to the root, whatever was asked before.
     void GetWorldMatrixNoCache(YOLTMATRIXf &mOut, const SMEKNode &sNode) const;
+    // Through the frame cache, bit for bit the value from scratch: each node is computed once per frame value,
+    // from its parent's world matrix at that frame, so asking for every node costs time linear in the nodes.
     void GetWorldMatrix(YOLTMATRIXf &mOut, const SMEKNode &sNode);
     YOLTMATRIXf GetWorldMatrix(const SMEKNode &sNode);
     void GetBoneWorldMatrix(YOLTMATRIXf &mOut, const SMEKNode &sMeshNode, const SMEKNode &sBoneNode);
@@ -421,6 +424,10 @@ public:
     void DestroyImpl();
     void FlushCache();
     void Destroy();
+
+private:
+    // Fills and stamps the cache of the node, at the current frame, and of its ancestors not yet computed there.
+    void ComputeWorldAtFrame(uint32_t nNode);
 };
 
 // Allocation of model arrays: zero-filled heap blocks of the C allocator.

@@ -1,6 +1,7 @@
 // MEK model file reader: a bounded walk over the tagged little-endian blocks,
 // followed by a validation of every count, index and length against the data read.
 #include "YOLTModelMEK.h"
+#include "YOLTModelMEKHierarchy.h"
 #include "YOLTBytes.h"
 #include "YOLTError.h"
 #include "YOLTResourceFile.h"
@@ -740,17 +741,9 @@ namespace
                     return false;
             }
         }
-        // Parents form a forest: every chain reaches a root within nNodes steps.
-        for (uint32_t i = 0; i < s.nNodes; ++i)
-        {
-            int32_t n = s.psNodes[i].nParent;
-            for (uint32_t nSteps = 0; n >= 0; ++nSteps)
-            {
-                if (nSteps >= s.nNodes)
-                    return false;
-                n = s.psNodes[n].nParent;
-            }
-        }
+        // Parents form a forest: no chain comes back to itself.
+        if (!YOLTModelMEKVisitParentsFirst(s.psNodes, s.nNodes, [](uint32_t, int32_t) {}))
+            return false;
         for (uint32_t i = 0; i < s.nMeshes; ++i)
             if (!ValidMesh(s.psMeshes[i], s, rd))
                 return false;

@@ -1,6 +1,7 @@
 // MEK scene queries: current frame, node transforms, world matrices through the
 // frame cache, cameras, lights, and the release of the whole model.
 #include "YOLTModelMEK.h"
+#include "YOLTModelMEKHierarchy.h"
 
 #include <cassert>
 #include <cmath>
@@ -250,9 +251,42 @@ void CYOLTModelMEK::GetWorldMatrix(YOLTMATRIXf &mOut, const SMEKNode &sNode)
     }
     else
     {
-        GetWorldMatrixNoCache(mOut, sNode);
-        s.psWorldCache[i] = mOut;
-        s.pfStampFrames[i] = s.fCurrentFrame;
+        ComputeWorldAtFrame(uint32_t(i));
+        mOut = s.psWorldCache[i];
+    }
+}
+
+void CYOLTModelMEK::ComputeWorldAtFrame(uint32_t nNode)
+{
+    SMEKFrameCache &s = *psFrameCache;
+    // Up from the node to the first ancestor computed at this frame, or to the root. Without a cycle the chain
+    // holds at most nNodes nodes.
+    std::vector<uint32_t> vChain{nNode};
+    int32_t nParent = psNodes[nNode].nParent;
+    for (; nParent >= 0 && uint32_t(nParent) < nNodes && s.pfStampFrames[nParent] != s.fCurrentFrame;
+         nParent = psNodes[nParent].nParent)
+    {
+        if (vChain.size() == nNodes)
+        {
+            // A cycle of a hand-built hierarchy: the node alone, from scratch.
+            GetWorldMatrixNoCache(s.psWorldCache[nNode], psNodes[nNode]);
+            s.pfStampFrames[nNode] = s.fCurrentFrame;
+            return;
+        }
+        vChain.push_back(uint32_t(nParent));
+    }
+
+    // Down again: world = local x world(parent), the same products as from scratch, each node stored and stamped.
+    const YOLTMATRIXf *pmParent = nParent >= 0 && uint32_t(nParent) < nNodes ? &s.psWorldCache[nParent] : nullptr;
+    for (size_t k = vChain.size(); k-- > 0;)
+    {
+        const uint32_t n = vChain[k];
+        YOLTMATRIXf &mWorld = s.psWorldCache[n];
+        GetLocalMatrix(mWorld, psNodes[n]);
+        if (pmParent)
+            YOLTMatrixMultiplyF(mWorld, mWorld, *pmParent);
+        s.pfStampFrames[n] = s.fCurrentFrame;
+        pmParent = &mWorld;
     }
 }
 
@@ -373,39 +407,16 @@ void CYOLTModelMEK::FlushCache()
     SetFrame(0.0f);
     if (!psFrameCache)
         return;
-    // Parents first, each node once: the same products as from scratch, in linear time.
-    enum : unsigned char
-    {
-        kTodo,
-        kOnChain,
-        kDone
-    };
-    std::vector<unsigned char> vState(nNodes, kTodo);
-    std::vector<uint32_t> vChain;
-    auto parentOf = [this](uint32_t n)
-    {
-        const int32_t nParent = psNodes[n].nParent;
-        return nParent >= 0 && uint32_t(nParent) < nNodes ? nParent : -1;
-    };
-    for (uint32_t i = 0; i < nNodes; ++i)
-    {
-        vChain.clear();
-        for (int32_t n = int32_t(i); n >= 0 && vState[n] == kTodo; n = parentOf(uint32_t(n)))
-        {
-            vState[n] = kOnChain;
-            vChain.push_back(uint32_t(n));
-        }
-        for (size_t k = vChain.size(); k-- > 0;)
-        {
-            const uint32_t n = vChain[k];
-            const int32_t nParent = parentOf(n);
-            YOLTMATRIXf &mWorld = psFrameCache->psWorldAtZero[n];
-            GetLocalMatrix(mWorld, psNodes[n]);
-            if (nParent >= 0 && vState[nParent] == kDone) // a parent still on the chain closes a cycle
-                YOLTMatrixMultiplyF(mWorld, mWorld, psFrameCache->psWorldAtZero[nParent]);
-            vState[n] = kDone;
-        }
-    }
+    // Parents first, each node once: the same products as from scratch, in linear time. A node that closes a
+    // cycle of a hand-built hierarchy stands as a root.
+    YOLTModelMEKVisitParentsFirst(psNodes, nNodes,
+                                  [this](uint32_t n, int32_t nParent)
+                                  {
+                                      YOLTMATRIXf &mWorld = psFrameCache->psWorldAtZero[n];
+                                      GetLocalMatrix(mWorld, psNodes[n]);
+                                      if (nParent >= 0)
+                                          YOLTMatrixMultiplyF(mWorld, mWorld, psFrameCache->psWorldAtZero[nParent]);
+                                  });
     for (uint32_t i = 0; i < nNodes; ++i)
     {
         psFrameCache->psWorldCache[i] = psFrameCache->psWorldAtZero[i];

@@ -6,11 +6,14 @@
 #include <poll.h>
 #include <spawn.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "YOLTSignals.h"
 
@@ -20,6 +23,9 @@ namespace
 
     constexpr int kPollMs = 100;         // the longest wait between two looks at the cancel flag
     constexpr std::size_t kChunk = 4096; // bytes read from the pipe at once
+    // Where the kernel cannot mark a range of descriptors close-on-exec (before Linux 5.11), a forked start closes
+    // them one by one up to the descriptor limit, or up to this one where that limit is higher or unknown.
+    constexpr int kMaxClosedByHand = 65536;
 
     // A descriptor closed on scope exit.
     class CFd
@@ -163,48 +169,220 @@ namespace
                 return;
         }
     }
+
+    // What the child is given, all made before it starts.
+    struct SStart
+    {
+        std::vector<char *> vArgv; // ends with a null pointer
+        const char *pszDir = nullptr;
+        int nOutputFd = -1; // becomes the program's standard output; -1: the caller's stays
+        bool bOwnGroup = false;
+    };
+
+    // posix_spawn copies no memory, and the child only opens, duplicates and closes descriptors, changes its
+    // folder and process group and execs: nothing that is unsafe in a threaded parent. Returns 0, or the errno of
+    // the failed start (the C library has reaped such a child).
+    int SpawnChild(const SStart &start, pid_t &pid)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (start.nOutputFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, start.nOutputFd, STDOUT_FILENO);
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+        if (start.pszDir)
+            posix_spawn_file_actions_addchdir_np(&actions, start.pszDir);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        if (start.bOwnGroup)
+        {
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+            posix_spawnattr_setpgroup(&attributes, 0);
+        }
+        const int nSpawn = posix_spawnp(&pid, start.vArgv[0], &actions, &attributes, start.vArgv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        return nSpawn;
+    }
+
+    // Every path at which a PATH search looks for the program, in its order: the name itself when it holds a
+    // slash, else the name in each folder of PATH (an empty entry is the current folder; without PATH, the
+    // system's default path).
+    std::vector<std::string> ProgramPaths(const std::string &sProgram)
+    {
+        if (sProgram.empty() || sProgram.find('/') != std::string::npos)
+            return {sProgram};
+        std::string sSearch;
+        if (const char *pszPath = getenv("PATH"))
+        {
+            sSearch = pszPath;
+        }
+        else
+        {
+            char acDefault[256] = {};
+            const std::size_t n = confstr(_CS_PATH, acDefault, sizeof(acDefault));
+            sSearch = n > 0 && n <= sizeof(acDefault) ? acDefault : "/bin:/usr/bin";
+        }
+        std::vector<std::string> vPaths;
+        for (std::size_t nStart = 0;;)
+        {
+            const std::size_t nEnd = sSearch.find(':', nStart);
+            const std::string sFolder = sSearch.substr(nStart, nEnd == std::string::npos ? nEnd : nEnd - nStart);
+            vPaths.push_back((sFolder.empty() ? "." : sFolder) + "/" + sProgram);
+            if (nEnd == std::string::npos)
+                return vPaths;
+            nStart = nEnd + 1;
+        }
+    }
+
+    // A start that failed in the forked child: its errno to the caller, and the child's end.
+    [[noreturn]] void ReportAndEnd(int nReportFd, int nError)
+    {
+        const ssize_t nWritten = write(nReportFd, &nError, sizeof(nError));
+        (void)nWritten;
+        _exit(127);
+    }
+
+    // In the forked child of a threaded caller, up to the exec: only calls that are safe there (no allocation,
+    // no lock). A step that fails sends its errno through nReportFd and ends the child; a successful exec closes
+    // that descriptor (close-on-exec), which tells the caller that the program runs.
+    [[noreturn]] void StartInChild(const SStart &start, char *const *ppszPaths, pid_t parent, const sigset_t &mask,
+                                   int nReportFd)
+    {
+        // The caller's handlers must not run here, and signals it ignores stay ignored, as across posix_spawn.
+        for (int nSignal = 1; nSignal < NSIG; ++nSignal)
+        {
+            struct sigaction action;
+            if (sigaction(nSignal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN ||
+                action.sa_handler == SIG_DFL)
+                continue;
+            action = {};
+            action.sa_handler = SIG_DFL;
+            sigaction(nSignal, &action, nullptr);
+        }
+        // Ended with the caller. A caller gone before the signal was set never sends it: its child is another's by
+        // then, so it ends here.
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0)
+            ReportAndEnd(nReportFd, errno);
+        if (getppid() != parent)
+            _exit(127);
+        sigprocmask(SIG_SETMASK, &mask, nullptr);
+
+        if (start.bOwnGroup && setpgid(0, 0) != 0)
+            ReportAndEnd(nReportFd, errno);
+        if (start.nOutputFd == STDOUT_FILENO)
+            fcntl(STDOUT_FILENO, F_SETFD, 0);
+        else if (start.nOutputFd >= 0 && dup2(start.nOutputFd, STDOUT_FILENO) < 0)
+            ReportAndEnd(nReportFd, errno);
+        // Every other descriptor closes with the exec (the report pipe only then).
+        if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+        {
+            rlimit limit = {};
+            const bool bLimit = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < rlim_t(kMaxClosedByHand);
+            const int nEnd = bLimit ? int(limit.rlim_cur) : kMaxClosedByHand;
+            for (int fd = 3; fd < nEnd; ++fd)
+                if (fd != nReportFd)
+                    close(fd);
+        }
+        if (start.pszDir && chdir(start.pszDir) != 0)
+            ReportAndEnd(nReportFd, errno);
+        if (start.bOwnGroup)
+        {
+            const int fd = open("/dev/null", O_RDONLY);
+            if (fd < 0 || (fd != STDIN_FILENO && dup2(fd, STDIN_FILENO) < 0))
+                ReportAndEnd(nReportFd, errno);
+            if (fd != STDIN_FILENO)
+                close(fd);
+        }
+
+        // As a PATH search does: a path that cannot be run for want of access is reported if no later one runs.
+        int nError = ENOENT;
+        bool bDenied = false;
+        for (char *const *ppsz = ppszPaths; *ppsz; ++ppsz)
+        {
+            execve(*ppsz, start.vArgv.data(), environ);
+            nError = errno;
+            bDenied = bDenied || nError == EACCES;
+            if (nError != ENOENT && nError != ENOTDIR && nError != EACCES)
+                break;
+        }
+        ReportAndEnd(nReportFd, bDenied && (nError == ENOENT || nError == ENOTDIR) ? EACCES : nError);
+    }
+
+    // fork and exec, with the parent-death signal set in between. Returns 0 once the program runs, or the errno
+    // of the failed start (such a child is reaped).
+    int ForkChild(const SStart &start, pid_t &pid)
+    {
+        const std::vector<std::string> vPaths = ProgramPaths(start.vArgv[0]);
+        std::vector<char *> vPathTexts;
+        for (const std::string &s : vPaths)
+            vPathTexts.push_back(const_cast<char *>(s.c_str()));
+        vPathTexts.push_back(nullptr);
+
+        // The report pipe stays clear of standard input, output and error, which the child rearranges.
+        int aReport[2] = {-1, -1};
+        if (pipe2(aReport, O_CLOEXEC) != 0)
+            return errno;
+        CFd reportRead(aReport[0]), reportWrite(aReport[1]);
+        for (CFd *pFd : {&reportRead, &reportWrite})
+            if (pFd->Get() < 3)
+            {
+                const int fd = fcntl(pFd->Get(), F_DUPFD_CLOEXEC, 3);
+                if (fd < 0)
+                    return errno;
+                pFd->Reset(fd);
+            }
+
+        // No signal reaches the child before it has put the caller's handlers aside.
+        const pid_t parent = getpid();
+        sigset_t all, mask;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &mask);
+        pid = fork();
+        if (pid == 0)
+            StartInChild(start, vPathTexts.data(), parent, mask, reportWrite.Get());
+        const int nForkError = errno;
+        pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+        reportWrite.Close();
+        if (pid < 0)
+            return nForkError;
+
+        // End of file: the program runs. An errno: it never started.
+        int nError = 0;
+        ssize_t n;
+        do
+            n = read(reportRead.Get(), &nError, sizeof(nError));
+        while (n < 0 && errno == EINTR);
+        if (n == 0)
+            return 0;
+        int nStatus = 0;
+        WaitRetrying(pid, &nStatus, 0);
+        return n == ssize_t(sizeof(nError)) ? nError : EIO;
+    }
 }
 
 yol_process::SChildResult yol_process::RunChild(const SChildRequest &request, const OutputSink &fnOutput)
 {
     if (request.vArgs.empty())
         return Failure(EChildEnd::NotStarted, EINVAL);
-    // Everything the child needs is made first. posix_spawn copies no memory, and the child only opens,
-    // duplicates and closes descriptors, changes its folder and process group and execs: nothing that is unsafe
-    // in a threaded parent.
-    std::vector<char *> vArgv;
+    // Everything the child needs is made first.
+    SStart start;
     for (const std::string &s : request.vArgs)
-        vArgv.push_back(const_cast<char *>(s.c_str()));
-    vArgv.push_back(nullptr);
-    const char *pszDir = request.sWorkingDir.empty() ? nullptr : request.sWorkingDir.c_str();
+        start.vArgv.push_back(const_cast<char *>(s.c_str()));
+    start.vArgv.push_back(nullptr);
+    start.pszDir = request.sWorkingDir.empty() ? nullptr : request.sWorkingDir.c_str();
+    start.bOwnGroup = request.bOwnProcessGroup;
 
     int aOutput[2] = {-1, -1};
     if (request.bCaptureOutput && pipe2(aOutput, O_CLOEXEC) != 0)
         return Failure(EChildEnd::Failed, errno);
     CFd output(aOutput[0]), outputWrite(aOutput[1]);
+    start.nOutputFd = aOutput[1];
 
-    // The child gets the pipe as its standard output and no other descriptor of ours; no memory is copied.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (aOutput[1] >= 0)
-        posix_spawn_file_actions_adddup2(&actions, aOutput[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    if (pszDir)
-        posix_spawn_file_actions_addchdir_np(&actions, pszDir);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    if (request.bOwnProcessGroup)
-    {
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0);
-    }
+    // The child gets the pipe as its standard output and no other descriptor of ours.
     pid_t pid = -1;
-    const int nSpawn = posix_spawnp(&pid, vArgv[0], &actions, &attributes, vArgv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    const int nSpawn = request.bEndWithCaller ? ForkChild(start, pid) : SpawnChild(start, pid);
     outputWrite.Close();
-    // The C library has reaped a child whose exec failed.
     if (nSpawn != 0)
         return Failure((nSpawn == EAGAIN || nSpawn == ENOMEM) ? EChildEnd::Failed : EChildEnd::NotStarted, nSpawn);
     CListedGroup listed(pid, request.bOwnProcessGroup);

@@ -30,6 +30,14 @@ namespace yol_process
         // whole group, so whatever the program started and left in its group ends with it. So does a terminating
         // signal of the caller, once the caller has installed the suite's handlers (YOLTHandleSignals).
         bool bOwnProcessGroup = false;
+        // The program is sent SIGTERM when the calling thread ends, however it ends: also when the caller is killed
+        // with SIGKILL, where no handler of its own runs (the kernel's parent-death signal, set in the child before
+        // the program starts; a set-user-ID program loses it). RunChild returns only after the program's end, so
+        // only the caller's death sends it. SIGTERM rather than SIGKILL lets a program of the suite remove its
+        // scratch files and finish a file it is putting in place. Only the program gets it, not what it started.
+        // Such a program is started by fork and exec, not posix_spawn: the caller's memory is shared copy-on-write
+        // until the exec.
+        bool bEndWithCaller = false;
     };
 
     enum class EChildEnd

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -162,15 +163,6 @@ namespace
              1},
             {"position data shorter than the vertices", [](SMini &s) { s.nPositionBytes = 24; }, 1},
             {"position data longer than the vertices", [](SMini &s) { s.nPositionBytes = 48; }, 1},
-            {"parent out of range", [](SMini &s) { s.vParents = {5}; }, 1},
-            {"parent of itself", [](SMini &s) { s.vParents = {0}; }, 1},
-            {"parent cycle",
-             [](SMini &s)
-             {
-                 s.nNodes = 3;
-                 s.vParents = {-1, 2, 1};
-             },
-             1},
             {"node count beyond the remaining bytes", [](SMini &s) { s.nNodes = 100000; }, 1},
             {"fewer node containers than the count", [](SMini &s) { s.nNodes = 2; }, 1},
             {"more mesh containers than the count",
@@ -376,6 +368,70 @@ namespace
             else
             {
                 EXPECT_NE(m.psFrameCache, nullptr) << c.pszName;
+            }
+        }
+    }
+
+    // Parents, node by node, counted from node 0 (the mesh node).
+    std::vector<int32_t> Chain(int32_t nLevels)
+    {
+        std::vector<int32_t> v(static_cast<size_t>(nLevels));
+        for (int32_t i = 0; i < nLevels; ++i)
+            v[size_t(i)] = i - 1;
+        return v;
+    }
+
+    TEST(ModelMEKReader, parents_read_when_they_form_a_forest)
+    {
+        const std::string sRead = "read", sRefused = "Its counts, indexes or lengths do not agree.";
+        const int32_t kDeep = 1000;
+        std::vector<int32_t> vLoopedChain = Chain(kDeep);
+        vLoopedChain[0] = kDeep - 1; // the root's parent is the deepest node
+        std::vector<int32_t> vUpsideDown(static_cast<size_t>(kDeep));
+        for (int32_t i = 0; i < kDeep; ++i)
+            vUpsideDown[size_t(i)] = i + 1 < kDeep ? i + 1 : -1; // each node below the next one
+        const struct
+        {
+            const char *pszName;
+            std::vector<int32_t> vParents;
+            std::string sVerdict;
+        } aCases[] = {
+            {"one root", {-1}, sRead},
+            {"any negative parent is a root", {INT32_MIN, -7, 1}, sRead},
+            {"chain", {-1, 0, 1, 2, 3}, sRead},
+            {"chain listed from the deepest node up", {1, 2, 3, 4, -1}, sRead},
+            {"chain of 1,000 levels", Chain(kDeep), sRead},
+            {"chain of 1,000 levels, deepest node first", vUpsideDown, sRead},
+            {"forest of two trees", {-1, 0, 0, -1, 3, 3, 5}, sRead},
+            {"parent of itself", {0}, sRefused},
+            {"node below itself in a tree", {-1, 0, 2}, sRefused},
+            {"cycle of two", {-1, 2, 1}, sRefused},
+            {"cycle of five", {-1, 2, 3, 4, 5, 1}, sRefused},
+            {"chain below a cycle", {-1, 2, 1, 2, 3, 4}, sRefused},
+            {"cycle after a sound tree", {-1, 0, 1, 4, 3}, sRefused},
+            {"chain of 1,000 levels closed to a cycle", vLoopedChain, sRefused},
+            {"parent past the nodes", {5}, sRefused},
+            {"parent equal to the node count", {-1, 2}, sRefused},
+            {"largest parent", {-1, INT32_MAX}, sRefused},
+        };
+        for (const auto &c : aCases)
+        {
+            SMini s;
+            s.vParents = c.vParents;
+            s.nNodes = uint32_t(c.vParents.size());
+            const std::vector<unsigned char> v = Build(s);
+            CYOLTModelMEK m;
+            SMEKReadFailure failure;
+            const int nResult = m.ReadFromMemory(v.data(), v.size(), nullptr, 0, nullptr, 0, &failure);
+            EXPECT_EQ(nResult == 0 ? sRead : YOLTModelMEKReadFailureText(failure), c.sVerdict) << c.pszName;
+            if (nResult != 0)
+            {
+                EXPECT_EQ(m.psNodes, nullptr) << c.pszName;
+                EXPECT_EQ(m.psFrameCache, nullptr) << c.pszName;
+            }
+            else
+            {
+                EXPECT_EQ(m.nNodes, c.vParents.size()) << c.pszName;
             }
         }
     }

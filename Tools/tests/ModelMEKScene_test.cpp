@@ -251,6 +251,110 @@ namespace
         EXPECT_EQ(m.psFrameCache->fCurrentFrame, 1.0f);
     }
 
+    // A chain of kChain animated nodes (positions, rotations and scales that change every frame), with branches of
+    // still nodes and nodes with matrix keys hanging from it; listed tip first, so that every parent comes after
+    // its children.
+    class ModelMEKDeepHierarchy : public testing::Test
+    {
+    protected:
+        static constexpr uint32_t kChain = 120, kBranches = 40, kFrames = 4;
+
+        void SetUp() override
+        {
+            m.nFrames = kFrames;
+            m.nNodes = kChain + kBranches;
+            ASSERT_TRUE(SafeAlloc(m.psNodes, m.nNodes));
+            for (uint32_t i = 0; i < kChain; ++i)
+            {
+                SMEKNode &n = m.psNodes[i];
+                n.nObject = n.nMaterial = -1;
+                n.nParent = i + 1 < kChain ? int32_t(i + 1) : -1;
+                n.dwAnimFlags = MEK_ANIM_POSITION | MEK_ANIM_ROTATION | MEK_ANIM_SCALE;
+                ASSERT_TRUE(SafeAlloc(n.pfPositionKeys, 3 * kFrames) && SafeAlloc(n.pfRotationKeys, 4 * kFrames) &&
+                            SafeAlloc(n.pfScaleKeys, 7 * kFrames));
+                for (uint32_t k = 0; k < kFrames; ++k)
+                {
+                    const float a = 0.01f * float(i) + 0.3f * float(k), c = std::cos(a), sn = std::sin(a);
+                    const float afPosition[3] = {0.37f + 0.1f * float(k), 0.011f * float(i % 7), -0.29f};
+                    const float afRotation[4] = {0.6f * sn, 0.8f * sn, 0.0f, c};
+                    const float afScale[7] = {1.001f + 0.01f * float(k), 0.999f, 1.0f + 0.003f * float(i % 3)};
+                    memcpy(n.pfPositionKeys + 3 * k, afPosition, sizeof(afPosition));
+                    memcpy(n.pfRotationKeys + 4 * k, afRotation, sizeof(afRotation));
+                    memcpy(n.pfScaleKeys + 7 * k, afScale, sizeof(afScale));
+                }
+            }
+            for (uint32_t i = kChain; i < m.nNodes; ++i)
+            {
+                SMEKNode &n = m.psNodes[i];
+                n.nObject = n.nMaterial = -1;
+                n.nParent = int32_t((i * 7919u) % kChain);
+                if (i % 2)
+                {
+                    n.pfPositionKeys = Floats({1.5f, -2.0f, 0.25f});
+                }
+                else
+                {
+                    const float f = 0.1f * float(i % 10);
+                    n.dwAnimFlags = MEK_ANIM_MATRIX;
+                    n.pfMatrixKeys = Translations({{f, 0, 0}, {0, f, 0}, {0, 0, f}, {f, f, f}});
+                }
+            }
+            ASSERT_EQ(m.InitImpl(), 0);
+        }
+
+        CYOLTModelMEK m;
+    };
+
+    TEST_F(ModelMEKDeepHierarchy, world_matrices_through_the_cache_are_those_from_scratch_in_any_order)
+    {
+        for (const float fFrame : {0.0f, 0.5f, 1.25f, 2.0f, 2.75f, 0.5f})
+        {
+            m.SetFrame(fFrame);
+            // Twice in an order that jumps about the hierarchy: the second round is served from the cache.
+            for (int nRound = 0; nRound < 2; ++nRound)
+                for (uint32_t j = 0; j < m.nNodes; ++j)
+                {
+                    const SMEKNode &n = m.psNodes[(j * 211u + 17u) % m.nNodes];
+                    YOLTMATRIXf mCached, mScratch;
+                    m.GetWorldMatrix(mCached, n);
+                    m.GetWorldMatrixNoCache(mScratch, n);
+                    ASSERT_EQ(memcmp(mCached.f, mScratch.f, sizeof(mCached.f)), 0)
+                        << "node " << &n - m.psNodes << " at frame " << fFrame << ", round " << nRound;
+                }
+        }
+    }
+
+    TEST_F(ModelMEKDeepHierarchy, asking_for_the_tip_computes_the_chain_once_for_the_frame)
+    {
+        m.SetFrame(1.5f);
+        m.GetWorldMatrix(m.psNodes[0]);
+        for (uint32_t i = 0; i < kChain; ++i)
+            ASSERT_EQ(m.psFrameCache->pfStampFrames[i], 1.5f) << "chain node " << i;
+        for (uint32_t i = kChain; i < m.nNodes; ++i)
+            ASSERT_EQ(m.psFrameCache->pfStampFrames[i], 0.0f) << "branch node " << i;
+    }
+
+    TEST(ModelMEKScene, a_cycle_of_a_hand_built_hierarchy_ends_every_query)
+    {
+        CYOLTModelMEK m;
+        m.nFrames = 2;
+        m.nNodes = 3;
+        SafeAlloc(m.psNodes, 3);
+        m.psNodes[0] = {-1, nullptr, -1, 1, MEK_ANIM_POSITION, Floats({1, 0, 0, 2, 0, 0}), nullptr, nullptr, nullptr};
+        m.psNodes[1] = {-1, nullptr, -1, 0, 0, Floats({0, 1, 0}), nullptr, nullptr, nullptr};
+        m.psNodes[2] = {-1, nullptr, -1, 1, 0, Floats({0, 0, 1}), nullptr, nullptr, nullptr};
+        ASSERT_EQ(m.InitImpl(), 0);
+        m.SetFrame(0.5f);
+        for (uint32_t i : {2u, 0u, 1u, 2u})
+        {
+            YOLTMATRIXf mCached, mScratch;
+            m.GetWorldMatrix(mCached, m.psNodes[i]);
+            m.GetWorldMatrixNoCache(mScratch, m.psNodes[i]);
+            EXPECT_TRUE(std::isfinite(mCached[12])) << "node " << i;
+            EXPECT_TRUE(std::isfinite(mScratch[12])) << "node " << i;
+        }
+    }
+
     TEST(ModelMEKScene, destroy_without_cache_only_clears_the_record)
     {
         CYOLTModelMEK m;

@@ -105,6 +105,7 @@ namespace ModelFileImport
         request.sWorkingDir = sDocDir;
         request.bCaptureOutput = true;
         request.bOwnProcessGroup = true;
+        request.bEndWithCaller = true;
         return request;
     }
 

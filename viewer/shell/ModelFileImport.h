@@ -37,8 +37,9 @@ namespace ModelFileImport
 
     // The converter run: argv {converter, "-i=<document name>", "-o=<output>", "-ignore-tovan"} in the
     // document's folder, in a process group of its own: it ends with the viewer (a terminating signal of the
-    // viewer kills the group) and leaves nothing running behind it. The output goes as its file name when it lies
-    // in that folder, else as an absolute path. sDocument and sOutput are absolute.
+    // viewer kills the group; a viewer killed outright, with SIGKILL, sends the converter SIGTERM, which lets it
+    // remove its scratch files) and leaves nothing running behind it. The output goes as its file name when it
+    // lies in that folder, else as an absolute path. sDocument and sOutput are absolute.
     yol_process::SChildRequest ConverterRequest(const std::string &sConverter, const std::string &sDocument,
                                                 const std::string &sOutput);
 

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -337,4 +338,103 @@ TEST(ChildProcess, OwnProcessGroupReadsNoTerminal)
     words >> sEnd >> sGroup >> sPid;
     EXPECT_EQ("end", sEnd) << run.sOutput;
     EXPECT_EQ(sPid, sGroup);
+}
+
+// Started by fork and exec so that it ends with its caller, a program gets what a spawned one gets: the same
+// results, output and start failures, on any thread of the caller.
+TEST(ChildProcess, AProgramThatEndsWithItsCallerStartsAsAnyOther)
+{
+    yol_test::CScratchDir dir;
+    const std::string sNotRunnable = dir / "not-runnable";
+    ASSERT_TRUE(yol_test::WriteFileBytes(sNotRunnable, "#!/bin/sh\necho never\n"));
+    const int fd = open("/dev/null", O_RDONLY); // not close-on-exec
+    ASSERT_GE(fd, 3);
+    const auto request = [](std::vector<std::string> vArgs, std::string sDir = "", bool bGroup = false)
+    {
+        SChildRequest r;
+        r.vArgs = std::move(vArgs);
+        r.sWorkingDir = std::move(sDir);
+        r.bOwnProcessGroup = bGroup;
+        return r;
+    };
+    const SChildRequest aRequests[] = {
+        request({"printf", "[%s]\n", "a b", "\"quoted\"", "$(touch x)", "", "*"}),
+        request({"pwd"}, dir.Path()),
+        request({"sh", "-c", "echo out; exit 3"}),
+        request({"sh", "-c", "kill -TERM $$"}),
+        request({"sh", "-c", "for f in 3 4 5 6 7 8 9; do [ -e /proc/$$/fd/$f ] && echo $f; done; exit 0"}),
+        request({"sh", "-c", "cat; read -r pid name state ppid group rest </proc/$$/stat; [ $group = $$ ] && echo own"},
+                "", true),
+        request({"/no/such/program"}),
+        request({"no-such-program-on-the-path"}),
+        request({sNotRunnable}),
+        request({"pwd"}, "/no/such/folder"),
+        request({}),
+    };
+    for (const SChildRequest &spawned : aRequests)
+    {
+        SChildRequest forked = spawned;
+        forked.bEndWithCaller = true;
+        const SRun a = Start(spawned);
+        SRun b;
+        std::thread([&] { b = Start(forked); }).join();
+        const std::string sWhat = spawned.vArgs.empty() ? "no arguments" : spawned.vArgs.back();
+        EXPECT_EQ(int(a.result.eEnd), int(b.result.eEnd)) << sWhat;
+        EXPECT_EQ(a.result.nExitStatus, b.result.nExitStatus) << sWhat;
+        EXPECT_EQ(a.result.nSignal, b.result.nSignal) << sWhat;
+        EXPECT_EQ(a.result.nError, b.result.nError) << sWhat;
+        EXPECT_EQ(a.sOutput, b.sOutput) << sWhat;
+    }
+    close(fd);
+    EXPECT_TRUE(NoChildLeft());
+}
+
+// A caller killed outright (SIGKILL: none of its handlers runs) while a program that ends with it runs: the program
+// gets SIGTERM, so that a program of the suite can remove its scratch files, and ends.
+TEST(ChildProcess, ACallerKilledOutrightEndsItsProgram)
+{
+    yol_test::CScratchDir dir;
+    const std::string sSeen = dir / "seen";
+    int aReport[2];
+    ASSERT_EQ(0, pipe2(aReport, O_CLOEXEC));
+    const pid_t caller = fork();
+    ASSERT_GE(caller, 0);
+    if (caller == 0)
+    {
+        YOLTHandleSignals();
+        SChildRequest request;
+        request.vArgs = {"sh", "-c", "trap 'echo $1 >\"$0\"; kill $!; exit 0' TERM; sleep 1000 & echo $$; wait", sSeen,
+                         "TERM"};
+        request.bOwnProcessGroup = true;
+        request.bEndWithCaller = true;
+        std::string sOutput;
+        RunChild(request,
+                 [&](const char *p, std::size_t n)
+                 {
+                     sOutput.append(p, n);
+                     if (sOutput.find('\n') != std::string::npos &&
+                         write(aReport[1], sOutput.data(), sOutput.size()) < 0)
+                         _exit(2);
+                 });
+        _exit(3);
+    }
+    close(aReport[1]);
+    char ac[32] = {};
+    const ssize_t nRead = read(aReport[0], ac, sizeof(ac) - 1);
+    close(aReport[0]);
+    ASSERT_GT(nRead, 0);
+    const pid_t program = pid_t(std::atol(ac));
+    ASSERT_GT(program, 0);
+    const yol_test::CProcessWatch watch(program);
+    ASSERT_TRUE(watch.Watching()) << "no pidfd: " << strerror(errno);
+
+    ASSERT_EQ(0, kill(caller, SIGKILL));
+    int nStatus = 0;
+    ASSERT_EQ(caller, waitpid(caller, &nStatus, 0));
+    EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGKILL) << nStatus;
+    const bool bEnded = watch.Ends();
+    EXPECT_TRUE(bEnded) << "the program outlived its caller";
+    EXPECT_EQ("TERM\n", yol_test::ReadFileBytes(sSeen));
+    if (!bEnded)
+        kill(-program, SIGKILL); // the program and its sleep
 }

@@ -19,10 +19,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -574,19 +576,12 @@ namespace
         EXPECT_NE(nullptr, m_pController->GetScene());
     }
 
-    // The viewer ended by a signal while it imports: the converter, in a process group of its own, ends with it.
+    // The viewer ended by a signal while it imports: the converter, in a process group of its own, ends with it;
+    // also when the viewer is killed outright (SIGKILL), where none of its handlers runs.
     TEST(ModelFileProgram, TheConverterEndsWithAViewerEndedMidImport)
     {
         if (fox_test::FindProgram("Xvfb").empty())
             GTEST_SKIP() << "Xvfb missing";
-        yol_test::CScratchDir home, docs;
-        const std::string sConverter = home / "converter";
-        ASSERT_TRUE(yol_test::WriteFileBytes(sConverter, "#!/bin/sh\necho $$ >'" + home / "pid.tmp" + "'\nmv '" +
-                                                             home / "pid.tmp" + "' '" + home / "pid" +
-                                                             "'\nexec sleep 1000\n"));
-        ASSERT_EQ(0, ::chmod(sConverter.c_str(), 0755));
-        demo_test::SeedConverter(home, sConverter);
-        ASSERT_TRUE(yol_test::WriteFileBytes(docs / "doc.dae", "<COLLADA/>"));
         const auto groupOf = [](pid_t pid)
         {
             std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -600,26 +595,41 @@ namespace
                        ? pid_t(nGroup)
                        : pid_t(-1);
         };
-        pid_t converter = 0;
+        for (const int nSignal : {SIGTERM, SIGKILL})
         {
-            fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"doc.dae"},
-                                                   {docs.Path(), {{"HOME", home.Path()}, {"FOXDIR", home.Path()}}, ""});
-            ASSERT_TRUE(program.Started());
-            for (int i = 0; i < 3000 && !converter; ++i)
+            yol_test::CScratchDir home, docs;
+            const std::string sConverter = home / "converter";
+            ASSERT_TRUE(yol_test::WriteFileBytes(sConverter, "#!/bin/sh\necho $$ >'" + home / "pid.tmp" + "'\nmv '" +
+                                                                 home / "pid.tmp" + "' '" + home / "pid" +
+                                                                 "'\nexec sleep 1000\n"));
+            ASSERT_EQ(0, ::chmod(sConverter.c_str(), 0755));
+            demo_test::SeedConverter(home, sConverter);
+            ASSERT_TRUE(yol_test::WriteFileBytes(docs / "doc.dae", "<COLLADA/>"));
+            pid_t converter = 0;
+            std::unique_ptr<yol_test::CProcessWatch> pWatch;
             {
-                ::usleep(10000);
-                converter = pid_t(std::atoi(yol_test::ReadFileBytes(home / "pid").c_str()));
+                fox_test::CProgramOnOwnDisplay program(
+                    YOLTOVAN_PROGRAM, {"doc.dae"}, {docs.Path(), {{"HOME", home.Path()}, {"FOXDIR", home.Path()}}, ""});
+                ASSERT_TRUE(program.Started());
+                for (int i = 0; i < 3000 && !converter; ++i)
+                {
+                    ::usleep(10000);
+                    converter = pid_t(std::atoi(yol_test::ReadFileBytes(home / "pid").c_str()));
+                }
+                ASSERT_GT(converter, 0) << program.Stderr();
+                pWatch = std::make_unique<yol_test::CProcessWatch>(converter);
+                ASSERT_TRUE(pWatch->Watching()) << std::strerror(errno);
+                EXPECT_EQ(converter, groupOf(converter)) << "a group of its own";
+                EXPECT_NE(groupOf(program.Pid()), groupOf(converter));
+                ASSERT_EQ(0, ::kill(program.Pid(), nSignal));
+                EXPECT_EQ(-1, program.WaitExit(30000));
+                EXPECT_EQ(nSignal, program.EndSignal()) << program.Stderr();
             }
-            ASSERT_GT(converter, 0) << program.Stderr();
-            EXPECT_EQ(converter, groupOf(converter)) << "a group of its own";
-            EXPECT_NE(groupOf(program.Pid()), groupOf(converter));
-            ASSERT_EQ(0, ::kill(program.Pid(), SIGTERM));
-            EXPECT_EQ(-1, program.WaitExit(30000));
-            EXPECT_EQ(SIGTERM, program.EndSignal()) << program.Stderr();
+            const bool bEnded = pWatch->Ends();
+            EXPECT_TRUE(bEnded) << "the converter outlived the viewer, signal " << nSignal;
+            if (!bEnded)
+                ::kill(converter, SIGKILL);
         }
-        EXPECT_TRUE(yol_test::ProcessEnded(converter)) << "the converter outlived the viewer";
-        if (!yol_test::ProcessEnded(converter, 1))
-            ::kill(converter, SIGKILL);
     }
 
     // The program in screenshot mode with a start model it cannot open: the box goes to stderr, status 1, no
