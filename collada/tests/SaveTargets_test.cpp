@@ -123,29 +123,17 @@ TEST(SaveTargets, a_save_that_waits_for_another_says_so_once)
 {
     const yol_test::CScratchDir dir;
     const std::string sModel = dir / "scene.mek";
-    ASSERT_TRUE(WriteFileBytes(sModel, "old model"));
-    ASSERT_EQ(link(sModel.c_str(), (dir / "kept.mek").c_str()), 0);
-    yol_test::CHeldLock lock(sModel);
-    ASSERT_TRUE(lock.Held());
     const std::string sNotice = "Waiting for another save of " + sModel + " to end ...\n";
-    bool bToldWhileHeld = false;
-    const auto watch = [&](pid_t pid, const std::string &sOut, const std::string &)
-    {
-        const bool bTold = sOut.find(sNotice) != std::string::npos;
-        if (lock.Held() && (bTold || yol_test::WaitsForLock(pid)))
-        {
-            bToldWhileHeld = bTold;
-            lock.Release();
-        }
-    };
-    const SRun r = RunProgram(kProgram, {"-i=" + std::string(kScene), "-o=" + sModel}, {dir.Path(), {}, {}}, watch);
-    EXPECT_FALSE(lock.Held()) << "the converter did not wait";
-    EXPECT_TRUE(bToldWhileHeld) << r.sOut;
+    yol_test::CLinkedFileHeld model(sModel, sNotice);
+    ASSERT_TRUE(model.Ready());
+    const SRun r =
+        RunProgram(kProgram, {"-i=" + std::string(kScene), "-o=" + sModel}, {dir.Path(), {}, {}}, model.Watcher());
+    EXPECT_TRUE(model.Waited()) << "the converter did not wait";
+    EXPECT_TRUE(model.ToldWhileHeld()) << r.sOut;
     EXPECT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
     const size_t nAt = r.sOut.find(sNotice);
     ASSERT_NE(nAt, std::string::npos) << r.sOut;
     EXPECT_EQ(r.sOut.find(sNotice, nAt + 1), std::string::npos) << r.sOut;
     EXPECT_NE(r.sOut.find(sModel + " successfully written."), std::string::npos) << r.sOut;
-    EXPECT_NE(ReadFileBytes(dir / "kept.mek"), "old model");
-    EXPECT_EQ(ReadFileBytes(dir / "kept.mek"), ReadFileBytes(sModel));
+    EXPECT_TRUE(model.Rewritten());
 }

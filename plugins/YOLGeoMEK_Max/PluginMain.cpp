@@ -1,7 +1,10 @@
-// Entry points of the 3ds Max exporter YOLGeoMEK: the module entry point, which binds a build, the
-// class-description exports the host calls, the resource table and the bound build's name.
+// Entry points of the 3ds Max exporter YOLGeoMEK: the module entry point, which binds a build and sets where a
+// save that waits says so, the class-description exports the host calls, the resource table and the bound build's
+// name.
 #include "IGameVersionGate.h"
+#include "YOLExportConsole.h"
 #include "YOLGeoMEKResources.h"
+#include "YOLPluginSaveWait.h"
 
 extern "C"
 {
@@ -46,6 +49,12 @@ extern "C"
 BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID)
 {
     if (fdwReason == DLL_PROCESS_ATTACH)
+    {
         yolgeomek::AttachModule(hinstDLL);
+        // In the log, which the message that ends each export shows, silent exports too: every save of an export
+        // comes before that message (the options file even before the progress display starts), where a progress
+        // title would be gone as soon as the wait is over.
+        YOLPluginSetSaveWaitNotice(Log);
+    }
     return TRUE;
 }

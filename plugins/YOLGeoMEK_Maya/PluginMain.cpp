@@ -7,13 +7,23 @@
 
 #include "CLauncher.h"
 #include "MayaExportCommand.h"
+#include "YOLExportConsole.h"
 #include "YOLGeoMEK.h"
+#include "YOLPluginSaveWait.h"
 #include "windows.h"
 
 namespace
 {
     HINSTANCE g_hInstance = nullptr;
-}
+
+    // A save that waits says so with the progress texts, on standard output, flushed before it waits: it stands in the
+    // output window while Maya's thread waits, where the script editor (MGlobal), drawn by that thread, would show it
+    // only after the wait.
+    void SayTheSaveWaits(const char *pszText)
+    {
+        ProgressUpdate(0, "%s", pszText);
+    }
+} // namespace
 
 extern "C" const char MApiVersion[] = YOL_MAYA_API_VERSION_TEXT;
 
@@ -42,6 +52,7 @@ MStatus initializePlugin(MObject sObject)
         sStatus.perror("Failed to register the .mel command.");
         return sStatus;
     }
+    YOLPluginSetSaveWaitNotice(SayTheSaveWaits);
     fputs("Loaded YOLGeoMEK\n", stdout);
     fflush(stdout);
     return MS::kSuccess;

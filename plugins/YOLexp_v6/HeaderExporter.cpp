@@ -7,6 +7,7 @@
 
 #include "ExportDialogs.h"
 #include "YOLPluginOutputFile.h"
+#include "YOLPluginSaveWait.h"
 #include "YOLWin32Crt.h"
 #include "resource.h"
 
@@ -43,6 +44,35 @@ namespace
 
     private:
         Interface *m_p;
+    };
+
+    // While an export runs, the notices of its saves that wait for another save of their file are listed, for the
+    // box that ends it: the host's thread waits in the save, so nothing the host would draw on its own shows while
+    // it waits, and the progress display has ended before the header is put in place.
+    class CSaveWaitsListed
+    {
+    public:
+        explicit CSaveWaitsListed(std::vector<std::string> &vList)
+        {
+            s_pList = &vList;
+            YOLPluginSetSaveWaitNotice(&Add);
+        }
+        ~CSaveWaitsListed()
+        {
+            YOLPluginSetSaveWaitNotice(nullptr);
+            s_pList = nullptr;
+        }
+        CSaveWaitsListed(const CSaveWaitsListed &) = delete;
+        CSaveWaitsListed &operator=(const CSaveWaitsListed &) = delete;
+
+    private:
+        static void Add(const char *pszText)
+        {
+            if (s_pList)
+                s_pList->push_back(pszText);
+        }
+
+        static inline std::vector<std::string> *s_pList = nullptr;
     };
 } // namespace
 
@@ -196,6 +226,8 @@ namespace yolexp
         m_vWriteFailures.clear();
         m_vLeftOut.clear();
         m_vMotionLeftOut.clear();
+        m_vSaveWaits.clear();
+        const CSaveWaitsListed sSaveWaits(m_vSaveWaits);
 
         CPluginOutputFile output;
         if (!output.Open(pszName ? pszName : "", true))
@@ -253,6 +285,7 @@ namespace yolexp
         std::string sFailure;
         if (!WriteOptionsFile(sOptionsFile, m_Options, sFailure))
             m_vWriteFailures.push_back(sFailure);
+        ReportSaveWaits(bSuppressPrompts);
         ReportWriteFailures(bSuppressPrompts);
         ReportNonFinite(bSuppressPrompts);
         return bWritten ? IMPEXP_SUCCESS : IMPEXP_FAIL;
@@ -272,6 +305,16 @@ namespace yolexp
         for (const std::string &s : m_vWriteFailures)
             sText += (sText.empty() ? "" : "\n") + ("Could not write " + s);
         MessageBoxA(nullptr, sText.c_str(), "Corvane Exporter", MB_OK | MB_ICONERROR);
+    }
+
+    void HeaderExporter::ReportSaveWaits(BOOL bSuppressPrompts) const
+    {
+        if (m_vSaveWaits.empty() || bSuppressPrompts)
+            return;
+        std::string sText;
+        for (const std::string &s : m_vSaveWaits)
+            sText += (sText.empty() ? "" : "\n") + s;
+        MessageBoxA(nullptr, sText.c_str(), "Corvane Exporter", MB_OK | MB_ICONINFORMATION);
     }
 
     void HeaderExporter::ReportNonFinite(BOOL bSuppressPrompts) const

@@ -9,7 +9,9 @@
 //
 // Every file the export writes (the header, the HTX include file, the BMP files, the options file) is written
 // whole or not at all (CPluginOutputFile): one that cannot be written keeps its old contents, and at the end of
-// the export one error box (unless prompts are suppressed) lists "Could not write <path>: <reason>" for each.
+// the export one error box (unless prompts are suppressed) lists "Could not write <path>: <reason>" for each. A
+// save that had to wait for another save of its file says so ("Waiting for another save of <path> to end ...") in
+// an information box at the end of the export, unless prompts are suppressed.
 #pragma once
 
 #include <array>
@@ -185,6 +187,8 @@ namespace yolexp
         // Shows the warning box that names the objects with values that are not finite numbers, when there are
         // any and prompts are allowed.
         void ReportNonFinite(BOOL bSuppressPrompts) const;
+        // Shows the information box of m_vSaveWaits, when there is any and prompts are allowed.
+        void ReportSaveWaits(BOOL bSuppressPrompts) const;
         int WriteBitmapData(FILE *pFile, Bitmap *pBitmap, bool bInvert);
 
         // Starts the host's progress display with a title and the bar.
@@ -218,6 +222,8 @@ namespace yolexp
         // The meshes whose data, and the meshes and bones whose motion, was left out for values that are not
         // finite numbers, by name, in order.
         std::vector<std::string> m_vLeftOut, m_vMotionLeftOut;
+        // The notice of each save of this export that waited for another save of its file, in order.
+        std::vector<std::string> m_vSaveWaits;
 
         std::vector<INode *> m_vMeshes, m_vBones, m_vLights, m_vCameras, m_vPaths;
         int m_nFrames = 0;

@@ -1,5 +1,5 @@
 // A lock on a file held by the test as another save of the suite would hold it (flock), for tests of the notice a
-// save gives when it has to wait: the lock is given back once the program has said so, never after a time.
+// save gives when it has to wait: the lock is given back once the program has said so or waits, never after a time.
 #pragma once
 
 #include <fcntl.h>
@@ -10,8 +10,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "YOLTOutputFileDetail.h"
+#include "YOLTestProgram.h"
+#include "YOLTestScratch.h"
 
 namespace yol_test
 {
@@ -59,6 +62,83 @@ namespace yol_test
         }
         return false;
     }
+
+    // For a program a test runs (RunProgram with Watcher()): the lock is given back once the program's output holds the
+    // notice, or once the program waits for the lock (WaitsForLock) without it, so that a program that says nothing
+    // fails instead of waiting for ever; nothing is decided by time. A program that shows its messages only after a
+    // step (a host harness printing what its plug-in did) is given the lock back as it waits.
+    class CLockHeldUntilAProgramWaits
+    {
+    public:
+        CLockHeldUntilAProgramWaits(const std::string &sPath, std::string sNotice)
+            : m_lock(sPath), m_sNotice(std::move(sNotice))
+        {
+        }
+
+        bool Held() const { return m_lock.Held(); }
+        // Whether the lock was given back while the program ran: it waited for it.
+        bool Waited() const { return m_bWaited; }
+        // Whether the program's output held the notice while it waited.
+        bool ToldWhileHeld() const { return m_bToldWhileHeld; }
+        FnWatchRun Watcher()
+        {
+            return [this](pid_t pid, const std::string &sOut, const std::string &sErr)
+            {
+                if (!m_lock.Held())
+                    return;
+                const bool bTold =
+                    sOut.find(m_sNotice) != std::string::npos || sErr.find(m_sNotice) != std::string::npos;
+                if (bTold || WaitsForLock(pid))
+                {
+                    m_bToldWhileHeld = bTold;
+                    m_bWaited = true;
+                    m_lock.Release();
+                }
+            };
+        }
+
+    private:
+        CHeldLock m_lock;
+        std::string m_sNotice;
+        bool m_bWaited = false, m_bToldWhileHeld = false;
+    };
+
+    namespace detail
+    {
+        // An old file with a second name beside it (its path and ".link"), so that a save rewrites it in place.
+        struct SLinkedOldFile
+        {
+            explicit SLinkedOldFile(const std::string &sPathIn)
+                : sPath(sPathIn),
+                  bMade(WriteFileBytes(sPath, kOldBytes) && link(sPath.c_str(), (sPath + ".link").c_str()) == 0)
+            {
+            }
+            static constexpr const char *kOldBytes = "old file";
+            std::string sPath;
+            bool bMade;
+        };
+    } // namespace detail
+
+    // A file that a program's save rewrites in place under the suite's lock (an old file with a hard link beside it,
+    // its path and ".link"), held by the test until the program says that it waits, or waits
+    // (CLockHeldUntilAProgramWaits).
+    class CLinkedFileHeld : private detail::SLinkedOldFile, public CLockHeldUntilAProgramWaits
+    {
+    public:
+        CLinkedFileHeld(const std::string &sPath, std::string sNotice)
+            : SLinkedOldFile(sPath), CLockHeldUntilAProgramWaits(sPath, std::move(sNotice))
+        {
+        }
+
+        // Made, linked and locked.
+        bool Ready() const { return bMade && Held(); }
+        // Whether a save went through in place: both names hold the same new bytes.
+        bool Rewritten() const
+        {
+            const std::string sLinked = ReadFileBytes(sPath + ".link");
+            return sLinked != kOldBytes && sLinked == ReadFileBytes(sPath);
+        }
+    };
 
     // For a save of this process (a GUI program's, on the test's thread): the lock is given back at the point where
     // the save has found it held and is about to wait (the output file's step hook), so the save goes on at once and

@@ -1,6 +1,6 @@
 // The exporter loaded by maxhost as 3ds Max loads it, exporting the demonstration scene as a user would
 // run the harness: the model file read back, the options kept, the final message, the post-export
-// command; then again without the configuration file.
+// command; then again without the configuration file; and exporting while another save holds a file it writes.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 
 #include "YOLExportOptions.h"
 #include "YOLTModelMEK.h"
+#include "MaxHostHeldSave.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
@@ -211,4 +212,26 @@ TEST(MaxHostDemo, the_options_dialog_runs_from_a_script)
     EXPECT_EQ(o.staticFrame, 5);
     EXPECT_EQ(o.sVcOptPos.eType, int32_t(EYOLTDataTypeFixed16_16));
     EXPECT_TRUE(o.exportObjectSpace);
+}
+
+// Another save holds a file of the export (a hard-linked file is rewritten in place under the suite's lock): the
+// options file, written before the scene is walked, or the model. The lock is given back as the plug-in waits
+// (maxhost prints what the plug-in did once DoExport returns); the plug-in has said once, in the log of the message
+// that ends the export, that it waited, and the file is written.
+TEST(MaxHostSave, a_save_that_waits_for_another_says_so_once_in_the_final_message)
+{
+    for (const std::string sFile : {"cfg/YOLGeoMEK.cfg", "out/scene.mek"})
+    {
+        SCOPED_TRACE(sFile);
+        const std::string sNotice = "Waiting for another save of " + sFile + " to end ...";
+        const maxsave::SHeldExport e = maxsave::ExportWhileHeld(
+            {"--igame-version", "8.0.1.24", "--plugin", "YOLGeoMEK", "--export", "out/scene.mek", "--suppress-prompts"},
+            sFile, sNotice);
+        EXPECT_TRUE(e.bWaited) << "the export did not wait";
+        ASSERT_EQ(e.run.nStatus, 0) << e.run.sOut << e.run.sErr;
+        EXPECT_TRUE(yol_test::SanitizerClean(e.run)) << e.run.sErr;
+        EXPECT_NE(e.run.sOut.find("\\n\\nConsole log:\\n" + sNotice + "\\n\" -> 1\n"), std::string::npos) << e.run.sOut;
+        EXPECT_EQ(e.nNotices, 1) << e.run.sOut;
+        EXPECT_TRUE(e.bRewritten);
+    }
 }

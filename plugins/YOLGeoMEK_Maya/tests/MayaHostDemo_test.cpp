@@ -1,11 +1,12 @@
 // The plug-in loaded by mayahost as Maya loads it, each build exporting an empty scene and starting a
-// post-export command, as a user would run the harness.
+// post-export command, as a user would run the harness; and exporting while another save holds the model.
 #include <sys/stat.h>
 
 #include "MayaOptionsFixture.h"
 #include "MayaPluginFixture.h"
 #include "OptionsWindowMirror.h"
 #include "YOLTModelMEK.h"
+#include "YOLTestHeldLock.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
@@ -85,4 +86,27 @@ TEST(MayaHostDemoFiles, builds_differ_only_in_the_history)
     EXPECT_EQ(uint8_t(s7[nLengthField]), sHistory7.size() + 1);
     EXPECT_EQ(uint8_t(s2009[nLengthField]), sHistory2009.size() + 1);
     EXPECT_EQ(s7.substr(n7 + sHistory7.size()), s2009.substr(n2009 + sHistory2009.size()));
+}
+
+// Another save holds the model (a hard-linked model is rewritten in place under the suite's lock): the plug-in says
+// once, among its progress texts on standard output, that it waits, and says it before it waits; the lock is given
+// back once it has said so (or waits without a word, which fails), and the model is written.
+TEST(MayaHostSave, a_save_that_waits_for_another_says_so_once_on_standard_output)
+{
+    yol_test::CScratchDir dir;
+    mkdir((dir / "out").c_str(), 0755);
+    const std::string sNotice = "Waiting for another save of out/scene.mek to end ...\n";
+    yol_test::CLinkedFileHeld model(dir / "out/scene.mek", sNotice);
+    ASSERT_TRUE(model.Ready());
+    const yol_test::SRun r = yol_test::RunProgram(
+        YOL_MAYA_HARNESS,
+        {"--build", "2009", "--execute", "out/scene.mek", OptionsWindowOkString(OptionsWindowDefaults()), "1"},
+        {dir.Path(), {}, ""}, model.Watcher());
+    EXPECT_TRUE(model.Waited()) << "the export did not wait";
+    EXPECT_TRUE(model.ToldWhileHeld()) << r.sOut;
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_TRUE(yol_test::SanitizerClean(r)) << r.sErr;
+    EXPECT_NE(r.sOut.find("\nSave\n" + sNotice + "Complete.\n"), std::string::npos) << r.sOut;
+    EXPECT_EQ(r.sOut.find(sNotice, r.sOut.find(sNotice) + 1), std::string::npos) << r.sOut;
+    EXPECT_TRUE(model.Rewritten());
 }

@@ -1,11 +1,13 @@
 // The exporter loaded by maxhost as 3ds Max loads it, on the header demonstration scene with a fixed
 // clock: the header and the options file byte for byte, and C files that include the header, silent
 // in floating point and through the options dialog in fixed point with the ID tag t2, compiled.
+// And exporting while another save holds a file it writes.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "MaxHostHeldSave.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
@@ -170,4 +172,27 @@ TEST(MaxHostDemo, the_full_scene_with_every_option_compiles)
                                                              "Texturet2[0].nWidth; }\n"));
     const yol_test::SRun c = yol_test::RunProgram(YOL_C_COMPILER, {"-std=c99", "-fsyntax-only", dir / "out/main.c"});
     EXPECT_EQ(c.nStatus, 0) << c.sErr;
+}
+
+// Another save holds a file of the export (a hard-linked file is rewritten in place under the suite's lock): the
+// header, or the options file written after it. The lock is given back as the plug-in waits (maxhost prints what the
+// plug-in did once DoExport returns); the plug-in has said once, in a box at the end of the export, that it waited,
+// and the file is written.
+TEST(MaxHostSave, a_save_that_waits_for_another_says_so_once_in_a_box_at_the_end)
+{
+    for (const std::string sFile : {"out/scene.h", "cfg/YOLEXP.CFG"})
+    {
+        SCOPED_TRACE(sFile);
+        const std::string sNotice = "Waiting for another save of " + sFile + " to end ...";
+        const maxsave::SHeldExport e =
+            maxsave::ExportWhileHeld({"--plugin", "YOLexp_v6", "--export", "out/scene.h"}, sFile, sNotice);
+        EXPECT_TRUE(e.bWaited) << "the export did not wait";
+        ASSERT_EQ(e.run.nStatus, 0) << e.run.sOut << e.run.sErr;
+        EXPECT_TRUE(yol_test::SanitizerClean(e.run)) << e.run.sErr;
+        EXPECT_NE(e.run.sOut.find("maxhost: message box \"Corvane Exporter\": \"" + sNotice + "\" -> 1\n"),
+                  std::string::npos)
+            << e.run.sOut;
+        EXPECT_EQ(e.nNotices, 1) << e.run.sOut;
+        EXPECT_TRUE(e.bRewritten);
+    }
 }

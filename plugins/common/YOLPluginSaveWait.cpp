@@ -1,0 +1,32 @@
+// The notice of a plug-in's save that waits for another save of the same file, in the plug-in's own channel.
+#include "YOLPluginSaveWait.h"
+
+#include <new>
+#include <string>
+
+#include "YOLTOutputFile.h"
+
+namespace
+{
+    FnPluginSay s_pfnSay = nullptr;
+
+    void Tell(const char *pszPath)
+    {
+        if (!s_pfnSay)
+            return;
+        try
+        {
+            s_pfnSay(YOLTSaveWaitText(pszPath).c_str());
+        }
+        catch (const std::bad_alloc &)
+        {
+            // Not a reason to fail the save.
+        }
+    }
+} // namespace
+
+void YOLPluginSetSaveWaitNotice(FnPluginSay pfnSay)
+{
+    s_pfnSay = pfnSay;
+    YOLTSetSaveWaitNotice(pfnSay ? &Tell : nullptr);
+}
