@@ -780,6 +780,9 @@ bool CEl_Library_Animations::AddFrame(const CNodeAnimation *pAnimation, int64_t 
 
     if (bMatrix)
     {
+        // A light or camera is turned as its static transform is (CEl_Node::Compose).
+        if (bLightOrCamera && X2MUtils::TurnsLightsAndCameras())
+            mMatrix = mMatrix * CEl_Node::QuarterTurn();
         X2MUtils::CopyTransform(&sOut, &mMatrix);
         X2MUtils::ConvertSpace(sOut.vPos);
         X2MUtils::ConvertSpace(sOut.qRot);

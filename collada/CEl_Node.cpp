@@ -6,7 +6,6 @@
 
 #include "CEl_Instance.h"
 #include "DAEElementReport.h"
-#include "X2MHub.h"
 #include "X2MStr.h"
 #include "X2MUtils.h"
 #include "YOLExportConsole.h"
@@ -210,7 +209,7 @@ int CEl_Node::FindTransform(const char *pszSid) const
 
 bool CEl_Node::HasQuarterTurn() const
 {
-    return (m_nNodeType == NODE_LIGHT || m_nNodeType == NODE_CAMERA) && X2MHub::inst().GetSystemConversion() == 1;
+    return (m_nNodeType == NODE_LIGHT || m_nNodeType == NODE_CAMERA) && X2MUtils::TurnsLightsAndCameras();
 }
 
 YOLTMat4 CEl_Node::QuarterTurn()

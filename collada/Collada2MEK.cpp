@@ -418,7 +418,7 @@ void CCollada2MEK::AddFurtherInstances(CEl_Node *pNode, int nIndex, std::vector<
 {
     const bool bScene = m_pContent && &vNodes == &m_pContent->vNodes;
     const bool bTurned = pNode->HasQuarterTurn();
-    const bool bCode1 = X2MHub::inst().GetSystemConversion() == 1;
+    const bool bTurns = X2MUtils::TurnsLightsAndCameras();
     for (CEl_Instance *pInstance : pNode->GetInstances())
     {
         // Library nodes are copied with their instance_nodes when the scene instances them.
@@ -435,7 +435,7 @@ void CCollada2MEK::AddFurtherInstances(CEl_Node *pNode, int nIndex, std::vector<
         sChild.nId = int(vNodes.size());
         sChild.nParentId = nIndex;
         // In the node's frame; a light or camera turned as its own object would be.
-        const bool bOwnTurn = bCode1 && IsLightOrCamera(*pInstance);
+        const bool bOwnTurn = bTurns && IsLightOrCamera(*pInstance);
         if (bOwnTurn != bTurned)
             sChild.sTM = CEl_Node::ContentTransform(bOwnTurn ? CEl_Node::QuarterTurn() : YOLTMat4(), bTurned);
         if (AddInstanceObject(pNode, pInstance, sChild, vNodes))

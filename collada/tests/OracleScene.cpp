@@ -16,6 +16,8 @@
 
 #include "Collada2MEK.h"
 #include "ColladaTestUtil.h"
+#include "Scene.h"
+#include "YOLExportOptions.h"
 #include "YOLTModelMEK.h"
 #include "YOLTVertex.h"
 #include "YOLTestExportedModel.h"
@@ -496,9 +498,16 @@ namespace oracle_test
         }
     } // namespace
 
-    bool ConvertToModel(const std::string &sDocument, const std::string &sModel, std::string &sOutput)
+    const char *SystemName(ECoordSystem eSystem)
+    {
+        return eSystem == DIRECTX ? "DirectX" : "OpenGL";
+    }
+
+    bool ConvertToModel(const std::string &sDocument, const std::string &sModel, std::string &sOutput,
+                        ECoordSystem eSystem)
     {
         collada_test::ResetHub();
+        g_ExportOptions.cS = eSystem;
         g_ExportOptions.bIndexed = g_ExportOptions.bInterleaved = true;
         g_ExportOptions.exportControllers = g_ExportOptions.exportSkin = true;
         collada_test::ClearConsoleOutput();
@@ -507,8 +516,13 @@ namespace oracle_test
             parser.ParseFile(sDocument.c_str());
         }
         CCollada2MEK converter;
-        const bool bWritten = X2MHub::inst().GetColladaDoc() && converter.GetMEKScene() &&
-                              converter.GetCMEK()->Write(sModel.c_str(), g_ExportOptions, "test");
+        bool bWritten = false;
+        if (X2MHub::inst().GetColladaDoc() && converter.GetMEKScene())
+        {
+            // The model carries the options it was converted with, its coordinate system among them.
+            g_ExportOptions.WriteConfig(nullptr);
+            bWritten = converter.GetCMEK()->Write(sModel.c_str(), g_ExportOptions, "test");
+        }
         sOutput = collada_test::TakeConsoleOutput();
         collada_test::ResetHub();
         return bWritten;
@@ -553,6 +567,17 @@ namespace oracle_test
             s.sFailed = "the model reader refuses " + sPath;
             return false;
         }
+        // The coordinate system the viewer takes from the file's export options; a DirectX file's rotations are
+        // conjugated as the viewer does when it opens one.
+        COptions options;
+        if (!options.ReadConfig(sPath.c_str()))
+        {
+            s.sFailed = "the export options of " + sPath + " cannot be read";
+            return false;
+        }
+        const bool bDirectX = options.cS == DIRECTX;
+        if (bDirectX && model.psFrameCache)
+            MEKInvertQuaternions(&model);
         if (model.psFrameCache)
             model.SetFrame(fFrame);
         for (uint32_t i = 0; i < model.nMeshNodes && i < model.nNodes; ++i)
@@ -599,7 +624,10 @@ namespace oracle_test
             c.fFov = model.GetCamera(vFrom, vTo, vUp, i);
             c.vPos = ToVec3(vFrom);
             c.vDir = Unit(Sub(ToVec3(vTo), ToVec3(vFrom)));
+            // The viewer negates a DirectX camera's up (CScene::GetCamera).
             c.vUp = Unit(ToVec3(vUp));
+            if (bDirectX)
+                c.vUp = {-c.vUp[0], -c.vUp[1], -c.vUp[2]};
             c.fNear = model.psCameras[i].fNearPlane;
             c.fFar = model.psCameras[i].fFarPlane;
             s.vCameras.push_back(c);
@@ -624,6 +652,38 @@ namespace oracle_test
         s.bAmbient = true;
         s.vAmbient = {model.afAmbientColour[0], model.afAmbientColour[1], model.afAmbientColour[2]};
         return true;
+    }
+
+    SScene InSystem(const SScene &sDocument, ECoordSystem eSystem)
+    {
+        SScene s = sDocument;
+        if (eSystem != DIRECTX)
+            return s;
+        const auto mirror = [](Vec3 &v) { v[2] = -v[2]; };
+        for (STriangle &t : s.vTriangles)
+            for (int c = 0; c < 3; ++c)
+            {
+                mirror(t.aP[c]);
+                mirror(t.aN[c]);
+            }
+        for (SConcave &c : s.vConcave)
+        {
+            std::swap(c.vMin[2], c.vMax[2]);
+            mirror(c.vMin);
+            mirror(c.vMax);
+        }
+        for (SCamera &c : s.vCameras)
+        {
+            mirror(c.vPos);
+            mirror(c.vDir);
+            mirror(c.vUp);
+        }
+        for (SLight &l : s.vLights)
+        {
+            mirror(l.vPos);
+            mirror(l.vDir);
+        }
+        return s;
     }
 
     std::vector<std::string> Differences(const SScene &d, const SScene &m, const SCompare &sCompare)
