@@ -50,9 +50,9 @@ namespace
     }
 } // namespace
 
-// Concave polygons are left out of both sides' triangles: python-collada fans every polygon from its first
-// corner, which is not a concave polygon's surface. The model's triangles of such a polygon must lie within its
-// bounds.
+// A concave polygon is compared by its area and its winding, not triangle by triangle: python-collada fans every
+// polygon from its first corner, which is not a concave polygon's surface. A polygon with a corner off its plane by
+// more than 1 % of its size is split as that fan on both sides (README).
 TEST(OracleDocuments, every_sample_document_converts_to_the_scene_python_collada_reads)
 {
     const std::vector<std::string> vDocuments = SampleDocuments();

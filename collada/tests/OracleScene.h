@@ -46,12 +46,12 @@ namespace oracle_test
         double fFalloffExponent = 0.0;
     };
 
-    // A polygon that is not convex in its plane (reported by the document's reading only).
+    // A polygon that lies in a plane and is not convex in it (reported by the document's reading only).
     struct SConcave
     {
         int nCorners = 0;
         double fArea = 0.0;
-        Vec3 vMin{}, vMax{};
+        std::vector<Vec3> vCorners; // in order
     };
 
     struct SScene
@@ -110,7 +110,8 @@ namespace oracle_test
     // The differences between the document's reading and the model's, one line each (empty: the same scene).
     // Triangles: every model triangle at the place of a document triangle, with its winding, unit normals and
     // texture coordinates, and every document triangle at the place of a model triangle (repeats aside); a model
-    // triangle at no document triangle's place is allowed only inside the bounds of a concave polygon.
+    // triangle at no document triangle's place is allowed only with three corners of one concave polygon, and the
+    // triangles of each concave polygon turn as it does (about its Newell normal) and cover its area within 1 %.
     // Cameras and lights: each perspective camera and each light of the document matched by one of the model,
     // none left over. Places are compared within 1e-4 of the scene's size.
     std::vector<std::string> Differences(const SScene &sDocument, const SScene &sModel, const SCompare &sCompare = {});

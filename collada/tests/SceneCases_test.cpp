@@ -41,8 +41,17 @@ namespace
                "-n\" offset=\"1\"/><p>0 0 1 0 2 0</p></triangles></mesh></geometry>";
     }
 
+    // The concave quad (0, 0) (2, 1) (4, 0) (2, 4) of area 6 in the XY plane, facing +Z, as a polylist.
+    const std::string kConcaveQuad =
+        "<geometry id=\"quad\"><mesh><source id=\"quad-p\"><float_array id=\"quad-pa\" count=\"12\">0 0 0 2 1 0 4 0 0 "
+        "2 4 0</float_array><technique_common><accessor source=\"#quad-pa\" count=\"4\" stride=\"3\"><param "
+        "name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor>"
+        "</technique_common></source><vertices id=\"quad-v\"><input semantic=\"POSITION\" source=\"#quad-p\"/>"
+        "</vertices><polylist count=\"1\"><input semantic=\"VERTEX\" source=\"#quad-v\" offset=\"0\"/><vcount>4"
+        "</vcount><p>0 1 2 3</p></polylist></mesh></geometry>";
+
     const std::string kLibraries =
-        "<library_geometries>" + Triangle("tri", 0.5f) + Triangle("small", 0.25f) +
+        "<library_geometries>" + Triangle("tri", 0.5f) + Triangle("small", 0.25f) + kConcaveQuad +
         "</library_geometries>"
         "<library_cameras><camera id=\"cam\"><optics><technique_common><perspective><yfov>40</yfov>"
         "<znear>0.5</znear><zfar>200</zfar></perspective></technique_common></optics></camera></library_cameras>"
@@ -368,6 +377,14 @@ namespace
              1,
              1,
              1,
+             {},
+             none},
+            // Its triangles cover the quad, wound as the quad, where python-collada puts the quad.
+            {"concave_quad_turned",
+             Doc("Z_UP", "", "<node id=\"n\">" + kPlace + "<instance_geometry url=\"#quad\"/></node>"),
+             2,
+             0,
+             0,
              {},
              none},
             {"lookat_z_up",
