@@ -249,6 +249,16 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
         AddInstanceNodeTree(p.pHolder, p.pInstance, p.nHolder, m_pContent->vNodes);
     m_vPendingCopies.clear();
 
+    // A DirectX model keeps its rotations conjugated, which the viewer undoes, and its matrices (written with
+    // exportMatrices) as they place the node, which the viewer takes as they are.
+    if (options.cS == kDirectX)
+        for (CNode &sNode : m_pContent->vNodes)
+        {
+            X2MUtils::PlacingMatrix(sNode.sTM);
+            for (SNodeTM &sFrame : sNode.vAnim)
+                X2MUtils::PlacingMatrix(sFrame);
+        }
+
     assert(ContentIsLinked(*m_pContent));
     // A mesh the back end leaves out over the vertex limit is an error, as is one that keeps no triangle.
     m_pCMEK.reset(new CMEK);

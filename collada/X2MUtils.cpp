@@ -193,6 +193,14 @@ namespace X2MUtils
         return nCode == 0 || nCode == 1 || nCode == 2;
     }
 
+    void PlacingMatrix(SNodeTM &sTM)
+    {
+        SNodeTM sPlaced = sTM;
+        sPlaced.qRot = {-sTM.qRot.x, -sTM.qRot.y, -sTM.qRot.z, sTM.qRot.w};
+        sPlaced.RebuildMatrix();
+        sTM.mMatrix = sPlaced.mMatrix;
+    }
+
     void ModifyRotation(SNodeTM &sTM)
     {
         // The quarter turn about X, acting first on a point. Code 2's conversion reverses the order of a product

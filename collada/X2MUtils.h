@@ -72,6 +72,9 @@ namespace X2MUtils
     void ModifyRotation(SNodeTM &sTM);
     // Matrix = scaling, then rotation, then translation of the sample's parts.
     void RebuildMatrix(SNodeTM &sTM);
+    // Matrix = scaling, then the conjugate of the rotation, then translation: for a DirectX model, whose rotations
+    // are kept conjugated (ConvertSpace), the matrix that places the node.
+    void PlacingMatrix(SNodeTM &sTM);
     // Rotation matrix of q, whatever the document's up axis (its rotations are converted with ConvertSpace).
     void MatrixRotationQuaternion(YOLTMATRIXf &mOut, const YOLTQUATERNIONf &q);
 

@@ -565,10 +565,11 @@ namespace oracle_test
     }
 
     bool ConvertToModel(const std::string &sDocument, const std::string &sModel, std::string &sOutput,
-                        ECoordSystem eSystem)
+                        ECoordSystem eSystem, bool bMatrices)
     {
         collada_test::ResetHub();
         g_ExportOptions.cS = eSystem;
+        g_ExportOptions.exportMatrices = bMatrices;
         g_ExportOptions.bIndexed = g_ExportOptions.bInterleaved = true;
         g_ExportOptions.exportControllers = g_ExportOptions.exportSkin = true;
         collada_test::ClearConsoleOutput();

@@ -80,10 +80,11 @@ namespace oracle_test
     const char *SystemName(ECoordSystem eSystem);
 
     // Converts the document for the coordinate system and writes the model file with the settings the program
-    // always uses (indexed, interleaved, with skins and animation), as it writes a model also after an error;
-    // false when no model is written. sOutput: what the conversion printed. The hub is left reset.
+    // always uses (indexed, interleaved, with skins and animation), with bMatrices its nodes placed by matrices
+    // (-ExportMatrices), as it writes a model also after an error; false when no model is written. sOutput: what
+    // the conversion printed. The hub is left reset.
     bool ConvertToModel(const std::string &sDocument, const std::string &sModel, std::string &sOutput,
-                        ECoordSystem eSystem = OPENGL);
+                        ECoordSystem eSystem = OPENGL, bool bMatrices = false);
 
     // Reads every document with one run of the oracle script: one scene per document, in order. A run that
     // fails gives scenes whose sFailed says why.

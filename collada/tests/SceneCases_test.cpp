@@ -563,6 +563,17 @@ namespace
              1,
              {},
              none},
+            // A node turned below a parent scaled unevenly: the model composes the two as the document does.
+            {"turned_below_a_non_uniform_scale",
+             Doc("Y_UP", "",
+                 "<node id=\"p\"><scale>1 2 3</scale><node id=\"n\"><rotate>0 0 1 45</rotate><rotate>1 0 0 "
+                 "30</rotate>" +
+                     kGeometry + "</node></node>"),
+             1,
+             0,
+             0,
+             {},
+             none},
             {"joint_rotated_x_then_y_z_up",
              Doc("Z_UP", "",
                  "<node id=\"j\" name=\"j\" type=\"JOINT\">" + kXThenY +
@@ -700,8 +711,8 @@ namespace
 
 TEST(SceneCases, instances_and_transforms_are_where_python_collada_puts_them)
 {
-    // Each row in both coordinate systems with its frames: frame 0 compared with python-collada's reading of the
-    // row's own document, or every frame of an animated row with the document posed at it.
+    // Each row in each conversion with its frames: frame 0 compared with python-collada's reading of the row's own
+    // document, or every frame of an animated row with the document posed at it.
     std::vector<SAnimatedCase> vCases;
     for (std::vector<SCase> v : {Cases(), OrderCases()})
         for (SCase &c : v)
@@ -721,20 +732,27 @@ TEST(SceneCases, instances_and_transforms_are_where_python_collada_puts_them)
         }
     }
     const std::vector<SScene> vOracle = oracle_test::ReadDocuments(vRead);
+    // Nodes placed by keys in both systems, and by matrices in DirectX, where the model keeps its rotations
+    // conjugated and its matrices as they place the node.
+    const std::pair<oracle_test::ECoordSystem, bool> kConversions[] = {
+        {oracle_test::OPENGL, false}, {oracle_test::DIRECTX, false}, {oracle_test::DIRECTX, true}};
     size_t nRead = 0;
     for (const SAnimatedCase &a : vCases)
     {
         const SCase &c = a.sCase;
         const size_t nFirstRead = nRead;
         nRead += a.vPoses.size();
-        for (const oracle_test::ECoordSystem eSystem : oracle_test::kCoordSystems)
+        for (const auto &conversion : kConversions)
         {
-            const std::string sSystem = oracle_test::SystemName(eSystem);
+            const oracle_test::ECoordSystem eSystem = conversion.first;
+            const bool bMatrices = conversion.second;
+            const std::string sSystem =
+                std::string(oracle_test::SystemName(eSystem)) + (bMatrices ? " with matrices" : "");
             SCOPED_TRACE(std::string(c.pszName) + " " + sSystem);
             const std::string sStem = dir / c.pszName;
             const std::string sModel = sStem + "-" + sSystem + ".mek";
             std::string sOutput;
-            EXPECT_TRUE(oracle_test::ConvertToModel(sStem + ".dae", sModel, sOutput, eSystem)) << sOutput;
+            EXPECT_TRUE(oracle_test::ConvertToModel(sStem + ".dae", sModel, sOutput, eSystem, bMatrices)) << sOutput;
             EXPECT_EQ(sOutput.find("Error:"), std::string::npos) << sOutput;
             for (size_t f = 0; f < a.vPoses.size(); ++f)
             {
