@@ -266,6 +266,20 @@ YOLTMat4 CEl_Node::Compose(const std::vector<CEl_Node_Transformation> &vStack, b
     return m;
 }
 
+bool CEl_Node::HoldsShear(const std::vector<CEl_Node_Transformation> &vStack)
+{
+    // A matrix entry holds its matrix without the shear (BuildMatrix): the values as written keep it.
+    YOLTMat4 m;
+    for (const CEl_Node_Transformation &s : vStack)
+    {
+        if (s.nKind == CEl_Node_Transformation::MATRIX)
+            m = m * X2MUtils::GetYOLTMatrixFromDAEMatrix(s.vValues.data());
+        else if (!s.TurnsNothing())
+            m = m * (s.IsRotation() ? s.mMatrix.transpose() : s.mMatrix);
+    }
+    return X2MUtils::HoldsShear(m);
+}
+
 YOLTMat4 CEl_Node::GetWorldTransformation(bool bStored) const
 {
     YOLTMat4 m = GetTransformation(bStored);

@@ -326,6 +326,11 @@ int CCollada2MEK::AddNode(CEl_Node *pNode, CEl_Node *pParent, bool bRecurse)
         const CEl_Node *pEnclosing = pNode->GetParent();
         sPrepared.sTM =
             CEl_Node::ContentTransform(pNode->GetTransformation(false), pEnclosing && pEnclosing->HasQuarterTurn());
+        if (pNode->HoldsShear())
+            ProgressUpdate(0,
+                           "Warning: Node \"%s\": its transform holds a shear (a scale along axes it turns), which the "
+                           "model cannot keep; the node is placed by scale, rotation and translation without it.",
+                           YOLTPrintableText(sPrepared.sName.c_str()).c_str());
 
         CEl_Instance *pOwn = pNode->GetInstancePtr();
         bool bAppended = true;

@@ -21,6 +21,9 @@ namespace X2MUtils
         const double kHalfPi = 1.5707963267948966;
         // cos² of the angle about Z below which GetEuler takes a pole: the angle is 90 degrees to 1e-6 rad.
         const double kPoleCosSquared = 1e-12;
+        // The cosine of the angle between two axes above which a matrix shears: far above float noise, which
+        // stays near 1e-7 of the axis lengths, and below any shear a document means.
+        const double kShearCosine = 1e-4;
     } // namespace
 
     YOLTMat4 GetYOLTMatrixFromDAEMatrix(const float *pfValues)
@@ -129,6 +132,25 @@ namespace X2MUtils
             pTarget->mMatrix = *pMatrix;
         }
         return true;
+    }
+
+    bool HoldsShear(const YOLTMat4 &m)
+    {
+        // Row i of the stored matrix is the image of axis i.
+        for (int i = 0; i < 3; ++i)
+            for (int j = i + 1; j < 3; ++j)
+            {
+                double fDot = 0.0, fLengthI = 0.0, fLengthJ = 0.0;
+                for (int k = 0; k < 3; ++k)
+                {
+                    fDot += double(m.f[4 * i + k]) * double(m.f[4 * j + k]);
+                    fLengthI += double(m.f[4 * i + k]) * double(m.f[4 * i + k]);
+                    fLengthJ += double(m.f[4 * j + k]) * double(m.f[4 * j + k]);
+                }
+                if (std::fabs(fDot) > kShearCosine * std::sqrt(fLengthI * fLengthJ))
+                    return true;
+            }
+        return false;
     }
 
     void SNodeTMToDefault(SNodeTM &sTM)

@@ -52,6 +52,10 @@ namespace X2MUtils
     // Splits the matrix into translation, unit rotation, scale and stretch, and keeps the matrix. A mirroring
     // matrix (negative determinant) gets negative scale factors.
     bool CopyTransform(SNodeTM *pTarget, const YOLTMATRIXf *pMatrix);
+    // Whether the matrix shears: the images of its axes are not at right angles (a scale along axes that a
+    // rotation before it turns), which translation, rotation and scale cannot give. Axes of length 0 shear
+    // nothing; a matrix with a value that is not finite is not judged.
+    bool HoldsShear(const YOLTMat4 &m);
     void SNodeTMToDefault(SNodeTM &sTM);
 
     // Conversion by the hub's system conversion code, in place.

@@ -810,3 +810,71 @@ TEST(SceneCases, an_instanced_copy_keeps_the_animation_of_its_node)
     ASSERT_GE(pCopy->nParent, 0);
     EXPECT_STREQ(model.psNodes[pCopy->nParent].pszNodeName, "holder");
 }
+
+// A node's transform that shears it (a scale along axes it turns, a matrix whose axes are not at right angles) is
+// one the model cannot hold: the warning names the node, static or animated from a frame on. Transforms that only
+// look alike, and a shear made by a parent's scale (the model composes parent and child as the document does), say
+// nothing.
+TEST(SceneCases, a_shear_the_model_cannot_hold_is_named_in_a_warning)
+{
+    const std::vector<float> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::vector<float> kSheared = {1, 0.5f, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::string kStatic = "Warning: Node \"n\": its transform holds a shear (a scale along axes it turns), which "
+                                "the model cannot keep; the node is placed by scale, rotation and translation without "
+                                "it.\n";
+    const std::string kFromFrame1 = "Warning: Node \"n\": its animated transform holds a shear from frame 1, which the "
+                                    "model cannot keep; those frames are placed by scale, rotation and translation "
+                                    "without it.\n";
+    struct SShearCase
+    {
+        const char *pszName;
+        std::string sScene, sAnimations;
+        std::string sSaid; // the warning, empty for none
+    } const vCases[] = {
+        {"scale_after_a_rotate", "<node id=\"n\"><scale>1 2 3</scale><rotate>0 0 1 45</rotate>" + kGeometry + "</node>",
+         "", kStatic},
+        {"sheared_matrix", "<node id=\"n\"><matrix>1 0.5 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>" + kGeometry + "</node>",
+         "", kStatic},
+        {"sheared_light",
+         "<node id=\"n\"><translate>1 2 3</translate><scale>1 1 2</scale><rotate>1 0 0 30</rotate>" + kSpot + "</node>",
+         "", kStatic},
+        {"scale_before_a_rotate",
+         "<node id=\"n\"><rotate>0 0 1 45</rotate><scale>1 2 3</scale>" + kGeometry + "</node>", "", ""},
+        {"uniform_scale_after_a_rotate",
+         "<node id=\"n\"><scale>2 2 2</scale><rotate>0 0 1 45</rotate>" + kGeometry + "</node>", "", ""},
+        {"scale_after_a_quarter_turn",
+         "<node id=\"n\"><scale>1 2 3</scale><rotate>0 0 1 90</rotate>" + kGeometry + "</node>", "", ""},
+        {"scale_of_a_parent",
+         "<node id=\"p\"><scale>1 2 3</scale><node id=\"n\"><rotate>0 0 1 45</rotate>" + kGeometry + "</node></node>",
+         "", ""},
+        {"animated_scale_after_a_rotate",
+         "<node id=\"n\" name=\"n\"><scale sid=\"s\">1 1 1</scale><rotate>0 0 1 45</rotate>" + kGeometry + "</node>",
+         Animations({{"n/s.X", {1.0f, 2.0f, 2.0f}}}), kFromFrame1},
+        {"animated_matrix",
+         "<node id=\"n\" name=\"n\"><matrix sid=\"transform\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>" + kGeometry +
+             "</node>",
+         MatrixAnimation("n/transform", {kIdentity, kSheared, kSheared}), kFromFrame1},
+    };
+    const yol_test::CScratchDir dir;
+    for (const SShearCase &c : vCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const std::string sDocument = dir / (std::string(c.pszName) + ".dae");
+        ASSERT_TRUE(yol_test::WriteFileBytes(sDocument, Doc("Y_UP", "", c.sScene, c.sAnimations)));
+        std::string sOutput;
+        ASSERT_TRUE(oracle_test::ConvertToModel(sDocument, dir / (std::string(c.pszName) + ".mek"), sOutput))
+            << sOutput;
+        // The document's name may hold the word: the warning's own words are counted.
+        const char *const kShearWords = "holds a shear";
+        if (c.sSaid.empty())
+        {
+            EXPECT_EQ(sOutput.find(kShearWords), std::string::npos) << sOutput;
+        }
+        else
+        {
+            EXPECT_NE(sOutput.find(c.sSaid), std::string::npos) << sOutput;
+            // Once for the node.
+            EXPECT_EQ(sOutput.find(kShearWords), sOutput.rfind(kShearWords)) << sOutput;
+        }
+    }
+}
