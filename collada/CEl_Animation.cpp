@@ -613,10 +613,23 @@ bool CEl_Library_Animations::AddFramesToNode(CEl_Node *pElement, CNode *pNode)
     std::vector<SBoundChannel> vBound;
     const bool bBound = BindChannels(*pAnimation, *pElement, vBound);
     SNodeTM sFrame;
+    // A shear of the static transform is reported with the node; a frame's only once, from the first frame on.
+    bool bShearReported = pElement->HoldsShear();
     for (int64_t f = m_nFirstFrame; f <= m_nLastFrame; ++f)
-        if (bBound ? AddStackFrame(pAnimation, vBound, *pElement, f, sFrame, &pNode->sTM, bLightOrCamera)
-                   : AddFrame(pAnimation, f, sFrame, &pNode->sTM, bLightOrCamera))
+    {
+        bool bShear = false;
+        if (bBound ? AddStackFrame(pAnimation, vBound, *pElement, f, sFrame, &pNode->sTM, bLightOrCamera, &bShear)
+                   : AddFrame(pAnimation, f, sFrame, &pNode->sTM, bLightOrCamera, &bShear))
             pNode->vAnim.push_back(sFrame);
+        if (bShear && !bShearReported)
+        {
+            ProgressUpdate(0,
+                           "Warning: Node \"%s\": its animated transform holds a shear from frame %lld, which the "
+                           "model cannot keep; those frames are placed by scale, rotation and translation without it.",
+                           YOLTPrintableText(pNode->sName.c_str()).c_str(), static_cast<long long>(f));
+            bShearReported = true;
+        }
+    }
     return true;
 }
 
@@ -645,7 +658,7 @@ bool CEl_Library_Animations::BindChannels(const CNodeAnimation &animation, const
 
 bool CEl_Library_Animations::AddStackFrame(const CNodeAnimation *pAnimation, const std::vector<SBoundChannel> &vBound,
                                            const CEl_Node &element, int64_t nFrame, SNodeTM &sOut, const SNodeTM *pBase,
-                                           bool bLightOrCamera) const
+                                           bool bLightOrCamera, bool *pShear) const
 {
     if (!pAnimation)
         return false;
@@ -680,13 +693,15 @@ bool CEl_Library_Animations::AddStackFrame(const CNodeAnimation *pAnimation, con
             for (unsigned int p = 0; p < b.pChannel->GetParamCount() && p < s.vValues.size(); ++p)
                 put(p, b.pChannel->GetValue(fTime, nKey0, nKey1, p));
     }
+    for (size_t i = 0; i < vStack.size(); ++i)
+        if (std::find(vSampled[i].begin(), vSampled[i].end(), true) != vSampled[i].end())
+            vStack[i].BuildMatrix();
+    if (pShear)
+        *pShear = CEl_Node::HoldsShear(vStack);
     if (AddFrameComposesStack(*pAnimation, vBound, element, vSampled))
         return AddFrame(pAnimation, nFrame, sOut, pBase, bLightOrCamera);
 
     // The stack composed as the node's static transform is.
-    for (size_t i = 0; i < vStack.size(); ++i)
-        if (std::find(vSampled[i].begin(), vSampled[i].end(), true) != vSampled[i].end())
-            vStack[i].BuildMatrix();
     const CEl_Node *pParent = element.GetParent();
     sOut = CEl_Node::ContentTransform(CEl_Node::Compose(vStack, element.HasQuarterTurn()),
                                       pParent && pParent->HasQuarterTurn());
@@ -694,7 +709,7 @@ bool CEl_Library_Animations::AddStackFrame(const CNodeAnimation *pAnimation, con
 }
 
 bool CEl_Library_Animations::AddFrame(const CNodeAnimation *pAnimation, int64_t nFrame, SNodeTM &sOut,
-                                      const SNodeTM *pBase, bool bLightOrCamera) const
+                                      const SNodeTM *pBase, bool bLightOrCamera, bool *pShear) const
 {
     if (!pAnimation)
         return false;
@@ -780,6 +795,11 @@ bool CEl_Library_Animations::AddFrame(const CNodeAnimation *pAnimation, int64_t 
 
     if (bMatrix)
     {
+        // A light or camera is turned as its static transform is (CEl_Node::Compose).
+        if (pShear)
+            *pShear = X2MUtils::HoldsShear(mMatrix);
+        if (bLightOrCamera && X2MUtils::TurnsLightsAndCameras())
+            mMatrix = mMatrix * CEl_Node::QuarterTurn();
         X2MUtils::CopyTransform(&sOut, &mMatrix);
         X2MUtils::ConvertSpace(sOut.vPos);
         X2MUtils::ConvertSpace(sOut.qRot);

@@ -158,8 +158,9 @@ public:
     // Computes the frame range and fills the frames of every animated content node.
     bool AddToNodes(CDAEObjectManager *pManager, SContent *pContent);
     bool AddFramesToNode(CEl_Node *pElement, CNode *pNode);
+    // pShear, when given, is set to whether a matrix sample shears the node (X2MUtils::HoldsShear).
     bool AddFrame(const CNodeAnimation *pAnimation, int64_t nFrame, SNodeTM &sOut, const SNodeTM *pBase,
-                  bool bLightOrCamera) const;
+                  bool bLightOrCamera, bool *pShear = nullptr) const;
     // Binds each channel of the animation to the transform of the node that its target names by sid, and warns
     // of each channel that names none when another does. False when no channel names one: the node is then
     // animated by its channels' target names alone (AddFrame).
@@ -168,10 +169,11 @@ public:
     // One frame of a node whose channels are bound: its transform stack with each animated value replaced by
     // its sample (the samples of several channels on one angle add up), composed in document order like the
     // node's own transform. A frame that AddFrame composes the same way is made by AddFrame, so that models
-    // keep their bytes. False only for a null animation.
+    // keep their bytes. False only for a null animation. pShear, when given, is set to whether the frame's stack
+    // shears the node (CEl_Node::HoldsShear).
     bool AddStackFrame(const CNodeAnimation *pAnimation, const std::vector<SBoundChannel> &vBound,
                        const CEl_Node &element, int64_t nFrame, SNodeTM &sOut, const SNodeTM *pBase,
-                       bool bLightOrCamera) const;
+                       bool bLightOrCamera, bool *pShear = nullptr) const;
 
     int64_t GetFirstFrame() const { return m_nFirstFrame; }
     int64_t GetLastFrame() const { return m_nLastFrame; }

@@ -6,7 +6,6 @@
 
 #include "CEl_Instance.h"
 #include "DAEElementReport.h"
-#include "X2MHub.h"
 #include "X2MStr.h"
 #include "X2MUtils.h"
 #include "YOLExportConsole.h"
@@ -210,7 +209,7 @@ int CEl_Node::FindTransform(const char *pszSid) const
 
 bool CEl_Node::HasQuarterTurn() const
 {
-    return (m_nNodeType == NODE_LIGHT || m_nNodeType == NODE_CAMERA) && X2MHub::inst().GetSystemConversion() == 1;
+    return (m_nNodeType == NODE_LIGHT || m_nNodeType == NODE_CAMERA) && X2MUtils::TurnsLightsAndCameras();
 }
 
 YOLTMat4 CEl_Node::QuarterTurn()
@@ -265,6 +264,20 @@ YOLTMat4 CEl_Node::Compose(const std::vector<CEl_Node_Transformation> &vStack, b
     if (bQuarterTurn && (v.empty() || !v.back()->IsRotation()))
         m = m * QuarterTurn();
     return m;
+}
+
+bool CEl_Node::HoldsShear(const std::vector<CEl_Node_Transformation> &vStack)
+{
+    // A matrix entry holds its matrix without the shear (BuildMatrix): the values as written keep it.
+    YOLTMat4 m;
+    for (const CEl_Node_Transformation &s : vStack)
+    {
+        if (s.nKind == CEl_Node_Transformation::MATRIX)
+            m = m * X2MUtils::GetYOLTMatrixFromDAEMatrix(s.vValues.data());
+        else if (!s.TurnsNothing())
+            m = m * (s.IsRotation() ? s.mMatrix.transpose() : s.mMatrix);
+    }
+    return X2MUtils::HoldsShear(m);
 }
 
 YOLTMat4 CEl_Node::GetWorldTransformation(bool bStored) const

@@ -101,11 +101,16 @@ public:
     // The product of the stack's entries in document order, the first applied last to a point (T1 * T2 * ... *
     // Tn), each rotation right-handed; with bQuarterTurn the quarter turn acts first on a point.
     static YOLTMat4 Compose(const std::vector<CEl_Node_Transformation> &vStack, bool bQuarterTurn);
+    // Whether the stack, composed in document order with each matrix as written, shears the node
+    // (X2MUtils::HoldsShear); its own transform only, whatever its ancestors do.
+    static bool HoldsShear(const std::vector<CEl_Node_Transformation> &vStack);
+    bool HoldsShear() const { return HoldsShear(m_vStack); }
     // The transformation with every ancestor's applied after it.
     YOLTMat4 GetWorldTransformation(bool bStored) const;
-    // Whether the node's own object is a light or a camera that the system conversion code 1 turns: such an
-    // object shines or looks along -Z in the document and along -Y in the model file, so GetTransformation(false)
-    // ends with the quarter turn about X that acts first on a point (QuarterTurn).
+    // Whether the node's own object is a light or a camera that the system conversion turns
+    // (X2MUtils::TurnsLightsAndCameras): such an object shines or looks along -Z in the document and along -Y in the
+    // model file, so GetTransformation(false) ends with the quarter turn about X that acts first on a point
+    // (QuarterTurn).
     bool HasQuarterTurn() const;
     // The quarter turn about X that takes the model file's -Y to -Z.
     static YOLTMat4 QuarterTurn();

@@ -249,6 +249,16 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
         AddInstanceNodeTree(p.pHolder, p.pInstance, p.nHolder, m_pContent->vNodes);
     m_vPendingCopies.clear();
 
+    // A DirectX model keeps its rotations conjugated, which the viewer undoes, and its matrices (written with
+    // exportMatrices) as they place the node, which the viewer takes as they are.
+    if (options.cS == kDirectX)
+        for (CNode &sNode : m_pContent->vNodes)
+        {
+            X2MUtils::PlacingMatrix(sNode.sTM);
+            for (SNodeTM &sFrame : sNode.vAnim)
+                X2MUtils::PlacingMatrix(sFrame);
+        }
+
     assert(ContentIsLinked(*m_pContent));
     // A mesh the back end leaves out over the vertex limit is an error, as is one that keeps no triangle.
     m_pCMEK.reset(new CMEK);
@@ -316,6 +326,11 @@ int CCollada2MEK::AddNode(CEl_Node *pNode, CEl_Node *pParent, bool bRecurse)
         const CEl_Node *pEnclosing = pNode->GetParent();
         sPrepared.sTM =
             CEl_Node::ContentTransform(pNode->GetTransformation(false), pEnclosing && pEnclosing->HasQuarterTurn());
+        if (pNode->HoldsShear())
+            ProgressUpdate(0,
+                           "Warning: Node \"%s\": its transform holds a shear (a scale along axes it turns), which the "
+                           "model cannot keep; the node is placed by scale, rotation and translation without it.",
+                           YOLTPrintableText(sPrepared.sName.c_str()).c_str());
 
         CEl_Instance *pOwn = pNode->GetInstancePtr();
         bool bAppended = true;
@@ -418,7 +433,7 @@ void CCollada2MEK::AddFurtherInstances(CEl_Node *pNode, int nIndex, std::vector<
 {
     const bool bScene = m_pContent && &vNodes == &m_pContent->vNodes;
     const bool bTurned = pNode->HasQuarterTurn();
-    const bool bCode1 = X2MHub::inst().GetSystemConversion() == 1;
+    const bool bTurns = X2MUtils::TurnsLightsAndCameras();
     for (CEl_Instance *pInstance : pNode->GetInstances())
     {
         // Library nodes are copied with their instance_nodes when the scene instances them.
@@ -435,7 +450,7 @@ void CCollada2MEK::AddFurtherInstances(CEl_Node *pNode, int nIndex, std::vector<
         sChild.nId = int(vNodes.size());
         sChild.nParentId = nIndex;
         // In the node's frame; a light or camera turned as its own object would be.
-        const bool bOwnTurn = bCode1 && IsLightOrCamera(*pInstance);
+        const bool bOwnTurn = bTurns && IsLightOrCamera(*pInstance);
         if (bOwnTurn != bTurned)
             sChild.sTM = CEl_Node::ContentTransform(bOwnTurn ? CEl_Node::QuarterTurn() : YOLTMat4(), bTurned);
         if (AddInstanceObject(pNode, pInstance, sChild, vNodes))

@@ -19,7 +19,7 @@ const char *const g_apszMessages[MSG_COUNT] = {
 
 X2MHub::X2MHub()
 {
-    g_ExportOptions.cS = 2;
+    g_ExportOptions.cS = kOpenGL;
     Reset();
 }
 
@@ -40,13 +40,14 @@ void X2MHub::SetColladaDoc(CEl_Collada *pDoc)
 void X2MHub::CalcSystemConversion(const X2MOptions &options)
 {
     m_nSystemConversion = 0;
-    if (!m_pDoc || !m_pDoc->GetAsset())
+    if (!m_pDoc)
         return;
-    switch (m_pDoc->GetAsset()->GetUpAxis())
+    // A document without asset is Y up, the schema's default. DirectX mirrors OpenGL's model in z in every up axis.
+    switch (m_pDoc->GetAsset() ? m_pDoc->GetAsset()->GetUpAxis() : DAE_Y_UP)
     {
-        case DAE_Y_UP: m_nSystemConversion = options.cS == 2 ? 1 : 2; break;
-        case DAE_Z_UP: m_nSystemConversion = options.cS == 1 ? 4 : 3; break;
-        default: m_nSystemConversion = 0; break;
+        case DAE_Y_UP: m_nSystemConversion = options.cS == kOpenGL ? 1 : 2; break;
+        case DAE_Z_UP: m_nSystemConversion = options.cS == kDirectX ? 4 : 3; break;
+        default: m_nSystemConversion = options.cS == kDirectX ? 2 : 0; break;
     }
 }
 

@@ -13,8 +13,8 @@ namespace g_App
 } // namespace g_App
 
 const SCLValue g_psCoordSystems[2] = {
-    {"OpenGL", "ogl", 2},
-    {"DirectX", "d3d", 1},
+    {"OpenGL", "ogl", kOpenGL},
+    {"DirectX", "d3d", kDirectX},
 };
 
 const SCLValue g_psPrimitiveType[2] = {

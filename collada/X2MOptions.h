@@ -25,6 +25,10 @@ public:
 
 extern X2MOptions g_ExportOptions;
 
+// The coordinate systems of the option cS that -cs chooses.
+const int32_t kDirectX = 1;
+const int32_t kOpenGL = 2;
+
 struct SCLValue
 {
     const char *pszName;

@@ -21,6 +21,9 @@ namespace X2MUtils
         const double kHalfPi = 1.5707963267948966;
         // cos² of the angle about Z below which GetEuler takes a pole: the angle is 90 degrees to 1e-6 rad.
         const double kPoleCosSquared = 1e-12;
+        // The cosine of the angle between two axes above which a matrix shears: far above float noise, which
+        // stays near 1e-7 of the axis lengths, and below any shear a document means.
+        const double kShearCosine = 1e-4;
     } // namespace
 
     YOLTMat4 GetYOLTMatrixFromDAEMatrix(const float *pfValues)
@@ -131,6 +134,25 @@ namespace X2MUtils
         return true;
     }
 
+    bool HoldsShear(const YOLTMat4 &m)
+    {
+        // Row i of the stored matrix is the image of axis i.
+        for (int i = 0; i < 3; ++i)
+            for (int j = i + 1; j < 3; ++j)
+            {
+                double fDot = 0.0, fLengthI = 0.0, fLengthJ = 0.0;
+                for (int k = 0; k < 3; ++k)
+                {
+                    fDot += double(m.f[4 * i + k]) * double(m.f[4 * j + k]);
+                    fLengthI += double(m.f[4 * i + k]) * double(m.f[4 * i + k]);
+                    fLengthJ += double(m.f[4 * j + k]) * double(m.f[4 * j + k]);
+                }
+                if (std::fabs(fDot) > kShearCosine * std::sqrt(fLengthI * fLengthJ))
+                    return true;
+            }
+        return false;
+    }
+
     void SNodeTMToDefault(SNodeTM &sTM)
     {
         sTM.vPos = {0.0f, 0.0f, 0.0f};
@@ -187,18 +209,36 @@ namespace X2MUtils
         sTM.RebuildMatrix();
     }
 
+    bool TurnsLightsAndCameras()
+    {
+        const int nCode = X2MHub::inst().GetSystemConversion();
+        return nCode == 0 || nCode == 1 || nCode == 2;
+    }
+
+    void PlacingMatrix(SNodeTM &sTM)
+    {
+        SNodeTM sPlaced = sTM;
+        sPlaced.qRot = {-sTM.qRot.x, -sTM.qRot.y, -sTM.qRot.z, sTM.qRot.w};
+        sPlaced.RebuildMatrix();
+        sTM.mMatrix = sPlaced.mMatrix;
+    }
+
     void ModifyRotation(SNodeTM &sTM)
     {
+        // The quarter turn about X, acting first on a point. Code 2's conversion reverses the order of a product
+        // (it mirrors and conjugates), so there the turn is multiplied on the other side; it is its own image.
+        const YOLTQUATERNIONf qFix = {-1.0f, 0.0f, 0.0f, 1.0f};
         switch (X2MHub::inst().GetSystemConversion())
         {
+            case 0:
             case 1:
-            {
-                const YOLTQUATERNIONf qFix = {-1.0f, 0.0f, 0.0f, 1.0f};
                 YOLTMatrixQuaternionMultiplyF(sTM.qRot, qFix, sTM.qRot);
                 RebuildMatrix(sTM);
                 break;
-            }
-            case 0:
+            case 2:
+                YOLTMatrixQuaternionMultiplyF(sTM.qRot, sTM.qRot, qFix);
+                RebuildMatrix(sTM);
+                break;
             case 3: RebuildMatrix(sTM); break;
             default: break;
         }

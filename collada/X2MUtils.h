@@ -52,6 +52,10 @@ namespace X2MUtils
     // Splits the matrix into translation, unit rotation, scale and stretch, and keeps the matrix. A mirroring
     // matrix (negative determinant) gets negative scale factors.
     bool CopyTransform(SNodeTM *pTarget, const YOLTMATRIXf *pMatrix);
+    // Whether the matrix shears: the images of its axes are not at right angles (a scale along axes that a
+    // rotation before it turns), which translation, rotation and scale cannot give. Axes of length 0 shear
+    // nothing; a matrix with a value that is not finite is not judged.
+    bool HoldsShear(const YOLTMat4 &m);
     void SNodeTMToDefault(SNodeTM &sTM);
 
     // Conversion by the hub's system conversion code, in place.
@@ -63,10 +67,18 @@ namespace X2MUtils
     void ConvertSpace(YOLTQUATERNIONf &qRot, int nCode);
     void ConvertSpace(SScale &sScale, int nCode);
 
-    // Rotation fix-up of animated cameras and lights; rebuilds the matrix.
+    // Whether lights and cameras are turned under the hub's code: where the model keeps the document's Y axis
+    // (codes 0, 1 and 2), an object that shines or looks along the document's -Z must do so along the model's -Y,
+    // a quarter turn about X. Codes 3 and 4 turn the document's Z into the model's Y, which does that already.
+    bool TurnsLightsAndCameras();
+    // Rotation fix-up of animated cameras and lights, a converted rotation turned as TurnsLightsAndCameras says;
+    // rebuilds the matrix.
     void ModifyRotation(SNodeTM &sTM);
     // Matrix = scaling, then rotation, then translation of the sample's parts.
     void RebuildMatrix(SNodeTM &sTM);
+    // Matrix = scaling, then the conjugate of the rotation, then translation: for a DirectX model, whose rotations
+    // are kept conjugated (ConvertSpace), the matrix that places the node.
+    void PlacingMatrix(SNodeTM &sTM);
     // Rotation matrix of q, whatever the document's up axis (its rotations are converted with ConvertSpace).
     void MatrixRotationQuaternion(YOLTMATRIXf &mOut, const YOLTQUATERNIONf &q);
 

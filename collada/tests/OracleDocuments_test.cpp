@@ -1,7 +1,8 @@
-// Every COLLADA document of the sample package, converted and written as the program does and read back as the
-// viewer reads the model file, is the scene an independent reader, Debian's python3-collada, reads from the document: every
-// triangle with its normals and texture coordinates, every camera and every light in world space. Each document
-// is a row; a row leaves out only what it names, with the reason.
+// Every COLLADA document of the sample package, converted for OpenGL and for DirectX and written as the program does
+// and read back as the viewer reads the model file, is the scene an independent reader, Debian's python3-collada,
+// reads from the document (mirrored in z for DirectX): every triangle with its normals and texture coordinates,
+// every camera and every light in world space. Each document is a row in each system; a row leaves out only what
+// it names, with the reason.
 #include <string>
 #include <vector>
 
@@ -49,9 +50,9 @@ namespace
     }
 } // namespace
 
-// Concave polygons are left out of both sides' triangles: python-collada fans every polygon from its first
-// corner, which is not a concave polygon's surface. The model's triangles of such a polygon must lie within its
-// bounds.
+// A concave polygon is compared by its area and its winding, not triangle by triangle: python-collada fans every
+// polygon from its first corner, which is not a concave polygon's surface. A polygon with a corner off its plane by
+// more than 1 % of its size is split as that fan on both sides (README).
 TEST(OracleDocuments, every_sample_document_converts_to_the_scene_python_collada_reads)
 {
     const std::vector<std::string> vDocuments = SampleDocuments();
@@ -60,35 +61,39 @@ TEST(OracleDocuments, every_sample_document_converts_to_the_scene_python_collada
     const std::vector<oracle_test::SScene> vRead = oracle_test::ReadDocuments(vDocuments);
     const yol_test::CScratchDir dir;
     for (size_t i = 0; i < vDocuments.size(); ++i)
-    {
-        const std::string sName = vDocuments[i].substr(vDocuments[i].rfind('/') + 1);
-        SCOPED_TRACE(sName);
-        const SExcuse *pExcuse = ExcuseOf(sName);
-        const std::string sModel = dir / (SampleName(vDocuments[i]) + ".mek");
-        // A document with an error (a mesh it cannot convert) is written all the same.
-        std::string sOutput;
-        ASSERT_TRUE(oracle_test::ConvertToModel(vDocuments[i], sModel, sOutput)) << sOutput;
-        oracle_test::SScene sModelScene;
-        ASSERT_TRUE(oracle_test::ReadModel(sModel, sModelScene)) << sModelScene.sFailed;
-        const oracle_test::SScene &sDocument = vRead[i];
-        const std::vector<std::string> vDiff =
-            oracle_test::Differences(sDocument, sModelScene, pExcuse ? pExcuse->sCompare : SCompare{});
-        EXPECT_TRUE(vDiff.empty()) << Lines(vDiff);
-        if (pExcuse)
+        for (const oracle_test::ECoordSystem eSystem : oracle_test::kCoordSystems)
         {
-            EXPECT_NE(sOutput.find(pExcuse->pszSaid), std::string::npos) << sOutput;
-        }
-        // A camera the model cannot hold is named.
-        for (const oracle_test::SCamera &c : sDocument.vCameras)
-        {
-            if (!c.bPerspective)
+            const std::string sName = vDocuments[i].substr(vDocuments[i].rfind('/') + 1);
+            const std::string sSystem = oracle_test::SystemName(eSystem);
+            SCOPED_TRACE(sName + " " + sSystem);
+            const SExcuse *pExcuse = ExcuseOf(sName);
+            const std::string sModel = dir / (SampleName(vDocuments[i]) + "-" + sSystem + ".mek");
+            // A document with an error (a mesh it cannot convert) is written all the same.
+            std::string sOutput;
+            ASSERT_TRUE(oracle_test::ConvertToModel(vDocuments[i], sModel, sOutput, eSystem)) << sOutput;
+            oracle_test::SScene sModelScene;
+            ASSERT_TRUE(oracle_test::ReadModel(sModel, sModelScene)) << sModelScene.sFailed;
+            const oracle_test::SScene sDocument = oracle_test::InSystem(vRead[i], eSystem);
+            const std::vector<std::string> vDiff =
+                oracle_test::Differences(sDocument, sModelScene, pExcuse ? pExcuse->sCompare : SCompare{});
+            EXPECT_TRUE(vDiff.empty()) << Lines(vDiff);
+            if (pExcuse)
             {
-                EXPECT_NE(sOutput.find("(orthographic cameras are not converted); it is left out."), std::string::npos)
-                    << sOutput;
+                EXPECT_NE(sOutput.find(pExcuse->pszSaid), std::string::npos) << sOutput;
             }
+            // A camera the model cannot hold is named.
+            for (const oracle_test::SCamera &c : sDocument.vCameras)
+            {
+                if (!c.bPerspective)
+                {
+                    EXPECT_NE(sOutput.find("(orthographic cameras are not converted); it is left out."),
+                              std::string::npos)
+                        << sOutput;
+                }
+            }
+            printf("[ row      ] %s %s: %zu triangles, %zu concave polygons, %zu cameras, %zu lights%s%s\n",
+                   sName.c_str(), sSystem.c_str(), sDocument.vTriangles.size(), sDocument.vConcave.size(),
+                   sDocument.vCameras.size(), sDocument.vLights.size(), pExcuse ? "; not compared: " : "",
+                   pExcuse ? pExcuse->pszReason : "");
         }
-        printf("[ row      ] %s: %zu triangles, %zu concave polygons, %zu cameras, %zu lights%s%s\n", sName.c_str(),
-               sDocument.vTriangles.size(), sDocument.vConcave.size(), sDocument.vCameras.size(),
-               sDocument.vLights.size(), pExcuse ? "; not compared: " : "", pExcuse ? pExcuse->pszReason : "");
-    }
 }

@@ -16,6 +16,8 @@
 
 #include "Collada2MEK.h"
 #include "ColladaTestUtil.h"
+#include "Scene.h"
+#include "YOLExportOptions.h"
 #include "YOLTModelMEK.h"
 #include "YOLTVertex.h"
 #include "YOLTestExportedModel.h"
@@ -34,6 +36,8 @@ namespace oracle_test
         const double kUnit = 2e-3;
         const double kTexture = 1e-4;
         const double kAngle = 1e-4;
+        // A concave polygon's triangles against its area, relative.
+        const double kConcaveArea = 0.01;
         // Differences listed per kind before the rest are only counted.
         const size_t kListed = 5;
 
@@ -141,12 +145,11 @@ namespace oracle_test
                 SConcave con;
                 con.nCorners = c.at("corners").get<int>();
                 con.fArea = c.at("area").get<double>();
-                const Vec3 a = ToModel(JsonVec3(c.at("min")), sUp), b = ToModel(JsonVec3(c.at("max")), sUp);
-                for (int k = 0; k < 3; ++k)
-                {
-                    con.vMin[k] = std::min(a[k], b[k]);
-                    con.vMax[k] = std::max(a[k], b[k]);
-                }
+                const nlohmann::json &points = c.at("points");
+                for (size_t k = 0; k + 2 < points.size(); k += 3)
+                    con.vCorners.push_back(ToModel(
+                        {points.at(k).get<double>(), points.at(k + 1).get<double>(), points.at(k + 2).get<double>()},
+                        sUp));
                 s.vConcave.push_back(con);
             }
             for (const auto &c : j.at("cameras"))
@@ -379,24 +382,78 @@ namespace oracle_test
             return Text(t.aP[0]) + " " + Text(t.aP[1]) + " " + Text(t.aP[2]);
         }
 
-        bool InsideConcave(const STriangle &t, const std::vector<SConcave> &v, double fTolerance)
+        Vec3 Cross(const Vec3 &a, const Vec3 &b)
         {
-            for (const SConcave &c : v)
+            return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        }
+
+        double Dot(const Vec3 &a, const Vec3 &b)
+        {
+            return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+        }
+
+        // Twice the triangle's area along its normal (right hand).
+        Vec3 TriangleNormal(const STriangle &t)
+        {
+            return Cross(Sub(t.aP[1], t.aP[0]), Sub(t.aP[2], t.aP[0]));
+        }
+
+        // The concave polygon whose corners the triangle's three corners are, or -1.
+        int ConcaveOf(const STriangle &t, const std::vector<SConcave> &v, double fTolerance)
+        {
+            for (size_t i = 0; i < v.size(); ++i)
+                if (std::all_of(t.aP.begin(), t.aP.end(),
+                                [&](const Vec3 &p)
+                                {
+                                    return std::any_of(v[i].vCorners.begin(), v[i].vCorners.end(),
+                                                       [&](const Vec3 &q) { return Near(p, q, fTolerance); });
+                                }))
+                    return int(i);
+            return -1;
+        }
+
+        // Each concave polygon against the model's triangles made of its corners: they turn about its Newell
+        // normal as its outline does, and their areas add up to its area within kConcaveArea.
+        void CompareConcave(const std::vector<SConcave> &vConcave,
+                            const std::vector<std::vector<const STriangle *>> &vParts, std::vector<std::string> &vOut)
+        {
+            for (size_t i = 0; i < vConcave.size(); ++i)
             {
-                bool bInside = true;
-                for (const Vec3 &p : t.aP)
-                    for (int k = 0; k < 3; ++k)
-                        bInside = bInside && p[k] >= c.vMin[k] - fTolerance && p[k] <= c.vMax[k] + fTolerance;
-                if (bInside)
-                    return true;
+                const SConcave &c = vConcave[i];
+                Vec3 vNewell{};
+                for (size_t k = 0; k < c.vCorners.size(); ++k)
+                {
+                    const Vec3 &a = c.vCorners[k], &b = c.vCorners[(k + 1) % c.vCorners.size()];
+                    vNewell = {vNewell[0] + (a[1] - b[1]) * (a[2] + b[2]), vNewell[1] + (a[2] - b[2]) * (a[0] + b[0]),
+                               vNewell[2] + (a[0] - b[0]) * (a[1] + b[1])};
+                }
+                double fArea = 0.0;
+                size_t nBackwards = 0;
+                for (const STriangle *p : vParts[i])
+                {
+                    const Vec3 n = TriangleNormal(*p);
+                    fArea += Length(n) / 2.0;
+                    nBackwards += Dot(n, vNewell) > 0.0 ? 0 : 1;
+                }
+                const std::string sPolygon = "the document's concave polygon of " + std::to_string(c.nCorners) +
+                                             " corners and area " + std::to_string(c.fArea);
+                if (std::fabs(fArea - c.fArea) > kConcaveArea * c.fArea)
+                    vOut.push_back(sPolygon + " has in the model " + std::to_string(vParts[i].size()) +
+                                   " triangles of area " + std::to_string(fArea));
+                if (nBackwards > 0)
+                    vOut.push_back(sPolygon + " has in the model " + std::to_string(nBackwards) +
+                                   " triangles wound against it");
             }
-            return false;
         }
 
         // Every triangle of "from" at the place of one of "in" with the same attributes; the lines of those that
-        // are not, named by where they come from.
+        // are not, named by where they come from. With pConcaveParts (the model's triangles against the document),
+        // a triangle at no place whose corners are those of one of the document's concave polygons is that
+        // polygon's part.
         void CompareTriangles(const SScene &sFrom, const SScene &sIn, const char *pszFrom, const char *pszIn,
-                              double fTolerance, bool bNormals, bool bFromModel, std::vector<std::string> &vOut)
+                              double fTolerance, bool bNormals,
+                              std::vector<std::vector<const STriangle *>> *pConcaveParts,
+                              std::vector<std::string> &vOut)
         {
             const CTriangleGrid grid(sIn.vTriangles, 4.0 * fTolerance);
             size_t nMissing = 0, nAttributes = 0;
@@ -418,8 +475,14 @@ namespace oracle_test
                         break;
                     }
                 }
-                if (bSame || (!bPlace && bFromModel && InsideConcave(t, sIn.vConcave, fTolerance)))
+                if (bSame)
                     continue;
+                const int nConcave = !bPlace && pConcaveParts ? ConcaveOf(t, sIn.vConcave, fTolerance) : -1;
+                if (nConcave >= 0)
+                {
+                    (*pConcaveParts)[size_t(nConcave)].push_back(&t);
+                    continue;
+                }
                 if (!bPlace && nMissing++ < kListed)
                     vOut.push_back(std::string(pszFrom) + " triangle " + TriangleText(t) + " is not in " + pszIn);
                 if (bPlace && nAttributes++ < kListed)
@@ -496,9 +559,17 @@ namespace oracle_test
         }
     } // namespace
 
-    bool ConvertToModel(const std::string &sDocument, const std::string &sModel, std::string &sOutput)
+    const char *SystemName(ECoordSystem eSystem)
+    {
+        return eSystem == DIRECTX ? "DirectX" : "OpenGL";
+    }
+
+    bool ConvertToModel(const std::string &sDocument, const std::string &sModel, std::string &sOutput,
+                        ECoordSystem eSystem, bool bMatrices)
     {
         collada_test::ResetHub();
+        g_ExportOptions.cS = eSystem;
+        g_ExportOptions.exportMatrices = bMatrices;
         g_ExportOptions.bIndexed = g_ExportOptions.bInterleaved = true;
         g_ExportOptions.exportControllers = g_ExportOptions.exportSkin = true;
         collada_test::ClearConsoleOutput();
@@ -507,8 +578,13 @@ namespace oracle_test
             parser.ParseFile(sDocument.c_str());
         }
         CCollada2MEK converter;
-        const bool bWritten = X2MHub::inst().GetColladaDoc() && converter.GetMEKScene() &&
-                              converter.GetCMEK()->Write(sModel.c_str(), g_ExportOptions, "test");
+        bool bWritten = false;
+        if (X2MHub::inst().GetColladaDoc() && converter.GetMEKScene())
+        {
+            // The model carries the options it was converted with, its coordinate system among them.
+            g_ExportOptions.WriteConfig(nullptr);
+            bWritten = converter.GetCMEK()->Write(sModel.c_str(), g_ExportOptions, "test");
+        }
         sOutput = collada_test::TakeConsoleOutput();
         collada_test::ResetHub();
         return bWritten;
@@ -553,6 +629,17 @@ namespace oracle_test
             s.sFailed = "the model reader refuses " + sPath;
             return false;
         }
+        // The coordinate system the viewer takes from the file's export options; a DirectX file's rotations are
+        // conjugated as the viewer does when it opens one.
+        COptions options;
+        if (!options.ReadConfig(sPath.c_str()))
+        {
+            s.sFailed = "the export options of " + sPath + " cannot be read";
+            return false;
+        }
+        const bool bDirectX = options.cS == DIRECTX;
+        if (bDirectX && model.psFrameCache)
+            MEKInvertQuaternions(&model);
         if (model.psFrameCache)
             model.SetFrame(fFrame);
         for (uint32_t i = 0; i < model.nMeshNodes && i < model.nNodes; ++i)
@@ -599,7 +686,10 @@ namespace oracle_test
             c.fFov = model.GetCamera(vFrom, vTo, vUp, i);
             c.vPos = ToVec3(vFrom);
             c.vDir = Unit(Sub(ToVec3(vTo), ToVec3(vFrom)));
+            // The viewer negates a DirectX camera's up (CScene::GetCamera).
             c.vUp = Unit(ToVec3(vUp));
+            if (bDirectX)
+                c.vUp = {-c.vUp[0], -c.vUp[1], -c.vUp[2]};
             c.fNear = model.psCameras[i].fNearPlane;
             c.fFar = model.psCameras[i].fFarPlane;
             s.vCameras.push_back(c);
@@ -626,6 +716,35 @@ namespace oracle_test
         return true;
     }
 
+    SScene InSystem(const SScene &sDocument, ECoordSystem eSystem)
+    {
+        SScene s = sDocument;
+        if (eSystem != DIRECTX)
+            return s;
+        const auto mirror = [](Vec3 &v) { v[2] = -v[2]; };
+        for (STriangle &t : s.vTriangles)
+            for (int c = 0; c < 3; ++c)
+            {
+                mirror(t.aP[c]);
+                mirror(t.aN[c]);
+            }
+        for (SConcave &c : s.vConcave)
+            for (Vec3 &p : c.vCorners)
+                mirror(p);
+        for (SCamera &c : s.vCameras)
+        {
+            mirror(c.vPos);
+            mirror(c.vDir);
+            mirror(c.vUp);
+        }
+        for (SLight &l : s.vLights)
+        {
+            mirror(l.vPos);
+            mirror(l.vDir);
+        }
+        return s;
+    }
+
     std::vector<std::string> Differences(const SScene &d, const SScene &m, const SCompare &sCompare)
     {
         std::vector<std::string> v;
@@ -644,8 +763,10 @@ namespace oracle_test
                 v.push_back("the model has no normals, though every primitive of the document has them");
             if (bModelNormals && d.bNoNormals)
                 v.push_back("the model has normals, though a primitive of the document has none");
-            CompareTriangles(m, d, "the model's", "the document", fTolerance, true, true, v);
-            CompareTriangles(d, m, "the document's", "the model", fTolerance, true, false, v);
+            std::vector<std::vector<const STriangle *>> vConcaveParts(d.vConcave.size());
+            CompareTriangles(m, d, "the model's", "the document", fTolerance, true, &vConcaveParts, v);
+            CompareTriangles(d, m, "the document's", "the model", fTolerance, true, nullptr, v);
+            CompareConcave(d.vConcave, vConcaveParts, v);
             if (m.vTriangles.size() > d.vTriangles.size() +
                                           [&d]
                                           {

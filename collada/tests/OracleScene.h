@@ -1,7 +1,8 @@
 // A converted document's scene in world space, read two ways for comparison: the model file through the model
-// reader and its scene queries at frame 0, as the viewer reads it; and the document through Debian's
-// python3-collada (tests/oracle/collada_oracle.py), turned into the model's axes by the up-axis rules of the
-// OpenGL coordinate system (Y up as it stands, Z up turned so that Z is up, X up as it stands).
+// reader and its scene queries at frame 0, as the viewer reads it (with its rules for a DirectX file); and the
+// document through Debian's python3-collada (tests/oracle/collada_oracle.py), turned into the model's axes by the
+// up-axis rules of the OpenGL coordinate system (Y up as it stands, Z up turned so that Z is up, X up as it
+// stands), and for a DirectX model mirrored in z.
 #pragma once
 
 #include <array>
@@ -45,12 +46,12 @@ namespace oracle_test
         double fFalloffExponent = 0.0;
     };
 
-    // A polygon that is not convex in its plane (reported by the document's reading only).
+    // A polygon that lies in a plane and is not convex in it (reported by the document's reading only).
     struct SConcave
     {
         int nCorners = 0;
         double fArea = 0.0;
-        Vec3 vMin{}, vMax{};
+        std::vector<Vec3> vCorners; // in order
     };
 
     struct SScene
@@ -68,18 +69,36 @@ namespace oracle_test
         std::vector<std::string> vErrors; // what python-collada skipped
     };
 
-    // Converts the document and writes the model file with the settings the program always uses (indexed,
-    // interleaved, with skins and animation), as it writes a model also after an error; false when no model is
-    // written. sOutput: what the conversion printed. The hub is left reset.
-    bool ConvertToModel(const std::string &sDocument, const std::string &sModel, std::string &sOutput);
+    // The coordinate systems a document is converted for (the option cS).
+    enum ECoordSystem : int
+    {
+        DIRECTX = 1,
+        OPENGL = 2
+    };
+    const ECoordSystem kCoordSystems[] = {OPENGL, DIRECTX};
+    // "OpenGL" or "DirectX".
+    const char *SystemName(ECoordSystem eSystem);
+
+    // Converts the document for the coordinate system and writes the model file with the settings the program
+    // always uses (indexed, interleaved, with skins and animation), with bMatrices its nodes placed by matrices
+    // (-ExportMatrices), as it writes a model also after an error; false when no model is written. sOutput: what
+    // the conversion printed. The hub is left reset.
+    bool ConvertToModel(const std::string &sDocument, const std::string &sModel, std::string &sOutput,
+                        ECoordSystem eSystem = OPENGL, bool bMatrices = false);
 
     // Reads every document with one run of the oracle script: one scene per document, in order. A run that
     // fails gives scenes whose sFailed says why.
     std::vector<SScene> ReadDocuments(const std::vector<std::string> &vDocuments);
 
-    // Reads a model file written for the OpenGL coordinate system at a frame, as the viewer shows it: skinned
-    // corners blended through their bones' matrices now against frame 0; false with sFailed set when it cannot.
+    // Reads a model file at a frame, as the viewer shows it: skinned corners blended through their bones'
+    // matrices now against frame 0; in a DirectX file (the coordinate system of its export options) every rotation
+    // conjugated and each camera's up negated, as the viewer takes them. False with sFailed set when it cannot.
     bool ReadModel(const std::string &sPath, SScene &sScene, float fFrame = 0.0f);
+
+    // The document's scene as a model of the coordinate system holds it: for DirectX every place, normal and
+    // direction mirrored in z (the viewer draws such a model through a left-handed view, which mirrors it back),
+    // each triangle's corners in their order.
+    SScene InSystem(const SScene &sDocument, ECoordSystem eSystem);
 
     // What to leave out of a comparison, each with the reason the caller documents.
     struct SCompare
@@ -92,7 +111,8 @@ namespace oracle_test
     // The differences between the document's reading and the model's, one line each (empty: the same scene).
     // Triangles: every model triangle at the place of a document triangle, with its winding, unit normals and
     // texture coordinates, and every document triangle at the place of a model triangle (repeats aside); a model
-    // triangle at no document triangle's place is allowed only inside the bounds of a concave polygon.
+    // triangle at no document triangle's place is allowed only with three corners of one concave polygon, and the
+    // triangles of each concave polygon turn as it does (about its Newell normal) and cover its area within 1 %.
     // Cameras and lights: each perspective camera and each light of the document matched by one of the model,
     // none left over. Places are compared within 1e-4 of the scene's size.
     std::vector<std::string> Differences(const SScene &sDocument, const SScene &sModel, const SCompare &sCompare = {});

@@ -1,8 +1,9 @@
-// Small documents of instances, instanced nodes, static rotations and lookat, converted and written as the program
-// does and read back as the viewer reads the model file: every triangle, camera and light where python3-collada puts them, and
-// where the case's own figures put them.
+// Small documents of instances, instanced nodes, static rotations and lookat, converted for OpenGL and for DirectX
+// and written as the program does, and read back as the viewer reads the model file: every triangle, camera and light
+// where python3-collada puts them (mirrored in z for DirectX), and where the case's own figures put them.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,8 +41,17 @@ namespace
                "-n\" offset=\"1\"/><p>0 0 1 0 2 0</p></triangles></mesh></geometry>";
     }
 
+    // The concave quad (0, 0) (2, 1) (4, 0) (2, 4) of area 6 in the XY plane, facing +Z, as a polylist.
+    const std::string kConcaveQuad =
+        "<geometry id=\"quad\"><mesh><source id=\"quad-p\"><float_array id=\"quad-pa\" count=\"12\">0 0 0 2 1 0 4 0 0 "
+        "2 4 0</float_array><technique_common><accessor source=\"#quad-pa\" count=\"4\" stride=\"3\"><param "
+        "name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" type=\"float\"/></accessor>"
+        "</technique_common></source><vertices id=\"quad-v\"><input semantic=\"POSITION\" source=\"#quad-p\"/>"
+        "</vertices><polylist count=\"1\"><input semantic=\"VERTEX\" source=\"#quad-v\" offset=\"0\"/><vcount>4"
+        "</vcount><p>0 1 2 3</p></polylist></mesh></geometry>";
+
     const std::string kLibraries =
-        "<library_geometries>" + Triangle("tri", 0.5f) + Triangle("small", 0.25f) +
+        "<library_geometries>" + Triangle("tri", 0.5f) + Triangle("small", 0.25f) + kConcaveQuad +
         "</library_geometries>"
         "<library_cameras><camera id=\"cam\"><optics><technique_common><perspective><yfov>40</yfov>"
         "<znear>0.5</znear><zfar>200</zfar></perspective></technique_common></optics></camera></library_cameras>"
@@ -49,16 +59,23 @@ namespace
         "</point></technique_common></light><light id=\"spot\"><technique_common><spot><color>0.5 1 1</color>"
         "<falloff_angle>40</falloff_angle></spot></technique_common></light></library_lights>";
 
-    // A document of the libraries above, the library nodes, further libraries and the visual scene's nodes.
+    // A document of the libraries above, the library nodes, further libraries and the visual scene's nodes; without
+    // an asset (Y up, the schema's default) when sUp is empty.
     std::string Doc(const std::string &sUp, const std::string &sLibraryNodes, const std::string &sScene,
                     const std::string &sMoreLibraries = "")
     {
-        return collada_test::Document(
+        std::string s = collada_test::Document(
             kLibraries + (sLibraryNodes.empty() ? "" : "<library_nodes>" + sLibraryNodes + "</library_nodes>") +
                 sMoreLibraries + "<library_visual_scenes><visual_scene id=\"vs\">" + sScene +
                 "</visual_scene></library_visual_scenes>"
                 "<scene><instance_visual_scene url=\"#vs\"/></scene>",
-            sUp);
+            sUp.empty() ? "Y_UP" : sUp);
+        if (sUp.empty())
+        {
+            const size_t nAsset = s.find("<asset>"), nEnd = s.find("</asset>") + strlen("</asset>");
+            s.erase(nAsset, nEnd - nAsset);
+        }
+        return s;
     }
 
     // Channels, each a target ("node/sid.member") with its values at 0, 1, 2... s: the library_animations.
@@ -93,6 +110,32 @@ namespace
                 "-ip\"/></sampler><channel source=\"#" + s + "-s\" target=\"" + vChannels[i].first + "\"/></animation>";
         }
         return sOut + "</library_animations>";
+    }
+
+    // A channel of matrices (16 values each, row by row) at 0, 1, 2... s.
+    std::string MatrixAnimation(const std::string &sTarget, const std::vector<std::vector<float>> &vMatrices)
+    {
+        std::string sTimes, sValues, sInterpolations;
+        for (size_t k = 0; k < vMatrices.size(); ++k)
+        {
+            sTimes += std::to_string(k) + " ";
+            for (float f : vMatrices[k])
+                sValues += std::to_string(f) + " ";
+            sInterpolations += "LINEAR ";
+        }
+        const std::string n = std::to_string(vMatrices.size()), n16 = std::to_string(16 * vMatrices.size());
+        return "<library_animations><animation id=\"m\"><source id=\"m-in\"><float_array id=\"m-ina\" count=\"" + n +
+               "\">" + sTimes + "</float_array><technique_common><accessor source=\"#m-ina\" count=\"" + n +
+               "\"><param name=\"TIME\" type=\"float\"/></accessor></technique_common></source><source "
+               "id=\"m-out\"><float_array id=\"m-outa\" count=\"" +
+               n16 + "\">" + sValues + "</float_array><technique_common><accessor source=\"#m-outa\" count=\"" + n +
+               "\" stride=\"16\"><param name=\"TRANSFORM\" type=\"float4x4\"/></accessor></technique_common></source>"
+               "<source id=\"m-ip\"><Name_array id=\"m-ipa\" count=\"" +
+               n + "\">" + sInterpolations + "</Name_array><technique_common><accessor source=\"#m-ipa\" count=\"" + n +
+               "\"><param name=\"INTERPOLATION\" type=\"Name\"/></accessor></technique_common></source><sampler "
+               "id=\"m-s\"><input semantic=\"INPUT\" source=\"#m-in\"/><input semantic=\"OUTPUT\" source=\"#m-out\"/>"
+               "<input semantic=\"INTERPOLATION\" source=\"#m-ip\"/></sampler><channel source=\"#m-s\" target=\"" +
+               sTarget + "\"/></animation></library_animations>";
     }
 
     // An animation of the node's rotate about X (by the target's name; the rotate has no sid): the angle at 0 s
@@ -318,6 +361,32 @@ namespace
                  ExpectNear(s.vLights[0].vPos, {2, 3, 10}, "light position");
                  ExpectNear(s.vLights[0].vDir, vLook, "light direction");
              }},
+            // Lights and cameras shine and look along the document's -Z in every up axis, also where the model keeps
+            // the document's axes (X up) or the document has no asset (Y up).
+            {"camera_and_light_x_up",
+             Doc("X_UP", "", "<node id=\"n\">" + kPlace + kCamera + kSpot + "</node>"),
+             0,
+             1,
+             1,
+             {},
+             none},
+            {"camera_light_and_geometry_without_asset",
+             Doc("", "",
+                 "<node id=\"n\">" + kPlace + kCamera + kSpot + "</node><node id=\"m\">" + kPlace + kGeometry +
+                     "</node>"),
+             1,
+             1,
+             1,
+             {},
+             none},
+            // Its triangles cover the quad, wound as the quad, where python-collada puts the quad.
+            {"concave_quad_turned",
+             Doc("Z_UP", "", "<node id=\"n\">" + kPlace + "<instance_geometry url=\"#quad\"/></node>"),
+             2,
+             0,
+             0,
+             {},
+             none},
             {"lookat_z_up",
              Doc("Z_UP", "", "<node id=\"eye\"><lookat>2 3 10 0 0 0 0 0 1</lookat>" + kCamera + "</node>"), 0, 1, 0,
              kNoCameraOrLight,
@@ -494,6 +563,17 @@ namespace
              1,
              {},
              none},
+            // A node turned below a parent scaled unevenly: the model composes the two as the document does.
+            {"turned_below_a_non_uniform_scale",
+             Doc("Y_UP", "",
+                 "<node id=\"p\"><scale>1 2 3</scale><node id=\"n\"><rotate>0 0 1 45</rotate><rotate>1 0 0 "
+                 "30</rotate>" +
+                     kGeometry + "</node></node>"),
+             1,
+             0,
+             0,
+             {},
+             none},
             {"joint_rotated_x_then_y_z_up",
              Doc("Z_UP", "",
                  "<node id=\"j\" name=\"j\" type=\"JOINT\">" + kXThenY +
@@ -519,7 +599,37 @@ namespace
             };
         };
         const Channels kAnimatedX = {{"n/rx.ANGLE", {0.0f, 50.0f, 120.0f}}};
+        // A camera and a light placed by an animated matrix: a translate and a turn about X, row by row.
+        const auto matrixAt = [](float fDegrees)
+        {
+            const double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+            const float c = float(std::cos(fDegrees * kRadiansPerDegree)),
+                        s = float(std::sin(fDegrees * kRadiansPerDegree));
+            return std::vector<float>{1, 0, 0, 1, 0, c, -s, 2, 0, s, c, 3, 0, 0, 0, 1};
+        };
+        const auto matrixNode = [](const std::vector<float> &v)
+        {
+            std::string sValues;
+            for (float f : v)
+                sValues += Number(f) + " ";
+            return "<node id=\"n\" name=\"n\"><matrix sid=\"transform\">" + sValues + "</matrix>" + kCamera + kSpot +
+                   "</node>";
+        };
+        SAnimatedCase matrixCase{
+            {"animated_matrix_of_a_camera_and_light",
+             Doc("Y_UP", "", matrixNode(matrixAt(10.0f)),
+                 MatrixAnimation("n/transform", {matrixAt(10.0f), matrixAt(50.0f), matrixAt(120.0f)})),
+             0,
+             1,
+             1,
+             {},
+             [](const SScene &) {}},
+            {}};
+        const float afAngles[] = {10.0f, 50.0f, 120.0f};
+        for (size_t f = 0; f < 3; ++f)
+            matrixCase.vPoses.push_back({float(f), Doc("Y_UP", "", matrixNode(matrixAt(afAngles[f])))});
         return {
+            matrixCase,
             Animated("animated_x_then_y", "Y_UP", kAnimatedX, animatedXThenY(kGeometry), 1, 0, 0),
             Animated("animated_x_then_y_z_up", "Z_UP", kAnimatedX, animatedXThenY(kGeometry), 1, 0, 0),
             Animated("animated_spot_light_x_then_y", "Y_UP", kAnimatedX, animatedXThenY(kSpot), 0, 0, 1),
@@ -555,6 +665,29 @@ namespace
                            "</node></node>";
                 },
                 1, 1, 0),
+            // Frames sampled by the targets' names: rotates about Z, Y and X by sid, and a rotate without sid (the
+            // frame's rotation the named angle alone).
+            Animated(
+                "animated_camera_and_light_z_y_x", "Y_UP",
+                {{"n/rotateZ.ANGLE", {10.0f, 40.0f, 70.0f}},
+                 {"n/rotateY.ANGLE", {20.0f, 50.0f, -30.0f}},
+                 {"n/rotateX.ANGLE", {30.0f, 60.0f, 100.0f}}},
+                [](const std::vector<float> &v, bool)
+                {
+                    return "<node id=\"n\" name=\"n\"><translate>1 2 3</translate><rotate sid=\"rotateZ\">0 0 1 " +
+                           Number(v[0]) + "</rotate><rotate sid=\"rotateY\">0 1 0 " + Number(v[1]) +
+                           "</rotate><rotate sid=\"rotateX\">1 0 0 " + Number(v[2]) + "</rotate>" + kCamera + kSpot +
+                           "</node>";
+                },
+                0, 1, 1),
+            Animated(
+                "animated_camera_and_light_by_name", "Y_UP", {{"n/rotateX.ANGLE", {10.0f, 50.0f, 120.0f}}},
+                [](const std::vector<float> &v, bool)
+                {
+                    return "<node id=\"n\" name=\"n\"><translate>1 2 3</translate><rotate>1 0 0 " + Number(v[0]) +
+                           "</rotate>" + kCamera + kSpot + "</node>";
+                },
+                0, 1, 1),
             // The skin's triangle follows its joint as a triangle below the joint would; the joint's animated angle
             // turns after its static one.
             Animated(
@@ -578,8 +711,8 @@ namespace
 
 TEST(SceneCases, instances_and_transforms_are_where_python_collada_puts_them)
 {
-    // Each row with its frames: frame 0 compared with python-collada's reading of the row's own document, or
-    // every frame of an animated row with the document posed at it.
+    // Each row in each conversion with its frames: frame 0 compared with python-collada's reading of the row's own
+    // document, or every frame of an animated row with the document posed at it.
     std::vector<SAnimatedCase> vCases;
     for (std::vector<SCase> v : {Cases(), OrderCases()})
         for (SCase &c : v)
@@ -599,28 +732,45 @@ TEST(SceneCases, instances_and_transforms_are_where_python_collada_puts_them)
         }
     }
     const std::vector<SScene> vOracle = oracle_test::ReadDocuments(vRead);
+    // Nodes placed by keys in both systems, and by matrices in DirectX, where the model keeps its rotations
+    // conjugated and its matrices as they place the node.
+    const std::pair<oracle_test::ECoordSystem, bool> kConversions[] = {
+        {oracle_test::OPENGL, false}, {oracle_test::DIRECTX, false}, {oracle_test::DIRECTX, true}};
     size_t nRead = 0;
     for (const SAnimatedCase &a : vCases)
     {
         const SCase &c = a.sCase;
-        SCOPED_TRACE(c.pszName);
-        const std::string sStem = dir / c.pszName;
-        std::string sOutput;
-        EXPECT_TRUE(oracle_test::ConvertToModel(sStem + ".dae", sStem + ".mek", sOutput)) << sOutput;
-        EXPECT_EQ(sOutput.find("Error:"), std::string::npos) << sOutput;
-        for (const auto &frame : a.vPoses)
+        const size_t nFirstRead = nRead;
+        nRead += a.vPoses.size();
+        for (const auto &conversion : kConversions)
         {
-            SCOPED_TRACE("frame " + std::to_string(frame.first));
-            SScene sModelScene;
-            ASSERT_TRUE(oracle_test::ReadModel(sStem + ".mek", sModelScene, frame.first)) << sModelScene.sFailed;
-            EXPECT_EQ(sModelScene.vTriangles.size(), c.nTriangles);
-            EXPECT_EQ(sModelScene.vCameras.size(), c.nCameras);
-            EXPECT_EQ(sModelScene.vLights.size(), c.nLights);
-            std::string sLines;
-            for (const std::string &s : oracle_test::Differences(vOracle[nRead++], sModelScene, c.sCompare))
-                sLines += "  " + s + "\n";
-            EXPECT_TRUE(sLines.empty()) << sLines;
-            c.check(sModelScene);
+            const oracle_test::ECoordSystem eSystem = conversion.first;
+            const bool bMatrices = conversion.second;
+            const std::string sSystem =
+                std::string(oracle_test::SystemName(eSystem)) + (bMatrices ? " with matrices" : "");
+            SCOPED_TRACE(std::string(c.pszName) + " " + sSystem);
+            const std::string sStem = dir / c.pszName;
+            const std::string sModel = sStem + "-" + sSystem + ".mek";
+            std::string sOutput;
+            EXPECT_TRUE(oracle_test::ConvertToModel(sStem + ".dae", sModel, sOutput, eSystem, bMatrices)) << sOutput;
+            EXPECT_EQ(sOutput.find("Error:"), std::string::npos) << sOutput;
+            for (size_t f = 0; f < a.vPoses.size(); ++f)
+            {
+                const float fFrame = a.vPoses[f].first;
+                SCOPED_TRACE("frame " + std::to_string(fFrame));
+                SScene sModelScene;
+                ASSERT_TRUE(oracle_test::ReadModel(sModel, sModelScene, fFrame)) << sModelScene.sFailed;
+                EXPECT_EQ(sModelScene.vTriangles.size(), c.nTriangles);
+                EXPECT_EQ(sModelScene.vCameras.size(), c.nCameras);
+                EXPECT_EQ(sModelScene.vLights.size(), c.nLights);
+                std::string sLines;
+                for (const std::string &s : oracle_test::Differences(
+                         oracle_test::InSystem(vOracle[nFirstRead + f], eSystem), sModelScene, c.sCompare))
+                    sLines += "  " + s + "\n";
+                EXPECT_TRUE(sLines.empty()) << sLines;
+                // The case's own figures are OpenGL's: a DirectX model mirrored back.
+                c.check(oracle_test::InSystem(sModelScene, eSystem));
+            }
         }
     }
 }
@@ -659,4 +809,72 @@ TEST(SceneCases, an_instanced_copy_keeps_the_animation_of_its_node)
     const SMEKNode *pCopy = vOrig[0]->nParent >= 0 ? vOrig[0] : vOrig[1];
     ASSERT_GE(pCopy->nParent, 0);
     EXPECT_STREQ(model.psNodes[pCopy->nParent].pszNodeName, "holder");
+}
+
+// A node's transform that shears it (a scale along axes it turns, a matrix whose axes are not at right angles) is
+// one the model cannot hold: the warning names the node, static or animated from a frame on. Transforms that only
+// look alike, and a shear made by a parent's scale (the model composes parent and child as the document does), say
+// nothing.
+TEST(SceneCases, a_shear_the_model_cannot_hold_is_named_in_a_warning)
+{
+    const std::vector<float> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::vector<float> kSheared = {1, 0.5f, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const std::string kStatic = "Warning: Node \"n\": its transform holds a shear (a scale along axes it turns), which "
+                                "the model cannot keep; the node is placed by scale, rotation and translation without "
+                                "it.\n";
+    const std::string kFromFrame1 = "Warning: Node \"n\": its animated transform holds a shear from frame 1, which the "
+                                    "model cannot keep; those frames are placed by scale, rotation and translation "
+                                    "without it.\n";
+    struct SShearCase
+    {
+        const char *pszName;
+        std::string sScene, sAnimations;
+        std::string sSaid; // the warning, empty for none
+    } const vCases[] = {
+        {"scale_after_a_rotate", "<node id=\"n\"><scale>1 2 3</scale><rotate>0 0 1 45</rotate>" + kGeometry + "</node>",
+         "", kStatic},
+        {"sheared_matrix", "<node id=\"n\"><matrix>1 0.5 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>" + kGeometry + "</node>",
+         "", kStatic},
+        {"sheared_light",
+         "<node id=\"n\"><translate>1 2 3</translate><scale>1 1 2</scale><rotate>1 0 0 30</rotate>" + kSpot + "</node>",
+         "", kStatic},
+        {"scale_before_a_rotate",
+         "<node id=\"n\"><rotate>0 0 1 45</rotate><scale>1 2 3</scale>" + kGeometry + "</node>", "", ""},
+        {"uniform_scale_after_a_rotate",
+         "<node id=\"n\"><scale>2 2 2</scale><rotate>0 0 1 45</rotate>" + kGeometry + "</node>", "", ""},
+        {"scale_after_a_quarter_turn",
+         "<node id=\"n\"><scale>1 2 3</scale><rotate>0 0 1 90</rotate>" + kGeometry + "</node>", "", ""},
+        {"scale_of_a_parent",
+         "<node id=\"p\"><scale>1 2 3</scale><node id=\"n\"><rotate>0 0 1 45</rotate>" + kGeometry + "</node></node>",
+         "", ""},
+        {"animated_scale_after_a_rotate",
+         "<node id=\"n\" name=\"n\"><scale sid=\"s\">1 1 1</scale><rotate>0 0 1 45</rotate>" + kGeometry + "</node>",
+         Animations({{"n/s.X", {1.0f, 2.0f, 2.0f}}}), kFromFrame1},
+        {"animated_matrix",
+         "<node id=\"n\" name=\"n\"><matrix sid=\"transform\">1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</matrix>" + kGeometry +
+             "</node>",
+         MatrixAnimation("n/transform", {kIdentity, kSheared, kSheared}), kFromFrame1},
+    };
+    const yol_test::CScratchDir dir;
+    for (const SShearCase &c : vCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const std::string sDocument = dir / (std::string(c.pszName) + ".dae");
+        ASSERT_TRUE(yol_test::WriteFileBytes(sDocument, Doc("Y_UP", "", c.sScene, c.sAnimations)));
+        std::string sOutput;
+        ASSERT_TRUE(oracle_test::ConvertToModel(sDocument, dir / (std::string(c.pszName) + ".mek"), sOutput))
+            << sOutput;
+        // The document's name may hold the word: the warning's own words are counted.
+        const char *const kShearWords = "holds a shear";
+        if (c.sSaid.empty())
+        {
+            EXPECT_EQ(sOutput.find(kShearWords), std::string::npos) << sOutput;
+        }
+        else
+        {
+            EXPECT_NE(sOutput.find(c.sSaid), std::string::npos) << sOutput;
+            // Once for the node.
+            EXPECT_EQ(sOutput.find(kShearWords), sOutput.rfind(kShearWords)) << sOutput;
+        }
+    }
 }

@@ -282,7 +282,7 @@ TEST_F(Transforms, joint_rotations_read_as_node_rotations_in_every_up_axis)
     }
 }
 
-TEST_F(Transforms, camera_fix_up_for_code_one_acts_before_the_rotations)
+TEST_F(Transforms, camera_quarter_turn_acts_before_the_rotations_where_the_model_keeps_the_documents_y)
 {
     const std::string sScene = "<library_cameras><camera id=\"c\"><optics><technique_common><perspective>"
                                "<yfov>45</yfov></perspective></technique_common></optics></camera></library_cameras>"
@@ -316,9 +316,16 @@ TEST_F(Transforms, camera_fix_up_for_code_one_acts_before_the_rotations)
         EXPECT_NEAR((&vUp.x)[i], afUp[i], 1e-5f) << i;
     }
 
+    // DirectX mirrors the model, its cameras turned as OpenGL's are.
     g_ExportOptions.cS = 1;
     X2MHub::inst().CalcSystemConversion(g_ExportOptions);
     ASSERT_EQ(X2MHub::inst().GetSystemConversion(), 2);
+    ExpectMatrixNear(NodeById(pDoc, "a")->GetTransformation(false), T * Ry * R90);
+    // Z up: the model's Y is the document's Z, which turns the camera already.
+    pDoc = ParseText(Document(sScene, "Z_UP"));
+    ASSERT_NE(pDoc, nullptr);
+    X2MHub::inst().CalcSystemConversion(g_ExportOptions);
+    ASSERT_EQ(X2MHub::inst().GetSystemConversion(), 4);
     ExpectMatrixNear(NodeById(pDoc, "a")->GetTransformation(false), T * Ry);
 }
 
@@ -343,12 +350,15 @@ TEST_F(Transforms, system_conversion_code_and_space_conversion_table)
         int cS;
         int nCode;
     } const codes[] = {
-        {"X_UP", 2, 0}, {"X_UP", 1, 0}, {"X_UP", 0, 0}, {"Y_UP", 2, 1}, {"Y_UP", 1, 2},
-        {"Y_UP", 0, 2}, {"Z_UP", 2, 3}, {"Z_UP", 1, 4}, {"Z_UP", 0, 3},
+        {"X_UP", 2, 0}, {"X_UP", 1, 2}, {"X_UP", 0, 0}, {"Y_UP", 2, 1}, {"Y_UP", 1, 2}, {"Y_UP", 0, 2},
+        {"Z_UP", 2, 3}, {"Z_UP", 1, 4}, {"Z_UP", 0, 3}, {"", 2, 1},     {"", 1, 2},     {"", 0, 2},
     };
     for (const CodeCase &c : codes)
     {
-        ParseText(Document("", c.pszUp));
+        // An empty up axis: a document without asset, Y up by the schema.
+        ParseText(*c.pszUp ? Document("", c.pszUp)
+                           : "<?xml version=\"1.0\"?>\n<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+                             "version=\"1.4.1\"/>\n");
         X2MOptions options;
         options.cS = c.cS;
         X2MHub::inst().CalcSystemConversion(options);

@@ -14,8 +14,10 @@ instance_node through the node it names):
               coordinate sets, 9 coordinates of its corners, 9 of their unit normals (when it has them), and
               6 per set of their texture coordinates; polygons are fanned from their first corner, as
               python-collada triangulates them
-  concave     polygons that are not convex in their plane, each {"corners", "area", "min", "max"}: a fan is
-              not their surface, so their triangles are not listed
+  concave     polygons that lie in a plane and are not convex in it, each {"corners": their count, "area",
+              "points": their places, 3 numbers a corner, in order}: a fan is not their surface, so their
+              triangles are not listed. A polygon with a corner off its plane by more than 1 % of its extent
+              has no plane; it is listed as its fan, which is how the converter splits it too (README).
   degenerate  the count of triangles with two corners at one place (not listed)
   no_normals  whether some primitive has no normals
   cameras     {"kind": "perspective" or "orthographic", "name", "position", "direction", "up",
@@ -52,6 +54,8 @@ _IGNORED = [DaeUnsupportedError, DaeBrokenRefError, DaeIncompleteError, DaeMalfo
 
 # Relative size below which a triangle's corners count as one place, and a polygon's turn as straight.
 _DEGENERATE = 1e-7
+# The fraction of a polygon's extent by which a corner may stand off its plane.
+_WARPED = 0.01
 
 
 def _patch():
@@ -121,6 +125,15 @@ def _is_convex(points, size):
     return True
 
 
+def _is_warped(points):
+    """Whether a corner stands off the plane through the corners' centre with Newell's normal by more than
+    _WARPED of the polygon's extent."""
+    normal = _normalised(_polygon_normal(points))
+    centre = points.mean(axis=0)
+    extent = float(numpy.max(points.max(axis=0) - points.min(axis=0)))
+    return max(abs(float(numpy.dot(p - centre, normal))) for p in points) > _WARPED * extent
+
+
 class _Reader:
     def __init__(self):
         self.triangles = []
@@ -148,9 +161,9 @@ class _Reader:
             normals = numpy.array([_normalised(n) for n in normals])
         uvs = [numpy.asarray(t, dtype=numpy.float64)[:, :2] for t in shape.texcoords]
         size = max(1.0, float(numpy.max(numpy.abs(points))))
-        if len(points) > 3 and not _is_convex(points, size):
+        if len(points) > 3 and not _is_convex(points, size) and not _is_warped(points):
             self.concave.append({'corners': len(points), 'area': float(numpy.linalg.norm(_polygon_normal(points))) / 2,
-                                 'min': _floats(points.min(axis=0)), 'max': _floats(points.max(axis=0))})
+                                 'points': _floats(points)})
             return
         for k in range(1, len(points) - 1):
             corners = [0, k, k + 1]
