@@ -51,6 +51,21 @@ namespace
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
 
+    // In a forked caller: runs the program, hands its output to nReport once a whole line has come, and ends the
+    // caller when the program ends (status 3; 2 when the report cannot be written).
+    [[noreturn]] void RunAndReportFirstLine(const SChildRequest &request, int nReport)
+    {
+        std::string sOutput;
+        RunChild(request,
+                 [&](const char *p, std::size_t n)
+                 {
+                     sOutput.append(p, n);
+                     if (sOutput.find('\n') != std::string::npos && write(nReport, sOutput.data(), sOutput.size()) < 0)
+                         _exit(2);
+                 });
+        _exit(3);
+    }
+
     double CpuSeconds()
     {
         rusage usage{};
@@ -269,16 +284,7 @@ TEST(ChildProcess, ACallerEndedByASignalTakesTheProgramsGroupWithIt)
             SChildRequest request;
             request.vArgs = {"sh", "-c", "sleep 1000 & echo $$ $!; wait"};
             request.bOwnProcessGroup = true;
-            std::string sOutput;
-            RunChild(request,
-                     [&](const char *p, std::size_t n)
-                     {
-                         sOutput.append(p, n);
-                         if (sOutput.find('\n') != std::string::npos &&
-                             write(aReport[1], sOutput.data(), sOutput.size()) < 0)
-                             _exit(2);
-                     });
-            _exit(3);
+            RunAndReportFirstLine(request, aReport[1]);
         }
         close(aReport[1]);
         char ac[64] = {};
@@ -407,16 +413,7 @@ TEST(ChildProcess, ACallerKilledOutrightEndsItsProgram)
                          "TERM"};
         request.bOwnProcessGroup = true;
         request.bEndWithCaller = true;
-        std::string sOutput;
-        RunChild(request,
-                 [&](const char *p, std::size_t n)
-                 {
-                     sOutput.append(p, n);
-                     if (sOutput.find('\n') != std::string::npos &&
-                         write(aReport[1], sOutput.data(), sOutput.size()) < 0)
-                         _exit(2);
-                 });
-        _exit(3);
+        RunAndReportFirstLine(request, aReport[1]);
     }
     close(aReport[1]);
     char ac[32] = {};
