@@ -432,6 +432,7 @@ TEST(ChildProcess, ACallerKilledOutrightEndsItsProgram)
     const bool bEnded = watch.Ends();
     EXPECT_TRUE(bEnded) << "the program outlived its caller";
     EXPECT_EQ("TERM\n", yol_test::ReadFileBytes(sSeen));
-    if (!bEnded)
-        kill(-program, SIGKILL); // the program and its sleep
+    // The program's sleep too: the shell's kill can reach it before it has put the shell's trap aside, and a sleep
+    // left behind would hold the test's output open.
+    kill(-program, SIGKILL);
 }
