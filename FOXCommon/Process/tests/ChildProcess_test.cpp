@@ -51,19 +51,35 @@ namespace
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
 
-    // In a forked caller: runs the program, hands its output to nReport once a whole line has come, and ends the
-    // caller when the program ends (status 3; 2 when the report cannot be written).
-    [[noreturn]] void RunAndReportFirstLine(const SChildRequest &request, int nReport)
+    // Runs the program from a forked caller that has the suite's signal handlers and ends when the program ends
+    // (status 3; 2 when its report cannot be written). Returns the program's output once a whole line has come
+    // (empty when none came), and the caller's id (-1 when it could not be started).
+    std::string StartInACaller(const SChildRequest &request, pid_t &caller)
     {
-        std::string sOutput;
-        RunChild(request,
-                 [&](const char *p, std::size_t n)
-                 {
-                     sOutput.append(p, n);
-                     if (sOutput.find('\n') != std::string::npos && write(nReport, sOutput.data(), sOutput.size()) < 0)
-                         _exit(2);
-                 });
-        _exit(3);
+        caller = -1;
+        int aReport[2];
+        if (pipe2(aReport, O_CLOEXEC) != 0)
+            return "";
+        caller = fork();
+        if (caller == 0)
+        {
+            YOLTHandleSignals();
+            std::string sOutput;
+            RunChild(request,
+                     [&](const char *p, std::size_t n)
+                     {
+                         sOutput.append(p, n);
+                         if (sOutput.find('\n') != std::string::npos &&
+                             write(aReport[1], sOutput.data(), sOutput.size()) < 0)
+                             _exit(2);
+                     });
+            _exit(3);
+        }
+        close(aReport[1]);
+        char ac[64] = {};
+        const ssize_t nRead = caller > 0 ? read(aReport[0], ac, sizeof(ac) - 1) : -1;
+        close(aReport[0]);
+        return nRead > 0 ? std::string(ac, std::size_t(nRead)) : std::string();
     }
 
     double CpuSeconds()
@@ -274,25 +290,15 @@ TEST(ChildProcess, ACallerEndedByASignalTakesTheProgramsGroupWithIt)
 {
     for (const int nSignal : {SIGTERM, SIGINT, SIGHUP})
     {
-        int aReport[2];
-        ASSERT_EQ(0, pipe2(aReport, O_CLOEXEC));
-        const pid_t caller = fork();
-        ASSERT_GE(caller, 0);
-        if (caller == 0)
-        {
-            YOLTHandleSignals();
-            SChildRequest request;
-            request.vArgs = {"sh", "-c", "sleep 1000 & echo $$ $!; wait"};
-            request.bOwnProcessGroup = true;
-            RunAndReportFirstLine(request, aReport[1]);
-        }
-        close(aReport[1]);
-        char ac[64] = {};
-        const ssize_t nRead = read(aReport[0], ac, sizeof(ac) - 1);
-        close(aReport[0]);
-        ASSERT_GT(nRead, 0);
+        SChildRequest request;
+        request.vArgs = {"sh", "-c", "sleep 1000 & echo $$ $!; wait"};
+        request.bOwnProcessGroup = true;
+        pid_t caller = -1;
+        const std::string sLine = StartInACaller(request, caller);
+        ASSERT_GT(caller, 0);
+        ASSERT_FALSE(sLine.empty());
         pid_t program = 0, helper = 0;
-        std::istringstream(ac) >> program >> helper;
+        std::istringstream(sLine) >> program >> helper;
         ASSERT_GT(program, 0);
         ASSERT_GT(helper, 0);
         kill(caller, nSignal);
@@ -401,26 +407,16 @@ TEST(ChildProcess, ACallerKilledOutrightEndsItsProgram)
 {
     yol_test::CScratchDir dir;
     const std::string sSeen = dir / "seen";
-    int aReport[2];
-    ASSERT_EQ(0, pipe2(aReport, O_CLOEXEC));
-    const pid_t caller = fork();
-    ASSERT_GE(caller, 0);
-    if (caller == 0)
-    {
-        YOLTHandleSignals();
-        SChildRequest request;
-        request.vArgs = {"sh", "-c", "trap 'echo $1 >\"$0\"; kill $!; exit 0' TERM; sleep 1000 & echo $$; wait", sSeen,
-                         "TERM"};
-        request.bOwnProcessGroup = true;
-        request.bEndWithCaller = true;
-        RunAndReportFirstLine(request, aReport[1]);
-    }
-    close(aReport[1]);
-    char ac[32] = {};
-    const ssize_t nRead = read(aReport[0], ac, sizeof(ac) - 1);
-    close(aReport[0]);
-    ASSERT_GT(nRead, 0);
-    const pid_t program = pid_t(std::atol(ac));
+    SChildRequest request;
+    request.vArgs = {"sh", "-c", "trap 'echo $1 >\"$0\"; kill $!; exit 0' TERM; sleep 1000 & echo $$; wait", sSeen,
+                     "TERM"};
+    request.bOwnProcessGroup = true;
+    request.bEndWithCaller = true;
+    pid_t caller = -1;
+    const std::string sLine = StartInACaller(request, caller);
+    ASSERT_GT(caller, 0);
+    ASSERT_FALSE(sLine.empty());
+    const pid_t program = pid_t(std::atol(sLine.c_str()));
     ASSERT_GT(program, 0);
     const yol_test::CProcessWatch watch(program);
     ASSERT_TRUE(watch.Watching()) << "no pidfd: " << strerror(errno);
