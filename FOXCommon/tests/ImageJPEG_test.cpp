@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "ImageFile.h"
@@ -18,7 +20,8 @@ namespace
     const char *const kPhotograph = "/usr/share/doc/opencv-doc/examples/data/baboon.jpg";
     const int kWidth = 48, kHeight = 32;
 
-    // The crop of the photograph at its top left, or nothing when opencv-doc is not installed.
+    // The crop of the photograph at its top left, or nothing when opencv-doc is not installed or the photograph
+    // does not read (the test then fails).
     std::vector<FXColor> PhotographCrop()
     {
         CImagePixels photo;
@@ -73,9 +76,10 @@ namespace
 
     TEST(ImageJPEGTest, AFileEndsWholeOrCutShortOrDamagedAsItsScansSay)
     {
-        const std::vector<FXColor> vCrop = PhotographCrop();
-        if (vCrop.empty())
+        if (access(kPhotograph, R_OK) != 0)
             GTEST_SKIP() << "opencv-doc's photographs are not installed";
+        const std::vector<FXColor> vCrop = PhotographCrop();
+        ASSERT_FALSE(vCrop.empty()) << kPhotograph << " does not read as a photograph of at least 48 x 32";
         const Bytes vBaseline = Encoded(vCrop, false, 0), vProgressive = Encoded(vCrop, true, 0),
                     vRestarts = Encoded(vCrop, false, 1);
         const std::vector<size_t> vScans = Markers(vProgressive, 0xDA, 0xDA), vRST = Markers(vRestarts, 0xD0, 0xD7);

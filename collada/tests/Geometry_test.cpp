@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -556,7 +558,7 @@ TEST_F(Geometry, a_ring_of_66_corners_becomes_its_own_surface)
 namespace
 {
     // The polygons of every primitive of each document as Debian's python3-collada reads them (one reader run for
-    // all), each a list of positions; false when the reader cannot be run.
+    // all), each a list of positions; false when the reader fails.
     bool OraclePolygons(const std::vector<std::string> &vPaths, std::vector<std::vector<std::vector<YOLTVECTOR3f>>> &v)
     {
         const char *pszScript =
@@ -628,9 +630,11 @@ TEST_F(Geometry, concave_polygons_cover_what_an_independent_reader_reads)
         vPaths.push_back(dir.Path("doc" + std::to_string(i) + ".dae"));
         ASSERT_TRUE(yol_test::WriteFileBytes(vPaths.back(), vDocuments[i].second));
     }
-    std::vector<std::vector<std::vector<YOLTVECTOR3f>>> vRead;
-    if (!OraclePolygons(vPaths, vRead))
+    if (yol_test::RunProgram("/usr/bin/python3", {"-I", "-c", "import collada"}).nStatus != 0 ||
+        access((std::string(kSamples) + "/ConcavePolygon.dae").c_str(), R_OK) != 0)
         GTEST_SKIP() << "needs python3-collada and assimp-testmodels (scripts/setup.sh installs them)";
+    std::vector<std::vector<std::vector<YOLTVECTOR3f>>> vRead;
+    ASSERT_TRUE(OraclePolygons(vPaths, vRead)) << "python3-collada did not read the documents";
     for (size_t i = 0; i < vDocuments.size(); ++i)
     {
         SCOPED_TRACE(vPaths[i]);
