@@ -55,8 +55,7 @@ public:
             if (!m_sFault.empty())
                 DAEReportLeftOut(*this, m_sFault);
             else if (m_bDecimalCommas)
-                ProgressUpdate(0, "Warning: %s uses commas as decimal separators; read as decimals.",
-                               DAEDescribe(*this).c_str());
+                DAEReportDecimalCommas(DAEDescribe(*this));
             if (m_nUnused > 0)
                 ProgressUpdate(0, "Warning: %s holds %zu values but its count is %zu; %zu are used.",
                                DAEDescribe(*this).c_str(), m_vValues.size() + m_nUnused, m_vValues.size(),

@@ -43,7 +43,7 @@ void X2MHub::CalcSystemConversion(const X2MOptions &options)
     if (!m_pDoc)
         return;
     // A document without asset is Y up, the schema's default. DirectX mirrors OpenGL's model in z in every up axis.
-    switch (m_pDoc->GetAsset() ? m_pDoc->GetAsset()->GetUpAxis() : DAE_Y_UP)
+    switch (m_pDoc->GetUpAxis())
     {
         case DAE_Y_UP: m_nSystemConversion = options.cS == kOpenGL ? 1 : 2; break;
         case DAE_Z_UP: m_nSystemConversion = options.cS == kDirectX ? 4 : 3; break;

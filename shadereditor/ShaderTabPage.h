@@ -81,7 +81,6 @@ public:
     // new name.
     void Save();
     void SaveToFile(const FXString &sPath);
-    ELineEnds GetLineEnds() const { return m_eLineEnds; }
     // True when the tab's file was written by another program since the tab read or saved it (its modification
     // time or size differ); false without a file, and when the file is gone.
     bool ChangedOnDisk() const;

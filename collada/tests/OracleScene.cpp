@@ -570,8 +570,7 @@ namespace oracle_test
         collada_test::ResetHub();
         g_ExportOptions.cS = eSystem;
         g_ExportOptions.exportMatrices = bMatrices;
-        g_ExportOptions.bIndexed = g_ExportOptions.bInterleaved = true;
-        g_ExportOptions.exportControllers = g_ExportOptions.exportSkin = true;
+        g_ExportOptions.ForceConverterSettings();
         collada_test::ClearConsoleOutput();
         {
             CDAEParser parser;

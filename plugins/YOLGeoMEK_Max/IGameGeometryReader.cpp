@@ -12,10 +12,6 @@ namespace YOLGEOMEK_NAMESPACE
 {
     namespace
     {
-        // The host's corner of each of a face's corners, as stored, and in DirectX space.
-        const int kCorners[3] = {0, 1, 2};
-        const int kMirroredCorners[3] = {1, 0, 2};
-
         YOLTVECTOR3f Vector(const Point3 &p)
         {
             return YOLTVECTOR3f{p.x, p.y, p.z};
@@ -67,7 +63,7 @@ namespace YOLGEOMEK_NAMESPACE
         // host, as the Maya plug-in's faces do.
         const bool bNormals = !sGeom.vNormals.empty();
         const bool bColours = !sGeom.vColours.empty();
-        const int *const anCorner = m_sOptions.cS == kPluginDirectX ? kMirroredCorners : kCorners;
+        const int32_t *const anCorner = YOLPluginCornerOrder(m_sOptions.cS);
         for (int f = 0; f < sMesh.GetNumberOfFaces(); ++f)
         {
             const FaceEx *p = sMesh.GetFace(f);

@@ -29,9 +29,6 @@ namespace
     const unsigned kCommandDirArgument = 5;
     const size_t kHistorySize = 512;
 
-    const int32_t kCornersAsStored[3] = {0, 1, 2};
-    const int32_t kCornersMirrored[3] = {1, 0, 2}; // cS 1 (DirectX) flips the winding
-
     // The back end's ranges of the integer options.
     const int32_t kMaxCoordinateSystem = 2;
     const int32_t kMaxPrimType = 1;
@@ -216,8 +213,7 @@ MStatus MayaExportCommand::ParseCommandOptions(const MString &sPath, const MStri
         m_sOptions.nExportFormat = sExtension == ".cpp" ? 2 : sExtension == ".h" ? 1 : 0;
     }
 
-    memcpy(m_anCornerOrder, m_sOptions.cS == kPluginDirectX ? kCornersMirrored : kCornersAsStored,
-           sizeof(m_anCornerOrder));
+    memcpy(m_anCornerOrder, YOLPluginCornerOrder(m_sOptions.cS), sizeof(m_anCornerOrder));
     return MS::kSuccess;
 }
 

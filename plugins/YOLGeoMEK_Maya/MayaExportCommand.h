@@ -164,7 +164,6 @@ private:
 
     struct SPathRecord
     {
-        std::string sName;
         int32_t nNode;
     };
     // A node sampled per frame: its index, its transform, and whether it carries the camera and light correction.

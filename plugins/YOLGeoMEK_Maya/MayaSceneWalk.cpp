@@ -109,7 +109,7 @@ int MayaExportCommand::AddPathRecord(int nAbove, const MString &sName, int nNode
         m_vPathRecords[size_t(it->second)].nNode = nNode;
         return it->second;
     }
-    m_vPathRecords.push_back(SPathRecord{key.second, nNode});
+    m_vPathRecords.push_back(SPathRecord{nNode});
     const int32_t nRecord = int32_t(m_vPathRecords.size() - 1);
     m_PathRecords.emplace(key, nRecord);
     return nRecord;

@@ -13,3 +13,8 @@ const int32_t kPluginDirectX = 1;
 // The transform sample as the model file keeps it in the coordinate system: for DirectX the rotation (x, y, z, w)
 // becomes (-x, -y, -z, w); nothing else changes.
 void YOLPluginStoreTransform(SNodeTM &sTM, int32_t nCoordSystem);
+
+// The host's corner of each of a face's three corners, in the order the model file keeps them in the coordinate
+// system: DirectX space is a mirror, so a face's first two corners trade places there and the face turns about its
+// normals as in the host.
+const int32_t *YOLPluginCornerOrder(int32_t nCoordSystem);

@@ -81,16 +81,23 @@ namespace ModelFileImport
         return HasExtension(sChosen, "mek") ? sChosen : sChosen + ".mek";
     }
 
+    namespace
+    {
+        // Why a file cannot be made in the folder, or nothing; as this program is now: its effective user and
+        // groups and their capabilities.
+        std::string FolderProblem(const std::string &sFolder)
+        {
+            if (::faccessat(AT_FDCWD, sFolder.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
+                return std::string();
+            return sFolder + ": " + std::strerror(errno);
+        }
+    }
+
     std::string OutputFolderProblem(const std::string &sOutput)
     {
         std::string sFolder, sName;
         SplitPath(sOutput, sFolder, sName);
-        if (sFolder.empty())
-            sFolder = ".";
-        // As this program is now: its effective user and groups and their capabilities.
-        if (::faccessat(AT_FDCWD, sFolder.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
-            return std::string();
-        return sFolder + ": " + std::strerror(errno);
+        return FolderProblem(sFolder.empty() ? "." : sFolder);
     }
 
     yol_process::SChildRequest ConverterRequest(const std::string &sConverter, const std::string &sDocument,
@@ -176,8 +183,9 @@ namespace ModelFileImport
             SplitPath(sOutput, sFolder, sName);
             if (sFolder.empty())
                 sFolder = request.sWorkingDir.empty() ? "." : request.sWorkingDir;
-            if (::access(sFolder.c_str(), W_OK | X_OK) != 0)
-                return sFolder + ": " + std::strerror(errno);
+            const std::string sProblem = FolderProblem(sFolder);
+            if (!sProblem.empty())
+                return sProblem;
             if (result.nExitStatus != 0)
                 return sConverter + " ended with exit status " + std::to_string(result.nExitStatus);
             return sOutput + " was not written";
