@@ -77,17 +77,82 @@ namespace
         return sPrefix.empty() ? "." : sPrefix;
     }
 
+    // Whether the shared-sticky-folder rule lets this user follow every symbolic link the system meets on its way
+    // through the folders of sFolders (a folder path; its links resolved here only to be checked); false with
+    // errno EACCES, or ELOOP for a loop. Where a folder is missing or unreadable the system's own lookup reports it.
+    bool FolderLinksMayBeFollowed(const std::string &sFolders)
+    {
+        std::vector<std::string> vToGo; // the names still to walk, the next one last
+        auto push = [&vToGo](const std::string &sPath)
+        {
+            for (size_t nEnd = sPath.size(); nEnd > 0;)
+            {
+                const size_t nSlash = sPath.find_last_of('/', nEnd - 1);
+                const size_t nStart = nSlash == std::string::npos ? 0 : nSlash + 1;
+                if (nEnd > nStart)
+                    vToGo.push_back(sPath.substr(nStart, nEnd - nStart));
+                nEnd = nSlash == std::string::npos ? 0 : nSlash;
+            }
+        };
+        push(sFolders);
+        // The walked part, free of links so that ".." after it is the folder the system would reach.
+        std::string sDone = !sFolders.empty() && sFolders[0] == '/' ? "" : ".";
+        for (int nHops = 0; !vToGo.empty();)
+        {
+            const std::string sName = vToGo.back();
+            vToGo.pop_back();
+            if (sName == ".")
+                continue;
+            const std::string sNext = sDone + "/" + sName;
+            struct stat st;
+            if (lstat(sNext.c_str(), &st) != 0)
+                return true;
+            if (!S_ISLNK(st.st_mode))
+            {
+                sDone = sNext;
+                continue;
+            }
+            if (++nHops > kMaxLinkHops)
+            {
+                errno = ELOOP;
+                return false;
+            }
+            struct stat folder;
+            if (stat(sDone.empty() ? "/" : sDone.c_str(), &folder) != 0)
+                return true;
+            if (!YOLTLinkMayBeFollowed(folder, st.st_uid, geteuid()))
+            {
+                errno = EACCES;
+                return false;
+            }
+            std::string sLink(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+            const ssize_t n = readlink(sNext.c_str(), sLink.data(), sLink.size());
+            if (n <= 0)
+                return true;
+            sLink.resize(size_t(n));
+            push(sLink);
+            if (sLink[0] == '/')
+                sDone.clear();
+        }
+        return true;
+    }
+
     // The path with symbolic links followed to a path that is no link (which need not exist), or to the first
     // one that names a descriptor of the process (fdNamed); false with errno set for a loop, an unreadable link
-    // or a link the rule for shared sticky folders does not let this user follow (EACCES).
+    // or a link, naming the file or among its folders, that the rule for shared sticky folders does not let this
+    // user follow (EACCES).
     bool FollowLinks(const std::string &sPath, std::string &sOut, int &fdNamed)
     {
         sOut = sPath;
         for (int nHops = 0;; ++nHops)
         {
             fdNamed = DescriptorOfName(sOut);
+            if (fdNamed >= 0)
+                return true;
+            if (!FolderLinksMayBeFollowed(FolderPrefix(sOut)))
+                return false;
             struct stat st;
-            if (fdNamed >= 0 || lstat(sOut.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            if (lstat(sOut.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
                 return true;
             if (nHops == kMaxLinkHops)
             {

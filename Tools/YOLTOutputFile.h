@@ -10,9 +10,10 @@ struct stat;
 // An existing target that the user may not write (access(W_OK) fails, or no write permission bit is set at
 // all) is refused with EACCES (or the system's reason) before anything is written; so is a folder (EISDIR).
 // Symbolic links are followed to the file they name; the link stays a link. A link in a sticky folder that
-// everyone may write (/tmp) is followed only where it is this user's or the folder owner's, whatever the
-// system's own protection of such links is set to: another user's link there is refused with EACCES, so that
-// nothing is replaced or created where it points (YOLTMayFollowLinks). Where the bytes go:
+// everyone may write (/tmp), the file's own or one among its folders, is followed only where it is this user's or
+// the folder owner's, whatever the system's own protection of such links is set to: another user's link there is
+// refused with EACCES, so that nothing is replaced or created where it points (YOLTMayFollowLinks). Where the bytes
+// go:
 // - a new file, or an existing regular file whose replacement keeps what the user has: a temporary file beside
 //   the target (its name shortened to fit the folder's name limit). For an existing target it is created with no
 //   access beyond its owner's (and no more than the target's owner bits), then given the old file's owner, group,

@@ -474,9 +474,10 @@ TEST(OutputFileTargets, a_host_that_unloaded_a_plug_in_ends_by_its_signal)
     EXPECT_EQ(ReadFileBytes(sPath), "saved");
 }
 
-// A symbolic link in a folder that everyone may write and that keeps each entry to its owner (sticky, as /tmp is)
-// is followed only where it is this user's or the folder owner's: another user's link there never makes a save
-// replace or create a file where it points, whatever the system's own protection for such links is set to.
+// A symbolic link in a folder that everyone may write and that keeps each entry to its owner (sticky, as /tmp is),
+// to the file or to a folder on its way, is followed only where it is this user's or the folder owner's: another
+// user's link there never makes a save replace or create a file where it points, whatever the system's own
+// protection for such links is set to.
 TEST(OutputFileTargets, another_users_link_in_a_shared_sticky_folder_is_not_followed)
 {
     if (geteuid() != 0)
@@ -498,14 +499,22 @@ TEST(OutputFileTargets, another_users_link_in_a_shared_sticky_folder_is_not_foll
         const char *pszCase;
         std::string sLink, sTo;
         bool bUsersLink, bSavedByUser;
-        std::string sWritten; // the file the save goes to, or none where it is refused
+        std::string sWritten;    // the file the save goes to, or none where it is refused
+        std::string sBelow = {}; // what the save names below a link to a folder
     } cases[] = {
         {"another user's link to root's file", sShared + "/theirs.mek", sPrivate + "/secret.mek", true, false, ""},
         {"another user's dangling link into root's folder", sShared + "/Brick.gobo", sPrivate + "/made.gobo", true,
          false, ""},
         {"root's link to another user's link", sShared + "/chain.mek", sShared + "/theirs.mek", false, false, ""},
+        {"another user's link to root's folder", sShared + "/theirs", sPrivate, true, false, "", "/secret.mek"},
+        {"another user's link to root's folder, a new file below it", sShared + "/theirs2", sPrivate, true, false, "",
+         "/made.mek"},
+        {"root's link through another user's folder link", sNotSticky + "/through.mek", sShared + "/theirs/secret.mek",
+         false, false, ""},
         {"the folder owner's link", sShared + "/roots.mek", sPrivate + "/secret.mek", false, false,
          sPrivate + "/secret.mek"},
+        {"the folder owner's link to a folder", sShared + "/roots", sPrivate, false, false, sPrivate + "/secret.mek",
+         "/secret.mek"},
         {"the user's own link", sShared + "/mine.mek", sShared + "/users.mek", true, true, sShared + "/users.mek"},
         {"the folder owner's link, saved by the user", sShared + "/given.mek", sShared + "/users.mek", false, true,
          sShared + "/users.mek"},
@@ -523,20 +532,20 @@ TEST(OutputFileTargets, another_users_link_in_a_shared_sticky_folder_is_not_foll
     for (const auto &c : cases)
     {
         SCOPED_TRACE(c.pszCase);
-        const std::string sBefore = ReadFileBytes(c.sTo);
+        const std::string sSaved = c.sLink + c.sBelow, sBehind = c.sTo + c.sBelow;
+        const std::string sBefore = ReadFileBytes(sBehind);
         const std::string sText = std::string(c.pszCase) + "\n";
-        auto save = [&] {
-            return YOLTWriteFile(c.sLink.c_str(), sText.data(), sText.size()) ? std::string("0") : std::strerror(errno);
-        };
+        auto save = [&]
+        { return YOLTWriteFile(sSaved.c_str(), sText.data(), sText.size()) ? std::string("0") : std::strerror(errno); };
         const std::string sResult = c.bSavedByUser ? yol_test::RunAsOrdinaryUser(save) : save();
         EXPECT_EQ(sResult, c.sWritten.empty() ? std::strerror(EACCES) : "0");
         if (!c.sWritten.empty())
         {
             EXPECT_EQ(ReadFileBytes(c.sWritten), sText);
         }
-        else if (access(c.sTo.c_str(), F_OK) == 0 && !sBefore.empty())
+        else if (access(sBehind.c_str(), F_OK) == 0 && !sBefore.empty())
         {
-            EXPECT_EQ(ReadFileBytes(c.sTo), sBefore) << "the file behind the link is untouched";
+            EXPECT_EQ(ReadFileBytes(sBehind), sBefore) << "the file behind the link is untouched";
         }
         struct stat st;
         EXPECT_TRUE(lstat(c.sLink.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << "the link stays";
