@@ -77,6 +77,27 @@ namespace
         return sPrefix.empty() ? "." : sPrefix;
     }
 
+    // The target of the symbolic link sPath (st its lstat, sFolder the folder it lies in) where the rule for shared
+    // sticky folders lets this user follow it; false with errno set otherwise (EACCES for the rule).
+    bool ReadFollowableLink(const std::string &sPath, const struct stat &st, const std::string &sFolder,
+                            std::string &sTarget)
+    {
+        struct stat folder;
+        if (stat(sFolder.c_str(), &folder) != 0)
+            return false;
+        if (!YOLTLinkMayBeFollowed(folder, st.st_uid, geteuid()))
+        {
+            errno = EACCES;
+            return false;
+        }
+        sTarget.assign(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t n = readlink(sPath.c_str(), sTarget.data(), sTarget.size());
+        if (n < 0)
+            return false;
+        sTarget.resize(size_t(n));
+        return true;
+    }
+
     // Whether the shared-sticky-folder rule lets this user follow every symbolic link the system meets on its way
     // through the folders of sFolders (a folder path; its links resolved here only to be checked); false with
     // errno EACCES, or ELOOP for a loop. Where a folder is missing or unreadable the system's own lookup reports it.
@@ -117,21 +138,11 @@ namespace
                 errno = ELOOP;
                 return false;
             }
-            struct stat folder;
-            if (stat(sDone.empty() ? "/" : sDone.c_str(), &folder) != 0)
-                return true;
-            if (!YOLTLinkMayBeFollowed(folder, st.st_uid, geteuid()))
-            {
-                errno = EACCES;
-                return false;
-            }
-            std::string sLink(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
-            const ssize_t n = readlink(sNext.c_str(), sLink.data(), sLink.size());
-            if (n <= 0)
-                return true;
-            sLink.resize(size_t(n));
+            std::string sLink;
+            if (!ReadFollowableLink(sNext, st, sDone.empty() ? "/" : sDone, sLink))
+                return errno != EACCES;
             push(sLink);
-            if (sLink[0] == '/')
+            if (!sLink.empty() && sLink[0] == '/')
                 sDone.clear();
         }
         return true;
@@ -159,19 +170,9 @@ namespace
                 errno = ELOOP;
                 return false;
             }
-            struct stat folder;
-            if (stat(FolderOf(sOut).c_str(), &folder) != 0)
+            std::string sLink;
+            if (!ReadFollowableLink(sOut, st, FolderOf(sOut), sLink))
                 return false;
-            if (!YOLTLinkMayBeFollowed(folder, st.st_uid, geteuid()))
-            {
-                errno = EACCES;
-                return false;
-            }
-            std::string sLink(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
-            const ssize_t n = readlink(sOut.c_str(), sLink.data(), sLink.size());
-            if (n < 0)
-                return false;
-            sLink.resize(size_t(n));
             const size_t nSlash = sOut.find_last_of('/');
             sOut = (sLink.empty() || sLink[0] == '/' || nSlash == std::string::npos)
                        ? sLink
