@@ -19,8 +19,9 @@ struct stat;
 //   access beyond its owner's (and no more than the target's owner bits), then given the old file's owner, group,
 //   extended attributes (access lists among them; attributes the folder gave it that the old file lacks, such as
 //   a default access list, are taken off again), file flags (no dump, no access time and the like, where the file
-//   system has them) and mode, so that nobody can read it who could not read the old file. It is flushed to the disk and renamed over the target on Commit, after which the folder is synced. A
-//   failure or a terminating signal (YOLTHandleSignals) removes the temporary;
+//   system has them) and mode, so that nobody can read it who could not read the old file. It is flushed to the
+//   disk and renamed over the target on Commit, after which the folder is synced. A failure or a terminating
+//   signal (YOLTHandleSignals) removes the temporary;
 // - an existing regular file that a rename would change: the folder takes no new file, the file has more than
 //   one link, or its owner, group, extended attributes or file flags cannot be given to a new file (EPERM,
 //   EACCES, ENOTSUP; any other failure there, such as ENOSPC or EIO, fails the open with its reason). A file the

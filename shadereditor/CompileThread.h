@@ -13,8 +13,9 @@ class CShaderTabPage;
 // Compile and Cancel run on the GUI thread, which holds the application mutex (FOX's loop keeps it while it
 // handles events); run copies the result into the tab only while it holds that mutex, posts the tab's
 // ID_BG_COMPILE_READY chore and wakes the GUI thread through the editor's wake-up pipe. A cancelled compile hands
-// over nothing. Compiles of all tabs run one at a time in the process; no temporary file survives a compile, a cancel or a terminating signal (SIGINT,
-// SIGTERM, SIGHUP). Nothing is thrown: failures reach the tab as the result's state and log.
+// over nothing. Compiles of all tabs run one at a time in the process; no temporary file survives a compile, a
+// cancel or a terminating signal (SIGINT, SIGTERM, SIGHUP). Nothing is thrown: failures reach the tab as the
+// result's state and log.
 class CCompileThread : public FXThread, public CBackgroundCompiler
 {
 public:

@@ -49,11 +49,12 @@ constexpr int kTextureTaskDocType = 0;
 bool IsTextureFileName(const FX::FXString &sFile);
 
 // A toolkit image of a "gif", "bmp", "pcx", "tga", "png" or "jpg" ("jpeg", "jpe") file (extension case ignored),
-// owned by the caller, its pixels in memory. The file must be a regular file (a FIFO is refused without waiting) and is checked
-// against its bytes before it is decoded (ImageFile.h). Throws std::runtime_error "Could not open file <f>. Check
-// the file exists.", "File type '<ext>' unknown.", "Image '<f>' could not be loaded." (the file cannot be read),
-// or "Could not load texture '<f>'. File may be corrupt." (the image is refused); but for the unknown type, a
-// second line gives the reason (TextureReasonLine): "It is not a regular file.", "It is cut short." ...
+// owned by the caller, its pixels in memory. The file must be a regular file (a FIFO is refused without waiting)
+// and is checked against its bytes before it is decoded (ImageFile.h). Throws std::runtime_error "Could not open
+// file <f>. Check the file exists.", "File type '<ext>' unknown.", "Image '<f>' could not be loaded." (the file
+// cannot be read), or "Could not load texture '<f>'. File may be corrupt." (the image is refused); but for the
+// unknown type, a second line gives the reason (TextureReasonLine): "It is not a regular file.", "It is cut
+// short." ...
 // *pWarning (when given) receives the reader's warning about a file it read all the same, the end of a sentence
 // about the file (CImagePixels::Warning: "ends without its end marker; every scan is whole"), or is emptied.
 FX::FXImage *GetFXImage(const FX::FXString &sFile, FX::FXApp *pApp, std::string *pWarning = nullptr);

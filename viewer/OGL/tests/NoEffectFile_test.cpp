@@ -11,8 +11,7 @@
 
 #include <fx.h>
 
-// After fx.h, which they need.
-#include <FXJPGImage.h>
+// After fx.h, which it needs.
 #include <FXPNGImage.h>
 
 #include "ColladaSamples.h"
@@ -54,20 +53,14 @@ namespace
 
     // A 32 x 32 JPEG of the four squares (each one 16 x 16 block of the file, so that it decodes to its colour),
     // whose scans are whole but whose end marker (FF D9) is cut off.
-    void WriteCheckerJPEGWithoutEnd(const std::string &sPath)
+    bool WriteCheckerJPEGWithoutEnd(const std::string &sPath)
     {
-        std::vector<FXColor> vPixels(32 * 32);
+        std::vector<uint32_t> vPixels(32 * 32);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
                 vPixels[size_t(y * 32 + x)] = y < 16 ? (x < 16 ? FXRGB(255, 0, 0) : FXRGB(0, 255, 0))
                                                      : (x < 16 ? FXRGB(0, 0, 255) : FXRGB(255, 255, 255));
-        FXFileStream stream;
-        ASSERT_TRUE(stream.open(sPath.c_str(), FXStreamSave));
-        ASSERT_TRUE(FX::fxsaveJPG(stream, vPixels.data(), 32, 32, 100));
-        stream.close();
-        const std::string sBytes = yol_test::ReadFileBytes(sPath);
-        ASSERT_EQ(sBytes.substr(sBytes.size() - 2), "\xFF\xD9");
-        ASSERT_TRUE(yol_test::WriteFileBytes(sPath, sBytes.substr(0, sBytes.size() - 2)));
+        return gl_test::WriteJPEGWithoutEndMarker(sPath, vPixels, 32, 32, 100);
     }
 
     std::string Passed(const std::string &sTexture)
@@ -213,7 +206,7 @@ namespace
     {
         OpenQuad();
         const std::string sTexture = m_Dir / "checker.jpg";
-        WriteCheckerJPEGWithoutEnd(sTexture);
+        ASSERT_TRUE(WriteCheckerJPEGWithoutEnd(sTexture));
         UseTexture(sTexture);
         const std::string sWarning = "warning: Texture '" + sTexture +
                                      "' was read with a warning.\nIt ends without its end marker; every scan is whole.";

@@ -327,8 +327,8 @@ TEST(SceneDialogsDemo, LightColourAndViewFieldOfViewShowAtOnceAndCancelRestoresT
     // Types sText over a dialog field's text until the screen within r differs from sBefore; the screen is then
     // kept as sName. Each step waits for the state the next one needs, as a busy machine may lose or slow any
     // of them: the dialog holds the keyboard focus (without a window manager a click gives none), then the field's
-    // text shows selected (a triple click), then the text is typed. Typed again only while the text still shows selected (the keys were lost), so a slow
-    // repaint never makes it type twice.
+    // text shows selected (a triple click), then the text is typed. Typed again only while the text still shows
+    // selected (the keys were lost), so a slow repaint never makes it type twice.
     const auto typeUntilChanged = [&](const std::string &sDialog, const SRect &field, const std::string &sText,
                                       const char *pszName, const std::string &sBefore, const SRect &r)
     {

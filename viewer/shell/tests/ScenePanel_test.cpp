@@ -7,13 +7,13 @@
 #include "Renderer.h"
 #include "ScenePanel.h"
 #include "ShellTestSupport.h"
+#include "TextureFixtures.h"
 #include "ViewerTestSupport.h"
 #include "YOLTestHeldLock.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
 
-#include <FXJPGImage.h>
 #include <fxkeys.h>
 #include <unistd.h>
 
@@ -206,15 +206,8 @@ namespace
     TEST_F(ScenePanelTest, ATextureReadWithAWarningIsAWarningRowNamingIt)
     {
         const std::string sTexture = m_dir / "grey.jpg";
-        {
-            const std::vector<FXColor> vPixels(16 * 16, FXRGB(128, 128, 128));
-            FXFileStream stream;
-            ASSERT_TRUE(stream.open(sTexture.c_str(), FXStreamSave));
-            ASSERT_TRUE(FX::fxsaveJPG(stream, vPixels.data(), 16, 16, 90));
-        }
-        const std::string sBytes = yol_test::ReadFileBytes(sTexture);
-        ASSERT_EQ("\xFF\xD9", sBytes.substr(sBytes.size() - 2));
-        ASSERT_TRUE(yol_test::WriteFileBytes(sTexture, sBytes.substr(0, sBytes.size() - 2)));
+        ASSERT_TRUE(gl_test::WriteJPEGWithoutEndMarker(sTexture, std::vector<uint32_t>(16 * 16, FXRGB(128, 128, 128)),
+                                                       16, 16, 90));
         ASSERT_NE(nullptr, OpenQuads());
         CScene *pScene = m_pController->GetScene();
         const unsigned nMaterial = pScene->AddMaterial("Grey");

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fx.h>
+
+// After fx.h, which it needs.
+#include <FXJPGImage.h>
+
 #include "YOLTestScratch.h"
 #include "YOLTexture.h"
 #include "YOLTextureFile.h"
@@ -104,5 +109,19 @@ namespace gl_test
                 return sCandidate;
         }
         return std::string();
+    }
+
+    bool WriteJPEGWithoutEndMarker(const std::string &sPath, const std::vector<uint32_t> &vPixels, int nWidth,
+                                   int nHeight, int nQuality)
+    {
+        {
+            FX::FXFileStream stream;
+            if (!stream.open(sPath.c_str(), FX::FXStreamSave) ||
+                !FX::fxsaveJPG(stream, vPixels.data(), nWidth, nHeight, nQuality))
+                return false;
+        }
+        const std::string sBytes = yol_test::ReadFileBytes(sPath);
+        return sBytes.size() >= 2 && sBytes.compare(sBytes.size() - 2, 2, "\xFF\xD9") == 0 &&
+               yol_test::WriteFileBytes(sPath, sBytes.substr(0, sBytes.size() - 2));
     }
 }

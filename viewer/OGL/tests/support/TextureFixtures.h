@@ -26,4 +26,9 @@ namespace gl_test
 
     // A program on PATH, or empty.
     std::string FindOnPath(const std::string &sProgram);
+
+    // Writes the nWidth x nHeight pixels (FOX colours, rows from the top) as a JPEG of the quality whose end marker
+    // (FF D9) is cut off: every scan whole, the file read with a warning. False where it cannot be made.
+    bool WriteJPEGWithoutEndMarker(const std::string &sPath, const std::vector<uint32_t> &vPixels, int nWidth,
+                                   int nHeight, int nQuality);
 }
