@@ -462,6 +462,20 @@ uint32_t YOLTModelMEKDataStride(const CMEKData &sData);
 uint32_t YOLTModelMEKCountIndices(const SMEKMesh &sMesh);
 
 void YOLTModelMEKDataConvert(CMEKData &sData, uint32_t nElements, EYOLTDataType eNewType);
+
+// The values of a channel that a conversion to eNewType would saturate (YOLTVertexHolds), among the
+// components it writes and mask dwMask keeps (bit k component k): their count, how many of them are NaN,
+// and the least and greatest of the others (0 when there are none). Nothing for a channel already of
+// that type.
+struct SYOLTUnheldValues
+{
+    uint32_t nCount = 0;
+    uint32_t nNaN = 0;
+    float fMin = 0.0f;
+    float fMax = 0.0f;
+};
+SYOLTUnheldValues YOLTModelMEKDataUnheld(const CMEKData &sData, uint32_t nElements, EYOLTDataType eNewType,
+                                         uint32_t dwMask);
 void YOLTModelMEKDataShred(CMEKData &sData, uint32_t nElements, uint32_t dwMask);
 void YOLTModelMEKToggleInterleaved(SMEKMesh &sMesh);
 void YOLTModelMEKDeIndex(SMEKMesh &sMesh);

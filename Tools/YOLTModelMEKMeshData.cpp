@@ -56,19 +56,66 @@ uint32_t YOLTModelMEKKeyCount(const SMEKScene &sScene, const SMEKNode &sNode, ui
     return (sNode.dwAnimFlags & dwAnimBit) && sScene.nFrames > 0 ? sScene.nFrames : 1;
 }
 
+namespace
+{
+
+    // The component count of a channel converted to eNewType.
+    uint32_t ConvertedComponents(const CMEKData &sOld, EYOLTDataType eNewType)
+    {
+        uint32_t nComponents = sOld.nComponents;
+        if (eNewType >= EYOLTDataTypeRGBA && eNewType <= EYOLTDataTypeDEC3N)
+            nComponents = 1;
+        else if (eNewType != EYOLTDataTypeNone && eNewType < EYOLTDataTypeCount)
+            nComponents = sOld.nComponents * YOLTModelMEKDataTypeComponentCount(sOld.eDataType);
+        return nComponents > 4 ? 4 : nComponents; // elements carry at most four components
+    }
+
+    // The values a conversion writes into each element.
+    uint32_t ConvertedValues(const CMEKData &sOld, EYOLTDataType eNewType)
+    {
+        const uint32_t n = YOLTModelMEKDataTypeComponentCount(eNewType) * ConvertedComponents(sOld, eNewType);
+        return n > 4 ? 4 : n;
+    }
+
+} // namespace
+
+SYOLTUnheldValues YOLTModelMEKDataUnheld(const CMEKData &sData, uint32_t nElements, EYOLTDataType eNewType,
+                                         uint32_t dwMask)
+{
+    SYOLTUnheldValues r;
+    if (!sData.pData || sData.eDataType == eNewType || sData.nByteStride == 0)
+        return r;
+    const uint32_t nValues = ConvertedValues(sData, eNewType);
+    for (uint32_t i = 0; i < nElements; ++i)
+    {
+        YOLTVECTOR4f v;
+        YOLTVertexRead(v, sData.pData + size_t(i) * sData.nByteStride, sData.eDataType, sData.nComponents);
+        const float af[4] = {v.x, v.y, v.z, v.w};
+        for (uint32_t k = 0; k < nValues; ++k)
+        {
+            if (!(dwMask & (1u << k)) || YOLTVertexHolds(eNewType, af[k]))
+                continue;
+            ++r.nCount;
+            if (!(af[k] == af[k]))
+                ++r.nNaN;
+            else if (r.nCount - r.nNaN == 1)
+                r.fMin = r.fMax = af[k];
+            else
+            {
+                r.fMin = af[k] < r.fMin ? af[k] : r.fMin;
+                r.fMax = af[k] > r.fMax ? af[k] : r.fMax;
+            }
+        }
+    }
+    return r;
+}
+
 void YOLTModelMEKDataConvert(CMEKData &sData, uint32_t nElements, EYOLTDataType eNewType)
 {
     if (!sData.pData || sData.eDataType == eNewType)
         return;
     const CMEKData sOld = sData;
-
-    uint32_t nComponents = sOld.nComponents;
-    if (eNewType >= EYOLTDataTypeRGBA && eNewType <= EYOLTDataTypeDEC3N)
-        nComponents = 1;
-    else if (eNewType != EYOLTDataTypeNone && eNewType < EYOLTDataTypeCount)
-        nComponents = sOld.nComponents * YOLTModelMEKDataTypeComponentCount(sOld.eDataType);
-    if (nComponents > 4)
-        nComponents = 4; // elements carry at most four components
+    const uint32_t nComponents = ConvertedComponents(sOld, eNewType);
 
     CMEKData sNew = sOld;
     sNew.eDataType = eNewType;
@@ -81,7 +128,7 @@ void YOLTModelMEKDataConvert(CMEKData &sData, uint32_t nElements, EYOLTDataType 
         if (!SafeAlloc(sNew.pData, size_t(sNew.nByteStride) * nElements))
             return;
     }
-    const uint32_t nWriteValues = YOLTModelMEKDataTypeComponentCount(eNewType) * nComponents;
+    const uint32_t nWriteValues = ConvertedValues(sOld, eNewType);
     if (sNew.nByteStride != 0)
     {
         for (uint32_t i = 0; i < nElements; ++i)

@@ -58,6 +58,33 @@ namespace
         return f > 0.0f ? uint32_t(f) : 0;
     }
 
+    // What an integer type keeps of a value: the truncation of value x fScale within [fMin, fMax].
+    struct SIntegerRange
+    {
+        float fScale;
+        double fMin, fMax;
+    };
+
+    // The range of each type, by EYOLTDataType; a scale of 0 for the types that hold every value.
+    const SIntegerRange g_asRanges[] = {
+        {0.0f, 0.0, 0.0},                 // none
+        {0.0f, 0.0, 0.0},                 // float
+        {1.0f, INT32_MIN, INT32_MAX},     // int
+        {1.0f, 0.0, 65535.0},             // unsigned short
+        {255.0f, 0.0, 255.0},             // RGBA
+        {255.0f, 0.0, 255.0},             // ARGB
+        {255.0f, 0.0, 255.0},             // D3DCOLOR
+        {1.0f, 0.0, 255.0},               // UBYTE4
+        {511.0f, -511.0, 511.0},          // DEC3N
+        {65536.0f, INT32_MIN, INT32_MAX}, // fixed 16.16
+        {1.0f, 0.0, 255.0},               // unsigned byte
+        {1.0f, INT16_MIN, INT16_MAX},     // short
+        {32767.0f, -32767.0, 32767.0},    // short, normalised
+        {1.0f, INT8_MIN, INT8_MAX},       // byte
+        {127.0f, -127.0, 127.0},          // byte, normalised
+    };
+    static_assert(sizeof(g_asRanges) / sizeof(g_asRanges[0]) == EYOLTDataTypeCount, "one range per data type");
+
     const float g_f1Over255 = 1.0f / 255.0f;
     const float g_f1Over511 = 1.0f / 511.0f;
     const float g_f1Over65536 = 1.0f / 65536.0f;
@@ -168,7 +195,7 @@ void YOLTVertexWrite(void *pElement, EYOLTDataType eType, uint32_t nValues, cons
             break;
         case EYOLTDataTypeUnsignedShort:
             for (uint32_t i = 0; i < nValues; ++i)
-                Store<uint16_t>(pElement, i, uint16_t(uint32_t(TruncInt(af[i])) & 0xFFFF));
+                Store<uint16_t>(pElement, i, uint16_t(TruncSat(af[i], 0, UINT16_MAX)));
             break;
         case EYOLTDataTypeRGBA:
         case EYOLTDataTypeARGB:
@@ -202,7 +229,7 @@ void YOLTVertexWrite(void *pElement, EYOLTDataType eType, uint32_t nValues, cons
             break;
         case EYOLTDataTypeUnsignedByte:
             for (uint32_t i = 0; i < nValues; ++i)
-                Store<uint8_t>(pElement, i, uint8_t(uint32_t(TruncInt(af[i])) & 0xFF));
+                Store<uint8_t>(pElement, i, uint8_t(TruncSat(af[i], 0, UINT8_MAX)));
             break;
         case EYOLTDataTypeShort:
             for (uint32_t i = 0; i < nValues; ++i)
@@ -214,7 +241,7 @@ void YOLTVertexWrite(void *pElement, EYOLTDataType eType, uint32_t nValues, cons
             break;
         case EYOLTDataTypeByte:
             for (uint32_t i = 0; i < nValues; ++i)
-                Store<uint8_t>(pElement, i, uint8_t(uint32_t(TruncInt(af[i])) & 0xFF));
+                Store<int8_t>(pElement, i, int8_t(TruncSat(af[i], INT8_MIN, INT8_MAX)));
             break;
         case EYOLTDataTypeByteNorm:
             for (uint32_t i = 0; i < nValues; ++i)
@@ -222,6 +249,16 @@ void YOLTVertexWrite(void *pElement, EYOLTDataType eType, uint32_t nValues, cons
             break;
         default: break;
     }
+}
+
+bool YOLTVertexHolds(EYOLTDataType eType, float f)
+{
+    if (eType >= EYOLTDataTypeCount || g_asRanges[eType].fScale == 0.0f)
+        return true;
+    const SIntegerRange &r = g_asRanges[eType];
+    // The product as the writer forms it, in single precision.
+    const double t = std::trunc(double(f * r.fScale));
+    return t >= r.fMin && t <= r.fMax; // false for NaN
 }
 
 void YOLTVertexRead(uint32_t &nOut, const void *pElement, EYOLTDataType eType)

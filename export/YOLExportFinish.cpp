@@ -11,6 +11,7 @@
 #include "YOLExportMEK.h"
 #include "YOLExportPlatform.h"
 #include "YOLTBoneBatches.h"
+#include "YOLTFormat.h"
 #include "YOLTPrintable.h"
 #include "YOLTTriangleSorter.h"
 #include "YOLTTriangleStripper.h"
@@ -49,6 +50,26 @@ namespace
         }
     }
 
+    // Warns of the values of a channel that its type cannot hold, before the conversion saturates them.
+    void WarnUnheld(const CMEKData &s, uint32_t nVertices, const SVcOpt &sOpt, const char *pszChannel,
+                    const std::string &sMesh)
+    {
+        const EYOLTDataType eType = static_cast<EYOLTDataType>(sOpt.eType);
+        const SYOLTUnheldValues r = YOLTModelMEKDataUnheld(s, nVertices, eType, uint32_t(sOpt.nEnable) & 15u);
+        if (r.nCount == 0)
+            return;
+        const char *pszType = YOLTModelMEKDataTypeName(eType);
+        std::string sText = CYOLTFormat("Warning: %u %s of the %s of %s %s outside the range of type %s", r.nCount,
+                                        r.nCount == 1 ? "value" : "values", pszChannel, sMesh.c_str(),
+                                        r.nCount == 1 ? "lies" : "lie", pszType ? pszType : "?")
+                                .c_str();
+        if (r.nNaN < r.nCount)
+            sText += CYOLTFormat(" (from %g to %g)", double(r.fMin), double(r.fMax)).c_str();
+        if (r.nNaN)
+            sText += CYOLTFormat(", %u of them not a number, written as 0", r.nNaN).c_str();
+        Log((sText + "; each is written as the nearest value the type holds.").c_str());
+    }
+
     bool IsPermutation(const std::vector<uint32_t> &vRemap, uint32_t nCount)
     {
         if (vRemap.size() != nCount)
@@ -71,7 +92,16 @@ void CMEKSceneEx::Report(const char *pszText)
     ProgressUpdate(0, "%s", pszText);
 }
 
-bool CMEKSceneEx::FinishMesh(SMEKMesh &m, const COptions &o)
+std::string CMEKSceneEx::MeshNodeNames(uint32_t nMesh) const
+{
+    std::string sNames;
+    for (uint32_t n = 0; n < nMeshNodes; ++n)
+        if (psNodes[n].nObject == int32_t(nMesh))
+            sNames += (sNames.empty() ? "'" : ", '") + YOLTPrintableText(psNodes[n].pszNodeName) + "'";
+    return sNames;
+}
+
+bool CMEKSceneEx::FinishMesh(SMEKMesh &m, const COptions &o, const std::string &sNames)
 {
     // GenA exported no mesh that 16-bit face indices cannot address.
     assert(m.nVertices <= s_nMaxMeshVertices);
@@ -221,13 +251,22 @@ bool CMEKSceneEx::FinishMesh(SMEKMesh &m, const COptions &o)
     {
         CMEKData *ps;
         const SVcOpt *pOpt;
+        const char *pszName;
     } asChannels[] = {
-        {&m.sPosition, &o.sVcOptPos},      {&m.sNormal, &o.sVcOptNor}, {&m.sTangent, &o.sVcOptTan},
-        {&m.sBinormal, &o.sVcOptBin},      {&m.sColour, &o.sVcOptCol}, {&m.sBoneIdx, &o.sVcOptBoneInd},
-        {&m.sBoneWeight, &o.sVcOptBoneWt},
+        {&m.sPosition, &o.sVcOptPos, "positions"},
+        {&m.sNormal, &o.sVcOptNor, "normals"},
+        {&m.sTangent, &o.sVcOptTan, "tangents"},
+        {&m.sBinormal, &o.sVcOptBin, "binormals"},
+        {&m.sColour, &o.sVcOptCol, "colours"},
+        {&m.sBoneIdx, &o.sVcOptBoneInd, "bone indices"},
+        {&m.sBoneWeight, &o.sVcOptBoneWt, "bone weights"},
     };
+    const std::string sMesh = sNames.empty() ? std::string("a mesh") : sNames;
     for (const auto &c : asChannels)
+    {
+        WarnUnheld(*c.ps, m.nVertices, *c.pOpt, c.pszName, sMesh);
         YOLTModelMEKDataConvert(*c.ps, m.nVertices, static_cast<EYOLTDataType>(c.pOpt->eType));
+    }
     for (const auto &c : asChannels)
         YOLTModelMEKDataShred(*c.ps, m.nVertices, uint32_t(c.pOpt->nEnable) & 15u);
 
@@ -239,6 +278,7 @@ bool CMEKSceneEx::FinishMesh(SMEKMesh &m, const COptions &o)
     for (uint32_t k = nSets; k-- > 0;)
     {
         CMEKData &s = m.psTexCoords[k];
+        WarnUnheld(s, m.nVertices, o.psVcOptUVW[k], CYOLTFormat("texture coordinates (set %u)", k).c_str(), sMesh);
         YOLTModelMEKDataConvert(s, m.nVertices, static_cast<EYOLTDataType>(o.psVcOptUVW[k].eType));
         YOLTModelMEKDataShred(s, m.nVertices, uint32_t(o.psVcOptUVW[k].nEnable) & 15u);
         if (!s.pData)
@@ -260,17 +300,17 @@ bool CMEKSceneEx::FinishMesh(SMEKMesh &m, const COptions &o)
 bool CMEKSceneEx::GenD(const COptions &sOptions)
 {
     for (uint32_t i = 0; i < nMeshes; ++i)
-        if (!FinishMesh(psMeshes[i], sOptions))
+    {
+        // Messages name the mesh by the nodes that use it, as the artist knows them.
+        const std::string sNames = MeshNodeNames(i);
+        if (!FinishMesh(psMeshes[i], sOptions, sNames))
         {
-            // The reason is shown; the mesh is named by the nodes that use it, as the artist knows them.
-            std::string sNames;
-            for (uint32_t n = 0; n < nMeshNodes; ++n)
-                if (psNodes[n].nObject == int32_t(i))
-                    sNames += (sNames.empty() ? "'" : ", '") + YOLTPrintableText(psNodes[n].pszNodeName) + "'";
+            // The reason is shown.
             if (!sNames.empty())
                 Log(("Error: The mesh of " + sNames + " could not be exported.").c_str());
             return false;
         }
+    }
     if (sOptions.bFixedPoint)
         YOLTModelMEKToggleFixedPoint(*this);
     return true;

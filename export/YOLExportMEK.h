@@ -185,7 +185,10 @@ public:
 private:
     CExportPlatform *m_pPlatform;
 
-    bool FinishMesh(SMEKMesh &sMesh, const COptions &sOptions);
+    // Finishes one mesh; sNames names it by the nodes that use it (MeshNodeNames), for its messages.
+    bool FinishMesh(SMEKMesh &sMesh, const COptions &sOptions, const std::string &sNames);
+    // The names of the nodes that use mesh nMesh, each quoted, separated by commas; empty for none.
+    std::string MeshNodeNames(uint32_t nMesh) const;
     void Report(const char *pszText);
 };
 

@@ -128,6 +128,41 @@ namespace
         }
     }
 
+    TEST(ModelMEKMeshData, unheld_counts_the_values_a_conversion_would_saturate)
+    {
+        const float fNaN = std::nanf("");
+        struct
+        {
+            const char *pszCase;
+            EYOLTDataType eType;
+            uint32_t nComponents;
+            std::vector<float> vValues;
+            uint32_t dwMask;
+            uint32_t nCount, nNaN;
+            float fMin, fMax;
+        } aCases[] = {
+            {"shorts beyond both ends", EYOLTDataTypeShort, 3, {0, 40000, 1, -50000, 2, 3}, 15, 2, 0, -50000, 40000},
+            {"a component the mask drops", EYOLTDataTypeShort, 3, {0, 1, 40000, 2, 3, 4}, 3, 0, 0, 0, 0},
+            {"the unit cube", EYOLTDataTypeShortNorm, 3, {0.5f, -1, 1, 2, 0, -3}, 15, 2, 0, -3, 2},
+            {"a negative UV as unsigned bytes", EYOLTDataTypeUnsignedByte, 2, {-1.75f, 0.5f}, 15, 1, 0, -1.75f, -1.75f},
+            {"not a number", EYOLTDataTypeByte, 2, {fNaN, 300}, 15, 2, 1, 300, 300},
+            {"only not a number", EYOLTDataTypeInt, 1, {fNaN}, 15, 1, 1, 0, 0},
+            {"float holds all", EYOLTDataTypeFloat, 1, {1e30f}, 15, 0, 0, 0, 0},
+            {"a colour written as one word", EYOLTDataTypeD3DCOLOR, 4, {1, 0, 0, 2}, 15, 1, 0, 2, 2},
+        };
+        for (const auto &c : aCases)
+        {
+            CMEKData s = FloatChannel(c.nComponents, c.vValues);
+            const uint32_t nElements = uint32_t(c.vValues.size()) / c.nComponents;
+            const SYOLTUnheldValues r = YOLTModelMEKDataUnheld(s, nElements, c.eType, c.dwMask);
+            EXPECT_EQ(r.nCount, c.nCount) << c.pszCase;
+            EXPECT_EQ(r.nNaN, c.nNaN) << c.pszCase;
+            EXPECT_EQ(r.fMin, c.fMin) << c.pszCase;
+            EXPECT_EQ(r.fMax, c.fMax) << c.pszCase;
+            s.Reset();
+        }
+    }
+
     TEST(ModelMEKMeshData, shred_keeps_the_selected_components)
     {
         struct

@@ -35,12 +35,12 @@ namespace
             {EYOLTDataTypeDEC3N, 3, {2.0f, -2.0f, 0.0f, 0.0f}, {511 | 0x201 << 10}},
             {EYOLTDataTypeInt, 2, {3.9f, -3.9f, 0, 0}, {3, -3}},
             {EYOLTDataTypeFixed16_16, 3, {1.5f, -0.5f, 40000.0f, 0}, {98304, -32768, INT32_MAX}},
-            {EYOLTDataTypeUnsignedShort, 2, {65537.0f, 7.9f, 0, 0}, {1, 7}},
+            {EYOLTDataTypeUnsignedShort, 3, {65537.0f, 7.9f, -3.0f, 0}, {65535, 7, 0}},
             {EYOLTDataTypeShort, 2, {-7.9f, 40000.0f, 0, 0}, {-7, 32767}},
             {EYOLTDataTypeShortNorm, 3, {-1.0f, 0.5f, 2.0f, 0}, {-32767, 16383, 32767}},
             {EYOLTDataTypeByteNorm, 3, {-1.5f, 0.5f, 1.0f, 0}, {-127, 63, 127}},
-            {EYOLTDataTypeUnsignedByte, 2, {200.7f, 3.0f, 0, 0}, {200, 3}},
-            {EYOLTDataTypeByte, 2, {-100.5f, 3.0f, 0, 0}, {-100, 3}},
+            {EYOLTDataTypeUnsignedByte, 4, {200.7f, 3.0f, -1.75f, 256.0f}, {200, 3, 0, 255}},
+            {EYOLTDataTypeByte, 4, {-100.5f, 3.0f, 200.0f, -129.0f}, {-100, 3, 127, -128}},
         };
         for (const auto &c : aCases)
         {
@@ -74,6 +74,52 @@ namespace
                 c.eType >= EYOLTDataTypeRGBA && c.eType <= EYOLTDataTypeDEC3N ? 4 : nSize * c.nValues;
             for (size_t i = nElement; i < sizeof(ab); ++i)
                 EXPECT_EQ(ab[i], 0xCD) << YOLTModelMEKDataTypeName(c.eType);
+        }
+    }
+
+    TEST(Vertex, holds_tells_the_values_a_type_saturates)
+    {
+        const float fNaN = std::nanf("");
+        struct
+        {
+            EYOLTDataType eType;
+            std::vector<float> vHeld, vNotHeld;
+        } aCases[] = {
+            {EYOLTDataTypeFloat, {1e30f, -1e30f, fNaN}, {}},
+            {EYOLTDataTypeInt, {2147483520.0f, -2147483648.0f, 0.5f}, {2147483648.0f, -2147483904.0f, fNaN}},
+            {EYOLTDataTypeUnsignedShort, {65535.9f, -0.9f}, {65536.0f, -1.0f}},
+            {EYOLTDataTypeRGBA, {1.0f, 1.003f, -0.003f}, {1.004f, -0.004f, fNaN}},
+            {EYOLTDataTypeUBYTE4, {255.5f, 0.0f}, {256.0f, -1.0f}},
+            {EYOLTDataTypeDEC3N, {1.0f, -1.0f}, {1.002f, -1.002f}},
+            {EYOLTDataTypeFixed16_16, {32767.99f, -32768.0f}, {32768.0f, -32769.0f}},
+            {EYOLTDataTypeUnsignedByte, {255.0f, -0.5f}, {256.0f, -1.75f}},
+            {EYOLTDataTypeShort, {32767.0f, -32768.0f}, {32768.0f, -32769.0f, 1e9f}},
+            {EYOLTDataTypeShortNorm, {1.0f, -1.0f}, {1.0001f, -1.0001f}},
+            {EYOLTDataTypeByte, {127.9f, -128.9f}, {128.0f, -129.0f}},
+            {EYOLTDataTypeByteNorm, {1.0f, -1.0f}, {1.01f, -1.01f}},
+        };
+        for (const auto &c : aCases)
+        {
+            for (float f : c.vHeld)
+                EXPECT_TRUE(YOLTVertexHolds(c.eType, f)) << YOLTModelMEKDataTypeName(c.eType) << " " << f;
+            for (float f : c.vNotHeld)
+                EXPECT_FALSE(YOLTVertexHolds(c.eType, f)) << YOLTModelMEKDataTypeName(c.eType) << " " << f;
+            // A value the type holds reads back as its truncation; one it does not, as the nearest end of the
+            // type's range.
+            for (float f : c.vHeld)
+            {
+                if (c.eType == EYOLTDataTypeFloat || c.eType == EYOLTDataTypeRGBA || c.eType == EYOLTDataTypeDEC3N)
+                    continue; // scaled by other than their own reading's constant, or untruncated
+                unsigned char ab[16] = {};
+                YOLTVertexWrite(ab, c.eType, 1, {f, 0, 0, 0});
+                YOLTVECTOR4f v;
+                YOLTVertexRead(v, ab, c.eType, 1);
+                const float fScale = c.eType == EYOLTDataTypeFixed16_16  ? 65536.0f
+                                     : c.eType == EYOLTDataTypeShortNorm ? 32767.0f
+                                     : c.eType == EYOLTDataTypeByteNorm  ? 127.0f
+                                                                         : 1.0f;
+                EXPECT_FLOAT_EQ(v.x * fScale, std::trunc(double(f) * fScale)) << YOLTModelMEKDataTypeName(c.eType);
+            }
         }
     }
 

@@ -389,3 +389,56 @@ TEST(ExportFinish, masks_types_and_set_limits)
     ASSERT_TRUE(mek.Process(c, o));
     EXPECT_EQ(mek.GetScene()->dwSceneFlags & MEK_SCENE_FIXED_POINT, uint32_t(MEK_SCENE_FIXED_POINT));
 }
+
+TEST(ExportFinish, values_a_type_cannot_hold_are_named_and_written_as_its_nearest)
+{
+    // One triangle far from the origin with a UV below 0: positions as shorts, the UVs as unsigned bytes,
+    // normals as normalised shorts (which hold them).
+    CNode n;
+    n.nId = 0;
+    n.sName = "Far";
+    n.eKind = YOLEXPORT_NODE_MESH;
+    n.sGeom.vPositions = {{0, 0, 0}, {40000, 0, 0}, {0, -50000, 7}};
+    n.sGeom.vNormals = {{0, 0, 1}};
+    n.sGeom.vFaces = {SFace{{0, 1, 2}, 0, {0, 0, 0}, {-1, -1, -1}}};
+    SMappingChannel uv;
+    uv.vCoords = {{-1.75f, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    uv.vFaceIdx = {CTriIdx{{0, 1, 2}}};
+    n.sGeom.vChannels.push_back(uv);
+    SContent c;
+    c.vNodes.push_back(n);
+    COptions o;
+    o.bIndexed = true;
+    o.sVcOptPos.eType = EYOLTDataTypeShort;
+    o.sVcOptNor.eType = EYOLTDataTypeShortNorm;
+    o.psVcOptUVW[0].eType = EYOLTDataTypeUnsignedByte;
+    CMEK mek;
+    ClearConsole();
+    ASSERT_TRUE(mek.Process(c, o));
+    std::vector<std::string> vWarnings;
+    for (const std::string &s : ConsoleTexts())
+        if (s.find("outside the range") != std::string::npos)
+            vWarnings.push_back(s);
+    EXPECT_EQ(vWarnings,
+              (std::vector<std::string>{
+                  "Warning: 2 values of the positions of 'Far' lie outside the range of type Short (from -50000 to "
+                  "40000); each is written as the nearest value the type holds.",
+                  "Warning: 1 value of the texture coordinates (set 0) of 'Far' lies outside the range of type "
+                  "UnsignedByte (from -1.75 to -1.75); each is written as the nearest value the type holds."}));
+
+    // Read back as the model's readers read a vertex: the nearest values, not wrapped ones.
+    const SMEKMesh &m = mek.GetScene()->psMeshes[0];
+    std::vector<Position> vPositions;
+    std::vector<float> vU;
+    for (uint32_t i = 0; i < m.nVertices; ++i)
+    {
+        vPositions.push_back(PositionOf(m, i));
+        YOLTVECTOR4f v;
+        YOLTVertexRead(v, Element(m, m.psTexCoords[0], i), m.psTexCoords[0].eDataType, m.psTexCoords[0].nComponents);
+        vU.push_back(v.x);
+    }
+    std::sort(vPositions.begin(), vPositions.end());
+    std::sort(vU.begin(), vU.end());
+    EXPECT_EQ(vPositions, (std::vector<Position>{{0, -32768, 7}, {0, 0, 0}, {32767, 0, 0}}));
+    EXPECT_EQ(vU, (std::vector<float>{0, 0, 1})); // -1.75 as 0, not wrapped to 255
+}
