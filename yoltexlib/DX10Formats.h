@@ -8,7 +8,7 @@ namespace yoltexlib
 
 // The channel-order formats: X(suffix, name, precision, base). Class PF_DX10_<suffix>, pixel type
 // ePT_DX10_<suffix>, id "DX10 " + name, minimum block 1 x 1, never twiddled, offered for DirectX 10.
-// UNORM/UINT/SNORM/SINT are bit copies; sRGB is a label. A8 UNORM stores red.
+// UNORM/UINT/SNORM/SINT are bit copies; sRGB is a label. A8 UNORM stores alpha.
 #define YOL_DX10_CHANNEL_FORMATS(X)                                                                                    \
     X(R32G32B32A32_FLOAT, "R32G32B32A32 FLOAT", ePREC_FLOAT32, PF_ABGRTemplate<float32, float32>)                      \
     X(R32G32B32A32_UINT, "R32G32B32A32 UINT", ePREC_INT32, PF_ABGRTemplate<uint32, uint32>)                            \
@@ -50,7 +50,7 @@ namespace yoltexlib
     X(R8_UINT, "R8 UINT", ePREC_INT8, PF_RTemplate<uint8, uint8>)                                                      \
     X(R8_SNORM, "R8 SNORM", ePREC_INT8, PF_RTemplate<uint8, int8>)                                                     \
     X(R8_SINT, "R8 SINT", ePREC_INT8, PF_RTemplate<uint8, int8>)                                                       \
-    X(A8_UNORM, "A8 UNORM", ePREC_INT8, PF_RTemplate<uint8, int8>)
+    X(A8_UNORM, "A8 UNORM", ePREC_INT8, PF_Alpha8<PF_DirectTranslate>)
 
 #define YOL_DX10_DECLARE_CHANNEL_FORMAT(suffix, name, prec, ...)                                                       \
     class PF_DX10_##suffix : public __VA_ARGS__                                                                        \

@@ -163,22 +163,9 @@ namespace yoltexlib
     // ---- 64: A 8 ----
 
     PF_A8::PF_A8()
-        : PF_DirectTranslate<uint8, uint8>(ePT_A8, "A 8", "DX9 A 8",
-                                           "8 bits per pixel, single channel, alpha texture format", ePREC_INT8, 1, 1,
-                                           true, false)
+        : PF_Alpha8(ePT_A8, "A 8", "DX9 A 8", "8 bits per pixel, single channel, alpha texture format", ePREC_INT8)
     {
         m_vecAPIs.push_back(eAPI_DX9);
-    }
-
-    void PF_A8::decodePixel(uint8 *pPacked, Pixel<uint8> *pOut) const
-    {
-        pOut->Red = pOut->Green = pOut->Blue = 255;
-        pOut->Alpha = *pPacked;
-    }
-
-    void PF_A8::encodePixel(const Pixel<uint8> *pIn, uint8 *pPacked) const
-    {
-        *pPacked = pIn->Alpha;
     }
 
     // ---- 65: VU 88 ----

@@ -111,12 +111,10 @@ namespace yoltexlib
     };
 
     // One byte of alpha; decodes white colour.
-    class PF_A8 : public PF_DirectTranslate<uint8, uint8>
+    class PF_A8 : public PF_Alpha8<PF_DirectTranslate>
     {
     public:
         PF_A8();
-        void decodePixel(uint8 *pPacked, Pixel<uint8> *pOut) const override;
-        void encodePixel(const Pixel<uint8> *pIn, uint8 *pPacked) const override;
     };
 
     // V in the high byte (from G), U in the low byte (from B).

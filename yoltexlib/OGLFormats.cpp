@@ -99,20 +99,9 @@ namespace yoltexlib
     }
 
     PF_OGL_A_8::PF_OGL_A_8()
-        : PF_DirectTranslate(ePT_OGL_A_8, "A 8", "OGL A 8", "8 bits per pixel, single channel, alpha texture format",
-                             ePREC_INT8, 1, 1, true, false)
+        : PF_Alpha8(ePT_OGL_A_8, "A 8", "OGL A 8", "8 bits per pixel, single channel, alpha texture format", ePREC_INT8)
     {
         addOGLAPIs(m_vecAPIs);
-    }
-
-    void PF_OGL_A_8::decodePixel(uint8 *pPacked, Pixel<uint8> *pOut) const
-    {
-        *pOut = {*pPacked, *pPacked, *pPacked, 255};
-    }
-
-    void PF_OGL_A_8::encodePixel(const Pixel<uint8> *pIn, uint8 *pPacked) const
-    {
-        *pPacked = pIn->Red;
     }
 
     void registerOGLFormats(PixelFormatMap &registry)

@@ -69,13 +69,11 @@ namespace yoltexlib
         PF_OGL_BGRA_8888();
     };
 
-    // The byte holds the working red channel; it decodes to an opaque grey.
-    class PF_OGL_A_8 : public PF_DirectTranslate<uint8, uint8>
+    // The byte holds the working alpha (GL_ALPHA); it decodes to white with that alpha.
+    class PF_OGL_A_8 : public PF_Alpha8<PF_DirectTranslate>
     {
     public:
         PF_OGL_A_8();
-        void decodePixel(uint8 *pPacked, Pixel<uint8> *pOut) const override;
-        void encodePixel(const Pixel<uint8> *pIn, uint8 *pPacked) const override;
     };
 
 } // namespace yoltexlib

@@ -294,6 +294,23 @@ namespace yoltexlib
     template<template<typename, typename> class Level, typename TWork, typename P, int... Map>
     constexpr int PF_ChannelOrder<Level, TWork, P, Map...>::kMap[sizeof...(Map)];
 
+    // One byte of alpha per texel, the "A 8" formats of every API: encodes the working alpha; decodes to
+    // white with that alpha. Level is PF_DirectTranslate or PF_DirectTranslateWithFlip.
+    template<template<typename, typename> class Level>
+    class PF_Alpha8 : public Level<uint8, uint8>
+    {
+    public:
+        PF_Alpha8(PixelType ePixelType, CYOLTString strName, CYOLTString strId, CYOLTString strDescription,
+                  E_PRECMODE ePrecMode)
+            : Level<uint8, uint8>(ePixelType, strName, strId, strDescription, ePrecMode, 1, 1, true, false)
+        {
+        }
+
+        void decodePixel(uint8 *pPacked, Pixel<uint8> *pOut) const override { *pOut = {255, 255, 255, *pPacked}; }
+
+        void encodePixel(const Pixel<uint8> *pIn, uint8 *pPacked) const override { *pPacked = pIn->Alpha; }
+    };
+
     // Elements listed from the lowest address up.
     template<typename T, typename P>
     using PF_RTemplate = PF_ChannelOrder<PF_DirectTranslate, T, P, PF_CHANNEL_R>;

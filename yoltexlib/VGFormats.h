@@ -13,7 +13,7 @@ namespace yoltexlib
     template<int... Fields>
     using PF_VGPacked16 = PF_PackedFields<PF_DirectTranslateWithFlip, uint16, Fields...>;
 
-    // One luminance byte per texel, rows bottom first; decodes to an opaque grey. "A 8" stores luminance too.
+    // One luminance byte per texel, rows bottom first; decodes to an opaque grey.
     class PF_VGLuminance8 : public PF_DirectTranslateWithFlip<uint8, uint8>
     {
     public:
@@ -90,10 +90,11 @@ namespace yoltexlib
         PF_VG_lL_8() : PF_VGLuminance8(ePT_VG_lL_8, "L 8 lRGB", "OVG L 8 lRGB") {}
     };
 
-    class PF_VG_A_8 : public PF_VGLuminance8
+    // One alpha byte per texel, rows bottom first.
+    class PF_VG_A_8 : public PF_Alpha8<PF_DirectTranslateWithFlip>
     {
     public:
-        PF_VG_A_8() : PF_VGLuminance8(ePT_VG_A_8, "A 8", "OVG A 8") {}
+        PF_VG_A_8() : PF_Alpha8(ePT_VG_A_8, "A 8", "OVG A 8", "", ePREC_INT8) { m_vecAPIs.push_back(eAPI_OVG); }
     };
 
     // Eight texels per byte, leftmost texel in the least significant bit, floor(w/8) bytes per row, rows bottom

@@ -19,7 +19,7 @@ namespace
         {106, "K K 0 F"},       {107, "K 0 0 F"}, {108, "K 0 0 F"}, {109, "K 0 0 F"}, {110, "K K 0 F"},
         {111, "K K 0 F"},       {112, "K K 0 F"}, {113, "K K 0 F"}, {114, "H 0 0 F"}, {115, "K 0 0 F"},
         {116, "K 0 0 F"},       {117, "K 0 0 F"}, {118, "K 0 0 F"}, {119, "K 0 0 F"}, {120, "K 0 0 F"},
-        {121, "K 0 0 F"},       {122, "K 0 0 F"}, {123, "K 0 0 F"},
+        {121, "K 0 0 F"},       {122, "K 0 0 F"}, {123, "F F F K"},
     };
 
 } // namespace
@@ -77,13 +77,14 @@ TEST(DX10Formats, missing_channels_decode_to_zero_and_full_alpha)
     EXPECT_EQ(rgb.Alpha, 1.0f);
     EXPECT_EQ(formatOf(ePT_DX10_R32G32B32_FLOAT).getBitsPerPixel(), 96u);
 
-    // A8 UNORM keeps red, not alpha.
-    EXPECT_EQ(encodeOne<uint8>(ePT_DX10_A8_UNORM, {10, 20, 30, 40}), std::vector<uint8>{10});
+    // A8 UNORM keeps alpha, as every "A 8" does, and decodes to white with it.
+    EXPECT_EQ(encodeOne<uint8>(ePT_DX10_A8_UNORM, {10, 20, 30, 40}), std::vector<uint8>{40});
     const Pixel<uint8> a8 = decodeOne<uint8>(ePT_DX10_A8_UNORM, {10});
-    EXPECT_EQ(a8.Red, 10);
-    EXPECT_EQ(a8.Green, 0);
-    EXPECT_EQ(a8.Blue, 0);
-    EXPECT_EQ(a8.Alpha, 255);
+    EXPECT_EQ(a8.Red, 255);
+    EXPECT_EQ(a8.Green, 255);
+    EXPECT_EQ(a8.Blue, 255);
+    EXPECT_EQ(a8.Alpha, 10);
+    EXPECT_TRUE(formatOf(ePT_DX10_A8_UNORM).hasAlpha());
 }
 
 TEST(DX10Formats, r10g10b10a2_layout_matches_abgr_2101010)

@@ -1,7 +1,8 @@
-// Mesa's software decoder as an independent reference for DXT and ETC1 blocks: a headless
-// EGL desktop OpenGL context uploads the blocks with glCompressedTexImage2D and reads them
-// back with glGetTexImage. EGL is loaded at run time and the GL work runs in a child
-// process, so the test program neither links EGL nor keeps the driver's state.
+// Mesa's software decoder as an independent reference for DXT and ETC1 blocks and for texture
+// files' uncompressed levels: a headless EGL desktop OpenGL context uploads the blocks with
+// glCompressedTexImage2D (a level with glTexImage2D, as its file names it) and reads them back
+// with glGetTexImage. EGL is loaded at run time and the GL work runs in a child process, so the
+// test program neither links EGL nor keeps the driver's state.
 #pragma once
 
 #include <EGL/egl.h>
@@ -22,12 +23,23 @@ namespace dxtetc_test
     constexpr GLenum kGLDXT5 = 0x83F3;     // GL_COMPRESSED_RGBA_S3TC_DXT5_EXT
     constexpr GLenum kGLETC2RGB8 = 0x9274; // GL_COMPRESSED_RGB8_ETC2: decodes ETC1 blocks on desktop GL
 
+    // What is uploaded: compressed blocks of internalFormat, or a level of internalFormat given as format and
+    // type, its rows padded to unpackAlignment bytes.
+    struct Upload
+    {
+        bool compressed = true;
+        GLenum internalFormat = 0;
+        GLenum format = 0;
+        GLenum type = 0;
+        GLint unpackAlignment = 4;
+    };
+
     namespace detail
     {
 
         // Runs in the child: decodes into out (RGBA8 rows); false when no context can be made.
-        inline bool mesaDecodeHere(GLenum format, const std::vector<unsigned char> &blocks, int width, int height,
-                                   std::vector<unsigned char> &out)
+        inline bool mesaDecodeHere(const Upload &upload, const std::vector<unsigned char> &blocks, int width,
+                                   int height, std::vector<unsigned char> &out)
         {
             void *egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
             if (!egl)
@@ -46,11 +58,14 @@ namespace dxtetc_test
             auto compressedTexImage =
                 reinterpret_cast<void (*)(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei, const void *)>(
                     getProc("glCompressedTexImage2D"));
+            auto texImage =
+                reinterpret_cast<void (*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void *)>(
+                    getProc("glTexImage2D"));
             auto getTexImage =
                 reinterpret_cast<void (*)(GLenum, GLint, GLenum, GLenum, void *)>(getProc("glGetTexImage"));
             auto getError = reinterpret_cast<GLenum (*)()>(getProc("glGetError"));
             if (!getDisplay || !initialize || !bindApi || !createContext || !makeCurrent || !genTextures ||
-                !bindTexture || !pixelStore || !compressedTexImage || !getTexImage || !getError)
+                !bindTexture || !pixelStore || !compressedTexImage || !texImage || !getTexImage || !getError)
                 return false;
 
             EGLDisplay display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
@@ -65,8 +80,13 @@ namespace dxtetc_test
             genTextures(1, &texture);
             bindTexture(GL_TEXTURE_2D, texture);
             pixelStore(GL_PACK_ALIGNMENT, 1);
-            compressedTexImage(GL_TEXTURE_2D, 0, format, width, height, 0, static_cast<GLsizei>(blocks.size()),
-                               blocks.data());
+            pixelStore(GL_UNPACK_ALIGNMENT, upload.unpackAlignment);
+            if (upload.compressed)
+                compressedTexImage(GL_TEXTURE_2D, 0, upload.internalFormat, width, height, 0,
+                                   static_cast<GLsizei>(blocks.size()), blocks.data());
+            else
+                texImage(GL_TEXTURE_2D, 0, static_cast<GLint>(upload.internalFormat), width, height, 0, upload.format,
+                         upload.type, blocks.data());
             out.assign(4u * width * height, 0);
             getTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
             return getError() == GL_NO_ERROR;
@@ -74,9 +94,9 @@ namespace dxtetc_test
 
     } // namespace detail
 
-    // Mesa's RGBA8 decoding of the blocks, or an empty vector when Mesa is not available.
-    inline std::vector<unsigned char> mesaDecode(GLenum format, const std::vector<unsigned char> &blocks, int width,
-                                                 int height)
+    // Mesa's RGBA8 reading of the uploaded data, or an empty vector when Mesa is not available or refuses it.
+    inline std::vector<unsigned char> mesaDecode(const Upload &upload, const std::vector<unsigned char> &blocks,
+                                                 int width, int height)
     {
         int fds[2];
         if (pipe(fds) != 0)
@@ -92,7 +112,7 @@ namespace dxtetc_test
         {
             close(fds[0]);
             std::vector<unsigned char> out;
-            const bool ok = detail::mesaDecodeHere(format, blocks, width, height, out);
+            const bool ok = detail::mesaDecodeHere(upload, blocks, width, height, out);
             std::size_t done = 0;
             while (ok && done < out.size())
             {
@@ -119,6 +139,15 @@ namespace dxtetc_test
         if (got != result.size() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             return {};
         return result;
+    }
+
+    // Mesa's RGBA8 decoding of compressed blocks of the format, or an empty vector when Mesa is not available.
+    inline std::vector<unsigned char> mesaDecode(GLenum format, const std::vector<unsigned char> &blocks, int width,
+                                                 int height)
+    {
+        Upload upload;
+        upload.internalFormat = format;
+        return mesaDecode(upload, blocks, width, height);
     }
 
 } // namespace dxtetc_test

@@ -22,7 +22,7 @@ namespace
         {22, "991200ff4c951d80", "", kLuminance},
         {23, "99c812280000ffff4c0195801dff807f", "", kLuminanceAlpha},
         {26, "1080ffc81e140a2800000000ffffffff0000ff0100ff0080ff0000ff8080807f", "", kExact},
-        {27, "ff0a00ffff000080", "", kRedAsGrey},
+        {27, "c82800ff0180ff7f", "", kAlphaOnWhite},
     };
 
 } // namespace
@@ -49,8 +49,8 @@ TEST(OGLFormats, bit_layouts_and_field_widening)
     expectPixel(decodeOne<uint8>(ePT_OGL_AI_88, le16(0x2812)), 18, 18, 18, 40, "AI 88");
     EXPECT_EQ(encodeOne<uint8>(ePT_OGL_BGRA_8888, {1, 2, 3, 4}), (std::vector<uint8>{3, 2, 1, 4}));
     EXPECT_EQ(encodeOne<uint8>(ePT_OGL_RGBA_8888, {1, 2, 3, 4}), (std::vector<uint8>{1, 2, 3, 4}));
-    EXPECT_EQ(encodeOne<uint8>(ePT_OGL_A_8, {200, 0, 0, 17}), (std::vector<uint8>{200}));
-    expectPixel(decodeOne<uint8>(ePT_OGL_A_8, {200}), 200, 200, 200, 255, "A 8");
+    EXPECT_EQ(encodeOne<uint8>(ePT_OGL_A_8, {200, 0, 0, 17}), (std::vector<uint8>{17}));
+    expectPixel(decodeOne<uint8>(ePT_OGL_A_8, {200}), 255, 255, 255, 200, "A 8");
     EXPECT_EQ(encodeOne<uint8>(ePT_OGL_I_8, {255, 0, 0, 0}), (std::vector<uint8>{76}));
     EXPECT_EQ(encodeOne<uint8>(ePT_OGL_I_8, {0, 0, 255, 0}), (std::vector<uint8>{29}));
 }

@@ -80,7 +80,7 @@ namespace packedtest
     const char *const kQuant8332 = "ff9200c80000002800000000ffffffffff00000100ff00800000ffff9292aa7f";
     const char *const kLuminance = "999999ff121212ff000000ffffffffff4c4c4cff959595ff1d1d1dff808080ff";
     const char *const kLuminanceAlpha = "999999c81212122800000000ffffffff4c4c4c01959595801d1d1dff8080807f";
-    const char *const kRedAsGrey = "ffffffff0a0a0aff000000ffffffffffffffffff000000ff000000ff808080ff";
+    const char *const kAlphaOnWhite = "ffffffc8ffffff28ffffff00ffffffffffffff01ffffff80ffffffffffffff7f";
     const char *const kYUV = "92b810ff0b3100ff000000ffffffffff00a800ff00f149ff1d00ffff8054ffff";
 
     // Golden bytes of one pixel type for the fixed image: row-major, twiddled ("" where the type is never

@@ -177,9 +177,9 @@ TEST(Registry, queries_answer_from_the_format_fields)
     EXPECT_FALSE(lib().isFormatSupportedByAPI(ePT_R16F, eAPI_DX10));
     EXPECT_TRUE(lib().isFormatSupportedByAPI(ePT_DX10_R16_FLOAT, eAPI_DX10));
     EXPECT_FALSE(lib().isFormatTwiddled(ePT_A8));
-    EXPECT_FALSE(lib().hasFormatTwiddleOption(ePT_A8)); // never twiddled
-    EXPECT_TRUE(lib().hasFormatAlpha(ePT_V8U8));        // flag set although VU 88 stores no alpha
-    EXPECT_FALSE(lib().hasFormatAlpha(ePT_DX10_A8_UNORM));
+    EXPECT_FALSE(lib().hasFormatTwiddleOption(ePT_A8));   // never twiddled
+    EXPECT_TRUE(lib().hasFormatAlpha(ePT_V8U8));          // flag set although VU 88 stores no alpha
+    EXPECT_TRUE(lib().hasFormatAlpha(ePT_DX10_A8_UNORM)); // holds alpha, as every "A 8" does
     EXPECT_EQ(lib().BitsPerPixel(ePT_DX10_R32G32B32_FLOAT), 96u);
     EXPECT_EQ(lib().BitsPerPixel(ePT_DX10_R1_UNORM), 1u);
 }

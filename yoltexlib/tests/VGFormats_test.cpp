@@ -26,7 +26,7 @@ namespace
         {152, "010000ff8000ff00ffff00007f808080c81080ff281e140a00000000ffffffff", "", kExact},
         {153, "010000ff8000ff00ffff00007f808080c81080ff281e140a00000000ffffffff", "", kExact},
         {154, "4c951d80991200ff", "", kLuminance},
-        {155, "4c951d80991200ff", "", kLuminance},
+        {155, "0180ff7fc82800ff", "", kAlphaOnWhite},
         {157, "0000ffff00ff00ffff0000ff808080ff1080ffff1e140aff000000ffffffffff", "", kOpaque},
         {158, "0000ff0100ff0080ff0000ff8080807f1080ffc81e140a2800000000ffffffff", "", kExact},
         {159, "0000ff0100ff0080ff0000ff8080807f1080ffc81e140a2800000000ffffffff", "", kExact},
@@ -86,14 +86,14 @@ TEST(VGFormats, sixteen_bit_layouts_decode_with_full_range)
     EXPECT_EQ(encodeOne<uint8>(ePT_VG_sRGB_565, {255, 255, 255, 0}), le16(0xFFFF));
     EXPECT_EQ(encodeOne<uint8>(ePT_VG_sRGB_565, {255, 0, 0, 0}), le16(0xF800));
     EXPECT_EQ(encodeOne<uint8>(ePT_VG_sRGBA_5551, {255, 255, 255, 1}), le16(0xFFFF));
-    EXPECT_EQ(encodeOne<uint8>(ePT_VG_A_8, {128, 128, 128, 0}), (std::vector<uint8>{128}));
+    EXPECT_EQ(encodeOne<uint8>(ePT_VG_A_8, {128, 128, 128, 0}), (std::vector<uint8>{0}));
 }
 
 TEST(VGFormats, colour_space_and_premultiplied_labels_produce_identical_bytes)
 {
     const std::vector<std::vector<int>> sameLayout = {{145, 146, 152, 153}, {144, 151},           {158, 159, 163, 164},
                                                       {157, 162},           {166, 167, 172, 173}, {165, 171},
-                                                      {175, 176, 180, 181}, {174, 179},           {150, 154, 155}};
+                                                      {175, 176, 180, 181}, {174, 179},           {150, 154}};
     std::mt19937 rng(5);
     std::vector<Pixel<uint8>> image(6 * 5);
     for (auto &p : image)
