@@ -27,12 +27,14 @@ namespace
         return fLength > 0.0f ? YOLTVECTOR3f{v.x / fLength, v.y / fLength, v.z / fLength} : v;
     }
 
-    // The polygon's local vertex at the point (the first that matches); 0 when none does.
-    int LocalVertex(const MPointArray &aPolygon, const MPoint &sPoint)
+    // The polygon's local vertex of a mesh vertex, found by its index (corners that share a position keep their
+    // own UVs, normals and colours); 0 when the polygon has none.
+    int LocalVertex(const MItMeshPolygon &it, int nMeshVertex)
     {
-        for (unsigned n = 0; n < aPolygon.length(); ++n)
-            if (aPolygon[n] == sPoint)
-                return int(n);
+        const int nCount = int(it.polygonVertexCount());
+        for (int n = 0; n < nCount; ++n)
+            if (it.vertexIndex(n) == nMeshVertex)
+                return n;
         return 0;
     }
 } // namespace
@@ -76,7 +78,7 @@ int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTran
     const bool bMirror = m_sOptions.cS == kPluginDirectX;
     const int nBadPolygons = mayascene::WalkTriangles(
         sPath,
-        [&](MItMeshPolygon &it, const MPointArray &aPolygon, const MPointArray &aPoints, const MIntArray &)
+        [&](MItMeshPolygon &it, const MPointArray &aPoints, const MIntArray &aVertices)
         {
             SFace sFace;
             std::fill(std::begin(sFace.nPos), std::end(sFace.nPos), -1);
@@ -91,7 +93,7 @@ int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTran
                 const YOLTVECTOR3f vPosition = {float(p.x), float(p.y), float(bMirror ? -p.z : p.z)};
                 const int32_t nPosition = int32_t(sGeom.vPositions.size());
                 sFace.nPos[nSlot] = nPosition;
-                const int nLocal = LocalVertex(aPolygon, p);
+                const int nLocal = LocalVertex(it, aVertices[nCorner]);
                 for (size_t nSet = 0; nSet < vSets.size(); ++nSet)
                 {
                     float2 afUV = {0.0f, 0.0f};

@@ -24,7 +24,7 @@ namespace mayascene
     // shape, "|" and the shape's name.
     MString MeshPathName(const MObject &sTransform, const MObject &sMesh);
 
-    // Calls f(polygon iterator, the polygon's points, the triangle's points, its mesh vertices) for
+    // Calls f(polygon iterator, the triangle's points, its mesh vertices) for
     // every triangle of the mesh whose corners can be read, in object space. Returns the number of
     // polygons whose triangulation is bad, for the caller to report once for the mesh.
     template<typename F>
@@ -37,15 +37,13 @@ namespace mayascene
                 ++nBad;
             int nTriangles = 0;
             it.numTriangles(nTriangles);
-            MPointArray aPolygon;
-            it.getPoints(aPolygon, MSpace::kObject);
             for (int n = 0; n < nTriangles; ++n)
             {
                 MPointArray aPoints;
                 MIntArray aVertices;
                 if (it.getTriangle(n, aPoints, aVertices, MSpace::kObject) && aPoints.length() == 3 &&
                     aVertices.length() == 3)
-                    f(it, aPolygon, aPoints, aVertices);
+                    f(it, aPoints, aVertices);
             }
         }
         return nBad;

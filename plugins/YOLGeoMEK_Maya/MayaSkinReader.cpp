@@ -133,31 +133,31 @@ bool MayaExportCommand::MayaSkinReader(const MObject &sCluster)
             std::vector<SInfluences> vByVertex(size_t(nVertices > 0 ? nVertices : 0));
             std::vector<int> vCornerVertices;
             bool bLost = false;
-            mayascene::WalkTriangles(
-                sOutput,
-                [&](MItMeshPolygon &, const MPointArray &, const MPointArray &, const MIntArray &aVertices)
-                {
-                    for (unsigned nCorner = 0; nCorner < 3; ++nCorner)
-                    {
-                        const int nVertex = aVertices[nCorner];
-                        SInfluences sRead;
-                        SInfluences &s =
-                            nVertex >= 0 && size_t(nVertex) < vByVertex.size() ? vByVertex[size_t(nVertex)] : sRead;
-                        if (!s.bRead)
-                        {
-                            MFnSingleIndexedComponent sComponent;
-                            const MObject sVertex = sComponent.create(MFn::kMeshVertComponent);
-                            sComponent.addElement(nVertex);
-                            MDoubleArray aWeights;
-                            unsigned nInfluences = 0;
-                            sSkin.getWeights(sOutput, sVertex, aWeights, nInfluences);
-                            s = InfluenceList(aWeights, vBones);
-                        }
-                        bLost = bLost || s.bLost;
-                        sModifier.vBoned.push_back(s.sBoned);
-                        vCornerVertices.push_back(nVertex);
-                    }
-                });
+            mayascene::WalkTriangles(sOutput,
+                                     [&](MItMeshPolygon &, const MPointArray &, const MIntArray &aVertices)
+                                     {
+                                         for (unsigned nCorner = 0; nCorner < 3; ++nCorner)
+                                         {
+                                             const int nVertex = aVertices[nCorner];
+                                             SInfluences sRead;
+                                             SInfluences &s = nVertex >= 0 && size_t(nVertex) < vByVertex.size()
+                                                                  ? vByVertex[size_t(nVertex)]
+                                                                  : sRead;
+                                             if (!s.bRead)
+                                             {
+                                                 MFnSingleIndexedComponent sComponent;
+                                                 const MObject sVertex = sComponent.create(MFn::kMeshVertComponent);
+                                                 sComponent.addElement(nVertex);
+                                                 MDoubleArray aWeights;
+                                                 unsigned nInfluences = 0;
+                                                 sSkin.getWeights(sOutput, sVertex, aWeights, nInfluences);
+                                                 s = InfluenceList(aWeights, vBones);
+                                             }
+                                             bLost = bLost || s.bLost;
+                                             sModifier.vBoned.push_back(s.sBoned);
+                                             vCornerVertices.push_back(nVertex);
+                                         }
+                                     });
 
             CNode &sNode = m_pContent->vNodes[size_t(nMesh)];
             if (sModifier.vBoned.size() != sNode.sGeom.vPositions.size())

@@ -87,6 +87,38 @@ TEST_F(MayaSceneTest, a_mesh_is_a_triangle_soup_in_the_corner_order)
     EXPECT_EQ(sOneSet.sContent.vNodes[0].sGeom.vFaces[0].nColour[0], -1);
 }
 
+TEST_F(MayaSceneTest, corners_at_one_position_keep_their_own_uv_normal_and_colour)
+{
+    // A hexagon whose vertices 1 and 4 are two mesh vertices at one position; every fan triangle has an area.
+    // Each face vertex k has u = k / 10, the colour (k / 10, 0, 0) and a normal of its own.
+    const SSceneExport s =
+        ExportScene(Scene(Mesh("fan", R"("points": [[0, 0, 0], [2, 0, 0], [3, 1, 0], [2, 2, 0], [2, 0, 0], [1, -1, 0]],
+            "polygons": [[0, 1, 2, 3, 4, 5]],
+            "uvSets": [{"name": "map1", "uvs": [[0, 0], [0.1, 0], [0.2, 0], [0.3, 0], [0.4, 0], [0.5, 0]]}],
+            "colors": [[0, 0, 0], [0.1, 0, 0], [0.2, 0, 0], [0.3, 0, 0], [0.4, 0, 0], [0.5, 0, 0]],
+            "normals": [[0, 0, 1], [0, 1, 0], [1, 0, 0], [0, 0, -1], [0, -1, 0], [-1, 0, 0]])")),
+                    "exportVertexColor=1");
+    const YOLTVECTOR3f avNormals[6] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}, {0, -1, 0}, {-1, 0, 0}};
+    ASSERT_EQ(s.sContent.vNodes.size(), 1u);
+    const SGeomData &g = s.sContent.vNodes[0].sGeom;
+    ASSERT_EQ(g.vFaces.size(), 4u);
+    ASSERT_EQ(g.vChannels.size(), 1u);
+    // The fan's corners: (0, 1, 2), (0, 2, 3), (0, 3, 4), (0, 4, 5).
+    const int anVertex[12] = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 5};
+    for (size_t i = 0; i < 12; ++i)
+    {
+        const int k = anVertex[i];
+        const SFace &f = g.vFaces[i / 3];
+        EXPECT_FLOAT_EQ(g.vChannels[0].vCoords[size_t(g.vChannels[0].vFaceIdx[i / 3].nIdx[i % 3])].x, 0.1f * float(k))
+            << "corner " << i;
+        EXPECT_FLOAT_EQ(g.vColours[size_t(f.nColour[i % 3])].x, 0.1f * float(k)) << "corner " << i;
+        const YOLTVECTOR3f &n = g.vNormals[size_t(f.nNormal[i % 3])];
+        EXPECT_EQ(std::vector<float>({n.x, n.y, n.z}),
+                  std::vector<float>({avNormals[k].x, avNormals[k].y, avNormals[k].z}))
+            << "corner " << i;
+    }
+}
+
 TEST_F(MayaSceneTest, meshes_without_normals_or_with_bad_polygons)
 {
     // Point 1 sits on point 0: the first triangle of each quad has no area.
