@@ -80,14 +80,6 @@ namespace YOLGEOMEK_NAMESPACE
             CErrorCallBackInstalled &operator=(const CErrorCallBackInstalled &) = delete;
         };
 
-        // The message of an export that ran out of memory, with the frames and nodes of the content it had.
-        std::string MemoryMessage(const SContent *pContent, const COptions &sOptions)
-        {
-            const int64_t nFrames =
-                pContent && sOptions.exportControllers ? int64_t(pContent->nLastFrame) - pContent->nFirstFrame + 1 : 1;
-            return YOLPluginMemoryMessage(size_t(nFrames > 0 ? nFrames : 0), pContent ? pContent->vNodes.size() : 0);
-        }
-
         // Starts the post-export command, without waiting; a failed start is not reported.
         void PostExportCommand(const COptions &sOptions)
         {
@@ -176,7 +168,9 @@ namespace YOLGEOMEK_NAMESPACE
         }
         catch (const std::bad_alloc &)
         {
-            Log((MemoryMessage(pContent.get(), *m_pOptions) + "\n").c_str());
+            Log((YOLPluginOutOfMemoryMessage(pContent.get(), *m_pOptions, pContent ? pContent->vNodes.size() : 0) +
+                 "\n")
+                    .c_str());
             Log("File not written - scene processing for export failed.\n");
             bWritten = false;
         }

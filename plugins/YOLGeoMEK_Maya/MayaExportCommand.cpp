@@ -239,6 +239,7 @@ bool MayaExportCommand::Initialise()
     m_ShearWarned.clear();
     m_NonUniformWarned.clear();
     m_SkinVertices.clear();
+    m_nNodesMet = 0;
     return true;
 }
 
@@ -315,13 +316,9 @@ MStatus MayaExportCommand::doIt(const MArgList &sArgs)
     {
         // Maya goes on: what the export holds goes with this command object, and the model is written whole or
         // not at all.
-        const int64_t nFrames = m_pContent && m_sOptions.exportControllers
-                                    ? int64_t(m_pContent->nLastFrame) - m_pContent->nFirstFrame + 1
-                                    : 1;
-        ProgressUpdate(
-            0, "%s",
-            YOLPluginMemoryMessage(size_t(std::max<int64_t>(nFrames, 0)), m_pContent ? m_pContent->vNodes.size() : 0)
-                .c_str());
+        // The node being read counts with those read.
+        const size_t nNodes = m_pContent ? std::max(m_pContent->vNodes.size(), m_nNodesMet) : 0;
+        ProgressUpdate(0, "%s", YOLPluginOutOfMemoryMessage(m_pContent, m_sOptions, nNodes).c_str());
         return MS::kFailure;
     }
     RunPostExportCommand(sArgs);

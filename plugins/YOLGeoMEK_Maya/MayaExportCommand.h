@@ -98,7 +98,7 @@ private:
     void Dispatch(const MObject &sChild, int nParent, int nPathAbove);
     // Puts the transforms, joints and look-at groups below the owner on the stack, under its node, in child order.
     void DispatchGroups(const MObject &sOwner, int nIndex, int nPathAbove);
-    // A plain node named after the transform, with its static transform; not appended.
+    // A plain node named after the transform, with its static transform; not appended, but counted as met.
     CNode PlainNode(const MObject &sTransform, int nParent);
 
     // What a shape exports as.
@@ -124,7 +124,7 @@ private:
     // holds it, named after the shape and without a transform of its own. nPath is the transform's path record.
     int ShapeNode(const SShape &sShape, const MObject &sTransform, bool bOnTransform, int nParent, int nTarget,
                   int nPath);
-    // Name and static transform of a shape's node, as ShapeNode places it.
+    // Name and static transform of a shape's node, as ShapeNode places it; the node counts as met.
     void PlaceShapeNode(CNode &sNode, const MObject &sShape, const MObject &sTransform, bool bOnTransform);
     // A perspective camera (ShapeKind leaves orthographic ones out) and a light.
     int CameraReader(const MObject &sShape, const MObject &sTransform, int nParent, int nTarget, bool bOnTransform);
@@ -193,6 +193,8 @@ private:
     std::set<int> m_NonUniformWarned;       // cameras and lights warned of for their non-uniform scale
     // The mesh vertex of each influence list (triangle corner) of the skin of a mesh node, by node index.
     std::map<int32_t, std::vector<int>> m_SkinVertices;
+    // Nodes whose reading the walk has begun: those appended and the one being read.
+    size_t m_nNodesMet = 0;
 };
 
 // The texture file name of the first file texture upstream of the node's attribute, after its last

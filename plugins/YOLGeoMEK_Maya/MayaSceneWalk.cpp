@@ -254,6 +254,7 @@ int MayaExportCommand::TransformWalker(const MObject &sTransform, int nState, in
 
 CNode MayaExportCommand::PlainNode(const MObject &sTransform, int nParent)
 {
+    ++m_nNodesMet;
     CNode sPlain;
     sPlain.nParentId = nParent;
     sPlain.sName = NameOf(sTransform).asChar();
@@ -267,6 +268,7 @@ int MayaExportCommand::JointWalker(const MObject &sJoint, int nState, int nParen
     const MFnDagNode sDag(sJoint);
     if (sDag.isIntermediateObject() || nState == kNotExported)
         return nParent;
+    ++m_nNodesMet;
     CNode sBone;
     sBone.nParentId = nParent;
     sBone.sName = sDag.name().asChar();
@@ -406,6 +408,7 @@ int MayaExportCommand::ShapeNode(const SShape &sShape, const MObject &sTransform
 void MayaExportCommand::PlaceShapeNode(CNode &sNode, const MObject &sShape, const MObject &sTransform,
                                        bool bOnTransform)
 {
+    ++m_nNodesMet;
     if (bOnTransform)
     {
         sNode.sName = NameOf(sTransform).asChar();

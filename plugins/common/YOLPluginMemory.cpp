@@ -37,7 +37,21 @@ bool YOLPluginAnimationFits(size_t nNodes, size_t nFrames, const COptions &sOpti
 
 std::string YOLPluginMemoryMessage(size_t nFrames, size_t nNodes)
 {
-    return CYOLTFormat("Error: Not enough memory for %llu frames of %llu nodes; nothing is written.",
-                       static_cast<unsigned long long>(nFrames), static_cast<unsigned long long>(nNodes))
+    return CYOLTFormat("Error: Not enough memory for %llu %s of %llu %s; nothing is written.",
+                       static_cast<unsigned long long>(nFrames), nFrames == 1 ? "frame" : "frames",
+                       static_cast<unsigned long long>(nNodes), nNodes == 1 ? "node" : "nodes")
+        .c_str();
+}
+
+std::string YOLPluginOutOfMemoryMessage(const SContent *pContent, const COptions &sOptions, size_t nNodes)
+{
+    const int64_t nFrames =
+        pContent && sOptions.exportControllers ? int64_t(pContent->nLastFrame) - pContent->nFirstFrame + 1 : 0;
+    if (nFrames > 0)
+        return YOLPluginMemoryMessage(size_t(nFrames), nNodes);
+    if (nNodes == 0)
+        return "Error: Not enough memory for the export; nothing is written.";
+    return CYOLTFormat("Error: Not enough memory for the export of %llu %s; nothing is written.",
+                       static_cast<unsigned long long>(nNodes), nNodes == 1 ? "node" : "nodes")
         .c_str();
 }

@@ -13,3 +13,9 @@ bool YOLPluginAnimationFits(size_t nNodes, size_t nFrames, const COptions &sOpti
 
 // The message of an export that cannot get that memory: "Error: Not enough memory for N frames of M nodes; ...".
 std::string YOLPluginMemoryMessage(size_t nFrames, size_t nNodes);
+
+struct SContent;
+// The message of an export that ran out of memory holding nNodes nodes: with the frames of content pContent
+// when it exports animation (YOLPluginMemoryMessage), else "Error: Not enough memory for the export of N nodes;
+// nothing is written." (without a count when it holds none). pContent may be null.
+std::string YOLPluginOutOfMemoryMessage(const SContent *pContent, const COptions &sOptions, size_t nNodes);
