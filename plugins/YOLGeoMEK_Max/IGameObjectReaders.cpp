@@ -1,8 +1,12 @@
 // The scene walk's material, camera and light readers.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "IGameSceneWalker.h"
+#include "YOLExportConsole.h"
 #include "YOLExportMEK.h"
+#include "YOLTFormat.h"
 #include "max/Interface.h"
 
 namespace YOLGEOMEK_NAMESPACE
@@ -11,6 +15,8 @@ namespace YOLGEOMEK_NAMESPACE
     {
         // Radians per degree, as the light's falloff is converted.
         const float kRadiansPerDegree = 0.017453292f;
+        // The horizontal field of view of a new camera in the host, 45 degrees.
+        const float kDefaultFov = 45.0f * kRadiansPerDegree;
 
         // The record texture of each host map slot 0 to 10; -1 for slot 7.
         const int kTextureOfSlot[] = {1, 0, 2, 6, 3, 5, 7, -1, 4, 8, 9};
@@ -29,6 +35,44 @@ namespace YOLGEOMEK_NAMESPACE
             if (!p || !p->GetPropertyValue(f, t))
                 return 0.0f;
             return f;
+        }
+
+        // The property at each of the times (in increasing order), each read once: where the host cannot give it,
+        // the value at the nearest time that it can (the earlier of two as near). vGiven tells where it could.
+        // Where it gives none, every value is 0.
+        void ValuesAtTimes(IGameProperty *p, const std::vector<TimeValue> &vTimes, std::vector<float> &vValues,
+                           std::vector<bool> &vGiven)
+        {
+            const size_t n = vTimes.size();
+            vValues.assign(n, 0.0f);
+            vGiven.assign(n, false);
+            for (size_t i = 0; i < n; ++i)
+            {
+                float f = 0.0f;
+                if (p && p->GetPropertyValue(f, vTimes[i]))
+                {
+                    vValues[i] = f;
+                    vGiven[i] = true;
+                }
+            }
+            // The nearest given time before and after each, in one pass each way.
+            const size_t kNone = n;
+            std::vector<size_t> vBefore(n, kNone), vAfter(n, kNone);
+            for (size_t i = 0, nLast = kNone; i < n; ++i)
+                vBefore[i] = nLast = vGiven[i] ? i : nLast;
+            for (size_t i = n, nNext = kNone; i-- > 0;)
+                vAfter[i] = nNext = vGiven[i] ? i : nNext;
+            for (size_t i = 0; i < n; ++i)
+            {
+                if (vGiven[i])
+                    continue;
+                size_t j = vBefore[i];
+                if (vAfter[i] != kNone &&
+                    (j == kNone || int64_t(vTimes[vAfter[i]]) - vTimes[i] < int64_t(vTimes[i]) - vTimes[j]))
+                    j = vAfter[i];
+                if (j != kNone)
+                    vValues[i] = vValues[j];
+            }
         }
 
         void Store(float *pf, const Point3 &v)
@@ -86,21 +130,65 @@ namespace YOLGEOMEK_NAMESPACE
                        nUnrecognised);
     }
 
-    void CSceneWalker::ReadCamera(IGameCamera &sCamera, SCameraData &sRecord) const
+    void CSceneWalker::ReadCamera(IGameCamera &sCamera, SCameraData &sRecord, const std::string &sHostName) const
     {
-        // Field of view, vertical for the render output, and per frame when animated.
+        // Field of view, vertical for the render output, at the static time and per frame when animated. A time
+        // the host gives none for takes the nearest frame's that it gives.
         Interface *pCore = GetCOREInterface();
         const int nWidth = pCore->GetRendWidth(), nHeight = pCore->GetRendHeight();
         IGameProperty *pFov = sCamera.GetCameraFOV();
-        sRecord.fFOV = VerticalFieldOfView(NumberAt(pFov, m_tStatic), nWidth, nHeight);
+        const std::vector<TimeValue> vFrames = FrameTimes();
+        std::vector<float> vFrameFov;
+        std::vector<bool> vGiven;
+        bool bFramesRead = false;
+        const auto readFrames = [&]
+        {
+            if (!bFramesRead)
+                ValuesAtTimes(pFov, vFrames, vFrameFov, vGiven);
+            bFramesRead = true;
+        };
+
+        float fStatic = 0.0f;
+        if (!pFov || !pFov->GetPropertyValue(fStatic, m_tStatic))
+        {
+            readFrames();
+            size_t nNearest = vFrames.size();
+            for (size_t i = 0; i < vFrames.size(); ++i)
+                if (vGiven[i] && (nNearest == vFrames.size() || std::llabs(int64_t(vFrames[i]) - m_tStatic) <
+                                                                    std::llabs(int64_t(vFrames[nNearest]) - m_tStatic)))
+                    nNearest = i;
+            if (nNearest < vFrames.size())
+            {
+                fStatic = vFrameFov[nNearest];
+                Log(CYOLTFormat("Warning: The field of view of camera '%s' cannot be read at frame %d; it is taken "
+                                "from the nearest frame that has one.\n",
+                                sHostName.c_str(), int(m_sOptions.staticFrame))
+                        .c_str());
+            }
+            else
+            {
+                fStatic = kDefaultFov;
+                Log(CYOLTFormat("Warning: The field of view of camera '%s' cannot be read at any frame; it is written "
+                                "as the %g degrees of a new camera.\n",
+                                sHostName.c_str(), double(kDefaultFov / kRadiansPerDegree))
+                        .c_str());
+            }
+        }
+        sRecord.fFOV = VerticalFieldOfView(fStatic, nWidth, nHeight);
+
         if (pFov && pFov->IsPropAnimated())
         {
-            for (TimeValue t : FrameTimes())
-            {
-                float f = 0.0f;
-                sRecord.vFOV.push_back(pFov->GetPropertyValue(f, t) ? VerticalFieldOfView(f, nWidth, nHeight)
-                                                                    : sRecord.fFOV);
-            }
+            readFrames();
+            const size_t nTaken = size_t(std::count(vGiven.begin(), vGiven.end(), false));
+            const bool bAny = nTaken < vFrames.size();
+            for (size_t i = 0; i < vFrames.size(); ++i)
+                sRecord.vFOV.push_back(VerticalFieldOfView(bAny ? vFrameFov[i] : fStatic, nWidth, nHeight));
+            if (nTaken)
+                Log(CYOLTFormat("Warning: The field of view of camera '%s' cannot be read at %zu of its frames; each "
+                                "takes %s.\n",
+                                sHostName.c_str(), nTaken,
+                                bAny ? "the nearest frame's that has one" : "the static frame's")
+                        .c_str());
             FitToFrames(sRecord.vFOV, sRecord.fFOV);
         }
 

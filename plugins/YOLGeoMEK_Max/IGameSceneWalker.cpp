@@ -103,8 +103,9 @@ namespace YOLGEOMEK_NAMESPACE
         GetConversionManager()->SetCoordSystem(s_aSystems[nSystem]);
         m_pScene->InitialiseIGame(m_bSelectedOnly);
         CSceneRelease sRelease(m_pScene);
+        // One time for everything the model holds: the static frame's, at which the host also gives mesh data.
         m_pScene->SetStaticFrame(m_sOptions.staticFrame);
-        m_tStatic = m_sOptions.staticFrame;
+        m_tStatic = HostStaticTime();
         m_nTotalNodes = m_pScene->GetTotalNodeCount();
 
         // Header.
@@ -181,7 +182,7 @@ namespace YOLGEOMEK_NAMESPACE
         // in world space (without exportObjectSpace) is placed by the identity instead of its node.
         IGameObject *pObject = sNode.GetIGameObject();
         CObjectRelease sRelease(sNode);
-        const Matrix3 mNodeWorld = sNode.GetWorldTM(HostStaticTime()).ExtractMatrix3();
+        const Matrix3 mNodeWorld = sNode.GetWorldTM(m_tStatic).ExtractMatrix3();
         node().eKind = -1;
         switch (pObject ? pObject->GetIGameType() : IGameObject::IGAME_UNKNOWN)
         {
@@ -211,7 +212,7 @@ namespace YOLGEOMEK_NAMESPACE
                 if (m_sOptions.cS == kHostSystem)
                     m_Turned.insert(node().nId);
                 node().sCamera.bHasTarget = sCamera.GetCameraTarget() ? 1 : 0;
-                ReadCamera(sCamera, node().sCamera);
+                ReadCamera(sCamera, node().sCamera, m_HostNames[node().nId]);
                 break;
             }
             case IGameObject::IGAME_HELPER:
@@ -344,13 +345,13 @@ namespace YOLGEOMEK_NAMESPACE
 
     std::vector<TimeValue> CSceneWalker::FrameTimes() const
     {
+        // Frame f at f times the ticks per frame, also where the scene's range starts or ends between frames.
         std::vector<TimeValue> v;
         const int nTicks = m_pScene->GetSceneTicks();
         if (nTicks <= 0)
             return v;
-        const TimeValue tEnd = m_pScene->GetSceneEndTime();
-        for (int64_t t = m_pScene->GetSceneStartTime(); t <= tEnd; t += nTicks)
-            v.push_back(TimeValue(t));
+        for (int64_t f = m_sContent.nFirstFrame; f <= m_sContent.nLastFrame; ++f)
+            v.push_back(TimeValue(std::min<int64_t>(std::max<int64_t>(f * nTicks, INT32_MIN), INT32_MAX)));
         return v;
     }
 

@@ -58,17 +58,20 @@ namespace YOLGEOMEK_NAMESPACE
         // The skin's influences, one list per skinned vertex; a vertex without a bone gets an empty list.
         void ReadSkin(IGameSkin &sSkin, SModifier &sModifier) const;
         void ReadMaterial(IGameMaterial &sMaterial, SMaterial &sRecord) const;
-        void ReadCamera(IGameCamera &sCamera, SCameraData &sRecord) const;
+        // The camera's field of view (vertical for the render output) at the static time and, when animated, per
+        // frame; clip distances and target. A time at which the host cannot give the field of view takes the
+        // nearest frame's that it can (the earlier of two as near), with a line of the log naming the camera
+        // (sHostName); where it can give none, the host's default for a new camera is written.
+        void ReadCamera(IGameCamera &sCamera, SCameraData &sRecord, const std::string &sHostName) const;
         void ReadLight(IGameLight &sLight, SLightData &sRecord) const;
 
         // The host's name of a node the walk read, as the artist sees it; the content's name for any other.
         std::string HostName(const CNode &sNode) const;
 
     private:
-        // The time the host reads geometry at: the static frame in ticks.
+        // The time the host reads geometry at: the static frame times the ticks per frame.
         TimeValue HostStaticTime() const;
-        // The times of the frames the content keeps: from the scene's start while not past its end, in
-        // steps of the ticks per frame.
+        // The times of the frames the content keeps, its first to its last: frame f at f times the ticks per frame.
         std::vector<TimeValue> FrameTimes() const;
         // Brings a per-frame list to the content's frame count, repeating its last entry (or the static
         // value) or dropping the extra ones.
@@ -81,7 +84,7 @@ namespace YOLGEOMEK_NAMESPACE
         IGameScene *m_pScene = nullptr;
         int m_nNodeCounter = 0;
         int m_nTotalNodes = 0;
-        TimeValue m_tStatic = 0;                              // the static frame, taken as a time
+        TimeValue m_tStatic = 0;                              // the static frame's time, for everything read
         std::unordered_map<int32_t, std::string> m_HostNames; // node ID to the host's name
         std::set<int32_t> m_WorldSpace;                       // IDs of meshes exported in world space
         std::set<int32_t> m_Turned;                           // IDs of cameras and lights turned to the model's

@@ -95,34 +95,41 @@ TEST_F(SceneWalk, names_keep_neither_blanks_nor_punctuation_and_are_cut_to_255_c
     EXPECT_EQ(CMaxHost::Get().Progress().back().sTitle, "%s %n Box 01!");
 }
 
-TEST_F(SceneWalk, the_static_transform_is_taken_at_staticFrame_ticks_and_frames_cover_the_range)
+TEST_F(SceneWalk, the_static_frame_is_one_time_for_everything_and_frames_are_sampled_at_their_own_times)
 {
+    // x = time / 10 over the whole range; a camera whose field of view changes with time as well.
     Scene().tStart = 0;
     Scene().tEnd = 480;
     SMaxNode n = Node(1, "mover");
-    n.sTransform.vKeys = {Key(0, Point3(0, 0, 0)), Key(160, Point3(16, 0, 0))};
+    n.sTransform.vKeys = {Key(0, Point3(0, 0, 0)), Key(480, Point3(48, 0, 0))};
+    SMaxNode camera = Node(2, "Camera01", -1, EMaxObject::Camera);
+    camera.sObject.sCamera.sFov.vKeys = {{0, kPi / 2}, {480, kPi / 4}};
     Add(n);
+    Add(camera);
     COptions o;
-    o.staticFrame = 10;
+    o.staticFrame = 2;
     o.exportControllers = true;
     const SContent c = Walk(o);
     const CNode &node = c.vNodes[0];
-    EXPECT_FLOAT_EQ(node.sTM.vPos.x, 1.0f); // tick 10, not frame 10
+    EXPECT_FLOAT_EQ(node.sTM.vPos.x, 32.0f); // frame 2 (tick 320), not tick 2
+    EXPECT_NEAR(Find(c, 2)->sCamera.fFOV,
+                yolgeomek_e::VerticalFieldOfView(kPi / 2 - 320.0f / 480.0f * kPi / 4, 640, 480), 1e-5f);
     EXPECT_EQ(c.nFirstFrame, 0);
     EXPECT_EQ(c.nLastFrame, 3);
     ASSERT_EQ(node.vAnim.size(), 4u);
-    EXPECT_FLOAT_EQ(node.vAnim[0].vPos.x, 0.0f);
-    EXPECT_FLOAT_EQ(node.vAnim[1].vPos.x, 16.0f);
-    EXPECT_EQ(CMaxHost::Get().Calls()[2], "SetStaticFrame 10");
+    for (size_t f = 0; f < 4; ++f)
+        EXPECT_FLOAT_EQ(node.vAnim[f].vPos.x, 16.0f * float(f)) << "frame " << f;
+    EXPECT_EQ(CMaxHost::Get().Calls()[2], "SetStaticFrame 2");
 
-    // A range that does not start on a frame still gives one transform per frame of the content.
+    // A range that starts and ends between frames samples the content's frames at their own times, each once.
     Scene().tStart = 80;
-    Scene().tEnd = 170;
+    Scene().tEnd = 400;
     const SContent d = Walk(o);
     EXPECT_EQ(d.nFirstFrame, 0);
-    EXPECT_EQ(d.nLastFrame, 1);
-    ASSERT_EQ(d.vNodes[0].vAnim.size(), 2u);
-    EXPECT_FLOAT_EQ(d.vNodes[0].vAnim[1].vPos.x, 8.0f);
+    EXPECT_EQ(d.nLastFrame, 2);
+    ASSERT_EQ(d.vNodes[0].vAnim.size(), 3u);
+    for (size_t f = 0; f < 3; ++f)
+        EXPECT_FLOAT_EQ(d.vNodes[0].vAnim[f].vPos.x, 16.0f * float(f)) << "frame " << f;
 }
 
 TEST_F(SceneWalk, transforms_are_relative_to_the_parent_and_mirrors_keep_their_sign)
@@ -388,7 +395,7 @@ TEST_F(SceneWalk, cameras_have_a_vertical_field_of_view_per_frame_and_lights_the
     EXPECT_NEAR(cam.fFOV, fStatic, 1e-5f);
     ASSERT_EQ(cam.vFOV.size(), 3u);
     EXPECT_NEAR(cam.vFOV[0], fStatic, 1e-5f);
-    EXPECT_NEAR(cam.vFOV[1], fStatic, 1e-5f); // unreadable: the static value
+    EXPECT_NEAR(cam.vFOV[1], fStatic, 1e-5f); // unreadable: the nearer frame's, the earlier of two as near
     EXPECT_NEAR(cam.vFOV[2], 2.0f * std::atan(std::tan(kPi / 6) * 0.75f), 1e-5f);
     EXPECT_EQ(cam.bHasTarget, 1);
     EXPECT_EQ(cam.nTargetId, 2);
@@ -411,6 +418,83 @@ TEST_F(SceneWalk, cameras_have_a_vertical_field_of_view_per_frame_and_lights_the
     EXPECT_FLOAT_EQ(s.fFalloffAngle, 3.1415927f);
     EXPECT_EQ(Find(c, 5)->sLight.eType, 0);
     EXPECT_EQ(Find(c, 5)->sLight.fConstantAtt, 1.0f);
+}
+
+TEST_F(SceneWalk, a_field_of_view_the_host_cannot_give_is_named_and_never_zero)
+{
+    // Frames 0 to 3; the field of view is 80 degrees at tick 0 and 20 at tick 480 (60, 40 between). A time without
+    // one takes the nearest frame's that has one, the earlier of two as near.
+    const float kDegree = kPi / 180.0f;
+    Scene().tStart = 0;
+    Scene().tEnd = 480;
+    Scene().nRenderWidth = 100;
+    Scene().nRenderHeight = 100; // square: the vertical field of view is the horizontal one
+    const struct
+    {
+        const char *pszCase;
+        bool bAnimated;
+        std::vector<TimeValue> vUnreadable;
+        float fStatic;              // degrees, at static frame 1
+        std::vector<float> vFrames; // degrees
+        std::vector<const char *> vWarnings;
+    } aCases[] = {
+        {"static frame unreadable",
+         true,
+         {160},
+         80.0f,
+         {80, 80, 40, 20},
+         {"Warning: The field of view of camera 'Cam' cannot be read at frame 1; it is taken from the nearest frame "
+          "that has one.\n",
+          "Warning: The field of view of camera 'Cam' cannot be read at 1 of its frames; each takes the nearest "
+          "frame's that has one.\n"}},
+        {"first frames unreadable",
+         true,
+         {0, 160},
+         40.0f,
+         {40, 40, 40, 20},
+         {"Warning: The field of view of camera 'Cam' cannot be read at frame 1; it is taken from the nearest frame "
+          "that has one.\n",
+          "Warning: The field of view of camera 'Cam' cannot be read at 2 of its frames; each takes the nearest "
+          "frame's that has one.\n"}},
+        {"never readable",
+         false,
+         {0, 160, 320, 480},
+         45.0f,
+         {},
+         {"Warning: The field of view of camera 'Cam' cannot be read at any frame; it is written as the 45 degrees "
+          "of a new camera.\n"}},
+        {"readable", true, {}, 60.0f, {80, 60, 40, 20}, {}},
+    };
+    // One camera of each case, named by its number.
+    int nId = 0;
+    std::string sWarnings;
+    for (const auto &t : aCases)
+    {
+        const std::string sName = "Cam" + std::to_string(++nId);
+        SMaxNode camera = Node(nId, sName.c_str(), -1, EMaxObject::Camera);
+        camera.sObject.sCamera.sFov.fValue = 50.0f * kDegree;
+        if (t.bAnimated)
+            camera.sObject.sCamera.sFov.vKeys = {{0, 80.0f * kDegree}, {480, 20.0f * kDegree}};
+        camera.sObject.sCamera.sFov.vUnreadable = t.vUnreadable;
+        Add(camera);
+        for (std::string sWarning : t.vWarnings)
+            sWarnings += sWarning.replace(sWarning.find("'Cam'"), 5, "'" + sName + "'");
+    }
+    COptions o;
+    o.staticFrame = 1;
+    o.exportControllers = true;
+    const SContent c = Walk(o);
+    nId = 0;
+    for (const auto &t : aCases)
+    {
+        SCOPED_TRACE(t.pszCase);
+        const SCameraData &cam = Find(c, ++nId)->sCamera;
+        EXPECT_NEAR(cam.fFOV, t.fStatic * kDegree, 1e-5f);
+        ASSERT_EQ(cam.vFOV.size(), t.vFrames.size());
+        for (size_t f = 0; f < t.vFrames.size(); ++f)
+            EXPECT_NEAR(cam.vFOV[f], t.vFrames[f] * kDegree, 1e-5f) << "frame " << f;
+    }
+    EXPECT_EQ(yolgeomek::LogText(), sWarnings);
 }
 
 TEST_F(SceneWalk, the_header_and_a_selection_come_from_the_host)
