@@ -6,6 +6,7 @@
 #include "CEl_Array.h"
 #include "X2MHub.h"
 #include "YOLExportPolarDecomp.h"
+#include "YOLTModelConventions.h"
 
 namespace g_Axis
 {
@@ -218,7 +219,7 @@ namespace X2MUtils
     void PlacingMatrix(SNodeTM &sTM)
     {
         SNodeTM sPlaced = sTM;
-        sPlaced.qRot = {-sTM.qRot.x, -sTM.qRot.y, -sTM.qRot.z, sTM.qRot.w};
+        sPlaced.qRot = YOLTModelFileRotation(sTM.qRot, kYOLTCoordSystemDirectX);
         sPlaced.RebuildMatrix();
         sTM.mMatrix = sPlaced.mMatrix;
     }
@@ -227,7 +228,7 @@ namespace X2MUtils
     {
         // The quarter turn about X, acting first on a point. Code 2's conversion reverses the order of a product
         // (it mirrors and conjugates), so there the turn is multiplied on the other side; it is its own image.
-        const YOLTQUATERNIONf qFix = {-1.0f, 0.0f, 0.0f, 1.0f};
+        const YOLTQUATERNIONf qFix = YOLTModelCameraLightTurn(false);
         switch (X2MHub::inst().GetSystemConversion())
         {
             case 0:
