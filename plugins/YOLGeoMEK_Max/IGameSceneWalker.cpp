@@ -190,6 +190,7 @@ namespace YOLGEOMEK_NAMESPACE
                 node().eKind = YOLEXPORT_NODE_LIGHT;
                 if (m_sOptions.cS == kYOLTCoordSystemMax)
                     m_Turned.insert(node().nId);
+                KeepObjectOffset(*pObject, node().nId, mNodeWorld);
                 node().sLight.eType = LightType(sLight.GetLightType());
                 ReadLight(sLight, node().sLight);
                 break;
@@ -209,6 +210,7 @@ namespace YOLGEOMEK_NAMESPACE
                 node().eKind = YOLEXPORT_NODE_CAMERA;
                 if (m_sOptions.cS == kYOLTCoordSystemMax)
                     m_Turned.insert(node().nId);
+                KeepObjectOffset(*pObject, node().nId, mNodeWorld);
                 node().sCamera.bHasTarget = sCamera.GetCameraTarget() ? 1 : 0;
                 ReadCamera(sCamera, node().sCamera, m_HostNames[node().nId]);
                 break;
@@ -281,7 +283,11 @@ namespace YOLGEOMEK_NAMESPACE
         const int32_t nId = sNode.GetNodeID();
         if (m_WorldSpace.count(nId))
             return Matrix3();
-        const Matrix3 m = sNode.GetWorldTM(t).ExtractMatrix3();
+        Matrix3 m = sNode.GetWorldTM(t).ExtractMatrix3();
+        // A camera or light stands where its object does: its offset in the node (a moved pivot), then the node.
+        const auto itOffset = m_ObjectOffsets.find(nId);
+        if (itOffset != m_ObjectOffsets.end())
+            m = itOffset->second * m;
         // The model's cameras look down their -y axis with -z up, the host's down -z with y up: in the host's
         // own system the node turns by a quarter about x first. The conversion manager's systems turn them so.
         if (!m_Turned.count(nId))
@@ -289,6 +295,12 @@ namespace YOLGEOMEK_NAMESPACE
         const YOLTMATRIXf mTurn = YOLTModelCameraLightTurnMatrix();
         const auto row = [&mTurn](int r) { return Point3(mTurn.f[4 * r], mTurn.f[4 * r + 1], mTurn.f[4 * r + 2]); };
         return Matrix3(row(0), row(1), row(2), Point3(0, 0, 0)) * m;
+    }
+
+    void CSceneWalker::KeepObjectOffset(IGameObject &sObject, int32_t nId, const Matrix3 &mNodeWorld)
+    {
+        // The host gives the object's matrix at the static frame; the offset in the node does not change in time.
+        m_ObjectOffsets[nId] = sObject.GetIGameObjectTM().ExtractMatrix3() * Inverse(mNodeWorld);
     }
 
     TimeValue CSceneWalker::HostStaticTime() const

@@ -48,9 +48,13 @@ namespace YOLGEOMEK_NAMESPACE
         // (a parent could hold it there only where scale x rotation x translation can undo the parent), else the
         // nearest ancestor that is not such a mesh.
         IGameNode *ModelParent(IGameNode &sNode) const;
-        // The node's world matrix as the model places it: the identity for a mesh in world space, else the
-        // host's (a camera's or light's in the host's own system turned to look as the model's do).
+        // The node's world matrix as the model places it: the identity for a mesh in world space; a camera's or
+        // light's its object's (the object's offset in the node, then the node's), turned in the host's own system
+        // to look as the model's do; any other node's the host's.
         Matrix3 ExportedWorldTM(IGameNode &sNode, TimeValue t) const;
+        // Keeps the offset of a camera's or light's object in its node (node ID nId), from the object's matrix and
+        // the node's world matrix at the static time, for ExportedWorldTM.
+        void KeepObjectOffset(IGameObject &sObject, int32_t nId, const Matrix3 &mNodeWorld);
         // The mesh's data; positions and normals relative to the node whose world matrix (at the host's static
         // time) is given, else in world space. False, leaving the geometry empty, when the host cannot give
         // the mesh's data.
@@ -88,6 +92,7 @@ namespace YOLGEOMEK_NAMESPACE
         std::unordered_map<int32_t, std::string> m_HostNames; // node ID to the host's name
         std::set<int32_t> m_WorldSpace;                       // IDs of meshes exported in world space
         std::set<int32_t> m_Turned;                           // IDs of cameras and lights turned to the model's
+        std::unordered_map<int32_t, Matrix3> m_ObjectOffsets; // the object offsets of cameras and lights, by ID
         std::vector<IGameNode *> m_vPending;                  // nodes still to read, the next on top
     };
 } // namespace YOLGEOMEK_NAMESPACE

@@ -455,13 +455,14 @@ namespace
 
     // The host's cameras look down -z with y up, its lights shine down -z: the viewer's camera at the node looks
     // and stands as the scene's does at the time, and its light shines so.
+    // The object's own matrix places them: its offset in the node (a moved pivot), then the node.
     void ExpectCameraAsScene(plugintest::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode,
                              float fModelFrame, TimeValue t, int cS)
     {
         const plugintest::SViewedCamera c = m.Camera(pszNode, fModelFrame);
         ASSERT_TRUE(c.bFound) << pszNode;
         Matrix3 w;
-        ASSERT_TRUE(maxscene::WorldMatrix(sScene, nId, t, cS, w));
+        ASSERT_TRUE(maxscene::WorldMatrix(sScene, nId, t, cS, w, true));
         const Point3 vFrom = Point3(0, 0, 0) * w;
         const std::string sWhat = std::string(pszNode) + " at " + std::to_string(fModelFrame);
         EXPECT_TRUE(yol_test::SamePlaces({c.vFrom}, {Vector(vFrom)})) << sWhat;
@@ -470,15 +471,21 @@ namespace
         EXPECT_TRUE(plugintest::SameDirection(c.vUp, Vector(Point3(0, 1, 0) * w - vFrom))) << sWhat + " up";
     }
 
+    // A directional light has no place; the others stand where the scene has them.
     void ExpectLightAsScene(plugintest::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode,
-                            int cS)
+                            int cS, bool bPlaced = false, float fModelFrame = 0.0f, TimeValue t = 0)
     {
-        const plugintest::SViewedLight l = m.Light(pszNode);
+        const plugintest::SViewedLight l = m.Light(pszNode, fModelFrame);
         ASSERT_TRUE(l.bFound) << pszNode;
         Matrix3 w;
-        ASSERT_TRUE(maxscene::WorldMatrix(sScene, nId, 0, cS, w));
+        ASSERT_TRUE(maxscene::WorldMatrix(sScene, nId, t, cS, w, true));
+        const std::string sWhat = std::string(pszNode) + " at " + std::to_string(fModelFrame);
         EXPECT_TRUE(plugintest::SameDirection(l.vDirection, Vector(Point3(0, 0, -1) * w - Point3(0, 0, 0) * w)))
-            << std::string(pszNode) + " shining";
+            << sWhat + " shining";
+        if (bPlaced)
+        {
+            EXPECT_TRUE(yol_test::SamePlaces({l.vPosition}, {Vector(Point3(0, 0, 0) * w)})) << sWhat;
+        }
     }
 
     const char kTriangle[] = R"("type": "mesh", "vertices": [[0, 0, 0], [2, 0, 0], [0, 1, 0]], "faces": [[0, 1, 2]])";
@@ -552,7 +559,7 @@ TEST(MaxHostScenes, cameras_look_and_lights_shine_where_the_scene_has_them_in_ev
             ExpectCameraAsScene(m, sScene, 4, "Held", 0.0f, 0, cS);
             EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("Prop"), maxscene::WorldPoints(sScene, 5, 0, cS)));
             ExpectLightAsScene(m, sScene, 6, "Sun", cS);
-            ExpectLightAsScene(m, sScene, 7, "Spot", cS);
+            ExpectLightAsScene(m, sScene, 7, "Spot", cS, true);
 
             // The camera at z = 5 looks at the origin, the sun shines down: -z in the host's system, -y in the others.
             const plugintest::SViewedCamera c = m.Camera("Eye");
@@ -563,6 +570,49 @@ TEST(MaxHostScenes, cameras_look_and_lights_shine_where_the_scene_has_them_in_ev
                                                   cS == 0 ? YOLTVECTOR3f{0, 0, -1} : YOLTVECTOR3f{0, -1, 0}))
                 << "Sun";
         }
+}
+
+// Cameras and lights whose pivot was moved (an object offset turned 90 degrees and 3 units off the node), still
+// and keyed, one below the other: each is placed and aimed by its object's own matrix, as the host shows it, in
+// every coordinate system, with keys or matrices, at every frame and at a static frame other than 0.
+TEST(MaxHostScenes, cameras_and_lights_with_an_object_offset_stand_where_the_scene_has_them)
+{
+    const std::string sOffset = R"("offset": {"position": [0, 3, 0], "rotation": [1, 0, 0, 90]})";
+    const std::string sScene = Scene(
+        Node(
+            1, "Eye", R"("type": "camera", "fov": 45, )" + sOffset,
+            R"(, "keys": [{"time": 0, "position": [0, 0, 5]}, {"time": 320, "position": [2, 0, 5], "rotation": [0, 0, 1, 90]}])") +
+            "," +
+            Node(2, "Lamp", R"("type": "light", "lightType": 3, "colour": [1, 1, 1], "falloff": 30, )" + sOffset,
+                 R"(, "parent": 1, "keys": [{"time": 0, "position": [1, 0, 0], "rotation": [0, 1, 0, 30]}])") +
+            "," +
+            Node(3, "Sun", R"("type": "light", "lightType": 2, "colour": [1, 1, 1], )" + sOffset,
+                 R"(, "keys": [{"time": 0, "position": [0, 0, 10]}])") +
+            "," + Node(4, "Prop", kTriangle, R"(, "parent": 1, "keys": [{"time": 0, "position": [0, 0, -3]}])"),
+        R"("start": 0, "end": 480, )");
+    for (int cS = 0; cS <= 2; ++cS)
+        for (const bool bMatrices : {false, true})
+            for (const int nStatic : {0, 1})
+            {
+                SCOPED_TRACE("cS=" + std::to_string(cS) + (bMatrices ? " matrices" : " keys") + " static frame " +
+                             std::to_string(nStatic));
+                COptions o;
+                o.cS = cS;
+                o.exportControllers = true;
+                o.exportMatrices = bMatrices;
+                o.staticFrame = nStatic;
+                plugintest::CViewedModel m;
+                ASSERT_TRUE(ExportQuietly(sScene, o, m));
+                for (int nFrame = 0; nFrame < 3; ++nFrame)
+                {
+                    ExpectCameraAsScene(m, sScene, 1, "Eye", float(nFrame), 160 * nFrame, cS);
+                    ExpectLightAsScene(m, sScene, 2, "Lamp", cS, true, float(nFrame), 160 * nFrame);
+                    EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("Prop", float(nFrame)),
+                                                     maxscene::WorldPoints(sScene, 4, 160 * nFrame, cS)))
+                        << "Prop at " << nFrame;
+                }
+                ExpectLightAsScene(m, sScene, 3, "Sun", cS);
+            }
 }
 
 // Every triangle turns about its normals as in the host: by the right hand in each coordinate system's own
