@@ -785,3 +785,53 @@ TEST(MaxHostScenes, world_space_meshes_and_the_nodes_below_them_keep_their_place
             }
         }
 }
+
+// Static frame 3, no animation: a box in object space, one baked in world space and a camera, all moving 10 units a
+// frame along x, stand at x = 30 as the viewer reads the model (frame 3 is tick 480, not tick 3).
+TEST(MaxHostScenes, static_frame_3_puts_every_object_at_frame_3)
+{
+    const std::string sKeys =
+        R"(, "keys": [{"time": 0, "position": [0, 0, 0]}, {"time": 1600, "position": [100, 0, 0]}])";
+    const std::string sScene = Scene(Node(1, "Box", kTriangle, sKeys) + "," + Node(2, "Baked", kTriangle, sKeys) + "," +
+                                         Node(3, "Eye", R"("type": "camera", "fov": 45)", sKeys),
+                                     R"("start": 0, "end": 1600, )");
+    for (const bool bObjectSpace : {true, false})
+    {
+        SCOPED_TRACE(bObjectSpace ? "object space" : "world space");
+        COptions o;
+        o.staticFrame = 3;
+        o.exportObjectSpace = bObjectSpace;
+        plugintest::CViewedModel m;
+        ASSERT_TRUE(ExportQuietly(sScene, o, m));
+        for (const char *pszMesh : {"Box", "Baked"})
+            EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions(pszMesh), maxscene::WorldPoints(sScene, 1, 480)))
+                << pszMesh;
+        EXPECT_TRUE(yol_test::SamePlaces({m.Camera("Eye").vFrom}, {YOLTVECTOR3f{30, 0, 0}}));
+    }
+}
+
+// Positions as shorts and the first UV set as unsigned bytes: the values those types cannot hold are named in the
+// final message with the node and channel, and written as the nearest values the types hold.
+TEST(MaxHostScenes, vertex_values_a_type_cannot_hold_are_named_in_the_final_message)
+{
+    const std::string sScene =
+        Scene(Node(1, "Far", R"("type": "mesh", "vertices": [[0, 0, 0], [40000, 0, 0], [0, 1, 0]], "faces": [[0, 1, 2]],
+                   "mapChannels": [{"channel": 1, "vertices": [[-1.75, 0, 0], [1, 0, 0], [0, 1, 0]], "faces": [[0, 1, 2]]}])"));
+    COptions o;
+    o.sVcOptPos.eType = EYOLTDataTypeShort;
+    o.psVcOptUVW[0].eType = EYOLTDataTypeUnsignedByte;
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = Export(dir, sScene, o);
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(FinalMessage(r.sOut),
+              "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\\n\\nConsole log:\\n"
+              "Warning: 1 value of the positions of 'Far' lies outside the range of type Short (from 40000 to 40000); "
+              "each is written as the nearest value the type holds.\\n"
+              "Warning: 1 value of the texture coordinates (set 0) of 'Far' lies outside the range of type "
+              "UnsignedByte (from -1.75 to -1.75); each is written as the nearest value the type holds.\\n\" -> 1")
+        << r.sOut;
+    plugintest::CViewedModel m;
+    std::string sError;
+    ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
+    EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("Far"), {{0, 0, 0}, {32767, 0, 0}, {0, 1, 0}}));
+}

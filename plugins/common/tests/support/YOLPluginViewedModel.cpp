@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "Scene.h"
+#include "YOLTVertex.h"
 #include "YOLTestExportedModel.h"
 
 namespace plugintest
@@ -24,11 +25,12 @@ namespace plugintest
             return YOLTVECTOR3f{v.x, v.y, v.z};
         }
 
+        // Element n of a separate channel, of any data type, through the model's vertex reader.
         YOLTVECTOR3f Element(const CMEKData &s, uint32_t n)
         {
-            float af[3];
-            memcpy(af, s.pData + size_t(n) * YOLTModelMEKDataStride(s), sizeof(af));
-            return YOLTVECTOR3f{af[0], af[1], af[2]};
+            YOLTVECTOR4f v;
+            YOLTVertexRead(v, s.pData + size_t(n) * YOLTModelMEKDataStride(s), s.eDataType, s.nComponents);
+            return YOLTVECTOR3f{v.x, v.y, v.z};
         }
 
         // The vertex of corner k of face f: from the index array, else (no index array) in vertex order.
