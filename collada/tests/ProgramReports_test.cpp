@@ -644,6 +644,16 @@ TEST(ProgramReports, lost_geometry_and_errors_give_their_line_status_and_model)
          sWritten.c_str(),
          1,
          "\nError:"},
+        // A position that the chosen data type cannot hold: named, written as the nearest value, not wrapped.
+        {"position below what unsigned bytes hold",
+         Document(With([](SMesh &m) { m.sValues = "0 0 0 1 0 0 -1 1 0"; })),
+         {"-PosType=ubyte"},
+         0,
+         "Warning: 1 value of the positions of 'TriNode' lies outside the range of type UnsignedByte (from -1 to -1); "
+         "each is written as the nearest value the type holds.\n",
+         sWritten.c_str(),
+         1,
+         nullptr},
         {"options file naming the input",
          Document(SMesh()),
          {"-SaveOptions=doc.dae"},
