@@ -7,6 +7,7 @@
 
 #include "YOLExportContent.h"
 #include "YOLExportMEK.h"
+#include "X2MTimeline.h"
 #include "YOLTMathClasses.h"
 
 class CDAEObject;
@@ -46,8 +47,8 @@ public:
     // A node that contains the instance_node itself, a chain deeper than s_nMaxExpansionDepth and a list of
     // s_nMaxNodes nodes end the copy, each with its message.
     void AddInstanceNodeTree(CEl_Node *pHolder, CEl_Instance *pInstance, int nHolder, std::vector<CNode> &vNodes);
-    bool ProcessBoneAnimations();
-    bool ProcessBoneAnimations(CEl_Node *pNode, unsigned int nFrame, YOLTMat4 mParentWorld, YOLTMat4 mParentSkin);
+    // The timeline of the last conversion.
+    const X2MTimeline &GetTimeline() const { return m_Timeline; }
 
     // Copies of instanced subtrees stop once a list holds this many nodes.
     static const size_t s_nMaxNodes = 1u << 16;
@@ -76,7 +77,11 @@ private:
     // The node's content node, or null when it has none.
     CNode *ContentOf(const CEl_Node *pNode);
     bool ListFull(const std::vector<CNode> &vNodes);
+    // One transform per frame of the timeline for the content node of every animated node, and the field of view
+    // per frame of every camera whose field of view is animated.
+    void AddFrames();
 
+    X2MTimeline m_Timeline;
     std::unique_ptr<SContent> m_pContent;
     std::unique_ptr<CMEK> m_pCMEK;
     std::vector<CNode> m_vLibraryNodes;
