@@ -9,6 +9,7 @@
 #include "X2MStr.h"
 #include "X2MUtils.h"
 #include "YOLExportConsole.h"
+#include "YOLTModelConventions.h"
 
 bool CEl_Node::AddAttribute(const char *pszName, const char *pszValue)
 {
@@ -217,7 +218,7 @@ bool CEl_Node::HasQuarterTurn() const
 
 YOLTMat4 CEl_Node::QuarterTurn()
 {
-    return X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 90.0f).transpose();
+    return YOLTMat4(YOLTModelCameraLightTurnMatrix());
 }
 
 SNodeTM CEl_Node::ContentTransform(YOLTMat4 mLocal, bool bParentTurned)

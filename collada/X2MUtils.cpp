@@ -6,6 +6,7 @@
 #include "CEl_Array.h"
 #include "X2MHub.h"
 #include "YOLExportPolarDecomp.h"
+#include "YOLTModelConventions.h"
 
 namespace g_Axis
 {
@@ -218,7 +219,7 @@ namespace X2MUtils
     void PlacingMatrix(SNodeTM &sTM)
     {
         SNodeTM sPlaced = sTM;
-        sPlaced.qRot = {-sTM.qRot.x, -sTM.qRot.y, -sTM.qRot.z, sTM.qRot.w};
+        sPlaced.qRot = YOLTModelFileRotation(sTM.qRot, kYOLTCoordSystemDirectX);
         sPlaced.RebuildMatrix();
         sTM.mMatrix = sPlaced.mMatrix;
     }
