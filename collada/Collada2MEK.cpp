@@ -597,20 +597,24 @@ bool CCollada2MEK::AddLight(CNode *pNode, CEl_Light *pLight)
     return pLight->AddToLightData(pNode->sLight);
 }
 
+std::vector<std::pair<CEl_Instance *, int>> CCollada2MEK::CamerasOf(CEl_Node &node)
+{
+    std::vector<std::pair<CEl_Instance *, int>> vCameras;
+    if (node.GetNodeType() == CEl_Node::NODE_CAMERA)
+        vCameras.emplace_back(node.GetInstancePtr(), node.GetMEKID());
+    for (const auto &p : node.GetInstanceMEKIDs())
+        if (p.first->GetType() == DAE_INSTANCE_CAMERA)
+            vCameras.push_back(p);
+    return vCameras;
+}
+
 bool CCollada2MEK::CheckTarget(CEl_Node *pNode)
 {
     std::vector<CNode> *pList = ListOf(pNode);
     if (!pList || pNode->GetMEKID() < 0)
         return false;
-    // The node's own camera and the cameras of its further instances.
-    std::vector<std::pair<CEl_Instance *, int>> vCameras;
-    if (pNode->GetNodeType() == CEl_Node::NODE_CAMERA)
-        vCameras.emplace_back(pNode->GetInstancePtr(), pNode->GetMEKID());
-    for (const auto &p : pNode->GetInstanceMEKIDs())
-        if (p.first->GetType() == DAE_INSTANCE_CAMERA)
-            vCameras.push_back(p);
     bool bSet = false;
-    for (const auto &p : vCameras)
+    for (const auto &p : CamerasOf(*pNode))
     {
         if (p.second < 0 || size_t(p.second) >= pList->size())
             continue;
@@ -667,15 +671,8 @@ void CCollada2MEK::AddFrames()
                 }
             }
         }
-        // The node's cameras: its own and its further instances'.
-        std::vector<std::pair<CEl_Instance *, int>> vCameras;
-        if (pNode->GetNodeType() == CEl_Node::NODE_CAMERA)
-            vCameras.emplace_back(pNode->GetInstancePtr(), pNode->GetMEKID());
-        for (const auto &p : pNode->GetInstanceMEKIDs())
-            if (p.first->GetType() == DAE_INSTANCE_CAMERA)
-                vCameras.push_back(p);
         std::vector<CNode> *pList = ListOf(pNode);
-        for (const auto &p : vCameras)
+        for (const auto &p : CamerasOf(*pNode))
         {
             const CEl_Camera *pCamera = p.first ? DAECast<CEl_Camera>(p.first->GetInstance(), DAE_CAMERA) : nullptr;
             if (!pCamera || p.second < 0 || size_t(p.second) >= pList->size())

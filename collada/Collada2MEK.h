@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "YOLExportContent.h"
@@ -72,6 +73,8 @@ private:
     // Appends copies of the node's content nodes (its node, its submesh nodes, its further instances' nodes)
     // below nParent, the first with sTM as transform when given; the index of that copy, or -1.
     int CopyContentNodes(CEl_Node *pNode, int nParent, const SNodeTM *pTransform, std::vector<CNode> &vNodes);
+    // The node's cameras, its own and its further instances', each with the index of its content node.
+    static std::vector<std::pair<CEl_Instance *, int>> CamerasOf(CEl_Node &node);
     // The list that holds the node's content node (scene or library), or null.
     std::vector<CNode> *ListOf(const CEl_Node *pNode);
     // The node's content node, or null when it has none.

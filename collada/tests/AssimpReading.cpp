@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <regex>
+#include <cctype>
 #include <sstream>
 
 #include <assimp/Importer.hpp>
@@ -93,9 +93,27 @@ namespace assimp_test
         std::ifstream in(sPath, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
-        std::string s = ss.str();
-        s = std::regex_replace(s, std::regex(">\\s+"), ">");
-        s = std::regex_replace(s, std::regex("\\s+<"), "<");
+        // Blanks next to a tag go: between tags they mean nothing, inside a text they only surround the numbers.
+        const std::string sIn = ss.str();
+        std::string s;
+        s.reserve(sIn.size());
+        for (size_t i = 0; i < sIn.size(); ++i)
+        {
+            const char c = sIn[i];
+            if (isspace(static_cast<unsigned char>(c)))
+            {
+                size_t j = i;
+                while (j < sIn.size() && isspace(static_cast<unsigned char>(sIn[j])))
+                    ++j;
+                const bool bAfterTag = !s.empty() && s.back() == '>';
+                const bool bBeforeTag = j < sIn.size() && sIn[j] == '<';
+                if (!bAfterTag && !bBeforeTag)
+                    s.append(sIn, i, j - i);
+                i = j - 1;
+                continue;
+            }
+            s += c;
+        }
         m_pImporter.reset(new Assimp::Importer);
         // The document's own axes and names.
         m_pImporter->SetPropertyBool(AI_CONFIG_IMPORT_COLLADA_IGNORE_UP_DIRECTION, true);

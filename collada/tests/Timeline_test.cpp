@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,8 +49,8 @@ namespace
     SAxes AxesOf(const std::string &sXml, ECoordSystem eSystem)
     {
         SAxes a;
-        std::smatch m;
-        a.bZUp = std::regex_search(sXml, m, std::regex("<up_axis>\\s*([A-Z_]+)\\s*</up_axis>")) && m[1] == "Z_UP";
+        const size_t nAxis = sXml.find("<up_axis>");
+        a.bZUp = nAxis != std::string::npos && sXml.find("Z_UP", nAxis) < sXml.find("</up_axis>", nAxis);
         a.bDirectX = eSystem == oracle_test::DIRECTX;
         return a;
     }
@@ -276,7 +275,8 @@ TEST(Timeline, every_animated_sample_is_where_assimp_puts_it_at_every_frame)
         if (std::string(pszName) == "anims_with_full_rotations_between_keys.DAE")
             fnTurns = [](const std::string &sNode, double fTime, Mat &m)
             {
-                if (!std::regex_match(sNode, std::regex("Box[0-9]+")))
+                // BoxNNN, not its pivot BoxNNN-Pivot.
+                if (sNode.compare(0, 3, "Box") != 0 || sNode.find('-') != std::string::npos)
                     return false;
                 const double t0 = 0.033333, t1 = 11.966667;
                 const double s = std::min(std::max((fTime - t0) / (t1 - t0), 0.0), 1.0);
