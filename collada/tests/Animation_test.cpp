@@ -87,6 +87,69 @@ TEST_F(Animations, target_text_gives_node_and_transformation_type)
 }
 
 
+TEST_F(Animations, linear_and_step_keys_are_sampled_per_frame)
+{
+    // The keys of both channels lie on a grid of 0.5 s from 0 to 2 s.
+    SConversion r;
+    Convert(r, AnimatedScene(Animation("a", "n/translate.X", "0 2", "0 10", "LINEAR LINEAR") +
+                             Animation("b", "n/translate.Y", "0 0.5 1.5", "1 2 3", "STEP STEP STEP")));
+    ASSERT_NE(r.pContent, nullptr);
+    EXPECT_EQ(r.pContent->nFirstFrame, 0);
+    EXPECT_EQ(r.pContent->nLastFrame, 4);
+    const CNode *pNode = r.Node("n");
+    ASSERT_NE(pNode, nullptr);
+    ASSERT_EQ(pNode->vAnim.size(), 5u);
+    const float afX[] = {0.0f, 2.5f, 5.0f, 7.5f, 10.0f};
+    // STEP: a time on an inner key takes that key; times at or past the last key hold it.
+    const float afY[] = {1.0f, 2.0f, 2.0f, 3.0f, 3.0f};
+    for (size_t f = 0; f < 5; ++f)
+    {
+        SCOPED_TRACE(f);
+        EXPECT_FLOAT_EQ(pNode->vAnim[f].vPos.x, afX[f]);
+        EXPECT_FLOAT_EQ(pNode->vAnim[f].vPos.y, afY[f]);
+        EXPECT_FLOAT_EQ(pNode->vAnim[f].vPos.z, 7.0f); // static component kept
+        EXPECT_FLOAT_EQ(pNode->vAnim[f].mMatrix.f[12], afX[f]);
+    }
+    ASSERT_NE(r.pScene, nullptr);
+    EXPECT_EQ(r.pScene->nFrames, 5u);
+}
+
+TEST_F(Animations, one_animated_component_keeps_the_others_in_the_target_space)
+{
+    // Z_UP to OpenGL maps (x, y, z) to (x, z, -y); the static components must not be
+    // converted a second time when one component is sampled.
+    SConversion r;
+    Convert(r, AnimatedScene(Animation("a", "n/translate.X", "0 1", "10 20", "LINEAR LINEAR"),
+                             "<node id=\"n\" name=\"n\"><translate>1 2 3</translate></node>", "Z_UP"));
+    const CNode *pNode = r.Node("n");
+    ASSERT_NE(pNode, nullptr);
+    EXPECT_FLOAT_EQ(pNode->sTM.vPos.y, 3.0f);
+    EXPECT_FLOAT_EQ(pNode->sTM.vPos.z, -2.0f);
+    ASSERT_EQ(pNode->vAnim.size(), 2u);
+    for (const SNodeTM &s : pNode->vAnim)
+    {
+        EXPECT_FLOAT_EQ(s.vPos.y, 3.0f);
+        EXPECT_FLOAT_EQ(s.vPos.z, -2.0f);
+    }
+    EXPECT_FLOAT_EQ(pNode->vAnim[1].vPos.x, 20.0f);
+}
+
+TEST_F(Animations, negative_key_times_are_shifted_to_start_at_frame_0)
+{
+    {
+        SConversion r;
+        Convert(r, AnimatedScene(Animation("a", "n/translate.X", "-1 0 1", "10 20 30", "LINEAR LINEAR LINEAR")));
+        ASSERT_NE(r.pContent, nullptr);
+        EXPECT_EQ(r.pContent->nFirstFrame, 0);
+        EXPECT_EQ(r.pContent->nLastFrame, 2);
+        const CNode *pNode = r.Node("n");
+        ASSERT_EQ(pNode->vAnim.size(), 3u);
+        EXPECT_FLOAT_EQ(pNode->vAnim[0].vPos.x, 10.0f);
+        EXPECT_FLOAT_EQ(pNode->vAnim[1].vPos.x, 20.0f);
+        EXPECT_FLOAT_EQ(pNode->vAnim[2].vPos.x, 30.0f);
+    }
+}
+
 namespace
 {
     // A point through a frame's matrix (row vectors).
