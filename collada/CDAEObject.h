@@ -141,6 +141,9 @@ enum EElementType : int
     DAE_TRISTRIPS = 139,
     // A polygon with holes inside polygons, which the converter does not convert.
     DAE_PH = 140,
+    DAE_LIBRARY_ANIMATION_CLIPS = 141,
+    DAE_ANIMATION_CLIP = 142,
+    DAE_INSTANCE_ANIMATION = 143,
     // Lookup keys of the object manager, not element kinds.
     DAE_KEY_SOURCES = 99999,
     DAE_KEY_ARRAYS = 100000

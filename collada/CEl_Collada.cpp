@@ -58,6 +58,7 @@ int CEl_Collada::LibrarySlot(int nKind)
         case DAE_LIBRARY_ANIMATIONS: return 7;
         case DAE_LIBRARY_CONTROLLERS: return 8;
         case DAE_LIBRARY_NODES: return 9;
+        case DAE_LIBRARY_ANIMATION_CLIPS: return 10;
         default: return -1;
     }
 }

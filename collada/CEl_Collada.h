@@ -87,7 +87,7 @@ private:
     static int LibrarySlot(int nKind);
     enum
     {
-        LIBRARY_KINDS = 10
+        LIBRARY_KINDS = 11
     };
 
     CEl_Asset *m_pAsset = nullptr;

@@ -189,7 +189,10 @@ bool CEl_Node_Transformation::BuildMatrix()
             X2MUtils::ReorderMatrix(mMatrix, EORDER_XYZ);
             return true;
         case LOOKAT: return LookAtMatrix(v, mMatrix);
-        default: mMatrix = X2MUtils::GetYOLTMatrixFromAngleAxis(YOLTVec3(v[0], v[1], v[2]), v[3]); return true;
+        default:
+            // Whole turns taken off first: the sine of a large angle in single precision loses its digits.
+            mMatrix = X2MUtils::GetYOLTMatrixFromAngleAxis(YOLTVec3(v[0], v[1], v[2]), std::fmod(v[3], 360.0f));
+            return true;
     }
 }
 

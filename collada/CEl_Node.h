@@ -1,5 +1,5 @@
 // CEl_Node: a scene node that folds its transform children into a local matrix and a
-// transform stack, and records its instance, parent and skinning matrices.
+// transform stack, and records its instance and parent.
 #pragma once
 
 #include <string>
@@ -85,11 +85,6 @@ public:
     // Every instance child, in document order.
     const std::vector<CEl_Instance *> &GetInstances() const { return m_vInstances; }
 
-    YOLTMat4 GetInvBindMatrix() const { return m_mInvBind; }
-    void SetInvBindMatrix(const YOLTMat4 &m) { m_mInvBind = m; }
-    YOLTMat4 GetBindShapeMatrix() const { return m_mBindShape; }
-    void SetBindShapeMatrix(const YOLTMat4 &m) { m_mBindShape = m; }
-
     // Appends a transform child to the stack, which keeps the document order.
     void AddTransformToStack(const CEl_Node_Transformation &sEntry);
     const std::vector<CEl_Node_Transformation> &GetTransformStack() const { return m_vStack; }
@@ -129,8 +124,6 @@ private:
     std::vector<CEl_Instance *> m_vInstances;
     std::vector<std::pair<CEl_Instance *, int>> m_vInstanceMEKIDs;
     CEl_Node *m_pParent = nullptr;
-    YOLTMat4 m_mInvBind;
-    YOLTMat4 m_mBindShape;
     std::vector<CEl_Node_Transformation> m_vStack;
     std::vector<int> m_vSubmeshMEKIDs;
 };

@@ -1,5 +1,5 @@
-// Skins: joints and bind matrices, and the weighting of each triangle corner into its
-// bind-pose position with at most four normalised influences.
+// Skins: joints and their skinning matrices at the first frame, and the weighting of each triangle corner into its
+// place there with at most four normalised influences.
 #include "CEl_Skin.h"
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "DAEElementReport.h"
 #include "X2MHub.h"
 #include "X2MStr.h"
+#include "X2MTimeline.h"
 #include "X2MUtils.h"
 #include "YOLTFormat.h"
 #include "YOLExportConsole.h"
@@ -31,6 +32,18 @@ namespace
         return YOLTVec3(p.x * f[0] + p.y * f[4] + p.z * f[8] + w * f[12],
                         p.x * f[1] + p.y * f[5] + p.z * f[9] + w * f[13],
                         p.x * f[2] + p.y * f[6] + p.z * f[10] + w * f[14]);
+    }
+
+    // Whether two skinning matrices move a point apart by more than a thousandth of their size.
+    bool PosedApart(const YOLTMat4 &a, const YOLTMat4 &b)
+    {
+        float fSize = 1.0f;
+        for (int i = 12; i < 15; ++i)
+            fSize = std::max({fSize, std::fabs(a.f[i]), std::fabs(b.f[i])});
+        for (int i = 0; i < 16; ++i)
+            if (!(std::fabs(a.f[i] - b.f[i]) <= 1e-3f * (i >= 12 ? fSize : 1.0f)))
+                return true;
+        return false;
     }
 
     // The joint texts of a name_array or idref_array, null for other arrays.
@@ -129,6 +142,9 @@ bool CEl_Skin::Init(CDAEObjectManager *pManager)
     const bool bByName = pArray->GetType() == DAE_NAME_ARRAY;
     m_vJointNodes.assign(nJoints, nullptr);
     m_vBind.assign(nJoints, YOLTMat4());
+    m_vFirstFrame.assign(nJoints, YOLTMat4());
+    m_vMissing.clear();
+    m_bReportedMissing = false;
     for (unsigned int i = 0; i < nJoints; ++i)
     {
         const std::string *psText = JointText(pArray, i);
@@ -139,13 +155,11 @@ bool CEl_Skin::Init(CDAEObjectManager *pManager)
             pFound = pManager->Search(psText->c_str(), DAE_SEARCH_SID, DAE_NODE);
         if (!pFound)
             pFound = pManager->Search(psText->c_str(), DAE_SEARCH_ID, DAE_NODE);
-        CEl_Node *pJoint = DAECast<CEl_Node>(pFound, DAE_NODE);
-        if (!pJoint)
-            continue;
-        m_vJointNodes[i] = pJoint;
-        m_vBind[i] = pJoint->GetWorldTransformation(true) * m_vInvBind[i] * m_mBindShape;
-        pJoint->SetInvBindMatrix(m_vInvBind[i]);
-        pJoint->SetBindShapeMatrix(m_mBindShape);
+        if (!pFound)
+            pFound = pManager->Search(psText->c_str(), DAE_SEARCH_NAME, DAE_NODE);
+        m_vJointNodes[i] = DAECast<CEl_Node>(pFound, DAE_NODE);
+        if (!m_vJointNodes[i])
+            m_vMissing.push_back(*psText);
     }
     return true;
 }
@@ -169,10 +183,43 @@ bool CEl_Skin::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *p
 {
     if (!Fault().empty())
         return false;
+    const char *pszNode = pNode ? pNode->sName.c_str() : "";
+    if (!m_bReportedMissing)
+        for (const std::string &s : m_vMissing)
+            ProgressUpdate(0,
+                           "Warning: Node \"%s\": its skin's joint \"%s\" names no node by sid, id or name; its "
+                           "influences are left out.",
+                           YOLTPrintableText(pszNode).c_str(), YOLTPrintableText(s).c_str());
+    m_bReportedMissing = true;
+    // The corners where the skin puts them at the first frame, in the frame of the skinned node then.
+    const X2MTimeline &timeline = X2MTimeline::Current();
+    const YOLTMat4 mPlace = pElement ? timeline.WorldAt(*pElement, 0).inverse() : YOLTMat4();
+    for (size_t j = 0; j < m_vJointNodes.size(); ++j)
+        if (m_vJointNodes[j])
+        {
+            m_vFirstFrame[j] = timeline.WorldAt(*m_vJointNodes[j], 0) * m_vInvBind[j] * m_mBindShape;
+            m_vBind[j] = mPlace * m_vFirstFrame[j];
+        }
     m_pWeights->SetBindMatrices(m_vBind.data());
+    m_pWeights->SetFirstFrameMatrices(m_vFirstFrame.data());
     m_pWeights->SetJointNodes(m_vJointNodes.data());
-    m_pWeights->SetBindShapeMatrix(m_mBindShape);
-    return m_pGeometry->AddToNode(pNode, pElement, pNodes, pFirstMaterial, m_pWeights);
+    m_pWeights->SetBindShapeMatrix(mPlace * m_mBindShape);
+    const bool bAdded = m_pGeometry->AddToNode(pNode, pElement, pNodes, pFirstMaterial, m_pWeights);
+    const std::pair<int, int> apart = m_pWeights->JointsPosedApart();
+    if (apart.first >= 0 && timeline.FrameCount() > 1)
+    {
+        const auto label = [this](int j)
+        {
+            const CEl_Node *p = m_vJointNodes[size_t(j)];
+            return YOLTPrintableText(p->GetName() ? p->GetName() : p->GetID() ? p->GetID() : "");
+        };
+        ProgressUpdate(0,
+                       "Warning: Node \"%s\": at the first frame its skin's joints \"%s\" and \"%s\" are not posed "
+                       "alike against their bind pose; the model moves skinned vertices from that frame, so vertices "
+                       "weighted to both follow them only approximately.",
+                       YOLTPrintableText(pszNode).c_str(), label(apart.first).c_str(), label(apart.second).c_str());
+    }
+    return bAdded;
 }
 
 bool CEl_Vertex_weights::AddChild(CDAEObject *pChild)
@@ -259,6 +306,8 @@ bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModif
     };
     SInfluence asSlots[kMaxInfluences];
     unsigned int nSlots = 0;
+    // The weight of every influence read, the ones beyond the four kept included.
+    double fTotal = 0.0;
     const int nInfluences = std::max(m_vVCount[size_t(nIndex)], 0);
     const int nJointOffset = m_pJointInput->GetOffset();
     const int nWeightOffset = m_pWeightInput ? m_pWeightInput->GetOffset() : -1;
@@ -287,6 +336,7 @@ bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModif
             }
             continue;
         }
+        fTotal += double(s.fWeight);
         if (nSlots < kMaxInfluences)
         {
             asSlots[nSlots++] = s;
@@ -301,18 +351,32 @@ bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModif
         X2MHub::inst().DisplayMessage(MSG_TOO_MANY_BONES);
     }
 
-    float fSum = 0.0f;
+    // The model keeps the document's weights, the four kept rescaled to the sum of all when some were dropped.
+    // The corner is placed by its weights normalised: the model's blend of its joints, weighted as the document
+    // weights them, then puts it where the skin does, also where the weights do not sum to 1.
+    double fSum = 0.0;
     for (unsigned int j = 0; j < nSlots; ++j)
-        fSum += asSlots[j].fWeight;
+        fSum += double(asSlots[j].fWeight);
     float fScale = 1.0f;
-    if (double(fSum) >= 0.00001)
+    if (fSum >= 0.00001 && fTotal != fSum)
     {
-        fScale = 1.0f / fSum;
+        fScale = float(fTotal / fSum);
         X2MHub::inst().DisplayMessage(MSG_RESCALING_BONE_WEIGHTS);
     }
+    // Normalised over the influences that move the corner (a joint left out of the model moves nothing).
+    double fMoving = 0.0;
+    for (unsigned int j = 0; j < nSlots; ++j)
+    {
+        const int nJoint = asSlots[j].nJoint;
+        if (nJoint >= 0 && unsigned(nJoint) < m_nJointCount && m_ppJointNodes[nJoint] &&
+            m_ppJointNodes[nJoint]->GetMEKID() >= 0)
+            fMoving += double(asSlots[j].fWeight);
+    }
+    const float fNormalise = std::fabs(fMoving) >= 0.00001 ? float(1.0 / fMoving) : 1.0f;
 
     SBonedVtx sBoned;
     YOLTVec3 vPos, vNormal;
+    int nFirstJoint = -1;
     for (unsigned int j = 0; j < nSlots; ++j)
     {
         const int nJoint = asSlots[j].nJoint;
@@ -332,15 +396,24 @@ bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModif
             continue;
         }
         const float w = asSlots[j].fWeight * fScale;
+        const float fPlace = asSlots[j].fWeight * fNormalise;
+        // The model blends joints from the first frame: exact where the joints of a vertex are posed alike there.
+        if (m_pFirstFrame && w != 0.0f && m_JointsApart.first < 0)
+        {
+            if (nFirstJoint < 0)
+                nFirstJoint = nJoint;
+            else if (PosedApart(m_pFirstFrame[nFirstJoint], m_pFirstFrame[nJoint]))
+                m_JointsApart = {nFirstJoint, nJoint};
+        }
         CBoneWeight sWeight;
         sWeight.nBone = pJoint->GetMEKID();
         sWeight.fWeight = w;
         sBoned.vWeights.push_back(sWeight);
         const YOLTMat4 &m = m_pBindMatrices[nJoint];
         if (sVertex.bHasPos)
-            vPos += Transform(m, sVertex.vPos, true) * w;
+            vPos += Transform(m, sVertex.vPos, true) * fPlace;
         if (sVertex.bHasNormal)
-            vNormal += Transform(m, sVertex.vNormal, false) * w;
+            vNormal += Transform(m, sVertex.vNormal, false) * fPlace;
     }
 
     if (sBoned.vWeights.empty())

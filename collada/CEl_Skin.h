@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CDAEObject.h"
@@ -30,6 +31,11 @@ public:
     void SetBindMatrices(const YOLTMat4 *pBindMatrices) { m_pBindMatrices = pBindMatrices; }
     void SetJointNodes(CEl_Node *const *ppJointNodes) { m_ppJointNodes = ppJointNodes; }
     void SetBindShapeMatrix(const YOLTMat4 &m) { m_mBindShape = m; }
+    // Each joint's skinning matrix at the first frame (its world x inverse bind x bind shape), by which vertices
+    // weighted to joints posed apart are found.
+    void SetFirstFrameMatrices(const YOLTMat4 *pMatrices) { m_pFirstFrame = pMatrices; }
+    // Two joints that one vertex is weighted to and whose first-frame skinning matrices differ; -1 for none.
+    std::pair<int, int> JointsPosedApart() const { return m_JointsApart; }
 
     // Skins one corner of skin vertex nIndex and appends its bone weights to the modifier;
     // false (nothing changed) when the index or the data is unusable.
@@ -49,6 +55,8 @@ private:
     const YOLTMat4 *m_pBindMatrices = nullptr;
     CEl_Node *const *m_ppJointNodes = nullptr;
     YOLTMat4 m_mBindShape;
+    const YOLTMat4 *m_pFirstFrame = nullptr;
+    std::pair<int, int> m_JointsApart = {-1, -1};
     // Joints already reported as having no node in the model.
     std::vector<bool> m_vReported;
     // Whether a weight that is not a finite number was reported.
@@ -62,18 +70,22 @@ public:
 
     bool AddAttribute(const char *pszName, const char *pszValue) override;
     bool AddChild(CDAEObject *pChild) override;
-    // Resolves the geometry, the inverse bind matrices and the joints; computes the bind matrices.
+    // Resolves the geometry, the inverse bind matrices and the joints: a name_array's by sid, then by id, an
+    // idref_array's by id, and either, failing those, by node name.
     bool Init(CDAEObjectManager *pManager) override;
 
     CEl_Geometry *GetGeometry() const { return m_pGeometry; }
     const YOLTMat4 &GetBindShapeMatrix() const { return m_mBindShape; }
     unsigned int GetJointCount() const { return unsigned(m_vJointNodes.size()); }
     CEl_Node *GetJointNode(unsigned int i) const { return i < m_vJointNodes.size() ? m_vJointNodes[i] : nullptr; }
-    const YOLTMat4 *GetBindMatrix(unsigned int i) const { return i < m_vBind.size() ? &m_vBind[i] : nullptr; }
+    // The joint texts that name no node.
+    const std::vector<std::string> &GetMissingJoints() const { return m_vMissing; }
 
     // Why AddToNode cannot apply the skin (no geometry, joints or weights); empty when it can.
     std::string Fault() const;
-    // Converts the geometry into the node with the vertex weights; false when incomplete.
+    // Converts the geometry into the node with the vertex weights; false when incomplete. Each corner is placed
+    // where the skin puts it at the timeline's first frame (X2MTimeline::Current), in the frame of pElement at that
+    // frame: the model moves it from there with its joints.
     bool AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *pNodes, CDAEObject *pFirstMaterial);
 
 private:
@@ -86,6 +98,9 @@ private:
     std::vector<YOLTMat4> m_vInvBind;
     std::vector<CEl_Node *> m_vJointNodes;
     std::vector<YOLTMat4> m_vBind;
+    std::vector<YOLTMat4> m_vFirstFrame;
+    std::vector<std::string> m_vMissing;
+    bool m_bReportedMissing = false;
 };
 
 class CEl_Controller : public CDAEObject

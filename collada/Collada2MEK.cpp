@@ -7,7 +7,6 @@
 #include <string>
 
 #include "CDAEObjectManager.h"
-#include "CEl_Animation.h"
 #include "CEl_Camera.h"
 #include "CEl_Collada.h"
 #include "CEl_Light.h"
@@ -188,6 +187,12 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
     m_bReportedFull = false;
     m_vPendingCopies.clear();
 
+    // The timeline first: skins are placed at its first frame.
+    m_Timeline = X2MTimeline();
+    if (options.exportControllers)
+        m_Timeline.Build(*pDoc);
+    const X2MTimeline::CCurrent current(m_Timeline);
+
     for (CDAEObject *pLibrary = pDoc->GetLibrary(DAE_LIBRARY_MATERIALS); pLibrary; pLibrary = pLibrary->GetNext())
         for (CDAEObject *pChild = pLibrary->GetFirstChild(); pChild; pChild = pChild->GetNext())
             AddMaterial(pChild);
@@ -234,14 +239,7 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
             if (sNode.eKind == YOLEXPORT_NODE_CAMERA && sNode.sCamera.nTargetId < 0)
                 sNode.sCamera.bHasTarget = 0;
 
-    // Animation: channel sampling fills the frame lists before the joints are recomputed.
-    if (options.exportControllers && pDoc->GetLibrary(DAE_LIBRARY_ANIMATIONS))
-    {
-        if (CEl_Library_Animations *pLibrary =
-                DAECast<CEl_Library_Animations>(pDoc->GetLibrary(DAE_LIBRARY_ANIMATIONS), DAE_LIBRARY_ANIMATIONS))
-            pLibrary->AddToNodes(&pDoc->GetManager(), m_pContent.get());
-        ProcessBoneAnimations();
-    }
+    AddFrames();
 
     // The instance_nodes of the scene, once every node they may name is converted and animated: a copy keeps
     // the frames of the node it copies.
@@ -599,20 +597,24 @@ bool CCollada2MEK::AddLight(CNode *pNode, CEl_Light *pLight)
     return pLight->AddToLightData(pNode->sLight);
 }
 
+std::vector<std::pair<CEl_Instance *, int>> CCollada2MEK::CamerasOf(CEl_Node &node)
+{
+    std::vector<std::pair<CEl_Instance *, int>> vCameras;
+    if (node.GetNodeType() == CEl_Node::NODE_CAMERA)
+        vCameras.emplace_back(node.GetInstancePtr(), node.GetMEKID());
+    for (const auto &p : node.GetInstanceMEKIDs())
+        if (p.first->GetType() == DAE_INSTANCE_CAMERA)
+            vCameras.push_back(p);
+    return vCameras;
+}
+
 bool CCollada2MEK::CheckTarget(CEl_Node *pNode)
 {
     std::vector<CNode> *pList = ListOf(pNode);
     if (!pList || pNode->GetMEKID() < 0)
         return false;
-    // The node's own camera and the cameras of its further instances.
-    std::vector<std::pair<CEl_Instance *, int>> vCameras;
-    if (pNode->GetNodeType() == CEl_Node::NODE_CAMERA)
-        vCameras.emplace_back(pNode->GetInstancePtr(), pNode->GetMEKID());
-    for (const auto &p : pNode->GetInstanceMEKIDs())
-        if (p.first->GetType() == DAE_INSTANCE_CAMERA)
-            vCameras.push_back(p);
     bool bSet = false;
-    for (const auto &p : vCameras)
+    for (const auto &p : CamerasOf(*pNode))
     {
         if (p.second < 0 || size_t(p.second) >= pList->size())
             continue;
@@ -630,45 +632,54 @@ bool CCollada2MEK::CheckTarget(CEl_Node *pNode)
     return bSet;
 }
 
-bool CCollada2MEK::ProcessBoneAnimations()
+void CCollada2MEK::AddFrames()
 {
-    if (!m_pContent)
-        return false;
+    const size_t nFrames = m_Timeline.FrameCount();
     const CEl_Collada *pDoc = X2MHub::inst().GetColladaDoc();
-    if (!pDoc)
-        return false;
-    const int64_t nFirst = m_pContent->nFirstFrame, nLast = m_pContent->nLastFrame;
-    const int64_t nFrames = (nFirst == nLast || nLast < nFirst) ? 0 : nLast - nFirst + 1;
+    if (nFrames == 0 || !pDoc || !m_pContent)
+        return;
+    m_pContent->nFirstFrame = 0;
+    m_pContent->nLastFrame = int32_t(nFrames - 1);
     const CDAEObjectManager &manager = const_cast<CEl_Collada *>(pDoc)->GetManager();
     for (auto it = manager.Begin(DAE_NODE); it != manager.End(DAE_NODE); ++it)
     {
         CEl_Node *pNode = static_cast<CEl_Node *>(*it);
-        if (pNode->GetNodeType() != CEl_Node::NODE_JOINT || pNode->GetMEKID() == -1 || pNode->GetParent())
+        CNode *pContent = ContentOf(pNode);
+        if (!pContent)
             continue;
-        for (int64_t f = 0; f < nFrames; ++f)
-            ProcessBoneAnimations(pNode, unsigned(f), YOLTMat4(), YOLTMat4());
+        if (m_Timeline.IsAnimated(*pNode))
+        {
+            const CEl_Node *pParent = pNode->GetParent();
+            const bool bParentTurned = pParent && pParent->HasQuarterTurn();
+            // A shear of the static transform is reported with the node; a frame's only once, from the first on.
+            bool bShearReported = pNode->HoldsShear();
+            pContent->vAnim.clear();
+            pContent->vAnim.reserve(nFrames);
+            for (size_t f = 0; f < nFrames; ++f)
+            {
+                const std::vector<CEl_Node_Transformation> vStack = m_Timeline.StackAt(*pNode, f);
+                pContent->vAnim.push_back(
+                    CEl_Node::ContentTransform(CEl_Node::Compose(vStack, pNode->HasQuarterTurn()), bParentTurned));
+                if (!bShearReported && CEl_Node::HoldsShear(vStack))
+                {
+                    ProgressUpdate(
+                        0,
+                        "Warning: Node \"%s\": its animated transform holds a shear from frame %u, which the model "
+                        "cannot keep; those frames are placed by scale, rotation and translation without it.",
+                        YOLTPrintableText(pContent->sName.c_str()).c_str(), unsigned(f));
+                    bShearReported = true;
+                }
+            }
+        }
+        std::vector<CNode> *pList = ListOf(pNode);
+        for (const auto &p : CamerasOf(*pNode))
+        {
+            const CEl_Camera *pCamera = p.first ? DAECast<CEl_Camera>(p.first->GetInstance(), DAE_CAMERA) : nullptr;
+            if (!pCamera || p.second < 0 || size_t(p.second) >= pList->size())
+                continue;
+            CNode &sCamera = (*pList)[size_t(p.second)];
+            if (sCamera.eKind == YOLEXPORT_NODE_CAMERA)
+                sCamera.sCamera.vFOV = m_Timeline.FieldOfView(*pCamera);
+        }
     }
-    return true;
-}
-
-bool CCollada2MEK::ProcessBoneAnimations(CEl_Node *pNode, unsigned int nFrame, YOLTMat4 mParentWorld,
-                                         YOLTMat4 mParentSkin)
-{
-    CNode *pContent = ContentOf(pNode);
-    if (!pContent)
-        return false;
-    while (pContent->vAnim.size() <= nFrame)
-        pContent->vAnim.push_back(pContent->sTM);
-    SNodeTM &sFrame = pContent->vAnim[nFrame];
-
-    YOLTMat4 mWorld;
-    YOLTMatrixMultiplyF(mWorld, sFrame.mMatrix, mParentWorld);
-    const YOLTMat4 mSkin = mWorld * pNode->GetInvBindMatrix() * pNode->GetBindShapeMatrix();
-    const YOLTMat4 mLocal = mParentSkin.inverse() * mSkin;
-    X2MUtils::CopyTransform(&sFrame, &mLocal);
-
-    for (CDAEObject *pChild = pNode->GetFirstChild(); pChild; pChild = pChild->GetNext())
-        if (CEl_Node *pChildNode = DAECast<CEl_Node>(pChild, DAE_NODE))
-            ProcessBoneAnimations(pChildNode, nFrame, mWorld, mSkin);
-    return true;
 }

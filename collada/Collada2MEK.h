@@ -3,10 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "YOLExportContent.h"
 #include "YOLExportMEK.h"
+#include "X2MTimeline.h"
 #include "YOLTMathClasses.h"
 
 class CDAEObject;
@@ -46,8 +48,8 @@ public:
     // A node that contains the instance_node itself, a chain deeper than s_nMaxExpansionDepth and a list of
     // s_nMaxNodes nodes end the copy, each with its message.
     void AddInstanceNodeTree(CEl_Node *pHolder, CEl_Instance *pInstance, int nHolder, std::vector<CNode> &vNodes);
-    bool ProcessBoneAnimations();
-    bool ProcessBoneAnimations(CEl_Node *pNode, unsigned int nFrame, YOLTMat4 mParentWorld, YOLTMat4 mParentSkin);
+    // The timeline of the last conversion.
+    const X2MTimeline &GetTimeline() const { return m_Timeline; }
 
     // Copies of instanced subtrees stop once a list holds this many nodes.
     static const size_t s_nMaxNodes = 1u << 16;
@@ -71,12 +73,18 @@ private:
     // Appends copies of the node's content nodes (its node, its submesh nodes, its further instances' nodes)
     // below nParent, the first with sTM as transform when given; the index of that copy, or -1.
     int CopyContentNodes(CEl_Node *pNode, int nParent, const SNodeTM *pTransform, std::vector<CNode> &vNodes);
+    // The node's cameras, its own and its further instances', each with the index of its content node.
+    static std::vector<std::pair<CEl_Instance *, int>> CamerasOf(CEl_Node &node);
     // The list that holds the node's content node (scene or library), or null.
     std::vector<CNode> *ListOf(const CEl_Node *pNode);
     // The node's content node, or null when it has none.
     CNode *ContentOf(const CEl_Node *pNode);
     bool ListFull(const std::vector<CNode> &vNodes);
+    // One transform per frame of the timeline for the content node of every animated node, and the field of view
+    // per frame of every camera whose field of view is animated.
+    void AddFrames();
 
+    X2MTimeline m_Timeline;
     std::unique_ptr<SContent> m_pContent;
     std::unique_ptr<CMEK> m_pCMEK;
     std::vector<CNode> m_vLibraryNodes;

@@ -3,6 +3,7 @@
 
 #include "CEl_Animation.h"
 #include "CEl_Geometry.h"
+#include "CEl_Instance.h"
 #include "CEl_Material.h"
 #include "CEl_Param.h"
 #include "CEl_Profile_GLSL.h"
@@ -27,6 +28,7 @@ CDAEObject *CreateConversionElement(EElementType eType, CDAEObject * /*pParent*/
         case DAE_LIBRARY_ANIMATIONS: return new CEl_Library_Animations;
         case DAE_ANIMATION: return new CEl_Animation;
         case DAE_CHANNEL: return new CEl_Channel;
+        case DAE_INSTANCE_ANIMATION: return new CEl_Instance(DAE_INSTANCE_ANIMATION);
         case DAE_SAMPLER: return new CEl_Sampler;
         case DAE_MATERIAL: return new CEl_Material;
         case DAE_INSTANCE_EFFECT: return new CEl_Instance_effect;

@@ -26,6 +26,7 @@ namespace g_DAEData
         ROW("library_materials", DAE_LIBRARY_MATERIALS, LibraryMaterials),
         ROW("library_visual_scenes", DAE_LIBRARY_VISUAL_SCENES, LibraryVisualScenes),
         ROW("library_animations", DAE_LIBRARY_ANIMATIONS, LibraryAnimations),
+        ROW("library_animation_clips", DAE_LIBRARY_ANIMATION_CLIPS, LibraryAnimationClips),
         ROW("library_controllers", DAE_LIBRARY_CONTROLLERS, LibraryControllers),
         ROW("library_nodes", DAE_LIBRARY_NODES, LibraryNodes),
         ROW("scene", DAE_SCENE, nullptr),
@@ -100,6 +101,12 @@ namespace g_DAEData
         ROW("channel", DAE_CHANNEL, nullptr),
         ROW("sampler", DAE_SAMPLER, nullptr),
         ROW("input", DAE_INPUT, nullptr),
+        END,
+    };
+
+    const SDAEDATA LibraryAnimationClips[] = {
+        ROW("animation_clip", DAE_ANIMATION_CLIP, nullptr),
+        ROW("instance_animation", DAE_INSTANCE_ANIMATION, nullptr),
         END,
     };
 
@@ -271,6 +278,7 @@ const char *DAEElementName(EElementType eType)
                                          Nodes,
                                          LibraryControllers,
                                          LibraryAnimations,
+                                         LibraryAnimationClips,
                                          LibraryMaterials,
                                          LibraryLights,
                                          LibraryImages,

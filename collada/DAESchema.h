@@ -23,6 +23,7 @@ namespace g_DAEData
     extern const SDAEDATA Nodes[];
     extern const SDAEDATA LibraryControllers[];
     extern const SDAEDATA LibraryAnimations[];
+    extern const SDAEDATA LibraryAnimationClips[];
     extern const SDAEDATA LibraryMaterials[];
     extern const SDAEDATA LibraryLights[];
     extern const SDAEDATA LibraryImages[];

@@ -224,27 +224,6 @@ namespace X2MUtils
         sTM.mMatrix = sPlaced.mMatrix;
     }
 
-    void ModifyRotation(SNodeTM &sTM)
-    {
-        // The quarter turn about X, acting first on a point. Code 2's conversion reverses the order of a product
-        // (it mirrors and conjugates), so there the turn is multiplied on the other side; it is its own image.
-        const YOLTQUATERNIONf qFix = YOLTModelCameraLightTurn(false);
-        switch (X2MHub::inst().GetSystemConversion())
-        {
-            case 0:
-            case 1:
-                YOLTMatrixQuaternionMultiplyF(sTM.qRot, qFix, sTM.qRot);
-                RebuildMatrix(sTM);
-                break;
-            case 2:
-                YOLTMatrixQuaternionMultiplyF(sTM.qRot, sTM.qRot, qFix);
-                RebuildMatrix(sTM);
-                break;
-            case 3: RebuildMatrix(sTM); break;
-            default: break;
-        }
-    }
-
     void MatrixRotationQuaternion(YOLTMATRIXf &mOut, const YOLTQUATERNIONf &q)
     {
         YOLTMatrixRotationQuaternionF(mOut, q);

@@ -71,9 +71,6 @@ namespace X2MUtils
     // (codes 0, 1 and 2), an object that shines or looks along the document's -Z must do so along the model's -Y,
     // a quarter turn about X. Codes 3 and 4 turn the document's Z into the model's Y, which does that already.
     bool TurnsLightsAndCameras();
-    // Rotation fix-up of animated cameras and lights, a converted rotation turned as TurnsLightsAndCameras says;
-    // rebuilds the matrix.
-    void ModifyRotation(SNodeTM &sTM);
     // Matrix = scaling, then rotation, then translation of the sample's parts.
     void RebuildMatrix(SNodeTM &sTM);
     // Matrix = scaling, then the conjugate of the rotation, then translation: for a DirectX model, whose rotations

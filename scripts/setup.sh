@@ -12,7 +12,7 @@ packages=(
   libegl-dev libegl-mesa0 libgles-dev libgles1 libx11-dev
   xvfb xauth x11-apps xdotool imagemagick mesa-utils fonts-dejavu-core
   clang clang-format libclang-rt-14-dev
-  assimp-testmodels python3-collada opencv-doc glmark2-data
+  assimp-testmodels libassimp-dev python3-collada opencv-doc glmark2-data
   jq
 )
 

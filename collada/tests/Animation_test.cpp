@@ -1,6 +1,8 @@
-// Animation: target parsing, LINEAR and STEP keys sampled per frame, rotations, matrices,
-// the frame range with its bound and negative key times, and the warnings.
+// Animation: target parsing, the channels bound to the values they name, the even grid of frames that holds every
+// key, the values of STEP, LINEAR, BEZIER and HERMITE keys, and the warnings.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,40 +13,13 @@
 #include "CEl_Node.h"
 #include "ConversionTestUtil.h"
 #include "X2MStr.h"
+#include "X2MTimeline.h"
 
 using namespace collada_test;
 using namespace conversion_test;
 
 namespace
 {
-    // One animation with one channel; the output has one parameter per name in vParams.
-    std::string Animation(const std::string &sId, const std::string &sTarget, const std::string &sTimes,
-                          const std::string &sValues, const std::string &sInterpolations,
-                          const std::vector<std::string> &vParams = {"X"})
-    {
-        std::vector<float> vTimes;
-        X2MStr::ToArray(vTimes, sTimes.c_str());
-        const int nKeys = int(vTimes.size());
-        std::string s = "<animation id=\"" + sId + "\">" + FloatSource(sId + "-in", sTimes, {"TIME"}, nKeys) +
-                        FloatSource(sId + "-out", sValues, vParams, nKeys);
-        if (vParams.size() == 1 && vParams[0] == "TRANSFORM")
-            s = "<animation id=\"" + sId + "\">" + FloatSource(sId + "-in", sTimes, {"TIME"}, nKeys) + "<source id=\"" +
-                sId + "-out\"><float_array id=\"" + sId + "-out-a\">" + sValues +
-                "</float_array><technique_common><accessor source=\"#" + sId + "-out-a\" count=\"" +
-                std::to_string(nKeys) +
-                "\" stride=\"16\"><param name=\"TRANSFORM\" type=\"float4x4\"/></accessor></technique_common></source>";
-        s += "<source id=\"" + sId + "-int\"><Name_array id=\"" + sId + "-int-a\">" + sInterpolations +
-             "</Name_array><technique_common><accessor source=\"#" + sId + "-int-a\" count=\"" + std::to_string(nKeys) +
-             "\"><param name=\"INTERPOLATION\" type=\"name\"/></accessor></technique_common></source>"
-             "<sampler id=\"" +
-             sId + "-s\"><input semantic=\"INPUT\" source=\"#" + sId +
-             "-in\"/>"
-             "<input semantic=\"OUTPUT\" source=\"#" +
-             sId + "-out\"/><input semantic=\"INTERPOLATION\" source=\"#" + sId +
-             "-int\"/></sampler><channel source=\"#" + sId + "-s\" target=\"" + sTarget + "\"/></animation>";
-        return s;
-    }
-
     std::string
     AnimatedScene(const std::string &sAnimations,
                   const std::string &sNodes = "<node id=\"n\" name=\"n\"><translate>5 6 7</translate></node>",
@@ -111,65 +86,10 @@ TEST_F(Animations, target_text_gives_node_and_transformation_type)
     }
 }
 
-TEST_F(Animations, channels_are_bound_to_the_values_their_targets_name)
-{
-    // The node's transforms by sid: t (translate), r (rotate), m (matrix).
-    CEl_Node node;
-    std::vector<std::unique_ptr<CDAEObject>> vChildren;
-    for (const auto &t : std::vector<std::pair<EElementType, std::string>>{
-             {DAE_TRANSLATE, "1 2 3"}, {DAE_ROTATE, "0 0 1 0"}, {DAE_MATRIX, "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1"}})
-    {
-        vChildren.emplace_back(new CDAEObject(t.first));
-        vChildren.back()->AddAttribute("sid", t.first == DAE_TRANSLATE ? "t" : t.first == DAE_ROTATE ? "r" : "m");
-        vChildren.back()->AddValue(t.second.c_str());
-        ASSERT_TRUE(node.AddChild(vChildren.back().get()));
-    }
-    struct SCase
-    {
-        const char *pszTarget;
-        int nEntry, nValue; // nEntry -1: not bound
-    } const aCases[] = {
-        {"n/t", 0, -1},        {"n/t.X", 0, 0},   {"n/t.z", 0, 2},   {"n/t(1)", 0, 1},     {"n/r.ANGLE", 1, 3},
-        {"n/r.Y", 1, 1},       {"n/r(3)", 1, 3},  {"n/r", 1, -1},    {"n/m", 2, -1},       {"n/m(1)(3)", 2, 7},
-        {"n/t.ANGLE", -1, 0},  {"n/r(4)", -1, 0}, {"n/m(1)", -1, 0}, {"n/m(4)(0)", -1, 0}, {"n/missing.X", -1, 0},
-        {"n/t/deeper", -1, 0}, {"n/t.W", -1, 0},  {"n/t()", -1, 0},  {"n/t(1", -1, 0},     {"n/m.X", -1, 0},
-    };
-    for (const SCase &c : aCases)
-    {
-        SCOPED_TRACE(c.pszTarget);
-        CEl_Channel channel;
-        ASSERT_TRUE(channel.AddAttribute("target", c.pszTarget));
-        CNodeAnimation animation;
-        animation.AddChannel(&channel);
-        std::vector<SBoundChannel> vBound;
-        ClearConsoleOutput();
-        EXPECT_EQ(CEl_Library_Animations::BindChannels(animation, node, vBound), c.nEntry >= 0);
-        // A node none of whose channels is bound is animated by the channels' names, as before: no warning.
-        EXPECT_EQ(TakeConsoleOutput(), "");
-        if (c.nEntry < 0)
-            continue;
-        ASSERT_EQ(vBound.size(), 1u);
-        EXPECT_EQ(vBound[0].nEntry, size_t(c.nEntry));
-        EXPECT_EQ(vBound[0].nValue, c.nValue);
-    }
-
-    // Beside a bound channel, a channel that names nothing is left out with a warning.
-    CEl_Channel bound, unbound;
-    ASSERT_TRUE(bound.AddAttribute("target", "n/r.ANGLE"));
-    ASSERT_TRUE(unbound.AddAttribute("target", "n/spin.ANGLE"));
-    CNodeAnimation animation;
-    animation.AddChannel(&bound);
-    animation.AddChannel(&unbound);
-    std::vector<SBoundChannel> vBound;
-    ClearConsoleOutput();
-    EXPECT_TRUE(CEl_Library_Animations::BindChannels(animation, node, vBound));
-    EXPECT_EQ(vBound.size(), 1u);
-    EXPECT_NE(TakeConsoleOutput().find("target \"n/spin.ANGLE\" names no transform of its node"), std::string::npos);
-}
 
 TEST_F(Animations, linear_and_step_keys_are_sampled_per_frame)
 {
-    // The last channel's first key interval (0.5 s) is the frame step; the range is 0 to 2 s.
+    // The keys of both channels lie on a grid of 0.5 s from 0 to 2 s.
     SConversion r;
     Convert(r, AnimatedScene(Animation("a", "n/translate.X", "0 2", "0 10", "LINEAR LINEAR") +
                              Animation("b", "n/translate.Y", "0 0.5 1.5", "1 2 3", "STEP STEP STEP")));
@@ -214,85 +134,9 @@ TEST_F(Animations, one_animated_component_keeps_the_others_in_the_target_space)
     EXPECT_FLOAT_EQ(pNode->vAnim[1].vPos.x, 20.0f);
 }
 
-TEST_F(Animations, rotations_of_one_axis_add_and_replace_the_static_rotation)
-{
-    YOLTQUATERNIONf q;
-    EXPECT_TRUE(EulerToQuat(q, 30.0f, 0.0f, 0.0f));
-    EXPECT_NEAR(q.x, -0.258819f, 1e-6f);
-    EXPECT_NEAR(q.y, 0.0f, 1e-6f);
-    EXPECT_NEAR(q.w, 0.965926f, 1e-6f);
-
-    SConversion r;
-    Convert(r, AnimatedScene(Animation("a", "n/rotateZ.ANGLE", "0 1", "0 45", "LINEAR LINEAR", {"ANGLE"}) +
-                                 Animation("b", "n/rotateZ.ANGLE", "0 1", "0 45", "LINEAR LINEAR", {"ANGLE"}),
-                             "<node id=\"n\" name=\"n\"><rotate>1 0 0 30</rotate><translate>1 2 3</translate></node>"));
-    const CNode *pNode = r.Node("n");
-    ASSERT_NE(pNode, nullptr);
-    ASSERT_EQ(pNode->vAnim.size(), 2u);
-    const YOLTQUATERNIONf &q0 = pNode->vAnim[0].qRot;
-    EXPECT_NEAR(q0.x, 0.0f, 1e-6f);
-    EXPECT_NEAR(q0.w, 1.0f, 1e-6f);
-    const YOLTQUATERNIONf &q1 = pNode->vAnim[1].qRot; // 45 + 45 degrees about Z
-    EXPECT_NEAR(q1.x, 0.0f, 1e-6f);
-    EXPECT_NEAR(q1.z, -0.7071068f, 1e-6f);
-    EXPECT_NEAR(q1.w, 0.7071068f, 1e-6f);
-    EXPECT_FLOAT_EQ(pNode->vAnim[1].vPos.y, pNode->sTM.vPos.y);
-}
-
-TEST_F(Animations, animated_light_rotation_gets_the_light_fix_up)
-{
-    const std::string sChannels = Animation("a", "lamp/rotateZ.ANGLE", "0 1", "0 90", "LINEAR LINEAR", {"ANGLE"}) +
-                                  Animation("b", "plain/rotateZ.ANGLE", "0 1", "0 90", "LINEAR LINEAR", {"ANGLE"});
-    SConversion rLit;
-    std::string sXml =
-        AnimatedScene(sChannels, "<node id=\"lamp\"><instance_light url=\"#sun\"/></node><node id=\"plain\"/>");
-    sXml.replace(sXml.find("<library_animations>"), 0,
-                 "<library_lights><light id=\"sun\"><technique_common><directional><color>1 1 1</color></directional>"
-                 "</technique_common></light></library_lights>");
-    Convert(rLit, sXml);
-    const CNode *pLamp = rLit.Node("lamp"), *pPlain = rLit.Node("plain");
-    ASSERT_TRUE(pLamp && pPlain);
-    ASSERT_EQ(pLamp->vAnim.size(), 2u);
-    ASSERT_EQ(pPlain->vAnim.size(), 2u);
-    // Code 1 (Y_UP to OpenGL): the light's rotation is turned by (-1, 0, 0, 1), normalised.
-    YOLTQUATERNIONf qExpected;
-    const YOLTQUATERNIONf qFix = {-1.0f, 0.0f, 0.0f, 1.0f};
-    YOLTMatrixQuaternionMultiplyF(qExpected, qFix, pPlain->vAnim[1].qRot);
-    EXPECT_NEAR(pLamp->vAnim[1].qRot.x, qExpected.x, 1e-6f);
-    EXPECT_NEAR(pLamp->vAnim[1].qRot.y, qExpected.y, 1e-6f);
-    EXPECT_NEAR(pLamp->vAnim[1].qRot.z, qExpected.z, 1e-6f);
-    EXPECT_NEAR(pLamp->vAnim[1].qRot.w, qExpected.w, 1e-6f);
-}
-
-TEST_F(Animations, matrix_channel_takes_the_nearer_key_without_blending)
-{
-    const std::string sMatrices = "1 0 0 1  0 1 0 2  0 0 1 3  0 0 0 1   1 0 0 4  0 1 0 5  0 0 1 6  0 0 0 1";
-    SConversion r;
-    Convert(r, AnimatedScene(Animation("m", "n/transform", "0 1", sMatrices, "LINEAR LINEAR", {"TRANSFORM"})));
-    const CNode *pNode = r.Node("n");
-    ASSERT_NE(pNode, nullptr);
-    ASSERT_EQ(pNode->vAnim.size(), 2u);
-    EXPECT_FLOAT_EQ(pNode->vAnim[0].vPos.x, 1.0f);
-    EXPECT_FLOAT_EQ(pNode->vAnim[0].vPos.z, 3.0f);
-    EXPECT_FLOAT_EQ(pNode->vAnim[1].vPos.x, 4.0f);
-    EXPECT_FLOAT_EQ(pNode->vAnim[1].mMatrix.f[13], 5.0f);
-}
-
-TEST_F(Animations, frame_range_is_bounded_and_negative_times_are_shifted)
+TEST_F(Animations, negative_key_times_are_shifted_to_start_at_frame_0)
 {
     {
-        // A 1 microsecond step over one second would be a million frames.
-        SConversion r;
-        Convert(r, AnimatedScene(Animation("a", "n/translate.X", "0 0.000001 1", "0 1 2", "LINEAR LINEAR LINEAR")));
-        EXPECT_EQ(r.Count("Error: The animation needs more than 100000 frames"), 1u);
-        ASSERT_NE(r.pContent, nullptr);
-        EXPECT_EQ(r.pContent->nFirstFrame, 0);
-        EXPECT_EQ(r.pContent->nLastFrame, 0);
-        EXPECT_TRUE(r.Node("n")->vAnim.empty());
-    }
-    {
-        ResetHub();
-        g_ExportOptions.exportControllers = true;
         SConversion r;
         Convert(r, AnimatedScene(Animation("a", "n/translate.X", "-1 0 1", "10 20 30", "LINEAR LINEAR LINEAR")));
         ASSERT_NE(r.pContent, nullptr);
@@ -306,29 +150,237 @@ TEST_F(Animations, frame_range_is_bounded_and_negative_times_are_shifted)
     }
 }
 
-TEST_F(Animations, unsupported_and_mixed_interpolation_warn_once)
+namespace
 {
-    SConversion r;
-    Convert(r, AnimatedScene(Animation("a", "n/translate.X", "0 0.1 0.2", "1 2 3", "LINEAR STEP LINEAR") +
-                             Animation("b", "n/translate.Z", "0 1", "5 9", "BEZIER BEZIER")));
-    ASSERT_NE(r.pContent, nullptr);
-    // The BEZIER channel comes last: no step from it, so the default 0.033333 s is used.
-    EXPECT_EQ(r.pContent->nLastFrame, int(std::floor(1.0f / 0.033333f)));
-    const CNode *pNode = r.Node("n");
-    ASSERT_FALSE(pNode->vAnim.empty());
-    EXPECT_FLOAT_EQ(pNode->vAnim[1].vPos.z, 0.0f);
-    EXPECT_EQ(r.Count("WARNING: An unsupported interpolation type for animations has been found."), 1u);
-    EXPECT_EQ(r.Count("WARNING: Collada2MEK does not support mixed interpolation types for animations."), 1u);
+    // A point through a frame's matrix (row vectors).
+    YOLTVECTOR3f Through(const SNodeTM &s, float x, float y, float z)
+    {
+        const float *m = s.mMatrix.f;
+        return {x * m[0] + y * m[4] + z * m[8] + m[12], x * m[1] + y * m[5] + z * m[9] + m[13],
+                x * m[2] + y * m[6] + z * m[10] + m[14]};
+    }
+
+    void ExpectPoint(const YOLTVECTOR3f &v, float x, float y, float z, float fTolerance = 1e-4f)
+    {
+        EXPECT_NEAR(v.x, x, fTolerance);
+        EXPECT_NEAR(v.y, y, fTolerance);
+        EXPECT_NEAR(v.z, z, fTolerance);
+    }
+} // namespace
+
+TEST_F(Animations, a_channel_animates_the_value_its_target_names_in_the_node_its_id_names)
+{
+    // The node's transforms in document order: translate "t", rotate "r" (by 0, about Z), a scale without sid.
+    const std::string kNode = "<node id=\"n\" name=\"n\"><translate sid=\"t\">1 2 3</translate>"
+                              "<rotate sid=\"r\">0 0 1 0</rotate><scale>1 1 1</scale></node>";
+    struct SCase
+    {
+        const char *pszTarget;
+        std::vector<std::string> vParams;
+        const char *pszValues; // at 0 s and 1 s
+        float afProbe[3];      // a point of the node
+        float afAt[3];         // where it is at 1 s; unused when the channel is left out
+        const char *pszWarning;
+    } const aCases[] = {
+        {"n/t.X", {"X"}, "1 9", {0, 0, 0}, {9, 2, 3}, nullptr},
+        {"n/t(1)", {"X"}, "2 9", {0, 0, 0}, {1, 9, 3}, nullptr},
+        {"n/t", {"X", "Y", "Z"}, "1 2 3 4 5 6", {0, 0, 0}, {4, 5, 6}, nullptr},
+        // No transform has the sid "translate": the first translate, as the name says.
+        {"n/translate.Z", {"X"}, "3 9", {0, 0, 0}, {1, 2, 9}, nullptr},
+        {"n/r.ANGLE", {"ANGLE"}, "0 90", {1, 0, 0}, {1, 3, 3}, nullptr},
+        {"n/rotateZ.ANGLE", {"ANGLE"}, "0 90", {1, 0, 0}, {1, 3, 3}, nullptr},
+        {"n/scale.Y", {"X"}, "1 2", {0, 1, 0}, {1, 4, 3}, nullptr},
+        {"n/r.W", {"X"}, "0 1", {}, {}, "names no transform of its node"},
+        {"n/spin.ANGLE", {"ANGLE"}, "0 1", {}, {}, "names no transform of its node"},
+        // The target names a node by its id; "walk" is no node's id.
+        {"walk/t.X", {"X"}, "0 1", {}, {}, "names no node or camera by its id"},
+    };
+    for (const SCase &c : aCases)
+    {
+        SCOPED_TRACE(c.pszTarget);
+        ResetHub();
+        g_ExportOptions.exportControllers = true;
+        SConversion r;
+        Convert(r, AnimatedScene(Animation("a", c.pszTarget, "0 1", c.pszValues, "LINEAR LINEAR", c.vParams),
+                                 kNode + "<node id=\"m\" name=\"walk\"/>"));
+        const CNode *pNode = r.Node("n");
+        ASSERT_NE(pNode, nullptr);
+        if (c.pszWarning)
+        {
+            EXPECT_NE(r.sOutput.find(c.pszWarning), std::string::npos) << r.sOutput;
+            EXPECT_NE(r.sOutput.find(c.pszTarget), std::string::npos) << r.sOutput;
+            EXPECT_TRUE(pNode->vAnim.empty());
+            continue;
+        }
+        EXPECT_EQ(r.sOutput.find("Warning"), std::string::npos) << r.sOutput;
+        ASSERT_EQ(pNode->vAnim.size(), 2u);
+        // Frame 0 is the node at rest; frame 1 the channel's second key.
+        const YOLTVECTOR3f v0 = Through(pNode->vAnim[0], c.afProbe[0], c.afProbe[1], c.afProbe[2]);
+        const YOLTVECTOR3f vRest = Through(pNode->sTM, c.afProbe[0], c.afProbe[1], c.afProbe[2]);
+        ExpectPoint(v0, vRest.x, vRest.y, vRest.z);
+        ExpectPoint(Through(pNode->vAnim[1], c.afProbe[0], c.afProbe[1], c.afProbe[2]), c.afAt[0], c.afAt[1],
+                    c.afAt[2]);
+        // The node named "walk" is not the node whose id is "walk".
+        EXPECT_TRUE(r.Node("walk")->vAnim.empty());
+    }
 }
 
-TEST_F(Animations, node_name_is_matched_before_node_id)
+TEST_F(Animations, keys_lie_on_frames_of_one_even_grid)
+{
+    const auto times = [](std::initializer_list<double> l)
+    {
+        // As documents hold them: single precision.
+        std::vector<double> v;
+        for (double t : l)
+            v.push_back(double(float(t)));
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    std::vector<double> v24, v30;
+    for (int k = 0; k <= 10; ++k)
+        v24.push_back(double(float(k / 24.0)));
+    for (int k = 0; k <= 9; ++k)
+        v30.push_back(double(float(k / 30.0)));
+    struct SCase
+    {
+        const char *pszName;
+        std::vector<double> vTimes;
+        size_t nMax;
+        bool bHeld;
+        size_t nFrames;
+        double fStep;
+    } const aCases[] = {
+        {"1/24 s", v24, 100000, true, 11, 1.0 / 24},
+        {"1/30 s", v30, 100000, true, 10, 1.0 / 30},
+        {"uneven: 0, 0.5, 1 beside 0, 1", times({0, 0.5, 1, 0, 1}), 100000, true, 3, 0.5},
+        {"uneven: 0, 1, 1.5, 3", times({0, 1, 1.5, 3}), 100000, true, 7, 0.5},
+        {"thirds as printed", times({0, 0.333333, 0.666667, 1}), 100000, true, 4, 1.0 / 3},
+        {"24 and 30 per second", times({0, 1.0 / 24, 1.0 / 30, 1}), 100000, true, 121, 1.0 / 120},
+        {"negative times", times({-1, 0, 1}), 100000, true, 3, 1},
+        {"one key", times({2}), 100000, true, 1, 0},
+        {"no grid within the limit", times({0, 0.00007, 10}), 1000, false, 1000, 10.0 / 999},
+    };
+    for (const SCase &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        double fStep = -1;
+        size_t nFrames = 0;
+        EXPECT_EQ(X2MTimeline::Grid(c.vTimes, c.nMax, fStep, nFrames), c.bHeld);
+        EXPECT_EQ(nFrames, c.nFrames);
+        EXPECT_NEAR(fStep, c.fStep, 1e-6);
+    }
+}
+
+TEST_F(Animations, keys_are_joined_as_their_interpolation_says)
+{
+    // Keys at 0 and 1 s from 0 to 10 (STEP keys 0, 1, 2 s), beside a channel keyed every 0.25 s, so that frames
+    // fall between the keys.
+    const std::string kGrid = Animation("g", "n/t.Y", "0 0.25 0.5 0.75 1 1.25 1.5 1.75 2", "0 0 0 0 0 0 0 0 0",
+                                        "LINEAR LINEAR LINEAR LINEAR LINEAR LINEAR LINEAR LINEAR LINEAR");
+    struct SCase
+    {
+        const char *pszName;
+        std::string sChannel;
+        std::function<double(double)> value; // x at the time
+        const char *pszWarning;
+    } const aCases[] = {
+        {"STEP holds each key up to the next", Animation("a", "n/t.X", "0 1 2", "1 5 9", "STEP STEP STEP"),
+         [](double t) { return t < 1   ? 1.0
+                               : t < 2 ? 5.0
+                                       : 9.0; }, nullptr},
+        {"LINEAR", Animation("a", "n/t.X", "0 1", "0 10", "LINEAR LINEAR"),
+         [](double t) { return std::min(t, 1.0) * 10; }, nullptr},
+        // Control points (1/3, 10) and (2/3, 10): the time runs evenly, the value is 10 (1 - (1 - t)^3).
+        {"BEZIER by its tangents",
+         Animation("a", "n/t.X", "0 1", "0 10", "BEZIER BEZIER", {"X"}, "0.333333 10 1 10", "0 0 0.666667 10"),
+         [](double t)
+         {
+             const double s = std::min(t, 1.0);
+             return 10 * (1 - (1 - s) * (1 - s) * (1 - s));
+         },
+         nullptr},
+        // Slopes 0 at both keys.
+        {"HERMITE by its tangents",
+         Animation("a", "n/t.X", "0 1", "0 10", "HERMITE HERMITE", {"X"}, "0 0 0 0", "0 0 0 0"),
+         [](double t)
+         {
+             const double s = std::min(t, 1.0);
+             return 10 * (3 * s * s - 2 * s * s * s);
+         },
+         nullptr},
+        {"BEZIER without tangents: keys joined by straight lines",
+         Animation("a", "n/t.X", "0 1", "0 10", "BEZIER BEZIER"), [](double t) { return std::min(t, 1.0) * 10; },
+         "channel \"n/t.X\" joins keys by BEZIER"},
+        {"an interpolation not evaluated: keys joined by straight lines",
+         Animation("a", "n/t.X", "0 1", "0 10", "CARDINAL CARDINAL"), [](double t) { return std::min(t, 1.0) * 10; },
+         "channel \"n/t.X\" joins keys by CARDINAL"},
+    };
+    for (const SCase &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ResetHub();
+        g_ExportOptions.exportControllers = true;
+        SConversion r;
+        Convert(r, AnimatedScene(c.sChannel + kGrid,
+                                 "<node id=\"n\" name=\"n\"><translate sid=\"t\">0 0 0</translate></node>"));
+        const CNode *pNode = r.Node("n");
+        ASSERT_NE(pNode, nullptr);
+        const X2MTimeline &timeline = r.pConverter->GetTimeline();
+        ASSERT_GE(timeline.FrameCount(), 9u);
+        ASSERT_EQ(pNode->vAnim.size(), timeline.FrameCount());
+        for (size_t f = 0; f < timeline.FrameCount(); ++f)
+            EXPECT_NEAR(pNode->vAnim[f].vPos.x, c.value(timeline.FrameTime(f)), 2e-4)
+                << "frame " << f << " at " << timeline.FrameTime(f) << " s";
+        if (c.pszWarning)
+        {
+            EXPECT_NE(r.sOutput.find(c.pszWarning), std::string::npos) << r.sOutput;
+            EXPECT_NE(r.sOutput.find("Node \"n\""), std::string::npos) << r.sOutput;
+        }
+        else
+            EXPECT_EQ(r.sOutput.find("Warning"), std::string::npos) << r.sOutput;
+    }
+}
+
+TEST_F(Animations, a_key_off_every_grid_within_the_limit_is_named_and_sampled_on_the_finest)
 {
     SConversion r;
-    Convert(r, AnimatedScene(Animation("a", "n1/translate.X", "0 1", "100 100", "LINEAR LINEAR") +
-                                 Animation("b", "walk/translate.X", "0 1", "7 7", "LINEAR LINEAR"),
-                             "<node id=\"n1\" name=\"walk\"/>"));
-    const CNode *pNode = r.Node("walk");
-    ASSERT_NE(pNode, nullptr);
+    // A grid that held a key 70 microseconds after the first would need 142858 frames over 10 s.
+    Convert(r, AnimatedScene(Animation("a", "n/translate.X", "0 0.00007 10", "0 1 2", "LINEAR LINEAR LINEAR")));
+    EXPECT_EQ(r.Count("Warning: Node \"n\": channel \"n/translate.X\" has a key at 7e-05 s that no grid of at most "
+                      "100000 frames holds"),
+              1u)
+        << r.sOutput;
+    ASSERT_NE(r.pContent, nullptr);
+    EXPECT_EQ(r.pContent->nLastFrame, 99999);
+    const CNode *pNode = r.Node("n");
+    ASSERT_EQ(pNode->vAnim.size(), 100000u);
+    EXPECT_FLOAT_EQ(pNode->vAnim.back().vPos.x, 2.0f);
+}
+
+TEST_F(Animations, of_two_clips_on_the_same_node_one_is_kept_and_the_other_named)
+{
+    const std::string sClips = "<library_animation_clips><animation_clip id=\"walk\" start=\"0\" end=\"1\">"
+                               "<instance_animation url=\"#a\"/></animation_clip><animation_clip id=\"run\">"
+                               "<instance_animation url=\"#b\"/></animation_clip><animation_clip id=\"wave\">"
+                               "<instance_animation url=\"#c\"/></animation_clip></library_animation_clips>";
+    std::string sXml = AnimatedScene(Animation("a", "n/translate.X", "0 1", "1 2", "LINEAR LINEAR") +
+                                         Animation("b", "n/translate.X", "0 2", "5 6", "LINEAR LINEAR") +
+                                         Animation("c", "m/translate.X", "0 1", "7 8", "LINEAR LINEAR"),
+                                     "<node id=\"n\" name=\"n\"><translate>0 0 0</translate></node>"
+                                     "<node id=\"m\" name=\"m\"><translate>0 0 0</translate></node>");
+    sXml.replace(sXml.find("<library_visual_scenes>"), 0, sClips);
+    SConversion r;
+    Convert(r, sXml);
+    EXPECT_EQ(r.Count("Warning: animation_clip \"run\" animates nodes that animation_clip \"walk\" animates; the "
+                      "model keeps one timeline: \"walk\" is kept and \"run\" is left out."),
+              1u)
+        << r.sOutput;
+    // "wave" animates another node: it shares the timeline.
+    EXPECT_EQ(r.Count("\"wave\""), 0u) << r.sOutput;
+    const CNode *pNode = r.Node("n"), *pOther = r.Node("m");
+    ASSERT_TRUE(pNode && pOther);
     ASSERT_EQ(pNode->vAnim.size(), 2u);
-    EXPECT_FLOAT_EQ(pNode->vAnim[0].vPos.x, 7.0f);
+    EXPECT_FLOAT_EQ(pNode->vAnim[1].vPos.x, 2.0f);
+    ASSERT_EQ(pOther->vAnim.size(), 2u);
+    EXPECT_FLOAT_EQ(pOther->vAnim[1].vPos.x, 8.0f);
 }

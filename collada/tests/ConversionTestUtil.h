@@ -20,6 +20,7 @@
 #include "Collada2MEK.h"
 #include "ColladaTestUtil.h"
 #include "X2MEffectFiles.h"
+#include "X2MStr.h"
 #include "YOLTestExportedModel.h"
 
 namespace conversion_test
@@ -110,16 +111,57 @@ namespace conversion_test
         return pDoc ? pDoc->GetManager().Search(pszId, DAE_SEARCH_ID, DAE_NONE) : nullptr;
     }
 
-    // A float source with an accessor of the given parameter names ("" for an unnamed one).
+    // A float source with an accessor of the given parameter names ("" for an unnamed one); its array gives its
+    // count, as readers other than the converter need.
     inline std::string FloatSource(const std::string &sId, const std::string &sValues,
                                    const std::vector<std::string> &vParams, int nCount)
     {
-        std::string s = "<source id=\"" + sId + "\"><float_array id=\"" + sId + "-a\">" + sValues +
+        std::vector<float> vValues;
+        X2MStr::ToArray(vValues, sValues.c_str());
+        std::string s = "<source id=\"" + sId + "\"><float_array id=\"" + sId + "-a\" count=\"" +
+                        std::to_string(vValues.size()) + "\">" + sValues +
                         "</float_array><technique_common><accessor source=\"#" + sId + "-a\" count=\"" +
                         std::to_string(nCount) + "\" stride=\"" + std::to_string(vParams.size()) + "\">";
         for (const std::string &p : vParams)
             s += p.empty() ? "<param type=\"float\"/>" : "<param name=\"" + p + "\" type=\"float\"/>";
         return s + "</accessor></technique_common></source>";
+    }
+
+    // One animation with one channel; the output has one parameter per name in vParams. Tangents, when given, are
+    // control points (time, value) per key.
+    inline std::string Animation(const std::string &sId, const std::string &sTarget, const std::string &sTimes,
+                                 const std::string &sValues, const std::string &sInterpolations,
+                                 const std::vector<std::string> &vParams = {"X"}, const std::string &sOutTangents = "",
+                                 const std::string &sInTangents = "")
+    {
+        std::vector<float> vTimes;
+        X2MStr::ToArray(vTimes, sTimes.c_str());
+        const int nKeys = int(vTimes.size());
+        std::string s = "<animation id=\"" + sId + "\">" + FloatSource(sId + "-in", sTimes, {"TIME"}, nKeys);
+        if (vParams.size() == 1 && vParams[0] == "TRANSFORM")
+            s +=
+                "<source id=\"" + sId + "-out\"><float_array id=\"" + sId + "-out-a\">" + sValues +
+                "</float_array><technique_common><accessor source=\"#" + sId + "-out-a\" count=\"" +
+                std::to_string(nKeys) +
+                "\" stride=\"16\"><param name=\"TRANSFORM\" type=\"float4x4\"/></accessor></technique_common></source>";
+        else
+            s += FloatSource(sId + "-out", sValues, vParams, nKeys);
+        std::string sTangentInputs;
+        if (!sOutTangents.empty())
+        {
+            s += FloatSource(sId + "-ot", sOutTangents, {"X", "Y"}, nKeys) +
+                 FloatSource(sId + "-it", sInTangents, {"X", "Y"}, nKeys);
+            sTangentInputs = "<input semantic=\"OUT_TANGENT\" source=\"#" + sId +
+                             "-ot\"/><input semantic=\"IN_TANGENT\" source=\"#" + sId + "-it\"/>";
+        }
+        s += "<source id=\"" + sId + "-int\"><Name_array id=\"" + sId + "-int-a\" count=\"" + std::to_string(nKeys) +
+             "\">" + sInterpolations + "</Name_array><technique_common><accessor source=\"#" + sId +
+             "-int-a\" count=\"" + std::to_string(nKeys) +
+             "\"><param name=\"INTERPOLATION\" type=\"name\"/></accessor></technique_common></source><sampler id=\"" +
+             sId + "-s\"><input semantic=\"INPUT\" source=\"#" + sId + "-in\"/><input semantic=\"OUTPUT\" source=\"#" +
+             sId + "-out\"/><input semantic=\"INTERPOLATION\" source=\"#" + sId + "-int\"/>" + sTangentInputs +
+             "</sampler><channel source=\"#" + sId + "-s\" target=\"" + sTarget + "\"/></animation>";
+        return s;
     }
 
     // Whether the point lies inside the polygon seen along the third axis (a and b the two others), by the even-odd

@@ -16,7 +16,8 @@ using oracle_test::SCompare;
 
 namespace
 {
-    // The rows that leave something out, why, and the warning of the conversion that says so.
+    // The rows that leave something out, why, and the warning of the conversion that says so (null where the
+    // conversion is faithful and the reader is not).
     struct SExcuse
     {
         const char *pszDocument;
@@ -31,6 +32,16 @@ namespace
          "lights repeats the id of an empty light element before it, which the converter takes (the first of an id, "
          "named in a warning) and leaves out, where python-collada takes the later one",
          "Warning: Node \"Light\": its instance_light names \"#light\", the id of 2 lights; the first is used."},
+        // python-collada reads a controller as its bind shape; the model's first frame holds a skin where its joints
+        // put it at the animation's first key (Timeline_test compares every frame with assimp).
+        {"box_nested_animation.dae",
+         {false, true, true},
+         "its skin's joint is posed by the animation at the first key, away from the bind shape",
+         nullptr},
+        {"library_animation_clips.dae",
+         {false, true, true},
+         "its skin's vertices of weights that sum to less than 1 lie nearer the origin than the bind shape",
+         nullptr},
     };
 
     const SExcuse *ExcuseOf(const std::string &sName)
@@ -77,7 +88,7 @@ TEST(OracleDocuments, every_sample_document_converts_to_the_scene_python_collada
             const std::vector<std::string> vDiff =
                 oracle_test::Differences(sDocument, sModelScene, pExcuse ? pExcuse->sCompare : SCompare{});
             EXPECT_TRUE(vDiff.empty()) << Lines(vDiff);
-            if (pExcuse)
+            if (pExcuse && pExcuse->pszSaid)
             {
                 EXPECT_NE(sOutput.find(pExcuse->pszSaid), std::string::npos) << sOutput;
             }

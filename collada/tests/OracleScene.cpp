@@ -620,27 +620,68 @@ namespace oracle_test
         return v;
     }
 
+    namespace
+    {
+        // Reads the model file and its export options, with a DirectX file's rotations conjugated as the viewer
+        // does when it opens one; the cache at the frame.
+        bool OpenModel(const std::string &sPath, CYOLTModelMEK &model, bool &bDirectX, std::string &sFailed,
+                       float fFrame)
+        {
+            if (!yol_test::ReadExportedModel(sPath, model))
+            {
+                sFailed = "the model reader refuses " + sPath;
+                return false;
+            }
+            COptions options;
+            if (!options.ReadConfig(sPath.c_str()))
+            {
+                sFailed = "the export options of " + sPath + " cannot be read";
+                return false;
+            }
+            bDirectX = options.cS == DIRECTX;
+            if (bDirectX && model.psFrameCache)
+                MEKInvertQuaternions(&model);
+            if (model.psFrameCache)
+                model.SetFrame(fFrame);
+            return true;
+        }
+    } // namespace
+
+    bool ReadModelNodes(const std::string &sPath, float fFrame, std::vector<SNodePlace> &vNodes, uint32_t &nFrames,
+                        std::vector<double> &vFov, std::string &sFailed)
+    {
+        CYOLTModelMEK model;
+        bool bDirectX = false;
+        if (!OpenModel(sPath, model, bDirectX, sFailed, fFrame))
+            return false;
+        nFrames = model.nFrames;
+        vNodes.clear();
+        for (uint32_t i = 0; i < model.nNodes; ++i)
+        {
+            SNodePlace n;
+            n.sName = model.psNodes[i].pszNodeName ? model.psNodes[i].pszNodeName : "";
+            n.bLightOrCamera = i >= model.nMeshNodes && i < model.nMeshNodes + model.nLights + model.nCameras;
+            YOLTMATRIXf w;
+            model.GetWorldMatrix(w, model.psNodes[i]);
+            for (int k = 0; k < 16; ++k)
+                n.aWorld[k] = w.f[k];
+            vNodes.push_back(n);
+        }
+        vFov.clear();
+        for (uint32_t i = 0; i < model.nCameras; ++i)
+        {
+            YOLTVECTOR3f vFrom, vTo, vUp;
+            vFov.push_back(model.GetCamera(vFrom, vTo, vUp, i));
+        }
+        return true;
+    }
+
     bool ReadModel(const std::string &sPath, SScene &s, float fFrame)
     {
         CYOLTModelMEK model;
-        if (!yol_test::ReadExportedModel(sPath, model))
-        {
-            s.sFailed = "the model reader refuses " + sPath;
+        bool bDirectX = false;
+        if (!OpenModel(sPath, model, bDirectX, s.sFailed, fFrame))
             return false;
-        }
-        // The coordinate system the viewer takes from the file's export options; a DirectX file's rotations are
-        // conjugated as the viewer does when it opens one.
-        COptions options;
-        if (!options.ReadConfig(sPath.c_str()))
-        {
-            s.sFailed = "the export options of " + sPath + " cannot be read";
-            return false;
-        }
-        const bool bDirectX = options.cS == DIRECTX;
-        if (bDirectX && model.psFrameCache)
-            MEKInvertQuaternions(&model);
-        if (model.psFrameCache)
-            model.SetFrame(fFrame);
         for (uint32_t i = 0; i < model.nMeshNodes && i < model.nNodes; ++i)
         {
             const SMEKNode &node = model.psNodes[i];

@@ -95,6 +95,20 @@ namespace oracle_test
     // conjugated and each camera's up negated, as the viewer takes them. False with sFailed set when it cannot.
     bool ReadModel(const std::string &sPath, SScene &sScene, float fFrame = 0.0f);
 
+    // A model node where the viewer puts it at a frame.
+    struct SNodePlace
+    {
+        std::string sName;
+        bool bLightOrCamera = false; // placed with the quarter turn of the object it holds
+        double aWorld[16] = {};      // the world matrix for row vectors (translation in 12 to 14)
+    };
+
+    // Reads the world matrix of every node of a model file at a frame, as ReadModel reads the scene (a DirectX
+    // file's rotations conjugated as the viewer takes them), with the number of frames the model holds and each
+    // camera's field of view. False with sFailed set when it cannot.
+    bool ReadModelNodes(const std::string &sPath, float fFrame, std::vector<SNodePlace> &vNodes, uint32_t &nFrames,
+                        std::vector<double> &vFov, std::string &sFailed);
+
     // The document's scene as a model of the coordinate system holds it: for DirectX every place, normal and
     // direction mirrored in z (the viewer draws such a model through a left-handed view, which mirrors it back),
     // each triangle's corners in their order.

@@ -1,5 +1,5 @@
 // Skins: bind-pose positions from a hand-computed two-bone blend, weight pruning to four
-// influences with rescaling, joint look-up, and skins that cannot be used.
+// influences, joint look-up, and skins that cannot be used.
 #include <string>
 #include <vector>
 
@@ -118,14 +118,15 @@ TEST_F(Skin, two_bone_blend_gives_the_hand_computed_bind_pose)
     ASSERT_EQ(m.vBoned[1].vWeights.size(), 1u);
     EXPECT_EQ(m.vBoned[1].vWeights[0].nBone, pJ1->nId);
     EXPECT_TRUE(m.vBoned[2].vWeights.empty());
-    EXPECT_EQ(r.Count("WARNING: Rescaling the bone weights."), 1u);
+    // Weights that sum to 1 are kept as they are.
+    EXPECT_EQ(r.Count("WARNING: Rescaling the bone weights."), 0u);
     // The back end builds a skinned mesh from it.
     ASSERT_NE(r.pScene, nullptr);
     ASSERT_EQ(r.pScene->nMeshes, 1u);
     EXPECT_NE(r.pScene->psMeshes[0].sBoneWeight.nComponents, 0u);
 }
 
-TEST_F(Skin, weights_are_pruned_to_four_and_rescaled)
+TEST_F(Skin, weights_are_pruned_to_four_that_keep_the_sum_of_all)
 {
     struct SCase
     {
@@ -135,9 +136,11 @@ TEST_F(Skin, weights_are_pruned_to_four_and_rescaled)
         size_t nRescaleWarnings, nBoneWarnings;
     };
     const std::vector<SCase> vCases = {
-        // 0.3 replaces 0.1, 0.05 replaces nothing; the sum 1.6 rescales.
-        {"0.1 0.5 0.2 0.6 0.3 0.05", {4, 1, 2, 3}, {0.1875f, 0.3125f, 0.125f, 0.375f}, 1, 1},
-        {"0.1 0.2 0.3 0.4", {0, 1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.4f}, 1, 0},
+        // 0.3 replaces 0.1, 0.05 replaces nothing; the four kept (1.6) are rescaled to the sum of all six (1.75).
+        {"0.1 0.5 0.2 0.6 0.3 0.05", {4, 1, 2, 3}, {0.328125f, 0.546875f, 0.21875f, 0.65625f}, 1, 1},
+        // Four weights are the document's, whatever their sum.
+        {"0.1 0.2 0.3 0.4", {0, 1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.4f}, 0, 0},
+        {"0.2 0.3", {0, 1}, {0.2f, 0.3f}, 0, 0},
         {"0.000001 0.000002", {0, 1}, {0.000001f, 0.000002f}, 0, 0},
     };
     for (const SCase &c : vCases)
@@ -260,7 +263,8 @@ TEST_F(Skin, joint_without_a_model_node_is_left_out_with_a_warning)
     EXPECT_EQ(m.vBoned[0].vWeights[0].nBone, r.Node("bone0")->nId);
     EXPECT_FLOAT_EQ(m.vBoned[0].vWeights[0].fWeight, 0.25f);
     EXPECT_TRUE(m.vBoned[1].vWeights.empty());
-    ExpectVec(pNode->sGeom.vPositions[0], 0.5f, 0.0f, 0.0f);
+    // Placed by bone0 alone; the model's weight 0.25 takes it to 0.25 of that, as the document's weight does.
+    ExpectVec(pNode->sGeom.vPositions[0], 2.0f, 0.0f, 0.0f);
     ExpectVec(pNode->sGeom.vPositions[1], 0.0f, 2.0f, 0.0f);
     EXPECT_EQ(r.Count("Warning: Joint 'J1' has no node in the model; its influences are ignored.\n"), 1u);
 }
@@ -298,10 +302,10 @@ TEST_F(Skin, a_weight_that_is_not_a_finite_number_leaves_its_influence_out_with_
     ASSERT_EQ(pNode->vModifiers.size(), 1u);
     const SModifier &m = pNode->vModifiers[0];
     ASSERT_EQ(m.vBoned.size(), 3u);
-    // Vertex 0 keeps J0 alone, rescaled; vertex 1 keeps nothing and stays at its bind-shape place.
+    // Vertex 0 keeps J0 alone with its weight; vertex 1 keeps nothing and stays at its bind-shape place.
     ASSERT_EQ(m.vBoned[0].vWeights.size(), 1u);
     EXPECT_EQ(m.vBoned[0].vWeights[0].nBone, r.Node("bone0")->nId);
-    EXPECT_FLOAT_EQ(m.vBoned[0].vWeights[0].fWeight, 1.0f);
+    EXPECT_FLOAT_EQ(m.vBoned[0].vWeights[0].fWeight, 0.25f);
     EXPECT_TRUE(m.vBoned[1].vWeights.empty());
     ExpectVec(pNode->sGeom.vPositions[0], 2.0f, 0.0f, 0.0f);
     ExpectVec(pNode->sGeom.vPositions[1], 0.0f, 2.0f, 0.0f);

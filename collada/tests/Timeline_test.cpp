@@ -1,0 +1,561 @@
+// The model's timeline against independent readings of the documents, read back as the viewer reads the model:
+// every node at every frame and half frame and every vertex at every frame where assimp puts them (or, where assimp
+// cannot say, where values computed by hand put them), in OpenGL and DirectX; and the frames, turns, curves, skins,
+// targets, fields of view and clips of small documents.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AssimpReading.h"
+#include "ColladaSamples.h"
+#include "ColladaTestUtil.h"
+#include "ConversionTestUtil.h"
+#include "OracleScene.h"
+#include "X2MTimeline.h"
+
+using assimp_test::Mat;
+using assimp_test::Vec3;
+using oracle_test::ECoordSystem;
+
+namespace
+{
+    // Places agree within 1e-3, and beyond 33 units within 3e-5 of their distance from the origin: the model's keys
+    // are single precision, blended at half frames by the viewer through up to 64 nested nodes.
+    double Tolerance(const Vec3 &v)
+    {
+        return std::max(1e-3, 3e-5 * std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+    }
+
+    // The document's axes as the model holds them: a Z-up document turned so that Z is up, and for DirectX
+    // mirrored in z (the viewer mirrors it back).
+    struct SAxes
+    {
+        bool bZUp = false;
+        bool bDirectX = false;
+        Vec3 operator()(const Vec3 &v) const
+        {
+            Vec3 p = bZUp ? Vec3{v[0], v[2], -v[1]} : v;
+            if (bDirectX)
+                p[2] = -p[2];
+            return p;
+        }
+    };
+
+    SAxes AxesOf(const std::string &sXml, ECoordSystem eSystem)
+    {
+        SAxes a;
+        const size_t nAxis = sXml.find("<up_axis>");
+        a.bZUp = nAxis != std::string::npos && sXml.find("Z_UP", nAxis) < sXml.find("</up_axis>", nAxis);
+        a.bDirectX = eSystem == oracle_test::DIRECTX;
+        return a;
+    }
+
+    // A point through a model node's world matrix (row vectors).
+    Vec3 ThroughModel(const double *w, const Vec3 &p)
+    {
+        return {p[0] * w[0] + p[1] * w[4] + p[2] * w[8] + w[12], p[0] * w[1] + p[1] * w[5] + p[2] * w[9] + w[13],
+                p[0] * w[2] + p[1] * w[6] + p[2] * w[10] + w[14]};
+    }
+
+    double Distance(const Vec3 &a, const Vec3 &b)
+    {
+        return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    }
+
+    std::string Text(const Vec3 &v)
+    {
+        char ac[96];
+        std::snprintf(ac, sizeof(ac), "(%.5g, %.5g, %.5g)", v[0], v[1], v[2]);
+        return ac;
+    }
+
+    // The point of a farthest beyond its tolerance from the nearest point of b, and how far; 0 when every point
+    // of a has one of b within its tolerance.
+    double Farthest(const std::vector<Vec3> &a, const std::vector<Vec3> &b, Vec3 &vWorst)
+    {
+        double fWorst = 0.0;
+        for (const Vec3 &p : a)
+        {
+            double fNearest = 1e300;
+            for (const Vec3 &q : b)
+                fNearest = std::min(fNearest, Distance(p, q));
+            if (fNearest > Tolerance(p) && fNearest > fWorst)
+            {
+                fWorst = fNearest;
+                vWorst = p;
+            }
+        }
+        return fWorst;
+    }
+
+    // A document converted for one coordinate system and its model read back as the viewer reads it.
+    struct SModel
+    {
+        std::string sPath;
+        std::string sOutput;
+        uint32_t nFrames = 0;
+        bool bConverted = false;
+
+        SModel(const std::string &sDocumentPath, ECoordSystem eSystem, const std::string &sName)
+        {
+            sPath = collada_test::TempPath(sName + "_" + oracle_test::SystemName(eSystem) + ".mek");
+            bConverted = oracle_test::ConvertToModel(sDocumentPath, sPath, sOutput, eSystem);
+            std::vector<oracle_test::SNodePlace> v;
+            std::vector<double> vFov;
+            std::string sFailed;
+            if (bConverted)
+            {
+                EXPECT_TRUE(oracle_test::ReadModelNodes(sPath, 0.0f, v, nFrames, vFov, sFailed)) << sFailed;
+            }
+        }
+        ~SModel() { remove(sPath.c_str()); }
+
+        std::vector<oracle_test::SNodePlace> Nodes(double fFrame, std::vector<double> *pFov = nullptr) const
+        {
+            std::vector<oracle_test::SNodePlace> v;
+            std::vector<double> vFov;
+            uint32_t n = 0;
+            std::string sFailed;
+            EXPECT_TRUE(oracle_test::ReadModelNodes(sPath, float(fFrame), v, n, vFov, sFailed)) << sFailed;
+            if (pFov)
+                *pFov = vFov;
+            return v;
+        }
+
+        // The node of that name, when the model has exactly one.
+        static const oracle_test::SNodePlace *Named(const std::vector<oracle_test::SNodePlace> &v,
+                                                    const std::string &sName)
+        {
+            const oracle_test::SNodePlace *pFound = nullptr;
+            for (const oracle_test::SNodePlace &n : v)
+                if (n.sName == sName)
+                {
+                    if (pFound)
+                        return nullptr;
+                    pFound = &n;
+                }
+            return pFound;
+        }
+
+        // Where the model puts a point of the node's own frame (given in the document's axes) at the frame.
+        Vec3 Place(const std::string &sNode, double fFrame, const SAxes &axes, const Vec3 &p = {0, 0, 0}) const
+        {
+            const std::vector<oracle_test::SNodePlace> v = Nodes(fFrame);
+            const oracle_test::SNodePlace *pNode = Named(v, sNode);
+            EXPECT_NE(pNode, nullptr) << sNode;
+            return pNode ? ThroughModel(pNode->aWorld, axes(p)) : Vec3{1e9, 1e9, 1e9};
+        }
+
+        // The corners of every triangle at the frame, skinned ones blended through their bones.
+        std::vector<Vec3> Corners(double fFrame) const
+        {
+            oracle_test::SScene s;
+            EXPECT_TRUE(oracle_test::ReadModel(sPath, s, float(fFrame))) << s.sFailed;
+            std::vector<Vec3> v;
+            for (const oracle_test::STriangle &t : s.vTriangles)
+                v.insert(v.end(), t.aP.begin(), t.aP.end());
+            return v;
+        }
+    };
+
+    // The differences between the model and assimp's reading: the model has a frame at every key time; at every
+    // frame and half frame every node that both name once is where assimp puts it (its origin and unit axes), and
+    // at every frame every corner of the model lies at a vertex of assimp's and every vertex at a corner. fnLocal
+    // gives the nodes whose transform the test knows by hand better than assimp's keys.
+    std::vector<std::string> AgainstAssimp(const std::string &sXml, const std::string &sPath, ECoordSystem eSystem,
+                                           const std::string &sName,
+                                           const assimp_test::CReading::FLocal &fnLocal = nullptr)
+    {
+        std::vector<std::string> vDiff;
+        assimp_test::CReading reading;
+        if (!reading.Read(sPath))
+            return {reading.Failed()};
+        const SAxes axes = AxesOf(sXml, eSystem);
+        const SModel model(sPath, eSystem, sName);
+        if (!model.bConverted)
+            return {"no model: " + model.sOutput};
+        const std::vector<double> &vKeys = reading.KeyTimes();
+        double fStep = 0.0;
+        if (vKeys.size() >= 2)
+        {
+            if (model.nFrames < 2)
+                return {"the model holds " + std::to_string(model.nFrames) + " frames for " +
+                        std::to_string(vKeys.size()) + " key times"};
+            fStep = (vKeys.back() - vKeys.front()) / double(model.nFrames - 1);
+            for (double t : vKeys)
+            {
+                const double x = (t - vKeys.front()) / fStep;
+                if (std::fabs(x - std::round(x)) > 1e-3)
+                    vDiff.push_back("the key at " + std::to_string(t) + " s is no frame of the model's " +
+                                    std::to_string(model.nFrames));
+            }
+        }
+        const double fStart = vKeys.empty() ? 0.0 : vKeys.front();
+        const std::vector<std::string> vNames = reading.UniqueNodeNames();
+        const Vec3 aProbes[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        const uint32_t nFrames = std::max<uint32_t>(model.nFrames, 1);
+        for (uint32_t k = 0; k < 2 * nFrames - 1 && vDiff.size() < 8; ++k)
+        {
+            const double fFrame = 0.5 * k, fTime = fStart + fFrame * fStep;
+            const std::vector<oracle_test::SNodePlace> vNodes = model.Nodes(fFrame);
+            for (const std::string &s : vNames)
+            {
+                const oracle_test::SNodePlace *pNode = SModel::Named(vNodes, s);
+                if (!pNode || pNode->bLightOrCamera)
+                    continue;
+                const Mat mWorld = reading.NodeWorld(s, fTime, fnLocal);
+                for (const Vec3 &p : aProbes)
+                {
+                    const Vec3 vDocument = axes(assimp_test::Apply(mWorld, p));
+                    const Vec3 vModel = ThroughModel(pNode->aWorld, axes(p));
+                    if (Distance(vDocument, vModel) > Tolerance(vDocument) && vDiff.size() < 8)
+                        vDiff.push_back("frame " + std::to_string(fFrame) + ": node \"" + s + "\" puts " + Text(p) +
+                                        " at " + Text(vModel) + ", the document at " + Text(vDocument));
+                }
+            }
+            if (k % 2)
+                continue;
+            std::vector<Vec3> vDocument;
+            for (const Vec3 &v : reading.Vertices(fTime, fnLocal))
+                vDocument.push_back(axes(v));
+            const std::vector<Vec3> vModel = model.Corners(fFrame);
+            Vec3 vWorst{};
+            double f = Farthest(vModel, vDocument, vWorst);
+            if (f > 0.0)
+                vDiff.push_back("frame " + std::to_string(fFrame) + ": a corner at " + Text(vWorst) + " is " +
+                                std::to_string(f) + " from every vertex of the document");
+            f = Farthest(vDocument, vModel, vWorst);
+            if (f > 0.0)
+                vDiff.push_back("frame " + std::to_string(fFrame) + ": the document's vertex at " + Text(vWorst) +
+                                " is " + std::to_string(f) + " from every corner of the model");
+        }
+        return vDiff;
+    }
+
+    std::string Joined(const std::vector<std::string> &v)
+    {
+        std::string s;
+        for (const std::string &d : v)
+            s += d + "\n";
+        return s;
+    }
+
+    std::string ReadText(const std::string &sPath)
+    {
+        std::string s;
+        if (FILE *f = fopen(sPath.c_str(), "rb"))
+        {
+            char ac[65536];
+            for (size_t n; (n = fread(ac, 1, sizeof(ac), f)) > 0;)
+                s.append(ac, n);
+            fclose(f);
+        }
+        return s;
+    }
+
+    const char *const kAnimatedSamples[] = {"box_nested_animation.dae", "library_animation_clips.dae",
+                                            "anims_with_full_rotations_between_keys.DAE"};
+} // namespace
+
+TEST(Timeline, every_animated_sample_is_where_assimp_puts_it_at_every_frame)
+{
+    for (const char *pszName : kAnimatedSamples)
+    {
+        const std::string sPath = std::string(kSamples) + "/" + pszName;
+        const std::string sXml = ReadText(sPath);
+        ASSERT_FALSE(sXml.empty()) << sPath << " (scripts/setup.sh installs it)";
+        // A turn between two keys: assimp keeps the keys' rotations (a whole number of turns apart, so the same);
+        // the document turns each box by rotateZ from 1080 to 1440 degrees between its two keys.
+        assimp_test::CReading::FLocal fnTurns = nullptr;
+        if (std::string(pszName) == "anims_with_full_rotations_between_keys.DAE")
+            fnTurns = [](const std::string &sNode, double fTime, Mat &m)
+            {
+                // BoxNNN, not its pivot BoxNNN-Pivot.
+                if (sNode.compare(0, 3, "Box") != 0 || sNode.find('-') != std::string::npos)
+                    return false;
+                const double t0 = 0.033333, t1 = 11.966667;
+                const double s = std::min(std::max((fTime - t0) / (t1 - t0), 0.0), 1.0);
+                m = assimp_test::Rotation({0, 0, 1}, 1080.0 + 360.0 * s);
+                return true;
+            };
+        for (ECoordSystem eSystem : oracle_test::kCoordSystems)
+        {
+            SCOPED_TRACE(std::string(pszName) + " " + oracle_test::SystemName(eSystem));
+            const std::vector<std::string> v = AgainstAssimp(sXml, sPath, eSystem, SampleName(sPath), fnTurns);
+            EXPECT_TRUE(v.empty()) << Joined(v);
+        }
+    }
+}
+
+namespace
+{
+    using conversion_test::Animation;
+
+    const std::string kTriangle =
+        "<library_geometries><geometry id=\"tri\"><mesh>" +
+        conversion_test::FloatSource("tri-p", "0 0 0  1 0 0  0 1 0", {"X", "Y", "Z"}, 3) +
+        "<vertices id=\"tri-v\"><input semantic=\"POSITION\" source=\"#tri-p\"/></vertices><triangles count=\"1\">"
+        "<input semantic=\"VERTEX\" source=\"#tri-v\" offset=\"0\"/><p>0 1 2</p></triangles></mesh></geometry>"
+        "</library_geometries>";
+
+    // A Y-up document: the triangle, further libraries, the animations and the visual scene's nodes.
+    std::string SmallDocument(const std::string &sAnimations, const std::string &sScene,
+                              const std::string &sLibraries = "")
+    {
+        return collada_test::Document(kTriangle + sLibraries + "<library_animations>" + sAnimations +
+                                      "</library_animations><library_visual_scenes><visual_scene id=\"vs\">" + sScene +
+                                      "</visual_scene></library_visual_scenes><scene><instance_visual_scene "
+                                      "url=\"#vs\"/></scene>");
+    }
+
+    // Keys at k / nRate s for k = 0 .. nKeys - 1, the value k.
+    std::string EvenKeys(int nKeys, int nRate)
+    {
+        std::string sTimes, sValues, sLinear;
+        for (int k = 0; k < nKeys; ++k)
+        {
+            char ac[32];
+            std::snprintf(ac, sizeof(ac), "%.7g ", double(k) / nRate);
+            sTimes += ac;
+            sValues += std::to_string(k) + " ";
+            sLinear += "LINEAR ";
+        }
+        return Animation("a", "n/t.X", sTimes, sValues, sLinear);
+    }
+
+    const std::string kNode = "<node id=\"n\" name=\"n\"><translate sid=\"t\">0 0 0</translate><rotate "
+                              "sid=\"r\">0 0 1 0</rotate><instance_geometry url=\"#tri\"/></node>";
+
+    // A strip of nJoints joints along X, j0 at the origin and each next one 1 further, each turned by its rotate
+    // "rz" about Z; each joint holds a square of the skin (x from k + 0.1 to k + 0.9) alone. With bBlend a square
+    // across the first two joints (x from 0.9 to 1.1) weighs each of its corners half to each. The bind pose has
+    // every rotate at 0.
+    std::string Strip(int nJoints, bool bBlend, bool bByName)
+    {
+        std::string sPositions, sP, sJoints, sInvBind, sWeights = "1 0.5", sVCount, sV, sNodes, sClose;
+        int nVertices = 0;
+        const auto square = [&](double x0, double x1, const std::vector<int> &vJoints)
+        {
+            for (double x : {x0, x1})
+                for (double y : {-0.2, 0.2})
+                {
+                    sPositions += std::to_string(x) + " " + std::to_string(y) + " 0 ";
+                    sVCount += std::to_string(vJoints.size()) + " ";
+                    for (int j : vJoints)
+                        sV += std::to_string(j) + (vJoints.size() > 1 ? " 1 " : " 0 ");
+                }
+            const int v = nVertices;
+            sP += std::to_string(v) + " " + std::to_string(v + 2) + " " + std::to_string(v + 1) + " " +
+                  std::to_string(v + 1) + " " + std::to_string(v + 2) + " " + std::to_string(v + 3) + " ";
+            nVertices += 4;
+        };
+        for (int k = 0; k < nJoints; ++k)
+        {
+            square(k + 0.1, k + 0.9, {k});
+            const std::string s = "j" + std::to_string(k);
+            // By name: the joint texts are the nodes' names, which no sid or id repeats.
+            sJoints += (bByName ? "Joint" + std::to_string(k) : s) + " ";
+            sInvBind += "1 0 0 " + std::to_string(-k) + " 0 1 0 0 0 0 1 0 0 0 0 1 ";
+            sNodes += "<node id=\"" + s + "-id\" " + (bByName ? "" : "sid=\"" + s + "\" ") + "name=\"Joint" +
+                      std::to_string(k) + "\" type=\"JOINT\">" + (k ? "<translate sid=\"t\">1 0 0</translate>" : "") +
+                      "<rotate sid=\"rz\">0 0 1 0</rotate>";
+            sClose += "</node>";
+        }
+        if (bBlend)
+            square(0.9, 1.1, {0, 1});
+        const std::string n = std::to_string(nJoints), nv = std::to_string(nVertices);
+        const std::string sController =
+            "<library_geometries><geometry id=\"strip-g\"><mesh>" +
+            conversion_test::FloatSource("strip-p", sPositions, {"X", "Y", "Z"}, nVertices) +
+            "<vertices id=\"strip-v\"><input semantic=\"POSITION\" source=\"#strip-p\"/></vertices><triangles "
+            "count=\"" +
+            std::to_string(nVertices / 2) + "\"><input semantic=\"VERTEX\" source=\"#strip-v\" offset=\"0\"/><p>" + sP +
+            "</p></triangles></mesh></geometry></library_geometries><library_controllers><controller id=\"skin\">"
+            "<skin source=\"#strip-g\"><bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</bind_shape_matrix>"
+            "<source id=\"skin-j\"><Name_array id=\"skin-ja\" count=\"" +
+            n + "\">" + sJoints + "</Name_array><technique_common><accessor source=\"#skin-ja\" count=\"" + n +
+            "\"><param name=\"JOINT\" type=\"name\"/></accessor></technique_common></source><source id=\"skin-ib\">"
+            "<float_array id=\"skin-iba\" count=\"" +
+            std::to_string(16 * nJoints) + "\">" + sInvBind +
+            "</float_array><technique_common><accessor source=\"#skin-iba\" count=\"" + n +
+            "\" stride=\"16\"><param name=\"TRANSFORM\" type=\"float4x4\"/></accessor></technique_common></source>" +
+            conversion_test::FloatSource("skin-w", sWeights, {"WEIGHT"}, 2) +
+            "<joints><input semantic=\"JOINT\" source=\"#skin-j\"/><input semantic=\"INV_BIND_MATRIX\" "
+            "source=\"#skin-ib\"/></joints><vertex_weights count=\"" +
+            nv +
+            "\"><input semantic=\"JOINT\" source=\"#skin-j\" offset=\"0\"/><input semantic=\"WEIGHT\" "
+            "source=\"#skin-w\" offset=\"1\"/><vcount>" +
+            sVCount + "</vcount><v>" + sV + "</v></vertex_weights></skin></controller></library_controllers>";
+        // Every joint turns from 30 to 60 degrees: the first key is not the bind pose.
+        std::string sAnimations;
+        for (int k = 0; k < nJoints; ++k)
+            sAnimations += Animation("a" + std::to_string(k), "j" + std::to_string(k) + "-id/rz.ANGLE", "0 1", "30 60",
+                                     "LINEAR LINEAR", {"ANGLE"});
+        std::string sXml = collada_test::Document(
+            sController + "<library_animations>" + sAnimations +
+            "</library_animations><library_visual_scenes><visual_scene id=\"vs\">" + sNodes + sClose +
+            "<node id=\"strip\" name=\"strip\"><instance_controller url=\"#skin\"><skeleton>#j0-id</skeleton>"
+            "</instance_controller></node></visual_scene></library_visual_scenes><scene><instance_visual_scene "
+            "url=\"#vs\"/></scene>");
+        return sXml;
+    }
+
+    double Radians(double f)
+    {
+        return f * 3.14159265358979323846 / 180.0;
+    }
+
+    // A small document: compared with assimp where bAssimp, and checked by hand at the model's frames.
+    struct SSmallCase
+    {
+        const char *pszName;
+        std::string sXml;
+        bool bAssimp;
+        std::function<void(const SModel &, const SAxes &)> check;
+    };
+
+    // Frames 0, 0.5, 1 ... to the last, each with its time in seconds when the model's frames span the time.
+    std::vector<std::pair<double, double>> FramesAndHalves(const SModel &m, double fSpan)
+    {
+        std::vector<std::pair<double, double>> v;
+        for (uint32_t k = 0; m.nFrames > 1 && k < 2 * m.nFrames - 1; ++k)
+            v.push_back({0.5 * k, fSpan * 0.5 * k / (m.nFrames - 1)});
+        return v;
+    }
+
+    void ExpectPlace(const Vec3 &vModel, const Vec3 &vExpected, const std::string &sWhat)
+    {
+        EXPECT_LE(Distance(vModel, vExpected), 1e-3) << sWhat << ": " << Text(vModel) << " against " << Text(vExpected);
+    }
+
+    std::vector<SSmallCase> SmallCases()
+    {
+        const auto frames = [](uint32_t n)
+        { return [n](const SModel &m, const SAxes &) { EXPECT_EQ(m.nFrames, n) << m.sOutput; }; };
+        return {
+            {"keys_at_1_24_s", SmallDocument(EvenKeys(11, 24), kNode), true, frames(11)},
+            {"keys_at_1_30_s", SmallDocument(EvenKeys(10, 30), kNode), true, frames(10)},
+            {"keys_at_half_a_second_beside_a_second",
+             SmallDocument(Animation("a", "n/t.X", "0 1", "0 1", "LINEAR LINEAR") +
+                               Animation("b", "n/t.Y", "0 0.5 1", "0 4 0", "LINEAR LINEAR LINEAR"),
+                           kNode),
+             true, frames(3)},
+            {"keys_at_0_1_1_5_3_s",
+             SmallDocument(Animation("a", "n/t.X", "0 1 1.5 3", "0 1 5 0", "LINEAR LINEAR LINEAR LINEAR"), kNode), true,
+             frames(7)},
+            // Rigid squares of a six-joint strip whose joints turn from 30 degrees, away from their bind pose.
+            {"skin_posed_away_from_its_bind_pose", Strip(6, false, false), true,
+             [](const SModel &m, const SAxes &)
+             { EXPECT_EQ(m.sOutput.find("Warning"), std::string::npos) << m.sOutput; }},
+            {"joints_named_by_node_name", Strip(2, false, true), true,
+             [](const SModel &m, const SAxes &)
+             { EXPECT_EQ(m.sOutput.find("Warning"), std::string::npos) << m.sOutput; }},
+            // A square weighed half to each of two joints posed apart at the first frame: named.
+            {"skin_blended_between_joints_posed_apart", Strip(2, true, false), false,
+             [](const SModel &m, const SAxes &)
+             {
+                 EXPECT_NE(
+                     m.sOutput.find("Warning: Node \"strip\": at the first frame its skin's joints \"Joint0\" and "
+                                    "\"Joint1\" are not posed alike against their bind pose"),
+                     std::string::npos)
+                     << m.sOutput;
+             }},
+            // Scale X from 1 to 2 along control points (1/3, 2) and (2/3, 2): 2 - (1 - t)^3; the static turn of
+            // 30 degrees stays.
+            {"bezier_scale_keeps_the_static_turn",
+             SmallDocument(
+                 Animation("a", "n/s.X", "0 1", "1 2", "BEZIER BEZIER", {"X"}, "0.333333 2 1 2", "0 1 0.666667 2"),
+                 "<node id=\"n\" name=\"n\"><rotate sid=\"r\">0 0 1 30</rotate><scale sid=\"s\">1 1 1"
+                 "</scale><instance_geometry url=\"#tri\"/></node>"),
+             false,
+             [](const SModel &m, const SAxes &axes)
+             {
+                 EXPECT_GT(m.nFrames, 2u);
+                 for (uint32_t f = 0; f < m.nFrames; ++f)
+                 {
+                     const double t = double(f) / (m.nFrames - 1), s = 2 - (1 - t) * (1 - t) * (1 - t);
+                     ExpectPlace(m.Place("n", f, axes, {1, 0, 0}),
+                                 axes({s * std::cos(Radians(30)), s * std::sin(Radians(30)), 0}),
+                                 "frame " + std::to_string(f));
+                 }
+             }},
+            {"turn_of_270_degrees",
+             SmallDocument(Animation("a", "n/r.ANGLE", "0 1", "0 270", "LINEAR LINEAR", {"ANGLE"}), kNode), false,
+             [](const SModel &m, const SAxes &axes)
+             {
+                 EXPECT_GE(m.nFrames, 3u);
+                 for (const auto &p : FramesAndHalves(m, 1.0))
+                     ExpectPlace(m.Place("n", p.first, axes, {1, 0, 0}),
+                                 axes({std::cos(Radians(270 * p.second)), std::sin(Radians(270 * p.second)), 0}),
+                                 "frame " + std::to_string(p.first));
+             }},
+            // The channel names id "B": the node whose name is "B" stays.
+            {"a_target_names_an_id_not_a_name",
+             SmallDocument(Animation("a", "B/t.X", "0 1", "0 5", "LINEAR LINEAR"),
+                           "<node id=\"B\" name=\"first\"><translate sid=\"t\">0 0 0</translate></node>"
+                           "<node id=\"other\" name=\"B\"><translate sid=\"t\">0 0 0</translate></node>"),
+             false,
+             [](const SModel &m, const SAxes &axes)
+             {
+                 ASSERT_EQ(m.nFrames, 2u);
+                 ExpectPlace(m.Place("first", 1, axes), axes({5, 0, 0}), "the node of id B");
+                 ExpectPlace(m.Place("B", 1, axes), axes({0, 0, 0}), "the node named B");
+             }},
+            {"an_instanced_library_node_keeps_its_animation",
+             SmallDocument(Animation("a", "L/t.X", "0 1", "0 5", "LINEAR LINEAR"),
+                           "<node id=\"h\" name=\"h\"><translate>0 1 0</translate><instance_node url=\"#L\"/></node>",
+                           "<library_nodes><node id=\"L\" name=\"L\"><translate sid=\"t\">0 0 0</translate>"
+                           "<instance_geometry url=\"#tri\"/></node></library_nodes>"),
+             false,
+             [](const SModel &m, const SAxes &axes)
+             {
+                 ASSERT_EQ(m.nFrames, 2u);
+                 for (const auto &p : FramesAndHalves(m, 1.0))
+                     ExpectPlace(m.Place("L", p.first, axes), axes({5 * p.second, 1, 0}),
+                                 "frame " + std::to_string(p.first));
+             }},
+            {"camera_field_of_view_keys",
+             SmallDocument(Animation("a", "cam/yfov", "0 1", "30 60", "LINEAR LINEAR"),
+                           "<node id=\"c\" name=\"c\"><instance_camera url=\"#cam\"/></node>",
+                           "<library_cameras><camera id=\"cam\"><optics><technique_common><perspective><yfov "
+                           "sid=\"yfov\">30</yfov><aspect_ratio>1.5</aspect_ratio><znear>1</znear><zfar>100</zfar>"
+                           "</perspective></technique_common></optics></camera></library_cameras>"),
+             false,
+             [](const SModel &m, const SAxes &)
+             {
+                 ASSERT_EQ(m.nFrames, 2u);
+                 for (const auto &p : FramesAndHalves(m, 1.0))
+                 {
+                     std::vector<double> vFov;
+                     m.Nodes(p.first, &vFov);
+                     ASSERT_EQ(vFov.size(), 1u);
+                     EXPECT_NEAR(vFov[0], Radians(30 + 30 * p.second), 1e-5) << "frame " << p.first;
+                 }
+             }},
+        };
+    }
+} // namespace
+
+TEST(Timeline, small_documents_are_as_the_document_has_them_or_named_in_a_warning)
+{
+    for (const SSmallCase &c : SmallCases())
+        for (ECoordSystem eSystem : oracle_test::kCoordSystems)
+        {
+            SCOPED_TRACE(std::string(c.pszName) + " " + oracle_test::SystemName(eSystem));
+            const std::string sPath = collada_test::WriteFile(std::string(c.pszName) + ".dae", c.sXml);
+            if (c.bAssimp)
+            {
+                const std::vector<std::string> v = AgainstAssimp(c.sXml, sPath, eSystem, c.pszName);
+                EXPECT_TRUE(v.empty()) << Joined(v);
+            }
+            const SModel model(sPath, eSystem, c.pszName);
+            ASSERT_TRUE(model.bConverted) << model.sOutput;
+            c.check(model, AxesOf(c.sXml, eSystem));
+            remove(sPath.c_str());
+        }
+}
