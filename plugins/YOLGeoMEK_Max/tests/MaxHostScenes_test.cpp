@@ -14,6 +14,7 @@
 #include "YOLExportOptions.h"
 #include "YOLPluginViewedModel.h"
 #include "YOLTModelMEK.h"
+#include "YOLTVertex.h"
 #include "YOLTestExportedModel.h"
 #include "MaxSceneText.h"
 #include "MaxSceneWorld.h"
@@ -151,9 +152,10 @@ TEST(MaxHostScenes, a_mesh_without_geometry_keeps_its_children_in_place)
     EXPECT_FLOAT_EQ(pCar->pfPositionKeys[1] + pLight->pfPositionKeys[1], 1.0f);
 }
 
-// A mesh with vertex colours: the host lists the colours as map channel 0, which the plug-in passes over, so
-// the texture coordinates written are map channel 1's.
-TEST(MaxHostScenes, vertex_colours_leave_map_channel_1_written)
+// A mesh with vertex colours: each corner reads back through the vertex reader in the colour the host gives it
+// (the default type, ARGB); the host lists the colours as map channel 0, which the plug-in passes over, so the
+// texture coordinates written are map channel 1's.
+TEST(MaxHostScenes, vertex_colours_read_back_as_the_host_gives_them_and_leave_map_channel_1_written)
 {
     COptions o;
     o.exportVertexColor = true;
@@ -172,6 +174,18 @@ TEST(MaxHostScenes, vertex_colours_leave_map_channel_1_written)
     const SMEKMesh *p = MeshOf(m, NodeNamed(m, "Tile"));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->sColour.nComponents, 1u);
+    // Red where y is 0, green where it is 1.
+    for (uint32_t v = 0; v < p->nVertices; ++v)
+    {
+        YOLTVECTOR4f vPos, vColour;
+        YOLTVertexRead(vPos, p->sPosition.pData + v * p->sPosition.nByteStride, p->sPosition.eDataType,
+                       p->sPosition.nComponents);
+        YOLTVertexRead(vColour, p->sColour.pData + v * p->sColour.nByteStride, p->sColour.eDataType,
+                       p->sColour.nComponents);
+        const bool bRed = vPos.y == 0.0f;
+        EXPECT_TRUE(vColour.x == (bRed ? 1.0f : 0.0f) && vColour.y == (bRed ? 0.0f : 1.0f) && vColour.z == 0.0f)
+            << "vertex " << v << " reads " << vColour.x << " " << vColour.y << " " << vColour.z;
+    }
     ASSERT_EQ(p->nUVWSets, 1u);
     float fMinU = 1.0f, fMaxV = 0.0f;
     for (uint32_t v = 0; v < p->nVertices; ++v)
