@@ -542,7 +542,7 @@ TEST_F(Geometry, concave_polygons_keep_their_surface_and_winding_in_the_model)
         CYOLTModelMEK model;
         ASSERT_TRUE(WriteAndRead(r, dir.Path("concave.mek"), model)) << r.sOutput;
         double fArea = 0.0;
-        for (const STriangle &t : WorldTriangles(model, "N"))
+        for (const STriangle &t : WorldTriangles(dir.Path("concave.mek"), "N"))
         {
             // Wound as the polygons: counter-clockwise seen from +z.
             EXPECT_GT(AreaNormal(t).z, 0.0f);
@@ -585,9 +585,7 @@ TEST_F(Geometry, a_ring_of_66_corners_becomes_its_own_surface)
     const yol_test::SRun run =
         yol_test::RunProgram(YOL_BINARY_DIR "/collada/Collada2MEK", {"-i=" + sDoc, "-o=ring.mek"}, {dir.Dir(), {}, {}});
     ASSERT_EQ(run.nStatus, 0) << run.sOut << run.sErr;
-    CYOLTModelMEK model;
-    ASSERT_TRUE(yol_test::ReadExportedModel(dir.Path("ring.mek"), model));
-    const std::vector<STriangle> vTriangles = WorldTriangles(model, "Mesh_Object");
+    const std::vector<STriangle> vTriangles = WorldTriangles(dir.Path("ring.mek"), "Mesh_Object");
     ASSERT_FALSE(vTriangles.empty());
     double fArea = 0.0;
     for (size_t t = 0; t < vTriangles.size(); ++t)
@@ -695,7 +693,7 @@ TEST_F(Geometry, concave_polygons_cover_what_an_independent_reader_reads)
         double fPolygons = 0.0, fTriangles = 0.0;
         for (const std::vector<YOLTVECTOR3f> &v : vPolygons)
             fPolygons += Length(NewellNormal(v)) / 2;
-        for (const STriangle &t : WorldTriangles(model, vDocuments[i].first.c_str()))
+        for (const STriangle &t : WorldTriangles(dir.Path("doc.mek"), vDocuments[i].first.c_str()))
         {
             fTriangles += Area(t);
             const YOLTVECTOR3f n = AreaNormal(t);

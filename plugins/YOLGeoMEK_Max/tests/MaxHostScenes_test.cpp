@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "YOLExportOptions.h"
-#include "YOLPluginViewedModel.h"
+#include "YOLTestViewedModel.h"
 #include "YOLTModelMEK.h"
 #include "YOLTVertex.h"
 #include "YOLTestExportedModel.h"
@@ -381,7 +381,7 @@ TEST(MaxHostScenes, a_pivoted_node_under_a_mirrored_parent_is_placed_where_the_h
             EXPECT_EQ(FinalMessage(r.sOut),
                       "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\" -> 1")
                 << r.sOut;
-            plugintest::CViewedModel m;
+            yol_test::CViewedModel m;
             std::string sError;
             ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
             ASSERT_EQ(m.CoordSystem(), cS);
@@ -454,7 +454,7 @@ namespace
 
     // Exports the scene with the options and reads the model back as the viewer does; false when either fails or
     // the export logs anything.
-    bool ExportQuietly(const std::string &sScene, const COptions &o, plugintest::CViewedModel &m)
+    bool ExportQuietly(const std::string &sScene, const COptions &o, yol_test::CViewedModel &m)
     {
         yol_test::CScratchDir dir;
         const yol_test::SRun r = Export(dir, sScene, o);
@@ -469,29 +469,28 @@ namespace
 
     // The host's cameras look down -z with y up, its lights shine down -z: the viewer's camera at the node looks
     // and stands as the scene's does at the time, and its light shines so.
-    void ExpectCameraAsScene(plugintest::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode,
+    void ExpectCameraAsScene(yol_test::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode,
                              float fModelFrame, TimeValue t, int cS)
     {
-        const plugintest::SViewedCamera c = m.Camera(pszNode, fModelFrame);
+        const yol_test::SViewedCamera c = m.Camera(pszNode, fModelFrame);
         ASSERT_TRUE(c.bFound) << pszNode;
         Matrix3 w;
         ASSERT_TRUE(maxscene::WorldMatrix(sScene, nId, t, cS, w));
         const Point3 vFrom = Point3(0, 0, 0) * w;
         const std::string sWhat = std::string(pszNode) + " at " + std::to_string(fModelFrame);
         EXPECT_TRUE(yol_test::SamePlaces({c.vFrom}, {Vector(vFrom)})) << sWhat;
-        EXPECT_TRUE(plugintest::SameDirection(plugintest::Minus(c.vTo, c.vFrom), Vector(Point3(0, 0, -1) * w - vFrom)))
+        EXPECT_TRUE(yol_test::SameDirection(yol_test::Minus(c.vTo, c.vFrom), Vector(Point3(0, 0, -1) * w - vFrom)))
             << sWhat + " looking";
-        EXPECT_TRUE(plugintest::SameDirection(c.vUp, Vector(Point3(0, 1, 0) * w - vFrom))) << sWhat + " up";
+        EXPECT_TRUE(yol_test::SameDirection(c.vUp, Vector(Point3(0, 1, 0) * w - vFrom))) << sWhat + " up";
     }
 
-    void ExpectLightAsScene(plugintest::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode,
-                            int cS)
+    void ExpectLightAsScene(yol_test::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode, int cS)
     {
-        const plugintest::SViewedLight l = m.Light(pszNode);
+        const yol_test::SViewedLight l = m.Light(pszNode);
         ASSERT_TRUE(l.bFound) << pszNode;
         Matrix3 w;
         ASSERT_TRUE(maxscene::WorldMatrix(sScene, nId, 0, cS, w));
-        EXPECT_TRUE(plugintest::SameDirection(l.vDirection, Vector(Point3(0, 0, -1) * w - Point3(0, 0, 0) * w)))
+        EXPECT_TRUE(yol_test::SameDirection(l.vDirection, Vector(Point3(0, 0, -1) * w - Point3(0, 0, 0) * w)))
             << std::string(pszNode) + " shining";
     }
 
@@ -517,7 +516,7 @@ TEST(MaxHostScenes, a_turned_triangle_reads_back_where_the_scene_has_it_in_every
             o.cS = cS;
             o.exportControllers = true;
             o.exportMatrices = bMatrices;
-            plugintest::CViewedModel m;
+            yol_test::CViewedModel m;
             ASSERT_TRUE(ExportQuietly(sScene, o, m));
             EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("Still"), maxscene::WorldPoints(sScene, 1, 0, cS)));
             for (int nFrame = 0; nFrame < 2; ++nFrame)
@@ -558,7 +557,7 @@ TEST(MaxHostScenes, cameras_look_and_lights_shine_where_the_scene_has_them_in_ev
             o.cS = cS;
             o.exportControllers = true;
             o.exportMatrices = bMatrices;
-            plugintest::CViewedModel m;
+            yol_test::CViewedModel m;
             ASSERT_TRUE(ExportQuietly(sScene, o, m));
             ExpectCameraAsScene(m, sScene, 1, "Eye", 0.0f, 0, cS);
             ExpectCameraAsScene(m, sScene, 2, "Tilted", 0.0f, 0, cS);
@@ -569,12 +568,12 @@ TEST(MaxHostScenes, cameras_look_and_lights_shine_where_the_scene_has_them_in_ev
             ExpectLightAsScene(m, sScene, 7, "Spot", cS);
 
             // The camera at z = 5 looks at the origin, the sun shines down: -z in the host's system, -y in the others.
-            const plugintest::SViewedCamera c = m.Camera("Eye");
-            EXPECT_TRUE(plugintest::SameDirection(plugintest::Minus(c.vTo, c.vFrom),
-                                                  YOLTVECTOR3f{-c.vFrom.x, -c.vFrom.y, -c.vFrom.z}))
+            const yol_test::SViewedCamera c = m.Camera("Eye");
+            EXPECT_TRUE(yol_test::SameDirection(yol_test::Minus(c.vTo, c.vFrom),
+                                                YOLTVECTOR3f{-c.vFrom.x, -c.vFrom.y, -c.vFrom.z}))
                 << "Eye";
-            EXPECT_TRUE(plugintest::SameDirection(m.Light("Sun").vDirection,
-                                                  cS == 0 ? YOLTVECTOR3f{0, 0, -1} : YOLTVECTOR3f{0, -1, 0}))
+            EXPECT_TRUE(yol_test::SameDirection(m.Light("Sun").vDirection,
+                                                cS == 0 ? YOLTVECTOR3f{0, 0, -1} : YOLTVECTOR3f{0, -1, 0}))
                 << "Sun";
         }
 }
@@ -589,11 +588,11 @@ TEST(MaxHostScenes, triangles_turn_about_their_normals_in_every_coordinate_syste
         SCOPED_TRACE("cS=" + std::to_string(cS));
         COptions o;
         o.cS = cS;
-        plugintest::CViewedModel m;
+        yol_test::CViewedModel m;
         ASSERT_TRUE(ExportQuietly(sScene, o, m));
-        const std::vector<plugintest::SViewedFace> vFaces = m.Faces("Tetra");
+        const std::vector<yol_test::SViewedFace> vFaces = m.Faces("Tetra");
         ASSERT_EQ(vFaces.size(), 4u);
-        for (const plugintest::SViewedFace &f : vFaces)
+        for (const yol_test::SViewedFace &f : vFaces)
             EXPECT_TRUE(f.TurnsAboutItsNormals());
     }
 }
@@ -617,7 +616,7 @@ TEST(MaxHostScenes, a_node_beyond_the_fixed_point_range_is_named)
               "fixed-point range of -32768 to 32768 and is written as the nearest value that range holds. Export in "
               "floating point to keep it.\\n\" -> 1")
         << r.sOut;
-    plugintest::CViewedModel m;
+    yol_test::CViewedModel m;
     std::string sError;
     ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
     EXPECT_NEAR(m.Place("Near").x, 30000.0f, 1e-3f);
@@ -718,7 +717,7 @@ TEST(MaxHostScenes, world_space_meshes_and_the_nodes_below_them_keep_their_place
             COptions o;
             o.cS = cS;
             o.exportObjectSpace = false;
-            plugintest::CViewedModel m;
+            yol_test::CViewedModel m;
             ASSERT_TRUE(ExportQuietly(sScene, o, m));
             for (const auto &node : {std::make_pair(2, "Mesh"), std::make_pair(3, "Below")})
             {
