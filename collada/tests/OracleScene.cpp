@@ -644,16 +644,27 @@ namespace oracle_test
         SScene s = sDocument;
         if (eSystem != DIRECTX)
             return s;
+        // Mirrored, a triangle keeps its first two corners the other way round, and a polygon its corners in
+        // reverse: each turns about its normals as in the document.
         const auto mirror = [](Vec3 &v) { v[2] = -v[2]; };
         for (STriangle &t : s.vTriangles)
+        {
             for (int c = 0; c < 3; ++c)
             {
                 mirror(t.aP[c]);
                 mirror(t.aN[c]);
             }
+            std::swap(t.aP[0], t.aP[1]);
+            std::swap(t.aN[0], t.aN[1]);
+            for (std::array<Vec2, 3> &uv : t.vUV)
+                std::swap(uv[0], uv[1]);
+        }
         for (SConcave &c : s.vConcave)
+        {
             for (Vec3 &p : c.vCorners)
                 mirror(p);
+            std::reverse(c.vCorners.begin(), c.vCorners.end());
+        }
         for (SCamera &c : s.vCameras)
         {
             mirror(c.vPos);

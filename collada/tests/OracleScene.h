@@ -97,7 +97,7 @@ namespace oracle_test
 
     // The document's scene as a model of the coordinate system holds it: for DirectX every place, normal and
     // direction mirrored in z (the viewer draws such a model through a left-handed view, which mirrors it back),
-    // each triangle's corners in their order.
+    // each triangle's first two corners and each polygon's corners in the other turn, as the plug-ins keep them.
     SScene InSystem(const SScene &sDocument, ECoordSystem eSystem);
 
     // What to leave out of a comparison, each with the reason the caller documents.

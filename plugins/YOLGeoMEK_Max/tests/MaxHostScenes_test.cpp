@@ -597,6 +597,60 @@ TEST(MaxHostScenes, triangles_turn_about_their_normals_in_every_coordinate_syste
     }
 }
 
+// A mesh written in world space under a mirroring node (its scale -1 along x) has the mirror in its vertices and
+// the identity for a node: every triangle still turns about its normals, and the tangents point the way u grows,
+// as for the same mesh unmirrored, in every coordinate system.
+TEST(MaxHostScenes, a_mirrored_mesh_in_world_space_winds_along_its_normals_and_its_tangents_follow_u)
+{
+    const std::string sTetra = std::string(kTetra) +
+                               R"(, "mapChannels": [{"channel": 1, "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0],
+                                   [0.5, 0.5, 0]], "faces": [[0, 2, 1], [0, 1, 3], [0, 3, 2], [1, 2, 3]]}])";
+    for (const char *pszScale : {"[1, 1, 1]", "[-1, 1, 1]"})
+        for (int cS = 0; cS <= 2; ++cS)
+        {
+            SCOPED_TRACE(std::string("scale ") + pszScale + ", cS=" + std::to_string(cS));
+            COptions o;
+            o.cS = cS;
+            o.exportObjectSpace = false;
+            o.bTangentSpace = true;
+            yol_test::CViewedModel m;
+            ASSERT_TRUE(
+                ExportQuietly(Scene(Node(1, "Tetra", sTetra,
+                                         std::string(R"(, "keys": [{"time": 0, "position": [2, 0, 0], "scale": )") +
+                                             pszScale + "}]")),
+                              o, m));
+            const std::vector<yol_test::SViewedFace> vFaces = m.Faces("Tetra");
+            ASSERT_EQ(vFaces.size(), 4u);
+            for (const yol_test::SViewedFace &f : vFaces)
+                EXPECT_TRUE(f.TurnsAboutItsNormals());
+
+            // Each corner's tangent against the way u grows across its triangle (dP/du), in the mesh's own numbers:
+            // the node places it by the identity.
+            const SMEKMesh *p = MeshOf(m.Model(), NodeNamed(m.Model(), "Tetra"));
+            ASSERT_TRUE(p && p->sTangent.pData && p->nUVWSets == 1 && p->sFaceIndices.pData);
+            const uint16_t *pw = reinterpret_cast<const uint16_t *>(p->sFaceIndices.pData);
+            for (uint32_t t = 0; t < p->nFaces; ++t)
+            {
+                const float *a = Vector(p->sPosition, pw[3 * t]), *b = Vector(p->sPosition, pw[3 * t + 1]),
+                            *c = Vector(p->sPosition, pw[3 * t + 2]);
+                const float *ua = Vector(p->psTexCoords[0], pw[3 * t]), *ub = Vector(p->psTexCoords[0], pw[3 * t + 1]),
+                            *uc = Vector(p->psTexCoords[0], pw[3 * t + 2]);
+                const float du1 = ub[0] - ua[0], dv1 = ub[1] - ua[1], du2 = uc[0] - ua[0], dv2 = uc[1] - ua[1];
+                const float fDet = du1 * dv2 - du2 * dv1;
+                float afAlongU[3];
+                for (int k = 0; k < 3; ++k)
+                    afAlongU[k] = (dv2 * (b[k] - a[k]) - dv1 * (c[k] - a[k])) / fDet;
+                for (int k = 0; k < 3; ++k)
+                {
+                    const float *pfTangent = Vector(p->sTangent, pw[3 * t + k]);
+                    EXPECT_GT(pfTangent[0] * afAlongU[0] + pfTangent[1] * afAlongU[1] + pfTangent[2] * afAlongU[2],
+                              0.0f)
+                        << "triangle " << t << " corner " << k;
+                }
+            }
+        }
+}
+
 // With fixed point a node at 40,000 cannot be held: the final message names it as the host does, the export
 // completes, and the node within the range stays where the scene has it.
 TEST(MaxHostScenes, a_node_beyond_the_fixed_point_range_is_named)
