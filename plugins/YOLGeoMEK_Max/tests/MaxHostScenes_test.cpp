@@ -604,7 +604,7 @@ TEST(MaxHostScenes, a_mirrored_mesh_in_world_space_winds_along_its_normals_and_i
 {
     const std::string sTetra = std::string(kTetra) +
                                R"(, "mapChannels": [{"channel": 1, "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0],
-                                   [0.5, 0.5, 0]], "faces": [[0, 2, 1], [0, 1, 3], [0, 3, 2], [1, 2, 3]]}])";
+                                   [0.25, 0.5, 0]], "faces": [[0, 2, 1], [0, 1, 3], [0, 3, 2], [1, 2, 3]]}])";
     for (const char *pszScale : {"[1, 1, 1]", "[-1, 1, 1]"})
         for (int cS = 0; cS <= 2; ++cS)
         {

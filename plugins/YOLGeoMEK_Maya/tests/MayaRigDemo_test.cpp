@@ -117,13 +117,13 @@ TEST(MayaRigDemoModel, holds_the_rig)
     EXPECT_EQ(quad.nUVWSets, 2u);
     EXPECT_EQ(quad.nFaces, 2u);
     // The quad's corners in the scene's colours through the vertex reader, in the options window's type (ARGB):
-    // red, green, blue and half-transparent white at its four points.
+    // its polygon's corners (points 0, 3, 2, 1) red, green, blue and half-transparent white.
     ASSERT_EQ(quad.sColour.eDataType, EYOLTDataTypeARGB);
     const struct
     {
         float x, z;
         YOLTVECTOR4f vColour;
-    } asCorners[] = {{-1, -1, {1, 0, 0, 1}}, {1, -1, {0, 1, 0, 1}}, {1, 1, {0, 0, 1, 1}}, {-1, 1, {1, 1, 1, 0.5f}}};
+    } asCorners[] = {{-1, -1, {1, 0, 0, 1}}, {-1, 1, {0, 1, 0, 1}}, {1, 1, {0, 0, 1, 1}}, {1, -1, {1, 1, 1, 0.5f}}};
     ASSERT_EQ(quad.nVertices, 4u);
     for (uint32_t v = 0; v < quad.nVertices; ++v)
     {

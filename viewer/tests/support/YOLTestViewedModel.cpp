@@ -8,6 +8,7 @@
 
 #include "PolyGrabber.h"
 #include "Scene.h"
+#include "SceneTestAccess.h"
 #include "YOLTestExportedModel.h"
 
 namespace yol_test
@@ -60,10 +61,13 @@ namespace yol_test
 
     void CViewedModel::SetFrame(float fFrame)
     {
-        // The viewer's timeline starts again at its last frame: that frame is read as the timeline reaches it,
-        // just before it starts again.
+        // The viewer's timeline starts again at its last frame, which it never shows: the scene's model is put
+        // there itself.
         const float fLast = m_pScene->GetTotalFrames() - 1.0f;
-        m_pScene->SetCurrentFrame(fFrame >= fLast && fLast > 0.0f ? std::nextafter(fLast, 0.0f) : fFrame);
+        if (fFrame >= fLast && fLast > 0.0f)
+            CSceneTestAccess::ShowFrame(*m_pScene, fLast);
+        else
+            m_pScene->SetCurrentFrame(fFrame);
     }
 
     CViewedModel::CViewedModel() = default;
