@@ -13,11 +13,25 @@ YOLTQUATERNIONf YOLTModelFileRotation(const YOLTQUATERNIONf &q, int32_t nCoordSy
     return YOLTQUATERNIONf{-q.x, -q.y, -q.z, q.w};
 }
 
-const int32_t *YOLTModelCornerOrder(int32_t nCoordSystem)
+bool YOLTModelMatrixMirrors(const YOLTMATRIXf &m)
+{
+    const float *f = m.f;
+    const double fDeterminant = double(f[0]) * (double(f[5]) * f[10] - double(f[6]) * f[9]) -
+                                double(f[1]) * (double(f[4]) * f[10] - double(f[6]) * f[8]) +
+                                double(f[2]) * (double(f[4]) * f[9] - double(f[5]) * f[8]);
+    return fDeterminant < 0.0;
+}
+
+bool YOLTModelFrontIsClockwise(const YOLTMATRIXf &mWorld, int32_t nCoordSystem)
+{
+    return YOLTModelMatrixMirrors(mWorld) != YOLTModelSpaceMirrors(nCoordSystem);
+}
+
+const int32_t *YOLTModelCornerOrder(int32_t nCoordSystem, bool bBakedMirror)
 {
     static const int32_t s_anAsHost[3] = {0, 1, 2};
     static const int32_t s_anMirrored[3] = {1, 0, 2};
-    return YOLTModelSpaceMirrors(nCoordSystem) ? s_anMirrored : s_anAsHost;
+    return YOLTModelSpaceMirrors(nCoordSystem) != bBakedMirror ? s_anMirrored : s_anAsHost;
 }
 
 YOLTQUATERNIONf YOLTModelCameraLightTurn(bool bMirrored)

@@ -20,10 +20,20 @@ bool YOLTModelSpaceMirrors(int32_t nCoordSystem);
 // inverse): a DirectX file keeps (x, y, z, w) as (-x, -y, -z, w); every other system keeps it as it is.
 YOLTQUATERNIONf YOLTModelFileRotation(const YOLTQUATERNIONf &q, int32_t nCoordSystem);
 
+// Whether the matrix mirrors what it places: its 3x3 part has a negative determinant.
+bool YOLTModelMatrixMirrors(const YOLTMATRIXf &m);
+
+// Whether a node's front faces are those the viewer sees turn clockwise. The model file keeps a mesh's corners
+// turning about its normals in the file's own numbers whatever its node's matrix, so a node whose world matrix
+// mirrors shows its front turning the other way; so does every node of a mirrored space (DirectX), which the
+// viewer looks into through a left-handed view. Both together cancel.
+bool YOLTModelFrontIsClockwise(const YOLTMATRIXf &mWorld, int32_t nCoordSystem);
+
 // The source corner of each of a triangle's three corners, in the order the model file keeps them: where the space
 // mirrors, the first two trade places (1, 0, 2), so that a face turns about its normals as in the host; elsewhere
-// 0, 1, 2. The array is static.
-const int32_t *YOLTModelCornerOrder(int32_t nCoordSystem);
+// 0, 1, 2. A mesh whose vertices have a mirroring matrix baked in (bBakedMirror: a mesh written in world space,
+// whose node places it by the identity) trades them once more. The array is static.
+const int32_t *YOLTModelCornerOrder(int32_t nCoordSystem, bool bBakedMirror = false);
 
 // The model's cameras look down their -y axis with -z up, and its lights shine down -y; a host's camera looks
 // down -z with y up. A camera or light node therefore turns by a quarter about x before its own rotation: the

@@ -2,6 +2,7 @@
 // position, normal, colour and texture coordinates; the back end welds them later.
 #include "CEl_Geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "CEl_Array.h"
 #include "YOLExportConsole.h"
 #include "YOLTFormat.h"
+#include "YOLTModelConventions.h"
 #include "YOLTPrintable.h"
 
 namespace
@@ -279,6 +281,19 @@ CEl_Geometry::SPrimitiveResult CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive
             YOLTVECTOR3f p = sVertex.vPos;
             X2MUtils::ConvertSpace(p);
             sGeom.vPositions.push_back(p);
+        }
+        // The corners in the model file's order: a mirrored space keeps them in the other turn.
+        const int32_t *const anCorner = YOLTModelCornerOrder(options.cS);
+        const SFace sRead = sFace;
+        CTriIdx asRead[MAX_TEXCOORD_SETS];
+        std::copy(std::begin(asTri), std::end(asTri), asRead);
+        for (unsigned int k = 0; k < 3; ++k)
+        {
+            sFace.nPos[k] = sRead.nPos[anCorner[k]];
+            sFace.nNormal[k] = sRead.nNormal[anCorner[k]];
+            sFace.nColour[k] = sRead.nColour[anCorner[k]];
+            for (unsigned int s = 0; s < nSets; ++s)
+                asTri[s].nIdx[k] = asRead[s].nIdx[anCorner[k]];
         }
         ++nKept;
         result.nDegenerate += YOLExportFaceIsDegenerate(sGeom, sFace) ? 1 : 0;

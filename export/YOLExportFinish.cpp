@@ -37,8 +37,8 @@ namespace
         memset(&s, 0, sizeof(s));
     }
 
-    // The builder packs colours as bytes r, g, b, a; the ARGB reader takes red from bits
-    // 16-23, so red and blue change places before any conversion.
+    // The builder packs colours as bytes r, g, b, a under the type ARGB, whose reader takes red from bits 16-23:
+    // red and blue change places before any conversion, the ARGB the options keep by default included.
     void SwapRedBlue(CMEKData &s, uint32_t nVertices)
     {
         if (!s.pData || s.nComponents != 1 || s.nByteStride != 4)
@@ -245,8 +245,7 @@ bool CMEKSceneEx::FinishMesh(SMEKMesh &m, const COptions &o, const std::string &
     if (m.pInterleavedData)
         YOLTModelMEKToggleInterleaved(m);
 
-    if (o.sVcOptCol.eType != int32_t(EYOLTDataTypeARGB))
-        SwapRedBlue(m.sColour, m.nVertices);
+    SwapRedBlue(m.sColour, m.nVertices);
     const struct
     {
         CMEKData *ps;

@@ -126,7 +126,7 @@ bool PolyGrabber::GetAllPalleteMatricies()
     return true;
 }
 
-bool PolyGrabber::NextPoly(YOLTVec4 *pvCorners)
+bool PolyGrabber::NextPoly(YOLTVec4 *pvCorners, uint32_t *pnVertices, YOLTMATRIXf *pmCorners)
 {
     if (m_sMesh.sPosition.nComponents == 0)
         return false;
@@ -158,7 +158,13 @@ bool PolyGrabber::NextPoly(YOLTVec4 *pvCorners)
     }
     const uint32_t nKey = m_nTriangle++;
     for (int c = 0; c < 3; ++c)
+    {
         pvCorners[c] = ReadPosition(anVertices[c]);
+        if (pnVertices)
+            pnVertices[c] = anVertices[c];
+        if (pmCorners)
+            YOLTMatrixIdentityF(pmCorners[c]);
+    }
     if (!m_bSkinned)
         return true;
 
@@ -193,6 +199,8 @@ bool PolyGrabber::NextPoly(YOLTVec4 *pvCorners)
         }
         const YOLTVECTOR4f v = {pvCorners[c].x, pvCorners[c].y, pvCorners[c].z, 1.0f};
         YOLTTransform(&pvCorners[c], &v, &mBlend);
+        if (pmCorners)
+            pmCorners[c] = mBlend;
     }
     return true;
 }

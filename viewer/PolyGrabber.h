@@ -19,8 +19,10 @@ public:
     PolyGrabber(CScene *pScene, unsigned nObject);
 
     // Writes the next triangle's corners (x, y, z, 1) and returns true; false, writing nothing, when the
-    // object has no further triangle.
-    bool NextPoly(YOLTVec4 *pvCorners);
+    // object has no further triangle. With pnVertices, also the corners' three vertex numbers; with pmCorners,
+    // the matrix that took each corner from the mesh's data to where it is written (the blend of its bones in
+    // the object's space; the identity for a mesh without skin).
+    bool NextPoly(YOLTVec4 *pvCorners, uint32_t *pnVertices = nullptr, YOLTMATRIXf *pmCorners = nullptr);
 
 private:
     // Slots of one corner: bone indices and weights.

@@ -22,6 +22,7 @@
 #include "X2MEffectFiles.h"
 #include "X2MStr.h"
 #include "YOLTestExportedModel.h"
+#include "YOLTestViewedModel.h"
 
 namespace conversion_test
 {
@@ -180,51 +181,18 @@ namespace conversion_test
         return bInside;
     }
 
-    // Where an OpenGL model puts the vertices of a mesh node: each vertex's position through the node's world
-    // matrix at frame 0, as the viewer reads such a model (no rotation keys to conjugate). Empty for a node without
-    // a mesh.
-    inline std::vector<YOLTVECTOR3f> WorldPositions(const CYOLTModelMEK &m, const SMEKNode *p)
-    {
-        std::vector<YOLTVECTOR3f> v;
-        const SMEKMesh *pMesh = yol_test::MeshOf(m, p);
-        if (!pMesh || !pMesh->sPosition.pData || pMesh->sPosition.nComponents < 3)
-            return v;
-        YOLTMATRIXf w;
-        m.GetWorldMatrixNoCache(w, *p);
-        const uint32_t nStride = YOLTModelMEKDataStride(pMesh->sPosition);
-        for (uint32_t i = 0; i < pMesh->nVertices; ++i)
-        {
-            float af[3];
-            memcpy(af, pMesh->sPosition.pData + size_t(i) * nStride, sizeof(af));
-            v.push_back(YOLTVECTOR3f{af[0] * w.f[0] + af[1] * w.f[4] + af[2] * w.f[8] + w.f[12],
-                                     af[0] * w.f[1] + af[1] * w.f[5] + af[2] * w.f[9] + w.f[13],
-                                     af[0] * w.f[2] + af[1] * w.f[6] + af[2] * w.f[10] + w.f[14]});
-        }
-        return v;
-    }
-
     using STriangle = std::array<YOLTVECTOR3f, 3>;
 
-    // The triangles of a mesh node where the model puts them: its face list through the node's world matrix at
-    // frame 0. Empty for a node without a mesh.
-    inline std::vector<STriangle> WorldTriangles(const CYOLTModelMEK &m, const char *pszNode)
+    // The triangles of a mesh node of the model file where the viewer draws them at frame 0. Empty for a node
+    // without a mesh, or a file the viewer does not open (a failure of the test).
+    inline std::vector<STriangle> WorldTriangles(const std::string &sModel, const char *pszNode)
     {
         std::vector<STriangle> v;
-        const SMEKNode *pNode = yol_test::NodeNamed(m, pszNode);
-        const SMEKMesh *pMesh = yol_test::MeshOf(m, pNode);
-        if (!pMesh)
-            return v;
-        const std::vector<YOLTVECTOR3f> vWorld = WorldPositions(m, pNode);
-        const uint16_t *pw = reinterpret_cast<const uint16_t *>(pMesh->sFaceIndices.pData);
-        const bool bIndexed = pMesh->sFaceIndices.nComponents > 0;
-        EXPECT_TRUE(!bIndexed || pMesh->sFaceIndices.eDataType == EYOLTDataTypeUnsignedShort);
-        for (uint32_t i = 0; i + 2 < 3 * pMesh->nFaces; i += 3)
-        {
-            STriangle t;
-            for (uint32_t c = 0; c < 3; ++c)
-                t[c] = vWorld.at(bIndexed ? pw[i + c] : i + c);
-            v.push_back(t);
-        }
+        yol_test::CViewedModel model;
+        std::string sError;
+        EXPECT_TRUE(model.Read(sModel, sError)) << sError;
+        for (const yol_test::SViewedFace &f : model.Faces(pszNode))
+            v.push_back(STriangle{f.avCorner[0], f.avCorner[1], f.avCorner[2]});
         return v;
     }
 

@@ -17,6 +17,7 @@
 #include "CEl_Triangles.h"
 #include "ConversionTestUtil.h"
 #include "YOLTModelMEK.h"
+#include "YOLTVertex.h"
 #include "YOLTestProgram.h"
 
 using namespace collada_test;
@@ -186,6 +187,53 @@ TEST_F(Geometry, corners_never_reuse_the_previous_corner_values)
         EXPECT_EQ(pNode->sGeom.vFaces[1].nPos[c], 3 + c);
     }
     EXPECT_EQ(pNode->sGeom.vFaces[1].nFaceTag, 0);
+}
+
+// A red corner reads red from the written model through the project's vertex reader, with the colour type the
+// options keep by default (ARGB) and in each coordinate system; the green and blue corners likewise.
+TEST_F(Geometry, vertex_colours_read_back_as_the_document_gives_them)
+{
+    const std::string sSources = FloatSource("col", "1 0 0 1  0 1 0 1  0 0 1 1", {"R", "G", "B", "A"}, 3);
+    const std::string sDocument =
+        Document(GeometryXml("<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+                             "<input semantic=\"COLOR\" source=\"#col\" offset=\"1\"/>"
+                             "<p>0 0 1 1 3 2</p></triangles>",
+                             sSources) +
+                 Scene("Tri"));
+    const YOLTVECTOR3f avCorner[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const YOLTVECTOR4f avColour[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int32_t nSystem : {kOpenGL, kDirectX})
+    {
+        SCOPED_TRACE(nSystem);
+        ResetHub();
+        g_ExportOptions.exportVertexColor = true;
+        g_ExportOptions.cS = nSystem;
+        ASSERT_EQ(g_ExportOptions.sVcOptCol.eType, int32_t(EYOLTDataTypeARGB));
+        SConversion r;
+        Convert(r, sDocument);
+        CYOLTModelMEK model;
+        ASSERT_TRUE(WriteAndRead(r, collada_test::TempPath("colours.mek"), model));
+        ASSERT_EQ(model.nMeshes, 1u);
+        const SMEKMesh &m = model.psMeshes[0];
+        ASSERT_EQ(m.nVertices, 3u);
+        ASSERT_NE(m.sColour.pData, nullptr);
+        for (uint32_t i = 0; i < m.nVertices; ++i)
+        {
+            YOLTVECTOR4f p, c;
+            YOLTVertexRead(p, m.sPosition.pData + size_t(i) * YOLTModelMEKDataStride(m.sPosition),
+                           m.sPosition.eDataType, m.sPosition.nComponents);
+            YOLTVertexRead(c, m.sColour.pData + size_t(i) * YOLTModelMEKDataStride(m.sColour), m.sColour.eDataType,
+                           m.sColour.nComponents);
+            int nCorner = -1;
+            for (int k = 0; k < 3; ++k)
+                if (p.x == avCorner[k].x && p.y == avCorner[k].y && std::fabs(p.z) == avCorner[k].z)
+                    nCorner = k;
+            ASSERT_GE(nCorner, 0) << p.x << " " << p.y << " " << p.z;
+            const YOLTVECTOR4f &e = avColour[nCorner];
+            EXPECT_TRUE(c.x == e.x && c.y == e.y && c.z == e.z && c.w == e.w)
+                << "corner " << nCorner << " reads " << c.x << " " << c.y << " " << c.z << " " << c.w;
+        }
+    }
 }
 
 TEST_F(Geometry, index_beyond_the_list_ends_the_primitive_without_a_face)
@@ -494,7 +542,7 @@ TEST_F(Geometry, concave_polygons_keep_their_surface_and_winding_in_the_model)
         CYOLTModelMEK model;
         ASSERT_TRUE(WriteAndRead(r, dir.Path("concave.mek"), model)) << r.sOutput;
         double fArea = 0.0;
-        for (const STriangle &t : WorldTriangles(model, "N"))
+        for (const STriangle &t : WorldTriangles(dir.Path("concave.mek"), "N"))
         {
             // Wound as the polygons: counter-clockwise seen from +z.
             EXPECT_GT(AreaNormal(t).z, 0.0f);
@@ -537,9 +585,7 @@ TEST_F(Geometry, a_ring_of_66_corners_becomes_its_own_surface)
     const yol_test::SRun run =
         yol_test::RunProgram(YOL_BINARY_DIR "/collada/Collada2MEK", {"-i=" + sDoc, "-o=ring.mek"}, {dir.Dir(), {}, {}});
     ASSERT_EQ(run.nStatus, 0) << run.sOut << run.sErr;
-    CYOLTModelMEK model;
-    ASSERT_TRUE(yol_test::ReadExportedModel(dir.Path("ring.mek"), model));
-    const std::vector<STriangle> vTriangles = WorldTriangles(model, "Mesh_Object");
+    const std::vector<STriangle> vTriangles = WorldTriangles(dir.Path("ring.mek"), "Mesh_Object");
     ASSERT_FALSE(vTriangles.empty());
     double fArea = 0.0;
     for (size_t t = 0; t < vTriangles.size(); ++t)
@@ -647,7 +693,7 @@ TEST_F(Geometry, concave_polygons_cover_what_an_independent_reader_reads)
         double fPolygons = 0.0, fTriangles = 0.0;
         for (const std::vector<YOLTVECTOR3f> &v : vPolygons)
             fPolygons += Length(NewellNormal(v)) / 2;
-        for (const STriangle &t : WorldTriangles(model, vDocuments[i].first.c_str()))
+        for (const STriangle &t : WorldTriangles(dir.Path("doc.mek"), vDocuments[i].first.c_str()))
         {
             fTriangles += Area(t);
             const YOLTVECTOR3f n = AreaNormal(t);

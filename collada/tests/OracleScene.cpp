@@ -16,12 +16,12 @@
 
 #include "Collada2MEK.h"
 #include "ColladaTestUtil.h"
-#include "Scene.h"
 #include "YOLExportOptions.h"
 #include "YOLTModelMEK.h"
 #include "YOLTVertex.h"
 #include "YOLTestExportedModel.h"
 #include "YOLTestProgram.h"
+#include "YOLTestViewedModel.h"
 
 namespace oracle_test
 {
@@ -199,14 +199,6 @@ namespace oracle_test
             return s;
         }
 
-        // A point through a model's world matrix (row vectors: translation in elements 12 to 14).
-        Vec3 Transform(const YOLTMATRIXf &w, const YOLTVECTOR4f &v)
-        {
-            return {v.x * w.f[0] + v.y * w.f[4] + v.z * w.f[8] + w.f[12],
-                    v.x * w.f[1] + v.y * w.f[5] + v.z * w.f[9] + w.f[13],
-                    v.x * w.f[2] + v.y * w.f[6] + v.z * w.f[10] + w.f[14]};
-        }
-
         // A normal through the inverse transpose of the matrix's linear part.
         Vec3 TransformNormal(const YOLTMATRIXf &w, const YOLTVECTOR4f &n)
         {
@@ -238,43 +230,6 @@ namespace oracle_test
             YOLTVECTOR4f v = {0.0f, 0.0f, 0.0f, 1.0f};
             YOLTVertexRead(v, s.pData + size_t(nVertex) * YOLTModelMEKDataStride(s), s.eDataType, s.nComponents);
             return v;
-        }
-
-        // The matrix that takes a skinned vertex to world space at the model's frame, as the viewer blends it: the
-        // sum over the vertex's bones (indices into its batch's bone list) of weight x the bone's world matrix now
-        // against frame 0, after the mesh node's world matrix (GetBoneWorldMatrix).
-        YOLTMATRIXf SkinningMatrix(CYOLTModelMEK &model, const SMEKNode &node, const SMEKMesh &mesh, int32_t nBatch,
-                                   uint32_t nVertex)
-        {
-            const CYOLTBoneBatches &b = mesh.sBatches;
-            const YOLTVECTOR4f vIndices = Read(mesh.sBoneIdx, nVertex);
-            YOLTVECTOR4f vWeights = {0.0f, 0.0f, 0.0f, 0.0f};
-            if (mesh.sBoneWeight.pData)
-                vWeights = Read(mesh.sBoneWeight, nVertex);
-            const float afIndices[4] = {vIndices.x, vIndices.y, vIndices.z, vIndices.w};
-            const float afWeights[4] = {vWeights.x, vWeights.y, vWeights.z, vWeights.w};
-            // A packed type holds all its values in one component.
-            const auto values = [](const CMEKData &s)
-            {
-                const uint32_t nPacked = YOLTModelMEKDataTypeComponentCount(s.eDataType);
-                return std::min(nPacked > 1 ? nPacked : s.nComponents, 4u);
-            };
-            const uint32_t nWeights = mesh.sBoneWeight.pData ? values(mesh.sBoneWeight) : 0;
-            YOLTMATRIXf mBlend;
-            memset(&mBlend, 0, sizeof(mBlend));
-            for (uint32_t j = 0; j < values(mesh.sBoneIdx) && j < nWeights; ++j)
-            {
-                const float fIndex = afIndices[j];
-                if (!(fIndex >= 0.0f) || fIndex >= float(b.pnBatchBoneCnt[nBatch]))
-                    continue;
-                const int32_t nNode = b.pnBatches[size_t(nBatch) * size_t(b.nBatchBoneMax) + size_t(fIndex)];
-                if (nNode < 0 || uint32_t(nNode) >= model.nNodes)
-                    continue;
-                const YOLTMATRIXf mBone = model.GetBoneWorldMatrix(node, model.psNodes[nNode]);
-                for (int e = 0; e < 16; ++e)
-                    mBlend.f[e] += mBone.f[e] * afWeights[j];
-            }
-            return mBlend;
         }
 
         Vec3 ToVec3(const YOLTVECTOR3f &v)
@@ -678,41 +633,29 @@ namespace oracle_test
 
     bool ReadModel(const std::string &sPath, SScene &s, float fFrame)
     {
-        CYOLTModelMEK model;
-        bool bDirectX = false;
-        if (!OpenModel(sPath, model, bDirectX, s.sFailed, fFrame))
+        // The viewer's reading: its coordinate system, rotations, camera ups and skin blending.
+        yol_test::CViewedModel viewed;
+        if (!viewed.Read(sPath, s.sFailed))
             return false;
+        const CYOLTModelMEK &model = viewed.Model();
         for (uint32_t i = 0; i < model.nMeshNodes && i < model.nNodes; ++i)
         {
-            const SMEKNode &node = model.psNodes[i];
-            const SMEKMesh *pMesh = yol_test::MeshOf(model, &node);
+            const SMEKMesh *pMesh = yol_test::MeshOf(model, &model.psNodes[i]);
             if (!pMesh || !pMesh->sPosition.pData || !pMesh->sFaceIndices.pData)
                 continue;
-            YOLTMATRIXf w;
-            model.GetWorldMatrixNoCache(w, node);
-            const CYOLTBoneBatches &sBatches = pMesh->sBatches;
-            const bool bSkinned = model.psFrameCache && pMesh->sBoneIdx.pData && sBatches.nBatchCnt > 0 &&
-                                  sBatches.pnBatches && sBatches.pnBatchBoneCnt && sBatches.pnBatchOffset;
-            for (uint32_t f = 0; f < pMesh->nFaces; ++f)
+            for (const yol_test::SViewedFace &f : viewed.Faces(int(i), fFrame))
             {
-                uint16_t an[3];
-                memcpy(an, pMesh->sFaceIndices.pData + size_t(f) * sizeof(an), sizeof(an));
-                // A skinned triangle's batch: the last whose first triangle is not above this one.
-                int32_t nBatch = 0;
-                while (bSkinned && nBatch + 1 < sBatches.nBatchCnt && uint32_t(sBatches.pnBatchOffset[nBatch + 1]) <= f)
-                    ++nBatch;
                 STriangle t;
                 t.bNormals = pMesh->sNormal.pData != nullptr;
                 t.vUV.resize(pMesh->nUVWSets);
                 for (int c = 0; c < 3; ++c)
                 {
-                    const YOLTMATRIXf m = bSkinned ? SkinningMatrix(model, node, *pMesh, nBatch, an[c]) : w;
-                    t.aP[c] = Transform(m, Read(pMesh->sPosition, an[c]));
+                    t.aP[c] = ToVec3(f.avCorner[c]);
                     if (t.bNormals)
-                        t.aN[c] = TransformNormal(m, Read(pMesh->sNormal, an[c]));
+                        t.aN[c] = TransformNormal(f.amPlace[c], Read(pMesh->sNormal, f.anVertex[c]));
                     for (uint32_t k = 0; k < pMesh->nUVWSets; ++k)
                     {
-                        const YOLTVECTOR4f uv = Read(pMesh->psTexCoords[k], an[c]);
+                        const YOLTVECTOR4f uv = Read(pMesh->psTexCoords[k], f.anVertex[c]);
                         t.vUV[k][c] = {uv.x, uv.y};
                     }
                 }
@@ -721,28 +664,24 @@ namespace oracle_test
         }
         for (uint32_t i = 0; i < model.nCameras; ++i)
         {
-            YOLTVECTOR3f vFrom, vTo, vUp;
+            const yol_test::SViewedCamera v = viewed.Camera(unsigned(i), fFrame);
             SCamera c;
-            c.fFov = model.GetCamera(vFrom, vTo, vUp, i);
-            c.vPos = ToVec3(vFrom);
-            c.vDir = Unit(Sub(ToVec3(vTo), ToVec3(vFrom)));
-            // The viewer negates a DirectX camera's up (CScene::GetCamera).
-            c.vUp = Unit(ToVec3(vUp));
-            if (bDirectX)
-                c.vUp = {-c.vUp[0], -c.vUp[1], -c.vUp[2]};
+            c.fFov = v.fFOV;
+            c.vPos = ToVec3(v.vFrom);
+            c.vDir = Unit(Sub(ToVec3(v.vTo), ToVec3(v.vFrom)));
+            c.vUp = Unit(ToVec3(v.vUp));
             c.fNear = model.psCameras[i].fNearPlane;
             c.fFar = model.psCameras[i].fFarPlane;
             s.vCameras.push_back(c);
         }
         for (uint32_t i = 0; i < model.nLights; ++i)
         {
-            YOLTVECTOR3f vPos, vDir;
-            model.GetLight(vPos, vDir, i);
+            const yol_test::SViewedLight v = viewed.Light(unsigned(i), fFrame);
             const SMEKLight &m = model.psLights[i];
             SLight l;
             l.nType = int(m.eLightType);
-            l.vPos = ToVec3(vPos);
-            l.vDir = Unit(ToVec3(vDir));
+            l.vPos = ToVec3(v.vPosition);
+            l.vDir = Unit(ToVec3(v.vDirection));
             l.vColour = {m.afColour[0], m.afColour[1], m.afColour[2]};
             l.afAttenuation[0] = m.fConstantAttenuation;
             l.afAttenuation[1] = m.fLinearAttenuation;
@@ -761,16 +700,27 @@ namespace oracle_test
         SScene s = sDocument;
         if (eSystem != DIRECTX)
             return s;
+        // Mirrored, a triangle keeps its first two corners the other way round, and a polygon its corners in
+        // reverse: each turns about its normals as in the document.
         const auto mirror = [](Vec3 &v) { v[2] = -v[2]; };
         for (STriangle &t : s.vTriangles)
+        {
             for (int c = 0; c < 3; ++c)
             {
                 mirror(t.aP[c]);
                 mirror(t.aN[c]);
             }
+            std::swap(t.aP[0], t.aP[1]);
+            std::swap(t.aN[0], t.aN[1]);
+            for (std::array<Vec2, 3> &uv : t.vUV)
+                std::swap(uv[0], uv[1]);
+        }
         for (SConcave &c : s.vConcave)
+        {
             for (Vec3 &p : c.vCorners)
                 mirror(p);
+            std::reverse(c.vCorners.begin(), c.vCorners.end());
+        }
         for (SCamera &c : s.vCameras)
         {
             mirror(c.vPos);

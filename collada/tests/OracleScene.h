@@ -90,9 +90,9 @@ namespace oracle_test
     // fails gives scenes whose sFailed says why.
     std::vector<SScene> ReadDocuments(const std::vector<std::string> &vDocuments);
 
-    // Reads a model file at a frame, as the viewer shows it: skinned corners blended through their bones'
-    // matrices now against frame 0; in a DirectX file (the coordinate system of its export options) every rotation
-    // conjugated and each camera's up negated, as the viewer takes them. False with sFailed set when it cannot.
+    // Reads a model file at a frame through the viewer's own reading (yol_test::CViewedModel): its places, skin
+    // blending, rotations and camera ups; normals turned by the matrix that placed their corner. False with sFailed
+    // set when it cannot.
     bool ReadModel(const std::string &sPath, SScene &sScene, float fFrame = 0.0f);
 
     // A model node where the viewer puts it at a frame.
@@ -111,7 +111,7 @@ namespace oracle_test
 
     // The document's scene as a model of the coordinate system holds it: for DirectX every place, normal and
     // direction mirrored in z (the viewer draws such a model through a left-handed view, which mirrors it back),
-    // each triangle's corners in their order.
+    // each triangle's first two corners and each polygon's corners in the other turn, as the plug-ins keep them.
     SScene InSystem(const SScene &sDocument, ECoordSystem eSystem);
 
     // What to leave out of a comparison, each with the reason the caller documents.

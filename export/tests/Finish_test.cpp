@@ -307,7 +307,9 @@ TEST(ExportFinish, platform_orders_apply_only_with_a_platform)
     EXPECT_EQ(nNext, w.nVertices);
 }
 
-TEST(ExportFinish, colours_keep_red_and_blue_in_place)
+// A colour reads back as the scene held it through the vertex reader, in every type a colour can take: the
+// packed ones (the default ARGB first), floats and the normalised integers. A corner without colour reads 0.
+TEST(ExportFinish, colours_read_back_as_the_scene_holds_them_in_every_colour_type)
 {
     CNode n = MakeCube(0, "box");
     n.sGeom.vColours = {{1.0f, 0.0f, 0.5f, 1.0f}};
@@ -318,28 +320,33 @@ TEST(ExportFinish, colours_keep_red_and_blue_in_place)
     c.vNodes.push_back(n);
     COptions o;
     o.exportVertexColor = true;
-    CMEK mek;
-    ASSERT_TRUE(mek.Process(c, o));
-    const SMEKMesh &m = mek.GetScene()->psMeshes[0];
-    ASSERT_EQ(m.sColour.eDataType, EYOLTDataTypeARGB);
-    EXPECT_EQ(m.nVertices, 25u);
-    // The builder's bytes: r, g, b, a; the corner without colour holds 0.
-    const unsigned char *pb = m.sColour.pData;
-    EXPECT_EQ(pb[0], 0);
-    EXPECT_EQ(pb[4], 255);
-    EXPECT_EQ(pb[5], 0);
-    EXPECT_EQ(pb[6], 127);
-    EXPECT_EQ(pb[7], 255);
-
-    o.sVcOptCol.eType = EYOLTDataTypeFloat;
-    ASSERT_TRUE(mek.Process(c, o));
-    const SMEKMesh &f = mek.GetScene()->psMeshes[0];
-    ASSERT_EQ(f.sColour.nComponents, 4u);
-    const float *pf = reinterpret_cast<const float *>(f.sColour.pData) + 4;
-    EXPECT_FLOAT_EQ(pf[0], 1.0f);
-    EXPECT_FLOAT_EQ(pf[1], 0.0f);
-    EXPECT_NEAR(pf[2], 0.5f, 0.01f);
-    EXPECT_FLOAT_EQ(pf[3], 1.0f);
+    ASSERT_EQ(o.sVcOptCol.eType, int32_t(EYOLTDataTypeARGB));
+    const struct
+    {
+        EYOLTDataType eType;
+        float fTolerance; // the type's step
+    } asCases[] = {
+        {EYOLTDataTypeARGB, 1.0f / 255},  {EYOLTDataTypeRGBA, 1.0f / 255},      {EYOLTDataTypeD3DCOLOR, 1.0f / 255},
+        {EYOLTDataTypeFloat, 1.0f / 255}, {EYOLTDataTypeShortNorm, 1.0f / 255}, {EYOLTDataTypeByteNorm, 1.0f / 127},
+    };
+    for (const auto &k : asCases)
+    {
+        SCOPED_TRACE(YOLTModelMEKDataTypeName(k.eType));
+        o.sVcOptCol.eType = k.eType;
+        o.bInterleaved = k.eType == EYOLTDataTypeFloat;
+        CMEK mek;
+        ASSERT_TRUE(mek.Process(c, o));
+        const SMEKMesh &m = mek.GetScene()->psMeshes[0];
+        ASSERT_EQ(m.nVertices, 25u);
+        YOLTVECTOR4f v;
+        YOLTVertexRead(v, Element(m, m.sColour, 1), m.sColour.eDataType, m.sColour.nComponents);
+        EXPECT_NEAR(v.x, 1.0f, k.fTolerance);
+        EXPECT_NEAR(v.y, 0.0f, k.fTolerance);
+        EXPECT_NEAR(v.z, 0.5f, k.fTolerance);
+        EXPECT_NEAR(v.w, 1.0f, k.fTolerance);
+        YOLTVertexRead(v, Element(m, m.sColour, 0), m.sColour.eDataType, m.sColour.nComponents);
+        EXPECT_TRUE(v.x == 0.0f && v.y == 0.0f && v.z == 0.0f) << v.x << " " << v.y << " " << v.z;
+    }
 }
 
 TEST(ExportFinish, masks_types_and_set_limits)

@@ -18,8 +18,9 @@ namespace YOLGEOMEK_NAMESPACE
         }
     } // namespace
 
-    bool CSceneWalker::ReadMesh(IGameMesh &sMesh, SGeomData &sGeom, const Matrix3 *pNodeWorld) const
+    bool CSceneWalker::ReadMesh(IGameMesh &sMesh, SGeomData &sGeom, const Matrix3 &mNodeWorld, bool bRelative) const
     {
+        const Matrix3 *const pNodeWorld = bRelative ? &mNodeWorld : nullptr;
         if (!sMesh.InitializeData())
             return false;
 
@@ -60,10 +61,20 @@ namespace YOLGEOMEK_NAMESPACE
 
         // Faces: vertex indices, the material ID as the face's tag, normal and colour indices. DirectX space is a
         // mirror: a face's first two corners trade places there, so that it turns about its normals as in the
-        // host, as the Maya plug-in's faces do.
+        // host, as the Maya plug-in's faces do; so do they in world space under a mirroring world matrix.
         const bool bNormals = !sGeom.vNormals.empty();
         const bool bColours = !sGeom.vColours.empty();
-        const int32_t *const anCorner = YOLTModelCornerOrder(m_sOptions.cS);
+        YOLTMATRIXf mWorld;
+        YOLTMatrixIdentityF(mWorld);
+        for (int r = 0; r < 3; ++r)
+        {
+            const Point3 v = mNodeWorld.GetRow(r);
+            mWorld.f[4 * r] = v.x;
+            mWorld.f[4 * r + 1] = v.y;
+            mWorld.f[4 * r + 2] = v.z;
+        }
+        const int32_t *const anCorner =
+            YOLTModelCornerOrder(m_sOptions.cS, !bRelative && YOLTModelMatrixMirrors(mWorld));
         for (int f = 0; f < sMesh.GetNumberOfFaces(); ++f)
         {
             const FaceEx *p = sMesh.GetFace(f);

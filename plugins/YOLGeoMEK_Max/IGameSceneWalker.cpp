@@ -196,8 +196,8 @@ namespace YOLGEOMEK_NAMESPACE
                 break;
             }
             case IGameObject::IGAME_MESH:
-                if (m_sOptions.exportGeom && ReadMesh(static_cast<IGameMesh &>(*pObject), node().sGeom,
-                                                      m_sOptions.exportObjectSpace ? &mNodeWorld : nullptr))
+                if (m_sOptions.exportGeom && ReadMesh(static_cast<IGameMesh &>(*pObject), node().sGeom, mNodeWorld,
+                                                      m_sOptions.exportObjectSpace))
                 {
                     node().eKind = YOLEXPORT_NODE_MESH;
                     if (!m_sOptions.exportObjectSpace)
@@ -219,7 +219,7 @@ namespace YOLGEOMEK_NAMESPACE
             case IGameObject::IGAME_BONE:
                 // Bones stay where skins and the nodes below them need them: their geometry is always relative.
                 node().eKind = YOLEXPORT_NODE_BONE;
-                ReadMesh(*static_cast<IGameSupportObject &>(*pObject).GetMeshObject(), node().sGeom, &mNodeWorld);
+                ReadMesh(*static_cast<IGameSupportObject &>(*pObject).GetMeshObject(), node().sGeom, mNodeWorld, true);
                 break;
             default: break; // splines and other objects are not exported: a plain node
         }

@@ -56,9 +56,10 @@ namespace YOLGEOMEK_NAMESPACE
         // the node's world matrix at the static time, for ExportedWorldTM.
         void KeepObjectOffset(IGameObject &sObject, int32_t nId, const Matrix3 &mNodeWorld);
         // The mesh's data; positions and normals relative to the node whose world matrix (at the host's static
-        // time) is given, else in world space. False, leaving the geometry empty, when the host cannot give
-        // the mesh's data.
-        bool ReadMesh(IGameMesh &sMesh, SGeomData &sGeom, const Matrix3 *pNodeWorld) const;
+        // time) is given when bRelative, else in world space, where a mirroring world matrix turns the faces'
+        // corners the other way (so that they turn about their normals as in the host). False, leaving the
+        // geometry empty, when the host cannot give the mesh's data.
+        bool ReadMesh(IGameMesh &sMesh, SGeomData &sGeom, const Matrix3 &mNodeWorld, bool bRelative) const;
         // The skin's influences, one list per skinned vertex; a vertex without a bone gets an empty list.
         void ReadSkin(IGameSkin &sSkin, SModifier &sModifier) const;
         void ReadMaterial(IGameMaterial &sMaterial, SMaterial &sRecord) const;

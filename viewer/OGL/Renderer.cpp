@@ -192,12 +192,7 @@ void CRenderer::DrawFrame(const SFrameArgs &args, bool bSwap)
         m_pBackEnd->EnableDepthTest();
     else
         m_pBackEnd->DisableDepthTest();
-    if (m_Settings.GetCullBack())
-        m_pBackEnd->EnableCullCounterClockwise();
-    else if (m_Settings.GetCullFront())
-        m_pBackEnd->EnableCullClockwise();
-    else
-        m_pBackEnd->DisableCull();
+    SetCulling(false);
 
     SMatrixData data{};
     data.pCamera = &args.camera;
@@ -247,6 +242,19 @@ void CRenderer::DrawFrame(const SFrameArgs &args, bool bSwap)
         m_pBackEnd->SwapBuffers();
 }
 
+void CRenderer::SetCulling(bool bClockwise)
+{
+    // Counter-clockwise triangles are the front, clockwise ones for a node that YOLTModelFrontIsClockwise says
+    // shows its front turned the other way.
+    const bool bCullBack = m_Settings.GetCullBack();
+    if (!bCullBack && !m_Settings.GetCullFront())
+        m_pBackEnd->DisableCull();
+    else if (bCullBack != bClockwise)
+        m_pBackEnd->EnableCullCounterClockwise();
+    else
+        m_pBackEnd->EnableCullClockwise();
+}
+
 void CRenderer::SortFarthestFirst(CScene &scene, const YOLTVec3 &vEye, std::vector<unsigned> &vObjects)
 {
     // The squared eye distance of each box's centre, computed once per object.
@@ -280,6 +288,9 @@ void CRenderer::RenderObject(unsigned nObject, SMatrixData *pData, CEffect *pEff
     const SMEKMesh sMesh = m_pScene->GetObjectMesh(nObject);
     const int nBatchCount = sMesh.sBoneIdx.nComponents != 0 ? std::max(sMesh.sBatches.nBatchCnt, 1) : 1;
 
+    const bool bClockwise = YOLTModelFrontIsClockwise(pData->mWorld, m_pScene->GetCoordSystem());
+    if (bClockwise)
+        SetCulling(true);
     pEffect->InitNode(pData, m_Settings.GetRenderingMode());
     try
     {
@@ -297,9 +308,13 @@ void CRenderer::RenderObject(unsigned nObject, SMatrixData *pData, CEffect *pEff
     catch (...)
     {
         pEffect->Disable();
+        if (bClockwise)
+            SetCulling(false);
         throw;
     }
     pEffect->Disable();
+    if (bClockwise)
+        SetCulling(false);
 }
 
 void CRenderer::DrawMesh(unsigned nObject, int nBatch, int nBatchCount, int *pnStrip, int *pnFirstIndex,

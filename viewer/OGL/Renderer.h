@@ -73,6 +73,8 @@ private:
     };
     void DrawFrame(const SFrameArgs &args, bool bSwap);
     void RenderObject(unsigned nObject, SMatrixData *pData, CEffect *pEffect);
+    // The culling of the settings for a node whose front turns clockwise (bClockwise) or counter-clockwise.
+    void SetCulling(bool bClockwise);
     void DrawMesh(unsigned nObject, int nBatch, int nBatchCount, int *pnStrip, int *pnFirstIndex, bool bDefaultLayout);
     void DrawLightNodes(const SMatrixData *pData);
     void DrawCameraNodes(const SMatrixData *pData);

@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "Scene.h"
+#include "SceneTestAccess.h"
 #include "ScenePanelCamera.h"
 #include "TovanController.h"
 #include "TovanData.h"
 #include "YOLTestScratch.h"
 #include "YOLTModelMEK.h"
 
-// Reaches the scene's model for records no model file can hold (Scene.h names it a friend).
-class CSceneTestAccess
-{
-public:
-    static CYOLTModelMEK &Model(CScene &scene) { return *scene.m_pModel; }
-};
 
 namespace viewer_test
 {

@@ -9,7 +9,7 @@
 #include "MaxPluginFixture.h"
 #include "YOLExportConsole.h"
 #include "YOLPluginSmallStack.h"
-#include "YOLPluginViewedModel.h"
+#include "YOLTestViewedModel.h"
 #include "YOLTestExportedModel.h"
 #include "YOLTModelMEK.h"
 #include "max/IGameObject.h"
@@ -334,7 +334,7 @@ TEST_F(DoExport, a_chain_of_twenty_thousand_levels_exports_on_a_small_stack)
     EXPECT_EQ(nResult, IMPEXP_SUCCESS);
     EXPECT_EQ(LastBox().sCaption, "YOLGeoMEK: export complete") << LastBox().sText;
 
-    plugintest::CViewedModel m;
+    yol_test::CViewedModel m;
     std::string sError;
     ASSERT_TRUE(m.Read(Path("chain.mek"), sError)) << sError;
     EXPECT_EQ(m.Model().nNodes, uint32_t(kLevels));

@@ -12,8 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "YOLExportOptions.h"
-#include "YOLPluginViewedModel.h"
+#include "YOLTestViewedModel.h"
 #include "YOLTModelMEK.h"
+#include "YOLTVertex.h"
 #include "YOLTestExportedModel.h"
 #include "MaxSceneText.h"
 #include "MaxSceneWorld.h"
@@ -151,9 +152,10 @@ TEST(MaxHostScenes, a_mesh_without_geometry_keeps_its_children_in_place)
     EXPECT_FLOAT_EQ(pCar->pfPositionKeys[1] + pLight->pfPositionKeys[1], 1.0f);
 }
 
-// A mesh with vertex colours: the host lists the colours as map channel 0, which the plug-in passes over, so
-// the texture coordinates written are map channel 1's.
-TEST(MaxHostScenes, vertex_colours_leave_map_channel_1_written)
+// A mesh with vertex colours: each corner reads back through the vertex reader in the colour the host gives it
+// (the default type, ARGB); the host lists the colours as map channel 0, which the plug-in passes over, so the
+// texture coordinates written are map channel 1's.
+TEST(MaxHostScenes, vertex_colours_read_back_as_the_host_gives_them_and_leave_map_channel_1_written)
 {
     COptions o;
     o.exportVertexColor = true;
@@ -172,6 +174,18 @@ TEST(MaxHostScenes, vertex_colours_leave_map_channel_1_written)
     const SMEKMesh *p = MeshOf(m, NodeNamed(m, "Tile"));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->sColour.nComponents, 1u);
+    // Red where y is 0, green where it is 1.
+    for (uint32_t v = 0; v < p->nVertices; ++v)
+    {
+        YOLTVECTOR4f vPos, vColour;
+        YOLTVertexRead(vPos, p->sPosition.pData + v * p->sPosition.nByteStride, p->sPosition.eDataType,
+                       p->sPosition.nComponents);
+        YOLTVertexRead(vColour, p->sColour.pData + v * p->sColour.nByteStride, p->sColour.eDataType,
+                       p->sColour.nComponents);
+        const bool bRed = vPos.y == 0.0f;
+        EXPECT_TRUE(vColour.x == (bRed ? 1.0f : 0.0f) && vColour.y == (bRed ? 0.0f : 1.0f) && vColour.z == 0.0f)
+            << "vertex " << v << " reads " << vColour.x << " " << vColour.y << " " << vColour.z;
+    }
     ASSERT_EQ(p->nUVWSets, 1u);
     float fMinU = 1.0f, fMaxV = 0.0f;
     for (uint32_t v = 0; v < p->nVertices; ++v)
@@ -367,7 +381,7 @@ TEST(MaxHostScenes, a_pivoted_node_under_a_mirrored_parent_is_placed_where_the_h
             EXPECT_EQ(FinalMessage(r.sOut),
                       "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\" -> 1")
                 << r.sOut;
-            plugintest::CViewedModel m;
+            yol_test::CViewedModel m;
             std::string sError;
             ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
             ASSERT_EQ(m.CoordSystem(), cS);
@@ -440,7 +454,7 @@ namespace
 
     // Exports the scene with the options and reads the model back as the viewer does; false when either fails or
     // the export logs anything.
-    bool ExportQuietly(const std::string &sScene, const COptions &o, plugintest::CViewedModel &m)
+    bool ExportQuietly(const std::string &sScene, const COptions &o, yol_test::CViewedModel &m)
     {
         yol_test::CScratchDir dir;
         const yol_test::SRun r = Export(dir, sScene, o);
@@ -456,31 +470,31 @@ namespace
     // The host's cameras look down -z with y up, its lights shine down -z: the viewer's camera at the node looks
     // and stands as the scene's does at the time, and its light shines so.
     // The object's own matrix places them: its offset in the node (a moved pivot), then the node.
-    void ExpectCameraAsScene(plugintest::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode,
+    void ExpectCameraAsScene(yol_test::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode,
                              float fModelFrame, TimeValue t, int cS)
     {
-        const plugintest::SViewedCamera c = m.Camera(pszNode, fModelFrame);
+        const yol_test::SViewedCamera c = m.Camera(pszNode, fModelFrame);
         ASSERT_TRUE(c.bFound) << pszNode;
         Matrix3 w;
         ASSERT_TRUE(maxscene::WorldMatrix(sScene, nId, t, cS, w, true));
         const Point3 vFrom = Point3(0, 0, 0) * w;
         const std::string sWhat = std::string(pszNode) + " at " + std::to_string(fModelFrame);
         EXPECT_TRUE(yol_test::SamePlaces({c.vFrom}, {Vector(vFrom)})) << sWhat;
-        EXPECT_TRUE(plugintest::SameDirection(plugintest::Minus(c.vTo, c.vFrom), Vector(Point3(0, 0, -1) * w - vFrom)))
+        EXPECT_TRUE(yol_test::SameDirection(yol_test::Minus(c.vTo, c.vFrom), Vector(Point3(0, 0, -1) * w - vFrom)))
             << sWhat + " looking";
-        EXPECT_TRUE(plugintest::SameDirection(c.vUp, Vector(Point3(0, 1, 0) * w - vFrom))) << sWhat + " up";
+        EXPECT_TRUE(yol_test::SameDirection(c.vUp, Vector(Point3(0, 1, 0) * w - vFrom))) << sWhat + " up";
     }
 
     // A directional light has no place; the others stand where the scene has them.
-    void ExpectLightAsScene(plugintest::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode,
+    void ExpectLightAsScene(yol_test::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode,
                             int cS, bool bPlaced = false, float fModelFrame = 0.0f, TimeValue t = 0)
     {
-        const plugintest::SViewedLight l = m.Light(pszNode, fModelFrame);
+        const yol_test::SViewedLight l = m.Light(pszNode, fModelFrame);
         ASSERT_TRUE(l.bFound) << pszNode;
         Matrix3 w;
         ASSERT_TRUE(maxscene::WorldMatrix(sScene, nId, t, cS, w, true));
         const std::string sWhat = std::string(pszNode) + " at " + std::to_string(fModelFrame);
-        EXPECT_TRUE(plugintest::SameDirection(l.vDirection, Vector(Point3(0, 0, -1) * w - Point3(0, 0, 0) * w)))
+        EXPECT_TRUE(yol_test::SameDirection(l.vDirection, Vector(Point3(0, 0, -1) * w - Point3(0, 0, 0) * w)))
             << sWhat + " shining";
         if (bPlaced)
         {
@@ -510,7 +524,7 @@ TEST(MaxHostScenes, a_turned_triangle_reads_back_where_the_scene_has_it_in_every
             o.cS = cS;
             o.exportControllers = true;
             o.exportMatrices = bMatrices;
-            plugintest::CViewedModel m;
+            yol_test::CViewedModel m;
             ASSERT_TRUE(ExportQuietly(sScene, o, m));
             EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("Still"), maxscene::WorldPoints(sScene, 1, 0, cS)));
             for (int nFrame = 0; nFrame < 2; ++nFrame)
@@ -551,7 +565,7 @@ TEST(MaxHostScenes, cameras_look_and_lights_shine_where_the_scene_has_them_in_ev
             o.cS = cS;
             o.exportControllers = true;
             o.exportMatrices = bMatrices;
-            plugintest::CViewedModel m;
+            yol_test::CViewedModel m;
             ASSERT_TRUE(ExportQuietly(sScene, o, m));
             ExpectCameraAsScene(m, sScene, 1, "Eye", 0.0f, 0, cS);
             ExpectCameraAsScene(m, sScene, 2, "Tilted", 0.0f, 0, cS);
@@ -562,12 +576,12 @@ TEST(MaxHostScenes, cameras_look_and_lights_shine_where_the_scene_has_them_in_ev
             ExpectLightAsScene(m, sScene, 7, "Spot", cS, true);
 
             // The camera at z = 5 looks at the origin, the sun shines down: -z in the host's system, -y in the others.
-            const plugintest::SViewedCamera c = m.Camera("Eye");
-            EXPECT_TRUE(plugintest::SameDirection(plugintest::Minus(c.vTo, c.vFrom),
-                                                  YOLTVECTOR3f{-c.vFrom.x, -c.vFrom.y, -c.vFrom.z}))
+            const yol_test::SViewedCamera c = m.Camera("Eye");
+            EXPECT_TRUE(yol_test::SameDirection(yol_test::Minus(c.vTo, c.vFrom),
+                                                YOLTVECTOR3f{-c.vFrom.x, -c.vFrom.y, -c.vFrom.z}))
                 << "Eye";
-            EXPECT_TRUE(plugintest::SameDirection(m.Light("Sun").vDirection,
-                                                  cS == 0 ? YOLTVECTOR3f{0, 0, -1} : YOLTVECTOR3f{0, -1, 0}))
+            EXPECT_TRUE(yol_test::SameDirection(m.Light("Sun").vDirection,
+                                                cS == 0 ? YOLTVECTOR3f{0, 0, -1} : YOLTVECTOR3f{0, -1, 0}))
                 << "Sun";
         }
 }
@@ -601,7 +615,7 @@ TEST(MaxHostScenes, cameras_and_lights_with_an_object_offset_stand_where_the_sce
                 o.exportControllers = true;
                 o.exportMatrices = bMatrices;
                 o.staticFrame = nStatic;
-                plugintest::CViewedModel m;
+                yol_test::CViewedModel m;
                 ASSERT_TRUE(ExportQuietly(sScene, o, m));
                 for (int nFrame = 0; nFrame < 3; ++nFrame)
                 {
@@ -625,13 +639,67 @@ TEST(MaxHostScenes, triangles_turn_about_their_normals_in_every_coordinate_syste
         SCOPED_TRACE("cS=" + std::to_string(cS));
         COptions o;
         o.cS = cS;
-        plugintest::CViewedModel m;
+        yol_test::CViewedModel m;
         ASSERT_TRUE(ExportQuietly(sScene, o, m));
-        const std::vector<plugintest::SViewedFace> vFaces = m.Faces("Tetra");
+        const std::vector<yol_test::SViewedFace> vFaces = m.Faces("Tetra");
         ASSERT_EQ(vFaces.size(), 4u);
-        for (const plugintest::SViewedFace &f : vFaces)
+        for (const yol_test::SViewedFace &f : vFaces)
             EXPECT_TRUE(f.TurnsAboutItsNormals());
     }
+}
+
+// A mesh written in world space under a mirroring node (its scale -1 along x) has the mirror in its vertices and
+// the identity for a node: every triangle still turns about its normals, and the tangents point the way u grows,
+// as for the same mesh unmirrored, in every coordinate system.
+TEST(MaxHostScenes, a_mirrored_mesh_in_world_space_winds_along_its_normals_and_its_tangents_follow_u)
+{
+    const std::string sTetra = std::string(kTetra) +
+                               R"(, "mapChannels": [{"channel": 1, "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0],
+                                   [0.25, 0.5, 0]], "faces": [[0, 2, 1], [0, 1, 3], [0, 3, 2], [1, 2, 3]]}])";
+    for (const char *pszScale : {"[1, 1, 1]", "[-1, 1, 1]"})
+        for (int cS = 0; cS <= 2; ++cS)
+        {
+            SCOPED_TRACE(std::string("scale ") + pszScale + ", cS=" + std::to_string(cS));
+            COptions o;
+            o.cS = cS;
+            o.exportObjectSpace = false;
+            o.bTangentSpace = true;
+            yol_test::CViewedModel m;
+            ASSERT_TRUE(
+                ExportQuietly(Scene(Node(1, "Tetra", sTetra,
+                                         std::string(R"(, "keys": [{"time": 0, "position": [2, 0, 0], "scale": )") +
+                                             pszScale + "}]")),
+                              o, m));
+            const std::vector<yol_test::SViewedFace> vFaces = m.Faces("Tetra");
+            ASSERT_EQ(vFaces.size(), 4u);
+            for (const yol_test::SViewedFace &f : vFaces)
+                EXPECT_TRUE(f.TurnsAboutItsNormals());
+
+            // Each corner's tangent against the way u grows across its triangle (dP/du), in the mesh's own numbers:
+            // the node places it by the identity.
+            const SMEKMesh *p = MeshOf(m.Model(), NodeNamed(m.Model(), "Tetra"));
+            ASSERT_TRUE(p && p->sTangent.pData && p->nUVWSets == 1 && p->sFaceIndices.pData);
+            const uint16_t *pw = reinterpret_cast<const uint16_t *>(p->sFaceIndices.pData);
+            for (uint32_t t = 0; t < p->nFaces; ++t)
+            {
+                const float *a = Vector(p->sPosition, pw[3 * t]), *b = Vector(p->sPosition, pw[3 * t + 1]),
+                            *c = Vector(p->sPosition, pw[3 * t + 2]);
+                const float *ua = Vector(p->psTexCoords[0], pw[3 * t]), *ub = Vector(p->psTexCoords[0], pw[3 * t + 1]),
+                            *uc = Vector(p->psTexCoords[0], pw[3 * t + 2]);
+                const float du1 = ub[0] - ua[0], dv1 = ub[1] - ua[1], du2 = uc[0] - ua[0], dv2 = uc[1] - ua[1];
+                const float fDet = du1 * dv2 - du2 * dv1;
+                float afAlongU[3];
+                for (int k = 0; k < 3; ++k)
+                    afAlongU[k] = (dv2 * (b[k] - a[k]) - dv1 * (c[k] - a[k])) / fDet;
+                for (int k = 0; k < 3; ++k)
+                {
+                    const float *pfTangent = Vector(p->sTangent, pw[3 * t + k]);
+                    EXPECT_GT(pfTangent[0] * afAlongU[0] + pfTangent[1] * afAlongU[1] + pfTangent[2] * afAlongU[2],
+                              0.0f)
+                        << "triangle " << t << " corner " << k;
+                }
+            }
+        }
 }
 
 // With fixed point a node at 40,000 cannot be held: the final message names it as the host does, the export
@@ -653,7 +721,7 @@ TEST(MaxHostScenes, a_node_beyond_the_fixed_point_range_is_named)
               "fixed-point range of -32768 to 32768 and is written as the nearest value that range holds. Export in "
               "floating point to keep it.\\n\" -> 1")
         << r.sOut;
-    plugintest::CViewedModel m;
+    yol_test::CViewedModel m;
     std::string sError;
     ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
     EXPECT_NEAR(m.Place("Near").x, 30000.0f, 1e-3f);
@@ -754,7 +822,7 @@ TEST(MaxHostScenes, world_space_meshes_and_the_nodes_below_them_keep_their_place
             COptions o;
             o.cS = cS;
             o.exportObjectSpace = false;
-            plugintest::CViewedModel m;
+            yol_test::CViewedModel m;
             ASSERT_TRUE(ExportQuietly(sScene, o, m));
             for (const auto &node : {std::make_pair(2, "Mesh"), std::make_pair(3, "Below")})
             {
@@ -801,7 +869,7 @@ TEST(MaxHostScenes, static_frame_3_puts_every_object_at_frame_3)
         COptions o;
         o.staticFrame = 3;
         o.exportObjectSpace = bObjectSpace;
-        plugintest::CViewedModel m;
+        yol_test::CViewedModel m;
         ASSERT_TRUE(ExportQuietly(sScene, o, m));
         for (const char *pszMesh : {"Box", "Baked"})
             EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions(pszMesh), maxscene::WorldPoints(sScene, 1, 480)))
@@ -830,7 +898,7 @@ TEST(MaxHostScenes, vertex_values_a_type_cannot_hold_are_named_in_the_final_mess
               "Warning: 1 value of the texture coordinates (set 0) of 'Far' lies outside the range of type "
               "UnsignedByte (from -1.75 to -1.75); each is written as the nearest value the type holds.\\n\" -> 1")
         << r.sOut;
-    plugintest::CViewedModel m;
+    yol_test::CViewedModel m;
     std::string sError;
     ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
     EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("Far"), {{0, 0, 0}, {32767, 0, 0}, {0, 1, 0}}));

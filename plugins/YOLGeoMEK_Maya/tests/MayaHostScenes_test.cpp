@@ -13,7 +13,7 @@
 
 #include "MayaPluginFixture.h"
 #include "MayaSceneFixture.h"
-#include "YOLPluginViewedModel.h"
+#include "YOLTestViewedModel.h"
 #include "YOLTModelMEK.h"
 #include "YOLTestExportedModel.h"
 #include "YOLTestProgram.h"
@@ -285,7 +285,7 @@ namespace
     }
 
     // The places the model, as the viewer reads it, and the scene give the mesh of the node.
-    void ExpectMeshInPlace(plugintest::CViewedModel &m, const std::string &sScene, const char *pszNode,
+    void ExpectMeshInPlace(yol_test::CViewedModel &m, const std::string &sScene, const char *pszNode,
                            const std::string &sShapePath, bool bDirectX)
     {
         EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions(pszNode), ScenePoints(sScene, sShapePath, bDirectX)))
@@ -294,7 +294,7 @@ namespace
 
     // Exports the scene with floating-point nodes in DirectX or OpenGL coordinates and reads the model back as the
     // viewer does; false when that fails or the export warns of anything.
-    bool ExportWithoutWarning(const std::string &sScene, bool bDirectX, plugintest::CViewedModel &m,
+    bool ExportWithoutWarning(const std::string &sScene, bool bDirectX, yol_test::CViewedModel &m,
                               const std::string &sMore = "")
     {
         yol_test::CScratchDir dir;
@@ -352,7 +352,7 @@ TEST(MayaHostScenes, mirrored_and_non_uniform_transforms_put_every_vertex_where_
     for (const bool bDirectX : {false, true})
     {
         SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
-        plugintest::CViewedModel m;
+        yol_test::CViewedModel m;
         ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
         for (const auto &mesh : vMeshes)
             ExpectMeshInPlace(m, sScene, mesh.first.c_str(), mesh.second, bDirectX);
@@ -400,7 +400,7 @@ TEST(MayaHostScenes, every_shape_of_every_layout_is_exported_once_at_its_place)
     for (const bool bDirectX : {false, true})
     {
         SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
-        plugintest::CViewedModel m;
+        yol_test::CViewedModel m;
         ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
 
         // Every shape once, under its parents.
@@ -511,29 +511,29 @@ namespace
     // Maya's cameras look down -z with y up, its directional and spot lights shine down -z: the viewer's camera
     // at the node looks and stands, and its light shines, as the scene's, at the scene's frame (mirrored in z for
     // DirectX).
-    void ExpectCameraAsScene(plugintest::CViewedModel &m, const std::string &sScene, const char *pszNode,
+    void ExpectCameraAsScene(yol_test::CViewedModel &m, const std::string &sScene, const char *pszNode,
                              const std::string &sPath, float fModelFrame, double fSceneFrame, bool bDirectX)
     {
-        const plugintest::SViewedCamera c = m.Camera(pszNode, fModelFrame);
+        const yol_test::SViewedCamera c = m.Camera(pszNode, fModelFrame);
         ASSERT_TRUE(c.bFound) << pszNode;
         const YOLTVECTOR3f vFrom = SceneAt(sScene, sPath, fSceneFrame, {0, 0, 0});
-        const YOLTVECTOR3f vLook = plugintest::Minus(SceneAt(sScene, sPath, fSceneFrame, {0, 0, -1}), vFrom);
-        const YOLTVECTOR3f vUp = plugintest::Minus(SceneAt(sScene, sPath, fSceneFrame, {0, 1, 0}), vFrom);
+        const YOLTVECTOR3f vLook = yol_test::Minus(SceneAt(sScene, sPath, fSceneFrame, {0, 0, -1}), vFrom);
+        const YOLTVECTOR3f vUp = yol_test::Minus(SceneAt(sScene, sPath, fSceneFrame, {0, 1, 0}), vFrom);
         const std::string sWhat = std::string(pszNode) + " at " + std::to_string(fModelFrame);
         EXPECT_TRUE(yol_test::SamePlaces({c.vFrom}, {MirroredIf(bDirectX, vFrom)})) << sWhat;
-        EXPECT_TRUE(plugintest::SameDirection(plugintest::Minus(c.vTo, c.vFrom), MirroredIf(bDirectX, vLook)))
+        EXPECT_TRUE(yol_test::SameDirection(yol_test::Minus(c.vTo, c.vFrom), MirroredIf(bDirectX, vLook)))
             << sWhat + " looking";
-        EXPECT_TRUE(plugintest::SameDirection(c.vUp, MirroredIf(bDirectX, vUp))) << sWhat + " up";
+        EXPECT_TRUE(yol_test::SameDirection(c.vUp, MirroredIf(bDirectX, vUp))) << sWhat + " up";
     }
 
-    void ExpectLightAsScene(plugintest::CViewedModel &m, const std::string &sScene, const char *pszNode,
+    void ExpectLightAsScene(yol_test::CViewedModel &m, const std::string &sScene, const char *pszNode,
                             const std::string &sPath, bool bDirectX)
     {
-        const plugintest::SViewedLight l = m.Light(pszNode);
+        const yol_test::SViewedLight l = m.Light(pszNode);
         ASSERT_TRUE(l.bFound) << pszNode;
         const YOLTVECTOR3f vFrom = SceneAt(sScene, sPath, 1.0, {0, 0, 0});
-        EXPECT_TRUE(plugintest::SameDirection(
-            l.vDirection, MirroredIf(bDirectX, plugintest::Minus(SceneAt(sScene, sPath, 1.0, {0, 0, -1}), vFrom))))
+        EXPECT_TRUE(yol_test::SameDirection(
+            l.vDirection, MirroredIf(bDirectX, yol_test::Minus(SceneAt(sScene, sPath, 1.0, {0, 0, -1}), vFrom))))
             << std::string(pszNode) + " shining";
     }
 } // namespace
@@ -555,7 +555,7 @@ TEST(MayaHostScenes, a_turned_triangle_reads_back_where_the_scene_has_it_in_both
         for (const char *pszMore : {"exportControllers=1", "exportControllers=1 exportMatrices=1"})
         {
             SCOPED_TRACE(std::string(bDirectX ? "DirectX " : "OpenGL ") + pszMore);
-            plugintest::CViewedModel m;
+            yol_test::CViewedModel m;
             ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m, pszMore));
             ExpectMeshInPlace(m, sScene, "still", "|still|stillShape", bDirectX);
             // Frames 1 and 2 of the scene are the model's 0 and 1 (the viewer shows no frame past the last but
@@ -594,7 +594,7 @@ TEST(MayaHostScenes, cameras_look_and_lights_shine_where_the_scene_has_them_in_b
         for (const char *pszMore : {"exportControllers=1", "exportControllers=1 exportMatrices=1"})
         {
             SCOPED_TRACE(std::string(bDirectX ? "DirectX " : "OpenGL ") + pszMore);
-            plugintest::CViewedModel m;
+            yol_test::CViewedModel m;
             ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m, pszMore));
             ExpectCameraAsScene(m, sScene, "eye", "|eye", 0.0f, 1.0, bDirectX);
             ExpectCameraAsScene(m, sScene, "held", "|rig|held", 0.0f, 1.0, bDirectX);
@@ -604,12 +604,12 @@ TEST(MayaHostScenes, cameras_look_and_lights_shine_where_the_scene_has_them_in_b
             ExpectLightAsScene(m, sScene, "spot", "|spot", bDirectX);
 
             // The camera at z = 5 looks at the origin; the sun shines down.
-            const plugintest::SViewedCamera c = m.Camera("eye");
-            EXPECT_TRUE(plugintest::SameDirection(plugintest::Minus(c.vTo, c.vFrom),
-                                                  YOLTVECTOR3f{-c.vFrom.x, -c.vFrom.y, -c.vFrom.z}))
+            const yol_test::SViewedCamera c = m.Camera("eye");
+            EXPECT_TRUE(yol_test::SameDirection(yol_test::Minus(c.vTo, c.vFrom),
+                                                YOLTVECTOR3f{-c.vFrom.x, -c.vFrom.y, -c.vFrom.z}))
                 << "eye";
             EXPECT_NEAR(std::fabs(c.vFrom.z), 5.0f, 1e-5f);
-            EXPECT_TRUE(plugintest::SameDirection(m.Light("sun").vDirection, YOLTVECTOR3f{0, -1, 0})) << "sun";
+            EXPECT_TRUE(yol_test::SameDirection(m.Light("sun").vDirection, YOLTVECTOR3f{0, -1, 0})) << "sun";
         }
 }
 
@@ -627,7 +627,7 @@ TEST(MayaHostScenes, a_node_scaled_a_hundredth_puts_its_vertices_and_its_childs_
     for (const bool bDirectX : {false, true})
     {
         SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
-        plugintest::CViewedModel m;
+        yol_test::CViewedModel m;
         ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
         for (const auto &mesh :
              {std::make_pair("tiny", "|tiny|tinyShape"), std::make_pair("child", "|tiny|child|childShape")})
@@ -660,11 +660,11 @@ TEST(MayaHostScenes, triangles_turn_about_their_normals_in_both_coordinate_syste
     for (const bool bDirectX : {false, true})
     {
         SCOPED_TRACE(bDirectX ? "DirectX" : "OpenGL");
-        plugintest::CViewedModel m;
+        yol_test::CViewedModel m;
         ASSERT_TRUE(ExportWithoutWarning(sScene, bDirectX, m));
-        const std::vector<plugintest::SViewedFace> vFaces = m.Faces("tetra");
+        const std::vector<yol_test::SViewedFace> vFaces = m.Faces("tetra");
         ASSERT_EQ(vFaces.size(), 4u);
-        for (const plugintest::SViewedFace &f : vFaces)
+        for (const yol_test::SViewedFace &f : vFaces)
             EXPECT_TRUE(f.TurnsAboutItsNormals());
     }
 }
@@ -685,7 +685,7 @@ TEST(MayaHostScenes, a_node_beyond_the_fixed_point_range_is_named)
               1u)
         << r.sOut;
     EXPECT_EQ(Occurrences(r.sOut, "Warning"), 1u) << r.sOut;
-    plugintest::CViewedModel m;
+    yol_test::CViewedModel m;
     std::string sError;
     ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
     EXPECT_NEAR(m.Place("near").x, 30000.0f, 1e-3f);

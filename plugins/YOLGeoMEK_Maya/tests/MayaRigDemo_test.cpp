@@ -6,6 +6,7 @@
 
 #include "MayaPluginFixture.h"
 #include "YOLTModelMEK.h"
+#include "YOLTVertex.h"
 #include "YOLTestExportedModel.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
@@ -115,6 +116,33 @@ TEST(MayaRigDemoModel, holds_the_rig)
     const SMEKMesh &cylinder = model.psMeshes[model.psNodes[1].nObject];
     EXPECT_EQ(quad.nUVWSets, 2u);
     EXPECT_EQ(quad.nFaces, 2u);
+    // The quad's corners in the scene's colours through the vertex reader, in the options window's type (ARGB):
+    // its polygon's corners (points 0, 3, 2, 1) red, green, blue and half-transparent white.
+    ASSERT_EQ(quad.sColour.eDataType, EYOLTDataTypeARGB);
+    const struct
+    {
+        float x, z;
+        YOLTVECTOR4f vColour;
+    } asCorners[] = {{-1, -1, {1, 0, 0, 1}}, {-1, 1, {0, 1, 0, 1}}, {1, 1, {0, 0, 1, 1}}, {1, -1, {1, 1, 1, 0.5f}}};
+    ASSERT_EQ(quad.nVertices, 4u);
+    for (uint32_t v = 0; v < quad.nVertices; ++v)
+    {
+        const float *pfPosition = Element(quad.sPosition, v);
+        YOLTVECTOR4f c;
+        YOLTVertexRead(c, quad.sColour.pData + size_t(v) * YOLTModelMEKDataStride(quad.sColour), quad.sColour.eDataType,
+                       quad.sColour.nComponents);
+        bool bFound = false;
+        for (const auto &k : asCorners)
+            if (pfPosition[0] == k.x && pfPosition[2] == k.z)
+            {
+                bFound = true;
+                EXPECT_NEAR(c.x, k.vColour.x, 1.0f / 255) << "at " << k.x << ", " << k.z;
+                EXPECT_NEAR(c.y, k.vColour.y, 1.0f / 255) << "at " << k.x << ", " << k.z;
+                EXPECT_NEAR(c.z, k.vColour.z, 1.0f / 255) << "at " << k.x << ", " << k.z;
+                EXPECT_NEAR(c.w, k.vColour.w, 1.0f / 255) << "at " << k.x << ", " << k.z;
+            }
+        EXPECT_TRUE(bFound) << pfPosition[0] << ", " << pfPosition[2];
+    }
     const uint32_t nBones = cylinder.sBoneWeight.nComponents;
     EXPECT_GE(nBones, 1u);
     EXPECT_LE(nBones, 4u);

@@ -5,7 +5,7 @@
 #include "MayaSceneDetail.h"
 #include "MayaSceneFixture.h"
 #include "YOLPluginSmallStack.h"
-#include "YOLPluginViewedModel.h"
+#include "YOLTestViewedModel.h"
 #include "YOLTestExportedModel.h"
 
 namespace
@@ -496,7 +496,7 @@ TEST_F(MayaSceneTest, a_chain_of_twenty_thousand_levels_exports_on_a_small_stack
     const std::string sOut = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(bOk) << sOut;
 
-    plugintest::CViewedModel m;
+    yol_test::CViewedModel m;
     std::string sError;
     ASSERT_TRUE(m.Read(dir / "out.mek", sError)) << sError;
     EXPECT_EQ(m.Model().nNodes, uint32_t(kLevels));

@@ -89,6 +89,80 @@ namespace
         return vImages;
     }
 
+    // A box whose node mirrors it (a scale of -1 along x) is drawn from outside, as lit as the same box unmirrored,
+    // and a DirectX model as lit as an OpenGL one: the viewer takes the other turn as the front where the node's
+    // world matrix or the model's space mirrors. Each converted as a user converts it.
+    TEST(RenderScene, AMirroredBoxIsDrawnFromOutsideAsLitAsThePlainOne)
+    {
+        // A unit box with a normal per face, each face turning about its outward normal.
+        const std::string sBox =
+            "<geometry id=\"box\"><mesh>"
+            "<source id=\"p\"><float_array id=\"pa\" count=\"24\">-1 -1 -1 1 -1 -1 1 1 -1 -1 1 -1 -1 -1 1 1 -1 1 1 1 1 "
+            "-1 1 1</float_array><technique_common><accessor source=\"#pa\" count=\"8\" stride=\"3\"><param "
+            "name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" "
+            "type=\"float\"/></accessor></technique_common></source>"
+            "<source id=\"n\"><float_array id=\"na\" count=\"18\">0 0 -1 0 0 1 0 -1 0 0 1 0 -1 0 0 1 0 "
+            "0</float_array><technique_common><accessor source=\"#na\" count=\"6\" stride=\"3\"><param name=\"X\" "
+            "type=\"float\"/><param name=\"Y\" type=\"float\"/><param name=\"Z\" "
+            "type=\"float\"/></accessor></technique_common></source>"
+            "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>"
+            "<polylist count=\"6\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/><input semantic=\"NORMAL\" "
+            "source=\"#n\" offset=\"1\"/><vcount>4 4 4 4 4 4</vcount>"
+            "<p>0 0 3 0 2 0 1 0 4 1 5 1 6 1 7 1 0 2 1 2 5 2 4 2 3 3 7 3 6 3 2 3 0 4 4 4 7 4 3 4 1 5 2 5 6 5 5 5</p>"
+            "</polylist></mesh></geometry>";
+        const auto document = [&sBox](const char *pszScale)
+        {
+            return std::string("<?xml version=\"1.0\"?><COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" "
+                               "version=\"1.4.1\"><asset><up_axis>Y_UP</up_axis></asset><library_geometries>") +
+                   sBox +
+                   "</library_geometries><library_visual_scenes><visual_scene id=\"s\"><node id=\"Box\"><scale>" +
+                   pszScale +
+                   "</scale><instance_geometry url=\"#box\"/></node></visual_scene></library_visual_scenes>"
+                   "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>";
+        };
+        yol_test::CScratchDir dir;
+        ASSERT_TRUE(yol_test::WriteFileBytes(dir / "plain.dae", document("1 1 1")));
+        ASSERT_TRUE(yol_test::WriteFileBytes(dir / "mirrored.dae", document("-1 1 1")));
+        double fOpenGL = 0.0;
+        for (const char *pszSystem : {"ogl", "d3d"})
+        {
+            SCOPED_TRACE(pszSystem);
+            // The summed brightness of the pixels that are not background.
+            const auto lit = [&](const char *pszName)
+            {
+                const std::string sModel = dir / (std::string(pszName) + "-" + pszSystem + ".mek");
+                const yol_test::SRun convert = yol_test::RunProgram(
+                    kConverter,
+                    {"-i=" + (dir / (std::string(pszName) + ".dae")), "-o=" + sModel, std::string("-cs=") + pszSystem},
+                    {dir.Path(), {}, {}});
+                EXPECT_EQ(convert.nStatus, 0) << convert.sOut << convert.sErr;
+                const std::string sImage = dir / (std::string(pszName) + "-" + pszSystem + ".png");
+                const std::vector<std::string> vImages = RenderImages(dir, {{"--size=160x120", sModel, sImage}});
+                KeepArtefact("box-" + std::string(pszName) + "-" + pszSystem + ".png", vImages[0]);
+                SImage image;
+                EXPECT_TRUE(LoadPNG(vImages[0], image));
+                double fSum = 0.0;
+                size_t nPixels = 0;
+                for (int y = 0; y < image.nHeight; ++y)
+                    for (int x = 0; x < image.nWidth; ++x)
+                        if (image.At(x, y) != image.At(0, 0))
+                        {
+                            const FXColor c = image.At(x, y);
+                            fSum += FXREDVAL(c) + FXGREENVAL(c) + FXBLUEVAL(c);
+                            ++nPixels;
+                        }
+                EXPECT_GT(nPixels, size_t(160 * 120 / 20));
+                return fSum;
+            };
+            const double fPlain = lit("plain"), fMirrored = lit("mirrored");
+            if (fOpenGL == 0.0)
+                fOpenGL = fPlain;
+            EXPECT_GT(fPlain, 0.0);
+            EXPECT_NEAR(fPlain, fOpenGL, 0.05 * fOpenGL);
+            EXPECT_NEAR(fMirrored, fPlain, 0.05 * fPlain);
+        }
+    }
+
     TEST(RenderScene, SizeAndFreeView)
     {
         yol_test::CScratchDir dir;

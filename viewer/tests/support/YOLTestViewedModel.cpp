@@ -1,15 +1,18 @@
-// A model file an exporter plug-in wrote, read back as the viewer reads it.
-#include "YOLPluginViewedModel.h"
+// A model file read back as the viewer reads it.
+#include "YOLTestViewedModel.h"
 
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <iterator>
 
+#include "PolyGrabber.h"
 #include "Scene.h"
+#include "SceneTestAccess.h"
 #include "YOLTVertex.h"
 #include "YOLTestExportedModel.h"
 
-namespace plugintest
+namespace yol_test
 {
     namespace
     {
@@ -33,22 +36,6 @@ namespace plugintest
             return YOLTVECTOR3f{v.x, v.y, v.z};
         }
 
-        // The vertex of corner k of face f: from the index array, else (no index array) in vertex order.
-        uint32_t Corner(const SMEKMesh &m, uint32_t f, uint32_t k)
-        {
-            const size_t n = size_t(f) * 3 + k;
-            if (!m.sFaceIndices.pData)
-                return uint32_t(n);
-            if (m.sFaceIndices.eDataType == EYOLTDataTypeUnsignedShort)
-            {
-                uint16_t w;
-                memcpy(&w, m.sFaceIndices.pData + n * sizeof(w), sizeof(w));
-                return w;
-            }
-            uint32_t dw;
-            memcpy(&dw, m.sFaceIndices.pData + n * sizeof(dw), sizeof(dw));
-            return dw;
-        }
     } // namespace
 
     YOLTVECTOR3f Minus(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b)
@@ -72,6 +59,17 @@ namespace plugintest
         for (const YOLTVECTOR3f &v : avNormal)
             bTurns = bTurns && n.x * v.x + n.y * v.y + n.z * v.z > 0.0f;
         return bTurns;
+    }
+
+    void CViewedModel::SetFrame(float fFrame)
+    {
+        // The viewer's timeline starts again at its last frame, which it never shows: the scene's model is put
+        // there itself.
+        const float fLast = m_pScene->GetTotalFrames() - 1.0f;
+        if (fFrame >= fLast && fLast > 0.0f)
+            CSceneTestAccess::ShowFrame(*m_pScene, fLast);
+        else
+            m_pScene->SetCurrentFrame(fFrame);
     }
 
     CViewedModel::CViewedModel() = default;
@@ -119,7 +117,7 @@ namespace plugintest
         YOLTMatrixIdentityF(m);
         if (!m_pScene || nNode < 0)
             return m;
-        m_pScene->SetCurrentFrame(fFrame);
+        SetFrame(fFrame);
         const YOLTMat4 w = m_pScene->GetNodeWorldMatrix(unsigned(nNode));
         memcpy(m.f, w.f, sizeof(m.f));
         return m;
@@ -145,33 +143,40 @@ namespace plugintest
     std::vector<YOLTVECTOR3f> CViewedModel::WorldPositions(const char *pszNode, float fFrame)
     {
         std::vector<YOLTVECTOR3f> v;
-        const int n = NodeNamed(pszNode);
-        const SMEKMesh *p = MeshOf(n);
-        if (!p)
-            return v;
-        const YOLTMATRIXf m = World(n, fFrame);
-        for (uint32_t i = 0; i < p->nVertices; ++i)
-            v.push_back(Through(Element(p->sPosition, i), m));
+        for (const SViewedFace &f : Faces(pszNode, fFrame))
+            v.insert(v.end(), std::begin(f.avCorner), std::end(f.avCorner));
         return v;
     }
 
-    std::vector<SViewedFace> CViewedModel::Faces(const char *pszNode)
+    std::vector<SViewedFace> CViewedModel::Faces(const char *pszNode, float fFrame)
+    {
+        return Faces(NodeNamed(pszNode), fFrame);
+    }
+
+    std::vector<SViewedFace> CViewedModel::Faces(int nNode, float fFrame)
     {
         std::vector<SViewedFace> v;
-        const int n = NodeNamed(pszNode);
-        const SMEKMesh *p = MeshOf(n);
+        const SMEKMesh *p = MeshOf(nNode);
         if (!p)
             return v;
-        const YOLTMATRIXf m = World(n);
-        for (uint32_t f = 0; f < p->nFaces; ++f)
+        // The viewer's walk of the object's triangles gives each corner in the object's space, skinned corners
+        // blended through their bones at the frame; the world matrix places them.
+        const YOLTMATRIXf m = World(nNode, fFrame);
+        PolyGrabber walk(m_pScene.get(), unsigned(nNode));
+        YOLTVec4 avCorner[3];
+        uint32_t anVertex[3];
+        YOLTMATRIXf amBlend[3];
+        while (walk.NextPoly(avCorner, anVertex, amBlend))
         {
             SViewedFace s;
             s.bNormals = p->sNormal.pData && p->sNormal.nComponents >= 3;
             for (uint32_t k = 0; k < 3; ++k)
             {
-                const uint32_t nVertex = Corner(*p, f, k);
-                s.avCorner[k] = Through(Element(p->sPosition, nVertex), m);
-                s.avNormal[k] = s.bNormals ? Element(p->sNormal, nVertex) : YOLTVECTOR3f{0.0f, 0.0f, 0.0f};
+                s.anVertex[k] = anVertex[k];
+                s.avCorner[k] = Through(YOLTVECTOR3f{avCorner[k].x, avCorner[k].y, avCorner[k].z}, m);
+                YOLTMatrixMultiplyF(s.amPlace[k], amBlend[k], m);
+                s.avNormal[k] = s.bNormals && anVertex[k] < p->nVertices ? Element(p->sNormal, anVertex[k])
+                                                                         : YOLTVECTOR3f{0.0f, 0.0f, 0.0f};
             }
             v.push_back(s);
         }
@@ -180,15 +185,18 @@ namespace plugintest
 
     SViewedCamera CViewedModel::Camera(const char *pszNode, float fFrame)
     {
-        SViewedCamera s;
         const int n = NodeNamed(pszNode);
-        if (n < 0)
+        const int nCamera = n - int(m_pScene ? m_pScene->NumberOfObjects() + m_pScene->NumberOfLights() : 0);
+        return n < 0 || nCamera < 0 ? SViewedCamera() : Camera(unsigned(nCamera), fFrame);
+    }
+
+    SViewedCamera CViewedModel::Camera(unsigned nCamera, float fFrame)
+    {
+        SViewedCamera s;
+        if (!m_pScene || nCamera >= m_pScene->NumberOfCameras())
             return s;
-        const int nCamera = n - int(m_pScene->NumberOfObjects()) - int(m_pScene->NumberOfLights());
-        if (nCamera < 0 || unsigned(nCamera) >= m_pScene->NumberOfCameras())
-            return s;
-        m_pScene->SetCurrentFrame(fFrame);
-        const SCamera c = m_pScene->GetCamera(unsigned(nCamera));
+        SetFrame(fFrame);
+        const SCamera c = m_pScene->GetCamera(nCamera);
         s.bFound = true;
         s.vFrom = Vector(c.vFrom);
         s.vTo = Vector(c.vTo);
@@ -199,18 +207,21 @@ namespace plugintest
 
     SViewedLight CViewedModel::Light(const char *pszNode, float fFrame)
     {
-        SViewedLight s;
         const int n = NodeNamed(pszNode);
-        if (n < 0)
+        const int nLight = n - int(m_pScene ? m_pScene->NumberOfObjects() : 0);
+        return n < 0 || nLight < 0 ? SViewedLight() : Light(unsigned(nLight), fFrame);
+    }
+
+    SViewedLight CViewedModel::Light(unsigned nLight, float fFrame)
+    {
+        SViewedLight s;
+        if (!m_pScene || nLight >= m_pScene->NumberOfLights())
             return s;
-        const int nLight = n - int(m_pScene->NumberOfObjects());
-        if (nLight < 0 || unsigned(nLight) >= m_pScene->NumberOfLights())
-            return s;
-        m_pScene->SetCurrentFrame(fFrame);
-        const SLight l = m_pScene->GetLight(unsigned(nLight));
+        SetFrame(fFrame);
+        const SLight l = m_pScene->GetLight(nLight);
         s.bFound = true;
         s.vPosition = YOLTVECTOR3f{l.vPosition.x, l.vPosition.y, l.vPosition.z};
         s.vDirection = YOLTVECTOR3f{l.vDirection.x, l.vDirection.y, l.vDirection.z};
         return s;
     }
-} // namespace plugintest
+} // namespace yol_test

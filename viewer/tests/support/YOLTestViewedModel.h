@@ -1,7 +1,8 @@
-// A model file an exporter plug-in wrote, read back as the viewer reads it, for the tests that compare it with
-// the scene it came from: the viewer's scene (the coordinate system of the file's options, the rotations of a
-// DirectX file conjugated as the viewer takes them) gives where nodes, cameras and lights are; the file's
-// vertex data (floats, one array a channel, triangle lists) gives what the meshes hold.
+// A model file read back as the viewer reads it, for the tests of every program that writes one (the converter and
+// the exporter plug-ins): the viewer's scene (the coordinate system of the file's options, the rotations of a
+// DirectX file conjugated, a camera's up as the viewer takes it, skinned corners blended through their bones as
+// the viewer walks them) gives where nodes, corners, cameras and lights are; the file's vertex data (floats, one
+// array a channel, triangle lists) gives what the meshes hold.
 #pragma once
 
 #include <memory>
@@ -12,14 +13,17 @@
 
 class CScene;
 
-namespace plugintest
+namespace yol_test
 {
-    // A triangle of a mesh node: its corners in the world and the normals stored at them, as the file's
-    // coordinate system has them.
+    // A triangle of a mesh node as the viewer draws it: its corners in the world, the normals stored at them (in
+    // the file's numbers), the vertex numbers they come from and the matrix that placed each corner (its bones'
+    // blend, then the node's world matrix; a point is p * M).
     struct SViewedFace
     {
         YOLTVECTOR3f avCorner[3];
         YOLTVECTOR3f avNormal[3];
+        uint32_t anVertex[3] = {0, 0, 0};
+        YOLTMATRIXf amPlace[3];
         bool bNormals = false;
 
         // Whether the corners turn, by the right hand in the file's own numbers, about every normal stored at
@@ -69,17 +73,24 @@ namespace plugintest
         YOLTMATRIXf World(int nNode, float fFrame = 0.0f);
         // The node's world translation at the frame; NaN for a missing node.
         YOLTVECTOR3f Place(const char *pszNode, float fFrame = 0.0f);
-        // Where the viewer draws the vertices of the mesh node of that name at the frame; empty without one.
+        // Where the viewer draws the corners of the mesh node of that name at the frame, triangle after triangle;
+        // empty without one.
         std::vector<YOLTVECTOR3f> WorldPositions(const char *pszNode, float fFrame = 0.0f);
-        // The triangles of the mesh node of that name at frame 0; empty without one.
-        std::vector<SViewedFace> Faces(const char *pszNode);
+        // The triangles of the mesh node (by name or index) at the frame; empty without one.
+        std::vector<SViewedFace> Faces(const char *pszNode, float fFrame = 0.0f);
+        std::vector<SViewedFace> Faces(int nNode, float fFrame = 0.0f);
+        // A camera or light by its node's name, or by its number among the model's cameras or lights.
         SViewedCamera Camera(const char *pszNode, float fFrame = 0.0f);
+        SViewedCamera Camera(unsigned nCamera, float fFrame = 0.0f);
         SViewedLight Light(const char *pszNode, float fFrame = 0.0f);
+        SViewedLight Light(unsigned nLight, float fFrame = 0.0f);
 
     private:
         const SMEKMesh *MeshOf(int nNode) const;
+        // The scene at the frame, as its timeline shows it.
+        void SetFrame(float fFrame);
 
         std::unique_ptr<CScene> m_pScene;
         CYOLTModelMEK m_Model;
     };
-} // namespace plugintest
+} // namespace yol_test
