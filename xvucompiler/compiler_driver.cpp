@@ -192,6 +192,29 @@ int CompileSourceText(const char *pszSource, uint32_t uOptions, int nTarget, con
     return nResult;
 }
 
+namespace
+{
+    // The log's body for a command line with a source and an output: 1 when it compiled and its code files were
+    // written, 0 after the reason was reported.
+    int CompileCommandLineSource(const SCompilerCommandLine &cl)
+    {
+        if (OutputIsSource(cl))
+        {
+            DebugMessage("Error: The output file is the input file %s\n", cl.sSource.c_str());
+            return 0;
+        }
+        char *pszSource = ConvertFileToString(cl.sSource.c_str(), nullptr);
+        if (!pszSource)
+        {
+            DebugMessage("Error: Could not process source file %s, exiting\n", cl.sSource.c_str());
+            return 0;
+        }
+        const int nCompiled = CompileSourceText(pszSource, cl.uOptions, cl.nTarget, cl.sOutput.c_str());
+        XVU_FREE(pszSource);
+        return nCompiled;
+    }
+} // namespace
+
 int XVUCompilerMain(int argc, const char *const *argv)
 {
     const SCompilerCommandLine cl = ParseCompilerCommandLine(argc, argv);
@@ -209,20 +232,9 @@ int XVUCompilerMain(int argc, const char *const *argv)
         return kXVUExitUsage;
     }
 
+    // Once opened, the log closes with its banner whatever the outcome, a refused source included.
     DebugMessage("\n\n*************** Compiler Log ***************\n\n");
-    if (OutputIsSource(cl))
-    {
-        DebugMessage("Error: The output file is the input file %s\n", cl.sSource.c_str());
-        return kXVUExitNotCompiled;
-    }
-    char *pszSource = ConvertFileToString(cl.sSource.c_str(), nullptr);
-    if (!pszSource)
-    {
-        DebugMessage("Error: Could not process source file %s, exiting\n", cl.sSource.c_str());
-        return kXVUExitNotCompiled;
-    }
-    const int nCompiled = CompileSourceText(pszSource, cl.uOptions, cl.nTarget, cl.sOutput.c_str());
-    XVU_FREE(pszSource);
+    const int nCompiled = CompileCommandLineSource(cl);
     DebugMessage("\n************* End Compiler Log *************\n");
     return nCompiled ? kXVUExitCompiled : kXVUExitNotCompiled;
 }

@@ -62,6 +62,7 @@ int CheckSourceText(const char *pcText, size_t nBytes, const char *pszName);
 // written." after the reason of a write failure.
 int CompileSourceText(const char *pszSource, uint32_t uOptions, int nTarget, const char *pszOutput);
 
-// The whole program: messages go through the message channel. Returns the exit status: help and a
-// lone -version give kXVUExitCompiled as well.
+// The whole program: messages go through the message channel. A run with a source and an output opens the
+// compiler log and closes it with its end banner whatever the outcome, a refused source included. Returns the exit
+// status: help and a lone -version give kXVUExitCompiled as well.
 int XVUCompilerMain(int argc, const char *const *argv);

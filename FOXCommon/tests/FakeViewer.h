@@ -1,13 +1,12 @@
 // Fake external programs for the process tests: shell scripts that record their argument vector.
 #pragma once
 
+#include "YOLTestFileWritten.h"
 #include "YOLTestScratch.h"
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace foxcommon_test
@@ -30,13 +29,10 @@ namespace foxcommon_test
         return sPath;
     }
 
-    // The arguments the program at sPath recorded, waiting up to 5 seconds for it to finish; empty when it
-    // never ran.
+    // The arguments the program at sPath recorded, once it has finished; empty when it never ran.
     inline std::vector<std::string> RecordedArguments(const std::string &sPath)
     {
-        struct stat st;
-        for (int i = 0; i < 250 && stat((sPath + ".done").c_str(), &st) != 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        yol_test::WhenWritten(sPath + ".done");
         std::vector<std::string> v;
         const std::string s = yol_test::ReadFileBytes(sPath + ".args");
         for (size_t i = 0; i < s.size();)

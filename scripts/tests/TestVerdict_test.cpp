@@ -63,7 +63,7 @@ TEST(TestVerdict, judges_each_case_of_a_sanitizer_build_by_its_exit_and_output)
     const std::string sBuild = dir / "build";
     const yol_test::SRun configure =
         RunTool(YOL_CMAKE,
-                {"-S", YOL_VERDICT_PROJECT, "-B", sBuild, "-G", "Ninja", "-DCMAKE_MAKE_PROGRAM=" YOL_MAKE_PROGRAM,
+                {"-S", YOL_VERDICT_PROJECT, "-B", sBuild, "-G", YOL_GENERATOR, "-DCMAKE_MAKE_PROGRAM=" YOL_MAKE_PROGRAM,
                  "-DCMAKE_CXX_COMPILER=" YOL_CXX, "-DCMAKE_BUILD_TYPE=Debug"},
                 dir.Path());
     ASSERT_EQ(configure.nStatus, 0) << configure.sOut << configure.sErr;

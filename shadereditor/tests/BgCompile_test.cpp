@@ -666,8 +666,7 @@ TEST_F(BgCompileTab, NoProcessOfACompileOutlivesItsRestartOrTheEditor)
         (i % 3 ? vHelpers : vGroups).push_back(vNumbers[i]);
     EXPECT_TRUE(std::none_of(vGroups.begin(), vGroups.end(), [](int n) { return n == int(getpgrp()); }))
         << "the compiler ran in the editor's process group";
-    // A kill takes effect when the kernel delivers it: the helpers are looked at until they have ended, for 5 s
-    // at most.
+    // A kill takes effect when the kernel delivers it: the helpers are looked at until they have ended.
     for (int nHelper : vHelpers)
         if (!yol_test::ProcessEnded(nHelper))
         {

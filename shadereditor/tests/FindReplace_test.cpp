@@ -10,6 +10,7 @@
 #include <fxkeys.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace
@@ -154,9 +155,15 @@ TEST_F(FindReplace, TimedStatusTexts)
     EXPECT_STREQ("Could not find 'zzz'", m_pStatus->getNormalText().text());
     EXPECT_EQ(m_pApp->getSelbackColor(), m_pStatus->getBackColor());
     usleep(300000);
-    Command(CReplaceToolbar::ID_FIND); // a second failure restarts both timeouts
-    EXPECT_GT(m_pApp->remainingTimeout(m_pBar, CReplaceToolbar::ID_STATUS_CLEAR), 2900u);
-    EXPECT_GT(m_pApp->remainingTimeout(m_pBar, CReplaceToolbar::ID_STATUS_BLINK), 400u);
+    // A second failure restarts both timeouts: each has its whole time left, less what has passed since.
+    const auto tRestart = std::chrono::steady_clock::now();
+    Command(CReplaceToolbar::ID_FIND);
+    const FXuint nClear = m_pApp->remainingTimeout(m_pBar, CReplaceToolbar::ID_STATUS_CLEAR);
+    const FXuint nBlink = m_pApp->remainingTimeout(m_pBar, CReplaceToolbar::ID_STATUS_BLINK);
+    const FXuint nPassed =
+        FXuint(std::chrono::ceil<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tRestart).count()) + 1;
+    EXPECT_GE(nClear + nPassed, CReplaceToolbar::kClearMs);
+    EXPECT_GE(nBlink + nPassed, CReplaceToolbar::kBlinkMs);
 
     usleep(600000);
     m_pApp->runWhileEvents();

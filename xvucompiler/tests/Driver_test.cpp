@@ -40,9 +40,10 @@ namespace
     const std::string kSmallFails = "Error: Output position register MUST be written to if POSITION_INVARIANT option "
                                     "not used\nFailed to compile.\n";
 
+    // The log of a source refused before compiling: the reason, then the log closes as every log does.
     std::string Unreadable(const std::string &sPath, const std::string &sWhy)
     {
-        return kLog + sWhy + "Error: Could not process source file " + sPath + ", exiting\n";
+        return kLog + sWhy + "Error: Could not process source file " + sPath + ", exiting\n" + kEndLog;
     }
 } // namespace
 

@@ -23,6 +23,7 @@ namespace
 {
     const char *kProgram = YOL_BINARY_DIR "/xvucompiler/XVUCompiler";
     const std::string kLog = "\n\n*************** Compiler Log ***************\n\n";
+    const std::string kEndLog = "\n************* End Compiler Log *************\n";
     const std::string kProgramA = "!!TSLvp1.0\nMOV result.position, vertex.position;\nEND\n";
     const std::string kProgramB = "!!TSLvp1.0\nMOV result.position, vertex.normal;\nEND\n";
 
@@ -119,7 +120,7 @@ TEST(OutputTargets, an_output_that_is_the_source_is_refused)
         ASSERT_TRUE(yol_test::WriteFileBytes(dir / c.sSource, kProgramA));
         const yol_test::SRun run = yol_test::RunProgram(kProgram, c.vArgs, {dir.Path(), {}, {}});
         EXPECT_EQ(run.nStatus, 2);
-        EXPECT_EQ(run.sOut, kLog + "Error: The output file is the input file " + c.sSource + "\n");
+        EXPECT_EQ(run.sOut, kLog + "Error: The output file is the input file " + c.sSource + "\n" + kEndLog);
         EXPECT_EQ(yol_test::ReadFileBytes(dir / c.sSource), kProgramA);
         EXPECT_EQ(yol_test::FolderNames(dir.Path()), std::set<std::string>{c.sSource});
     }

@@ -20,8 +20,9 @@
 
 namespace
 {
-    // How long a server may take to say it is ready.
-    constexpr int kServerStartMs = 10000;
+    // How long a server may take to say it is ready: a bound for a server that never does, not a measure of speed
+    // (a busy machine may take seconds).
+    constexpr int kServerStartMs = 60000;
     // Polling step while waiting for windows and programs.
     constexpr int kPollMs = 50;
     // The display number's descriptor in the server process.

@@ -1,12 +1,15 @@
-// A lock on a file held by the test as another save of the suite would hold it (flock), for tests of the notice a
-// save gives when it has to wait: the lock is given back once the program has said so or waits, never after a time.
+// A lock on a file held by the test as another save of the suite would hold it, for tests of the notice a save gives
+// when it has to wait: the lock is given back once the program has said so or waits, never after a time.
 #pragma once
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,55 +21,84 @@
 
 namespace yol_test
 {
-    // An exclusive flock on the file, on a description of its own, from construction until Release().
-    class CHeldLock
+    // The lock a save of the suite takes on sPath, taken as another save would take it, on a description of its own;
+    // the descriptor that holds it (closing it gives the lock back), or -1.
+    inline int TakeSaveLock(const std::string &sPath)
     {
-    public:
-        explicit CHeldLock(const std::string &sPath) : m_fd(open(sPath.c_str(), O_RDONLY | O_CLOEXEC))
+        const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && flock(fd, LOCK_EX) != 0)
         {
-            m_bHeld = m_fd >= 0 && flock(m_fd, LOCK_EX) == 0;
+            close(fd);
+            return -1;
         }
-        ~CHeldLock()
-        {
-            if (m_fd >= 0)
-                close(m_fd);
-        }
-        CHeldLock(const CHeldLock &) = delete;
-        CHeldLock &operator=(const CHeldLock &) = delete;
+        return fd;
+    }
 
-        bool Held() const { return m_bHeld; }
-        void Release()
-        {
-            if (m_bHeld)
-                flock(m_fd, LOCK_UN);
-            m_bHeld = false;
-        }
+    // Gives back the lock TakeSaveLock took, also where a forked copy of the descriptor lives on, and closes it.
+    inline void GiveBackSaveLock(int fd)
+    {
+        flock(fd, LOCK_UN);
+        close(fd);
+    }
 
-    private:
-        int m_fd;
-        bool m_bHeld = false;
-    };
-
-    // True while the process waits for a flock: /proc/locks lists a blocked request of it ("-> FLOCK ...").
-    inline bool WaitsForLock(pid_t pid)
+    // True while some process waits for a lock on the file (device and inode): /proc/locks lists a blocked request
+    // on it ("N: -> KIND ... <major>:<minor>:<inode> ..."), whatever the kind of lock.
+    inline bool SomeoneWaitsForLock(dev_t device, ino_t inode)
     {
         std::ifstream locks("/proc/locks");
         for (std::string sLine; std::getline(locks, sLine);)
         {
             std::istringstream fields(sLine);
-            std::string sNumber, sArrow, sType, sKind, sAccess;
-            long nPid = 0;
-            if (fields >> sNumber >> sArrow >> sType >> sKind >> sAccess >> nPid && sArrow == "->" &&
-                sType == "FLOCK" && nPid == long(pid))
+            std::string sNumber, sArrow, sKind, sMode, sAccess, sPid, sFile;
+            if (!(fields >> sNumber >> sArrow >> sKind >> sMode >> sAccess >> sPid >> sFile) || sArrow != "->")
+                continue;
+            unsigned nMajor = 0, nMinor = 0;
+            unsigned long long nInode = 0;
+            if (std::sscanf(sFile.c_str(), "%x:%x:%llu", &nMajor, &nMinor, &nInode) == 3 && nMajor == major(device) &&
+                nMinor == minor(device) && nInode == inode)
                 return true;
         }
         return false;
     }
 
+    // The suite's save lock on a file, held from construction until Release() (TakeSaveLock).
+    class CHeldLock
+    {
+    public:
+        explicit CHeldLock(const std::string &sPath) : m_fd(TakeSaveLock(sPath))
+        {
+            struct stat st;
+            if (m_fd >= 0 && fstat(m_fd, &st) == 0)
+            {
+                m_device = st.st_dev;
+                m_inode = st.st_ino;
+            }
+        }
+        ~CHeldLock() { Release(); }
+        CHeldLock(const CHeldLock &) = delete;
+        CHeldLock &operator=(const CHeldLock &) = delete;
+
+        bool Held() const { return m_fd >= 0; }
+        // True while another process waits for this lock.
+        bool WaitedFor() const { return Held() && SomeoneWaitsForLock(m_device, m_inode); }
+        void Release()
+        {
+            if (m_fd >= 0)
+                GiveBackSaveLock(m_fd);
+            m_fd = -1;
+        }
+
+    private:
+        int m_fd;
+        dev_t m_device = 0;
+        ino_t m_inode = 0;
+    };
+
     // For a program a test runs (RunProgram with Watcher()): the lock is given back once the program's output holds the
-    // notice, or once the program waits for the lock (WaitsForLock) without it, so that a program that says nothing
-    // fails instead of waiting for ever; nothing is decided by time. A program that shows its messages only after a
-    // step (a host harness printing what its plug-in did) is given the lock back as it waits.
+    // notice, or once the program waits for the lock without it, so that a program that says nothing fails instead of
+    // waiting for ever. Nothing is decided by time or by when the test looked: once the program is seen waiting, all
+    // that it wrote before it waited is read before its output is judged. A program that shows its messages only
+    // after a step (a host harness printing what its plug-in did) is given the lock back as it waits.
     class CLockHeldUntilAProgramWaits
     {
     public:
@@ -82,22 +114,30 @@ namespace yol_test
         bool ToldWhileHeld() const { return m_bToldWhileHeld; }
         FnWatchRun Watcher()
         {
-            return [this](pid_t pid, const std::string &sOut, const std::string &sErr)
+            return [this](CRunSoFar &run)
             {
                 if (!m_lock.Held())
                     return;
-                const bool bTold =
-                    sOut.find(m_sNotice) != std::string::npos || sErr.find(m_sNotice) != std::string::npos;
-                if (bTold || WaitsForLock(pid))
+                bool bTold = Told(run);
+                if (!bTold)
                 {
-                    m_bToldWhileHeld = bTold;
-                    m_bWaited = true;
-                    m_lock.Release();
+                    if (!m_lock.WaitedFor())
+                        return;
+                    run.Drain();
+                    bTold = Told(run);
                 }
+                m_bToldWhileHeld = bTold;
+                m_bWaited = true;
+                m_lock.Release();
             };
         }
 
     private:
+        bool Told(const CRunSoFar &run) const
+        {
+            return run.Out().find(m_sNotice) != std::string::npos || run.Err().find(m_sNotice) != std::string::npos;
+        }
+
         CHeldLock m_lock;
         std::string m_sNotice;
         bool m_bWaited = false, m_bToldWhileHeld = false;

@@ -13,9 +13,9 @@
 namespace yol_test
 {
     // True once the process has ended: gone, or a zombie that nobody has reaped yet (an orphan waits for the
-    // init process, which in some containers never reaps). Looks nTries times, 10 ms apart, giving the kernel
-    // time to deliver a kill; nTries = 1 looks once.
-    inline bool ProcessEnded(pid_t pid, int nTries = 500)
+    // init process, which in some containers never reaps). Looks nTries times, 10 ms apart, until it has ended: the
+    // bound (30 s) only ends a run in which it does not, however busy the machine; nTries = 1 looks once.
+    inline bool ProcessEnded(pid_t pid, int nTries = 3000)
     {
         for (int i = 0; i < nTries; ++i)
         {

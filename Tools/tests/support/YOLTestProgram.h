@@ -33,9 +33,65 @@ namespace yol_test
         std::string sStdin;                                    // fed to standard input, then closed
     };
 
-    // Called while a program runs with its process id and its output so far, each time that grows and every
-    // kWatchMs besides: a test acts at a point of the run (gives back a lock it holds ...).
-    using FnWatchRun = std::function<void(pid_t pid, const std::string &sOut, const std::string &sErr)>;
+    // What a watcher sees of a program while it runs: its process id and its output so far. A watcher that judges
+    // the output by the program's state (it waits for something, say) looks at the state first and then drains: what
+    // the program wrote before it came to that state is then in Out() and Err(), whenever the test looked.
+    class CRunSoFar
+    {
+    public:
+        CRunSoFar(pid_t pid, int fdOut, int fdErr, SRun &r) : m_pid(pid), m_afd{fdOut, fdErr}, m_r(r) {}
+
+        pid_t Pid() const { return m_pid; }
+        const std::string &Out() const { return m_r.sOut; }
+        const std::string &Err() const { return m_r.sErr; }
+        // Reads, without waiting, everything the program has written to its outputs so far.
+        void Drain()
+        {
+            for (;;)
+            {
+                pollfd aPoll[3] = {{m_afd[0], POLLIN, 0}, {m_afd[1], POLLIN, 0}, {-1, 0, 0}};
+                const int nReady = poll(aPoll, 3, 0);
+                if (nReady < 0 && errno == EINTR)
+                    continue;
+                if (nReady <= 0)
+                    return;
+                ReadReady(aPoll);
+            }
+        }
+
+        // The outputs not yet at their end (-1 for one that is), for poll.
+        int Fd(int i) const { return m_afd[i]; }
+        bool Open() const { return m_afd[0] >= 0 || m_afd[1] >= 0; }
+        // Reads once from each output that aPoll found ready, marking one at its end. True when output grew.
+        bool ReadReady(const pollfd *aPoll)
+        {
+            bool bGrew = false;
+            char acBuf[65536];
+            for (int i = 0; i < 2; ++i)
+            {
+                if (m_afd[i] < 0 || !aPoll[i].revents)
+                    continue;
+                const ssize_t n = read(m_afd[i], acBuf, sizeof(acBuf));
+                if (n > 0)
+                {
+                    (i == 0 ? m_r.sOut : m_r.sErr).append(acBuf, size_t(n));
+                    bGrew = true;
+                }
+                else if (n == 0 || errno != EINTR)
+                    m_afd[i] = -1;
+            }
+            return bGrew;
+        }
+
+    private:
+        pid_t m_pid;
+        int m_afd[2];
+        SRun &m_r;
+    };
+
+    // Called while a program runs, each time its output grows and every kWatchMs besides: a test acts at a point of
+    // the run (gives back a lock it holds ...).
+    using FnWatchRun = std::function<void(CRunSoFar &run)>;
     constexpr int kWatchMs = 10;
 
     // The environment a child gets: this process's, with each of vEnv set (or, with an empty value, unset).
@@ -165,11 +221,10 @@ namespace yol_test
         }
         else
             fcntl(fdIn, F_SETFL, O_NONBLOCK);
-        bool bOut = true, bErr = true;
-        char acBuf[65536];
-        while (bOut || bErr || fdIn >= 0)
+        CRunSoFar run(pid, aOut[0], aErr[0], r);
+        while (run.Open() || fdIn >= 0)
         {
-            pollfd aPoll[3] = {{bOut ? aOut[0] : -1, POLLIN, 0}, {bErr ? aErr[0] : -1, POLLIN, 0}, {fdIn, POLLOUT, 0}};
+            pollfd aPoll[3] = {{run.Fd(0), POLLIN, 0}, {run.Fd(1), POLLIN, 0}, {fdIn, POLLOUT, 0}};
             const int nReady = poll(aPoll, 3, fnWatch ? kWatchMs : -1);
             if (nReady < 0)
             {
@@ -177,25 +232,9 @@ namespace yol_test
                     continue;
                 break;
             }
-            if (nReady == 0)
-            {
-                fnWatch(pid, r.sOut, r.sErr);
-                continue;
-            }
-            for (int i = 0; i < 2; ++i)
-            {
-                if (!aPoll[i].revents)
-                    continue;
-                const ssize_t n = read(aPoll[i].fd, acBuf, sizeof(acBuf));
-                if (n > 0)
-                {
-                    (i == 0 ? r.sOut : r.sErr).append(acBuf, size_t(n));
-                    if (fnWatch)
-                        fnWatch(pid, r.sOut, r.sErr);
-                }
-                else if (n == 0 || errno != EINTR)
-                    (i == 0 ? bOut : bErr) = false;
-            }
+            const bool bGrew = run.ReadReady(aPoll);
+            if (fnWatch && (bGrew || nReady == 0))
+                fnWatch(run);
             if (fdIn >= 0 && aPoll[2].revents)
             {
                 const ssize_t n = write(fdIn, opt.sStdin.data() + nFed, opt.sStdin.size() - nFed);

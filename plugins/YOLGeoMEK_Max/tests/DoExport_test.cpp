@@ -3,14 +3,12 @@
 // post-export command.
 #include <sys/stat.h>
 
-#include <chrono>
-#include <thread>
-
 #include "MaxPluginFixture.h"
 #include "YOLExportConsole.h"
 #include "YOLPluginSmallStack.h"
 #include "YOLTestViewedModel.h"
 #include "YOLTestExportedModel.h"
+#include "YOLTestFileWritten.h"
 #include "YOLTModelMEK.h"
 #include "max/IGameObject.h"
 #include "resource.h"
@@ -111,7 +109,8 @@ TEST_F(DoExport, the_final_message_gives_the_time_and_the_log_and_the_command_st
     o.sClPostArgs = "-x \"y z\"";
     o.sClPostCWD = m_Dir.Path().c_str();
     ASSERT_TRUE(o.WriteConfig(ConfigFile().c_str()));
-    yol_test::WriteFileBytes(Path("record.sh"), "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > args.txt\n");
+    yol_test::WriteFileBytes(Path("record.sh"), "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done " +
+                                                    yol_test::WriteWholeThenRename("args.txt") + "\n");
     chmod(Path("record.sh").c_str(), 0755);
     yolwin32::ScriptTickCounts({1000, 1250});
     EXPECT_EQ(Export(Path("scene.mek")), IMPEXP_SUCCESS);
@@ -125,9 +124,7 @@ TEST_F(DoExport, the_final_message_gives_the_time_and_the_log_and_the_command_st
     EXPECT_EQ(s.vArgv, (std::vector<std::string>{"./record.sh", "-x", "y z"}));
     EXPECT_FALSE(s.bWait);
     EXPECT_GT(s.nSequence, LastBox().nSequence);
-    for (int i = 0; i < 100 && yol_test::ReadFileBytes(Path("args.txt")).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(yol_test::ReadFileBytes(Path("args.txt")), "-x\ny z\n");
+    EXPECT_EQ(yol_test::WhenWritten(Path("args.txt")), "-x\ny z\n");
 
     // The history names the build's SDK and igame.dll's version.
     CYOLTModelMEK model;

@@ -4,17 +4,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "YOLExportOptions.h"
 #include "YOLTModelMEK.h"
 #include "MaxHostHeldSave.h"
+#include "YOLTestFileWritten.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
@@ -65,12 +64,6 @@ namespace
         const int n = s.anTextures[nSlot];
         return n < 0 ? "" : m.psTextures[n].pszFile;
     }
-
-    void WaitForFile(const std::string &sPath)
-    {
-        for (int i = 0; i < 100 && yol_test::ReadFileBytes(sPath).empty(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
 } // namespace
 
 TEST(MaxHostDemo, exports_the_demonstration_scene_and_keeps_its_options)
@@ -79,8 +72,8 @@ TEST(MaxHostDemo, exports_the_demonstration_scene_and_keeps_its_options)
     mkdir((dir / "cfg").c_str(), 0755);
     mkdir((dir / "out").c_str(), 0755);
     mkdir((dir / "tools").c_str(), 0755);
-    yol_test::WriteFileBytes(dir / "tools/record.sh",
-                             "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > record.txt\n");
+    yol_test::WriteFileBytes(dir / "tools/record.sh", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done " +
+                                                          yol_test::WriteWholeThenRename("record.txt") + "\n");
     chmod((dir / "tools/record.sh").c_str(), 0755);
     COptions o = DemoOptions();
     ASSERT_TRUE(o.WriteConfig((dir / "cfg/YOLGeoMEK.cfg").c_str()));
@@ -101,8 +94,7 @@ TEST(MaxHostDemo, exports_the_demonstration_scene_and_keeps_its_options)
     // The walk's progress names each node as the host does, a tenth of the way per node.
     EXPECT_NE(s.find("maxhost: progress 20% \"Box 01!\"\n"), std::string::npos) << s;
     EXPECT_NE(s.find("maxhost: progress 30% \"My-Box (2)\"\n"), std::string::npos) << s;
-    WaitForFile(dir / "record.txt");
-    EXPECT_EQ(yol_test::ReadFileBytes(dir / "record.txt"), "-x\ny z\n");
+    EXPECT_EQ(yol_test::WhenWritten(dir / "record.txt"), "-x\ny z\n");
 
     // The configuration file holds the options; the model file too, with the history.
     const std::string sOptions = OptionsText(o);
@@ -182,8 +174,7 @@ TEST(MaxHostDemo, exports_the_demonstration_scene_and_keeps_its_options)
     ASSERT_EQ(again.nStatus, 0) << again.sOut << again.sErr;
     EXPECT_EQ(yol_test::ReadFileBytes(dir / "cfg/YOLGeoMEK.cfg"), sOptions);
     EXPECT_EQ(yol_test::ReadFileBytes(dir / "out/scene.mek"), sFirst);
-    WaitForFile(dir / "record.txt");
-    EXPECT_EQ(yol_test::ReadFileBytes(dir / "record.txt"), "-x\ny z\n");
+    EXPECT_EQ(yol_test::WhenWritten(dir / "record.txt"), "-x\ny z\n");
 }
 
 TEST(MaxHostDemo, the_options_dialog_runs_from_a_script)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "YOLTestFileWritten.h"
 #include "YOLTestScratch.h"
 #include "YOLWin32Crt.h"
 #include "YOLWin32Host.h"
@@ -34,8 +35,8 @@ namespace
     std::string WriteArgsScript(const yol_test::CScratchDir &dir, const std::string &sName)
     {
         const std::string sPath = dir / sName;
-        yol_test::WriteFileBytes(sPath, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.txt\n"
-                                        "exit ${EXIT_WITH:-0}\n");
+        yol_test::WriteFileBytes(sPath, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done " +
+                                            yol_test::WriteWholeThenRename("args.txt") + "\nexit ${EXIT_WITH:-0}\n");
         chmod(sPath.c_str(), 0755);
         return sPath;
     }
@@ -315,7 +316,8 @@ TEST(Win32Process, detached_starts_return_at_once_and_leave_no_child_behind)
 {
     yol_test::CScratchDir dir;
     const std::string sScript = dir / "late.sh";
-    yol_test::WriteFileBytes(sScript, "#!/bin/sh\nsleep 0.2\necho done > late.txt\n");
+    yol_test::WriteFileBytes(sScript,
+                             "#!/bin/sh\nsleep 0.2\necho done " + yol_test::WriteWholeThenRename("late.txt") + "\n");
     chmod(sScript.c_str(), 0755);
 
     const yolwin32::SProgramStart s = yolwin32::StartProgram({sScript}, dir.Path(), false);
@@ -325,9 +327,7 @@ TEST(Win32Process, detached_starts_return_at_once_and_leave_no_child_behind)
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
-    for (int i = 0; i < 100 && yol_test::ReadFileBytes(dir / "late.txt") != "done\n"; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(yol_test::ReadFileBytes(dir / "late.txt"), "done\n");
+    EXPECT_EQ(yol_test::WhenWritten(dir / "late.txt"), "done\n");
 
     const yolwin32::SProgramStart sMissing = yolwin32::StartProgram({dir / "none.sh"}, "", false);
     EXPECT_FALSE(sMissing.bStarted);
@@ -440,9 +440,7 @@ TEST(Win32Shell, shell_execution_starts_the_program_detached_with_its_parameters
     const HINSTANCE h =
         ShellExecuteA(nullptr, nullptr, "./record.sh", "-x \"y z\" $(touch bad)", dir.Path().c_str(), SW_SHOWNORMAL);
     EXPECT_GT(reinterpret_cast<intptr_t>(h), 32);
-    for (int i = 0; i < 100 && yol_test::ReadFileBytes(dir / "args.txt").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(yol_test::ReadFileBytes(dir / "args.txt"), "-x\ny z\n$(touch\nbad)\n");
+    EXPECT_EQ(yol_test::WhenWritten(dir / "args.txt"), "-x\ny z\n$(touch\nbad)\n");
     struct stat st;
     EXPECT_NE(stat((dir / "bad)").c_str(), &st), 0);
 
