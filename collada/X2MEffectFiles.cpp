@@ -115,12 +115,19 @@ namespace X2MEffectFiles
                     s_vKept.push_back(file.sPath);
                     return;
                 case EYOLTInputFile::Unreadable:
+                {
+                    // A name that reaches no file (one too long for its folder, a folder that cannot be searched)
+                    // has nothing there to keep: the write is tried and names why it fails.
+                    struct stat st;
+                    if (::lstat(pszPath, &st) != 0)
+                        break;
                     ProgressUpdate(0,
                                    "Warning: The effect file \"%s\" cannot be read to compare with what this "
                                    "conversion writes (%s); it is kept as it is.",
                                    YOLTPrintableText(pszPath).c_str(), std::strerror(nReadError));
                     s_vKept.push_back(file.sPath);
                     return;
+                }
                 case EYOLTInputFile::Folder:
                 case EYOLTInputFile::NotRegular:
                     CannotWrite(file.sPath, std::string("it ") + YOLTInputFileReason(eOld));
