@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "SaveWaitDialog.h"
 #include "YOLTOutputFile.h"
 
 namespace
@@ -40,7 +41,7 @@ bool SaveImageFile(const FXImage &image, const FXString &sPath, FXString &sReaso
     if (!bEncoded || !pBytes)
         sReason = "the image could not be encoded";
     else if (!(bWritten = YOLTWriteFile(sPath.text(), pBytes, nSize)))
-        sReason = std::strerror(errno);
+        sReason = SaveFailureReason(errno);
     FXFREE(&pBytes);
     return bWritten;
 }

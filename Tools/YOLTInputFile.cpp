@@ -1,5 +1,6 @@
 // Input files: kinds by stat, non-blocking opens of regular files, whole-file reads, and the reasons' texts.
 #include "YOLTInputFile.h"
+#include "YOLTPrintable.h"
 
 #include <cerrno>
 
@@ -138,7 +139,7 @@ const char *YOLTInputFileReason(EYOLTInputFile eKind)
 
 std::string YOLTFileProblem(const char *pszPath, const std::string &sReason)
 {
-    return "'" + std::string(pszPath ? pszPath : "") + "' " + sReason + ".";
+    return "'" + YOLTPrintableText(pszPath) + "' " + sReason + ".";
 }
 
 std::string YOLTFileKindReason(const char *pszPath)

@@ -36,7 +36,8 @@ EYOLTInputFile YOLTReadInputFile(const char *pszPath, std::vector<unsigned char>
 // The reason as the end of a sentence about the file ("is not a regular file"); empty for Regular.
 const char *YOLTInputFileReason(EYOLTInputFile eKind);
 
-// One line naming the file and what is wrong with it: "'<path>' <reason>." (a reason such as "is cut short").
+// One line naming the file and what is wrong with it: "'<path>' <reason>." (a reason such as "is cut short"), the
+// path escaped (YOLTPrintableText) so that no byte of a name reaches a terminal or a message as a control.
 std::string YOLTFileProblem(const char *pszPath, const std::string &sReason);
 
 // Why a path could not be read, by what it names now: "is not a regular file", "does not exist", ...; for a

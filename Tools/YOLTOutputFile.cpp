@@ -626,14 +626,19 @@ int CYOLTOutputFile::CCommit::Run(std::optional<CYOLTSignalHold> &hold, CYOLTOut
     {
         // Other saves of the same targets wait (the locks taken in the order of the files, so that two commits of
         // the same files never wait for each other); then the signals are held.
-        std::vector<CYOLTInPlaceWrite *> vByFile;
-        for (const auto &pWrite : m_vWrites)
-            vByFile.push_back(pWrite.get());
+        std::vector<size_t> vByFile;
+        for (size_t i = 0; i < m_vWrites.size(); ++i)
+            vByFile.push_back(i);
         std::sort(vByFile.begin(), vByFile.end(),
-                  [](const CYOLTInPlaceWrite *a, const CYOLTInPlaceWrite *b)
-                  { return a->Device() != b->Device() ? a->Device() < b->Device() : a->Inode() < b->Inode(); });
-        for (CYOLTInPlaceWrite *pWrite : vByFile)
-            pWrite->Lock();
+                  [this](size_t i, size_t j)
+                  {
+                      const CYOLTInPlaceWrite &a = *m_vWrites[i], &b = *m_vWrites[j];
+                      return a.Device() != b.Device() ? a.Device() < b.Device() : a.Inode() < b.Inode();
+                  });
+        // A wait given up (the poll) fails the commit before anything changes.
+        for (const size_t i : vByFile)
+            if (const int nError = m_vWrites[i]->Lock())
+                return Failed(m_vWritten[i], nError, pFailed);
         if (!m_vWrites.empty() || m_vRenamed.size() > 1)
             hold.emplace();
         return Steps(pFailed);

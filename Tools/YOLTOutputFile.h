@@ -27,7 +27,8 @@ struct stat;
 //   EACCES, ENOTSUP; any other failure there, such as ENOSPC or EIO, fails the open with its reason). A file the
 //   user may write but not read is refused then with EACCES: its old bytes could not be kept. The bytes are
 //   gathered in memory and written into the file itself on Commit (CYOLTInPlaceWrite): the file is locked against
-//   other saves of the suite (flock; a concurrent save waits, and tells YOLTSetSaveWaitNotice's notice once),
+//   other saves of the suite (flock; a concurrent save waits, tells YOLTSetSaveWaitNotice's notice once and may
+//   be given up through YOLTSetSaveWaitPoll),
 //   the terminating signals are held for the whole process (CYOLTSignalHold) and raised again once the file is
 //   whole, and before the first byte changes the size limit is checked, the memory for the old bytes that will
 //   be overwritten or cut off taken (ENOMEM), the whole new size reserved (posix_fallocate, holes of the old
@@ -136,3 +137,8 @@ using YOLTSaveWaitNotice = void (*)(const char *pszPath);
 void YOLTSetSaveWaitNotice(YOLTSaveWaitNotice pfnNotice);
 // The notice's words, the same in every program: "Waiting for another save of <path> to end ...".
 std::string YOLTSaveWaitText(const char *pszPath);
+// Asked while a save waits for another save of the same file to end, on the saving thread, right after the
+// notice and then about every 50 ms until the lock is free; returning false gives the save up: it fails with
+// ECANCELED and nothing is changed. Null (the default): the save waits until the lock is free.
+using YOLTSaveWaitPoll = bool (*)(const char *pszPath);
+void YOLTSetSaveWaitPoll(YOLTSaveWaitPoll pfnPoll);

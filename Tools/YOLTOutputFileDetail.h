@@ -54,9 +54,10 @@ public:
 
     // Waits until no other save holds the file (an exclusive flock, on a description of its own for a
     // descriptor the program was given, opened for reading where the user may read the file, else for writing);
-    // before waiting it tells the lock-wait notice (YOLTSetSaveWaitNotice) once. A file system without locks is
-    // written without one.
-    void Lock();
+    // before waiting it tells the lock-wait notice (YOLTSetSaveWaitNotice) once, and while it waits asks the poll
+    // (YOLTSetSaveWaitPoll). A file system without locks is written without one. 0, or ECANCELED where the poll
+    // gave the save up.
+    int Lock();
     // Before any byte changes: the size limit (RLIMIT_FSIZE) checked against the end of the new bytes, the memory
     // for the old bytes they overwrite (the file's whole old tail where it is cut) taken (ENOMEM), their whole
     // range reserved (posix_fallocate) and the old bytes read into that memory. A file whose old bytes the write

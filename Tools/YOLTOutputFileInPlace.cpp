@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <string>
 
@@ -23,6 +24,9 @@ namespace
     YOLTOutputStepHook s_pfnStepHook = nullptr;
     YOLTKeptBytesAllocator s_pfnAllocateKept = nullptr;
     YOLTSaveWaitNotice s_pfnWaitNotice = nullptr;
+    YOLTSaveWaitPoll s_pfnWaitPoll = nullptr;
+    // How long a save that may be given up sleeps between two attempts at the lock.
+    const long kPollNanoseconds = 50 * 1000 * 1000;
 
     // Whole reads and writes at an offset, retried after a signal; 0 or the errno value of the failure.
     int ReadAt(int fd, char *p, size_t n, off_t nAt)
@@ -93,6 +97,11 @@ void YOLTSetSaveWaitNotice(YOLTSaveWaitNotice pfnNotice)
     s_pfnWaitNotice = pfnNotice;
 }
 
+void YOLTSetSaveWaitPoll(YOLTSaveWaitPoll pfnPoll)
+{
+    s_pfnWaitPoll = pfnPoll;
+}
+
 std::string YOLTSaveWaitText(const char *pszPath)
 {
     return std::string("Waiting for another save of ") + (pszPath ? pszPath : "") + " to end ...";
@@ -118,7 +127,7 @@ CYOLTInPlaceWrite::~CYOLTInPlaceWrite()
     free(m_pOld);
 }
 
-void CYOLTInPlaceWrite::Lock()
+int CYOLTInPlaceWrite::Lock()
 {
     // A descriptor the program was given may be shared with other processes (a shell's redirection): its lock
     // goes on a description of its own, so that it keeps out the other holders of that description too. That
@@ -139,18 +148,37 @@ void CYOLTInPlaceWrite::Lock()
     if (flock(m_fdLock, LOCK_EX | LOCK_NB) == 0)
     {
         m_bLocked = true;
-        return;
+        return 0;
     }
     if (errno != EWOULDBLOCK)
-        return; // no locks on this file system
+        return 0; // no locks on this file system
     YOLTOutputStep(EYOLTOutputStep::WaitingForLock, m_fd);
     if (s_pfnWaitNotice)
         s_pfnWaitNotice(m_pszName);
-    int r;
-    do
-        r = flock(m_fdLock, LOCK_EX);
-    while (r != 0 && errno == EINTR);
-    m_bLocked = r == 0;
+    if (!s_pfnWaitPoll)
+    {
+        int r;
+        do
+            r = flock(m_fdLock, LOCK_EX);
+        while (r != 0 && errno == EINTR);
+        m_bLocked = r == 0;
+        return 0;
+    }
+    // Attempts that do not block, the poll asked before each pause.
+    for (;;)
+    {
+        if (!s_pfnWaitPoll(m_pszName))
+            return ECANCELED;
+        const timespec pause = {0, kPollNanoseconds};
+        nanosleep(&pause, nullptr);
+        if (flock(m_fdLock, LOCK_EX | LOCK_NB) == 0)
+        {
+            m_bLocked = true;
+            return 0;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return 0;
+    }
 }
 
 int CYOLTInPlaceWrite::Prepare()

@@ -223,19 +223,22 @@ bool CDAEParser::ParseFile(const char *pszFileName)
 {
     if (!pszFileName)
         return false;
-    ProgressUpdate(0, "Parsing %s", pszFileName);
+    // The messages name the file escaped; the file itself is opened by its name as given.
+    const std::string sShown = YOLTPrintableText(pszFileName);
+    const char *pszShown = sShown.c_str();
+    ProgressUpdate(0, "Parsing %s", pszShown);
     // The file is opened once, checked, and read through that descriptor: what is parsed is what was checked.
     EYOLTInputFile eKind;
     const int fd = YOLTOpenInputFile(pszFileName, &eKind);
     if (fd < 0)
     {
-        ParseDocument(nullptr, pszFileName, std::string(pszFileName) + ": " + Unreadable(eKind, errno));
+        ParseDocument(nullptr, pszShown, sShown + ": " + Unreadable(eKind, errno));
         return true;
     }
     if (IsZipArchive(fd))
     {
         close(fd);
-        ParseDocument(nullptr, pszFileName, std::string(pszFileName) + ": a zip archive; unzip it first");
+        ParseDocument(nullptr, pszShown, sShown + ": a zip archive; unzip it first");
         return true;
     }
     const gzFile pStream = gzdopen(fd, "rb");
@@ -243,7 +246,7 @@ bool CDAEParser::ParseFile(const char *pszFileName)
     {
         const int nError = errno ? errno : ENOMEM;
         close(fd);
-        ParseDocument(nullptr, pszFileName, std::string(pszFileName) + ": " + strerror(nError));
+        ParseDocument(nullptr, pszShown, sShown + ": " + strerror(nError));
         return true;
     }
     SReadState state;
@@ -258,7 +261,7 @@ bool CDAEParser::ParseFile(const char *pszFileName)
                      });
     if (!bHandedOver)
         gzclose(pStream);
-    ParseDocument(pXmlDoc, pszFileName, pXmlDoc ? "" : FailureReason(state, pszFileName));
+    ParseDocument(pXmlDoc, pszShown, pXmlDoc ? "" : FailureReason(state, pszShown));
     return true;
 }
 
@@ -266,11 +269,12 @@ bool CDAEParser::ParseMemory(const char *pData, int nSize, const char *pszName)
 {
     if (!pszName || !pData || nSize < 0)
         return false;
-    ProgressUpdate(0, "Parsing %s", pszName);
+    const std::string sShown = YOLTPrintableText(pszName);
+    ProgressUpdate(0, "Parsing %s", sShown.c_str());
     SReadState state;
     xmlDocPtr pXmlDoc = ReadDocument(state, [&](xmlParserCtxtPtr p)
                                      { return xmlCtxtReadMemory(p, pData, nSize, pszName, nullptr, kParseOptions); });
-    ParseDocument(pXmlDoc, pszName, pXmlDoc ? "" : FailureReason(state, pszName));
+    ParseDocument(pXmlDoc, sShown.c_str(), pXmlDoc ? "" : FailureReason(state, sShown.c_str()));
     return true;
 }
 

@@ -38,7 +38,8 @@ public:
     static bool IsValidValue(const char *pszText);
 
 private:
-    // Reports, walks and frees the tree that libxml2 read (null when it failed, with the reason).
+    // Reports, walks and frees the tree that libxml2 read (null when it failed, with the reason); pszName is the
+    // document's name as the messages show it (escaped).
     void ParseDocument(_xmlDoc *pXmlDoc, const char *pszName, const std::string &sReason);
 
     CEl_Collada *m_pDoc = nullptr;

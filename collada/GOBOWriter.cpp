@@ -11,6 +11,7 @@
 #include "X2MHub.h"
 #include "YOLExportConsole.h"
 #include "YOLTOutputFile.h"
+#include "YOLTPrintable.h"
 
 const char *const CEl_Profile_GLSL::s_pszOwner = "Tessaline Technologies";
 
@@ -343,7 +344,7 @@ bool CEl_Profile_GLSL::WriteGOBO(const CYOLTString &sFileName, const CEl_Pass *p
     const CYOLTString sInput = X2MHub::inst().GetInputFileName();
     if (sInput.length() > 0 && YOLTSameFile(sInput.c_str(), sFileName.c_str()))
     {
-        X2MHub::inst().ReportError("The output file is the input file %s", sInput.c_str());
+        X2MHub::inst().ReportError("The output file is the input file %s", YOLTPrintableText(sInput.c_str()).c_str());
         return false;
     }
     // Written beside the model once the model is written.

@@ -184,9 +184,10 @@ namespace
 
 bool X2MHub::LoadCommandLineOptions(const char *pszPath)
 {
+    const std::string sShown = YOLTPrintableText(pszPath);
     if (!LoadOptionsFromFile(pszPath))
     {
-        MyPrintf("Warning: Could not read options file %s\n", pszPath);
+        MyPrintf("Warning: Could not read options file %s\n", sShown.c_str());
         return true;
     }
     // A file that sets no option and holds lines that name none is not an options file (a document given by
@@ -202,11 +203,12 @@ bool X2MHub::LoadCommandLineOptions(const char *pszPath)
                                       [](const COptions::SLineFault &f) { return !f.bOption; });
     if (o.nOptionLines == 0 && foreign != o.vLineFaults.end())
     {
-        ReportError("%s is not an options file: %s: %s", pszPath, line(foreign->nLine).c_str(), foreign->sText.c_str());
+        ReportError("%s is not an options file: %s: %s", sShown.c_str(), line(foreign->nLine).c_str(),
+                    foreign->sText.c_str());
         return false;
     }
     for (const COptions::SLineFault &f : o.vLineFaults)
-        MyPrintf("Warning: %s, %s: %s\n", pszPath, line(f.nLine).c_str(), f.sText.c_str());
+        MyPrintf("Warning: %s, %s: %s\n", sShown.c_str(), line(f.nLine).c_str(), f.sText.c_str());
     return true;
 }
 
@@ -296,14 +298,15 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
     {
         // The options file follows the output rules: never written over the input document.
         if (m_sInputFileName.length() > 0 && YOLTSameFile(m_sInputFileName.c_str(), sSavePath.c_str()))
-            ReportError("The output file is the input file %s", m_sInputFileName.c_str());
+            ReportError("The output file is the input file %s", YOLTPrintableText(m_sInputFileName.c_str()).c_str());
         else
         {
             errno = 0;
             if (!SaveOptionsToFile(sSavePath.c_str()))
             {
                 const int nError = errno ? errno : EIO;
-                ReportError("Could not write options file %s: %s", sSavePath.c_str(), strerror(nError));
+                ReportError("Could not write options file %s: %s", YOLTPrintableText(sSavePath.c_str()).c_str(),
+                            strerror(nError));
             }
         }
     }

@@ -19,6 +19,7 @@
 #include "YOLTHash.h"
 #include "YOLTInputFile.h"
 #include "YOLTOutputFile.h"
+#include "YOLTPrintable.h"
 
 namespace X2MEffectFiles
 {
@@ -73,13 +74,15 @@ namespace X2MEffectFiles
             while (!sReason.empty() && sReason.back() == '\n')
                 sReason.pop_back();
             ProgressUpdate(0, "Warning: The effect file \"%s\" will not load in the effect-file reader: %s",
-                           sPath.c_str(), sReason.empty() ? "a block has no end line" : sReason.c_str());
+                           YOLTPrintableText(sPath).c_str(),
+                           sReason.empty() ? "a block has no end line" : sReason.c_str());
         }
 
         void CannotWrite(const std::string &sPath, const std::string &sReason)
         {
-            ProgressUpdate(0, "Failed to Open \"%s\" for writing.\n", sPath.c_str());
-            X2MHub::inst().ReportError("The effect file \"%s\" cannot be written: %s", sPath.c_str(), sReason.c_str());
+            const std::string sShown = YOLTPrintableText(sPath);
+            ProgressUpdate(0, "Failed to Open \"%s\" for writing.\n", sShown.c_str());
+            X2MHub::inst().ReportError("The effect file \"%s\" cannot be written: %s", sShown.c_str(), sReason.c_str());
         }
 
         void WriteOne(const SEffectFile &file)
@@ -108,16 +111,23 @@ namespace X2MEffectFiles
                     ProgressUpdate(0,
                                    "Warning: The effect file \"%s\" differs from what this conversion writes; it is "
                                    "kept as it is (remove it to have it written).",
-                                   pszPath);
+                                   YOLTPrintableText(pszPath).c_str());
                     s_vKept.push_back(file.sPath);
                     return;
                 case EYOLTInputFile::Unreadable:
+                {
+                    // A name that reaches no file (one too long for its folder, a folder that cannot be searched)
+                    // has nothing there to keep: the write is tried and names why it fails.
+                    struct stat st;
+                    if (::lstat(pszPath, &st) != 0)
+                        break;
                     ProgressUpdate(0,
                                    "Warning: The effect file \"%s\" cannot be read to compare with what this "
                                    "conversion writes (%s); it is kept as it is.",
-                                   pszPath, std::strerror(nReadError));
+                                   YOLTPrintableText(pszPath).c_str(), std::strerror(nReadError));
                     s_vKept.push_back(file.sPath);
                     return;
+                }
                 case EYOLTInputFile::Folder:
                 case EYOLTInputFile::NotRegular:
                     CannotWrite(file.sPath, std::string("it ") + YOLTInputFileReason(eOld));
@@ -201,7 +211,7 @@ namespace X2MEffectFiles
         std::string s = s_vKept.size() == 1 ? "; effect file kept as it is, not as this conversion writes it: "
                                             : "; effect files kept as they are, not as this conversion writes them: ";
         for (size_t i = 0; i < s_vKept.size(); ++i)
-            s += (i ? ", \"" : "\"") + s_vKept[i] + "\"";
+            s += (i ? ", \"" : "\"") + YOLTPrintableText(s_vKept[i]) + "\"";
         return s;
     }
 
@@ -214,7 +224,7 @@ namespace X2MEffectFiles
         }
         if (!s_vFiles.empty())
             ProgressUpdate(0, "Warning: No effect file is written beside \"%s\": it is not a regular file in a folder.",
-                           pszModelPath ? pszModelPath : "");
+                           YOLTPrintableText(pszModelPath).c_str());
         Reset();
     }
 } // namespace X2MEffectFiles

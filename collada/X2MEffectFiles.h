@@ -27,8 +27,9 @@ namespace X2MEffectFiles
     // existing file with the same bytes is left as it is; one that an earlier conversion wrote and nobody changed
     // since (IsStampedUnchanged) is replaced; any other existing file, or one that cannot be read to compare, is
     // kept with a "Warning:" line that names it (never replaced), and named by KeptNote. A file that cannot be
-    // written (a folder, a device, a write failure) is reported as an error with the reason. A written file that
-    // the effect-file reader refuses gets a warning that quotes the reader.
+    // written (a folder, a device, a write failure, a name that reaches no file, such as one too long for its
+    // folder) is reported as an error with the reason. A written file that the effect-file reader refuses gets a
+    // warning that quotes the reader.
     void WriteAll();
 
     // For the run's last line, about the existing effect files that the last WriteAll kept although they differ

@@ -9,6 +9,7 @@
 #include "YOLExportMEK.h"
 #include "YOLTBytes.h"
 #include "YOLTOutputFile.h"
+#include "YOLTPrintable.h"
 
 namespace
 {
@@ -159,7 +160,7 @@ bool CMEK::Write(const char *pszPath, const COptions &sOptions, const char *pszH
     {
         ProgressUpdate(99, "File write failed!");
         if (pszPath)
-            ProgressUpdate(99, "Error: %s: %s", pszPath, pszReason);
+            ProgressUpdate(99, "Error: %s: %s", YOLTPrintableText(pszPath).c_str(), pszReason);
         return false;
     }
     ProgressUpdate(99, "Complete.");

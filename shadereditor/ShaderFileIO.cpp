@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "SaveWaitDialog.h"
 #include "YOLTInputFile.h"
 #include "YOLTOutputFile.h"
 
@@ -119,5 +120,5 @@ void WriteText(const FXString &sPath, const FXString &sText, ELineEnds eLineEnds
     const FXString sBytes = ToLineEnds(sText, eLineEnds);
     CYOLTOutputFile file;
     if (!file.Open(sPath.text()) || !file.Write(sBytes.text(), size_t(sBytes.length())) || !file.Commit())
-        throw FXString("Could not save ") + sPath + ": " + std::strerror(file.Error());
+        throw FXString("Could not save ") + sPath + ": " + SaveFailureReason(file.Error());
 }

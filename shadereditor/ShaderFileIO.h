@@ -28,9 +28,9 @@ FXString ToLineEnds(const FXString &sText, ELineEnds eLineEnds);
 // Writes sText with the given line ends to sPath through CYOLTOutputFile: a temporary file in the same folder,
 // written, flushed to the disk, closed and renamed over the target (a symbolic link is followed, a device or FIFO
 // written in place); an existing target keeps its permissions, a new one gets 0666 less the umask. Throws
-// FXString "Could not save <path>: <reason>" when the file cannot be made or when writing, flushing, closing or
-// renaming fails (the reason is the system's, strerror); the target is then untouched and no temporary file is
-// left.
+// FXString "Could not save <path>: <reason>" when the file cannot be made, when writing, flushing, closing or
+// renaming fails, or when the save was given up while it waited for another save of the file (the reason is
+// SaveFailureReason's); the target is then untouched and no temporary file is left.
 void WriteText(const FXString &sPath, const FXString &sText, ELineEnds eLineEnds);
 
 // What a file on disk was when a document last read or wrote it: its device and inode, modification time, change

@@ -8,7 +8,6 @@
 #include "DocumentGeometry.h"
 #include "MipsmithApp.h"
 #include "OpenDocs.h"
-#include "SaveWaitNotice.h"
 #include "TexViewWindow.h"
 #include "ToolbarButton.h"
 #include "YOLTextureUtilities.h"
@@ -174,7 +173,6 @@ namespace texturetool
         buildSurfacesBar(right);
         buildMenus();
         buildToolbar(top);
-        saveWaitNotice = new CSaveWaitNotice(this);
         enable();
     }
 
@@ -186,7 +184,6 @@ namespace texturetool
         delete editMenu;
         delete helpMenu;
         delete windowMenu;
-        delete saveWaitNotice;
     }
 
     void MipsmithWindow::buildMenus()

@@ -9,8 +9,6 @@
 
 #include "FOXNumbers.h"
 
-class CSaveWaitNotice;
-
 namespace yoltexlib
 {
     class YOLTextureUtilities;
@@ -190,7 +188,6 @@ namespace texturetool
         FXVerticalFrame *surfacesFrame = nullptr;
         FXMenuBar *menuBar = nullptr;
         FXRecentFiles recentFiles;
-        CSaveWaitNotice *saveWaitNotice = nullptr; // owned; a waiting save's notice in the title
         FXString mainTitle;
         int newDocumentOffset = 0;
         // The active document at the surfaces bar's previous update (only compared, never used).

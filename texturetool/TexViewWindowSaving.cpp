@@ -8,6 +8,7 @@
 #include "FileChoosers.h"
 #include "MessageReporter.h"
 #include "SaveTarget.h"
+#include "SaveWaitDialog.h"
 #include "SaveRules.h"
 #include "TextureEncoding.h"
 #include "TextureWriting.h"
@@ -162,7 +163,7 @@ namespace texturetool
         }
         catch (const yoltexlib::YOLWriteException &e)
         {
-            reportError(getApp(), "File Save", couldNotSave(fileName, e.reason()));
+            reportError(getApp(), "File Save", couldNotSave(fileName, SaveFailureReason(e.error())));
         }
         catch (const yoltexlib::YOLException &e)
         {

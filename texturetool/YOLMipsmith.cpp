@@ -3,6 +3,7 @@
 #include "AboutBoxKarst.h"
 #include "MipsmithApp.h"
 #include "MipsmithWindow.h"
+#include "SaveWaitDialog.h"
 #include "YOLTSignals.h"
 
 int main(int argc, char **argv)
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
     texturetool::MipsmithApp app(texturetool::applicationName(), texturetool::kVendorName);
     // Takes the toolkit's own options out of argv; the rest are the files the main window opens on create.
     app.init(argc, argv, true);
+    const CSaveWaitDialog saveWait(&app);
     texturetool::MipsmithWindow *window = new texturetool::MipsmithWindow(&app, app.getAppName());
     app.create();
     window->setFocus();

@@ -8,13 +8,19 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "SaveWaitDialog.h"
 #include "SceneDetail.h"
 #include "TovanController.h"
 #include "TovanData.h"
 #include "YOLExportOptions.h"
 #include "YOLTInputFile.h"
+<<<<<<< HEAD
 #include "YOLTModelConventions.h"
+=======
+#include "YOLTOutputFile.h"
+>>>>>>> h95b
 #include "YOLTResourceFile.h"
 
 namespace
@@ -145,8 +151,10 @@ void CScene::Load()
 
 void CScene::SaveMek(const FX::FXString &sPath)
 {
+    // The model's bytes first, its rotations back as they were before the file is written: a save that waits
+    // for another save of the file lets the window repaint meanwhile, and it shows the model as it is.
+    std::vector<unsigned char> vBytes;
     int nResult = 1;
-    int nError = 0;
     {
         const bool bConvert = m_nCoordSystem == kYOLTCoordSystemDirectX;
         if (bConvert)
@@ -157,12 +165,14 @@ void CScene::SaveMek(const FX::FXString &sPath)
                 if (bConvert)
                     InvertQuaternions();
             });
-        nResult = m_pModel->SaveMEK(sPath.text(), m_sExportOptions.text(), m_sHistory.text());
-        nError = errno;
+        errno = 0;
+        nResult = m_pModel->SaveMEKToMemory(vBytes, m_sExportOptions.text(), m_sHistory.text());
     }
-    if (nResult != 0)
-        throw std::runtime_error(std::string("Cannot save file:\n ") + sPath.text() + ": " +
-                                 std::strerror(nError ? nError : EIO));
+    int nError = nResult != 0 ? (errno ? errno : EIO) : 0;
+    if (nResult == 0 && !YOLTWriteFile(sPath.text(), vBytes.data(), vBytes.size()))
+        nError = errno ? errno : EIO;
+    if (nError != 0)
+        throw std::runtime_error(std::string("Cannot save file:\n ") + sPath.text() + ": " + SaveFailureReason(nError));
     if (CTovanData *pData = GetTovanData())
         pData->SetMekFilename(sPath, false);
     m_bModified = false;

@@ -52,10 +52,11 @@ public:
     void Load();
 
     // Writes the scene with the file's export-options and history texts. The rotations of a coordinate
-    // system 1 scene are converted for the file and restored on every exit. On success the settings get the
-    // path (not built-in) and the modified flag is cleared; on failure throws std::runtime_error("Cannot save
-    // file:\n " followed by the path, ": " and the system's reason) and changes nothing, the file on disk
-    // included.
+    // system 1 scene are converted for the file's bytes and restored before the file is written (so that a save
+    // that waits for another save of the file, the window repainting, shows the scene as it is). On success the
+    // settings get the path (not built-in) and the modified flag is cleared; on failure throws
+    // std::runtime_error("Cannot save file:\n " followed by the path, ": " and the reason, SaveFailureReason's)
+    // and changes nothing, the file on disk included.
     void SaveMek(const FX::FXString &sPath);
 
     float GetCurrentFrame() const { return m_fCurrentFrame; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "YOLTInputFile.h"
+#include "YOLTPrintable.h"
 #include "arbvp_grammar.h"
 #include "arbvp_tarnel.h"
 #include "compiler_log.h"
@@ -83,7 +84,7 @@ SCompilerCommandLine ParseCompilerCommandLine(int argc, const char *const *argv)
                 cl.nTarget = kXVUTargetGeneric;
             else
             {
-                DebugMessage("Unrecognised target platform '%s'\n\n", pszTarget);
+                DebugMessage("Unrecognised target platform '%s'\n\n", YOLTPrintableText(pszTarget).c_str());
                 DebugMessage("Valid platforms are 'armvp' and 'generic' (default)\n\n");
                 cl.bWrong = true;
             }
@@ -101,7 +102,7 @@ SCompilerCommandLine ParseCompilerCommandLine(int argc, const char *const *argv)
             cl.bHelp = true;
         else
         {
-            DebugMessage("\nDid not recognise option %s\n", pszArg);
+            DebugMessage("\nDid not recognise option %s\n", YOLTPrintableText(pszArg).c_str());
             cl.bWrong = true;
         }
     }
@@ -110,22 +111,23 @@ SCompilerCommandLine ParseCompilerCommandLine(int argc, const char *const *argv)
 
 int CheckSourceText(const char *pcText, size_t nBytes, const char *pszName)
 {
+    const std::string sShown = YOLTPrintableText(pszName); // the name as the messages show it
     if (nBytes > kMaxSourceBytes)
     {
-        DebugMessage("File %s is larger than %zu bytes\n", pszName, kMaxSourceBytes);
+        DebugMessage("File %s is larger than %zu bytes\n", sShown.c_str(), kMaxSourceBytes);
         return 0;
     }
     const void *pNul = memchr(pcText, 0, nBytes);
     if (pNul)
     {
-        DebugMessage("File %s contains a NUL byte at offset %ld\n", pszName,
+        DebugMessage("File %s contains a NUL byte at offset %ld\n", sShown.c_str(),
                      long(static_cast<const char *>(pNul) - pcText));
         return 0;
     }
     // Editors that save UTF-8 with a signature put it before the header, where it shows as nothing.
     if (nBytes >= 3 && memcmp(pcText, "\xef\xbb\xbf", 3) == 0)
     {
-        DebugMessage("File %s has a UTF-8 byte-order mark before the program header\n", pszName);
+        DebugMessage("File %s has a UTF-8 byte-order mark before the program header\n", sShown.c_str());
         return 0;
     }
     return 1;
@@ -138,17 +140,18 @@ char *ConvertFileToString(const char *pszPath, size_t *pnCount)
     errno = 0;
     const EYOLTInputFile eKind = YOLTReadInputFile(pszPath, vBytes, kMaxSourceBytes + 1);
     const int nError = errno ? errno : eKind == EYOLTInputFile::Missing ? ENOENT : EIO;
+    const std::string sShown = YOLTPrintableText(pszPath);
     switch (eKind)
     {
         case EYOLTInputFile::Regular: break;
         case EYOLTInputFile::Missing:
         case EYOLTInputFile::Unreadable:
-            DebugMessage("Failed to open file %s: %s\n", pszPath, strerror(nError));
+            DebugMessage("Failed to open file %s: %s\n", sShown.c_str(), strerror(nError));
             return nullptr;
         case EYOLTInputFile::Folder:
-        case EYOLTInputFile::NotRegular: DebugMessage("%s is not a regular file\n", pszPath); return nullptr;
+        case EYOLTInputFile::NotRegular: DebugMessage("%s is not a regular file\n", sShown.c_str()); return nullptr;
         case EYOLTInputFile::TooLarge:
-            DebugMessage("File %s is larger than %zu bytes\n", pszPath, kMaxSourceBytes);
+            DebugMessage("File %s is larger than %zu bytes\n", sShown.c_str(), kMaxSourceBytes);
             return nullptr;
     }
     if (!CheckSourceText(reinterpret_cast<const char *>(vBytes.data()), vBytes.size(), pszPath))
@@ -156,7 +159,7 @@ char *ConvertFileToString(const char *pszPath, size_t *pnCount)
     char *pcText = static_cast<char *>(XVU_ALLOC(vBytes.size() + 1));
     if (!pcText)
     {
-        DebugMessage("Failed to create buffer for file %s\n", pszPath);
+        DebugMessage("Failed to create buffer for file %s\n", sShown.c_str());
         return nullptr;
     }
     if (!vBytes.empty())
@@ -200,13 +203,13 @@ namespace
     {
         if (OutputIsSource(cl))
         {
-            DebugMessage("Error: The output file is the input file %s\n", cl.sSource.c_str());
+            DebugMessage("Error: The output file is the input file %s\n", YOLTPrintableText(cl.sSource).c_str());
             return 0;
         }
         char *pszSource = ConvertFileToString(cl.sSource.c_str(), nullptr);
         if (!pszSource)
         {
-            DebugMessage("Error: Could not process source file %s, exiting\n", cl.sSource.c_str());
+            DebugMessage("Error: Could not process source file %s, exiting\n", YOLTPrintableText(cl.sSource).c_str());
             return 0;
         }
         const int nCompiled = CompileSourceText(pszSource, cl.uOptions, cl.nTarget, cl.sOutput.c_str());

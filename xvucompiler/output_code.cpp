@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "YOLTOutputFile.h"
+#include "YOLTPrintable.h"
 #include "back_half_output.h"
 #include "dependency_graph.h"
 #include "exception_base.h"
@@ -89,7 +90,8 @@ namespace
 
     void report_write_failure(std::ostream &messages, const code_file &output)
     {
-        messages << "error : could not write " << *output.name << ": " << std::strerror(output.file.Error()) << '\n';
+        messages << "error : could not write " << YOLTPrintableText(*output.name) << ": "
+                 << std::strerror(output.file.Error()) << '\n';
     }
 }
 
@@ -159,9 +161,9 @@ int output_code(const char *output_name, int options, const instruction_listing 
     const std::string date = formatted_time();
     if (timing_log)
         write_log_header(log, output_name, date, optimise);
-    messages << "Compiling " << output_name << " ...\n\n";
+    messages << "Compiling " << YOLTPrintableText(output_name) << " ...\n\n";
     if (!is_identifier_tail(names.base_name))
-        messages << "warning : xvu_" << names.base_name << " is not a valid C identifier\n";
+        messages << "warning : xvu_" << YOLTPrintableText(names.base_name) << " is not a valid C identifier\n";
 
     try
     {

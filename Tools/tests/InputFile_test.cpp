@@ -50,6 +50,7 @@ namespace
         EXPECT_EQ(YOLTReadInputFile((folder / "file.txt").c_str(), vBytes, 11), EYOLTInputFile::TooLarge);
         EXPECT_TRUE(vBytes.empty());
         EXPECT_EQ(YOLTFileProblem("a/b.png", "is cut short"), "'a/b.png' is cut short.");
+        EXPECT_EQ(YOLTFileProblem("a\n\x1b[31m.png", "does not exist"), "'a\\n\\x1b[31m.png' does not exist.");
     }
 
     TEST(InputFileTest, AnOpenedDescriptorBlocksAgainForOrdinaryReads)

@@ -24,6 +24,7 @@
 #include "YOLTOutputFileDetail.h"
 #include "YOLTSignals.h"
 #include "YOLTestFullDisk.h"
+#include "YOLTestHeldLock.h"
 #include "YOLTestNeedsRoot.h"
 #include "YOLTestOrdinaryUser.h"
 #include "YOLTestScratch.h"
@@ -467,6 +468,78 @@ TEST(OutputFileInPlace, a_save_through_a_write_only_descriptor_waits_for_the_loc
     EXPECT_EQ(sResult, "waited, saved, told once");
     chmod(sLog.c_str(), 0644);
     EXPECT_EQ(ReadFileBytes(sLog), "line one\nmodel");
+}
+
+namespace
+{
+    // The poll test: the poll is asked while another description holds the lock; it gives the save up at its
+    // nGiveUpAt-th ask, or frees the lock at its nFreeAt-th (0: never).
+    struct SPollCase
+    {
+        const char *pszName;
+        bool bHeld;
+        int nGiveUpAt, nFreeAt;
+        const char *pszResult;
+    };
+
+    yol_test::CHeldLock *g_pPollLock = nullptr;
+    const SPollCase *g_pPollCase = nullptr;
+    int g_nAsks = 0;
+    std::string g_sAsked;
+
+    bool Poll(const char *pszPath)
+    {
+        ++g_nAsks;
+        if (g_sAsked != pszPath)
+            g_sAsked += std::string(g_sAsked.empty() ? "" : "; ") + pszPath;
+        if (g_nAsks == g_pPollCase->nFreeAt)
+            g_pPollLock->Release();
+        return g_nAsks != g_pPollCase->nGiveUpAt;
+    }
+} // namespace
+
+// A program that must not block (a GUI's save) sets a poll: a save that finds the file locked by another save asks
+// it after the notice and then while it waits; a poll that answers false gives the save up with ECANCELED, the file
+// and its folder as they were; one that lets it wait sees it go on once the lock is free; a free file asks nothing.
+TEST(OutputFileInPlace, a_poll_can_give_up_a_save_that_waits_for_the_lock)
+{
+    const SPollCase aCases[] = {
+        {"given up at the third ask", true, 3, 0, "Operation canceled, asked 3 times, told once"},
+        {"freed at the second ask", true, 0, 2, "saved, asked 2 times, told once"},
+        {"never held", false, 1, 0, "saved, asked 0 times, told 0 times"},
+    };
+    for (const SPollCase &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const yol_test::CScratchDir dir;
+        const std::string sModel = dir / "model.mek";
+        const std::string sOld = MakeLinkedTarget(sModel, {64 * kKiB, false, 0644});
+        const std::string sNew = ModelBytes(48 * kKiB, 2);
+        const std::string sResult = yol_test::RunInChild(
+            [&]() -> std::string
+            {
+                yol_test::CHeldLock lock(sModel);
+                if (!lock.Held())
+                    return "no lock";
+                if (!c.bHeld)
+                    lock.Release();
+                g_pPollLock = &lock;
+                g_pPollCase = &c;
+                YOLTSetSaveWaitNotice(NoteTheWait);
+                YOLTSetSaveWaitPoll(Poll);
+                const bool bSaved = YOLTWriteFile(sModel.c_str(), sNew.data(), sNew.size());
+                const int nError = errno;
+                if (!g_sAsked.empty() && g_sAsked != sModel)
+                    return "asked about " + g_sAsked;
+                const size_t nTold = g_sNotices.empty() ? 0 : g_sNotices == "waits for " + sModel ? 1 : 99;
+                return std::string(bSaved ? "saved" : std::strerror(nError)) + ", asked " + std::to_string(g_nAsks) +
+                       " times, told " + (nTold == 1 ? "once" : std::to_string(nTold) + " times");
+            });
+        EXPECT_EQ(sResult, c.pszResult);
+        EXPECT_TRUE(ReadFileBytes(sModel) == (c.nGiveUpAt && c.bHeld ? sOld : sNew));
+        EXPECT_TRUE(ReadFileBytes(sModel + ".link") == ReadFileBytes(sModel)) << "one file under both names";
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
+    }
 }
 
 namespace

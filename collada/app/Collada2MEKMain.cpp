@@ -13,6 +13,7 @@
 #include "YOLExportConsole.h"
 #include "YOLTCommandLine.h"
 #include "YOLTOutputFile.h"
+#include "YOLTPrintable.h"
 #include "YOLTSignals.h"
 #include "YOLTStandardStreams.h"
 
@@ -28,7 +29,7 @@ namespace
         X2MHub &hub = X2MHub::inst();
         if (YOLTSameFile(sInput.c_str(), sOutput.c_str()))
         {
-            hub.ReportError("The output file is the input file %s", sInput.c_str());
+            hub.ReportError("The output file is the input file %s", YOLTPrintableText(sInput.c_str()).c_str());
             return kExitFailure;
         }
         CCollada2MEK converter;
@@ -46,12 +47,13 @@ namespace
         // line names an effect file kept that is not what this conversion writes.
         X2MEffectFiles::WriteBesideModel(sOutput.c_str());
         const std::string sKept = X2MEffectFiles::KeptNote();
+        const std::string sShown = YOLTPrintableText(sOutput.c_str());
         if (hub.GetErrorCount() > 0)
-            ProgressUpdate(100, "%s written with errors%s.", sOutput.c_str(), sKept.c_str());
+            ProgressUpdate(100, "%s written with errors%s.", sShown.c_str(), sKept.c_str());
         else if (!sKept.empty())
-            ProgressUpdate(100, "%s written%s.", sOutput.c_str(), sKept.c_str());
+            ProgressUpdate(100, "%s written%s.", sShown.c_str(), sKept.c_str());
         else
-            ProgressUpdate(100, "%s successfully written.", sOutput.c_str());
+            ProgressUpdate(100, "%s successfully written.", sShown.c_str());
         return kExitSuccess;
     }
 
@@ -74,7 +76,8 @@ namespace
 int main(int argc, char *argv[])
 {
     YOLTHandleSignals();
-    YOLTSetSaveWaitNotice([](const char *pszPath) { Log(YOLTSaveWaitText(pszPath).c_str()); });
+    YOLTSetSaveWaitNotice([](const char *pszPath)
+                          { Log(YOLTSaveWaitText(YOLTPrintableText(pszPath).c_str()).c_str()); });
     X2MHub &hub = X2MHub::inst();
     {
         CYOLTCommandLine cl(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv);

@@ -77,42 +77,59 @@ TEST(SaveTargets, a_file_size_limit_is_a_named_failure)
     EXPECT_EQ(yol_test::FolderNames(dir.Path()), std::set<std::string>{"scene.mek"});
 }
 
-// The model is written, its effect file is not (a link into a missing folder, a folder or a FIFO in its place):
-// an error line names the file and the reason, the run ends "written with errors" and fails, and what is at the
-// effect file's name stays as it was.
+// The model is written, its effect file is not (a link into a missing folder, a folder or a FIFO in its place, a
+// material whose name makes a file name too long for the folder): an error line names the file and the reason, the
+// run ends "written with errors" and fails, what is at the effect file's name stays as it was, and a file that is
+// not there is not said to be kept.
 TEST(SaveTargets, an_effect_file_that_cannot_be_written_fails_the_run)
 {
     struct SCase
     {
         const char *pszName;
-        void (*make)(const std::string &sPath);
+        void (*make)(const std::string &sPath); // what is at the effect file's name; null: nothing
         std::string sReason;
+        std::string sMaterial = "Brick";
     };
     const SCase aCases[] = {
         {"a link into a missing folder",
          [](const std::string &s) { ASSERT_EQ(symlink("missing/Brick.gobo", s.c_str()), 0); }, std::strerror(ENOENT)},
         {"a folder", [](const std::string &s) { ASSERT_EQ(mkdir(s.c_str(), 0755), 0); }, "it is a folder, not a file"},
         {"a FIFO", [](const std::string &s) { ASSERT_EQ(mkfifo(s.c_str(), 0644), 0); }, "it is not a regular file"},
+        {"a name too long for the folder", nullptr, std::strerror(ENAMETOOLONG), std::string(300, 'B')},
     };
+    const std::string sDocument = ReadFileBytes(kEffectScene);
     for (const SCase &c : aCases)
     {
         SCOPED_TRACE(c.pszName);
         const yol_test::CScratchDir dir;
-        c.make(dir / "Brick.gobo");
+        std::string sNamed = sDocument;
+        for (size_t nAt = 0; (nAt = sNamed.find("Brick", nAt)) != std::string::npos; nAt += c.sMaterial.size())
+            sNamed.replace(nAt, 5, c.sMaterial);
+        ASSERT_TRUE(WriteFileBytes(dir / "fx.dae", sNamed));
+        const std::string sEffect = c.sMaterial + ".gobo";
+        std::set<std::string> expected = {"fx.dae", "fx.mek"};
         struct stat before = {}, after = {};
-        ASSERT_EQ(lstat((dir / "Brick.gobo").c_str(), &before), 0);
-        const SRun r = RunProgram(kProgram, {"-i=" + std::string(kEffectScene), "-o=fx.mek"}, {dir.Path(), {}, {}});
+        if (c.make)
+        {
+            c.make(dir / sEffect);
+            ASSERT_EQ(lstat((dir / sEffect).c_str(), &before), 0);
+            expected.insert(sEffect);
+        }
+        const SRun r = RunProgram(kProgram, {"-i=fx.dae", "-o=fx.mek"}, {dir.Path(), {}, {}});
         EXPECT_EQ(r.nStatus, 1) << r.sOut;
-        EXPECT_NE(r.sOut.find("Failed to Open \"Brick.gobo\" for writing.\nError: The effect file \"Brick.gobo\" "
-                              "cannot be written: " +
-                              c.sReason + "\nfx.mek written with errors.\n"),
+        EXPECT_NE(r.sOut.find("Failed to Open \"" + sEffect + "\" for writing.\nError: The effect file \"" + sEffect +
+                              "\" cannot be written: " + c.sReason + "\nfx.mek written with errors.\n"),
                   std::string::npos)
             << r.sOut;
         EXPECT_EQ(r.sOut.find("successfully written"), std::string::npos) << r.sOut;
-        ASSERT_EQ(lstat((dir / "Brick.gobo").c_str(), &after), 0);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(after.st_mode, before.st_mode);
-        EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"Brick.gobo", "fx.mek"}));
+        EXPECT_EQ(r.sOut.find("kept as it is"), std::string::npos) << r.sOut;
+        if (c.make)
+        {
+            ASSERT_EQ(lstat((dir / sEffect).c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+        }
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()), expected);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "YOLGeoMEKMax.h"
 #include "YOLPluginMemory.h"
 #include "YOLPluginPlatform.h"
+#include "YOLTPrintable.h"
 #include "YOLWin32Crt.h"
 #include "resource.h"
 #include "shellapi.h"
@@ -63,7 +64,7 @@ namespace YOLGEOMEK_NAMESPACE
                 if (nAnswer != IDRETRY)
                 {
                     // The box keeps its short text; the log names the file and the reason.
-                    Log(("File not written: " + sPath + ": " + sReason + ".\n").c_str());
+                    Log(("File not written: " + YOLTPrintableText(sPath) + ": " + sReason + ".\n").c_str());
                     return false;
                 }
             }
@@ -117,7 +118,7 @@ namespace YOLGEOMEK_NAMESPACE
             sRead = m_pOptions->ReadConfig(sConfig.c_str()) ? sConfig : "";
         if (!sRead.empty())
             for (const std::string &sRejected : m_pOptions->vRejectedValues)
-                Log(("Warning: " + sRead + ": " + sRejected + "\n").c_str());
+                Log(("Warning: " + YOLTPrintableText(sRead) + ": " + sRejected + "\n").c_str());
         m_bExportSelected = (dwOptions & SCENE_EXPORT_SELECTED) != 0;
         m_pOptions->nExportFormat = ExportFormatOfName(m_sOutputName);
         if (!bSuppressPrompts && !EditOptions(*this, sInterface))
@@ -125,7 +126,8 @@ namespace YOLGEOMEK_NAMESPACE
         if (!m_pOptions->WriteConfig(sConfig.c_str()))
         {
             const std::string sReason = strerror(errno);
-            Log(("Warning: the options could not be saved to " + sConfig + ": " + sReason + ".\n").c_str());
+            Log(("Warning: the options could not be saved to " + YOLTPrintableText(sConfig) + ": " + sReason + ".\n")
+                    .c_str());
         }
 
         // The scene walk; a failure of the host inside it is shown and passed on. Memory that runs out ends the

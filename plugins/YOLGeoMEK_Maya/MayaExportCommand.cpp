@@ -16,6 +16,7 @@
 #include "YOLPluginCoordinates.h"
 #include "YOLPluginMemory.h"
 #include "YOLTModelMEK.h"
+#include "YOLTPrintable.h"
 #include "YOLWin32Crt.h"
 #include "YOLWin32Process.h"
 
@@ -249,7 +250,7 @@ bool MayaExportCommand::Write(const std::string &sOutput)
     const std::string sPath = yolwin32::CrtPath(sOutput);
     if (!m_pMEK->Write(sPath.c_str(), m_sOptions, szHistory))
     {
-        ProgressUpdate(0, "Failed to write to %s.\n", sPath.c_str());
+        ProgressUpdate(0, "Failed to write to %s.\n", YOLTPrintableText(sPath).c_str());
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "YOLTPrintable.h"
 #include "YOLWin32Crt.h"
 
 namespace
@@ -73,5 +74,5 @@ bool CPluginOutputFile::CommitTogether(CPluginOutputFile *const *apFiles, size_t
 
 std::string CPluginOutputFile::Failure() const
 {
-    return yolwin32::CrtPath(m_sPath) + ": " + std::strerror(Error() ? Error() : EIO);
+    return YOLTPrintableText(yolwin32::CrtPath(m_sPath)) + ": " + std::strerror(Error() ? Error() : EIO);
 }

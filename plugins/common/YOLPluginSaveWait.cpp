@@ -5,6 +5,7 @@
 #include <string>
 
 #include "YOLTOutputFile.h"
+#include "YOLTPrintable.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ namespace
             return;
         try
         {
-            s_pfnSay(YOLTSaveWaitText(pszPath).c_str());
+            s_pfnSay(YOLTSaveWaitText(YOLTPrintableText(pszPath).c_str()).c_str());
         }
         catch (const std::bad_alloc &)
         {

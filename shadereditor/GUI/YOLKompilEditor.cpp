@@ -1,6 +1,7 @@
 // YOLKompilEditor: the shader editor program. Each argument names a file opened in a tab at start. Every compile
 // log is also written to standard output, between a line "[compile log]" and a line "[end of compile log]".
 #include "AboutBoxKarst.h"
+#include "SaveWaitDialog.h"
 #include "YOLApp.h"
 #include "YOLKompilEditorWindow.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     const FXString sTitle = KompilEditorTitle();
     CYOLApp app(sTitle);
     app.init(argc, argv);
+    const CSaveWaitDialog saveWait(&app);
     CYOLKompilEditorWindow *pWindow = new CYOLKompilEditorWindow(&app, sTitle);
     pWindow->SetCompileLogSink(
         [](const FXString &sLog)

@@ -20,11 +20,11 @@
 #include "DisplayLayout.h"
 #include "EncodingDialog.h"
 #include "ErrorsDialog.h"
-#include "FOXTestLoop.h"
 #include "FOXTestModal.h"
 #include "FormatButton.h"
 #include "MipsmithApp.h"
 #include "MipsmithTestSupport.h"
+#include "SaveWaitDialog.h"
 #include "TextureEncoding.h"
 #include "YOLTestFullDisk.h"
 #include "YOLTestHeldLock.h"
@@ -40,10 +40,6 @@ using yoltexlib::CYOLTextureHeader;
 
 namespace
 {
-
-    // How long a loop may run for the program to become idle: a bound for a run that fails, never reached
-    // otherwise.
-    constexpr FXuint kIdleMs = 10000;
 
     // What the scripted encoding dialog chooses: a tab, a type on it and the MIP-map list's item (-1 keeps it).
     struct Choice
@@ -171,10 +167,9 @@ namespace
         EXPECT_FALSE(document->modified);
     }
 
-    // A save that finds another save of its file under way says so in the main window's title while it waits
-    // (the test gives the lock back as the save is about to wait); the title is the document's again once the
-    // program is idle.
-    TEST_F(TexViewEncodingTest, ASaveThatWaitsForAnotherSaysSoInTheTitle)
+    // A save that finds another save of its file under way waits in the dialog that main sets up; Cancel there
+    // gives it up: the error names the file and says so, the file is as it was and the document stays modified.
+    TEST_F(TexViewEncodingTest, ASaveThatWaitsForAnotherCanBeCancelled)
     {
         const Picture picture{4, 4, std::vector<FXColor>(16, FXRGB(10, 200, 30))};
         ASSERT_TRUE(mipsmith_test::savePng(scratch / "in.png", picture));
@@ -183,22 +178,24 @@ namespace
         ASSERT_TRUE(encode(document, rgba8888));
         ASSERT_TRUE(saveAs(document, "x.yol"));
         ASSERT_EQ(0, link((scratch / "x.yol").c_str(), (scratch / "y.yol").c_str())); // written in place, locked
-        updateSurfaces();
-        const std::string before = window->getTitle().text();
+        const std::string before = yol_test::ReadFileBytes(scratch / "x.yol");
+        const CSaveWaitDialog wait(m_pApp);
         document->modified = true;
+        const size_t shown = messages.Shown().size();
         {
-            yol_test::CLockHeldUntilASaveWaits lock(scratch / "x.yol");
+            yol_test::CHeldLock lock(scratch / "x.yol");
             ASSERT_TRUE(lock.Held());
-            document->SaveTexViewTexture(false);
-            EXPECT_EQ(lock.Waits(), 1);
+            fox_test::CModalScript script(m_pApp);
+            script.Cancel();
+            EXPECT_FALSE(document->SaveTexViewTexture(false));
+            EXPECT_EQ(script.Ended(), 1);
         }
-        EXPECT_FALSE(document->modified);
-        EXPECT_EQ(window->getTitle().text(),
-                  before + " - Waiting for another save of " + (scratch / "x.yol") + " to end ...");
-        // The program's own chores may come first: the loop runs until the title is back, at most kIdleMs.
-        EXPECT_TRUE(fox_test::RunUntil(
-            m_pApp, [&] { return before == window->getTitle().text(); }, kIdleMs));
-        EXPECT_EQ(window->getTitle().text(), before);
+        EXPECT_TRUE(document->modified);
+        ASSERT_EQ(messages.Shown().size(), shown + 1);
+        EXPECT_EQ(messages.Shown().back().sCaption, "File Save");
+        const std::string text = messages.Shown().back().sText;
+        EXPECT_NE(text.find("x.yol: the save was cancelled"), std::string::npos) << text;
+        EXPECT_EQ(yol_test::ReadFileBytes(scratch / "y.yol"), before);
     }
 
     TEST_F(TexViewEncodingTest, TheWorkingChainFollowsTheOutputAndKeepsItsPrecision)

@@ -4,6 +4,7 @@
 #include "TovanProgram.h"
 
 #include <fx.h>
+#include "SaveWaitDialog.h"
 #include "YOLTLeakCheck.h"
 #include "YOLTSignals.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     int nStatus = 0;
     {
         CTovanAppController controller(pApp, GetAppName().c_str(), FXString());
+        const CSaveWaitDialog saveWait(pApp);
         if (!controller.CheckScreenshotFile())
             nStatus = 1;
         else

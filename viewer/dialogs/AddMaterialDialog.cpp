@@ -15,6 +15,7 @@
 #include "EffectFileUtils.h"
 #include "MessageReporter.h"
 #include "OGLUtils.h"
+#include "SaveWaitDialog.h"
 #include "ShaderTabPage.h"
 #include "TovanFileFormats.h"
 #include "TovanUtils.h"
@@ -304,7 +305,7 @@ bool CAddMaterialDialog::WriteEffectFile(const FXString &sPath, const void *pByt
 {
     if (YOLTWriteFile(sPath.text(), pBytes, nBytes))
         return true;
-    const FXString sText = "Error writing to file: " + sPath + ": " + std::strerror(errno);
+    const FXString sText = "Error writing to file: " + sPath + ": " + SaveFailureReason(errno);
     if (bPrint)
         std::printf("%s\n\n", sText.text());
     if (m_pOutput)

@@ -192,16 +192,16 @@ namespace ModelFileImport
         }
     }
 
-    CConversionFolder::CConversionFolder(const std::string &sDocument) : m_sDocument(sDocument)
+    CConversionFolder::CConversionFolder(const std::string &sDocument) : m_sDocument(sDocument), m_Folder("YOLTovan")
     {
-        const char *pszTemp = std::getenv("TMPDIR");
-        std::string sTemplate = std::string(pszTemp && *pszTemp ? pszTemp : "/tmp") + "/YOLTovan-XXXXXX";
-        if (!::mkdtemp(&sTemplate[0]))
+        if (m_Folder.Path().empty())
         {
-            m_sReason = sTemplate + ": " + std::strerror(errno);
+            const char *pszTemp = std::getenv("TMPDIR");
+            m_sReason = std::string(pszTemp && *pszTemp ? pszTemp : "/tmp") +
+                        "/YOLTovan-XXXXXX: " + std::strerror(m_Folder.Error());
             return;
         }
-        m_sPath = sTemplate;
+        const std::string &sPath = m_Folder.Path();
         std::string sFolder, sName;
         SplitPath(sDocument, sFolder, sName);
         DIR *pDir = ::opendir(sFolder.empty() ? "." : sFolder.c_str());
@@ -214,34 +214,17 @@ namespace ModelFileImport
                 continue;
             // A link that cannot be made leaves a texture the model then reports as it is drawn.
             const std::string sTarget = (sFolder == "/" ? "" : sFolder) + "/" + sEntry;
-            const int nLinked = ::symlink(sTarget.c_str(), (m_sPath + "/" + sEntry).c_str());
+            const int nLinked = ::symlink(sTarget.c_str(), (sPath + "/" + sEntry).c_str());
             (void)nLinked;
         }
         ::closedir(pDir);
-    }
-
-    CConversionFolder::~CConversionFolder()
-    {
-        if (m_sPath.empty())
-            return;
-        if (DIR *pDir = ::opendir(m_sPath.c_str()))
-        {
-            std::vector<std::string> vEntries;
-            while (const dirent *pEntry = ::readdir(pDir))
-                if (std::string(pEntry->d_name) != "." && std::string(pEntry->d_name) != "..")
-                    vEntries.push_back(pEntry->d_name);
-            ::closedir(pDir);
-            for (const std::string &sEntry : vEntries)
-                ::unlink((m_sPath + "/" + sEntry).c_str()); // a link goes, not what it names
-        }
-        ::rmdir(m_sPath.c_str());
     }
 
     std::string CConversionFolder::OutputPathFor(const std::string &sDocument) const
     {
         std::string sFolder, sName;
         SplitPath(ModelFileImport::OutputPathFor(sDocument), sFolder, sName);
-        return m_sPath + "/" + sName;
+        return m_Folder.Path() + "/" + sName;
     }
 
     SConversion RunConverter(const yol_process::SChildRequest &request, const std::string &sOutput,

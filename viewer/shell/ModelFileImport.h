@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "ScratchFolder.h"
 
 namespace ModelFileImport
 {
@@ -65,19 +66,19 @@ namespace ModelFileImport
     };
 
     // A folder of its own for a conversion that leaves nothing beside the document (the screenshot run): made
-    // in the temporary folder, it mirrors the document's folder with symbolic links (model and effect files
-    // excepted, which the conversion writes into it), so the model finds the textures the document names. The
-    // destructor removes the folder with the links and files in it, never what a link names.
+    // in the temporary folder ($TMPDIR/YOLTovan-XXXXXX, a CScratchFolder), it mirrors the document's folder with
+    // symbolic links (model and effect files excepted, which the conversion writes into it), so the model finds
+    // the textures the document names. It goes with the links and files in it, never what a link names: with the
+    // object, or once the viewer has ended, however it ended.
     class CConversionFolder
     {
     public:
         explicit CConversionFolder(const std::string &sDocument);
-        ~CConversionFolder();
         CConversionFolder(const CConversionFolder &) = delete;
         CConversionFolder &operator=(const CConversionFolder &) = delete;
 
         // The folder, empty when it could not be made (Reason says why).
-        const std::string &Path() const { return m_sPath; }
+        const std::string &Path() const { return m_Folder.Path(); }
         const std::string &Reason() const { return m_sReason; }
         // The model file of the document in the folder.
         std::string OutputPathFor(const std::string &sDocument) const;
@@ -85,7 +86,8 @@ namespace ModelFileImport
         const std::string &Document() const { return m_sDocument; }
 
     private:
-        std::string m_sDocument, m_sPath, m_sReason;
+        std::string m_sDocument, m_sReason;
+        yol_process::CScratchFolder m_Folder;
     };
 
     // Runs the converter and waits; the caller's working folder stays. Each line of the converter's output goes

@@ -5,7 +5,6 @@
 #include "CommonIcons.h"
 #include "ContainerTreePanel.h"
 #include "FloatingScene.h"
-#include "SaveWaitNotice.h"
 #include "SceneTreePanel.h"
 #include "ShaderEditor.h"
 #include "TovanAppController.h"
@@ -152,7 +151,6 @@ YOLTovanWindow::YOLTovanWindow(CTovanAppController *pController, COutputControll
 
     // Status line and the four dock sites.
     m_pStatusBar = new FXStatusBar(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X);
-    m_pSaveWaitNotice = new CSaveWaitNotice(m_pStatusBar->getStatusLine());
     FXDockSite *pTopDock = nullptr;
     MakeDockSites(this, &pTopDock);
 
@@ -197,7 +195,6 @@ YOLTovanWindow::~YOLTovanWindow()
         delete static_cast<FXString *>(pCommand->getUserData());
     for (FXMenuPane *pPane : m_vMenuPanes)
         delete pPane;
-    delete m_pSaveWaitNotice;
 }
 
 void YOLTovanWindow::CreateSceneFrame(FXComposite *pParent)

@@ -11,7 +11,6 @@
 
 #include <vector>
 
-class CSaveWaitNotice;
 class CScene;
 class CShaderEditor;
 class CShellScenePanel;
@@ -276,7 +275,6 @@ private:
     COutputController *m_pOutputController = nullptr;
     FXRegistry *m_pSettings = nullptr;
     FXStatusBar *m_pStatusBar = nullptr;
-    CSaveWaitNotice *m_pSaveWaitNotice = nullptr; // owned; a waiting save's notice in the status line
     FXToolBar *m_pMainToolbar = nullptr;
     FXToolBar *m_pEditorToolbar = nullptr;
     FXToolBar *m_pSceneToolbar = nullptr;

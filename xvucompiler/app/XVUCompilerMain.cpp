@@ -4,6 +4,7 @@
 #include "compiler_driver.h"
 #include "compiler_log.h"
 #include "YOLTOutputFile.h"
+#include "YOLTPrintable.h"
 #include "YOLTSignals.h"
 #include "YOLTStandardStreams.h"
 
@@ -17,7 +18,7 @@ namespace
     // A code file that another save holds: the compile says so once, then waits for it.
     void SayTheSaveWaits(const char *pszPath)
     {
-        DebugMessage("%s\n", YOLTSaveWaitText(pszPath).c_str());
+        DebugMessage("%s\n", YOLTSaveWaitText(YOLTPrintableText(pszPath).c_str()).c_str());
         fflush(stdout);
     }
 } // namespace

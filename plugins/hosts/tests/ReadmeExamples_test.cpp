@@ -152,3 +152,31 @@ TEST(ReadmeExamples, a_failed_export_says_so_and_exits_1)
             EXPECT_NE(r.sOut.find(sLine), std::string::npos) << sLine << "\n" << r.sOut;
     }
 }
+
+// The same failed exports to a folder whose name holds a line feed and a terminal's colour sequence: the exporters'
+// logs name the file with them escaped, and no byte of the name reaches the terminal as a control (the 3ds Max
+// stand-in quotes the log's backslashes once more as it prints the box).
+TEST(ReadmeExamples, a_failed_export_names_the_file_escaped)
+{
+    const std::string sName = "\"$(printf 'no\\n\\033[31mne')/scene.MEK\"";
+    const struct
+    {
+        std::string sLine;
+        const char *pszShown;
+    } aCases[] = {
+        {"maxhost --igame-version 8.0.1.24 --plugin YOLGeoMEK --scene plugins/YOLGeoMEK_Max/tests/data/max.json "
+         "--export " +
+             sName + " --suppress-prompts",
+         "no\\\\n\\\\x1b[31mne/scene.MEK"},
+        {"mayahost --build 2009 --execute " + sName + " \"\" 5", "no\\n\\x1b[31mne/scene.MEK"},
+    };
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.sLine);
+        const yol_test::SRun r = Shell(c.sLine);
+        EXPECT_EQ(r.nStatus, 1) << r.sOut << r.sErr;
+        const std::string sSaid = r.sOut + r.sErr;
+        EXPECT_EQ(sSaid.find('\x1b'), std::string::npos) << sSaid;
+        EXPECT_NE(sSaid.find(c.pszShown), std::string::npos) << sSaid;
+    }
+}

@@ -10,7 +10,6 @@
 #include "OpenDocs.h"
 #include "PreferencesDialog.h"
 #include "ReplaceToolbar.h"
-#include "SaveWaitNotice.h"
 #include "SessionText.h"
 #include "ShaderEditor.h"
 #include "ToolbarButton.h"
@@ -100,7 +99,6 @@ CYOLKompilEditorWindow::CYOLKompilEditorWindow(FXApp *pApp, const FXString &sTit
     m_sSaveDir = m_pSettings->readStringEntry(kProgram, kSaveDir, sCwd.text());
 
     m_pStatusBar = new FXStatusBar(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X, 0, 0, 0, 0, 3, 3, 2, 2, 4, 0);
-    m_pSaveWaitNotice = new CSaveWaitNotice(m_pStatusBar->getStatusLine());
     CommonIcons::Init(getApp());
     setIcon(CommonIcons::ppIcon16[eIconWindow]);
     m_pToolTip = new FXToolTip(getApp());
@@ -141,7 +139,6 @@ CYOLKompilEditorWindow::~CYOLKompilEditorWindow()
     delete m_pRecentMenu;
     delete m_pTypeMenu;
     delete m_pToolTip;
-    delete m_pSaveWaitNotice;
     CommonIcons::Destroy();
     m_pSettings->writeStringEntry(kProgram, kOpenDir, m_sOpenDir.text());
     m_pSettings->writeStringEntry(kProgram, kSaveDir, m_sSaveDir.text());

@@ -14,7 +14,6 @@
 
 class CEnhancedText;
 class CReplaceToolbar;
-class CSaveWaitNotice;
 class CShaderEditor;
 class CShaderTabPage;
 
@@ -143,7 +142,6 @@ private:
     FXMenuPane *m_pTypeMenu = nullptr;
     FXToolBar *m_pToolBar = nullptr;
     FXStatusBar *m_pStatusBar = nullptr;
-    CSaveWaitNotice *m_pSaveWaitNotice = nullptr; // owned; a waiting save's notice in the status line
     FXSplitter *m_pSplitter = nullptr;
     FXint m_nLogHeight = 0;
     CEnhancedText *m_pLog = nullptr;

@@ -8,6 +8,7 @@
 
 #include "FOXTestMessages.h"
 #include "FOXTestModal.h"
+#include "SaveWaitDialog.h"
 #include "YOLTestHeldLock.h"
 
 #include <fcntl.h>
@@ -335,27 +336,32 @@ TEST_F(KompilEditorWindowTest, AFailedSaveSaysCouldNotSaveWithTheReason)
     EXPECT_TRUE(pTab->IsModified());
 }
 
-// A save that finds another save of its file under way says so in the status line while it waits (the test gives
-// the lock back as the save is about to wait); the line's normal text is back at its next update.
-TEST_F(KompilEditorWindowTest, ASaveThatWaitsForAnotherSaysSoInTheStatusLine)
+// A save that finds another save of its file under way waits in the dialog that main sets up; Cancel there gives
+// it up: the error names the file and says so, the file is as it was and the tab stays modified.
+TEST_F(KompilEditorWindowTest, ASaveThatWaitsForAnotherCanBeCancelled)
 {
     MakeWindow();
+    const CSaveWaitDialog wait(m_pApp);
     const std::string sPath = File("w.vsh", "old");
     ASSERT_EQ(0, link(sPath.c_str(), (m_dir / "w2.vsh").c_str())); // two names: written in place, under the lock
     Editor()->Open(sPath.c_str(), -1);
-    Editor()->GetCurrentTab()->GetTextBox()->appendText("!", 1, TRUE);
-    FXStatusLine *pLine = m_pWindow->GetStatusBar()->getStatusLine();
-    const FXString sNormal = pLine->getNormalText();
+    CShaderTabPage *pTab = Editor()->GetCurrentTab();
+    pTab->GetTextBox()->appendText("!", 1, TRUE);
+    fox_test::CScriptedMessages messages;
     {
-        yol_test::CLockHeldUntilASaveWaits lock(sPath);
+        yol_test::CHeldLock lock(sPath);
         ASSERT_TRUE(lock.Held());
+        fox_test::CModalScript script(m_pApp);
+        script.Cancel();
         m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_SAVE), nullptr);
-        EXPECT_EQ(1, lock.Waits());
+        EXPECT_EQ(1, script.Ended());
     }
-    EXPECT_EQ("Waiting for another save of " + sPath + " to end ...", pLine->getText().text());
-    EXPECT_EQ("old!", yol_test::ReadFileBytes(m_dir / "w2.vsh"));
-    m_pApp->forceRefresh();
-    EXPECT_EQ(sNormal, pLine->getText());
+    ASSERT_EQ(1u, messages.Shown().size());
+    EXPECT_EQ("Error while saving file", messages.Shown()[0].sCaption);
+    EXPECT_EQ("Could not save " + sPath + ": the save was cancelled", messages.Shown()[0].sText);
+    EXPECT_EQ("old", yol_test::ReadFileBytes(m_dir / "w2.vsh"));
+    EXPECT_EQ("old", yol_test::ReadFileBytes(sPath));
+    EXPECT_TRUE(pTab->IsModified());
 }
 
 TEST_F(KompilEditorWindowTest, CloseTabAsksAboutChangesAndProfileTabs)

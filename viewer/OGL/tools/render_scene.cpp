@@ -39,6 +39,7 @@
 #include "YOLTInputFile.h"
 #include "YOLTLeakCheck.h"
 #include "YOLTOutputFile.h"
+#include "YOLTPrintable.h"
 #include "YOLTSignals.h"
 #include "YOLTStandardStreams.h"
 
@@ -104,7 +105,7 @@ namespace
             char *pEnd = nullptr;
             const float f = std::strtof(sItem.c_str(), &pEnd);
             if (sItem.empty() || *pEnd != '\0' || !std::isfinite(f))
-                throw std::runtime_error("not a number: '" + sItem + "'");
+                throw std::runtime_error("not a number: '" + YOLTPrintableText(sItem) + "'");
             v.push_back(f);
         }
         // getline drops an empty item after the last separator.
@@ -134,6 +135,7 @@ namespace
         for (int i = 1; i < argc; ++i)
         {
             const std::string a = argv[i];
+            const std::string sShown = YOLTPrintableText(a); // the argument as messages show it
             const auto value = [&](const char *pszName) -> const char *
             {
                 const size_t n = std::strlen(pszName);
@@ -142,20 +144,21 @@ namespace
             if (const char *p = value("--size="))
             {
                 if (!ReadSize(p, o.nWidth, o.nHeight))
-                    throw std::runtime_error("bad size (WxH, each side 1 to " + std::to_string(kMaxSide) + "): " + a);
+                    throw std::runtime_error("bad size (WxH, each side 1 to " + std::to_string(kMaxSide) +
+                                             "): " + sShown);
             }
             else if (const char *p = value("--camera="))
             {
                 const std::vector<float> v = Numbers(p, ',');
                 if (v.size() != 1 || v[0] < 0 || v[0] != std::floor(v[0]))
-                    throw std::runtime_error("bad camera: " + a);
+                    throw std::runtime_error("bad camera: " + sShown);
                 o.nCamera = int(v[0]);
             }
             else if (const char *p = value("--view="))
             {
                 const std::vector<float> v = Numbers(p, ',');
                 if (v.size() != 10 || !(v[9] > 0.0f) || !(v[9] < 3.14159f))
-                    throw std::runtime_error("bad view (eye, target, up and a field of view in radians): " + a);
+                    throw std::runtime_error("bad view (eye, target, up and a field of view in radians): " + sShown);
                 std::copy(v.begin(), v.end(), o.afView);
                 o.bView = true;
             }
@@ -163,14 +166,14 @@ namespace
             {
                 const std::vector<float> v = Numbers(p, ',');
                 if (v.size() != 1 || v[0] < 0)
-                    throw std::runtime_error("bad frame: " + a);
+                    throw std::runtime_error("bad frame: " + sShown);
                 o.bFrame = true;
                 o.fFrame = v[0];
             }
             else if (const char *p = value("--mode="))
             {
                 if (std::string(p).size() != 1 || *p < '0' || *p > '4')
-                    throw std::runtime_error("bad mode: " + a);
+                    throw std::runtime_error("bad mode: " + sShown);
                 o.nMode = *p - '0';
             }
             else if (const char *p = value("--api="))
@@ -188,7 +191,7 @@ namespace
             else if (const char *p = value("--texture="))
                 o.sTexture = p;
             else if (a.size() > 2 && a.compare(0, 2, "--") == 0)
-                throw std::runtime_error("unknown option: " + a + " (render_scene --help lists the options)");
+                throw std::runtime_error("unknown option: " + sShown + " (render_scene --help lists the options)");
             else
                 vFiles.push_back(a);
         }
@@ -202,7 +205,8 @@ namespace
         o.sOut = vFiles[1];
         // Known before anything is drawn.
         if (ScreenshotFile::FormatOf(o.sOut) == ScreenshotFile::EFormat::None)
-            throw std::runtime_error("cannot write " + o.sOut + ": " + ScreenshotFile::kNoFormatReason);
+            throw std::runtime_error("cannot write " + YOLTPrintableText(o.sOut) + ": " +
+                                     ScreenshotFile::kNoFormatReason);
         // The texture and effect from the current folder, as the model and the image are, not from the model's
         // folder, where the renderer looks for the files a model names.
         const FXString sHere = FXSystem::getCurrentDirectory();
@@ -289,7 +293,7 @@ namespace
     {
         FXString sReason;
         if (!ScreenshotFile::Save(FXApp::instance(), sPath, nWidth, nHeight, vBottomUp, sReason))
-            throw std::runtime_error("cannot write " + sPath + ": " + sReason.text());
+            throw std::runtime_error("cannot write " + YOLTPrintableText(sPath) + ": " + sReason.text());
     }
 
     int Run(int argc, char **argv)
@@ -325,7 +329,7 @@ namespace
         if (!o.sApi.empty())
         {
             if (o.sApi != "OGLES2" && GetAPITypeFromName(o.sApi.c_str()) == eAPIOGLES2)
-                throw std::runtime_error("unknown API name: " + o.sApi);
+                throw std::runtime_error("unknown API name: " + YOLTPrintableText(o.sApi));
             settings.SetApiName(o.sApi.c_str());
         }
         settings.SetRenderingMode(ERenderMode(o.nMode));
@@ -384,8 +388,9 @@ int main(int argc, char **argv)
 {
     YOLTHandleSignals();
     // An image save that waits for another save of the file says so, apart from the task-list lines.
-    YOLTSetSaveWaitNotice([](const char *pszPath)
-                          { std::cerr << "render_scene: " << YOLTSaveWaitText(pszPath) << std::endl; });
+    YOLTSetSaveWaitNotice(
+        [](const char *pszPath)
+        { std::cerr << "render_scene: " << YOLTSaveWaitText(YOLTPrintableText(pszPath).c_str()) << std::endl; });
     int nStatus = 1;
     try
     {

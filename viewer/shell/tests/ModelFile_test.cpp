@@ -7,10 +7,12 @@
 #include "FOXTestModal.h"
 #include "FOXTestSuitePrograms.h"
 #include "FOXTestX11.h"
+#include "SaveWaitDialog.h"
 #include "ShellTestSupport.h"
 #include "ViewerTestSupport.h"
 #include "YOLTestFileCapabilities.h"
 #include "YOLTestFullDisk.h"
+#include "YOLTestHeldLock.h"
 #include "YOLTestProcessEnded.h"
 #include "YOLTestScratch.h"
 
@@ -126,6 +128,37 @@ namespace
         EXPECT_EQ("Cannot find '" + m_docs / "water.gobo" + "'.\n'" + m_docs / "water.gobo" +
                       "' does not exist.\nDo you want to edit the properties of the material containing it?",
                   messages.Shown().back().sText);
+    }
+
+    // A save that finds another save of the model under way waits in the dialog that main sets up; Cancel there
+    // gives it up: the error names the file and says so, the file is as it was and the scene stays modified.
+    TEST_F(ModelFileRoad, ASaveThatWaitsForAnotherCanBeCancelled)
+    {
+        Make();
+        const CSaveWaitDialog wait(m_pApp);
+        const std::string sPath = m_docs / "a.mek";
+        viewer_test::WriteSceneFixture(sPath, 2);
+        ASSERT_EQ(0, link(sPath.c_str(), (m_docs / "a2.mek").c_str())); // written in place, under the lock
+        const std::string sBefore = yol_test::ReadFileBytes(sPath);
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        m_pController->OpenMek(sPath.c_str());
+        CScene *pScene = m_pController->GetScene();
+        ASSERT_NE(nullptr, pScene);
+        pScene->SetModified();
+        const size_t nBefore = messages.Shown().size();
+        {
+            yol_test::CHeldLock lock(sPath);
+            ASSERT_TRUE(lock.Held());
+            fox_test::CModalScript script(m_pApp);
+            script.Cancel();
+            EXPECT_FALSE(m_pController->SaveMek(sPath.c_str()));
+            EXPECT_EQ(1, script.Ended());
+        }
+        ASSERT_EQ(nBefore + 1, messages.Shown().size());
+        EXPECT_EQ("Save File", messages.Shown().back().sCaption);
+        EXPECT_EQ("Cannot save file:\n " + sPath + ": the save was cancelled", messages.Shown().back().sText);
+        EXPECT_EQ(sBefore, yol_test::ReadFileBytes(m_docs / "a2.mek"));
+        EXPECT_TRUE(pScene->GetModified());
     }
 
     TEST_F(ModelFileRoad, EffectAndTextureFilesThatAreFifosAreReportedWithoutWaiting)

@@ -6,6 +6,8 @@
 #include "FOXTestX11.h"
 #include "PNGPixels.h"
 #include "ShellTestSupport.h"
+#include "YOLTestFullDisk.h"
+#include "YOLTestProcessEnded.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
@@ -15,10 +17,15 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <vector>
 
 namespace
 {
@@ -235,6 +242,77 @@ namespace
         EXPECT_EQ(240, shot.nHeight);
         EXPECT_LE(DifferentShare(shot, reference), kMaxDifferentShare);
         EXPECT_LE(DifferentShare(imp, reference), kMaxDifferentShare);
+    }
+
+    // The children of a process (their ids), from /proc.
+    std::vector<pid_t> ChildrenOf(pid_t parent)
+    {
+        std::vector<pid_t> v;
+        for (const auto &entry : std::filesystem::directory_iterator("/proc"))
+        {
+            const std::string sName = entry.path().filename();
+            if (sName.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            const std::string sStat = yol_test::ReadFileBytes(entry.path() / "stat");
+            const size_t nEnd = sStat.rfind(')'); // the name may hold blanks
+            std::istringstream fields(nEnd == std::string::npos ? std::string() : sStat.substr(nEnd + 1));
+            std::string sState;
+            pid_t ppid = 0;
+            if (fields >> sState >> ppid && ppid == parent)
+                v.push_back(pid_t(std::stol(sName)));
+        }
+        return v;
+    }
+
+    // A screenshot run that imports a document converts it in a folder of its own in $TMPDIR; a viewer ended by
+    // SIGTERM while the converter runs leaves no such folder (the converter here writes a marker and waits to be
+    // killed, so the signal always comes mid-import).
+    TEST(ScenePanelProgram, AnImportEndedBySigtermLeavesNoConversionFolder)
+    {
+        if (fox_test::FindProgram("Xvfb").empty())
+            GTEST_SKIP() << "Xvfb missing";
+        yol_test::CScratchDir docs, temp, tools, home;
+        ASSERT_TRUE(yol_test::WriteFileBytes(docs / "scene.dae", "<COLLADA/>"));
+        ASSERT_TRUE(yol_test::WriteFileBytes(docs / "texture.tga", "texels"));
+        const std::string sConverter = tools / "converter", sMarker = tools / "converting";
+        ASSERT_TRUE(yol_test::WriteFileBytes(sConverter, "#!/bin/sh\n"
+                                                         "echo $$ > \"$YOL_TEST_MARKER.part\"\n"
+                                                         "mv \"$YOL_TEST_MARKER.part\" \"$YOL_TEST_MARKER\"\n"
+                                                         "exec sleep 600\n"));
+        ASSERT_EQ(0, ::chmod(sConverter.c_str(), 0755));
+        SeedConverter(home, sConverter);
+        std::vector<std::pair<std::string, std::string>> vEnv = ViewerEnv(home);
+        vEnv.push_back({"TMPDIR", temp.Path()});
+        vEnv.push_back({"YOL_TEST_MARKER", sMarker});
+        fox_test::CProgramOnOwnDisplay program(YOLTOVAN_PROGRAM, {"--screenshot=imp.bmp", "scene.dae"},
+                                               {docs.Path(), vEnv, ""});
+        ASSERT_TRUE(program.Started());
+        for (int i = 0; i < kStartMs / 50 && ::access(sMarker.c_str(), F_OK) != 0; ++i)
+            usleep(50 * 1000);
+        ASSERT_EQ(0, ::access(sMarker.c_str(), F_OK)) << program.Stderr();
+        const std::set<std::string> folders = yol_test::FolderNames(temp.Path());
+        ASSERT_EQ(1u, folders.size());
+        EXPECT_EQ(0u, folders.begin()->rfind("YOLTovan-", 0)) << *folders.begin();
+        EXPECT_EQ((std::set<std::string>{"scene.dae", "texture.tga"}), yol_test::FolderNames(temp / *folders.begin()));
+
+        // The viewer's children: the converter (its own program) and the folder's watcher (the viewer's).
+        const std::string sViewer = yol_test::ReadFileBytes("/proc/" + std::to_string(program.Pid()) + "/cmdline");
+        std::vector<std::unique_ptr<yol_test::CProcessWatch>> vWatchers;
+        for (const pid_t child : ChildrenOf(program.Pid()))
+            if (yol_test::ReadFileBytes("/proc/" + std::to_string(child) + "/cmdline") == sViewer)
+                vWatchers.push_back(std::make_unique<yol_test::CProcessWatch>(child));
+        ASSERT_EQ(1u, vWatchers.size());
+
+        ASSERT_EQ(0, ::kill(program.Pid(), SIGTERM));
+        EXPECT_EQ(-1, program.WaitExit(kStartMs));
+        EXPECT_EQ(SIGTERM, program.EndSignal()) << program.Stderr();
+        if (vWatchers[0]->Watching())
+        {
+            EXPECT_TRUE(vWatchers[0]->Ends());
+        }
+        EXPECT_TRUE(yol_test::FolderNames(temp.Path()).empty());
+        EXPECT_EQ("texels", yol_test::ReadFileBytes(docs / "texture.tga"));
+        EXPECT_EQ((std::set<std::string>{"scene.dae", "texture.tga"}), yol_test::FolderNames(docs.Path()));
     }
 
     TEST(ScenePanelDemo, KeysInTheCanvasMoveTheViewAndF11WritesAScreenshotBesideTheModel)

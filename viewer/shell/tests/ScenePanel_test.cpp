@@ -3,8 +3,10 @@
 // list, screenshots with automatic names and a screenshot save that waits for another, the key and mouse handlers,
 // and click picks.
 #include "FOXTestMessages.h"
+#include "FOXTestModal.h"
 #include "OGLRenderer.h"
 #include "Renderer.h"
+#include "SaveWaitDialog.h"
 #include "ScenePanel.h"
 #include "ShellTestSupport.h"
 #include "TextureFixtures.h"
@@ -267,28 +269,28 @@ namespace
                   10);
     }
 
-    // A screenshot save that finds another save of its file under way says so in the status line while it waits
-    // (the test gives the lock back as the save is about to wait); the line's normal text is back at its next
-    // update.
-    TEST_F(ScenePanelTest, AScreenshotSaveThatWaitsForAnotherSaysSoInTheStatusLine)
+    // A screenshot save that finds another save of its file under way waits in the dialog that main sets up;
+    // Cancel there gives it up: the status line names the file and says so, and the file is as it was.
+    TEST_F(ScenePanelTest, AScreenshotSaveThatWaitsForAnotherCanBeCancelled)
     {
         CScenePanel *pPanel = OpenQuads();
         ASSERT_NE(nullptr, pPanel);
+        const CSaveWaitDialog wait(m_pApp);
         const std::string sShot = m_dir / "shot.bmp";
         ASSERT_TRUE(yol_test::WriteFileBytes(sShot, "old"));
         ASSERT_EQ(0, ::link(sShot.c_str(), (m_dir / "shot2.bmp").c_str())); // written in place, under the lock
-        m_pController->SetStatus("Ready.");
         {
-            yol_test::CLockHeldUntilASaveWaits lock(sShot);
+            yol_test::CHeldLock lock(sShot);
             ASSERT_TRUE(lock.Held());
-            EXPECT_TRUE(pPanel->SaveScreenshot(sShot.c_str()));
-            EXPECT_EQ(1, lock.Waits());
+            fox_test::CModalScript script(m_pApp);
+            script.Cancel();
+            EXPECT_FALSE(pPanel->SaveScreenshot(sShot.c_str()));
+            EXPECT_EQ(1, script.Ended());
         }
         FXStatusLine *pLine = m_pWindow->GetStatusBar()->getStatusLine();
-        EXPECT_EQ("Waiting for another save of " + sShot + " to end ...", pLine->getText().text());
-        EXPECT_EQ("BM", yol_test::ReadFileBytes(m_dir / "shot2.bmp").substr(0, 2));
-        m_pApp->forceRefresh();
-        EXPECT_STREQ("Ready.", pLine->getText().text());
+        EXPECT_EQ("Cannot save screenshot: " + sShot + ": the save was cancelled", pLine->getText().text());
+        EXPECT_EQ("old", yol_test::ReadFileBytes(m_dir / "shot2.bmp"));
+        EXPECT_EQ("old", yol_test::ReadFileBytes(sShot));
     }
 
     TEST_F(ScenePanelTest, KeysAndWheelMoveTheCameraAndAcceleratorsPassOn)
