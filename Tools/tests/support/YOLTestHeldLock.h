@@ -1,12 +1,15 @@
-// A lock on a file held by the test as another save of the suite would hold it (flock), for tests of the notice a
-// save gives when it has to wait: the lock is given back once the program has said so or waits, never after a time.
+// A lock on a file held by the test as another save of the suite would hold it (a write lock of an open file
+// description on the whole file), for tests of the notice a save gives when it has to wait: the lock is given back
+// once the program has said so or waits, never after a time.
 #pragma once
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,13 +21,18 @@
 
 namespace yol_test
 {
-    // An exclusive flock on the file, on a description of its own, from construction until Release().
+    // A write lock on the whole file, on a description of its own open for writing, from construction until
+    // Release(); bRead: a read lock on one open for reading instead, as anyone who may read the file can take.
     class CHeldLock
     {
     public:
-        explicit CHeldLock(const std::string &sPath) : m_fd(open(sPath.c_str(), O_RDONLY | O_CLOEXEC))
+        explicit CHeldLock(const std::string &sPath, bool bRead = false)
+            : m_fd(open(sPath.c_str(), (bRead ? O_RDONLY : O_RDWR) | O_CLOEXEC))
         {
-            m_bHeld = m_fd >= 0 && flock(m_fd, LOCK_EX) == 0;
+            struct flock lock = {};
+            lock.l_type = bRead ? F_RDLCK : F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            m_bHeld = m_fd >= 0 && fcntl(m_fd, F_OFD_SETLK, &lock) == 0;
         }
         ~CHeldLock()
         {
@@ -35,10 +43,14 @@ namespace yol_test
         CHeldLock &operator=(const CHeldLock &) = delete;
 
         bool Held() const { return m_bHeld; }
+        int Descriptor() const { return m_fd; }
         void Release()
         {
+            struct flock unlock = {};
+            unlock.l_type = F_UNLCK;
+            unlock.l_whence = SEEK_SET;
             if (m_bHeld)
-                flock(m_fd, LOCK_UN);
+                fcntl(m_fd, F_OFD_SETLK, &unlock);
             m_bHeld = false;
         }
 
@@ -47,17 +59,22 @@ namespace yol_test
         bool m_bHeld = false;
     };
 
-    // True while the process waits for a flock: /proc/locks lists a blocked request of it ("-> FLOCK ...").
-    inline bool WaitsForLock(pid_t pid)
+    // True while some process waits for a lock on the file (device and inode): /proc/locks lists a blocked request
+    // ("-> OFDLCK ... <major>:<minor>:<inode>"); such locks belong to no process, only the program a test runs waits.
+    inline bool WaitsForLock(const struct stat &file)
     {
         std::ifstream locks("/proc/locks");
         for (std::string sLine; std::getline(locks, sLine);)
         {
             std::istringstream fields(sLine);
-            std::string sNumber, sArrow, sType, sKind, sAccess;
-            long nPid = 0;
-            if (fields >> sNumber >> sArrow >> sType >> sKind >> sAccess >> nPid && sArrow == "->" &&
-                sType == "FLOCK" && nPid == long(pid))
+            std::string sNumber, sArrow, sType, sKind, sAccess, sPid, sFile;
+            if (!(fields >> sNumber >> sArrow >> sType >> sKind >> sAccess >> sPid >> sFile) || sArrow != "->" ||
+                sType != "OFDLCK")
+                continue;
+            unsigned nMajor = 0, nMinor = 0;
+            unsigned long long nInode = 0;
+            if (std::sscanf(sFile.c_str(), "%x:%x:%llu", &nMajor, &nMinor, &nInode) == 3 &&
+                nMajor == major(file.st_dev) && nMinor == minor(file.st_dev) && nInode == file.st_ino)
                 return true;
         }
         return false;
@@ -82,13 +99,14 @@ namespace yol_test
         bool ToldWhileHeld() const { return m_bToldWhileHeld; }
         FnWatchRun Watcher()
         {
-            return [this](pid_t pid, const std::string &sOut, const std::string &sErr)
+            return [this](pid_t, const std::string &sOut, const std::string &sErr)
             {
                 if (!m_lock.Held())
                     return;
                 const bool bTold =
                     sOut.find(m_sNotice) != std::string::npos || sErr.find(m_sNotice) != std::string::npos;
-                if (bTold || WaitsForLock(pid))
+                struct stat file;
+                if (bTold || (fstat(m_lock.Descriptor(), &file) == 0 && WaitsForLock(file)))
                 {
                     m_bToldWhileHeld = bTold;
                     m_bWaited = true;
