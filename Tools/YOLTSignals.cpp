@@ -413,50 +413,48 @@ void YOLTHandleSignals()
     }
 }
 
+namespace
+{
+    // Fills a slot with the temporary's name in fdFolder, or (fdFolder -1) its path; a relative path is kept from
+    // the working folder of now, as the program may change folders later.
+    int RememberTemporary(int fdFolder, const char *pszPath)
+    {
+        if (!pszPath || std::strlen(pszPath) >= kMaxPathBytes)
+            return -1;
+        ChainToProgramHandler();
+        const int i = ClaimSlot(s_aSlots);
+        if (i < 0)
+            return -1;
+        STemporarySlot &slot = s_aSlots[i];
+        slot.fdFolder = fdFolder;
+        slot.acPath[0] = '\0';
+        if (fdFolder < 0 && pszPath[0] != '/')
+        {
+            if (getcwd(slot.acPath, kMaxPathBytes))
+                std::strncat(slot.acPath, "/", kMaxPathBytes - std::strlen(slot.acPath) - 1);
+            else
+                slot.acPath[0] = '\0';
+        }
+        if (std::strlen(slot.acPath) + std::strlen(pszPath) >= kMaxPathBytes)
+        {
+            slot.nState.store(kSlotFree);
+            return -1;
+        }
+        std::strcat(slot.acPath, pszPath);
+        slot.pid = getpid();
+        slot.nState.store(kSlotReady);
+        return i;
+    }
+} // namespace
+
 int YOLTRememberTemporaryIn(int fdFolder, const char *pszName)
 {
-    if (fdFolder < 0 || !pszName || std::strlen(pszName) >= kMaxPathBytes)
-        return -1;
-    ChainToProgramHandler();
-    const int i = ClaimSlot(s_aSlots);
-    if (i < 0)
-        return -1;
-    STemporarySlot &slot = s_aSlots[i];
-    slot.fdFolder = fdFolder;
-    std::strcpy(slot.acPath, pszName);
-    slot.pid = getpid();
-    slot.nState.store(kSlotReady);
-    return i;
+    return fdFolder >= 0 ? RememberTemporary(fdFolder, pszName) : -1;
 }
 
 int YOLTRememberTemporary(const char *pszPath)
 {
-    if (!pszPath || std::strlen(pszPath) >= kMaxPathBytes)
-        return -1;
-    ChainToProgramHandler();
-    const int i = ClaimSlot(s_aSlots);
-    if (i < 0)
-        return -1;
-    // A relative path is kept from the working folder of now: the program may change folders later.
-    STemporarySlot &slot = s_aSlots[i];
-    slot.fdFolder = -1;
-    slot.acPath[0] = '\0';
-    if (pszPath[0] != '/')
-    {
-        if (getcwd(slot.acPath, kMaxPathBytes))
-            std::strncat(slot.acPath, "/", kMaxPathBytes - std::strlen(slot.acPath) - 1);
-        else
-            slot.acPath[0] = '\0';
-    }
-    if (std::strlen(slot.acPath) + std::strlen(pszPath) >= kMaxPathBytes)
-    {
-        slot.nState.store(kSlotFree);
-        return -1;
-    }
-    std::strcat(slot.acPath, pszPath);
-    slot.pid = getpid();
-    slot.nState.store(kSlotReady);
-    return i;
+    return RememberTemporary(-1, pszPath);
 }
 
 void YOLTForgetTemporary(int nSlot)

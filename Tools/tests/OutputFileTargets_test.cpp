@@ -685,3 +685,49 @@ TEST(OutputFileTargets, a_replaced_file_keeps_its_file_flags)
     EXPECT_EQ(nNow & (FS_NODUMP_FL | FS_NOATIME_FL), FS_NODUMP_FL | FS_NOATIME_FL) << std::hex << nNow;
     EXPECT_EQ(ReadFileBytes(sPath), kNewBytes);
 }
+
+// What a program reads beside its output (the converter's effect files) is opened along the walk a save makes:
+// the file it judged is the file it reads. A regular file is opened, through the user's own link too; a folder, a
+// FIFO (without waiting for a writer) and nothing at all are refused by their kind; as root, another user's link
+// in a sticky folder everyone may write is refused with EACCES.
+TEST(OutputFileTargets, a_file_read_beside_the_output_is_opened_along_the_saves_walk)
+{
+    const yol_test::COpenScratchDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir / "effect.fx", "effect\n"));
+    ASSERT_EQ(symlink("effect.fx", (dir / "own-link.fx").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir / "fifo.fx").c_str(), 0644), 0);
+    const std::string sShared = dir / "shared";
+    ASSERT_EQ(mkdir(sShared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(sShared.c_str(), 01777), 0);
+    ASSERT_EQ(symlink((dir / "effect.fx").c_str(), (sShared + "/theirs.fx").c_str()), 0);
+    const bool bRoot = geteuid() == 0;
+    if (bRoot)
+    {
+        const auto user = yol_test::OrdinaryUser();
+        ASSERT_EQ(lchown((sShared + "/theirs.fx").c_str(), user.uid, user.gid), 0);
+    }
+    const struct
+    {
+        std::string sPath;
+        std::string sExpected; // the bytes read, or the reason
+    } cases[] = {
+        {dir / "effect.fx", "effect\n"},
+        {dir / "own-link.fx", "effect\n"},
+        {dir.Path(), std::strerror(EISDIR)},
+        {dir / "fifo.fx", std::strerror(EINVAL)},
+        {dir / "missing.fx", std::strerror(ENOENT)},
+        {sShared + "/theirs.fx", bRoot ? std::strerror(EACCES) : "effect\n"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.sPath);
+        const int fd = YOLTOpenFollowingLinks(c.sPath.c_str());
+        std::string sGot = fd < 0 ? std::strerror(errno) : "";
+        char ac[64];
+        for (ssize_t n; fd >= 0 && (n = read(fd, ac, sizeof(ac))) > 0;)
+            sGot.append(ac, size_t(n));
+        if (fd >= 0)
+            close(fd);
+        EXPECT_EQ(sGot, c.sExpected);
+    }
+}
