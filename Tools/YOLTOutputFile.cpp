@@ -28,156 +28,32 @@
 
 namespace
 {
-    // Links followed at most before the path counts as a loop, as the system's own resolution does.
-    const int kMaxLinkHops = 40;
     // Names tried for the temporary file before giving up.
     const int kMaxTemporaryTries = 100;
+    // Opens tried where the target's name held another file when opened again than when walked.
+    const int kMaxOpenTries = 10;
     // Any write permission bit: a file with none is read-only, also for the superuser.
     const mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
     // The most a temporary of an existing file may allow before it has the old file's access: its owner's
     // reading and writing.
     const mode_t kOwnerOnly = S_IRUSR | S_IWUSR;
 
-    std::atomic<unsigned> s_nTemporaryCounter{0};
-
-    // The descriptor of this process that the path names as such: /dev/stdin, /dev/stdout, /dev/stderr,
-    // /dev/fd/N, /proc/self/fd/N, /proc/thread-self/fd/N or /proc/<this process>/fd/N; -1 for any other path. No
-    // link is followed and nothing is looked up.
-    int DescriptorOfName(const std::string &sPath)
+    // The name in fdFolder opened again (never following a link, never waiting), where it still holds the file
+    // st describes; -1 with errno set, EAGAIN where it holds another one now.
+    int OpenAgain(int fdFolder, const std::string &sName, int nFlags, const struct stat &st)
     {
-        static const char *const apszStandard[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
-        for (int fd = 0; fd < 3; ++fd)
-            if (sPath == apszStandard[fd])
-                return fd;
-        const std::string asPrefixes[] = {"/dev/fd/", "/proc/self/fd/", "/proc/thread-self/fd/",
-                                          "/proc/" + std::to_string(getpid()) + "/fd/"};
-        for (const std::string &sPrefix : asPrefixes)
+        const int fd = openat(fdFolder, sName.c_str(), nFlags | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
         {
-            if (sPath.compare(0, sPrefix.size(), sPrefix) != 0)
-                continue;
-            const std::string sNumber = sPath.substr(sPrefix.size());
-            // Up to nine digits: every descriptor number fits an int.
-            if (sNumber.empty() || sNumber.size() > 9 || sNumber.find_first_not_of("0123456789") != std::string::npos)
-                return -1;
-            return std::atoi(sNumber.c_str());
+            if (errno == ELOOP || errno == ENXIO || errno == ENOENT)
+                errno = EAGAIN; // a link, a FIFO, or nothing now: swapped since the walk
+            return -1;
         }
+        if (YOLTSameIdentity(fd, st))
+            return fd;
+        close(fd);
+        errno = EAGAIN;
         return -1;
-    }
-
-    // The folder part of a path ("" for a bare name) and the folder to ask the system about.
-    std::string FolderPrefix(const std::string &sPath)
-    {
-        const size_t nSlash = sPath.find_last_of('/');
-        return nSlash == std::string::npos ? std::string() : sPath.substr(0, nSlash + 1);
-    }
-
-    std::string FolderOf(const std::string &sPath)
-    {
-        const std::string sPrefix = FolderPrefix(sPath);
-        return sPrefix.empty() ? "." : sPrefix;
-    }
-
-    // The target of the symbolic link sPath (st its lstat, sFolder the folder it lies in) where the rule for shared
-    // sticky folders lets this user follow it; false with errno set otherwise (EACCES for the rule).
-    bool ReadFollowableLink(const std::string &sPath, const struct stat &st, const std::string &sFolder,
-                            std::string &sTarget)
-    {
-        struct stat folder;
-        if (stat(sFolder.c_str(), &folder) != 0)
-            return false;
-        if (!YOLTLinkMayBeFollowed(folder, st.st_uid, geteuid()))
-        {
-            errno = EACCES;
-            return false;
-        }
-        sTarget.assign(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
-        const ssize_t n = readlink(sPath.c_str(), sTarget.data(), sTarget.size());
-        if (n < 0)
-            return false;
-        sTarget.resize(size_t(n));
-        return true;
-    }
-
-    // Whether the shared-sticky-folder rule lets this user follow every symbolic link the system meets on its way
-    // through the folders of sFolders (a folder path; its links resolved here only to be checked); false with
-    // errno EACCES, or ELOOP for a loop. Where a folder is missing or unreadable the system's own lookup reports it.
-    bool FolderLinksMayBeFollowed(const std::string &sFolders)
-    {
-        std::vector<std::string> vToGo; // the names still to walk, the next one last
-        auto push = [&vToGo](const std::string &sPath)
-        {
-            for (size_t nEnd = sPath.size(); nEnd > 0;)
-            {
-                const size_t nSlash = sPath.find_last_of('/', nEnd - 1);
-                const size_t nStart = nSlash == std::string::npos ? 0 : nSlash + 1;
-                if (nEnd > nStart)
-                    vToGo.push_back(sPath.substr(nStart, nEnd - nStart));
-                nEnd = nSlash == std::string::npos ? 0 : nSlash;
-            }
-        };
-        push(sFolders);
-        // The walked part, free of links so that ".." after it is the folder the system would reach.
-        std::string sDone = !sFolders.empty() && sFolders[0] == '/' ? "" : ".";
-        for (int nHops = 0; !vToGo.empty();)
-        {
-            const std::string sName = vToGo.back();
-            vToGo.pop_back();
-            if (sName == ".")
-                continue;
-            const std::string sNext = sDone + "/" + sName;
-            struct stat st;
-            if (lstat(sNext.c_str(), &st) != 0)
-                return true;
-            if (!S_ISLNK(st.st_mode))
-            {
-                sDone = sNext;
-                continue;
-            }
-            if (++nHops > kMaxLinkHops)
-            {
-                errno = ELOOP;
-                return false;
-            }
-            std::string sLink;
-            if (!ReadFollowableLink(sNext, st, sDone.empty() ? "/" : sDone, sLink))
-                return errno != EACCES;
-            push(sLink);
-            if (!sLink.empty() && sLink[0] == '/')
-                sDone.clear();
-        }
-        return true;
-    }
-
-    // The path with symbolic links followed to a path that is no link (which need not exist), or to the first
-    // one that names a descriptor of the process (fdNamed); false with errno set for a loop, an unreadable link
-    // or a link, naming the file or among its folders, that the rule for shared sticky folders does not let this
-    // user follow (EACCES).
-    bool FollowLinks(const std::string &sPath, std::string &sOut, int &fdNamed)
-    {
-        sOut = sPath;
-        for (int nHops = 0;; ++nHops)
-        {
-            fdNamed = DescriptorOfName(sOut);
-            if (fdNamed >= 0)
-                return true;
-            if (!FolderLinksMayBeFollowed(FolderPrefix(sOut)))
-                return false;
-            struct stat st;
-            if (lstat(sOut.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-                return true;
-            if (nHops == kMaxLinkHops)
-            {
-                errno = ELOOP;
-                return false;
-            }
-            std::string sLink;
-            if (!ReadFollowableLink(sOut, st, FolderOf(sOut), sLink))
-                return false;
-            const size_t nSlash = sOut.find_last_of('/');
-            sOut = (sLink.empty() || sLink[0] == '/' || nSlash == std::string::npos)
-                       ? sLink
-                       : sOut.substr(0, nSlash + 1) + sLink;
-        }
     }
 
     // A failure to give a new file what the old one has that means "not by this user, not here": the file is
@@ -205,20 +81,20 @@ namespace
         return 0;
     }
 
-    // Gives the file behind fd the extended attributes of sFrom (access lists among them) and takes off those
-    // sFrom lacks (what the folder gave the new file: a default access list); 0 or the errno value.
-    int CopyExtendedAttributes(const std::string &sFrom, int fd)
+    // Gives the file behind fd the extended attributes of the file behind fdFrom (access lists among them) and
+    // takes off those it lacks (what the folder gave the new file: a default access list); 0 or the errno value.
+    int CopyExtendedAttributes(int fdFrom, int fd)
     {
         std::vector<std::string> vOld, vNew;
-        if (const int nError = AttributeNames([&](char *p, size_t n) { return listxattr(sFrom.c_str(), p, n); }, vOld))
+        if (const int nError = AttributeNames([&](char *p, size_t n) { return flistxattr(fdFrom, p, n); }, vOld))
             return nError;
         for (const std::string &sName : vOld)
         {
-            const ssize_t nValue = getxattr(sFrom.c_str(), sName.c_str(), nullptr, 0);
+            const ssize_t nValue = fgetxattr(fdFrom, sName.c_str(), nullptr, 0);
             if (nValue < 0)
                 return errno;
             std::string sValue(size_t(nValue), '\0');
-            const ssize_t nRead = getxattr(sFrom.c_str(), sName.c_str(), sValue.data(), sValue.size());
+            const ssize_t nRead = fgetxattr(fdFrom, sName.c_str(), sValue.data(), sValue.size());
             if (nRead < 0 || fsetxattr(fd, sName.c_str(), sValue.data(), size_t(nRead), 0) != 0)
                 return errno;
         }
@@ -243,21 +119,11 @@ namespace
 
     // Gives the new, still empty file behind fd the old file's user flags (and takes off those the folder gave it
     // that the old file lacks); 0 or the errno value of the failure (ENOTSUP where they cannot be set).
-    int CopyFileFlags(const std::string &sOld, int fd)
+    int CopyFileFlags(int fdOld, int fd)
     {
-        // The old file is opened for its flags alone: for reading, or for writing where it is write-only.
-        const int nOpen = O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
-        int fdOld = open(sOld.c_str(), O_RDONLY | nOpen);
-        if (fdOld < 0 && errno == EACCES)
-            fdOld = open(sOld.c_str(), O_WRONLY | nOpen);
-        if (fdOld < 0)
-            return errno;
         int nOld = 0;
-        const int nGot = ioctl(fdOld, FS_IOC_GETFLAGS, &nOld);
-        const int nError = errno;
-        close(fdOld);
-        if (nGot != 0)
-            return NoFileFlags(nError) ? 0 : nError;
+        if (ioctl(fdOld, FS_IOC_GETFLAGS, &nOld) != 0)
+            return NoFileFlags(errno) ? 0 : errno;
         int nNew = 0;
         if (ioctl(fd, FS_IOC_GETFLAGS, &nNew) != 0)
             return NoFileFlags(errno) ? ENOTSUP : errno;
@@ -267,28 +133,32 @@ namespace
         return 0;
     }
 
-    // Gives the new file behind fd the old file's file flags (first, while the file is empty and this user's),
-    // owner, group, extended attributes and mode (last, as fchown clears the set-id bits); 0 or the errno value
-    // of the failure.
-    int GiveOldFilesAccess(const std::string &sOld, const struct stat &old, int fd)
+    // Gives the new file behind fd the old file's (behind fdOld, st its fstat) file flags (first, while the file is
+    // empty and this user's), owner, group, extended attributes and mode (last, as fchown clears the set-id
+    // bits); 0 or the errno value of the failure.
+    int GiveOldFilesAccess(int fdOld, const struct stat &old, int fd)
     {
-        if (const int nError = CopyFileFlags(sOld, fd))
+        if (const int nError = CopyFileFlags(fdOld, fd))
             return nError;
         struct stat stNew;
         if (fstat(fd, &stNew) != 0)
             return errno;
         if ((stNew.st_uid != old.st_uid || stNew.st_gid != old.st_gid) && fchown(fd, old.st_uid, old.st_gid) != 0)
             return errno;
-        if (const int nError = CopyExtendedAttributes(sOld, fd))
+        if (const int nError = CopyExtendedAttributes(fdOld, fd))
             return nError;
         return fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
     }
 
-    // The temporary's name for a target name: the name, then ".~<pid>.<n>"; the name is cut (never inside a
-    // UTF-8 character) so that the whole fits the folder's name limit.
-    std::string TemporaryName(const std::string &sName, size_t nNameMax)
+    // The temporary's name for a target name: the name, then ".~" and twelve random letters and digits, which
+    // nobody can guess to take it first; the name is cut (never inside a UTF-8 character) so that the whole fits
+    // the folder's name limit. False where the system gives no random bytes.
+    bool TemporaryName(const std::string &sName, size_t nNameMax, std::string &sOut)
     {
-        const std::string sSuffix = ".~" + std::to_string(getpid()) + "." + std::to_string(s_nTemporaryCounter++);
+        std::string sSuffix;
+        if (!YOLTRandomName(sSuffix))
+            return false;
+        sSuffix = ".~" + sSuffix;
         std::string sStem = sName;
         if (sStem.size() + sSuffix.size() > nNameMax)
         {
@@ -297,18 +167,8 @@ namespace
                 --nKeep;
             sStem.resize(nKeep);
         }
-        return sStem + sSuffix;
-    }
-
-    // The renamed entry reaches the disk with the folder; a folder that cannot be synced changes nothing.
-    void SyncFolder(const std::string &sFolder)
-    {
-        const int fd = open(sFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0)
-        {
-            (void)fsync(fd);
-            close(fd);
-        }
+        sOut = sStem + sSuffix;
+        return true;
     }
 } // namespace
 
@@ -340,7 +200,7 @@ bool CYOLTOutputFile::Attach(int fd)
 void CYOLTOutputFile::DropTemporary()
 {
     if (!m_sTemp.empty())
-        unlink(m_sTemp.c_str());
+        unlinkat(m_fdFolder, m_sTemp.c_str(), 0);
     YOLTForgetTemporary(m_nTempSlot);
     m_nTempSlot = -1;
     m_sTemp.clear();
@@ -356,7 +216,11 @@ void CYOLTOutputFile::Reset()
     if (m_fdInPlace >= 0)
         close(m_fdInPlace);
     m_fdInPlace = -1;
+    if (m_fdFolder >= 0)
+        close(m_fdFolder);
+    m_fdFolder = -1;
     m_bAtOffset = false;
+    m_bReplaces = false;
     free(m_pBuffer);
     m_pBuffer = nullptr;
     m_nBuffer = 0;
@@ -368,53 +232,89 @@ bool CYOLTOutputFile::Open(const char *pszPath)
         return Fail(EBUSY);
     if (!pszPath || !*pszPath)
         return Fail(ENOENT);
-    int fdNamed = -1;
-    if (!FollowLinks(pszPath, m_sTarget, fdNamed))
-        return Fail(errno);
-    if (fdNamed >= 0)
-        return OpenDescriptor(fdNamed);
+    // A name that holds another file when opened again than when walked was swapped meanwhile: walked again.
+    for (int nTry = 1;; ++nTry)
+    {
+        if (OpenOnce(pszPath))
+            return true;
+        if (m_nError != EAGAIN || nTry == kMaxOpenTries)
+            return false;
+        Reset();
+        m_nError = 0;
+    }
+}
 
-    struct stat st;
-    const bool bExists = stat(m_sTarget.c_str(), &st) == 0;
-    if (bExists && S_ISDIR(st.st_mode))
+bool CYOLTOutputFile::OpenOnce(const char *pszPath)
+{
+    if (m_fdFolder >= 0)
+        close(m_fdFolder);
+    m_fdFolder = -1;
+    SYOLTResolvedPath path;
+    if (!YOLTResolveSavePath(pszPath, path))
+        return Fail(errno);
+    m_sTarget = path.sText;
+    if (path.fdNamed >= 0)
+        return OpenDescriptor(path.fdNamed);
+    m_fdFolder = path.fdFolder;
+    path.fdFolder = -1;
+    m_sName = path.sName;
+    YOLTOutputStep(EYOLTOutputStep::PathWalked, m_fdFolder);
+    const struct stat &st = path.st;
+    if (path.bExists && (m_sName.empty() || S_ISDIR(st.st_mode)))
         return Fail(EISDIR);
-    if (bExists && !S_ISREG(st.st_mode))
+    if (path.bExists && !S_ISREG(st.st_mode))
     {
         // A FIFO without a reader fails at once (ENXIO); once open, writes wait as usual.
-        const int fd = open(m_sTarget.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        const int fd = openat(m_fdFolder, m_sName.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0 && !YOLTSameIdentity(fd, st))
+        {
+            close(fd);
+            return Fail(EAGAIN);
+        }
         if (fd >= 0)
             (void)fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         return Attach(fd);
     }
-    if (bExists)
+    if (!path.bExists)
+        return OpenTemporary(nullptr, -1) || Fail(errno);
+
+    // The old file opened for writing: whether this user may write it, and where its flags and attributes are
+    // read from; a file with no write bit is read-only, also for the superuser.
+    const int fdOld = OpenAgain(m_fdFolder, m_sName, O_WRONLY, st);
+    if (fdOld < 0)
+        return Fail(errno);
+    if ((st.st_mode & kAnyWriteBit) == 0 || st.st_nlink > 1)
     {
-        if (access(m_sTarget.c_str(), W_OK) != 0)
-            return Fail(errno);
-        if ((st.st_mode & kAnyWriteBit) == 0)
-            return Fail(EACCES);
-        if (st.st_nlink > 1)
-            return OpenInPlace();
+        close(fdOld);
+        return (st.st_mode & kAnyWriteBit) == 0 ? Fail(EACCES) : OpenInPlace(st);
     }
-    if (OpenTemporary(bExists ? &st : nullptr))
+    const bool bTemporary = OpenTemporary(&st, fdOld);
+    const int nError = errno;
+    close(fdOld);
+    if (bTemporary)
+    {
+        m_bReplaces = true;
+        m_nReplacedDevice = st.st_dev;
+        m_nReplacedInode = st.st_ino;
         return true;
-    if (m_nError == 0 && bExists && (errno == EACCES || errno == EPERM))
-        return OpenInPlace();
-    return Fail(errno);
+    }
+    if (m_nError == 0 && (nError == EACCES || nError == EPERM))
+        return OpenInPlace(st);
+    return Fail(nError);
 }
 
-bool CYOLTOutputFile::OpenTemporary(const struct stat *pExisting)
+bool CYOLTOutputFile::OpenTemporary(const struct stat *pExisting, int fdOld)
 {
-    const std::string sFolder = FolderOf(m_sTarget);
-    const long nNameMax = pathconf(sFolder.c_str(), _PC_NAME_MAX);
-    const std::string sName = m_sTarget.substr(FolderPrefix(m_sTarget).size());
+    const long nNameMax = fpathconf(m_fdFolder, _PC_NAME_MAX);
     // A new file gets what the umask (or the folder's default access list) gives; a replacement nothing beyond
     // its owner until it has the old file's access.
     const mode_t nMode = pExisting ? (pExisting->st_mode & kOwnerOnly) : 0666;
     for (int nTry = 0; nTry < kMaxTemporaryTries; ++nTry)
     {
-        const std::string sTemp =
-            FolderPrefix(m_sTarget) + TemporaryName(sName, nNameMax > 0 ? size_t(nNameMax) : size_t(NAME_MAX));
-        const int fd = open(sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, nMode);
+        std::string sTemp;
+        if (!TemporaryName(m_sName, nNameMax > 0 ? size_t(nNameMax) : size_t(NAME_MAX), sTemp))
+            return false;
+        const int fd = openat(m_fdFolder, sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, nMode);
         if (fd < 0)
         {
             if (errno == EEXIST)
@@ -422,13 +322,13 @@ bool CYOLTOutputFile::OpenTemporary(const struct stat *pExisting)
             return false;
         }
         m_sTemp = sTemp;
-        m_nTempSlot = YOLTRememberTemporary(sTemp.c_str());
+        m_nTempSlot = YOLTRememberTemporaryIn(m_fdFolder, sTemp.c_str());
         YOLTOutputStep(EYOLTOutputStep::TemporaryCreated, fd);
         if (pExisting)
         {
             // The replacement keeps the old file's owner, group, extended attributes and mode, or the file is
             // written in place.
-            const int nError = GiveOldFilesAccess(m_sTarget, *pExisting, fd);
+            const int nError = GiveOldFilesAccess(fdOld, *pExisting, fd);
             if (nError != 0)
             {
                 close(fd);
@@ -445,12 +345,11 @@ bool CYOLTOutputFile::OpenTemporary(const struct stat *pExisting)
     return false;
 }
 
-bool CYOLTOutputFile::OpenInPlace()
+bool CYOLTOutputFile::OpenInPlace(const struct stat &st)
 {
     // Read and write: the old bytes are kept for a failure (a file this user may write but not read is refused
-    // with EACCES, as they could not be), and the C library's fallback for posix_fallocate reads the file. No
-    // waiting, should the file have become a FIFO meanwhile.
-    const int fd = open(m_sTarget.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    // with EACCES, as they could not be), and the C library's fallback for posix_fallocate reads the file.
+    const int fd = OpenAgain(m_fdFolder, m_sName, O_RDWR, st);
     if (fd < 0)
         return Fail(errno);
     return Gather(fd, false);
@@ -569,7 +468,7 @@ private:
     CYOLTOutputFile *const *m_apFiles;
     std::vector<CYOLTOutputFile *> m_vRenamed;
     std::vector<std::string> m_vTemporaries; // their temporaries' names, for a rename taken back
-    std::vector<std::string> m_vFolders;     // their folders, synced at the end
+    std::vector<int> m_vFolders;             // their folders, synced at the end
     std::vector<std::unique_ptr<CYOLTInPlaceWrite>> m_vWrites;
     std::vector<CYOLTOutputFile *> m_vWritten; // the file of each write
     std::vector<SDone> m_vDone;
@@ -586,12 +485,13 @@ CYOLTOutputFile::CCommit::CCommit(CYOLTOutputFile *const *apFiles, size_t nFiles
         {
             m_vRenamed.push_back(&file);
             m_vTemporaries.push_back(file.m_sTemp);
-            m_vFolders.push_back(FolderOf(file.m_sTarget));
+            m_vFolders.push_back(file.m_fdFolder);
         }
         else if (file.m_fdInPlace >= 0) // a target written as it went (a pipe, a device) is there already
         {
             m_vWrites.push_back(std::make_unique<CYOLTInPlaceWrite>(file.m_fdInPlace, file.m_bAtOffset, file.m_pBuffer,
-                                                                    file.m_nBuffer, file.m_sTarget.c_str()));
+                                                                    file.m_nBuffer, file.m_sTarget.c_str(),
+                                                                    file.m_fdFolder, file.m_sName.c_str()));
             m_vWritten.push_back(&file);
         }
     }
@@ -606,6 +506,14 @@ CYOLTOutputFile::CCommit::CCommit(CYOLTOutputFile *const *apFiles, size_t nFiles
                     m_pRefused = m_vWritten[m_vWritten[i]->m_bAtOffset ? i : j];
                 vDropped[i] = true;
             }
+    // A descriptor that reaches the file a renamed name replaces: its bytes would go to the file the rename
+    // takes away.
+    for (size_t i = 0; i < m_vWrites.size(); ++i)
+        for (const CYOLTOutputFile *pRenamed : m_vRenamed)
+            if (m_vWritten[i]->m_bAtOffset && pRenamed->m_bReplaces &&
+                m_vWrites[i]->Device() == pRenamed->m_nReplacedDevice &&
+                m_vWrites[i]->Inode() == pRenamed->m_nReplacedInode)
+                m_pRefused = m_vWritten[i];
     for (size_t i = m_vWrites.size(); i-- > 0;)
         if (vDropped[i])
         {
@@ -679,8 +587,8 @@ int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
     }
 
     // All in place: the replaced files kept so far go with the temporaries' names (Reset), the folders are synced.
-    for (const std::string &sFolder : m_vFolders)
-        SyncFolder(sFolder);
+    for (const int fdFolder : m_vFolders)
+        YOLTSyncFolder(fdFolder);
     return 0;
 }
 
@@ -690,14 +598,15 @@ int CYOLTOutputFile::CCommit::Rename(size_t k, bool bLast)
     // Only a regular file is exchanged with (an exchange would take a folder that came meanwhile too). The last
     // step of the commit need not keep the old file.
     struct stat st;
-    const bool bTarget = lstat(file.m_sTarget.c_str(), &st) == 0;
+    const int fd = file.m_fdFolder;
+    const bool bTarget = fstatat(fd, file.m_sName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     if (!bLast && bTarget && S_ISREG(st.st_mode) &&
-        renameat2(AT_FDCWD, file.m_sTemp.c_str(), AT_FDCWD, file.m_sTarget.c_str(), RENAME_EXCHANGE) == 0)
+        renameat2(fd, file.m_sTemp.c_str(), fd, file.m_sName.c_str(), RENAME_EXCHANGE) == 0)
     {
         m_vDone.push_back({EStep::Exchanged, k});
         return 0;
     }
-    if (rename(file.m_sTemp.c_str(), file.m_sTarget.c_str()) != 0)
+    if (renameat(fd, file.m_sTemp.c_str(), fd, file.m_sName.c_str()) != 0)
         return errno;
     // No target: taken back by another rename. A file system that cannot exchange: a rename that stays.
     if (!bLast && !bTarget)
@@ -716,7 +625,8 @@ void CYOLTOutputFile::CCommit::TakeBack(const SDone &done)
         {
             // The old file is under the temporary's name: where it cannot go back, it stays there.
             CYOLTOutputFile &file = *m_vRenamed[done.nIndex];
-            if (renameat2(AT_FDCWD, file.m_sTemp.c_str(), AT_FDCWD, file.m_sTarget.c_str(), RENAME_EXCHANGE) != 0)
+            if (renameat2(file.m_fdFolder, file.m_sTemp.c_str(), file.m_fdFolder, file.m_sName.c_str(),
+                          RENAME_EXCHANGE) != 0)
             {
                 YOLTForgetTemporary(file.m_nTempSlot);
                 file.m_nTempSlot = -1;
@@ -728,7 +638,8 @@ void CYOLTOutputFile::CCommit::TakeBack(const SDone &done)
         {
             // Back under the temporary's name, removed with it. The name keeps its memory: no allocation here.
             CYOLTOutputFile &file = *m_vRenamed[done.nIndex];
-            if (rename(file.m_sTarget.c_str(), m_vTemporaries[done.nIndex].c_str()) == 0)
+            if (renameat(file.m_fdFolder, file.m_sName.c_str(), file.m_fdFolder, m_vTemporaries[done.nIndex].c_str()) ==
+                0)
                 file.m_sTemp.assign(m_vTemporaries[done.nIndex]);
             break;
         }
@@ -812,9 +723,8 @@ bool YOLTSameFile(const char *pszA, const char *pszB)
 
 int YOLTDescriptorNamed(const char *pszPath)
 {
-    std::string sResolved;
-    int fdNamed = -1;
-    return pszPath && FollowLinks(pszPath, sResolved, fdNamed) ? fdNamed : -1;
+    SYOLTResolvedPath path;
+    return pszPath && YOLTResolveSavePath(pszPath, path) ? path.fdNamed : -1;
 }
 
 bool YOLTMayFollowLinks(const char *pszPath)
@@ -824,9 +734,44 @@ bool YOLTMayFollowLinks(const char *pszPath)
         errno = ENOENT;
         return false;
     }
-    std::string sResolved;
-    int fdNamed = -1;
-    return FollowLinks(pszPath, sResolved, fdNamed);
+    SYOLTResolvedPath path;
+    return YOLTResolveSavePath(pszPath, path);
+}
+
+int YOLTOpenFollowingLinks(const char *pszPath)
+{
+    if (!pszPath || !*pszPath)
+    {
+        errno = ENOENT;
+        return -1;
+    }
+    SYOLTResolvedPath path;
+    if (!YOLTResolveSavePath(pszPath, path))
+        return -1;
+    if (path.fdNamed >= 0)
+    {
+        errno = EINVAL;
+        return -1;
+    }
+    if (!path.bExists)
+    {
+        errno = ENOENT;
+        return -1;
+    }
+    if (path.sName.empty() || S_ISDIR(path.st.st_mode))
+    {
+        errno = EISDIR;
+        return -1;
+    }
+    if (!S_ISREG(path.st.st_mode))
+    {
+        errno = EINVAL;
+        return -1;
+    }
+    const int fd = OpenAgain(path.fdFolder, path.sName, O_RDONLY, path.st);
+    if (fd >= 0)
+        (void)fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 bool YOLTLinkMayBeFollowed(const struct stat &folder, uid_t linkOwner, uid_t user)

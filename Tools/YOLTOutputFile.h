@@ -5,17 +5,24 @@
 #include <cstdio>
 #include <string>
 
+#include <sys/types.h>
+
 struct stat;
 
-// An existing target that the user may not write (access(W_OK) fails, or no write permission bit is set at
-// all) is refused with EACCES (or the system's reason) before anything is written; so is a folder (EISDIR).
-// Symbolic links are followed to the file they name; the link stays a link. A link in a sticky folder that
-// everyone may write (/tmp), the file's own or one among its folders, is followed only where it is this user's or
-// the folder owner's, whatever the system's own protection of such links is set to: another user's link there is
-// refused with EACCES, so that nothing is replaced or created where it points (YOLTMayFollowLinks). Where the bytes
-// go:
+// The path is resolved once, by descriptor: its folders are walked one name at a time, each opened without
+// following it (O_PATH | O_NOFOLLOW), each symbolic link judged on what was opened and read through it, and every
+// later step (the target's open, the temporary's creation, the rename, a removal, the attributes, flags and owner)
+// works on the folder so opened and on descriptors, so that another user who swaps a name or a folder meanwhile
+// cannot redirect the save: a name found holding another file when opened again is walked again. An existing
+// target that the user may not write (opening it for writing fails, or no write permission bit is set at all) is
+// refused with EACCES (or the system's reason) before anything is written; so is a folder (EISDIR). Symbolic
+// links are followed to the file they name; the link stays a link. A link in a sticky folder that everyone may
+// write (/tmp), the file's own or one among its folders, is followed only where it is this user's or the folder
+// owner's, whatever the system's own protection of such links is set to: another user's link there is refused
+// with EACCES, so that nothing is replaced or created where it points (YOLTMayFollowLinks). Where the bytes go:
 // - a new file, or an existing regular file whose replacement keeps what the user has: a temporary file beside
-//   the target (its name shortened to fit the folder's name limit). For an existing target it is created with no
+//   the target, "<name>.~" and twelve random letters and digits that nobody can guess to take first (the name
+//   shortened to fit the folder's name limit). For an existing target it is created with no
 //   access beyond its owner's (and no more than the target's owner bits), then given the old file's owner, group,
 //   extended attributes (access lists among them; attributes the folder gave it that the old file lacks, such as
 //   a default access list, are taken off again), file flags (no dump, no access time and the like, where the file
@@ -27,13 +34,18 @@ struct stat;
 //   EACCES, ENOTSUP; any other failure there, such as ENOSPC or EIO, fails the open with its reason). A file the
 //   user may write but not read is refused then with EACCES: its old bytes could not be kept. The bytes are
 //   gathered in memory and written into the file itself on Commit (CYOLTInPlaceWrite): the file is locked against
-//   other saves of the suite (flock; a concurrent save waits, tells YOLTSetSaveWaitNotice's notice once and may
-//   be given up through YOLTSetSaveWaitPoll),
-//   the terminating signals are held for the whole process (CYOLTSignalHold) and raised again once the file is
-//   whole, and before the first byte changes the size limit is checked, the memory for the old bytes that will
-//   be overwritten or cut off taken (ENOMEM), the whole new size reserved (posix_fallocate, holes of the old
-//   file included) and those old bytes read. A failure then leaves the old file byte for byte (its size and bytes
-//   put back); where the file system cannot reserve space (EOPNOTSUPP) the kept bytes alone protect it. On a
+//   other saves of the suite (a write lock on a description open for writing, which a user who may only read the
+//   file cannot take; a concurrent save waits, tells YOLTSetSaveWaitNotice's notice once and may be given up
+//   through YOLTSetSaveWaitPoll), the terminating signals are held for the whole process (CYOLTSignalHold) and
+//   raised again once the file is whole, and before the first byte changes the size limit is checked, the memory
+//   for the old bytes that will be overwritten or cut off taken (ENOMEM), the whole new size reserved
+//   (posix_fallocate, holes of the old file included), those old bytes read, and written whole to a copy beside
+//   the file, "<name>.~old<inode>-<letters>" (the saver's, mode 0600), synced and named before the file changes
+//   and removed once it is whole again, so that a save killed outright (SIGKILL) leaves them on the disk; the
+//   next save of the file by the same user puts such a copy back first. A folder that takes no new file gets no
+//   copy (the old bytes are then kept in memory alone); a copy that does not fit fails the save (ENOSPC). A
+//   failure then leaves the old file byte for byte (its size and bytes put back, the copy kept where that
+//   fails); where the file system cannot reserve space (EOPNOTSUPP) the kept bytes alone protect it. On a
 //   copy-on-write file system (btrfs, ZFS) a reservation does not promise the space for a rewrite, and on a full
 //   disk even putting the old bytes back can fail: such a failure is reported, but the file may then hold a mix;
 // - a descriptor of the program named as such (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N; see
@@ -87,9 +99,14 @@ private:
     bool Fail(int nError);
     // The stream over a descriptor just opened (negative: the open failed with errno).
     bool Attach(int fd);
-    // Creates the temporary beside the target; false with errno set when the folder takes no new file.
-    bool OpenTemporary(const struct stat *pExisting);
-    bool OpenInPlace();
+    // One walk of the path and the opens that follow; false with Error() EAGAIN where a name held another file
+    // when opened again than when walked (Open walks again).
+    bool OpenOnce(const char *pszPath);
+    // Creates the temporary beside the target (pExisting: the old file, open as fdOld); false with errno set when
+    // the folder takes no new file.
+    bool OpenTemporary(const struct stat *pExisting, int fdOld);
+    // The old file (st as walked), written in place.
+    bool OpenInPlace(const struct stat &st);
     bool OpenDescriptor(int fdNamed);
     // The bytes are gathered in memory for a write through fd on Commit.
     bool Gather(int fd, bool bAtOffset);
@@ -100,13 +117,18 @@ private:
     void Reset();
 
     FILE *m_pFile = nullptr;
-    std::string m_sTarget;     // the path with symbolic links followed
-    std::string m_sTemp;       // the temporary file; empty when written in place
+    std::string m_sTarget;     // the path with symbolic links followed, for messages
+    int m_fdFolder = -1;       // the target's folder as walked (O_PATH), where the path is no descriptor's name
+    std::string m_sName;       // the target's name in it
+    std::string m_sTemp;       // the temporary's name in it; empty when written in place
     int m_nTempSlot = -1;      // its entry in the list a terminating signal removes
     int m_fdInPlace = -1;      // the target (or the descriptor the path named), written on Commit
     bool m_bAtOffset = false;  // m_fdInPlace is a descriptor of the program: written at its offset
     char *m_pBuffer = nullptr; // the bytes gathered for a write in place
     size_t m_nBuffer = 0;
+    bool m_bReplaces = false; // the temporary replaces an existing file, this one:
+    dev_t m_nReplacedDevice = 0;
+    ino_t m_nReplacedInode = 0;
     int m_nError = 0;
     bool m_bFinished = false; // closed by Finish, not yet committed
 };
@@ -126,9 +148,14 @@ int YOLTDescriptorNamed(const char *pszPath);
 
 // Whether the symbolic links a save of the path would follow may be followed: false, errno EACCES, where one of
 // them lies in a sticky folder that everyone may write and belongs neither to this user nor to the folder's owner
-// (the rule CYOLTOutputFile keeps); false with ELOOP for a loop. For a file a program reads or compares beside
-// its output before writing it (the converter's effect files).
+// (the rule CYOLTOutputFile keeps); false with ELOOP for a loop. A look at the names as they are now: a program
+// that reads what is there (an effect file compared before it is written) reads it through
+// YOLTOpenFollowingLinks, so that what it reads is what was judged.
 bool YOLTMayFollowLinks(const char *pszPath);
+// The regular file the path names, opened for reading along the walk a save of it makes (each link judged on
+// what was opened, nothing looked up twice), without waiting; -1 with errno set: EACCES or ELOOP as above,
+// ENOENT where nothing is there, EISDIR for a folder, EINVAL for any other kind of file or a descriptor's name.
+int YOLTOpenFollowingLinks(const char *pszPath);
 
 // Told when a save waits for another save of the same file to end, once per save, with the target's path, on the
 // saving thread (null: nobody is told, the default). The program sets it in main and says so where it writes its

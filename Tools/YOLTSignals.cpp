@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -31,7 +32,8 @@ namespace
     struct STemporarySlot
     {
         std::atomic<int> nState{kSlotFree};
-        pid_t pid = 0; // a forked child that has not yet run its program leaves its parent's files alone
+        pid_t pid = 0;     // a forked child that has not yet run its program leaves its parent's files alone
+        int fdFolder = -1; // the folder acPath is a name in, or -1 for a whole path
         char acPath[kMaxPathBytes];
     };
 
@@ -49,27 +51,54 @@ namespace
 
     SChildGroupSlot s_aGroups[kMaxChildGroups];
 
-    // The signals whose default action ends the program and that a user, the terminal or another process sends.
-    const int s_aTerminating[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
-                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE};
-    const int kTerminatingCount = int(sizeof(s_aTerminating) / sizeof(s_aTerminating[0]));
     // The standard signals, 1 to 31: a copy of the library tells the actions of another copy by their mask.
     const int kStandardSignals = 31;
+    // Signal numbers go up to 64 on Linux: one bit each in a record of held signals.
+    const int kMaxSignal = 64;
+    static_assert(std::atomic<unsigned long long>::is_always_lock_free, "the held-signal record is set in a handler");
 
-    int TerminatingIndex(int nSignal)
+    // Whether the default action of the signal ends the program and it comes from outside: every signal up to
+    // SIGRTMAX but those that cannot be caught, those whose default is to ignore, stop or continue, the ones the C
+    // library keeps for itself (between 31 and SIGRTMIN), and those the kernel raises for the program's own fault
+    // (left to the program and its sanitizers: such a fault ends a save as SIGKILL would).
+    bool IsTerminating(int nSignal)
     {
-        for (int i = 0; i < kTerminatingCount; ++i)
-            if (s_aTerminating[i] == nSignal)
-                return i;
-        return -1;
+        switch (nSignal)
+        {
+            case SIGKILL:
+            case SIGSTOP:
+            case SIGCHLD:
+            case SIGCONT:
+            case SIGTSTP:
+            case SIGTTIN:
+            case SIGTTOU:
+            case SIGURG:
+            case SIGWINCH:
+            case SIGSEGV:
+            case SIGBUS:
+            case SIGFPE:
+            case SIGILL:
+            case SIGTRAP:
+            case SIGSYS:
+            case SIGABRT: return false;
+            default:
+                return nSignal >= 1 && nSignal <= kMaxSignal && nSignal <= SIGRTMAX &&
+                       (nSignal <= kStandardSignals || nSignal >= SIGRTMIN);
+        }
+    }
+
+    unsigned long long SignalBit(int nSignal)
+    {
+        return 1ull << (nSignal - 1);
     }
 
     // The terminating signals as a set: held off while a handler of the suite runs.
     void TerminatingSignals(sigset_t *pSet)
     {
         sigemptyset(pSet);
-        for (const int nSignal : s_aTerminating)
-            sigaddset(pSet, nSignal);
+        for (int nSignal = 1; nSignal <= kMaxSignal; ++nSignal)
+            if (IsTerminating(nSignal))
+                sigaddset(pSet, nSignal);
     }
 
     // The actions of the suite, as every copy of the library installs them: the handler that ends the program
@@ -94,7 +123,7 @@ namespace
         if ((action.sa_flags & kTold) != nFlags || action.sa_handler == SIG_DFL || action.sa_handler == SIG_IGN)
             return false;
         for (int nSignal = 1; nSignal <= kStandardSignals; ++nSignal)
-            if ((sigismember(&action.sa_mask, nSignal) == 1) != (TerminatingIndex(nSignal) >= 0))
+            if ((sigismember(&action.sa_mask, nSignal) == 1) != IsTerminating(nSignal))
                 return false;
         return true;
     }
@@ -126,15 +155,15 @@ namespace
 
     // A plug-in module holds a copy of this library with a list of its own: its handler goes in front of the
     // program's, hands the signal on to it, and is taken out again when the module is unloaded.
-    struct sigaction s_aNext[kTerminatingCount];
-    std::atomic<bool> s_abChained[kTerminatingCount] = {};
+    struct sigaction s_aNext[kMaxSignal + 1];
+    std::atomic<bool> s_abChained[kMaxSignal + 1] = {};
 
     // This copy's answer: the hold of the copy whose handler it stands in front of, else its own.
     SHoldEntry AnswerForHold()
     {
-        for (int i = 0; i < kTerminatingCount; ++i)
-            if (s_abChained[i].load())
-                return Ask(s_aNext[i]);
+        for (int nSignal = 1; nSignal <= kMaxSignal; ++nSignal)
+            if (s_abChained[nSignal].load())
+                return Ask(s_aNext[nSignal]);
         return OwnHold();
     }
 
@@ -183,13 +212,12 @@ namespace
             if (BeginRead(slot))
             {
                 if (slot.pid == pid)
-                    unlink(slot.acPath);
+                    unlinkat(slot.fdFolder >= 0 ? slot.fdFolder : AT_FDCWD, slot.acPath, 0);
                 EndRead(slot);
             }
-        const int i = TerminatingIndex(nSignal);
-        if (i >= 0 && s_abChained[i].load())
+        if (IsTerminating(nSignal) && s_abChained[nSignal].load())
         {
-            s_aNext[i].sa_sigaction(nSignal, pInfo, pContext);
+            s_aNext[nSignal].sa_sigaction(nSignal, pInfo, pContext);
             errno = nSavedErrno;
             return;
         }
@@ -241,16 +269,16 @@ namespace
     void ChainToProgramHandler()
     {
         const std::lock_guard<std::mutex> lock(s_chainMutex);
-        for (int i = 0; i < kTerminatingCount; ++i)
+        for (int nSignal = 1; nSignal <= kMaxSignal; ++nSignal)
         {
             struct sigaction current;
-            if (sigaction(s_aTerminating[i], nullptr, &current) != 0 || !IsSuiteAction(current, kHandlerFlags) ||
-                IsOwnHandler(current))
+            if (!IsTerminating(nSignal) || sigaction(nSignal, nullptr, &current) != 0 ||
+                !IsSuiteAction(current, kHandlerFlags) || IsOwnHandler(current))
                 continue;
-            s_aNext[i] = current;
-            s_abChained[i].store(true);
+            s_aNext[nSignal] = current;
+            s_abChained[nSignal].store(true);
             const struct sigaction action = SuiteAction(OnTerminatingSignal, kHandlerFlags);
-            sigaction(s_aTerminating[i], &action, nullptr);
+            sigaction(nSignal, &action, nullptr);
         }
     }
 
@@ -264,13 +292,12 @@ namespace
         ~SUnchainOnUnload()
         {
             const std::lock_guard<std::mutex> lock(s_chainMutex);
-            for (int i = 0; i < kTerminatingCount; ++i)
+            for (int nSignal = 1; nSignal <= kMaxSignal; ++nSignal)
             {
                 struct sigaction current;
-                if (s_abChained[i].load() && sigaction(s_aTerminating[i], nullptr, &current) == 0 &&
-                    IsOwnHandler(current))
-                    sigaction(s_aTerminating[i], &s_aNext[i], nullptr);
-                s_abChained[i].store(false);
+                if (s_abChained[nSignal].load() && sigaction(nSignal, nullptr, &current) == 0 && IsOwnHandler(current))
+                    sigaction(nSignal, &s_aNext[nSignal], nullptr);
+                s_abChained[nSignal].store(false);
             }
         }
     };
@@ -284,9 +311,8 @@ namespace
     std::mutex s_holdMutex;
     int s_nHolds = 0;
     std::atomic<bool> s_bHolding{false};
-    struct sigaction s_aHeldActions[kTerminatingCount];
-    std::atomic<unsigned> s_nHeldSignals{0};
-    static_assert(std::atomic<unsigned>::is_always_lock_free, "the held-signal record is set in a handler");
+    struct sigaction s_aHeldActions[kMaxSignal + 1];
+    std::atomic<unsigned long long> s_nHeldSignals{0};
     static_assert(std::atomic<bool>::is_always_lock_free, "the hold's state is read in a handler");
 
     void OnHeldSignal(int nSignal, siginfo_t *, void *pContext)
@@ -297,12 +323,11 @@ namespace
             return;
         }
         const int nSavedErrno = errno;
-        const int i = TerminatingIndex(nSignal);
         bool bRecorded = false;
-        if (i >= 0 && s_bHolding.load())
+        if (IsTerminating(nSignal) && s_bHolding.load())
         {
             YOLTOutputStep(EYOLTOutputStep::HoldingSignal, nSignal);
-            const unsigned nBit = 1u << i;
+            const unsigned long long nBit = SignalBit(nSignal);
             s_nHeldSignals.fetch_or(nBit);
             // The hold may have ended meanwhile: a record its end did not take goes on from here.
             bRecorded = s_bHolding.load() || !(s_nHeldSignals.fetch_and(~nBit) & nBit);
@@ -325,44 +350,44 @@ namespace
             return;
         s_bHolding.store(true);
         const struct sigaction record = SuiteAction(OnHeldSignal, kRecorderFlags);
-        for (int i = 0; i < kTerminatingCount; ++i)
+        for (int nSignal = 1; nSignal <= kMaxSignal; ++nSignal)
         {
-            struct sigaction &held = s_aHeldActions[i];
-            if (sigaction(s_aTerminating[i], nullptr, &held) == 0 &&
+            struct sigaction &held = s_aHeldActions[nSignal];
+            if (IsTerminating(nSignal) && sigaction(nSignal, nullptr, &held) == 0 &&
                 ((held.sa_flags & SA_SIGINFO) || held.sa_handler != SIG_IGN))
-                sigaction(s_aTerminating[i], &record, nullptr);
+                sigaction(nSignal, &record, nullptr);
         }
     }
 
     void HoldEnd()
     {
-        unsigned nRaise = 0;
+        unsigned long long nRaise = 0;
         {
             const std::lock_guard<std::mutex> lock(s_holdMutex);
             if (--s_nHolds > 0)
                 return;
-            for (int i = 0; i < kTerminatingCount; ++i)
+            for (int nSignal = 1; nSignal <= kMaxSignal; ++nSignal)
             {
                 struct sigaction current;
-                if (sigaction(s_aTerminating[i], nullptr, &current) == 0 && IsOwnRecorder(current))
-                    sigaction(s_aTerminating[i], &s_aHeldActions[i], nullptr);
+                if (IsTerminating(nSignal) && sigaction(nSignal, nullptr, &current) == 0 && IsOwnRecorder(current))
+                    sigaction(nSignal, &s_aHeldActions[nSignal], nullptr);
             }
             s_bHolding.store(false);
             nRaise = s_nHeldSignals.exchange(0);
         }
-        for (int i = 0; i < kTerminatingCount; ++i)
-            if (nRaise & (1u << i))
-                raise(s_aTerminating[i]);
+        for (int nSignal = 1; nSignal <= kMaxSignal; ++nSignal)
+            if (nRaise & SignalBit(nSignal))
+                raise(nSignal);
     }
 
     // The hold this copy holds through: its own, or that of the copy whose actions stand first (the program's
     // copy, which a plug-in's stands in front of, or the one that holds now).
     SHoldEntry ProcessHold()
     {
-        for (int i = 0; i < kTerminatingCount; ++i)
+        for (int nSignal = 1; nSignal <= kMaxSignal; ++nSignal)
         {
             struct sigaction current;
-            if (sigaction(s_aTerminating[i], nullptr, &current) != 0)
+            if (!IsTerminating(nSignal) || sigaction(nSignal, nullptr, &current) != 0)
                 continue;
             if (IsOwnRecorder(current))
                 return OwnHold();
@@ -378,43 +403,58 @@ namespace
 void YOLTHandleSignals()
 {
     signal(SIGXFSZ, SIG_IGN);
-    for (const int nSignal : s_aTerminating)
+    for (int nSignal = 1; nSignal <= kMaxSignal; ++nSignal)
     {
         struct sigaction old;
-        if (sigaction(nSignal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
+        if (!IsTerminating(nSignal) || sigaction(nSignal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
             continue; // started ignoring it (nohup, a background job): it stays ignored
         const struct sigaction action = SuiteAction(OnTerminatingSignal, kHandlerFlags);
         sigaction(nSignal, &action, nullptr);
     }
 }
 
+namespace
+{
+    // Fills a slot with the temporary's name in fdFolder, or (fdFolder -1) its path; a relative path is kept from
+    // the working folder of now, as the program may change folders later.
+    int RememberTemporary(int fdFolder, const char *pszPath)
+    {
+        if (!pszPath || std::strlen(pszPath) >= kMaxPathBytes)
+            return -1;
+        ChainToProgramHandler();
+        const int i = ClaimSlot(s_aSlots);
+        if (i < 0)
+            return -1;
+        STemporarySlot &slot = s_aSlots[i];
+        slot.fdFolder = fdFolder;
+        slot.acPath[0] = '\0';
+        if (fdFolder < 0 && pszPath[0] != '/')
+        {
+            if (getcwd(slot.acPath, kMaxPathBytes))
+                std::strncat(slot.acPath, "/", kMaxPathBytes - std::strlen(slot.acPath) - 1);
+            else
+                slot.acPath[0] = '\0';
+        }
+        if (std::strlen(slot.acPath) + std::strlen(pszPath) >= kMaxPathBytes)
+        {
+            slot.nState.store(kSlotFree);
+            return -1;
+        }
+        std::strcat(slot.acPath, pszPath);
+        slot.pid = getpid();
+        slot.nState.store(kSlotReady);
+        return i;
+    }
+} // namespace
+
+int YOLTRememberTemporaryIn(int fdFolder, const char *pszName)
+{
+    return fdFolder >= 0 ? RememberTemporary(fdFolder, pszName) : -1;
+}
+
 int YOLTRememberTemporary(const char *pszPath)
 {
-    if (!pszPath || std::strlen(pszPath) >= kMaxPathBytes)
-        return -1;
-    ChainToProgramHandler();
-    const int i = ClaimSlot(s_aSlots);
-    if (i < 0)
-        return -1;
-    // A relative path is kept from the working folder of now: the program may change folders later.
-    STemporarySlot &slot = s_aSlots[i];
-    slot.acPath[0] = '\0';
-    if (pszPath[0] != '/')
-    {
-        if (getcwd(slot.acPath, kMaxPathBytes))
-            std::strncat(slot.acPath, "/", kMaxPathBytes - std::strlen(slot.acPath) - 1);
-        else
-            slot.acPath[0] = '\0';
-    }
-    if (std::strlen(slot.acPath) + std::strlen(pszPath) >= kMaxPathBytes)
-    {
-        slot.nState.store(kSlotFree);
-        return -1;
-    }
-    std::strcat(slot.acPath, pszPath);
-    slot.pid = getpid();
-    slot.nState.store(kSlotReady);
-    return i;
+    return RememberTemporary(-1, pszPath);
 }
 
 void YOLTForgetTemporary(int nSlot)

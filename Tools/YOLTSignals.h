@@ -6,11 +6,12 @@
 #include <sys/types.h>
 
 // Called first in every program's main. Ignores SIGXFSZ, so that a write past the file size limit fails with
-// EFBIG ("File too large") and is reported like any other write failure. The terminating signals a user or
-// another process sends (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF and
-// SIGPIPE; those ignored when the program started stay ignored) kill the process groups of the children still
-// running in groups of their own, then remove the temporary files still registered, then end the program with
-// the same signal. The handler stays installed while it runs: the same or another such signal reaching another
+// EFBIG ("File too large") and is reported like any other write failure. The terminating signals (every signal
+// whose default action ends the program and that can be caught, real-time ones included, but those the kernel
+// raises for a fault of the program itself: SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS and SIGABRT, which
+// stay the program's, as its sanitizers need; those ignored when the program started stay ignored) kill the
+// process groups of the children still running in groups of their own, then remove the temporary files still
+// registered, then end the program with the same signal. The handler stays installed while it runs: the same or another such signal reaching another
 // thread meanwhile runs it there too, and neither ends the program before the files both read are dealt with.
 void YOLTHandleSignals();
 
@@ -22,6 +23,9 @@ void YOLTHandleSignals();
 // puts the program's back when the module is unloaded (modules unloaded in the reverse order of their first
 // output file or child group).
 int YOLTRememberTemporary(const char *pszPath);
+// The same for the name of a temporary in a folder open as fdFolder, which stays open until the slot is given
+// back: removed however long the folder's path is, and wherever the folder has moved.
+int YOLTRememberTemporaryIn(int fdFolder, const char *pszName);
 void YOLTForgetTemporary(int nSlot);
 
 // The list of child process groups that a terminating signal kills (SIGKILL), for runners that start a child in

@@ -119,7 +119,8 @@ namespace
     }
 
     // The cases of the table: the old file, the size of the new one, and the outcome on a 64 KiB size limit and
-    // on a full disk with 16 KiB free; without fallocate the outcome is the same unless given.
+    // on a full disk with 16 KiB free, where the copy of the old bytes that goes beside the file first must fit
+    // too; without fallocate the outcome is the same unless given.
     struct SInPlaceCase
     {
         const char *pszName;
@@ -136,11 +137,12 @@ namespace
     {
         const SOldFile larger = {200 * kKiB, false, 0644}, smaller = {20 * kKiB, false, 0644};
         return {
-            {"larger than the new bytes", larger, 120 * kKiB, kTooLarge, "saved", ""},
+            {"larger than the new bytes", larger, 120 * kKiB, kTooLarge, kNoSpace, ""},
             {"smaller than the new bytes", smaller, 120 * kKiB, kTooLarge, kNoSpace, ""},
             {"sparse", {200 * kKiB, true, 0644}, 120 * kKiB, kTooLarge, kNoSpace, ""},
-            {"shrinking below the limit", larger, 30 * kKiB, "saved", "saved", ""},
-            {"growing within the limit and the space", smaller, 30 * kKiB, "saved", "saved", ""},
+            {"shrinking below the limit", larger, 30 * kKiB, "saved", kNoSpace, ""},
+            {"growing within the limit", smaller, 30 * kKiB, "saved", kNoSpace, ""},
+            {"growing within the space its copy leaves", {6 * kKiB, false, 0644}, 10 * kKiB, "saved", "saved", ""},
             // A file that may not be read cannot be kept: it is not rewritten in place.
             {"write-only", {20 * kKiB, false, 0200}, 30 * kKiB, kRefused, kRefused, ""},
         };
@@ -422,8 +424,93 @@ TEST(OutputFileInPlace, a_file_that_may_not_be_read_stays_as_it_was_in_a_failing
 
 namespace
 {
+    // Ends the process by SIGKILL at the step of the kill test, as the OOM killer or a hard CPU limit would.
+    EYOLTOutputStep g_eKillAt = EYOLTOutputStep::WritingInPlace;
+
+    void KillAtTheStep(EYOLTOutputStep eStep, int)
+    {
+        if (eStep == g_eKillAt)
+            kill(getpid(), SIGKILL);
+    }
+
+    // The names in the folder that are copies of old bytes: "<name>.~old...".
+    std::vector<std::string> CopiesIn(const std::string &sFolder)
+    {
+        std::vector<std::string> v;
+        for (const std::string &sName : yol_test::FolderNames(sFolder))
+            if (sName.find(".~old") != std::string::npos)
+                v.push_back(sName);
+        return v;
+    }
+} // namespace
+
+// A save killed by SIGKILL in the middle of a rewrite in place (half the new bytes written, or all of them with the
+// old tail still there) leaves the file torn, but its old bytes whole beside it, readable by this user alone; the
+// next save puts them back before anything else, so that even when it fails (no memory for its own kept bytes
+// here) the file holds its old bytes, and the copy is gone; a save that succeeds leaves the new bytes and no copy.
+TEST(OutputFileInPlace, a_save_killed_in_the_middle_leaves_the_old_bytes_whole_beside_the_file)
+{
+    for (const EYOLTOutputStep eStep : {EYOLTOutputStep::WritingInPlace, EYOLTOutputStep::TruncatingInPlace})
+    {
+        SCOPED_TRACE(eStep == EYOLTOutputStep::WritingInPlace ? "half written" : "before the tail is cut");
+        // A folder of the user's own, which takes the copy.
+        const yol_test::COpenScratchDir scratch;
+        const std::string sFolder = scratch / "own";
+        ASSERT_EQ(mkdir(sFolder.c_str(), 0755), 0);
+        const auto user = yol_test::OrdinaryUser();
+        yol_test::SetOwnerAndMode(sFolder, user.uid, user.gid, 0755);
+        const std::string sModel = sFolder + "/model.mek";
+        const std::string sOld = MakeLinkedTarget(sModel, {3 * 1024 * kKiB, false, 0644});
+        const std::string sNew = ModelBytes(2 * 1024 * kKiB + 5, 2);
+        const std::string sKilled = yol_test::RunAsOrdinaryUser(
+            [&]() -> std::string
+            {
+                YOLTHandleSignals();
+                g_eKillAt = eStep;
+                YOLTSetOutputStepHook(KillAtTheStep);
+                return YOLTWriteFile(sModel.c_str(), sNew.data(), sNew.size()) ? "saved" : std::strerror(errno);
+            });
+        EXPECT_EQ(sKilled, "the child did not end normally");
+        const std::string sTorn = ReadFileBytes(sModel);
+        EXPECT_TRUE(sTorn != sOld && sTorn != sNew) << "the kill came in the middle";
+        const std::vector<std::string> vCopies = CopiesIn(sFolder);
+        ASSERT_EQ(vCopies.size(), 1u);
+        const std::string sCopy = sFolder + "/" + vCopies[0];
+        EXPECT_TRUE(ReadFileBytes(sCopy) == sOld) << "the old bytes are whole in " << vCopies[0];
+        struct stat st;
+        ASSERT_EQ(stat(sCopy.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(st.st_uid, user.uid);
+
+        // The next save fails for want of memory, after the old bytes are back.
+        const std::string sNext = ModelBytes(4 * 1024 * kKiB, 3);
+        EXPECT_EQ(yol_test::RunAsOrdinaryUser(
+                      [&]() -> std::string
+                      {
+                          YOLTSetKeptBytesAllocator([](size_t) -> void * { return nullptr; });
+                          return YOLTWriteFile(sModel.c_str(), sNext.data(), sNext.size()) ? "saved"
+                                                                                           : std::strerror(errno);
+                      }),
+                  std::strerror(ENOMEM));
+        EXPECT_TRUE(ReadFileBytes(sModel) == sOld) << "the old bytes are back";
+        EXPECT_EQ(CopiesIn(sFolder), std::vector<std::string>{});
+        EXPECT_EQ(SaveAndLook(sModel, sOld, sNew, {0, false}), "saved");
+        EXPECT_EQ(yol_test::FolderNames(sFolder), (std::set<std::string>{"model.mek", "model.mek.link"}));
+    }
+}
+
+namespace
+{
     // The lock test: another description of the file holds the lock until the save waits for it.
     int g_fdOtherLock = -1;
+
+    bool LockOther(short nType)
+    {
+        struct flock lock = {};
+        lock.l_type = nType;
+        lock.l_whence = SEEK_SET;
+        return fcntl(g_fdOtherLock, F_OFD_SETLK, &lock) == 0;
+    }
     bool g_bWaited = false;
     std::string g_sNotices;
 
@@ -437,7 +524,7 @@ namespace
         if (eStep != EYOLTOutputStep::WaitingForLock)
             return;
         g_bWaited = true;
-        flock(g_fdOtherLock, LOCK_UN);
+        LockOther(F_UNLCK);
     }
 } // namespace
 
@@ -455,7 +542,7 @@ TEST(OutputFileInPlace, a_save_through_a_write_only_descriptor_waits_for_the_loc
         {
             const int fdAppend = open(sLog.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
             g_fdOtherLock = open(sLog.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fdAppend < 0 || g_fdOtherLock < 0 || flock(g_fdOtherLock, LOCK_EX) != 0)
+            if (fdAppend < 0 || g_fdOtherLock < 0 || !LockOther(F_WRLCK))
                 return std::string("no lock: ") + std::strerror(errno);
             YOLTSetOutputStepHook(ReleaseWhenWaited);
             YOLTSetSaveWaitNotice(NoteTheWait);
@@ -480,6 +567,7 @@ namespace
         bool bHeld;
         int nGiveUpAt, nFreeAt;
         const char *pszResult;
+        bool bRead = false; // held as a reader holds it: a read lock on a description open for reading
     };
 
     yol_test::CHeldLock *g_pPollLock = nullptr;
@@ -500,13 +588,15 @@ namespace
 
 // A program that must not block (a GUI's save) sets a poll: a save that finds the file locked by another save asks
 // it after the notice and then while it waits; a poll that answers false gives the save up with ECANCELED, the file
-// and its folder as they were; one that lets it wait sees it go on once the lock is free; a free file asks nothing.
+// and its folder as they were; one that lets it wait sees it go on once the lock is free; a free file asks nothing,
+// and so does one a reader holds a read lock on (anyone who may read a file can take one): a reader holds no save.
 TEST(OutputFileInPlace, a_poll_can_give_up_a_save_that_waits_for_the_lock)
 {
     const SPollCase aCases[] = {
         {"given up at the third ask", true, 3, 0, "Operation canceled, asked 3 times, told once"},
         {"freed at the second ask", true, 0, 2, "saved, asked 2 times, told once"},
         {"never held", false, 1, 0, "saved, asked 0 times, told 0 times"},
+        {"read-locked by a reader", true, 1, 0, "saved, asked 0 times, told 0 times", true},
     };
     for (const SPollCase &c : aCases)
     {
@@ -518,7 +608,7 @@ TEST(OutputFileInPlace, a_poll_can_give_up_a_save_that_waits_for_the_lock)
         const std::string sResult = yol_test::RunInChild(
             [&]() -> std::string
             {
-                yol_test::CHeldLock lock(sModel);
+                yol_test::CHeldLock lock(sModel, c.bRead);
                 if (!lock.Held())
                     return "no lock";
                 if (!c.bHeld)
@@ -536,7 +626,7 @@ TEST(OutputFileInPlace, a_poll_can_give_up_a_save_that_waits_for_the_lock)
                        " times, told " + (nTold == 1 ? "once" : std::to_string(nTold) + " times");
             });
         EXPECT_EQ(sResult, c.pszResult);
-        EXPECT_TRUE(ReadFileBytes(sModel) == (c.nGiveUpAt && c.bHeld ? sOld : sNew));
+        EXPECT_TRUE(ReadFileBytes(sModel) == (c.nGiveUpAt && c.bHeld && !c.bRead ? sOld : sNew));
         EXPECT_TRUE(ReadFileBytes(sModel + ".link") == ReadFileBytes(sModel)) << "one file under both names";
         EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
     }

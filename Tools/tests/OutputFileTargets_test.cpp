@@ -1,6 +1,7 @@
 // The shared writer over the targets an ordinary user meets, a size limit and terminating signals: what the
 // user protected stays protected, links and owners survive, nothing waits on a pipe, nothing is left behind.
 #include <dlfcn.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/fs.h>
@@ -210,16 +211,78 @@ TEST(OutputFileTargets, a_size_limit_is_a_named_failure_and_keeps_the_old_file)
     EXPECT_EQ(ReadFileBytes(dir / "other.mek"), sOld);
 }
 
-// A terminating signal while the temporary exists: the program ends by that signal, the temporary goes, the
-// old file stays byte for byte.
+namespace
+{
+    // A folder under sBase whose path is longer than the system's path limit (4,096 bytes): twenty names of 250
+    // letters, made and removed through descriptors.
+    class CDeepFolder
+    {
+    public:
+        explicit CDeepFolder(const std::string &sBase) : m_sName(250, 'd')
+        {
+            m_vFolders.push_back(open(sBase.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            for (int i = 0; i < 20 && m_vFolders.back() >= 0; ++i)
+            {
+                mkdirat(m_vFolders.back(), m_sName.c_str(), 0755);
+                m_vFolders.push_back(openat(m_vFolders.back(), m_sName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            }
+        }
+        ~CDeepFolder()
+        {
+            for (size_t i = m_vFolders.size(); i-- > 0;)
+            {
+                if (i + 1 < m_vFolders.size() && m_vFolders[i] >= 0)
+                    unlinkat(m_vFolders[i], m_sName.c_str(), AT_REMOVEDIR);
+                if (m_vFolders[i] >= 0)
+                    close(m_vFolders[i]);
+            }
+        }
+        CDeepFolder(const CDeepFolder &) = delete;
+        CDeepFolder &operator=(const CDeepFolder &) = delete;
+
+        // The deepest folder, or -1.
+        int Deepest() const { return m_vFolders.size() == 21 ? m_vFolders.back() : -1; }
+        std::set<std::string> Names() const
+        {
+            std::set<std::string> names;
+            DIR *pDir = fdopendir(openat(Deepest(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            while (const dirent *pEntry = pDir ? readdir(pDir) : nullptr)
+                if (std::strcmp(pEntry->d_name, ".") != 0 && std::strcmp(pEntry->d_name, "..") != 0)
+                    names.insert(pEntry->d_name);
+            if (pDir)
+                closedir(pDir);
+            return names;
+        }
+        void Clear() const { unlinkat(Deepest(), "model.mek", 0); }
+
+    private:
+        std::string m_sName;
+        std::vector<int> m_vFolders;
+    };
+} // namespace
+
+// A terminating signal while the temporary exists (those of a terminal or a session, a CPU-time limit, a power
+// failure, a descriptor's I/O, a real-time one): the program ends by that signal, the temporary goes, the old file
+// stays byte for byte; also where the folder's path is longer than any path the system takes.
 TEST(OutputFileTargets, a_terminating_signal_removes_the_temporary)
 {
-    for (const int nSignal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE})
+    const yol_test::CScratchDir base;
+    const CDeepFolder deep(base.Path());
+    ASSERT_GE(deep.Deepest(), 0);
+    std::vector<std::pair<int, bool>> vCases;
+    for (const int nSignal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE,
+                              SIGXCPU, SIGPWR, SIGIO, SIGRTMIN + 1})
+        vCases.push_back({nSignal, false});
+    vCases.push_back({SIGTERM, true});
+    for (const auto &[nSignal, bDeep] : vCases)
     {
-        SCOPED_TRACE(strsignal(nSignal));
+        SCOPED_TRACE(std::string(strsignal(nSignal)) + (bDeep ? ", in a folder deeper than the path limit" : ""));
         const yol_test::CScratchDir dir;
-        const std::string sPath = dir / "model.mek";
-        ASSERT_TRUE(WriteFileBytes(sPath, "old contents\n"));
+        const int fdFolder = bDeep ? deep.Deepest() : open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        auto names = [&] { return bDeep ? deep.Names() : yol_test::FolderNames(dir.Path()); };
+        const int fdOld = openat(fdFolder, "model.mek", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_EQ(write(fdOld, "old contents\n", 13), 13);
+        close(fdOld);
         int aPipe[2];
         ASSERT_EQ(pipe(aPipe), 0);
         const pid_t pid = fork();
@@ -233,7 +296,7 @@ TEST(OutputFileTargets, a_terminating_signal_removes_the_temporary)
             CYOLTOutputFile file;
             const std::string sBig(1 << 20, 'x');
             // Named relative to the working folder, which the program leaves before the signal comes.
-            if (chdir(dir.Path().c_str()) == 0 && file.Open("model.mek") && file.Write(sBig.data(), sBig.size()) &&
+            if (fchdir(fdFolder) == 0 && file.Open("model.mek") && file.Write(sBig.data(), sBig.size()) &&
                 file.Finish() && chdir("/") == 0)
                 (void)!write(aPipe[1], "w", 1);
             for (;;)
@@ -243,13 +306,19 @@ TEST(OutputFileTargets, a_terminating_signal_removes_the_temporary)
         char c = 0;
         ASSERT_EQ(read(aPipe[0], &c, 1), 1) << "the child wrote its temporary";
         close(aPipe[0]);
-        EXPECT_EQ(yol_test::FolderNames(dir.Path()).size(), 2u) << "the temporary exists";
+        EXPECT_EQ(names().size(), 2u) << "the temporary exists";
         kill(pid, nSignal);
         int nStatus = 0;
         waitpid(pid, &nStatus, 0);
         EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == nSignal);
-        EXPECT_EQ(yol_test::FolderNames(dir.Path()), std::set<std::string>{"model.mek"});
-        EXPECT_EQ(ReadFileBytes(sPath), "old contents\n");
+        EXPECT_EQ(names(), std::set<std::string>{"model.mek"});
+        if (!bDeep)
+        {
+            EXPECT_EQ(ReadFileBytes(dir / "model.mek"), "old contents\n");
+            close(fdFolder);
+        }
+        else
+            deep.Clear();
     }
 }
 
@@ -270,8 +339,9 @@ TEST(OutputFileTargets, a_plug_in_copy_hands_the_signal_on_to_the_program)
         std::memset(&action, 0, sizeof(action));
         action.sa_sigaction = ProgramHandler;
         sigemptyset(&action.sa_mask);
-        for (const int n : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE})
-            sigaddset(&action.sa_mask, n);
+        for (const int n : {SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+                            SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR})
+            sigaddset(&action.sa_mask, n); // every standard signal the suite's handlers hold off
         action.sa_flags = SA_SIGINFO;
         sigaction(SIGTERM, &action, nullptr);
         CYOLTOutputFile file;
@@ -614,4 +684,50 @@ TEST(OutputFileTargets, a_replaced_file_keeps_its_file_flags)
     ASSERT_EQ(flagsOf(sPath, nNow), 0);
     EXPECT_EQ(nNow & (FS_NODUMP_FL | FS_NOATIME_FL), FS_NODUMP_FL | FS_NOATIME_FL) << std::hex << nNow;
     EXPECT_EQ(ReadFileBytes(sPath), kNewBytes);
+}
+
+// What a program reads beside its output (the converter's effect files) is opened along the walk a save makes:
+// the file it judged is the file it reads. A regular file is opened, through the user's own link too; a folder, a
+// FIFO (without waiting for a writer) and nothing at all are refused by their kind; as root, another user's link
+// in a sticky folder everyone may write is refused with EACCES.
+TEST(OutputFileTargets, a_file_read_beside_the_output_is_opened_along_the_saves_walk)
+{
+    const yol_test::COpenScratchDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir / "effect.fx", "effect\n"));
+    ASSERT_EQ(symlink("effect.fx", (dir / "own-link.fx").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir / "fifo.fx").c_str(), 0644), 0);
+    const std::string sShared = dir / "shared";
+    ASSERT_EQ(mkdir(sShared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(sShared.c_str(), 01777), 0);
+    ASSERT_EQ(symlink((dir / "effect.fx").c_str(), (sShared + "/theirs.fx").c_str()), 0);
+    const bool bRoot = geteuid() == 0;
+    if (bRoot)
+    {
+        const auto user = yol_test::OrdinaryUser();
+        ASSERT_EQ(lchown((sShared + "/theirs.fx").c_str(), user.uid, user.gid), 0);
+    }
+    const struct
+    {
+        std::string sPath;
+        std::string sExpected; // the bytes read, or the reason
+    } cases[] = {
+        {dir / "effect.fx", "effect\n"},
+        {dir / "own-link.fx", "effect\n"},
+        {dir.Path(), std::strerror(EISDIR)},
+        {dir / "fifo.fx", std::strerror(EINVAL)},
+        {dir / "missing.fx", std::strerror(ENOENT)},
+        {sShared + "/theirs.fx", bRoot ? std::strerror(EACCES) : "effect\n"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.sPath);
+        const int fd = YOLTOpenFollowingLinks(c.sPath.c_str());
+        std::string sGot = fd < 0 ? std::strerror(errno) : "";
+        char ac[64];
+        for (ssize_t n; fd >= 0 && (n = read(fd, ac, sizeof(ac))) > 0;)
+            sGot.append(ac, size_t(n));
+        if (fd >= 0)
+            close(fd);
+        EXPECT_EQ(sGot, c.sExpected);
+    }
 }

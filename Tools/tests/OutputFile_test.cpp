@@ -392,3 +392,36 @@ TEST(OutputFile, one_file_under_two_names_in_a_commit_is_written_once)
         EXPECT_EQ(EntryCount(dir.Path()), 3u) << "no temporary left";
     }
 }
+
+// A descriptor the program was given (/dev/fd/N) and a path reaching the same file in one commit: the descriptor's
+// bytes would go into the file the path's rename takes away (one name) or be overwritten by the path's (two
+// names), so the commit is refused with EINVAL, whichever comes first, and the file keeps its old bytes.
+TEST(OutputFile, a_descriptor_and_a_path_to_one_file_in_a_commit_are_refused)
+{
+    for (const bool bLinked : {false, true})
+        for (const bool bDescriptorFirst : {true, false})
+        {
+            SCOPED_TRACE(std::string(bLinked ? "two names" : "one name") +
+                         (bDescriptorFirst ? ", the descriptor first" : ", the path first"));
+            const CScratchDir dir;
+            ASSERT_TRUE(WriteFileBytes(dir / "p.h", "old bytes\n"));
+            if (bLinked)
+            {
+                ASSERT_EQ(link((dir / "p.h").c_str(), (dir / "q.h").c_str()), 0);
+            }
+            const int fd = open((dir / "p.h").c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            const std::string sDescriptor = "/dev/fd/" + std::to_string(fd);
+            CYOLTOutputFile byDescriptor, byPath;
+            ASSERT_TRUE(byDescriptor.Open(sDescriptor.c_str()) && byDescriptor.Write("by descriptor\n", 14));
+            ASSERT_TRUE(byPath.Open((dir / "p.h").c_str()) && byPath.Write("by path\n", 8));
+            CYOLTOutputFile *apFiles[] = {bDescriptorFirst ? &byDescriptor : &byPath,
+                                          bDescriptorFirst ? &byPath : &byDescriptor};
+            EXPECT_FALSE(CYOLTOutputFile::CommitTogether(apFiles, 2));
+            EXPECT_EQ(errno, EINVAL);
+            EXPECT_EQ(byDescriptor.Error(), EINVAL);
+            close(fd);
+            EXPECT_EQ(ReadFileBytes(dir / "p.h"), "old bytes\n");
+            EXPECT_EQ(EntryCount(dir.Path()), bLinked ? 2u : 1u) << "no temporary left";
+        }
+}

@@ -15,6 +15,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,15 @@ using yol_test::WriteFileBytes;
 
 namespace
 {
+    // "TERM", "XCPU", "RTMIN+1".
+    std::string SignalName(int nSignal)
+    {
+        if (nSignal >= SIGRTMIN && nSignal <= SIGRTMAX)
+            return "RTMIN+" + std::to_string(nSignal - SIGRTMIN);
+        const char *pszName = sigabbrev_np(nSignal);
+        return pszName ? pszName : std::to_string(nSignal);
+    }
+
     // How a child ended and what it reported before.
     struct SEnd
     {
@@ -66,7 +76,7 @@ namespace
         {
         }
         end.sHow =
-            WIFSIGNALED(nStatus) ? sigabbrev_np(WTERMSIG(nStatus)) : "exit " + std::to_string(WEXITSTATUS(nStatus));
+            WIFSIGNALED(nStatus) ? SignalName(WTERMSIG(nStatus)) : "exit " + std::to_string(WEXITSTATUS(nStatus));
         return end;
     }
 
@@ -75,14 +85,18 @@ namespace
         (void)!write(fd, pszText, std::strlen(pszText));
     }
 
-    // Every signal whose default action ends a program and that a user or another process sends.
-    const int kTerminating[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
-                                SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGPIPE};
+    // Signals whose default action ends a program and that a user, another process or a limit sends: those of a
+    // terminal and a session, a CPU-time limit, a power failure, a descriptor's I/O, a real-time one.
+    std::vector<int> Terminating()
+    {
+        return {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,      SIGVTALRM,
+                SIGPROF, SIGPIPE, SIGXCPU, SIGPWR,  SIGIO,   SIGSTKFLT, SIGRTMIN + 1, SIGRTMAX};
+    }
 
     // As a program started from a terminal, whatever the test program was started with; then the suite's handling.
     void AsAProgram()
     {
-        for (const int nSignal : kTerminating)
+        for (const int nSignal : Terminating())
             signal(nSignal, SIG_DFL);
         YOLTHandleSignals();
     }
@@ -104,9 +118,9 @@ namespace
 TEST(SignalHold, every_terminating_signal_waits_until_the_commit_is_whole)
 {
     const std::string sOldModel(3 << 20, 'o'), sNewModel(5 << 19, 'n');
-    for (const int nSignal : kTerminating)
+    for (const int nSignal : Terminating())
     {
-        SCOPED_TRACE(sigabbrev_np(nSignal));
+        SCOPED_TRACE(SignalName(nSignal));
         const yol_test::CScratchDir dir;
         ASSERT_TRUE(WriteFileBytes(dir / "scene.h", "old header\n"));
         ASSERT_TRUE(WriteFileBytes(dir / "scene.mek", sOldModel));
@@ -125,7 +139,7 @@ TEST(SignalHold, every_terminating_signal_waits_until_the_commit_is_whole)
                 Report(fdReport, CYOLTOutputFile::CommitTogether(apFiles, 2) ? "committed, " : "failed, ");
                 Report(fdReport, g_bSent ? "not ended by the signal" : "no signal sent");
             });
-        EXPECT_EQ(end.sHow, sigabbrev_np(nSignal)) << end.sReport;
+        EXPECT_EQ(end.sHow, SignalName(nSignal)) << end.sReport;
         EXPECT_EQ(ReadFileBytes(dir / "scene.h"), "new header\n");
         EXPECT_TRUE(ReadFileBytes(dir / "scene.mek") == sNewModel) << "the model is whole";
         EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"scene.h", "scene.mek", "scene.mek.link"}))

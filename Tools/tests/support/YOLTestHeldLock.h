@@ -1,9 +1,9 @@
-// A lock on a file held by the test as another save of the suite would hold it, for tests of the notice a save gives
-// when it has to wait: the lock is given back once the program has said so or waits, never after a time.
+// A lock on a file held by the test as another save of the suite would hold it (a write lock of an open file
+// description on the whole file), for tests of the notice a save gives when it has to wait: the lock is given back
+// once the program has said so or waits, never after a time.
 #pragma once
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
@@ -21,12 +21,17 @@
 
 namespace yol_test
 {
-    // The lock a save of the suite takes on sPath, taken as another save would take it, on a description of its own;
-    // the descriptor that holds it (closing it gives the lock back), or -1.
-    inline int TakeSaveLock(const std::string &sPath)
+    // The lock a save of the suite takes on sPath, taken as another save would take it: a write lock on the whole
+    // file, on a description of its own open for writing; bRead: a read lock on one open for reading instead, as
+    // anyone who may read the file can take; waits while another holds it. The descriptor that holds it (closing it
+    // gives the lock back), or -1.
+    inline int TakeSaveLock(const std::string &sPath, bool bRead = false)
     {
-        const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0 && flock(fd, LOCK_EX) != 0)
+        const int fd = open(sPath.c_str(), (bRead ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+        struct flock lock = {};
+        lock.l_type = bRead ? F_RDLCK : F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        if (fd >= 0 && fcntl(fd, F_OFD_SETLKW, &lock) != 0)
         {
             close(fd);
             return -1;
@@ -37,7 +42,10 @@ namespace yol_test
     // Gives back the lock TakeSaveLock took, also where a forked copy of the descriptor lives on, and closes it.
     inline void GiveBackSaveLock(int fd)
     {
-        flock(fd, LOCK_UN);
+        struct flock unlock = {};
+        unlock.l_type = F_UNLCK;
+        unlock.l_whence = SEEK_SET;
+        fcntl(fd, F_OFD_SETLK, &unlock);
         close(fd);
     }
 
@@ -65,7 +73,7 @@ namespace yol_test
     class CHeldLock
     {
     public:
-        explicit CHeldLock(const std::string &sPath) : m_fd(TakeSaveLock(sPath))
+        explicit CHeldLock(const std::string &sPath, bool bRead = false) : m_fd(TakeSaveLock(sPath, bRead))
         {
             struct stat st;
             if (m_fd >= 0 && fstat(m_fd, &st) == 0)
