@@ -16,11 +16,8 @@
 #include "TovanData.h"
 #include "YOLExportOptions.h"
 #include "YOLTInputFile.h"
-<<<<<<< HEAD
 #include "YOLTModelConventions.h"
-=======
 #include "YOLTOutputFile.h"
->>>>>>> h95b
 #include "YOLTResourceFile.h"
 
 namespace
