@@ -16,6 +16,7 @@
 
 #include "Collada2MEK.h"
 #include "ColladaTestUtil.h"
+#include "Scene.h"
 #include "YOLExportOptions.h"
 #include "YOLTModelMEK.h"
 #include "YOLTVertex.h"
