@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,53 @@ namespace
         return true;
     }
 
+    // An error line of the renderer about a mesh without data its material needs, with the word the conversion's
+    // warning uses for that data.
+    struct SMissingData
+    {
+        std::string sMesh, sWhat, sMaterial;
+    };
+
+    std::vector<SMissingData> MissingData(const std::string &sOut)
+    {
+        const std::regex line("error: Mesh '(.*)' does not contain (\\w+), material '(.*)' requires them\\.");
+        std::vector<SMissingData> v;
+        for (std::sregex_iterator it(sOut.begin(), sOut.end(), line), end; it != end; ++it)
+        {
+            const std::string sWord = (*it)[2];
+            v.push_back({(*it)[1],
+                         sWord == "Normals" ? "normals"
+                         : sWord == "UVs"   ? "texture coordinates"
+                                            : sWord,
+                         (*it)[3]});
+        }
+        return v;
+    }
+
+    // The concave polygon of the sample package has no normals, which its material needs: the conversion says so,
+    // naming both, and the renderer's error is the one it announced.
+    TEST(RenderScene, AMaterialWithoutTheNormalsItNeedsIsNamedByTheConversion)
+    {
+        const std::string sDocument = std::string(kSamples) + "/ConcavePolygon.dae";
+        ASSERT_TRUE(std::filesystem::exists(sDocument)) << "install the package assimp-testmodels";
+        yol_test::CScratchDir dir;
+        const yol_test::SRun convert =
+            yol_test::RunProgram(kConverter, {"-i=" + sDocument, "-o=concave.mek"}, {dir.Path(), {}, {}});
+        ASSERT_EQ(convert.nStatus, 0) << convert.sOut << convert.sErr;
+        EXPECT_NE(convert.sOut.find("Warning: Mesh 'Mesh_Object' has no normals, which material 'test_Smoothing' "
+                                    "needs: the viewer and render_scene report the material as failed and draw the "
+                                    "mesh with their default effect.\n"),
+                  std::string::npos)
+            << convert.sOut;
+        const yol_test::SRun run = RenderScene(dir, {dir / "concave.mek", dir / "concave.png"});
+        EXPECT_EQ(run.nStatus, 1) << run.sOut << run.sErr;
+        const std::vector<SMissingData> vMissing = MissingData(run.sOut);
+        ASSERT_EQ(vMissing.size(), 1u) << run.sOut;
+        EXPECT_EQ(vMissing[0].sMesh, "Mesh_Object");
+        EXPECT_EQ(vMissing[0].sWhat, "normals");
+        EXPECT_EQ(vMissing[0].sMaterial, "test_Smoothing");
+    }
+
     bool Background(FXColor c, const YOLTVec3 &vBackground)
     {
         const auto near = [](int n, float f) { return std::abs(n - int(std::lround(f * 255.0f))) <= 2; };
@@ -267,6 +315,7 @@ namespace
             ASSERT_TRUE(convert.nStatus == 0 ||
                         (convert.nStatus == 1 && convert.sOut.find("written with errors.") != std::string::npos))
                 << convert.sOut << convert.sErr;
+            m_sConverted = convert.sOut;
             m_Controller.GetTovanData()->SetMekFilename(m_sModel.c_str(), false);
             m_pScene = std::make_unique<CScene>(&m_Controller, m_sModel.c_str());
             m_pScene->Load();
@@ -287,6 +336,13 @@ namespace
                 run.sOut.rfind("error: ", 0) == 0 || run.sOut.find("\nerror: ") != std::string::npos;
             ASSERT_EQ(run.nStatus, bErrorLine ? 1 : 0) << run.sOut << run.sErr;
             EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+            // A material the renderer fails for want of mesh data was named, with its mesh, by the conversion.
+            for (const SMissingData &missing : MissingData(run.sOut))
+                EXPECT_NE(m_sConverted.find("Warning: Mesh '" + missing.sMesh + "' has no " + missing.sWhat +
+                                            ", which material '" + missing.sMaterial + "' needs"),
+                          std::string::npos)
+                    << run.sOut << "\n"
+                    << m_sConverted;
             EXPECT_EQ(run.sOut.rfind("--- Loading Effects ---\n", 0), 0u) << run.sOut;
 
             const std::string vBytes = yol_test::ReadFileBytes(m_Dir / sView);
@@ -323,6 +379,7 @@ namespace
 
         yol_test::CScratchDir m_Dir;
         const std::string m_sModel = m_Dir / "model.mek";
+        std::string m_sConverted; // what the conversion printed
         viewer_test::CRecordingController m_Controller;
         std::unique_ptr<CScene> m_pScene;
         SImage m_Image; // the last view drawn
