@@ -2,6 +2,7 @@
 // the fitted view and each model camera, with object pixels where the objects project.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -149,6 +150,7 @@ namespace
                                                               {"--size=10x 10", "__teapot.mek", dir / "a.png"},
                                                               {"--size=0x10", "__teapot.mek", dir / "a.png"},
                                                               {"--size=4097x10", "__teapot.mek", dir / "a.png"},
+                                                              {"--frame=1", "__teapot.mek", dir / "a.png"},
                                                               {"__teapot.mek"}};
         for (const auto &vArgs : vCases)
         {
@@ -158,6 +160,42 @@ namespace
             EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
             EXPECT_FALSE(std::filesystem::exists(dir / "a.png")) << vArgs[0];
         }
+    }
+
+    // --frame draws the frame it names, the last one included (the animated box of the sample package); a frame
+    // past the last is refused, naming the frames there are.
+    TEST(RenderScene, TheLastFrameIsDrawnAndOnePastItIsRefused)
+    {
+        const std::string sDocument = std::string(kSamples) + "/box_nested_animation.dae";
+        ASSERT_TRUE(std::filesystem::exists(sDocument)) << "install the package assimp-testmodels";
+        yol_test::CScratchDir dir;
+        const std::string sModel = dir / "box.mek";
+        const yol_test::SRun convert =
+            yol_test::RunProgram(kConverter, {"-i=" + sDocument, "-o=" + sModel}, {dir.Path(), {}, {}});
+        ASSERT_EQ(convert.nStatus, 0) << convert.sOut << convert.sErr;
+
+        const yol_test::SRun past = RenderScene(dir, {"--frame=100000", sModel, dir / "past.png"});
+        EXPECT_EQ(past.nStatus, 1);
+        const std::string sPast =
+            "render_scene: frame 100000 is past the last frame of " + sModel + ": its frames are 0 to ";
+        ASSERT_EQ(past.sErr.rfind(sPast, 0), 0u) << past.sErr;
+        EXPECT_FALSE(std::filesystem::exists(dir / "past.png"));
+        const int nLast = std::atoi(past.sErr.c_str() + sPast.size());
+        ASSERT_GT(nLast, 1) << past.sErr;
+
+        const std::string sLast = "--frame=" + std::to_string(nLast);
+        const std::vector<std::string> vImages =
+            RenderImages(dir, {{"--frame=0", sModel, dir / "first.png"},
+                               {"--frame=" + std::to_string(nLast - 1), sModel, dir / "before.png"},
+                               {sLast, sModel, dir / "last.png"},
+                               {sLast, sModel, dir / "again.png"}});
+        EXPECT_NE(vImages[2], vImages[0]);
+        EXPECT_NE(vImages[2], vImages[1]);
+        EXPECT_EQ(vImages[2], vImages[3]);
+        const yol_test::SRun half =
+            RenderScene(dir, {"--frame=" + std::to_string(nLast) + ".5", sModel, dir / "half.png"});
+        EXPECT_EQ(half.nStatus, 1) << half.sErr;
+        EXPECT_FALSE(std::filesystem::exists(dir / "half.png"));
     }
 
     // The image's name is checked before anything is drawn: without a display the run ends on the name, and no
