@@ -141,6 +141,8 @@ enum EElementType : int
     DAE_TRISTRIPS = 139,
     // A polygon with holes inside polygons, which the converter does not convert.
     DAE_PH = 140,
+    // A morph controller: its base mesh is converted, its targets are not.
+    DAE_MORPH = 141,
     // Lookup keys of the object manager, not element kinds.
     DAE_KEY_SOURCES = 99999,
     DAE_KEY_ARRAYS = 100000

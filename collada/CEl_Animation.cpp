@@ -84,6 +84,8 @@ namespace
             case 2: v = {v.x, v.y, -v.z}; break;
             case 3: v = {v.x, -v.z, v.y}; break;
             case 4: v = {v.x, v.z, v.y}; break;
+            case 5: v = {v.y, -v.x, v.z}; break;
+            case 6: v = {v.y, -v.x, -v.z}; break;
             default: break;
         }
     }

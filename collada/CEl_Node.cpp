@@ -214,7 +214,11 @@ bool CEl_Node::HasQuarterTurn() const
 
 YOLTMat4 CEl_Node::QuarterTurn()
 {
-    return X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 90.0f).transpose();
+    const YOLTMat4 mTurn = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 90.0f).transpose();
+    // An X-up document is turned to Y up about Z: the turn first takes the model's axes back to the document's.
+    if (X2MUtils::TurnsXUp())
+        return mTurn * X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::Z, 90.0f).transpose();
+    return mTurn;
 }
 
 SNodeTM CEl_Node::ContentTransform(YOLTMat4 mLocal, bool bParentTurned)

@@ -8,6 +8,7 @@
 #include "CDAEObjectManager.h"
 #include "CEl_Array.h"
 #include "CEl_Geometry.h"
+#include "CEl_Morph.h"
 #include "CEl_Node.h"
 #include "CEl_Source.h"
 #include "CEl_Triangles.h"
@@ -22,6 +23,8 @@
 namespace
 {
     const unsigned int kMaxInfluences = 4;
+    // How far the weights of a vertex may sum from 1 and still count as summing to 1.
+    const double kWeightSumTolerance = 1e-4;
 
     // The point p (row vector) through the matrix, with or without its translation.
     YOLTVec3 Transform(const YOLTMat4 &m, const YOLTVec3 &p, bool bTranslate)
@@ -46,6 +49,11 @@ namespace
 
 bool CEl_Controller::AddChild(CDAEObject *pChild)
 {
+    if (pChild && pChild->GetType() == DAE_MORPH)
+    {
+        m_pMorph = static_cast<CEl_Morph *>(pChild);
+        return true;
+    }
     if (!pChild || pChild->GetType() != DAE_SKIN)
         return false;
     m_pSkin = static_cast<CEl_Skin *>(pChild);
@@ -308,7 +316,9 @@ bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModif
     if (double(fSum) >= 0.00001)
     {
         fScale = 1.0f / fSum;
-        X2MHub::inst().DisplayMessage(MSG_RESCALING_BONE_WEIGHTS);
+        // Weights that already sum to 1, as far as their written digits go, are not said to be rescaled.
+        if (std::fabs(double(fSum) - 1.0) > kWeightSumTolerance)
+            X2MHub::inst().DisplayMessage(MSG_RESCALING_BONE_WEIGHTS);
     }
 
     SBonedVtx sBoned;

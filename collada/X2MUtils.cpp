@@ -170,6 +170,9 @@ namespace X2MUtils
             case 2: v = {v.x, v.y, -v.z}; break;
             case 3: v = {v.x, v.z, -v.y}; break;
             case 4: v = {v.x, v.z, v.y}; break;
+            // X up: the document's up (x) becomes y and its right (-y) becomes x, a quarter turn about z.
+            case 5: v = {-v.y, v.x, v.z}; break;
+            case 6: v = {-v.y, v.x, -v.z}; break;
             default: break;
         }
     }
@@ -181,6 +184,8 @@ namespace X2MUtils
             case 2: q = {q.x, q.y, -q.z, q.w}; break;
             case 3: q = {q.x, q.z, -q.y, q.w}; break;
             case 4: q = {q.x, q.z, q.y, q.w}; break;
+            case 5: q = {-q.y, q.x, q.z, q.w}; break;
+            case 6: q = {-q.y, q.x, -q.z, q.w}; break;
             default: break;
         }
     }
@@ -189,6 +194,8 @@ namespace X2MUtils
     {
         if (nCode == 3 || nCode == 4)
             s.vScale = {s.vScale.x, s.vScale.z, s.vScale.y};
+        else if (nCode == 5 || nCode == 6)
+            s.vScale = {s.vScale.y, s.vScale.x, s.vScale.z};
     }
 
     void ConvertSpace(YOLTVECTOR3f &v)
@@ -212,7 +219,13 @@ namespace X2MUtils
     bool TurnsLightsAndCameras()
     {
         const int nCode = X2MHub::inst().GetSystemConversion();
-        return nCode == 0 || nCode == 1 || nCode == 2;
+        return nCode == 0 || nCode == 1 || nCode == 2 || nCode == 5 || nCode == 6;
+    }
+
+    bool TurnsXUp()
+    {
+        const int nCode = X2MHub::inst().GetSystemConversion();
+        return nCode == 5 || nCode == 6;
     }
 
     void PlacingMatrix(SNodeTM &sTM)
@@ -228,15 +241,29 @@ namespace X2MUtils
         // The quarter turn about X, acting first on a point. Code 2's conversion reverses the order of a product
         // (it mirrors and conjugates), so there the turn is multiplied on the other side; it is its own image.
         const YOLTQUATERNIONf qFix = {-1.0f, 0.0f, 0.0f, 1.0f};
-        switch (X2MHub::inst().GetSystemConversion())
+        const int nCode = X2MHub::inst().GetSystemConversion();
+        // In an X-up document the turn about X is followed by the quarter turn about Z that turned the document.
+        YOLTQUATERNIONf qTurn = qFix;
+        if (nCode == 5 || nCode == 6)
+        {
+            const float k = 0.5f; // qX and qZ are of length sqrt(2): their product scaled to length 1
+            const YOLTQUATERNIONf qX = {-1.0f, 0.0f, 0.0f, 1.0f}, qZ = {0.0f, 0.0f, -1.0f, 1.0f};
+            YOLTMatrixQuaternionMultiplyF(qTurn, qX, qZ);
+            qTurn = {qTurn.x * k, qTurn.y * k, qTurn.z * k, qTurn.w * k};
+            if (nCode == 6)
+                ConvertSpace(qTurn, 2);
+        }
+        switch (nCode)
         {
             case 0:
             case 1:
-                YOLTMatrixQuaternionMultiplyF(sTM.qRot, qFix, sTM.qRot);
+            case 5:
+                YOLTMatrixQuaternionMultiplyF(sTM.qRot, qTurn, sTM.qRot);
                 RebuildMatrix(sTM);
                 break;
             case 2:
-                YOLTMatrixQuaternionMultiplyF(sTM.qRot, sTM.qRot, qFix);
+            case 6:
+                YOLTMatrixQuaternionMultiplyF(sTM.qRot, sTM.qRot, qTurn);
                 RebuildMatrix(sTM);
                 break;
             case 3: RebuildMatrix(sTM); break;

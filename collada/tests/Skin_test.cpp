@@ -118,7 +118,8 @@ TEST_F(Skin, two_bone_blend_gives_the_hand_computed_bind_pose)
     ASSERT_EQ(m.vBoned[1].vWeights.size(), 1u);
     EXPECT_EQ(m.vBoned[1].vWeights[0].nBone, pJ1->nId);
     EXPECT_TRUE(m.vBoned[2].vWeights.empty());
-    EXPECT_EQ(r.Count("WARNING: Rescaling the bone weights."), 1u);
+    // Every vertex's weights already sum to 1: nothing is said to be rescaled.
+    EXPECT_EQ(r.Count("WARNING: Rescaling the bone weights."), 0u);
     // The back end builds a skinned mesh from it.
     ASSERT_NE(r.pScene, nullptr);
     ASSERT_EQ(r.pScene->nMeshes, 1u);
@@ -137,7 +138,9 @@ TEST_F(Skin, weights_are_pruned_to_four_and_rescaled)
     const std::vector<SCase> vCases = {
         // 0.3 replaces 0.1, 0.05 replaces nothing; the sum 1.6 rescales.
         {"0.1 0.5 0.2 0.6 0.3 0.05", {4, 1, 2, 3}, {0.1875f, 0.3125f, 0.125f, 0.375f}, 1, 1},
-        {"0.1 0.2 0.3 0.4", {0, 1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.4f}, 1, 0},
+        // Weights that sum to 1 are kept, and not said to be rescaled.
+        {"0.1 0.2 0.3 0.4", {0, 1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.4f}, 0, 0},
+        {"0.2 0.2", {0, 1}, {0.5f, 0.5f}, 1, 0},
         {"0.000001 0.000002", {0, 1}, {0.000001f, 0.000002f}, 0, 0},
     };
     for (const SCase &c : vCases)
