@@ -9,6 +9,7 @@
 #include "X2MStr.h"
 #include "X2MUtils.h"
 #include "YOLExportConsole.h"
+#include "YOLTModelConventions.h"
 
 bool CEl_Node::AddAttribute(const char *pszName, const char *pszValue)
 {
@@ -214,7 +215,7 @@ bool CEl_Node::HasQuarterTurn() const
 
 YOLTMat4 CEl_Node::QuarterTurn()
 {
-    const YOLTMat4 mTurn = X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::X, 90.0f).transpose();
+    const YOLTMat4 mTurn(YOLTModelCameraLightTurnMatrix());
     // An X-up document is turned to Y up about Z: the turn first takes the model's axes back to the document's.
     if (X2MUtils::TurnsXUp())
         return mTurn * X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::Z, 90.0f).transpose();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "YOLExportOptions.h"
+#include "YOLTModelConventions.h"
 
 class X2MOptions : public COptions
 {
@@ -32,8 +33,8 @@ public:
 extern X2MOptions g_ExportOptions;
 
 // The coordinate systems of the option cS that -cs chooses.
-const int32_t kDirectX = 1;
-const int32_t kOpenGL = 2;
+const int32_t kDirectX = kYOLTCoordSystemDirectX;
+const int32_t kOpenGL = kYOLTCoordSystemOpenGL;
 
 struct SCLValue
 {

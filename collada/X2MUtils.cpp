@@ -6,6 +6,7 @@
 #include "CEl_Array.h"
 #include "X2MHub.h"
 #include "YOLExportPolarDecomp.h"
+#include "YOLTModelConventions.h"
 
 namespace g_Axis
 {
@@ -231,7 +232,7 @@ namespace X2MUtils
     void PlacingMatrix(SNodeTM &sTM)
     {
         SNodeTM sPlaced = sTM;
-        sPlaced.qRot = {-sTM.qRot.x, -sTM.qRot.y, -sTM.qRot.z, sTM.qRot.w};
+        sPlaced.qRot = YOLTModelFileRotation(sTM.qRot, kYOLTCoordSystemDirectX);
         sPlaced.RebuildMatrix();
         sTM.mMatrix = sPlaced.mMatrix;
     }
@@ -240,16 +241,15 @@ namespace X2MUtils
     {
         // The quarter turn about X, acting first on a point. Code 2's conversion reverses the order of a product
         // (it mirrors and conjugates), so there the turn is multiplied on the other side; it is its own image.
-        const YOLTQUATERNIONf qFix = {-1.0f, 0.0f, 0.0f, 1.0f};
+        const YOLTQUATERNIONf qFix = YOLTModelCameraLightTurn(false);
         const int nCode = X2MHub::inst().GetSystemConversion();
         // In an X-up document the turn about X is followed by the quarter turn about Z that turned the document.
         YOLTQUATERNIONf qTurn = qFix;
         if (nCode == 5 || nCode == 6)
         {
-            const float k = 0.5f; // qX and qZ are of length sqrt(2): their product scaled to length 1
-            const YOLTQUATERNIONf qX = {-1.0f, 0.0f, 0.0f, 1.0f}, qZ = {0.0f, 0.0f, -1.0f, 1.0f};
-            YOLTMatrixQuaternionMultiplyF(qTurn, qX, qZ);
-            qTurn = {qTurn.x * k, qTurn.y * k, qTurn.z * k, qTurn.w * k};
+            const float kHalf = 0.70710678f; // cos and sin of 45 degrees
+            const YOLTQUATERNIONf qZ = {0.0f, 0.0f, -kHalf, kHalf};
+            YOLTMatrixQuaternionMultiplyF(qTurn, qFix, qZ);
             if (nCode == 6)
                 ConvertSpace(qTurn, 2);
         }

@@ -14,14 +14,12 @@
 #include "TovanData.h"
 #include "YOLExportOptions.h"
 #include "YOLTInputFile.h"
+#include "YOLTModelConventions.h"
 #include "YOLTResourceFile.h"
 
 namespace
 {
-    // Coordinate system whose rotations are stored conjugated in the file (Direct3D).
-    const int kCoordSystemD3D = 1;
-
-    // (x, y, z, w) becomes (-x, -y, -z, w) in every rotation key, by flipping the sign bits.
+    // Every rotation key as YOLTModelFileRotation turns a DirectX file's (negation flips the sign bit alone).
     void ConjugateRotationKeys(SMEKScene &s)
     {
         for (uint32_t i = 0; i < s.nNodes; ++i)
@@ -31,14 +29,13 @@ namespace
                 continue;
             const uint32_t nKeys = YOLTModelMEKKeyCount(s, n, MEK_ANIM_ROTATION);
             for (uint32_t k = 0; k < nKeys; ++k)
-                for (int c = 0; c < 3; ++c)
-                {
-                    float &f = n.pfRotationKeys[size_t(k) * 4 + c];
-                    uint32_t nBits;
-                    memcpy(&nBits, &f, 4);
-                    nBits ^= 0x80000000u;
-                    memcpy(&f, &nBits, 4);
-                }
+            {
+                float *pf = n.pfRotationKeys + size_t(k) * 4;
+                YOLTQUATERNIONf q;
+                memcpy(&q, pf, sizeof(q));
+                q = YOLTModelFileRotation(q, kYOLTCoordSystemDirectX);
+                memcpy(pf, &q, sizeof(q));
+            }
         }
     }
 
@@ -122,7 +119,7 @@ void CScene::LoadMek(const FX::FXString &sPath)
         throw std::runtime_error("Reading the options failed.");
     m_nCoordSystem = options.cS;
 
-    if (m_nCoordSystem == kCoordSystemD3D)
+    if (m_nCoordSystem == kYOLTCoordSystemDirectX)
         InvertQuaternions();
     ValidateMEK();
 }
@@ -151,7 +148,7 @@ void CScene::SaveMek(const FX::FXString &sPath)
     int nResult = 1;
     int nError = 0;
     {
-        const bool bConvert = m_nCoordSystem == kCoordSystemD3D;
+        const bool bConvert = m_nCoordSystem == kYOLTCoordSystemDirectX;
         if (bConvert)
             InvertQuaternions();
         CScopeExit restore(

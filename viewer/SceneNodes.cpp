@@ -10,13 +10,12 @@
 #include "SceneDetail.h"
 #include "TovanData.h"
 #include "YOLExportPolarDecomp.h"
+#include "YOLTModelConventions.h"
 
 using scene_detail::ReplaceText;
 
 namespace
 {
-    const int kCoordSystemD3D = 1;
-
     // Scale key of a node without scaling: (1, 1, 1) and the stretch rotation's unused values.
     const float kUnitScaleKey[7] = {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
 
@@ -33,9 +32,9 @@ namespace
     }
 
     // Position and rotation keys of a camera node at the view: the model's camera looks along the negated
-    // second row of its node's matrix with the negated third row as up (the third row itself in coordinate
-    // system 1, whose up is negated on the way out).
-    void ViewKeys(const SCamera &sView, bool bCoordSystemD3D, float *pfPosition, float *pfRotation)
+    // second row of its node's matrix with the negated third row as up, as the file gives it; the viewer sees
+    // that up as YOLTModelCameraUp says.
+    void ViewKeys(const SCamera &sView, int32_t nCoordSystem, float *pfPosition, float *pfRotation)
     {
         YOLTVec3 vDirection = (sView.vTo - sView.vFrom).normalized();
         if (vDirection.lenSqr() == 0.0f)
@@ -44,7 +43,8 @@ namespace
         if (vUp.lenSqr() == 0.0f)
             vUp = Perpendicular(vDirection);
         const YOLTVec3 vRow1 = -vDirection;
-        const YOLTVec3 vRow2 = bCoordSystemD3D ? vUp : -vUp;
+        const YOLTVECTOR3f vFileUp = YOLTModelCameraUp(YOLTVECTOR3f{vUp.x, vUp.y, vUp.z}, nCoordSystem);
+        const YOLTVec3 vRow2 = -YOLTVec3(vFileUp);
         const YOLTVec3 vRow0 = vRow1.cross(vRow2);
         YOLTMat4 m;
         for (int c = 0; c < 3; ++c)
@@ -165,13 +165,13 @@ void CScene::SetBackgroundColour(YOLTVec3 vColour)
 
 void CScene::TransformMouseMovementForRotation(int &nX, int &) const
 {
-    if (m_nCoordSystem == kCoordSystemD3D)
+    if (YOLTModelSpaceMirrors(m_nCoordSystem))
         nX = -nX;
 }
 
 void CScene::TransformMouseMovementForPan(int &nX, int &) const
 {
-    if (m_nCoordSystem == kCoordSystemD3D)
+    if (YOLTModelSpaceMirrors(m_nCoordSystem))
         nX = -nX;
 }
 
@@ -206,7 +206,7 @@ SCamera CScene::GetCamera(unsigned nCamera)
     s.fFOV = m_pModel->GetCamera(vFrom, vTo, vUp, nCamera);
     s.vFrom = vFrom;
     s.vTo = vTo;
-    s.vUp = m_nCoordSystem == kCoordSystemD3D ? -YOLTVec3(vUp) : YOLTVec3(vUp);
+    s.vUp = YOLTModelCameraUp(vUp, m_nCoordSystem);
     s.fNear = c.fNearPlane;
     s.fFar = c.fFarPlane;
     s.bAnimatedFOV = c.pfFovKeys != nullptr;
@@ -284,7 +284,7 @@ void CScene::SaveCurrentViewAsNewCamera()
     // Everything new is made first, so that running out of memory changes nothing.
     const SCamera sView = GetCurrentCamera();
     float afPosition[3], afRotation[4];
-    ViewKeys(sView, m_nCoordSystem == kCoordSystemD3D, afPosition, afRotation);
+    ViewKeys(sView, m_nCoordSystem, afPosition, afRotation);
     const float afIdentity[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     SMEKNode sCameraNode, sTargetNode;
     SMEKNode *psNodes = nullptr;

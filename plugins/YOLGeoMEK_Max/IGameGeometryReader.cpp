@@ -63,7 +63,7 @@ namespace YOLGEOMEK_NAMESPACE
         // host, as the Maya plug-in's faces do.
         const bool bNormals = !sGeom.vNormals.empty();
         const bool bColours = !sGeom.vColours.empty();
-        const int32_t *const anCorner = YOLPluginCornerOrder(m_sOptions.cS);
+        const int32_t *const anCorner = YOLTModelCornerOrder(m_sOptions.cS);
         for (int f = 0; f < sMesh.GetNumberOfFaces(); ++f)
         {
             const FaceEx *p = sMesh.GetFace(f);

@@ -20,8 +20,6 @@ namespace YOLGEOMEK_NAMESPACE
     namespace
     {
         const char *const kCoordSystemNames[] = {"3dsmax", "directx", "opengl"};
-        // The host's own coordinate system (z up).
-        const int32_t kHostSystem = 0;
         // A transform that scale x rotation x translation misses by more than this (relative) holds a shear.
         const float kShearTolerance = 1e-4f;
 
@@ -189,7 +187,7 @@ namespace YOLGEOMEK_NAMESPACE
             {
                 IGameLight &sLight = static_cast<IGameLight &>(*pObject);
                 node().eKind = YOLEXPORT_NODE_LIGHT;
-                if (m_sOptions.cS == kHostSystem)
+                if (m_sOptions.cS == kYOLTCoordSystemMax)
                     m_Turned.insert(node().nId);
                 node().sLight.eType = LightType(sLight.GetLightType());
                 ReadLight(sLight, node().sLight);
@@ -208,7 +206,7 @@ namespace YOLGEOMEK_NAMESPACE
             {
                 IGameCamera &sCamera = static_cast<IGameCamera &>(*pObject);
                 node().eKind = YOLEXPORT_NODE_CAMERA;
-                if (m_sOptions.cS == kHostSystem)
+                if (m_sOptions.cS == kYOLTCoordSystemMax)
                     m_Turned.insert(node().nId);
                 node().sCamera.bHasTarget = sCamera.GetCameraTarget() ? 1 : 0;
                 ReadCamera(sCamera, node().sCamera);
@@ -285,8 +283,11 @@ namespace YOLGEOMEK_NAMESPACE
         const Matrix3 m = sNode.GetWorldTM(t).ExtractMatrix3();
         // The model's cameras look down their -y axis with -z up, the host's down -z with y up: in the host's
         // own system the node turns by a quarter about x first. The conversion manager's systems turn them so.
-        return m_Turned.count(nId) ? Matrix3(Point3(1, 0, 0), Point3(0, 0, 1), Point3(0, -1, 0), Point3(0, 0, 0)) * m
-                                   : m;
+        if (!m_Turned.count(nId))
+            return m;
+        const YOLTMATRIXf mTurn = YOLTModelCameraLightTurnMatrix();
+        const auto row = [&mTurn](int r) { return Point3(mTurn.f[4 * r], mTurn.f[4 * r + 1], mTurn.f[4 * r + 2]); };
+        return Matrix3(row(0), row(1), row(2), Point3(0, 0, 0)) * m;
     }
 
     TimeValue CSceneWalker::HostStaticTime() const

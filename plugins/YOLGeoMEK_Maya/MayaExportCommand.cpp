@@ -30,11 +30,9 @@ namespace
     const size_t kHistorySize = 512;
 
     // The back end's ranges of the integer options.
-    const int32_t kMaxCoordinateSystem = 2;
+    const int32_t kMaxCoordinateSystem = kYOLTCoordSystemOpenGL;
     const int32_t kMaxPrimType = 1;
     const int32_t kMaxTriSort = 3;
-    // The options window's coordinate system: OpenGL.
-    const int32_t kOpenGL = 2;
 
     struct SBoolKey
     {
@@ -70,7 +68,7 @@ namespace
     };
 
     const SIntKey kIntKeys[] = {
-        {"cS", &COptions::cS, 0, kMaxCoordinateSystem, kOpenGL},
+        {"cS", &COptions::cS, kYOLTCoordSystemMax, kMaxCoordinateSystem, kYOLTCoordSystemOpenGL},
         {"ePrimType", &COptions::ePrimType, 0, kMaxPrimType, 0},
         {"staticFrame", &COptions::staticFrame, INT32_MIN, INT32_MAX, 0},
     };
@@ -213,7 +211,7 @@ MStatus MayaExportCommand::ParseCommandOptions(const MString &sPath, const MStri
         m_sOptions.nExportFormat = sExtension == ".cpp" ? 2 : sExtension == ".h" ? 1 : 0;
     }
 
-    memcpy(m_anCornerOrder, YOLPluginCornerOrder(m_sOptions.cS), sizeof(m_anCornerOrder));
+    memcpy(m_anCornerOrder, YOLTModelCornerOrder(m_sOptions.cS), sizeof(m_anCornerOrder));
     return MS::kSuccess;
 }
 

@@ -73,7 +73,7 @@ int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTran
     // The triangles, corner by corner.
     SGeomData &sGeom = sNode.sGeom;
     std::vector<SMappingChannel> vChannels(vSets.size());
-    const bool bMirror = m_sOptions.cS == kPluginDirectX;
+    const bool bMirror = YOLTModelSpaceMirrors(m_sOptions.cS);
     const int nBadPolygons = mayascene::WalkTriangles(
         sPath,
         [&](MItMeshPolygon &it, const MPointArray &aPolygon, const MPointArray &aPoints, const MIntArray &)

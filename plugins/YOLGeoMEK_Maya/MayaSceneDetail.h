@@ -51,10 +51,9 @@ namespace mayascene
         return nBad;
     }
 
-    // Cameras and lights look down another axis than Maya's: turned by a fixed quarter turn about x before their
-    // own rotation. In DirectX coordinates that turn is seen in the mirror of z, as the node's rotation is.
-    YOLTQUATERNIONf CameraLightFix(bool bDirectX);
-    // The rotation turned by the fix first, normalised, and the matrix rebuilt.
+    // Cameras and lights look down another axis than Maya's: turned by the model's quarter turn
+    // (YOLTModelCameraLightTurn) before their own rotation, seen in the mirror of z in DirectX coordinates as the
+    // node's rotation is. The rotation turned by the fix first, normalised, and the matrix rebuilt.
     void CameraLightCorrection(SNodeTM &sTM, const YOLTQUATERNIONf &qFix);
 
     // The rotation of a local matrix's 3x3 part (rows for row vectors) whose rows hold the scale afScale:

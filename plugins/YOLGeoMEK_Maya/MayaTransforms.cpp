@@ -114,14 +114,6 @@ namespace
 
 namespace mayascene
 {
-    YOLTQUATERNIONf CameraLightFix(bool bDirectX)
-    {
-        // A quarter turn about x; seen in the mirror of z its x and y parts turn round.
-        YOLTQUATERNIONf q = {bDirectX ? 1.0f : -1.0f, 0.0f, 0.0f, 1.0f};
-        YOLTMatrixQuaternionNormalizeF(q);
-        return q;
-    }
-
     void CameraLightCorrection(SNodeTM &sTM, const YOLTQUATERNIONf &qFix)
     {
         YOLTMatrixQuaternionMultiplyF(sTM.qRot, qFix, sTM.qRot);
@@ -189,7 +181,7 @@ namespace mayascene
 
 YOLTQUATERNIONf MayaExportCommand::CameraLightFix() const
 {
-    return mayascene::CameraLightFix(m_sOptions.cS == kPluginDirectX);
+    return YOLTModelCameraLightTurn(YOLTModelSpaceMirrors(m_sOptions.cS));
 }
 
 void MayaExportCommand::TransformSampler(SNodeTM &sTM, const MObject &sTransform)
@@ -256,7 +248,7 @@ void MayaExportCommand::TransformSampler(SNodeTM &sTM, const MObject &sTransform
     sTM.sScale.vStretchAxis = YOLTVECTOR3f{0.0f, 0.0f, 0.0f};
     sTM.sScale.fStretchAngle = 0.0f;
 
-    if (m_sOptions.cS == kPluginDirectX)
+    if (YOLTModelSpaceMirrors(m_sOptions.cS))
         MirrorZ(sTM);
 }
 

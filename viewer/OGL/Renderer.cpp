@@ -13,11 +13,10 @@
 #include "TovanData.h"
 #include "TovanUtils.h"
 #include "YOLTGeometry.h"
+#include "YOLTModelConventions.h"
 
 namespace
 {
-    constexpr int kCoordSystemMax = 0;
-    constexpr int kCoordSystemD3D = 1;
     constexpr float kGizmoScale = 0.0002f;
     constexpr float kCameraGizmoOffset = 10.0f;
 
@@ -113,12 +112,12 @@ YOLTMat4 CRenderer::Projection(int nCoordSystem, float fFOV, float fAspect, floa
     m.f[5] = 1.0f / t;
     switch (nCoordSystem)
     {
-        case kCoordSystemMax:
+        case kYOLTCoordSystemMax:
             m.f[10] = fFar / (fNear - fFar);
             m.f[11] = -1.0f;
             m.f[14] = fNear * fFar / (fNear - fFar);
             break;
-        case kCoordSystemD3D:
+        case kYOLTCoordSystemDirectX:
             m.f[10] = fFar / (fFar - fNear);
             m.f[11] = 1.0f;
             m.f[14] = fNear * fFar / (fNear - fFar);
@@ -134,7 +133,7 @@ YOLTMat4 CRenderer::Projection(int nCoordSystem, float fFOV, float fAspect, floa
 
 YOLTMat4 CRenderer::View(int nCoordSystem, const YOLTVec3 &vEye, const YOLTVec3 &vTarget, const YOLTVec3 &vUp)
 {
-    const bool bRightHanded = nCoordSystem != kCoordSystemD3D;
+    const bool bRightHanded = nCoordSystem != kYOLTCoordSystemDirectX;
     YOLTVec3 vTo = vTarget;
     YOLTVec3 z = bRightHanded ? vEye - vTarget : vTarget - vEye;
     if (!(z.length() > 0.0f))

@@ -9,6 +9,7 @@
 #include "TovanAppController.h"
 #include "TovanData.h"
 #include "TovanUtils.h"
+#include "YOLTModelConventions.h"
 
 #include <cassert>
 #include <cerrno>
@@ -83,7 +84,8 @@ void CScenePanel::create()
     m_Camera.fFOV = m_Camera.fEffectiveFOV = kDefaultFOV;
     m_Camera.fNear = kDefaultNear;
     m_Camera.fFar = kDefaultFar;
-    m_Camera.vFrom = YOLTVec3(0.0f, 0.0f, m_pScene->GetCoordSystem() == 2 ? kDefaultDistance : -kDefaultDistance);
+    m_Camera.vFrom = YOLTVec3(
+        0.0f, 0.0f, m_pScene->GetCoordSystem() == kYOLTCoordSystemOpenGL ? kDefaultDistance : -kDefaultDistance);
     m_Camera.vTo = YOLTVec3(0.0f, 0.0f, 0.0f);
     m_Camera.vUp = YOLTVec3(0.0f, 1.0f, 0.0f);
     ZoomBoundingBox(m_pScene->GetSceneBoundingBox());

@@ -5,6 +5,7 @@
 
 #include "PolyGrabber.h"
 #include "Scene.h"
+#include "YOLTModelConventions.h"
 
 namespace ScenePicking
 {
@@ -119,7 +120,8 @@ namespace ScenePicking
         if (nWidth <= 0 || nHeight <= 0)
             return -1;
         const YOLTVec3 vRayPoint =
-            ViewRayPoint(nX, nY, nWidth, nHeight, camera.fEffectiveFOV, nCoordSystem != 2 && nCoordSystem != 0);
+            ViewRayPoint(nX, nY, nWidth, nHeight, camera.fEffectiveFOV,
+                         nCoordSystem != kYOLTCoordSystemOpenGL && nCoordSystem != kYOLTCoordSystemMax);
         YOLTMATRIXf mView;
         YOLTMatrixLookAtRHF(mView, camera.vFrom, camera.vTo, camera.vUp);
 

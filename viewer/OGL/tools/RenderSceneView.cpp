@@ -7,6 +7,7 @@
 
 #include "SceneNavigation.h"
 #include "YOLTGeometry.h"
+#include "YOLTModelConventions.h"
 
 namespace
 {
@@ -30,7 +31,7 @@ SCamera render_scene::SceneView(CScene &scene, int nCamera, int nWidth, int nHei
         c.fEffectiveFOV = SceneNavigation::EffectiveFOV(c.fFOV, nWidth, nHeight);
         return c;
     }
-    const bool bZUp = scene.GetCoordSystem() == 0;
+    const bool bZUp = scene.GetCoordSystem() == kYOLTCoordSystemMax;
     const YOLTBOUNDINGBOX_TAG box = scene.GetSceneBoundingBox();
     float fRadius = BoundingBoxRadius(box);
     if (!(fRadius >= SceneNavigation::kMinFitRadius) || !std::isfinite(fRadius))

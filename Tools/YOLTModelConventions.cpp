@@ -1,0 +1,47 @@
+// The model file's coordinate conventions.
+#include "YOLTModelConventions.h"
+
+bool YOLTModelSpaceMirrors(int32_t nCoordSystem)
+{
+    return nCoordSystem == kYOLTCoordSystemDirectX;
+}
+
+YOLTQUATERNIONf YOLTModelFileRotation(const YOLTQUATERNIONf &q, int32_t nCoordSystem)
+{
+    if (nCoordSystem != kYOLTCoordSystemDirectX)
+        return q;
+    return YOLTQUATERNIONf{-q.x, -q.y, -q.z, q.w};
+}
+
+const int32_t *YOLTModelCornerOrder(int32_t nCoordSystem)
+{
+    static const int32_t s_anAsHost[3] = {0, 1, 2};
+    static const int32_t s_anMirrored[3] = {1, 0, 2};
+    return YOLTModelSpaceMirrors(nCoordSystem) ? s_anMirrored : s_anAsHost;
+}
+
+YOLTQUATERNIONf YOLTModelCameraLightTurn(bool bMirrored)
+{
+    // Seen in the mirror of z a turn about x turns the other way.
+    YOLTQUATERNIONf q = {bMirrored ? 1.0f : -1.0f, 0.0f, 0.0f, 1.0f};
+    YOLTMatrixQuaternionNormalizeF(q);
+    return q;
+}
+
+YOLTMATRIXf YOLTModelCameraLightTurnMatrix()
+{
+    YOLTMATRIXf m;
+    YOLTMatrixIdentityF(m);
+    m.f[5] = 0.0f;
+    m.f[6] = 1.0f;
+    m.f[9] = -1.0f;
+    m.f[10] = 0.0f;
+    return m;
+}
+
+YOLTVECTOR3f YOLTModelCameraUp(const YOLTVECTOR3f &vUp, int32_t nCoordSystem)
+{
+    if (nCoordSystem != kYOLTCoordSystemDirectX)
+        return vUp;
+    return YOLTVECTOR3f{-vUp.x, -vUp.y, -vUp.z};
+}
