@@ -25,6 +25,13 @@ namespace
         return FXPath::directory(sFile) + "/";
     }
 
+    // An open dialog lists file names whatever the case of their extension ("*.dae" shows "duck.DAE" too): the
+    // suite's readers take either case.
+    void FoldCase(FXFileDialog &dialog)
+    {
+        dialog.setMatchMode(dialog.getMatchMode() | FILEMATCH_CASEFOLD);
+    }
+
     // Where a dialog opens: a folder named without its trailing "/" (an empty text names the working folder)
     // would open in its parent with the folder's name in the name field, so OK would pick that name; it opens
     // in the folder itself, the field empty.
@@ -142,10 +149,16 @@ FXString CreateFileFilter(const char **ppszTable, bool bAllFiles, bool bSupporte
 bool GetOpenFilename(const FXString &sCaption, FXApp *pApp, const char **ppszTable, FXString &sFile,
                      FXString &sStartDir, bool bAllFiles, bool bSupportedFormats)
 {
-    const FXString sChosen =
-        FXFileDialog::getOpenFilename(pApp->getRootWindow(), sCaption, StartLocation(sStartDir),
-                                      CreateFileFilter(ppszTable, bAllFiles, bSupportedFormats), 0);
-    if (sChosen.empty())
+    FXFileDialog dialog(pApp->getRootWindow(), sCaption);
+    dialog.setSelectMode(SELECTFILE_EXISTING);
+    FoldCase(dialog);
+    dialog.setFilename(StartLocation(sStartDir));
+    dialog.setPatternList(CreateFileFilter(ppszTable, bAllFiles, bSupportedFormats));
+    dialog.setCurrentPattern(0);
+    if (!dialog.execute())
+        return false;
+    const FXString sChosen = dialog.getFilename();
+    if (!FXStat::isFile(sChosen))
         return false;
     sStartDir = FolderOf(sChosen);
     sFile = sChosen;
@@ -168,6 +181,7 @@ FXString *GetOpenFilenames(const FXString &sCaption, FXApp *pApp, const char **p
                            bool bAllFiles, bool bSupportedFormats)
 {
     CMultipleFileDialog dialog(pApp->getRootWindow(), sCaption);
+    FoldCase(dialog);
     dialog.setPatternList(CreateFileFilter(ppszTable, bAllFiles, bSupportedFormats));
     dialog.setCurrentPattern(0);
     dialog.setFilename(StartLocation(sStartDir));

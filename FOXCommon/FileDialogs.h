@@ -18,7 +18,8 @@ FXString CreateFileFilter(const char **ppszTable, bool bAllFiles, bool bSupporte
 // they change nothing and return false (or null). sStartDir may also be a full file name: the dialog then
 // opens in that file's folder with the file selected; a folder (with or without its trailing "/") opens with an
 // empty name field, and an empty text opens the working folder. A path typed into the name field, absolute or
-// relative to the shown folder, is taken on Enter and on OK; a typed folder is entered.
+// relative to the shown folder, is taken on Enter and on OK; a typed folder is entered. The open dialogs match
+// the patterns without regard to case.
 
 // Asks for an existing file; sFile receives its full path (its value on entry is not used).
 bool GetOpenFilename(const FXString &sCaption, FXApp *pApp, const char **ppszTable, FXString &sFile,

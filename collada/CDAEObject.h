@@ -144,6 +144,8 @@ enum EElementType : int
     DAE_LIBRARY_ANIMATION_CLIPS = 141,
     DAE_ANIMATION_CLIP = 142,
     DAE_INSTANCE_ANIMATION = 143,
+    // A morph controller: its base mesh is converted, its targets are not.
+    DAE_MORPH = 144,
     // Lookup keys of the object manager, not element kinds.
     DAE_KEY_SOURCES = 99999,
     DAE_KEY_ARRAYS = 100000

@@ -207,6 +207,12 @@ CEl_Geometry::SPrimitiveResult CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive
     SMappingChannel asChannels[MAX_TEXCOORD_SETS];
     unsigned int nSets = 0;
     pPrimitive->GetReady();
+    // The sets by their set attribute, the one the material's texture is bound to (bind_vertex_input) first:
+    // the model maps a material's texture with its first set.
+    const CEl_Instance_material *pInstance = FindMaterialInstance(pFirstMaterial, pPrimitive->GetMaterialSymbol());
+    const CEl_Material *pMaterial = pInstance ? pInstance->GetMaterial() : nullptr;
+    const CEl_Effect *pEffect = pMaterial ? pMaterial->GetEffect() : nullptr;
+    pPrimitive->OrderTexCoordSets(pEffect ? pInstance->BoundTexcoordSet(pEffect->GetTextureTexcoord()) : -1);
     const std::string sMesh = YOLTPrintableText(MeshName());
     ReportInputFaults(*pPrimitive, sMesh.c_str());
     const unsigned int nTriangles = pPrimitive->GetTriangleCount();

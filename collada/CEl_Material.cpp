@@ -2,6 +2,8 @@
 // material record, and the instance_material links.
 #include "CEl_Material.h"
 
+#include <cstdint>
+
 #include "CDAEObjectManager.h"
 #include "CEl_Param.h"
 #include "CEl_Profile_GLSL.h"
@@ -46,7 +48,8 @@ CEl_Effect *CEl_Material::GetEffect() const
 
 bool CEl_Texture::AddAttribute(const char *pszName, const char *pszValue)
 {
-    return AddAttributeOr(pszName, pszValue, "texture", m_sTexture);
+    return AddAttributeOr(pszName, pszValue, "texture", m_sTexture) ||
+           (X2MStr::icmp(pszName, "texcoord") == 0 && Assign(m_sTexcoord, pszValue));
 }
 
 bool CEl_Texture::Init(CDAEObjectManager *pManager)
@@ -295,8 +298,24 @@ bool CEl_Effect::AddToMaterial(SMaterial &sMaterial, CEl_Material *pMaterial)
     return true;
 }
 
+const char *CEl_Effect::GetTextureTexcoord() const
+{
+    const CEl_Shader1 *pShader = m_pCommon ? m_pCommon->GetShader() : nullptr;
+    const CEl_Texture *pTexture = pShader ? pShader->GetDiffuseTexture() : nullptr;
+    return pTexture ? pTexture->GetTexcoord() : nullptr;
+}
+
 bool CEl_Bind_vertex_input::AddAttribute(const char *pszName, const char *pszValue)
 {
+    if (X2MStr::icmp(pszName, "input_semantic") == 0)
+        return Assign(m_sInputSemantic, pszValue);
+    if (X2MStr::icmp(pszName, "input_set") == 0)
+    {
+        int64_t nSet = -1;
+        m_nInputSet =
+            pszValue && X2MStr::ParseWholeInt64(pszValue, nSet) && nSet >= 0 && nSet <= INT32_MAX ? int(nSet) : -1;
+        return true;
+    }
     return AddAttributeOr(pszName, pszValue, "semantic", m_sSemantic);
 }
 
@@ -333,6 +352,20 @@ bool CEl_Instance_material::Init(CDAEObjectManager *pManager)
         return false;
     m_pMaterial->AddRefBy(this);
     return true;
+}
+
+int CEl_Instance_material::BoundTexcoordSet(const char *pszSemantic) const
+{
+    if (!pszSemantic)
+        return -1;
+    for (CDAEObject *p = GetFirstChild(); p; p = p->GetNext())
+    {
+        const CEl_Bind_vertex_input *pBind = DAECast<CEl_Bind_vertex_input>(p, DAE_BIND_VERTEX_INPUT);
+        if (pBind && X2MStr::cmp(pBind->GetSemantic(), pszSemantic) == 0 &&
+            X2MStr::icmp(pBind->GetInputSemantic(), "TEXCOORD") == 0)
+            return pBind->GetInputSet();
+    }
+    return -1;
 }
 
 bool CEl_Instance_material::IsBindVertexInput(const char *pszSemantic) const

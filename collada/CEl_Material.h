@@ -69,12 +69,15 @@ public:
     bool Init(CDAEObjectManager *pManager) override;
     const char *GetTextureFilename() const;
     const char *GetTextureRef() const { return Text(m_sTexture); }
+    // The semantic that names the texture-coordinate set the texture is mapped with (its texcoord), or null.
+    const char *GetTexcoord() const { return Text(m_sTexcoord); }
 
 private:
     CEl_Sampler2D *m_pSampler = nullptr;
     CEl_Surface *m_pSurface = nullptr;
     CEl_Image *m_pImage = nullptr;
     OText m_sTexture;
+    OText m_sTexcoord;
 };
 
 enum EOpaqueMode : int
@@ -94,6 +97,7 @@ public:
     YOLTVec4 GetColour() const { return m_vColour; }
     int GetOpaque() const { return m_nOpaque; }
     const char *GetTextureFilename() const;
+    const CEl_Texture *GetTexture() const { return m_pTexture; }
     // Red, green, blue and the texture's file name (empty without one).
     void GetSMaterialValues(float *pfColour, CYOLTString &sName) const;
 
@@ -126,6 +130,8 @@ public:
     // Fills the four components and returns the transparency value used.
     static float GetOpacityValue(YOLTVec4 &vResult, const CCommon_Color_or_Texture_Type *pTransparent,
                                  const CCommon_Float_or_Param_Type *pTransparency);
+    // The diffuse texture, the material's first texture, or null.
+    const CEl_Texture *GetDiffuseTexture() const { return m_pDiffuse ? m_pDiffuse->GetTexture() : nullptr; }
 
 protected:
     explicit CEl_Shader1(EElementType eType) : CDAEObject(eType) {}
@@ -160,6 +166,7 @@ public:
     bool AddChild(CDAEObject *pChild) override;
     // False without a shading model.
     bool AddToMaterial(SMaterial &sMaterial) const;
+    const CEl_Shader1 *GetShader() const { return m_pShader; }
 
 private:
     CEl_Shader1 *m_pShader = nullptr;
@@ -173,6 +180,8 @@ public:
     // Common-profile values, then the GLSL effect file; always true.
     bool AddToMaterial(SMaterial &sMaterial, CEl_Material *pMaterial);
     CEl_Profile_GLSL *GetProfileGLSL() const { return m_pGLSL; }
+    // The semantic of the texture-coordinate set the common profile maps its diffuse texture with, or null.
+    const char *GetTextureTexcoord() const;
 
 private:
     CEl_Profile_common *m_pCommon = nullptr;
@@ -185,9 +194,14 @@ public:
     CEl_Bind_vertex_input() : CDAEObject(DAE_BIND_VERTEX_INPUT) {}
     bool AddAttribute(const char *pszName, const char *pszValue) override;
     const char *GetSemantic() const { return Text(m_sSemantic); }
+    const char *GetInputSemantic() const { return Text(m_sInputSemantic); }
+    // The input_set, or -1 when it is missing or not a whole number from 0.
+    int GetInputSet() const { return m_nInputSet; }
 
 private:
     OText m_sSemantic;
+    OText m_sInputSemantic;
+    int m_nInputSet = -1;
 };
 
 class CEl_Instance_material : public CDAEObject
@@ -203,6 +217,8 @@ public:
     const char *GetTarget() const { return Text(m_sTarget); }
     CEl_Material *GetMaterial() const { return m_pMaterial; }
     bool IsBindVertexInput(const char *pszSemantic) const;
+    // The set of the TEXCOORD inputs that a bind_vertex_input binds the semantic to (its input_set), or -1.
+    int BoundTexcoordSet(const char *pszSemantic) const;
 
 private:
     OText m_sTarget;

@@ -218,7 +218,11 @@ bool CEl_Node::HasQuarterTurn() const
 
 YOLTMat4 CEl_Node::QuarterTurn()
 {
-    return YOLTMat4(YOLTModelCameraLightTurnMatrix());
+    const YOLTMat4 mTurn(YOLTModelCameraLightTurnMatrix());
+    // An X-up document is turned to Y up about Z: the turn first takes the model's axes back to the document's.
+    if (X2MUtils::TurnsXUp())
+        return mTurn * X2MUtils::GetYOLTMatrixFromAngleAxis(g_Axis::Z, 90.0f).transpose();
+    return mTurn;
 }
 
 SNodeTM CEl_Node::ContentTransform(YOLTMat4 mLocal, bool bParentTurned)

@@ -107,7 +107,8 @@ public:
     // model file, so GetTransformation(false) ends with the quarter turn about X that acts first on a point
     // (QuarterTurn).
     bool HasQuarterTurn() const;
-    // The quarter turn about X that takes the model file's -Y to -Z.
+    // The quarter turn about X that takes the model file's -Y to -Z (in an X-up document after the turn about Z
+    // that takes the model's axes back to the document's).
     static YOLTMat4 QuarterTurn();
     // A content node's transform from a node's transformation, below a parent whose quarter turn it undoes
     // first: translation, rotation and scale converted to the target system, the matrix rebuilt from them.

@@ -4,9 +4,12 @@
 #include "CDAEObjectManager.h"
 #include "CEl_Camera.h"
 #include "CEl_Geometry.h"
+#include "CEl_Morph.h"
 #include "CEl_Node.h"
 #include "CEl_Skin.h"
+#include "YOLExportConsole.h"
 #include "YOLTFormat.h"
+#include "YOLTPrintable.h"
 
 bool CEl_Instance_camera::AddToNode(CNode &sNode) const
 {
@@ -68,11 +71,23 @@ bool CEl_Instance_controller::Init(CDAEObjectManager *pManager)
     return true;
 }
 
+namespace
+{
+    // The mesh a controller deforms: its skin's, else its morph's base mesh.
+    const CEl_Geometry *ControlledGeometry(const CEl_Controller *pController)
+    {
+        if (!pController)
+            return nullptr;
+        if (const CEl_Skin *pSkin = pController->GetSkin())
+            return pSkin->GetGeometry();
+        return pController->GetMorph() ? pController->GetMorph()->GetGeometry() : nullptr;
+    }
+}
+
 int CEl_Instance_controller::GetPrimitiveNo() const
 {
-    const CEl_Controller *pController = DAECast<CEl_Controller>(GetInstance(), DAE_CONTROLLER);
-    const CEl_Skin *pSkin = pController ? pController->GetSkin() : nullptr;
-    return (pSkin && pSkin->GetGeometry()) ? pSkin->GetGeometry()->GetPrimitiveNo() : 0;
+    const CEl_Geometry *pGeometry = ControlledGeometry(DAECast<CEl_Controller>(GetInstance(), DAE_CONTROLLER));
+    return pGeometry ? pGeometry->GetPrimitiveNo() : 0;
 }
 
 std::string CEl_Instance_controller::Fault() const
@@ -81,6 +96,12 @@ std::string CEl_Instance_controller::Fault() const
     if (!pController)
         return CYOLTFormat("its instance_controller names no controller (\"%s\")", GetUrl() ? GetUrl() : "").c_str();
     const char *pszController = pController->GetID() ? pController->GetID() : "";
+    if (!pController->GetSkin() && pController->GetMorph())
+        return pController->GetMorph()->GetGeometry()
+                   ? std::string()
+                   : CYOLTFormat("controller \"%s\" morphs no geometry (\"%s\")", pszController,
+                                 pController->GetMorph()->GetSource() ? pController->GetMorph()->GetSource() : "")
+                         .c_str();
     if (!pController->GetSkin())
         return CYOLTFormat("controller \"%s\" has no skin", pszController).c_str();
     const std::string sFault = pController->GetSkin()->Fault();
@@ -91,5 +112,17 @@ bool CEl_Instance_controller::AddToNode(CNode &sNode, CEl_Node *pNode, std::vect
 {
     CEl_Controller *pController = DAECast<CEl_Controller>(GetInstance(), DAE_CONTROLLER);
     CEl_Skin *pSkin = pController ? pController->GetSkin() : nullptr;
+    if (!pSkin && pController && pController->GetMorph() && pController->GetMorph()->GetGeometry())
+    {
+        // The model holds no morph targets: the base mesh stands as the document shows it before any morph.
+        CEl_Geometry *pBase = pController->GetMorph()->GetGeometry();
+        ProgressUpdate(0,
+                       "Warning: Node \"%s\": controller \"%s\" morphs mesh \"%s\"; its base mesh is converted, its "
+                       "morph targets are left out.",
+                       YOLTPrintableText(sNode.sName.c_str()).c_str(),
+                       YOLTPrintableText(pController->GetID() ? pController->GetID() : "").c_str(),
+                       YOLTPrintableText(pBase->MeshName()).c_str());
+        return pBase->AddToNode(&sNode, pNode, &vNodes, m_pFirstMaterial, nullptr);
+    }
     return pSkin && pSkin->AddToNode(&sNode, pNode, &vNodes, m_pFirstMaterial);
 }

@@ -8,6 +8,7 @@
 #include "CDAEObjectManager.h"
 #include "CEl_Array.h"
 #include "CEl_Geometry.h"
+#include "CEl_Morph.h"
 #include "CEl_Node.h"
 #include "CEl_Source.h"
 #include "CEl_Triangles.h"
@@ -59,6 +60,11 @@ namespace
 
 bool CEl_Controller::AddChild(CDAEObject *pChild)
 {
+    if (pChild && pChild->GetType() == DAE_MORPH)
+    {
+        m_pMorph = static_cast<CEl_Morph *>(pChild);
+        return true;
+    }
     if (!pChild || pChild->GetType() != DAE_SKIN)
         return false;
     m_pSkin = static_cast<CEl_Skin *>(pChild);
@@ -361,7 +367,9 @@ bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModif
     if (fSum >= 0.00001 && fTotal != fSum)
     {
         fScale = float(fTotal / fSum);
-        X2MHub::inst().DisplayMessage(MSG_RESCALING_BONE_WEIGHTS);
+        // Weights left out whose share is too small to change a kept one are not said to be rescaled.
+        if (fScale != 1.0f)
+            X2MHub::inst().DisplayMessage(MSG_RESCALING_BONE_WEIGHTS);
     }
     // Normalised over the influences that move the corner (a joint left out of the model moves nothing).
     double fMoving = 0.0;

@@ -12,6 +12,7 @@
 
 class CEl_Geometry;
 class CEl_Input;
+class CEl_Morph;
 class CEl_Node;
 class CEl_Skin;
 struct SVertex;
@@ -107,10 +108,12 @@ class CEl_Controller : public CDAEObject
 {
 public:
     CEl_Controller() : CDAEObject(DAE_CONTROLLER) {}
-    // Keeps the last skin; other children are refused.
+    // Keeps the last skin and the last morph; other children are refused.
     bool AddChild(CDAEObject *pChild) override;
     CEl_Skin *GetSkin() const { return m_pSkin; }
+    CEl_Morph *GetMorph() const { return m_pMorph; }
 
 private:
     CEl_Skin *m_pSkin = nullptr;
+    CEl_Morph *m_pMorph = nullptr;
 };

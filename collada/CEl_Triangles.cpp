@@ -3,6 +3,7 @@
 #include "CEl_Triangles.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "CEl_Source.h"
 #include "X2MEarClipping.h"
@@ -491,7 +492,7 @@ bool CEl_Triangles::GetVertex(unsigned int i, SVertex &sVertex)
     for (unsigned int s = 0; s < m_nTexSlots; ++s)
     {
         YOLTVec3 &v = sVertex.avTexCoord[s];
-        if (!SetVec3(m_asTexCoord[s], pList, nPos, nCount, v))
+        if (!SetVec3(m_asTexCoord[m_anTexOrder[s]], pList, nPos, nCount, v))
         {
             v = YOLTVec3();
             break;
@@ -499,6 +500,19 @@ bool CEl_Triangles::GetVertex(unsigned int i, SVertex &sVertex)
         ++sVertex.nTexCoordCount;
     }
     return true;
+}
+
+void CEl_Triangles::OrderTexCoordSets(int nFirstSet)
+{
+    for (unsigned int s = 0; s < MAX_TEXCOORD_SETS; ++s)
+        m_anTexOrder[s] = s;
+    const auto rank = [&](unsigned int nSlot)
+    {
+        const int nSet = m_asTexCoord[nSlot].nSet;
+        return nFirstSet >= 0 && nSet == nFirstSet ? std::make_pair(0, 0) : std::make_pair(1, nSet);
+    };
+    std::stable_sort(m_anTexOrder, m_anTexOrder + m_nTexSlots,
+                     [&](unsigned int a, unsigned int b) { return rank(a) < rank(b); });
 }
 
 int CEl_Triangles::GetVertexIndex(unsigned int i)

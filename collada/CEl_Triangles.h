@@ -80,6 +80,10 @@ public:
     unsigned int GetTriangleCount() const { return m_nTriangles; }
     unsigned int GetStride() const { return m_nStride; }
     unsigned int GetTexCoordSlotCount() const { return m_nTexSlots; }
+    // The order in which GetVertex gives the texture-coordinate sets: by their set attribute (inputs of one set
+    // in document order), the set nFirstSet first when an input has it (the set a material's texture is bound
+    // to); -1 for none.
+    void OrderTexCoordSets(int nFirstSet);
 
 protected:
     explicit CEl_Triangles(EElementType eType) : CDAEObject(eType) {}
@@ -125,6 +129,7 @@ protected:
     SVertexInput m_sPosition, m_sNormal, m_sColour;
     SVertexInput m_asTexCoord[MAX_TEXCOORD_SETS];
     unsigned int m_nTexSlots = 0;
+    unsigned int m_anTexOrder[MAX_TEXCOORD_SETS] = {0, 1, 2, 3, 4, 5, 6, 7}; // slot of each set GetVertex gives
     bool m_bReady = false;
     bool m_bTried = false;
     std::string m_sNotReady;      // why preparing failed

@@ -15,6 +15,7 @@
 #include "CEl_Profile_GLSL.h"
 #include "CEl_NodeInstances.h"
 #include "DAESchema.h"
+#include "X2MMaterialNeeds.h"
 #include "X2MEffectFiles.h"
 #include "X2MHub.h"
 #include "X2MStr.h"
@@ -258,6 +259,8 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
         }
 
     assert(ContentIsLinked(*m_pContent));
+    // A material given a mesh without what it needs is written as the document has it, with a warning.
+    X2MMaterialNeeds::WarnUnmet(*m_pContent);
     // A mesh the back end leaves out over the vertex limit is an error, as is one that keeps no triangle.
     m_pCMEK.reset(new CMEK);
     m_pCMEK->SetVertexLimitError(true);

@@ -5,6 +5,7 @@
 #include "CEl_Geometry.h"
 #include "CEl_Instance.h"
 #include "CEl_Material.h"
+#include "CEl_Morph.h"
 #include "CEl_Param.h"
 #include "CEl_Profile_GLSL.h"
 #include "CEl_Skin.h"
@@ -24,6 +25,7 @@ CDAEObject *CreateConversionElement(EElementType eType, CDAEObject * /*pParent*/
         case DAE_POLYGONS: return new CEl_Polygons;
         case DAE_CONTROLLER: return new CEl_Controller;
         case DAE_SKIN: return new CEl_Skin;
+        case DAE_MORPH: return new CEl_Morph;
         case DAE_VERTEX_WEIGHTS: return new CEl_Vertex_weights;
         case DAE_LIBRARY_ANIMATIONS: return new CEl_Library_Animations;
         case DAE_ANIMATION: return new CEl_Animation;

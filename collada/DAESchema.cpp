@@ -86,6 +86,7 @@ namespace g_DAEData
         ROW("name_array", DAE_NAME_ARRAY, nullptr),
         ROW("idref_array", DAE_IDREF_ARRAY, nullptr),
         ROW("skin", DAE_SKIN, nullptr),
+        ROW("morph", DAE_MORPH, nullptr),
         ROW("bind_shape_matrix", DAE_BIND_SHAPE_MATRIX, nullptr),
         END,
     };

@@ -286,9 +286,15 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
         else if (X2MStr::icmp(pszName, "-LoadOptions") != 0)
         {
             const SApplied r = ApplyOption(pszName, pszValue);
+            const SBoolCLOption *pFlag = FindRow(g_psBoolCLOptions, pszName);
             if (r.eApplied == APPLY_BAD_VALUE)
                 MyPrintf("Warning: The value of %s=%s %s; it is not applied.\n", YOLTPrintableText(pszName).c_str(),
                          YOLTPrintableText(pszValue).c_str(), r.sWhy.c_str());
+            else if (r.eApplied == APPLY_DONE && pFlag && !*pFlag->pbValue &&
+                     g_ExportOptions.IsForcedSetting(pFlag->pbValue))
+                MyPrintf("Warning: %s=%s is not applied: Collada2MEK always writes indexed, interleaved data with "
+                         "skins and animation, and %s cannot be turned off.\n",
+                         YOLTPrintableText(pszName).c_str(), YOLTPrintableText(pszValue).c_str(), pFlag->pszName);
         }
     }
 

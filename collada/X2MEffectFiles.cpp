@@ -153,6 +153,17 @@ namespace X2MEffectFiles
         s_vFiles.push_back({sPath, Stamped(sText)});
     }
 
+    std::string TextNamed(const std::string &sName)
+    {
+        for (const SEffectFile &file : s_vFiles)
+        {
+            const size_t nSlash = file.sPath.find_last_of('/');
+            if (file.sPath.substr(nSlash == std::string::npos ? 0 : nSlash + 1) == sName)
+                return file.sText;
+        }
+        return std::string();
+    }
+
     std::string Stamped(const std::string &sText)
     {
         return sText + StampFor(sText.data(), sText.size());

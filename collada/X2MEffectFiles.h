@@ -11,6 +11,9 @@ namespace X2MEffectFiles
     void Reset();
     // Keeps the text of the effect file at sPath (relative to the working folder, or absolute), stamped.
     void Add(const std::string &sPath, const std::string &sText);
+    // The text kept for the effect file of that file name (the last part of its path), as Add was given it;
+    // empty when none is kept.
+    std::string TextNamed(const std::string &sName);
 
     // The text with the converter's stamp as its last line: a comment (which the effect-file reader skips) that
     // carries the hash of the lines above it, so that a later conversion knows the file as its own, unchanged.

@@ -47,6 +47,7 @@ void X2MHub::CalcSystemConversion(const X2MOptions &options)
     {
         case DAE_Y_UP: m_nSystemConversion = options.cS == kOpenGL ? 1 : 2; break;
         case DAE_Z_UP: m_nSystemConversion = options.cS == kDirectX ? 4 : 3; break;
+        case DAE_X_UP: m_nSystemConversion = options.cS == kDirectX ? 6 : 5; break;
         default: m_nSystemConversion = options.cS == kDirectX ? 2 : 0; break;
     }
 }

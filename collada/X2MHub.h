@@ -80,9 +80,9 @@ public:
     X2MOptions &GetExportOptionsCopy() { return m_ExportOptionsCopy; }
     void InitExportOptionsCopy() { m_ExportOptionsCopy = g_ExportOptions; }
 
-    // The system conversion code from the document's up axis (Y up without an asset) and the options' cS: 0 keeps
-    // the document's axes (X up), 1 too (Y up, OpenGL), 2 mirrors them in z (Y up for any other system, X up for
-    // DirectX), 3 turns Z up to Y up, 4 does and mirrors in z (DirectX); 0 without a document.
+    // The system conversion code from the document's up axis (Y up without an asset) and the options' cS: 1 keeps
+    // the document's axes (Y up, OpenGL), 2 mirrors them in z (Y up, DirectX), 3 turns Z up to Y up, 4 does and
+    // mirrors in z (DirectX), 5 turns X up to Y up, 6 does and mirrors in z (DirectX); 0 without a document.
     void CalcSystemConversion(const X2MOptions &options);
     int GetSystemConversion() const { return m_nSystemConversion; }
 

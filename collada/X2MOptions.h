@@ -22,6 +22,12 @@ public:
         exportControllers = true;
         exportSkin = true;
     }
+    // A flag that ForceConverterSettings sets: an option that turns it off is not applied.
+    bool IsForcedSetting(const bool *pbField) const
+    {
+        return pbField == &bIndexed || pbField == &bInterleaved || pbField == &exportControllers ||
+               pbField == &exportSkin;
+    }
 };
 
 extern X2MOptions g_ExportOptions;

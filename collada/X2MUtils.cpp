@@ -171,6 +171,9 @@ namespace X2MUtils
             case 2: v = {v.x, v.y, -v.z}; break;
             case 3: v = {v.x, v.z, -v.y}; break;
             case 4: v = {v.x, v.z, v.y}; break;
+            // X up: the document's up (x) becomes y and its right (-y) becomes x, a quarter turn about z.
+            case 5: v = {-v.y, v.x, v.z}; break;
+            case 6: v = {-v.y, v.x, -v.z}; break;
             default: break;
         }
     }
@@ -182,6 +185,8 @@ namespace X2MUtils
             case 2: q = {q.x, q.y, -q.z, q.w}; break;
             case 3: q = {q.x, q.z, -q.y, q.w}; break;
             case 4: q = {q.x, q.z, q.y, q.w}; break;
+            case 5: q = {-q.y, q.x, q.z, q.w}; break;
+            case 6: q = {-q.y, q.x, -q.z, q.w}; break;
             default: break;
         }
     }
@@ -190,6 +195,8 @@ namespace X2MUtils
     {
         if (nCode == 3 || nCode == 4)
             s.vScale = {s.vScale.x, s.vScale.z, s.vScale.y};
+        else if (nCode == 5 || nCode == 6)
+            s.vScale = {s.vScale.y, s.vScale.x, s.vScale.z};
     }
 
     void ConvertSpace(YOLTVECTOR3f &v)
@@ -213,7 +220,13 @@ namespace X2MUtils
     bool TurnsLightsAndCameras()
     {
         const int nCode = X2MHub::inst().GetSystemConversion();
-        return nCode == 0 || nCode == 1 || nCode == 2;
+        return nCode == 0 || nCode == 1 || nCode == 2 || nCode == 5 || nCode == 6;
+    }
+
+    bool TurnsXUp()
+    {
+        const int nCode = X2MHub::inst().GetSystemConversion();
+        return nCode == 5 || nCode == 6;
     }
 
     void PlacingMatrix(SNodeTM &sTM)

@@ -67,10 +67,12 @@ namespace X2MUtils
     void ConvertSpace(YOLTQUATERNIONf &qRot, int nCode);
     void ConvertSpace(SScale &sScale, int nCode);
 
-    // Whether lights and cameras are turned under the hub's code: where the model keeps the document's Y axis
-    // (codes 0, 1 and 2), an object that shines or looks along the document's -Z must do so along the model's -Y,
-    // a quarter turn about X. Codes 3 and 4 turn the document's Z into the model's Y, which does that already.
+    // Whether lights and cameras are turned under the hub's code: where the model keeps the document's Z axis
+    // (codes 0, 1, 2, 5 and 6), an object that shines or looks along the document's -Z must do so along the model's
+    // -Y, a quarter turn about X. Codes 3 and 4 turn the document's Z into the model's Y, which does that already.
     bool TurnsLightsAndCameras();
+    // Whether the hub's code turns an X-up document to Y up (codes 5 and 6).
+    bool TurnsXUp();
     // Matrix = scaling, then rotation, then translation of the sample's parts.
     void RebuildMatrix(SNodeTM &sTM);
     // Matrix = scaling, then the conjugate of the rotation, then translation: for a DirectX model, whose rotations

@@ -116,13 +116,11 @@ bool CCompileThread::Compile(CShaderTabPage *pTab)
         // The GLSL ES compiler wherever it is found; else the setting, whose failed run the note explains.
         m_sCompiler = pEditor->FindEsCompiler();
         if (m_sCompiler.empty())
-        {
             m_sCompiler = pEditor->GetEsCompilerPath();
-            m_sMissingNote = pEditor->EsCompilerMissingNote(KompilArgs(m_sCompiler, "", "", 0)[0].c_str());
-        }
     }
     else
         return false;
+    m_sMissingNote = pEditor->CompilerMissingNote(pTab->GetType(), KompilArgs(m_sCompiler, "", "", 0)[0].c_str());
     m_bCancel = false;
     if (m_aCancelPipe[0] >= 0)
         Drain(m_aCancelPipe[0]);

@@ -75,10 +75,16 @@ namespace Strings
 
         namespace Compile
         {
-            // Ends the log of a compile whose GLSL ES compiler could not be run and was found nowhere; %s is the
-            // path the setting names.
+            // End the log of a compile whose compiler could not be run and was found nowhere; %s is the path the
+            // compile ran.
             constexpr const char *szNoEsCompiler = "No GLSL ES offline compiler at %s: none comes with the suite; "
                                                    "set \"GLSL ES Compiler\" in Preferences, Compiler Settings.\n";
+            constexpr const char *szNoGlCompiler = "No GLSL offline compiler at %s: none comes with the suite; set "
+                                                   "\"GLSL Compiler\" in Preferences, Compiler Settings.\n";
+            constexpr const char *szNoXvuCompiler =
+                "No vertex-program compiler XVUCompiler at %s, beside this program, in the build folder that made it "
+                "or on PATH: build it (bash scripts/build.sh builds every program) or set \"TSL Vertex Program "
+                "Compiler\" in Preferences, Compiler Settings.\n";
         }
 
         namespace PreferencesPage

@@ -175,22 +175,35 @@ FXString CShaderEditor::LookUpGlCompiler() const
     return FindSuiteProgram(GetGlCompilerPath(), "", FXPath::directory(GetExePath()), nullptr);
 }
 
-FXString CShaderEditor::EsCompilerMissingNote(const FXString &sTried) const
+FXString CShaderEditor::CompilerMissingNote(int nType, const FXString &sTried)
 {
+    const char *pszFormat = nullptr;
+    if (nType == CShaderTabPage::eVertexProgram)
+        pszFormat = FindXvuCompiler().empty() ? Compile::szNoXvuCompiler : nullptr;
+    else if (nType > CShaderTabPage::eText && nType < CShaderTabPage::eVertexProgram)
+    {
+        const CShaderParser::ELanguage eLanguage = CShaderTabPage::aTypes[nType].eLanguage;
+        if (eLanguage == CShaderParser::eGLSLES)
+            pszFormat = FindEsCompiler().empty() ? Compile::szNoEsCompiler : nullptr;
+        else if (eLanguage == CShaderParser::eGLSL)
+            pszFormat = LookUpGlCompiler().empty() ? Compile::szNoGlCompiler : nullptr;
+    }
     FXString sNote;
-    sNote.format(Compile::szNoEsCompiler, sTried.text());
+    if (pszFormat)
+        sNote.format(pszFormat, sTried.text());
     return sNote;
 }
 
-void CShaderEditor::AddMissingEsCompilerNote(int nType, const FXString &sTried, FXString &sLog)
+void CShaderEditor::AddMissingCompilerNote(int nType, const FXString &sTried, FXString &sLog)
 {
-    const bool bEsCompiler = nType > CShaderTabPage::eText && nType < CShaderTabPage::eVertexProgram &&
-                             CShaderTabPage::aTypes[nType].eLanguage == CShaderParser::eGLSLES;
-    if (!bEsCompiler || sLog.find("ERROR: Failed to execute command line") < 0 || !FindEsCompiler().empty())
+    if (sLog.find("ERROR: Failed to execute command line") < 0)
+        return;
+    const FXString sNote = CompilerMissingNote(nType, sTried);
+    if (sNote.empty())
         return;
     if (!sLog.empty() && sLog[sLog.length() - 1] != '\n')
         sLog += "\n";
-    sLog += EsCompilerMissingNote(sTried);
+    sLog += sNote;
 }
 
 void CShaderEditor::InitHiliteStyles()

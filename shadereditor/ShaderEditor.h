@@ -102,12 +102,14 @@ public:
     FXString LookUpEsCompiler() const;
     FXString LookUpXvuCompiler() const;
     FXString LookUpGlCompiler() const;
-    // Ends the log of a compile whose GLSL ES compiler could not be run and FindEsCompiler found none: no
-    // compiler at sTried (the path the compile ran), and none comes with the suite.
-    FXString EsCompilerMissingNote(const FXString &sTried) const;
+    // The note that ends the log of a compile of document type nType whose compiler could not be run and was
+    // found nowhere: no compiler at sTried (the path the compile ran), and where one comes from. Empty when the
+    // type's compiler is found (the GLSL ES and vertex-program compilers wherever FindEsCompiler and
+    // FindXvuCompiler look, the GLSL compiler at its setting) or the type runs no compiler of the settings.
+    FXString CompilerMissingNote(int nType, const FXString &sTried);
     // After a compile of document type nType that ran sTried: when sLog shows that the program could not be run,
-    // the type uses the GLSL ES compiler and FindEsCompiler finds none, sLog ends with EsCompilerMissingNote.
-    void AddMissingEsCompilerNote(int nType, const FXString &sTried, FXString &sLog);
+    // sLog ends with CompilerMissingNote.
+    void AddMissingCompilerNote(int nType, const FXString &sTried, FXString &sLog);
 
     void TabSelected(bool bNotify) override;
     int GetNumPreferencesPages() override { return 2; }

@@ -190,6 +190,18 @@ void CScene::SetCurrentFrame(float fFrame)
     Notify(eUpdateRedraw);
 }
 
+bool CScene::ShowFrame(float fFrame)
+{
+    const uint32_t nFrames = m_pModel->nFrames;
+    const float fLast = nFrames < 2 ? 0.0f : float(nFrames - 1);
+    if (!(fFrame >= 0.0f && fFrame <= fLast))
+        return false;
+    m_fCurrentFrame = fFrame;
+    m_pModel->SetFrame(m_fCurrentFrame);
+    Notify(eUpdateRedraw);
+    return true;
+}
+
 void CScene::FlushCache()
 {
     m_pModel->FlushCache();

@@ -64,6 +64,9 @@ public:
     // Frames at or past the last one, negative or non-finite frames, and any frame of a scene with fewer than
     // two frames give frame 0. Sends eUpdateRedraw; the modified flag stays.
     void SetCurrentFrame(float fFrame);
+    // A still of frame fFrame, from 0 to the last frame (total frames - 1) included, as a picture of one frame
+    // shows it; false, and nothing changed, for any other frame. Sends eUpdateRedraw; the modified flag stays.
+    bool ShowFrame(float fFrame);
     // The model's matrix cache rebuilt at the current frame.
     void FlushCache();
     // The model's frame cache made again for its node count; throws std::runtime_error
@@ -105,6 +108,11 @@ public:
     EAPIType GetAPIType() const;
     FX::FXString GetEffectFileExt() const;
     FX::FXString GetMekDirectory() const;
+    // The files the model names beside itself (its texture list's files and its materials' effect files, as the
+    // renderer looks for them) that are regular files in sFromFolder and missing from the model's folder, each once,
+    // textures first: what stays behind when the model is saved from sFromFolder into its folder. Empty when the
+    // two folders are one.
+    std::vector<FX::FXString> FilesLeftBehind(const FX::FXString &sFromFolder) const;
 
     // ---- Materials ----
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -126,6 +127,51 @@ namespace
                 EXPECT_FALSE(GetOpenFilename("Open", pApp, g_apszImages, sFile, sStart, true, true));
             EXPECT_STREQ(dir.Path().c_str(), sShownDir.text()) << bSave;
             EXPECT_STREQ("", sShownFile.text()) << bSave;
+        }
+    }
+
+    // The names the dialog's file list shows (folders too), sorted.
+    std::vector<std::string> ListedNames(FXWindow *pWindow)
+    {
+        std::vector<std::string> vNames;
+        for (FXWindow *pChild = pWindow->getFirst(); pChild; pChild = pChild->getNext())
+        {
+            if (FXFileList *pList = dynamic_cast<FXFileList *>(pChild))
+            {
+                pList->scan(true);
+                for (FXint i = 0; i < pList->getNumItems(); ++i)
+                    vNames.push_back(pList->getItemFilename(i).text());
+            }
+            const std::vector<std::string> vMore = ListedNames(pChild);
+            vNames.insert(vNames.end(), vMore.begin(), vMore.end());
+        }
+        std::sort(vNames.begin(), vNames.end());
+        return vNames;
+    }
+
+    // "*.dae" lists COLLADA documents whatever the case of their extension, in both open dialogs.
+    TEST(FileDialogs, OpenDialogsMatchPatternsWithoutRegardToCase)
+    {
+        FXApp *pApp = fox_test::TestApp();
+        if (!pApp)
+            GTEST_SKIP() << "no X display";
+        yol_test::CScratchDir dir;
+        for (const char *pszName : {"a.DAE", "b.dae", "c.Dae", "d.png", "e.daex"})
+            ASSERT_TRUE(yol_test::WriteFileBytes(dir / pszName, "x"));
+        const char *apszCollada[] = {"*.dae", "COLLADA 3D Interchange format", "", nullptr};
+        const std::vector<std::string> vExpected = {"..", "a.DAE", "b.dae", "c.Dae"};
+        for (const bool bMultiple : {false, true})
+        {
+            std::vector<std::string> vListed;
+            fox_test::CModalScript script(pApp);
+            script.Cancel([&](FXWindow *pModal) { vListed = ListedNames(pModal); });
+            FXString sFile, sStart = (dir.Path() + "/").c_str();
+            if (bMultiple)
+                delete[] GetOpenFilenames("Import", pApp, apszCollada, sStart, true, true);
+            else
+                GetOpenFilename("Import", pApp, apszCollada, sFile, sStart, true, true);
+            EXPECT_EQ(1, script.Ended());
+            EXPECT_EQ(vExpected, vListed) << bMultiple;
         }
     }
 

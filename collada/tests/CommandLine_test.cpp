@@ -136,6 +136,18 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
          "Warning: The value of -FlipTextureV=2 is not 0 or 1; it is not applied.\n"
          "Warning: The value of -ExportSkin=-1 is not 0 or 1; it is not applied.\n",
          true},
+        // The settings the converter always uses: turning one off is said and not applied; turning one on is
+        // what it does anyway.
+        {{"-Indexed=0", "-interleaved=0", "-ExportSkin=0", "-ExportControllers=0", "-Indexed=1", "-ExportSkin=1"},
+         "Warning: -Indexed=0 is not applied: Collada2MEK always writes indexed, interleaved data with skins and "
+         "animation, and -Indexed cannot be turned off.\n"
+         "Warning: -interleaved=0 is not applied: Collada2MEK always writes indexed, interleaved data with skins and "
+         "animation, and -Interleaved cannot be turned off.\n"
+         "Warning: -ExportSkin=0 is not applied: Collada2MEK always writes indexed, interleaved data with skins and "
+         "animation, and -ExportSkin cannot be turned off.\n"
+         "Warning: -ExportControllers=0 is not applied: Collada2MEK always writes indexed, interleaved data with "
+         "skins and animation, and -ExportControllers cannot be turned off.\n",
+         true},
         {{"-cs=foo", "-cs=5", "-PosType=14"},
          "Warning: The value of -cs=foo names none of its values nor a row 0 to 1 (Collada2MEK --help lists them); it "
          "is not applied.\nWarning: The value of -cs=5 names none of its values nor a row 0 to 1 (Collada2MEK --help "

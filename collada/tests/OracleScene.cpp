@@ -71,9 +71,12 @@ namespace oracle_test
             return ac;
         }
 
-        // The model's axes from the document's: OpenGL's Y up; a Z-up document turned so that its Z is up.
+        // The model's axes from the document's: OpenGL's Y up; a Z-up document turned so that its Z is up, an X-up
+        // one so that its X is up (its right is -Y).
         Vec3 ToModel(const Vec3 &v, const std::string &sUpAxis)
         {
+            if (sUpAxis == "X_UP")
+                return Vec3{-v[1], v[0], v[2]};
             return sUpAxis == "Z_UP" ? Vec3{v[0], v[2], -v[1]} : v;
         }
 

@@ -1,8 +1,8 @@
 // A converted document's scene in world space, read two ways for comparison: the model file through the model
 // reader and its scene queries at frame 0, as the viewer reads it (with its rules for a DirectX file); and the
 // document through Debian's python3-collada (tests/oracle/collada_oracle.py), turned into the model's axes by the
-// up-axis rules of the OpenGL coordinate system (Y up as it stands, Z up turned so that Z is up, X up as it
-// stands), and for a DirectX model mirrored in z.
+// up-axis rules of the OpenGL coordinate system (Y up as it stands, Z up and X up turned so that Z or X is up), and
+// for a DirectX model mirrored in z.
 #pragma once
 
 #include <array>

@@ -329,6 +329,18 @@ namespace
              }},
             {"joint_rotation_y_up", Doc("Y_UP", "", kJoint), 1, 0, 0, {}, none},
             {"joint_rotation_x_up", Doc("X_UP", "", kJoint), 1, 0, 0, {}, none},
+            {"translate_x_up",
+             Doc("X_UP", "", "<node id=\"n\"><translate>1 2 3</translate>" + kGeometry + "</node>"),
+             1,
+             0,
+             0,
+             {},
+             [](const SScene &s)
+             {
+                 ASSERT_EQ(s.vTriangles.size(), 1u);
+                 // X up: the document's up (x) is the model's y, its right (-y) the model's x.
+                 ExpectNear(s.vTriangles[0].aP[0], {-2.0, 1.0, 3.0}, "corner");
+             }},
             {"joint_rotation_z_up_animated",
              Doc("Z_UP", "", kJoint, RotateAnimation("j", 30.0f, 60.0f)),
              1,
@@ -362,7 +374,7 @@ namespace
                  ExpectNear(s.vLights[0].vDir, vLook, "light direction");
              }},
             // Lights and cameras shine and look along the document's -Z in every up axis, also where the model keeps
-            // the document's axes (X up) or the document has no asset (Y up).
+            // the document's Z axis (X up, turned about it) or the document has no asset (Y up).
             {"camera_and_light_x_up",
              Doc("X_UP", "", "<node id=\"n\">" + kPlace + kCamera + kSpot + "</node>"),
              0,
@@ -632,6 +644,8 @@ namespace
             matrixCase,
             Animated("animated_x_then_y", "Y_UP", kAnimatedX, animatedXThenY(kGeometry), 1, 0, 0),
             Animated("animated_x_then_y_z_up", "Z_UP", kAnimatedX, animatedXThenY(kGeometry), 1, 0, 0),
+            Animated("animated_x_then_y_x_up", "X_UP", kAnimatedX, animatedXThenY(kGeometry), 1, 0, 0),
+            Animated("animated_camera_x_then_y_x_up", "X_UP", kAnimatedX, animatedXThenY(kCamera), 0, 1, 0),
             Animated("animated_spot_light_x_then_y", "Y_UP", kAnimatedX, animatedXThenY(kSpot), 0, 0, 1),
             Animated("animated_camera_x_then_y_z_up", "Z_UP", kAnimatedX, animatedXThenY(kCamera), 0, 1, 0),
             Animated(

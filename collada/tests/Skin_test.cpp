@@ -118,7 +118,8 @@ TEST_F(Skin, two_bone_blend_gives_the_hand_computed_bind_pose)
     ASSERT_EQ(m.vBoned[1].vWeights.size(), 1u);
     EXPECT_EQ(m.vBoned[1].vWeights[0].nBone, pJ1->nId);
     EXPECT_TRUE(m.vBoned[2].vWeights.empty());
-    // Weights that sum to 1 are kept as they are.
+    // Every vertex's weights already sum to 1 and none is left out: they are kept as they are, and nothing is said
+    // to be rescaled.
     EXPECT_EQ(r.Count("WARNING: Rescaling the bone weights."), 0u);
     // The back end builds a skinned mesh from it.
     ASSERT_NE(r.pScene, nullptr);
@@ -138,9 +139,12 @@ TEST_F(Skin, weights_are_pruned_to_four_that_keep_the_sum_of_all)
     const std::vector<SCase> vCases = {
         // 0.3 replaces 0.1, 0.05 replaces nothing; the four kept (1.6) are rescaled to the sum of all six (1.75).
         {"0.1 0.5 0.2 0.6 0.3 0.05", {4, 1, 2, 3}, {0.328125f, 0.546875f, 0.21875f, 0.65625f}, 1, 1},
-        // Four weights are the document's, whatever their sum.
+        // Four weights are the document's, whatever their sum, and are not said to be rescaled.
         {"0.1 0.2 0.3 0.4", {0, 1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.4f}, 0, 0},
         {"0.2 0.3", {0, 1}, {0.2f, 0.3f}, 0, 0},
+        {"0.2 0.2", {0, 1}, {0.2f, 0.2f}, 0, 0},
+        // A fifth influence too light to change the four kept: they stay as they are, and nothing is rescaled.
+        {"0.1 0.2 0.3 0.4 0.000000001", {0, 1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.4f}, 0, 1},
         {"0.000001 0.000002", {0, 1}, {0.000001f, 0.000002f}, 0, 0},
     };
     for (const SCase &c : vCases)

@@ -350,7 +350,7 @@ TEST_F(Transforms, system_conversion_code_and_space_conversion_table)
         int cS;
         int nCode;
     } const codes[] = {
-        {"X_UP", 2, 0}, {"X_UP", 1, 2}, {"X_UP", 0, 0}, {"Y_UP", 2, 1}, {"Y_UP", 1, 2}, {"Y_UP", 0, 2},
+        {"X_UP", 2, 5}, {"X_UP", 1, 6}, {"X_UP", 0, 5}, {"Y_UP", 2, 1}, {"Y_UP", 1, 2}, {"Y_UP", 0, 2},
         {"Z_UP", 2, 3}, {"Z_UP", 1, 4}, {"Z_UP", 0, 3}, {"", 2, 1},     {"", 1, 2},     {"", 0, 2},
     };
     for (const CodeCase &c : codes)
@@ -375,9 +375,14 @@ TEST_F(Transforms, system_conversion_code_and_space_conversion_table)
         YOLTQUATERNIONf qRot;
         YOLTVECTOR3f vScale;
     } const spaces[] = {
-        {0, {1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.9f}, {4, 5, 6}},   {1, {1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.9f}, {4, 5, 6}},
-        {2, {1, 2, -3}, {0.1f, 0.2f, -0.3f, 0.9f}, {4, 5, 6}}, {3, {1, 3, -2}, {0.1f, 0.3f, -0.2f, 0.9f}, {4, 6, 5}},
+        {0, {1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.9f}, {4, 5, 6}},
+        {1, {1, 2, 3}, {0.1f, 0.2f, 0.3f, 0.9f}, {4, 5, 6}},
+        {2, {1, 2, -3}, {0.1f, 0.2f, -0.3f, 0.9f}, {4, 5, 6}},
+        {3, {1, 3, -2}, {0.1f, 0.3f, -0.2f, 0.9f}, {4, 6, 5}},
         {4, {1, 3, 2}, {0.1f, 0.3f, 0.2f, 0.9f}, {4, 6, 5}},
+        // X up: a quarter turn about z brings x up, and -y to the right.
+        {5, {-2, 1, 3}, {-0.2f, 0.1f, 0.3f, 0.9f}, {5, 4, 6}},
+        {6, {-2, 1, -3}, {-0.2f, 0.1f, -0.3f, 0.9f}, {5, 4, 6}},
     };
     for (const SpaceCase &c : spaces)
     {

@@ -509,36 +509,52 @@ TEST_F(BgCompileTab, CompilersAreFoundWithoutSettingsAndTheFoundOneIsStored)
     EXPECT_STREQ("/no/such/XVUCompiler", m_pEditor->GetXvuCompilerPath().text());
 }
 
-TEST_F(BgCompileTab, AForegroundCompileOfAMissingGlslEsCompilerSaysNoneComesWithTheSuite)
+TEST_F(BgCompileTab, AForegroundCompileOfACompilerFoundNowhereNamesItAndWhereOneComesFrom)
 {
     fox_test::CSuiteProgramPlaces nowhere;
     m_pEditor->SetEsCompilerPath("/no/such/YOLKompil");
-    const std::string sNote = "No GLSL ES offline compiler at /x/YOLKompil: none comes with the suite; set \"GLSL ES "
-                              "Compiler\" in Preferences, Compiler Settings.\n";
+    m_pEditor->SetGlCompilerPath("/no/such/YOLKompilGL");
+    m_pEditor->SetXvuCompilerPath("/no/such/XVUCompiler");
+    const std::string sEsNote = "No GLSL ES offline compiler at /x/C: none comes with the suite; set \"GLSL ES "
+                                "Compiler\" in Preferences, Compiler Settings.\n";
+    const std::string sGlNote = "No GLSL offline compiler at /x/C: none comes with the suite; set \"GLSL Compiler\" "
+                                "in Preferences, Compiler Settings.\n";
+    const std::string sXvuNote = "No vertex-program compiler XVUCompiler at /x/C, beside this program, in the build "
+                                 "folder that made it or on PATH: build it (bash scripts/build.sh builds every "
+                                 "program) or set \"TSL Vertex Program Compiler\" in Preferences, Compiler "
+                                 "Settings.\n";
     const std::string sFailed = "ERROR: Failed to execute command line\nError: Compiler execution failed.";
     const struct
     {
         int nType;
         std::string sLog, sExpected;
     } cases[] = {
-        {CShaderTabPage::eGLSLESVertex, sFailed, sFailed + "\n" + sNote},
-        {CShaderTabPage::eGOBOGLES, sFailed + "\n", sFailed + "\n" + sNote},
+        {CShaderTabPage::eGLSLESVertex, sFailed, sFailed + "\n" + sEsNote},
+        {CShaderTabPage::eGOBOGLES, sFailed + "\n", sFailed + "\n" + sEsNote},
         {CShaderTabPage::eGLSLESFragment, "Success.\n", "Success.\n"},
-        {CShaderTabPage::eGLSLVertex, sFailed, sFailed},
-        {CShaderTabPage::eVertexProgram, sFailed, sFailed},
+        {CShaderTabPage::eGLSLVertex, sFailed, sFailed + "\n" + sGlNote},
+        {CShaderTabPage::eGOBOGL, sFailed, sFailed + "\n" + sGlNote},
+        {CShaderTabPage::eVertexProgram, sFailed, sFailed + "\n" + sXvuNote},
+        {CShaderTabPage::eVertexProgram, "broken\nError: Compiler execution failed.",
+         "broken\nError: Compiler execution failed."},
         {CShaderTabPage::eText, sFailed, sFailed},
     };
     for (const auto &c : cases)
     {
         FXString sLog = c.sLog.c_str();
-        m_pEditor->AddMissingEsCompilerNote(c.nType, "/x/YOLKompil", sLog);
+        m_pEditor->AddMissingCompilerNote(c.nType, "/x/C", sLog);
         EXPECT_EQ(c.sExpected, sLog.text()) << c.nType;
     }
-    // A GLSL ES compiler found: no note.
+    // Each compiler found: no note (the stand-in serves as any of them).
     m_pEditor->SetEsCompilerPath(KOMPIL_STANDIN);
-    FXString sLog = sFailed.c_str();
-    m_pEditor->AddMissingEsCompilerNote(CShaderTabPage::eGLSLESVertex, "/x/YOLKompil", sLog);
-    EXPECT_EQ(sFailed, sLog.text());
+    m_pEditor->SetGlCompilerPath(KOMPIL_STANDIN);
+    m_pEditor->SetXvuCompilerPath(KOMPIL_STANDIN);
+    for (int nType : {CShaderTabPage::eGLSLESVertex, CShaderTabPage::eGLSLFragment, CShaderTabPage::eVertexProgram})
+    {
+        FXString sLog = sFailed.c_str();
+        m_pEditor->AddMissingCompilerNote(nType, "/x/C", sLog);
+        EXPECT_EQ(sFailed, sLog.text()) << nType;
+    }
 }
 
 // The child sleeps ten seconds after writing its profile and log, then notes "slept": a cancel that waited for

@@ -109,9 +109,23 @@ long YOLTovanWindow::onCmdSaveAs(FXObject *, FXSelector, void *)
                                      false))
         return 1;
     const FXString sName = ModelFileImport::MekSaveName(sFile.text()).c_str();
-    if (IsRegularSaveTarget(getApp(), sName, "Save File") &&
-        ConfirmReplaceOnSaveAs(getApp(), sName, GetTovanData()->GetMekFilename()))
-        m_pController->SaveMek(sName);
+    if (!IsRegularSaveTarget(getApp(), sName, "Save File") ||
+        !ConfirmReplaceOnSaveAs(getApp(), sName, GetTovanData()->GetMekFilename()))
+        return 1;
+    // A model saved into another folder finds there only what is there: the files it names that stay behind are
+    // said.
+    const FXString sFromFolder = GetScene()->GetMekDirectory();
+    if (!m_pController->SaveMek(sName))
+        return 1;
+    const std::vector<FXString> vLeft = GetScene()->FilesLeftBehind(sFromFolder);
+    if (vLeft.empty())
+        return 1;
+    FXString sList;
+    for (const FXString &sLeft : vLeft)
+        sList += "\n    " + sLeft;
+    ReportMessage(this, EMessageKind::Warning, MBOX_OK, "Save File",
+                  "The model was saved in " + GetScene()->GetMekDirectory() + ", and these files it names stay in " +
+                      sFromFolder + ":" + sList + "\n\nCopy them beside the model to see it with them.");
     return 1;
 }
 

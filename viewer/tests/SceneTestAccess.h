@@ -7,11 +7,4 @@ class CSceneTestAccess
 {
 public:
     static CYOLTModelMEK &Model(CScene &scene) { return *scene.m_pModel; }
-    // The scene at a frame its model holds, the last one too, which the timeline never shows (SetCurrentFrame starts
-    // again there).
-    static void ShowFrame(CScene &scene, float fFrame)
-    {
-        scene.m_fCurrentFrame = fFrame;
-        scene.m_pModel->SetFrame(fFrame);
-    }
 };

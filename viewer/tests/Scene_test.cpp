@@ -271,6 +271,32 @@ TEST_F(SceneTest, frames_wrap_to_0_and_leave_the_file_unmodified)
     }
     EXPECT_FALSE(pScene->GetModified());
 
+    // A still shows any frame up to the last one included; past it, nothing changes.
+    const struct
+    {
+        float fIn;
+        bool bShown;
+    } stills[] = {{9.0f, true}, {8.5f, true}, {0.0f, true}, {9.5f, false}, {-0.5f, false}, {std::nanf(""), false}};
+    pScene->SetCurrentFrame(3.0f);
+    m_Controller.TakeCodes();
+    for (const auto &c : stills)
+    {
+        EXPECT_EQ(pScene->ShowFrame(c.fIn), c.bShown) << c.fIn;
+        if (c.bShown)
+        {
+            EXPECT_EQ(pScene->GetCurrentFrame(), c.fIn);
+            EXPECT_EQ(m_Controller.TakeCodes(), std::vector<int>{CScene::eUpdateRedraw});
+            pScene->SetCurrentFrame(3.0f);
+            m_Controller.TakeCodes();
+        }
+        else
+        {
+            EXPECT_EQ(pScene->GetCurrentFrame(), 3.0f) << c.fIn;
+            EXPECT_TRUE(m_Controller.TakeCodes().empty());
+        }
+    }
+    EXPECT_FALSE(pScene->GetModified());
+
     // Rebuilding the caches keeps the frame.
     pScene->SetCurrentFrame(2.0f);
     pScene->FlushCache();

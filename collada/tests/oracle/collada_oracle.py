@@ -9,11 +9,12 @@ instance_node through the node it names):
   file        the path given
   up_axis     "X_UP", "Y_UP" or "Z_UP"
   errors      what python-collada reported and skipped (its own texts)
-  triangles   every triangle of every instanced geometry and controller (a controller as its bind shape), as one
-              text of numbers separated by blanks, per triangle: 1 with normals or 0, the count S of texture
-              coordinate sets, 9 coordinates of its corners, 9 of their unit normals (when it has them), and
-              6 per set of their texture coordinates; polygons are fanned from their first corner, as
-              python-collada triangulates them
+  triangles   every triangle of every instanced geometry and controller (a skin as its bind shape, a morph as its
+              base mesh), as one text of numbers separated by blanks, per triangle: 1 with normals or 0, the count S
+              of texture coordinate sets, 9 coordinates of its corners, 9 of their unit normals (when it has
+              them), and 6 per set of their texture coordinates (the sets by their set attribute, the one a
+              bind_vertex_input gives the material's diffuse texture first); polygons are fanned from their first
+              corner, as python-collada triangulates them
   concave     polygons that lie in a plane and are not convex in it, each {"corners": their count, "area",
               "points": their places, 3 numbers a corner, in order}: a fan is not their surface, so their
               triangles are not listed. A polygon with a corner off its plane by more than 1 % of its extent
@@ -134,6 +135,21 @@ def _is_warped(points):
     return max(abs(float(numpy.dot(p - centre, normal))) for p in points) > _WARPED * extent
 
 
+def _texcoord_order(primitive, material_nodes):
+    """The primitive's texture-coordinate sets in the order a model keeps them, as indices into its inputs: by their
+    set (inputs of one set in document order), the set that the material's bind_vertex_input gives its diffuse
+    texture first."""
+    sets = [int(i[3]) if i[3] not in (None, '') else 0 for i in primitive.sources.get('TEXCOORD', [])]
+    first = None
+    node = material_nodes.get(primitive.material) if material_nodes else None
+    if node is not None:
+        texcoord = getattr(getattr(node.target.effect, 'diffuse', None), 'texcoord', None)
+        for semantic, input_semantic, input_set in node.inputs:
+            if semantic == texcoord and input_semantic == 'TEXCOORD' and first is None:
+                first = int(input_set)
+    return sorted(range(len(sets)), key=lambda k: (0, 0) if sets[k] == first else (1, sets[k]))
+
+
 class _Reader:
     def __init__(self):
         self.triangles = []
@@ -150,16 +166,17 @@ class _Reader:
                 continue
             if primitive.normal is None:
                 self.no_normals = True
+            order = _texcoord_order(primitive, getattr(bound, 'materialnodebysymbol', {}))
             for shape in primitive:
-                self._add_shape(shape, matrix, normal_matrix)
+                self._add_shape(shape, matrix, normal_matrix, order)
 
-    def _add_shape(self, shape, matrix, normal_matrix):
+    def _add_shape(self, shape, matrix, normal_matrix, order):
         points = numpy.asarray(shape.vertices, dtype=numpy.float64) @ matrix[:3, :3].T + matrix[:3, 3]
         normals = None
         if shape.normals is not None:
             normals = numpy.asarray(shape.normals, dtype=numpy.float64) @ normal_matrix.T
             normals = numpy.array([_normalised(n) for n in normals])
-        uvs = [numpy.asarray(t, dtype=numpy.float64)[:, :2] for t in shape.texcoords]
+        uvs = [numpy.asarray(shape.texcoords[k], dtype=numpy.float64)[:, :2] for k in order]
         size = max(1.0, float(numpy.max(numpy.abs(points))))
         if len(points) > 3 and not _is_convex(points, size) and not _is_warped(points):
             self.concave.append({'corners': len(points), 'area': float(numpy.linalg.norm(_polygon_normal(points))) / 2,
@@ -227,7 +244,11 @@ def read(path):
         for bound in doc.scene.objects('geometry'):
             reader.add_geometry(bound)
         for bound in doc.scene.objects('controller'):
-            reader.add_geometry(bound.geometry)
+            if isinstance(bound, collada.controller.BoundMorph):
+                # The base mesh, as the document shows it before any morph.
+                reader.add_geometry(bound.original.source_geometry.bind(bound.matrix, bound.materialnodebysymbol))
+            else:
+                reader.add_geometry(bound.geometry)
         cameras = [_camera(b) for b in doc.scene.objects('camera')]
         lights = [_light(b) for b in doc.scene.objects('light')]
     return {'file': path, 'up_axis': doc.assetInfo.upaxis, 'decimal_commas': decimal_commas,

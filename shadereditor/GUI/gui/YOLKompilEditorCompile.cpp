@@ -32,7 +32,7 @@ long CYOLKompilEditorWindow::onCmdCompile(FXObject *, FXSelector, void *)
     // The compiler runs while the window paints; the progress box offers Cancel.
     SCompileRunResult result = CCompileProgressDialog::Compile(this, request);
     if (!result.bCancelled && !request.command.vArgs.empty())
-        m_pEditor->AddMissingEsCompilerNote(request.nType, request.command.vArgs[0].c_str(), result.sLog);
+        m_pEditor->AddMissingCompilerNote(request.nType, request.command.vArgs[0].c_str(), result.sLog);
     if (result.bShowCounts)
         pTab->SetCycleCounts(&result.vCounts, result.nGeneratedCycles, result.nTotalCycles, result.nShaderCount);
     m_pLog->setText(result.sLog);

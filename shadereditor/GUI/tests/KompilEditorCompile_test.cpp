@@ -8,6 +8,7 @@
 #include "EnhancedText.h"
 
 #include "FOXTestModal.h"
+#include "FOXTestSuitePrograms.h"
 #include "YOLTestProcessEnded.h"
 
 #include <sys/stat.h>
@@ -165,6 +166,45 @@ TEST_F(KompilEditorCompileTest, CompileCommandFromDialogToLogAndCounts)
     m_pWindow->GetLog()->setText("kept");
     m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_COMPILE), nullptr);
     EXPECT_STREQ("kept", m_pWindow->GetLog()->getText().text());
+}
+
+// A vertex program compiles with no setting changed: the vertex-program compiler is the one of this build tree.
+// Found nowhere, the log names it and where one comes from.
+TEST_F(KompilEditorCompileTest, AVertexProgramCompilesWithNoSettingChangedAndACompilerFoundNowhereIsNamed)
+{
+    MakeWindow();
+    const std::string sSource = File("x.vp", "!!TSLvp1.0\nMOV result.position, vertex.position;\nEND\n");
+    Editor()->Open(sSource.c_str(), CShaderTabPage::eVertexProgram);
+    const auto fnCompile = [&]
+    {
+        fox_test::CModalScript script(m_pApp);
+        script.Accept(
+            [&](FXWindow *pModal)
+            {
+                CCompileDialog *pDialog = dynamic_cast<CCompileDialog *>(pModal);
+                ASSERT_TRUE(pDialog);
+                EXPECT_EQ(CShaderTabPage::eVertexProgram, pDialog->GetCompileType());
+            });
+        m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_COMPILE), nullptr);
+        return std::string(m_pWindow->GetLog()->getText().text());
+    };
+
+    const std::string sBuilt = XVU_COMPILER;
+    const std::string sLog = fnCompile();
+    EXPECT_EQ(0u, sLog.find("-- Compiling " + sSource + "\n-- Command Line: \"" + sBuilt + "\" -i\"" + sSource + "\""))
+        << sLog;
+    EXPECT_EQ(std::string::npos, sLog.find("Error")) << sLog;
+    EXPECT_EQ(std::string::npos, sLog.find("ERROR")) << sLog;
+
+    fox_test::CSuiteProgramPlaces nowhere;
+    Editor()->SetXvuCompilerPath("/no/such/XVUCompiler");
+    const std::string sMissing = fnCompile();
+    EXPECT_NE(std::string::npos,
+              sMissing.find("Error: Compiler execution failed. Please check compiler paths in preferences\nNo "
+                            "vertex-program compiler XVUCompiler at /no/such/XVUCompiler, beside this program, in the "
+                            "build folder that made it or on PATH: build it (bash scripts/build.sh builds every "
+                            "program) or set \"TSL Vertex Program Compiler\" in Preferences, Compiler Settings.\n"))
+        << sMissing;
 }
 
 // A compiler that never ends: the progress box stands while the window keeps handling events, and its Cancel

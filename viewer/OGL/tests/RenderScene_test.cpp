@@ -2,8 +2,10 @@
 // the fitted view and each model camera, with object pixels where the objects project.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,7 @@ namespace
                                                               {"--size=10x 10", "__teapot.mek", dir / "a.png"},
                                                               {"--size=0x10", "__teapot.mek", dir / "a.png"},
                                                               {"--size=4097x10", "__teapot.mek", dir / "a.png"},
+                                                              {"--frame=1", "__teapot.mek", dir / "a.png"},
                                                               {"__teapot.mek"}};
         for (const auto &vArgs : vCases)
         {
@@ -231,6 +234,42 @@ namespace
             EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
             EXPECT_FALSE(std::filesystem::exists(dir / "a.png")) << vArgs[0];
         }
+    }
+
+    // --frame draws the frame it names, the last one included (the animated box of the sample package); a frame
+    // past the last is refused, naming the frames there are.
+    TEST(RenderScene, TheLastFrameIsDrawnAndOnePastItIsRefused)
+    {
+        const std::string sDocument = std::string(kSamples) + "/box_nested_animation.dae";
+        ASSERT_TRUE(std::filesystem::exists(sDocument)) << "install the package assimp-testmodels";
+        yol_test::CScratchDir dir;
+        const std::string sModel = dir / "box.mek";
+        const yol_test::SRun convert =
+            yol_test::RunProgram(kConverter, {"-i=" + sDocument, "-o=" + sModel}, {dir.Path(), {}, {}});
+        ASSERT_EQ(convert.nStatus, 0) << convert.sOut << convert.sErr;
+
+        const yol_test::SRun past = RenderScene(dir, {"--frame=100000", sModel, dir / "past.png"});
+        EXPECT_EQ(past.nStatus, 1);
+        const std::string sPast =
+            "render_scene: frame 100000 is past the last frame of " + sModel + ": its frames are 0 to ";
+        ASSERT_EQ(past.sErr.rfind(sPast, 0), 0u) << past.sErr;
+        EXPECT_FALSE(std::filesystem::exists(dir / "past.png"));
+        const int nLast = std::atoi(past.sErr.c_str() + sPast.size());
+        ASSERT_GT(nLast, 1) << past.sErr;
+
+        const std::string sLast = "--frame=" + std::to_string(nLast);
+        const std::vector<std::string> vImages =
+            RenderImages(dir, {{"--frame=0", sModel, dir / "first.png"},
+                               {"--frame=" + std::to_string(nLast - 1), sModel, dir / "before.png"},
+                               {sLast, sModel, dir / "last.png"},
+                               {sLast, sModel, dir / "again.png"}});
+        EXPECT_NE(vImages[2], vImages[0]);
+        EXPECT_NE(vImages[2], vImages[1]);
+        EXPECT_EQ(vImages[2], vImages[3]);
+        const yol_test::SRun half =
+            RenderScene(dir, {"--frame=" + std::to_string(nLast) + ".5", sModel, dir / "half.png"});
+        EXPECT_EQ(half.nStatus, 1) << half.sErr;
+        EXPECT_FALSE(std::filesystem::exists(dir / "half.png"));
     }
 
     // The image's name is checked before anything is drawn: without a display the run ends on the name, and no
@@ -321,6 +360,53 @@ namespace
         return true;
     }
 
+    // An error line of the renderer about a mesh without data its material needs, with the word the conversion's
+    // warning uses for that data.
+    struct SMissingData
+    {
+        std::string sMesh, sWhat, sMaterial;
+    };
+
+    std::vector<SMissingData> MissingData(const std::string &sOut)
+    {
+        const std::regex line("error: Mesh '(.*)' does not contain (\\w+), material '(.*)' requires them\\.");
+        std::vector<SMissingData> v;
+        for (std::sregex_iterator it(sOut.begin(), sOut.end(), line), end; it != end; ++it)
+        {
+            const std::string sWord = (*it)[2];
+            v.push_back({(*it)[1],
+                         sWord == "Normals" ? "normals"
+                         : sWord == "UVs"   ? "texture coordinates"
+                                            : sWord,
+                         (*it)[3]});
+        }
+        return v;
+    }
+
+    // The concave polygon of the sample package has no normals, which its material needs: the conversion says so,
+    // naming both, and the renderer's error is the one it announced.
+    TEST(RenderScene, AMaterialWithoutTheNormalsItNeedsIsNamedByTheConversion)
+    {
+        const std::string sDocument = std::string(kSamples) + "/ConcavePolygon.dae";
+        ASSERT_TRUE(std::filesystem::exists(sDocument)) << "install the package assimp-testmodels";
+        yol_test::CScratchDir dir;
+        const yol_test::SRun convert =
+            yol_test::RunProgram(kConverter, {"-i=" + sDocument, "-o=concave.mek"}, {dir.Path(), {}, {}});
+        ASSERT_EQ(convert.nStatus, 0) << convert.sOut << convert.sErr;
+        EXPECT_NE(convert.sOut.find("Warning: Mesh 'Mesh_Object' has no normals, which material 'test_Smoothing' "
+                                    "needs: the viewer and render_scene report the material as failed and draw the "
+                                    "mesh with their default effect.\n"),
+                  std::string::npos)
+            << convert.sOut;
+        const yol_test::SRun run = RenderScene(dir, {dir / "concave.mek", dir / "concave.png"});
+        EXPECT_EQ(run.nStatus, 1) << run.sOut << run.sErr;
+        const std::vector<SMissingData> vMissing = MissingData(run.sOut);
+        ASSERT_EQ(vMissing.size(), 1u) << run.sOut;
+        EXPECT_EQ(vMissing[0].sMesh, "Mesh_Object");
+        EXPECT_EQ(vMissing[0].sWhat, "normals");
+        EXPECT_EQ(vMissing[0].sMaterial, "test_Smoothing");
+    }
+
     bool Background(FXColor c, const YOLTVec3 &vBackground)
     {
         const auto near = [](int n, float f) { return std::abs(n - int(std::lround(f * 255.0f))) <= 2; };
@@ -341,6 +427,7 @@ namespace
             ASSERT_TRUE(convert.nStatus == 0 ||
                         (convert.nStatus == 1 && convert.sOut.find("written with errors.") != std::string::npos))
                 << convert.sOut << convert.sErr;
+            m_sConverted = convert.sOut;
             m_Controller.GetTovanData()->SetMekFilename(m_sModel.c_str(), false);
             m_pScene = std::make_unique<CScene>(&m_Controller, m_sModel.c_str());
             m_pScene->Load();
@@ -361,6 +448,13 @@ namespace
                 run.sOut.rfind("error: ", 0) == 0 || run.sOut.find("\nerror: ") != std::string::npos;
             ASSERT_EQ(run.nStatus, bErrorLine ? 1 : 0) << run.sOut << run.sErr;
             EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+            // A material the renderer fails for want of mesh data was named, with its mesh, by the conversion.
+            for (const SMissingData &missing : MissingData(run.sOut))
+                EXPECT_NE(m_sConverted.find("Warning: Mesh '" + missing.sMesh + "' has no " + missing.sWhat +
+                                            ", which material '" + missing.sMaterial + "' needs"),
+                          std::string::npos)
+                    << run.sOut << "\n"
+                    << m_sConverted;
             EXPECT_EQ(run.sOut.rfind("--- Loading Effects ---\n", 0), 0u) << run.sOut;
 
             const std::string vBytes = yol_test::ReadFileBytes(m_Dir / sView);
@@ -397,6 +491,7 @@ namespace
 
         yol_test::CScratchDir m_Dir;
         const std::string m_sModel = m_Dir / "model.mek";
+        std::string m_sConverted; // what the conversion printed
         viewer_test::CRecordingController m_Controller;
         std::unique_ptr<CScene> m_pScene;
         SImage m_Image; // the last view drawn

@@ -62,7 +62,7 @@ namespace
         "  --size=WxH        the image size, each side 1 to 4096 (default 320x240)\n"
         "  --camera=N        the model's camera N, from 0 (default: the fitted view)\n"
         "  --view=EYE,TARGET,UP,FOV  a view of its own: nine coordinates and a field of view in radians\n"
-        "  --frame=F         the animation frame F, from 0 (default 0)\n"
+        "  --frame=F         the animation frame F, from 0 to the last frame (default 0)\n"
         "  --mode=0..4       0 effects, 1 wireframe, 2 wireframe without effects, 3 no effects, 4 depth complexity\n"
         "  --api=NAME        the API whose effects are used: OGLES2, OGLES1, OGL, DX9 or DX10\n"
         "  --effect=FILE[:NAME]  every object drawn with the effect NAME of the effect file FILE\n"
@@ -342,8 +342,13 @@ namespace
         controller.m_pScene = &scene;
         settings.SetMekFilename(FX::FXPath::absolute(o.sIn.c_str()), false); // effect files resolve against it
         scene.Load();
-        if (o.bFrame)
-            scene.SetCurrentFrame(o.fFrame);
+        if (o.bFrame && !scene.ShowFrame(o.fFrame))
+        {
+            std::ostringstream s;
+            s << "frame " << o.fFrame << " is past the last frame of " << o.sIn << ": its frames are 0 to "
+              << unsigned(std::max(scene.GetTotalFrames(), 1.0f)) - 1;
+            throw std::runtime_error(s.str());
+        }
         if (!o.sEffect.empty() || !o.sTexture.empty())
         {
             const unsigned nMaterial = scene.AddMaterial("render_scene");

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 namespace
 {
@@ -116,6 +118,48 @@ TEST_F(MainCommands, SaveAsAsksBeforeReplacingAndAFailedSaveAsKeepsTheName)
     EXPECT_EQ(4u, messages.Shown().size());
     EXPECT_EQ(yol_test::ReadFileBytes(sDoc), yol_test::ReadFileBytes(sOther));
     EXPECT_EQ(sOther, name());
+}
+
+// Saved into another folder, the model finds there only what is there: the files it names beside itself that
+// stay behind are named once, those already there and a save into the same folder say nothing.
+TEST_F(MainCommands, SaveAsIntoAnotherFolderNamesTheFilesThatStayBehind)
+{
+    CScene *pScene = OpenFixture();
+    ASSERT_NE(nullptr, pScene);
+    ASSERT_GE(pScene->NumberOfMaterials(), 2u);
+    for (const char *pszName : {"wood.png", "shiny.gobo", "sub/wood.png"})
+    {
+        std::filesystem::create_directories(std::filesystem::path(m_dir / pszName).parent_path());
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_dir / pszName, "x"));
+    }
+    pScene->SetMaterialToUseNoEffectFileEffect(0, "wood.png");
+    pScene->SetMaterialToUseEffectFile(1, "shiny.gobo", "Shiny");
+    command_test::CScriptedChooser chooser;
+    fox_test::CScriptedMessages messages(MBOX_CLICKED_OK);
+
+    chooser.Choose(m_dir / "same.mek");
+    Command(W::ID_FILE_SAVE_AS);
+    EXPECT_TRUE(messages.Shown().empty());
+
+    chooser.Choose(m_dir / "away/copy.mek");
+    std::filesystem::create_directories(m_dir / "away");
+    Command(W::ID_FILE_SAVE_AS);
+    ASSERT_EQ(1u, messages.Shown().size());
+    EXPECT_EQ("Save File", messages.Shown()[0].sCaption);
+    EXPECT_EQ("The model was saved in " + (m_dir / "away") + ", and these files it names stay in " + m_dir.Path() +
+                  ":\n    wood.png\n    shiny.gobo\n\nCopy them beside the model to see it with them.",
+              messages.Shown()[0].sText);
+    EXPECT_NE(0u, yol_test::ReadFileBytes(m_dir / "away/copy.mek").size());
+
+    // From there into a folder that has the texture: only the effect file is named, from the folder it is in.
+    ASSERT_TRUE(yol_test::WriteFileBytes(m_dir / "away/shiny.gobo", "x"));
+    std::filesystem::remove(m_dir / "shiny.gobo");
+    chooser.Choose(m_dir / "sub/copy.mek");
+    Command(W::ID_FILE_SAVE_AS);
+    ASSERT_EQ(2u, messages.Shown().size());
+    EXPECT_EQ("The model was saved in " + (m_dir / "sub") + ", and these files it names stay in " + (m_dir / "away") +
+                  ":\n    shiny.gobo\n\nCopy them beside the model to see it with them.",
+              messages.Shown()[1].sText);
 }
 
 TEST_F(MainCommands, AnEditorTabAsksBeforeSavingOverAFileChangedOnDisk)

@@ -1,6 +1,7 @@
 // A model file read back as the viewer reads it.
 #include "YOLTestViewedModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -8,7 +9,6 @@
 
 #include "PolyGrabber.h"
 #include "Scene.h"
-#include "SceneTestAccess.h"
 #include "YOLTVertex.h"
 #include "YOLTestExportedModel.h"
 
@@ -63,13 +63,11 @@ namespace yol_test
 
     void CViewedModel::SetFrame(float fFrame)
     {
-        // The viewer's timeline starts again at its last frame, which it never shows: the scene's model is put
-        // there itself.
+        // A still of the frame, as render_scene --frame shows it; a frame past the last shows the last, and one
+        // the scene cannot show (negative, not a number) frame 0.
         const float fLast = m_pScene->GetTotalFrames() - 1.0f;
-        if (fFrame >= fLast && fLast > 0.0f)
-            CSceneTestAccess::ShowFrame(*m_pScene, fLast);
-        else
-            m_pScene->SetCurrentFrame(fFrame);
+        if (!m_pScene->ShowFrame(std::min(fFrame, fLast)))
+            m_pScene->SetCurrentFrame(0.0f);
     }
 
     CViewedModel::CViewedModel() = default;
