@@ -486,8 +486,8 @@ namespace
     }
 
     // A directional light has no place; the others stand where the scene has them.
-    void ExpectLightAsScene(yol_test::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode,
-                            int cS, bool bPlaced = false, float fModelFrame = 0.0f, TimeValue t = 0)
+    void ExpectLightAsScene(yol_test::CViewedModel &m, const std::string &sScene, int nId, const char *pszNode, int cS,
+                            bool bPlaced = false, float fModelFrame = 0.0f, TimeValue t = 0)
     {
         const yol_test::SViewedLight l = m.Light(pszNode, fModelFrame);
         ASSERT_TRUE(l.bFound) << pszNode;
