@@ -216,7 +216,7 @@ namespace
              {},
              {"Warning: Mesh 'n' has no texture coordinates of set 0, which material 'mat' needs for its texture.\n"},
              {"no normals"}},
-            // Weights are rescaled, and said to be, only where they do not sum to 1.
+            // The document's weights are kept as they are, whatever their sum: nothing is rescaled or said to be.
             {"skin_weights_that_sum_to_1",
              collada_test::Document(Triangle(true, {}) + Skin("0.25 0.75") + SkinnedScene()),
              {},
@@ -226,8 +226,8 @@ namespace
             {"skin_weights_that_sum_to_a_half",
              collada_test::Document(Triangle(true, {}) + Skin("0.25 0.25") + SkinnedScene()),
              {},
-             {"WARNING: Rescaling the bone weights.\n"},
              {},
+             {"Rescaling"},
              false},
         };
     }
