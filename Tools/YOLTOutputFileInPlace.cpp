@@ -363,6 +363,10 @@ int CYOLTInPlaceWrite::KeepOnDisk()
             unlinkat(m_fdFolder, sTemp.c_str(), 0);
         YOLTForgetTemporary(nSlot);
     }
+    // Old bytes past the process's file size limit cannot be copied: they are kept in memory alone, as where the
+    // folder takes no file.
+    if (nError == EFBIG && m_sCopy.empty())
+        return 0;
     if (nError != 0)
         return nError;
     YOLTSyncFolder(m_fdFolder); // the copy's name is on the disk before the file changes

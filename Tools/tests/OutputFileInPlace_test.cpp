@@ -155,6 +155,9 @@ namespace
 TEST(OutputFileInPlace, under_a_size_limit_a_save_is_whole_or_keeps_the_file)
 {
     const yol_test::COpenScratchDir dir;
+    // The saver's own folder, which takes the copy of the old bytes.
+    const auto user = yol_test::OrdinaryUser();
+    ASSERT_EQ(chown(dir.Path().c_str(), user.uid, user.gid), 0) << std::strerror(errno);
     int nCase = 0;
     for (const bool bNoFallocate : {false, true})
         for (const SInPlaceCase &c : InPlaceCases())
