@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 
 #include "YOLTSignals.h"
 
@@ -379,13 +380,18 @@ yol_process::SChildResult yol_process::RunChild(const SChildRequest &request, co
     CFd output(aOutput[0]), outputWrite(aOutput[1]);
     start.nOutputFd = aOutput[1];
 
-    // The child gets the pipe as its standard output and no other descriptor of ours.
+    // The child gets the pipe as its standard output and no other descriptor of ours. A terminating signal that
+    // comes while a child in a group of its own starts waits until that group is listed, so that it ends with us.
     pid_t pid = -1;
+    std::optional<CYOLTSignalHold> hold;
+    if (request.bOwnProcessGroup)
+        hold.emplace();
     const int nSpawn = request.bEndWithCaller ? ForkChild(start, pid) : SpawnChild(start, pid);
     outputWrite.Close();
     if (nSpawn != 0)
         return Failure((nSpawn == EAGAIN || nSpawn == ENOMEM) ? EChildEnd::Failed : EChildEnd::NotStarted, nSpawn);
     CListedGroup listed(pid, request.bOwnProcessGroup);
+    hold.reset();
     if (output.Get() >= 0)
         fcntl(output.Get(), F_SETFL, fcntl(output.Get(), F_GETFL) | O_NONBLOCK);
 

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,14 +72,20 @@ namespace
     }
 
     // The watcher, in the child: waits for the pipe to close, removes the folder and ends. Only system calls.
+    // It starts with every signal blocked: none of the program's handlers runs here, and a terminal's interrupt
+    // sent to the program's group just then does not end it.
     [[noreturn]] void Watch(int fdRead, int fdParent, int fdFolder, const char *pszName)
     {
         setpgid(0, 0);
-        struct sigaction ignore;
-        std::memset(&ignore, 0, sizeof ignore);
-        ignore.sa_handler = SIG_IGN;
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = SIG_DFL;
+        for (int nSignal = 1; nSignal < NSIG; ++nSignal)
+            if (nSignal != SIGKILL && nSignal != SIGSTOP)
+                sigaction(nSignal, &action, nullptr);
+        action.sa_handler = SIG_IGN;
         for (const int nSignal : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE})
-            sigaction(nSignal, &ignore, nullptr);
+            sigaction(nSignal, &action, nullptr);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -126,9 +133,16 @@ void yol_process::CScratchFolder::StartWatcher()
     int aPipe[2];
     if (pipe2(aPipe, O_CLOEXEC) != 0)
         return;
+    sigset_t all, mask;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &mask);
     const pid_t pid = fork();
     if (pid == 0)
         Watch(aPipe[0], m_fdParent, m_fdFolder, m_sName.c_str());
+    // Its own group already when the program learns its id, whichever process runs first.
+    if (pid > 0)
+        setpgid(pid, pid);
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     close(aPipe[0]);
     if (pid < 0)
     {

@@ -313,6 +313,34 @@ TEST(ChildProcess, ACallerEndedByASignalTakesTheProgramsGroupWithIt)
     }
 }
 
+// A caller ended by a signal the moment its program starts, before it may have listed the program's group: the
+// program, which sends the signal as its first act, still ends with it. Rounds, as the moment is the machine's.
+TEST(ChildProcess, ACallerSignalledAsItsProgramStartsTakesTheProgramsGroupWithIt)
+{
+    yol_test::CScratchDir dir;
+    const std::string sPidFile = dir / "program";
+    for (int nRound = 0; nRound < 20; ++nRound)
+    {
+        SCOPED_TRACE("round " + std::to_string(nRound));
+        std::filesystem::remove(sPidFile);
+        SChildRequest request;
+        request.vArgs = {"sh", "-c", "echo $$ >\"$0.new\" && mv \"$0.new\" \"$0\"; kill -TERM $PPID; exec sleep 1000",
+                         sPidFile};
+        request.bOwnProcessGroup = true;
+        pid_t caller = -1;
+        StartInACaller(request, caller);
+        ASSERT_GT(caller, 0);
+        int nStatus = 0;
+        ASSERT_EQ(caller, waitpid(caller, &nStatus, 0));
+        EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == SIGTERM) << nStatus;
+        const pid_t program = pid_t(std::atol(yol_test::ReadFileBytes(sPidFile).c_str()));
+        ASSERT_GT(program, 0);
+        EXPECT_TRUE(yol_test::ProcessEnded(program)) << "the program outlives its caller";
+        if (!yol_test::ProcessEnded(program, 1))
+            kill(program, SIGKILL);
+    }
+}
+
 // A program reaped by someone else (here the system, as the caller ignores SIGCHLD): its id, and so its group id,
 // may name another's by then, so nothing is killed by it. The helper the program left in its group shows it.
 TEST(ChildProcess, AGroupIsKilledOnlyWhileItsProgramIsKnownUnreaped)
