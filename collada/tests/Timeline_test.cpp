@@ -17,6 +17,7 @@
 #include "ConversionTestUtil.h"
 #include "OracleScene.h"
 #include "X2MTimeline.h"
+#include "YOLTestScratch.h"
 
 using assimp_test::Mat;
 using assimp_test::Vec3;
@@ -245,19 +246,6 @@ namespace
         return s;
     }
 
-    std::string ReadText(const std::string &sPath)
-    {
-        std::string s;
-        if (FILE *f = fopen(sPath.c_str(), "rb"))
-        {
-            char ac[65536];
-            for (size_t n; (n = fread(ac, 1, sizeof(ac), f)) > 0;)
-                s.append(ac, n);
-            fclose(f);
-        }
-        return s;
-    }
-
     const char *const kAnimatedSamples[] = {"box_nested_animation.dae", "library_animation_clips.dae",
                                             "anims_with_full_rotations_between_keys.DAE"};
 } // namespace
@@ -267,7 +255,7 @@ TEST(Timeline, every_animated_sample_is_where_assimp_puts_it_at_every_frame)
     for (const char *pszName : kAnimatedSamples)
     {
         const std::string sPath = std::string(kSamples) + "/" + pszName;
-        const std::string sXml = ReadText(sPath);
+        const std::string sXml = yol_test::ReadFileBytes(sPath);
         ASSERT_FALSE(sXml.empty()) << sPath << " (scripts/setup.sh installs it)";
         // A turn between two keys: assimp keeps the keys' rotations (a whole number of turns apart, so the same);
         // the document turns each box by rotateZ from 1080 to 1440 degrees between its two keys.
