@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "ForkedChild.h"
 #include "YOLTSignals.h"
 
 namespace
@@ -250,17 +251,7 @@ namespace
     [[noreturn]] void StartInChild(const SStart &start, char *const *ppszPaths, pid_t parent, const sigset_t &mask,
                                    int nReportFd)
     {
-        // The caller's handlers must not run here, and signals it ignores stay ignored, as across posix_spawn.
-        for (int nSignal = 1; nSignal < NSIG; ++nSignal)
-        {
-            struct sigaction action;
-            if (sigaction(nSignal, nullptr, &action) != 0 || action.sa_handler == SIG_IGN ||
-                action.sa_handler == SIG_DFL)
-                continue;
-            action = {};
-            action.sa_handler = SIG_DFL;
-            sigaction(nSignal, &action, nullptr);
-        }
+        PutHandlersAside();
         // Ended with the caller. A caller gone before the signal was set never sends it: its child is another's by
         // then, so it ends here.
         if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0)

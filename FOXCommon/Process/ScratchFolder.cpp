@@ -2,6 +2,8 @@
 // by a watcher process that sees a pipe close.
 #include "ScratchFolder.h"
 
+#include "ForkedChild.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -77,12 +79,9 @@ namespace
     [[noreturn]] void Watch(int fdRead, int fdParent, int fdFolder, const char *pszName)
     {
         setpgid(0, 0);
+        yol_process::PutHandlersAside();
         struct sigaction action;
         std::memset(&action, 0, sizeof action);
-        action.sa_handler = SIG_DFL;
-        for (int nSignal = 1; nSignal < NSIG; ++nSignal)
-            if (nSignal != SIGKILL && nSignal != SIGSTOP)
-                sigaction(nSignal, &action, nullptr);
         action.sa_handler = SIG_IGN;
         for (const int nSignal : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE})
             sigaction(nSignal, &action, nullptr);
