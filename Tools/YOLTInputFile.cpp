@@ -85,9 +85,20 @@ EYOLTInputFile YOLTReadInputFile(const char *pszPath, std::vector<unsigned char>
     const int fd = YOLTOpenInputFile(pszPath, &eKind);
     if (fd < 0)
         return eKind;
+    eKind = YOLTReadOpenInputFile(fd, vBytes, nMaxBytes);
+    ::close(fd);
+    return eKind;
+}
+
+EYOLTInputFile YOLTReadOpenInputFile(int fd, std::vector<unsigned char> &vBytes, uint64_t nMaxBytes)
+{
+    vBytes.clear();
+    EYOLTInputFile eKind = EYOLTInputFile::Regular;
     struct stat st;
     if (::fstat(fd, &st) != 0 || st.st_size < 0)
         eKind = EYOLTInputFile::Unreadable;
+    else if (!S_ISREG(st.st_mode))
+        eKind = KindOfMode(st.st_mode);
     else if (uint64_t(st.st_size) > nMaxBytes)
         eKind = EYOLTInputFile::TooLarge;
     else
@@ -117,7 +128,6 @@ EYOLTInputFile YOLTReadInputFile(const char *pszPath, std::vector<unsigned char>
         }
         vBytes.resize(nRead);
     }
-    ::close(fd);
     if (eKind != EYOLTInputFile::Regular)
         vBytes.clear();
     return eKind;

@@ -33,6 +33,9 @@ FILE *YOLTOpenInputStream(const char *pszPath, EYOLTInputFile *peKind = nullptr)
 // reason, with vBytes empty.
 EYOLTInputFile YOLTReadInputFile(const char *pszPath, std::vector<unsigned char> &vBytes, uint64_t nMaxBytes);
 
+// The same for a file already open as fd (read from where it stands, not closed).
+EYOLTInputFile YOLTReadOpenInputFile(int fd, std::vector<unsigned char> &vBytes, uint64_t nMaxBytes);
+
 // The reason as the end of a sentence about the file ("is not a regular file"); empty for Regular.
 const char *YOLTInputFileReason(EYOLTInputFile eKind);
 

@@ -149,27 +149,6 @@ namespace
             return nError;
         return fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
     }
-
-    // The temporary's name for a target name: the name, then ".~" and twelve random letters and digits, which
-    // nobody can guess to take it first; the name is cut (never inside a UTF-8 character) so that the whole fits
-    // the folder's name limit. False where the system gives no random bytes.
-    bool TemporaryName(const std::string &sName, size_t nNameMax, std::string &sOut)
-    {
-        std::string sSuffix;
-        if (!YOLTRandomName(sSuffix))
-            return false;
-        sSuffix = ".~" + sSuffix;
-        std::string sStem = sName;
-        if (sStem.size() + sSuffix.size() > nNameMax)
-        {
-            size_t nKeep = nNameMax > sSuffix.size() ? nNameMax - sSuffix.size() : 0;
-            while (nKeep > 0 && (static_cast<unsigned char>(sStem[nKeep]) & 0xC0) == 0x80)
-                --nKeep;
-            sStem.resize(nKeep);
-        }
-        sOut = sStem + sSuffix;
-        return true;
-    }
 } // namespace
 
 CYOLTOutputFile::~CYOLTOutputFile()
@@ -288,14 +267,14 @@ bool CYOLTOutputFile::OpenOnce(const char *pszPath)
         close(fdOld);
         return (st.st_mode & kAnyWriteBit) == 0 ? Fail(EACCES) : OpenInPlace(st);
     }
+    m_replaced = SYOLTFileIdentity();
+    (void)m_replaced.Read(fdOld);
     const bool bTemporary = OpenTemporary(&st, fdOld);
     const int nError = errno;
     close(fdOld);
     if (bTemporary)
     {
         m_bReplaces = true;
-        m_nReplacedDevice = st.st_dev;
-        m_nReplacedInode = st.st_ino;
         return true;
     }
     if (m_nError == 0 && (nError == EACCES || nError == EPERM))
@@ -305,14 +284,13 @@ bool CYOLTOutputFile::OpenOnce(const char *pszPath)
 
 bool CYOLTOutputFile::OpenTemporary(const struct stat *pExisting, int fdOld)
 {
-    const long nNameMax = fpathconf(m_fdFolder, _PC_NAME_MAX);
     // A new file gets what the umask (or the folder's default access list) gives; a replacement nothing beyond
     // its owner until it has the old file's access.
     const mode_t nMode = pExisting ? (pExisting->st_mode & kOwnerOnly) : 0666;
     for (int nTry = 0; nTry < kMaxTemporaryTries; ++nTry)
     {
         std::string sTemp;
-        if (!TemporaryName(m_sName, nNameMax > 0 ? size_t(nNameMax) : size_t(NAME_MAX), sTemp))
+        if (!YOLTNameBeside(m_fdFolder, m_sName, "", sTemp))
             return false;
         const int fd = openat(m_fdFolder, sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, nMode);
         if (fd < 0)
@@ -440,14 +418,15 @@ public:
     // Collects the targets, one write in place per file however many names reach it, and makes every list the
     // steps need, so that no step allocates once a file has changed.
     CCommit(CYOLTOutputFile *const *apFiles, size_t nFiles);
-    // Locks, holds the signals (hold) where more than one name changes, and puts the files in place: 0, or the
-    // errno value with pFailed the file that failed and every target as it was.
+    // Takes the save lock, holds the signals (hold) where more than one name changes, and puts the files in place:
+    // 0, or the errno value with pFailed the file that failed and every target as it was.
     int Run(std::optional<CYOLTSignalHold> &hold, CYOLTOutputFile *&pFailed);
 
 private:
     enum class EStep
     {
-        Reserved,  // an in-place target made ready (its size may have grown)
+        Recovered, // an in-place target put back from the copy a save that ended early left
+        Reserved,  // an in-place target made ready: its copy made, its space reserved
         Written,   // an in-place target written
         Exchanged, // a temporary swapped with its target: the old file is under the temporary's name
         Created    // a temporary renamed where no file was
@@ -466,9 +445,13 @@ private:
     int Failed(CYOLTOutputFile *pFile, int nError, CYOLTOutputFile *&pFailed);
 
     CYOLTOutputFile *const *m_apFiles;
+    // Given back last, once every copy and temporary is gone.
+    CYOLTSaveLock m_lock;
     std::vector<CYOLTOutputFile *> m_vRenamed;
     std::vector<std::string> m_vTemporaries; // their temporaries' names, for a rename taken back
     std::vector<int> m_vFolders;             // their folders, synced at the end
+    // Copies of old bytes that saves which ended early left of the files the renames replace: they go with them.
+    std::vector<CYOLTOldBytesCopy> m_vReplacedCopies;
     std::vector<std::unique_ptr<CYOLTInPlaceWrite>> m_vWrites;
     std::vector<CYOLTOutputFile *> m_vWritten; // the file of each write
     std::vector<SDone> m_vDone;
@@ -511,8 +494,8 @@ CYOLTOutputFile::CCommit::CCommit(CYOLTOutputFile *const *apFiles, size_t nFiles
     for (size_t i = 0; i < m_vWrites.size(); ++i)
         for (const CYOLTOutputFile *pRenamed : m_vRenamed)
             if (m_vWritten[i]->m_bAtOffset && pRenamed->m_bReplaces &&
-                m_vWrites[i]->Device() == pRenamed->m_nReplacedDevice &&
-                m_vWrites[i]->Inode() == pRenamed->m_nReplacedInode)
+                m_vWrites[i]->Device() == pRenamed->m_replaced.nDevice &&
+                m_vWrites[i]->Inode() == pRenamed->m_replaced.nInode)
                 m_pRefused = m_vWritten[i];
     for (size_t i = m_vWrites.size(); i-- > 0;)
         if (vDropped[i])
@@ -532,21 +515,17 @@ int CYOLTOutputFile::CCommit::Run(std::optional<CYOLTSignalHold> &hold, CYOLTOut
     }
     try
     {
-        // Other saves of the same targets wait (the locks taken in the order of the files, so that two commits of
-        // the same files never wait for each other); then the signals are held.
-        std::vector<size_t> vByFile;
+        // Other saves wait (CYOLTSaveLock); a wait given up fails the commit before anything changes. Then the
+        // signals are held.
+        for (CYOLTOutputFile *pFile : m_vRenamed)
+            m_lock.AddFolder(pFile->m_fdFolder, pFile->m_sTarget.c_str());
         for (size_t i = 0; i < m_vWrites.size(); ++i)
-            vByFile.push_back(i);
-        std::sort(vByFile.begin(), vByFile.end(),
-                  [this](size_t i, size_t j)
-                  {
-                      const CYOLTInPlaceWrite &a = *m_vWrites[i], &b = *m_vWrites[j];
-                      return a.Device() != b.Device() ? a.Device() < b.Device() : a.Inode() < b.Inode();
-                  });
-        // A wait given up (the poll) fails the commit before anything changes.
-        for (const size_t i : vByFile)
-            if (const int nError = m_vWrites[i]->Lock())
-                return Failed(m_vWritten[i], nError, pFailed);
+        {
+            m_lock.AddFolder(m_vWritten[i]->m_fdFolder, m_vWritten[i]->m_sTarget.c_str());
+            m_lock.AddFile(m_vWrites[i]->LockDescriptor(), m_vWritten[i]->m_sTarget.c_str());
+        }
+        if (const int nError = m_lock.Take())
+            return Failed(m_apFiles[0], nError, pFailed);
         if (!m_vWrites.empty() || m_vRenamed.size() > 1)
             hold.emplace();
         return Steps(pFailed);
@@ -564,7 +543,21 @@ int CYOLTOutputFile::CCommit::Run(std::optional<CYOLTSignalHold> &hold, CYOLTOut
 int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
 {
     // Every step that can fail for want of memory or space, or for a limit, comes before any name or byte
-    // changes; a step that fails leaves its own file as it was.
+    // changes; a step that fails leaves its own file as it was. First what saves that ended early left: a torn
+    // file is put back from its copy, under its folder's lock alone.
+    for (size_t i = 0; i < m_vWrites.size(); ++i)
+    {
+        m_pStep = m_vWritten[i];
+        if (!m_lock.HoldsFolder(m_vWritten[i]->m_fdFolder))
+            continue;
+        if (const int nError = m_vWrites[i]->Recover())
+            return Failed(m_vWritten[i], nError, pFailed);
+        m_vDone.push_back({EStep::Recovered, i});
+    }
+    for (const CYOLTOutputFile *pFile : m_vRenamed)
+        if (pFile->m_bReplaces && m_lock.HoldsFolder(pFile->m_fdFolder))
+            for (CYOLTOldBytesCopy &copy : CYOLTOldBytesCopy::Find(pFile->m_fdFolder, pFile->m_replaced))
+                m_vReplacedCopies.push_back(std::move(copy));
     for (size_t i = 0; i < m_vWrites.size(); ++i)
     {
         m_pStep = m_vWritten[i];
@@ -586,11 +579,25 @@ int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
         m_vDone.push_back({EStep::Written, i});
     }
 
-    // All in place: the replaced files kept so far go with the temporaries' names (Reset), the folders are synced.
+    // All in place: the copies the files no longer need go, the replaced files kept so far go with the
+    // temporaries' names (Reset), the folders are synced.
+    for (const std::unique_ptr<CYOLTInPlaceWrite> &pWrite : m_vWrites)
+        pWrite->Settle();
+    for (CYOLTOldBytesCopy &copy : m_vReplacedCopies)
+        copy.Remove();
     for (const int fdFolder : m_vFolders)
         YOLTSyncFolder(fdFolder);
     return 0;
 }
+
+namespace
+{
+    // The failures of an exchange of two names that mean the file system cannot exchange them.
+    bool CannotExchange(int nError)
+    {
+        return nError == EINVAL || nError == ENOSYS || nError == EOPNOTSUPP || nError == ENOTSUP;
+    }
+} // namespace
 
 int CYOLTOutputFile::CCommit::Rename(size_t k, bool bLast)
 {
@@ -599,16 +606,24 @@ int CYOLTOutputFile::CCommit::Rename(size_t k, bool bLast)
     // step of the commit need not keep the old file.
     struct stat st;
     const int fd = file.m_fdFolder;
-    const bool bTarget = fstatat(fd, file.m_sName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!bLast && bTarget && S_ISREG(st.st_mode) &&
-        renameat2(fd, file.m_sTemp.c_str(), fd, file.m_sName.c_str(), RENAME_EXCHANGE) == 0)
+    bool bTarget = fstatat(fd, file.m_sName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!bLast && bTarget && S_ISREG(st.st_mode))
     {
-        m_vDone.push_back({EStep::Exchanged, k});
-        return 0;
+        if (renameat2(fd, file.m_sTemp.c_str(), fd, file.m_sName.c_str(), RENAME_EXCHANGE) == 0)
+        {
+            m_vDone.push_back({EStep::Exchanged, k});
+            return 0;
+        }
+        // Only a file system that cannot exchange gets a plain rename, which stays; a target gone meanwhile is
+        // created; any other failure (EIO, ENOMEM) fails the commit, nothing renamed.
+        if (errno == ENOENT)
+            bTarget = false;
+        else if (!CannotExchange(errno))
+            return errno;
     }
     if (renameat(fd, file.m_sTemp.c_str(), fd, file.m_sName.c_str()) != 0)
         return errno;
-    // No target: taken back by another rename. A file system that cannot exchange: a rename that stays.
+    // No target: taken back by another rename.
     if (!bLast && !bTarget)
         m_vDone.push_back({EStep::Created, k});
     file.m_sTemp.clear(); // renamed: nothing of it is left to remove
@@ -619,6 +634,7 @@ void CYOLTOutputFile::CCommit::TakeBack(const SDone &done)
 {
     switch (done.eStep)
     {
+        case EStep::Recovered: m_vWrites[done.nIndex]->UndoRecovery(); break;
         case EStep::Reserved: m_vWrites[done.nIndex]->Cancel(); break;
         case EStep::Written: m_vWrites[done.nIndex]->Undo(); break;
         case EStep::Exchanged:
@@ -727,51 +743,46 @@ int YOLTDescriptorNamed(const char *pszPath)
     return pszPath && YOLTResolveSavePath(pszPath, path) ? path.fdNamed : -1;
 }
 
-bool YOLTMayFollowLinks(const char *pszPath)
+int YOLTOpenFollowingLinks(const char *pszPath, bool *pbReached)
 {
-    if (!pszPath || !*pszPath)
-    {
-        errno = ENOENT;
-        return false;
-    }
-    SYOLTResolvedPath path;
-    return YOLTResolveSavePath(pszPath, path);
-}
-
-int YOLTOpenFollowingLinks(const char *pszPath)
-{
+    if (pbReached)
+        *pbReached = false;
     if (!pszPath || !*pszPath)
     {
         errno = ENOENT;
         return -1;
     }
-    SYOLTResolvedPath path;
-    if (!YOLTResolveSavePath(pszPath, path))
-        return -1;
-    if (path.fdNamed >= 0)
+    // A name that holds another file when opened than when walked was swapped meanwhile: walked again.
+    for (int nTry = 1;; ++nTry)
     {
-        errno = EINVAL;
-        return -1;
+        SYOLTResolvedPath path;
+        if (!YOLTResolveSavePath(pszPath, path))
+            return -1;
+        if (pbReached)
+            *pbReached = true;
+        int nError = 0;
+        if (path.fdNamed >= 0)
+            nError = EINVAL;
+        else if (!path.bExists)
+            nError = ENOENT;
+        else if (path.sName.empty() || S_ISDIR(path.st.st_mode))
+            nError = EISDIR;
+        else if (!S_ISREG(path.st.st_mode))
+            nError = EINVAL;
+        if (nError != 0)
+        {
+            errno = nError;
+            return -1;
+        }
+        const int fd = OpenAgain(path.fdFolder, path.sName, O_RDONLY, path.st);
+        if (fd >= 0)
+        {
+            (void)fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno != EAGAIN || nTry == kMaxOpenTries)
+            return -1;
     }
-    if (!path.bExists)
-    {
-        errno = ENOENT;
-        return -1;
-    }
-    if (path.sName.empty() || S_ISDIR(path.st.st_mode))
-    {
-        errno = EISDIR;
-        return -1;
-    }
-    if (!S_ISREG(path.st.st_mode))
-    {
-        errno = EINVAL;
-        return -1;
-    }
-    const int fd = OpenAgain(path.fdFolder, path.sName, O_RDONLY, path.st);
-    if (fd >= 0)
-        (void)fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
 }
 
 bool YOLTLinkMayBeFollowed(const struct stat &folder, uid_t linkOwner, uid_t user)

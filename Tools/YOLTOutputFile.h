@@ -9,6 +9,8 @@
 
 struct stat;
 
+#include "YOLTFileIdentity.h"
+
 // The path is resolved once, by descriptor: its folders are walked one name at a time, each opened without
 // following it (O_PATH | O_NOFOLLOW), each symbolic link judged on what was opened and read through it, and every
 // later step (the target's open, the temporary's creation, the rename, a removal, the attributes, flags and owner)
@@ -127,8 +129,7 @@ private:
     char *m_pBuffer = nullptr; // the bytes gathered for a write in place
     size_t m_nBuffer = 0;
     bool m_bReplaces = false; // the temporary replaces an existing file, this one:
-    dev_t m_nReplacedDevice = 0;
-    ino_t m_nReplacedInode = 0;
+    SYOLTFileIdentity m_replaced;
     int m_nError = 0;
     bool m_bFinished = false; // closed by Finish, not yet committed
 };
@@ -146,16 +147,14 @@ bool YOLTSameFile(const char *pszA, const char *pszB);
 // elsewhere.
 int YOLTDescriptorNamed(const char *pszPath);
 
-// Whether the symbolic links a save of the path would follow may be followed: false, errno EACCES, where one of
-// them lies in a sticky folder that everyone may write and belongs neither to this user nor to the folder's owner
-// (the rule CYOLTOutputFile keeps); false with ELOOP for a loop. A look at the names as they are now: a program
-// that reads what is there (an effect file compared before it is written) reads it through
-// YOLTOpenFollowingLinks, so that what it reads is what was judged.
-bool YOLTMayFollowLinks(const char *pszPath);
-// The regular file the path names, opened for reading along the walk a save of it makes (each link judged on
-// what was opened, nothing looked up twice), without waiting; -1 with errno set: EACCES or ELOOP as above,
-// ENOENT where nothing is there, EISDIR for a folder, EINVAL for any other kind of file or a descriptor's name.
-int YOLTOpenFollowingLinks(const char *pszPath);
+// The regular file the path names, opened for reading along the walk a save of it makes (each symbolic link judged
+// by the rule CYOLTOutputFile keeps on what was opened, nothing looked up twice), without waiting: what a program
+// reads beside its output (an effect file compared before it is written) is what a save of it would judge. -1 with
+// errno set: EACCES for another user's link in a shared sticky folder, ELOOP for a loop, ENOENT where nothing is
+// there, EISDIR for a folder, EINVAL for any other kind of file or a descriptor's name, or the open's own reason
+// (EACCES for a file that may not be read). *pbReached (when given) tells whether the walk reached the last name:
+// the failure is then the file's own.
+int YOLTOpenFollowingLinks(const char *pszPath, bool *pbReached = nullptr);
 
 // Told when a save waits for another save of the same file to end, once per save, with the target's path, on the
 // saving thread (null: nobody is told, the default). The program sets it in main and says so where it writes its
@@ -169,3 +168,8 @@ std::string YOLTSaveWaitText(const char *pszPath);
 // ECANCELED and nothing is changed. Null (the default): the save waits until the lock is free.
 using YOLTSaveWaitPoll = bool (*)(const char *pszPath);
 void YOLTSetSaveWaitPoll(YOLTSaveWaitPoll pfnPoll);
+// Told, on the saving thread, what a save did beside its file without failing: a copy of old bytes that a save
+// which ended early left, removed because the file holds other bytes now ("Removed <copy>: ..."), names escaped
+// (YOLTPrintableText). Null: nobody is told, the default. Set in main, like the notice.
+using YOLTSaveWarning = void (*)(const char *pszText);
+void YOLTSetSaveWarning(YOLTSaveWarning pfnWarn);

@@ -1,5 +1,6 @@
-// Internals of CYOLTOutputFile: the rewrite of a file in place, the rule for links in shared folders, and the points
-// of a save where a test can act (an order of concurrent saves, a signal in the middle of a write, a memory failure).
+// Internals of CYOLTOutputFile: the walk of a save's path, the names beside a file, the copy of old bytes a rewrite in
+// place keeps, the save lock, the rewrite in place itself, and the points of a save where a test can act (an order
+// of concurrent saves, a signal or a kill in the middle of a write, a memory failure).
 #pragma once
 
 #include <sys/stat.h>
@@ -7,6 +8,10 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "YOLTFileIdentity.h"
 
 // The points of a save at which the step hook is called, on the saving thread, with the descriptor concerned (the
 // last two in a signal handler).
@@ -14,7 +19,9 @@ enum class EYOLTOutputStep
 {
     PathWalked,        // the path was walked: its folder is open, nothing else is (the folder's descriptor)
     TemporaryCreated,  // the temporary file beside the target was just created
-    WaitingForLock,    // another writer holds the target: the save is about to wait for it
+    WaitingForLock,    // another save holds a lock the save needs: it is about to wait for it
+    PuttingBack,       // part of the old bytes a copy kept is back in the torn target, the rest follows
+    CopyKept,          // the copy of the target's old bytes is named and synced; nothing of the target changed yet
     WritingInPlace,    // part of the new bytes is in the target, the rest follows
     TruncatingInPlace, // every new byte is in the target; its old tail is cut off next
     // With the signal's number in place of a descriptor:
@@ -27,6 +34,13 @@ using YOLTOutputStepHook = void (*)(EYOLTOutputStep eStep, int fd);
 // Sets the hook (null: none, the default). Set it while no save runs.
 void YOLTSetOutputStepHook(YOLTOutputStepHook pfnHook);
 void YOLTOutputStep(EYOLTOutputStep eStep, int fd);
+
+// Whole reads and writes at an offset, retried after a signal; 0 or the errno value of the failure (EIO for a file
+// that ended first). A write in pieces of 1 MiB calls the step hook with eStep between two of them (and stores how
+// much went in pDone) where eStep is given.
+int YOLTReadAt(int fd, char *p, size_t n, off_t nAt);
+int YOLTWriteAt(int fd, const char *p, size_t n, off_t nAt, const EYOLTOutputStep *peStep = nullptr,
+                size_t *pDone = nullptr);
 
 // Where the old bytes a write in place keeps get their memory: malloc by default (null puts it back); a test
 // makes it fail. What it returns is released with free.
@@ -68,8 +82,146 @@ void YOLTSyncFolder(int fdFolder);
 // gives no random bytes.
 bool YOLTRandomName(std::string &sOut);
 
+// The one maker of the names a save gives files beside its target: "<name>.~<tag><twelve random letters>", the name
+// cut (never inside a UTF-8 character) so that the whole fits the name limit of the folder open as fdFolder. The
+// temporary has no tag, the copy of the old bytes "old<inode>-" (YOLTOldBytesCopyTag). False where the system
+// gives no random bytes.
+bool YOLTNameBeside(int fdFolder, const std::string &sName, const std::string &sTag, std::string &sOut);
+
 // Whether fd is the file st describes (its device and inode): a name opened again still holds what was walked.
 bool YOLTSameIdentity(int fd, const struct stat &st);
+
+// The tag of the names of copies of the old bytes of the file with inode nInode (YOLTNameBeside): "old<hex>-".
+std::string YOLTOldBytesCopyTag(ino_t nInode);
+
+// Where a save reports what it did beside the file without failing (YOLTSetSaveWarning).
+void YOLTSaveWarn(const std::string &sText);
+
+// The copy of a file's old bytes that a rewrite in place keeps beside it, "<name>.~old<inode>-<letters>", from
+// before the first byte of the file changes until the file is whole again, so that a save that ends without a word
+// (SIGKILL, a crash, a power loss) leaves them on the disk. Its life:
+// - made (Make): an unnamed file of the saving user's, mode 0600, holding a header and the old bytes, synced, and
+//   only then named, the folder synced: a copy found under its name is whole. The header records what it is for:
+//   the file (device, inode, birth time, generation), its old length, the new length and a hash of each 4 KiB of
+//   the new bytes, then a hash of the old bytes and of the header itself;
+// - found and checked (Find): among the names of the folder that carry the file's inode, only a regular file of
+//   this user's with one name, mode 0600, on the file's device, whose header and hashes check, is a copy; a name
+//   that only looks like one (another user may have renamed any file there) is left as it is, never applied;
+// - judged (Judge) against what the file holds now: the old bytes; that save's new bytes whole; torn, each 4 KiB
+//   the old bytes or that save's new ones, at a length between the two; or anything else (bytes written since);
+// - applied (Apply) only over a torn file, keeping what the file held so that the same save can put it back;
+// - removed (Remove), the folder synced, once the file is whole: by the save that made it, or, left by a save
+//   that ended early, by the next save of the file (under the folder's save lock) after it was applied, or at once
+//   where the file holds the old bytes, or named in a warning where it holds that save's new bytes, bytes written
+//   since, or where the inode is another file's now.
+class CYOLTOldBytesCopy
+{
+public:
+    enum class EFile
+    {
+        Old,   // the file holds the old bytes: the save changed nothing
+        Torn,  // the file is part old and part new: the copy goes back
+        New,   // the save's new bytes are whole in the file
+        Other, // the file holds bytes written since (or is another file with the inode)
+    };
+
+    CYOLTOldBytesCopy() = default;
+
+    // Writes the copy of nOld old bytes of the file (identity file, name sName in fdFolder) that the nNew new bytes
+    // will replace, and names it; 0, or the errno value (EACCES, EPERM or EROFS where the folder takes no file,
+    // EFBIG where the copy is larger than this process may write, ENOSPC, ...), nothing left.
+    int Make(int fdFolder, const std::string &sName, const SYOLTFileIdentity &file, const char *pOld, size_t nOld,
+             const char *pNew, size_t nNew);
+    // The copies this user's saves left in fdFolder for the file (the name's key its inode), each checked whole;
+    // where the inode belongs to another file now (its birth differs), bForAnotherFile is set. Names that only look
+    // like copies are passed over.
+    static std::vector<CYOLTOldBytesCopy> Find(int fdFolder, const SYOLTFileIdentity &file);
+    EFile Judge(const std::string &sFile) const;
+    // Writes the old bytes over the file open as fd (its whole length cut to theirs) and syncs it; 0 or the errno
+    // value, the file then mixed of the two, still torn as Judge sees it.
+    int Apply(int fd) const;
+    // Unlinks the copy and syncs its folder.
+    void Remove();
+
+    const std::string &Name() const { return m_sName; }
+    const std::string &OldBytes() const { return m_sOld; }
+    bool ForAnotherFile() const { return m_bForAnotherFile; }
+
+private:
+    int m_fdFolder = -1;
+    std::string m_sName;
+    std::string m_sOld;
+    unsigned long long m_nNew = 0;
+    std::vector<unsigned long long> m_vNewHashes; // of each block of the new bytes, the last one cut at their end
+    bool m_bForAnotherFile = false;
+};
+
+// The one exclusion of the suite's saves: a commit takes it before any file changes and gives it back once every
+// file is whole and every copy and temporary gone. Nobody who may only read the files can take it or take it away:
+// - each folder a commit writes in (as walked) is locked by a write lock of an open file description (OFD) on a
+//   lock file of the saving user's in it, ".~lock<user id>", mode 0200 (no description open for reading can be
+//   had, so no read lock), made for the commit and removed before it is given back. A lock file whose name holds
+//   another file once it is locked was removed meanwhile: it is made again. Two commits of the same user into one
+//   folder never overlap, whatever else holds what; the copies of old bytes in a folder are made, applied and
+//   removed only under its lock;
+// - each file written in place is locked too, by a write lock on a description of it open for writing, so that
+//   saves through its names in other folders and by other users keep apart: another save's write lock is waited
+//   for, a reader's read lock (which anyone who may read the file can take) is passed over. Where the folder takes
+//   no lock file (the user may not create files in it) or the file was given as a descriptor, this lock alone
+//   keeps saves apart.
+// Folders are locked first, then files, each in the order of device and inode, so that two commits never wait for
+// each other. A commit that has to wait tells the lock-wait notice (YOLTSetSaveWaitNotice) once, with the target
+// the lock is for, and asks the poll (YOLTSetSaveWaitPoll) meanwhile. A file system without locks keeps nothing
+// apart.
+class CYOLTSaveLock
+{
+public:
+    CYOLTSaveLock() = default;
+    // Gives every lock back, the lock files removed.
+    ~CYOLTSaveLock();
+    CYOLTSaveLock(const CYOLTSaveLock &) = delete;
+    CYOLTSaveLock &operator=(const CYOLTSaveLock &) = delete;
+
+    // A folder of the commit (open as walked, kept by the caller) and the target in it named to the notice (kept by
+    // the caller).
+    void AddFolder(int fdFolder, const char *pszTarget);
+    // A file written in place: a description of it open for writing (kept by the caller).
+    void AddFile(int fd, const char *pszTarget);
+    // Takes every lock, waiting as above: 0, or ECANCELED where the poll gave the wait up (what was taken so far
+    // is given back with the object).
+    int Take();
+    // Whether the folder (by identity) is locked by its lock file.
+    bool HoldsFolder(int fdFolder) const;
+    // The device and inode of every lock file and file locked, as /proc/locks names them.
+    std::vector<std::pair<dev_t, ino_t>> Held() const;
+
+private:
+    struct SLocked
+    {
+        int fd;                // the folder, or the file's description
+        const char *pszTarget; // for the notice
+        dev_t nDevice;
+        ino_t nInode;
+        int fdLock = -1; // the folder's lock file, while held
+        bool bHeld = false;
+        ino_t nLockInode = 0;
+    };
+    enum class ETry
+    {
+        Taken,
+        Held,      // another save holds it
+        NotLocked, // nothing to lock with (no lock file, no locks), or a reader's read lock on the file: passed over
+    };
+    ETry TryFolder(SLocked &folder, bool bWait);
+    ETry TryFile(SLocked &file);
+    // Tries until taken or passed over, the notice told once per Take and the poll asked; without a poll, blocks
+    // in the system where it can (bCanBlock). ECANCELED or 0.
+    template<typename Try>
+    int WaitFor(SLocked &locked, bool bCanBlock, Try fnTry);
+
+    std::vector<SLocked> m_vFolders, m_vFiles;
+    bool m_bTold = false;
+};
 
 // One rewrite of a regular file through a descriptor, whole or not at all. The new bytes go from the start of
 // the file, which then ends after them, or, for a descriptor the program was given (bAtOffset), at its offset
@@ -79,57 +231,49 @@ class CYOLTInPlaceWrite
 {
 public:
     // fd stays the caller's; the old bytes to be overwritten are read through it where it is open for reading
-    // too, else through a description of its own (bAtOffset). pszName (kept by the caller) names the file to the
-    // lock-wait notice. fdFolder and pszFileName (kept by the caller): the folder the file was found in and its
-    // name there, where the copy of its old bytes goes; -1 for a descriptor the program was given.
-    CYOLTInPlaceWrite(int fd, bool bAtOffset, const char *pData, size_t nBytes, const char *pszName, int fdFolder = -1,
-                      const char *pszFileName = "");
-    // Removes the copy of the old bytes once the file is whole (new, or old put back), gives the lock back and
-    // the kept bytes' memory.
+    // too, else through a description of its own (bAtOffset). pszTarget (kept by the caller) names the file in
+    // messages. fdFolder and pszFileName (kept by the caller): the folder the file was found in and its name there,
+    // where the copy of its old bytes goes; -1 for a descriptor the program was given.
+    CYOLTInPlaceWrite(int fd, bool bAtOffset, const char *pData, size_t nBytes, const char *pszTarget,
+                      int fdFolder = -1, const char *pszFileName = "");
+    // Removes the copy of the old bytes once the file is whole (new, or old put back) and the kept bytes' memory.
     ~CYOLTInPlaceWrite();
     CYOLTInPlaceWrite(const CYOLTInPlaceWrite &) = delete;
     CYOLTInPlaceWrite &operator=(const CYOLTInPlaceWrite &) = delete;
 
-    // Waits until no other save holds the file: a write lock on the whole file (an open file description lock,
-    // F_OFD_SETLK) on a description open for writing (its own for a descriptor the program was given, where the
-    // user may open the file so), which nobody who may only read the file can take; a read lock in the way is
-    // not waited for. Before waiting it tells the lock-wait notice (YOLTSetSaveWaitNotice) once, and while it
-    // waits asks the poll (YOLTSetSaveWaitPoll). A file system without locks is written without one. 0, or
-    // ECANCELED where the poll gave the save up.
-    int Lock();
-    // Before any byte changes: a copy of the file's old bytes that a save which ended early left beside it (of
-    // this user's) put back and removed; the size limit (RLIMIT_FSIZE) checked against the end of the new bytes,
-    // the memory for the old bytes they overwrite (the file's whole old tail where it is cut) taken (ENOMEM),
-    // their whole range reserved (posix_fallocate), the old bytes read into that memory and, for a file found
-    // in a folder, written to a copy beside it, "<name>.~old<inode>-<random>" (this user's, mode 0600), synced
-    // and named (a folder that takes no new file keeps none: the kept bytes alone protect the file then). A file
-    // whose old bytes the write changes but that may not be read is refused with EACCES. Where the file system
-    // reserves nothing (EOPNOTSUPP) the kept bytes alone protect the file. 0, or the errno value of the failure
-    // (ENOSPC where the copy does not fit), the file as it was.
+    // The description the save lock takes on the file (CYOLTSaveLock::AddFile): fd, or, for a descriptor the
+    // program was given, which may be shared with other processes (a shell's redirection), one of its own where
+    // the file may be opened so, that keeps out the other holders of that description too.
+    int LockDescriptor();
+    // Under the folder's save lock, before anything else: the copies a save that ended early left beside the file
+    // (CYOLTOldBytesCopy), the torn file put back from its copy (UndoRecovery takes that back: the file as it was
+    // found, the copy kept), the stale ones removed, named in a warning where the file holds bytes they were not
+    // made for. 0, or the errno value of the failure, the file as it was.
+    int Recover();
+    void UndoRecovery();
+    // Before any byte changes, the file not changed by it: the size limit (RLIMIT_FSIZE) checked against the end
+    // of the new bytes, the memory for the old bytes they overwrite (the file's whole old tail where it is cut)
+    // taken (ENOMEM), those old bytes read and, for a file found in a folder, written to the copy beside it
+    // (CYOLTOldBytesCopy; a folder that takes no new file, or old bytes larger than this process may write, keep
+    // none: the kept bytes alone protect the file then), and only then the space of the new bytes reserved without
+    // changing the file's size (where the file system can). A file whose old bytes the write changes but that may
+    // not be read is refused with EACCES. 0, or the errno value of the failure (ENOSPC where the copy does not
+    // fit), the file as it was.
     int Prepare();
-    // After Prepare, when the write does not come: the file gets its old size back.
+    // After Prepare, when the write does not come: what Prepare made goes.
     void Cancel();
     // Writes the bytes, cuts the tail and syncs; 0, or the errno value of the failure, the kept bytes put back.
     int Write();
     // After a Write that succeeded: the kept bytes put back (another file of the same commit failed).
     void Undo();
+    // After every file of the commit is in place: the copies Recover put back are removed.
+    void Settle();
 
     // The file's identity, for locking the files of one commit in one order.
-    dev_t Device() const { return m_nDevice; }
-    ino_t Inode() const { return m_nInode; }
+    dev_t Device() const { return m_file.nDevice; }
+    ino_t Inode() const { return m_file.nInode; }
 
 private:
-    enum class ELock
-    {
-        Locked,
-        Free, // nobody's save holds it, or the file system has no locks: written without one
-        Held  // another save holds it
-    };
-    ELock TryLock(bool bWait);
-    // Puts back the copy of the old bytes a save that ended early left; 0 or the errno value.
-    int Recover();
-    // Writes the kept bytes to the copy beside the file; 0 or the errno value.
-    int KeepOnDisk();
     // The first nChanged kept bytes put back, the old size and the offset too.
     void Restore(size_t nChanged);
 
@@ -137,20 +281,23 @@ private:
     bool m_bAtOffset;
     const char *m_pData;
     size_t m_nBytes;
-    const char *m_pszName;
+    const char *m_pszTarget;
     int m_fdFolder;
     const char *m_pszFileName;
-    std::string m_sCopy;      // the copy of the old bytes beside the file, once named
+    SYOLTFileIdentity m_file;
+    CYOLTOldBytesCopy m_copy; // this save's copy, once named
+    bool m_bCopied = false;
     bool m_bTorn = false;     // putting the old bytes back failed: the copy stays
-    int m_fdLock = -1;        // the description the lock is held on: m_fd, or m_fdOwn
     int m_fdOwn = -1;         // a description of the file of its own, for a descriptor the program was given
     bool m_bOwnReads = false; // m_fdOwn is open for reading
-    bool m_bLocked = false;
-    dev_t m_nDevice = 0;
-    ino_t m_nInode = 0;
+    int m_fdLock = -1;
     off_t m_nStart = 0;     // where the new bytes go
     off_t m_nOldSize = 0;   // the file's size before
     bool m_bKept = false;   // m_pOld holds the bytes from m_nStart that the write changes
     char *m_pOld = nullptr; // from YOLTSetKeptBytesAllocator's allocator
     size_t m_nOld = 0;
+    bool m_bReserved = false;
+    // Recover's work: what the file held when found, and the copies put back over it.
+    std::string m_sFound;
+    std::vector<CYOLTOldBytesCopy> m_vApplied;
 };

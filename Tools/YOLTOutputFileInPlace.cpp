@@ -1,26 +1,20 @@
-// CYOLTInPlaceWrite: a file rewritten in place whole or not at all (locked, limit checked, memory taken and space
-// reserved before any byte changes, the overwritten bytes kept and put back on a failure).
-#include <dirent.h>
+// CYOLTInPlaceWrite: a file rewritten in place whole or not at all (a copy a save that ended early left put back
+// where the file is torn, the limit checked, memory taken, the old bytes kept in memory and on disk and space
+// reserved before any byte changes, the old bytes put back on a failure).
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include "YOLTOutputFile.h"
 #include "YOLTOutputFileDetail.h"
-#include "YOLTSignals.h"
+#include "YOLTPrintable.h"
 
 namespace
 {
@@ -29,47 +23,6 @@ namespace
 
     YOLTOutputStepHook s_pfnStepHook = nullptr;
     YOLTKeptBytesAllocator s_pfnAllocateKept = nullptr;
-    YOLTSaveWaitNotice s_pfnWaitNotice = nullptr;
-    YOLTSaveWaitPoll s_pfnWaitPoll = nullptr;
-    // How long a save that may be given up sleeps between two attempts at the lock.
-    const long kPollNanoseconds = 50 * 1000 * 1000;
-    // Whole reads and writes at an offset, retried after a signal; 0 or the errno value of the failure.
-    int ReadAt(int fd, char *p, size_t n, off_t nAt)
-    {
-        for (size_t nDone = 0; nDone < n;)
-        {
-            const ssize_t r = pread(fd, p + nDone, n - nDone, nAt + off_t(nDone));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                return r < 0 ? errno : EIO; // the file got shorter under us
-            nDone += size_t(r);
-        }
-        return 0;
-    }
-
-    int WriteAt(int fd, const char *p, size_t n, off_t nAt, size_t *pDone = nullptr)
-    {
-        size_t nDone = 0;
-        int nError = 0;
-        while (nDone < n)
-        {
-            const ssize_t r = pwrite(fd, p + nDone, std::min(n - nDone, kWriteChunk), nAt + off_t(nDone));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-            {
-                nError = r < 0 ? errno : EIO;
-                break;
-            }
-            nDone += size_t(r);
-            if (pDone && nDone < n)
-                YOLTOutputStep(EYOLTOutputStep::WritingInPlace, fd);
-        }
-        if (pDone)
-            *pDone = nDone;
-        return nError;
-    }
 
     // The largest size the process may give a file (RLIMIT_FSIZE), or -1 for no limit.
     off_t FileSizeLimit()
@@ -80,49 +33,10 @@ namespace
         return limit.rlim_cur > rlim_t(std::numeric_limits<off_t>::max()) ? -1 : off_t(limit.rlim_cur);
     }
 
-    // What a copy of the old bytes adds to the file's name: then the file's inode (hexadecimal), a dash and
-    // random letters.
-    const char kCopyMark[] = ".~old";
-
-    // The name of the copy of the old bytes of the file named sName (inode nInode) in a folder whose names are at
-    // most nNameMax bytes: sRandom empty gives the part every such copy's name begins with.
-    std::string CopyName(const std::string &sName, ino_t nInode, const std::string &sRandom, size_t nNameMax)
+    // Where the folder takes no new file for this user: the kept bytes alone protect the file then.
+    bool FolderTakesNoFile(int nError)
     {
-        char acInode[32];
-        snprintf(acInode, sizeof(acInode), "%llx-", static_cast<unsigned long long>(nInode));
-        const std::string sSuffix = kCopyMark + std::string(acInode);
-        const size_t nRandom = 12; // YOLTRandomName's length: every copy's stem is cut alike
-        std::string sStem = sName;
-        if (sStem.size() + sSuffix.size() + nRandom > nNameMax)
-        {
-            size_t nKeep = nNameMax > sSuffix.size() + nRandom ? nNameMax - sSuffix.size() - nRandom : 0;
-            while (nKeep > 0 && (static_cast<unsigned char>(sStem[nKeep]) & 0xC0) == 0x80)
-                --nKeep;
-            sStem.resize(nKeep);
-        }
-        return sStem + sSuffix + sRandom;
-    }
-
-    // Copies nBytes from fdFrom to fdTo, both from their start; 0 or the errno value.
-    int CopyBytes(int fdFrom, int fdTo, off_t nBytes)
-    {
-        std::string sChunk(kWriteChunk, '\0');
-        for (off_t nAt = 0; nAt < nBytes;)
-        {
-            const size_t n = size_t(std::min<off_t>(nBytes - nAt, off_t(sChunk.size())));
-            if (const int nError = ReadAt(fdFrom, sChunk.data(), n, nAt))
-                return nError;
-            if (const int nError = WriteAt(fdTo, sChunk.data(), n, nAt))
-                return nError;
-            nAt += off_t(n);
-        }
-        return 0;
-    }
-
-    // Whether the copy open as fd is one this user left (a regular file of this user's with one name).
-    bool IsOwnCopy(int fd, struct stat &st)
-    {
-        return fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1;
+        return nError == EACCES || nError == EPERM || nError == EROFS;
     }
 } // namespace
 
@@ -142,87 +56,67 @@ void YOLTSetKeptBytesAllocator(YOLTKeptBytesAllocator pfnAllocate)
     s_pfnAllocateKept = pfnAllocate;
 }
 
-void YOLTSetSaveWaitNotice(YOLTSaveWaitNotice pfnNotice)
+int YOLTReadAt(int fd, char *p, size_t n, off_t nAt)
 {
-    s_pfnWaitNotice = pfnNotice;
-}
-
-void YOLTSetSaveWaitPoll(YOLTSaveWaitPoll pfnPoll)
-{
-    s_pfnWaitPoll = pfnPoll;
-}
-
-std::string YOLTSaveWaitText(const char *pszPath)
-{
-    return std::string("Waiting for another save of ") + (pszPath ? pszPath : "") + " to end ...";
-}
-
-CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, bool bAtOffset, const char *pData, size_t nBytes, const char *pszName,
-                                     int fdFolder, const char *pszFileName)
-    : m_fd(fd), m_bAtOffset(bAtOffset), m_pData(pData), m_nBytes(nBytes), m_pszName(pszName), m_fdFolder(fdFolder),
-      m_pszFileName(pszFileName)
-{
-    struct stat st;
-    if (fstat(fd, &st) == 0)
+    for (size_t nDone = 0; nDone < n;)
     {
-        m_nDevice = st.st_dev;
-        m_nInode = st.st_ino;
+        const ssize_t r = pread(fd, p + nDone, n - nDone, nAt + off_t(nDone));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return r < 0 ? errno : EIO; // the file got shorter under us
+        nDone += size_t(r);
     }
+    return 0;
+}
+
+int YOLTWriteAt(int fd, const char *p, size_t n, off_t nAt, const EYOLTOutputStep *peStep, size_t *pDone)
+{
+    size_t nDone = 0;
+    int nError = 0;
+    while (nDone < n)
+    {
+        const ssize_t r = pwrite(fd, p + nDone, std::min(n - nDone, kWriteChunk), nAt + off_t(nDone));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+        {
+            nError = r < 0 ? errno : EIO;
+            break;
+        }
+        nDone += size_t(r);
+        if (peStep && nDone < n)
+            YOLTOutputStep(*peStep, fd);
+    }
+    if (pDone)
+        *pDone = nDone;
+    return nError;
+}
+
+CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, bool bAtOffset, const char *pData, size_t nBytes, const char *pszTarget,
+                                     int fdFolder, const char *pszFileName)
+    : m_fd(fd), m_bAtOffset(bAtOffset), m_pData(pData), m_nBytes(nBytes), m_pszTarget(pszTarget),
+      m_fdFolder(bAtOffset ? -1 : fdFolder), m_pszFileName(pszFileName)
+{
+    (void)m_file.Read(fd);
 }
 
 CYOLTInPlaceWrite::~CYOLTInPlaceWrite()
 {
     // The copy goes once the file is whole again, new or old; where putting the old bytes back failed it stays.
-    if (!m_sCopy.empty() && !m_bTorn)
-        unlinkat(m_fdFolder, m_sCopy.c_str(), 0);
-    if (m_bLocked)
-    {
-        struct flock unlock = {};
-        unlock.l_type = F_UNLCK;
-        unlock.l_whence = SEEK_SET;
-        (void)fcntl(m_fdLock, F_OFD_SETLK, &unlock);
-    }
+    if (m_bCopied && !m_bTorn)
+        m_copy.Remove();
     if (m_fdOwn >= 0)
         close(m_fdOwn);
     free(m_pOld);
 }
 
-CYOLTInPlaceWrite::ELock CYOLTInPlaceWrite::TryLock(bool bWait)
+int CYOLTInPlaceWrite::LockDescriptor()
 {
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET; // the whole file, however long
-    if (fcntl(m_fdLock, F_OFD_SETLK, &lock) == 0)
-    {
-        m_bLocked = true;
-        return ELock::Locked;
-    }
-    if (errno != EAGAIN && errno != EACCES)
-        return ELock::Free; // no locks on this file system
-    // Only a save's write lock is waited for: a read lock anyone who may read the file can take.
-    struct flock held = {};
-    held.l_type = F_WRLCK;
-    held.l_whence = SEEK_SET;
-    if (fcntl(m_fdLock, F_OFD_GETLK, &held) != 0 || held.l_type == F_RDLCK)
-        return ELock::Free;
-    if (held.l_type == F_UNLCK) // given back meanwhile
-        return TryLock(bWait);
-    if (!bWait)
-        return ELock::Held;
-    int r;
-    do
-        r = fcntl(m_fdLock, F_OFD_SETLKW, &lock);
-    while (r != 0 && errno == EINTR);
-    m_bLocked = r == 0;
-    return ELock::Locked;
-}
-
-int CYOLTInPlaceWrite::Lock()
-{
-    // A descriptor the program was given may be shared with other processes (a shell's redirection): its lock
-    // goes on a description of its own, so that it keeps out the other holders of that description too. The lock
-    // needs one open for writing (that is what keeps a reader from holding a save); the old bytes are read through
-    // one open for reading. A regular file: nothing is cut or created by opening it.
+    // The lock needs a description open for writing; the old bytes are read through one open for reading. A
+    // regular file: nothing is cut or created by opening it.
+    if (m_fdLock >= 0)
+        return m_fdLock;
     m_fdLock = m_fd;
     if (m_bAtOffset)
     {
@@ -237,146 +131,93 @@ int CYOLTInPlaceWrite::Lock()
         else if ((m_fdOwn = open(sOwn.c_str(), O_WRONLY | nFlags)) >= 0)
             m_fdLock = m_fdOwn;
     }
-    if (TryLock(false) != ELock::Held)
-        return 0;
-    YOLTOutputStep(EYOLTOutputStep::WaitingForLock, m_fd);
-    if (s_pfnWaitNotice)
-        s_pfnWaitNotice(m_pszName);
-    if (!s_pfnWaitPoll)
-    {
-        TryLock(true);
-        return 0;
-    }
-    // Attempts that do not block, the poll asked before each pause.
-    for (;;)
-    {
-        if (!s_pfnWaitPoll(m_pszName))
-            return ECANCELED;
-        const timespec pause = {0, kPollNanoseconds};
-        nanosleep(&pause, nullptr);
-        if (TryLock(false) != ELock::Held)
-            return 0;
-    }
+    return m_fdLock;
 }
 
 int CYOLTInPlaceWrite::Recover()
 {
-    if (m_fdFolder < 0 || m_bAtOffset)
+    if (m_fdFolder < 0)
         return 0;
-    const int fdList = openat(m_fdFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fdList < 0)
-        return 0; // a folder that cannot be listed holds no copy of ours
-    DIR *pDir = fdopendir(fdList);
-    if (!pDir)
-    {
-        close(fdList);
+    std::vector<CYOLTOldBytesCopy> vCopies = CYOLTOldBytesCopy::Find(m_fdFolder, m_file);
+    if (vCopies.empty())
         return 0;
-    }
-    const long nNameMax = fpathconf(m_fdFolder, _PC_NAME_MAX);
-    const std::string sPrefix =
-        CopyName(m_pszFileName, m_nInode, "", nNameMax > 0 ? size_t(nNameMax) : size_t(NAME_MAX));
-    std::vector<std::string> vCopies;
-    while (const dirent *pEntry = readdir(pDir))
-        if (std::strncmp(pEntry->d_name, sPrefix.c_str(), sPrefix.size()) == 0)
-            vCopies.emplace_back(pEntry->d_name);
-    closedir(pDir);
-    // A copy left by a save that ended before the file was whole: its bytes go back, then it goes.
-    for (const std::string &sCopy : vCopies)
+    std::string sNow;
     {
-        const int fdCopy = openat(m_fdFolder, sCopy.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         struct stat st;
-        if (fdCopy < 0)
-            continue;
-        if (!IsOwnCopy(fdCopy, st))
+        if (fstat(m_fd, &st) != 0)
+            return errno;
+        sNow.assign(size_t(st.st_size), '\0');
+        if (const int nError = YOLTReadAt(m_fd, sNow.data(), sNow.size(), 0))
+            return nError;
+    }
+    m_sFound = sNow;
+    const off_t nLimit = FileSizeLimit();
+    // A copy goes back over the torn file it was made for; the others are judged by what the file then holds.
+    for (size_t i = 0; i < vCopies.size();)
+    {
+        if (vCopies[i].Judge(sNow) != CYOLTOldBytesCopy::EFile::Torn)
         {
-            close(fdCopy);
+            ++i;
             continue;
         }
-        int nError = CopyBytes(fdCopy, m_fd, st.st_size);
-        close(fdCopy);
-        if (nError == 0 && (ftruncate(m_fd, st.st_size) != 0 || fsync(m_fd) != 0))
-            nError = errno;
-        if (nError != 0)
+        if (nLimit >= 0 && off_t(vCopies[i].OldBytes().size()) > nLimit)
+        {
+            UndoRecovery();
+            return EFBIG; // it could not be written back whole
+        }
+        if (const int nError = vCopies[i].Apply(m_fd))
+        {
+            UndoRecovery();
             return nError;
-        unlinkat(m_fdFolder, sCopy.c_str(), 0);
+        }
+        sNow = vCopies[i].OldBytes();
+        m_vApplied.push_back(std::move(vCopies[i]));
+        vCopies.erase(vCopies.begin() + std::ptrdiff_t(i));
+        i = 0;
+    }
+    if (m_vApplied.empty())
+        m_sFound.clear();
+    // Named by the target's path, the copy by the folder's part of it.
+    const std::string sTarget = m_pszTarget;
+    const size_t nSlash = sTarget.find_last_of('/');
+    const std::string sFolder = nSlash == std::string::npos ? "" : sTarget.substr(0, nSlash + 1);
+    for (CYOLTOldBytesCopy &copy : vCopies)
+    {
+        const CYOLTOldBytesCopy::EFile eFile = copy.Judge(sNow);
+        if (eFile != CYOLTOldBytesCopy::EFile::Old)
+            YOLTSaveWarn("Removed " + YOLTPrintableText(sFolder + copy.Name()) + ": a save of " +
+                         YOLTPrintableText(sTarget) + " that ended early kept its old bytes there, and " +
+                         (copy.ForAnotherFile()                    ? "the file is another one now"
+                          : eFile == CYOLTOldBytesCopy::EFile::New ? "the file holds that save's new bytes whole"
+                                                                   : "the file holds bytes written since") +
+                         ", which it keeps.");
+        copy.Remove();
     }
     return 0;
 }
 
-int CYOLTInPlaceWrite::KeepOnDisk()
+void CYOLTInPlaceWrite::UndoRecovery()
 {
-    if (m_fdFolder < 0 || m_bAtOffset || m_nOld == 0)
-        return 0;
-    // An unnamed file in the folder, named only once whole and synced: a copy found under its name is whole.
-    int fd = openat(m_fdFolder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    const bool bUnnamed = fd >= 0;
-    std::string sTemp;
-    if (!bUnnamed && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
-    {
-        // A file system without unnamed files: a temporary name first.
-        if (!YOLTRandomName(sTemp))
-            return errno;
-        sTemp = ".~" + sTemp;
-        fd = openat(m_fdFolder, sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    }
-    if (fd < 0)
-        return errno == EACCES || errno == EPERM ? 0 : errno; // a folder that takes no file: memory alone
-    const int nSlot = bUnnamed ? -1 : YOLTRememberTemporaryIn(m_fdFolder, sTemp.c_str());
-    int nError = 0;
-    // Only its owner may read it, whatever the umask or the folder's default access list gave.
-    if (fchmod(fd, S_IRUSR | S_IWUSR) != 0)
-        nError = errno;
-    if (nError == 0)
-        nError = WriteAt(fd, m_pOld, m_nOld, 0);
-    if (nError == 0 && fsync(fd) != 0)
-        nError = errno;
-    const long nNameMax = fpathconf(m_fdFolder, _PC_NAME_MAX);
-    for (int nTry = 0; nError == 0 && m_sCopy.empty(); ++nTry)
-    {
-        std::string sRandom;
-        if (!YOLTRandomName(sRandom))
-        {
-            nError = errno;
-            break;
-        }
-        const std::string sName =
-            CopyName(m_pszFileName, m_nInode, sRandom, nNameMax > 0 ? size_t(nNameMax) : size_t(NAME_MAX));
-        int r;
-        if (bUnnamed)
-        {
-            const std::string sSelf = "/proc/self/fd/" + std::to_string(fd);
-            r = linkat(fd, "", m_fdFolder, sName.c_str(), AT_EMPTY_PATH);
-            if (r != 0 && errno != EEXIST)
-                r = linkat(AT_FDCWD, sSelf.c_str(), m_fdFolder, sName.c_str(), AT_SYMLINK_FOLLOW);
-        }
-        else
-            r = renameat2(m_fdFolder, sTemp.c_str(), m_fdFolder, sName.c_str(), RENAME_NOREPLACE);
-        if (r == 0)
-            m_sCopy = sName;
-        else if (errno != EEXIST || nTry == 100)
-            nError = errno;
-    }
-    close(fd);
-    if (!bUnnamed)
-    {
-        if (m_sCopy.empty())
-            unlinkat(m_fdFolder, sTemp.c_str(), 0);
-        YOLTForgetTemporary(nSlot);
-    }
-    // Old bytes past the process's file size limit cannot be copied: they are kept in memory alone, as where the
-    // folder takes no file.
-    if (nError == EFBIG && m_sCopy.empty())
-        return 0;
-    if (nError != 0)
-        return nError;
-    YOLTSyncFolder(m_fdFolder); // the copy's name is on the disk before the file changes
-    return 0;
+    if (m_sFound.empty() && m_vApplied.empty())
+        return;
+    // What the file held when found: torn as its copies see it, whatever stage this stops at.
+    const bool bBack = YOLTWriteAt(m_fd, m_sFound.data(), m_sFound.size(), 0) == 0 &&
+                       ftruncate(m_fd, off_t(m_sFound.size())) == 0 && fsync(m_fd) == 0;
+    (void)bBack; // where it fails the file holds the old bytes, or is torn with its copy beside it
+    m_vApplied.clear();
+    m_sFound.clear();
+}
+
+void CYOLTInPlaceWrite::Settle()
+{
+    for (CYOLTOldBytesCopy &copy : m_vApplied)
+        copy.Remove();
+    m_vApplied.clear();
+    m_sFound.clear();
 }
 
 int CYOLTInPlaceWrite::Prepare()
 {
-    if (const int nError = Recover())
-        return nError;
     struct stat st;
     if (fstat(m_fd, &st) != 0)
         return errno;
@@ -402,9 +243,10 @@ int CYOLTInPlaceWrite::Prepare()
         return EFBIG;
 
     // The old bytes the write changes (up to the end of the new ones, or to the old end where the file is cut):
-    // where they are read from, and their memory.
+    // their memory, then the bytes themselves.
     const off_t nKeepEnd = m_bAtOffset ? std::min(m_nOldSize, nEnd) : m_nOldSize;
     const size_t nKeep = m_nStart < nKeepEnd ? size_t(nKeepEnd - m_nStart) : 0;
+    LockDescriptor();
     const int fdRead = (nFlags & O_ACCMODE) == O_RDWR ? m_fd : m_bOwnReads ? m_fdOwn : -1;
     if (nKeep > 0)
     {
@@ -413,50 +255,55 @@ int CYOLTInPlaceWrite::Prepare()
         m_pOld = static_cast<char *>(s_pfnAllocateKept ? s_pfnAllocateKept(nKeep) : malloc(nKeep));
         if (!m_pOld)
             return ENOMEM;
-    }
-
-    // The space, holes of the old file included; the C library's fallback for file systems without fallocate
-    // reads the file, which is why it is open for reading too. Bytes appended overwrite nothing: cutting them off
-    // again puts the file back, and a reservation would put them after its own end.
-    if (m_nBytes > 0 && !bAppending)
-    {
-        const int nError = posix_fallocate(m_fd, m_nStart, off_t(m_nBytes));
-        if (nError != 0)
-            Cancel(); // what the fallback had reserved before it stopped
-        // Nothing to reserve with (the file system has no fallocate, or the fallback cannot read the file): the
-        // kept bytes protect the file.
-        if (nError != 0 && nError != EOPNOTSUPP && nError != ENOSYS && nError != EBADF)
+        if (const int nError = YOLTReadAt(fdRead, m_pOld, nKeep, m_nStart))
             return nError;
     }
+    m_nOld = nKeep;
+    m_bKept = true;
 
-    if (nKeep > 0)
-        if (const int nError = ReadAt(fdRead, m_pOld, nKeep, m_nStart))
+    // The copy on disk, named and synced before the file changes. Old bytes past the process's file size limit
+    // cannot be copied, and a folder that takes no file takes no copy: the kept bytes alone protect the file then.
+    if (m_fdFolder >= 0 && m_nOld > 0)
+    {
+        const int nError = m_copy.Make(m_fdFolder, m_pszFileName, m_file, m_pOld, m_nOld, m_pData, m_nBytes);
+        if (nError != 0 && nError != EFBIG && !FolderTakesNoFile(nError))
+            return nError;
+        m_bCopied = nError == 0;
+        if (m_bCopied)
+            YOLTOutputStep(EYOLTOutputStep::CopyKept, m_fd);
+    }
+
+    // The space, holes of the old file included, reserved without changing the file's size; a file system that
+    // cannot reserve it leaves the kept bytes to protect the file. Bytes appended overwrite nothing: cutting them
+    // off again puts the file back.
+    if (m_nBytes > 0 && !bAppending)
+    {
+        if (fallocate(m_fd, FALLOC_FL_KEEP_SIZE, m_nStart, off_t(m_nBytes)) == 0)
+            m_bReserved = true;
+        else if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EBADF && errno != EINVAL && errno != EPERM)
         {
+            const int nError = errno;
             Cancel();
             return nError;
         }
-    m_nOld = nKeep;
-    m_bKept = true;
-    if (const int nError = KeepOnDisk())
-    {
-        Cancel();
-        return nError;
     }
     return 0;
 }
 
 void CYOLTInPlaceWrite::Cancel()
 {
+    // A cut to the old size, also where the size is the old one still: space reserved past the end goes with it.
     struct stat st;
-    if (fstat(m_fd, &st) == 0 && st.st_size != m_nOldSize)
+    if (m_bReserved || (fstat(m_fd, &st) == 0 && st.st_size != m_nOldSize))
         (void)ftruncate(m_fd, m_nOldSize);
+    m_bReserved = false;
 }
 
 void CYOLTInPlaceWrite::Restore(size_t nChanged)
 {
     bool bWhole = true;
     if (m_bKept)
-        bWhole = WriteAt(m_fd, m_pOld, std::min(nChanged, m_nOld), m_nStart) == 0;
+        bWhole = YOLTWriteAt(m_fd, m_pOld, std::min(nChanged, m_nOld), m_nStart) == 0;
     Cancel();
     struct stat st;
     bWhole = bWhole && fstat(m_fd, &st) == 0 && st.st_size == m_nOldSize && fsync(m_fd) == 0;
@@ -468,7 +315,8 @@ void CYOLTInPlaceWrite::Restore(size_t nChanged)
 int CYOLTInPlaceWrite::Write()
 {
     size_t nDone = 0;
-    int nError = WriteAt(m_fd, m_pData, m_nBytes, m_nStart, &nDone);
+    const EYOLTOutputStep eStep = EYOLTOutputStep::WritingInPlace;
+    int nError = YOLTWriteAt(m_fd, m_pData, m_nBytes, m_nStart, &eStep, &nDone);
     // The new bytes reach the disk before the old tail goes.
     if (nError == 0 && fsync(m_fd) != 0)
         nError = errno;
@@ -485,6 +333,7 @@ int CYOLTInPlaceWrite::Write()
         Restore(nChanged);
         return nError;
     }
+    m_bReserved = false;
     if (m_bAtOffset)
         (void)lseek(m_fd, m_nStart + off_t(m_nBytes), SEEK_SET);
     return 0;

@@ -270,3 +270,23 @@ bool YOLTSameIdentity(int fd, const struct stat &st)
     struct stat now;
     return fstat(fd, &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
 }
+
+bool YOLTNameBeside(int fdFolder, const std::string &sName, const std::string &sTag, std::string &sOut)
+{
+    std::string sRandom;
+    if (!YOLTRandomName(sRandom))
+        return false;
+    const long nLimit = fpathconf(fdFolder, _PC_NAME_MAX);
+    const size_t nNameMax = nLimit > 0 ? size_t(nLimit) : size_t(NAME_MAX);
+    const std::string sSuffix = ".~" + sTag + sRandom;
+    std::string sStem = sName;
+    if (sStem.size() + sSuffix.size() > nNameMax)
+    {
+        size_t nKeep = nNameMax > sSuffix.size() ? nNameMax - sSuffix.size() : 0;
+        while (nKeep > 0 && (static_cast<unsigned char>(sStem[nKeep]) & 0xC0) == 0x80)
+            --nKeep;
+        sStem.resize(nKeep);
+    }
+    sOut = sStem + sSuffix;
+    return true;
+}

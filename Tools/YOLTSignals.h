@@ -41,7 +41,9 @@ void YOLTForgetChildGroup(int nSlot);
 // plug-in modules (a copy finds the one whose handlers stand first and holds through it: there is one hold per
 // process). What the signal was set to do (the suite's handler, the default action, a host's handler) is done
 // then; a signal that was ignored stays ignored. A signal that reaches the process just as the last hold ends is
-// raised by that end or acted on at once, never kept for a later hold. Not for use in a signal handler.
+// raised by that end or acted on at once, unless a new hold begins while its recorder still runs: it is then kept
+// for that hold and raised at its end (a signal is never lost, but may wait for the next hold's end). Not for use in
+// a signal handler.
 class CYOLTSignalHold
 {
 public:

@@ -88,13 +88,28 @@ namespace X2MEffectFiles
         void WriteOne(const SEffectFile &file)
         {
             const char *pszPath = file.sPath.c_str();
-            if (!YOLTMayFollowLinks(pszPath)) // another user's link in a shared folder is not compared or written
-                return CannotWrite(file.sPath, std::strerror(errno));
-            // What is there, whole as far as an effect file of ours can be.
+            // What is there, whole as far as an effect file of ours can be, opened along the walk its save makes:
+            // another user's link in a shared folder is neither compared nor written.
+            bool bReached = false;
+            const int fdOld = YOLTOpenFollowingLinks(pszPath, &bReached);
+            const int nOpenError = errno;
+            if (fdOld < 0 && !bReached)
+                return CannotWrite(file.sPath, std::strerror(nOpenError));
             std::vector<unsigned char> vOld;
-            const EYOLTInputFile eOld =
-                YOLTReadInputFile(pszPath, vOld, std::max<uint64_t>(file.sText.size(), kMaxEffectFileBytes));
-            const int nReadError = errno;
+            EYOLTInputFile eOld = EYOLTInputFile::Missing;
+            int nReadError = nOpenError;
+            if (fdOld >= 0)
+            {
+                eOld = YOLTReadOpenInputFile(fdOld, vOld, std::max<uint64_t>(file.sText.size(), kMaxEffectFileBytes));
+                nReadError = errno;
+                ::close(fdOld);
+            }
+            else if (nOpenError == EISDIR)
+                eOld = EYOLTInputFile::Folder;
+            else if (nOpenError == EINVAL)
+                eOld = EYOLTInputFile::NotRegular;
+            else if (nOpenError != ENOENT)
+                eOld = EYOLTInputFile::Unreadable;
             switch (eOld)
             {
                 case EYOLTInputFile::Missing: break;
@@ -115,11 +130,9 @@ namespace X2MEffectFiles
                     s_vKept.push_back(file.sPath);
                     return;
                 case EYOLTInputFile::Unreadable:
-                {
-                    // A name that reaches no file (one too long for its folder, a folder that cannot be searched)
-                    // has nothing there to keep: the write is tried and names why it fails.
-                    struct stat st;
-                    if (::lstat(pszPath, &st) != 0)
+                    // A name that reaches no file (one too long for its folder) has nothing there to keep: the
+                    // write is tried and names why it fails.
+                    if (nReadError == ENAMETOOLONG)
                         break;
                     ProgressUpdate(0,
                                    "Warning: The effect file \"%s\" cannot be read to compare with what this "
@@ -127,7 +140,6 @@ namespace X2MEffectFiles
                                    YOLTPrintableText(pszPath).c_str(), std::strerror(nReadError));
                     s_vKept.push_back(file.sPath);
                     return;
-                }
                 case EYOLTInputFile::Folder:
                 case EYOLTInputFile::NotRegular:
                     CannotWrite(file.sPath, std::string("it ") + YOLTInputFileReason(eOld));

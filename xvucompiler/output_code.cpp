@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include "YOLTOutputFile.h"
 #include "YOLTPrintable.h"
 #include "back_half_output.h"
@@ -59,33 +55,6 @@ namespace
         const std::string *name;
         CYOLTOutputFile file;
         std::ostringstream text;
-    };
-
-    // An advisory lock on the folder of the code files, held while they are put in place, so that compilers
-    // run side by side to one output name leave the files of one run, never a mix. A folder that cannot be
-    // opened or locked (a file system without locks) is written without it.
-    class folder_lock
-    {
-    public:
-        explicit folder_lock(const std::string &file_name)
-        {
-            const size_t separator = file_name.find_last_of('/');
-            const std::string folder = separator == std::string::npos ? "." : file_name.substr(0, separator + 1);
-            fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            while (fd >= 0 && flock(fd, LOCK_EX) != 0 && errno == EINTR)
-            {
-            }
-        }
-        ~folder_lock()
-        {
-            if (fd >= 0)
-                close(fd); // releases the lock
-        }
-        folder_lock(const folder_lock &) = delete;
-        folder_lock &operator=(const folder_lock &) = delete;
-
-    private:
-        int fd = -1;
     };
 
     void report_write_failure(std::ostream &messages, const code_file &output)
@@ -199,9 +168,9 @@ int output_code(const char *output_name, int options, const instruction_listing 
             return output_code_not_written;
         }
     }
-    // Then all put in place together: every target gets its new file, or each keeps its old one (a target written
-    // in place, such as a hard-linked one, included).
-    const folder_lock lock(names.binary);
+    // Then all put in place together, under the save lock of their folder, so that compilers run side by side to
+    // one output name leave the files of one run: every target gets its new file, or each keeps its old one (a
+    // target written in place, such as a hard-linked one, included).
     CYOLTOutputFile *files[] = {&outputs[0].file, &outputs[1].file, &outputs[2].file};
     if (!CYOLTOutputFile::CommitTogether(files, size_t(num_outputs)))
     {

@@ -23,8 +23,8 @@ namespace
         const pid_t pid = fork();
         if (pid == 0)
         {
-            const int fd = yol_test::TakeSaveLock(sPath);
-            _exit(fd >= 0 ? 0 : 1);
+            const yol_test::CHeldLock lock(sPath);
+            _exit(lock.Held() ? 0 : 1);
         }
         return pid;
     }

@@ -304,44 +304,64 @@ namespace
 
 // Two saves into one file through its two names (two conversions into a hard-linked model), the first one
 // stopped just before it cuts the file to its size: the second waits for it, and the file ends as the second
-// model, whole.
+// model, whole, also while a reader holds a read lock on the file (anyone who may read it can take one: it
+// neither holds the saves nor lets them mix).
 TEST(OutputFileInPlace, two_saves_of_one_linked_file_do_not_mix)
 {
-    const yol_test::CScratchDir dir;
-    const std::string sPath = dir / "t.mek";
-    MakeLinkedTarget(sPath, {400 * kKiB, false, 0644});
-    const std::string sA = ModelBytes(300 * kKiB, 3), sB = ModelBytes(100 * kKiB, 4);
-    const std::string sResult = yol_test::RunInChild(
-        [&]
-        {
-            YOLTSetOutputStepHook(HoldAAtItsTruncate);
-            std::string sA_Result, sB_Result;
-            std::thread a(
-                [&]
-                {
-                    t_bSaveA = true;
-                    sA_Result = YOLTWriteFile(sPath.c_str(), sA.data(), sA.size()) ? "A saved" : "A failed";
-                });
+    const struct
+    {
+        const char *pszName;
+        bool bReader, bOfd, bOneByte;
+    } aReaders[] = {
+        {"no reader", false, false, false},
+        {"a reader's read lock of an open file description", true, true, false},
+        {"a reader's read lock of a process", true, false, false},
+        {"a reader's read lock on one byte", true, true, true},
+    };
+    for (const auto &r : aReaders)
+    {
+        SCOPED_TRACE(r.pszName);
+        const yol_test::CScratchDir dir;
+        const std::string sPath = dir / "t.mek";
+        MakeLinkedTarget(sPath, {400 * kKiB, false, 0644});
+        const std::string sA = ModelBytes(300 * kKiB, 3), sB = ModelBytes(100 * kKiB, 4);
+        const std::string sResult = yol_test::RunInChild(
+            [&]
             {
-                std::unique_lock<std::mutex> lock(g_mutex);
-                g_changed.wait(lock, [] { return g_bAtTruncate; });
-            }
-            std::thread b(
-                [&]
+                const int fdReader = r.bReader ? yol_test::TakeReadLock(sPath, r.bOfd, r.bOneByte) : -1;
+                if (r.bReader && fdReader < 0)
+                    return std::string("no read lock");
+                YOLTSetOutputStepHook(HoldAAtItsTruncate);
+                std::string sA_Result, sB_Result;
+                std::thread a(
+                    [&]
+                    {
+                        t_bSaveA = true;
+                        sA_Result = YOLTWriteFile(sPath.c_str(), sA.data(), sA.size()) ? "A saved" : "A failed";
+                    });
                 {
-                    sB_Result = YOLTWriteFile((sPath + ".link").c_str(), sB.data(), sB.size()) ? "B saved" : "B failed";
-                    const std::lock_guard<std::mutex> lock(g_mutex);
-                    g_bBWaitsOrEnded = true;
-                    g_changed.notify_all();
-                });
-            a.join();
-            b.join();
-            return sA_Result + ", " + sB_Result;
-        });
-    EXPECT_EQ(sResult, "A saved, B saved");
-    const std::string sNow = ReadFileBytes(sPath);
-    EXPECT_TRUE(sNow == sB) << "the file holds " << sNow.size()
-                            << " bytes: " << (sNow == sA ? "model A" : "neither model whole");
+                    std::unique_lock<std::mutex> lock(g_mutex);
+                    g_changed.wait(lock, [] { return g_bAtTruncate; });
+                }
+                std::thread b(
+                    [&]
+                    {
+                        sB_Result =
+                            YOLTWriteFile((sPath + ".link").c_str(), sB.data(), sB.size()) ? "B saved" : "B failed";
+                        const std::lock_guard<std::mutex> lock(g_mutex);
+                        g_bBWaitsOrEnded = true;
+                        g_changed.notify_all();
+                    });
+                a.join();
+                b.join();
+                return sA_Result + ", " + sB_Result;
+            });
+        EXPECT_EQ(sResult, "A saved, B saved");
+        const std::string sNow = ReadFileBytes(sPath);
+        EXPECT_TRUE(sNow == sB) << "the file holds " << sNow.size()
+                                << " bytes: " << (sNow == sA ? "model A" : "neither model whole");
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"t.mek", "t.mek.link"}));
+    }
 }
 
 // A file this user may write but not read, which a save has to rewrite in place (it has a second name): its old
@@ -427,7 +447,7 @@ TEST(OutputFileInPlace, a_file_that_may_not_be_read_stays_as_it_was_in_a_failing
 
 namespace
 {
-    // Ends the process by SIGKILL at the step of the kill test, as the OOM killer or a hard CPU limit would.
+    // Ends the process by SIGKILL at the step of the kill tests, as the OOM killer or a hard CPU limit would.
     EYOLTOutputStep g_eKillAt = EYOLTOutputStep::WritingInPlace;
 
     void KillAtTheStep(EYOLTOutputStep eStep, int)
@@ -445,60 +465,230 @@ namespace
                 v.push_back(sName);
         return v;
     }
+
+    // Saves sNew into sPath as the ordinary user under a size limit (0: none), or killed at a step (bKill):
+    // "saved", "killed" or the reason, and each warning the save gave.
+    std::string SaveAsTheUser(const std::string &sPath, const std::string &sNew, rlim_t nLimit, bool bKill = false,
+                              EYOLTOutputStep eKillAt = EYOLTOutputStep::WritingInPlace)
+    {
+        const std::string sResult = yol_test::RunAsOrdinaryUser(
+            [&]() -> std::string
+            {
+                YOLTHandleSignals();
+                static std::string s_sWarnings;
+                YOLTSetSaveWarning([](const char *pszText) { s_sWarnings += std::string("; warned: ") + pszText; });
+                const rlimit limit = {nLimit, nLimit};
+                if (nLimit && setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return "no size limit";
+                g_eKillAt = eKillAt;
+                if (bKill)
+                    YOLTSetOutputStepHook(KillAtTheStep);
+                const bool bSaved = YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size());
+                return (bSaved ? std::string("saved") : std::string(std::strerror(errno))) + s_sWarnings;
+            });
+        return sResult == "the child did not end normally" ? "killed" : sResult;
+    }
+
+    // The states a save killed in the middle of a rewrite in place can leave the folder in, made by a kill at a
+    // step and what came after it, and what becomes of the file when the next save fails under a size limit.
+    enum class EAfterTheKill
+    {
+        Nothing,
+        PutBackKilled, // the next save killed as it puts the old bytes back
+        NewBytesWhole, // the killed save's new bytes whole in the file (a power loss once it had ended)
+        BackupCopied,  // a backup copied over the file since (cp: the same inode)
+        InodeReused,   // the file removed, a new file with the same inode made, holding what the file held
+    };
+
+    struct SLeftCase
+    {
+        const char *pszName;
+        EYOLTOutputStep eKillAt;
+        EAfterTheKill eAfter;
+        const char *pszKept;    // what the file holds after the failed save: "old", "torn", "killed save's", "backup"
+        bool bCopyStays;        // the copy of the old bytes is still beside it, whole
+        const char *pszWarning; // the end of the failed save's warning, naming the copy it removed ("": none)
+    };
 } // namespace
 
-// A save killed by SIGKILL in the middle of a rewrite in place (half the new bytes written, or all of them with the
-// old tail still there) leaves the file torn, but its old bytes whole beside it, readable by this user alone; the
-// next save puts them back before anything else, so that even when it fails (no memory for its own kept bytes
-// here) the file holds its old bytes, and the copy is gone; a save that succeeds leaves the new bytes and no copy.
-TEST(OutputFileInPlace, a_save_killed_in_the_middle_leaves_the_old_bytes_whole_beside_the_file)
+// A save killed by SIGKILL at any moment of a rewrite in place leaves the file old, new, or torn with its old bytes
+// whole beside it (readable by the saving user alone), never changed with nothing beside it. The next save makes
+// of each state what the user expects, even when it then fails (a size limit): a copy goes back only over the torn
+// file it was made for, and that save, failing, leaves the file as it found it with the copy beside it; a file
+// holding the killed save's new bytes, bytes written since or another file with the same inode keeps them, and the
+// copy goes, named in a warning. A save that succeeds leaves its bytes and nothing beside the file.
+TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save_settles)
 {
-    for (const EYOLTOutputStep eStep : {EYOLTOutputStep::WritingInPlace, EYOLTOutputStep::TruncatingInPlace})
+    const SLeftCase aCases[] = {
+        {"the copy named, the file not yet changed", EYOLTOutputStep::CopyKept, EAfterTheKill::Nothing, "old", false,
+         ""},
+        {"half the new bytes written", EYOLTOutputStep::WritingInPlace, EAfterTheKill::Nothing, "torn", true, ""},
+        {"the new bytes written, the old tail not yet cut", EYOLTOutputStep::TruncatingInPlace, EAfterTheKill::Nothing,
+         "torn", true, ""},
+        {"torn, then the next save killed putting the old bytes back", EYOLTOutputStep::TruncatingInPlace,
+         EAfterTheKill::PutBackKilled, "torn", true, ""},
+        {"the new bytes whole beside the copy", EYOLTOutputStep::WritingInPlace, EAfterTheKill::NewBytesWhole,
+         "killed save's", false, "the file holds that save's new bytes whole, which it keeps."},
+        {"a backup copied over the torn file", EYOLTOutputStep::WritingInPlace, EAfterTheKill::BackupCopied, "backup",
+         false, "the file holds bytes written since, which it keeps."},
+        {"the file removed, its inode given to a new file", EYOLTOutputStep::WritingInPlace, EAfterTheKill::InodeReused,
+         "torn", false, "the file is another one now, which it keeps."},
+    };
+    const auto user = yol_test::OrdinaryUser();
+    for (const SLeftCase &c : aCases)
     {
-        SCOPED_TRACE(eStep == EYOLTOutputStep::WritingInPlace ? "half written" : "before the tail is cut");
+        SCOPED_TRACE(c.pszName);
         // A folder of the user's own, which takes the copy.
         const yol_test::COpenScratchDir scratch;
         const std::string sFolder = scratch / "own";
         ASSERT_EQ(mkdir(sFolder.c_str(), 0755), 0);
-        const auto user = yol_test::OrdinaryUser();
         yol_test::SetOwnerAndMode(sFolder, user.uid, user.gid, 0755);
         const std::string sModel = sFolder + "/model.mek";
-        const std::string sOld = MakeLinkedTarget(sModel, {3 * 1024 * kKiB, false, 0644});
-        const std::string sNew = ModelBytes(2 * 1024 * kKiB + 5, 2);
-        const std::string sKilled = yol_test::RunAsOrdinaryUser(
-            [&]() -> std::string
-            {
-                YOLTHandleSignals();
-                g_eKillAt = eStep;
-                YOLTSetOutputStepHook(KillAtTheStep);
-                return YOLTWriteFile(sModel.c_str(), sNew.data(), sNew.size()) ? "saved" : std::strerror(errno);
-            });
-        EXPECT_EQ(sKilled, "the child did not end normally");
-        const std::string sTorn = ReadFileBytes(sModel);
-        EXPECT_TRUE(sTorn != sOld && sTorn != sNew) << "the kill came in the middle";
+        const std::string sOld = MakeLinkedTarget(sModel, {2560 * kKiB, false, 0644});
+        const std::string sKilledNew = ModelBytes(1536 * kKiB + 5, 2), sBackup = ModelBytes(2560 * kKiB, 5);
+        const std::string sNext = ModelBytes(3 * 1024 * kKiB, 3);
+        ASSERT_EQ(SaveAsTheUser(sModel, sKilledNew, 0, true, c.eKillAt), "killed");
         const std::vector<std::string> vCopies = CopiesIn(sFolder);
         ASSERT_EQ(vCopies.size(), 1u);
         const std::string sCopy = sFolder + "/" + vCopies[0];
-        EXPECT_TRUE(ReadFileBytes(sCopy) == sOld) << "the old bytes are whole in " << vCopies[0];
+        const std::string sCopyBytes = ReadFileBytes(sCopy);
+        ASSERT_GE(sCopyBytes.size(), sOld.size());
+        EXPECT_TRUE(sCopyBytes.compare(sCopyBytes.size() - sOld.size(), sOld.size(), sOld) == 0)
+            << "the old bytes are whole in " << vCopies[0];
         struct stat st;
         ASSERT_EQ(stat(sCopy.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u);
         EXPECT_EQ(st.st_uid, user.uid);
 
-        // The next save fails for want of memory, after the old bytes are back.
-        const std::string sNext = ModelBytes(4 * 1024 * kKiB, 3);
-        EXPECT_EQ(yol_test::RunAsOrdinaryUser(
-                      [&]() -> std::string
-                      {
-                          YOLTSetKeptBytesAllocator([](size_t) -> void * { return nullptr; });
-                          return YOLTWriteFile(sModel.c_str(), sNext.data(), sNext.size()) ? "saved"
-                                                                                           : std::strerror(errno);
-                      }),
-                  std::strerror(ENOMEM));
-        EXPECT_TRUE(ReadFileBytes(sModel) == sOld) << "the old bytes are back";
-        EXPECT_EQ(CopiesIn(sFolder), std::vector<std::string>{});
-        EXPECT_EQ(SaveAndLook(sModel, sOld, sNew, {0, false}), "saved");
+        switch (c.eAfter)
+        {
+            case EAfterTheKill::Nothing: break;
+            case EAfterTheKill::PutBackKilled:
+                ASSERT_EQ(SaveAsTheUser(sModel, sNext, 0, true, EYOLTOutputStep::PuttingBack), "killed");
+                break;
+            case EAfterTheKill::NewBytesWhole: ASSERT_TRUE(yol_test::WriteFileBytes(sModel, sKilledNew)); break;
+            case EAfterTheKill::BackupCopied: ASSERT_TRUE(yol_test::WriteFileBytes(sModel, sBackup)); break;
+            case EAfterTheKill::InodeReused:
+            {
+                const std::string sTorn = ReadFileBytes(sModel);
+                ASSERT_EQ(stat(sModel.c_str(), &st), 0);
+                ASSERT_EQ(unlink(sModel.c_str()), 0);
+                ASSERT_EQ(unlink((sModel + ".link").c_str()), 0);
+                // New files until one gets the freed inode (the file system gives it again soon).
+                std::vector<std::string> vTried;
+                struct stat made = {};
+                for (int i = 0; i < 1000 && made.st_ino != st.st_ino; ++i)
+                {
+                    vTried.push_back(sFolder + "/new" + std::to_string(i));
+                    ASSERT_TRUE(yol_test::WriteFileBytes(vTried.back(), sTorn));
+                    ASSERT_EQ(stat(vTried.back().c_str(), &made), 0);
+                }
+                ASSERT_EQ(made.st_ino, st.st_ino) << "the file system gave the inode to no new file";
+                ASSERT_EQ(rename(vTried.back().c_str(), sModel.c_str()), 0);
+                vTried.pop_back();
+                for (const std::string &sTried : vTried)
+                    unlink(sTried.c_str());
+                ASSERT_EQ(link(sModel.c_str(), (sModel + ".link").c_str()), 0);
+                yol_test::SetOwnerAndMode(sModel, user.uid, user.gid, 0644);
+                break;
+            }
+        }
+        const std::string sFound = ReadFileBytes(sModel);
+        const auto what = [&](const std::string &s)
+        {
+            return s == sOld         ? "old"
+                   : s == sKilledNew ? "killed save's"
+                   : s == sBackup    ? "backup"
+                   : s == sNext      ? "next"
+                                     : "torn";
+        };
+
+        // The next save fails for the size limit, after whatever it put back.
+        const rlim_t nLimit = 2816 * kKiB;
+        const std::string sFailed = SaveAsTheUser(sModel, sNext, nLimit);
+        const std::string sWarned = *c.pszWarning
+                                        ? "; warned: Removed " + sCopy + ": a save of " + sModel +
+                                              " that ended early kept its old bytes there, and " + c.pszWarning
+                                        : "";
+        EXPECT_EQ(sFailed, yol_test::FileTooLarge() + sWarned);
+        const std::string sNow = ReadFileBytes(sModel);
+        EXPECT_EQ(what(sNow), std::string(c.pszKept));
+        EXPECT_TRUE(std::string(c.pszKept) != "torn" || sNow == sFound) << "the torn file as the save found it";
+        EXPECT_EQ(CopiesIn(sFolder), c.bCopyStays ? vCopies : std::vector<std::string>{});
+        EXPECT_TRUE(!c.bCopyStays || ReadFileBytes(sCopy) == sCopyBytes);
+
+        // A save that succeeds leaves its bytes, and nothing beside the file.
+        EXPECT_EQ(SaveAsTheUser(sModel, sNext, 0), "saved");
+        EXPECT_TRUE(ReadFileBytes(sModel) == sNext);
         EXPECT_EQ(yol_test::FolderNames(sFolder), (std::set<std::string>{"model.mek", "model.mek.link"}));
+    }
+}
+
+// Another user who may rename files in the folder (his own) renames the copy a killed root save left of a private
+// file into the name a copy of a readable file there would have, and puts a file of his own under such a name too:
+// root's saves of the readable file never put either into it, whether they fail or succeed, and leave both as
+// they are.
+TEST(OutputFileInPlace, a_copy_another_user_renamed_into_place_is_never_applied)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::SNeedsRoot{"another user renaming what a root save left"};
+    const yol_test::COpenScratchDir scratch;
+    const std::string sFolder = scratch / "his";
+    ASSERT_EQ(mkdir(sFolder.c_str(), 0755), 0);
+    const auto user = yol_test::OrdinaryUser();
+    yol_test::SetOwnerAndMode(sFolder, user.uid, user.gid, 0755);
+    const std::string sPrivate = sFolder + "/private.mek", sShared = sFolder + "/shared.mek";
+    const std::string sSecret = ModelBytes(1024 * kKiB, 7), sSharedOld = ModelBytes(1024 * kKiB, 8);
+    for (const auto &file : {std::make_pair(sPrivate, &sSecret), std::make_pair(sShared, &sSharedOld)})
+    {
+        ASSERT_TRUE(yol_test::WriteFileBytes(file.first, *file.second));
+        ASSERT_EQ(link(file.first.c_str(), (file.first + ".link").c_str()), 0);
+    }
+    ASSERT_EQ(chmod(sPrivate.c_str(), 0600), 0);
+    const std::string sKilled = yol_test::RunInChild(
+        [&]() -> std::string
+        {
+            YOLTHandleSignals();
+            g_eKillAt = EYOLTOutputStep::WritingInPlace;
+            YOLTSetOutputStepHook(KillAtTheStep);
+            const std::string sNew = ModelBytes(1536 * kKiB, 9);
+            return YOLTWriteFile(sPrivate.c_str(), sNew.data(), sNew.size()) ? "saved" : std::strerror(errno);
+        });
+    ASSERT_EQ(sKilled, "the child did not end normally");
+    const std::vector<std::string> vLeft = CopiesIn(sFolder);
+    ASSERT_EQ(vLeft.size(), 1u);
+    struct stat shared;
+    ASSERT_EQ(stat(sShared.c_str(), &shared), 0);
+    char acTag[64];
+    std::snprintf(acTag, sizeof(acTag), "shared.mek.~old%llx-", static_cast<unsigned long long>(shared.st_ino));
+    const std::string sRenamed = sFolder + "/" + acTag + "abcdefghijkl", sHis = sFolder + "/" + acTag + "mnopqrstuvwx";
+    EXPECT_EQ(yol_test::RunAsOrdinaryUser(
+                  [&]() -> std::string
+                  {
+                      if (rename((sFolder + "/" + vLeft[0]).c_str(), sRenamed.c_str()) != 0)
+                          return std::string("not renamed: ") + std::strerror(errno);
+                      return yol_test::WriteFileBytes(sHis, sSecret) && chmod(sHis.c_str(), 0600) == 0 ? "done"
+                                                                                                       : "not made";
+                  }),
+              "done");
+    const std::string sNext = ModelBytes(2048 * kKiB, 10);
+    for (const rlim_t nLimit : {rlim_t(1536 * kKiB), rlim_t(0)})
+    {
+        SCOPED_TRACE(nLimit ? "a save that fails" : "a save that succeeds");
+        const std::string sResult = yol_test::RunInChild(
+            [&]() -> std::string
+            {
+                YOLTHandleSignals();
+                const rlimit limit = {nLimit, nLimit};
+                if (nLimit && setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return "no size limit";
+                return YOLTWriteFile(sShared.c_str(), sNext.data(), sNext.size()) ? "saved" : std::strerror(errno);
+            });
+        EXPECT_EQ(sResult, nLimit ? yol_test::FileTooLarge() : "saved");
+        EXPECT_TRUE(ReadFileBytes(sShared) == (nLimit ? sSharedOld : sNext));
+        EXPECT_EQ(yol_test::FolderNames(sFolder),
+                  (std::set<std::string>{"private.mek", "private.mek.link", "shared.mek", "shared.mek.link",
+                                         acTag + std::string("abcdefghijkl"), acTag + std::string("mnopqrstuvwx")}));
     }
 }
 

@@ -260,7 +260,7 @@ namespace
 } // namespace
 
 // A signal that reaches another thread just as the last hold ends: its recorder runs on while the hold's end puts
-// the handlers back and raises what it found. The signal is not lost (nor kept for a later hold): the program ends
+// the handlers back and raises what it found. The signal is not lost: with no hold begun meanwhile, the program ends
 // by it as soon as that thread goes on.
 TEST(SignalHold, a_signal_that_comes_as_the_hold_ends_is_not_lost)
 {

@@ -78,6 +78,7 @@ int main(int argc, char *argv[])
     YOLTHandleSignals();
     YOLTSetSaveWaitNotice([](const char *pszPath)
                           { Log(YOLTSaveWaitText(YOLTPrintableText(pszPath).c_str()).c_str()); });
+    YOLTSetSaveWarning([](const char *pszText) { ProgressUpdate(0, "Warning: %s", pszText); });
     X2MHub &hub = X2MHub::inst();
     {
         CYOLTCommandLine cl(argc > 0 ? argc - 1 : 0, argc > 0 ? argv + 1 : argv);

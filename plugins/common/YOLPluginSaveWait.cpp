@@ -24,10 +24,17 @@ namespace
             // Not a reason to fail the save.
         }
     }
+
+    void Warn(const char *pszText)
+    {
+        if (s_pfnSay)
+            s_pfnSay(pszText);
+    }
 } // namespace
 
 void YOLPluginSetSaveWaitNotice(FnPluginSay pfnSay)
 {
     s_pfnSay = pfnSay;
     YOLTSetSaveWaitNotice(pfnSay ? &Tell : nullptr);
+    YOLTSetSaveWarning(pfnSay ? &Warn : nullptr);
 }

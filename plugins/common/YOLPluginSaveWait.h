@@ -4,8 +4,8 @@
 #pragma once
 
 // The plug-in's channel: told the notice's words (YOLTSaveWaitText, "Waiting for another save of <path> to end ...")
-// once per save that waits, on the saving thread (the host's), right before the save waits; null: nobody is told, the
-// default. It holds for every save of this module until it is set again. A notice that cannot be told for want of
+// once per save that waits, on the saving thread (the host's), right before the save waits, and the warnings of its
+// saves as they come (YOLTSetSaveWarning); null: nobody is told, the default. It holds for every save of this module until it is set again. A notice that cannot be told for want of
 // memory is left out: the save goes on either way.
 using FnPluginSay = void (*)(const char *pszText);
 void YOLPluginSetSaveWaitNotice(FnPluginSay pfnSay);

@@ -21,6 +21,13 @@ namespace
         DebugMessage("%s\n", YOLTSaveWaitText(YOLTPrintableText(pszPath).c_str()).c_str());
         fflush(stdout);
     }
+
+    // What a save did beside a code file without failing.
+    void SayTheSaveWarns(const char *pszText)
+    {
+        DebugMessage("warning : %s\n", pszText);
+        fflush(stdout);
+    }
 } // namespace
 
 int main(int argc, char *argv[])
@@ -28,5 +35,6 @@ int main(int argc, char *argv[])
     YOLTHandleSignals();
     SetDebugMessageSink(WriteToStdout, nullptr);
     YOLTSetSaveWaitNotice(SayTheSaveWaits);
+    YOLTSetSaveWarning(SayTheSaveWarns);
     return YOLTFinishStandardStreams("XVUCompiler", XVUCompilerMain(argc, argv));
 }

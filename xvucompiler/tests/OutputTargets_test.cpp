@@ -1,7 +1,9 @@
 // The compiler's code files against what is there: an output that would be the source is refused, and
 // compilers run side by side to one output name leave the binary and the C array of one run.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "YOLTestFullDisk.h"
+#include "YOLTestHeldLock.h"
 #include "YOLTestNeedsRoot.h"
+#include "YOLTestOrdinaryUser.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 #include "YOLTestSmallFileSystem.h"
@@ -57,10 +61,10 @@ namespace
     }
 } // namespace
 
-// The lock itself, decided by state alone: while another holder has the folder locked, a compiler that has
-// written its files waits (blocked in the lock, as /proc shows) and leaves the old pair; once the lock is
-// released it puts its pair in place.
-TEST(OutputTargets, the_code_files_wait_for_the_folder_lock)
+// The save lock, decided by state alone: while another save holds the lock of the folder, a compiler that has
+// written its files waits for it (blocked in the lock, as /proc/locks shows), says so and leaves the old pair; once
+// the lock is given back it puts its pair in place.
+TEST(OutputTargets, the_code_files_wait_for_the_save_lock_of_their_folder)
 {
     const yol_test::CScratchDir dir;
     ASSERT_TRUE(yol_test::WriteFileBytes(dir / "a.vp", kProgramA));
@@ -68,36 +72,80 @@ TEST(OutputTargets, the_code_files_wait_for_the_folder_lock)
     ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus, 0);
     const SPair a = ReadPair(dir, "out");
 
-    const int fdFolder = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(fdFolder, 0);
-    ASSERT_EQ(flock(fdFolder, LOCK_EX), 0);
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        const int fdNull = open("/dev/null", O_WRONLY);
-        dup2(fdNull, 1);
-        if (chdir(dir.Path().c_str()) == 0)
-            execl(kProgram, kProgram, "-ib.vp", "-oout", static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    ASSERT_GT(pid, 0);
-    bool bEnded = false, bWaiting = false;
-    int nStatus = 0;
-    while (!bEnded && !bWaiting)
-    {
-        bEnded = waitpid(pid, &nStatus, WNOHANG) == pid;
-        const std::string sWait = yol_test::ReadFileBytes("/proc/" + std::to_string(pid) + "/wchan");
-        bWaiting = !bEnded && sWait.find("lock_inode_wait") != std::string::npos;
-        if (!bEnded && !bWaiting)
-            usleep(1000);
-    }
-    EXPECT_TRUE(bWaiting) << "the compiler ended while the folder was locked";
-    EXPECT_TRUE(ReadPair(dir, "out") == a) << "nothing is put in place under another holder's lock";
-    close(fdFolder);
-    if (!bEnded)
-        waitpid(pid, &nStatus, 0);
-    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
+    yol_test::CLockHeldUntilAProgramWaits lock(dir / "out.bin", "Waiting for another save of out.bin to end ...\n");
+    ASSERT_TRUE(lock.Held());
+    const yol_test::FnWatchRun fnWatch = lock.Watcher();
+    bool bOldWhileHeld = true;
+    const yol_test::SRun run = yol_test::RunProgram(kProgram, {"-ib.vp", "-oout"}, {dir.Path(), {}, {}},
+                                                    [&](yol_test::CRunSoFar &run)
+                                                    {
+                                                        if (lock.Held())
+                                                            bOldWhileHeld = bOldWhileHeld && ReadPair(dir, "out") == a;
+                                                        fnWatch(run);
+                                                    });
+    EXPECT_TRUE(lock.Waited()) << run.sOut;
+    EXPECT_TRUE(lock.ToldWhileHeld()) << run.sOut;
+    EXPECT_TRUE(bOldWhileHeld) << "nothing is put in place under another save's lock";
+    EXPECT_EQ(run.nStatus, 0);
     EXPECT_FALSE(ReadPair(dir, "out") == a) << "the pair of the second program once the lock is free";
+    EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"a.vp", "b.vp", "out.bin", "out.h"}));
+}
+
+// A user who may only read the output folder holds every lock he can take on it and on the code files (flock,
+// shared, on the folder and the files; read locks of an open file description and of a process, on the whole
+// files and on one byte): none is the compiler's lock, and the compile finishes with its files in place.
+TEST(OutputTargets, a_readers_locks_on_the_folder_and_the_code_files_hold_no_compile)
+{
+    const yol_test::COpenScratchDir dir;
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "a.vp", kProgramA));
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "b.vp", kProgramB));
+    ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ia.vp", "-oout", "-t"}, {dir.Path(), {}, {}}).nStatus, 0);
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    const SPair a = ReadPair(dir, "out");
+    int aReady[2];
+    ASSERT_EQ(pipe2(aReady, O_CLOEXEC), 0);
+    const pid_t reader = fork();
+    ASSERT_GE(reader, 0);
+    if (reader == 0)
+    {
+        // As another user where the test can be one (root), else as a process of its own.
+        if (geteuid() == 0)
+        {
+            const auto user = yol_test::OrdinaryUser();
+            if (setgid(user.gid) != 0 || setuid(user.uid) != 0)
+                _exit(1);
+        }
+        std::vector<int> vHeld;
+        const int fdFolder = open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fdFolder < 0 || flock(fdFolder, LOCK_SH) != 0)
+            _exit(2);
+        for (const char *pszFile : {"out.bin", "out.h", "out_opt.log"})
+        {
+            const std::string sFile = dir / pszFile;
+            const int fdShared = open(sFile.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fdShared < 0 || flock(fdShared, LOCK_SH) != 0)
+                _exit(3);
+            for (const bool bOfd : {true, false})
+                for (const bool bOneByte : {false, true})
+                    if (yol_test::TakeReadLock(sFile, bOfd, bOneByte) < 0)
+                        _exit(4);
+        }
+        (void)!write(aReady[1], "r", 1);
+        pause();
+        _exit(0);
+    }
+    close(aReady[1]);
+    char c = 0;
+    ASSERT_EQ(read(aReady[0], &c, 1), 1) << "the reader took its locks";
+    close(aReady[0]);
+    const yol_test::SRun run = yol_test::RunProgram(kProgram, {"-ib.vp", "-oout", "-t"}, {dir.Path(), {}, {}});
+    kill(reader, SIGKILL);
+    waitpid(reader, nullptr, 0);
+    EXPECT_EQ(run.nStatus, 0) << run.sOut;
+    EXPECT_EQ(run.sOut.find("Waiting for another save"), std::string::npos) << run.sOut;
+    EXPECT_FALSE(ReadPair(dir, "out") == a) << "the second program's pair is in place";
+    EXPECT_EQ(yol_test::FolderNames(dir.Path()),
+              (std::set<std::string>{"a.vp", "b.vp", "out.bin", "out.h", "out_opt.log"}));
 }
 
 TEST(OutputTargets, an_output_that_is_the_source_is_refused)

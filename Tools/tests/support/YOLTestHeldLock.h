@@ -1,6 +1,6 @@
-// A lock on a file held by the test as another save of the suite would hold it (a write lock of an open file
-// description on the whole file), for tests of the notice a save gives when it has to wait: the lock is given back
-// once the program has said so or waits, never after a time.
+// The save lock of a file held by the test as another save of the suite would hold it (CYOLTSaveLock: the saving
+// user's lock file in the file's folder, and a write lock on the file itself), for tests of the notice a save gives
+// when it has to wait: the lock is given back once the program has said so or waits, never after a time.
 #pragma once
 
 #include <fcntl.h>
@@ -11,9 +11,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "YOLTOutputFileDetail.h"
 #include "YOLTestProgram.h"
@@ -21,34 +23,6 @@
 
 namespace yol_test
 {
-    // The lock a save of the suite takes on sPath, taken as another save would take it: a write lock on the whole
-    // file, on a description of its own open for writing; bRead: a read lock on one open for reading instead, as
-    // anyone who may read the file can take; waits while another holds it. The descriptor that holds it (closing it
-    // gives the lock back), or -1.
-    inline int TakeSaveLock(const std::string &sPath, bool bRead = false)
-    {
-        const int fd = open(sPath.c_str(), (bRead ? O_RDONLY : O_RDWR) | O_CLOEXEC);
-        struct flock lock = {};
-        lock.l_type = bRead ? F_RDLCK : F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        if (fd >= 0 && fcntl(fd, F_OFD_SETLKW, &lock) != 0)
-        {
-            close(fd);
-            return -1;
-        }
-        return fd;
-    }
-
-    // Gives back the lock TakeSaveLock took, also where a forked copy of the descriptor lives on, and closes it.
-    inline void GiveBackSaveLock(int fd)
-    {
-        struct flock unlock = {};
-        unlock.l_type = F_UNLCK;
-        unlock.l_whence = SEEK_SET;
-        fcntl(fd, F_OFD_SETLK, &unlock);
-        close(fd);
-    }
-
     // True while some process waits for a lock on the file (device and inode): /proc/locks lists a blocked request
     // on it ("N: -> KIND ... <major>:<minor>:<inode> ..."), whatever the kind of lock.
     inline bool SomeoneWaitsForLock(dev_t device, ino_t inode)
@@ -69,37 +43,79 @@ namespace yol_test
         return false;
     }
 
-    // The suite's save lock on a file, held from construction until Release() (TakeSaveLock).
+    // A read lock on the whole file sPath, taken as a reader may take one (bOfd: of an open file description, else
+    // of this process), or on its first byte alone (bOneByte); the descriptor that holds it (closing it gives the
+    // lock back), or -1.
+    inline int TakeReadLock(const std::string &sPath, bool bOfd = true, bool bOneByte = false)
+    {
+        const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock lock = {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_len = bOneByte ? 1 : 0;
+        if (fd >= 0 && fcntl(fd, bOfd ? F_OFD_SETLKW : F_SETLKW, &lock) != 0)
+        {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    // The save lock of sPath held from construction until Release(), taken as a save of the suite takes it (and
+    // waiting while another holds it); bRead: only a reader's read lock on the file instead (TakeReadLock).
     class CHeldLock
     {
     public:
-        explicit CHeldLock(const std::string &sPath, bool bRead = false) : m_fd(TakeSaveLock(sPath, bRead))
+        explicit CHeldLock(const std::string &sPath, bool bRead = false)
         {
-            struct stat st;
-            if (m_fd >= 0 && fstat(m_fd, &st) == 0)
+            if (bRead)
             {
-                m_device = st.st_dev;
-                m_inode = st.st_ino;
+                m_fdFile = TakeReadLock(sPath);
+                m_bHeld = m_fdFile >= 0;
+                return;
             }
+            m_sTarget = sPath;
+            if (!YOLTResolveSavePath(sPath, m_path) || m_path.fdFolder < 0)
+                return;
+            m_pLock = std::make_unique<CYOLTSaveLock>();
+            m_pLock->AddFolder(m_path.fdFolder, m_sTarget.c_str());
+            if (m_path.bExists && S_ISREG(m_path.st.st_mode))
+            {
+                m_fdFile = openat(m_path.fdFolder, m_path.sName.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+                m_pLock->AddFile(m_fdFile, m_sTarget.c_str());
+            }
+            m_bHeld = m_pLock->Take() == 0 && !m_pLock->Held().empty();
         }
         ~CHeldLock() { Release(); }
         CHeldLock(const CHeldLock &) = delete;
         CHeldLock &operator=(const CHeldLock &) = delete;
 
-        bool Held() const { return m_fd >= 0; }
+        bool Held() const { return m_bHeld; }
         // True while another process waits for this lock.
-        bool WaitedFor() const { return Held() && SomeoneWaitsForLock(m_device, m_inode); }
+        bool WaitedFor() const
+        {
+            if (!m_bHeld || !m_pLock)
+                return false;
+            for (const auto &held : m_pLock->Held())
+                if (SomeoneWaitsForLock(held.first, held.second))
+                    return true;
+            return false;
+        }
         void Release()
         {
-            if (m_fd >= 0)
-                GiveBackSaveLock(m_fd);
-            m_fd = -1;
+            m_pLock.reset();
+            if (m_fdFile >= 0)
+                close(m_fdFile);
+            m_fdFile = -1;
+            m_bHeld = false;
         }
 
     private:
-        int m_fd;
-        dev_t m_device = 0;
-        ino_t m_inode = 0;
+        std::string m_sTarget;
+        SYOLTResolvedPath m_path;
+        std::unique_ptr<CYOLTSaveLock> m_pLock;
+        int m_fdFile = -1;
+        bool m_bHeld = false;
     };
 
     // For a program a test runs (RunProgram with Watcher()): the lock is given back once the program's output holds the

@@ -396,6 +396,7 @@ int main(int argc, char **argv)
     YOLTSetSaveWaitNotice(
         [](const char *pszPath)
         { std::cerr << "render_scene: " << YOLTSaveWaitText(YOLTPrintableText(pszPath).c_str()) << std::endl; });
+    YOLTSetSaveWarning([](const char *pszText) { std::cerr << "render_scene: " << pszText << std::endl; });
     int nStatus = 1;
     try
     {

@@ -1,0 +1,31 @@
+// SYOLTFileIdentity: a file's device, inode, birth time and generation.
+#include "YOLTFileIdentity.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+bool SYOLTFileIdentity::Read(int fd)
+{
+    struct statx stx;
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &stx) != 0)
+        return false;
+    nDevice = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    nInode = ino_t(stx.stx_ino);
+    bBirth = (stx.stx_mask & STATX_BTIME) != 0;
+    nBirthSeconds = bBirth ? stx.stx_btime.tv_sec : 0;
+    nBirthNanoseconds = bBirth ? stx.stx_btime.tv_nsec : 0;
+    int nVersion = 0;
+    bGeneration = ioctl(fd, FS_IOC_GETVERSION, &nVersion) == 0;
+    nGeneration = bGeneration ? unsigned(nVersion) : 0;
+    return true;
+}
+
+bool SYOLTFileIdentity::SameBirth(const SYOLTFileIdentity &o) const
+{
+    if (bBirth && o.bBirth && (nBirthSeconds != o.nBirthSeconds || nBirthNanoseconds != o.nBirthNanoseconds))
+        return false;
+    return !(bGeneration && o.bGeneration && nGeneration != o.nGeneration);
+}
