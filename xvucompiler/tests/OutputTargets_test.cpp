@@ -54,10 +54,10 @@ namespace
         bool operator==(const SPair &o) const { return sBinary == o.sBinary && sCArray == o.sCArray; }
     };
 
-    SPair ReadPair(const yol_test::CScratchDir &dir, const std::string &sStem)
+    SPair ReadPair(const std::string &sDir, const std::string &sStem)
     {
-        return {yol_test::ReadFileBytes(dir / (sStem + ".bin")),
-                WithoutDate(yol_test::ReadFileBytes(dir / (sStem + ".h")))};
+        return {yol_test::ReadFileBytes(sDir + "/" + sStem + ".bin"),
+                WithoutDate(yol_test::ReadFileBytes(sDir + "/" + sStem + ".h"))};
     }
 } // namespace
 
@@ -70,7 +70,7 @@ TEST(OutputTargets, the_code_files_wait_for_the_save_lock_of_their_folder)
     ASSERT_TRUE(yol_test::WriteFileBytes(dir / "a.vp", kProgramA));
     ASSERT_TRUE(yol_test::WriteFileBytes(dir / "b.vp", kProgramB));
     ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus, 0);
-    const SPair a = ReadPair(dir, "out");
+    const SPair a = ReadPair(dir.Path(), "out");
 
     yol_test::CLockHeldUntilAProgramWaits lock(dir / "out.bin", "Waiting for another save of out.bin to end ...\n");
     ASSERT_TRUE(lock.Held());
@@ -80,14 +80,14 @@ TEST(OutputTargets, the_code_files_wait_for_the_save_lock_of_their_folder)
                                                     [&](yol_test::CRunSoFar &run)
                                                     {
                                                         if (lock.Held())
-                                                            bOldWhileHeld = bOldWhileHeld && ReadPair(dir, "out") == a;
+                                                            bOldWhileHeld = bOldWhileHeld && ReadPair(dir.Path(), "out") == a;
                                                         fnWatch(run);
                                                     });
     EXPECT_TRUE(lock.Waited()) << run.sOut;
     EXPECT_TRUE(lock.ToldWhileHeld()) << run.sOut;
     EXPECT_TRUE(bOldWhileHeld) << "nothing is put in place under another save's lock";
     EXPECT_EQ(run.nStatus, 0);
-    EXPECT_FALSE(ReadPair(dir, "out") == a) << "the pair of the second program once the lock is free";
+    EXPECT_FALSE(ReadPair(dir.Path(), "out") == a) << "the pair of the second program once the lock is free";
     EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"a.vp", "b.vp", "out.bin", "out.h"}));
 }
 
@@ -101,7 +101,7 @@ TEST(OutputTargets, a_readers_locks_on_the_folder_and_the_code_files_hold_no_com
     ASSERT_TRUE(yol_test::WriteFileBytes(dir / "b.vp", kProgramB));
     ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ia.vp", "-oout", "-t"}, {dir.Path(), {}, {}}).nStatus, 0);
     ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
-    const SPair a = ReadPair(dir, "out");
+    const SPair a = ReadPair(dir.Path(), "out");
     int aReady[2];
     ASSERT_EQ(pipe2(aReady, O_CLOEXEC), 0);
     const pid_t reader = fork();
@@ -143,7 +143,7 @@ TEST(OutputTargets, a_readers_locks_on_the_folder_and_the_code_files_hold_no_com
     waitpid(reader, nullptr, 0);
     EXPECT_EQ(run.nStatus, 0) << run.sOut;
     EXPECT_EQ(run.sOut.find("Waiting for another save"), std::string::npos) << run.sOut;
-    EXPECT_FALSE(ReadPair(dir, "out") == a) << "the second program's pair is in place";
+    EXPECT_FALSE(ReadPair(dir.Path(), "out") == a) << "the second program's pair is in place";
     EXPECT_EQ(yol_test::FolderNames(dir.Path()),
               (std::set<std::string>{"a.vp", "b.vp", "out.bin", "out.h", "out_opt.log"}));
 }
@@ -187,9 +187,9 @@ TEST(OutputTargets, side_by_side_runs_leave_a_matching_pair)
     ASSERT_TRUE(yol_test::WriteFileBytes(dir / "a.vp", kProgramA));
     ASSERT_TRUE(yol_test::WriteFileBytes(dir / "b.vp", kProgramB));
     ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus, 0);
-    const SPair a = ReadPair(dir, "out");
+    const SPair a = ReadPair(dir.Path(), "out");
     ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ib.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus, 0);
-    const SPair b = ReadPair(dir, "out");
+    const SPair b = ReadPair(dir.Path(), "out");
     ASSERT_FALSE(a.sBinary == b.sBinary);
 
     const int kRounds = 100; // two runs each
@@ -204,7 +204,7 @@ TEST(OutputTargets, side_by_side_runs_leave_a_matching_pair)
         anStatus[0] = yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus;
         other.join();
         nFailedRuns += (anStatus[0] != 0) + (anStatus[1] != 0);
-        const SPair now = ReadPair(dir, "out");
+        const SPair now = ReadPair(dir.Path(), "out");
         nMixed += !(now == a) && !(now == b);
     }
     EXPECT_EQ(nFailedRuns, 0);
@@ -237,12 +237,12 @@ TEST(OutputTargets, a_full_disk_leaves_both_code_files_old_or_both_new)
     ASSERT_TRUE(yol_test::WriteFileBytes(dir / "b.vp", kProgramB));
     ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus, 0);
     ASSERT_EQ(link((dir / "out.h").c_str(), (dir / "shared.h").c_str()), 0);
-    const SPair a = ReadPair(dir, "out");
+    const SPair a = ReadPair(dir.Path(), "out");
     ASSERT_LT(a.sBinary.size(), 1024u);
     ASSERT_GT(a.sCArray.size(), 1024u);
     // A size limit that takes the binary but not the C array.
     EXPECT_EQ(CompileOnAFullDisk(dir.Path(), 1024), "2 (could not write out.h)");
-    EXPECT_TRUE(ReadPair(dir, "out") == a) << "both old";
+    EXPECT_TRUE(ReadPair(dir.Path(), "out") == a) << "both old";
     EXPECT_EQ(WithoutDate(yol_test::ReadFileBytes(dir / "shared.h")), a.sCArray);
     EXPECT_EQ(yol_test::FolderNames(dir.Path()),
               (std::set<std::string>{"a.vp", "b.vp", "out.bin", "out.h", "shared.h"}));
