@@ -21,7 +21,8 @@ struct stat;
 // links are followed to the file they name; the link stays a link. A link in a sticky folder that everyone may
 // write (/tmp), the file's own or one among its folders, is followed only where it is this user's or the folder
 // owner's, whatever the system's own protection of such links is set to: another user's link there is refused
-// with EACCES, so that nothing is replaced or created where it points (YOLTMayFollowLinks). Where the bytes go:
+// with EACCES, so that nothing is replaced or created where it points (YOLTOpenFollowingLinks reads along the same
+// walk). Where the bytes go:
 // - a new file, or an existing regular file whose replacement keeps what the user has: a temporary file beside
 //   the target, "<name>.~" and twelve random letters and digits that nobody can guess to take first (the name
 //   shortened to fit the folder's name limit). For an existing target it is created with no
@@ -35,21 +36,20 @@ struct stat;
 //   one link, or its owner, group, extended attributes or file flags cannot be given to a new file (EPERM,
 //   EACCES, ENOTSUP; any other failure there, such as ENOSPC or EIO, fails the open with its reason). A file the
 //   user may write but not read is refused then with EACCES: its old bytes could not be kept. The bytes are
-//   gathered in memory and written into the file itself on Commit (CYOLTInPlaceWrite): the file is locked against
-//   other saves of the suite (a write lock on a description open for writing, which a user who may only read the
-//   file cannot take; a concurrent save waits, tells YOLTSetSaveWaitNotice's notice once and may be given up
-//   through YOLTSetSaveWaitPoll), the terminating signals are held for the whole process (CYOLTSignalHold) and
-//   raised again once the file is whole, and before the first byte changes the size limit is checked, the memory
-//   for the old bytes that will be overwritten or cut off taken (ENOMEM), the whole new size reserved
-//   (posix_fallocate, holes of the old file included), those old bytes read, and written whole to a copy beside
-//   the file, "<name>.~old<inode>-<letters>" (the saver's, mode 0600), synced and named before the file changes
-//   and removed once it is whole again, so that a save killed outright (SIGKILL) leaves them on the disk; the
-//   next save of the file by the same user puts such a copy back first. A folder that takes no new file gets no
-//   copy (the old bytes are then kept in memory alone); a copy that does not fit fails the save (ENOSPC). A
-//   failure then leaves the old file byte for byte (its size and bytes put back, the copy kept where that
-//   fails); where the file system cannot reserve space (EOPNOTSUPP) the kept bytes alone protect it. On a
-//   copy-on-write file system (btrfs, ZFS) a reservation does not promise the space for a rewrite, and on a full
-//   disk even putting the old bytes back can fail: such a failure is reported, but the file may then hold a mix;
+//   gathered in memory and written into the file itself on Commit (CYOLTInPlaceWrite): the terminating signals
+//   are held for the whole process (CYOLTSignalHold) and raised again once the file is whole; a copy of its old
+//   bytes that a save which ended early left beside it is put back where the file is still torn as that save left
+//   it, and else removed (CYOLTOldBytesCopy); then, before the first byte changes, the size limit is checked, the
+//   memory for the old bytes that will be overwritten or cut off taken (ENOMEM), those old bytes read and written
+//   whole to a copy beside the file, "<name>.~old<inode>-<letters>" (the saver's, mode 0600), synced and named, and
+//   only then the whole new size reserved without changing the file (holes of the old file included); the copy is
+//   removed once the file is whole again, so that a save killed outright (SIGKILL) leaves them on the disk. A
+//   folder that takes no new file gets no copy (the old bytes are then kept in memory alone); a copy that does not
+//   fit fails the save (ENOSPC). A failure then leaves the file as it was found, byte for byte (its size and bytes
+//   put back, the copy kept where that fails); where the file system cannot reserve space the kept bytes alone
+//   protect it. On a copy-on-write file system (btrfs, ZFS) a reservation does not promise the space for a
+//   rewrite, and on a full disk even putting the old bytes back can fail: such a failure is reported, but the file
+//   may then hold a mix;
 // - a descriptor of the program named as such (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N; see
 //   YOLTDescriptorNamed): written through that descriptor, never renamed over what it points to. A regular file
 //   behind it gets the bytes at the descriptor's offset (appended where it was opened to append), whole or not
@@ -81,8 +81,10 @@ public:
     // write in place failed.
     bool Commit();
     // Puts several files in place together, all or none (a program's outputs that belong together): each is
-    // finished when still open; then every target written in place is locked, the signals are held, the in-place
-    // targets are made ready (limit, memory, space, kept bytes), the temporaries are renamed (each replaced file
+    // finished when still open; then the save lock is taken (CYOLTSaveLock: the folders of all targets, and every
+    // target written in place; another save of them waits, tells YOLTSetSaveWaitNotice's notice once and may be
+    // given up through YOLTSetSaveWaitPoll), the signals are held, the in-place targets are made ready (what a save
+    // that ended early left, limit, memory, kept bytes, space), the temporaries are renamed (each replaced file
     // kept under its temporary's name until the end: the two names are exchanged) and the in-place targets
     // written. Each step that changes a file notes how it is taken back; a failure at any step takes the noted
     // steps back, the last first, so every target keeps its old bytes. A file that several names of the commit

@@ -4,6 +4,7 @@
 #include "MipsmithApp.h"
 #include "MipsmithWindow.h"
 #include "SaveWaitDialog.h"
+#include "SaveWarnings.h"
 #include "YOLTSignals.h"
 
 int main(int argc, char **argv)
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     // Takes the toolkit's own options out of argv; the rest are the files the main window opens on create.
     app.init(argc, argv, true);
     const CSaveWaitDialog saveWait(&app);
+    const CSaveWarnings saveWarnings(&app);
     texturetool::MipsmithWindow *window = new texturetool::MipsmithWindow(&app, app.getAppName());
     app.create();
     window->setFocus();

@@ -2,6 +2,7 @@
 // log is also written to standard output, between a line "[compile log]" and a line "[end of compile log]".
 #include "AboutBoxKarst.h"
 #include "SaveWaitDialog.h"
+#include "SaveWarnings.h"
 #include "YOLApp.h"
 #include "YOLKompilEditorWindow.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     CYOLApp app(sTitle);
     app.init(argc, argv);
     const CSaveWaitDialog saveWait(&app);
+    const CSaveWarnings saveWarnings(&app);
     CYOLKompilEditorWindow *pWindow = new CYOLKompilEditorWindow(&app, sTitle);
     pWindow->SetCompileLogSink(
         [](const FXString &sLog)

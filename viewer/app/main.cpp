@@ -5,6 +5,7 @@
 
 #include <fx.h>
 #include "SaveWaitDialog.h"
+#include "SaveWarnings.h"
 #include "YOLTLeakCheck.h"
 #include "YOLTSignals.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     {
         CTovanAppController controller(pApp, GetAppName().c_str(), FXString());
         const CSaveWaitDialog saveWait(pApp);
+        const CSaveWarnings saveWarnings(pApp);
         if (!controller.CheckScreenshotFile())
             nStatus = 1;
         else
