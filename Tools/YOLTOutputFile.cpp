@@ -561,7 +561,7 @@ int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
     for (size_t i = 0; i < m_vWrites.size(); ++i)
     {
         m_pStep = m_vWritten[i];
-        if (const int nError = m_vWrites[i]->Prepare())
+        if (const int nError = m_vWrites[i]->Prepare(m_lock.HoldsFolder(m_vWritten[i]->m_fdFolder)))
             return Failed(m_vWritten[i], nError, pFailed);
         m_vDone.push_back({EStep::Reserved, i});
     }

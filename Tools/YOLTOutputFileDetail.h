@@ -212,6 +212,8 @@ private:
         Held,      // another save holds it
         NotLocked, // nothing to lock with (no lock file, no locks), or a reader's read lock on the file: passed over
     };
+    // One folder or file, by identity once.
+    static void Add(std::vector<SLocked> &vLocked, int fd, const char *pszTarget);
     ETry TryFolder(SLocked &folder, bool bWait);
     ETry TryFile(SLocked &file);
     // Tries until taken or passed over, the notice told once per Take and the poll asked; without a poll, blocks
@@ -254,12 +256,12 @@ public:
     // Before any byte changes, the file not changed by it: the size limit (RLIMIT_FSIZE) checked against the end
     // of the new bytes, the memory for the old bytes they overwrite (the file's whole old tail where it is cut)
     // taken (ENOMEM), those old bytes read and, for a file found in a folder, written to the copy beside it
-    // (CYOLTOldBytesCopy; a folder that takes no new file, or old bytes larger than this process may write, keep
-    // none: the kept bytes alone protect the file then), and only then the space of the new bytes reserved without
-    // changing the file's size (where the file system can). A file whose old bytes the write changes but that may
-    // not be read is refused with EACCES. 0, or the errno value of the failure (ENOSPC where the copy does not
-    // fit), the file as it was.
-    int Prepare();
+    // (CYOLTOldBytesCopy, only where bBeside: the folder's save lock is held; a folder that takes no new file, or
+    // old bytes larger than this process may write, keep none: the kept bytes alone protect the file then), and
+    // only then the space of the new bytes reserved without changing the file's size (where the file system can).
+    // A file whose old bytes the write changes but that may not be read is refused with EACCES. 0, or the errno
+    // value of the failure (ENOSPC where the copy does not fit), the file as it was.
+    int Prepare(bool bBeside);
     // After Prepare, when the write does not come: what Prepare made goes.
     void Cancel();
     // Writes the bytes, cuts the tail and syncs; 0, or the errno value of the failure, the kept bytes put back.

@@ -216,7 +216,7 @@ void CYOLTInPlaceWrite::Settle()
     m_sFound.clear();
 }
 
-int CYOLTInPlaceWrite::Prepare()
+int CYOLTInPlaceWrite::Prepare(bool bBeside)
 {
     struct stat st;
     if (fstat(m_fd, &st) != 0)
@@ -263,7 +263,7 @@ int CYOLTInPlaceWrite::Prepare()
 
     // The copy on disk, named and synced before the file changes. Old bytes past the process's file size limit
     // cannot be copied, and a folder that takes no file takes no copy: the kept bytes alone protect the file then.
-    if (m_fdFolder >= 0 && m_nOld > 0)
+    if (bBeside && m_fdFolder >= 0 && m_nOld > 0)
     {
         const int nError = m_copy.Make(m_fdFolder, m_pszFileName, m_file, m_pOld, m_nOld, m_pData, m_nBytes);
         if (nError != 0 && nError != EFBIG && !FolderTakesNoFile(nError))

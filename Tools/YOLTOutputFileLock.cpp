@@ -93,26 +93,25 @@ CYOLTSaveLock::~CYOLTSaveLock()
         }
 }
 
-void CYOLTSaveLock::AddFolder(int fdFolder, const char *pszTarget)
-{
-    struct stat st;
-    if (fdFolder < 0 || fstat(fdFolder, &st) != 0)
-        return;
-    for (const SLocked &folder : m_vFolders)
-        if (folder.nDevice == st.st_dev && folder.nInode == st.st_ino)
-            return;
-    m_vFolders.push_back({fdFolder, pszTarget, st.st_dev, st.st_ino});
-}
-
-void CYOLTSaveLock::AddFile(int fd, const char *pszTarget)
+void CYOLTSaveLock::Add(std::vector<SLocked> &vLocked, int fd, const char *pszTarget)
 {
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0)
         return;
-    for (const SLocked &file : m_vFiles)
-        if (file.nDevice == st.st_dev && file.nInode == st.st_ino)
+    for (const SLocked &locked : vLocked)
+        if (locked.nDevice == st.st_dev && locked.nInode == st.st_ino)
             return;
-    m_vFiles.push_back({fd, pszTarget, st.st_dev, st.st_ino});
+    vLocked.push_back({fd, pszTarget, st.st_dev, st.st_ino});
+}
+
+void CYOLTSaveLock::AddFolder(int fdFolder, const char *pszTarget)
+{
+    Add(m_vFolders, fdFolder, pszTarget);
+}
+
+void CYOLTSaveLock::AddFile(int fd, const char *pszTarget)
+{
+    Add(m_vFiles, fd, pszTarget);
 }
 
 CYOLTSaveLock::ETry CYOLTSaveLock::TryFolder(SLocked &folder, bool bWait)

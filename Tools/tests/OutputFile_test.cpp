@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include "YOLTestFifo.h"
 #include "YOLTestFullDisk.h"
 #include "YOLTestScratch.h"
+#include "YOLTestSyscallFault.h"
 
 using yol_test::CScratchDir;
 using yol_test::ReadFileBytes;
@@ -315,6 +317,10 @@ TEST(OutputFile, files_committed_together_all_go_in_place_or_none)
         {"the linked one over the size limit", yol_test::FileTooLarge() + " at 1"},
         {"the linked one failing halfway", yol_test::FileTooLarge() + " at 1"},
         {"the last rename failing", "Is a directory at 2"},
+        // An exchange of two names that fails for the disk fails the commit; only a file system that cannot
+        // exchange them gets plain renames.
+        {"the exchange failing for the disk", std::string(std::strerror(EIO)) + " at 0"},
+        {"no exchange on the file system", "committed"},
     };
     for (const auto &c : cases)
     {
@@ -346,6 +352,10 @@ TEST(OutputFile, files_committed_together_all_go_in_place_or_none)
                         });
                 if (sCase == "the last rename failing" && mkdir(vFiles[2].first.c_str(), 0755) != 0)
                     return std::string("no folder");
+                if (sCase == "the exchange failing for the disk" && !yol_test::FailSystemCall(SYS_renameat2, EIO))
+                    return std::string("no seccomp filter");
+                if (sCase == "no exchange on the file system" && !yol_test::FailSystemCall(SYS_renameat2, EINVAL))
+                    return std::string("no seccomp filter");
                 return Commit3(aFiles);
             });
         EXPECT_EQ(sResult, c.sResult);

@@ -80,7 +80,8 @@ TEST(OutputTargets, the_code_files_wait_for_the_save_lock_of_their_folder)
                                                     [&](yol_test::CRunSoFar &run)
                                                     {
                                                         if (lock.Held())
-                                                            bOldWhileHeld = bOldWhileHeld && ReadPair(dir.Path(), "out") == a;
+                                                            bOldWhileHeld =
+                                                                bOldWhileHeld && ReadPair(dir.Path(), "out") == a;
                                                         fnWatch(run);
                                                     });
     EXPECT_TRUE(lock.Waited()) << run.sOut;
