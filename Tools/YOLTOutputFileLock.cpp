@@ -11,6 +11,7 @@
 
 #include "YOLTOutputFile.h"
 #include "YOLTOutputFileDetail.h"
+#include "YOLTSignals.h"
 
 namespace
 {
@@ -78,6 +79,7 @@ CYOLTSaveLock::~CYOLTSaveLock()
     for (SLocked &folder : m_vFolders)
         if (folder.bHeld)
         {
+            YOLTForgetTemporary(folder.nSlot);
             unlinkat(folder.fd, LockFileName().c_str(), 0);
             const struct flock unlock = WholeFile(F_UNLCK);
             (void)fcntl(folder.fdLock, F_OFD_SETLK, &unlock);
@@ -161,6 +163,8 @@ CYOLTSaveLock::ETry CYOLTSaveLock::TryFolder(SLocked &folder, bool bWait)
         return TryFolder(folder, bWait);
     }
     folder.bHeld = true;
+    // A terminating signal before the commit holds the signals removes it too.
+    folder.nSlot = YOLTRememberTemporaryIn(folder.fd, sName.c_str());
     return ETry::Taken;
 }
 

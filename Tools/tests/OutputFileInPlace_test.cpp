@@ -498,6 +498,7 @@ namespace
         NewBytesWhole, // the killed save's new bytes whole in the file (a power loss once it had ended)
         BackupCopied,  // a backup copied over the file since (cp: the same inode)
         InodeReused,   // the file removed, a new file with the same inode made, holding what the file held
+        LinkRemoved,   // the file's second name removed: the next save replaces it by a rename
     };
 
     struct SLeftCase
@@ -533,6 +534,8 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
          false, "the file holds bytes written since, which it keeps."},
         {"the file removed, its inode given to a new file", EYOLTOutputStep::WritingInPlace, EAfterTheKill::InodeReused,
          "torn", false, "the file is another one now, which it keeps."},
+        {"torn, its second name removed", EYOLTOutputStep::WritingInPlace, EAfterTheKill::LinkRemoved, "torn", true,
+         ""},
     };
     const auto user = yol_test::OrdinaryUser();
     for (const SLeftCase &c : aCases)
@@ -568,6 +571,7 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
                 break;
             case EAfterTheKill::NewBytesWhole: ASSERT_TRUE(yol_test::WriteFileBytes(sModel, sKilledNew)); break;
             case EAfterTheKill::BackupCopied: ASSERT_TRUE(yol_test::WriteFileBytes(sModel, sBackup)); break;
+            case EAfterTheKill::LinkRemoved: ASSERT_EQ(unlink((sModel + ".link").c_str()), 0); break;
             case EAfterTheKill::InodeReused:
             {
                 const std::string sTorn = ReadFileBytes(sModel);
@@ -620,7 +624,9 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
         // A save that succeeds leaves its bytes, and nothing beside the file.
         EXPECT_EQ(SaveAsTheUser(sModel, sNext, 0), "saved");
         EXPECT_TRUE(ReadFileBytes(sModel) == sNext);
-        EXPECT_EQ(yol_test::FolderNames(sFolder), (std::set<std::string>{"model.mek", "model.mek.link"}));
+        EXPECT_EQ(yol_test::FolderNames(sFolder), c.eAfter == EAfterTheKill::LinkRemoved
+                                                      ? std::set<std::string>{"model.mek"}
+                                                      : std::set<std::string>{"model.mek", "model.mek.link"});
     }
 }
 
