@@ -205,6 +205,7 @@ private:
         int fdLock = -1; // the folder's lock file, while held
         bool bHeld = false;
         ino_t nLockInode = 0;
+        int nSlot = -1; // the lock file in the list a terminating signal removes
     };
     enum class ETry
     {
