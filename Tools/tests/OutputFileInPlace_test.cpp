@@ -624,9 +624,10 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
         // A save that succeeds leaves its bytes, and nothing beside the file.
         EXPECT_EQ(SaveAsTheUser(sModel, sNext, 0), "saved");
         EXPECT_TRUE(ReadFileBytes(sModel) == sNext);
-        EXPECT_EQ(yol_test::FolderNames(sFolder), c.eAfter == EAfterTheKill::LinkRemoved
-                                                      ? std::set<std::string>{"model.mek"}
-                                                      : std::set<std::string>{"model.mek", "model.mek.link"});
+        const std::set<std::string> vLeft = c.eAfter == EAfterTheKill::LinkRemoved
+                                                ? std::set<std::string>{"model.mek"}
+                                                : std::set<std::string>{"model.mek", "model.mek.link"};
+        EXPECT_EQ(yol_test::FolderNames(sFolder), vLeft);
     }
 }
 
