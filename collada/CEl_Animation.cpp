@@ -347,13 +347,14 @@ bool CEl_Channel::Tangent(EChannelInput eInput, unsigned int nKey, unsigned int 
 
 CEl_Channel::ECurve CEl_Channel::Curve(unsigned int nKey) const
 {
-    const std::string s = InterpolationName(nKey);
-    if (X2MStr::icmp(s.c_str(), "step") == 0)
+    const std::string *ps = NameAt(m_apAccessors[CH_INTERPOLATION], nKey);
+    const char *psz = ps ? ps->c_str() : "LINEAR";
+    if (X2MStr::icmp(psz, "step") == 0)
         return CURVE_STEP;
-    if (X2MStr::icmp(s.c_str(), "linear") == 0)
+    if (X2MStr::icmp(psz, "linear") == 0)
         return CURVE_LINEAR;
-    const bool bBezier = X2MStr::icmp(s.c_str(), "bezier") == 0;
-    if (!bBezier && X2MStr::icmp(s.c_str(), "hermite") != 0)
+    const bool bBezier = X2MStr::icmp(psz, "bezier") == 0;
+    if (!bBezier && X2MStr::icmp(psz, "hermite") != 0)
         return CURVE_SIMPLIFIED;
     if (nKey + 1 >= KeyCount())
         return CURVE_LINEAR;

@@ -533,9 +533,9 @@ void X2MTimeline::FollowBlends(size_t nMax)
             for (const auto &m : vMissed)
                 ProgressUpdate(0,
                                "Warning: %s: between its frames, every %.6g s (the finest the model keeps), the "
-                               "viewer's blend misses the document's curve, turn or arc by up to %.3g times the "
-                               "tolerance of %g; the model simplifies it there.",
-                               m.first.c_str(), m_Grid.Step(), m.second, s_fBlendTolerance);
+                               "viewer's blend misses the document's curve, turn or arc by up to %.2g of its size; the "
+                               "model simplifies it there.",
+                               m.first.c_str(), m_Grid.Step(), m.second * s_fBlendTolerance);
             return;
         }
         m_Grid.Divide(2);

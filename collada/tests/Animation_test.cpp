@@ -420,3 +420,72 @@ TEST_F(Animations, of_two_clips_on_the_same_node_one_is_kept_and_the_other_named
     ASSERT_EQ(pOther->vAnim.size(), 2u);
     EXPECT_FLOAT_EQ(pOther->vAnim[1].vPos.x, 8.0f);
 }
+
+TEST_F(Animations, clips_that_share_their_animations_are_named_with_what_the_timeline_keeps)
+{
+    // One animation cut into two clips by their ranges.
+    std::string sXml = AnimatedScene(Animation("a", "n/translate.X", "0 1 2", "0 1 5", "LINEAR LINEAR LINEAR"));
+    sXml.replace(sXml.find("<library_visual_scenes>"), 0,
+                 "<library_animation_clips><animation_clip id=\"walk\" start=\"0\" end=\"1\"><instance_animation "
+                 "url=\"#a\"/></animation_clip><animation_clip id=\"run\" start=\"1\" end=\"2\"><instance_animation "
+                 "url=\"#a\"/></animation_clip></library_animation_clips>");
+    SConversion r;
+    Convert(r, sXml);
+    EXPECT_EQ(r.Count("Warning: animation_clip \"run\" plays animations that animation_clip \"walk\" plays; the model "
+                      "keeps one timeline, which holds them once."),
+              1u)
+        << r.sOutput;
+    EXPECT_EQ(r.Count("Warning: animation_clip \"walk\" runs from 0 s to 1 s, its animations' keys from 0 s to 2 s; "
+                      "the model keeps one timeline, of every key it keeps, and not the clip's start and end."),
+              1u)
+        << r.sOutput;
+    EXPECT_EQ(r.Count("Warning"), 2u) << r.sOutput;
+    const CNode *pNode = r.Node("n");
+    ASSERT_NE(pNode, nullptr);
+    ASSERT_EQ(pNode->vAnim.size(), 3u);
+    EXPECT_FLOAT_EQ(pNode->vAnim[2].vPos.x, 5.0f);
+}
+
+TEST_F(Animations, turns_arcs_and_curves_faster_than_the_finest_frames_are_named)
+{
+    // Keys 4 ms apart: two frames, which the model cannot divide.
+    const std::string kTurn = "<rotate sid=\"r\">0 0 1 0</rotate>";
+    const std::string kCamera = "<library_cameras><camera id=\"cam\" name=\"cam\"><optics><technique_common>"
+                                "<perspective><yfov sid=\"yfov\">30</yfov><aspect_ratio>1</aspect_ratio><znear>1"
+                                "</znear><zfar>100</zfar></perspective></technique_common></optics></camera>"
+                                "</library_cameras>";
+    struct SCase
+    {
+        const char *pszName;
+        std::string sAnimation, sTransforms, sLibraries;
+        const char *pszWarning;
+    } const aCases[] = {
+        {"two turns", Animation("a", "n/r.ANGLE", "0 0.004", "0 720", "LINEAR LINEAR", {"ANGLE"}), kTurn, "",
+         "Warning: Node \"n\" turns 720 degrees between two frames, every 0.004 s, which the model cannot divide "
+         "further; the model turns the short way there."},
+        // The origin goes a quarter round a circle of radius 3: half way it is 0.88 from the chord.
+        {"an arc", Animation("a", "n/r.ANGLE", "0 0.004", "0 90", "LINEAR LINEAR", {"ANGLE"}),
+         kTurn + "<translate>3 0 0</translate>", "",
+         "Warning: Node \"n\": between its frames, every 0.004 s (the finest the model keeps), the viewer's blend "
+         "misses the document's curve, turn or arc by up to 0.29 of its size; the model simplifies it there."},
+        {"a field of view's curve",
+         Animation("a", "cam/yfov", "0 0.004", "30 60", "BEZIER BEZIER", {"X"}, "0.001 60 0.005 60", "0 0 0.003 60"),
+         "<instance_camera url=\"#cam\"/>", kCamera,
+         "Warning: Camera \"cam\": between its frames, every 0.004 s (the finest the model keeps), the viewer's "
+         "blend misses the document's curve, turn or arc by up to"},
+    };
+    for (const SCase &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ResetHub();
+        g_ExportOptions.exportControllers = true;
+        std::string sXml = AnimatedScene(c.sAnimation, "<node id=\"n\" name=\"n\">" + c.sTransforms + "</node>");
+        sXml.replace(sXml.find("<library_visual_scenes>"), 0, c.sLibraries);
+        SConversion r;
+        Convert(r, sXml);
+        EXPECT_EQ(r.Count(c.pszWarning), 1u) << r.sOutput;
+        EXPECT_EQ(r.Count("Warning"), 1u) << r.sOutput;
+        ASSERT_NE(r.pContent, nullptr);
+        EXPECT_EQ(r.pContent->nLastFrame, 1);
+    }
+}

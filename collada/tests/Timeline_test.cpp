@@ -547,6 +547,33 @@ namespace
         return sXml;
     }
 
+    // A node turned by two rotates, about the axes a and b, each from 0 to fDegrees over a second: where the
+    // document puts it at every frame and half frame within 0.01.
+    SSmallCase TwoTurns(const char *pszName, const Vec3 &a, const Vec3 &b, double fDegrees)
+    {
+        const auto rotate = [](const char *pszSid, const Vec3 &v)
+        {
+            return "<rotate sid=\"" + std::string(pszSid) + "\">" + std::to_string(v[0]) + " " + std::to_string(v[1]) +
+                   " " + std::to_string(v[2]) + " 0</rotate>";
+        };
+        const std::string sTo = "0 " + std::to_string(fDegrees);
+        return {pszName,
+                SmallDocument(Animation("a", "n/ra.ANGLE", "0 1", sTo, "LINEAR LINEAR", {"ANGLE"}) +
+                                  Animation("b", "n/rb.ANGLE", "0 1", sTo, "LINEAR LINEAR", {"ANGLE"}),
+                              TriangleNode("n", rotate("ra", a) + rotate("rb", b))),
+                false,
+                [a, b, fDegrees](const SModel &m, const SAxes &axes)
+                {
+                    ExpectFollowed(
+                        m, axes, "n", 0, 1,
+                        [&](double t) {
+                            return assimp_test::Multiply(assimp_test::Rotation(a, fDegrees * t),
+                                                         assimp_test::Rotation(b, fDegrees * t));
+                        },
+                        0.01);
+                }};
+    }
+
     std::vector<SSmallCase> SmallCases()
     {
         const auto frames = [](uint32_t n)
@@ -668,35 +695,8 @@ namespace
                      ExpectPlace(m.Place("n", f, axes, {1, 0, 0}), axes({1, 0, 0}), "frame " + std::to_string(f));
              }},
             // Two rotates about Z, each from 0 to 120 degrees: the node turns 240 degrees.
-            {"two_turns_about_one_axis_past_half_a_turn",
-             SmallDocument(Animation("a", "n/r1.ANGLE", "0 1", "0 120", "LINEAR LINEAR", {"ANGLE"}) +
-                               Animation("b", "n/r2.ANGLE", "0 1", "0 120", "LINEAR LINEAR", {"ANGLE"}),
-                           TriangleNode("n", "<rotate sid=\"r1\">0 0 1 0</rotate><rotate sid=\"r2\">0 0 1 0</rotate>")),
-             false,
-             [](const SModel &m, const SAxes &axes)
-             {
-                 ExpectFollowed(
-                     m, axes, "n", 0, 1,
-                     [](double t) {
-                         return assimp_test::Rotation({0, 0, 1}, 240 * t);
-                     },
-                     0.01);
-             }},
-            {"turns_about_x_and_z_of_170_degrees",
-             SmallDocument(Animation("a", "n/rx.ANGLE", "0 1", "0 170", "LINEAR LINEAR", {"ANGLE"}) +
-                               Animation("b", "n/rz.ANGLE", "0 1", "0 170", "LINEAR LINEAR", {"ANGLE"}),
-                           TriangleNode("n", "<rotate sid=\"rx\">1 0 0 0</rotate><rotate sid=\"rz\">0 0 1 0</rotate>")),
-             false,
-             [](const SModel &m, const SAxes &axes)
-             {
-                 ExpectFollowed(
-                     m, axes, "n", 0, 1,
-                     [](double t) {
-                         return assimp_test::Multiply(assimp_test::Rotation({1, 0, 0}, 170 * t),
-                                                      assimp_test::Rotation({0, 0, 1}, 170 * t));
-                     },
-                     0.01);
-             }},
+            TwoTurns("two_turns_about_one_axis_past_half_a_turn", {0, 0, 1}, {0, 0, 1}, 120),
+            TwoTurns("turns_about_x_and_z_of_170_degrees", {1, 0, 0}, {0, 0, 1}, 170),
             // The node's origin goes round an arc of radius 3.
             {"the_arc_of_a_turn_then_a_translation",
              SmallDocument(Animation("a", "n/r.ANGLE", "0 1", "0 90", "LINEAR LINEAR", {"ANGLE"}),
