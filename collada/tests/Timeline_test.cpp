@@ -537,6 +537,15 @@ namespace
         return SmallDocument(sAnimations, sNodes);
     }
 
+    // A camera of 30 degrees' field of view, held by node "c", with the animation.
+    std::string CameraDocument(const std::string &sAnimation)
+    {
+        return SmallDocument(sAnimation, "<node id=\"c\" name=\"c\"><instance_camera url=\"#cam\"/></node>",
+                             "<library_cameras><camera id=\"cam\"><optics><technique_common><perspective><yfov "
+                             "sid=\"yfov\">30</yfov><aspect_ratio>1.5</aspect_ratio><znear>1</znear><zfar>100"
+                             "</zfar></perspective></technique_common></optics></camera></library_cameras>");
+    }
+
     // A clip that runs from 0.5 to 2 s, its animation's keys at 0 and 1 s.
     std::string ClipDocument()
     {
@@ -660,12 +669,7 @@ namespace
                      ExpectPlace(m.Place("L", p.first, axes), axes({5 * p.second, 1, 0}),
                                  "frame " + std::to_string(p.first));
              }},
-            {"camera_field_of_view_keys",
-             SmallDocument(Animation("a", "cam/yfov", "0 1", "30 60", "LINEAR LINEAR"),
-                           "<node id=\"c\" name=\"c\"><instance_camera url=\"#cam\"/></node>",
-                           "<library_cameras><camera id=\"cam\"><optics><technique_common><perspective><yfov "
-                           "sid=\"yfov\">30</yfov><aspect_ratio>1.5</aspect_ratio><znear>1</znear><zfar>100</zfar>"
-                           "</perspective></technique_common></optics></camera></library_cameras>"),
+            {"camera_field_of_view_keys", CameraDocument(Animation("a", "cam/yfov", "0 1", "30 60", "LINEAR LINEAR")),
              false,
              [](const SModel &m, const SAxes &)
              {
@@ -768,12 +772,8 @@ namespace
                                  "frame " + std::to_string(p.first));
              }},
             {"step_field_of_view_at_30_fps",
-             SmallDocument(
-                 Animation("a", "cam/yfov", WrittenTimes("%.4f", 0, 30, 30), Counting(31, 30), Repeated("STEP", 31)),
-                 "<node id=\"c\" name=\"c\"><instance_camera url=\"#cam\"/></node>",
-                 "<library_cameras><camera id=\"cam\"><optics><technique_common><perspective><yfov "
-                 "sid=\"yfov\">30</yfov><aspect_ratio>1.5</aspect_ratio><znear>1</znear><zfar>100</zfar>"
-                 "</perspective></technique_common></optics></camera></library_cameras>"),
+             CameraDocument(
+                 Animation("a", "cam/yfov", WrittenTimes("%.4f", 0, 30, 30), Counting(31, 30), Repeated("STEP", 31))),
              false,
              [](const SModel &m, const SAxes &)
              {
