@@ -208,9 +208,16 @@ const std::string &CEl_Channel::Fault() const
     if (!m_bFaultKnown)
     {
         m_sFault = FindFault();
+        m_sTangentFault = m_sFault.empty() ? FindTangentFault() : std::string();
         m_bFaultKnown = true;
     }
     return m_sFault;
+}
+
+const std::string &CEl_Channel::TangentFault() const
+{
+    Fault();
+    return m_sTangentFault;
 }
 
 std::string CEl_Channel::FindFault() const
@@ -237,12 +244,61 @@ std::string CEl_Channel::FindFault() const
     return std::string();
 }
 
+std::string CEl_Channel::FindTangentFault() const
+{
+    const unsigned int nKeys = KeyCount();
+    bool bCurve = false;
+    for (unsigned int k = 0; k + 1 < nKeys && !bCurve; ++k)
+    {
+        const std::string s = InterpolationName(k);
+        bCurve = X2MStr::icmp(s.c_str(), "bezier") == 0 || X2MStr::icmp(s.c_str(), "hermite") == 0;
+    }
+    if (!bCurve)
+        return std::string();
+    const unsigned int nParams = GetParamCount();
+    for (EChannelInput e : {CH_OUT_TANGENT, CH_IN_TANGENT})
+    {
+        if (!m_apInputs[e])
+            continue;
+        const char *pszInput = e == CH_OUT_TANGENT ? "OUT_TANGENT" : "IN_TANGENT";
+        const CEl_Accessor *p = m_apAccessors[e];
+        const CEl_Float_array *pArray = FloatArrayOf(p);
+        if (!pArray)
+            return std::string("its ") + pszInput + " holds no float values";
+        const unsigned int nStride = std::max(p->GetStride(), 1u);
+        if (nStride < nParams)
+            return std::string("its ") + pszInput + " holds " + std::to_string(nStride) +
+                   " values per key, fewer than the " + std::to_string(nParams) + " of its OUTPUT";
+        // A control point (time, value) per component, or a value alone.
+        const uint64_t nWidth = nStride >= 2 * uint64_t(nParams) ? 2 * uint64_t(nParams) : nParams;
+        const uint64_t nNeeded = uint64_t(p->GetOffset()) + uint64_t(nKeys - 1) * nStride + nWidth;
+        if ((p->GetCount() && p->GetCount() < nKeys) || nNeeded > uint64_t(std::max(pArray->GetCount(), 0)))
+            return std::string("its ") + pszInput + " holds fewer values than its " + std::to_string(nKeys) +
+                   " keys need";
+    }
+    return std::string();
+}
+
 double CEl_Channel::KeyTime(unsigned int nKey) const
 {
     const CEl_Accessor *pIn = m_apAccessors[CH_INPUT];
-    if (!pIn)
+    const CEl_Float_array *pTimes = FloatArrayOf(pIn);
+    if (!pTimes)
         return 0.0;
-    return ValueAt(FloatArrayOf(pIn), uint64_t(pIn->GetOffset()) + uint64_t(nKey) * std::max(pIn->GetStride(), 1u));
+    const uint64_t k = uint64_t(pIn->GetOffset()) + uint64_t(nKey) * std::max(pIn->GetStride(), 1u);
+    const std::vector<double> &v = pTimes->GetWritten();
+    return k < v.size() ? v[size_t(k)] : 0.0;
+}
+
+X2MFrameGrid::SKeyTime CEl_Channel::WrittenKeyTime(unsigned int nKey) const
+{
+    const CEl_Accessor *pIn = m_apAccessors[CH_INPUT];
+    const CEl_Float_array *pTimes = FloatArrayOf(pIn);
+    if (!pTimes)
+        return X2MFrameGrid::Written(0.0, 0.0);
+    const uint64_t k = uint64_t(pIn->GetOffset()) + uint64_t(nKey) * std::max(pIn->GetStride(), 1u);
+    const std::vector<double> &v = pTimes->GetHalfUnits();
+    return X2MFrameGrid::Written(KeyTime(nKey), k < v.size() ? v[size_t(k)] : 0.0);
 }
 
 float CEl_Channel::Output(unsigned int nKey, unsigned int nComponent) const
@@ -276,7 +332,7 @@ bool CEl_Channel::Tangent(EChannelInput eInput, unsigned int nKey, unsigned int 
         const uint64_t k = nBase + 2 * uint64_t(nComponent);
         if (k + 1 >= nCount)
             return false;
-        fTime = pArray->GetValue(int(k));
+        fTime = pArray->GetWritten()[size_t(k)];
         fValue = pArray->GetValue(int(k + 1));
         return true;
     }
@@ -291,57 +347,64 @@ bool CEl_Channel::Tangent(EChannelInput eInput, unsigned int nKey, unsigned int 
 
 CEl_Channel::ECurve CEl_Channel::Curve(unsigned int nKey) const
 {
-    const std::string s = InterpolationName(nKey);
-    if (X2MStr::icmp(s.c_str(), "step") == 0)
+    const std::string *ps = NameAt(m_apAccessors[CH_INTERPOLATION], nKey);
+    const char *psz = ps ? ps->c_str() : "LINEAR";
+    if (X2MStr::icmp(psz, "step") == 0)
         return CURVE_STEP;
-    if (X2MStr::icmp(s.c_str(), "linear") == 0)
+    if (X2MStr::icmp(psz, "linear") == 0)
         return CURVE_LINEAR;
-    const bool bBezier = X2MStr::icmp(s.c_str(), "bezier") == 0;
-    if (!bBezier && X2MStr::icmp(s.c_str(), "hermite") != 0)
+    const bool bBezier = X2MStr::icmp(psz, "bezier") == 0;
+    if (!bBezier && X2MStr::icmp(psz, "hermite") != 0)
         return CURVE_SIMPLIFIED;
-    double t, v;
-    if (nKey + 1 >= KeyCount() || !Tangent(CH_OUT_TANGENT, nKey, 0, t, v) || !Tangent(CH_IN_TANGENT, nKey + 1, 0, t, v))
-        return nKey + 1 >= KeyCount() ? CURVE_LINEAR : CURVE_SIMPLIFIED;
+    if (nKey + 1 >= KeyCount())
+        return CURVE_LINEAR;
+    const bool bTangents = FloatArrayOf(m_apAccessors[CH_OUT_TANGENT]) && FloatArrayOf(m_apAccessors[CH_IN_TANGENT]);
+    if (!bTangents || !Fault().empty() || !TangentFault().empty())
+        return CURVE_SIMPLIFIED;
     return bBezier ? CURVE_BEZIER : CURVE_HERMITE;
 }
 
-float CEl_Channel::Sample(double fTime, unsigned int nComponent) const
+double CEl_Channel::Sample(const X2MFrameGrid &grid, double fFrame, unsigned int nComponent, bool bBefore) const
 {
     if (!Fault().empty())
-        return 0.0f;
+        return 0.0;
     const unsigned int nKeys = KeyCount();
-    if (!(fTime > KeyTime(0)) || nKeys == 1)
+    const auto frameOf = [&](unsigned int k) { return grid.KeyFrame(KeyTime(k)); };
+    // Whether key k's frame lies before the frame sampled (bBefore), or at or before it.
+    const auto reached = [&](unsigned int k) { return bBefore ? frameOf(k) < fFrame : frameOf(k) <= fFrame; };
+    if (nKeys == 1 || !reached(0))
         return Output(0, nComponent);
-    if (fTime >= KeyTime(nKeys - 1))
+    if (reached(nKeys - 1))
         return Output(nKeys - 1, nComponent);
-    // The interval [k, k + 1) that holds the time; of keys at one time the last.
+    // The interval [k, k + 1] that reaches the frame: the last key reached.
     unsigned int nLow = 0, nHigh = nKeys - 1;
     while (nHigh - nLow > 1)
     {
         const unsigned int nMid = nLow + (nHigh - nLow) / 2;
-        (KeyTime(nMid) <= fTime ? nLow : nHigh) = nMid;
+        (reached(nMid) ? nLow : nHigh) = nMid;
     }
     const unsigned int k = nLow;
+    const double f0 = frameOf(k), f1 = frameOf(k + 1);
+    const double s = f1 > f0 ? (fFrame - f0) / (f1 - f0) : 1.0;
     const double t0 = KeyTime(k), t1 = KeyTime(k + 1);
     const double v0 = Output(k, nComponent), v1 = Output(k + 1, nComponent);
-    const double s = t1 > t0 ? (fTime - t0) / (t1 - t0) : 1.0;
     switch (Curve(k))
     {
-        case CURVE_STEP: return float(v0);
+        case CURVE_STEP: return v0;
         case CURVE_HERMITE:
         {
-            double t, m0, m1;
-            Tangent(CH_OUT_TANGENT, k, nComponent, t, m0);
-            Tangent(CH_IN_TANGENT, k + 1, nComponent, t, m1);
+            double t = 0.0, m0 = 0.0, m1 = 0.0;
+            if (!Tangent(CH_OUT_TANGENT, k, nComponent, t, m0) || !Tangent(CH_IN_TANGENT, k + 1, nComponent, t, m1))
+                break;
             const double s2 = s * s, s3 = s2 * s;
-            return float((2 * s3 - 3 * s2 + 1) * v0 + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * v1 +
-                         (s3 - s2) * m1);
+            return (2 * s3 - 3 * s2 + 1) * v0 + (s3 - 2 * s2 + s) * m0 + (-2 * s3 + 3 * s2) * v1 + (s3 - s2) * m1;
         }
         case CURVE_BEZIER:
         {
-            double c0t, c0v, c1t, c1v;
-            Tangent(CH_OUT_TANGENT, k, nComponent, c0t, c0v);
-            Tangent(CH_IN_TANGENT, k + 1, nComponent, c1t, c1v);
+            double c0t = 0.0, c0v = 0.0, c1t = 0.0, c1v = 0.0;
+            if (!Tangent(CH_OUT_TANGENT, k, nComponent, c0t, c0v) ||
+                !Tangent(CH_IN_TANGENT, k + 1, nComponent, c1t, c1v))
+                break;
             // Control times a third of the way when the tangents give values only; kept inside the interval, so
             // that the curve's time rises and one parameter meets the time.
             if (std::isnan(c0t))
@@ -350,16 +413,18 @@ float CEl_Channel::Sample(double fTime, unsigned int nComponent) const
                 c1t = t1 - (t1 - t0) / 3;
             c0t = std::min(std::max(c0t, t0), t1);
             c1t = std::min(std::max(c1t, t0), t1);
+            const double fTime = t0 + s * (t1 - t0);
             double lo = 0.0, hi = 1.0;
             for (int i = 0; i < 60; ++i)
             {
                 const double m = 0.5 * (lo + hi);
                 (Bezier(t0, c0t, c1t, t1, m) < fTime ? lo : hi) = m;
             }
-            return float(Bezier(v0, c0v, c1v, v1, 0.5 * (lo + hi)));
+            return Bezier(v0, c0v, c1v, v1, 0.5 * (lo + hi));
         }
-        default: return float(v0 + (v1 - v0) * s);
+        default: break;
     }
+    return v0 + (v1 - v0) * s;
 }
 
 bool CEl_Animation::AddChild(CDAEObject *pChild)
@@ -377,6 +442,15 @@ bool CEl_Animation::AddChild(CDAEObject *pChild)
         case DAE_SAMPLER: return true;
         default: return false;
     }
+}
+
+bool CEl_Animation_clip::AddAttribute(const char *pszName, const char *pszValue)
+{
+    if (CDAEObject::AddAttribute(pszName, pszValue))
+        return true;
+    if (X2MStr::icmp(pszName, "start") == 0)
+        return Assign(m_sStart, pszValue);
+    return X2MStr::icmp(pszName, "end") == 0 && Assign(m_sEnd, pszValue);
 }
 
 bool CEl_Library_Animations::AddChild(CDAEObject *pChild)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CDAEObject.h"
+#include "X2MFrameGrid.h"
 
 class CEl_Accessor;
 class CEl_Input;
@@ -83,21 +84,32 @@ public:
     // Why the keys cannot be read (no sampler input, times or values, or fewer values than keys); empty when they
     // can.
     const std::string &Fault() const;
+    // Why the tangents of its BEZIER or HERMITE keys cannot be read (a tangent input with fewer values than the
+    // keys need); empty when they can, or when it has no tangent input (its curves then lack their tangents).
+    const std::string &TangentFault() const;
     // Values per key (the output's stride).
     unsigned int GetParamCount() const;
     unsigned int KeyCount() const;
+    // The key's time as the document writes it, in double precision.
     double KeyTime(unsigned int nKey) const;
+    // The key time with how far the time its writer meant may lie from it: half a unit of its last written digit
+    // (X2MStr::ReadWrittenNumbers) and what rounding it to single precision moves it.
+    X2MFrameGrid::SKeyTime WrittenKeyTime(unsigned int nKey) const;
     // How key nKey is joined to the next.
     ECurve Curve(unsigned int nKey) const;
     // The interpolation name of the key, "LINEAR" when the channel gives none.
     std::string InterpolationName(unsigned int nKey) const;
-    // Component nComponent of the value at the time: the keys joined as their interpolation says (STEP holds a
-    // key up to the next, BEZIER and HERMITE follow their tangents); before the first key the first value, from
-    // the last key on the last. 0 for a channel with a Fault.
-    float Sample(double fTime, unsigned int nComponent) const;
+    // Component nComponent of the value at a frame of the grid, whole or between two: each key stands at its frame
+    // (X2MFrameGrid::KeyFrame), so a frame that stands for a key gives that key (of keys at one frame the last),
+    // and the keys are joined as their interpolation says (STEP holds a key up to the next key's frame, BEZIER and
+    // HERMITE follow their tangents); before the first key's frame the first value, from the last key's on the
+    // last. With bBefore, the value just before the frame: the end of the interval that reaches it (a STEP key
+    // still held, the earlier of keys at one frame). 0 for a channel with a Fault.
+    double Sample(const X2MFrameGrid &grid, double fFrame, unsigned int nComponent, bool bBefore = false) const;
 
 private:
     std::string FindFault() const;
+    std::string FindTangentFault() const;
     float Output(unsigned int nKey, unsigned int nComponent) const;
     // The tangent's control point of the key's component (time, value); false without it.
     bool Tangent(EChannelInput eInput, unsigned int nKey, unsigned int nComponent, double &fTime, double &fValue) const;
@@ -111,9 +123,10 @@ private:
     CEl_Input *m_apInputs[CH_COUNT] = {};
     CEl_Accessor *m_apAccessors[CH_COUNT] = {};
     ETransformationType m_eType = TT_NONE;
-    // Fault(), once the inputs are resolved.
+    // Fault() and TangentFault(), once the inputs are resolved.
     mutable bool m_bFaultKnown = false;
     mutable std::string m_sFault;
+    mutable std::string m_sTangentFault;
 };
 
 class CEl_Animation : public CDAEObject
@@ -127,6 +140,22 @@ public:
 private:
     CEl_Animation *m_pFirstAnimation = nullptr, *m_pLastAnimation = nullptr;
     CEl_Channel *m_pFirstChannel = nullptr, *m_pLastChannel = nullptr;
+};
+
+// An animation_clip: its instance_animation children, and its start and end as written.
+class CEl_Animation_clip : public CDAEObject
+{
+public:
+    CEl_Animation_clip() : CDAEObject(DAE_ANIMATION_CLIP) {}
+    // "start" and "end", besides id, name and sid.
+    bool AddAttribute(const char *pszName, const char *pszValue) override;
+    // The texts of start and end; null when the clip gives none.
+    const char *GetStart() const { return Text(m_sStart); }
+    const char *GetEnd() const { return Text(m_sEnd); }
+
+private:
+    OText m_sStart;
+    OText m_sEnd;
 };
 
 class CEl_Library_Animations : public CDAEObject

@@ -88,6 +88,19 @@ public:
     // Reads the values now: float arrays settle their commas with the document while it is read.
     void ReadNow() const { Read(); }
 
+    // Float arrays: the values as their text writes them, in double precision, and half a unit of each one's last
+    // written digit (X2MStr::ReadWrittenNumbers), as many as GetCount.
+    const std::vector<double> &GetWritten() const
+    {
+        ReadWritten();
+        return m_vWritten;
+    }
+    const std::vector<double> &GetHalfUnits() const
+    {
+        ReadWritten();
+        return m_vHalfUnits;
+    }
+
 private:
     // Float arrays: every value a number (X2MStr::ReadFloats; commas that either reading fits are settled with the
     // document, DAESettleCommas), int and bool arrays every value a whole number or a boolean; as many as the count
@@ -119,8 +132,8 @@ private:
                 return;
             }
             // A reading the document decides later replaces the values; the document names it.
-            DAESettleCommas(*this, r, count, [this](const std::vector<float> &v) { Take(v, false); });
-            Take(r.vFloats, r.bDecimalCommas && !r.bDeferred);
+            DAESettleCommas(*this, r, count, [this](const std::vector<float> &v) { Take(v, false, true); });
+            Take(r.vFloats, r.bDecimalCommas && !r.bDeferred, r.bDecimalCommas);
             return;
         }
         else if constexpr (std::is_same<T, int>::value)
@@ -145,9 +158,28 @@ private:
         Take(vValues, false);
     }
 
-    // The values read, cut to the count; fewer than the count leave the array empty with the fault.
-    void Take(const std::vector<T> &vValues, bool bDecimalCommas) const
+    void ReadWritten() const
     {
+        static_assert(kFloats, "only float arrays keep their values as written");
+        Read();
+        if (m_bWrittenRead)
+            return;
+        m_bWrittenRead = true;
+        X2MStr::ReadWrittenNumbers(m_sText.c_str(), m_bPointCommas, m_vValues.size(), m_vWritten, m_vHalfUnits);
+        // The reading that gave the values gives them again; anything else keeps the values read.
+        if (m_vWritten.size() != m_vValues.size())
+        {
+            m_vWritten.assign(m_vValues.begin(), m_vValues.end());
+            m_vHalfUnits.assign(m_vValues.size(), 0.0);
+        }
+    }
+
+    // The values read, cut to the count; fewer than the count leave the array empty with the fault. bPointCommas:
+    // the reading took commas between digits as decimal points.
+    void Take(const std::vector<T> &vValues, bool bDecimalCommas, bool bPointCommas = false) const
+    {
+        m_bPointCommas = bPointCommas;
+        m_bWrittenRead = false;
         m_vValues = vValues;
         m_bDecimalCommas = bDecimalCommas;
         m_nUnused = 0;
@@ -175,6 +207,10 @@ private:
     mutable bool m_bDecimalCommas = false;
     mutable size_t m_nUnused = 0;
     mutable int64_t m_nCount = -1; // the count attribute, -1 without one
+    mutable bool m_bPointCommas = false;
+    mutable bool m_bWrittenRead = false;
+    mutable std::vector<double> m_vWritten;
+    mutable std::vector<double> m_vHalfUnits;
 };
 
 typedef CEl_Array<std::string, DAE_IDREF_ARRAY> CEl_IDREF_array;

@@ -30,6 +30,7 @@ CDAEObject *CreateConversionElement(EElementType eType, CDAEObject * /*pParent*/
         case DAE_LIBRARY_ANIMATIONS: return new CEl_Library_Animations;
         case DAE_ANIMATION: return new CEl_Animation;
         case DAE_CHANNEL: return new CEl_Channel;
+        case DAE_ANIMATION_CLIP: return new CEl_Animation_clip;
         case DAE_INSTANCE_ANIMATION: return new CEl_Instance(DAE_INSTANCE_ANIMATION);
         case DAE_SAMPLER: return new CEl_Sampler;
         case DAE_MATERIAL: return new CEl_Material;

@@ -155,6 +155,15 @@ namespace X2MStr
     // One value of ReadFloats: the whole of [p, p + n) as a number; false when it is not one.
     bool ParseFloat(const char *p, size_t n, float &f);
 
+    // The numbers of a text as ReadFloats takes them (bDecimalCommas: commas between digits read as decimal
+    // points), at most nMax, in double precision, each with half a unit of its last written digit: how far the value
+    // the writer meant may lie from it. A text whose numbers end at different places, or that holds whole numbers
+    // only, comes from a writer that drops trailing zeros ("%g"): there each number holds the most significant digits
+    // any of the text's numbers has (at least the six of "%g"), and 0 is exact ("1" among "%g" times is 1 within
+    // 5e-6). A value that is not a decimal ("inf", "nan") has a half unit of 0.
+    void ReadWrittenNumbers(const char *pszText, bool bDecimalCommas, size_t nMax, std::vector<double> &vValues,
+                            std::vector<double> &vHalfUnits);
+
     // Splits the text into tokens (as ToArray) that must each be a boolean ("true", "false", "1" or "0"). False,
     // with vTarget empty and sFault saying why ("\"12abc\" is not a boolean"), when a token is not.
     bool ToBoolArray(std::vector<bool> &vTarget, const char *pszText, std::string &sFault);

@@ -1,5 +1,6 @@
 // X2MStr: the numbers of an element's text, a decimal comma told from a separating comma by the count the element
 // must hold, or left to the document where both readings hold it.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -165,6 +166,45 @@ namespace
         return true;
     }
 
+    // A decimal as its text writes it: the powers of ten of its first significant digit and of its last written
+    // digit; bZero for a value without significant digit.
+    struct SWritten
+    {
+        int nLead = 0;
+        int nLast = 0;
+        bool bZero = true;
+    };
+
+    // The digits of a decimal (sign, digits, point, exponent); false for any other text.
+    bool WrittenDigits(const std::string &s, SWritten &w)
+    {
+        size_t i = (!s.empty() && (s[0] == '+' || s[0] == '-')) ? 1 : 0;
+        if (!IsDecimal(s.data() + i, s.size() - i))
+            return false;
+        // Digits before and after the point, and where the first significant one stands.
+        long nInteger = 0, nFraction = 0, nFirst = -1, nDigit = 0;
+        bool bPoint = false;
+        for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i)
+        {
+            if (s[i] == '.')
+            {
+                bPoint = true;
+                continue;
+            }
+            ++(bPoint ? nFraction : nInteger);
+            if (nFirst < 0 && s[i] != '0')
+                nFirst = nDigit;
+            ++nDigit;
+        }
+        long nExponent = 0;
+        if (i < s.size())
+            nExponent = std::max(-100000L, std::min(100000L, strtol(s.c_str() + i + 1, nullptr, 10)));
+        w.bZero = nFirst < 0;
+        w.nLast = int(nExponent - nFraction);
+        w.nLead = w.bZero ? w.nLast : int(nExponent + nInteger - 1 - nFirst);
+        return true;
+    }
+
     std::string Quoted(const std::string &sToken)
     {
         return "\"" + YOLTPrintableText(sToken.substr(0, kShown)) + "\"";
@@ -312,6 +352,53 @@ namespace X2MStr
         const std::string s(p, n);
         f = strtof(s.c_str(), nullptr);
         return true;
+    }
+
+    void ReadWrittenNumbers(const char *pszText, bool bDecimalCommas, size_t nMax, std::vector<double> &vValues,
+                            std::vector<double> &vHalfUnits)
+    {
+        vValues.clear();
+        vHalfUnits.clear();
+        std::vector<SWritten> vWritten;
+        std::vector<bool> vDecimal;
+        ::ForEachToken(pszText ? pszText : "", bDecimalCommas,
+                       [&](const std::string &s)
+                       {
+                           if (vValues.size() >= nMax)
+                               return false;
+                           SWritten w;
+                           const bool bDecimal = WrittenDigits(s, w);
+                           float f = 0.0f;
+                           vValues.push_back(bDecimal                                    ? strtod(s.c_str(), nullptr)
+                                             : X2MStr::ParseFloat(s.data(), s.size(), f) ? double(f)
+                                                                                         : 0.0);
+                           vWritten.push_back(w);
+                           vDecimal.push_back(bDecimal);
+                           return true;
+                       });
+        // Whether the writer drops digits: its numbers end at different places, or it writes whole numbers only.
+        // Then each number holds the most significant digits any of them has, at least the six of "%g", and 0 is
+        // exact; otherwise (a fixed number of decimals) each holds its own last digit.
+        const int kLeastDigits = 6;
+        int nFinest = INT_MAX, nCoarsest = INT_MIN, nDigits = kLeastDigits;
+        for (size_t i = 0; i < vWritten.size(); ++i)
+            if (vDecimal[i])
+            {
+                nFinest = std::min(nFinest, vWritten[i].nLast);
+                nCoarsest = std::max(nCoarsest, vWritten[i].nLast);
+                if (!vWritten[i].bZero)
+                    nDigits = std::max(nDigits, vWritten[i].nLead - vWritten[i].nLast + 1);
+            }
+        const bool bDropped = nFinest != nCoarsest || nFinest >= 0;
+        for (size_t i = 0; i < vWritten.size(); ++i)
+        {
+            const SWritten &w = vWritten[i];
+            if (!vDecimal[i] || (bDropped && w.bZero))
+                vHalfUnits.push_back(0.0);
+            else
+                vHalfUnits.push_back(
+                    0.5 * std::pow(10.0, double(bDropped ? std::min(w.nLast, w.nLead - nDigits + 1) : w.nLast)));
+        }
     }
 
     bool ReadFloats(const char *pszText, const SValueCount &count, SNumbers &r, bool bTokens)

@@ -1,10 +1,12 @@
-// X2MTimeline: channels bound by their targets (the node by id, its transform by sid), the even grid of frames
-// that holds every key, and the samples of a node's transform stack at a frame.
+// X2MTimeline: channels bound by their targets (the node by id, its transform by sid), the even frames that hold
+// every key, made finer until the viewer's blend between two frames follows the document, and the samples of a
+// node's transform stack at a frame.
 #include "X2MTimeline.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <set>
 
 #include "CDAEObjectManager.h"
@@ -14,7 +16,10 @@
 #include "CEl_Instance.h"
 #include "DAEElementReport.h"
 #include "X2MStr.h"
+#include "X2MUtils.h"
 #include "YOLExportConsole.h"
+#include "YOLTFormat.h"
+#include "YOLTMaths.h"
 #include "YOLTPrintable.h"
 
 namespace
@@ -115,6 +120,85 @@ namespace
             ChannelsOf(a, v);
     }
 
+    // A transform placed as the model places it, by translation, rotation and scale (no shear); between two, each
+    // blended as the viewer blends two frames: translation and scale along straight lines, rotation the short way.
+    YOLTMat4 BlendPlaces(const YOLTMat4 &a, const YOLTMat4 &b, float t)
+    {
+        SNodeTM sA, sB;
+        X2MUtils::CopyTransform(&sA, &a);
+        X2MUtils::CopyTransform(&sB, &b);
+        SNodeTM s = sA;
+        s.vPos = {sA.vPos.x + (sB.vPos.x - sA.vPos.x) * t, sA.vPos.y + (sB.vPos.y - sA.vPos.y) * t,
+                  sA.vPos.z + (sB.vPos.z - sA.vPos.z) * t};
+        const YOLTVECTOR3f &vA = sA.sScale.vScale, &vB = sB.sScale.vScale;
+        s.sScale.vScale = {vA.x + (vB.x - vA.x) * t, vA.y + (vB.y - vA.y) * t, vA.z + (vB.z - vA.z) * t};
+        YOLTMatrixQuaternionSlerpF(s.qRot, sA.qRot, sB.qRot, t);
+        s.RebuildMatrix();
+        return YOLTMat4(s.mMatrix);
+    }
+
+    // How far two placements put a node's origin and the tips of its axes apart, against s_fBlendTolerance times
+    // their distance from the origin (at least 1).
+    double PlaceMiss(const YOLTMat4 &a, const YOLTMat4 &b)
+    {
+        double fWorst = 0.0;
+        for (int i = -1; i < 3; ++i)
+        {
+            double fApart = 0.0, fFar = 0.0;
+            for (int r = 0; r < 3; ++r)
+            {
+                const double x = double(a.f[12 + r]) + (i >= 0 ? double(a.f[4 * i + r]) : 0.0);
+                const double y = double(b.f[12 + r]) + (i >= 0 ? double(b.f[4 * i + r]) : 0.0);
+                fApart += (x - y) * (x - y);
+                fFar += x * x;
+            }
+            fWorst =
+                std::max(fWorst, std::sqrt(fApart) / (X2MTimeline::s_fBlendTolerance * std::max(1.0, std::sqrt(fFar))));
+        }
+        return fWorst;
+    }
+
+    // Names a clip whose start or end is not the first or last time of its animations' keys. The model keeps one
+    // timeline of every key it keeps: the clips kept share it, and exporters write ranges that their own keys do not
+    // keep (a range a frame later than the keys), so cutting the timeline to a range would lose keys.
+    void ReportClipRange(const CEl_Animation_clip &clip, const std::vector<const CDAEObject *> &vAnimations)
+    {
+        std::vector<const CEl_Channel *> vChannels;
+        for (const CDAEObject *p : vAnimations)
+            ChannelsOf(p, vChannels);
+        bool bKeys = false;
+        X2MFrameGrid::SKeyTime first, last;
+        for (const CEl_Channel *p : vChannels)
+        {
+            if (!p->Fault().empty())
+                continue;
+            const X2MFrameGrid::SKeyTime a = p->WrittenKeyTime(0), b = p->WrittenKeyTime(p->KeyCount() - 1);
+            if (!bKeys || a.fTime < first.fTime)
+                first = a;
+            if (!bKeys || b.fTime > last.fTime)
+                last = b;
+            bKeys = true;
+        }
+        // A start the clip does not give is 0; an end it does not give is its keys'.
+        const char *pszStart = clip.GetStart() ? clip.GetStart() : "0";
+        const auto differs = [](const char *psz, const X2MFrameGrid::SKeyTime &key)
+        {
+            if (!psz)
+                return false;
+            std::vector<double> v, vHalfUnits;
+            X2MStr::ReadWrittenNumbers(psz, false, 2, v, vHalfUnits);
+            return v.size() != 1 || !(std::fabs(v[0] - key.fTime) <= vHalfUnits[0] + key.fTolerance);
+        };
+        if (!bKeys || (!differs(pszStart, first) && !differs(clip.GetEnd(), last)))
+            return;
+        ProgressUpdate(0,
+                       "Warning: animation_clip \"%s\" runs from %s s to %s s, its animations' keys from %.9g s to "
+                       "%.9g s; the model keeps one timeline, of every key it keeps, and not the clip's start and end.",
+                       Label(clip).c_str(), YOLTPrintableText(pszStart).c_str(),
+                       clip.GetEnd() ? YOLTPrintableText(clip.GetEnd()).c_str() : "its last key", first.fTime,
+                       last.fTime);
+    }
+
     // Component of a rotation channel's output that holds its angle, or -1 when it animates no angle.
     int AngleComponent(const X2MTimeline::SBinding &b, const std::vector<T> &vStack)
     {
@@ -160,8 +244,7 @@ void X2MTimeline::Build(CEl_Collada &doc)
     m_Nodes.clear();
     m_Cameras.clear();
     m_vChannels.clear();
-    m_fStart = m_fStep = 0.0;
-    m_nFrames = 0;
+    m_Grid = X2MFrameGrid();
     Bind(doc, ClipsLeftOut(doc));
     LayFrames();
 }
@@ -170,16 +253,18 @@ std::vector<const CDAEObject *> X2MTimeline::ClipsLeftOut(CEl_Collada &doc) cons
 {
     struct SClip
     {
-        const CDAEObject *pClip;
+        const CEl_Animation_clip *pClip;
         std::vector<const CDAEObject *> vAnimations;
         std::set<std::string> nodes;
+        const SClip *pOverlap = nullptr; // the earlier clip kept that animates some of the same nodes
     };
     std::vector<SClip> vClips;
     for (const CDAEObject *p : doc.GetManager().GetList(DAE_NONE))
     {
-        if (p->GetType() != DAE_ANIMATION_CLIP)
+        const CEl_Animation_clip *pClip = DAECast<CEl_Animation_clip>(const_cast<CDAEObject *>(p), DAE_ANIMATION_CLIP);
+        if (!pClip)
             continue;
-        SClip clip{p, {}, {}};
+        SClip clip{pClip, {}, {}};
         for (const CDAEObject *c = p->GetFirstChild(); c; c = c->GetNext())
         {
             const CEl_Instance *pInstance = DAECast<CEl_Instance>(const_cast<CDAEObject *>(c), DAE_INSTANCE_ANIMATION);
@@ -196,29 +281,42 @@ std::vector<const CDAEObject *> X2MTimeline::ClipsLeftOut(CEl_Collada &doc) cons
     }
     std::vector<const SClip *> vKept;
     std::vector<const CDAEObject *> vLeftOut;
-    for (const SClip &clip : vClips)
+    for (SClip &clip : vClips)
     {
-        const SClip *pOverlap = nullptr;
         for (const SClip *pKept : vKept)
             for (const std::string &s : clip.nodes)
-                if (!pOverlap && pKept->nodes.count(s))
-                    pOverlap = pKept;
-        if (!pOverlap)
-        {
+                if (!clip.pOverlap && pKept->nodes.count(s))
+                    clip.pOverlap = pKept;
+        if (!clip.pOverlap)
             vKept.push_back(&clip);
-            continue;
-        }
-        ProgressUpdate(0,
-                       "Warning: animation_clip \"%s\" animates nodes that animation_clip \"%s\" animates; the model "
-                       "keeps one timeline: \"%s\" is kept and \"%s\" is left out.",
-                       Label(*clip.pClip).c_str(), Label(*pOverlap->pClip).c_str(), Label(*pOverlap->pClip).c_str(),
-                       Label(*clip.pClip).c_str());
-        vLeftOut.insert(vLeftOut.end(), clip.vAnimations.begin(), clip.vAnimations.end());
+        else
+            vLeftOut.insert(vLeftOut.end(), clip.vAnimations.begin(), clip.vAnimations.end());
     }
     // An animation that a kept clip also holds stays.
     for (const SClip *pKept : vKept)
         for (const CDAEObject *p : pKept->vAnimations)
             vLeftOut.erase(std::remove(vLeftOut.begin(), vLeftOut.end(), p), vLeftOut.end());
+    for (const SClip &clip : vClips)
+    {
+        if (!clip.pOverlap)
+            continue;
+        const std::string sClip = Label(*clip.pClip), sKept = Label(*clip.pOverlap->pClip);
+        const bool bLeftOut = std::any_of(clip.vAnimations.begin(), clip.vAnimations.end(),
+                                          [&](const CDAEObject *p)
+                                          { return std::find(vLeftOut.begin(), vLeftOut.end(), p) != vLeftOut.end(); });
+        if (bLeftOut)
+            ProgressUpdate(0,
+                           "Warning: animation_clip \"%s\" animates nodes that animation_clip \"%s\" animates; the "
+                           "model keeps one timeline: \"%s\" is kept and \"%s\" is left out.",
+                           sClip.c_str(), sKept.c_str(), sKept.c_str(), sClip.c_str());
+        else
+            ProgressUpdate(0,
+                           "Warning: animation_clip \"%s\" plays animations that animation_clip \"%s\" plays; the "
+                           "model keeps one timeline, which holds them once.",
+                           sClip.c_str(), sKept.c_str());
+    }
+    for (const SClip *pKept : vKept)
+        ReportClipRange(*pKept->pClip, pKept->vAnimations);
     return vLeftOut;
 }
 
@@ -283,7 +381,13 @@ void X2MTimeline::Bind(CEl_Collada &doc, const std::vector<const CDAEObject *> &
     }
     for (const CEl_Channel *p : m_vChannels)
         for (unsigned int k = 0; k + 1 < p->KeyCount(); ++k)
-            if (p->Curve(k) == CEl_Channel::CURVE_SIMPLIFIED)
+            if (p->Curve(k) == CEl_Channel::CURVE_SIMPLIFIED && !p->TangentFault().empty())
+            {
+                ProgressUpdate(0, "Warning: Node \"%s\": channel \"%s\": %s; its keys are joined by straight lines.",
+                               NodeOf(*p).c_str(), TargetOf(*p).c_str(), p->TangentFault().c_str());
+                break;
+            }
+            else if (p->Curve(k) == CEl_Channel::CURVE_SIMPLIFIED)
             {
                 ProgressUpdate(0,
                                "Warning: Node \"%s\": channel \"%s\" joins keys by %s, which is not evaluated (or "
@@ -294,199 +398,230 @@ void X2MTimeline::Bind(CEl_Collada &doc, const std::vector<const CDAEObject *> &
             }
 }
 
-bool X2MTimeline::Grid(const std::vector<double> &vTimes, size_t nMaxFrames, double &fStep, size_t &nFrames)
-{
-    // Times closer than the documents' printed precision are one time.
-    std::vector<double> v;
-    for (double t : vTimes)
-        if (v.empty() || t - v.back() > 2e-6 * std::max(1.0, std::fabs(t)))
-            v.push_back(t);
-    fStep = 0.0;
-    nFrames = v.size();
-    if (v.size() < 2)
-        return true;
-    const double fSpan = v.back() - v.front();
-    double fGap = fSpan;
-    for (size_t i = 1; i < v.size(); ++i)
-        fGap = std::min(fGap, v[i] - v[i - 1]);
-    const auto onGrid = [&](double t, double s)
-    {
-        // A thousandth of a frame, and what single-precision times lose.
-        const double x = (t - v.front()) / s;
-        return std::fabs(x - std::round(x)) <= 1e-3 + 2.4e-7 * std::max(std::fabs(t), std::fabs(v.front())) / s;
-    };
-    // The grid's step is the smallest gap divided by a whole number; the first that holds every time.
-    const size_t kMaxDivisor = 1000;
-    for (size_t k = 1; k <= kMaxDivisor; ++k)
-    {
-        const double n = std::round(fSpan / (fGap / double(k)));
-        if (!(n + 1.0 <= double(nMaxFrames)))
-            break;
-        const double s = fSpan / n;
-        if (std::all_of(v.begin(), v.end(), [&](double t) { return onGrid(t, s); }))
-        {
-            fStep = s;
-            nFrames = size_t(n) + 1;
-            return true;
-        }
-    }
-    nFrames = std::max<size_t>(nMaxFrames, 2);
-    fStep = fSpan / double(nFrames - 1);
-    return false;
-}
-
 void X2MTimeline::LayFrames()
 {
-    std::vector<double> vTimes;
+    std::vector<X2MFrameGrid::SKeyTime> vKeys;
     for (const CEl_Channel *p : m_vChannels)
         for (unsigned int k = 0; k < p->KeyCount(); ++k)
-            vTimes.push_back(p->KeyTime(k));
-    if (vTimes.empty())
+            vKeys.push_back(p->WrittenKeyTime(k));
+    if (vKeys.empty())
         return;
-    std::sort(vTimes.begin(), vTimes.end());
     const size_t nAnimated = std::max<size_t>(m_Nodes.size() + m_Cameras.size(), 1);
     const size_t nMax = std::max<size_t>(std::min(s_nMaxFrames, s_nMaxSamples / nAnimated), 2);
-    m_fStart = vTimes.front();
-    if (!Grid(vTimes, nMax, m_fStep, m_nFrames))
-    {
-        for (const CEl_Channel *p : m_vChannels)
-            for (unsigned int k = 0; k < p->KeyCount(); ++k)
-            {
-                const double x = (p->KeyTime(k) - m_fStart) / m_fStep;
-                if (std::fabs(x - std::round(x)) <= 1e-3)
-                    continue;
-                ProgressUpdate(0,
-                               "Warning: Node \"%s\": channel \"%s\" has a key at %g s that no grid of at most %u "
-                               "frames holds with the other keys; it is sampled every %g s.",
-                               NodeOf(*p).c_str(), TargetOf(*p).c_str(), p->KeyTime(k), unsigned(nMax), m_fStep);
-                break;
-            }
-    }
-    if (m_nFrames < 2)
+    if (!X2MFrameGrid::Find(vKeys, nMax, m_Grid))
+        ReportShiftedKeys();
+    if (m_Grid.Frames() < 2)
         return;
+    FollowTurns(nMax);
+    FollowBlends(nMax);
+}
 
-    // Frames between two whose rotation differs by half a turn or more, so that the model turns the document's
-    // way: the viewer blends two frames the short way round. Each part turns a quarter turn at most.
-    const double kTurn = 180.0 - 1e-3;
+void X2MTimeline::ReportShiftedKeys() const
+{
+    const CEl_Channel *pChannel = nullptr;
+    double fTime = 0.0, fShift = -1.0;
+    for (const CEl_Channel *p : m_vChannels)
+        for (unsigned int k = 0; k < p->KeyCount(); ++k)
+            if (m_Grid.Shift(p->KeyTime(k)) > fShift)
+            {
+                pChannel = p;
+                fTime = p->KeyTime(k);
+                fShift = m_Grid.Shift(fTime);
+            }
+    if (!pChannel)
+        return;
+    ProgressUpdate(0,
+                   "Warning: the animation's key times lie on no even grid of at most %zu frames, %g a second at most: "
+                   "its frames are every %.6g s, each key at its nearest frame; node \"%s\", channel \"%s\": its key "
+                   "at %.9g s moves most, by %.3g s.",
+                   m_Grid.Frames(), 1.0 / X2MFrameGrid::s_fFinestStep, m_Grid.Step(), NodeOf(*pChannel).c_str(),
+                   TargetOf(*pChannel).c_str(), fTime, fShift);
+}
+
+void X2MTimeline::FollowTurns(size_t nMax)
+{
+    // The viewer blends two frames the short way round: a node that turns half a turn or more between two gets
+    // frames between, each part a quarter turn at most.
+    const double kHalfTurn = 180.0 - 1e-3;
     for (;;)
     {
-        const CEl_Channel *pChannel = nullptr;
-        const double fTurn = LargestTurn(pChannel);
-        if (!(fTurn >= kTurn))
-            break;
-        const size_t k = size_t(std::ceil(fTurn / 90.0 - 1e-9));
-        if (!(double(m_nFrames - 1) * double(k) + 1.0 <= double(nMax)))
+        const CEl_Node *pNode = nullptr;
+        double fTurn = 0.0;
+        for (const auto &n : m_Nodes)
+        {
+            const double f = LargestTurn(*n.first);
+            if (f > fTurn)
+            {
+                fTurn = f;
+                pNode = n.first;
+            }
+        }
+        if (!(fTurn >= kHalfTurn))
+            return;
+        const size_t k = std::min(size_t(std::ceil(fTurn / 90.0 - 1e-9)), m_Grid.MostDivisions(nMax));
+        if (k < 2)
         {
             ProgressUpdate(0,
-                           "Warning: Node \"%s\": channel \"%s\" turns %g degrees between two frames, which the "
-                           "frame limit of %u cannot divide; the model turns the short way there.",
-                           NodeOf(*pChannel).c_str(), TargetOf(*pChannel).c_str(), fTurn, unsigned(nMax));
-            break;
+                           "Warning: Node \"%s\" turns %g degrees between two frames, every %.6g s, which the model "
+                           "cannot divide further; the model turns the short way there.",
+                           Label(*pNode).c_str(), fTurn, m_Grid.Step());
+            return;
         }
-        m_nFrames = (m_nFrames - 1) * k + 1;
-        m_fStep /= double(k);
-    }
-
-    // Frames between keys of a curve until straight lines between them follow it.
-    for (;;)
-    {
-        const std::vector<const CEl_Channel *> vMissed = CurvesMissed();
-        if (vMissed.empty())
-            break;
-        if (m_fStep / 2.0 < s_fFinestCurveStep || 2 * m_nFrames - 1 > nMax)
-        {
-            for (const CEl_Channel *p : vMissed)
-                ProgressUpdate(0,
-                               "Warning: Node \"%s\": the curve of channel \"%s\" is simplified: the model's frames, "
-                               "every %g s, join its values by straight lines.",
-                               NodeOf(*p).c_str(), TargetOf(*p).c_str(), m_fStep);
-            break;
-        }
-        m_nFrames = 2 * m_nFrames - 1;
-        m_fStep /= 2.0;
+        m_Grid.Divide(k);
     }
 }
 
-double X2MTimeline::LargestTurn(const CEl_Channel *&pChannel) const
+double X2MTimeline::LargestTurn(const CEl_Node &node) const
 {
+    const std::vector<SBinding> &vBindings = m_Nodes.at(&node);
+    const std::vector<T> &vStack = node.GetTransformStack();
     double fLargest = 0.0;
-    for (const auto &n : m_Nodes)
-        for (const SBinding &b : n.second)
+    for (size_t f = 0; f + 1 < m_Grid.Frames(); ++f)
+    {
+        double fTurn = 0.0;
+        for (const SBinding &b : vBindings)
         {
-            const int c = AngleComponent(b, n.first->GetTransformStack());
+            const int c = AngleComponent(b, vStack);
             if (c < 0 || unsigned(c) >= b.pChannel->GetParamCount())
                 continue;
-            float fLast = b.pChannel->Sample(FrameTime(0), unsigned(c));
-            for (size_t f = 1; f < m_nFrames; ++f)
-            {
-                const float fNow = b.pChannel->Sample(FrameTime(f), unsigned(c));
-                if (std::fabs(double(fNow) - fLast) > fLargest)
-                {
-                    fLargest = std::fabs(double(fNow) - fLast);
-                    pChannel = b.pChannel;
-                }
-                fLast = fNow;
-            }
+            const double a0 = b.pChannel->Sample(m_Grid, double(f), unsigned(c));
+            const double a1 = b.pChannel->Sample(m_Grid, double(f + 1), unsigned(c), true);
+            fTurn += std::fabs(a1 - a0);
         }
+        fLargest = std::max(fLargest, fTurn);
+    }
     return fLargest;
 }
 
-std::vector<const CEl_Channel *> X2MTimeline::CurvesMissed() const
+void X2MTimeline::FollowBlends(size_t nMax)
 {
-    std::vector<const CEl_Channel *> vMissed;
-    for (const CEl_Channel *p : m_vChannels)
-    {
-        bool bCurve = false;
-        for (unsigned int k = 0; k + 1 < p->KeyCount() && !bCurve; ++k)
-            bCurve = p->Curve(k) == CEl_Channel::CURVE_BEZIER || p->Curve(k) == CEl_Channel::CURVE_HERMITE;
-        bool bMissed = false;
-        for (unsigned int c = 0; bCurve && !bMissed && c < p->GetParamCount() && c < 16; ++c)
+    // A node whose channels all move translations by straight lines or steps is blended as the document moves it.
+    std::vector<const CEl_Node *> vNodes;
+    for (const auto &n : m_Nodes)
+        for (const SBinding &b : n.second)
         {
-            double fSize = 1.0;
-            for (unsigned int k = 0; k < p->KeyCount(); ++k)
-                fSize = std::max(fSize, std::fabs(double(p->Sample(p->KeyTime(k), c))));
-            double fLast = p->Sample(FrameTime(0), c);
-            for (size_t f = 1; f < m_nFrames && !bMissed; ++f)
+            bool bCurve = n.first->GetTransformStack()[b.nEntry].nKind != T::TRANSLATE;
+            for (unsigned int k = 0; k + 1 < b.pChannel->KeyCount() && !bCurve; ++k)
+                bCurve = b.pChannel->Curve(k) != CEl_Channel::CURVE_STEP &&
+                         b.pChannel->Curve(k) != CEl_Channel::CURVE_LINEAR;
+            if (bCurve)
             {
-                const double fNow = p->Sample(FrameTime(f), c);
-                const double fMid = p->Sample(0.5 * (FrameTime(f - 1) + FrameTime(f)), c);
-                bMissed = std::fabs(fMid - 0.5 * (fLast + fNow)) > 1e-3 * fSize;
-                fLast = fNow;
+                vNodes.push_back(n.first);
+                break;
             }
         }
-        if (bMissed)
-            vMissed.push_back(p);
+    for (;;)
+    {
+        std::vector<std::pair<std::string, double>> vMissed;
+        for (const CEl_Node *p : vNodes)
+        {
+            const double f = BlendMiss(*p);
+            if (f > 1.0)
+                vMissed.push_back({"Node \"" + Label(*p) + "\"", f});
+        }
+        for (const auto &c : m_Cameras)
+            for (const SFov &fov : c.second)
+            {
+                const double f = BlendMiss(fov);
+                if (f > 1.0)
+                    vMissed.push_back({"Camera \"" + Label(*c.first) + "\"", f});
+            }
+        if (vMissed.empty())
+            return;
+        if (m_Grid.MostDivisions(nMax) < 2)
+        {
+            for (const auto &m : vMissed)
+                ProgressUpdate(0,
+                               "Warning: %s: between its frames, every %.6g s (the finest the model keeps), the "
+                               "viewer's blend misses the document's curve, turn or arc by up to %.2g of its size; the "
+                               "model simplifies it there.",
+                               m.first.c_str(), m_Grid.Step(), m.second * s_fBlendTolerance);
+            return;
+        }
+        m_Grid.Divide(2);
     }
-    return vMissed;
+}
+
+double X2MTimeline::BlendMiss(const CEl_Node &node) const
+{
+    const std::vector<SBinding> &vBindings = m_Nodes.at(&node);
+    const bool bQuarterTurn = node.HasQuarterTurn();
+    double fWorst = 0.0;
+    for (size_t f = 0; f + 1 < m_Grid.Frames(); ++f)
+    {
+        const std::vector<T> v0 = StackAtFrame(node, double(f), false);
+        const std::vector<T> v1 = StackAtFrame(node, double(f + 1), true);
+        std::vector<T> vHalf = StackAtFrame(node, double(f) + 0.5, false);
+        // A matrix's values blend as their matrices do: by translation, rotation and scale.
+        for (const SBinding &b : vBindings)
+            if (vHalf[b.nEntry].nKind == T::MATRIX)
+                vHalf[b.nEntry].mMatrix = BlendPlaces(v0[b.nEntry].mMatrix, v1[b.nEntry].mMatrix, 0.5);
+        const YOLTMat4 m0 = CEl_Node::Compose(v0, bQuarterTurn), m1 = CEl_Node::Compose(v1, bQuarterTurn);
+        const YOLTMat4 mHalf = CEl_Node::Compose(vHalf, bQuarterTurn);
+        fWorst = std::max(fWorst, PlaceMiss(BlendPlaces(mHalf, mHalf, 0.0), BlendPlaces(m0, m1, 0.5)));
+    }
+    return fWorst;
+}
+
+double X2MTimeline::BlendMiss(const SFov &fov) const
+{
+    const CEl_Channel &c = *fov.pChannel;
+    bool bCurve = false;
+    for (unsigned int k = 0; k + 1 < c.KeyCount() && !bCurve; ++k)
+        bCurve = c.Curve(k) != CEl_Channel::CURVE_STEP && c.Curve(k) != CEl_Channel::CURVE_LINEAR;
+    double fWorst = 0.0;
+    for (size_t f = 0; bCurve && f + 1 < m_Grid.Frames(); ++f)
+    {
+        const double a = c.Sample(m_Grid, double(f), 0), b = c.Sample(m_Grid, double(f + 1), 0, true);
+        const double fHalf = c.Sample(m_Grid, double(f) + 0.5, 0);
+        fWorst =
+            std::max(fWorst, std::fabs(fHalf - 0.5 * (a + b)) / (s_fBlendTolerance * std::max(1.0, std::fabs(fHalf))));
+    }
+    return fWorst;
 }
 
 std::vector<CEl_Node_Transformation> X2MTimeline::StackAt(const CEl_Node &node, size_t nFrame) const
 {
+    return StackAtFrame(node, double(std::min(nFrame, std::max<size_t>(m_Grid.Frames(), 1) - 1)), false);
+}
+
+std::vector<CEl_Node_Transformation> X2MTimeline::StackAtFrame(const CEl_Node &node, double fFrame, bool bBefore) const
+{
     std::vector<T> v = node.GetTransformStack();
     const auto it = m_Nodes.find(&node);
-    if (it == m_Nodes.end() || m_nFrames == 0)
+    if (it == m_Nodes.end() || m_Grid.Frames() == 0)
         return v;
-    const double fTime = FrameTime(std::min(nFrame, m_nFrames - 1));
+    // The samples in double precision: an angle of several turns keeps its digits once its whole turns are taken
+    // off.
+    std::vector<std::vector<double>> vSamples(v.size());
     std::vector<std::vector<bool>> vSampled(v.size());
     for (size_t i = 0; i < v.size(); ++i)
+    {
+        vSamples[i].assign(v[i].vValues.size(), 0.0);
         vSampled[i].assign(v[i].vValues.size(), false);
+    }
     for (const SBinding &b : it->second)
     {
-        T &s = v[b.nEntry];
-        const auto put = [&](size_t k, float f)
+        const bool bRotation = v[b.nEntry].IsRotation();
+        const auto put = [&](size_t k, double f)
         {
-            if (k >= s.vValues.size())
+            if (k >= vSamples[b.nEntry].size())
                 return;
-            const bool bAdd = s.IsRotation() && k == 3 && vSampled[b.nEntry][k];
-            s.vValues[k] = bAdd ? s.vValues[k] + f : f;
+            const bool bAdd = bRotation && k == 3 && vSampled[b.nEntry][k];
+            vSamples[b.nEntry][k] = bAdd ? vSamples[b.nEntry][k] + f : f;
             vSampled[b.nEntry][k] = true;
         };
         if (b.nValue >= 0)
-            put(size_t(b.nValue), b.pChannel->Sample(fTime, 0));
+            put(size_t(b.nValue), b.pChannel->Sample(m_Grid, fFrame, 0, bBefore));
         else
             for (unsigned int p = 0; p < b.pChannel->GetParamCount(); ++p)
-                put(p, b.pChannel->Sample(fTime, p));
+                put(p, b.pChannel->Sample(m_Grid, fFrame, p, bBefore));
     }
+    for (size_t i = 0; i < v.size(); ++i)
+        for (size_t k = 0; k < vSamples[i].size(); ++k)
+            if (vSampled[i][k])
+                v[i].vValues[k] =
+                    float(v[i].IsRotation() && k == 3 ? std::fmod(vSamples[i][k], 360.0) : vSamples[i][k]);
     for (size_t i = 0; i < v.size(); ++i)
         if (std::find(vSampled[i].begin(), vSampled[i].end(), true) != vSampled[i].end())
             v[i].BuildMatrix();
@@ -506,7 +641,7 @@ std::vector<float> X2MTimeline::FieldOfView(const CEl_Camera &camera) const
     std::vector<float> v;
     const auto it = m_Cameras.find(&camera);
     const CEl_Perspective *pPerspective = camera.GetPerspective();
-    if (it == m_Cameras.end() || !pPerspective || m_nFrames == 0)
+    if (it == m_Cameras.end() || !pPerspective || m_Grid.Frames() == 0)
         return v;
     // A vertical field of view before a horizontal one, as the camera's own is taken.
     const SFov *pFov = &it->second.front();
@@ -517,9 +652,9 @@ std::vector<float> X2MTimeline::FieldOfView(const CEl_Camera &camera) const
             break;
         }
     const float fAspect = pPerspective->GetAspectRatio();
-    for (size_t f = 0; f < m_nFrames; ++f)
+    for (size_t f = 0; f < m_Grid.Frames(); ++f)
     {
-        const float fRadians = pFov->pChannel->Sample(FrameTime(f), 0) / 180.0f * 3.1415927f;
+        const float fRadians = float(pFov->pChannel->Sample(m_Grid, double(f), 0) / 180.0 * 3.14159265358979);
         if (!pFov->bHorizontal || !(fAspect > 0.0f) || !std::isfinite(fAspect))
             v.push_back(fRadians);
         else

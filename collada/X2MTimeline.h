@@ -1,6 +1,6 @@
 // X2MTimeline: the document's animation channels bound to the values they animate, and the frames of the model's
-// one timeline: a frame at every key time of every channel, on one even grid, made finer where a turn or a curve
-// between two frames needs it.
+// one timeline: the slowest frame rate that holds every key time as exact as its digits (X2MFrameGrid), made finer
+// where a turn, a curve or an arc between two frames needs it.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CEl_Node.h"
+#include "X2MFrameGrid.h"
 #include "YOLTMathClasses.h"
 
 class CEl_Camera;
@@ -28,13 +29,16 @@ public:
     };
 
     // Binds the channels of the document (those of one clip where several animate the same nodes) and lays the
-    // frames; prints a warning for each channel left out or sampled with less than it holds.
+    // frames; prints a warning for each channel left out or sampled with less than it holds, one for the keys no
+    // frame rate holds, and one for each clip whose start or end is not its keys'.
     void Build(CEl_Collada &doc);
 
     // Frames of the timeline; 0 without animation.
-    size_t FrameCount() const { return m_nFrames; }
-    double FrameTime(size_t nFrame) const { return m_fStart + double(nFrame) * m_fStep; }
-    double FrameStep() const { return m_fStep; }
+    size_t FrameCount() const { return m_Grid.Frames(); }
+    // The time of a frame in seconds, whole or between two.
+    double FrameTime(double fFrame) const { return m_Grid.Time(fFrame); }
+    double FrameStep() const { return m_Grid.Step(); }
+    const X2MFrameGrid &Grid() const { return m_Grid; }
 
     bool IsAnimated(const CEl_Node &node) const { return m_Nodes.count(&node) != 0; }
     // The node's transform stack at the frame: each animated value replaced by its sample (the samples of several
@@ -45,10 +49,6 @@ public:
     YOLTMat4 WorldAt(const CEl_Node &node, size_t nFrame) const;
     // The camera's vertical field of view in radians at every frame; empty when it is not animated.
     std::vector<float> FieldOfView(const CEl_Camera &camera) const;
-
-    // The even grid that holds every time (sorted): false when none of at most nMaxFrames frames does, and then the
-    // finest that the limit allows. Times within a small fraction of a frame of a grid point count as on it.
-    static bool Grid(const std::vector<double> &vTimes, size_t nMaxFrames, double &fStep, size_t &nFrames);
 
     // The timeline of the conversion under way; an empty one (every node at rest) outside a conversion.
     static const X2MTimeline &Current();
@@ -68,8 +68,9 @@ public:
     // Frames of one timeline at most, and frames times animated nodes.
     static constexpr size_t s_nMaxFrames = 100000;
     static constexpr size_t s_nMaxSamples = 10000000;
-    // Frames made between keys for a curve stop at this step (seconds).
-    static constexpr double s_fFinestCurveStep = 1.0 / 240.0;
+    // How far the viewer's blend between two frames may miss the document's value half way, against the size of
+    // what it places (at least 1): a node's origin and the tips of its axes, a field of view in degrees.
+    static constexpr double s_fBlendTolerance = 1e-3;
 
 private:
     struct SFov
@@ -78,21 +79,30 @@ private:
         bool bHorizontal = false;
     };
 
-    // The channels of clips left out because an earlier clip animates the same nodes.
+    // The channels of clips left out because an earlier clip animates the same nodes; names each clip left out,
+    // and each kept clip whose start or end is not its keys'.
     std::vector<const CDAEObject *> ClipsLeftOut(CEl_Collada &doc) const;
     void Bind(CEl_Collada &doc, const std::vector<const CDAEObject *> &vLeftOut);
     void LayFrames();
-    // The largest turn of a rotation channel between two frames of the grid, and its channel.
-    double LargestTurn(const CEl_Channel *&pChannel) const;
-    // The channels whose curve the grid's straight lines miss by more than the tolerance.
-    std::vector<const CEl_Channel *> CurvesMissed() const;
+    // Names the key that its nearest frame moves most, when no grid holds every key.
+    void ReportShiftedKeys() const;
+    // Frames between two whose rotations differ by half a turn or more; frames between two that the viewer's blend
+    // does not join as the document does (a curve, an arc, a turn about several axes).
+    void FollowTurns(size_t nMax);
+    void FollowBlends(size_t nMax);
+    // The node's largest turn between two frames: the sum of its angles' changes.
+    double LargestTurn(const CEl_Node &node) const;
+    // How far the viewer's blend misses the document half way between two frames, against s_fBlendTolerance
+    // (above 1: missed); the node's transform or the camera's field of view.
+    double BlendMiss(const CEl_Node &node) const;
+    double BlendMiss(const SFov &fov) const;
+    // The node's transform stack at a frame, whole or between two; bBefore: just before it (CEl_Channel::Sample).
+    std::vector<CEl_Node_Transformation> StackAtFrame(const CEl_Node &node, double fFrame, bool bBefore) const;
     // The node a channel animates, for messages.
     std::string NodeOf(const CEl_Channel &channel) const;
 
     std::map<const CEl_Node *, std::vector<SBinding>> m_Nodes;
     std::map<const CEl_Camera *, std::vector<SFov>> m_Cameras;
     std::vector<const CEl_Channel *> m_vChannels; // every bound channel, in document order
-    double m_fStart = 0.0;
-    double m_fStep = 0.0;
-    size_t m_nFrames = 0;
+    X2MFrameGrid m_Grid;
 };

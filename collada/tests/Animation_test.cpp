@@ -2,6 +2,8 @@
 // key, the values of STEP, LINEAR, BEZIER and HERMITE keys, and the warnings.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "CEl_Node.h"
 #include "ConversionTestUtil.h"
 #include "X2MStr.h"
+#include "X2MFrameGrid.h"
 #include "X2MTimeline.h"
 
 using namespace collada_test;
@@ -225,49 +228,75 @@ TEST_F(Animations, a_channel_animates_the_value_its_target_names_in_the_node_its
     }
 }
 
-TEST_F(Animations, keys_lie_on_frames_of_one_even_grid)
+namespace
 {
-    const auto times = [](std::initializer_list<double> l)
+    // The times of a text as a channel's INPUT holds them.
+    std::vector<X2MFrameGrid::SKeyTime> KeyTimes(const std::string &sTimes)
     {
-        // As documents hold them: single precision.
-        std::vector<double> v;
-        for (double t : l)
-            v.push_back(double(float(t)));
-        std::sort(v.begin(), v.end());
-        return v;
-    };
-    std::vector<double> v24, v30;
-    for (int k = 0; k <= 10; ++k)
-        v24.push_back(double(float(k / 24.0)));
-    for (int k = 0; k <= 9; ++k)
-        v30.push_back(double(float(k / 30.0)));
+        std::vector<double> v, vHalfUnits;
+        X2MStr::ReadWrittenNumbers(sTimes.c_str(), false, SIZE_MAX, v, vHalfUnits);
+        std::vector<X2MFrameGrid::SKeyTime> vKeys;
+        for (size_t i = 0; i < v.size(); ++i)
+            vKeys.push_back(X2MFrameGrid::Written(v[i], vHalfUnits[i]));
+        return vKeys;
+    }
+} // namespace
+
+TEST_F(Animations, keys_lie_on_the_even_grid_of_fewest_frames_that_holds_them_as_written)
+{
+    // Times within 3 ms of every 30th of a second from 0 to 1 s, printed with 6 decimals.
+    std::string sJittered;
+    for (int k = 0; k <= 30; ++k)
+        sJittered += std::to_string(k / 30.0 + (k % 30 ? 0.003 * std::sin(7.0 * k) : 0.0)) + " ";
     struct SCase
     {
         const char *pszName;
-        std::vector<double> vTimes;
+        std::string sTimes;
         size_t nMax;
         bool bHeld;
         size_t nFrames;
         double fStep;
     } const aCases[] = {
-        {"1/24 s", v24, 100000, true, 11, 1.0 / 24},
-        {"1/30 s", v30, 100000, true, 10, 1.0 / 30},
-        {"uneven: 0, 0.5, 1 beside 0, 1", times({0, 0.5, 1, 0, 1}), 100000, true, 3, 0.5},
-        {"uneven: 0, 1, 1.5, 3", times({0, 1, 1.5, 3}), 100000, true, 7, 0.5},
-        {"thirds as printed", times({0, 0.333333, 0.666667, 1}), 100000, true, 4, 1.0 / 3},
-        {"24 and 30 per second", times({0, 1.0 / 24, 1.0 / 30, 1}), 100000, true, 121, 1.0 / 120},
-        {"negative times", times({-1, 0, 1}), 100000, true, 3, 1},
-        {"one key", times({2}), 100000, true, 1, 0},
-        {"no grid within the limit", times({0, 0.00007, 10}), 1000, false, 1000, 10.0 / 999},
+        {"1/24 s, %.7g", WrittenTimes("%.7g", 0, 10, 24), 100000, true, 11, 1.0 / 24},
+        {"1/30 s, %.7g", WrittenTimes("%.7g", 0, 9, 30), 100000, true, 10, 1.0 / 30},
+        {"24 fps, %.3f", WrittenTimes("%.3f", 0, 48, 24), 100000, true, 49, 1.0 / 24},
+        {"25 fps, %.3f", WrittenTimes("%.3f", 0, 50, 25), 100000, true, 51, 1.0 / 25},
+        {"30 fps, %.4f over 120 s", WrittenTimes("%.4f", 0, 3600, 30), 100000, true, 3601, 1.0 / 30},
+        {"24 fps, %g over 60 s", WrittenTimes("%g", 0, 1440, 24), 100000, true, 1441, 1.0 / 24},
+        {"60 fps, %.6f over 60 s", WrittenTimes("%.6f", 0, 3600, 60), 100000, true, 3601, 1.0 / 60},
+        {"30 fps, exact over 333 s", WrittenTimes("%.17g", 0, 9990, 30), 100000, true, 9991, 1.0 / 30},
+        {"24 fps in single precision, %.9g", WrittenTimes("%.9g", 0, 48, 24, 0, true), 100000, true, 49, 1.0 / 24},
+        {"29.97 fps, %.6f", WrittenTimes("%.6f", 0, 300, 30000.0 / 1001), 100000, true, 301, 1001.0 / 30000},
+        {"near an hour, 30 fps, %.4f", WrittenTimes("%.4f", 0, 4, 30, 3600), 100000, true, 5, 1.0 / 30},
+        {"uneven: 0, 0.5, 1 beside 0, 1", "0 0.5 1 0 1", 100000, true, 3, 0.5},
+        {"uneven: 0, 1, 1.5, 3", "0 1 1.5 3", 100000, true, 7, 0.5},
+        {"thirds as printed", "0 0.333333 0.666667 1", 100000, true, 4, 1.0 / 3},
+        {"24 and 30 per second", "0 0.0416667 0.0333333 1", 100000, true, 121, 1.0 / 120},
+        {"negative times", "-1 0 1", 100000, true, 3, 1},
+        {"one key", "2", 100000, true, 1, 0},
+        {"two keys off every whole frame rate", "0.033333 11.966667", 100000, true, 2, 11.933334},
+        {"two keys a millisecond apart", "1 1.001", 100000, true, 2, 0.001},
+        // No grid holds these: frames every 240th of a second, from the first key to the last.
+        {"jittered by up to 3 ms", sJittered, 100000, false, 241, 1.0 / 240},
+        {"0, 1, 1.0001, 2 s", "0 1 1.0001 2", 100000, false, 481, 1.0 / 240},
+        {"a key 70 microseconds from another", "0 0.00007 10", 100000, false, 2401, 1.0 / 240},
+        {"beyond the frame limit", "0 0.00007 10", 1000, false, 1000, 10.0 / 999},
     };
     for (const SCase &c : aCases)
     {
         SCOPED_TRACE(c.pszName);
-        double fStep = -1;
-        size_t nFrames = 0;
-        EXPECT_EQ(X2MTimeline::Grid(c.vTimes, c.nMax, fStep, nFrames), c.bHeld);
-        EXPECT_EQ(nFrames, c.nFrames);
-        EXPECT_NEAR(fStep, c.fStep, 1e-6);
+        X2MFrameGrid grid;
+        const std::vector<X2MFrameGrid::SKeyTime> vKeys = KeyTimes(c.sTimes);
+        EXPECT_EQ(X2MFrameGrid::Find(vKeys, c.nMax, grid), c.bHeld);
+        EXPECT_EQ(grid.Frames(), c.nFrames);
+        // The grid's ends are the first and last keys as written.
+        EXPECT_NEAR(grid.Step(), c.fStep, 1e-3 * c.fStep + 1e-12);
+        // A grid found holds every key; any grid puts each at its nearest frame.
+        for (const X2MFrameGrid::SKeyTime &k : vKeys)
+        {
+            EXPECT_TRUE(grid.Holds(k) || !c.bHeld) << k.fTime;
+            EXPECT_LE(grid.Shift(k.fTime), grid.Step() / 2 + 1e-12) << k.fTime;
+        }
     }
 }
 
@@ -341,20 +370,27 @@ TEST_F(Animations, keys_are_joined_as_their_interpolation_says)
     }
 }
 
-TEST_F(Animations, a_key_off_every_grid_within_the_limit_is_named_and_sampled_on_the_finest)
+TEST_F(Animations, keys_no_grid_holds_are_named_once_and_sampled_at_their_nearest_frames)
 {
     SConversion r;
-    // A grid that held a key 70 microseconds after the first would need 142858 frames over 10 s.
-    Convert(r, AnimatedScene(Animation("a", "n/translate.X", "0 0.00007 10", "0 1 2", "LINEAR LINEAR LINEAR")));
-    EXPECT_EQ(r.Count("Warning: Node \"n\": channel \"n/translate.X\" has a key at 7e-05 s that no grid of at most "
-                      "100000 frames holds"),
+    // A key 70 microseconds after the first: no grid of at most 240 frames a second holds it.
+    Convert(r, AnimatedScene(Animation("a", "n/translate.X", "0 0.00007 10", "0 1 2", "LINEAR LINEAR LINEAR") +
+                             Animation("b", "n/translate.Y", "0 0.0002 10", "0 1 2", "STEP STEP STEP")));
+    EXPECT_EQ(r.Count("Warning: the animation's key times lie on no even grid of at most 2401 frames, 240 a second "
+                      "at most: its frames are every 0.00416667 s, each key at its nearest frame; node \"n\", channel "
+                      "\"n/translate.Y\": its key at 0.0002 s moves most, by 0.0002 s."),
               1u)
         << r.sOutput;
+    EXPECT_EQ(r.Count("Warning"), 1u) << r.sOutput;
     ASSERT_NE(r.pContent, nullptr);
-    EXPECT_EQ(r.pContent->nLastFrame, 99999);
+    EXPECT_EQ(r.pContent->nLastFrame, 2400);
     const CNode *pNode = r.Node("n");
-    ASSERT_EQ(pNode->vAnim.size(), 100000u);
+    ASSERT_EQ(pNode->vAnim.size(), 2401u);
+    // The frame that stands for the keys at 0, 0.00007 and 0.0002 s shows the last of them.
+    EXPECT_FLOAT_EQ(pNode->vAnim.front().vPos.x, 1.0f);
+    EXPECT_FLOAT_EQ(pNode->vAnim.front().vPos.y, 1.0f);
     EXPECT_FLOAT_EQ(pNode->vAnim.back().vPos.x, 2.0f);
+    EXPECT_FLOAT_EQ(pNode->vAnim.back().vPos.y, 2.0f);
 }
 
 TEST_F(Animations, of_two_clips_on_the_same_node_one_is_kept_and_the_other_named)
@@ -383,4 +419,73 @@ TEST_F(Animations, of_two_clips_on_the_same_node_one_is_kept_and_the_other_named
     EXPECT_FLOAT_EQ(pNode->vAnim[1].vPos.x, 2.0f);
     ASSERT_EQ(pOther->vAnim.size(), 2u);
     EXPECT_FLOAT_EQ(pOther->vAnim[1].vPos.x, 8.0f);
+}
+
+TEST_F(Animations, clips_that_share_their_animations_are_named_with_what_the_timeline_keeps)
+{
+    // One animation cut into two clips by their ranges.
+    std::string sXml = AnimatedScene(Animation("a", "n/translate.X", "0 1 2", "0 1 5", "LINEAR LINEAR LINEAR"));
+    sXml.replace(sXml.find("<library_visual_scenes>"), 0,
+                 "<library_animation_clips><animation_clip id=\"walk\" start=\"0\" end=\"1\"><instance_animation "
+                 "url=\"#a\"/></animation_clip><animation_clip id=\"run\" start=\"1\" end=\"2\"><instance_animation "
+                 "url=\"#a\"/></animation_clip></library_animation_clips>");
+    SConversion r;
+    Convert(r, sXml);
+    EXPECT_EQ(r.Count("Warning: animation_clip \"run\" plays animations that animation_clip \"walk\" plays; the model "
+                      "keeps one timeline, which holds them once."),
+              1u)
+        << r.sOutput;
+    EXPECT_EQ(r.Count("Warning: animation_clip \"walk\" runs from 0 s to 1 s, its animations' keys from 0 s to 2 s; "
+                      "the model keeps one timeline, of every key it keeps, and not the clip's start and end."),
+              1u)
+        << r.sOutput;
+    EXPECT_EQ(r.Count("Warning"), 2u) << r.sOutput;
+    const CNode *pNode = r.Node("n");
+    ASSERT_NE(pNode, nullptr);
+    ASSERT_EQ(pNode->vAnim.size(), 3u);
+    EXPECT_FLOAT_EQ(pNode->vAnim[2].vPos.x, 5.0f);
+}
+
+TEST_F(Animations, turns_arcs_and_curves_faster_than_the_finest_frames_are_named)
+{
+    // Keys 4 ms apart: two frames, which the model cannot divide.
+    const std::string kTurn = "<rotate sid=\"r\">0 0 1 0</rotate>";
+    const std::string kCamera = "<library_cameras><camera id=\"cam\" name=\"cam\"><optics><technique_common>"
+                                "<perspective><yfov sid=\"yfov\">30</yfov><aspect_ratio>1</aspect_ratio><znear>1"
+                                "</znear><zfar>100</zfar></perspective></technique_common></optics></camera>"
+                                "</library_cameras>";
+    struct SCase
+    {
+        const char *pszName;
+        std::string sAnimation, sTransforms, sLibraries;
+        const char *pszWarning;
+    } const aCases[] = {
+        {"two turns", Animation("a", "n/r.ANGLE", "0 0.004", "0 720", "LINEAR LINEAR", {"ANGLE"}), kTurn, "",
+         "Warning: Node \"n\" turns 720 degrees between two frames, every 0.004 s, which the model cannot divide "
+         "further; the model turns the short way there."},
+        // The origin goes a quarter round a circle of radius 3: half way it is 0.88 from the chord.
+        {"an arc", Animation("a", "n/r.ANGLE", "0 0.004", "0 90", "LINEAR LINEAR", {"ANGLE"}),
+         kTurn + "<translate>3 0 0</translate>", "",
+         "Warning: Node \"n\": between its frames, every 0.004 s (the finest the model keeps), the viewer's blend "
+         "misses the document's curve, turn or arc by up to 0.29 of its size; the model simplifies it there."},
+        {"a field of view's curve",
+         Animation("a", "cam/yfov", "0 0.004", "30 60", "BEZIER BEZIER", {"X"}, "0.001 60 0.005 60", "0 0 0.003 60"),
+         "<instance_camera url=\"#cam\"/>", kCamera,
+         "Warning: Camera \"cam\": between its frames, every 0.004 s (the finest the model keeps), the viewer's "
+         "blend misses the document's curve, turn or arc by up to"},
+    };
+    for (const SCase &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ResetHub();
+        g_ExportOptions.exportControllers = true;
+        std::string sXml = AnimatedScene(c.sAnimation, "<node id=\"n\" name=\"n\">" + c.sTransforms + "</node>");
+        sXml.replace(sXml.find("<library_visual_scenes>"), 0, c.sLibraries);
+        SConversion r;
+        Convert(r, sXml);
+        EXPECT_EQ(r.Count(c.pszWarning), 1u) << r.sOutput;
+        EXPECT_EQ(r.Count("Warning"), 1u) << r.sOutput;
+        ASSERT_NE(r.pContent, nullptr);
+        EXPECT_EQ(r.pContent->nLastFrame, 1);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -162,6 +163,21 @@ namespace conversion_test
              sId + "-s\"><input semantic=\"INPUT\" source=\"#" + sId + "-in\"/><input semantic=\"OUTPUT\" source=\"#" +
              sId + "-out\"/><input semantic=\"INTERPOLATION\" source=\"#" + sId + "-int\"/>" + sTangentInputs +
              "</sampler><channel source=\"#" + sId + "-s\" target=\"" + sTarget + "\"/></animation>";
+        return s;
+    }
+
+    // Key times fOffset + k / fRate s for k from nFirst to nLast (with bFloat counted in single precision), each
+    // printed with the format as an exporter prints them ("%.3f", "%g", "%.17g").
+    inline std::string WrittenTimes(const char *pszFormat, int nFirst, int nLast, double fRate, double fOffset = 0.0,
+                                    bool bFloat = false)
+    {
+        std::string s;
+        for (int k = nFirst; k <= nLast; ++k)
+        {
+            char ac[40];
+            std::snprintf(ac, sizeof(ac), pszFormat, bFloat ? double(float(k) / float(fRate)) : fOffset + k / fRate);
+            s += std::string(ac) + " ";
+        }
         return s;
     }
 

@@ -768,10 +768,17 @@ TEST(SceneCases, instances_and_transforms_are_where_python_collada_puts_them)
             std::string sOutput;
             EXPECT_TRUE(oracle_test::ConvertToModel(sStem + ".dae", sModel, sOutput, eSystem, bMatrices)) << sOutput;
             EXPECT_EQ(sOutput.find("Error:"), std::string::npos) << sOutput;
+            std::vector<oracle_test::SNodePlace> vNodes;
+            std::vector<double> vFov;
+            uint32_t nFrames = 0;
+            std::string sFailed;
+            ASSERT_TRUE(oracle_test::ReadModelNodes(sModel, 0.0f, vNodes, nFrames, vFov, sFailed)) << sFailed;
             for (size_t f = 0; f < a.vPoses.size(); ++f)
             {
-                const float fFrame = a.vPoses[f].first;
-                SCOPED_TRACE("frame " + std::to_string(fFrame));
+                // The keys lie at whole seconds; the model may hold frames between them (a turn about several axes).
+                const float fKey = a.vPoses[f].first, fLastKey = a.vPoses.back().first;
+                const float fFrame = fLastKey > 0.0f ? fKey * float(nFrames - 1) / fLastKey : 0.0f;
+                SCOPED_TRACE("frame " + std::to_string(fFrame) + " of " + std::to_string(nFrames));
                 SScene sModelScene;
                 ASSERT_TRUE(oracle_test::ReadModel(sModel, sModelScene, fFrame)) << sModelScene.sFailed;
                 EXPECT_EQ(sModelScene.vTriangles.size(), c.nTriangles);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,15 @@ namespace
             if (pFov)
                 *pFov = vFov;
             return v;
+        }
+
+        // How often the conversion printed the text.
+        size_t Count(const std::string &sText) const
+        {
+            size_t n = 0;
+            for (size_t at = sOutput.find(sText); at != std::string::npos; at = sOutput.find(sText, at + 1))
+                ++n;
+            return n;
         }
 
         // The node of that name, when the model has exactly one.
@@ -283,6 +293,7 @@ TEST(Timeline, every_animated_sample_is_where_assimp_puts_it_at_every_frame)
 namespace
 {
     using conversion_test::Animation;
+    using conversion_test::WrittenTimes;
 
     const std::string kTriangle =
         "<library_geometries><geometry id=\"tri\"><mesh>" +
@@ -416,9 +427,160 @@ namespace
         return v;
     }
 
-    void ExpectPlace(const Vec3 &vModel, const Vec3 &vExpected, const std::string &sWhat)
+    void ExpectPlace(const Vec3 &vModel, const Vec3 &vExpected, const std::string &sWhat, double fTolerance = 1e-3)
     {
-        EXPECT_LE(Distance(vModel, vExpected), 1e-3) << sWhat << ": " << Text(vModel) << " against " << Text(vExpected);
+        EXPECT_LE(Distance(vModel, vExpected), fTolerance)
+            << sWhat << ": " << Text(vModel) << " against " << Text(vExpected);
+    }
+
+    // A channel as an independent reader samples it: its times read from their text in double precision, STEP
+    // holding a key up to the next key's time, LINEAR joining two keys by a straight line; the first value before
+    // the first key, the last from the last key on.
+    struct SDocumentKeys
+    {
+        std::vector<double> vTimes, vValues;
+        bool bStep = false;
+
+        SDocumentKeys(const std::string &sTimes, const std::string &sValues, bool bStepKeys) : bStep(bStepKeys)
+        {
+            std::istringstream t(sTimes), v(sValues);
+            for (double f; t >> f;)
+                vTimes.push_back(f);
+            for (double f; v >> f;)
+                vValues.push_back(f);
+        }
+        // At a frame of a model that has one frame per key: its time between the keys' own.
+        double AtFrame(double fFrame) const
+        {
+            const size_t k = std::min(size_t(fFrame), vTimes.size() - 1);
+            const double fNext = k + 1 < vTimes.size() ? vTimes[k + 1] : vTimes[k];
+            return At(vTimes[k] + (fFrame - double(k)) * (fNext - vTimes[k]));
+        }
+        double At(double fTime) const
+        {
+            if (!(fTime > vTimes.front()))
+                return vValues.front();
+            size_t k = 0;
+            while (k + 1 < vTimes.size() && vTimes[k + 1] <= fTime)
+                ++k;
+            if (k + 1 == vTimes.size() || bStep)
+                return vValues[k];
+            return vValues[k] + (vValues[k + 1] - vValues[k]) * (fTime - vTimes[k]) / (vTimes[k + 1] - vTimes[k]);
+        }
+    };
+
+    // Values nFirst, nFirst + 1 ... and one interpolation name for nKeys keys.
+    std::string Counting(int nKeys, int nFirst = 0)
+    {
+        std::string s;
+        for (int k = 0; k < nKeys; ++k)
+            s += std::to_string(nFirst + k) + " ";
+        return s;
+    }
+    std::string Repeated(const std::string &sName, int nKeys)
+    {
+        std::string s;
+        for (int k = 0; k < nKeys; ++k)
+            s += sName + " ";
+        return s;
+    }
+
+    // A node of the triangle with the given transforms.
+    std::string TriangleNode(const std::string &sName, const std::string &sTransforms)
+    {
+        return "<node id=\"" + sName + "\" name=\"" + sName + "\">" + sTransforms +
+               "<instance_geometry url=\"#tri\"/></node>";
+    }
+
+    // Expects the model to hold the document's frames: the model's frames span the document's first to last key
+    // time, and at every frame and half frame each probe of the node lies within fTolerance of where fnDocument
+    // (the node's transform at a time, in the document's axes) puts it.
+    void ExpectFollowed(const SModel &m, const SAxes &axes, const std::string &sNode, double fFirst, double fLast,
+                        const std::function<Mat(double)> &fnDocument, double fTolerance)
+    {
+        const Vec3 aProbes[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (const auto &p : FramesAndHalves(m, fLast - fFirst))
+            for (const Vec3 &v : aProbes)
+                ExpectPlace(m.Place(sNode, p.first, axes, v),
+                            axes(assimp_test::Apply(fnDocument(fFirst + p.second), v)),
+                            "frame " + std::to_string(p.first) + ", probe " + Text(v), fTolerance);
+    }
+
+    // Times within 3 ms of every 30th of a second from 0 to 1 s, printed with 6 decimals.
+    std::string JitteredTimes()
+    {
+        std::string s;
+        for (int k = 0; k <= 30; ++k)
+        {
+            char ac[32];
+            std::snprintf(ac, sizeof(ac), "%.6f ", k / 30.0 + (k % 30 ? 0.003 * std::sin(7.0 * k) : 0.0));
+            s += ac;
+        }
+        return s;
+    }
+
+    std::string JitteredKeys()
+    {
+        return Animation("a", "n/t.X", JitteredTimes(), Counting(31), Repeated("LINEAR", 31));
+    }
+
+    // A node turned by a STEP from 0 to 360 degrees beside twenty nodes moved along straight lines.
+    std::string TwentyNodesAndAStepTurn()
+    {
+        std::string sAnimations = Animation("a", "n/r.ANGLE", "0 1", "0 360", "STEP STEP", {"ANGLE"}), sNodes = kNode;
+        for (int i = 0; i < 20; ++i)
+        {
+            const std::string s = "m" + std::to_string(i);
+            sAnimations += Animation("a" + s, s + "/t.X", "0 1", "0 1", "LINEAR LINEAR");
+            sNodes += TriangleNode(s, "<translate sid=\"t\">0 0 0</translate>");
+        }
+        return SmallDocument(sAnimations, sNodes);
+    }
+
+    // A camera of 30 degrees' field of view, held by node "c", with the animation.
+    std::string CameraDocument(const std::string &sAnimation)
+    {
+        return SmallDocument(sAnimation, "<node id=\"c\" name=\"c\"><instance_camera url=\"#cam\"/></node>",
+                             "<library_cameras><camera id=\"cam\"><optics><technique_common><perspective><yfov "
+                             "sid=\"yfov\">30</yfov><aspect_ratio>1.5</aspect_ratio><znear>1</znear><zfar>100"
+                             "</zfar></perspective></technique_common></optics></camera></library_cameras>");
+    }
+
+    // A clip that runs from 0.5 to 2 s, its animation's keys at 0 and 1 s.
+    std::string ClipDocument()
+    {
+        std::string sXml = SmallDocument(Animation("a", "n/t.X", "0 1", "0 5", "LINEAR LINEAR"), kNode);
+        sXml.replace(sXml.find("<library_visual_scenes>"), 0,
+                     "<library_animation_clips><animation_clip id=\"walk\" start=\"0.5\" end=\"2\">"
+                     "<instance_animation url=\"#a\"/></animation_clip></library_animation_clips>");
+        return sXml;
+    }
+
+    // A node turned by two rotates, about the axes a and b, each from 0 to fDegrees over a second: where the
+    // document puts it at every frame and half frame within 0.01.
+    SSmallCase TwoTurns(const char *pszName, const Vec3 &a, const Vec3 &b, double fDegrees)
+    {
+        const auto rotate = [](const char *pszSid, const Vec3 &v)
+        {
+            return "<rotate sid=\"" + std::string(pszSid) + "\">" + std::to_string(v[0]) + " " + std::to_string(v[1]) +
+                   " " + std::to_string(v[2]) + " 0</rotate>";
+        };
+        const std::string sTo = "0 " + std::to_string(fDegrees);
+        return {pszName,
+                SmallDocument(Animation("a", "n/ra.ANGLE", "0 1", sTo, "LINEAR LINEAR", {"ANGLE"}) +
+                                  Animation("b", "n/rb.ANGLE", "0 1", sTo, "LINEAR LINEAR", {"ANGLE"}),
+                              TriangleNode("n", rotate("ra", a) + rotate("rb", b))),
+                false,
+                [a, b, fDegrees](const SModel &m, const SAxes &axes)
+                {
+                    ExpectFollowed(
+                        m, axes, "n", 0, 1,
+                        [&](double t) {
+                            return assimp_test::Multiply(assimp_test::Rotation(a, fDegrees * t),
+                                                         assimp_test::Rotation(b, fDegrees * t));
+                        },
+                        0.01);
+                }};
     }
 
     std::vector<SSmallCase> SmallCases()
@@ -507,12 +669,7 @@ namespace
                      ExpectPlace(m.Place("L", p.first, axes), axes({5 * p.second, 1, 0}),
                                  "frame " + std::to_string(p.first));
              }},
-            {"camera_field_of_view_keys",
-             SmallDocument(Animation("a", "cam/yfov", "0 1", "30 60", "LINEAR LINEAR"),
-                           "<node id=\"c\" name=\"c\"><instance_camera url=\"#cam\"/></node>",
-                           "<library_cameras><camera id=\"cam\"><optics><technique_common><perspective><yfov "
-                           "sid=\"yfov\">30</yfov><aspect_ratio>1.5</aspect_ratio><znear>1</znear><zfar>100</zfar>"
-                           "</perspective></technique_common></optics></camera></library_cameras>"),
+            {"camera_field_of_view_keys", CameraDocument(Animation("a", "cam/yfov", "0 1", "30 60", "LINEAR LINEAR")),
              false,
              [](const SModel &m, const SAxes &)
              {
@@ -524,6 +681,146 @@ namespace
                      ASSERT_EQ(vFov.size(), 1u);
                      EXPECT_NEAR(vFov[0], Radians(30 + 30 * p.second), 1e-5) << "frame " << p.first;
                  }
+             }},
+            {"step_turn_of_270_degrees_shows_at_the_last_frame",
+             SmallDocument(Animation("a", "n/r.ANGLE", "0 1", "0 270", "STEP STEP", {"ANGLE"}), kNode), false,
+             [](const SModel &m, const SAxes &axes)
+             {
+                 ASSERT_EQ(m.nFrames, 2u) << m.sOutput;
+                 ExpectPlace(m.Place("n", 0, axes, {1, 0, 0}), axes({1, 0, 0}), "frame 0");
+                 ExpectPlace(m.Place("n", 1, axes, {1, 0, 0}), axes({0, -1, 0}), "frame 1");
+             }},
+            {"step_turn_of_360_degrees_beside_twenty_nodes", TwentyNodesAndAStepTurn(), false,
+             [](const SModel &m, const SAxes &axes)
+             {
+                 EXPECT_LE(m.nFrames, 241u);
+                 EXPECT_EQ(m.sOutput.find("Warning"), std::string::npos) << m.sOutput;
+                 for (uint32_t f = 0; f < m.nFrames; ++f)
+                     ExpectPlace(m.Place("n", f, axes, {1, 0, 0}), axes({1, 0, 0}), "frame " + std::to_string(f));
+             }},
+            // Two rotates about Z, each from 0 to 120 degrees: the node turns 240 degrees.
+            TwoTurns("two_turns_about_one_axis_past_half_a_turn", {0, 0, 1}, {0, 0, 1}, 120),
+            TwoTurns("turns_about_x_and_z_of_170_degrees", {1, 0, 0}, {0, 0, 1}, 170),
+            // The node's origin goes round an arc of radius 3.
+            {"the_arc_of_a_turn_then_a_translation",
+             SmallDocument(Animation("a", "n/r.ANGLE", "0 1", "0 90", "LINEAR LINEAR", {"ANGLE"}),
+                           TriangleNode("n", "<rotate sid=\"r\">0 0 1 0</rotate><translate>3 0 0</translate>")),
+             false,
+             [](const SModel &m, const SAxes &axes)
+             {
+                 ExpectFollowed(
+                     m, axes, "n", 0, 1,
+                     [](double t)
+                     {
+                         Mat mMove = assimp_test::Identity();
+                         mMove[3] = 3;
+                         return assimp_test::Multiply(assimp_test::Rotation({0, 0, 1}, 90 * t), mMove);
+                     },
+                     0.01);
+             }},
+            // A key a tenth of a millisecond after another: no frame rate holds it; the frames stay 240 a second.
+            {"keys_at_0_1_1_0001_and_2_s",
+             SmallDocument(Animation("a", "n/t.X", "0 1 1.0001 2", "0 1 1 3", Repeated("LINEAR", 4)), kNode), false,
+             [](const SModel &m, const SAxes &axes)
+             {
+                 EXPECT_LE(m.nFrames, 481u);
+                 EXPECT_NE(m.sOutput.find("channel \"n/t.X\": its key at 1.0001 s moves most, by 0.0001 s."),
+                           std::string::npos)
+                     << m.sOutput;
+                 const SDocumentKeys keys("0 1 1.0001 2", "0 1 1 3", false);
+                 for (const auto &p : FramesAndHalves(m, 2.0))
+                     ExpectPlace(m.Place("n", p.first, axes), axes({keys.At(p.second), 0, 0}),
+                                 "frame " + std::to_string(p.first));
+             }},
+            // Keys of every frame at 30 fps, each moved by up to 3 ms, printed with 6 decimals: at its nearest
+            // frame of 240 a second each.
+            {"keys_jittered_off_every_frame_rate", SmallDocument(JitteredKeys(), kNode), false,
+             [](const SModel &m, const SAxes &axes)
+             {
+                 EXPECT_LE(m.nFrames, 241u);
+                 EXPECT_EQ(m.Count("Warning"), 1u) << m.sOutput;
+                 EXPECT_EQ(m.Count("lie on no even grid of at most 241 frames, 240 a second at most"), 1u) << m.sOutput;
+                 const SDocumentKeys keys(JitteredTimes(), Counting(31), false);
+                 // A key moves by half a frame at most; the values rise by at most 37 a second.
+                 for (uint32_t f = 0; f < m.nFrames; ++f)
+                     ExpectPlace(m.Place("n", f, axes), axes({keys.At(double(f) / (m.nFrames - 1)), 0, 0}),
+                                 "frame " + std::to_string(f), 37.0 / 480 + 1e-3);
+             }},
+            {"keys_at_irrational_times",
+             SmallDocument(
+                 Animation("a", "n/t.X", "0 0.3141592653589793 2.718281828459045", "0 1 2", Repeated("LINEAR", 3)),
+                 kNode),
+             false,
+             [](const SModel &m, const SAxes &axes)
+             {
+                 EXPECT_LE(m.nFrames, 2.718281828459045 * 240 + 1);
+                 EXPECT_EQ(m.Count("Warning"), 1u) << m.sOutput;
+                 ExpectPlace(m.Place("n", m.nFrames - 1, axes), axes({2, 0, 0}), "the last frame");
+             }},
+            {"keys_near_an_hour",
+             SmallDocument(
+                 Animation("a", "n/t.X", WrittenTimes("%.4f", 0, 4, 30, 3600), "0 1 0 1 0", Repeated("LINEAR", 5)),
+                 kNode),
+             false,
+             [](const SModel &m, const SAxes &axes)
+             {
+                 ASSERT_EQ(m.nFrames, 5u) << m.sOutput;
+                 EXPECT_EQ(m.sOutput.find("Warning"), std::string::npos) << m.sOutput;
+                 const SDocumentKeys keys(WrittenTimes("%.4f", 0, 4, 30, 3600), "0 1 0 1 0", false);
+                 for (const auto &p : FramesAndHalves(m, 4.0 / 30))
+                     ExpectPlace(m.Place("n", p.first, axes), axes({keys.AtFrame(p.first), 0, 0}),
+                                 "frame " + std::to_string(p.first));
+             }},
+            {"step_field_of_view_at_30_fps",
+             CameraDocument(
+                 Animation("a", "cam/yfov", WrittenTimes("%.4f", 0, 30, 30), Counting(31, 30), Repeated("STEP", 31))),
+             false,
+             [](const SModel &m, const SAxes &)
+             {
+                 ASSERT_EQ(m.nFrames, 31u) << m.sOutput;
+                 for (uint32_t f = 0; f < m.nFrames; ++f)
+                 {
+                     std::vector<double> vFov;
+                     m.Nodes(f, &vFov);
+                     ASSERT_EQ(vFov.size(), 1u);
+                     EXPECT_NEAR(vFov[0], Radians(30 + f), 1e-5) << "frame " << f;
+                 }
+             }},
+            // Control points for one key of two, and one control point for a key of three values: named, and the
+            // keys joined by straight lines.
+            {"short_tangent_arrays_are_named",
+             SmallDocument(Animation("a", "n/t.X", "0 1", "0 10", "BEZIER BEZIER", {"X"}, "0.333333 10", "0 0") +
+                               Animation("b", "n/s", "0 1", "1 1 1 2 2 2", "BEZIER BEZIER", {"X", "Y", "Z"},
+                                         "0.333333 1 1 2", "0 1 0.666667 2"),
+                           TriangleNode("n", "<translate sid=\"t\">0 0 0</translate><scale sid=\"s\">1 1 1</scale>")),
+             false,
+             [](const SModel &m, const SAxes &axes)
+             {
+                 EXPECT_NE(m.sOutput.find("Warning: Node \"n\": channel \"n/t.X\": its OUT_TANGENT holds fewer values "
+                                          "than its 2 keys need; its keys are joined by straight lines."),
+                           std::string::npos)
+                     << m.sOutput;
+                 EXPECT_NE(
+                     m.sOutput.find("Warning: Node \"n\": channel \"n/s\": its OUT_TANGENT holds 2 values per "
+                                    "key, fewer than the 3 of its OUTPUT; its keys are joined by straight lines."),
+                     std::string::npos)
+                     << m.sOutput;
+                 for (const auto &p : FramesAndHalves(m, 1.0))
+                     ExpectPlace(m.Place("n", p.first, axes, {1, 1, 1}),
+                                 axes({10 * p.second + 1 + p.second, 1 + p.second, 1 + p.second}),
+                                 "frame " + std::to_string(p.first));
+             }},
+            {"a_clips_start_and_end_are_named", ClipDocument(), false,
+             [](const SModel &m, const SAxes &axes)
+             {
+                 EXPECT_NE(m.sOutput.find("Warning: animation_clip \"walk\" runs from 0.5 s to 2 s, its animations' "
+                                          "keys from 0 s to 1 s; the model keeps one timeline, of every key it keeps, "
+                                          "and not the clip's start and end."),
+                           std::string::npos)
+                     << m.sOutput;
+                 ASSERT_EQ(m.nFrames, 2u);
+                 ExpectPlace(m.Place("n", 0, axes), axes({0, 0, 0}), "frame 0");
+                 ExpectPlace(m.Place("n", 1, axes), axes({5, 0, 0}), "frame 1");
              }},
         };
     }
@@ -544,6 +841,34 @@ TEST(Timeline, small_documents_are_as_the_document_has_them_or_named_in_a_warnin
             const SModel model(sPath, eSystem, c.pszName);
             ASSERT_TRUE(model.bConverted) << model.sOutput;
             c.check(model, AxesOf(c.sXml, eSystem));
+            remove(sPath.c_str());
+        }
+}
+
+TEST(Timeline, step_keys_at_every_frame_as_exporters_write_them_show_at_their_own_frames)
+{
+    const char *const apszFormats[] = {"%.3f", "%.4f", "%.6f", "%g", "%.17g"};
+    for (int nRate : {24, 25, 30, 60})
+        for (const char *pszFormat : apszFormats)
+        {
+            // Two seconds of keys, one at every frame, the value k at frame k.
+            const int nKeys = 2 * nRate + 1;
+            const std::string sTimes = WrittenTimes(pszFormat, 0, nKeys - 1, nRate);
+            const std::string sXml =
+                SmallDocument(Animation("a", "n/t.X", sTimes, Counting(nKeys), Repeated("STEP", nKeys)), kNode);
+            const SDocumentKeys keys(sTimes, Counting(nKeys), true);
+            const std::string sPath = collada_test::WriteFile("steps.dae", sXml);
+            for (ECoordSystem eSystem : oracle_test::kCoordSystems)
+            {
+                SCOPED_TRACE(std::to_string(nRate) + " fps, " + pszFormat + ", " + oracle_test::SystemName(eSystem));
+                const SModel model(sPath, eSystem, "steps");
+                ASSERT_TRUE(model.bConverted) << model.sOutput;
+                EXPECT_EQ(model.nFrames, uint32_t(nKeys));
+                EXPECT_EQ(model.sOutput.find("Warning"), std::string::npos) << model.sOutput;
+                const SAxes axes = AxesOf(sXml, eSystem);
+                for (uint32_t f = 0; f < model.nFrames; ++f)
+                    ExpectPlace(model.Place("n", f, axes), axes({keys.AtFrame(f), 0, 0}), "frame " + std::to_string(f));
+            }
             remove(sPath.c_str());
         }
 }

@@ -1,0 +1,127 @@
+// X2MFrameGrid: the even frames with the fewest steps that hold every key time as exact as its digits, and the
+// nearest frame of a key.
+#include "X2MFrameGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    // Unit indices beyond this are no frames of any timeline; it keeps the rounding within 64 bits.
+    const double kFarthestIndex = 4e18;
+} // namespace
+
+X2MFrameGrid::SKeyTime X2MFrameGrid::Written(double fTime, double fHalfUnit)
+{
+    // Half a unit in the last place of a float at the time.
+    return {fTime, fHalfUnit + std::fabs(fTime) * std::ldexp(1.0, -24)};
+}
+
+X2MFrameGrid X2MFrameGrid::Between(double fFirst, double fLast, int64_t nSteps)
+{
+    X2MFrameGrid g;
+    g.m_fOrigin = fFirst;
+    g.m_fUnit = nSteps > 0 ? (fLast - fFirst) / double(nSteps) : 0.0;
+    g.m_nUnits = std::max<int64_t>(nSteps, 0);
+    g.m_nFrames = size_t(std::max<int64_t>(nSteps, 0)) + 1;
+    return g;
+}
+
+int64_t X2MFrameGrid::UnitIndex(double fTime) const
+{
+    if (!(m_fUnit > 0.0))
+        return 0;
+    const double x = (fTime - m_fOrigin) / m_fUnit;
+    return std::llround(std::max(-kFarthestIndex, std::min(kFarthestIndex, x)));
+}
+
+double X2MFrameGrid::Time(double fFrame) const
+{
+    return m_fOrigin + fFrame / double(m_nDivisions) * m_fUnit;
+}
+
+double X2MFrameGrid::KeyFrame(double fTime) const
+{
+    if (m_nFrames == 0)
+        return 0.0;
+    const int64_t n = UnitIndex(fTime);
+    const double fLast = double(m_nFrames - 1);
+    return n <= 0 ? 0.0 : std::min(double(n) * double(m_nDivisions), fLast);
+}
+
+double X2MFrameGrid::Shift(double fTime) const
+{
+    return std::fabs(fTime - Time(KeyFrame(fTime)));
+}
+
+bool X2MFrameGrid::Holds(const SKeyTime &key) const
+{
+    const int64_t n = UnitIndex(key.fTime);
+    // The grid's ends stand where the first and last keys are written: what those may be off moves its frames.
+    const double fAlong = m_nUnits > 0 ? std::min(std::max(double(n) / double(m_nUnits), 0.0), 1.0) : 0.0;
+    const double fEnds = m_fFirstTolerance * (1.0 - fAlong) + m_fLastTolerance * fAlong;
+    return std::fabs(key.fTime - (m_fOrigin + double(n) * m_fUnit)) <= key.fTolerance + fEnds;
+}
+
+bool X2MFrameGrid::Find(const std::vector<SKeyTime> &vKeys, size_t nMaxFrames, X2MFrameGrid &grid)
+{
+    grid = X2MFrameGrid();
+    if (vKeys.empty())
+        return true;
+    SKeyTime first = vKeys.front(), last = first;
+    for (const SKeyTime &k : vKeys)
+    {
+        if (k.fTime < first.fTime)
+            first = k;
+        if (k.fTime > last.fTime)
+            last = k;
+    }
+    if (last.fTime == first.fTime)
+    {
+        grid = Between(first.fTime, last.fTime, 0);
+        return true;
+    }
+    // Every even grid from the first key to the last, fewest frames first, down to the finest step (two frames for
+    // keys closer than that).
+    const double fSpan = last.fTime - first.fTime;
+    const double fMostSteps =
+        std::max(1.0, std::min(std::floor(fSpan / s_fFinestStep + 1e-9), double(std::max<size_t>(nMaxFrames, 2) - 1)));
+    // The key that failed the last grid is asked first: keys that no grid holds fail every grid at once.
+    size_t nWitness = 0;
+    for (int64_t n = 1; double(n) <= fMostSteps; ++n)
+    {
+        X2MFrameGrid g = Between(first.fTime, last.fTime, n);
+        g.m_fFirstTolerance = first.fTolerance;
+        g.m_fLastTolerance = last.fTolerance;
+        if (!g.Holds(vKeys[nWitness]))
+            continue;
+        size_t i = 0;
+        while (i < vKeys.size() && g.Holds(vKeys[i]))
+            ++i;
+        if (i == vKeys.size())
+        {
+            grid = g;
+            return true;
+        }
+        nWitness = i;
+    }
+    grid = Between(first.fTime, last.fTime, int64_t(fMostSteps));
+    return false;
+}
+
+size_t X2MFrameGrid::MostDivisions(size_t nMaxFrames) const
+{
+    if (m_nFrames < 2)
+        return 1;
+    const double fByStep = std::floor(Step() / s_fFinestStep + 1e-9);
+    const double fByLimit = std::floor(double(nMaxFrames - 1) / double(m_nFrames - 1));
+    return size_t(std::max(1.0, std::min(fByStep, fByLimit)));
+}
+
+void X2MFrameGrid::Divide(size_t k)
+{
+    if (k < 2 || m_nFrames < 2)
+        return;
+    m_nDivisions *= k;
+    m_nFrames = (m_nFrames - 1) * k + 1;
+}
