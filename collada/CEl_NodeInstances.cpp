@@ -67,7 +67,7 @@ bool CEl_Instance_controller::Init(CDAEObjectManager *pManager)
     m_vSkeletonNodes.clear();
     for (const std::string &s : m_vSkeletonTexts)
         m_vSkeletonNodes.push_back(
-            pManager ? static_cast<CEl_Node *>(pManager->Search(s.c_str(), DAE_SEARCH_ANY, DAE_NODE)) : nullptr);
+            pManager ? DAECast<CEl_Node>(pManager->Search(s.c_str(), DAE_SEARCH_ANY, DAE_NODE), DAE_NODE) : nullptr);
     return true;
 }
 
@@ -124,5 +124,5 @@ bool CEl_Instance_controller::AddToNode(CNode &sNode, CEl_Node *pNode, std::vect
                        YOLTPrintableText(pBase->MeshName()).c_str());
         return pBase->AddToNode(&sNode, pNode, &vNodes, m_pFirstMaterial, nullptr);
     }
-    return pSkin && pSkin->AddToNode(&sNode, pNode, &vNodes, m_pFirstMaterial);
+    return pSkin && pSkin->AddToNode(&sNode, pNode, &vNodes, m_pFirstMaterial, {m_vSkeletonTexts, m_vSkeletonNodes});
 }

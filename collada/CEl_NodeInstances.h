@@ -52,7 +52,8 @@ public:
     // Why the instance yields no geometry (no controller, no skin, or a skin that cannot be applied); empty
     // when it yields some.
     std::string Fault() const;
-    // Fills the node's skinned geometry through the controller's skin.
+    // Fills the node's skinned geometry through the controller's skin, on the joints below the roots its skeleton
+    // texts name.
     bool AddToNode(CNode &sNode, CEl_Node *pNode, std::vector<CNode> &vNodes) const;
 
 private:
