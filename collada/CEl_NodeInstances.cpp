@@ -108,6 +108,13 @@ std::string CEl_Instance_controller::Fault() const
     return sFault.empty() ? sFault : CYOLTFormat("controller \"%s\": %s", pszController, sFault.c_str()).c_str();
 }
 
+std::vector<CEl_Node *> CEl_Instance_controller::Joints() const
+{
+    const CEl_Controller *pController = DAECast<CEl_Controller>(GetInstance(), DAE_CONTROLLER);
+    const CEl_Skin *pSkin = pController ? pController->GetSkin() : nullptr;
+    return pSkin ? pSkin->FindJoints(m_vSkeletonNodes) : std::vector<CEl_Node *>();
+}
+
 bool CEl_Instance_controller::AddToNode(CNode &sNode, CEl_Node *pNode, std::vector<CNode> &vNodes) const
 {
     CEl_Controller *pController = DAECast<CEl_Controller>(GetInstance(), DAE_CONTROLLER);

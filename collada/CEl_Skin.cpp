@@ -285,13 +285,8 @@ std::string CEl_Skin::Fault() const
     return std::string();
 }
 
-bool CEl_Skin::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *pNodes, CDAEObject *pFirstMaterial,
-                         const SSkeleton &sSkeleton)
+std::vector<CEl_Node *> CEl_Skin::InstanceJoints(const std::string &sNode, const SSkeleton &sSkeleton) const
 {
-    if (!Fault().empty())
-        return false;
-    const std::string sNode = YOLTPrintableText(pNode ? pNode->sName.c_str() : "");
-
     // The skeleton's roots; where it names none, the whole document.
     std::vector<CEl_Node *> vRoots;
     std::string sRoots;
@@ -311,6 +306,8 @@ bool CEl_Skin::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *p
     if (vRoots.empty() && !sSkeleton.vTexts.empty())
         ProgressUpdate(0, "Warning: Node \"%s\": its skin's joints are looked for in the whole document.",
                        sNode.c_str());
+
+    // Each joint not found, and the joints that several nodes of the document carry.
     const std::vector<CEl_Node *> vJoints = FindJoints(vRoots);
     std::vector<std::string> vShared;
     for (size_t j = 0; j < vJoints.size(); ++j)
@@ -335,6 +332,16 @@ bool CEl_Skin::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *p
                        "below which to look; the first in the document is used.",
                        sNode.c_str(), vShared[0].c_str(),
                        vShared.size() > 1 ? CYOLTFormat(" (and %u more)", unsigned(vShared.size() - 1)).c_str() : "");
+    return vJoints;
+}
+
+bool CEl_Skin::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *pNodes, CDAEObject *pFirstMaterial,
+                         const SSkeleton &sSkeleton)
+{
+    if (!Fault().empty())
+        return false;
+    const std::string sNode = YOLTPrintableText(pNode ? pNode->sName.c_str() : "");
+    const std::vector<CEl_Node *> vJoints = InstanceJoints(sNode, sSkeleton);
 
     // The corners where the skin puts them at the first frame, in the frame of the skinned node then.
     const X2MTimeline &timeline = X2MTimeline::Current();

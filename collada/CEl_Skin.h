@@ -83,6 +83,11 @@ public:
         const std::vector<std::string> &vTexts;
         const std::vector<CEl_Node *> &vRoots;
     };
+    // The joints of an instance: each joint text looked for below the roots its skeleton names (null entries
+    // aside; each node once), a name_array's by sid, then by id, then by name, an idref_array's by id (ids are the
+    // document's), then by name; in the whole document where the skeleton names no node. Null where none is found.
+    std::vector<CEl_Node *> FindJoints(const std::vector<CEl_Node *> &vRoots) const;
+
     // Why AddToNode cannot apply the skin (no geometry, joints or weights); empty when it can.
     std::string Fault() const;
     // Converts the geometry into the node with the vertex weights, on the joints the instance's skeleton holds
@@ -94,10 +99,8 @@ public:
                    const SSkeleton &sSkeleton);
 
 private:
-    // The joints of an instance: each joint text looked for below the roots its skeleton names (each node
-    // once), a name_array's by sid, then by id, then by name, an idref_array's by id (ids are the document's),
-    // then by name; in the whole document where the skeleton names no node. Null where none is found.
-    std::vector<CEl_Node *> FindJoints(const std::vector<CEl_Node *> &vRoots) const;
+    // FindJoints on the roots the skeleton names, with the warnings of AddToNode for the node named sNode.
+    std::vector<CEl_Node *> InstanceJoints(const std::string &sNode, const SSkeleton &sSkeleton) const;
 
     OText m_sSource;
     YOLTMat4 m_mBindShape;

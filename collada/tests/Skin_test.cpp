@@ -358,6 +358,15 @@ namespace
         EJointTexts eTexts = BY_SID;
         bool bShared = true;
         bool bGrouped = false;
+        // Copies: the first character (at the origin, with the keys of all) stands in a node "char" of the library
+        // or of the scene, which each character's holder node at (fX, 0, 0) instances (the first one's only in
+        // the library).
+        enum ECopies
+        {
+            NO_COPIES,
+            LIBRARY_COPIES,
+            SCENE_COPIES
+        } eCopies = NO_COPIES;
     };
 
     const char *const kKeyTimes = "0 0.416667 0.833333";
@@ -443,12 +452,18 @@ namespace
             sVCount += bBlend ? "2 " : "1 ";
             sV += bBlend ? "0 1 1 1 " : kStripWeights[k][0] > 0 ? "0 0 " : "1 0 ";
         }
-        std::string sControllers, sAnimations, sScene;
+        std::string sControllers, sAnimations, sScene, sLibrary;
         for (size_t c = 0; c < rig.vCharacters.size(); ++c)
         {
             const SCharacter &ch = rig.vCharacters[c];
             const std::string p = ch.sPrefix;
             const std::string sController = rig.bShared ? "rig" : "rig_" + p;
+            const std::string sHolder = "<node id=\"" + p + "_holder\"><translate>" + std::to_string(ch.fX) +
+                                        " 0 0</translate><instance_node url=\"#char\"/></node>";
+            if (rig.eCopies == SRig::LIBRARY_COPIES || (rig.eCopies == SRig::SCENE_COPIES && c > 0))
+                sScene += sHolder;
+            if (rig.eCopies != SRig::NO_COPIES && c > 0)
+                continue;
             if (!rig.bShared || c == 0)
             {
                 sControllers +=
@@ -480,8 +495,14 @@ namespace
             std::string sSkeleton;
             for (const std::string &s : ch.vSkeleton)
                 sSkeleton += "<skeleton>" + s + "</skeleton>";
-            sScene += sArmature + "<node id=\"" + p + "_skin\" name=\"" + p + "_skin\"><instance_controller url=\"#" +
-                      sController + "\">" + sSkeleton + "</instance_controller></node>";
+            const std::string sCharacter = sArmature + "<node id=\"" + p + "_skin\" name=\"" + p +
+                                           "_skin\"><instance_controller url=\"#" + sController + "\">" + sSkeleton +
+                                           "</instance_controller></node>";
+            if (rig.eCopies == SRig::NO_COPIES)
+                sScene += sCharacter;
+            else
+                (rig.eCopies == SRig::LIBRARY_COPIES ? sLibrary : sScene) +=
+                    "<node id=\"char\" name=\"char\">" + sCharacter + "</node>";
         }
         return Document("<library_geometries><geometry id=\"strip\"><mesh>" +
                         FloatSource("strip-p", sPositions, {"X", "Y", "Z"}, 9) +
@@ -489,7 +510,9 @@ namespace
                         "<triangles count=\"3\"><input semantic=\"VERTEX\" source=\"#strip-v\" offset=\"0\"/><p>" +
                         sP + "</p></triangles></mesh></geometry></library_geometries><library_controllers>" +
                         sControllers + "</library_controllers><library_animations>" + sAnimations +
-                        "</library_animations><library_visual_scenes><visual_scene id=\"vs\">" + sScene +
+                        "</library_animations>" +
+                        (sLibrary.empty() ? "" : "<library_nodes>" + sLibrary + "</library_nodes>") +
+                        "<library_visual_scenes><visual_scene id=\"vs\">" + sScene +
                         "</visual_scene></library_visual_scenes><scene><instance_visual_scene url=\"#vs\"/></scene>");
     }
 
@@ -575,6 +598,17 @@ namespace
                      {"Warning: Node \"a_skin\": its skeleton \"#nothere\" names no node; it is left out.\n",
                       "Warning: Node \"a_skin\": its skin's joints are looked for in the whole document.\n"}});
         v.back().rig.vCharacters = {{"a", 3.0, kHipA, kKneeA, {"#nothere"}}};
+        // One character copied by instance_node: each copy's skin on the copy's own joints.
+        for (const SRig::ECopies eCopies : {SRig::LIBRARY_COPIES, SRig::SCENE_COPIES})
+        {
+            v.push_back({eCopies == SRig::LIBRARY_COPIES ? "a_library_character_instanced_twice"
+                                                         : "a_character_of_the_scene_instanced_again",
+                         {},
+                         true,
+                         {}});
+            v.back().rig.vCharacters = {{"a", 0.0, kHipA, kKneeA, {"#a_hip"}}, {"b", 5.0, kHipA, kKneeA, {}}};
+            v.back().rig.eCopies = eCopies;
+        }
         // Ambiguous: the first armature of the document is used for both, which is named.
         v.push_back({"two_characters_without_skeleton",
                      TwoCharacters({}, {}),
@@ -590,14 +624,6 @@ namespace
                      {"Warning: Node \"b_skin\": its skin's joint \"hip\" names no node by sid, id or name below its "
                       "skeleton \"#b_knee\"; its influences are left out.\n"}});
         return v;
-    }
-
-    size_t Occurrences(const std::string &s, const std::string &sWhat)
-    {
-        size_t n = 0;
-        for (size_t at = s.find(sWhat); at != std::string::npos; at = s.find(sWhat, at + 1))
-            ++n;
-        return n;
     }
 } // namespace
 
