@@ -358,14 +358,15 @@ namespace
         EJointTexts eTexts = BY_SID;
         bool bShared = true;
         bool bGrouped = false;
-        // Copies: the first character (at the origin, with the keys of all) stands in a node "char" of the library
-        // or of the scene, which each character's holder node at (fX, 0, 0) instances (the first one's only in
-        // the library).
+        // Copies: the first character (at the origin, with the keys of all) stands in a node "char", which each
+        // character's holder node at (fX, 0, 0) instances (but the first one's where "char" is in the scene).
         enum ECopies
         {
             NO_COPIES,
-            LIBRARY_COPIES,
-            SCENE_COPIES
+            LIBRARY_COPIES,   // "char" in the library
+            SCENE_COPIES,     // "char" in the scene
+            CROWD_COPIES,     // "char" in the library, the holders in a library node "crowd" the scene instances
+            SKIN_ONLY_COPIES, // "char" in the library with the skinned node alone, the armature in another one
         } eCopies = NO_COPIES;
     };
 
@@ -452,7 +453,7 @@ namespace
             sVCount += bBlend ? "2 " : "1 ";
             sV += bBlend ? "0 1 1 1 " : kStripWeights[k][0] > 0 ? "0 0 " : "1 0 ";
         }
-        std::string sControllers, sAnimations, sScene, sLibrary;
+        std::string sControllers, sAnimations, sScene, sLibrary, sCrowd;
         for (size_t c = 0; c < rig.vCharacters.size(); ++c)
         {
             const SCharacter &ch = rig.vCharacters[c];
@@ -460,8 +461,8 @@ namespace
             const std::string sController = rig.bShared ? "rig" : "rig_" + p;
             const std::string sHolder = "<node id=\"" + p + "_holder\"><translate>" + std::to_string(ch.fX) +
                                         " 0 0</translate><instance_node url=\"#char\"/></node>";
-            if (rig.eCopies == SRig::LIBRARY_COPIES || (rig.eCopies == SRig::SCENE_COPIES && c > 0))
-                sScene += sHolder;
+            if (rig.eCopies != SRig::NO_COPIES && (rig.eCopies != SRig::SCENE_COPIES || c > 0))
+                (rig.eCopies == SRig::CROWD_COPIES ? sCrowd : sScene) += sHolder;
             if (rig.eCopies != SRig::NO_COPIES && c > 0)
                 continue;
             if (!rig.bShared || c == 0)
@@ -495,14 +496,23 @@ namespace
             std::string sSkeleton;
             for (const std::string &s : ch.vSkeleton)
                 sSkeleton += "<skeleton>" + s + "</skeleton>";
-            const std::string sCharacter = sArmature + "<node id=\"" + p + "_skin\" name=\"" + p +
-                                           "_skin\"><instance_controller url=\"#" + sController + "\">" + sSkeleton +
-                                           "</instance_controller></node>";
-            if (rig.eCopies == SRig::NO_COPIES)
-                sScene += sCharacter;
-            else
-                (rig.eCopies == SRig::LIBRARY_COPIES ? sLibrary : sScene) +=
-                    "<node id=\"char\" name=\"char\">" + sCharacter + "</node>";
+            const std::string sSkin = "<node id=\"" + p + "_skin\" name=\"" + p +
+                                      "_skin\"><instance_controller url=\"#" + sController + "\">" + sSkeleton +
+                                      "</instance_controller></node>";
+            switch (rig.eCopies)
+            {
+                case SRig::NO_COPIES: sScene += sArmature + sSkin; break;
+                case SRig::SCENE_COPIES: sScene += "<node id=\"char\">" + sArmature + sSkin + "</node>"; break;
+                case SRig::SKIN_ONLY_COPIES:
+                    sLibrary += "<node id=\"arm\">" + sArmature + "</node><node id=\"char\">" + sSkin + "</node>";
+                    break;
+                default: sLibrary += "<node id=\"char\">" + sArmature + sSkin + "</node>"; break;
+            }
+        }
+        if (rig.eCopies == SRig::CROWD_COPIES)
+        {
+            sLibrary += "<node id=\"crowd\">" + sCrowd + "</node>";
+            sScene += "<node id=\"crowd_holder\"><instance_node url=\"#crowd\"/></node>";
         }
         return Document("<library_geometries><geometry id=\"strip\"><mesh>" +
                         FloatSource("strip-p", sPositions, {"X", "Y", "Z"}, 9) +
@@ -598,17 +608,28 @@ namespace
                      {"Warning: Node \"a_skin\": its skeleton \"#nothere\" names no node; it is left out.\n",
                       "Warning: Node \"a_skin\": its skin's joints are looked for in the whole document.\n"}});
         v.back().rig.vCharacters = {{"a", 3.0, kHipA, kKneeA, {"#nothere"}}};
-        // One character copied by instance_node: each copy's skin on the copy's own joints.
-        for (const SRig::ECopies eCopies : {SRig::LIBRARY_COPIES, SRig::SCENE_COPIES})
+        // One character copied by instance_node: each copy's skin on the copy's own joints (in a crowd, on those of
+        // its own copy of the character).
+        const std::pair<const char *, SRig::ECopies> aCopies[] = {
+            {"a_library_character_instanced_twice", SRig::LIBRARY_COPIES},
+            {"a_character_of_the_scene_instanced_again", SRig::SCENE_COPIES},
+            {"a_crowd_of_two_copies_of_a_library_character", SRig::CROWD_COPIES}};
+        for (const auto &c : aCopies)
         {
-            v.push_back({eCopies == SRig::LIBRARY_COPIES ? "a_library_character_instanced_twice"
-                                                         : "a_character_of_the_scene_instanced_again",
-                         {},
-                         true,
-                         {}});
+            v.push_back({c.first, {}, true, {}});
             v.back().rig.vCharacters = {{"a", 0.0, kHipA, kKneeA, {"#a_hip"}}, {"b", 5.0, kHipA, kKneeA, {}}};
-            v.back().rig.eCopies = eCopies;
+            v.back().rig.eCopies = c.second;
         }
+        // A copy of a skinned node whose armature stays in the library: nothing moves its joints.
+        v.push_back({"a_copied_skin_whose_armature_is_not_copied",
+                     {},
+                     false,
+                     {"Warning: Node \"a_skin\": its copy holds no copy of its skin's joint \"hip\"; its influences "
+                      "are left out.\n",
+                      "Warning: Node \"a_skin\": its copy holds no copy of its skin's joint \"knee\"; its influences "
+                      "are left out.\n"}});
+        v.back().rig.vCharacters = {{"a", 0.0, kHipA, kKneeA, {"#a_hip"}}};
+        v.back().rig.eCopies = SRig::SKIN_ONLY_COPIES;
         // Ambiguous: the first armature of the document is used for both, which is named.
         v.push_back({"two_characters_without_skeleton",
                      TwoCharacters({}, {}),
