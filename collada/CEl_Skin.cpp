@@ -59,7 +59,8 @@ namespace
         return nullptr;
     }
 
-    // How many of the nodes have the text (after one optional leading '#', as lookups take it) as the given text.
+    // How many of the nodes carry the text (after one optional leading '#', as lookups take it) as their sid, id or
+    // name, whichever fnText reads.
     size_t NodesWith(const CDAEObjectManager::List &vNodes, const char *(CDAEObject::*fnText)() const,
                      const char *pszText)
     {

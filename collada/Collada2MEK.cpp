@@ -624,49 +624,56 @@ void CCollada2MEK::RebindCopiedSkins(const std::vector<SCopied> &vCopied, std::v
         for (const auto &p : c.vCopies)
         {
             CNode &sCopy = vNodes[size_t(p.second)];
-            std::vector<const CEl_Node *> vReported;
+            // Each bone's index in the copy (-1: left out), worked out once per bone.
+            std::map<int, int> target;
+            const auto targetOf = [&](int nBone)
+            {
+                const auto known = target.find(nBone);
+                if (known != target.end())
+                    return known->second;
+                // The bone's joint: the one of its index in the skinned node's list first.
+                const CEl_Node *pJoint = nullptr;
+                for (const CEl_Node *j : vJoints)
+                    if (j->GetMEKID() == nBone && (!pJoint || ListOf(j) == c.pSourceList))
+                        pJoint = j;
+                int nTarget = nBone;
+                const auto found = pJoint ? copies.find({ListOf(pJoint), nBone}) : copies.end();
+                if (found != copies.end())
+                {
+                    // The joint's copy nearest the skin's in the copied tree.
+                    int nBestSteps = -1;
+                    nTarget = found->second.front();
+                    for (int nJointCopy : found->second)
+                    {
+                        const int nSteps = distance(p.second, nJointCopy);
+                        if (nSteps >= 0 && (nBestSteps < 0 || nSteps < nBestSteps))
+                        {
+                            nTarget = nJointCopy;
+                            nBestSteps = nSteps;
+                        }
+                    }
+                }
+                else if (pJoint && ListOf(pJoint) != &vNodes)
+                {
+                    // A joint of the library that this copy does not hold: nothing in the scene moves it.
+                    nTarget = -1;
+                    ProgressUpdate(0,
+                                   "Warning: Node \"%s\": its copy holds no copy of its skin's joint \"%s\"; its "
+                                   "influences are left out.",
+                                   YOLTPrintableText(sCopy.sName.c_str()).c_str(), ElementLabel(*pJoint).c_str());
+                }
+                target[nBone] = nTarget;
+                return nTarget;
+            };
             for (SModifier &m : sCopy.vModifiers)
                 for (SBonedVtx &b : m.vBoned)
-                    for (auto it = b.vWeights.begin(); it != b.vWeights.end();)
-                    {
-                        // The bone's joint: the one of its index in the skinned node's list first.
-                        const CEl_Node *pJoint = nullptr;
-                        for (const CEl_Node *j : vJoints)
-                            if (j->GetMEKID() == it->nBone && (!pJoint || ListOf(j) == c.pSourceList))
-                                pJoint = j;
-                        const auto found = pJoint ? copies.find({ListOf(pJoint), it->nBone}) : copies.end();
-                        if (found != copies.end())
-                        {
-                            // The joint's copy nearest the skin's in the copied tree.
-                            int nBest = -1, nBestSteps = -1;
-                            for (int nJointCopy : found->second)
-                            {
-                                const int nSteps = distance(p.second, nJointCopy);
-                                if (nSteps >= 0 && (nBestSteps < 0 || nSteps < nBestSteps))
-                                {
-                                    nBest = nJointCopy;
-                                    nBestSteps = nSteps;
-                                }
-                            }
-                            it->nBone = nBest >= 0 ? nBest : found->second.front();
-                        }
-                        else if (pJoint && ListOf(pJoint) != &vNodes)
-                        {
-                            // A joint of the library that this copy does not hold: nothing in the scene moves it.
-                            if (std::find(vReported.begin(), vReported.end(), pJoint) == vReported.end())
-                            {
-                                vReported.push_back(pJoint);
-                                ProgressUpdate(0,
-                                               "Warning: Node \"%s\": its copy holds no copy of its skin's joint "
-                                               "\"%s\"; its influences are left out.",
-                                               YOLTPrintableText(sCopy.sName.c_str()).c_str(),
-                                               ElementLabel(*pJoint).c_str());
-                            }
-                            it = b.vWeights.erase(it);
-                            continue;
-                        }
-                        ++it;
-                    }
+                {
+                    for (CBoneWeight &w : b.vWeights)
+                        w.nBone = targetOf(w.nBone);
+                    b.vWeights.erase(std::remove_if(b.vWeights.begin(), b.vWeights.end(),
+                                                    [](const CBoneWeight &w) { return w.nBone < 0; }),
+                                     b.vWeights.end());
+                }
         }
     }
 }
