@@ -67,7 +67,7 @@ bool CEl_Instance_controller::Init(CDAEObjectManager *pManager)
     m_vSkeletonNodes.clear();
     for (const std::string &s : m_vSkeletonTexts)
         m_vSkeletonNodes.push_back(
-            pManager ? static_cast<CEl_Node *>(pManager->Search(s.c_str(), DAE_SEARCH_ANY, DAE_NODE)) : nullptr);
+            pManager ? DAECast<CEl_Node>(pManager->Search(s.c_str(), DAE_SEARCH_ANY, DAE_NODE), DAE_NODE) : nullptr);
     return true;
 }
 
@@ -108,6 +108,13 @@ std::string CEl_Instance_controller::Fault() const
     return sFault.empty() ? sFault : CYOLTFormat("controller \"%s\": %s", pszController, sFault.c_str()).c_str();
 }
 
+std::vector<CEl_Node *> CEl_Instance_controller::Joints() const
+{
+    const CEl_Controller *pController = DAECast<CEl_Controller>(GetInstance(), DAE_CONTROLLER);
+    const CEl_Skin *pSkin = pController ? pController->GetSkin() : nullptr;
+    return pSkin ? pSkin->FindJoints(m_vSkeletonNodes) : std::vector<CEl_Node *>();
+}
+
 bool CEl_Instance_controller::AddToNode(CNode &sNode, CEl_Node *pNode, std::vector<CNode> &vNodes) const
 {
     CEl_Controller *pController = DAECast<CEl_Controller>(GetInstance(), DAE_CONTROLLER);
@@ -124,5 +131,5 @@ bool CEl_Instance_controller::AddToNode(CNode &sNode, CEl_Node *pNode, std::vect
                        YOLTPrintableText(pBase->MeshName()).c_str());
         return pBase->AddToNode(&sNode, pNode, &vNodes, m_pFirstMaterial, nullptr);
     }
-    return pSkin && pSkin->AddToNode(&sNode, pNode, &vNodes, m_pFirstMaterial);
+    return pSkin && pSkin->AddToNode(&sNode, pNode, &vNodes, m_pFirstMaterial, {m_vSkeletonTexts, m_vSkeletonNodes});
 }

@@ -52,7 +52,11 @@ public:
     // Why the instance yields no geometry (no controller, no skin, or a skin that cannot be applied); empty
     // when it yields some.
     std::string Fault() const;
-    // Fills the node's skinned geometry through the controller's skin.
+    // The joints of the controller's skin for this instance (CEl_Skin::FindJoints on its skeleton); empty without
+    // a skin.
+    std::vector<CEl_Node *> Joints() const;
+    // Fills the node's skinned geometry through the controller's skin, on the joints below the roots its skeleton
+    // texts name.
     bool AddToNode(CNode &sNode, CEl_Node *pNode, std::vector<CNode> &vNodes) const;
 
 private:

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "CDAEObjectManager.h"
 #include "CEl_Array.h"
@@ -56,6 +58,77 @@ namespace
             return i < unsigned(p->GetCount()) ? &p->GetValue(int(i)) : nullptr;
         return nullptr;
     }
+
+    // How many of the nodes carry the text (after one optional leading '#', as lookups take it) as their sid, id or
+    // name, whichever fnText reads.
+    size_t NodesWith(const CDAEObjectManager::List &vNodes, const char *(CDAEObject::*fnText)() const,
+                     const char *pszText)
+    {
+        const char *pszKey = pszText && *pszText == '#' ? pszText + 1 : pszText;
+        size_t n = 0;
+        for (const CDAEObject *p : vNodes)
+            n += X2MStr::cmp((p->*fnText)(), pszKey) == 0 ? 1 : 0;
+        return n;
+    }
+
+    // The nodes below a skeleton's roots (each root included), each visited once, by sid, id and name: the first
+    // in document order, the roots taken in turn.
+    class CNodeIndex
+    {
+    public:
+        enum EKey
+        {
+            SID,
+            ID,
+            NAME,
+            KEY_COUNT
+        };
+
+        explicit CNodeIndex(const std::vector<CEl_Node *> &vRoots)
+        {
+            std::unordered_set<const CEl_Node *> visited;
+            for (CEl_Node *pRoot : vRoots)
+            {
+                std::vector<CEl_Node *> vStack = {pRoot};
+                while (!vStack.empty())
+                {
+                    CEl_Node *pNode = vStack.back();
+                    vStack.pop_back();
+                    if (!pNode || !visited.insert(pNode).second)
+                        continue;
+                    Add(SID, pNode->GetSID(), pNode);
+                    Add(ID, pNode->GetID(), pNode);
+                    Add(NAME, pNode->GetName(), pNode);
+                    // Children pushed last first, so that they are visited in document order.
+                    const size_t nAt = vStack.size();
+                    for (CDAEObject *pChild = pNode->GetFirstChild(); pChild; pChild = pChild->GetNext())
+                        if (CEl_Node *pChildNode = DAECast<CEl_Node>(pChild, DAE_NODE))
+                            vStack.push_back(pChildNode);
+                    std::reverse(vStack.begin() + std::ptrdiff_t(nAt), vStack.end());
+                }
+            }
+            m_bEmpty = visited.empty();
+        }
+
+        bool Empty() const { return m_bEmpty; }
+
+        // The node whose text of that key is the text (after one optional leading '#'), or null.
+        CEl_Node *Find(EKey eKey, const std::string &sText) const
+        {
+            const auto it = m_aMaps[eKey].find(!sText.empty() && sText[0] == '#' ? sText.substr(1) : sText);
+            return it == m_aMaps[eKey].end() ? nullptr : it->second;
+        }
+
+    private:
+        void Add(EKey eKey, const char *pszText, CEl_Node *pNode)
+        {
+            if (pszText)
+                m_aMaps[eKey].emplace(pszText, pNode);
+        }
+
+        std::unordered_map<std::string, CEl_Node *> m_aMaps[KEY_COUNT];
+        bool m_bEmpty = true;
+    };
 } // namespace
 
 bool CEl_Controller::AddChild(CDAEObject *pChild)
@@ -108,8 +181,10 @@ bool CEl_Skin::AddChild(CDAEObject *pChild)
 bool CEl_Skin::Init(CDAEObjectManager *pManager)
 {
     m_vInvBind.clear();
-    m_vJointNodes.clear();
-    m_vBind.clear();
+    m_vJointTexts.clear();
+    m_vDocumentJoints.clear();
+    m_vDocumentShared.clear();
+    m_vJointsById.clear();
     m_pGeometry = nullptr;
     if (!CDAEObject::Init(pManager))
         return false;
@@ -134,7 +209,7 @@ bool CEl_Skin::Init(CDAEObjectManager *pManager)
         }
     }
 
-    // Joints: a name_array (by sid, then id) or an idref_array (by id), one per inverse bind matrix.
+    // Joint texts: a name_array's (sids) or an idref_array's (ids), one per inverse bind matrix.
     if (!m_pJointInput)
         return true;
     m_pJointInput->Init(pManager);
@@ -145,87 +220,169 @@ bool CEl_Skin::Init(CDAEObjectManager *pManager)
     const unsigned int nJoints = pAccessor->GetArrayValueCount();
     if (nJoints == 0 || nJoints != m_vInvBind.size())
         return true;
-    const bool bByName = pArray->GetType() == DAE_NAME_ARRAY;
-    m_vJointNodes.assign(nJoints, nullptr);
-    m_vBind.assign(nJoints, YOLTMat4());
-    m_vFirstFrame.assign(nJoints, YOLTMat4());
-    m_vMissing.clear();
-    m_bReportedMissing = false;
+    m_bJointsByName = pArray->GetType() == DAE_NAME_ARRAY;
     for (unsigned int i = 0; i < nJoints; ++i)
     {
         const std::string *psText = JointText(pArray, i);
-        if (!psText)
-            continue;
-        CDAEObject *pFound = nullptr;
-        if (bByName)
-            pFound = pManager->Search(psText->c_str(), DAE_SEARCH_SID, DAE_NODE);
+        m_vJointTexts.push_back(psText ? *psText : std::string());
+    }
+
+    // In the whole document, for instances without a skeleton: the first node in document order.
+    const CDAEObjectManager::List &vNodes = pManager->GetList(DAE_NODE);
+    for (const std::string &sText : m_vJointTexts)
+    {
+        const char *pszText = sText.c_str();
+        CDAEObject *pById = pManager->Search(pszText, DAE_SEARCH_ID, DAE_NODE);
+        CDAEObject *pFound = m_bJointsByName ? pManager->Search(pszText, DAE_SEARCH_SID, DAE_NODE) : nullptr;
+        size_t nMatches = pFound ? NodesWith(vNodes, &CDAEObject::GetSID, pszText) : 0;
+        if (!pFound && pById)
+        {
+            pFound = pById;
+            nMatches = 1;
+        }
         if (!pFound)
-            pFound = pManager->Search(psText->c_str(), DAE_SEARCH_ID, DAE_NODE);
-        if (!pFound)
-            pFound = pManager->Search(psText->c_str(), DAE_SEARCH_NAME, DAE_NODE);
-        m_vJointNodes[i] = DAECast<CEl_Node>(pFound, DAE_NODE);
-        if (!m_vJointNodes[i])
-            m_vMissing.push_back(*psText);
+        {
+            pFound = pManager->Search(pszText, DAE_SEARCH_NAME, DAE_NODE);
+            nMatches = pFound ? NodesWith(vNodes, &CDAEObject::GetName, pszText) : 0;
+        }
+        m_vJointsById.push_back(DAECast<CEl_Node>(pById, DAE_NODE));
+        m_vDocumentJoints.push_back(DAECast<CEl_Node>(pFound, DAE_NODE));
+        m_vDocumentShared.push_back(nMatches > 1);
     }
     return true;
+}
+
+std::vector<CEl_Node *> CEl_Skin::FindJoints(const std::vector<CEl_Node *> &vRoots) const
+{
+    const CNodeIndex index(vRoots);
+    if (index.Empty())
+        return m_vDocumentJoints;
+    std::vector<CEl_Node *> vJoints;
+    for (size_t i = 0; i < m_vJointTexts.size(); ++i)
+    {
+        const std::string &sText = m_vJointTexts[i];
+        CEl_Node *pFound = m_bJointsByName ? index.Find(CNodeIndex::SID, sText) : m_vJointsById[i];
+        if (!pFound && m_bJointsByName)
+            pFound = index.Find(CNodeIndex::ID, sText);
+        if (!pFound)
+            pFound = index.Find(CNodeIndex::NAME, sText);
+        vJoints.push_back(pFound);
+    }
+    return vJoints;
 }
 
 std::string CEl_Skin::Fault() const
 {
     if (!m_pGeometry)
         return CYOLTFormat("its skin names no geometry (\"%s\")", m_sSource ? m_sSource->c_str() : "").c_str();
-    if (m_vBind.empty() || m_vJointNodes.empty())
+    if (m_vJointTexts.empty())
         return "its skin has no joints with one inverse bind matrix each";
     if (!m_pWeights)
         return "its skin has no vertex_weights";
-    if (m_pWeights->GetJointCount() != m_vJointNodes.size())
+    if (m_pWeights->GetJointCount() != m_vJointTexts.size())
         return CYOLTFormat("its vertex_weights name %u joints, its skin has %u", m_pWeights->GetJointCount(),
-                           unsigned(m_vJointNodes.size()))
+                           unsigned(m_vJointTexts.size()))
             .c_str();
     return std::string();
 }
 
-bool CEl_Skin::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *pNodes, CDAEObject *pFirstMaterial)
+std::vector<CEl_Node *> CEl_Skin::InstanceJoints(const std::string &sNode, const SSkeleton &sSkeleton) const
 {
-    if (!Fault().empty())
-        return false;
-    const char *pszNode = pNode ? pNode->sName.c_str() : "";
-    if (!m_bReportedMissing)
-        for (const std::string &s : m_vMissing)
+    // The skeleton's roots; where it names none, the whole document.
+    std::vector<CEl_Node *> vRoots;
+    std::string sRoots;
+    for (size_t k = 0; k < sSkeleton.vTexts.size(); ++k)
+    {
+        const std::string sText = YOLTPrintableText(sSkeleton.vTexts[k]);
+        CEl_Node *pRoot = k < sSkeleton.vRoots.size() ? sSkeleton.vRoots[k] : nullptr;
+        if (pRoot)
+        {
+            vRoots.push_back(pRoot);
+            sRoots += (sRoots.empty() ? "\"" : ", \"") + sText + "\"";
+        }
+        else
+            ProgressUpdate(0, "Warning: Node \"%s\": its skeleton \"%s\" names no node; it is left out.", sNode.c_str(),
+                           sText.c_str());
+    }
+    if (vRoots.empty() && !sSkeleton.vTexts.empty())
+        ProgressUpdate(0, "Warning: Node \"%s\": its skin's joints are looked for in the whole document.",
+                       sNode.c_str());
+
+    // Each joint not found, and the joints that several nodes of the document carry.
+    const std::vector<CEl_Node *> vJoints = FindJoints(vRoots);
+    std::vector<std::string> vShared;
+    for (size_t j = 0; j < vJoints.size(); ++j)
+    {
+        const std::string sJoint = YOLTPrintableText(m_vJointTexts[j]);
+        if (!vJoints[j] && vRoots.empty())
             ProgressUpdate(0,
                            "Warning: Node \"%s\": its skin's joint \"%s\" names no node by sid, id or name; its "
                            "influences are left out.",
-                           YOLTPrintableText(pszNode).c_str(), YOLTPrintableText(s).c_str());
-    m_bReportedMissing = true;
+                           sNode.c_str(), sJoint.c_str());
+        else if (!vJoints[j])
+            ProgressUpdate(0,
+                           "Warning: Node \"%s\": its skin's joint \"%s\" names no node by sid, id or name below "
+                           "its skeleton %s; its influences are left out.",
+                           sNode.c_str(), sJoint.c_str(), sRoots.c_str());
+        else if (vRoots.empty() && m_vDocumentShared[j])
+            vShared.push_back(sJoint);
+    }
+    if (!vShared.empty())
+        ProgressUpdate(0,
+                       "Warning: Node \"%s\": its skin's joint \"%s\"%s names several nodes and no skeleton says "
+                       "below which to look; the first in the document is used.",
+                       sNode.c_str(), vShared[0].c_str(),
+                       vShared.size() > 1 ? CYOLTFormat(" (and %u more)", unsigned(vShared.size() - 1)).c_str() : "");
+    return vJoints;
+}
+
+bool CEl_Skin::AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *pNodes, CDAEObject *pFirstMaterial,
+                         const SSkeleton &sSkeleton)
+{
+    if (!Fault().empty())
+        return false;
+    const std::string sNode = YOLTPrintableText(pNode ? pNode->sName.c_str() : "");
+    const std::vector<CEl_Node *> vJoints = InstanceJoints(sNode, sSkeleton);
+
     // The corners where the skin puts them at the first frame, in the frame of the skinned node then.
     const X2MTimeline &timeline = X2MTimeline::Current();
     const YOLTMat4 mPlace = pElement ? timeline.WorldAt(*pElement, 0).inverse() : YOLTMat4();
-    for (size_t j = 0; j < m_vJointNodes.size(); ++j)
-        if (m_vJointNodes[j])
+    std::vector<YOLTMat4> vBind(vJoints.size()), vFirstFrame(vJoints.size());
+    for (size_t j = 0; j < vJoints.size(); ++j)
+        if (vJoints[j])
         {
-            m_vFirstFrame[j] = timeline.WorldAt(*m_vJointNodes[j], 0) * m_vInvBind[j] * m_mBindShape;
-            m_vBind[j] = mPlace * m_vFirstFrame[j];
+            vFirstFrame[j] = timeline.WorldAt(*vJoints[j], 0) * m_vInvBind[j] * m_mBindShape;
+            vBind[j] = mPlace * vFirstFrame[j];
         }
-    m_pWeights->SetBindMatrices(m_vBind.data());
-    m_pWeights->SetFirstFrameMatrices(m_vFirstFrame.data());
-    m_pWeights->SetJointNodes(m_vJointNodes.data());
-    m_pWeights->SetBindShapeMatrix(mPlace * m_mBindShape);
+    m_pWeights->Bind(vJoints.data(), vBind.data(), vFirstFrame.data(), mPlace * m_mBindShape);
     const bool bAdded = m_pGeometry->AddToNode(pNode, pElement, pNodes, pFirstMaterial, m_pWeights);
     const std::pair<int, int> apart = m_pWeights->JointsPosedApart();
+    m_pWeights->Unbind();
     if (apart.first >= 0 && timeline.FrameCount() > 1)
     {
-        const auto label = [this](int j)
+        const auto label = [&vJoints](int j)
         {
-            const CEl_Node *p = m_vJointNodes[size_t(j)];
+            const CEl_Node *p = vJoints[size_t(j)];
             return YOLTPrintableText(p->GetName() ? p->GetName() : p->GetID() ? p->GetID() : "");
         };
         ProgressUpdate(0,
                        "Warning: Node \"%s\": at the first frame its skin's joints \"%s\" and \"%s\" are not posed "
                        "alike against their bind pose; the model moves skinned vertices from that frame, so vertices "
                        "weighted to both follow them only approximately.",
-                       YOLTPrintableText(pszNode).c_str(), label(apart.first).c_str(), label(apart.second).c_str());
+                       sNode.c_str(), label(apart.first).c_str(), label(apart.second).c_str());
     }
     return bAdded;
+}
+
+void CEl_Vertex_weights::Bind(CEl_Node *const *ppJointNodes, const YOLTMat4 *pBindMatrices, const YOLTMat4 *pFirstFrame,
+                              const YOLTMat4 &mBindShape)
+{
+    m_ppJointNodes = ppJointNodes;
+    m_pBindMatrices = pBindMatrices;
+    m_pFirstFrame = pFirstFrame;
+    m_mBindShape = mBindShape;
+    m_JointsApart = {-1, -1};
+    m_vReported.assign(m_nJointCount, false);
 }
 
 bool CEl_Vertex_weights::AddChild(CDAEObject *pChild)

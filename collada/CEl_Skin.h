@@ -28,13 +28,12 @@ public:
     bool Init(CDAEObjectManager *pManager) override;
 
     unsigned int GetJointCount() const { return m_nJointCount; }
-    // Borrowed from the skin; one entry per joint.
-    void SetBindMatrices(const YOLTMat4 *pBindMatrices) { m_pBindMatrices = pBindMatrices; }
-    void SetJointNodes(CEl_Node *const *ppJointNodes) { m_ppJointNodes = ppJointNodes; }
-    void SetBindShapeMatrix(const YOLTMat4 &m) { m_mBindShape = m; }
-    // Each joint's skinning matrix at the first frame (its world x inverse bind x bind shape), by which vertices
-    // weighted to joints posed apart are found.
-    void SetFirstFrameMatrices(const YOLTMat4 *pMatrices) { m_pFirstFrame = pMatrices; }
+    // The joints of one instance of the skin, borrowed from the skin until Unbind; one entry per joint. The bind
+    // matrices place each joint's vertices, the first-frame matrices (each joint's world x inverse bind x bind
+    // shape at the first frame) find vertices weighted to joints posed apart. Starts the instance's reports anew.
+    void Bind(CEl_Node *const *ppJointNodes, const YOLTMat4 *pBindMatrices, const YOLTMat4 *pFirstFrame,
+              const YOLTMat4 &mBindShape);
+    void Unbind() { Bind(nullptr, nullptr, nullptr, YOLTMat4()); }
     // Two joints that one vertex is weighted to and whose first-frame skinning matrices differ; -1 for none.
     std::pair<int, int> JointsPosedApart() const { return m_JointsApart; }
 
@@ -58,7 +57,7 @@ private:
     YOLTMat4 m_mBindShape;
     const YOLTMat4 *m_pFirstFrame = nullptr;
     std::pair<int, int> m_JointsApart = {-1, -1};
-    // Joints already reported as having no node in the model.
+    // Joints of the bound instance already reported as having no node in the model.
     std::vector<bool> m_vReported;
     // Whether a weight that is not a finite number was reported.
     bool m_bReportedNotFinite = false;
@@ -71,25 +70,38 @@ public:
 
     bool AddAttribute(const char *pszName, const char *pszValue) override;
     bool AddChild(CDAEObject *pChild) override;
-    // Resolves the geometry, the inverse bind matrices and the joints: a name_array's by sid, then by id, an
-    // idref_array's by id, and either, failing those, by node name.
+    // Resolves the geometry, the inverse bind matrices and the joint texts, and finds the joints in the whole
+    // document for instances that name no skeleton.
     bool Init(CDAEObjectManager *pManager) override;
 
     CEl_Geometry *GetGeometry() const { return m_pGeometry; }
     const YOLTMat4 &GetBindShapeMatrix() const { return m_mBindShape; }
-    unsigned int GetJointCount() const { return unsigned(m_vJointNodes.size()); }
-    CEl_Node *GetJointNode(unsigned int i) const { return i < m_vJointNodes.size() ? m_vJointNodes[i] : nullptr; }
-    // The joint texts that name no node.
-    const std::vector<std::string> &GetMissingJoints() const { return m_vMissing; }
+
+    // The skeleton an instance of the skin names: its skeleton texts and the node each names (null for none).
+    struct SSkeleton
+    {
+        const std::vector<std::string> &vTexts;
+        const std::vector<CEl_Node *> &vRoots;
+    };
+    // The joints of an instance: each joint text looked for below the roots its skeleton names (null entries
+    // aside; each node once), a name_array's by sid, then by id, then by name, an idref_array's by id (ids are the
+    // document's), then by name; in the whole document where the skeleton names no node. Null where none is found.
+    std::vector<CEl_Node *> FindJoints(const std::vector<CEl_Node *> &vRoots) const;
 
     // Why AddToNode cannot apply the skin (no geometry, joints or weights); empty when it can.
     std::string Fault() const;
-    // Converts the geometry into the node with the vertex weights; false when incomplete. Each corner is placed
-    // where the skin puts it at the timeline's first frame (X2MTimeline::Current), in the frame of pElement at that
-    // frame: the model moves it from there with its joints.
-    bool AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *pNodes, CDAEObject *pFirstMaterial);
+    // Converts the geometry into the node with the vertex weights, on the joints the instance's skeleton holds
+    // (FindJoints); false when incomplete. A skeleton text that names no node, a joint found by none and, without a
+    // skeleton, joints that several nodes carry are named in warnings. Each corner is placed where the skin puts it at the timeline's first frame
+    // (X2MTimeline::Current), in the frame of pElement at that frame: the model moves it from there with its
+    // joints.
+    bool AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *pNodes, CDAEObject *pFirstMaterial,
+                   const SSkeleton &sSkeleton);
 
 private:
+    // FindJoints on the roots the skeleton names, with the warnings of AddToNode for the node named sNode.
+    std::vector<CEl_Node *> InstanceJoints(const std::string &sNode, const SSkeleton &sSkeleton) const;
+
     OText m_sSource;
     YOLTMat4 m_mBindShape;
     CEl_Input *m_pJointInput = nullptr;
@@ -97,11 +109,15 @@ private:
     CEl_Vertex_weights *m_pWeights = nullptr;
     CEl_Geometry *m_pGeometry = nullptr;
     std::vector<YOLTMat4> m_vInvBind;
-    std::vector<CEl_Node *> m_vJointNodes;
-    std::vector<YOLTMat4> m_vBind;
-    std::vector<YOLTMat4> m_vFirstFrame;
-    std::vector<std::string> m_vMissing;
-    bool m_bReportedMissing = false;
+    // One text per inverse bind matrix, as the joint array holds it; empty when they differ in number.
+    std::vector<std::string> m_vJointTexts;
+    bool m_bJointsByName = false; // a name_array's texts, else an idref_array's
+    // Each joint in the whole document: the first node in document order, and whether other nodes carry the text
+    // by which it was found (its sid or name; an id is the document's own).
+    std::vector<CEl_Node *> m_vDocumentJoints;
+    std::vector<bool> m_vDocumentShared;
+    // Each idref_array text by id in the whole document.
+    std::vector<CEl_Node *> m_vJointsById;
 };
 
 class CEl_Controller : public CDAEObject

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <map>
 #include <string>
 
 #include "CDAEObjectManager.h"
@@ -459,7 +460,8 @@ void CCollada2MEK::AddFurtherInstances(CEl_Node *pNode, int nIndex, std::vector<
     }
 }
 
-int CCollada2MEK::CopyContentNodes(CEl_Node *pNode, int nParent, const SNodeTM *pTransform, std::vector<CNode> &vNodes)
+int CCollada2MEK::CopyContentNodes(CEl_Node *pNode, int nParent, const SNodeTM *pTransform, std::vector<CNode> &vNodes,
+                                   std::vector<std::pair<int, int>> &vCopies)
 {
     const std::vector<CNode> *pSourceList = ListOf(pNode);
     if (!ContentOf(pNode) || ListFull(vNodes))
@@ -473,7 +475,7 @@ int CCollada2MEK::CopyContentNodes(CEl_Node *pNode, int nParent, const SNodeTM *
     vIds.erase(std::unique(vIds.begin(), vIds.end()), vIds.end());
     assert(vIds.front() == pNode->GetMEKID());
 
-    std::vector<std::pair<int, int>> vCopies; // source index, copy index
+    vCopies.clear();
     const auto copyOf = [&vCopies](int nSource)
     {
         for (const auto &p : vCopies)
@@ -530,6 +532,7 @@ void CCollada2MEK::AddInstanceNodeTree(CEl_Node *pHolder, CEl_Instance *pInstanc
         int nChain;
     };
     std::vector<SChain> vChains;
+    std::vector<SCopied> vCopied;
     std::vector<SItem> vStack = {{pHolder, pInstance, nHolder, -1}};
     while (!vStack.empty())
     {
@@ -569,9 +572,11 @@ void CCollada2MEK::AddInstanceNodeTree(CEl_Node *pHolder, CEl_Instance *pInstanc
             pTransform = &sTM;
             pNode = pReferenced;
         }
-        const int nCopy = CopyContentNodes(pNode, item.nParent, pTransform, vNodes);
+        SCopied copied = {pNode, ListOf(pNode), {}};
+        const int nCopy = CopyContentNodes(pNode, item.nParent, pTransform, vNodes, copied.vCopies);
         if (nCopy < 0)
             continue;
+        vCopied.push_back(std::move(copied));
         // What hangs below the copy, pushed last first: the node's instance_nodes, then its child nodes.
         std::vector<SItem> vBelow;
         for (CEl_Instance *p : pNode->GetInstances())
@@ -581,6 +586,95 @@ void CCollada2MEK::AddInstanceNodeTree(CEl_Node *pHolder, CEl_Instance *pInstanc
             if (CEl_Node *pChildNode = DAECast<CEl_Node>(pChild, DAE_NODE))
                 vBelow.push_back({pChildNode, nullptr, nCopy, nChain});
         vStack.insert(vStack.end(), vBelow.rbegin(), vBelow.rend());
+    }
+    RebindCopiedSkins(vCopied, vNodes);
+}
+
+void CCollada2MEK::RebindCopiedSkins(const std::vector<SCopied> &vCopied, std::vector<CNode> &vNodes)
+{
+    // The copies of each content node made by this expansion, by the list and index of the node copied.
+    std::map<std::pair<const std::vector<CNode> *, int>, std::vector<int>> copies;
+    for (const SCopied &c : vCopied)
+        for (const auto &p : c.vCopies)
+            copies[{c.pSourceList, p.first}].push_back(p.second);
+    // How far up from nFrom the chain of nTo's ancestors is met (the lowest common ancestor), -1 when never.
+    const auto distance = [&vNodes](int nFrom, int nTo)
+    {
+        std::vector<int> vUp;
+        for (int n = nTo; n >= 0 && vUp.size() <= vNodes.size(); n = vNodes[size_t(n)].nParentId)
+            vUp.push_back(n);
+        int nSteps = 0;
+        for (int n = nFrom; n >= 0 && size_t(nSteps) <= vNodes.size(); n = vNodes[size_t(n)].nParentId, ++nSteps)
+            if (std::find(vUp.begin(), vUp.end(), n) != vUp.end())
+                return nSteps;
+        return -1;
+    };
+
+    for (const SCopied &c : vCopied)
+    {
+        // The joints of the node's skins, each with its content node's list.
+        std::vector<const CEl_Node *> vJoints;
+        for (const CEl_Instance *pInstance : c.pNode->GetInstances())
+            if (pInstance->GetType() == DAE_INSTANCE_CONTROLLER)
+                for (const CEl_Node *pJoint : static_cast<const CEl_Instance_controller *>(pInstance)->Joints())
+                    if (pJoint && pJoint->GetMEKID() >= 0)
+                        vJoints.push_back(pJoint);
+        if (vJoints.empty())
+            continue;
+        for (const auto &p : c.vCopies)
+        {
+            CNode &sCopy = vNodes[size_t(p.second)];
+            // Each bone's index in the copy (-1: left out), worked out once per bone.
+            std::map<int, int> target;
+            const auto targetOf = [&](int nBone)
+            {
+                const auto known = target.find(nBone);
+                if (known != target.end())
+                    return known->second;
+                // The bone's joint: the one of its index in the skinned node's list first.
+                const CEl_Node *pJoint = nullptr;
+                for (const CEl_Node *j : vJoints)
+                    if (j->GetMEKID() == nBone && (!pJoint || ListOf(j) == c.pSourceList))
+                        pJoint = j;
+                int nTarget = nBone;
+                const auto found = pJoint ? copies.find({ListOf(pJoint), nBone}) : copies.end();
+                if (found != copies.end())
+                {
+                    // The joint's copy nearest the skin's in the copied tree.
+                    int nBestSteps = -1;
+                    nTarget = found->second.front();
+                    for (int nJointCopy : found->second)
+                    {
+                        const int nSteps = distance(p.second, nJointCopy);
+                        if (nSteps >= 0 && (nBestSteps < 0 || nSteps < nBestSteps))
+                        {
+                            nTarget = nJointCopy;
+                            nBestSteps = nSteps;
+                        }
+                    }
+                }
+                else if (pJoint && ListOf(pJoint) != &vNodes)
+                {
+                    // A joint of the library that this copy does not hold: nothing in the scene moves it.
+                    nTarget = -1;
+                    ProgressUpdate(0,
+                                   "Warning: Node \"%s\": its copy holds no copy of its skin's joint \"%s\"; its "
+                                   "influences are left out.",
+                                   YOLTPrintableText(sCopy.sName.c_str()).c_str(), ElementLabel(*pJoint).c_str());
+                }
+                target[nBone] = nTarget;
+                return nTarget;
+            };
+            for (SModifier &m : sCopy.vModifiers)
+                for (SBonedVtx &b : m.vBoned)
+                {
+                    for (CBoneWeight &w : b.vWeights)
+                        w.nBone = targetOf(w.nBone);
+                    b.vWeights.erase(std::remove_if(b.vWeights.begin(), b.vWeights.end(),
+                                                    [](const CBoneWeight &w) { return w.nBone < 0; }),
+                                     b.vWeights.end());
+                }
+        }
     }
 }
 

@@ -71,8 +71,20 @@ private:
     // The content nodes of the node's instances other than its own, below its content node at nIndex.
     void AddFurtherInstances(CEl_Node *pNode, int nIndex, std::vector<CNode> &vNodes);
     // Appends copies of the node's content nodes (its node, its submesh nodes, its further instances' nodes)
-    // below nParent, the first with sTM as transform when given; the index of that copy, or -1.
-    int CopyContentNodes(CEl_Node *pNode, int nParent, const SNodeTM *pTransform, std::vector<CNode> &vNodes);
+    // below nParent, the first with sTM as transform when given; the index of that copy, or -1. vCopies: each
+    // content node copied, by its index in its list and its copy's.
+    int CopyContentNodes(CEl_Node *pNode, int nParent, const SNodeTM *pTransform, std::vector<CNode> &vNodes,
+                         std::vector<std::pair<int, int>> &vCopies);
+    // A node copied by one expansion of an instance_node: the list of its content nodes and each one's copy.
+    struct SCopied
+    {
+        CEl_Node *pNode;
+        const std::vector<CNode> *pSourceList;
+        std::vector<std::pair<int, int>> vCopies;
+    };
+    // Binds the skins of the copies to the copies of their joints the same expansion made (the one nearest in
+    // the copied tree); a joint of the library that it did not copy is left out of the copy's skin, named.
+    void RebindCopiedSkins(const std::vector<SCopied> &vCopied, std::vector<CNode> &vNodes);
     // The node's cameras, its own and its further instances', each with the index of its content node.
     static std::vector<std::pair<CEl_Instance *, int>> CamerasOf(CEl_Node &node);
     // The list that holds the node's content node (scene or library), or null.

@@ -54,6 +54,15 @@ namespace conversion_test
         std::string m_sDir;
     };
 
+    // How many times the part occurs in the text, overlaps included.
+    inline size_t Occurrences(const std::string &sText, const std::string &sPart)
+    {
+        size_t n = 0;
+        for (size_t at = sText.find(sPart); at != std::string::npos; at = sText.find(sPart, at + 1))
+            ++n;
+        return n;
+    }
+
     struct SConversion
     {
         std::unique_ptr<CCollada2MEK> pConverter = std::make_unique<CCollada2MEK>();
@@ -69,13 +78,7 @@ namespace conversion_test
                         return &s;
             return nullptr;
         }
-        size_t Count(const std::string &sText) const
-        {
-            size_t n = 0;
-            for (size_t at = sOutput.find(sText); at != std::string::npos; at = sOutput.find(sText, at + 1))
-                ++n;
-            return n;
-        }
+        size_t Count(const std::string &sText) const { return Occurrences(sOutput, sText); }
     };
 
     // Parses and converts the document and writes its effect files; everything printed goes to sOutput.
