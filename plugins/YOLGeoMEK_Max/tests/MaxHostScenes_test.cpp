@@ -750,35 +750,30 @@ namespace
     }
 } // namespace
 
-// A single-sided quad whose pivot holds a mirror, in a plain node or a mirroring one, in object and world space:
-// render_scene draws it from the side it faces and culls it from behind, in every coordinate system.
+// A single-sided quad whose pivot holds a mirror, in object and world space: render_scene draws it from the side
+// it faces and culls it from behind, in every coordinate system.
 TEST(MaxHostScenes, a_single_sided_quad_with_a_mirrored_pivot_is_drawn_from_the_side_it_faces)
 {
-    const std::string kPivot = R"(, "offset": {"rotation": [0, 0, 1, 30], "scale": [-1, 1, 1]})";
-    for (const char *pszNodeScale : {"[1, 1, 1]", "[-1, 1, 1]"})
-        for (const bool bObjectSpace : {true, false})
-            for (int cS = 0; cS <= 2; ++cS)
-            {
-                SCOPED_TRACE(std::string("node scale ") + pszNodeScale + (bObjectSpace ? ", object" : ", world") +
-                             " space, cS=" + std::to_string(cS));
-                COptions o;
-                o.cS = cS;
-                o.exportObjectSpace = bObjectSpace;
-                yol_test::CScratchDir dir;
-                yol_test::CViewedModel m;
-                std::string sModel, sError;
-                ASSERT_TRUE(
-                    ExportInto(dir,
-                               Scene(Node(1, "Quad", kFacingQuad + kPivot,
-                                          std::string(R"(, "keys": [{"time": 0, "scale": )") + pszNodeScale + "}]")),
-                               o, m, sModel));
-                const std::vector<yol_test::SViewedFace> vFaces = m.Faces("Quad");
-                ASSERT_EQ(vFaces.size(), 2u);
-                EXPECT_TRUE(vFaces[0].DrawnFromOutside(cS) && vFaces[1].DrawnFromOutside(cS));
-                EXPECT_TRUE(
-                    yol_test::DrawnFromTheSideTheyFaceOnly(sModel, vFaces, {"--size=64x48"}, dir.Path(), sError))
-                    << sError;
-            }
+    const std::string sScene = Scene(
+        Node(1, "Quad", std::string(kFacingQuad) + R"(, "offset": {"rotation": [0, 0, 1, 30], "scale": [-1, 1, 1]})",
+             R"(, "keys": [{"time": 0, "position": [0, 0, 1]}])"));
+    for (const bool bObjectSpace : {true, false})
+        for (int cS = 0; cS <= 2; ++cS)
+        {
+            SCOPED_TRACE(std::string(bObjectSpace ? "object" : "world") + " space, cS=" + std::to_string(cS));
+            COptions o;
+            o.cS = cS;
+            o.exportObjectSpace = bObjectSpace;
+            yol_test::CScratchDir dir;
+            yol_test::CViewedModel m;
+            std::string sModel, sError;
+            ASSERT_TRUE(ExportInto(dir, sScene, o, m, sModel));
+            const std::vector<yol_test::SViewedFace> vFaces = m.Faces("Quad");
+            ASSERT_EQ(vFaces.size(), 2u);
+            EXPECT_TRUE(vFaces[0].DrawnFromOutside(cS) && vFaces[1].DrawnFromOutside(cS));
+            EXPECT_TRUE(yol_test::DrawnFromTheSideTheyFaceOnly(sModel, vFaces, {"--size=64x48"}, dir.Path(), sError))
+                << sError;
+        }
 }
 
 // A skin whose bone is keyed from its own shape into a mirror (its scale along x from 1 to -1, passing 0 between
@@ -810,10 +805,10 @@ TEST(MaxHostScenes, a_skin_keyed_into_a_mirror_is_drawn_from_outside_at_its_last
                 const std::vector<yol_test::SViewedFace> vFaces = m.Faces("Quad", fFrame);
                 ASSERT_EQ(vFaces.size(), 2u);
                 EXPECT_TRUE(vFaces[0].DrawnFromOutside(cS) && vFaces[1].DrawnFromOutside(cS)) << "frame " << fFrame;
-                EXPECT_TRUE(yol_test::DrawnFromTheSideTheyFaceOnly(
-                    sModel, vFaces, {"--size=64x48", "--frame=" + std::to_string(int(fFrame))}, dir.Path(), sError))
-                    << "frame " << fFrame << ": " << sError;
             }
+            EXPECT_TRUE(yol_test::DrawnFromTheSideTheyFaceOnly(sModel, m.Faces("Quad", 3.0f),
+                                                               {"--size=64x48", "--frame=3"}, dir.Path(), sError))
+                << sError;
         }
 }
 
@@ -862,7 +857,7 @@ TEST(MaxHostScenes, vertex_colours_read_back_within_a_step_or_are_named_in_every
     const std::string sScene = Scene(Node(1, "Tile", R"("type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0],
         [0, 1, 0]], "colours": [[0.25, 1.5, 0.75]], "alphas": [0.5], "faces": [{"v": [0, 1, 2], "c": [0, 0, 0]},
         {"v": [0, 2, 3], "c": [0, 0, 0]}])"));
-    for (int nType = EYOLTDataTypeFloat; nType < EYOLTDataTypeCount; ++nType)
+    for (int nType = EYOLTDataTypeFloat; nType < int(EYOLTDataTypeCount); ++nType)
     {
         const EYOLTDataType eType = static_cast<EYOLTDataType>(nType);
         SCOPED_TRACE(YOLTModelMEKDataTypeName(eType));

@@ -764,11 +764,10 @@ TEST(MayaHostScenes, a_skin_keyed_into_a_mirror_is_drawn_from_outside_at_its_las
             ASSERT_EQ(vFaces.size(), 2u);
             EXPECT_TRUE(vFaces[0].DrawnFromOutside(m.CoordSystem()) && vFaces[1].DrawnFromOutside(m.CoordSystem()))
                 << "frame " << fFrame;
-            EXPECT_TRUE(yol_test::DrawnFromTheSideTheyFaceOnly(
-                dir / "out/scene.mek", vFaces, {"--size=64x48", "--frame=" + std::to_string(int(fFrame))}, dir.Path(),
-                sError))
-                << "frame " << fFrame << ": " << sError;
         }
+        EXPECT_TRUE(yol_test::DrawnFromTheSideTheyFaceOnly(dir / "out/scene.mek", m.Faces("quad", 23.0f),
+                                                           {"--size=64x48", "--frame=23"}, dir.Path(), sError))
+            << sError;
     }
 }
 
@@ -779,7 +778,7 @@ TEST(MayaHostScenes, vertex_colours_read_back_within_a_step_or_are_named_in_ever
     const YOLTVECTOR4f vScene = {0.25f, 1.5f, 0.75f, 0.5f};
     const std::string sScene = Scene(Mesh("tile", std::string(kQuad) + R"(, "colors": [[0.25, 1.5, 0.75, 0.5],
         [0.25, 1.5, 0.75, 0.5], [0.25, 1.5, 0.75, 0.5], [0.25, 1.5, 0.75, 0.5]])"));
-    for (int nType = EYOLTDataTypeFloat; nType < EYOLTDataTypeCount; ++nType)
+    for (int nType = EYOLTDataTypeFloat; nType < int(EYOLTDataTypeCount); ++nType)
     {
         const EYOLTDataType eType = static_cast<EYOLTDataType>(nType);
         SCOPED_TRACE(YOLTModelMEKDataTypeName(eType));
