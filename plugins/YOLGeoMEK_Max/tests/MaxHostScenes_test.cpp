@@ -279,10 +279,14 @@ TEST(MaxHostScenes, a_quoted_texture_name_and_an_overflowing_node_give_a_header_
         yol_test::CScratchDir dir;
         const yol_test::SRun r = Export(dir, sScene, COptions(), pszOutput);
         ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        // The material gives nothing but its map: it is written as a new material, named.
         EXPECT_EQ(FinalMessage(r.sOut),
                   "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\\n\\nConsole log:\\n"
-                  "Warning: Not exporting 'Huge' as its transform, camera or light holds values that are not finite "
-                  "numbers.\\n\" -> 1")
+                  "Warning: The host cannot give the diffuse colour, ambient colour, specular colour, opacity, "
+                  "glossiness and specular level of material 'Stone'; each is written as a new material's: (0.588235, "
+                  "0.588235, 0.588235), (0.588235, 0.588235, 0.588235), (0.898039, 0.898039, 0.898039), 1, 0.1 and "
+                  "0.\\nWarning: Not exporting 'Huge' as its transform, camera or light holds values that are not "
+                  "finite numbers.\\n\" -> 1")
             << r.sOut;
         if (std::string(pszOutput) == "scene.h")
         {
