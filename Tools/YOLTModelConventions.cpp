@@ -22,16 +22,32 @@ bool YOLTModelMatrixMirrors(const YOLTMATRIXf &m)
     return fDeterminant < 0.0;
 }
 
-bool YOLTModelFrontIsClockwise(const YOLTMATRIXf &mWorld, int32_t nCoordSystem)
+bool YOLTModelFrontIsClockwise(const YOLTMATRIXf &mPlacing, int32_t nCoordSystem)
 {
-    return YOLTModelMatrixMirrors(mWorld) != YOLTModelSpaceMirrors(nCoordSystem);
+    return YOLTModelMatrixMirrors(mPlacing) != YOLTModelSpaceMirrors(nCoordSystem);
 }
 
-const int32_t *YOLTModelCornerOrder(int32_t nCoordSystem, bool bBakedMirror)
+bool YOLTModelTriangleFrontIsClockwise(const YOLTMATRIXf amPlacing[3], int32_t nCoordSystem)
+{
+    YOLTMATRIXf m = amPlacing[0];
+    for (int k = 1; k < 3; ++k)
+        for (int i = 0; i < 16; ++i)
+            m.f[i] += amPlacing[k].f[i];
+    return YOLTModelFrontIsClockwise(m, nCoordSystem);
+}
+
+const int32_t *YOLTModelCornerOrder(int32_t nCoordSystem)
+{
+    YOLTMATRIXf m;
+    YOLTMatrixIdentityF(m);
+    return YOLTModelCornerOrder(nCoordSystem, m);
+}
+
+const int32_t *YOLTModelCornerOrder(int32_t nCoordSystem, const YOLTMATRIXf &mBaked)
 {
     static const int32_t s_anAsHost[3] = {0, 1, 2};
     static const int32_t s_anMirrored[3] = {1, 0, 2};
-    return YOLTModelSpaceMirrors(nCoordSystem) != bBakedMirror ? s_anMirrored : s_anAsHost;
+    return YOLTModelFrontIsClockwise(mBaked, nCoordSystem) ? s_anMirrored : s_anAsHost;
 }
 
 YOLTQUATERNIONf YOLTModelCameraLightTurn(bool bMirrored)

@@ -1,6 +1,6 @@
 // The model file's coordinate conventions, written once for every writer and for the viewer: the coordinate
-// systems of the option cS, the conjugated rotations of a DirectX file, the corner order of a mirrored space, the
-// quarter turn of cameras and lights, and the up the viewer sees a camera with.
+// systems of the option cS, the conjugated rotations of a DirectX file, the front of a face and the corner order
+// that keeps it, the quarter turn of cameras and lights, and the up the viewer sees a camera with.
 #pragma once
 
 #include <cstdint>
@@ -23,17 +23,25 @@ YOLTQUATERNIONf YOLTModelFileRotation(const YOLTQUATERNIONf &q, int32_t nCoordSy
 // Whether the matrix mirrors what it places: its 3x3 part has a negative determinant.
 bool YOLTModelMatrixMirrors(const YOLTMATRIXf &m);
 
-// Whether a node's front faces are those the viewer sees turn clockwise. The model file keeps a mesh's corners
-// turning about its normals in the file's own numbers whatever its node's matrix, so a node whose world matrix
-// mirrors shows its front turning the other way; so does every node of a mirrored space (DirectX), which the
-// viewer looks into through a left-handed view. Both together cancel.
-bool YOLTModelFrontIsClockwise(const YOLTMATRIXf &mWorld, int32_t nCoordSystem);
+// The one rule for which way a face shows its front, for the writers and the viewer alike. The model file keeps a
+// face's corners turning about its normals, by the right hand, in the host's own numbers: a matrix that mirrors,
+// wherever it stands between the host's data and the screen, turns them the other way, and so does a mirrored space
+// (DirectX), which the viewer looks into through a left-handed view. Two mirrors cancel.
+//
+// Whether the front of a face whose vertices mPlacing places (a node's world matrix, or the blend of a skinned
+// vertex's bones at the frame) is the face the viewer sees turn clockwise.
+bool YOLTModelFrontIsClockwise(const YOLTMATRIXf &mPlacing, int32_t nCoordSystem);
+// The same for a triangle whose three corners the three matrices place (a skinned triangle's corners may have
+// different blends): the rule applied to their sum.
+bool YOLTModelTriangleFrontIsClockwise(const YOLTMATRIXf amPlacing[3], int32_t nCoordSystem);
 
-// The source corner of each of a triangle's three corners, in the order the model file keeps them: where the space
-// mirrors, the first two trade places (1, 0, 2), so that a face turns about its normals as in the host; elsewhere
-// 0, 1, 2. A mesh whose vertices have a mirroring matrix baked in (bBakedMirror: a mesh written in world space,
-// whose node places it by the identity) trades them once more. The array is static.
-const int32_t *YOLTModelCornerOrder(int32_t nCoordSystem, bool bBakedMirror = false);
+// The source corner of each of a triangle's three corners, in the order the model file keeps them: where the rule
+// above turns a face, for the matrix mBaked that the writer has put into the vertices (the object's offset in its
+// node, or its whole world matrix for a mesh written in world space; none for the identity), the first two trade
+// places (1, 0, 2), so that the face turns about its normals as in the host; elsewhere 0, 1, 2. The array is
+// static.
+const int32_t *YOLTModelCornerOrder(int32_t nCoordSystem);
+const int32_t *YOLTModelCornerOrder(int32_t nCoordSystem, const YOLTMATRIXf &mBaked);
 
 // The model's cameras look down their -y axis with -z up, and its lights shine down -y; a host's camera looks
 // down -z with y up. A camera or light node therefore turns by a quarter about x before its own rotation: the

@@ -461,12 +461,23 @@ const char *YOLTModelMEKBlendOpName(EMEKBlendOp eOp);       // "ADD", ...; null 
 uint32_t YOLTModelMEKDataStride(const CMEKData &sData);
 uint32_t YOLTModelMEKCountIndices(const SMEKMesh &sMesh);
 
-void YOLTModelMEKDataConvert(CMEKData &sData, uint32_t nElements, EYOLTDataType eNewType);
+// How a conversion makes a value an integer of its type: truncated toward zero (the conversions' own way), or the
+// nearest (halves away from zero), as colours are written.
+enum EYOLTRounding
+{
+    EYOLTRoundingTruncate = 0,
+    EYOLTRoundingNearest = 1
+};
 
-// The values of a channel that a conversion to eNewType would saturate (YOLTVertexHolds), among the
-// components it writes and mask dwMask keeps (bit k component k): their count, how many of them are NaN,
-// and the least and greatest of the others (0 when there are none). Nothing for a channel already of
-// that type.
+void YOLTModelMEKDataConvert(CMEKData &sData, uint32_t nElements, EYOLTDataType eNewType,
+                             EYOLTRounding eRounding = EYOLTRoundingTruncate);
+
+// The values of a channel that a conversion to eNewType does not keep, among the components mask dwMask keeps
+// (bit k component k): their count, how many of them are NaN, and the least and greatest of the others (0 when
+// there are none). Nothing for a channel already of that type. Truncating, those the conversion saturates among
+// the components it writes (YOLTVertexHolds). Rounding to the nearest, every value the type reads back as
+// another beyond its precision (YOLTVertexPrecision): beyond its range, a fraction in a type of whole numbers,
+// or a component it has no room for (DEC3N's fourth) that does not read as its default.
 struct SYOLTUnheldValues
 {
     uint32_t nCount = 0;
@@ -475,7 +486,7 @@ struct SYOLTUnheldValues
     float fMax = 0.0f;
 };
 SYOLTUnheldValues YOLTModelMEKDataUnheld(const CMEKData &sData, uint32_t nElements, EYOLTDataType eNewType,
-                                         uint32_t dwMask);
+                                         uint32_t dwMask, EYOLTRounding eRounding = EYOLTRoundingTruncate);
 void YOLTModelMEKDataShred(CMEKData &sData, uint32_t nElements, uint32_t dwMask);
 void YOLTModelMEKToggleInterleaved(SMEKMesh &sMesh);
 void YOLTModelMEKDeIndex(SMEKMesh &sMesh);

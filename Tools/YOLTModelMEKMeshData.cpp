@@ -3,6 +3,7 @@
 #include "YOLTModelMEK.h"
 #include "YOLTVertex.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -80,20 +81,41 @@ namespace
 } // namespace
 
 SYOLTUnheldValues YOLTModelMEKDataUnheld(const CMEKData &sData, uint32_t nElements, EYOLTDataType eNewType,
-                                         uint32_t dwMask)
+                                         uint32_t dwMask, EYOLTRounding eRounding)
 {
     SYOLTUnheldValues r;
     if (!sData.pData || sData.eDataType == eNewType || sData.nByteStride == 0)
         return r;
-    const uint32_t nValues = ConvertedValues(sData, eNewType);
+    const bool bNearest = eRounding == EYOLTRoundingNearest;
+    const uint32_t nWritten = ConvertedValues(sData, eNewType);
+    // Rounding to the nearest, every value the channel holds is judged by what the type gives back.
+    const uint32_t nHeld = YOLTModelMEKDataTypeComponentCount(sData.eDataType) * sData.nComponents;
+    const uint32_t nValues = bNearest ? (nHeld < 4 ? nHeld : 4) : nWritten;
+    const float fPrecision = YOLTVertexPrecision(eNewType);
     for (uint32_t i = 0; i < nElements; ++i)
     {
         YOLTVECTOR4f v;
         YOLTVertexRead(v, sData.pData + size_t(i) * sData.nByteStride, sData.eDataType, sData.nComponents);
         const float af[4] = {v.x, v.y, v.z, v.w};
+        float afBack[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        if (bNearest)
+        {
+            unsigned char ab[16];
+            YOLTVertexWrite(ab, eNewType, nWritten, v, EYOLTRoundingNearest);
+            YOLTVECTOR4f w;
+            YOLTVertexRead(w, ab, eNewType, ConvertedComponents(sData, eNewType));
+            afBack[0] = w.x;
+            afBack[1] = w.y;
+            afBack[2] = w.z;
+            afBack[3] = w.w;
+        }
         for (uint32_t k = 0; k < nValues; ++k)
         {
-            if (!(dwMask & (1u << k)) || YOLTVertexHolds(eNewType, af[k]))
+            if (!(dwMask & (1u << k)))
+                continue;
+            // The single-precision reading of a scaled integer adds its own rounding.
+            if (bNearest ? std::fabs(afBack[k] - af[k]) <= fPrecision + std::fabs(af[k]) * 1e-6f
+                         : YOLTVertexHolds(eNewType, af[k]))
                 continue;
             ++r.nCount;
             if (!(af[k] == af[k]))
@@ -110,7 +132,7 @@ SYOLTUnheldValues YOLTModelMEKDataUnheld(const CMEKData &sData, uint32_t nElemen
     return r;
 }
 
-void YOLTModelMEKDataConvert(CMEKData &sData, uint32_t nElements, EYOLTDataType eNewType)
+void YOLTModelMEKDataConvert(CMEKData &sData, uint32_t nElements, EYOLTDataType eNewType, EYOLTRounding eRounding)
 {
     if (!sData.pData || sData.eDataType == eNewType)
         return;
@@ -135,7 +157,7 @@ void YOLTModelMEKDataConvert(CMEKData &sData, uint32_t nElements, EYOLTDataType 
         {
             YOLTVECTOR4f v;
             YOLTVertexRead(v, sOld.pData + size_t(i) * sOld.nByteStride, sOld.eDataType, sOld.nComponents);
-            YOLTVertexWrite(sNew.pData + size_t(i) * sNew.nByteStride, eNewType, nWriteValues, v);
+            YOLTVertexWrite(sNew.pData + size_t(i) * sNew.nByteStride, eNewType, nWriteValues, v, eRounding);
         }
     }
     if (bNewBlock)

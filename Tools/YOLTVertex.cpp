@@ -37,25 +37,14 @@ namespace
         return n > nMax ? nMax : (n < nMin ? nMin : n);
     }
 
-    int32_t TruncInt(float f)
+    // The nearest integer (halves away from zero) when bNearest, else the truncation; saturated to [nMin, nMax],
+    // NaN giving 0.
+    int32_t ToInteger(float f, int32_t nMin, int32_t nMax, bool bNearest)
     {
-        return TruncSat(f, INT32_MIN, INT32_MAX);
-    }
-
-    // Colour byte of a normalised value.
-    uint32_t ColourByte(float f)
-    {
-        const float fScaled = f * 255.0f;
-        if (fScaled > 255.0f)
-            return 255;
-        return fScaled > 0.0f ? uint32_t(fScaled) : 0;
-    }
-
-    uint32_t ColourByteUnscaled(float f)
-    {
-        if (f > 255.0f)
-            return 255;
-        return f > 0.0f ? uint32_t(f) : 0;
+        if (!bNearest || !(f == f))
+            return TruncSat(f, nMin, nMax);
+        const double r = std::round(double(f));
+        return r >= double(nMax) ? nMax : (r <= double(nMin) ? nMin : int32_t(r));
     }
 
     // What an integer type keeps of a value: the truncation of value x fScale within [fMin, fMax].
@@ -178,9 +167,12 @@ void YOLTVertexRead(YOLTVECTOR4f &vOut, const void *pElement, EYOLTDataType eTyp
     vOut = {af[0], af[1], af[2], af[3]};
 }
 
-void YOLTVertexWrite(void *pElement, EYOLTDataType eType, uint32_t nValues, const YOLTVECTOR4f &vIn)
+void YOLTVertexWrite(void *pElement, EYOLTDataType eType, uint32_t nValues, const YOLTVECTOR4f &vIn,
+                     EYOLTRounding eRounding)
 {
     const float af[4] = {vIn.x, vIn.y, vIn.z, vIn.w};
+    const bool bNearest = eRounding == EYOLTRoundingNearest;
+    const auto integer = [bNearest](float f, int32_t nMin, int32_t nMax) { return ToInteger(f, nMin, nMax, bNearest); };
     if (nValues > 4)
         nValues = 4;
     switch (eType)
@@ -191,20 +183,22 @@ void YOLTVertexWrite(void *pElement, EYOLTDataType eType, uint32_t nValues, cons
             break;
         case EYOLTDataTypeInt:
             for (uint32_t i = 0; i < nValues; ++i)
-                Store<int32_t>(pElement, i, TruncInt(af[i]));
+                Store<int32_t>(pElement, i, integer(af[i], INT32_MIN, INT32_MAX));
             break;
         case EYOLTDataTypeUnsignedShort:
             for (uint32_t i = 0; i < nValues; ++i)
-                Store<uint16_t>(pElement, i, uint16_t(TruncSat(af[i], 0, UINT16_MAX)));
+                Store<uint16_t>(pElement, i, uint16_t(integer(af[i], 0, UINT16_MAX)));
             break;
         case EYOLTDataTypeRGBA:
         case EYOLTDataTypeARGB:
         case EYOLTDataTypeD3DCOLOR:
         case EYOLTDataTypeUBYTE4:
         {
+            // Bytes of the colours scaled by 255, UBYTE4's unscaled.
+            const float fScale = eType == EYOLTDataTypeUBYTE4 ? 1.0f : 255.0f;
             uint32_t c[4] = {0, 0, 0, 0};
             for (uint32_t i = 0; i < nValues; ++i)
-                c[i] = eType == EYOLTDataTypeUBYTE4 ? ColourByteUnscaled(af[i]) : ColourByte(af[i]);
+                c[i] = uint32_t(integer(af[i] * fScale, 0, 255));
             uint32_t w;
             if (eType == EYOLTDataTypeRGBA)
                 w = c[0] << 24 | c[1] << 16 | c[2] << 8 | c[3];
@@ -219,33 +213,33 @@ void YOLTVertexWrite(void *pElement, EYOLTDataType eType, uint32_t nValues, cons
         {
             uint32_t w = 0;
             for (uint32_t i = 0; i < nValues && i < 3; ++i)
-                w |= (uint32_t(TruncSat(af[i] * 511.0f, -511, 511)) & 0x3FF) << (10 * i);
+                w |= (uint32_t(integer(af[i] * 511.0f, -511, 511)) & 0x3FF) << (10 * i);
             Store<uint32_t>(pElement, 0, w);
             break;
         }
         case EYOLTDataTypeFixed16_16:
             for (uint32_t i = 0; i < nValues; ++i)
-                Store<int32_t>(pElement, i, TruncInt(af[i] * 65536.0f));
+                Store<int32_t>(pElement, i, integer(af[i] * 65536.0f, INT32_MIN, INT32_MAX));
             break;
         case EYOLTDataTypeUnsignedByte:
             for (uint32_t i = 0; i < nValues; ++i)
-                Store<uint8_t>(pElement, i, uint8_t(TruncSat(af[i], 0, UINT8_MAX)));
+                Store<uint8_t>(pElement, i, uint8_t(integer(af[i], 0, UINT8_MAX)));
             break;
         case EYOLTDataTypeShort:
             for (uint32_t i = 0; i < nValues; ++i)
-                Store<int16_t>(pElement, i, int16_t(TruncSat(af[i], INT16_MIN, INT16_MAX)));
+                Store<int16_t>(pElement, i, int16_t(integer(af[i], INT16_MIN, INT16_MAX)));
             break;
         case EYOLTDataTypeShortNorm:
             for (uint32_t i = 0; i < nValues; ++i)
-                Store<int16_t>(pElement, i, int16_t(TruncSat(af[i] * 32767.0f, -32767, 32767)));
+                Store<int16_t>(pElement, i, int16_t(integer(af[i] * 32767.0f, -32767, 32767)));
             break;
         case EYOLTDataTypeByte:
             for (uint32_t i = 0; i < nValues; ++i)
-                Store<int8_t>(pElement, i, int8_t(TruncSat(af[i], INT8_MIN, INT8_MAX)));
+                Store<int8_t>(pElement, i, int8_t(integer(af[i], INT8_MIN, INT8_MAX)));
             break;
         case EYOLTDataTypeByteNorm:
             for (uint32_t i = 0; i < nValues; ++i)
-                Store<int8_t>(pElement, i, int8_t(TruncSat(af[i] * 127.0f, -127, 127)));
+                Store<int8_t>(pElement, i, int8_t(integer(af[i] * 127.0f, -127, 127)));
             break;
         default: break;
     }
@@ -259,6 +253,13 @@ bool YOLTVertexHolds(EYOLTDataType eType, float f)
     // The product as the writer forms it, in single precision.
     const double t = std::trunc(double(f * r.fScale));
     return t >= r.fMin && t <= r.fMax; // false for NaN
+}
+
+float YOLTVertexPrecision(EYOLTDataType eType)
+{
+    if (eType >= EYOLTDataTypeCount || !(g_asRanges[eType].fScale > 1.0f))
+        return 0.0f;
+    return 0.5f / g_asRanges[eType].fScale;
 }
 
 void YOLTVertexRead(uint32_t &nOut, const void *pElement, EYOLTDataType eType)

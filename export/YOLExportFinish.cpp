@@ -37,32 +37,25 @@ namespace
         memset(&s, 0, sizeof(s));
     }
 
-    // The builder packs colours as bytes r, g, b, a under the type ARGB, whose reader takes red from bits 16-23:
-    // red and blue change places before any conversion, the ARGB the options keep by default included.
-    void SwapRedBlue(CMEKData &s, uint32_t nVertices)
-    {
-        if (!s.pData || s.nComponents != 1 || s.nByteStride != 4)
-            return;
-        for (uint32_t i = 0; i < nVertices; ++i)
-        {
-            unsigned char *p = s.pData + size_t(i) * 4;
-            std::swap(p[0], p[2]);
-        }
-    }
-
-    // Warns of the values of a channel that its type cannot hold, before the conversion saturates them.
+    // Warns of the values of a channel that its type cannot hold, before the conversion writes the nearest. A
+    // colour (bColour) is written to the nearest step of its type, and its fractions in a type of whole numbers
+    // and the alpha a type has no room for are named too; other channels, the values the conversion saturates.
     void WarnUnheld(const CMEKData &s, uint32_t nVertices, const SVcOpt &sOpt, const char *pszChannel,
-                    const std::string &sMesh)
+                    const std::string &sMesh, bool bColour = false)
     {
         const EYOLTDataType eType = static_cast<EYOLTDataType>(sOpt.eType);
-        const SYOLTUnheldValues r = YOLTModelMEKDataUnheld(s, nVertices, eType, uint32_t(sOpt.nEnable) & 15u);
+        const SYOLTUnheldValues r = YOLTModelMEKDataUnheld(s, nVertices, eType, uint32_t(sOpt.nEnable) & 15u,
+                                                           bColour ? EYOLTRoundingNearest : EYOLTRoundingTruncate);
         if (r.nCount == 0)
             return;
         const char *pszType = YOLTModelMEKDataTypeName(eType);
-        std::string sText = CYOLTFormat("Warning: %u %s of the %s of %s %s outside the range of type %s", r.nCount,
-                                        r.nCount == 1 ? "value" : "values", pszChannel, sMesh.c_str(),
-                                        r.nCount == 1 ? "lies" : "lie", pszType ? pszType : "?")
-                                .c_str();
+        const bool bOne = r.nCount == 1;
+        std::string sText =
+            CYOLTFormat(bColour ? "Warning: %u %s of the %s of %s %s not among the values type %s holds"
+                                : "Warning: %u %s of the %s of %s %s outside the range of type %s",
+                        r.nCount, bOne ? "value" : "values", pszChannel, sMesh.c_str(),
+                        bColour ? (bOne ? "is" : "are") : (bOne ? "lies" : "lie"), pszType ? pszType : "?")
+                .c_str();
         if (r.nNaN < r.nCount)
             sText += CYOLTFormat(" (from %g to %g)", double(r.fMin), double(r.fMax)).c_str();
         if (r.nNaN)
@@ -245,26 +238,27 @@ bool CMEKSceneEx::FinishMesh(SMEKMesh &m, const COptions &o, const std::string &
     if (m.pInterleavedData)
         YOLTModelMEKToggleInterleaved(m);
 
-    SwapRedBlue(m.sColour, m.nVertices);
     const struct
     {
         CMEKData *ps;
         const SVcOpt *pOpt;
         const char *pszName;
+        bool bColour;
     } asChannels[] = {
-        {&m.sPosition, &o.sVcOptPos, "positions"},
-        {&m.sNormal, &o.sVcOptNor, "normals"},
-        {&m.sTangent, &o.sVcOptTan, "tangents"},
-        {&m.sBinormal, &o.sVcOptBin, "binormals"},
-        {&m.sColour, &o.sVcOptCol, "colours"},
-        {&m.sBoneIdx, &o.sVcOptBoneInd, "bone indices"},
-        {&m.sBoneWeight, &o.sVcOptBoneWt, "bone weights"},
+        {&m.sPosition, &o.sVcOptPos, "positions", false},
+        {&m.sNormal, &o.sVcOptNor, "normals", false},
+        {&m.sTangent, &o.sVcOptTan, "tangents", false},
+        {&m.sBinormal, &o.sVcOptBin, "binormals", false},
+        {&m.sColour, &o.sVcOptCol, "colours", true},
+        {&m.sBoneIdx, &o.sVcOptBoneInd, "bone indices", false},
+        {&m.sBoneWeight, &o.sVcOptBoneWt, "bone weights", false},
     };
     const std::string sMesh = sNames.empty() ? std::string("a mesh") : sNames;
     for (const auto &c : asChannels)
     {
-        WarnUnheld(*c.ps, m.nVertices, *c.pOpt, c.pszName, sMesh);
-        YOLTModelMEKDataConvert(*c.ps, m.nVertices, static_cast<EYOLTDataType>(c.pOpt->eType));
+        WarnUnheld(*c.ps, m.nVertices, *c.pOpt, c.pszName, sMesh, c.bColour);
+        YOLTModelMEKDataConvert(*c.ps, m.nVertices, static_cast<EYOLTDataType>(c.pOpt->eType),
+                                c.bColour ? EYOLTRoundingNearest : EYOLTRoundingTruncate);
     }
     for (const auto &c : asChannels)
         YOLTModelMEKDataShred(*c.ps, m.nVertices, uint32_t(c.pOpt->nEnable) & 15u);

@@ -20,10 +20,10 @@ struct SOneVertex
     YOLTVECTOR3f vPos = {0.0f, 0.0f, 0.0f};
     int32_t nFaceTag = 0;
     YOLTVECTOR3f vNormal = {0.0f, 0.0f, 0.0f};
-    std::vector<YOLTVECTOR3f> vUVW; // one per texture-coordinate set
-    std::vector<uint32_t> vColour;  // empty or one packed colour
-    std::vector<int32_t> vBones;    // bone node identifiers
-    std::vector<float> vWeights;    // parallel to vBones
+    std::vector<YOLTVECTOR3f> vUVW;    // one per texture-coordinate set
+    std::vector<YOLTVECTOR4f> vColour; // empty or one colour r, g, b, a as the scene gives it
+    std::vector<int32_t> vBones;       // bone node identifiers
+    std::vector<float> vWeights;       // parallel to vBones
 
     // Welding equality: bones and weights take no part.
     bool Welds(const SOneVertex &s) const;

@@ -30,20 +30,14 @@ namespace
         return sqrtf(dx * dx + dy * dy + dz * dz);
     }
 
-    uint32_t ColourByte(float f)
+    bool SameColours(const std::vector<YOLTVECTOR4f> &a, const std::vector<YOLTVECTOR4f> &b)
     {
-        const float v = f * 255.0f;
-        if (!(v > 0.0f))
-            return 0;
-        if (v >= 255.0f)
-            return 255;
-        return uint32_t(v);
-    }
-
-    // Bytes r, g, b, a in memory.
-    uint32_t PackColour(const YOLTVECTOR4f &c)
-    {
-        return ColourByte(c.w) << 24 | ColourByte(c.z) << 16 | ColourByte(c.y) << 8 | ColourByte(c.x);
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!(a[i].x == b[i].x && a[i].y == b[i].y && a[i].z == b[i].z && a[i].w == b[i].w))
+                return false;
+        return true;
     }
 
     template<typename T>
@@ -75,8 +69,8 @@ namespace
 
 bool SOneVertex::Welds(const SOneVertex &s) const
 {
-    return SameVec3(vPos, s.vPos) && nFaceTag == s.nFaceTag && SameVec3(vNormal, s.vNormal) && vColour == s.vColour &&
-           SameUVW(vUVW, s.vUVW);
+    return SameVec3(vPos, s.vPos) && nFaceTag == s.nFaceTag && SameVec3(vNormal, s.vNormal) &&
+           SameColours(vColour, s.vColour) && SameUVW(vUVW, s.vUVW);
 }
 
 uint32_t CVertex::GetHashValue(const SOneVertex &sVertex)
@@ -213,7 +207,7 @@ bool CMEKMeshEx::Gen(const SGeomData &sGeom, const SModifier *pSkin, const COpti
             }
             if (sOptions.exportVertexColor && InRange(sFace.nColour[k], sGeom.vColours))
             {
-                s.vColour.push_back(PackColour(sGeom.vColours[size_t(sFace.nColour[k])]));
+                s.vColour.push_back(sGeom.vColours[size_t(sFace.nColour[k])]);
                 bColours = true;
             }
             if (pSkin)
@@ -255,7 +249,7 @@ bool CMEKMeshEx::Gen(const SGeomData &sGeom, const SModifier *pSkin, const COpti
     if (bColours)
         GetVtxColours(sColour);
     else
-        MakeChannel<uint32_t>(sColour, EYOLTDataTypeARGB, 0, 0);
+        MakeChannel<float>(sColour, EYOLTDataTypeFloat, 0, 0);
     GetBoneIdxs(sBoneIdx, nBones);
     GetBoneWeights(sBoneWeight, nBones);
     return bOk && !ChannelMissing(sColour, nVertices) && !ChannelMissing(sBoneIdx, nVertices) &&
@@ -298,9 +292,17 @@ void CMEKMeshEx::GetUVW(CMEKData &sData, uint32_t nSet, bool bFlip) const
 
 void CMEKMeshEx::GetVtxColours(CMEKData &sData) const
 {
-    if (uint32_t *pn = MakeChannel<uint32_t>(sData, EYOLTDataTypeARGB, 1, nVertices))
+    // The scene's floats, converted to the type the options ask for when the mesh is finished; 0 for a vertex whose
+    // corners had no colour.
+    if (float *pf = MakeChannel<float>(sData, EYOLTDataTypeFloat, 4, nVertices))
         for (const SOneVertex &s : sVertex.vVertices)
-            *pn++ = s.vColour.empty() ? 0 : s.vColour[0];
+        {
+            const YOLTVECTOR4f c = s.vColour.empty() ? YOLTVECTOR4f{0.0f, 0.0f, 0.0f, 0.0f} : s.vColour[0];
+            *pf++ = c.x;
+            *pf++ = c.y;
+            *pf++ = c.z;
+            *pf++ = c.w;
+        }
 }
 
 void CMEKMeshEx::GetBoneIdxs(CMEKData &sData, uint32_t nCount) const
@@ -339,7 +341,7 @@ bool CMEKMeshEx::Compare(const CMEKMeshEx &s) const
     {
         if (!(Distance(a[i].vPos, b[i].vPos) < 0.0001f) || !(Distance(a[i].vNormal, b[i].vNormal) < 0.0001f) ||
             a[i].nFaceTag != b[i].nFaceTag || a[i].vBones != b[i].vBones || a[i].vWeights != b[i].vWeights ||
-            a[i].vColour != b[i].vColour || !SameUVW(a[i].vUVW, b[i].vUVW))
+            !SameColours(a[i].vColour, b[i].vColour) || !SameUVW(a[i].vUVW, b[i].vUVW))
             return false;
     }
     return true;

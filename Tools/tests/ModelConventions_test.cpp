@@ -1,6 +1,8 @@
 // The model file's coordinate conventions hold together: the quarter turn's two forms, its mirror image, the
-// DirectX rotation round trip and the corner order of a mirrored space.
+// DirectX rotation round trip, and the one rule of a face's front and corner order for every mirror.
 #include "YOLTModelConventions.h"
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -67,4 +69,50 @@ TEST(ModelConventions, only_directx_mirrors_and_conjugates_and_each_step_undoes_
         EXPECT_EQ(nSwaps % 2 == 1, bMirrors);
         EXPECT_EQ(an[0] + an[1] + an[2], 3);
     }
+}
+
+// One rule for every mirror a face meets: in the space (DirectX), in the matrix a writer leaves in the vertices
+// (a pivot's, a node's in world space) and in the matrices that place them (a node's, a skinned corner's bones).
+// Each mirror turns the face once; two cancel.
+TEST(ModelConventions, every_mirror_a_face_meets_turns_it_once)
+{
+    const auto scaled = [](float x, float y, float z)
+    {
+        YOLTMATRIXf m;
+        YOLTMatrixIdentityF(m);
+        m.f[0] = x;
+        m.f[5] = y;
+        m.f[10] = z;
+        m.f[12] = 5.0f; // a translation plays no part
+        return m;
+    };
+    const struct
+    {
+        const char *pszCase;
+        YOLTMATRIXf m;
+        bool bMirrors;
+    } aMatrices[] = {
+        {"identity", scaled(1, 1, 1), false},
+        {"mirror in x", scaled(-1, 2, 3), true},
+        {"two mirrors, a half turn", scaled(-1, -1, 1), false},
+        {"three mirrors", scaled(-2, -1, -1), true},
+        {"flattened to a plane", scaled(0, 1, 1), false},
+    };
+    for (int32_t nSystem : {kYOLTCoordSystemMax, kYOLTCoordSystemDirectX, kYOLTCoordSystemOpenGL})
+        for (const auto &c : aMatrices)
+        {
+            SCOPED_TRACE(std::string(c.pszCase) + ", system " + std::to_string(nSystem));
+            const bool bTurned = c.bMirrors != YOLTModelSpaceMirrors(nSystem);
+            EXPECT_EQ(YOLTModelFrontIsClockwise(c.m, nSystem), bTurned);
+            EXPECT_EQ(YOLTModelCornerOrder(nSystem, c.m)[0] == 1, bTurned);
+            const YOLTMATRIXf amSame[3] = {c.m, c.m, c.m};
+            EXPECT_EQ(YOLTModelTriangleFrontIsClockwise(amSame, nSystem), bTurned);
+        }
+
+    // A skinned triangle whose corners follow a mirrored bone and a plain one takes the turn of their sum: two
+    // corners mirrored in x weigh more than one plain.
+    const YOLTMATRIXf amMixed[3] = {scaled(-1, 1, 1), scaled(-1, 1, 1), scaled(1, 1, 1)};
+    EXPECT_TRUE(YOLTModelTriangleFrontIsClockwise(amMixed, kYOLTCoordSystemOpenGL));
+    const YOLTMATRIXf amMostlyPlain[3] = {scaled(-1, 1, 1), scaled(1, 1, 1), scaled(1, 1, 1)};
+    EXPECT_FALSE(YOLTModelTriangleFrontIsClockwise(amMostlyPlain, kYOLTCoordSystemOpenGL));
 }

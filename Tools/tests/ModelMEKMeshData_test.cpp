@@ -128,9 +128,10 @@ namespace
         }
     }
 
-    TEST(ModelMEKMeshData, unheld_counts_the_values_a_conversion_would_saturate)
+    TEST(ModelMEKMeshData, unheld_counts_the_values_a_conversion_would_saturate_or_read_back_as_others)
     {
         const float fNaN = std::nanf("");
+        const EYOLTRounding eNearest = EYOLTRoundingNearest;
         struct
         {
             const char *pszCase;
@@ -140,6 +141,7 @@ namespace
             uint32_t dwMask;
             uint32_t nCount, nNaN;
             float fMin, fMax;
+            EYOLTRounding eRounding = EYOLTRoundingTruncate;
         } aCases[] = {
             {"shorts beyond both ends", EYOLTDataTypeShort, 3, {0, 40000, 1, -50000, 2, 3}, 15, 2, 0, -50000, 40000},
             {"a component the mask drops", EYOLTDataTypeShort, 3, {0, 1, 40000, 2, 3, 4}, 3, 0, 0, 0, 0},
@@ -149,12 +151,30 @@ namespace
             {"only not a number", EYOLTDataTypeInt, 1, {fNaN}, 15, 1, 1, 0, 0},
             {"float holds all", EYOLTDataTypeFloat, 1, {1e30f}, 15, 0, 0, 0, 0},
             {"a colour written as one word", EYOLTDataTypeD3DCOLOR, 4, {1, 0, 0, 2}, 15, 1, 0, 2, 2},
+            // To the nearest: a normalised type holds every value of its range to its step; whole numbers hold no
+            // fraction; DEC3N has no room for a fourth value, which reads as 1.
+            {"colour steps", EYOLTDataTypeARGB, 4, {0.25f, 0.3f, 1, 0.999f}, 15, 0, 0, 0, 0, eNearest},
+            {"a colour beyond 1", EYOLTDataTypeRGBA, 4, {1.5f, 0, 0, 1}, 15, 1, 0, 1.5f, 1.5f, eNearest},
+            {"fractions as whole numbers", EYOLTDataTypeInt, 4, {1, 0.75f, 0.25f, 0}, 15, 2, 0, 0.25f, 0.75f, eNearest},
+            {"a grey as UBYTE4", EYOLTDataTypeUBYTE4, 4, {0.99f, 0.99f, 0.99f, 1}, 7, 3, 0, 0.99f, 0.99f, eNearest},
+            {"an alpha DEC3N has no room for",
+             EYOLTDataTypeDEC3N,
+             4,
+             {1, 0, 0.5f, 0.75f},
+             15,
+             1,
+             0,
+             0.75f,
+             0.75f,
+             eNearest},
+            {"DEC3N's alpha of 1", EYOLTDataTypeDEC3N, 4, {1, 0, 0.5f, 1}, 15, 0, 0, 0, 0, eNearest},
+            {"float keeps its float", EYOLTDataTypeFloat, 4, {1.5f, 0.25f, -1, 0}, 15, 0, 0, 0, 0, eNearest},
         };
         for (const auto &c : aCases)
         {
             CMEKData s = FloatChannel(c.nComponents, c.vValues);
             const uint32_t nElements = uint32_t(c.vValues.size()) / c.nComponents;
-            const SYOLTUnheldValues r = YOLTModelMEKDataUnheld(s, nElements, c.eType, c.dwMask);
+            const SYOLTUnheldValues r = YOLTModelMEKDataUnheld(s, nElements, c.eType, c.dwMask, c.eRounding);
             EXPECT_EQ(r.nCount, c.nCount) << c.pszCase;
             EXPECT_EQ(r.nNaN, c.nNaN) << c.pszCase;
             EXPECT_EQ(r.fMin, c.fMin) << c.pszCase;

@@ -17,7 +17,7 @@ namespace
         return n;
     }
 
-    TEST(Vertex, write_encodes_each_type_with_truncation_and_saturation)
+    TEST(Vertex, write_encodes_each_type_truncated_or_to_the_nearest_and_saturated)
     {
         struct
         {
@@ -25,6 +25,7 @@ namespace
             uint32_t nValues;
             YOLTVECTOR4f v;
             std::vector<int64_t> vExpected; // stored values, in the type's own width
+            EYOLTRounding eRounding = EYOLTRoundingTruncate;
         } aCases[] = {
             {EYOLTDataTypeRGBA, 4, {1.5f, -0.2f, 0.5f, 1.0f}, {0xFF007FFF}},
             {EYOLTDataTypeARGB, 4, {1.5f, -0.2f, 0.5f, 1.0f}, {0xFFFF007F}},
@@ -41,12 +42,18 @@ namespace
             {EYOLTDataTypeByteNorm, 3, {-1.5f, 0.5f, 1.0f, 0}, {-127, 63, 127}},
             {EYOLTDataTypeUnsignedByte, 4, {200.7f, 3.0f, -1.75f, 256.0f}, {200, 3, 0, 255}},
             {EYOLTDataTypeByte, 4, {-100.5f, 3.0f, 200.0f, -129.0f}, {-100, 3, 127, -128}},
+            // To the nearest, halves away from zero: 0.25 x 255 = 63.75 is 64, 0.5 x 255 = 127.5 is 128.
+            {EYOLTDataTypeRGBA, 4, {1.5f, -0.2f, 0.25f, 0.5f}, {0xFF004080}, EYOLTRoundingNearest},
+            {EYOLTDataTypeInt, 3, {0.75f, -0.5f, 0.25f, 0}, {1, -1, 0}, EYOLTRoundingNearest},
+            {EYOLTDataTypeUBYTE4, 4, {0.75f, 0.25f, 1.0f, 254.6f}, {0xFF010001}, EYOLTRoundingNearest},
+            {EYOLTDataTypeDEC3N, 3, {0.5f, -0.5f, 1.0f, 0.0f}, {256 | 0x300 << 10 | 511 << 20}, EYOLTRoundingNearest},
+            {EYOLTDataTypeShortNorm, 2, {0.5f, -2.0f, 0, 0}, {16384, -32767}, EYOLTRoundingNearest},
         };
         for (const auto &c : aCases)
         {
             unsigned char ab[16];
             memset(ab, 0xCD, sizeof(ab));
-            YOLTVertexWrite(ab, c.eType, c.nValues, c.v);
+            YOLTVertexWrite(ab, c.eType, c.nValues, c.v, c.eRounding);
             const uint32_t nSize = YOLTModelMEKDataTypeSize(c.eType);
             for (size_t i = 0; i < c.vExpected.size(); ++i)
             {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -10,6 +11,7 @@
 #include "ExportTestUtil.h"
 #include "YOLExportMEK.h"
 #include "YOLExportPlatform.h"
+#include "YOLTFormat.h"
 #include "YOLTVertex.h"
 
 namespace
@@ -307,12 +309,15 @@ TEST(ExportFinish, platform_orders_apply_only_with_a_platform)
     EXPECT_EQ(nNext, w.nVertices);
 }
 
-// A colour reads back as the scene held it through the vertex reader, in every type a colour can take: the
-// packed ones (the default ARGB first), floats and the normalised integers. A corner without colour reads 0.
-TEST(ExportFinish, colours_read_back_as_the_scene_holds_them_in_every_colour_type)
+// A colour reads back through the vertex reader as the scene holds it, in every type the options offer: a float
+// exactly; every other within one step of its type (the nearest step of a normalised type, the nearest whole
+// number of a type of whole numbers, where 1 is full), or the log names the colours of the mesh, the type and how
+// many values it cannot hold. A corner without colour reads 0.
+TEST(ExportFinish, colours_read_back_within_a_step_of_the_scene_or_are_named_in_every_type)
 {
     CNode n = MakeCube(0, "box");
-    n.sGeom.vColours = {{1.0f, 0.0f, 0.5f, 1.0f}};
+    const YOLTVECTOR4f vScene = {0.25f, 1.5f, 0.75f, 0.5f};
+    n.sGeom.vColours = {vScene};
     for (SFace &f : n.sGeom.vFaces)
         f.nColour[0] = f.nColour[1] = f.nColour[2] = 0;
     n.sGeom.vFaces[0].nColour[0] = 5; // out of range: no colour
@@ -321,29 +326,73 @@ TEST(ExportFinish, colours_read_back_as_the_scene_holds_them_in_every_colour_typ
     COptions o;
     o.exportVertexColor = true;
     ASSERT_EQ(o.sVcOptCol.eType, int32_t(EYOLTDataTypeARGB));
+    const float kColourStep = 1.0f / 255;
+    // The log names, of the 24 corners with the colour: 1.5 beyond a normalised type's range, every value as a
+    // fraction in a type of whole numbers, 1.5 and the alpha of 0.5 in DEC3N, which also cannot hold the alpha
+    // of 0 of the corner without colour.
     const struct
     {
         EYOLTDataType eType;
-        float fTolerance; // the type's step
+        float fStep; // between two values the type reads back
+        uint32_t nNamed;
+        float fLeast; // the least value named (the greatest is 1.5)
     } asCases[] = {
-        {EYOLTDataTypeARGB, 1.0f / 255},  {EYOLTDataTypeRGBA, 1.0f / 255},      {EYOLTDataTypeD3DCOLOR, 1.0f / 255},
-        {EYOLTDataTypeFloat, 1.0f / 255}, {EYOLTDataTypeShortNorm, 1.0f / 255}, {EYOLTDataTypeByteNorm, 1.0f / 127},
+        {EYOLTDataTypeARGB, kColourStep, 24, 1.5f},
+        {EYOLTDataTypeRGBA, kColourStep, 24, 1.5f},
+        {EYOLTDataTypeD3DCOLOR, kColourStep, 24, 1.5f},
+        {EYOLTDataTypeFloat, 0.0f, 0, 0.0f},
+        {EYOLTDataTypeFixed16_16, 1.0f / 65536, 0, 0.0f},
+        {EYOLTDataTypeShortNorm, 1.0f / 32767, 24, 1.5f},
+        {EYOLTDataTypeByteNorm, 1.0f / 127, 24, 1.5f},
+        {EYOLTDataTypeDEC3N, 1.0f / 511, 49, 0.0f},
+        {EYOLTDataTypeInt, 1.0f, 96, 0.25f},
+        {EYOLTDataTypeUnsignedShort, 1.0f, 96, 0.25f},
+        {EYOLTDataTypeUBYTE4, 1.0f, 96, 0.25f},
+        {EYOLTDataTypeUnsignedByte, 1.0f, 96, 0.25f},
+        {EYOLTDataTypeShort, 1.0f, 96, 0.25f},
+        {EYOLTDataTypeByte, 1.0f, 96, 0.25f},
     };
     for (const auto &k : asCases)
     {
-        SCOPED_TRACE(YOLTModelMEKDataTypeName(k.eType));
+        const char *pszType = YOLTModelMEKDataTypeName(k.eType);
+        SCOPED_TRACE(pszType);
         o.sVcOptCol.eType = k.eType;
         o.bInterleaved = k.eType == EYOLTDataTypeFloat;
         CMEK mek;
+        ClearConsole();
         ASSERT_TRUE(mek.Process(c, o));
+        std::vector<std::string> vNamed;
+        for (const std::string &s : ConsoleTexts())
+            if (s.find("of the colours of 'box'") != std::string::npos)
+                vNamed.push_back(s);
+        if (k.nNamed == 0)
+            EXPECT_TRUE(vNamed.empty()) << vNamed[0];
+        else
+            EXPECT_EQ(vNamed,
+                      std::vector<std::string>{
+                          CYOLTFormat("Warning: %u values of the colours of 'box' are not among the values type "
+                                      "%s holds (from %g to 1.5); each is written as the nearest value the "
+                                      "type holds.",
+                                      k.nNamed, pszType, double(k.fLeast))
+                              .c_str()});
+
         const SMEKMesh &m = mek.GetScene()->psMeshes[0];
         ASSERT_EQ(m.nVertices, 25u);
         YOLTVECTOR4f v;
         YOLTVertexRead(v, Element(m, m.sColour, 1), m.sColour.eDataType, m.sColour.nComponents);
-        EXPECT_NEAR(v.x, 1.0f, k.fTolerance);
-        EXPECT_NEAR(v.y, 0.0f, k.fTolerance);
-        EXPECT_NEAR(v.z, 0.5f, k.fTolerance);
-        EXPECT_NEAR(v.w, 1.0f, k.fTolerance);
+        const float afRead[4] = {v.x, v.y, v.z, v.w}, afScene[4] = {vScene.x, vScene.y, vScene.z, vScene.w};
+        for (int i = 0; i < 4; ++i)
+        {
+            // The nearest value the type holds: within half a step inside its range, else its end (1, or DEC3N's
+            // alpha of 1; a type of whole numbers takes 1.5 to 2).
+            const bool bWhole = k.fStep == 1.0f;
+            const float fNearest =
+                bWhole ? std::round(afScene[i])
+                : afScene[i] > 1.0f && k.eType != EYOLTDataTypeFloat && k.eType != EYOLTDataTypeFixed16_16 ? 1.0f
+                : k.eType == EYOLTDataTypeDEC3N && i == 3                                                  ? 1.0f
+                                                                                                           : afScene[i];
+            EXPECT_NEAR(afRead[i], fNearest, bWhole ? 0.0f : k.fStep / 2 + 1e-6f) << "component " << i;
+        }
         YOLTVertexRead(v, Element(m, m.sColour, 0), m.sColour.eDataType, m.sColour.nComponents);
         EXPECT_TRUE(v.x == 0.0f && v.y == 0.0f && v.z == 0.0f) << v.x << " " << v.y << " " << v.z;
     }

@@ -59,22 +59,25 @@ namespace YOLGEOMEK_NAMESPACE
             }
         }
 
-        // Faces: vertex indices, the material ID as the face's tag, normal and colour indices. DirectX space is a
-        // mirror: a face's first two corners trade places there, so that it turns about its normals as in the
-        // host, as the Maya plug-in's faces do; so do they in world space under a mirroring world matrix.
+        // Faces: vertex indices, the material ID as the face's tag, normal and colour indices. The host's faces
+        // turn about their normals in the object's own space; the vertices hold a matrix of their own (the
+        // object's offset in its node, or in world space its whole object matrix) and the model's space may be a
+        // mirror (DirectX): where these turn a face, its first two corners trade places, by the model's one rule.
         const bool bNormals = !sGeom.vNormals.empty();
         const bool bColours = !sGeom.vColours.empty();
-        YOLTMATRIXf mWorld;
-        YOLTMatrixIdentityF(mWorld);
+        Matrix3 mBaked = sMesh.GetIGameObjectTM().ExtractMatrix3();
+        if (pNodeWorld)
+            mBaked = mBaked * mToNode;
+        YOLTMATRIXf mVertices;
+        YOLTMatrixIdentityF(mVertices);
         for (int r = 0; r < 3; ++r)
         {
-            const Point3 v = mNodeWorld.GetRow(r);
-            mWorld.f[4 * r] = v.x;
-            mWorld.f[4 * r + 1] = v.y;
-            mWorld.f[4 * r + 2] = v.z;
+            const Point3 v = mBaked.GetRow(r);
+            mVertices.f[4 * r] = v.x;
+            mVertices.f[4 * r + 1] = v.y;
+            mVertices.f[4 * r + 2] = v.z;
         }
-        const int32_t *const anCorner =
-            YOLTModelCornerOrder(m_sOptions.cS, !bRelative && YOLTModelMatrixMirrors(mWorld));
+        const int32_t *const anCorner = YOLTModelCornerOrder(m_sOptions.cS, mVertices);
         for (int f = 0; f < sMesh.GetNumberOfFaces(); ++f)
         {
             const FaceEx *p = sMesh.GetFace(f);

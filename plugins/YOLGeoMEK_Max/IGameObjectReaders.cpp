@@ -21,21 +21,74 @@ namespace YOLGEOMEK_NAMESPACE
         // The record texture of each host map slot 0 to 10; -1 for slot 7.
         const int kTextureOfSlot[] = {1, 0, 2, 6, 3, 5, 7, -1, 4, 8, 9};
 
-        Point3 ColourAt(IGameProperty *p, TimeValue t)
-        {
-            Point3 v(0.0f, 0.0f, 0.0f);
-            if (!p || !p->GetPropertyValue(v, t))
-                return Point3(0.0f, 0.0f, 0.0f);
-            return v;
-        }
+        // What a new object of each kind has in the host, written for a value the host cannot give: a new
+        // standard material's colours (150 and 229 of 255), glossiness 10 of 100, specular level 0 and full
+        // opacity; a new light's white and a new spot light's falloff of 45 degrees; a new camera's clip planes.
+        const Point3 kNewMaterialDiffuse(150.0f / 255.0f, 150.0f / 255.0f, 150.0f / 255.0f);
+        const Point3 kNewMaterialSpecular(229.0f / 255.0f, 229.0f / 255.0f, 229.0f / 255.0f);
+        const float kNewMaterialGlossiness = 0.1f;
+        const float kNewMaterialSpecularLevel = 0.0f;
+        const float kNewMaterialOpacity = 1.0f;
+        const Point3 kNewLightColour(1.0f, 1.0f, 1.0f);
+        const float kNewSpotFalloff = 45.0f;
+        const float kNewCameraNear = 1.0f;
+        const float kNewCameraFar = 1000.0f;
+        // The content's type of a spot light.
+        const int32_t kSpotLight = 2;
 
-        float NumberAt(IGameProperty *p, TimeValue t)
+        // The values of one object that the host cannot give, each with what is written instead, for one line of
+        // the log naming the object.
+        class CMissingValues
         {
-            float f = 0.0f;
-            if (!p || !p->GetPropertyValue(f, t))
-                return 0.0f;
-            return f;
-        }
+        public:
+            // The property's colour at t, or vNew (noted by name) when the host gives none.
+            Point3 Colour(IGameProperty *p, TimeValue t, const char *pszName, const Point3 &vNew)
+            {
+                Point3 v(0.0f, 0.0f, 0.0f);
+                if (p && p->GetPropertyValue(v, t))
+                    return v;
+                Note(pszName, CYOLTFormat("(%g, %g, %g)", double(vNew.x), double(vNew.y), double(vNew.z)).c_str());
+                return vNew;
+            }
+            // The property's number at t, or fNew (noted by name) when the host gives none.
+            float Number(IGameProperty *p, TimeValue t, const char *pszName, float fNew)
+            {
+                float f = 0.0f;
+                if (p && p->GetPropertyValue(f, t))
+                    return f;
+                Note(pszName, CYOLTFormat("%g", double(fNew)).c_str());
+                return fNew;
+            }
+            void Note(const char *pszName, const char *pszWritten)
+            {
+                m_vNames.emplace_back(pszName);
+                m_vWritten.emplace_back(pszWritten);
+            }
+            // "Warning: The host cannot give the opacity of material 'Glass'; it is written as a new material's,
+            // 1." with every value noted; nothing when none was.
+            void Report(const char *pszKind, const std::string &sName) const
+            {
+                if (m_vNames.empty())
+                    return;
+                const bool bOne = m_vNames.size() == 1;
+                Log(CYOLTFormat("Warning: The host cannot give the %s of %s '%s'; %s written as a new %s's%s%s.\n",
+                                List(m_vNames).c_str(), pszKind, sName.c_str(), bOne ? "it is" : "each is", pszKind,
+                                bOne ? ", " : ": ", List(m_vWritten).c_str())
+                        .c_str());
+            }
+
+        private:
+            // "a", "a and b", "a, b and c".
+            static std::string List(const std::vector<std::string> &v)
+            {
+                std::string s;
+                for (size_t i = 0; i < v.size(); ++i)
+                    s += (i == 0 ? "" : i + 1 == v.size() ? " and " : ", ") + v[i];
+                return s;
+            }
+
+            std::vector<std::string> m_vNames, m_vWritten;
+        };
 
         // The property at each of the times (in increasing order), each read once: where the host cannot give it,
         // the value at the nearest time that it can (the earlier of two as near). vGiven tells where it could.
@@ -99,15 +152,23 @@ namespace YOLGEOMEK_NAMESPACE
     void CSceneWalker::ReadMaterial(IGameMaterial &sMaterial, SMaterial &sRecord) const
     {
         sRecord.sName = sMaterial.GetMaterialName();
-        if (!sMaterial.IsMultiType())
-        {
-            Store(sRecord.fDiffuse, ColourAt(sMaterial.GetDiffuseData(), m_tStatic));
-            Store(sRecord.fAmbient, ColourAt(sMaterial.GetAmbientData(), m_tStatic));
-            Store(sRecord.fSpecular, ColourAt(sMaterial.GetSpecularData(), m_tStatic));
-            sRecord.fOpacity = NumberAt(sMaterial.GetOpacityData(), m_tStatic);
-            sRecord.fShininess = NumberAt(sMaterial.GetGlossinessData(), m_tStatic);
-            sRecord.fShininessStrength = NumberAt(sMaterial.GetSpecularLevelData(), m_tStatic);
-        }
+        // A multi-material gives none of these: it is written as a new material.
+        const bool bOwn = !sMaterial.IsMultiType();
+        const auto property = [bOwn](IGameProperty *p) { return bOwn ? p : nullptr; };
+        CMissingValues sMissing;
+        Store(sRecord.fDiffuse,
+              sMissing.Colour(property(sMaterial.GetDiffuseData()), m_tStatic, "diffuse colour", kNewMaterialDiffuse));
+        Store(sRecord.fAmbient,
+              sMissing.Colour(property(sMaterial.GetAmbientData()), m_tStatic, "ambient colour", kNewMaterialDiffuse));
+        Store(sRecord.fSpecular, sMissing.Colour(property(sMaterial.GetSpecularData()), m_tStatic, "specular colour",
+                                                 kNewMaterialSpecular));
+        sRecord.fOpacity =
+            sMissing.Number(property(sMaterial.GetOpacityData()), m_tStatic, "opacity", kNewMaterialOpacity);
+        sRecord.fShininess =
+            sMissing.Number(property(sMaterial.GetGlossinessData()), m_tStatic, "glossiness", kNewMaterialGlossiness);
+        sRecord.fShininessStrength = sMissing.Number(property(sMaterial.GetSpecularLevelData()), m_tStatic,
+                                                     "specular level", kNewMaterialSpecularLevel);
+        sMissing.Report("material", sRecord.sName.c_str());
 
         // Texture maps by their slots; bare file names.
         int nUnrecognised = 0;
@@ -192,15 +253,18 @@ namespace YOLGEOMEK_NAMESPACE
             FitToFrames(sRecord.vFOV, sRecord.fFOV);
         }
 
-        sRecord.fFar = NumberAt(sCamera.GetCameraFarClip(), m_tStatic);
-        sRecord.fNear = NumberAt(sCamera.GetCameraNearClip(), m_tStatic);
+        CMissingValues sMissing;
+        sRecord.fFar = sMissing.Number(sCamera.GetCameraFarClip(), m_tStatic, "far clip distance", kNewCameraFar);
+        sRecord.fNear = sMissing.Number(sCamera.GetCameraNearClip(), m_tStatic, "near clip distance", kNewCameraNear);
+        sMissing.Report("camera", sHostName);
         if (IGameNode *pTarget = sCamera.GetCameraTarget())
             sRecord.nTargetId = pTarget->GetNodeID();
     }
 
-    void CSceneWalker::ReadLight(IGameLight &sLight, SLightData &sRecord) const
+    void CSceneWalker::ReadLight(IGameLight &sLight, SLightData &sRecord, const std::string &sHostName) const
     {
-        Store(sRecord.fColour, ColourAt(sLight.GetLightColor(), m_tStatic));
+        CMissingValues sMissing;
+        Store(sRecord.fColour, sMissing.Colour(sLight.GetLightColor(), m_tStatic, "colour", kNewLightColour));
         const int nType = sLight.GetLightType();
         if (nType == 1 || nType == 4)
             if (IGameNode *pTarget = sLight.GetLightTarget())
@@ -212,11 +276,15 @@ namespace YOLGEOMEK_NAMESPACE
             sRecord.fLinearAtt = nDecay == 1 ? 1.0f : 0.0f;
             sRecord.fQuadraticAtt = nDecay == 2 ? 1.0f : 0.0f;
         }
-        if (IGameProperty *pFalloff = sLight.GetLightFallOff())
+        // Only a spot light's cone is the model's; the others keep the record's, which holds no cone.
+        float f = 0.0f;
+        if (sLight.GetLightFallOff() && sLight.GetLightFallOff()->GetPropertyValue(f, m_tStatic))
+            sRecord.fFalloffAngle = f * kRadiansPerDegree;
+        else if (sRecord.eType == kSpotLight)
         {
-            float f = 0.0f;
-            if (pFalloff->GetPropertyValue(f, m_tStatic))
-                sRecord.fFalloffAngle = f * kRadiansPerDegree;
+            sRecord.fFalloffAngle = kNewSpotFalloff * kRadiansPerDegree;
+            sMissing.Note("falloff", CYOLTFormat("%g degrees", double(kNewSpotFalloff)).c_str());
         }
+        sMissing.Report("light", sHostName);
     }
 } // namespace YOLGEOMEK_NAMESPACE

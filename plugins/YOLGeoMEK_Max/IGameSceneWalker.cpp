@@ -192,7 +192,7 @@ namespace YOLGEOMEK_NAMESPACE
                     m_Turned.insert(node().nId);
                 KeepObjectOffset(*pObject, node().nId, mNodeWorld);
                 node().sLight.eType = LightType(sLight.GetLightType());
-                ReadLight(sLight, node().sLight);
+                ReadLight(sLight, node().sLight, m_HostNames[node().nId]);
                 break;
             }
             case IGameObject::IGAME_MESH:

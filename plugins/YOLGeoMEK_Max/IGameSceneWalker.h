@@ -56,19 +56,24 @@ namespace YOLGEOMEK_NAMESPACE
         // the node's world matrix at the static time, for ExportedWorldTM.
         void KeepObjectOffset(IGameObject &sObject, int32_t nId, const Matrix3 &mNodeWorld);
         // The mesh's data; positions and normals relative to the node whose world matrix (at the host's static
-        // time) is given when bRelative, else in world space, where a mirroring world matrix turns the faces'
-        // corners the other way (so that they turn about their normals as in the host). False, leaving the
-        // geometry empty, when the host cannot give the mesh's data.
+        // time) is given when bRelative, else in world space. Where the matrix left in the vertices (the object's
+        // offset, or its whole object matrix in world space) mirrors, the faces' corners turn the other way, so
+        // that they turn about their normals as in the host. False, leaving the geometry empty, when the host
+        // cannot give the mesh's data.
         bool ReadMesh(IGameMesh &sMesh, SGeomData &sGeom, const Matrix3 &mNodeWorld, bool bRelative) const;
         // The skin's influences, one list per skinned vertex; a vertex without a bone gets an empty list.
         void ReadSkin(IGameSkin &sSkin, SModifier &sModifier) const;
+        // A material's colours, opacity, glossiness and specular level at the static time, and its texture maps. A
+        // value the host cannot give (none of a multi-material's) is written as a new material has it, with a line
+        // of the log naming the material; so are a camera's clip distances and a light's colour (and a spot
+        // light's falloff) in the readers below, naming the camera or light (sHostName).
         void ReadMaterial(IGameMaterial &sMaterial, SMaterial &sRecord) const;
         // The camera's field of view (vertical for the render output) at the static time and, when animated, per
         // frame; clip distances and target. A time at which the host cannot give the field of view takes the
         // nearest frame's that it can (the earlier of two as near), with a line of the log naming the camera
         // (sHostName); where it can give none, the host's default for a new camera is written.
         void ReadCamera(IGameCamera &sCamera, SCameraData &sRecord, const std::string &sHostName) const;
-        void ReadLight(IGameLight &sLight, SLightData &sRecord) const;
+        void ReadLight(IGameLight &sLight, SLightData &sRecord, const std::string &sHostName) const;
 
         // The host's name of a node the walk read, as the artist sees it; the content's name for any other.
         std::string HostName(const CNode &sNode) const;

@@ -76,6 +76,7 @@ int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTran
     SGeomData &sGeom = sNode.sGeom;
     std::vector<SMappingChannel> vChannels(vSets.size());
     const bool bMirror = YOLTModelSpaceMirrors(m_sOptions.cS);
+    int nUncoloured = 0;
     const int nBadPolygons = mayascene::WalkTriangles(
         sPath,
         [&](MItMeshPolygon &it, const MPointArray &aPoints, const MIntArray &aVertices)
@@ -113,8 +114,14 @@ int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTran
                 }
                 if (bColours)
                 {
+                    // A face vertex the colour set leaves without a colour (Maya marks it -1) is white, as a new
+                    // colour is.
                     MColor c;
-                    it.getColor(c, nLocal);
+                    if (!it.getColor(c, nLocal) || c.r < 0.0f || c.g < 0.0f || c.b < 0.0f || c.a < 0.0f)
+                    {
+                        c = MColor(1.0f, 1.0f, 1.0f, 1.0f);
+                        ++nUncoloured;
+                    }
                     sFace.nColour[nSlot] = int32_t(sGeom.vColours.size());
                     sGeom.vColours.push_back(YOLTVECTOR4f{c.r, c.g, c.b, c.a});
                 }
@@ -127,6 +134,9 @@ int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTran
     sGeom.vChannels = std::move(vChannels);
     if (nBadPolygons > 0)
         ProgressUpdate(0, "Warning (%s): %d polygons have bad triangulation.", sNode.sName.c_str(), nBadPolygons);
+    if (nUncoloured > 0)
+        ProgressUpdate(0, "Warning (%s): %d triangle corners have no colour in its colour set; each is written white.",
+                       sNode.sName.c_str(), nUncoloured);
 
     // The material of the instance under the transform being exported.
     if (m_sOptions.exportMaterials)

@@ -37,6 +37,9 @@ public:
     virtual bool RequiesDefaultVertexLayout() { return false; }
     virtual void SetUniforms(const SMatrixData *) {}
     virtual void SetBoneMatrixArray(const SMatrixData *, unsigned) {}
+    // Whether the effect places a skinned mesh's vertices by their bones at the frame (its shaders take the bone
+    // matrices); otherwise the node's world matrix places them.
+    virtual bool SkinsThroughBones() { return false; }
 
     int GetMaterialNumber() const { return m_nMaterial; }
     // Changes the number only when it is 0 or more, so a default effect stays at -1.

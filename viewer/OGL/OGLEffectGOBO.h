@@ -63,6 +63,8 @@ public:
     // ---- Drawing ----
     void InitNode(const SMatrixData *pData, ERenderMode eMode) override;
     void InitBoneBatch(const SMatrixData *pData, unsigned nBatch) override;
+    // True when the variant in use takes the bone matrix array.
+    bool SkinsThroughBones() override;
     bool HasAlpha() override;
     void Disable() override;
     using CEffect::SetUniforms;

@@ -93,6 +93,14 @@ void COGLEffectGOBO::InitBoneBatch(const SMatrixData *pData, unsigned nBatch)
                                  entry.nSemantic == eSemanticBoneMatrixArrayIT);
 }
 
+bool COGLEffectGOBO::SkinsThroughBones()
+{
+    for (const SYOLTGOBOUniform &entry : VariantInUse().vUniforms)
+        if (entry.nSemantic == eSemanticBoneMatrixArray && entry.nLocation >= 0)
+            return true;
+    return false;
+}
+
 void COGLEffectGOBO::Disable()
 {
     if (!m_pContext || !m_pContext->pglExt)

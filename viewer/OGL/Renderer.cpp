@@ -12,6 +12,7 @@
 #include "TovanController.h"
 #include "TovanData.h"
 #include "TovanUtils.h"
+#include "TriangleFronts.h"
 #include "YOLTGeometry.h"
 #include "YOLTModelConventions.h"
 
@@ -288,12 +289,17 @@ void CRenderer::RenderObject(unsigned nObject, SMatrixData *pData, CEffect *pEff
     const SMEKMesh sMesh = m_pScene->GetObjectMesh(nObject);
     const int nBatchCount = sMesh.sBoneIdx.nComponents != 0 ? std::max(sMesh.sBatches.nBatchCnt, 1) : 1;
 
-    const bool bClockwise = YOLTModelFrontIsClockwise(pData->mWorld, m_pScene->GetCoordSystem());
-    if (bClockwise)
-        SetCulling(true);
     pEffect->InitNode(pData, m_Settings.GetRenderingMode());
+    // The front by the matrices that place the vertices: the node's world matrix, or for a mesh the effect skins,
+    // its bones at the frame, triangle by triangle (a bone may mirror while others do not).
+    const bool bSkinned =
+        sMesh.sBoneIdx.nComponents != 0 && sMesh.sBatches.nBatchCnt > 0 && pEffect->SkinsThroughBones();
+    const bool bClockwise = !bSkinned && YOLTModelFrontIsClockwise(pData->mWorld, m_pScene->GetCoordSystem());
     try
     {
+        const std::vector<bool> vFronts = bSkinned ? TriangleFrontsClockwise(*m_pScene, nObject) : std::vector<bool>();
+        if (bClockwise)
+            SetCulling(true);
         do
         {
             pEffect->InitPass(pData);
@@ -301,24 +307,25 @@ void CRenderer::RenderObject(unsigned nObject, SMatrixData *pData, CEffect *pEff
             for (int b = 0; b < nBatchCount; ++b)
             {
                 pEffect->InitBoneBatch(pData, unsigned(b));
-                DrawMesh(nObject, b, nBatchCount, &nStrip, &nFirstIndex, pEffect->RequiesDefaultVertexLayout());
+                DrawMesh(nObject, b, nBatchCount, &nStrip, &nFirstIndex, pEffect->RequiesDefaultVertexLayout(),
+                         bSkinned ? &vFronts : nullptr);
             }
         } while (pEffect->HasMorePasses());
     }
     catch (...)
     {
         pEffect->Disable();
-        if (bClockwise)
+        if (bClockwise || bSkinned)
             SetCulling(false);
         throw;
     }
     pEffect->Disable();
-    if (bClockwise)
+    if (bClockwise || bSkinned)
         SetCulling(false);
 }
 
 void CRenderer::DrawMesh(unsigned nObject, int nBatch, int nBatchCount, int *pnStrip, int *pnFirstIndex,
-                         bool bDefaultLayout)
+                         bool bDefaultLayout, const std::vector<bool> *pvFronts)
 {
     const SMEKMesh sMesh = m_pScene->GetObjectMesh(nObject);
     const bool bIndexed = sMesh.sFaceIndices.nComponents != 0;
@@ -340,26 +347,61 @@ void CRenderer::DrawMesh(unsigned nObject, int nBatch, int nBatchCount, int *pnS
         nTriangles = nEnd - nFirstTriangle;
     }
 
+    // Triangles nFirst to nFirst + nCount - 1 of the object's order, in runs that show their front the same way:
+    // draw(offset of the run from nFirst, its length, its front).
+    const auto runs = [this, pvFronts](int nFirst, int nCount, const auto &draw)
+    {
+        const auto front = [pvFronts](int n) { return size_t(n) < pvFronts->size() && (*pvFronts)[size_t(n)]; };
+        if (!pvFronts)
+        {
+            draw(0, nCount, false);
+            return;
+        }
+        for (int a = 0; a < nCount;)
+        {
+            const bool bClockwise = front(nFirst + a);
+            int e = a + 1;
+            while (e < nCount && front(nFirst + e) == bClockwise)
+                ++e;
+            SetCulling(bClockwise);
+            draw(a, e - a, bClockwise);
+            a = e;
+        }
+    };
+
     if (sMesh.nStrips != 0)
     {
         int nDrawn = 0;
         while (nDrawn < nTriangles && *pnStrip < int(sMesh.nStrips))
         {
             const int nLength = int(sMesh.pnStripLengths[*pnStrip]);
-            if (bIndexed)
-                m_pBackEnd->DrawIndexedTriangleStrips(nLength + 2, *pnFirstIndex);
-            else
-                m_pBackEnd->DrawTriangleStrips(nLength + 2, *pnFirstIndex);
+            // Each strip before this one holds two indices more than its triangles.
+            const int nStripTriangle = *pnFirstIndex - 2 * *pnStrip;
+            runs(nStripTriangle, nLength,
+                 [&](int a, int n, bool bClockwise)
+                 {
+                     // A run that starts at an odd triangle is wound the other way as a strip of its own.
+                     if (a % 2 == 1)
+                         SetCulling(!bClockwise);
+                     if (bIndexed)
+                         m_pBackEnd->DrawIndexedTriangleStrips(n + 2, *pnFirstIndex + a);
+                     else
+                         m_pBackEnd->DrawTriangleStrips(n + 2, *pnFirstIndex + a);
+                 });
             *pnFirstIndex += nLength + 2;
             nDrawn += nLength;
             ++*pnStrip;
         }
         return;
     }
-    if (bIndexed)
-        m_pBackEnd->DrawIndexedTriangleLists(nTriangles * 3, nFirstTriangle * 3);
-    else
-        m_pBackEnd->DrawTriangleLists(nTriangles * 3, nFirstTriangle * 3);
+    runs(nFirstTriangle, nTriangles,
+         [&](int a, int n, bool)
+         {
+             if (bIndexed)
+                 m_pBackEnd->DrawIndexedTriangleLists(n * 3, (nFirstTriangle + a) * 3);
+             else
+                 m_pBackEnd->DrawTriangleLists(n * 3, (nFirstTriangle + a) * 3);
+         });
 }
 
 float CRenderer::ScaleFactor(const YOLTMat4 &mPlaceToEye)

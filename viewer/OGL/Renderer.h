@@ -75,7 +75,11 @@ private:
     void RenderObject(unsigned nObject, SMatrixData *pData, CEffect *pEffect);
     // The culling of the settings for a node whose front turns clockwise (bClockwise) or counter-clockwise.
     void SetCulling(bool bClockwise);
-    void DrawMesh(unsigned nObject, int nBatch, int nBatchCount, int *pnStrip, int *pnFirstIndex, bool bDefaultLayout);
+    // Draws one bone batch; pvFronts, when given, holds which way each triangle of the object shows its front
+    // (TriangleFrontsClockwise), and the triangles are drawn in runs that show it the same way, each run with its
+    // culling. Without it, the culling set for the whole object holds.
+    void DrawMesh(unsigned nObject, int nBatch, int nBatchCount, int *pnStrip, int *pnFirstIndex, bool bDefaultLayout,
+                  const std::vector<bool> *pvFronts);
     void DrawLightNodes(const SMatrixData *pData);
     void DrawCameraNodes(const SMatrixData *pData);
 

@@ -13,6 +13,8 @@
 
 #include "YOLExportOptions.h"
 #include "YOLTestViewedModel.h"
+#include "YOLTestViewedPicture.h"
+#include "YOLTModelConventions.h"
 #include "YOLTModelMEK.h"
 #include "YOLTVertex.h"
 #include "YOLTestExportedModel.h"
@@ -277,10 +279,14 @@ TEST(MaxHostScenes, a_quoted_texture_name_and_an_overflowing_node_give_a_header_
         yol_test::CScratchDir dir;
         const yol_test::SRun r = Export(dir, sScene, COptions(), pszOutput);
         ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        // The material gives nothing but its map: it is written as a new material, named.
         EXPECT_EQ(FinalMessage(r.sOut),
                   "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\\n\\nConsole log:\\n"
-                  "Warning: Not exporting 'Huge' as its transform, camera or light holds values that are not finite "
-                  "numbers.\\n\" -> 1")
+                  "Warning: The host cannot give the diffuse colour, ambient colour, specular colour, opacity, "
+                  "glossiness and specular level of material 'Stone'; each is written as a new material's: (0.588235, "
+                  "0.588235, 0.588235), (0.588235, 0.588235, 0.588235), (0.898039, 0.898039, 0.898039), 1, 0.1 and "
+                  "0.\\nWarning: Not exporting 'Huge' as its transform, camera or light holds values that are not "
+                  "finite numbers.\\n\" -> 1")
             << r.sOut;
         if (std::string(pszOutput) == "scene.h")
         {
@@ -648,58 +654,230 @@ TEST(MaxHostScenes, triangles_turn_about_their_normals_in_every_coordinate_syste
     }
 }
 
-// A mesh written in world space under a mirroring node (its scale -1 along x) has the mirror in its vertices and
-// the identity for a node: every triangle still turns about its normals, and the tangents point the way u grows,
-// as for the same mesh unmirrored, in every coordinate system.
-TEST(MaxHostScenes, a_mirrored_mesh_in_world_space_winds_along_its_normals_and_its_tangents_follow_u)
+// Mirrors wherever they stand: in the node (a scale of -1 along x), in the object's offset in its node (a pivot
+// that holds a mirror), in both, or in the offset under a mirroring parent, skinned or not, written in object and
+// in world space: every vertex lands where the host shows it, the viewer draws every triangle from outside by its
+// front rule (for a skin, by its bones), and the tangents point the way u grows, in every coordinate system.
+TEST(MaxHostScenes, mirrors_in_a_node_or_its_pivot_are_drawn_from_outside_with_tangents_along_u)
 {
     const std::string sTetra = std::string(kTetra) +
                                R"(, "mapChannels": [{"channel": 1, "vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0],
                                    [0.25, 0.5, 0]], "faces": [[0, 2, 1], [0, 1, 3], [0, 3, 2], [1, 2, 3]]}])";
-    for (const char *pszScale : {"[1, 1, 1]", "[-1, 1, 1]"})
-        for (int cS = 0; cS <= 2; ++cS)
-        {
-            SCOPED_TRACE(std::string("scale ") + pszScale + ", cS=" + std::to_string(cS));
-            COptions o;
-            o.cS = cS;
-            o.exportObjectSpace = false;
-            o.bTangentSpace = true;
-            yol_test::CViewedModel m;
-            ASSERT_TRUE(
-                ExportQuietly(Scene(Node(1, "Tetra", sTetra,
-                                         std::string(R"(, "keys": [{"time": 0, "position": [2, 0, 0], "scale": )") +
-                                             pszScale + "}]")),
-                              o, m));
-            const std::vector<yol_test::SViewedFace> vFaces = m.Faces("Tetra");
-            ASSERT_EQ(vFaces.size(), 4u);
-            for (const yol_test::SViewedFace &f : vFaces)
-                EXPECT_TRUE(f.TurnsAboutItsNormals());
-
-            // Each corner's tangent against the way u grows across its triangle (dP/du), in the mesh's own numbers:
-            // the node places it by the identity.
-            const SMEKMesh *p = MeshOf(m.Model(), NodeNamed(m.Model(), "Tetra"));
-            ASSERT_TRUE(p && p->sTangent.pData && p->nUVWSets == 1 && p->sFaceIndices.pData);
-            const uint16_t *pw = reinterpret_cast<const uint16_t *>(p->sFaceIndices.pData);
-            for (uint32_t t = 0; t < p->nFaces; ++t)
+    const std::string kMirror = R"("scale": [-1, 1, 1])";
+    const std::string kMirroredPivot =
+        R"(, "offset": {"position": [1, 0, -1], "rotation": [0, 1, 0, 90], "scale": [-1, 2, 1]})";
+    const std::string kSkin = R"(, "modifiers": [{"name": "Skin", "skin": {"kind": "skin", "vertices": [
+                                  {"rigid": 11}, {"rigid": 11}, {"rigid": 11}, {"rigid": 11}]}}])";
+    const struct
+    {
+        const char *pszCase;
+        std::string sParentKeys, sObject, sKeys;
+    } aCases[] = {
+        {"plain", "", "", R"("position": [2, 0, 0])"},
+        {"a mirroring node", "", "", R"("position": [2, 0, 0], )" + kMirror},
+        {"a mirrored pivot", "", kMirroredPivot, R"("position": [2, 0, 0])"},
+        {"a mirrored pivot in a mirroring node", "", kMirroredPivot, R"("position": [2, 0, 0], )" + kMirror},
+        {"a mirrored pivot under a mirroring parent", kMirror, kMirroredPivot, R"("position": [2, 0, 0])"},
+        {"a skinned mirrored pivot", "", kMirroredPivot + kSkin, R"("position": [2, 0, 0])"},
+    };
+    for (const auto &c : aCases)
+    {
+        const std::string sScene = Scene(
+            Node(10, "Parent", "", c.sParentKeys.empty() ? "" : R"(, "keys": [{"time": 0, )" + c.sParentKeys + "}]") +
+            "," + Node(11, "Bone", "", R"(, "parent": 10)") + "," +
+            Node(1, "Tetra", sTetra + c.sObject, R"(, "parent": 10, "keys": [{"time": 0, )" + c.sKeys + "}]"));
+        for (const bool bObjectSpace : {true, false})
+            for (int cS = 0; cS <= 2; ++cS)
             {
-                const float *a = Vector(p->sPosition, pw[3 * t]), *b = Vector(p->sPosition, pw[3 * t + 1]),
-                            *c = Vector(p->sPosition, pw[3 * t + 2]);
-                const float *ua = Vector(p->psTexCoords[0], pw[3 * t]), *ub = Vector(p->psTexCoords[0], pw[3 * t + 1]),
-                            *uc = Vector(p->psTexCoords[0], pw[3 * t + 2]);
-                const float du1 = ub[0] - ua[0], dv1 = ub[1] - ua[1], du2 = uc[0] - ua[0], dv2 = uc[1] - ua[1];
-                const float fDet = du1 * dv2 - du2 * dv1;
-                float afAlongU[3];
-                for (int k = 0; k < 3; ++k)
-                    afAlongU[k] = (dv2 * (b[k] - a[k]) - dv1 * (c[k] - a[k])) / fDet;
-                for (int k = 0; k < 3; ++k)
+                SCOPED_TRACE(std::string(c.pszCase) + (bObjectSpace ? ", object" : ", world") +
+                             " space, cS=" + std::to_string(cS));
+                COptions o;
+                o.cS = cS;
+                o.exportObjectSpace = bObjectSpace;
+                o.bTangentSpace = true;
+                o.exportSkin = true;
+                yol_test::CViewedModel m;
+                ASSERT_TRUE(ExportQuietly(sScene, o, m));
+                EXPECT_TRUE(yol_test::SamePlaces(m.WorldPositions("Tetra"), maxscene::WorldPoints(sScene, 1, 0, cS)));
+                const std::vector<yol_test::SViewedFace> vFaces = m.Faces("Tetra");
+                ASSERT_EQ(vFaces.size(), 4u);
+                for (const yol_test::SViewedFace &f : vFaces)
+                    EXPECT_TRUE(f.DrawnFromOutside(cS));
+
+                // Each corner's tangent against the way u grows across its triangle (dP/du), in the mesh's own
+                // numbers.
+                const SMEKMesh *p = MeshOf(m.Model(), NodeNamed(m.Model(), "Tetra"));
+                ASSERT_TRUE(p && p->sTangent.pData && p->nUVWSets == 1 && p->sFaceIndices.pData);
+                const uint16_t *pw = reinterpret_cast<const uint16_t *>(p->sFaceIndices.pData);
+                for (uint32_t t = 0; t < p->nFaces; ++t)
                 {
-                    const float *pfTangent = Vector(p->sTangent, pw[3 * t + k]);
-                    EXPECT_GT(pfTangent[0] * afAlongU[0] + pfTangent[1] * afAlongU[1] + pfTangent[2] * afAlongU[2],
-                              0.0f)
-                        << "triangle " << t << " corner " << k;
+                    const float *a = Vector(p->sPosition, pw[3 * t]), *b = Vector(p->sPosition, pw[3 * t + 1]),
+                                *c = Vector(p->sPosition, pw[3 * t + 2]);
+                    const float *ua = Vector(p->psTexCoords[0], pw[3 * t]),
+                                *ub = Vector(p->psTexCoords[0], pw[3 * t + 1]),
+                                *uc = Vector(p->psTexCoords[0], pw[3 * t + 2]);
+                    const float du1 = ub[0] - ua[0], dv1 = ub[1] - ua[1], du2 = uc[0] - ua[0], dv2 = uc[1] - ua[1];
+                    const float fDet = du1 * dv2 - du2 * dv1;
+                    float afAlongU[3];
+                    for (int k = 0; k < 3; ++k)
+                        afAlongU[k] = (dv2 * (b[k] - a[k]) - dv1 * (c[k] - a[k])) / fDet;
+                    for (int k = 0; k < 3; ++k)
+                    {
+                        const float *pfTangent = Vector(p->sTangent, pw[3 * t + k]);
+                        EXPECT_GT(pfTangent[0] * afAlongU[0] + pfTangent[1] * afAlongU[1] + pfTangent[2] * afAlongU[2],
+                                  0.0f)
+                            << "triangle " << t << " corner " << k;
+                    }
                 }
             }
+    }
+}
+
+namespace
+{
+    // A quad facing +z with one normal: drawn from one side only.
+    const char kFacingQuad[] = R"("type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
+        "normals": [[0, 0, 1]], "faces": [{"v": [0, 1, 2], "n": [0, 0, 0]}, {"v": [0, 2, 3], "n": [0, 0, 0]}])";
+
+    // Exports the scene with the options into a folder of its own and reads it back as the viewer does; the
+    // model's path in sModel.
+    bool ExportInto(const yol_test::CScratchDir &dir, const std::string &sScene, const COptions &o,
+                    yol_test::CViewedModel &m, std::string &sModel)
+    {
+        const yol_test::SRun r = Export(dir, sScene, o);
+        EXPECT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        sModel = dir / "out/scene.mek";
+        std::string sError;
+        const bool bRead = r.nStatus == 0 && m.Read(sModel, sError);
+        EXPECT_TRUE(bRead) << sError << r.sOut;
+        return bRead;
+    }
+} // namespace
+
+// A single-sided quad whose pivot holds a mirror, in object and world space: render_scene draws it from the side
+// it faces and culls it from behind, in every coordinate system.
+TEST(MaxHostScenes, a_single_sided_quad_with_a_mirrored_pivot_is_drawn_from_the_side_it_faces)
+{
+    const std::string sScene = Scene(
+        Node(1, "Quad", std::string(kFacingQuad) + R"(, "offset": {"rotation": [0, 0, 1, 30], "scale": [-1, 1, 1]})",
+             R"(, "keys": [{"time": 0, "position": [0, 0, 1]}])"));
+    for (const bool bObjectSpace : {true, false})
+        for (int cS = 0; cS <= 2; ++cS)
+        {
+            SCOPED_TRACE(std::string(bObjectSpace ? "object" : "world") + " space, cS=" + std::to_string(cS));
+            COptions o;
+            o.cS = cS;
+            o.exportObjectSpace = bObjectSpace;
+            yol_test::CScratchDir dir;
+            yol_test::CViewedModel m;
+            std::string sModel, sError;
+            ASSERT_TRUE(ExportInto(dir, sScene, o, m, sModel));
+            const std::vector<yol_test::SViewedFace> vFaces = m.Faces("Quad");
+            ASSERT_EQ(vFaces.size(), 2u);
+            EXPECT_TRUE(vFaces[0].DrawnFromOutside(cS) && vFaces[1].DrawnFromOutside(cS));
+            EXPECT_TRUE(yol_test::DrawnFromTheSideTheyFaceOnly(sModel, vFaces, {"--size=64x48"}, dir.Path(), sError))
+                << sError;
         }
+}
+
+// A skin whose bone is keyed from its own shape into a mirror (its scale along x from 1 to -1, passing 0 between
+// frames 1 and 2): at the last frame the viewer's front rule, by the bone, draws every triangle from outside, and
+// render_scene draws the single-sided quad from the side it faces, as a triangle list or strips, in every
+// coordinate system.
+TEST(MaxHostScenes, a_skin_keyed_into_a_mirror_is_drawn_from_outside_at_its_last_frame)
+{
+    const std::string sScene = Scene(
+        Node(11, "Bone", "", R"(, "keys": [{"time": 0, "scale": [1, 1, 1]}, {"time": 480, "scale": [-1, 1, 1]}])") +
+            "," + Node(1, "Quad", std::string(kFacingQuad) + R"(, "modifiers": [{"name": "Skin", "skin": {"kind":
+                       "skin", "vertices": [{"rigid": 11}, {"rigid": 11}, {"rigid": 11}, {"rigid": 11}]}}])"),
+        R"("start": 0, "end": 480, )");
+    for (int cS = 0; cS <= 2; ++cS)
+        for (int32_t ePrimType : {0, 1})
+        {
+            SCOPED_TRACE("cS=" + std::to_string(cS) + (ePrimType ? ", strips" : ", list"));
+            COptions o;
+            o.cS = cS;
+            o.exportSkin = true;
+            o.exportControllers = true;
+            o.ePrimType = ePrimType;
+            yol_test::CScratchDir dir;
+            yol_test::CViewedModel m;
+            std::string sModel, sError;
+            ASSERT_TRUE(ExportInto(dir, sScene, o, m, sModel));
+            for (const float fFrame : {0.0f, 3.0f})
+            {
+                const std::vector<yol_test::SViewedFace> vFaces = m.Faces("Quad", fFrame);
+                ASSERT_EQ(vFaces.size(), 2u);
+                EXPECT_TRUE(vFaces[0].DrawnFromOutside(cS) && vFaces[1].DrawnFromOutside(cS)) << "frame " << fFrame;
+            }
+            EXPECT_TRUE(yol_test::DrawnFromTheSideTheyFaceOnly(sModel, m.Faces("Quad", 3.0f),
+                                                               {"--size=64x48", "--frame=3"}, dir.Path(), sError))
+                << sError;
+        }
+}
+
+// A material of another class gives no opacity and a light may give no colour: the material is written
+// visible, as a new material is (opacity 1, no blending), the light white, each named in the final message, and
+// render_scene draws the object.
+TEST(MaxHostScenes, values_the_host_cannot_give_are_a_new_objects_and_named)
+{
+    const std::string sScene = Scene(
+        Node(1, "Quad", kFacingQuad, R"(, "material": 0)") + "," +
+            Node(2, "Lamp", R"("type": "light", "lightType": 0)", R"(, "keys": [{"time": 0, "position": [0, 0, 5]}])"),
+        R"("materials": [{"name": "Other", "diffuse": [1, 0, 0]}], )");
+    COptions o;
+    o.cS = kYOLTCoordSystemOpenGL;
+    yol_test::CScratchDir dir;
+    yol_test::CViewedModel m;
+    std::string sModel, sError;
+    const yol_test::SRun r = Export(dir, sScene, o);
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(FinalMessage(r.sOut),
+              "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\\n\\nConsole log:\\nWarning: "
+              "The host cannot give the ambient colour, specular colour, opacity, glossiness and specular level of "
+              "material 'Other'; each is written as a new material's: (0.588235, 0.588235, 0.588235), (0.898039, "
+              "0.898039, 0.898039), 1, 0.1 and 0.\\nWarning: The host cannot give the colour of light 'Lamp'; it is "
+              "written as a new light's, (1, 1, 1).\\n\" -> 1")
+        << r.sOut;
+    ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
+    ASSERT_EQ(m.Model().nMaterials, 1u);
+    const SMEKMaterial &mat = m.Model().psMaterials[0];
+    EXPECT_EQ(mat.fOpacity, 1.0f);
+    EXPECT_EQ(mat.dwMaterialFlags & 1u, 0u); // no blending
+    EXPECT_EQ(mat.afMatDiffuse[0], 1.0f);
+    ASSERT_EQ(m.Model().nLights, 1u);
+    EXPECT_EQ(m.Model().psLights[0].afColour[1], 1.0f);
+    yol_test::SViewedPicture picture;
+    ASSERT_TRUE(yol_test::DrawPicture(dir / "out/scene.mek", {"--size=64x48"}, dir / "quad.png", picture, sError))
+        << sError;
+    EXPECT_GT(picture.Drawn(), size_t(64 * 48 / 20));
+}
+
+// Vertex colours in every type the options dialog offers: each corner reads back through the vertex reader within
+// one step of the host's colour (a float exactly), or the final message names the colours of the mesh.
+TEST(MaxHostScenes, vertex_colours_read_back_within_a_step_or_are_named_in_every_type)
+{
+    const YOLTVECTOR4f vScene = {0.25f, 1.5f, 0.75f, 0.5f};
+    const std::string sScene = Scene(Node(1, "Tile", R"("type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0],
+        [0, 1, 0]], "colours": [[0.25, 1.5, 0.75]], "alphas": [0.5], "faces": [{"v": [0, 1, 2], "c": [0, 0, 0]},
+        {"v": [0, 2, 3], "c": [0, 0, 0]}])"));
+    for (int nType = EYOLTDataTypeFloat; nType < int(EYOLTDataTypeCount); ++nType)
+    {
+        const EYOLTDataType eType = static_cast<EYOLTDataType>(nType);
+        SCOPED_TRACE(YOLTModelMEKDataTypeName(eType));
+        COptions o;
+        o.exportVertexColor = true;
+        o.sVcOptCol.eType = nType;
+        yol_test::CScratchDir dir;
+        const yol_test::SRun r = Export(dir, sScene, o);
+        ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        const bool bNamed = FinalMessage(r.sOut).find("of the colours of 'Tile'") != std::string::npos;
+        CYOLTModelMEK m;
+        ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+        const SMEKMesh *p = MeshOf(m, NodeNamed(m, "Tile"));
+        ASSERT_TRUE(p && p->sColour.pData);
+        EXPECT_TRUE(yol_test::ColoursReadBack(*p, vScene, bNamed)) << FinalMessage(r.sOut);
+    }
 }
 
 // With fixed point a node at 40,000 cannot be held: the final message names it as the host does, the export

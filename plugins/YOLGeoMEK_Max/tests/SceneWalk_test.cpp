@@ -348,7 +348,7 @@ TEST_F(SceneWalk, materials_take_their_properties_and_textures_by_map_slot)
     EXPECT_EQ(c.vNodes[0].nMaterial, 1);
     const SMaterial &r = c.vMaterials[0];
     EXPECT_EQ(r.fDiffuse[1], 0.25f);
-    EXPECT_EQ(r.fAmbient[0], 0.0f); // missing
+    EXPECT_EQ(r.fAmbient[0], 150.0f / 255.0f); // missing: a new material's
     EXPECT_EQ(r.fOpacity, 0.5f);
     EXPECT_EQ(r.fShininess, 0.3f);
     EXPECT_EQ(r.fShininessStrength, 0.7f);
@@ -356,8 +356,16 @@ TEST_F(SceneWalk, materials_take_their_properties_and_textures_by_map_slot)
     const int aSlotOfTexture[] = {1, 0, 2, 4, 8, 5, 3, 6, 9, 10};
     for (int i = 0; i < 10; ++i)
         EXPECT_STREQ(r.sTexture[i].c_str(), ("slot" + std::to_string(aSlotOfTexture[i]) + ".tga").c_str()) << i;
+    // A multi-material gives no value of its own: it is a new material, visible.
     EXPECT_STREQ(c.vMaterials[1].sName.c_str(), "Multi");
-    EXPECT_EQ(c.vMaterials[1].fDiffuse[0], 0.0f);
+    EXPECT_EQ(c.vMaterials[1].fDiffuse[0], 150.0f / 255.0f);
+    EXPECT_EQ(c.vMaterials[1].fOpacity, 1.0f);
+    EXPECT_EQ(yolgeomek::LogText(),
+              "Warning: The host cannot give the ambient colour and specular colour of material 'Wood'; each is "
+              "written as a new material's: (0.588235, 0.588235, 0.588235) and (0.898039, 0.898039, 0.898039).\n"
+              "Warning: The host cannot give the diffuse colour, ambient colour, specular colour, opacity, glossiness "
+              "and specular level of material 'Multi'; each is written as a new material's: (0.588235, 0.588235, "
+              "0.588235), (0.588235, 0.588235, 0.588235), (0.898039, 0.898039, 0.898039), 1, 0.1 and 0.\n");
     EXPECT_EQ(CMaxHost::Get().DebugLines(),
               std::vector<std::string>{"WARN: while exporting textures of 'Wood', 2 were not recognised.\n"});
 
@@ -418,6 +426,14 @@ TEST_F(SceneWalk, cameras_have_a_vertical_field_of_view_per_frame_and_lights_the
     EXPECT_FLOAT_EQ(s.fFalloffAngle, 3.1415927f);
     EXPECT_EQ(Find(c, 5)->sLight.eType, 0);
     EXPECT_EQ(Find(c, 5)->sLight.fConstantAtt, 1.0f);
+    // A light without a colour is a new light's white, named.
+    EXPECT_EQ(Find(c, 5)->sLight.fColour[0], 1.0f);
+    EXPECT_EQ(Find(c, 5)->sLight.fColour[2], 1.0f);
+    EXPECT_NE(
+        yolgeomek::LogText().find(
+            "Warning: The host cannot give the colour of light 'Omni'; it is written as a new light's, (1, 1, 1).\n"),
+        std::string::npos)
+        << yolgeomek::LogText();
 }
 
 TEST_F(SceneWalk, a_field_of_view_the_host_cannot_give_is_named_and_never_zero)

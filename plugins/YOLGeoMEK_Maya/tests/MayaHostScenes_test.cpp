@@ -14,6 +14,7 @@
 #include "MayaPluginFixture.h"
 #include "MayaSceneFixture.h"
 #include "YOLTestViewedModel.h"
+#include "YOLTestViewedPicture.h"
 #include "YOLTModelMEK.h"
 #include "YOLTestExportedModel.h"
 #include "YOLTestProgram.h"
@@ -735,4 +736,89 @@ TEST(MayaHostScenes, negative_skin_weights_are_left_out_and_named)
               1u)
         << r.sOut;
     EXPECT_EQ(Occurrences(r.sOut, "Warning"), 1u) << r.sOut;
+}
+
+// A skin whose joint is keyed from its own shape into a mirror (its scale along x from 1 to -1, passing 0 between
+// the first and last frames): at the last frame the viewer's front rule, by the joint, draws every triangle from
+// outside, and render_scene draws the single-sided quad from the side it faces, in both coordinate systems.
+TEST(MayaHostScenes, a_skin_keyed_into_a_mirror_is_drawn_from_outside_at_its_last_frame)
+{
+    const std::string sScene = Scene(
+        Mesh("quad") + "," + DagNode("j1", "joint", "", R"(, "keys": {"scale": [[1, 1, 1, 1], [24, -1, 1, 1]]})") +
+            R"(, {"name": "skin", "type": "skinCluster", "geometry": "|quad|quadShape", "influences": ["|j1"],
+                  "weights": [[1], [1], [1], [1]]})",
+        R"(, "time": {"unit": "film", "min": 1, "max": 24})");
+    for (const char *pszSystem : {"cS=2", "cS=1"})
+    {
+        SCOPED_TRACE(pszSystem);
+        yol_test::CScratchDir dir;
+        const yol_test::SRun r =
+            Export(dir, sScene, Options(std::string("exportSkin=1 exportControllers=1 bFixedPoint=0 ") + pszSystem));
+        ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        yol_test::CViewedModel m;
+        std::string sError;
+        ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
+        for (const float fFrame : {0.0f, 23.0f})
+        {
+            const std::vector<yol_test::SViewedFace> vFaces = m.Faces("quad", fFrame);
+            ASSERT_EQ(vFaces.size(), 2u);
+            EXPECT_TRUE(vFaces[0].DrawnFromOutside(m.CoordSystem()) && vFaces[1].DrawnFromOutside(m.CoordSystem()))
+                << "frame " << fFrame;
+        }
+        EXPECT_TRUE(yol_test::DrawnFromTheSideTheyFaceOnly(dir / "out/scene.mek", m.Faces("quad", 23.0f),
+                                                           {"--size=64x48", "--frame=23"}, dir.Path(), sError))
+            << sError;
+    }
+}
+
+// Vertex colours in every type the options window offers: each corner reads back through the vertex reader within
+// one step of the scene's colour (a float exactly), or Maya's output names the colours of the mesh.
+TEST(MayaHostScenes, vertex_colours_read_back_within_a_step_or_are_named_in_every_type)
+{
+    const YOLTVECTOR4f vScene = {0.25f, 1.5f, 0.75f, 0.5f};
+    const std::string sScene = Scene(Mesh("tile", std::string(kQuad) + R"(, "colors": [[0.25, 1.5, 0.75, 0.5],
+        [0.25, 1.5, 0.75, 0.5], [0.25, 1.5, 0.75, 0.5], [0.25, 1.5, 0.75, 0.5]])"));
+    for (int nType = EYOLTDataTypeFloat; nType < int(EYOLTDataTypeCount); ++nType)
+    {
+        const EYOLTDataType eType = static_cast<EYOLTDataType>(nType);
+        SCOPED_TRACE(YOLTModelMEKDataTypeName(eType));
+        yol_test::CScratchDir dir;
+        const yol_test::SRun r =
+            Export(dir, sScene, Options("bFixedPoint=0 exportVertexColor=1 sVcOptCol.eType=" + std::to_string(nType)));
+        ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        const bool bNamed = r.sOut.find("of the colours of 'tile'") != std::string::npos;
+        CYOLTModelMEK m;
+        ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+        const SMEKMesh *p = MeshOf(m, NodeNamed(m, "tile"));
+        ASSERT_TRUE(p && p->sColour.pData);
+        EXPECT_TRUE(yol_test::ColoursReadBack(*p, vScene, bNamed)) << r.sOut;
+    }
+}
+
+// A face vertex its colour set leaves without a colour, which Maya cannot give, is written white, as a new colour
+// is, and the mesh named; the coloured corners keep their colour.
+TEST(MayaHostScenes, a_corner_without_a_colour_is_white_and_named)
+{
+    const std::string sScene =
+        Scene(Mesh("tile", std::string(kQuad) + R"(, "colors": [[1, 0, 0], null, [1, 0, 0], [1, 0, 0]])"));
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = Export(dir, sScene, Options("bFixedPoint=0 exportVertexColor=1 sVcOptCol.eType=1"));
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(Occurrences(r.sOut, "Warning (tile): 1 triangle corners have no colour in its colour set; each is "
+                                  "written white.\n"),
+              1u)
+        << r.sOut;
+    CYOLTModelMEK m;
+    ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+    const SMEKMesh *p = MeshOf(m, NodeNamed(m, "tile"));
+    ASSERT_TRUE(p && p->sColour.pData && p->sColour.eDataType == EYOLTDataTypeFloat);
+    size_t nWhite = 0, nRed = 0;
+    for (uint32_t i = 0; i < p->nVertices; ++i)
+    {
+        const float *pf = reinterpret_cast<const float *>(p->sColour.pData) + 4 * i;
+        nWhite += pf[0] == 1.0f && pf[1] == 1.0f && pf[2] == 1.0f && pf[3] == 1.0f;
+        nRed += pf[0] == 1.0f && pf[1] == 0.0f && pf[2] == 0.0f && pf[3] == 1.0f;
+    }
+    EXPECT_EQ(nWhite, 1u);
+    EXPECT_EQ(nRed, p->nVertices - 1);
 }

@@ -104,7 +104,7 @@ MStatus MFnMesh::VertexColours(MColorArray &aColours, const MString *pColourSet,
     for (size_t n = 0; n < m.vFaceVertices.size(); ++n)
     {
         const size_t nVertex = size_t(m.vFaceVertices[n]);
-        if (vSet[nVertex])
+        if (vSet[nVertex] || (n < m.vUncoloured.size() && m.vUncoloured[n]))
             continue;
         vSet[nVertex] = true;
         const std::array<float, 4> &c = m.vColours[n];
@@ -256,7 +256,8 @@ MStatus MItMeshPolygon::Normal(unsigned int nLocal, MVector &vNormal, MSpace::Sp
 MStatus MItMeshPolygon::getColor(MColor &sColour, int nLocal)
 {
     const long n = FaceVertex(nLocal);
-    if (n < 0 || size_t(n) >= m_pMesh->sMesh.vColours.size())
+    const SMayaMesh &m = m_pMesh->sMesh;
+    if (n < 0 || size_t(n) >= m.vColours.size() || (size_t(n) < m.vUncoloured.size() && m.vUncoloured[size_t(n)]))
         return MS::kFailure;
     const std::array<float, 4> &c = m_pMesh->sMesh.vColours[size_t(n)];
     sColour = MColor(c[0], c[1], c[2], c[3]);

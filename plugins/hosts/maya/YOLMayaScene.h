@@ -67,6 +67,7 @@ struct SMayaMesh
     bool bNormalsGiven = false;                 // else every face vertex has its polygon's normal
     std::vector<std::array<float, 3>> vNormals; // one per face vertex, or none (when given)
     std::vector<std::array<float, 4>> vColours; // one per face vertex, or none
+    std::vector<bool> vUncoloured;              // per face vertex where some have no colour; else empty
     int nShadingGroup = -1;                     // node index of the shading group of every instance
 
     size_t PolygonCount() const { return vPolygonStarts.size() - 1; }

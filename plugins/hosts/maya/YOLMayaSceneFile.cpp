@@ -445,9 +445,20 @@ namespace
                 if (!FaceVertexValues<3>(j["normals"], sWhere, "normals", 3, nFaceVertices, m.vNormals))
                     return false;
             }
-            if (j.contains("colors") &&
-                !FaceVertexValues<4>(j["colors"], sWhere, "colors", 3, nFaceVertices, m.vColours))
-                return false;
+            if (j.contains("colors"))
+            {
+                // null: a face vertex without a colour.
+                json jColours = j["colors"];
+                for (size_t i = 0; jColours.is_array() && i < jColours.size(); ++i)
+                    if (jColours[i].is_null())
+                    {
+                        m.vUncoloured.resize(jColours.size(), false);
+                        m.vUncoloured[i] = true;
+                        jColours[i] = json::array({0, 0, 0});
+                    }
+                if (!FaceVertexValues<4>(jColours, sWhere, "colors", 3, nFaceVertices, m.vColours))
+                    return false;
+            }
             SPending s{nNode, sWhere, "", "", {}};
             if (j.contains("shadingGroup") && !Text(j["shadingGroup"], sWhere, "shadingGroup", s.sShadingGroup))
                 return false;

@@ -9,6 +9,7 @@
 
 #include "PolyGrabber.h"
 #include "Scene.h"
+#include "YOLTModelConventions.h"
 #include "YOLTVertex.h"
 #include "YOLTestExportedModel.h"
 
@@ -59,6 +60,70 @@ namespace yol_test
         for (const YOLTVECTOR3f &v : avNormal)
             bTurns = bTurns && n.x * v.x + n.y * v.y + n.z * v.z > 0.0f;
         return bTurns;
+    }
+
+    bool ColoursReadBack(const SMEKMesh &m, const YOLTVECTOR4f &vColour, bool bNamed)
+    {
+        const CMEKData &s = m.sColour;
+        if (!s.pData)
+            return false;
+        const float fPrecision = YOLTVertexPrecision(s.eDataType);
+        const float fStep = s.eDataType == EYOLTDataTypeFloat ? 0.0f : fPrecision > 0.0f ? 2.0f * fPrecision : 1.0f;
+        const float afScene[4] = {vColour.x, vColour.y, vColour.z, vColour.w};
+        bool bWithin = true;
+        for (uint32_t i = 0; i < m.nVertices; ++i)
+        {
+            YOLTVECTOR4f v;
+            YOLTVertexRead(v, s.pData + size_t(i) * YOLTModelMEKDataStride(s), s.eDataType, s.nComponents);
+            const float afRead[4] = {v.x, v.y, v.z, v.w};
+            for (int k = 0; k < 4; ++k)
+                bWithin = bWithin && std::fabs(afRead[k] - afScene[k]) <= fStep * (1.0f + 1e-4f);
+        }
+        return bWithin || bNamed;
+    }
+
+    bool SViewedFace::PlacedNormal(int k, YOLTVECTOR3f &vOut) const
+    {
+        // n' = n (A^-1)^T for the 3x3 part A of the corner's matrix (points are rows, p A): n'_j is n times row j
+        // of the adjugate's transpose, over the determinant.
+        const float *m = amPlace[k].f;
+        const auto e = [m](int r, int c) { return double(m[4 * r + c]); };
+        double adj[3][3]; // adj[j][i]: the cofactor of element (i, j)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+            {
+                const int r0 = (i + 1) % 3, r1 = (i + 2) % 3, c0 = (j + 1) % 3, c1 = (j + 2) % 3;
+                adj[j][i] = e(r0, c0) * e(r1, c1) - e(r0, c1) * e(r1, c0);
+            }
+        const double fDet = e(0, 0) * adj[0][0] + e(0, 1) * adj[1][0] + e(0, 2) * adj[2][0];
+        if (!(std::fabs(fDet) > 1e-12))
+            return false;
+        const double n[3] = {avNormal[k].x, avNormal[k].y, avNormal[k].z};
+        double af[3];
+        for (int j = 0; j < 3; ++j)
+            af[j] = (n[0] * adj[j][0] + n[1] * adj[j][1] + n[2] * adj[j][2]) / fDet;
+        vOut = YOLTVECTOR3f{float(af[0]), float(af[1]), float(af[2])};
+        return true;
+    }
+
+    bool SViewedFace::DrawnFromOutside(int nCoordSystem) const
+    {
+        if (!bNormals)
+            return false;
+        // The side the front shows on: the right hand's in a right-handed view, turned for a clockwise front and
+        // for the left-handed view of a mirrored space.
+        const YOLTVECTOR3f a = Minus(avCorner[1], avCorner[0]), b = Minus(avCorner[2], avCorner[0]);
+        const float fSide = (YOLTModelTriangleFrontIsClockwise(amPlace, nCoordSystem) ? -1.0f : 1.0f) *
+                            (YOLTModelSpaceMirrors(nCoordSystem) ? -1.0f : 1.0f);
+        const YOLTVECTOR3f vFront = {fSide * (a.y * b.z - a.z * b.y), fSide * (a.z * b.x - a.x * b.z),
+                                     fSide * (a.x * b.y - a.y * b.x)};
+        for (int k = 0; k < 3; ++k)
+        {
+            YOLTVECTOR3f n;
+            if (!PlacedNormal(k, n) || !(vFront.x * n.x + vFront.y * n.y + vFront.z * n.z > 0.0f))
+                return false;
+        }
+        return true;
     }
 
     void CViewedModel::SetFrame(float fFrame)

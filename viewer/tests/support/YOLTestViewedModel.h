@@ -29,6 +29,14 @@ namespace yol_test
         // Whether the corners turn, by the right hand in the file's own numbers, about every normal stored at
         // them; false without normals.
         bool TurnsAboutItsNormals() const;
+        // Whether the viewer draws the face from outside: the side it shows as the front, by its front rule for the
+        // matrices that placed the corners (YOLTModelTriangleFrontIsClockwise) in the file's coordinate system,
+        // is the side every normal points to, placed as the viewer places normals (through the inverse transpose
+        // of the corner's matrix); false without normals or where a matrix is singular.
+        bool DrawnFromOutside(int nCoordSystem) const;
+        // The normal stored at corner k as the viewer places it (through the inverse transpose of the corner's
+        // matrix), not made unit; false where the matrix is singular.
+        bool PlacedNormal(int k, YOLTVECTOR3f &vOut) const;
     };
 
     // a - b.
@@ -36,6 +44,11 @@ namespace yol_test
     // Whether a and b point the same way: their unit vectors within fTolerance in each component; false when
     // either is zero.
     bool SameDirection(const YOLTVECTOR3f &a, const YOLTVECTOR3f &b, float fTolerance = 1e-4f);
+
+    // Whether every vertex colour of the mesh (separate channels) reads back through the vertex reader, as the
+    // viewer reads it, within one step of its type of vColour (a float exactly, a type of whole numbers within 1),
+    // or bNamed, where the log names the mesh's colours.
+    bool ColoursReadBack(const SMEKMesh &m, const YOLTVECTOR4f &vColour, bool bNamed);
 
     // A camera as the viewer looks through it (its eye, the point it looks at and its up) or a light (its
     // position and the direction it shines in); bFound false for a node that has none.
