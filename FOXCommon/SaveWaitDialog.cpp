@@ -12,8 +12,8 @@ namespace
     CSaveWaitDialog *s_pInstalled = nullptr;
 
     // Handling what is queued may queue more (a timeout due at once, a chore that adds itself again): the rounds
-    // of one ask are bounded, so that the save still looks at its lock. A round is one event, chore or widget
-    // update at least; an idle program's whole queue takes a few hundred.
+    // of one ask are bounded, so that the save still looks at its lock. A round handles one chore or one widget's
+    // update, or the events queued before it: the update walk over a window takes a round per widget.
     constexpr int kMaxRounds = 10000;
 }
 
