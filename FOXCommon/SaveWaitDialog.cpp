@@ -10,6 +10,11 @@
 namespace
 {
     CSaveWaitDialog *s_pInstalled = nullptr;
+
+    // Handling what is queued may queue more (a timeout due at once, a chore that adds itself again): the rounds
+    // of one ask are bounded, so that the save still looks at its lock. A round handles one chore or one widget's
+    // update, or the events queued before it: the update walk over a window takes a round per widget.
+    constexpr int kMaxRounds = 10000;
 }
 
 FXDEFMAP(CSaveWaitDialog)
@@ -55,13 +60,27 @@ bool CSaveWaitDialog::Wait(const char *pszPath)
     else if (m_pText->getText() != sText) // the next file of a commit of several
         m_pText->setText(sText);
 
-    // The events that came meanwhile, input to the dialog alone; Cancel (the dialog's own) ends the loop early.
-    if (m_pApp->runModalWhileEvents(m_pDialog) == 0)
+    if (!HandleQueued())
     {
         Close();
         return false;
     }
     m_pApp->addChore(this, ID_WAIT_OVER);
+    return true;
+}
+
+bool CSaveWaitDialog::HandleQueued()
+{
+    // Everything the server has sent so far is in the queue.
+    m_pApp->flush(true);
+    // The events that came meanwhile (input to the dialog alone), the repaints and layouts they ask for, chores and
+    // the update of every widget, until none is left, as an idle program handles them before it sleeps. One run
+    // of the loop ends at the first of these that is no event; Cancel (the dialog's own) ends it for good.
+    for (int nRound = 0; nRound < kMaxRounds && m_pApp->peekEvent(); ++nRound)
+        if (m_pApp->runModalWhileEvents(m_pDialog) == 0)
+            return false;
+    // Exposures that came meanwhile are painted too, and every drawing request has reached the server.
+    m_pApp->repaint();
     return true;
 }
 

@@ -9,8 +9,10 @@
 // The programs save on the GUI thread, which stays in the save while it waits for the other save's lock; the
 // output file asks the poll about every 50 ms meanwhile. At the first ask the dialog "Waiting for another save of
 // <file> to end ..." (the name escaped, YOLTPrintableText) appears over the window that has the focus, and at
-// every ask the toolkit's waiting events are handled in a modal loop for the dialog alone: the windows repaint and
-// timers run, while no input reaches any other window, so nothing starts another save meanwhile. Cancel (also
+// every ask all the toolkit has queued is handled in a modal loop for the dialog alone, as an idle program handles
+// it before it sleeps: the events, the repaints and layouts they ask for (a window uncovered meanwhile is painted
+// before the ask returns), timers, chores and widget updates, while no input reaches any other window, so nothing
+// starts another save meanwhile. Cancel (also
 // Escape, or closing the dialog) gives the save up: it fails with ECANCELED (SaveFailureReason) and the file is as
 // it was. The dialog goes once the program is idle again after the wait.
 // Made in main for the program's whole run (the last one made is the one the saves ask; after it is destroyed
@@ -43,8 +45,10 @@ protected:
 
 private:
     static bool Poll(const char *pszPath);
-    // One ask: the dialog shown, the waiting events handled; false once it was cancelled.
+    // One ask: the dialog shown, what is queued handled; false once it was cancelled.
     bool Wait(const char *pszPath);
+    // Handles what the toolkit has queued; false once the dialog was cancelled.
+    bool HandleQueued();
     void Show(const FXString &sText);
     void Close();
 

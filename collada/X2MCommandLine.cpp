@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "X2MHub.h"
 #include "X2MStr.h"
@@ -207,7 +208,13 @@ bool X2MHub::LoadCommandLineOptions(const char *pszPath)
                     foreign->sText.c_str());
         return false;
     }
-    for (const COptions::SLineFault &f : o.vLineFaults)
+    // What the file could not apply and the forced settings it turns off, in the order of its lines.
+    std::vector<COptions::SLineFault> vWarnings = o.vLineFaults;
+    for (const X2MOptions::SForcedOffLine &f : g_ExportOptions.ForcedOffLines())
+        vWarnings.push_back({f.nLine, ForcedOffText(std::string(f.pSetting->pszKey) + "=0", f.pSetting->pszKey), true});
+    std::stable_sort(vWarnings.begin(), vWarnings.end(),
+                     [](const COptions::SLineFault &a, const COptions::SLineFault &b) { return a.nLine < b.nLine; });
+    for (const COptions::SLineFault &f : vWarnings)
         MyPrintf("Warning: %s, %s: %s\n", sShown.c_str(), line(f.nLine).c_str(), f.sText.c_str());
     return true;
 }
@@ -292,9 +299,9 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
                          YOLTPrintableText(pszValue).c_str(), r.sWhy.c_str());
             else if (r.eApplied == APPLY_DONE && pFlag && !*pFlag->pbValue &&
                      g_ExportOptions.IsForcedSetting(pFlag->pbValue))
-                MyPrintf("Warning: %s=%s is not applied: Collada2MEK always writes indexed, interleaved data with "
-                         "skins and animation, and %s cannot be turned off.\n",
-                         YOLTPrintableText(pszName).c_str(), YOLTPrintableText(pszValue).c_str(), pFlag->pszName);
+                MyPrintf("Warning: %s\n",
+                         ForcedOffText(YOLTPrintableText(pszName) + "=" + YOLTPrintableText(pszValue), pFlag->pszName)
+                             .c_str());
         }
     }
 
@@ -366,7 +373,10 @@ void X2MHub::ShowCommandLineHelpText(bool bFull, bool bAsked)
         for (const SBoolCLOption *p = g_psBoolCLOptions; p->pszName; ++p)
         {
             header(p->pszName, p->pszAltName, p->pszDescription);
-            MyPrintf("\te.g. %s=1 to enable\n\n", p->pszName);
+            if (g_ExportOptions.IsForcedSetting(p->pbValue))
+                MyPrintf("\t%s; %s cannot be turned off.\n\n", kForcedSettingsText, p->pszName);
+            else
+                MyPrintf("\te.g. %s=1 to enable\n\n", p->pszName);
         }
         for (const SFloatCLOption *p = g_psFloatCLOptions; p->pszName; ++p)
         {

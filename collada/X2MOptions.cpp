@@ -1,7 +1,44 @@
 // X2MOptions: the command-line option tables and the program constants.
 #include "X2MOptions.h"
 
+#include <cstring>
+
 X2MOptions g_ExportOptions;
+
+const X2MOptions::SForcedSetting X2MOptions::s_aForcedSettings[4] = {
+    {&COptions::bIndexed, "bIndexed"},
+    {&COptions::bInterleaved, "bInterleaved"},
+    {&COptions::exportSkin, "exportSkin"},
+    {&COptions::exportControllers, "exportControllers"},
+};
+
+const char *const kForcedSettingsText = "Collada2MEK always writes indexed, interleaved data with skins and animation";
+
+std::string ForcedOffText(const std::string &sGiven, const char *pszName)
+{
+    return sGiven + " is not applied: " + kForcedSettingsText + ", and " + pszName + " cannot be turned off.";
+}
+
+std::vector<X2MOptions::SForcedOffLine> X2MOptions::ForcedOffLines() const
+{
+    std::vector<SForcedOffLine> vLines;
+    const char *pszText = sConfigText.c_str();
+    uint32_t nLine = 1;
+    for (const char *p = pszText; *p; ++nLine)
+    {
+        const char *pEnd = strchr(p, '\n');
+        if (!pEnd)
+            pEnd = p + strlen(p);
+        X2MOptions probe;
+        probe.ForceConverterSettings();
+        probe.ReadFrom(std::string(p, size_t(pEnd - p)).c_str());
+        for (const SForcedSetting &f : s_aForcedSettings)
+            if (!(probe.*f.pbField))
+                vLines.push_back({nLine, &f});
+        p = *pEnd ? pEnd + 1 : pEnd;
+    }
+    return vLines;
+}
 
 namespace g_App
 {

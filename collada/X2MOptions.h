@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "YOLExportOptions.h"
 #include "YOLTModelConventions.h"
@@ -13,24 +15,48 @@ public:
     // Set only by -InvertTransparency; not part of the option text.
     bool bInvertTransparency = false;
 
-    // The settings the converter always uses, whatever the command line or an options file says: indexed,
-    // interleaved data with animation and skins.
+    // A setting the converter always uses, whatever the command line or an options file says: indexed,
+    // interleaved data with animation and skins. An option that turns one off is not applied, with a warning
+    // (ForcedOffText).
+    struct SForcedSetting
+    {
+        bool COptions::*pbField;
+        const char *pszKey; // the key of the option text
+    };
+    static const SForcedSetting s_aForcedSettings[4];
+
     void ForceConverterSettings()
     {
-        bIndexed = true;
-        bInterleaved = true;
-        exportControllers = true;
-        exportSkin = true;
+        for (const SForcedSetting &f : s_aForcedSettings)
+            this->*f.pbField = true;
     }
-    // A flag that ForceConverterSettings sets: an option that turns it off is not applied.
+    // A flag that ForceConverterSettings sets.
     bool IsForcedSetting(const bool *pbField) const
     {
-        return pbField == &bIndexed || pbField == &bInterleaved || pbField == &exportControllers ||
-               pbField == &exportSkin;
+        for (const SForcedSetting &f : s_aForcedSettings)
+            if (pbField == &(this->*f.pbField))
+                return true;
+        return false;
     }
+
+    // A line of an option text that turns a forced setting off: its number in the text and the setting.
+    struct SForcedOffLine
+    {
+        uint32_t nLine;
+        const SForcedSetting *pSetting;
+    };
+    // The lines of sConfigText (the text the last ReadConfig read) that turn a forced setting off, in text
+    // order: each line applied alone, as ReadFrom applies it, over the forced settings.
+    std::vector<SForcedOffLine> ForcedOffLines() const;
 };
 
 extern X2MOptions g_ExportOptions;
+
+// What the converter always writes, as the help and the warnings say it.
+extern const char *const kForcedSettingsText;
+// The warning for pszGiven (the option as given, "-Indexed=0" or "bIndexed=0") that turns off the forced setting
+// pszName: "<given> is not applied: Collada2MEK always writes ..., and <name> cannot be turned off."
+std::string ForcedOffText(const std::string &sGiven, const char *pszName);
 
 // The coordinate systems of the option cS that -cs chooses.
 const int32_t kDirectX = kYOLTCoordSystemDirectX;

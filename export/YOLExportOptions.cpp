@@ -416,7 +416,8 @@ bool COptions::ReadConfig(const char *pszPath)
         if (model.ReadFromFile(pszPath, acOptions.get(), kReadLimit) != 0)
             return false;
         nConfigFirstLine = 0;
-        ReadFrom(acOptions.get());
+        sConfigText = acOptions.get();
+        ReadFrom(sConfigText.c_str());
         return true;
     }
 
@@ -429,12 +430,7 @@ bool COptions::ReadConfig(const char *pszPath)
         return false;
     file.reset();
     nConfigFirstLine = 1;
-    if (nRead == 0)
-    {
-        ReadFrom("");
-        return true;
-    }
-    sConfigText = acText.get();
+    sConfigText = CYOLTString(acText.get(), uint32_t(strnlen(acText.get(), nRead)));
     ReadFrom(sConfigText.c_str());
     return true;
 }

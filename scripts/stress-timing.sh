@@ -20,9 +20,10 @@ fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 mode=${2:-30}
-# The tests that watch a program and act at a point of its run, or wait for what it does: lock notices, signals
-# mid-compile, child processes and their groups, detached programs, timed status texts.
-watchers='HeldLock|aits_for_another|aitsForAnother|SaveWaitNotice|OutputTargets\.the_code_files_wait'
+# The tests that watch a program and act at a point of its run, or wait for what it does: lock notices and the
+# dialog of a waiting save, signals mid-compile, child processes and their groups, detached programs, timed status
+# texts.
+watchers='HeldLock|aits_for_another|aitsForAnother|SaveWaitNotice|SaveWaitDialog|OutputTargets\.the_code_files_wait'
 watchers+='|KompilEditorSignals|KompilEditorCompileTest\.Cancel|CompileRunTest\.|BgCompileTab\.|ModelFileProgram\.TheConv'
 watchers+='|ChildProcess\.|StartDetachedProcess|OpenDocsTest|Win32Process|Win32Shell|DoExport\.the_final_message'
 watchers+='|MaxHostDemo\.exports|FindReplace\.TimedStatusTexts|OutputFileInPlace\.two_saves|OutputTargets\.a_readers_locks'

@@ -1,6 +1,7 @@
 // The encoding dialog's rules without widgets: alert bits, alert texts and the MIP-map list.
 #include "EncodingAlerts.h"
 
+#include "PixelFormat.h"
 #include "YOLTextureUtilities.h"
 #include "etc_conversion.h"
 
@@ -29,12 +30,69 @@ namespace texturetool
                                       "MIP-map levels you wish to be encoded and hit Encode.";
     } // namespace
 
-    EncodingAlert alertFor(unsigned int bits, PixelType chosen)
+    namespace
+    {
+        unsigned int nextPowerOfTwo(unsigned int side)
+        {
+            unsigned int power = 1;
+            while (power < side && power <= (~0u >> 1))
+                power <<= 1;
+            return power;
+        }
+
+        // "sides that are multiples of 4", "sides that are powers of two of at least 8", ...
+        std::string sidesNeeded(const SideRule &rule)
+        {
+            const std::string width = std::to_string(rule.blockWidth), height = std::to_string(rule.blockHeight);
+            std::vector<std::string> parts;
+            if (rule.powerOfTwo)
+            {
+                if (rule.blockWidth == rule.blockHeight)
+                    return "sides that are powers of two" + (rule.blockWidth > 1 ? " of at least " + width : "");
+                parts.push_back("sides that are powers of two");
+                if (rule.blockWidth > 1)
+                    parts.push_back("a width of at least " + width);
+                if (rule.blockHeight > 1)
+                    parts.push_back("a height of at least " + height);
+            }
+            else
+            {
+                if (rule.blockWidth == rule.blockHeight)
+                    return "sides that are multiples of " + width;
+                if (rule.blockWidth > 1)
+                    parts.push_back("a width that is a multiple of " + width);
+                if (rule.blockHeight > 1)
+                    parts.push_back("a height that is a multiple of " + height);
+            }
+            std::string text;
+            for (size_t i = 0; i < parts.size(); ++i)
+                text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+            return text;
+        }
+
+        // The illegal-size error: the system's line, then what the type needs and the way to it.
+        std::string illegalSizeText(PixelType chosen, unsigned int width, unsigned int height)
+        {
+            const SideRule rule = sideRuleFor(chosen);
+            const yoltexlib::PixelFormat *format = YOLTextureUtilities::getPointer()->findPixelFormat(chosen);
+            const std::string type = format ? format->getName().c_str() : "The chosen pixel type";
+            const unsigned int expandedWidth = nextPowerOfTwo(width), expandedHeight = nextPowerOfTwo(height);
+            const std::string wayOut = rule.takes(expandedWidth, expandedHeight)
+                                           ? "Preprocess, Expand to Power of 2 makes it " +
+                                                 std::to_string(expandedWidth) + " x " +
+                                                 std::to_string(expandedHeight) + "."
+                                           : "Transform, Resize gives it other sides.";
+            return std::string(kIllegalSizeText) + "\n " + type + " needs " + sidesNeeded(rule) +
+                   ";\n this texture is " + std::to_string(width) + " x " + std::to_string(height) + ". " + wayOut;
+        }
+    } // namespace
+
+    EncodingAlert alertFor(unsigned int bits, PixelType chosen, unsigned int width, unsigned int height)
     {
         if (bits & kAlertNoType)
             return {kNoTypeText, EAlertIcon::Error, false};
         if (bits & kAlertIllegalSize)
-            return {kIllegalSizeText, EAlertIcon::Error, false};
+            return {illegalSizeText(chosen, width, height), EAlertIcon::Error, false};
         if (bits & kAlertYOLTCTooLarge)
             return {kYOLTCTooLargeText, EAlertIcon::Error, false};
         if (bits & kAlertYOLTCSquare)
@@ -46,15 +104,25 @@ namespace texturetool
         return {kHintText, EAlertIcon::Hint, true};
     }
 
+    bool SideRule::takes(unsigned int width, unsigned int height) const
+    {
+        return width % blockWidth == 0 && height % blockHeight == 0 &&
+               (!powerOfTwo || (YOLTextureUtilities::isPowerOfTwo(width) && YOLTextureUtilities::isPowerOfTwo(height)));
+    }
+
+    SideRule sideRuleFor(PixelType type)
+    {
+        SideRule rule;
+        YOLTextureUtilities::getFormatMinDims(type, rule.blockWidth, rule.blockHeight);
+        rule.powerOfTwo = YOLTextureUtilities::isYOLTC(type);
+        return rule;
+    }
+
     unsigned int sizeAlert(PixelType type, unsigned int width, unsigned int height)
     {
-        unsigned int blockWidth = 1, blockHeight = 1;
-        YOLTextureUtilities::getFormatMinDims(type, blockWidth, blockHeight);
-        const bool yoltc = YOLTextureUtilities::isYOLTC(type);
-        const bool yoltcSides =
-            !yoltc || (YOLTextureUtilities::isPowerOfTwo(width) && YOLTextureUtilities::isPowerOfTwo(height));
-        if (width % blockWidth != 0 || height % blockHeight != 0 || !yoltcSides)
+        if (!sideRuleFor(type).takes(width, height))
             return kAlertIllegalSize;
+        const bool yoltc = YOLTextureUtilities::isYOLTC(type);
         return yoltc && (width > kYOLTCMaxSide || height > kYOLTCMaxSide) ? unsigned(kAlertYOLTCTooLarge) : 0u;
     }
 

@@ -30,7 +30,7 @@ namespace texturetool
     };
     struct EncodingAlert
     {
-        const char *text;
+        std::string text;
         EAlertIcon icon;
         bool encodeEnabled; // errors disable the Encode button, warnings and the hint do not
     };
@@ -40,12 +40,24 @@ namespace texturetool
     // The longest side the YOLTC compressor and its decoder take.
     const unsigned int kYOLTCMaxSide = 2048;
 
-    // The alert line for the bits; the slow-ETC warning counts only while `chosen` is the ETC type.
-    EncodingAlert alertFor(unsigned int bits, yoltexlib::PixelType chosen);
+    // The alert line for the bits and a texture of width x height; the slow-ETC warning counts only while
+    // `chosen` is the ETC type. The illegal-size error goes on to name the sides `chosen` needs, the texture's
+    // and where to change them: Preprocess, Expand to Power of 2 where that gives sides the type takes,
+    // else Transform, Resize.
+    EncodingAlert alertFor(unsigned int bits, yoltexlib::PixelType chosen, unsigned int width, unsigned int height);
 
-    // Bit kAlertIllegalSize for `type` at width x height: a side that is not a multiple of the type's minimum
-    // block, or a YOLTC type on a side that is not a power of two; else kAlertYOLTCTooLarge for a YOLTC type
-    // on a side beyond kYOLTCMaxSide; 0 otherwise.
+    // The sides a pixel type takes: multiples of its minimum block, and for a YOLTC type powers of two.
+    struct SideRule
+    {
+        unsigned int blockWidth = 1, blockHeight = 1;
+        bool powerOfTwo = false;
+
+        bool takes(unsigned int width, unsigned int height) const;
+    };
+    SideRule sideRuleFor(yoltexlib::PixelType type);
+
+    // Bit kAlertIllegalSize for `type` at width x height: sides its SideRule does not take; else
+    // kAlertYOLTCTooLarge for a YOLTC type on a side beyond kYOLTCMaxSide; 0 otherwise.
     unsigned int sizeAlert(yoltexlib::PixelType type, unsigned int width, unsigned int height);
 
     // True for the ETC methods that take long: every one but "Fast" (0) and "Fast Perceptual" (3).

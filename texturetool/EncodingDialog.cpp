@@ -329,8 +329,8 @@ namespace texturetool
 
     void EncodingDialog::updateAlert()
     {
-        const EncodingAlert shown = alertFor(alert, chosenType);
-        alertLabel->setText(shown.text);
+        const EncodingAlert shown = alertFor(alert, chosenType, width, height);
+        alertLabel->setText(shown.text.c_str());
         switch (shown.icon)
         {
             case EAlertIcon::Error: alertLabel->setIcon(errorIcon); break;

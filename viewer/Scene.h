@@ -108,10 +108,11 @@ public:
     EAPIType GetAPIType() const;
     FX::FXString GetEffectFileExt() const;
     FX::FXString GetMekDirectory() const;
-    // The files the model names beside itself (its texture list's files and its materials' effect files, as the
-    // renderer looks for them) that are regular files in sFromFolder and missing from the model's folder, each once,
-    // textures first: what stays behind when the model is saved from sFromFolder into its folder. Empty when the
-    // two folders are one.
+    // The files the model names beside itself (its texture list's files, its materials' effect files and the
+    // texture and shader files those name, as the renderer looks for them) that are regular files in sFromFolder
+    // and missing from the model's folder, each once, textures first, each effect file followed by what it names:
+    // what stays behind when the model is saved from sFromFolder into its folder. Empty when the two folders are
+    // one.
     std::vector<FX::FXString> FilesLeftBehind(const FX::FXString &sFromFolder) const;
 
     // ---- Materials ----

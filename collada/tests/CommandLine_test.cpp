@@ -1,4 +1,6 @@
 // Command line: option tables, named and indexed values, option files, output names, help.
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -6,6 +8,7 @@
 
 #include "ColladaTestUtil.h"
 #include "YOLTCommandLine.h"
+#include "YOLTModelMEK.h"
 
 using namespace collada_test;
 
@@ -166,6 +169,9 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
         {{"-LoadOptions=" + sOutOfRange},
          "Warning: " + sOutOfRange +
              ", line 1: The option cS=9 is outside 0 to 2; 2 is kept instead.\nWarning: " + sOutOfRange +
+             ", line 2: bIndexed=0 is not applied: Collada2MEK always writes indexed, interleaved data with skins "
+             "and animation, and bIndexed cannot be turned off.\nWarning: " +
+             sOutOfRange +
              ", line 3: The option fTangentSpaceVtxSplit=nan is not a finite number; 0 is kept instead.\nWarning: " +
              sOutOfRange + ", line 4: The option sVcOptPos.nEnable=-5 is outside 0 to 255; 135 is kept instead.\n" +
              "Warning: " + sOutOfRange + ", line 5: The option bFlipTextureV=2 is outside 0 to 1; 0 is kept instead.\n",
@@ -304,4 +310,57 @@ TEST_F(CommandLine, option_files_load_first_and_save_last)
     EXPECT_EQ(g_ExportOptions.cS, 2);
     remove(sLoad.c_str());
     remove(sSave2.c_str());
+}
+
+// An options file that turns off a setting the converter always uses gets the command line's warning, by file and
+// line, in every form the converter reads: as the plug-ins write it, a C header's block and a model file's block.
+TEST_F(CommandLine, an_options_file_turning_a_forced_setting_off_is_warned_as_the_command_line_is)
+{
+    const auto warning = [](const std::string &sFile, const std::string &sWhere, const std::string &sKey)
+    {
+        return "Warning: " + sFile + ", " + sWhere + ": " + sKey +
+               "=0 is not applied: Collada2MEK always writes indexed, interleaved data with skins and animation, and " +
+               sKey + " cannot be turned off.\n";
+    };
+    // The plug-ins' form, every option written: the four turned off, each named on its own line.
+    COptions written;
+    written.bIndexed = written.bInterleaved = written.exportSkin = written.exportControllers = false;
+    const std::string sWritten = TempPath("plugin.cfg");
+    ASSERT_TRUE(written.WriteConfig(sWritten.c_str()));
+    const std::string sText = ReadFile(sWritten);
+    std::string sFromPlugin;
+    uint32_t nLine = 1;
+    for (size_t nStart = 0; nStart < sText.size(); nStart = sText.find('\n', nStart) + 1, ++nLine)
+        for (const char *pszKey : {"bIndexed", "bInterleaved", "exportSkin", "exportControllers"})
+            if (sText.compare(nStart, strlen(pszKey) + 3, std::string(pszKey) + "=0\n") == 0)
+                sFromPlugin += warning(sWritten, "line " + std::to_string(nLine), pszKey);
+    ASSERT_EQ(std::count(sFromPlugin.begin(), sFromPlugin.end(), '\n'), 4) << sText;
+
+    const std::string sHeader =
+        WriteFile("options.h", "// exported\n\tExpOpt{\nexportSkin=0\nbIndexed=1\nbFixedPoint=1\n\t}ExpOpt\n");
+    const std::string sModel = TempPath("options.mek");
+    ASSERT_EQ(CYOLTModelMEK().SaveMEK(sModel.c_str(), "bInterleaved=0\nexportControllers= 0\nbFixedPoint=1\n", ""), 0);
+    const std::string sOn = WriteFile("on.cfg", "bIndexed=1\nbInterleaved=1\nexportSkin=1\nexportControllers=1\n");
+    struct
+    {
+        std::string sFile;
+        std::string sExpected;
+    } const cases[] = {
+        {sWritten, sFromPlugin},
+        {sHeader, warning(sHeader, "line 3", "exportSkin")},
+        {sModel, warning(sModel, "options block line 1", "bInterleaved") +
+                     warning(sModel, "options block line 2", "exportControllers")},
+        {sOn, ""},
+    };
+    for (const auto &c : cases)
+    {
+        ResetHub();
+        EXPECT_EQ(Apply({"-LoadOptions=" + c.sFile, "-i=a.dae"}), c.sExpected);
+        // The rest of the file applies; the forced settings stay on.
+        EXPECT_TRUE(g_ExportOptions.bIndexed && g_ExportOptions.bInterleaved && g_ExportOptions.exportSkin &&
+                    g_ExportOptions.exportControllers);
+        EXPECT_EQ(g_ExportOptions.bFixedPoint, c.sFile == sHeader || c.sFile == sModel) << c.sFile;
+    }
+    for (const std::string &s : {sWritten, sHeader, sModel, sOn})
+        remove(s.c_str());
 }

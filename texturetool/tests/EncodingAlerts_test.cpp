@@ -36,8 +36,8 @@ namespace
         };
         for (const Case &c : cases)
         {
-            const EncodingAlert alert = alertFor(c.bits, c.chosen);
-            EXPECT_EQ(std::string(alert.text).rfind(c.start, 0), 0u) << alert.text;
+            const EncodingAlert alert = alertFor(c.bits, c.chosen, 64, 64);
+            EXPECT_EQ(alert.text.rfind(c.start, 0), 0u) << alert.text;
             EXPECT_EQ(alert.icon, c.icon) << c.bits;
             EXPECT_EQ(alert.encodeEnabled, c.encode) << c.bits;
         }
@@ -58,6 +58,43 @@ namespace
         for (const Case &c : cases)
             EXPECT_EQ(sizeAlert(yoltexlib::PixelType(c.type), c.width, c.height) != 0, c.illegal)
                 << c.type << " at " << c.width << "x" << c.height;
+    }
+
+    // The illegal-size error keeps the system's line and goes on to name the sides the type needs, the texture's,
+    // and where to change them: Expand to Power of 2 where that gives sides the type takes, else Resize.
+    TEST(EncodingAlertsTest, AnIllegalSizeNamesTheSidesTheTypeNeedsAndTheWayToThem)
+    {
+        const std::string system =
+            "The current texture has incompatible dimensions for\n the chosen pixel type and cannot be encoded.\n ";
+        struct Case
+        {
+            yoltexlib::PixelType type;
+            unsigned int width, height;
+            const char *detail;
+        } cases[] = {
+            {yoltexlib::ePT_OGL_YOLTC4, 512, 480,
+             "YOLTC 4BPP needs sides that are powers of two of at least 8;\n this texture is 512 x 480. "
+             "Preprocess, Expand to Power of 2 makes it 512 x 512."},
+            {yoltexlib::ePT_OGL_YOLTC2, 8, 8,
+             "YOLTC 2BPP needs sides that are powers of two, a width of at least 16 and a height of at least 8;\n this "
+             "texture is 8 x 8. Transform, Resize gives it other sides."},
+            {yoltexlib::ePT_DXT1, 100, 62,
+             "DXT 1 needs sides that are multiples of 4;\n this texture is 100 x 62. Preprocess, Expand to Power of 2 "
+             "makes it 128 x 64."},
+            {yoltexlib::ePT_ETC_RGB_4BPP, 2, 2,
+             "ETC needs sides that are multiples of 4;\n this texture is 2 x 2. Transform, Resize gives it other "
+             "sides."},
+            {yoltexlib::ePT_1BPP, 12, 3,
+             "1 BPP needs a width that is a multiple of 8;\n this texture is 12 x 3. Preprocess, Expand to Power of 2 "
+             "makes it 16 x 4."},
+        };
+        for (const Case &c : cases)
+        {
+            ASSERT_EQ(sizeAlert(c.type, c.width, c.height), unsigned(kAlertIllegalSize)) << c.detail;
+            const EncodingAlert alert = alertFor(kAlertIllegalSize, c.type, c.width, c.height);
+            EXPECT_EQ(alert.text, system + c.detail);
+            EXPECT_FALSE(alert.encodeEnabled);
+        }
     }
 
     // The YOLTC compressor takes sides up to 2048: a larger texture is refused before encoding, for both rates

@@ -81,7 +81,9 @@ namespace
     };
 
     const char *const kIllegal =
-        "The current texture has incompatible dimensions for\n the chosen pixel type and cannot be encoded.";
+        "The current texture has incompatible dimensions for\n the chosen pixel type and cannot be encoded.\n YOLTC "
+        "4BPP needs sides that are powers of two of at least 8;\n this texture is 100 x 100. Preprocess, Expand to "
+        "Power of 2 makes it 128 x 128.";
     const char *const kNotSquare = "Tarnel enabled devices do not support YOLTC textures\n that are not square.";
     const char *const kHint = "Choose your target API, a pixel type for your texture and the\n number of MIP-map "
                               "levels you wish to be encoded and hit Encode.";

@@ -176,6 +176,10 @@ private:
     bool ParseEffect(CYOLTGOBOParserReadContext &ctx, uint32_t nTag, uint32_t nEnd);
 };
 
+// The files the records name, each once: the texture files, then the vertex and the fragment shaders' FILE and
+// BINARYFILE paths, as written (a relative one resolves against the parser's sBaseDirectory).
+std::vector<std::string> YOLTGOBOFilesNamed(const CYOLTGOBOParser &parser);
+
 // Every field of every record, one line per record and per field group, with code and annotation
 // texts line by line; the same records give the same text.
 std::string YOLTGOBORecordsText(const CYOLTGOBOParser &parser);

@@ -11,6 +11,7 @@
 #include "ShaderEditBox.h"
 #include "ShaderEditor.h"
 #include "ViewerTestSupport.h"
+#include "YOLTGOBOParser.h"
 #include "YOLTestScratch.h"
 
 #include <gtest/gtest.h>
@@ -120,18 +121,30 @@ TEST_F(MainCommands, SaveAsAsksBeforeReplacingAndAFailedSaveAsKeepsTheName)
     EXPECT_EQ(sOther, name());
 }
 
-// Saved into another folder, the model finds there only what is there: the files it names beside itself that
-// stay behind are named once, those already there and a save into the same folder say nothing.
+// Saved into another folder, the model finds there only what is there: the files it names beside itself, and the
+// texture and shader files its effect files name, that stay behind are named once; those already there and a save
+// into the same folder say nothing. What is named, copied beside the model, is all its effect file reads.
 TEST_F(MainCommands, SaveAsIntoAnotherFolderNamesTheFilesThatStayBehind)
 {
     CScene *pScene = OpenFixture();
     ASSERT_NE(nullptr, pScene);
     ASSERT_GE(pScene->NumberOfMaterials(), 2u);
-    for (const char *pszName : {"wood.png", "shiny.gobo", "sub/wood.png"})
+    const std::string sEffect = "[TEXTURES]\n"
+                                "FILE brick brick.png\n"
+                                "FILE normal tex/normal.png\n"
+                                "FILE wood wood.png\n"
+                                "FILE sky /absolute/sky.png\n"
+                                "[/TEXTURES]\n"
+                                "[VERTEXSHADER]\nNAME V\nFILE shiny.vert\n[/VERTEXSHADER]\n"
+                                "[FRAGMENTSHADER]\nNAME F\n[GLSL_CODE]\nvoid main() {}\n[/GLSL_CODE]\n"
+                                "[/FRAGMENTSHADER]\n"
+                                "[EFFECT]\nNAME Shiny\nVERTEXSHADER V\nFRAGMENTSHADER F\nTEXTURE 0 brick\n[/EFFECT]\n";
+    for (const char *pszName : {"wood.png", "sub/wood.png", "brick.png", "tex/normal.png", "shiny.vert"})
     {
         std::filesystem::create_directories(std::filesystem::path(m_dir / pszName).parent_path());
         ASSERT_TRUE(yol_test::WriteFileBytes(m_dir / pszName, "x"));
     }
+    ASSERT_TRUE(yol_test::WriteFileBytes(m_dir / "shiny.gobo", sEffect));
     pScene->SetMaterialToUseNoEffectFileEffect(0, "wood.png");
     pScene->SetMaterialToUseEffectFile(1, "shiny.gobo", "Shiny");
     command_test::CScriptedChooser chooser;
@@ -147,18 +160,35 @@ TEST_F(MainCommands, SaveAsIntoAnotherFolderNamesTheFilesThatStayBehind)
     ASSERT_EQ(1u, messages.Shown().size());
     EXPECT_EQ("Save File", messages.Shown()[0].sCaption);
     EXPECT_EQ("The model was saved in " + (m_dir / "away") + ", and these files it names stay in " + m_dir.Path() +
-                  ":\n    wood.png\n    shiny.gobo\n\nCopy them beside the model to see it with them.",
+                  ":\n    wood.png\n    shiny.gobo\n    brick.png\n    tex/normal.png\n    shiny.vert\n\n"
+                  "Copy them beside the model to see it with them.",
               messages.Shown()[0].sText);
     EXPECT_NE(0u, yol_test::ReadFileBytes(m_dir / "away/copy.mek").size());
+    // Copied as named, the effect file finds every file it names.
+    for (const char *pszName : {"wood.png", "shiny.gobo", "brick.png", "tex/normal.png", "shiny.vert"})
+    {
+        const std::filesystem::path copy = std::filesystem::path(m_dir / "away") / pszName;
+        std::filesystem::create_directories(copy.parent_path());
+        std::filesystem::copy_file(m_dir / pszName, copy);
+    }
+    CYOLTGOBOParser copied;
+    CYOLTString sError;
+    EXPECT_EQ(0, copied.ParseFromFile((m_dir / "away/shiny.gobo").c_str(), &sError)) << sError.c_str();
+    for (const std::string &sNamed : YOLTGOBOFilesNamed(copied))
+        EXPECT_TRUE(sNamed[0] == '/' ||
+                    std::filesystem::is_regular_file(std::filesystem::path(m_dir / "away") / sNamed))
+            << sNamed;
 
-    // From there into a folder that has the texture: only the effect file is named, from the folder it is in.
-    ASSERT_TRUE(yol_test::WriteFileBytes(m_dir / "away/shiny.gobo", "x"));
-    std::filesystem::remove(m_dir / "shiny.gobo");
+    // From there into a folder that has the texture and the effect file, whose copy there names a file of its
+    // own: what stays behind is what that copy names and the folder lacks, from the folder it is in.
+    ASSERT_TRUE(yol_test::WriteFileBytes(m_dir / "sub/shiny.gobo", "[TEXTURES]\nFILE b other.png\n[/TEXTURES]\n" +
+                                                                       sEffect.substr(sEffect.find("[VERTEX"))));
+    ASSERT_TRUE(yol_test::WriteFileBytes(m_dir / "away/other.png", "x"));
     chooser.Choose(m_dir / "sub/copy.mek");
     Command(W::ID_FILE_SAVE_AS);
     ASSERT_EQ(2u, messages.Shown().size());
     EXPECT_EQ("The model was saved in " + (m_dir / "sub") + ", and these files it names stay in " + (m_dir / "away") +
-                  ":\n    shiny.gobo\n\nCopy them beside the model to see it with them.",
+                  ":\n    other.png\n    shiny.vert\n\nCopy them beside the model to see it with them.",
               messages.Shown()[1].sText);
 }
 
