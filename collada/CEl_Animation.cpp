@@ -268,7 +268,8 @@ std::string CEl_Channel::FindTangentFault() const
         const unsigned int nStride = std::max(p->GetStride(), 1u);
         if (nStride < nParams)
             return std::string("its ") + pszInput + " holds " + std::to_string(nStride) +
-                   " values per key, fewer than the " + std::to_string(nParams) + " of its OUTPUT";
+                   (nStride == 1 ? " value" : " values") + " per key, fewer than the " + std::to_string(nParams) +
+                   " of its OUTPUT";
         // A control point (time, value) per component, or a value alone.
         const uint64_t nWidth = nStride >= 2 * uint64_t(nParams) ? 2 * uint64_t(nParams) : nParams;
         const uint64_t nNeeded = uint64_t(p->GetOffset()) + uint64_t(nKeys - 1) * nStride + nWidth;

@@ -192,10 +192,10 @@ namespace
         if (!bKeys || (!differs(pszStart, first) && !differs(clip.GetEnd(), last)))
             return;
         ProgressUpdate(0,
-                       "Warning: animation_clip \"%s\" runs from %s s to %s s, its animations' keys from %.9g s to "
+                       "Warning: animation_clip \"%s\" runs from %s s to %s, its animations' keys from %.9g s to "
                        "%.9g s; the model keeps one timeline, of every key it keeps, and not the clip's start and end.",
                        Label(clip).c_str(), YOLTPrintableText(pszStart).c_str(),
-                       clip.GetEnd() ? YOLTPrintableText(clip.GetEnd()).c_str() : "its last key", first.fTime,
+                       clip.GetEnd() ? (YOLTPrintableText(clip.GetEnd()) + " s").c_str() : "its last key", first.fTime,
                        last.fTime);
     }
 

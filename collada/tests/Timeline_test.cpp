@@ -546,13 +546,13 @@ namespace
                              "</zfar></perspective></technique_common></optics></camera></library_cameras>");
     }
 
-    // A clip that runs from 0.5 to 2 s, its animation's keys at 0 and 1 s.
-    std::string ClipDocument()
+    // A clip with the given range attributes (start="0.5" end="2"), its animation's keys at 0 and 1 s.
+    std::string ClipDocument(const std::string &sRange)
     {
         std::string sXml = SmallDocument(Animation("a", "n/t.X", "0 1", "0 5", "LINEAR LINEAR"), kNode);
         sXml.replace(sXml.find("<library_visual_scenes>"), 0,
-                     "<library_animation_clips><animation_clip id=\"walk\" start=\"0.5\" end=\"2\">"
-                     "<instance_animation url=\"#a\"/></animation_clip></library_animation_clips>");
+                     "<library_animation_clips><animation_clip id=\"walk\" " + sRange +
+                         "><instance_animation url=\"#a\"/></animation_clip></library_animation_clips>");
         return sXml;
     }
 
@@ -810,7 +810,7 @@ namespace
                                  axes({10 * p.second + 1 + p.second, 1 + p.second, 1 + p.second}),
                                  "frame " + std::to_string(p.first));
              }},
-            {"a_clips_start_and_end_are_named", ClipDocument(), false,
+            {"a_clips_start_and_end_are_named", ClipDocument("start=\"0.5\" end=\"2\""), false,
              [](const SModel &m, const SAxes &axes)
              {
                  EXPECT_NE(m.sOutput.find("Warning: animation_clip \"walk\" runs from 0.5 s to 2 s, its animations' "
@@ -820,6 +820,16 @@ namespace
                      << m.sOutput;
                  ASSERT_EQ(m.nFrames, 2u);
                  ExpectPlace(m.Place("n", 0, axes), axes({0, 0, 0}), "frame 0");
+                 ExpectPlace(m.Place("n", 1, axes), axes({5, 0, 0}), "frame 1");
+             }},
+            {"a_clip_without_an_end_is_named_to_its_last_key", ClipDocument("start=\"0.5\""), false,
+             [](const SModel &m, const SAxes &axes)
+             {
+                 EXPECT_NE(m.sOutput.find("Warning: animation_clip \"walk\" runs from 0.5 s to its last key, its "
+                                          "animations' keys from 0 s to 1 s;"),
+                           std::string::npos)
+                     << m.sOutput;
+                 ASSERT_EQ(m.nFrames, 2u);
                  ExpectPlace(m.Place("n", 1, axes), axes({5, 0, 0}), "frame 1");
              }},
         };
