@@ -77,7 +77,7 @@ namespace texturetool
             const yoltexlib::PixelFormat *format = YOLTextureUtilities::getPointer()->findPixelFormat(chosen);
             const std::string type = format ? format->getName().c_str() : "The chosen pixel type";
             const unsigned int expandedWidth = nextPowerOfTwo(width), expandedHeight = nextPowerOfTwo(height);
-            const std::string wayOut = rule.takes(expandedWidth, expandedHeight)
+            const std::string wayOut = sizeAlert(chosen, expandedWidth, expandedHeight) == 0
                                            ? "Preprocess, Expand to Power of 2 makes it " +
                                                  std::to_string(expandedWidth) + " x " +
                                                  std::to_string(expandedHeight) + "."

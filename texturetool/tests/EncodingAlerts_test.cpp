@@ -61,7 +61,7 @@ namespace
     }
 
     // The illegal-size error keeps the system's line and goes on to name the sides the type needs, the texture's,
-    // and where to change them: Expand to Power of 2 where that gives sides the type takes, else Resize.
+    // and where to change them: Expand to Power of 2 where that gives sides the type can encode, else Resize.
     TEST(EncodingAlertsTest, AnIllegalSizeNamesTheSidesTheTypeNeedsAndTheWayToThem)
     {
         const std::string system =
@@ -75,6 +75,9 @@ namespace
             {yoltexlib::ePT_OGL_YOLTC4, 512, 480,
              "YOLTC 4BPP needs sides that are powers of two of at least 8;\n this texture is 512 x 480. "
              "Preprocess, Expand to Power of 2 makes it 512 x 512."},
+            {yoltexlib::ePT_OGL_YOLTC4, 3000, 480,
+             "YOLTC 4BPP needs sides that are powers of two of at least 8;\n this texture is 3000 x 480. "
+             "Transform, Resize gives it other sides."},
             {yoltexlib::ePT_OGL_YOLTC2, 8, 8,
              "YOLTC 2BPP needs sides that are powers of two, a width of at least 16 and a height of at least 8;\n this "
              "texture is 8 x 8. Transform, Resize gives it other sides."},
