@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "X2MHub.h"
 #include "X2MStr.h"
 #include "YOLTCommandLine.h"
 #include "YOLTFormat.h"
+#include "YOLTInputFile.h"
 #include "YOLTOutputFile.h"
 #include "YOLTPrintable.h"
 
@@ -181,6 +184,19 @@ namespace
             return "The argument \"" + sName + "\" is not an option; the input document is given as -i=" + sName;
         return "Unknown option " + sName;
     }
+
+    // Why an options file gave no options, for its warning.
+    std::string OptionsFileReason(const char *pszPath)
+    {
+        if (!pszPath || !strrchr(pszPath, '.'))
+            return "its name has no extension, so it is not read";
+        EYOLTInputFile eKind = EYOLTInputFile::Regular;
+        const int fd = YOLTOpenInputFile(pszPath, &eKind);
+        if (fd < 0)
+            return std::string("it ") + YOLTInputFileReason(eKind);
+        close(fd);
+        return "it holds no block of options that can be read";
+    }
 } // namespace
 
 bool X2MHub::LoadCommandLineOptions(const char *pszPath)
@@ -188,7 +204,8 @@ bool X2MHub::LoadCommandLineOptions(const char *pszPath)
     const std::string sShown = YOLTPrintableText(pszPath);
     if (!LoadOptionsFromFile(pszPath))
     {
-        MyPrintf("Warning: Could not read options file %s\n", sShown.c_str());
+        MyPrintf("Warning: Could not read options file %s: %s; the defaults are kept.\n", sShown.c_str(),
+                 OptionsFileReason(pszPath).c_str());
         return true;
     }
     // A file that sets no option and holds lines that name none is not an options file (a document given by

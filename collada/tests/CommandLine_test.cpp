@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "ColladaTestUtil.h"
@@ -101,6 +103,9 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
     const std::string sInput = WriteFile("input.dae", "<COLLADA/>");
     const std::string sNoFolder = TempPath("none/options.cfg");
     const std::string sMissing = TempPath("missing.cfg");
+    const std::string sNoBlock = WriteFile("header.h", "#define NOTHING 1\n");
+    const std::string sFolder = TempPath("folder.cfg");
+    ASSERT_EQ(mkdir(sFolder.c_str(), 0700), 0);
     const std::string sSaved = TempPath("saved.cfg");
     const std::string sOutOfRange =
         WriteFile("range.cfg", "cS=9\nbIndexed=0\nfTangentSpaceVtxSplit=nan\nsVcOptPos.nEnable=-5\nbFlipTextureV=2\n");
@@ -165,7 +170,16 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
          "Warning: The value of -TangentSpaceVtxSplit=abc is not a number; it is not applied.\n"
          "Warning: The value of -TangentSpaceVtxSplit=1e99 is not a finite number; it is not applied.\n",
          true},
-        {{"-LoadOptions=" + sMissing}, "Warning: Could not read options file " + sMissing + "\n", true},
+        {{"-LoadOptions=" + sMissing},
+         "Warning: Could not read options file " + sMissing + ": it does not exist; the defaults are kept.\n",
+         true},
+        {{"-LoadOptions=" + sNoBlock},
+         "Warning: Could not read options file " + sNoBlock +
+             ": it holds no block of options that can be read; the defaults are kept.\n",
+         true},
+        {{"-LoadOptions=" + sFolder},
+         "Warning: Could not read options file " + sFolder + ": it is a folder, not a file; the defaults are kept.\n",
+         true},
         {{"-LoadOptions=" + sOutOfRange},
          "Warning: " + sOutOfRange +
              ", line 1: The option cS=9 is outside 0 to 2; 2 is kept instead.\nWarning: " + sOutOfRange +

@@ -166,7 +166,7 @@ TEST(ProgramOutputs, exit_status_messages_and_files_of_each_kind_of_run)
         {"unreadable options file",
          {"-i=a.dae", "-o=opts.mek", "-LoadOptions=nothere.cfg"},
          0,
-         "Warning: Could not read options file nothere.cfg\nParsing a.dae\n",
+         "Warning: Could not read options file nothere.cfg: it does not exist; the defaults are kept.\nParsing a.dae\n",
          "opts.mek successfully written.\n",
          nullptr},
     };
