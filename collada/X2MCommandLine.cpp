@@ -188,13 +188,13 @@ namespace
     // Why an options file gave no options, for its warning.
     std::string OptionsFileReason(const char *pszPath)
     {
-        if (!pszPath || !strrchr(pszPath, '.'))
-            return "its name has no extension, so it is not read";
         EYOLTInputFile eKind = EYOLTInputFile::Regular;
         const int fd = YOLTOpenInputFile(pszPath, &eKind);
         if (fd < 0)
             return std::string("it ") + YOLTInputFileReason(eKind);
         close(fd);
+        if (!strrchr(pszPath, '.'))
+            return "its name has no extension, so it is not read";
         return "it holds no block of options that can be read";
     }
 } // namespace

@@ -104,7 +104,7 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
     const std::string sNoFolder = TempPath("none/options.cfg");
     const std::string sMissing = TempPath("missing.cfg");
     const std::string sNoBlock = WriteFile("header.h", "#define NOTHING 1\n");
-    const std::string sFolder = TempPath("folder.cfg");
+    const std::string sFolder = TempPath("folder");
     ASSERT_EQ(mkdir(sFolder.c_str(), 0700), 0);
     const std::string sSaved = TempPath("saved.cfg");
     const std::string sOutOfRange =
