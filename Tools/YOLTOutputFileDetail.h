@@ -250,7 +250,7 @@ public:
     int LockDescriptor();
     // Under the folder's save lock, before anything else: the copies a save that ended early left beside the file
     // (CYOLTOldBytesCopy), the torn file put back from its copy (UndoRecovery takes that back: the file as it was
-    // found, the copy kept), the stale ones removed, named in a warning where the file holds bytes they were not
+    // found, or with the old bytes whole where the torn ones cannot be written back; the copy kept), the stale ones removed, named in a warning where the file holds bytes they were not
     // made for. 0, or the errno value of the failure, the file as it was.
     int Recover();
     void UndoRecovery();

@@ -200,10 +200,15 @@ void CYOLTInPlaceWrite::UndoRecovery()
 {
     if (m_sFound.empty() && m_vApplied.empty())
         return;
-    // What the file held when found: torn as its copies see it, whatever stage this stops at.
-    const bool bBack = YOLTWriteAt(m_fd, m_sFound.data(), m_sFound.size(), 0) == 0 &&
+    // What the file held when found: torn as its copies see it. Where those bytes cannot be written back whole (a
+    // size limit below their length, a disk filled since), the file keeps the old bytes last put back, whole, with
+    // their copy beside it: a half-written undo would match no copy.
+    const off_t nLimit = FileSizeLimit();
+    const bool bBack = (nLimit < 0 || off_t(m_sFound.size()) <= nLimit) &&
+                       YOLTWriteAt(m_fd, m_sFound.data(), m_sFound.size(), 0) == 0 &&
                        ftruncate(m_fd, off_t(m_sFound.size())) == 0 && fsync(m_fd) == 0;
-    (void)bBack; // where it fails the file holds the old bytes, or is torn with its copy beside it
+    if (!bBack && !m_vApplied.empty())
+        (void)m_vApplied.back().Apply(m_fd);
     m_vApplied.clear();
     m_sFound.clear();
 }

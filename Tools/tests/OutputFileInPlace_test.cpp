@@ -631,6 +631,32 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
     }
 }
 
+// A torn file longer than the next save may write (a save killed as it grew the file, then a smaller size limit):
+// that save puts the old bytes back and, failing, cannot write the torn bytes back whole; the file keeps the old
+// bytes, whole, with their copy beside it, and a later save settles both.
+TEST(OutputFileInPlace, a_torn_file_beyond_the_size_limit_keeps_the_old_bytes_when_the_next_save_fails)
+{
+    const auto user = yol_test::OrdinaryUser();
+    const yol_test::COpenScratchDir scratch;
+    const std::string sFolder = scratch / "own";
+    ASSERT_EQ(mkdir(sFolder.c_str(), 0755), 0);
+    yol_test::SetOwnerAndMode(sFolder, user.uid, user.gid, 0755);
+    const std::string sModel = sFolder + "/model.mek";
+    const std::string sOld = MakeLinkedTarget(sModel, {512 * kKiB, false, 0644});
+    ASSERT_EQ(SaveAsTheUser(sModel, ModelBytes(3 * 1024 * kKiB, 2), 0, true), "killed");
+    ASSERT_EQ(CopiesIn(sFolder).size(), 1u);
+    ASSERT_GT(ReadFileBytes(sModel).size(), 768 * kKiB) << "torn beyond the limit the next save has";
+
+    const std::string sNext = ModelBytes(2 * 1024 * kKiB, 3);
+    EXPECT_EQ(SaveAsTheUser(sModel, sNext, 768 * kKiB), yol_test::FileTooLarge());
+    EXPECT_TRUE(ReadFileBytes(sModel) == sOld) << "the old bytes, whole";
+    EXPECT_EQ(CopiesIn(sFolder).size(), 1u);
+
+    EXPECT_EQ(SaveAsTheUser(sModel, sNext, 0), "saved");
+    EXPECT_TRUE(ReadFileBytes(sModel) == sNext);
+    EXPECT_EQ(yol_test::FolderNames(sFolder), (std::set<std::string>{"model.mek", "model.mek.link"}));
+}
+
 // Another user who may rename files in the folder (his own) renames the copy a killed root save left of a private
 // file into the name a copy of a readable file there would have, and puts a file of his own under such a name too:
 // root's saves of the readable file never put either into it, whether they fail or succeed, and leave both as
