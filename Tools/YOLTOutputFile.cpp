@@ -90,6 +90,8 @@ namespace
             return nError;
         for (const std::string &sName : vOld)
         {
+            if (YOLTIsCopyPlacesAttribute(sName))
+                continue; // where the old file's copies lie: the new file has none
             const ssize_t nValue = fgetxattr(fdFrom, sName.c_str(), nullptr, 0);
             if (nValue < 0)
                 return errno;
@@ -269,6 +271,7 @@ bool CYOLTOutputFile::OpenOnce(const char *pszPath)
     }
     m_replaced = SYOLTFileIdentity();
     (void)m_replaced.Read(fdOld);
+    m_sReplacedPlaces = CYOLTCopyPlaces::Read(fdOld);
     const bool bTemporary = OpenTemporary(&st, fdOld);
     const int nError = errno;
     close(fdOld);
@@ -452,6 +455,7 @@ private:
     std::vector<int> m_vFolders;             // their folders, synced at the end
     // Copies of old bytes that saves which ended early left of the files the renames replace: they go with them.
     std::vector<CYOLTOldBytesCopy> m_vReplacedCopies;
+    CYOLTCopyPlaces m_replacedPlaces; // the other folders they lie in, open
     std::vector<std::unique_ptr<CYOLTInPlaceWrite>> m_vWrites;
     std::vector<CYOLTOutputFile *> m_vWritten; // the file of each write
     std::vector<SDone> m_vDone;
@@ -556,8 +560,13 @@ int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
     }
     for (const CYOLTOutputFile *pFile : m_vRenamed)
         if (pFile->m_bReplaces && m_lock.HoldsFolder(pFile->m_fdFolder))
+        {
             for (CYOLTOldBytesCopy &copy : CYOLTOldBytesCopy::Find(pFile->m_fdFolder, pFile->m_replaced))
                 m_vReplacedCopies.push_back(std::move(copy));
+            for (CYOLTOldBytesCopy &copy :
+                 m_replacedPlaces.Find(pFile->m_sReplacedPlaces, pFile->m_fdFolder, pFile->m_replaced))
+                m_vReplacedCopies.push_back(std::move(copy));
+        }
     for (size_t i = 0; i < m_vWrites.size(); ++i)
     {
         m_pStep = m_vWritten[i];

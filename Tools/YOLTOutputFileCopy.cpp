@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -188,7 +190,8 @@ int CYOLTOldBytesCopy::Make(int fdFolder, const std::string &sName, const SYOLTF
     return 0;
 }
 
-std::vector<CYOLTOldBytesCopy> CYOLTOldBytesCopy::Find(int fdFolder, const SYOLTFileIdentity &file)
+std::vector<CYOLTOldBytesCopy> CYOLTOldBytesCopy::Find(int fdFolder, const SYOLTFileIdentity &file,
+                                                       const std::string &sShownFolder)
 {
     std::vector<CYOLTOldBytesCopy> vFound;
     const int fdList = openat(fdFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -243,6 +246,7 @@ std::vector<CYOLTOldBytesCopy> CYOLTOldBytesCopy::Find(int fdFolder, const SYOLT
         CYOLTOldBytesCopy copy;
         copy.m_fdFolder = fdFolder;
         copy.m_sName = sName;
+        copy.m_sShownFolder = sShownFolder;
         copy.m_sOld = sBytes.substr(nHeader + 8);
         copy.m_nNew = nNew;
         for (unsigned long long i = 0; i < nBlocks; ++i)
@@ -301,4 +305,96 @@ void CYOLTOldBytesCopy::Remove()
     unlinkat(m_fdFolder, m_sName.c_str(), 0);
     YOLTSyncFolder(m_fdFolder);
     m_sName.clear();
+}
+
+namespace
+{
+    const char kPlacesAttribute[] = "user.yolt.oldbytes";
+
+    // The paths an attribute value names, each ended by a NUL.
+    std::vector<std::string> PlacesIn(const std::string &sValue)
+    {
+        std::vector<std::string> v;
+        for (size_t nAt = 0; nAt < sValue.size();)
+        {
+            const size_t nEnd = sValue.find('\0', nAt);
+            if (nEnd == std::string::npos)
+                break; // not ended: not written by a save
+            if (nEnd > nAt)
+                v.push_back(sValue.substr(nAt, nEnd - nAt));
+            nAt = nEnd + 1;
+        }
+        return v;
+    }
+} // namespace
+
+bool YOLTIsCopyPlacesAttribute(const std::string &sName)
+{
+    return sName == kPlacesAttribute;
+}
+
+CYOLTCopyPlaces::~CYOLTCopyPlaces()
+{
+    for (const int fd : m_vFolders)
+        close(fd);
+}
+
+std::string CYOLTCopyPlaces::Read(int fd)
+{
+    // No larger than a file system keeps an attribute; a longer one is read as none.
+    std::string sValue(65536, '\0');
+    const ssize_t n = fgetxattr(fd, kPlacesAttribute, sValue.data(), sValue.size());
+    sValue.resize(n > 0 ? size_t(n) : 0);
+    return sValue;
+}
+
+int CYOLTCopyPlaces::Write(int fd, const std::string &sValue)
+{
+    const int r = sValue.empty() ? fremovexattr(fd, kPlacesAttribute)
+                                 : fsetxattr(fd, kPlacesAttribute, sValue.data(), sValue.size(), 0);
+    if (r != 0 && !(sValue.empty() && errno == ENODATA))
+        return errno;
+    return fsync(fd) == 0 ? 0 : errno;
+}
+
+std::string CYOLTCopyPlaces::With(const std::string &sValue, int fdFolder)
+{
+    char acPath[PATH_MAX];
+    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fdFolder)).c_str(), acPath, sizeof(acPath));
+    if (n <= 0 || size_t(n) >= sizeof(acPath) || acPath[0] != '/')
+        return sValue;
+    const std::string sPath(acPath, size_t(n));
+    const std::vector<std::string> vPlaces = PlacesIn(sValue);
+    if (std::find(vPlaces.begin(), vPlaces.end(), sPath) != vPlaces.end())
+        return sValue;
+    std::string sNew;
+    for (const std::string &sPlace : vPlaces)
+        sNew += sPlace + '\0';
+    return sNew + sPath + '\0';
+}
+
+std::vector<CYOLTOldBytesCopy> CYOLTCopyPlaces::Find(const std::string &sValue, int fdOwn,
+                                                     const SYOLTFileIdentity &file)
+{
+    std::vector<CYOLTOldBytesCopy> vFound;
+    struct stat own;
+    if (fstat(fdOwn, &own) != 0)
+        return vFound;
+    for (const std::string &sPlace : PlacesIn(sValue))
+    {
+        SYOLTResolvedPath path;
+        if (!YOLTResolveSavePath(sPlace + "/", path) || path.fdNamed >= 0 || path.fdFolder < 0 ||
+            !S_ISDIR(path.st.st_mode))
+            continue;
+        bool bSeen = path.st.st_dev == own.st_dev && path.st.st_ino == own.st_ino;
+        for (const int fd : m_vFolders)
+            bSeen = bSeen || YOLTSameIdentity(fd, path.st);
+        if (bSeen)
+            continue;
+        m_vFolders.push_back(path.fdFolder);
+        path.fdFolder = -1;
+        for (CYOLTOldBytesCopy &copy : CYOLTOldBytesCopy::Find(m_vFolders.back(), file, sPlace + "/"))
+            vFound.push_back(std::move(copy));
+    }
+    return vFound;
 }

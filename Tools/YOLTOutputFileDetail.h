@@ -94,6 +94,9 @@ bool YOLTSameIdentity(int fd, const struct stat &st);
 // The tag of the names of copies of the old bytes of the file with inode nInode (YOLTNameBeside): "old<hex>-".
 std::string YOLTOldBytesCopyTag(ino_t nInode);
 
+// Where the saving user's folder of locks by identity is made: "/tmp" (null) or, for a test, another folder.
+void YOLTSetOwnSaveLocksBase(const char *pszFolder);
+
 // Where a save reports what it did beside the file without failing (YOLTSetSaveWarning).
 void YOLTSaveWarn(const std::string &sText);
 
@@ -111,7 +114,8 @@ void YOLTSaveWarn(const std::string &sText);
 //   the old bytes or that save's new ones, at a length between the two; or anything else (bytes written since);
 // - applied (Apply) only over a torn file, keeping what the file held so that the same save can put it back;
 // - removed (Remove), the folder synced, once the file is whole: by the save that made it, or, left by a save
-//   that ended early, by the next save of the file (under the folder's save lock) after it was applied, or at once
+//   that ended early, by the next save of the file through any of its names (under the save lock of the file,
+//   CYOLTSaveLock; the copies in other folders found by CYOLTCopyPlaces) after it was applied, or at once
 //   where the file holds the old bytes, or named in a warning where it holds that save's new bytes, bytes written
 //   since, or where the inode is another file's now.
 class CYOLTOldBytesCopy
@@ -135,7 +139,9 @@ public:
     // The copies this user's saves left in fdFolder for the file (the name's key its inode), each checked whole;
     // where the inode belongs to another file now (its birth differs), bForAnotherFile is set. Names that only look
     // like copies are passed over.
-    static std::vector<CYOLTOldBytesCopy> Find(int fdFolder, const SYOLTFileIdentity &file);
+    // sShownFolder: how messages name the folder, ending in '/' ("" for the target's own).
+    static std::vector<CYOLTOldBytesCopy> Find(int fdFolder, const SYOLTFileIdentity &file,
+                                               const std::string &sShownFolder = "");
     EFile Judge(const std::string &sFile) const;
     // Writes the old bytes over the file open as fd (its whole length cut to theirs) and syncs it; 0 or the errno
     // value, the file then mixed of the two, still torn as Judge sees it.
@@ -144,35 +150,71 @@ public:
     void Remove();
 
     const std::string &Name() const { return m_sName; }
+    const std::string &ShownFolder() const { return m_sShownFolder; }
     const std::string &OldBytes() const { return m_sOld; }
     bool ForAnotherFile() const { return m_bForAnotherFile; }
 
 private:
     int m_fdFolder = -1;
     std::string m_sName;
+    std::string m_sShownFolder;
     std::string m_sOld;
     unsigned long long m_nNew = 0;
     std::vector<unsigned long long> m_vNewHashes; // of each block of the new bytes, the last one cut at their end
     bool m_bForAnotherFile = false;
 };
 
+// The folders besides its own where copies of a file's old bytes lie: a rewrite in place names the folder of its
+// copy in the file's extended attribute "user.yolt.oldbytes" (absolute paths, each ended by a NUL), set and synced
+// after the copy is named and before the file changes, so that a save through any name of the file, in any folder,
+// finds the copies a save that ended early left. A save that succeeds removes the attribute once its copies are
+// gone; one that fails sets it back as found. A file system without extended attributes keeps none: its copies
+// are found beside the name they were made through only. Another user who may write the file may change the
+// attribute: it only says where to look, and only what Find checks as a copy for this file is ever applied.
+class CYOLTCopyPlaces
+{
+public:
+    CYOLTCopyPlaces() = default;
+    ~CYOLTCopyPlaces(); // closes the folders opened
+    CYOLTCopyPlaces(const CYOLTCopyPlaces &) = delete;
+    CYOLTCopyPlaces &operator=(const CYOLTCopyPlaces &) = delete;
+
+    // The attribute of the file open as fd ("" where it has none).
+    static std::string Read(int fd);
+    // Sets it to sValue, synced ("" removes it); 0 or the errno value.
+    static int Write(int fd, const std::string &sValue);
+    // sValue with the folder open as fdFolder added (by its path as the system names it), unless already named.
+    static std::string With(const std::string &sValue, int fdFolder);
+    // The copies for the file in the folders sValue names, each walked as a save's path is, other than the folder
+    // open as fdOwn; those folders stay open while this object lives.
+    std::vector<CYOLTOldBytesCopy> Find(const std::string &sValue, int fdOwn, const SYOLTFileIdentity &file);
+
+private:
+    std::vector<int> m_vFolders;
+};
+
+// Whether an extended attribute is that one, which a new file that replaces an old one does not take over.
+bool YOLTIsCopyPlacesAttribute(const std::string &sName);
+
 // The one exclusion of the suite's saves: a commit takes it before any file changes and gives it back once every
-// file is whole and every copy and temporary gone. Nobody who may only read the files can take it or take it away:
-// - each folder a commit writes in (as walked) is locked by a write lock of an open file description (OFD) on a
-//   lock file of the saving user's in it, ".~lock<user id>", mode 0200 (no description open for reading can be
-//   had, so no read lock), made for the commit and removed before it is given back. A lock file whose name holds
-//   another file once it is locked was removed meanwhile: it is made again. Two commits of the same user into one
+// file is whole and every copy and temporary gone. Nobody who may only read the files can take it or take it away;
+// each lock is a write lock of an open file description (OFD) on a lock file of the saving user's, mode 0200 (no
+// description open for reading can be had, so no read lock), made for the commit and removed before it is given
+// back (a lock file whose name holds another file once it is locked was removed meanwhile: it is made again):
+// - each folder a commit writes in (as walked) by ".~lock<user id>" in it: two commits of the same user into one
 //   folder never overlap, whatever else holds what; the copies of old bytes in a folder are made, applied and
 //   removed only under its lock;
-// - each file written in place is locked too, by a write lock on a description of it open for writing, so that
-//   saves through its names in other folders and by other users keep apart: another save's write lock is waited
-//   for, a reader's read lock (which anyone who may read the file can take) is passed over. Where the folder takes
-//   no lock file (the user may not create files in it) or the file was given as a descriptor, this lock alone
-//   keeps saves apart.
-// Folders are locked first, then files, each in the order of device and inode, so that two commits never wait for
-// each other. A commit that has to wait tells the lock-wait notice (YOLTSetSaveWaitNotice) once, with the target
-// the lock is for, and asks the poll (YOLTSetSaveWaitPoll) meanwhile. A file system without locks keeps nothing
-// apart.
+// - each file written in place by "<device>-<inode>" in the saving user's own folder of locks,
+//   "/tmp/.yolt-saves-<user id>" (mode 0700; a name another user made there first is passed over): the user's
+//   saves through the file's names in other folders never overlap either, nor touch its copies at once;
+// - each file written in place also by a write lock on a description of it open for writing, so that saves of
+//   other users keep apart: another save's write lock is waited for, a reader's read lock (which anyone who may
+//   read the file can take) is passed over. Where the folder takes no lock file (the user may not create files in
+//   it) or the file was given as a descriptor, this lock and the one by identity keep saves apart.
+// Folders are locked first, then files by identity, then files, each in the order of device and inode, so that two
+// commits never wait for each other. A commit that has to wait tells the lock-wait notice (YOLTSetSaveWaitNotice)
+// once, with the target the lock is for, and asks the poll (YOLTSetSaveWaitPoll) meanwhile. A file system without
+// locks keeps nothing apart.
 class CYOLTSaveLock
 {
 public:
@@ -185,7 +227,7 @@ public:
     // A folder of the commit (open as walked, kept by the caller) and the target in it named to the notice (kept by
     // the caller).
     void AddFolder(int fdFolder, const char *pszTarget);
-    // A file written in place: a description of it open for writing (kept by the caller).
+    // A file written in place: a description of it open for writing (kept by the caller); locked by identity too.
     void AddFile(int fd, const char *pszTarget);
     // Takes every lock, waiting as above: 0, or ECANCELED where the poll gave the wait up (what was taken so far
     // is given back with the object).
@@ -198,12 +240,15 @@ public:
 private:
     struct SLocked
     {
-        int fd;                // the folder, or the file's description
-        const char *pszTarget; // for the notice
-        dev_t nDevice;
-        ino_t nInode;
-        int fdLock = -1; // the folder's lock file, while held
+        int fd = -1;                     // the folder, or the file's description
+        const char *pszTarget = nullptr; // for the notice
+        dev_t nDevice = 0;
+        ino_t nInode = 0;
+        int fdIn = -1;         // the folder the lock file lies in
+        std::string sLockName; // its name there
+        int fdLock = -1;       // the lock file, while held
         bool bHeld = false;
+        dev_t nLockDevice = 0;
         ino_t nLockInode = 0;
         int nSlot = -1; // the lock file in the list a terminating signal removes
     };
@@ -213,16 +258,17 @@ private:
         Held,      // another save holds it
         NotLocked, // nothing to lock with (no lock file, no locks), or a reader's read lock on the file: passed over
     };
-    // One folder or file, by identity once.
-    static void Add(std::vector<SLocked> &vLocked, int fd, const char *pszTarget);
-    ETry TryFolder(SLocked &folder, bool bWait);
+    // One folder or file, by identity once: whether it was added.
+    static bool Add(std::vector<SLocked> &vLocked, int fd, const char *pszTarget);
+    ETry TryLockFile(SLocked &locked, bool bWait);
     ETry TryFile(SLocked &file);
     // Tries until taken or passed over, the notice told once per Take and the poll asked; without a poll, blocks
     // in the system where it can (bCanBlock). ECANCELED or 0.
     template<typename Try>
     int WaitFor(SLocked &locked, bool bCanBlock, Try fnTry);
 
-    std::vector<SLocked> m_vFolders, m_vFiles;
+    std::vector<SLocked> m_vFolders, m_vIdentities, m_vFiles;
+    int m_fdOwnLocks = -1; // the saving user's folder of locks by identity
     bool m_bTold = false;
 };
 
@@ -248,10 +294,11 @@ public:
     // program was given, which may be shared with other processes (a shell's redirection), one of its own where
     // the file may be opened so, that keeps out the other holders of that description too.
     int LockDescriptor();
-    // Under the folder's save lock, before anything else: the copies a save that ended early left beside the file
-    // (CYOLTOldBytesCopy), the torn file put back from its copy (UndoRecovery takes that back: the file as it was
-    // found, or with the old bytes whole where the torn ones cannot be written back; the copy kept), the stale ones removed, named in a warning where the file holds bytes they were not
-    // made for. 0, or the errno value of the failure, the file as it was.
+    // Under the save lock, before anything else: the copies a save that ended early left beside the file or where
+    // the file names (CYOLTOldBytesCopy, CYOLTCopyPlaces), the torn file put back from its copy (UndoRecovery takes
+    // that back: the file as it was found, or with the old bytes whole where the torn ones cannot be written back;
+    // the copy kept), the stale ones removed, named in a warning where the file holds bytes they were not made for.
+    // 0, or the errno value of the failure, the file as it was.
     int Recover();
     void UndoRecovery();
     // Before any byte changes, the file not changed by it: the size limit (RLIMIT_FSIZE) checked against the end
@@ -303,4 +350,10 @@ private:
     // Recover's work: what the file held when found, and the copies put back over it.
     std::string m_sFound;
     std::vector<CYOLTOldBytesCopy> m_vApplied;
+    // Where copies of the file lie besides its folder: the attribute as found, the folders it named, whether this
+    // save set it, and whether the save ended whole (Settle).
+    std::string m_sPlacesFound;
+    CYOLTCopyPlaces m_places;
+    bool m_bPlacesSet = false;
+    bool m_bSettled = false;
 };

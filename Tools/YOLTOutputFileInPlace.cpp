@@ -106,6 +106,12 @@ CYOLTInPlaceWrite::~CYOLTInPlaceWrite()
     // The copy goes once the file is whole again, new or old; where putting the old bytes back failed it stays.
     if (m_bCopied && !m_bTorn)
         m_copy.Remove();
+    // Then the file's list of places: gone once whole with the new bytes, else as found (with this save's folder
+    // where its copy stays).
+    if (m_bSettled && (m_bPlacesSet || !m_sPlacesFound.empty()))
+        (void)CYOLTCopyPlaces::Write(m_fd, "");
+    else if (m_bPlacesSet && !m_bTorn)
+        (void)CYOLTCopyPlaces::Write(m_fd, m_sPlacesFound);
     if (m_fdOwn >= 0)
         close(m_fdOwn);
     free(m_pOld);
@@ -138,7 +144,11 @@ int CYOLTInPlaceWrite::Recover()
 {
     if (m_fdFolder < 0)
         return 0;
+    // Beside this name, and where the file says saves through its other names kept them.
     std::vector<CYOLTOldBytesCopy> vCopies = CYOLTOldBytesCopy::Find(m_fdFolder, m_file);
+    m_sPlacesFound = CYOLTCopyPlaces::Read(m_fd);
+    for (CYOLTOldBytesCopy &copy : m_places.Find(m_sPlacesFound, m_fdFolder, m_file))
+        vCopies.push_back(std::move(copy));
     if (vCopies.empty())
         return 0;
     std::string sNow;
@@ -185,8 +195,10 @@ int CYOLTInPlaceWrite::Recover()
     {
         const CYOLTOldBytesCopy::EFile eFile = copy.Judge(sNow);
         if (eFile != CYOLTOldBytesCopy::EFile::Old)
-            YOLTSaveWarn("Removed " + YOLTPrintableText(sFolder + copy.Name()) + ": a save of " +
-                         YOLTPrintableText(sTarget) + " that ended early kept its old bytes there, and " +
+            YOLTSaveWarn("Removed " +
+                         YOLTPrintableText((copy.ShownFolder().empty() ? sFolder : copy.ShownFolder()) + copy.Name()) +
+                         ": a save of " + YOLTPrintableText(sTarget) +
+                         " that ended early kept its old bytes there, and " +
                          (copy.ForAnotherFile()                    ? "the file is another one now"
                           : eFile == CYOLTOldBytesCopy::EFile::New ? "the file holds that save's new bytes whole"
                                                                    : "the file holds bytes written since") +
@@ -219,6 +231,7 @@ void CYOLTInPlaceWrite::Settle()
         copy.Remove();
     m_vApplied.clear();
     m_sFound.clear();
+    m_bSettled = true;
 }
 
 int CYOLTInPlaceWrite::Prepare(bool bBeside)
@@ -274,8 +287,14 @@ int CYOLTInPlaceWrite::Prepare(bool bBeside)
         if (nError != 0 && nError != EFBIG && !FolderTakesNoFile(nError))
             return nError;
         m_bCopied = nError == 0;
+        // Named in the file too, for saves through its names in other folders; a file system without extended
+        // attributes leaves it to be found beside this name.
         if (m_bCopied)
+        {
+            const std::string sPlaces = CYOLTCopyPlaces::With(m_sPlacesFound, m_fdFolder);
+            m_bPlacesSet = sPlaces != m_sPlacesFound && CYOLTCopyPlaces::Write(m_fd, sPlaces) == 0;
             YOLTOutputStep(EYOLTOutputStep::CopyKept, m_fd);
+        }
     }
 
     // The space, holes of the old file included, reserved without changing the file's size; a file system that

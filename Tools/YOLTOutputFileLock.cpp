@@ -18,6 +18,7 @@ namespace
     YOLTSaveWaitNotice s_pfnWaitNotice = nullptr;
     YOLTSaveWaitPoll s_pfnWaitPoll = nullptr;
     YOLTSaveWarning s_pfnWarn = nullptr;
+    std::string s_sOwnLocksBase = "/tmp";
     // How long a save sleeps between two attempts at a lock it does not block in.
     const long kPollNanoseconds = 50 * 1000 * 1000;
 
@@ -25,6 +26,30 @@ namespace
     std::string LockFileName()
     {
         return ".~lock" + std::to_string(geteuid());
+    }
+
+    // The folder of the saving user's locks on files by identity, "<base>/.yolt-saves-<user id>", made where
+    // missing and opened once: -1 where the name holds no folder of this user's (another user made it first).
+    int OpenOwnLocks()
+    {
+        const std::string sPath = s_sOwnLocksBase + "/.yolt-saves-" + std::to_string(geteuid());
+        (void)mkdir(sPath.c_str(), S_IRWXU);
+        const int fd = open(sPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st;
+        if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_uid != geteuid() ||
+                        ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && fchmod(fd, S_IRWXU) != 0)))
+        {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    // The name of a file's lock in that folder: its device and inode.
+    std::string IdentityLockName(dev_t nDevice, ino_t nInode)
+    {
+        return std::to_string(static_cast<unsigned long long>(nDevice)) + "-" +
+               std::to_string(static_cast<unsigned long long>(nInode));
     }
 
     struct flock WholeFile(short nType)
@@ -62,6 +87,11 @@ void YOLTSetSaveWarning(YOLTSaveWarning pfnWarn)
     s_pfnWarn = pfnWarn;
 }
 
+void YOLTSetOwnSaveLocksBase(const char *pszFolder)
+{
+    s_sOwnLocksBase = pszFolder ? pszFolder : "/tmp";
+}
+
 void YOLTSaveWarn(const std::string &sText)
 {
     if (s_pfnWarn)
@@ -76,17 +106,21 @@ std::string YOLTSaveWaitText(const char *pszPath)
 CYOLTSaveLock::~CYOLTSaveLock()
 {
     // The lock files go while still held: a save waiting for one finds its name gone and makes it again.
-    for (SLocked &folder : m_vFolders)
-        if (folder.bHeld)
+    for (std::vector<SLocked> *pvLocked : {&m_vFolders, &m_vIdentities})
+        for (SLocked &locked : *pvLocked)
         {
-            YOLTForgetTemporary(folder.nSlot);
-            unlinkat(folder.fd, LockFileName().c_str(), 0);
-            const struct flock unlock = WholeFile(F_UNLCK);
-            (void)fcntl(folder.fdLock, F_OFD_SETLK, &unlock);
+            if (locked.bHeld)
+            {
+                YOLTForgetTemporary(locked.nSlot);
+                unlinkat(locked.fdIn, locked.sLockName.c_str(), 0);
+                const struct flock unlock = WholeFile(F_UNLCK);
+                (void)fcntl(locked.fdLock, F_OFD_SETLK, &unlock);
+            }
+            if (locked.fdLock >= 0)
+                close(locked.fdLock);
         }
-    for (SLocked &folder : m_vFolders)
-        if (folder.fdLock >= 0)
-            close(folder.fdLock);
+    if (m_fdOwnLocks >= 0)
+        close(m_fdOwnLocks);
     for (SLocked &file : m_vFiles)
         if (file.bHeld)
         {
@@ -95,36 +129,56 @@ CYOLTSaveLock::~CYOLTSaveLock()
         }
 }
 
-void CYOLTSaveLock::Add(std::vector<SLocked> &vLocked, int fd, const char *pszTarget)
+bool CYOLTSaveLock::Add(std::vector<SLocked> &vLocked, int fd, const char *pszTarget)
 {
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0)
-        return;
+        return false;
     for (const SLocked &locked : vLocked)
         if (locked.nDevice == st.st_dev && locked.nInode == st.st_ino)
-            return;
-    vLocked.push_back({fd, pszTarget, st.st_dev, st.st_ino});
+            return false;
+    SLocked locked;
+    locked.fd = fd;
+    locked.pszTarget = pszTarget;
+    locked.nDevice = st.st_dev;
+    locked.nInode = st.st_ino;
+    vLocked.push_back(locked);
+    return true;
 }
 
 void CYOLTSaveLock::AddFolder(int fdFolder, const char *pszTarget)
 {
-    Add(m_vFolders, fdFolder, pszTarget);
+    if (Add(m_vFolders, fdFolder, pszTarget))
+    {
+        m_vFolders.back().fdIn = fdFolder;
+        m_vFolders.back().sLockName = LockFileName();
+    }
 }
 
 void CYOLTSaveLock::AddFile(int fd, const char *pszTarget)
 {
-    Add(m_vFiles, fd, pszTarget);
+    if (!Add(m_vFiles, fd, pszTarget))
+        return;
+    // Its lock among the saving user's, whichever folder each save reaches it through.
+    if (m_fdOwnLocks < 0)
+        m_fdOwnLocks = OpenOwnLocks();
+    if (m_fdOwnLocks < 0)
+        return;
+    SLocked identity = m_vFiles.back();
+    identity.fdIn = m_fdOwnLocks;
+    identity.sLockName = IdentityLockName(identity.nDevice, identity.nInode);
+    m_vIdentities.push_back(identity);
 }
 
-CYOLTSaveLock::ETry CYOLTSaveLock::TryFolder(SLocked &folder, bool bWait)
+CYOLTSaveLock::ETry CYOLTSaveLock::TryLockFile(SLocked &folder, bool bWait)
 {
-    const std::string sName = LockFileName();
+    const std::string &sName = folder.sLockName;
     if (folder.fdLock < 0)
     {
         // Write-only, so that nobody can hold a read lock on it; O_NONBLOCK: whatever holds the name, opening it
         // never waits.
         folder.fdLock =
-            openat(folder.fd, sName.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IWUSR);
+            openat(folder.fdIn, sName.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IWUSR);
         struct stat st;
         if (folder.fdLock >= 0 &&
             (fstat(folder.fdLock, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1 ||
@@ -136,6 +190,7 @@ CYOLTSaveLock::ETry CYOLTSaveLock::TryFolder(SLocked &folder, bool bWait)
         }
         if (folder.fdLock < 0)
             return ETry::NotLocked; // a folder that takes no file, or a name held by something else
+        folder.nLockDevice = st.st_dev;
         folder.nLockInode = st.st_ino;
     }
     const struct flock lock = WholeFile(F_WRLCK);
@@ -148,23 +203,23 @@ CYOLTSaveLock::ETry CYOLTSaveLock::TryFolder(SLocked &folder, bool bWait)
     if (r != 0)
     {
         // A file system without locks: nothing keeps saves apart here, and the file goes again.
-        unlinkat(folder.fd, sName.c_str(), 0);
+        unlinkat(folder.fdIn, sName.c_str(), 0);
         close(folder.fdLock);
         folder.fdLock = -1;
         return ETry::NotLocked;
     }
     // Removed (and perhaps made again) by the save that held it meanwhile: this one locks nothing.
     struct stat now;
-    if (fstatat(folder.fd, sName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != folder.nLockInode ||
-        now.st_dev != folder.nDevice)
+    if (fstatat(folder.fdIn, sName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != folder.nLockInode ||
+        now.st_dev != folder.nLockDevice)
     {
         close(folder.fdLock);
         folder.fdLock = -1;
-        return TryFolder(folder, bWait);
+        return TryLockFile(folder, bWait);
     }
     folder.bHeld = true;
     // A terminating signal before the commit holds the signals removes it too.
-    folder.nSlot = YOLTRememberTemporaryIn(folder.fd, sName.c_str());
+    folder.nSlot = YOLTRememberTemporaryIn(folder.fdIn, sName.c_str());
     return ETry::Taken;
 }
 
@@ -215,11 +270,13 @@ int CYOLTSaveLock::WaitFor(SLocked &locked, bool bCanBlock, Try fnTry)
 int CYOLTSaveLock::Take()
 {
     std::sort(m_vFolders.begin(), m_vFolders.end(), ByIdentity<SLocked>);
+    std::sort(m_vIdentities.begin(), m_vIdentities.end(), ByIdentity<SLocked>);
     std::sort(m_vFiles.begin(), m_vFiles.end(), ByIdentity<SLocked>);
     int nError = 0;
-    for (SLocked &folder : m_vFolders)
-        if (nError == 0)
-            nError = WaitFor(folder, true, [&](bool bWait) { return TryFolder(folder, bWait); });
+    for (std::vector<SLocked> *pvLocked : {&m_vFolders, &m_vIdentities})
+        for (SLocked &locked : *pvLocked)
+            if (nError == 0)
+                nError = WaitFor(locked, true, [&](bool bWait) { return TryLockFile(locked, bWait); });
     for (SLocked &file : m_vFiles)
         if (nError == 0)
             nError = WaitFor(file, false, [&](bool) { return TryFile(file); });
@@ -240,9 +297,10 @@ bool CYOLTSaveLock::HoldsFolder(int fdFolder) const
 std::vector<std::pair<dev_t, ino_t>> CYOLTSaveLock::Held() const
 {
     std::vector<std::pair<dev_t, ino_t>> v;
-    for (const SLocked &folder : m_vFolders)
-        if (folder.bHeld)
-            v.emplace_back(folder.nDevice, folder.nLockInode);
+    for (const std::vector<SLocked> *pvLocked : {&m_vFolders, &m_vIdentities})
+        for (const SLocked &locked : *pvLocked)
+            if (locked.bHeld)
+                v.emplace_back(locked.nLockDevice, locked.nLockInode);
     for (const SLocked &file : m_vFiles)
         if (file.bHeld)
             v.emplace_back(file.nDevice, file.nInode);

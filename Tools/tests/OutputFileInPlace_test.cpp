@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <new>
 #include <string>
@@ -305,18 +307,22 @@ namespace
 // Two saves into one file through its two names (two conversions into a hard-linked model), the first one
 // stopped just before it cuts the file to its size: the second waits for it, and the file ends as the second
 // model, whole, also while a reader holds a read lock on the file (anyone who may read it can take one: it
-// neither holds the saves nor lets them mix).
+// neither holds the saves nor lets them mix), and also where the second name lies in another folder.
 TEST(OutputFileInPlace, two_saves_of_one_linked_file_do_not_mix)
 {
     const struct
     {
         const char *pszName;
-        bool bReader, bOfd, bOneByte;
+        bool bReader, bOfd, bOneByte, bOtherFolder;
     } aReaders[] = {
-        {"no reader", false, false, false},
-        {"a reader's read lock of an open file description", true, true, false},
-        {"a reader's read lock of a process", true, false, false},
-        {"a reader's read lock on one byte", true, true, true},
+        {"no reader", false, false, false, false},
+        {"a reader's read lock of an open file description", true, true, false, false},
+        {"a reader's read lock of a process", true, false, false, false},
+        {"a reader's read lock on one byte", true, true, true, false},
+        {"the second name in another folder", false, false, false, true},
+        {"the second name in another folder, a reader's read lock of an open file description", true, true, false,
+         true},
+        {"the second name in another folder, a reader's read lock of a process", true, false, false, true},
     };
     for (const auto &r : aReaders)
     {
@@ -324,6 +330,13 @@ TEST(OutputFileInPlace, two_saves_of_one_linked_file_do_not_mix)
         const yol_test::CScratchDir dir;
         const std::string sPath = dir / "t.mek";
         MakeLinkedTarget(sPath, {400 * kKiB, false, 0644});
+        std::string sSecond = sPath + ".link";
+        if (r.bOtherFolder)
+        {
+            sSecond = dir / "other/t.mek";
+            ASSERT_EQ(mkdir((dir / "other").c_str(), 0755), 0);
+            ASSERT_EQ(rename((sPath + ".link").c_str(), sSecond.c_str()), 0);
+        }
         const std::string sA = ModelBytes(300 * kKiB, 3), sB = ModelBytes(100 * kKiB, 4);
         const std::string sResult = yol_test::RunInChild(
             [&]
@@ -346,8 +359,7 @@ TEST(OutputFileInPlace, two_saves_of_one_linked_file_do_not_mix)
                 std::thread b(
                     [&]
                     {
-                        sB_Result =
-                            YOLTWriteFile((sPath + ".link").c_str(), sB.data(), sB.size()) ? "B saved" : "B failed";
+                        sB_Result = YOLTWriteFile(sSecond.c_str(), sB.data(), sB.size()) ? "B saved" : "B failed";
                         const std::lock_guard<std::mutex> lock(g_mutex);
                         g_bBWaitsOrEnded = true;
                         g_changed.notify_all();
@@ -360,7 +372,9 @@ TEST(OutputFileInPlace, two_saves_of_one_linked_file_do_not_mix)
         const std::string sNow = ReadFileBytes(sPath);
         EXPECT_TRUE(sNow == sB) << "the file holds " << sNow.size()
                                 << " bytes: " << (sNow == sA ? "model A" : "neither model whole");
-        EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"t.mek", "t.mek.link"}));
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()),
+                  (std::set<std::string>{"t.mek", r.bOtherFolder ? "other" : "t.mek.link"}));
+        EXPECT_TRUE(!r.bOtherFolder || yol_test::FolderNames(dir / "other") == std::set<std::string>{"t.mek"});
     }
 }
 
@@ -509,6 +523,7 @@ namespace
         const char *pszKept;    // what the file holds after the failed save: "old", "torn", "killed save's", "backup"
         bool bCopyStays;        // the copy of the old bytes is still beside it, whole
         const char *pszWarning; // the end of the failed save's warning, naming the copy it removed ("": none)
+        bool bOtherFolder = false; // the next saves go through a name of the file in another folder
     };
 } // namespace
 
@@ -536,6 +551,13 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
          "torn", false, "the file is another one now, which it keeps."},
         {"torn, its second name removed", EYOLTOutputStep::WritingInPlace, EAfterTheKill::LinkRemoved, "torn", true,
          ""},
+        // The next saves through the file's name in another folder find the copy all the same.
+        {"torn, saved through another folder", EYOLTOutputStep::WritingInPlace, EAfterTheKill::Nothing, "torn", true,
+         "", true},
+        {"a backup copied over the torn file, saved through another folder", EYOLTOutputStep::WritingInPlace,
+         EAfterTheKill::BackupCopied, "backup", false, "the file holds bytes written since, which it keeps.", true},
+        {"torn, its names but one in another folder removed", EYOLTOutputStep::WritingInPlace,
+         EAfterTheKill::LinkRemoved, "torn", true, "", true},
     };
     const auto user = yol_test::OrdinaryUser();
     for (const SLeftCase &c : aCases)
@@ -548,6 +570,12 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
         yol_test::SetOwnerAndMode(sFolder, user.uid, user.gid, 0755);
         const std::string sModel = sFolder + "/model.mek";
         const std::string sOld = MakeLinkedTarget(sModel, {2560 * kKiB, false, 0644});
+        // A third name in a folder of its own, which the next saves go through where the case says so.
+        const std::string sOtherFolder = scratch / "other", sOther = sOtherFolder + "/model.mek";
+        ASSERT_EQ(mkdir(sOtherFolder.c_str(), 0755), 0);
+        yol_test::SetOwnerAndMode(sOtherFolder, user.uid, user.gid, 0755);
+        ASSERT_EQ(link(sModel.c_str(), sOther.c_str()), 0);
+        const std::string sSaved = c.bOtherFolder ? sOther : sModel;
         const std::string sKilledNew = ModelBytes(1536 * kKiB + 5, 2), sBackup = ModelBytes(2560 * kKiB, 5);
         const std::string sNext = ModelBytes(3 * 1024 * kKiB, 3);
         ASSERT_EQ(SaveAsTheUser(sModel, sKilledNew, 0, true, c.eKillAt), "killed");
@@ -571,13 +599,17 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
                 break;
             case EAfterTheKill::NewBytesWhole: ASSERT_TRUE(yol_test::WriteFileBytes(sModel, sKilledNew)); break;
             case EAfterTheKill::BackupCopied: ASSERT_TRUE(yol_test::WriteFileBytes(sModel, sBackup)); break;
-            case EAfterTheKill::LinkRemoved: ASSERT_EQ(unlink((sModel + ".link").c_str()), 0); break;
+            case EAfterTheKill::LinkRemoved:
+                ASSERT_EQ(unlink((sModel + ".link").c_str()), 0);
+                ASSERT_EQ(unlink((c.bOtherFolder ? sModel : sOther).c_str()), 0);
+                break;
             case EAfterTheKill::InodeReused:
             {
                 const std::string sTorn = ReadFileBytes(sModel);
                 ASSERT_EQ(stat(sModel.c_str(), &st), 0);
                 ASSERT_EQ(unlink(sModel.c_str()), 0);
                 ASSERT_EQ(unlink((sModel + ".link").c_str()), 0);
+                ASSERT_EQ(unlink(sOther.c_str()), 0);
                 // New files until one gets the freed inode (the file system gives it again soon).
                 std::vector<std::string> vTried;
                 struct stat made = {};
@@ -593,11 +625,12 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
                 for (const std::string &sTried : vTried)
                     unlink(sTried.c_str());
                 ASSERT_EQ(link(sModel.c_str(), (sModel + ".link").c_str()), 0);
+                ASSERT_EQ(link(sModel.c_str(), sOther.c_str()), 0);
                 yol_test::SetOwnerAndMode(sModel, user.uid, user.gid, 0644);
                 break;
             }
         }
-        const std::string sFound = ReadFileBytes(sModel);
+        const std::string sFound = ReadFileBytes(sSaved);
         const auto what = [&](const std::string &s)
         {
             return s == sOld         ? "old"
@@ -609,25 +642,78 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
 
         // The next save fails for the size limit, after whatever it put back.
         const rlim_t nLimit = 2816 * kKiB;
-        const std::string sFailed = SaveAsTheUser(sModel, sNext, nLimit);
+        const std::string sFailed = SaveAsTheUser(sSaved, sNext, nLimit);
+        // A copy in another folder is named by that folder's path as the system gives it.
+        const std::string sCopyNamed =
+            c.bOtherFolder ? std::filesystem::canonical(sFolder).string() + "/" + vCopies[0] : sCopy;
         const std::string sWarned = *c.pszWarning
-                                        ? "; warned: Removed " + sCopy + ": a save of " + sModel +
+                                        ? "; warned: Removed " + sCopyNamed + ": a save of " + sSaved +
                                               " that ended early kept its old bytes there, and " + c.pszWarning
                                         : "";
         EXPECT_EQ(sFailed, yol_test::FileTooLarge() + sWarned);
-        const std::string sNow = ReadFileBytes(sModel);
+        const std::string sNow = ReadFileBytes(sSaved);
         EXPECT_EQ(what(sNow), std::string(c.pszKept));
         EXPECT_TRUE(std::string(c.pszKept) != "torn" || sNow == sFound) << "the torn file as the save found it";
         EXPECT_EQ(CopiesIn(sFolder), c.bCopyStays ? vCopies : std::vector<std::string>{});
         EXPECT_TRUE(!c.bCopyStays || ReadFileBytes(sCopy) == sCopyBytes);
 
-        // A save that succeeds leaves its bytes, and nothing beside the file.
-        EXPECT_EQ(SaveAsTheUser(sModel, sNext, 0), "saved");
-        EXPECT_TRUE(ReadFileBytes(sModel) == sNext);
-        const std::set<std::string> vLeft = c.eAfter == EAfterTheKill::LinkRemoved
-                                                ? std::set<std::string>{"model.mek"}
-                                                : std::set<std::string>{"model.mek", "model.mek.link"};
+        // A save that succeeds leaves its bytes, and nothing beside the file, nor a word of copies in it.
+        EXPECT_EQ(SaveAsTheUser(sSaved, sNext, 0), "saved");
+        EXPECT_TRUE(ReadFileBytes(sSaved) == sNext);
+        // (The killed save's lock file stays in a folder no save went into since.)
+        std::set<std::string> vLeft = {"model.mek", "model.mek.link"};
+        if (c.eAfter == EAfterTheKill::LinkRemoved)
+            vLeft = c.bOtherFolder ? std::set<std::string>{} : std::set<std::string>{"model.mek"};
+        if (c.bOtherFolder)
+            vLeft.insert(".~lock" + std::to_string(user.uid));
         EXPECT_EQ(yol_test::FolderNames(sFolder), vLeft);
+        EXPECT_EQ(yol_test::FolderNames(sOtherFolder),
+                  (c.eAfter == EAfterTheKill::LinkRemoved && !c.bOtherFolder ? std::set<std::string>{}
+                                                                             : std::set<std::string>{"model.mek"}));
+        EXPECT_EQ(getxattr(sSaved.c_str(), "user.yolt.oldbytes", nullptr, 0), -1);
+    }
+}
+
+// The folder of a user's locks on files by identity is his own: where its name holds something else (a folder
+// another user made first, a link to elsewhere), it is passed over, nothing is made in it or through it, and the
+// save goes on, kept apart from others by its other locks.
+TEST(OutputFileInPlace, a_folder_of_locks_that_is_not_the_users_own_is_passed_over)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::SNeedsRoot{"a folder another user made first"};
+    const auto user = yol_test::OrdinaryUser();
+    for (const bool bLink : {false, true})
+    {
+        SCOPED_TRACE(bLink ? "a link to a folder" : "another user's folder");
+        const yol_test::CScratchDir dir;
+        const std::string sBase = dir / "base", sElsewhere = dir / "elsewhere";
+        const std::string sOwn = sBase + "/.yolt-saves-" + std::to_string(geteuid());
+        ASSERT_EQ(mkdir(sBase.c_str(), 0755), 0);
+        ASSERT_EQ(mkdir(sElsewhere.c_str(), 0700), 0);
+        if (bLink)
+            ASSERT_EQ(symlink(sElsewhere.c_str(), sOwn.c_str()), 0);
+        else
+        {
+            ASSERT_EQ(mkdir(sOwn.c_str(), 0777), 0);
+            yol_test::SetOwnerAndMode(sOwn, user.uid, user.gid, 0777);
+        }
+        const std::string sPath = dir / "t.mek", sNew = ModelBytes(100 * kKiB, 2);
+        MakeLinkedTarget(sPath, {200 * kKiB, false, 0644});
+        YOLTSetOwnSaveLocksBase(sBase.c_str());
+        const bool bSaved = YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size());
+        YOLTSetOwnSaveLocksBase(nullptr);
+        EXPECT_TRUE(bSaved) << std::strerror(errno);
+        EXPECT_TRUE(ReadFileBytes(sPath) == sNew);
+        EXPECT_EQ(yol_test::FolderNames(sElsewhere), std::set<std::string>{});
+        struct stat st;
+        ASSERT_EQ(lstat(sOwn.c_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), bLink);
+        if (!bLink)
+        {
+            EXPECT_EQ(st.st_uid, user.uid);
+            EXPECT_EQ(st.st_mode & 07777, 0777u);
+            EXPECT_EQ(yol_test::FolderNames(sOwn), std::set<std::string>{});
+        }
     }
 }
 
