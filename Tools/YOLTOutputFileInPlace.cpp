@@ -198,6 +198,7 @@ int CYOLTInPlaceWrite::Recover()
             YOLTSaveWarn("Removed " +
                          YOLTPrintableText((copy.ShownFolder().empty() ? sFolder : copy.ShownFolder()) + copy.Name()) +
                          ": a save of " + YOLTPrintableText(sTarget) +
+                         (copy.ShownFolder().empty() ? "" : " through another of its names") +
                          " that ended early kept its old bytes there, and " +
                          (copy.ForAnotherFile()                    ? "the file is another one now"
                           : eFile == CYOLTOldBytesCopy::EFile::New ? "the file holds that save's new bytes whole"
@@ -283,18 +284,24 @@ int CYOLTInPlaceWrite::Prepare(bool bBeside)
     // cannot be copied, and a folder that takes no file takes no copy: the kept bytes alone protect the file then.
     if (bBeside && m_fdFolder >= 0 && m_nOld > 0)
     {
+        // The file names the copy's folder before the copy has a name, for saves through its names in other
+        // folders (a file system without extended attributes leaves it to be found beside this name): a save that
+        // ends between the two leaves no copy only this name finds.
+        const std::string sPlaces = CYOLTCopyPlaces::With(m_sPlacesFound, m_fdFolder);
+        m_bPlacesSet = sPlaces != m_sPlacesFound;
+        if (m_bPlacesSet)
+            (void)CYOLTCopyPlaces::Write(m_fd, sPlaces);
         const int nError = m_copy.Make(m_fdFolder, m_pszFileName, m_file, m_pOld, m_nOld, m_pData, m_nBytes);
+        m_bCopied = nError == 0;
+        if (!m_bCopied && m_bPlacesSet)
+        {
+            (void)CYOLTCopyPlaces::Write(m_fd, m_sPlacesFound);
+            m_bPlacesSet = false;
+        }
         if (nError != 0 && nError != EFBIG && !FolderTakesNoFile(nError))
             return nError;
-        m_bCopied = nError == 0;
-        // Named in the file too, for saves through its names in other folders; a file system without extended
-        // attributes leaves it to be found beside this name.
         if (m_bCopied)
-        {
-            const std::string sPlaces = CYOLTCopyPlaces::With(m_sPlacesFound, m_fdFolder);
-            m_bPlacesSet = sPlaces != m_sPlacesFound && CYOLTCopyPlaces::Write(m_fd, sPlaces) == 0;
             YOLTOutputStep(EYOLTOutputStep::CopyKept, m_fd);
-        }
     }
 
     // The space, holes of the old file included, reserved without changing the file's size; a file system that

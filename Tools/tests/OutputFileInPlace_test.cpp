@@ -552,6 +552,8 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
         {"torn, its second name removed", EYOLTOutputStep::WritingInPlace, EAfterTheKill::LinkRemoved, "torn", true,
          ""},
         // The next saves through the file's name in another folder find the copy all the same.
+        {"the copy named, saved through another folder", EYOLTOutputStep::CopyKept, EAfterTheKill::Nothing, "old",
+         false, "", true},
         {"torn, saved through another folder", EYOLTOutputStep::WritingInPlace, EAfterTheKill::Nothing, "torn", true,
          "", true},
         {"a backup copied over the torn file, saved through another folder", EYOLTOutputStep::WritingInPlace,
@@ -648,6 +650,7 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
             c.bOtherFolder ? std::filesystem::canonical(sFolder).string() + "/" + vCopies[0] : sCopy;
         const std::string sWarned = *c.pszWarning
                                         ? "; warned: Removed " + sCopyNamed + ": a save of " + sSaved +
+                                              (c.bOtherFolder ? " through another of its names" : "") +
                                               " that ended early kept its old bytes there, and " + c.pszWarning
                                         : "";
         EXPECT_EQ(sFailed, yol_test::FileTooLarge() + sWarned);
