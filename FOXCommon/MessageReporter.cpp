@@ -3,7 +3,10 @@
 #include "MessageReporter.h"
 
 #include <cassert>
+#include <string>
 #include <utility>
+
+#include "BoxText.h"
 
 namespace
 {
@@ -19,12 +22,13 @@ namespace
         return fn;
     }
 
-    // The toolkit's box of the request's kind over pOwner (a window or the application). The text goes in as
-    // an argument, never as the format.
+    // The toolkit's box of the request's kind over pOwner (a window or the application), its long lines broken
+    // to fit the screen. The text goes in as an argument, never as the format.
     template<class TOwner>
     FXuint ShowModalBox(TOwner *pOwner, const SMessageRequest &r)
     {
-        const char *pszCaption = r.sCaption.text(), *pszText = r.sText.text();
+        const std::string sText = WrapBoxText(r.sText.empty() ? "" : r.sText.text());
+        const char *pszCaption = r.sCaption.text(), *pszText = sText.c_str();
         switch (r.eKind)
         {
             case EMessageKind::Information:

@@ -2,6 +2,8 @@
 // programs a failure for a box no script answers.
 #include "MessageReporter.h"
 
+#include "BoxText.h"
+
 #include "FOXTestApp.h"
 #include "FOXTestMessages.h"
 #include "FOXTestModal.h"
@@ -41,6 +43,30 @@ namespace
                     });
         EXPECT_EQ(FXuint(MBOX_CLICKED_CANCEL),
                   ReportMessage(pApp, EMessageKind::Warning, MBOX_OK_CANCEL, "Caption", sText));
+        EXPECT_EQ(1, script.Ended());
+    }
+
+    // A save's warning names a copy by its whole path and says why in a sentence: the toolkit's box shows it in
+    // lines that fit the screen, where the one line given would run past both edges.
+    TEST(ReportMessage, TheToolkitBoxBreaksALongLineToFitTheScreen)
+    {
+        FXApp *pApp = fox_test::TestApp();
+        if (!pApp)
+            GTEST_SKIP() << "no X display";
+        const std::string sFolder = "/home/artist/projects/harbour-scene/models/exported/characters/";
+        const FXString sText = ("Removed " + sFolder + "model.mek.~olda8e291-llrq13s6aqhv: a save of " + sFolder +
+                                "model.mek through another of its names that ended early kept its old bytes there, "
+                                "and the file holds bytes written since, which it keeps.")
+                                   .c_str();
+        fox_test::CToolkitMessageBoxes toolkit;
+        fox_test::CModalScript script(pApp);
+        script.Then(FXMessageBox::ID_CLICKED_OK,
+                    [&](FXWindow *pModal)
+                    {
+                        EXPECT_TRUE(HasLabel(pModal, WrapBoxText(sText.text()).c_str()));
+                        EXPECT_LE(pModal->getWidth(), pApp->getRootWindow()->getWidth());
+                    });
+        ReportMessage(pApp, EMessageKind::Warning, MBOX_OK, "Save", sText);
         EXPECT_EQ(1, script.Ended());
     }
 
