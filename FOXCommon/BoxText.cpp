@@ -68,3 +68,12 @@ std::string WrapBoxText(const std::string &sText, size_t nColumns)
         nStart = nEnd + 1;
     }
 }
+
+int BoxRowsOnScreen(int nLines, int nRowHeight, int nOneRowBoxHeight, int nScreenHeight)
+{
+    if (nLines <= 1 || nRowHeight <= 0)
+        return 1;
+    const int nFree = nScreenHeight - kBoxScreenMargin - nOneRowBoxHeight;
+    const int nMoreRows = nFree > 0 ? nFree / nRowHeight : 0;
+    return nMoreRows >= nLines - 1 ? nLines : 1 + nMoreRows;
+}

@@ -2,11 +2,17 @@
 // toolkit's modal FXMessageBox unless a test has put a scripted answerer (or a default of its own) in its place.
 #include "MessageReporter.h"
 
+#include <algorithm>
 #include <cassert>
-#include <string>
 #include <utility>
 
 #include "BoxText.h"
+
+namespace FX
+{
+    // The pictures of the toolkit's own message boxes (GIF data that its library exports).
+    extern const FXuchar erroricon[], warningicon[], questionicon[], infoicon[];
+}
 
 namespace
 {
@@ -22,22 +28,77 @@ namespace
         return fn;
     }
 
-    // The toolkit's box of the request's kind over pOwner (a window or the application), its long lines broken
-    // to fit the screen. The text goes in as an argument, never as the format.
-    template<class TOwner>
-    FXuint ShowModalBox(TOwner *pOwner, const SMessageRequest &r)
+    // The toolkit's picture of a box of the kind.
+    const FXuchar *BoxPicture(EMessageKind eKind)
     {
-        const std::string sText = WrapBoxText(r.sText.empty() ? "" : r.sText.text());
-        const char *pszCaption = r.sCaption.text(), *pszText = sText.c_str();
-        switch (r.eKind)
+        switch (eKind)
         {
-            case EMessageKind::Information:
-                return FXMessageBox::information(pOwner, r.uButtons, pszCaption, "%s", pszText);
-            case EMessageKind::Question: return FXMessageBox::question(pOwner, r.uButtons, pszCaption, "%s", pszText);
-            case EMessageKind::Warning: return FXMessageBox::warning(pOwner, r.uButtons, pszCaption, "%s", pszText);
-            case EMessageKind::Error: return FXMessageBox::error(pOwner, r.uButtons, pszCaption, "%s", pszText);
+            case EMessageKind::Information: return FX::infoicon;
+            case EMessageKind::Question: return FX::questionicon;
+            case EMessageKind::Warning: return FX::warningicon;
+            case EMessageKind::Error: return FX::erroricon;
         }
-        return MBOX_CLICKED_CANCEL;
+        return FX::infoicon;
+    }
+
+    // The label of a toolkit box that shows its text: the one label that is no button and has no picture.
+    FXLabel *TextLabel(FXWindow *pWindow)
+    {
+        for (FXWindow *w = pWindow->getFirst(); w; w = w->getNext())
+        {
+            if (FXLabel *p = dynamic_cast<FXLabel *>(w); p && !dynamic_cast<FXButton *>(w) && !p->getIcon())
+                return p;
+            if (FXLabel *p = TextLabel(w))
+                return p;
+        }
+        return nullptr;
+    }
+
+    // A box that its text would make taller than the screen shows the text in a read-only area of the rows that
+    // fit, in its label's place, scrolled to its first line; the rest scrolls. Shorter boxes stay as they are.
+    void FitToScreen(FXMessageBox &box, const FXString &sText)
+    {
+        const int nScreenHeight = box.getRoot()->getHeight();
+        if (box.getDefaultHeight() <= nScreenHeight - kBoxScreenMargin)
+            return;
+        FXLabel *pLabel = TextLabel(&box);
+        if (!pLabel)
+            return;
+        FXText *pText = new FXText(static_cast<FXComposite *>(pLabel->getParent()), nullptr, 0,
+                                   TEXT_READONLY | FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y);
+        pText->setText(sText);
+        // As wide as its widest line beside the scroll bar, so no line needs the horizontal one.
+        const FXFont *pFont = pText->getFont();
+        int nLines = 0, nWidest = 0;
+        for (FXint nStart = 0; nStart <= sText.length(); ++nLines)
+        {
+            FXint nEnd = sText.find('\n', nStart);
+            if (nEnd < 0)
+                nEnd = sText.length();
+            nWidest = std::max(nWidest, pFont->getTextWidth(sText.text() + nStart, nEnd - nStart));
+            nStart = nEnd + 1;
+        }
+        pText->setVisibleColumns(1);
+        pText->setWidth(pText->getDefaultWidth() - pFont->getTextWidth("8", 1) + nWidest +
+                        pText->verticalScrollBar()->getDefaultWidth());
+        pText->setLayoutHints(pText->getLayoutHints() | LAYOUT_FIX_WIDTH);
+        pLabel->setText(FXString::null);
+        pLabel->hide();
+        pText->setVisibleRows(1);
+        pText->setVisibleRows(BoxRowsOnScreen(nLines, pFont->getFontHeight(), box.getDefaultHeight(), nScreenHeight));
+    }
+
+    // The toolkit's box of the request's kind over pOwner (a window, placed over it, or the application, placed
+    // on the screen), its long lines broken and its height kept to the screen's. The text is shown as given:
+    // nothing in it is read as a format.
+    template<class TOwner>
+    FXuint ShowModalBox(TOwner *pOwner, FXuint uPlacement, const SMessageRequest &r)
+    {
+        const FXString sText = WrapBoxText(r.sText.empty() ? "" : r.sText.text()).c_str();
+        FXGIFIcon icon(r.pApp, BoxPicture(r.eKind));
+        FXMessageBox box(pOwner, r.sCaption, sText, &icon, r.uButtons | DECOR_TITLE | DECOR_BORDER);
+        FitToScreen(box, sText);
+        return box.execute(uPlacement);
     }
 
     FXuint Report(SMessageRequest r)
@@ -47,7 +108,7 @@ namespace
             return fn(r);
         if (const MessageAnswerer &fn = DefaultAnswerer())
             return fn(r);
-        return r.pOwner ? ShowModalBox(r.pOwner, r) : ShowModalBox(r.pApp, r);
+        return r.pOwner ? ShowModalBox(r.pOwner, PLACEMENT_OWNER, r) : ShowModalBox(r.pApp, PLACEMENT_SCREEN, r);
     }
 }
 

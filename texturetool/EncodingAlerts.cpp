@@ -1,6 +1,9 @@
 // The encoding dialog's rules without widgets: alert bits, alert texts and the MIP-map list.
 #include "EncodingAlerts.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "PixelFormat.h"
 #include "YOLTextureUtilities.h"
 #include "etc_conversion.h"
@@ -40,11 +43,41 @@ namespace texturetool
             return power;
         }
 
-        // "sides that are multiples of 4", "sides that are powers of two of at least 8", ...
+        // The power of two nearest `side` (a tie to the larger) from `least` on, at most `most`; 0 when no
+        // power of two there is a multiple of `block`.
+        unsigned int nearestPowerOfTwo(unsigned int side, unsigned int block, unsigned int least, unsigned int most)
+        {
+            unsigned int best = 0;
+            for (unsigned int power = 1; power != 0 && power <= most; power <<= 1)
+            {
+                if (power < least || power % block != 0)
+                    continue;
+                const unsigned int distance = power > side ? power - side : side - power;
+                const unsigned int bestDistance = best > side ? best - side : side - best;
+                if (best == 0 || distance <= bestDistance)
+                    best = power;
+            }
+            return best;
+        }
+
+        std::string sides(unsigned int width, unsigned int height)
+        {
+            return std::to_string(width) + " x " + std::to_string(height);
+        }
+
+        // "sides that are multiples of 4", "sides that are powers of two from 8 to 2048", ...
         std::string sidesNeeded(const SideRule &rule)
         {
             const std::string width = std::to_string(rule.blockWidth), height = std::to_string(rule.blockHeight);
             std::vector<std::string> parts;
+            if (rule.powerOfTwo && rule.maxSide)
+            {
+                const std::string most = std::to_string(rule.maxSide);
+                if (rule.blockWidth == rule.blockHeight)
+                    return "sides that are powers of two from " + width + " to " + most;
+                return "sides that are powers of two from " + width + " to " + most + " wide and from " + height +
+                       " to " + most + " high";
+            }
             if (rule.powerOfTwo)
             {
                 if (rule.blockWidth == rule.blockHeight)
@@ -70,31 +103,77 @@ namespace texturetool
             return text;
         }
 
-        // The illegal-size error: the system's line, then what the type needs and the way to it.
-        std::string illegalSizeText(PixelType chosen, unsigned int width, unsigned int height)
+        std::string typeName(PixelType type)
         {
-            const SideRule rule = sideRuleFor(chosen);
-            const yoltexlib::PixelFormat *format = YOLTextureUtilities::getPointer()->findPixelFormat(chosen);
-            const std::string type = format ? format->getName().c_str() : "The chosen pixel type";
-            const unsigned int expandedWidth = nextPowerOfTwo(width), expandedHeight = nextPowerOfTwo(height);
-            const std::string wayOut = sizeAlert(chosen, expandedWidth, expandedHeight) == 0
-                                           ? "Preprocess, Expand to Power of 2 makes it " +
-                                                 std::to_string(expandedWidth) + " x " +
-                                                 std::to_string(expandedHeight) + "."
-                                           : "Transform, Resize gives it other sides.";
-            return std::string(kIllegalSizeText) + "\n " + type + " needs " + sidesNeeded(rule) +
-                   ";\n this texture is " + std::to_string(width) + " x " + std::to_string(height) + ". " + wayOut;
+            const yoltexlib::PixelFormat *format = YOLTextureUtilities::getPointer()->findPixelFormat(type);
+            return format ? format->getName().c_str() : "The chosen pixel type";
         }
     } // namespace
 
-    EncodingAlert alertFor(unsigned int bits, PixelType chosen, unsigned int width, unsigned int height)
+    SizeAdvice sizeAdviceFor(PixelType type, unsigned int width, unsigned int height)
+    {
+        if (width == 0 || height == 0)
+            return {};
+        const SideRule rule = sideRuleFor(type);
+        const unsigned int most = rule.maxSide ? rule.maxSide : ~0u;
+        SizeAdvice advice;
+        advice.width = nearestPowerOfTwo(width, rule.blockWidth, rule.blockWidth, most);
+        advice.height = nearestPowerOfTwo(height, rule.blockHeight, rule.blockHeight, most);
+        if (advice.width == 0 || advice.height == 0)
+            return {}; // a block that no power of two is a multiple of: no type of the library has one
+        advice.expandable = !YOLTextureUtilities::isPowerOfTwo(width) || !YOLTextureUtilities::isPowerOfTwo(height);
+        advice.expandedWidth = nextPowerOfTwo(width);
+        advice.expandedHeight = nextPowerOfTwo(height);
+        advice.expand =
+            advice.expandable && advice.expandedWidth == advice.width && advice.expandedHeight == advice.height;
+        return advice;
+    }
+
+    std::string wayOutText(PixelType type, unsigned int width, unsigned int height, bool cubeMap)
+    {
+        const SizeAdvice advice = sizeAdviceFor(type, width, height);
+        if (advice.width == 0)
+            return "Transform, Resize gives it other sides.";
+        const std::string target = sides(advice.width, advice.height);
+        if (cubeMap)
+            return "Compose Cube Map again from faces of " + target + ", the nearest powers of two it takes.";
+        if (advice.expand)
+            return "Preprocess, Expand to Power of 2 makes it " + target + ".";
+        const std::string text = "Transform, Resize to " + target + ", the nearest powers of two it takes";
+        if (!advice.expandable)
+            return text + ".";
+        const std::string expand =
+            text + ";\n Expand to Power of 2 gives " + sides(advice.expandedWidth, advice.expandedHeight) + ", ";
+        const SideRule rule = sideRuleFor(type);
+        if (rule.maxSide && (advice.expandedWidth > rule.maxSide || advice.expandedHeight > rule.maxSide))
+            return expand + "beyond the limit of " + std::to_string(rule.maxSide) + ".";
+        if (!rule.takes(advice.expandedWidth, advice.expandedHeight))
+            return expand + "which it does not take either.";
+        const double texels = double(width) * height,
+                     expandedTexels = double(advice.expandedWidth) * advice.expandedHeight;
+        return expand + std::to_string(std::lround((expandedTexels - texels) * 100.0 / texels)) + "% more texels.";
+    }
+
+    namespace
+    {
+        // The illegal-size error: the system's line, then what the type needs and the way to it.
+        std::string illegalSizeText(PixelType chosen, unsigned int width, unsigned int height, bool cubeMap)
+        {
+            return std::string(kIllegalSizeText) + "\n " + typeName(chosen) + " needs " +
+                   sidesNeeded(sideRuleFor(chosen)) + ";\n this texture is " + sides(width, height) + ". " +
+                   wayOutText(chosen, width, height, cubeMap);
+        }
+    } // namespace
+
+    EncodingAlert alertFor(unsigned int bits, PixelType chosen, unsigned int width, unsigned int height, bool cubeMap)
     {
         if (bits & kAlertNoType)
             return {kNoTypeText, EAlertIcon::Error, false};
         if (bits & kAlertIllegalSize)
-            return {illegalSizeText(chosen, width, height), EAlertIcon::Error, false};
+            return {illegalSizeText(chosen, width, height, cubeMap), EAlertIcon::Error, false};
         if (bits & kAlertYOLTCTooLarge)
-            return {kYOLTCTooLargeText, EAlertIcon::Error, false};
+            return {std::string(kYOLTCTooLargeText) + "\n " + wayOutText(chosen, width, height, cubeMap),
+                    EAlertIcon::Error, false};
         if (bits & kAlertYOLTCSquare)
             return {kYOLTCSquareText, EAlertIcon::Warning, true};
         if ((bits & kAlertSlowETC) && chosen == yoltexlib::ePT_ETC_RGB_4BPP)
@@ -104,10 +183,27 @@ namespace texturetool
         return {kHintText, EAlertIcon::Hint, true};
     }
 
+    std::vector<std::string> alertTextsFor(const std::vector<PixelType> &types, unsigned int width, unsigned int height,
+                                           bool cubeMap)
+    {
+        std::vector<std::string> texts;
+        for (unsigned int bits : {unsigned(kAlertNoType), unsigned(kAlertYOLTCSquare), unsigned(kAlertAlphaLost), 0u})
+            texts.push_back(alertFor(bits, yoltexlib::ePT_NONE, width, height).text);
+        texts.push_back(alertFor(kAlertSlowETC, yoltexlib::ePT_ETC_RGB_4BPP, width, height).text);
+        for (PixelType type : types)
+            if (const unsigned int bits = sizeAlert(type, width, height))
+                texts.push_back(alertFor(bits, type, width, height, cubeMap).text);
+        std::sort(texts.begin(), texts.end());
+        texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+        return texts;
+    }
+
     bool SideRule::takes(unsigned int width, unsigned int height) const
     {
         return width % blockWidth == 0 && height % blockHeight == 0 &&
-               (!powerOfTwo || (YOLTextureUtilities::isPowerOfTwo(width) && YOLTextureUtilities::isPowerOfTwo(height)));
+               (!powerOfTwo ||
+                (YOLTextureUtilities::isPowerOfTwo(width) && YOLTextureUtilities::isPowerOfTwo(height))) &&
+               (maxSide == 0 || (width <= maxSide && height <= maxSide));
     }
 
     SideRule sideRuleFor(PixelType type)
@@ -115,15 +211,18 @@ namespace texturetool
         SideRule rule;
         YOLTextureUtilities::getFormatMinDims(type, rule.blockWidth, rule.blockHeight);
         rule.powerOfTwo = YOLTextureUtilities::isYOLTC(type);
+        rule.maxSide = rule.powerOfTwo ? kYOLTCMaxSide : 0;
         return rule;
     }
 
     unsigned int sizeAlert(PixelType type, unsigned int width, unsigned int height)
     {
-        if (!sideRuleFor(type).takes(width, height))
+        SideRule rule = sideRuleFor(type);
+        const unsigned int most = rule.maxSide;
+        rule.maxSide = 0;
+        if (!rule.takes(width, height))
             return kAlertIllegalSize;
-        const bool yoltc = YOLTextureUtilities::isYOLTC(type);
-        return yoltc && (width > kYOLTCMaxSide || height > kYOLTCMaxSide) ? unsigned(kAlertYOLTCTooLarge) : 0u;
+        return most && (width > most || height > most) ? unsigned(kAlertYOLTCTooLarge) : 0u;
     }
 
     bool isSlowETCMethod(int method)

@@ -40,24 +40,53 @@ namespace texturetool
     // The longest side the YOLTC compressor and its decoder take.
     const unsigned int kYOLTCMaxSide = 2048;
 
-    // The alert line for the bits and a texture of width x height; the slow-ETC warning counts only while
-    // `chosen` is the ETC type. The illegal-size error goes on to name the sides `chosen` needs, the texture's
-    // and where to change them: Preprocess, Expand to Power of 2 where that gives sides the type takes,
-    // else Transform, Resize.
-    EncodingAlert alertFor(unsigned int bits, yoltexlib::PixelType chosen, unsigned int width, unsigned int height);
+    // The alert line for the bits and a texture of width x height (a cube map when `cubeMap`); the slow-ETC
+    // warning counts only while `chosen` is the ETC type. The illegal-size error goes on to name the sides
+    // `chosen` needs, the texture's and the way out (wayOutText); so does the error of YOLTC sides beyond the
+    // limit.
+    EncodingAlert alertFor(unsigned int bits, yoltexlib::PixelType chosen, unsigned int width, unsigned int height,
+                           bool cubeMap = false);
 
-    // The sides a pixel type takes: multiples of its minimum block, and for a YOLTC type powers of two.
+    // Every text the alert line can show for a texture of width x height in a dialog that offers `types`: the
+    // alert line is laid out for the largest of them.
+    std::vector<std::string> alertTextsFor(const std::vector<yoltexlib::PixelType> &types, unsigned int width,
+                                           unsigned int height, bool cubeMap);
+
+    // The sides a pixel type takes: multiples of its minimum block, and for a YOLTC type powers of two of at most
+    // kYOLTCMaxSide.
     struct SideRule
     {
         unsigned int blockWidth = 1, blockHeight = 1;
         bool powerOfTwo = false;
+        unsigned int maxSide = 0; // 0: no limit
 
         bool takes(unsigned int width, unsigned int height) const;
     };
     SideRule sideRuleFor(yoltexlib::PixelType type);
 
-    // Bit kAlertIllegalSize for `type` at width x height: sides its SideRule does not take; else
-    // kAlertYOLTCTooLarge for a YOLTC type on a side beyond kYOLTCMaxSide; 0 otherwise.
+    // The sides a texture of width x height is advised to take for `type`: the nearest powers of two the type
+    // takes, each side on its own (a tie to the larger; powers of two keep it MIP-mappable). Expand to Power of
+    // 2 (each side to the next power of two) is offered for a texture with a side that is no power of two, and
+    // advised when it gives these sides.
+    struct SizeAdvice
+    {
+        unsigned int width = 0, height = 0; // 0 x 0 when no power of two is a multiple of the type's block
+        unsigned int expandedWidth = 0, expandedHeight = 0;
+        bool expandable = false; // Expand to Power of 2 is offered
+        bool expand = false;     // and gives width x height
+    };
+    SizeAdvice sizeAdviceFor(yoltexlib::PixelType type, unsigned int width, unsigned int height);
+
+    // The way out of a size `type` does not take, by the one rule of sizeAdviceFor: "Preprocess, Expand to Power
+    // of 2 makes it W x H." when that gives the advised sides; else "Transform, Resize to W x H, the nearest powers
+    // of two it takes", and where Expand is offered, on a line of its own what it gives and why that would not do
+    // (beyond the type's limit, sides the type does not take either, or how many more texels); for a cube map,
+    // which neither changes, "Compose Cube Map again from faces of W x H, ...". "Transform, Resize gives it other
+    // sides." for a type without such powers of two.
+    std::string wayOutText(yoltexlib::PixelType type, unsigned int width, unsigned int height, bool cubeMap);
+
+    // Bit kAlertIllegalSize for `type` at width x height: sides its SideRule does not take, its limit aside;
+    // else kAlertYOLTCTooLarge for a side beyond its limit (kYOLTCMaxSide of a YOLTC type); 0 otherwise.
     unsigned int sizeAlert(yoltexlib::PixelType type, unsigned int width, unsigned int height);
 
     // True for the ETC methods that take long: every one but "Fast" (0) and "Fast Perceptual" (3).

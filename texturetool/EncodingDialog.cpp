@@ -67,6 +67,7 @@ namespace texturetool
         width = header.getWidth();
         height = header.getHeight();
         hasAlpha = header.hasAlpha();
+        cubeMap = header.isCubeMap();
         powerOfTwo = YOLTextureUtilities::isPowerOfTwo(width) && YOLTextureUtilities::isPowerOfTwo(height);
 
         tabBook = new FXTabBook(this, this, ID_TAB, TABBOOK_NORMAL | LAYOUT_FILL_X);
@@ -79,13 +80,15 @@ namespace texturetool
 
         FXHorizontalFrame *bottom = new FXHorizontalFrame(this, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0);
         FXHorizontalFrame *alertRow = new FXHorizontalFrame(bottom, LAYOUT_LEFT, 0, 0, 0, 0, 0, 0, 0, 0);
-        alertLabel = new FXLabel(alertRow, FXString::null, nullptr, LABEL_NORMAL | ICON_BEFORE_TEXT | JUSTIFY_LEFT);
+        alertLabel = new FXLabel(alertRow, FXString::null, nullptr,
+                                 LABEL_NORMAL | ICON_BEFORE_TEXT | JUSTIFY_LEFT | JUSTIFY_TOP);
         FXHorizontalFrame *buttonRow = new FXHorizontalFrame(bottom, LAYOUT_RIGHT, 0, 0, 0, 0, 0, 0, 0, 0);
         cancelButton =
             new FXButton(buttonRow, "&Cancel", nullptr, this, ID_CANCEL, BUTTON_NORMAL | BUTTON_DEFAULT | LAYOUT_RIGHT);
         encodeButton = new FXButton(buttonRow, "&Encode", nullptr, this, ID_ACCEPT,
                                     BUTTON_NORMAL | BUTTON_DEFAULT | BUTTON_INITIAL | LAYOUT_RIGHT);
         encodeButton->setDefault(TRUE);
+        doAlertSize();
 
         tabBook->setCurrent(currentAPI - 1, FALSE);
         updateButtons();
@@ -113,6 +116,30 @@ namespace texturetool
         errorIcon = new FXGIFIcon(getApp(), MipsmithIcons::ErrorIcon);
         warningIcon->create();
         errorIcon->create();
+    }
+
+    void EncodingDialog::doAlertSize()
+    {
+        std::vector<PixelType> types;
+        for (const std::vector<FormatButton *> &tab : buttons)
+            for (const FormatButton *button : tab)
+                types.push_back(button->pixelType);
+        for (const DX10FormatButton *button : gridButtons)
+            for (const DX10ButtonInfo &record : button->records())
+                if (record.pixelType >= 0)
+                    types.push_back(record.pixelType);
+        // Every icon of the line is 16 pixels square: the texts decide.
+        alertLabel->setIcon(errorIcon);
+        FXint largestWidth = 0, largestHeight = 0;
+        for (const std::string &text : alertTextsFor(types, width, height, cubeMap))
+        {
+            alertLabel->setText(text.c_str());
+            largestWidth = std::max(largestWidth, alertLabel->getDefaultWidth());
+            largestHeight = std::max(largestHeight, alertLabel->getDefaultHeight());
+        }
+        alertLabel->setWidth(largestWidth);
+        alertLabel->setHeight(largestHeight);
+        alertLabel->setLayoutHints(alertLabel->getLayoutHints() | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT);
     }
 
     void EncodingDialog::doOptions()
@@ -329,7 +356,7 @@ namespace texturetool
 
     void EncodingDialog::updateAlert()
     {
-        const EncodingAlert shown = alertFor(alert, chosenType, width, height);
+        const EncodingAlert shown = alertFor(alert, chosenType, width, height, cubeMap);
         alertLabel->setText(shown.text.c_str());
         switch (shown.icon)
         {

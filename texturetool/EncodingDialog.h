@@ -47,7 +47,7 @@ namespace texturetool
 
         static const int kAPIs = 9; // slots indexed by E_API
 
-        // For the texture `header` describes (its size and alpha flag are copied); `preselect` is shown as
+        // For the texture `header` describes (its size, alpha and cube-map flags are copied); `preselect` is shown as
         // chosen, -1 standing for the current API's stored pixel type.
         EncodingDialog(FXWindow *owner, const yoltexlib::CYOLTextureHeader &header, yoltexlib::PixelType preselect);
         ~EncodingDialog() override;
@@ -117,6 +117,8 @@ namespace texturetool
         void doDX10Tab(FXComposite *page);
         void doDX10Button(const int types[6], const char *label, FXComposite *parent);
         void doOptions();
+        // Lays the alert line out for the largest text it can show for this texture.
+        void doAlertSize();
         // The tab book's current API.
         yoltexlib::E_API tabAPI() const;
 
@@ -127,6 +129,7 @@ namespace texturetool
         int mipLevels = 0;
         bool powerOfTwo = false;
         bool hasAlpha = false;
+        bool cubeMap = false;
         unsigned int alert = 0;
         FXIcon *warningIcon = nullptr; // owned
         FXIcon *errorIcon = nullptr;   // owned

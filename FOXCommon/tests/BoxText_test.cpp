@@ -33,3 +33,28 @@ namespace
         }
     }
 } // namespace
+
+namespace
+{
+    // A screen of 1024 pixels leaves 944 to a box; a box of 100 pixels with one row of 16 has 844 for more rows.
+    TEST(BoxRowsOnScreen, ShowsEveryLineThatFitsAndScrollsTheRest)
+    {
+        const struct
+        {
+            const char *pszName;
+            int nLines, nRowHeight, nOneRowBoxHeight, nScreenHeight, nRows;
+        } aCases[] = {
+            {"one line", 1, 16, 100, 1024, 1},
+            {"all fit", 53, 16, 100, 1024, 53},
+            {"one too many", 54, 16, 100, 1024, 53},
+            {"a long list", 600, 16, 100, 1024, 53},
+            {"a box taller than the screen with one row keeps one", 600, 16, 2000, 1024, 1},
+            {"no row height", 600, 0, 100, 1024, 1},
+        };
+        for (const auto &c : aCases)
+        {
+            SCOPED_TRACE(c.pszName);
+            EXPECT_EQ(c.nRows, BoxRowsOnScreen(c.nLines, c.nRowHeight, c.nOneRowBoxHeight, c.nScreenHeight));
+        }
+    }
+} // namespace

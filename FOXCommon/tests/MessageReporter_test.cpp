@@ -70,6 +70,66 @@ namespace
         EXPECT_EQ(1, script.Ended());
     }
 
+    template<class T>
+    T *FindChild(FXWindow *pWindow)
+    {
+        for (FXWindow *w = pWindow->getFirst(); w; w = w->getNext())
+        {
+            if (T *p = dynamic_cast<T *>(w))
+                return p;
+            if (T *p = FindChild<T>(w))
+                return p;
+        }
+        return nullptr;
+    }
+
+    // A list of hundreds of files would make the toolkit's box taller than the screen, its first lines above the
+    // top: the box keeps to the screen and shows the text in an area that scrolls, at its first line, over a
+    // window and on its own.
+    TEST(ReportMessage, ABoxTallerThanTheScreenScrollsItsTextFromTheFirstLine)
+    {
+        FXApp *pApp = fox_test::TestApp();
+        if (!pApp)
+            GTEST_SKIP() << "no X display";
+        FXMainWindow window(pApp, "Owner", nullptr, nullptr, DECOR_ALL, 0, 0, 400, 300);
+        window.create();
+        window.show(PLACEMENT_SCREEN);
+        std::string sText =
+            "The model was saved in /home/artist/away, and these files it names stay in /home/artist/R&D:";
+        for (int i = 0; i < 300; ++i)
+            sText += "\n    textures/stone_wall_" + std::to_string(i) + "_diffuse_with_a_long_name.png";
+        sText += "\n\nCopy them beside the model to see it with them.";
+        const int nScreenHeight = pApp->getRootWindow()->getHeight();
+        fox_test::CToolkitMessageBoxes toolkit;
+        for (bool bOverWindow : {true, false})
+        {
+            SCOPED_TRACE(bOverWindow ? "over a window" : "on its own");
+            fox_test::CModalScript script(pApp);
+            script.Then(FXMessageBox::ID_CLICKED_OK,
+                        [&](FXWindow *pModal)
+                        {
+                            EXPECT_NE(nullptr, dynamic_cast<FXMessageBox *>(pModal));
+                            EXPECT_GE(pModal->getY(), 0);
+                            EXPECT_LE(pModal->getY() + pModal->getHeight(), nScreenHeight);
+                            EXPECT_LE(pModal->getX() + pModal->getWidth(), pApp->getRootWindow()->getWidth());
+                            FXText *pText = FindChild<FXText>(pModal);
+                            ASSERT_NE(nullptr, pText);
+                            EXPECT_EQ(FXString(WrapBoxText(sText).c_str()), pText->getText()) << "the whole text";
+                            EXPECT_TRUE(pText->isPosVisible(0));
+                            EXPECT_GT(pText->getVisibleRows(), 20);
+                            EXPECT_LT(pText->getVisibleRows(), 301);
+                            // No line needs the horizontal scroll bar.
+                            EXPECT_LE(pText->getContentWidth(), pText->getViewportWidth());
+                            EXPECT_FALSE(HasLabel(pModal, sText.c_str()));
+                        });
+            if (bOverWindow)
+                ReportMessage(&window, EMessageKind::Warning, MBOX_OK, "Save File", sText.c_str());
+            else
+                ReportMessage(pApp, EMessageKind::Warning, MBOX_OK, "Save File", sText.c_str());
+            EXPECT_EQ(1, script.Ended());
+        }
+    }
+
     TEST(ReportMessage, AScriptedAnswererRecordsAndAnswersUntilItGoes)
     {
         FXApp *pApp = fox_test::TestApp();

@@ -60,43 +60,75 @@ namespace
                 << c.type << " at " << c.width << "x" << c.height;
     }
 
-    // The illegal-size error keeps the system's line and goes on to name the sides the type needs, the texture's,
-    // and where to change them: Expand to Power of 2 where that gives sides the type can encode, else Resize.
+    // The error of a size the chosen type does not take keeps the system's line and goes on to name the sides the
+    // type needs, the texture's, and the way out by one rule: the nearest powers of two the type takes (a tie to
+    // the larger), reached by Expand to Power of 2 where that gives them, else by Resize, with what Expand would
+    // give and why it would not do.
     TEST(EncodingAlertsTest, AnIllegalSizeNamesTheSidesTheTypeNeedsAndTheWayToThem)
     {
-        const std::string system =
+        const std::string illegal =
             "The current texture has incompatible dimensions for\n the chosen pixel type and cannot be encoded.\n ";
+        const std::string tooLarge = "YOLTC textures can have sides of at most 2048 texels: the current\n texture "
+                                     "is larger and cannot be encoded in a YOLTC format.\n ";
         struct Case
         {
             yoltexlib::PixelType type;
             unsigned int width, height;
+            bool cubeMap;
+            const std::string &start;
             const char *detail;
         } cases[] = {
-            {yoltexlib::ePT_OGL_YOLTC4, 512, 480,
-             "YOLTC 4BPP needs sides that are powers of two of at least 8;\n this texture is 512 x 480. "
+            {yoltexlib::ePT_OGL_YOLTC4, 512, 480, false, illegal,
+             "YOLTC 4BPP needs sides that are powers of two from 8 to 2048;\n this texture is 512 x 480. "
              "Preprocess, Expand to Power of 2 makes it 512 x 512."},
-            {yoltexlib::ePT_OGL_YOLTC4, 3000, 480,
-             "YOLTC 4BPP needs sides that are powers of two of at least 8;\n this texture is 3000 x 480. "
-             "Transform, Resize gives it other sides."},
-            {yoltexlib::ePT_OGL_YOLTC2, 8, 8,
-             "YOLTC 2BPP needs sides that are powers of two, a width of at least 16 and a height of at least 8;\n this "
-             "texture is 8 x 8. Transform, Resize gives it other sides."},
-            {yoltexlib::ePT_DXT1, 100, 62,
+            // Expand would pass the compressor's limit.
+            {yoltexlib::ePT_OGL_YOLTC4, 3000, 480, false, illegal,
+             "YOLTC 4BPP needs sides that are powers of two from 8 to 2048;\n this texture is 3000 x 480. "
+             "Transform, Resize to 2048 x 512, the nearest powers of two it takes;\n Expand to Power of 2 gives "
+             "4096 x 512, beyond the limit of 2048."},
+            // Expand would double the texels where one row goes.
+            {yoltexlib::ePT_DXT1, 2048, 2049, false, illegal,
+             "DXT 1 needs sides that are multiples of 4;\n this texture is 2048 x 2049. Transform, Resize to 2048 x "
+             "2048, the nearest powers of two it takes;\n Expand to Power of 2 gives 2048 x 4096, 100% more "
+             "texels."},
+            {yoltexlib::ePT_OGL_YOLTC4, 1500, 1500, false, illegal,
+             "YOLTC 4BPP needs sides that are powers of two from 8 to 2048;\n this texture is 1500 x 1500. "
+             "Transform, Resize to 1024 x 1024, the nearest powers of two it takes;\n Expand to Power of 2 gives "
+             "2048 x 2048, 86% more texels."},
+            {yoltexlib::ePT_DXT1, 1, 3, false, illegal,
+             "DXT 1 needs sides that are multiples of 4;\n this texture is 1 x 3. Transform, Resize to 4 x 4, the "
+             "nearest powers of two it takes;\n Expand to Power of 2 gives 1 x 4, which it does not take either."},
+            // Powers of two already: Expand is not offered.
+            {yoltexlib::ePT_OGL_YOLTC2, 8, 8, false, illegal,
+             "YOLTC 2BPP needs sides that are powers of two from 16 to 2048 wide and from 8 to 2048 high;\n this "
+             "texture is 8 x 8. Transform, Resize to 16 x 8, the nearest powers of two it takes."},
+            {yoltexlib::ePT_ETC_RGB_4BPP, 2, 2, false, illegal,
+             "ETC needs sides that are multiples of 4;\n this texture is 2 x 2. Transform, Resize to 4 x 4, the "
+             "nearest powers of two it takes."},
+            {yoltexlib::ePT_DXT1, 100, 62, false, illegal,
              "DXT 1 needs sides that are multiples of 4;\n this texture is 100 x 62. Preprocess, Expand to Power of 2 "
              "makes it 128 x 64."},
-            {yoltexlib::ePT_ETC_RGB_4BPP, 2, 2,
-             "ETC needs sides that are multiples of 4;\n this texture is 2 x 2. Transform, Resize gives it other "
-             "sides."},
-            {yoltexlib::ePT_1BPP, 12, 3,
+            // A tie goes to the larger power of two: 12 to 16, 3 to 4.
+            {yoltexlib::ePT_1BPP, 12, 3, false, illegal,
              "1 BPP needs a width that is a multiple of 8;\n this texture is 12 x 3. Preprocess, Expand to Power of 2 "
              "makes it 16 x 4."},
+            // A cube map is neither expanded nor resized: its faces are composed again.
+            {yoltexlib::ePT_OGL_YOLTC4, 100, 100, true, illegal,
+             "YOLTC 4BPP needs sides that are powers of two from 8 to 2048;\n this texture is 100 x 100. Compose "
+             "Cube Map again from faces of 128 x 128, the nearest powers of two it takes."},
+            {yoltexlib::ePT_OGL_YOLTC4, 4096, 2048, false, tooLarge,
+             "Transform, Resize to 2048 x 2048, the nearest powers of two it takes."},
         };
         for (const Case &c : cases)
         {
-            ASSERT_EQ(sizeAlert(c.type, c.width, c.height), unsigned(kAlertIllegalSize)) << c.detail;
-            const EncodingAlert alert = alertFor(kAlertIllegalSize, c.type, c.width, c.height);
-            EXPECT_EQ(alert.text, system + c.detail);
+            const unsigned int bits = &c.start == &illegal ? kAlertIllegalSize : kAlertYOLTCTooLarge;
+            ASSERT_EQ(sizeAlert(c.type, c.width, c.height), bits) << c.detail;
+            const EncodingAlert alert = alertFor(bits, c.type, c.width, c.height, c.cubeMap);
+            EXPECT_EQ(alert.text, c.start + c.detail);
             EXPECT_FALSE(alert.encodeEnabled);
+            // The advised sides are ones the type takes.
+            const SizeAdvice advice = sizeAdviceFor(c.type, c.width, c.height);
+            EXPECT_EQ(sizeAlert(c.type, advice.width, advice.height), 0u) << c.detail;
         }
     }
 

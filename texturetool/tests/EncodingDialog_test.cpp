@@ -1,5 +1,6 @@
 // The encoding dialog driven by messages: tabs, MIP-map list, alerts, options, stored settings and the
 // DirectX 10 grid.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 
 #include "EncodingDialog.h"
 #include "FOXTestApp.h"
+#include "FOXTestModal.h"
 #include "FormatButton.h"
 #include "MipsmithApp.h"
 #include "MipsmithTestSupport.h"
@@ -82,7 +84,7 @@ namespace
 
     const char *const kIllegal =
         "The current texture has incompatible dimensions for\n the chosen pixel type and cannot be encoded.\n YOLTC "
-        "4BPP needs sides that are powers of two of at least 8;\n this texture is 100 x 100. Preprocess, Expand to "
+        "4BPP needs sides that are powers of two from 8 to 2048;\n this texture is 100 x 100. Preprocess, Expand to "
         "Power of 2 makes it 128 x 128.";
     const char *const kNotSquare = "Tarnel enabled devices do not support YOLTC textures\n that are not square.";
     const char *const kHint = "Choose your target API, a pixel type for your texture and the\n number of MIP-map "
@@ -135,6 +137,42 @@ namespace
         EXPECT_TRUE(oblong->encodeButton->isEnabled());
         EXPECT_TRUE(oblong->yoltcIterationsList->shown()) << "iterations go with the main YOLTC method";
         EXPECT_FALSE(oblong->yoltcMethodList->shown());
+    }
+
+    // The dialog is sized when it opens: its alert line holds the largest text it can show for the texture, so a
+    // dialog opened on the two-line hint shows every line of the advice a later choice brings, the way out last.
+    TEST_F(EncodingDialogTest, OpenedOnTheHintItShowsEveryLineOfTheLongestAdvice)
+    {
+        prefs->setCurrentAPI(yoltexlib::eAPI_OGLES2);
+        auto dialog = dialogFor(headerOf(3000, 480), yoltexlib::ePT_OGL_RGBA_8888);
+        ASSERT_EQ(alertText(*dialog), kHint);
+        dialog->create();
+        fox_test::CModalScript script(m_pApp);
+        script.Cancel(
+            [&](FXWindow *)
+            {
+                for (int type : {yoltexlib::ePT_OGL_YOLTC4, yoltexlib::ePT_OGL_YOLTC2})
+                {
+                    SCOPED_TRACE(type);
+                    click(*dialog, type);
+                    fox_test::Settle(m_pApp);
+                    dialog->layout();
+                    const std::string text = alertText(*dialog);
+                    ASSERT_NE(text.find("Transform, Resize to 2048 x 512"), std::string::npos) << text;
+                    ASSERT_GE(std::count(text.begin(), text.end(), '\n'), 4) << text;
+                    FXLabel *label = dialog->alertLabel;
+                    EXPECT_GE(label->getHeight(), label->getDefaultHeight());
+                    EXPECT_GE(label->getWidth(), label->getDefaultWidth());
+                    FXint x = 0, y = 0;
+                    label->getParent()->translateCoordinatesTo(x, y, dialog.get(), label->getX(), label->getY());
+                    EXPECT_LE(y + label->getHeight(), dialog->getHeight() - dialog->getPadBottom());
+                    EXPECT_LE(x + label->getWidth(), dialog->getWidth());
+                }
+                EXPECT_GE(dialog->getY(), 0);
+                EXPECT_LE(dialog->getY() + dialog->getHeight(), m_pApp->getRootWindow()->getHeight());
+            });
+        dialog->execute(PLACEMENT_SCREEN);
+        EXPECT_EQ(script.Ended(), 1);
     }
 
     TEST_F(EncodingDialogTest, LostAlphaAndSlowETCMethodsWarn)

@@ -81,6 +81,20 @@ namespace ModelFileImport
         return HasExtension(sChosen, "mek") ? sChosen : sChosen + ".mek";
     }
 
+    std::string LeftBehindText(const std::string &sSavedIn, const std::string &sFromFolder,
+                               const std::vector<std::string> &vLeft)
+    {
+        const size_t nShown = vLeft.size() <= kLeftBehindShown ? vLeft.size() : kLeftBehindShown - 1;
+        std::string sText =
+            "The model was saved in " + sSavedIn + ", and these files it names stay in " + sFromFolder + ":";
+        for (size_t i = 0; i < nShown; ++i)
+            sText += "\n    " + vLeft[i];
+        if (nShown < vLeft.size())
+            sText += "\n    and " + std::to_string(vLeft.size() - nShown) + " more in " + sFromFolder +
+                     ", each named in the task list";
+        return sText + "\n\nCopy them beside the model to see it with them.";
+    }
+
     namespace
     {
         // Why a file cannot be made in the folder, or nothing; as this program is now: its effective user and

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "ScratchFolder.h"
@@ -32,6 +33,14 @@ namespace ModelFileImport
     // The name a model file is saved as: the chosen name, with ".mek" appended unless its extension is mek in any
     // case.
     std::string MekSaveName(const std::string &sChosen);
+    // How many of the files a model saved into another folder leaves behind its box names one by one.
+    constexpr size_t kLeftBehindShown = 20;
+    // The box of a model saved in sSavedIn whose files vLeft (names as the model gives them) stay in sFromFolder:
+    // where the model went and where the files stay, each name on a line of its own (with more than
+    // kLeftBehindShown, the first kLeftBehindShown - 1 and "and <n> more in <folder>", which the task list names),
+    // and how to see the model with them.
+    std::string LeftBehindText(const std::string &sSavedIn, const std::string &sFromFolder,
+                               const std::vector<std::string> &vLeft);
     // Why the folder of sOutput takes no new file from this program (the model, or the effect files beside it):
     // "<folder>: <reason>" (such as "Permission denied" or "Read-only file system"); empty when it does.
     std::string OutputFolderProblem(const std::string &sOutput);

@@ -6,6 +6,7 @@
 #include "MessageReporter.h"
 #include "ModelFileImport.h"
 #include "ObjectViewer.h"
+#include "OutputController.h"
 #include "OpenDocs.h"
 #include "PreferencesDialog.h"
 #include "SaveTarget.h"
@@ -120,12 +121,17 @@ long YOLTovanWindow::onCmdSaveAs(FXObject *, FXSelector, void *)
     const std::vector<FXString> vLeft = GetScene()->FilesLeftBehind(sFromFolder);
     if (vLeft.empty())
         return 1;
-    FXString sList;
+    // Each in the task list, where a long list stays to be read; the box names the first of them.
+    std::vector<std::string> vNames;
     for (const FXString &sLeft : vLeft)
-        sList += "\n    " + sLeft;
-    ReportMessage(this, EMessageKind::Warning, MBOX_OK, "Save File",
-                  "The model was saved in " + GetScene()->GetMekDirectory() + ", and these files it names stay in " +
-                      sFromFolder + ":" + sList + "\n\nCopy them beside the model to see it with them.");
+    {
+        vNames.push_back(sLeft.text());
+        if (COutputController *pOutput = m_pController->GetOutputController())
+            pOutput->TaskListAddItem("Stays in " + sFromFolder + ": " + sLeft, TaskListType::eWarning);
+    }
+    ReportMessage(
+        this, EMessageKind::Warning, MBOX_OK, "Save File",
+        ModelFileImport::LeftBehindText(GetScene()->GetMekDirectory().text(), sFromFolder.text(), vNames).c_str());
     return 1;
 }
 

@@ -2,12 +2,15 @@
 // camera box, the animation slider and frame field, the background colour's preview and Cancel, and the fitting
 // and render switches.
 #include "AnimationControls.h"
+#include "BoxText.h"
 #include "ColorDialog.h"
 #include "CommonIcons.h"
 #include "TovanIcons.h"
 #include "CommandTestSupport.h"
+#include "FOXTestApp.h"
 #include "FOXTestMessages.h"
 #include "FOXTestModal.h"
+#include "ModelFileImport.h"
 #include "ShaderEditBox.h"
 #include "ShaderEditor.h"
 #include "ViewerTestSupport.h"
@@ -190,6 +193,117 @@ TEST_F(MainCommands, SaveAsIntoAnotherFolderNamesTheFilesThatStayBehind)
     EXPECT_EQ("The model was saved in " + (m_dir / "sub") + ", and these files it names stay in " + (m_dir / "away") +
                   ":\n    other.png\n    shiny.vert\n\nCopy them beside the model to see it with them.",
               messages.Shown()[1].sText);
+}
+
+// A model whose two effect files name ten textures and two shader files each leaves 26 files behind: the box names
+// the first of them and how many more stay in which folder, so it stays short enough for the screen with its head
+// and its last line; the task list names each.
+TEST_F(MainCommands, SaveAsLeavingManyFilesBehindNamesTheFirstInTheBoxAndEachInTheTaskList)
+{
+    CScene *pScene = OpenFixture();
+    ASSERT_NE(nullptr, pScene);
+    ASSERT_GE(pScene->NumberOfMaterials(), 2u);
+    std::vector<std::string> vLeft;
+    for (int nEffect = 0; nEffect < 2; ++nEffect)
+    {
+        const std::string sEffect = "effect_" + std::to_string(nEffect) + ".gobo";
+        const std::string sVert = "shaders/e" + std::to_string(nEffect) + ".vert";
+        const std::string sFrag = "shaders/e" + std::to_string(nEffect) + ".frag";
+        std::string sText = "[TEXTURES]\n";
+        vLeft.push_back(sEffect);
+        for (int i = 0; i < 10; ++i)
+        {
+            const std::string sName = "textures/wall_" + std::to_string(nEffect * 10 + i) + ".png";
+            sText += "FILE t" + std::to_string(i) + " " + sName + "\n";
+            vLeft.push_back(sName);
+        }
+        sText +=
+            "[/TEXTURES]\n[VERTEXSHADER]\nNAME V\nFILE " + sVert +
+            "\n[/VERTEXSHADER]\n[FRAGMENTSHADER]\nNAME F\nFILE " + sFrag +
+            "\n[/FRAGMENTSHADER]\n[EFFECT]\nNAME Many\nVERTEXSHADER V\nFRAGMENTSHADER F\nTEXTURE 0 t0\n[/EFFECT]\n";
+        vLeft.push_back(sVert);
+        vLeft.push_back(sFrag);
+        ASSERT_TRUE(yol_test::WriteFileBytes(m_dir / sEffect, sText));
+        pScene->SetMaterialToUseEffectFile(unsigned(nEffect), sEffect.c_str(), "Many");
+    }
+    for (const std::string &sName : vLeft)
+        if (sName.find(".gobo") == std::string::npos)
+        {
+            std::filesystem::create_directories(std::filesystem::path(m_dir / sName).parent_path());
+            ASSERT_TRUE(yol_test::WriteFileBytes(m_dir / sName, "x"));
+        }
+    ASSERT_EQ(26u, vLeft.size());
+    command_test::CScriptedChooser chooser;
+    fox_test::CScriptedMessages messages(MBOX_CLICKED_OK);
+    std::filesystem::create_directories(m_dir / "away");
+    chooser.Choose(m_dir / "away/copy.mek");
+    Command(W::ID_FILE_SAVE_AS);
+
+    ASSERT_EQ(1u, messages.Shown().size());
+    std::string sNames;
+    for (size_t i = 0; i < 19; ++i)
+        sNames += "\n    " + vLeft[i];
+    EXPECT_EQ("The model was saved in " + (m_dir / "away") + ", and these files it names stay in " + m_dir.Path() +
+                  ":" + sNames + "\n    and 7 more in " + m_dir.Path() +
+                  ", each named in the task list\n\nCopy them beside the model to see it with them.",
+              messages.Shown()[0].sText);
+    std::vector<std::string> vRows;
+    for (const TaskListItem &item : m_pController->GetTaskList()->GetItems())
+        if (item.sDescription.find("Stays in ") == 0)
+        {
+            EXPECT_EQ(TaskListType::eWarning, item.eKind);
+            vRows.push_back(item.sDescription.text());
+        }
+    ASSERT_EQ(vLeft.size(), vRows.size());
+    for (size_t i = 0; i < vLeft.size(); ++i)
+        EXPECT_EQ("Stays in " + m_dir.Path() + ": " + vLeft[i], vRows[i]);
+}
+
+// The box of what stays behind, as the toolkit shows it on a 1280 x 1024 screen: a short list whole, a long one
+// by its first names and a count; either way the whole box is on the screen, its head and its last line too.
+TEST(LeftBehindBox, ShowsItsFirstAndLastLinesOnTheScreen)
+{
+    FXApp *pApp = fox_test::TestApp();
+    if (!pApp)
+        GTEST_SKIP() << "no X display";
+    const std::string sFrom = "/home/artist/projects/harbour-scene/models/exported/characters/textures and shaders";
+    const std::string sTo = "/home/artist/projects/harbour-scene/delivery/2026-12-16/models";
+    for (size_t nFiles : {size_t(5), size_t(20), size_t(21), size_t(90), size_t(600)})
+    {
+        SCOPED_TRACE(nFiles);
+        std::vector<std::string> vLeft;
+        for (size_t i = 0; i < nFiles; ++i)
+            vLeft.push_back("textures/stone_wall_" + std::to_string(i) + "_diffuse.png");
+        const std::string sText = ModelFileImport::LeftBehindText(sTo, sFrom, vLeft);
+        size_t nNamed = 0;
+        for (size_t n = sText.find("\n    textures/"); n != std::string::npos; n = sText.find("\n    textures/", n + 1))
+            ++nNamed;
+        EXPECT_EQ(nFiles <= 20 ? nFiles : 19, nNamed);
+        EXPECT_EQ(nFiles > 20, sText.find("\n    and " + std::to_string(nFiles - 19) + " more in " + sFrom + ",") !=
+                                   std::string::npos)
+            << sText;
+        fox_test::CToolkitMessageBoxes toolkit;
+        fox_test::CModalScript script(pApp);
+        script.Then(FXMessageBox::ID_CLICKED_OK,
+                    [&](FXWindow *pModal)
+                    {
+                        EXPECT_GE(pModal->getY(), 0);
+                        EXPECT_LE(pModal->getY() + pModal->getHeight(), pApp->getRootWindow()->getHeight());
+                        // The label of the text: shown, no picture, no button.
+                        FXLabel *pText = static_cast<FXLabel *>(command_test::FindWindow(
+                            pModal,
+                            [](FXWindow *p)
+                            {
+                                FXLabel *pLabel = dynamic_cast<FXLabel *>(p);
+                                return pLabel && pLabel->shown() && !pLabel->getIcon() && !dynamic_cast<FXButton *>(p);
+                            }));
+                        ASSERT_NE(nullptr, pText);
+                        EXPECT_EQ(FXString(WrapBoxText(sText).c_str()), pText->getText());
+                        EXPECT_GE(pText->getHeight(), pText->getDefaultHeight()) << "first line to last";
+                    });
+        ReportMessage(pApp, EMessageKind::Warning, MBOX_OK, "Save File", sText.c_str());
+        EXPECT_EQ(1, script.Ended());
+    }
 }
 
 TEST_F(MainCommands, AnEditorTabAsksBeforeSavingOverAFileChangedOnDisk)
