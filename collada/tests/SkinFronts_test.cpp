@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -188,75 +189,93 @@ namespace
         }
         return nRuns;
     }
+
+    // A document's up axis and the coordinate system it is converted for.
+    struct SFrontSystem
+    {
+        const char *pszUp;
+        const char *pszSystem; // -cs
+    };
+
+    void PrintTo(const SFrontSystem &s, std::ostream *pOut)
+    {
+        *pOut << s.pszUp << "/-cs=" << s.pszSystem;
+    }
+
+    class SkinFronts : public testing::TestWithParam<SFrontSystem>
+    {
+    };
 } // namespace
 
-TEST(SkinFronts, every_mirrored_quad_is_drawn_from_the_side_it_faces_at_every_frame)
+TEST_P(SkinFronts, every_mirrored_quad_is_drawn_from_the_side_it_faces_at_every_frame)
 {
     const std::vector<SFrontCase> vCases = FrontCases();
-    for (const char *pszUp : {"Y_UP", "Z_UP"})
-        for (const char *pszSystem : {"ogl", "d3d"})
+    const char *const pszUp = GetParam().pszUp, *const pszSystem = GetParam().pszSystem;
+    const std::string sDir = TempPath(std::string("fronts_") + pszUp + "_" + pszSystem);
+    ASSERT_EQ(mkdir(sDir.c_str(), 0755), 0);
+    std::ofstream(sDir + "/row.dae", std::ios::binary) << FrontDocument(vCases, pszUp);
+    const yol_test::SRun r = yol_test::RunProgram(YOL_BINARY_DIR "/collada/Collada2MEK",
+                                                  {"-i=row.dae", "-o=row.mek", std::string("-cs=") + pszSystem},
+                                                  {sDir, {{"HOME", sDir}}, ""});
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_TRUE(yol_test::SanitizerClean(r)) << r.sErr;
+    EXPECT_EQ(Occurrences(r.sOut + r.sErr, "Warning"), 0u) << r.sOut << r.sErr;
+
+    yol_test::CViewedModel m;
+    std::string sError;
+    ASSERT_TRUE(m.Read(sDir + "/row.mek", sError)) << sError;
+    const int nSystem = m.CoordSystem();
+    const uint32_t nFrames = std::max(m.Model().nFrames, 1u);
+    // The view: from the side the quads face, over the row's middle.
+    std::vector<yol_test::SViewedFace> vAll;
+    for (const SFrontCase &c : vCases)
+    {
+        const std::vector<yol_test::SViewedFace> v = m.Faces(c.pszName);
+        vAll.insert(vAll.end(), v.begin(), v.end());
+    }
+    ASSERT_EQ(vAll.size(), 2 * vCases.size());
+    YOLTVECTOR3f vCentre = {0.0f, 0.0f, 0.0f}, vFacing = {0.0f, 0.0f, 0.0f};
+    for (const yol_test::SViewedFace &f : vAll)
+        for (int k = 0; k < 3; ++k)
         {
-            SCOPED_TRACE(std::string(pszUp) + ", -cs=" + pszSystem);
-            const std::string sDir = TempPath(std::string("fronts_") + pszUp + "_" + pszSystem);
-            ASSERT_EQ(mkdir(sDir.c_str(), 0755), 0);
-            std::ofstream(sDir + "/row.dae", std::ios::binary) << FrontDocument(vCases, pszUp);
-            const yol_test::SRun r = yol_test::RunProgram(YOL_BINARY_DIR "/collada/Collada2MEK",
-                                                          {"-i=row.dae", "-o=row.mek", std::string("-cs=") + pszSystem},
-                                                          {sDir, {{"HOME", sDir}}, ""});
-            ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
-            EXPECT_TRUE(yol_test::SanitizerClean(r)) << r.sErr;
-            EXPECT_EQ(Occurrences(r.sOut + r.sErr, "Warning"), 0u) << r.sOut << r.sErr;
-
-            yol_test::CViewedModel m;
-            std::string sError;
-            ASSERT_TRUE(m.Read(sDir + "/row.mek", sError)) << sError;
-            const int nSystem = m.CoordSystem();
-            const uint32_t nFrames = std::max(m.Model().nFrames, 1u);
-            // The view: from the side the quads face, over the row's middle.
-            std::vector<yol_test::SViewedFace> vAll;
-            for (const SFrontCase &c : vCases)
-            {
-                const std::vector<yol_test::SViewedFace> v = m.Faces(c.pszName);
-                vAll.insert(vAll.end(), v.begin(), v.end());
-            }
-            ASSERT_EQ(vAll.size(), 2 * vCases.size());
-            YOLTVECTOR3f vCentre = {0.0f, 0.0f, 0.0f}, vFacing = {0.0f, 0.0f, 0.0f};
-            for (const yol_test::SViewedFace &f : vAll)
-                for (int k = 0; k < 3; ++k)
-                {
-                    YOLTVECTOR3f n;
-                    ASSERT_TRUE(f.PlacedNormal(k, n));
-                    const float w = 1.0f / float(3 * vAll.size());
-                    vCentre = {vCentre.x + w * f.avCorner[k].x, vCentre.y + w * f.avCorner[k].y,
-                               vCentre.z + w * f.avCorner[k].z};
-                    vFacing = {vFacing.x + w * n.x, vFacing.y + w * n.y, vFacing.z + w * n.z};
-                }
-
-            for (uint32_t nFrame = 0; nFrame < nFrames; ++nFrame)
-            {
-                SCOPED_TRACE("frame " + std::to_string(nFrame));
-                // Each quad by the viewer's front rule for the matrices that place its corners.
-                for (const SFrontCase &c : vCases)
-                {
-                    const std::vector<yol_test::SViewedFace> vFaces = m.Faces(c.pszName, float(nFrame));
-                    ASSERT_EQ(vFaces.size(), 2u) << c.pszName;
-                    for (const yol_test::SViewedFace &f : vFaces)
-                        EXPECT_TRUE(f.DrawnFromOutside(nSystem)) << c.pszName;
-                }
-                // And as render_scene draws the frame: every quad from the front, none from behind.
-                const std::string sFrame = "--frame=" + std::to_string(nFrame);
-                yol_test::SViewedPicture front, behind;
-                ASSERT_TRUE(yol_test::DrawPicture(
-                    sDir + "/row.mek", {"--size=640x120", sFrame, yol_test::ViewFrom(vCentre, vFacing, 30.0f)},
-                    sDir + "/front" + std::to_string(nFrame) + ".png", front, sError))
-                    << sError;
-                const YOLTVECTOR3f vBehind = {-vFacing.x, -vFacing.y, -vFacing.z};
-                ASSERT_TRUE(yol_test::DrawPicture(
-                    sDir + "/row.mek", {"--size=640x120", sFrame, yol_test::ViewFrom(vCentre, vBehind, 30.0f)},
-                    sDir + "/behind" + std::to_string(nFrame) + ".png", behind, sError))
-                    << sError;
-                EXPECT_EQ(DrawnRuns(front), vCases.size());
-                EXPECT_EQ(behind.Drawn(), 0u);
-            }
+            YOLTVECTOR3f n;
+            ASSERT_TRUE(f.PlacedNormal(k, n));
+            const float w = 1.0f / float(3 * vAll.size());
+            vCentre = {vCentre.x + w * f.avCorner[k].x, vCentre.y + w * f.avCorner[k].y,
+                       vCentre.z + w * f.avCorner[k].z};
+            vFacing = {vFacing.x + w * n.x, vFacing.y + w * n.y, vFacing.z + w * n.z};
         }
+
+    for (uint32_t nFrame = 0; nFrame < nFrames; ++nFrame)
+    {
+        SCOPED_TRACE("frame " + std::to_string(nFrame));
+        // Each quad by the viewer's front rule for the matrices that place its corners.
+        for (const SFrontCase &c : vCases)
+        {
+            const std::vector<yol_test::SViewedFace> vFaces = m.Faces(c.pszName, float(nFrame));
+            ASSERT_EQ(vFaces.size(), 2u) << c.pszName;
+            for (const yol_test::SViewedFace &f : vFaces)
+                EXPECT_TRUE(f.DrawnFromOutside(nSystem)) << c.pszName;
+        }
+        // And as render_scene draws the frame: every quad from the front, none from behind.
+        const std::string sFrame = "--frame=" + std::to_string(nFrame);
+        yol_test::SViewedPicture front, behind;
+        ASSERT_TRUE(yol_test::DrawPicture(sDir + "/row.mek",
+                                          {"--size=640x120", sFrame, yol_test::ViewFrom(vCentre, vFacing, 30.0f)},
+                                          sDir + "/front" + std::to_string(nFrame) + ".png", front, sError))
+            << sError;
+        const YOLTVECTOR3f vBehind = {-vFacing.x, -vFacing.y, -vFacing.z};
+        ASSERT_TRUE(yol_test::DrawPicture(sDir + "/row.mek",
+                                          {"--size=640x120", sFrame, yol_test::ViewFrom(vCentre, vBehind, 30.0f)},
+                                          sDir + "/behind" + std::to_string(nFrame) + ".png", behind, sError))
+            << sError;
+        EXPECT_EQ(DrawnRuns(front), vCases.size());
+        EXPECT_EQ(behind.Drawn(), 0u);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(UpAxesAndSystems, SkinFronts,
+                         testing::Values(SFrontSystem{"Y_UP", "ogl"}, SFrontSystem{"Y_UP", "d3d"},
+                                         SFrontSystem{"Z_UP", "ogl"}, SFrontSystem{"Z_UP", "d3d"}),
+                         [](const testing::TestParamInfo<SFrontSystem> &info)
+                         { return std::string(info.param.pszUp) + "_" + info.param.pszSystem; });
