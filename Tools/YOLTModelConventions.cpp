@@ -43,11 +43,24 @@ const int32_t *YOLTModelCornerOrder(int32_t nCoordSystem)
     return YOLTModelCornerOrder(nCoordSystem, m);
 }
 
+namespace
+{
+    const int32_t *CornerOrder(bool bTurned)
+    {
+        static const int32_t s_anAsHost[3] = {0, 1, 2};
+        static const int32_t s_anMirrored[3] = {1, 0, 2};
+        return bTurned ? s_anMirrored : s_anAsHost;
+    }
+} // namespace
+
 const int32_t *YOLTModelCornerOrder(int32_t nCoordSystem, const YOLTMATRIXf &mBaked)
 {
-    static const int32_t s_anAsHost[3] = {0, 1, 2};
-    static const int32_t s_anMirrored[3] = {1, 0, 2};
-    return YOLTModelFrontIsClockwise(mBaked, nCoordSystem) ? s_anMirrored : s_anAsHost;
+    return CornerOrder(YOLTModelFrontIsClockwise(mBaked, nCoordSystem));
+}
+
+const int32_t *YOLTModelTriangleCornerOrder(int32_t nCoordSystem, const YOLTMATRIXf amBaked[3])
+{
+    return CornerOrder(YOLTModelTriangleFrontIsClockwise(amBaked, nCoordSystem));
 }
 
 YOLTQUATERNIONf YOLTModelCameraLightTurn(bool bMirrored)

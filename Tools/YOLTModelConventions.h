@@ -42,6 +42,10 @@ bool YOLTModelTriangleFrontIsClockwise(const YOLTMATRIXf amPlacing[3], int32_t n
 // static.
 const int32_t *YOLTModelCornerOrder(int32_t nCoordSystem);
 const int32_t *YOLTModelCornerOrder(int32_t nCoordSystem, const YOLTMATRIXf &mBaked);
+// The same for a triangle whose three corners hold matrices of their own (the corners of a skin, each placed by
+// the blend of its joints where the writer poses it): the rule for the three together, as
+// YOLTModelTriangleFrontIsClockwise takes them.
+const int32_t *YOLTModelTriangleCornerOrder(int32_t nCoordSystem, const YOLTMATRIXf amBaked[3]);
 
 // The model's cameras look down their -y axis with -z up, and its lights shine down -y; a host's camera looks
 // down -z with y up. A camera or light node therefore turns by a quarter about x before its own rotation: the

@@ -246,11 +246,15 @@ CEl_Geometry::SPrimitiveResult CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive
         CTriIdx asTri[MAX_TEXCOORD_SETS];
         for (CTriIdx &s : asTri)
             s = {{-1, -1, -1}};
+        // The matrix each corner's skin puts into its position and normal; none without a skin.
+        YOLTMATRIXf amPlaced[3];
         for (unsigned int c = 0; c < 3; ++c)
         {
             SVertex &sVertex = asCorners[c];
+            YOLTMat4 mPlaced;
             if (bSkin)
-                pWeights->ApplyVertexWeights(pPrimitive->GetVertexIndex(3 * t + c), sVertex, sSkin);
+                pWeights->ApplyVertexWeights(pPrimitive->GetVertexIndex(3 * t + c), sVertex, sSkin, mPlaced);
+            amPlaced[c] = mPlaced;
             if (nKept == 0)
                 nSets = sVertex.nTexCoordCount;
             if (options.exportNormals)
@@ -288,8 +292,10 @@ CEl_Geometry::SPrimitiveResult CEl_Geometry::AddToNode(CEl_Triangles *pPrimitive
             X2MUtils::ConvertSpace(p);
             sGeom.vPositions.push_back(p);
         }
-        // The corners in the model file's order: a mirrored space keeps them in the other turn.
-        const int32_t *const anCorner = YOLTModelCornerOrder(options.cS);
+        // The corners in the model file's order: they turn about their normals in the file's own numbers, so a
+        // mirror that a skin put into them (its bind shape, a joint's inverse bind or its world at the first
+        // frame) turns them once more, as a mirrored space does.
+        const int32_t *const anCorner = YOLTModelTriangleCornerOrder(options.cS, amPlaced);
         const SFace sRead = sFace;
         CTriIdx asRead[MAX_TEXCOORD_SETS];
         std::copy(std::begin(asTri), std::end(asTri), asRead);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -453,8 +454,9 @@ bool CEl_Vertex_weights::Init(CDAEObjectManager *pManager)
     return true;
 }
 
-bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModifier &sModifier)
+bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModifier &sModifier, YOLTMat4 &mPlaced)
 {
+    mPlaced = YOLTMat4();
     if (nIndex < 0 || size_t(nIndex) >= m_vVCount.size() || !m_bHasVCount || m_vStart.empty() || !m_pWeightArray ||
         !m_pJointInput || !m_pBindMatrices || !m_ppJointNodes)
         return false;
@@ -541,6 +543,8 @@ bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModif
 
     SBonedVtx sBoned;
     YOLTVec3 vPos, vNormal;
+    YOLTMat4 mBlend;
+    std::fill(std::begin(mBlend.f), std::end(mBlend.f), 0.0f);
     int nFirstJoint = -1;
     for (unsigned int j = 0; j < nSlots; ++j)
     {
@@ -579,6 +583,8 @@ bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModif
             vPos += Transform(m, sVertex.vPos, true) * fPlace;
         if (sVertex.bHasNormal)
             vNormal += Transform(m, sVertex.vNormal, false) * fPlace;
+        for (int i = 0; i < 16; ++i)
+            mBlend.f[i] += m.f[i] * fPlace;
     }
 
     if (sBoned.vWeights.empty())
@@ -586,7 +592,9 @@ bool CEl_Vertex_weights::ApplyVertexWeights(int nIndex, SVertex &sVertex, SModif
         // Nothing moved the corner: it keeps its bind-shape position rather than the origin.
         vPos = Transform(m_mBindShape, sVertex.vPos, true);
         vNormal = Transform(m_mBindShape, sVertex.vNormal, false);
+        mBlend = m_mBindShape;
     }
+    mPlaced = mBlend;
     if (sVertex.bHasPos)
         sVertex.vPos = vPos;
     if (sVertex.bHasNormal)

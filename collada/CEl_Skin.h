@@ -37,9 +37,11 @@ public:
     // Two joints that one vertex is weighted to and whose first-frame skinning matrices differ; -1 for none.
     std::pair<int, int> JointsPosedApart() const { return m_JointsApart; }
 
-    // Skins one corner of skin vertex nIndex and appends its bone weights to the modifier;
-    // false (nothing changed) when the index or the data is unusable.
-    bool ApplyVertexWeights(int nIndex, SVertex &sVertex, SModifier &sModifier);
+    // Skins one corner of skin vertex nIndex and appends its bone weights to the modifier; mPlaced becomes the
+    // matrix that took the corner from the document's numbers to where it is written (the blend of its joints'
+    // bind matrices, the bind shape where no joint moves it), which decides the turn of its triangle's corners.
+    // False (nothing changed, mPlaced the identity) when the index or the data is unusable.
+    bool ApplyVertexWeights(int nIndex, SVertex &sVertex, SModifier &sModifier, YOLTMat4 &mPlaced);
 
 private:
     unsigned int m_nInputs = 0;

@@ -107,6 +107,7 @@ TEST(ModelConventions, every_mirror_a_face_meets_turns_it_once)
             EXPECT_EQ(YOLTModelCornerOrder(nSystem, c.m)[0] == 1, bTurned);
             const YOLTMATRIXf amSame[3] = {c.m, c.m, c.m};
             EXPECT_EQ(YOLTModelTriangleFrontIsClockwise(amSame, nSystem), bTurned);
+            EXPECT_EQ(YOLTModelTriangleCornerOrder(nSystem, amSame)[0] == 1, bTurned);
         }
 
     // A skinned triangle whose corners follow a mirrored bone and a plain one takes the turn of their sum: two
@@ -115,4 +116,8 @@ TEST(ModelConventions, every_mirror_a_face_meets_turns_it_once)
     EXPECT_TRUE(YOLTModelTriangleFrontIsClockwise(amMixed, kYOLTCoordSystemOpenGL));
     const YOLTMATRIXf amMostlyPlain[3] = {scaled(-1, 1, 1), scaled(1, 1, 1), scaled(1, 1, 1)};
     EXPECT_FALSE(YOLTModelTriangleFrontIsClockwise(amMostlyPlain, kYOLTCoordSystemOpenGL));
+    // A writer that put those matrices into the corners keeps them in the turn the rule reads.
+    EXPECT_EQ(YOLTModelTriangleCornerOrder(kYOLTCoordSystemOpenGL, amMixed)[0], 1);
+    EXPECT_EQ(YOLTModelTriangleCornerOrder(kYOLTCoordSystemOpenGL, amMostlyPlain)[0], 0);
+    EXPECT_EQ(YOLTModelTriangleCornerOrder(kYOLTCoordSystemDirectX, amMostlyPlain)[0], 1);
 }
