@@ -72,6 +72,17 @@ namespace
         return n;
     }
 
+    // A node as a warning names it: its name and its id, those it has.
+    std::string NodeLabel(const CEl_Node &node)
+    {
+        const std::string sName =
+            node.GetName() && *node.GetName() ? "node \"" + YOLTPrintableText(node.GetName()) + "\"" : "";
+        const std::string sId = node.GetID() && *node.GetID() ? "id \"" + YOLTPrintableText(node.GetID()) + "\"" : "";
+        if (sName.empty() && sId.empty())
+            return "a node with neither name nor id";
+        return sName + (sName.empty() || sId.empty() ? "" : ", ") + sId;
+    }
+
     // The nodes below a skeleton's roots (each root included), each visited once, by sid, id and name: the first
     // in document order, the roots taken in turn.
     class CNodeIndex
@@ -113,21 +124,25 @@ namespace
 
         bool Empty() const { return m_bEmpty; }
 
-        // The node whose text of that key is the text (after one optional leading '#'), or null.
-        CEl_Node *Find(EKey eKey, const std::string &sText) const
+        // The first node whose text of that key is the text (after one optional leading '#'), or null; pnNodes
+        // (when given) receives how many nodes carry it.
+        CEl_Node *Find(EKey eKey, const std::string &sText, size_t *pnNodes = nullptr) const
         {
             const auto it = m_aMaps[eKey].find(!sText.empty() && sText[0] == '#' ? sText.substr(1) : sText);
-            return it == m_aMaps[eKey].end() ? nullptr : it->second;
+            const bool bFound = it != m_aMaps[eKey].end();
+            if (pnNodes)
+                *pnNodes = bFound ? it->second.second : 0;
+            return bFound ? it->second.first : nullptr;
         }
 
     private:
         void Add(EKey eKey, const char *pszText, CEl_Node *pNode)
         {
             if (pszText)
-                m_aMaps[eKey].emplace(pszText, pNode);
+                ++m_aMaps[eKey].emplace(pszText, std::make_pair(pNode, size_t(0))).first->second.second;
         }
 
-        std::unordered_map<std::string, CEl_Node *> m_aMaps[KEY_COUNT];
+        std::unordered_map<std::string, std::pair<CEl_Node *, size_t>> m_aMaps[KEY_COUNT];
         bool m_bEmpty = true;
     };
 } // namespace
@@ -253,21 +268,30 @@ bool CEl_Skin::Init(CDAEObjectManager *pManager)
     return true;
 }
 
-std::vector<CEl_Node *> CEl_Skin::FindJoints(const std::vector<CEl_Node *> &vRoots) const
+std::vector<CEl_Node *> CEl_Skin::FindJoints(const std::vector<CEl_Node *> &vRoots, std::vector<bool> *pvShared) const
 {
     const CNodeIndex index(vRoots);
     if (index.Empty())
+    {
+        if (pvShared)
+            *pvShared = m_vDocumentShared;
         return m_vDocumentJoints;
+    }
     std::vector<CEl_Node *> vJoints;
+    if (pvShared)
+        pvShared->clear();
     for (size_t i = 0; i < m_vJointTexts.size(); ++i)
     {
         const std::string &sText = m_vJointTexts[i];
-        CEl_Node *pFound = m_bJointsByName ? index.Find(CNodeIndex::SID, sText) : m_vJointsById[i];
+        size_t nNodes = 0;
+        CEl_Node *pFound = m_bJointsByName ? index.Find(CNodeIndex::SID, sText, &nNodes) : m_vJointsById[i];
         if (!pFound && m_bJointsByName)
-            pFound = index.Find(CNodeIndex::ID, sText);
+            pFound = index.Find(CNodeIndex::ID, sText, &nNodes);
         if (!pFound)
-            pFound = index.Find(CNodeIndex::NAME, sText);
+            pFound = index.Find(CNodeIndex::NAME, sText, &nNodes);
         vJoints.push_back(pFound);
+        if (pvShared)
+            pvShared->push_back(nNodes > 1);
     }
     return vJoints;
 }
@@ -309,9 +333,11 @@ std::vector<CEl_Node *> CEl_Skin::InstanceJoints(const std::string &sNode, const
         ProgressUpdate(0, "Warning: Node \"%s\": its skin's joints are looked for in the whole document.",
                        sNode.c_str());
 
-    // Each joint not found, and the joints that several nodes of the document carry.
-    const std::vector<CEl_Node *> vJoints = FindJoints(vRoots);
+    // Each joint not found, and the joints that several nodes below the roots (or of the document) carry.
+    std::vector<bool> vFoundOnSeveral;
+    const std::vector<CEl_Node *> vJoints = FindJoints(vRoots, &vFoundOnSeveral);
     std::vector<std::string> vShared;
+    const CEl_Node *pFirstShared = nullptr;
     for (size_t j = 0; j < vJoints.size(); ++j)
     {
         const std::string sJoint = YOLTPrintableText(m_vJointTexts[j]);
@@ -325,10 +351,20 @@ std::vector<CEl_Node *> CEl_Skin::InstanceJoints(const std::string &sNode, const
                            "Warning: Node \"%s\": its skin's joint \"%s\" names no node by sid, id or name below "
                            "its skeleton %s; its influences are left out.",
                            sNode.c_str(), sJoint.c_str(), sRoots.c_str());
-        else if (vRoots.empty() && m_vDocumentShared[j])
+        else if (vFoundOnSeveral[j])
+        {
             vShared.push_back(sJoint);
+            pFirstShared = pFirstShared ? pFirstShared : vJoints[j];
+        }
     }
-    if (!vShared.empty())
+    if (!vShared.empty() && !vRoots.empty())
+        ProgressUpdate(0,
+                       "Warning: Node \"%s\": its skin's joint \"%s\"%s names several nodes below its skeleton %s; the "
+                       "first in the document is used (\"%s\": %s).",
+                       sNode.c_str(), vShared[0].c_str(),
+                       vShared.size() > 1 ? CYOLTFormat(" (and %u more)", unsigned(vShared.size() - 1)).c_str() : "",
+                       sRoots.c_str(), vShared[0].c_str(), NodeLabel(*pFirstShared).c_str());
+    else if (!vShared.empty())
         ProgressUpdate(0,
                        "Warning: Node \"%s\": its skin's joint \"%s\"%s names several nodes and no skeleton says "
                        "below which to look; the first in the document is used.",

@@ -88,15 +88,18 @@ public:
     // The joints of an instance: each joint text looked for below the roots its skeleton names (null entries
     // aside; each node once), a name_array's by sid, then by id, then by name, an idref_array's by id (ids are the
     // document's), then by name; in the whole document where the skeleton names no node. Null where none is found.
-    std::vector<CEl_Node *> FindJoints(const std::vector<CEl_Node *> &vRoots) const;
+    // Where several nodes carry a joint's text, the first in document order is taken; pvShared (when given) marks
+    // those joints.
+    std::vector<CEl_Node *> FindJoints(const std::vector<CEl_Node *> &vRoots,
+                                       std::vector<bool> *pvShared = nullptr) const;
 
     // Why AddToNode cannot apply the skin (no geometry, joints or weights); empty when it can.
     std::string Fault() const;
     // Converts the geometry into the node with the vertex weights, on the joints the instance's skeleton holds
-    // (FindJoints); false when incomplete. A skeleton text that names no node, a joint found by none and, without a
-    // skeleton, joints that several nodes carry are named in warnings. Each corner is placed where the skin puts it at the timeline's first frame
-    // (X2MTimeline::Current), in the frame of pElement at that frame: the model moves it from there with its
-    // joints.
+    // (FindJoints); false when incomplete. A skeleton text that names no node, a joint found by none and joints
+    // that several nodes carry (below the skeleton, with the node used) are named in warnings. Each corner is
+    // placed where the skin puts it at the timeline's first frame (X2MTimeline::Current), in the frame of pElement
+    // at that frame: the model moves it from there with its joints.
     bool AddToNode(CNode *pNode, CEl_Node *pElement, std::vector<CNode> *pNodes, CDAEObject *pFirstMaterial,
                    const SSkeleton &sSkeleton);
 

@@ -13,6 +13,8 @@
 #include "ConversionTestUtil.h"
 #include "OracleScene.h"
 #include "X2MStr.h"
+#include "YOLTestProgram.h"
+#include "YOLTestScratch.h"
 
 using namespace collada_test;
 using namespace conversion_test;
@@ -368,6 +370,13 @@ namespace
             CROWD_COPIES,     // "char" in the library, the holders in a library node "crowd" the scene instances
             SKIN_ONLY_COPIES, // "char" in the library with the skinned node alone, the armature in another one
         } eCopies = NO_COPIES;
+        // A second node below each hip that carries the knee's sid.
+        enum EKneeTwin
+        {
+            NO_TWIN,
+            TWIN_AFTER_KNEE,         // "knee_end", a child of the hip after the knee
+            TWIN_DEEPER_BEFORE_KNEE, // "tail_tip", in a "tail" child of the hip before the knee
+        } eKneeTwin = NO_TWIN;
     };
 
     const char *const kKeyTimes = "0 0.416667 0.833333";
@@ -483,9 +492,23 @@ namespace
                 return "<node id=\"" + p + "_" + sJoint + "\" name=\"" + sJoint + "\"" +
                        (rig.eTexts == BY_NAME ? "" : " sid=\"" + sJoint + "\"") + " type=\"JOINT\">";
             };
-            std::string sArmature = joint("hip") + "<translate>" + std::to_string(ch.fX) +
-                                    " 0 0</translate><rotate sid=\"rz\">0 0 1 0</rotate>" + joint("knee") +
-                                    "<translate>0 1 0</translate><rotate sid=\"rz\">0 0 1 0</rotate></node></node>";
+            const std::string sTwinAfter = rig.eKneeTwin == SRig::TWIN_AFTER_KNEE
+                                               ? "<node id=\"" + p +
+                                                     "_knee_end\" name=\"knee_end\" sid=\"knee\">"
+                                                     "<translate>0 2 0</translate></node>"
+                                               : "";
+            const std::string sTwinBefore = rig.eKneeTwin == SRig::TWIN_DEEPER_BEFORE_KNEE
+                                                ? "<node id=\"" + p +
+                                                      "_tail\" name=\"tail\"><translate>0 -1 0"
+                                                      "</translate><node id=\"" +
+                                                      p +
+                                                      "_tail_tip\" name=\"tail_tip\" "
+                                                      "sid=\"knee\"/></node>"
+                                                : "";
+            std::string sArmature =
+                joint("hip") + "<translate>" + std::to_string(ch.fX) +
+                " 0 0</translate><rotate sid=\"rz\">0 0 1 0</rotate>" + sTwinBefore + joint("knee") +
+                "<translate>0 1 0</translate><rotate sid=\"rz\">0 0 1 0</rotate></node>" + sTwinAfter + "</node>";
             if (rig.bGrouped)
             {
                 const double fSide = c % 2 ? -1.0 : 1.0;
@@ -687,5 +710,84 @@ TEST(SkinSkeletons, each_skin_follows_the_armature_its_skeleton_names_at_every_f
             remove(sModel.c_str());
         }
         remove(sDocument.c_str());
+    }
+}
+
+// Collada2MEK run as a user runs it on rigs whose skeleton holds one joint sid twice: the first node in document
+// order is used (depth before breadth) and a warning names the skin, the sid and that node; with sids that are
+// unique below the skeleton, none. The model is written either way, skinned where the formula puts it on the node
+// used.
+TEST(SkinSkeletons, a_joint_sid_on_two_nodes_below_one_skeleton_is_named_with_the_node_used)
+{
+    const char *const kProgram = YOL_BINARY_DIR "/collada/Collada2MEK";
+    struct SCase
+    {
+        const char *pszName;
+        SRig::EKneeTwin eTwin;
+        bool bPlaced;
+        std::vector<std::string> vWarnings; // no other when empty
+    };
+    const SCase aCases[] = {
+        {"unique_sids", SRig::NO_TWIN, true, {}},
+        {"the_knee_sid_again_after_the_knee",
+         SRig::TWIN_AFTER_KNEE,
+         true,
+         {"Warning: Node \"a_skin\": its skin's joint \"knee\" names several nodes below its skeleton \"#a_hip\"; "
+          "the first in the document is used (\"knee\": node \"knee\", id \"a_knee\").\n"}},
+        // The tail's tip, not the knee, holds the knee's influences; it stands elsewhere than the knee's bind.
+        {"the_knee_sid_deeper_before_the_knee",
+         SRig::TWIN_DEEPER_BEFORE_KNEE,
+         false,
+         {"Warning: Node \"a_skin\": its skin's joint \"knee\" names several nodes below its skeleton \"#a_hip\"; "
+          "the first in the document is used (\"knee\": node \"tail_tip\", id \"a_tail_tip\").\n",
+          "Warning: Node \"a_skin\": at the first frame its skin's joints \"hip\" and \"tail_tip\" are not posed "
+          "alike against their bind pose;"}},
+    };
+    const yol_test::CScratchDir home;
+    for (const SCase &c : aCases)
+    {
+        SRig rig;
+        rig.vCharacters = {{"a", 0.0, kHipA, kKneeA, {"#a_hip"}}};
+        rig.eKneeTwin = c.eTwin;
+        const yol_test::CScratchDir dir;
+        const std::string sDocument = RigDocument(rig);
+        ASSERT_TRUE(yol_test::WriteFileBytes(dir / "rig.dae", sDocument));
+        for (ECoordSystem eSystem : oracle_test::kCoordSystems)
+        {
+            SCOPED_TRACE(std::string(c.pszName) + " " + oracle_test::SystemName(eSystem));
+            std::vector<std::string> vArgs = {"-i=rig.dae", "-o=rig.mek"};
+            if (eSystem == oracle_test::DIRECTX)
+                vArgs.push_back("-cs=d3d");
+            const yol_test::SRun r = yol_test::RunProgram(kProgram, vArgs, {dir.Path(), {{"HOME", home.Path()}}, {}});
+            EXPECT_EQ(r.nStatus, 0) << r.sOut;
+            EXPECT_TRUE(yol_test::SanitizerClean(r)) << r.sErr;
+            for (const std::string &s : c.vWarnings)
+                EXPECT_EQ(Occurrences(r.sOut, s), 1u) << s << "\nin\n" << r.sOut;
+            EXPECT_EQ(Occurrences(r.sOut, "Warning"), c.vWarnings.size()) << r.sOut;
+            EXPECT_NE(r.sOut.find("rig.mek successfully written.\n"), std::string::npos) << r.sOut;
+            oracle_test::SScene sRead;
+            ASSERT_TRUE(oracle_test::ReadModel(dir / "rig.mek", sRead, 0.0f)) << sRead.sFailed;
+            EXPECT_EQ(sRead.vTriangles.size(), 3u);
+            if (!c.bPlaced)
+                continue;
+            std::vector<oracle_test::SNodePlace> vNodes;
+            std::vector<double> vFov;
+            uint32_t nFrames = 0;
+            std::string sFailed;
+            ASSERT_TRUE(oracle_test::ReadModelNodes(dir / "rig.mek", 0.0f, vNodes, nFrames, vFov, sFailed)) << sFailed;
+            ASSERT_GE(nFrames, 3u);
+            for (uint32_t f : {0u, (nFrames - 1) / 2, nFrames - 1})
+            {
+                oracle_test::SScene sFrame;
+                ASSERT_TRUE(oracle_test::ReadModel(dir / "rig.mek", sFrame, float(f))) << sFrame.sFailed;
+                const std::vector<std::string> vDiff = oracle_test::Differences(
+                    oracle_test::InSystem(Skinned(rig, kLastKey * f / (nFrames - 1)), eSystem), sFrame);
+                std::string sDiff;
+                for (const std::string &s : vDiff)
+                    sDiff += s + "\n";
+                EXPECT_TRUE(vDiff.empty()) << "frame " << f << "\n" << sDiff;
+            }
+        }
+        EXPECT_EQ(yol_test::ReadFileBytes(dir / "rig.dae"), sDocument);
     }
 }
