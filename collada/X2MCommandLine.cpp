@@ -403,7 +403,11 @@ void X2MHub::ShowCommandLineHelpText(bool bFull, bool bAsked)
         for (const SIntCLOption *p = g_psIntCLOptions; p->pszName; ++p)
         {
             header(p->pszName, p->pszAltName, p->pszDescription);
-            MyPrintf("\te.g. %s=%s\n", p->pszName, (p->psValues && p->nValues > 0) ? Shown(p->psValues[0]) : "0");
+            // A number without a table of values shows the one it holds, which is within its range.
+            if (p->psValues && p->nValues > 0)
+                MyPrintf("\te.g. %s=%s\n", p->pszName, Shown(p->psValues[0]));
+            else
+                MyPrintf("\te.g. %s=%d\n", p->pszName, int(*p->pnValue));
             if (p->psValues)
             {
                 MyPrintf("\tValid values:\n");

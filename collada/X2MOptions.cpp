@@ -106,9 +106,11 @@ const SFloatCLOption g_psFloatCLOptions[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
-// The bone limit is unsigned; the row stores through the same 32 bits.
+// The bone limit is unsigned; the row stores through the same 32 bits. Its text names the range the command line
+// takes.
+static_assert(COptions::s_nMaxBoneLimit == 1024, "the -BoneLimit text names 1024");
 const SIntCLOption g_psIntCLOptions[] = {
-    {"-BoneLimit", nullptr, "The maximum number of bones in a batch.", nullptr, 0,
+    {"-BoneLimit", nullptr, "The maximum number of bones in a batch, 1 to 1024.", nullptr, 0,
      reinterpret_cast<int32_t *>(&g_ExportOptions.dwBoneLimit)},
     {"-cs", nullptr,
      "By default Collada2MEK converts the coordinate system of the scene to OpenGL (-up=ogl).\n"

@@ -187,7 +187,8 @@ void COptions::VisitKeys(Self &self, F &&f)
     f("bSortVtx", self.bSortVtx);
     f("bTangentSpace", self.bTangentSpace);
     f("cS", self.cS, SIntRange{0, 2});
-    f("dwBoneLimit", self.dwBoneLimit, SIntRange{0, s_nMaxBoneLimit});
+    // The text takes no bone limit 0: skins without bone batches are not drawn by the viewer.
+    f("dwBoneLimit", self.dwBoneLimit, SIntRange{1, s_nMaxBoneLimit});
     f("ePrimType", self.ePrimType, SIntRange{0, 1});
     f("eTriSort", self.eTriSort, SIntRange{0, 3});
     f("exportBoneGeometry", self.exportBoneGeometry);

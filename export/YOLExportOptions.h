@@ -36,7 +36,7 @@ public:
     bool exportBoneGeometry;
     bool exportMatrices;
     int32_t cS;           // 0 host, 1 Direct3D, 2 OpenGL
-    uint32_t dwBoneLimit; // 0: no bone batches
+    uint32_t dwBoneLimit; // 0: no bone batches (a text sets 1 or more, as the viewer draws skins by batch)
     int32_t eTriSort;     // 0 as built, 1 vertex cache, 2 platform optimiser, 3 strip order
     bool bSortVtx;
     int32_t ePrimType; // 0 triangle list, 1 strips
@@ -77,7 +77,7 @@ public:
     // for a C header, 0 for a model file (whose options block has no lines of the file).
     uint32_t nConfigFirstLine = 1;
 
-    // Largest bone limit a text may set.
+    // Largest bone limit a text may set; the smallest is 1.
     static const uint32_t s_nMaxBoneLimit = 1024;
 
     COptions();

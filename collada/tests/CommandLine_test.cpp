@@ -108,7 +108,8 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
     ASSERT_EQ(mkdir(sFolder.c_str(), 0700), 0);
     const std::string sSaved = TempPath("saved.cfg");
     const std::string sOutOfRange =
-        WriteFile("range.cfg", "cS=9\nbIndexed=0\nfTangentSpaceVtxSplit=nan\nsVcOptPos.nEnable=-5\nbFlipTextureV=2\n");
+        WriteFile("range.cfg", "cS=9\nbIndexed=0\nfTangentSpaceVtxSplit=nan\nsVcOptPos.nEnable=-5\nbFlipTextureV=2\n"
+                               "dwBoneLimit=0\n");
     const std::string sTypos =
         WriteFile("typos.cfg", "cS=abc\r\nexportNormal=0\n\ndwBoneLimit=1e10\nbFixedPoint=1\nexportGeom\n");
     const std::string sDocument = WriteFile("doc.dae", "<?xml version=\"1.0\"?>\n<COLLADA>\n  <asset/>\n</COLLADA>\n");
@@ -188,7 +189,9 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
              sOutOfRange +
              ", line 3: The option fTangentSpaceVtxSplit=nan is not a finite number; 0 is kept instead.\nWarning: " +
              sOutOfRange + ", line 4: The option sVcOptPos.nEnable=-5 is outside 0 to 255; 135 is kept instead.\n" +
-             "Warning: " + sOutOfRange + ", line 5: The option bFlipTextureV=2 is outside 0 to 1; 0 is kept instead.\n",
+             "Warning: " + sOutOfRange +
+             ", line 5: The option bFlipTextureV=2 is outside 0 to 1; 0 is kept instead.\n" + "Warning: " +
+             sOutOfRange + ", line 6: The option dwBoneLimit=0 is outside 1 to 1024; 8 is kept instead.\n",
          true},
         {{"-LoadOptions=" + sTypos},
          "Warning: " + sTypos + ", line 1: The option cS=abc\\r is not a whole number; 2 is kept instead.\nWarning: " +

@@ -103,6 +103,7 @@ TEST(ExportOptions, parsing_follows_the_line_rules)
         {"sVcOptPos.eType=0\nsVcOptNor.eType=99\n",
          [](const COptions &o) { return o.sVcOptPos.eType == 1 && o.sVcOptNor.eType == 1; }},
         {"dwBoneLimit=-5\n", [](const COptions &o) { return o.dwBoneLimit == 8; }},
+        {"dwBoneLimit=0\n", [](const COptions &o) { return o.dwBoneLimit == 8; }},
         {"dwBoneLimit=4000000000\n", [](const COptions &o) { return o.dwBoneLimit == 8; }},
         {"eTriSort=7\nePrimType=2\ncS=-1\n",
          [](const COptions &o) { return o.eTriSort == 0 && o.ePrimType == 0 && o.cS == 0; }},
@@ -129,7 +130,7 @@ TEST(ExportOptions, parsing_follows_the_line_rules)
                "sVcOptPos.nEnable=-5\n");
     EXPECT_EQ(o.vRejectedValues, (std::vector<std::string>{
                                      "The option eTriSort=7 is outside 0 to 3; 0 is kept instead.",
-                                     "The option dwBoneLimit=-5 is outside 0 to 1024; 8 is kept instead.",
+                                     "The option dwBoneLimit=-5 is outside 1 to 1024; 8 is kept instead.",
                                      "The option fTangentSpaceVtxSplit=inf is not a finite number; 0 is kept instead.",
                                      "The option bFlipTextureV=2 is outside 0 to 1; 0 is kept instead.",
                                      "The option sVcOptPos.nEnable=-5 is outside 0 to 255; 135 is kept instead.",

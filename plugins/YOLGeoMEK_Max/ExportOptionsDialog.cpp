@@ -46,6 +46,8 @@ namespace YOLGEOMEK_NAMESPACE
         const char *const kPrimTypes[] = {"Triangle list", "Triangle strips"};
         const char *const kTriSorts[] = {"None", "YOLTGeometrySort", "D3DX", "YOLTTriStrip"};
 
+        // The bone limit's tooltip names the range the field takes.
+        static_assert(COptions::s_nMaxBoneLimit == 1024, "the bone limit's tooltip names 1024");
         const struct
         {
             int nId;
@@ -67,7 +69,7 @@ namespace YOLGEOMEK_NAMESPACE
             {IDC_INTERLEAVE, "Interleave vertex data: use Array of Structures rather than Structure of Arrays"},
             {IDC_EXPORT_MATRICES, "Export transformations as matrices"},
             {IDC_EXPORT_SKIN, "Export bone weights and indices for skinned meshes"},
-            {IDC_BONE_LIMIT, "Enter how large a palette of bones may be indexed into when rendering"},
+            {IDC_BONE_LIMIT, "Enter how large a palette of bones may be indexed into when rendering, 1 to 1024"},
             {IDC_PRIM_TYPE, "Export a triangle list, or a list of triangle strips"},
             {IDC_INDEXED, "Use indexed geometry; if not selected, geometry will be de-indexed, producing larger "
                           "vertex arrays and no index array"},
@@ -400,7 +402,7 @@ namespace YOLGEOMEK_NAMESPACE
             for (const auto &c : kChecks)
                 o.*c.pField = Checked(hDlg, c.nId);
             o.staticFrame = IntegerValue<int32_t>(hDlg, IDC_STATIC_FRAME, o.staticFrame, INT32_MIN, INT32_MAX);
-            o.dwBoneLimit = IntegerValue<uint32_t>(hDlg, IDC_BONE_LIMIT, o.dwBoneLimit, 0, COptions::s_nMaxBoneLimit);
+            o.dwBoneLimit = IntegerValue<uint32_t>(hDlg, IDC_BONE_LIMIT, o.dwBoneLimit, 1, COptions::s_nMaxBoneLimit);
             float f = 0.0f;
             if (sscanf(WindowText(GetDlgItem(hDlg, IDC_VTX_SPLIT)).c_str(), "%f", &f) == 1)
                 o.fTangentSpaceVtxSplit = f;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "IGameSceneWalker.h"
 #include "YOLExportConsole.h"
@@ -88,6 +89,28 @@ namespace YOLGEOMEK_NAMESPACE
             }
 
             std::vector<std::string> m_vNames, m_vWritten;
+        };
+
+        // A camera's field of view as the host gives it, where a value no camera has (0 or less, as a scene that
+        // gives none reads) counts as one the host cannot give.
+        class CFieldOfView : public IGameProperty
+        {
+        public:
+            explicit CFieldOfView(IGameProperty &sHost) : m_sHost(sHost) {}
+            const TCHAR *GetName() override { return m_sHost.GetName(); }
+            bool GetPropertyValue(float &f, TimeValue t) override
+            {
+                float fHost = 0.0f;
+                if (!m_sHost.GetPropertyValue(fHost, t) || !(fHost > 0.0f))
+                    return false;
+                f = fHost;
+                return true;
+            }
+            bool GetPropertyValue(Point3 &, TimeValue) override { return false; }
+            bool IsPropAnimated() override { return m_sHost.IsPropAnimated(); }
+
+        private:
+            IGameProperty &m_sHost;
         };
 
         // The property at each of the times (in increasing order), each read once: where the host cannot give it,
@@ -197,7 +220,9 @@ namespace YOLGEOMEK_NAMESPACE
         // the host gives none for takes the nearest frame's that it gives.
         Interface *pCore = GetCOREInterface();
         const int nWidth = pCore->GetRendWidth(), nHeight = pCore->GetRendHeight();
-        IGameProperty *pFov = sCamera.GetCameraFOV();
+        IGameProperty *pHostFov = sCamera.GetCameraFOV();
+        std::unique_ptr<CFieldOfView> pGivenFov(pHostFov ? new CFieldOfView(*pHostFov) : nullptr);
+        IGameProperty *pFov = pGivenFov.get();
         const std::vector<TimeValue> vFrames = FrameTimes();
         std::vector<float> vFrameFov;
         std::vector<bool> vGiven;

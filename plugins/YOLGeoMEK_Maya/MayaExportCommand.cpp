@@ -136,9 +136,10 @@ namespace
         else if (sKey == "exportSplines")
             o.exportSplines = false;
         else if (sKey == "dwBoneLimit")
-            o.dwBoneLimit = nValue >= 0 && uint32_t(nValue) <= COptions::s_nMaxBoneLimit
+            // 0 would write skins without the bone batches the viewer draws them by.
+            o.dwBoneLimit = nValue >= 1 && uint32_t(nValue) <= COptions::s_nMaxBoneLimit
                                 ? uint32_t(nValue)
-                                : OutOfRange(sKey, nValue, 0, COptions::s_nMaxBoneLimit, s_Defaults.dwBoneLimit);
+                                : OutOfRange(sKey, nValue, 1, COptions::s_nMaxBoneLimit, s_Defaults.dwBoneLimit);
         else if (sKey == "eTriSort")
             o.eTriSort = nValue >= 0 && nValue <= kMaxTriSort ? nValue : OutOfRange(sKey, nValue, 0, kMaxTriSort, 0);
 

@@ -27,6 +27,14 @@ namespace
         return fLength > 0.0f ? YOLTVECTOR3f{v.x / fLength, v.y / fLength, v.z / fLength} : v;
     }
 
+    // Maya's mark of a face vertex without a colour: the unset colour the caller passes, here none, so its default.
+    // A set colour equal to it cannot be told from it.
+    bool IsUnsetColour(const MColor &c)
+    {
+        const MColor kUnset(-1.0f, -1.0f, -1.0f, -1.0f);
+        return c.r == kUnset.r && c.g == kUnset.g && c.b == kUnset.b && c.a == kUnset.a;
+    }
+
     // The polygon's local vertex of a mesh vertex, found by its index (corners that share a position keep their
     // own UVs, normals and colours); 0 when the polygon has none.
     int LocalVertex(const MItMeshPolygon &it, int nMeshVertex)
@@ -114,10 +122,10 @@ int MayaExportCommand::MayaMeshReader(const MObject &sMesh, const MObject &sTran
                 }
                 if (bColours)
                 {
-                    // A face vertex the colour set leaves without a colour (Maya marks it -1) is white, as a new
-                    // colour is.
+                    // A face vertex the colour set leaves without a colour (Maya gives none, or its unset mark) is
+                    // white, as a new colour is; every other value is the corner's colour, below 0 or above 1 too.
                     MColor c;
-                    if (!it.getColor(c, nLocal) || c.r < 0.0f || c.g < 0.0f || c.b < 0.0f || c.a < 0.0f)
+                    if (!it.getColor(c, nLocal) || IsUnsetColour(c))
                     {
                         c = MColor(1.0f, 1.0f, 1.0f, 1.0f);
                         ++nUncoloured;

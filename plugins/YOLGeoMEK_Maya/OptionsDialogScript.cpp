@@ -305,7 +305,7 @@ global proc YOL_BuildWindow()
                     checkBox -label "Export skin modifiers" -value 0 -annotation "Export bone weights and indices for skinned meshes" -changeCommand "exportSkin" exportSkin;
                     rowLayout -numberOfColumns 2;
                         text -label "Max simultaneous matrices" -enable 0 YOL_BoneLimitLabel;
-                        intField -value 8 -enable 0 -annotation "Enter how large a palette of bones may be indexed into when rendering" dwBoneLimit;
+                        intField -value 8 -minValue 1 -maxValue 1024 -enable 0 -annotation "Enter how large a palette of bones may be indexed into when rendering, 1 to 1024" dwBoneLimit;
                     setParent ..;
                 setParent ..;
             setParent ..;

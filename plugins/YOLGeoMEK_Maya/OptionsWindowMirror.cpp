@@ -1,6 +1,8 @@
 // The options window script mirrored in C++.
 #include "OptionsWindowMirror.h"
 
+#include <algorithm>
+
 #include <maya/MString.h>
 
 namespace
@@ -19,6 +21,9 @@ namespace
     const int kTriSortItems = 4;
     const int kTypeItems = 14;
     const int kAxes = 4;
+    // The bone limit field's range (-minValue, -maxValue): a value outside it is set as the nearest end.
+    const int kMinBoneLimit = 1;
+    const int kMaxBoneLimit = 1024;
     // Added to the enable bits of the rows that carry the dialog bit.
     const int kDialogBit = 128;
 
@@ -105,7 +110,7 @@ void RestoreOptionsWindow(SOptionsWindow &w, const std::string &sSaved, const st
         else if (sKey == "cS")
             Select(w.nCoordinateItem, nValue, kCoordinateItems);
         else if (sKey == "dwBoneLimit")
-            w.nBoneLimit = nValue;
+            w.nBoneLimit = std::min(std::max(nValue, kMinBoneLimit), kMaxBoneLimit);
         else
         {
             const std::vector<std::string> vParts = Tokenize(sKey, '.');

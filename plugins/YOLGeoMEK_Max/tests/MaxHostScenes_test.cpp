@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "YOLExportOptions.h"
+#include "YOLTFormat.h"
 #include "YOLTestViewedModel.h"
 #include "YOLTestViewedPicture.h"
 #include "YOLTModelConventions.h"
@@ -303,24 +304,29 @@ TEST(MaxHostScenes, a_quoted_texture_name_and_an_overflowing_node_give_a_header_
 }
 
 // A configuration file with values out of range: each is named in the log with the value kept, the export goes on,
-// and the file is saved again with the values used.
+// and the file is saved again with the values used. A bone limit of 0 is one: skins would have no bone batches, by
+// which the viewer draws them.
 TEST(MaxHostScenes, option_values_out_of_range_are_named_with_the_value_kept)
 {
     yol_test::CScratchDir dir;
     COptions o;
     o.cS = 9;
     o.eTriSort = -1;
+    o.dwBoneLimit = 0;
     const yol_test::SRun r = Export(dir, Scene(Node(1, "Box", kQuad)), o);
     ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
     const std::string sConfig = "cfg/YOLGeoMEK.cfg";
-    EXPECT_NE(FinalMessage(r.sOut).find("Console log:\\nWarning: " + sConfig +
-                                        ": The option cS=9 is outside 0 to 2; 0 is kept instead.\\nWarning: " +
-                                        sConfig + ": The option eTriSort=-1 is outside 0 to 3; 0 is kept instead.\\n"),
+    EXPECT_NE(FinalMessage(r.sOut).find(
+                  "Console log:\\nWarning: " + sConfig +
+                  ": The option cS=9 is outside 0 to 2; 0 is kept instead.\\nWarning: " + sConfig +
+                  ": The option dwBoneLimit=0 is outside 1 to 1024; 8 is kept instead.\\nWarning: " + sConfig +
+                  ": The option eTriSort=-1 is outside 0 to 3; 0 is kept instead.\\n"),
               std::string::npos)
         << r.sOut;
     const std::string sSaved = yol_test::ReadFileBytes(dir / sConfig);
     EXPECT_NE(sSaved.find("\ncS=0\n"), std::string::npos) << sSaved;
     EXPECT_NE(sSaved.find("\neTriSort=0\n"), std::string::npos) << sSaved;
+    EXPECT_NE(sSaved.find("\ndwBoneLimit=8\n"), std::string::npos) << sSaved;
     CYOLTModelMEK m;
     EXPECT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
 }
@@ -853,6 +859,30 @@ TEST(MaxHostScenes, values_the_host_cannot_give_are_a_new_objects_and_named)
     EXPECT_GT(picture.Drawn(), size_t(64 * 48 / 20));
 }
 
+// A camera the scene gives no field of view (the host reads 0, which no camera has) is written with a new camera's
+// 45 degrees and named; the viewer looks through it as through a camera given 45.
+TEST(MaxHostScenes, a_camera_without_a_field_of_view_has_a_new_cameras_and_is_named)
+{
+    const std::string sScene =
+        Scene(Node(1, "Eye", R"("type": "camera")", R"(, "keys": [{"time": 0, "position": [0, 0, 5]}])") + "," +
+              Node(2, "Given", R"("type": "camera", "fov": 45)", R"(, "keys": [{"time": 0, "position": [0, 0, 6]}])"));
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = Export(dir, sScene, COptions());
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(FinalMessage(r.sOut),
+              "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\\n\\nConsole log:\\nWarning: "
+              "The field of view of camera 'Eye' cannot be read at any frame; it is written as the 45 degrees of a "
+              "new camera.\\n\" -> 1")
+        << r.sOut;
+    yol_test::CViewedModel m;
+    std::string sError;
+    ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
+    const yol_test::SViewedCamera eye = m.Camera("Eye"), given = m.Camera("Given");
+    ASSERT_TRUE(eye.bFound && given.bFound);
+    EXPECT_GT(given.fFOV, 0.0f);
+    EXPECT_FLOAT_EQ(eye.fFOV, given.fFOV);
+}
+
 // Vertex colours in every type the options dialog offers: each corner reads back through the vertex reader within
 // one step of the host's colour (a float exactly), or the final message names the colours of the mesh.
 TEST(MaxHostScenes, vertex_colours_read_back_within_a_step_or_are_named_in_every_type)
@@ -877,6 +907,54 @@ TEST(MaxHostScenes, vertex_colours_read_back_within_a_step_or_are_named_in_every
         const SMEKMesh *p = MeshOf(m, NodeNamed(m, "Tile"));
         ASSERT_TRUE(p && p->sColour.pData);
         EXPECT_TRUE(yol_test::ColoursReadBack(*p, vScene, bNamed)) << FinalMessage(r.sOut);
+    }
+}
+
+// Colours below 0 and above 1 follow their type's rule in every type the options dialog offers, as in the Maya
+// plug-in and the converter: the host has no mark of a vertex without a colour, so (-1, -1, -1, -1), Maya's, is a
+// colour like any other here, and none is said to have no colour.
+TEST(MaxHostScenes, colours_below_0_and_above_1_follow_their_type)
+{
+    const struct
+    {
+        const char *pszCase;
+        YOLTVECTOR4f vScene;
+    } aCases[] = {
+        {"blue below 0", {1.0f, 0.5f, -0.01f, 1.0f}},
+        {"alpha below 0", {0.2f, 0.4f, 0.6f, -0.1f}},
+        {"above 1", {1.5f, 0.25f, 2.0f, 1.0f}},
+        {"Maya's unset mark", {-1.0f, -1.0f, -1.0f, -1.0f}},
+    };
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        const CYOLTFormat sColour(R"("colours": [[%g, %g, %g]], "alphas": [%g])", double(c.vScene.x),
+                                  double(c.vScene.y), double(c.vScene.z), double(c.vScene.w));
+        const std::string sScene = Scene(
+            Node(1, "Tile",
+                 std::string(R"("type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]], )"
+                             R"("faces": [{"v": [0, 1, 2], "c": [0, 0, 0]}, {"v": [0, 2, 3], "c": [0, 0, 0]}], )") +
+                     sColour.c_str()));
+        for (int nType = EYOLTDataTypeFloat; nType < int(EYOLTDataTypeCount); ++nType)
+        {
+            SCOPED_TRACE(YOLTModelMEKDataTypeName(static_cast<EYOLTDataType>(nType)));
+            COptions o;
+            o.exportVertexColor = true;
+            o.sVcOptCol.eType = nType;
+            yol_test::CScratchDir dir;
+            const yol_test::SRun r = Export(dir, sScene, o);
+            ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+            EXPECT_EQ(r.sOut.find("no colour"), std::string::npos) << r.sOut;
+            CYOLTModelMEK m;
+            ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+            const SMEKMesh *p = MeshOf(m, NodeNamed(m, "Tile"));
+            ASSERT_TRUE(p && p->sColour.pData);
+            std::string sWhy;
+            EXPECT_TRUE(yol_test::ColoursFollowTheirType(
+                *p, c.vScene, FinalMessage(r.sOut).find("of the colours of 'Tile'") != std::string::npos, sWhy))
+                << sWhy << "\n"
+                << FinalMessage(r.sOut);
+        }
     }
 }
 

@@ -310,6 +310,10 @@ TEST_F(OptionsDialog, fields_that_are_not_numbers_keep_their_values_and_command_
     EXPECT_EQ(e.Options().fTangentSpaceVtxSplit, -0.75f);
     EXPECT_EQ(e.Options().staticFrame, 160);
     EXPECT_EQ(e.Options().dwBoneLimit, 16u);
+
+    // A bone limit of 0 would write skins without the bone batches the viewer draws them by.
+    Run(e, [](yolwin32::CDialogDriver &d) { d.Type(IDC_BONE_LIMIT, "0"); });
+    EXPECT_EQ(e.Options().dwBoneLimit, 16u);
 }
 
 TEST_F(OptionsDialog, cancel_leaves_the_options_alone)
@@ -354,6 +358,7 @@ TEST_F(OptionsDialog, tooltips_and_the_about_box)
     EXPECT_EQ(tips[IDC_EXPORT_GEOMETRY], "Export the meshes - vertex and triangle data");
     EXPECT_EQ(tips[IDC_STATIC_FRAME], "Select a frame of animation to use as the basic position of all objects");
     EXPECT_EQ(tips[IDC_POST_CWD], "The command will be executed in this directory");
+    EXPECT_EQ(tips[IDC_BONE_LIMIT], "Enter how large a palette of bones may be indexed into when rendering, 1 to 1024");
     EXPECT_EQ(tips.count(IDC_FLIP_V), 0u);
     EXPECT_EQ(tips.count(IDC_VTX_SPLIT), 0u);
 

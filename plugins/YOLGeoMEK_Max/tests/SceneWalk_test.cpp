@@ -453,6 +453,7 @@ TEST_F(SceneWalk, a_field_of_view_the_host_cannot_give_is_named_and_never_zero)
         float fStatic;              // degrees, at static frame 1
         std::vector<float> vFrames; // degrees
         std::vector<const char *> vWarnings;
+        float fHost = 50.0f; // degrees, the host's value where it has no keys
     } aCases[] = {
         {"static frame unreadable",
          true,
@@ -480,6 +481,15 @@ TEST_F(SceneWalk, a_field_of_view_the_host_cannot_give_is_named_and_never_zero)
          {"Warning: The field of view of camera 'Cam' cannot be read at any frame; it is written as the 45 degrees "
           "of a new camera.\n"}},
         {"readable", true, {}, 60.0f, {80, 60, 40, 20}, {}},
+        // A scene that gives none reads 0, which no camera has.
+        {"given as 0",
+         false,
+         {},
+         45.0f,
+         {},
+         {"Warning: The field of view of camera 'Cam' cannot be read at any frame; it is written as the 45 degrees "
+          "of a new camera.\n"},
+         0.0f},
     };
     // One camera of each case, named by its number.
     int nId = 0;
@@ -488,7 +498,7 @@ TEST_F(SceneWalk, a_field_of_view_the_host_cannot_give_is_named_and_never_zero)
     {
         const std::string sName = "Cam" + std::to_string(++nId);
         SMaxNode camera = Node(nId, sName.c_str(), -1, EMaxObject::Camera);
-        camera.sObject.sCamera.sFov.fValue = 50.0f * kDegree;
+        camera.sObject.sCamera.sFov.fValue = t.fHost * kDegree;
         if (t.bAnimated)
             camera.sObject.sCamera.sFov.vKeys = {{0, 80.0f * kDegree}, {480, 20.0f * kDegree}};
         camera.sObject.sCamera.sFov.vUnreadable = t.vUnreadable;

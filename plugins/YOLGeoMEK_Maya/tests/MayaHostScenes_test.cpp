@@ -15,6 +15,7 @@
 #include "MayaSceneFixture.h"
 #include "YOLTestViewedModel.h"
 #include "YOLTestViewedPicture.h"
+#include "YOLTFormat.h"
 #include "YOLTModelMEK.h"
 #include "YOLTestExportedModel.h"
 #include "YOLTestProgram.h"
@@ -771,6 +772,31 @@ TEST(MayaHostScenes, a_skin_keyed_into_a_mirror_is_drawn_from_outside_at_its_las
     }
 }
 
+// A bone limit of 0 would write skins without the bone batches the viewer draws them by: it is named with the
+// limit kept, and render_scene draws the skin.
+TEST(MayaHostScenes, a_bone_limit_of_0_is_named_and_the_skin_drawn)
+{
+    const std::string sScene =
+        Scene(Mesh("quad") + "," + DagNode("j1", "joint", "", "") +
+              R"(, {"name": "skin", "type": "skinCluster", "geometry": "|quad|quadShape", "influences": ["|j1"],
+              "weights": [[1], [1], [1], [1]]})");
+    yol_test::CScratchDir dir;
+    const yol_test::SRun r = Export(dir, sScene, Options("exportSkin=1 bFixedPoint=0 dwBoneLimit=0"));
+    ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+    EXPECT_EQ(Occurrences(r.sOut, "Warning: The option dwBoneLimit=0 is outside 1 to 1024; 8 is kept instead.\n"), 1u)
+        << r.sOut;
+    yol_test::CViewedModel m;
+    std::string sError;
+    ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
+    const SMEKMesh *p = MeshOf(m.Model(), NodeNamed(m.Model(), "quad"));
+    ASSERT_TRUE(p && p->sBoneIdx.nComponents > 0);
+    EXPECT_EQ(p->sBatches.nBatchCnt, 1);
+    EXPECT_EQ(p->sBatches.nBatchBoneMax, 8);
+    EXPECT_TRUE(yol_test::DrawnFromTheSideTheyFaceOnly(dir / "out/scene.mek", m.Faces("quad"), {"--size=64x48"},
+                                                       dir.Path(), sError))
+        << sError;
+}
+
 // Vertex colours in every type the options window offers: each corner reads back through the vertex reader within
 // one step of the scene's colour (a float exactly), or Maya's output names the colours of the mesh.
 TEST(MayaHostScenes, vertex_colours_read_back_within_a_step_or_are_named_in_every_type)
@@ -792,6 +818,53 @@ TEST(MayaHostScenes, vertex_colours_read_back_within_a_step_or_are_named_in_ever
         const SMEKMesh *p = MeshOf(m, NodeNamed(m, "tile"));
         ASSERT_TRUE(p && p->sColour.pData);
         EXPECT_TRUE(yol_test::ColoursReadBack(*p, vScene, bNamed)) << r.sOut;
+    }
+}
+
+// A set colour below 0 or above 1 follows its type's rule in every type the options window offers, as in the 3ds Max
+// plug-in and the converter, and is never said to have no colour; only Maya's unset mark, (-1, -1, -1, -1), is a
+// face vertex without a colour, written white and named as such.
+TEST(MayaHostScenes, only_the_unset_mark_is_a_corner_without_a_colour)
+{
+    const struct
+    {
+        const char *pszCase;
+        YOLTVECTOR4f vScene;
+        bool bUnset;
+    } aCases[] = {
+        {"blue below 0", {1.0f, 0.5f, -0.01f, 1.0f}, false},
+        {"alpha below 0", {0.2f, 0.4f, 0.6f, -0.1f}, false},
+        {"above 1", {1.5f, 0.25f, 2.0f, 1.0f}, false},
+        {"the unset mark", {-1.0f, -1.0f, -1.0f, -1.0f}, true},
+    };
+    const std::string sNoColour = "have no colour in its colour set";
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        const std::string sColour = CYOLTFormat("[%g, %g, %g, %g]", double(c.vScene.x), double(c.vScene.y),
+                                                double(c.vScene.z), double(c.vScene.w))
+                                        .c_str();
+        const std::string sScene = Scene(Mesh("tile", std::string(kQuad) + R"(, "colors": [)" + sColour + ", " +
+                                                          sColour + ", " + sColour + ", " + sColour + "]"));
+        const YOLTVECTOR4f vWritten = c.bUnset ? YOLTVECTOR4f{1.0f, 1.0f, 1.0f, 1.0f} : c.vScene;
+        for (int nType = EYOLTDataTypeFloat; nType < int(EYOLTDataTypeCount); ++nType)
+        {
+            SCOPED_TRACE(YOLTModelMEKDataTypeName(static_cast<EYOLTDataType>(nType)));
+            yol_test::CScratchDir dir;
+            const yol_test::SRun r = Export(
+                dir, sScene, Options("bFixedPoint=0 exportVertexColor=1 sVcOptCol.eType=" + std::to_string(nType)));
+            ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+            EXPECT_EQ(r.sOut.find(sNoColour) != std::string::npos, c.bUnset) << r.sOut;
+            CYOLTModelMEK m;
+            ASSERT_TRUE(ReadExportedModel(dir / "out/scene.mek", m));
+            const SMEKMesh *p = MeshOf(m, NodeNamed(m, "tile"));
+            ASSERT_TRUE(p && p->sColour.pData);
+            std::string sWhy;
+            EXPECT_TRUE(yol_test::ColoursFollowTheirType(
+                *p, vWritten, r.sOut.find("of the colours of 'tile'") != std::string::npos, sWhy))
+                << sWhy << "\n"
+                << r.sOut;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 // The options window (mirrored): the Ok string of the initial controls, what the export command makes
 // of it, and saved settings restored into the controls.
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "MayaExportCommand.h"
@@ -74,4 +76,11 @@ TEST(OptionsWindow, restore_skips_tokens_it_cannot_apply)
     expected.Checks["exportSkin"] = true; // empty pieces drop out: "exportSkin", "1"
     expected.Checks["bSortVtx"] = false;
     EXPECT_EQ(OptionsWindowOkString(w), OptionsWindowOkString(expected));
+
+    // The bone limit's field holds 1 to 1024: a value outside is set as the nearest end.
+    for (const auto &c : {std::make_pair("dwBoneLimit=0", 1), std::make_pair("dwBoneLimit=5000", 1024)})
+    {
+        RestoreOptionsWindow(w, c.first, nullptr, nullptr, nullptr);
+        EXPECT_EQ(w.nBoneLimit, c.second) << c.first;
+    }
 }

@@ -28,7 +28,9 @@ TEST(ParseCommandOptions, keys_apply_within_the_back_ends_ranges)
         {"dwBoneLimit=1025 ", [](COptions &) {}},
         {"dwBoneLimit=-1", [](COptions &) {}},
         {"dwBoneLimit=1024", [](COptions &o) { o.dwBoneLimit = 1024; }},
-        {"dwBoneLimit=0", [](COptions &o) { o.dwBoneLimit = 0; }},
+        // 0 would write skins without the bone batches the viewer draws them by.
+        {"dwBoneLimit=0", [](COptions &) {}},
+        {"dwBoneLimit=1", [](COptions &o) { o.dwBoneLimit = 1; }},
         {"staticFrame=-5", [](COptions &o) { o.staticFrame = -5; }},
         {"sVcOptPos.eType=15", [](COptions &) {}},
         {"sVcOptCol.eType=0", [](COptions &) {}},

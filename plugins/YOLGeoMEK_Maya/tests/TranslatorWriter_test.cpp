@@ -140,6 +140,10 @@ TEST(OptionsDialogScript, creates_the_controls_the_mirror_starts_from)
     EXPECT_EQ(w.nTriSortItem, 1);
     EXPECT_EQ(Matches(sScript, std::regex(R"re(intField -value (\d+) )re")), (std::vector<std::string>{"8"}));
     EXPECT_EQ(w.nBoneLimit, 8);
+    // The bone limit's field takes the values the writers take, and says which.
+    EXPECT_EQ(Matches(sScript, std::regex(R"re(-minValue (\d+) -maxValue (\d+) [^;]*1 to 1024" dwBoneLimit;)re"), 0),
+              (std::vector<std::string>{"-minValue 1 -maxValue 1024 -enable 0 -annotation \"Enter how large a palette "
+                                        "of bones may be indexed into when rendering, 1 to 1024\" dwBoneLimit;"}));
     EXPECT_NE(sScript.find("if (`optionVar -query \"D3DPresent\"` == \"1\")\n"
                            "                            menuItem -label \"D3DX\";"),
               std::string::npos);

@@ -82,6 +82,35 @@ namespace yol_test
         return bWithin || bNamed;
     }
 
+    bool ColoursFollowTheirType(const SMEKMesh &m, const YOLTVECTOR4f &vColour, bool bNamed, std::string &sWhy)
+    {
+        const EYOLTDataType eType = m.sColour.eDataType;
+        const bool bPacked = eType == EYOLTDataTypeRGBA || eType == EYOLTDataTypeARGB || eType == EYOLTDataTypeD3DCOLOR;
+        const auto clamped = [](float f) { return std::min(1.0f, std::max(0.0f, f)); };
+        const float afScene[4] = {vColour.x, vColour.y, vColour.z, vColour.w};
+        bool bOutside = false;
+        for (const float f : afScene)
+            bOutside = bOutside || clamped(f) != f;
+        if (eType == EYOLTDataTypeFloat || bPacked)
+        {
+            const bool bExpectNamed = bPacked && bOutside;
+            if (bNamed != bExpectNamed)
+            {
+                sWhy = bNamed ? "the colours are named" : "the colours are not named";
+                return false;
+            }
+        }
+        const YOLTVECTOR4f vExpected =
+            bPacked ? YOLTVECTOR4f{clamped(vColour.x), clamped(vColour.y), clamped(vColour.z), clamped(vColour.w)}
+                    : vColour;
+        if (!ColoursReadBack(m, vExpected, eType != EYOLTDataTypeFloat && !bPacked && bNamed))
+        {
+            sWhy = "a colour reads back beyond a step of the one expected";
+            return false;
+        }
+        return true;
+    }
+
     bool SViewedFace::PlacedNormal(int k, YOLTVECTOR3f &vOut) const
     {
         // n' = n (A^-1)^T for the 3x3 part A of the corner's matrix (points are rows, p A): n'_j is n times row j

@@ -50,6 +50,12 @@ namespace yol_test
     // or bNamed, where the log names the mesh's colours.
     bool ColoursReadBack(const SMEKMesh &m, const YOLTVECTOR4f &vColour, bool bNamed);
 
+    // Whether every vertex colour of the mesh (separate channels) follows the model writers' one colour-type rule
+    // for a set colour vColour, where bNamed tells whether the log names the mesh's colours: a float keeps it
+    // exactly, unnamed; a packed colour (RGBA, ARGB, D3DCOLOR) holds it within one step of its nearest in 0 to 1,
+    // named when a channel lies outside; any other type within one step, or named. False with the reason in sWhy.
+    bool ColoursFollowTheirType(const SMEKMesh &m, const YOLTVECTOR4f &vColour, bool bNamed, std::string &sWhy);
+
     // A camera as the viewer looks through it (its eye, the point it looks at and its up) or a light (its
     // position and the direction it shines in); bFound false for a node that has none.
     struct SViewedCamera
