@@ -9,6 +9,10 @@ namespace
 {
     // Unit indices beyond this are no frames of any timeline; it keeps the rounding within 64 bits.
     const double kFarthestIndex = 4e18;
+    // Thirds taken of the steps a grid may have in Fits: far below a double's precision of the step.
+    const int kFitRounds = 120;
+    // What rounding in Fits may leave over, against the times.
+    const double kFitSlack = 1e-14;
 } // namespace
 
 X2MFrameGrid::SKeyTime X2MFrameGrid::Written(double fTime, double fHalfUnit)
@@ -87,6 +91,38 @@ bool X2MFrameGrid::Shown(const std::vector<double> &vTimes, size_t nKey) const
     return true;
 }
 
+bool X2MFrameGrid::Fits(const std::vector<std::vector<SKeyTime>> &vChannels) const
+{
+    if (m_nUnits < 1)
+        return true;
+    // Whether one grid o + m h places every key i, at its unit index m_i, within its own tolerance: the least over h
+    // of max(t_i - tol_i - m_i h) - min(t_i + tol_i - m_i h), a convex function of h, is at most 0. The grid's ends
+    // lie within the tolerances of the first and last keys, which bounds h.
+    const double fEnds = (m_fFirstTolerance + m_fLastTolerance) / double(m_nUnits);
+    const auto apart = [&](double h)
+    {
+        double fLow = -HUGE_VAL, fHigh = HUGE_VAL;
+        for (const std::vector<SKeyTime> &v : vChannels)
+            for (const SKeyTime &k : v)
+            {
+                const double m = double(UnitIndex(k.fTime)), t = k.fTime - m_fOrigin;
+                fLow = std::max(fLow, t - k.fTolerance - m * h);
+                fHigh = std::min(fHigh, t + k.fTolerance - m * h);
+            }
+        return fLow - fHigh;
+    };
+    double a = m_fUnit - fEnds, b = m_fUnit + fEnds;
+    for (int i = 0; i < kFitRounds && b > a; ++i)
+    {
+        const double x = a + (b - a) / 3, y = b - (b - a) / 3;
+        if (apart(x) <= apart(y))
+            b = y;
+        else
+            a = x;
+    }
+    return apart(0.5 * (a + b)) <= kFitSlack * (std::fabs(m_fOrigin) + double(m_nUnits) * m_fUnit);
+}
+
 bool X2MFrameGrid::Find(const std::vector<std::vector<SKeyTime>> &vChannels, size_t nMaxFrames, X2MFrameGrid &grid)
 {
     grid = X2MFrameGrid();
@@ -139,7 +175,7 @@ bool X2MFrameGrid::Find(const std::vector<std::vector<SKeyTime>> &vChannels, siz
                     nWitnessChannel = c;
                     nWitness = i;
                 }
-        if (bHeld)
+        if (bHeld && g.Fits(vChannels))
         {
             grid = g;
             return true;

@@ -35,8 +35,8 @@ public:
     static X2MFrameGrid Between(double fFirst, double fLast, int64_t nSteps);
 
     // The even grid from the first key time to the last with the fewest steps (the slowest frame rate) that holds
-    // every channel (each the key times of one channel, rising), of at most nMaxFrames frames and steps no finer
-    // than s_fFinestStep. Keys all at one time get one frame. False when none holds every channel: grid is then the
+    // every channel (each the key times of one channel, rising) and fits every key at once, of at most nMaxFrames
+    // frames and steps no finer than s_fFinestStep. Keys all at one time get one frame. False when none holds every channel: grid is then the
     // finest such grid, each key at its nearest frame (one frame for keys further apart than a double holds).
     static bool Find(const std::vector<std::vector<SKeyTime>> &vChannels, size_t nMaxFrames, X2MFrameGrid &grid);
 
@@ -67,6 +67,9 @@ private:
     int64_t UnitIndex(double fTime) const;
     // Holds for key nKey of a channel: the key within its tolerance, and at another frame than the key before it.
     bool HoldsKey(const std::vector<SKeyTime> &vChannel, size_t nKey) const;
+    // Whether one even grid of as many steps, its ends within the end keys' tolerances, places every key of every
+    // channel at its frame within the key's own tolerance: no key is held by the tolerance of another.
+    bool Fits(const std::vector<std::vector<SKeyTime>> &vChannels) const;
 
     double m_fOrigin = 0.0; // the time of unit index 0, the first frame
     double m_fUnit = 0.0;   // the step of the grid as found

@@ -282,6 +282,8 @@ TEST_F(Animations, keys_lie_on_the_even_grid_of_fewest_frames_that_holds_them_as
         {"100 fps, %.2f", WrittenTimes("%.2f", 0, 100, 100), 100000, true, 101, 1.0 / 100},
         {"30 fps, %.6f, beside 0.0 1.0", "0.0 1.0 | " + WrittenTimes("%.6f", 0, 30, 30), 100000, true, 31, 1.0 / 30},
         {"30 fps, %.6f, after 0.0 1.0", WrittenTimes("%.6f", 0, 30, 30) + " | 0.0 1.0", 100000, true, 31, 1.0 / 30},
+        // Keys written with six decimals between keys written with one: held by their own digits alone.
+        {"0.5, 0.6, 0.7 s, %.6f, between 0.0 2.0", "0.0 2.0 | 0.500000 0.600000 0.700000", 100000, true, 21, 0.1},
         {"uneven: 0, 0.5, 1 beside 0, 1", "0 0.5 1 | 0 1", 100000, true, 3, 0.5},
         {"uneven: 0, 1, 1.5, 3", "0 1 1.5 3", 100000, true, 7, 0.5},
         {"thirds as printed", "0 0.333333 0.666667 1", 100000, true, 4, 1.0 / 3},

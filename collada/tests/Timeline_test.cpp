@@ -937,6 +937,10 @@ TEST(Timeline, every_key_of_a_channel_is_shown_at_a_frame_of_its_own_or_the_keys
         {"step_30_fps_%.6f_beside_0.0_1.0",
          {{"0.0 1.0", "0 5", true, 0.05}, {WrittenTimes("%.6f", 0, 30, 30), Counting(31), true, 5e-7}},
          {0, 0}},
+        // Keys written with six decimals between the keys of a channel written with one.
+        {"step_%.6f_between_0.0_and_2.0",
+         {{"0.0 2.0", "0 5", true, 0.05}, {"0.500000 0.600000 0.700000", "1 2 3", true, 5e-7}},
+         {0, 0}},
         {"linear_10_fps_%.1f", {{WrittenTimes("%.1f", 0, 10, 10), Squares(11), false, 0.05}}, {0}},
         {"linear_100_fps_%.2f", {{WrittenTimes("%.2f", 0, 100, 100), Squares(101), false, 0.005}}, {0}},
         // A key a tenth of a millisecond after another: closer than the finest frames.
