@@ -103,12 +103,19 @@ bool X2MFrameGrid::Fits(const std::vector<std::vector<SKeyTime>> &vChannels) con
     {
         double fLow = -HUGE_VAL, fHigh = HUGE_VAL;
         for (const std::vector<SKeyTime> &v : vChannels)
+        {
+            // Times counted in floats: what the arithmetic may move a time, a float's rounding at the channel's
+            // farthest time.
+            double fFloat = 0.0;
+            for (const SKeyTime &k : v)
+                fFloat = std::max(fFloat, std::fabs(k.fTime) * s_fSingleRounding);
             for (const SKeyTime &k : v)
             {
                 const double m = double(UnitIndex(k.fTime)), t = k.fTime - m_fOrigin;
-                fLow = std::max(fLow, t - k.fTolerance - m * h);
-                fHigh = std::min(fHigh, t + k.fTolerance - m * h);
+                fLow = std::max(fLow, t - k.fTolerance - fFloat - m * h);
+                fHigh = std::min(fHigh, t + k.fTolerance + fFloat - m * h);
             }
+        }
         return fLow - fHigh;
     };
     double a = m_fUnit - fEnds, b = m_fUnit + fEnds;

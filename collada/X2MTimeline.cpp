@@ -336,7 +336,12 @@ void X2MTimeline::Bind(CEl_Collada &doc, const std::vector<const CDAEObject *> &
         const std::string sFault = channel.Fault();
         if (!sFault.empty())
         {
-            DAEReportLeftOut(channel, sFault);
+            // Named by its target too: a channel seldom has an id.
+            std::string sChannel = DAEDescribe(channel);
+            if (!channel.GetID() && !channel.GetSID() && channel.GetTarget())
+                sChannel.insert(std::min<size_t>(sChannel.find(' '), sChannel.size()),
+                                " \"" + TargetOf(channel) + "\"");
+            ProgressUpdate(0, "Warning: %s is left out: %s.", sChannel.c_str(), sFault.c_str());
             continue;
         }
         const char *pszId = channel.GetNode() ? channel.GetNode() : "";

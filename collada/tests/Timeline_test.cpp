@@ -1050,20 +1050,23 @@ TEST(Timeline, a_channel_whose_sampler_cannot_be_read_whole_is_left_out_and_name
         {"three_times_five_values",
          Replaced(Animation("a", "n/t.X", "0 1 2", "0 10 20 30 40", Repeated("STEP", 3)), "#a-out-a\" count=\"3\"",
                   "#a-out-a\" count=\"5\""),
-         "is left out: its INPUT holds 3 key times and its OUTPUT 5 values."},
+         "Warning: channel \"n/t.X\" of animation \"a\" is left out: its INPUT holds 3 key times and its OUTPUT 5 "
+         "values."},
         {"five_times_three_values",
          Replaced(Animation("a", "n/t.X", "0 1 2 3 4", "0 10 20", Repeated("STEP", 5)), "#a-out-a\" count=\"5\"",
                   "#a-out-a\" count=\"3\""),
-         "is left out: its INPUT holds 5 key times and its OUTPUT 3 values."},
+         "Warning: channel \"n/t.X\" of animation \"a\" is left out: its INPUT holds 5 key times and its OUTPUT 3 "
+         "values."},
         {"a_nan_key_time", Animation("a", "n/t.X", "0 NaN 2", "0 10 20", Repeated("STEP", 3)),
-         "is left out: its key time 2 of 3 is NaN."},
+         "Warning: channel \"n/t.X\" of animation \"a\" is left out: its key time 2 of 3 is NaN."},
         {"an_infinite_key_time", Animation("a", "n/t.X", "0 1 inf", "0 10 20", Repeated("STEP", 3)),
-         "is left out: its key time 3 of 3 is infinite."},
+         "Warning: channel \"n/t.X\" of animation \"a\" is left out: its key time 3 of 3 is infinite."},
         {"key_times_too_far_apart", Animation("a", "n/t.X", "-1.7e308 1.7e308", "0 10", Repeated("STEP", 2)),
-         "is left out: its key times, from -1.7e+308 s to 1.7e+308 s, lie "
+         "Warning: channel \"n/t.X\" of animation \"a\" is left out: its key times, from -1.7e+308 s to 1.7e+308 s, "
+         "lie "
          "further apart than a number of seconds holds."},
         {"a_nan_angle", Animation("a", "n/r.ANGLE", "0 1", "0 NaN", Repeated("LINEAR", 2), {"ANGLE"}),
-         "is left out: its OUTPUT value of key 2 is NaN."},
+         "Warning: channel \"n/r.ANGLE\" of animation \"a\" is left out: its OUTPUT value of key 2 is NaN."},
     };
     for (const SCase &c : aCases)
         for (ECoordSystem eSystem : oracle_test::kCoordSystems)
