@@ -1037,7 +1037,7 @@ TEST(Timeline, every_key_of_a_channel_is_shown_at_a_frame_of_its_own_or_the_keys
     }
 }
 
-TEST(Timeline, a_channel_whose_sampler_cannot_be_read_whole_is_left_out_and_named)
+TEST(Timeline, a_sampler_that_cannot_be_read_whole_is_named_and_its_channel_left_out_or_joined_by_lines)
 {
     // The node's channel at 0 and 1 s (values 0 and 10) is kept beside the channel left out.
     const std::string kKept = Animation("k", "n/t.Y", "0 1", "0 10", "LINEAR LINEAR");
@@ -1046,27 +1046,38 @@ TEST(Timeline, a_channel_whose_sampler_cannot_be_read_whole_is_left_out_and_name
         const char *pszName;
         std::string sAnimation;
         const char *pszWarning;
+        double fX; // where the channel puts the node along X at 1 s: 0 when it is left out
     } const aCases[] = {
         {"three_times_five_values",
          Replaced(Animation("a", "n/t.X", "0 1 2", "0 10 20 30 40", Repeated("STEP", 3)), "#a-out-a\" count=\"3\"",
                   "#a-out-a\" count=\"5\""),
          "Warning: channel \"n/t.X\" of animation \"a\" is left out: its INPUT holds 3 key times and its OUTPUT 5 "
-         "values."},
+         "values.",
+         0},
         {"five_times_three_values",
          Replaced(Animation("a", "n/t.X", "0 1 2 3 4", "0 10 20", Repeated("STEP", 5)), "#a-out-a\" count=\"5\"",
                   "#a-out-a\" count=\"3\""),
          "Warning: channel \"n/t.X\" of animation \"a\" is left out: its INPUT holds 5 key times and its OUTPUT 3 "
-         "values."},
+         "values.",
+         0},
         {"a_nan_key_time", Animation("a", "n/t.X", "0 NaN 2", "0 10 20", Repeated("STEP", 3)),
-         "Warning: channel \"n/t.X\" of animation \"a\" is left out: its key time 2 of 3 is NaN."},
+         "Warning: channel \"n/t.X\" of animation \"a\" is left out: its key time 2 of 3 is NaN.", 0},
         {"an_infinite_key_time", Animation("a", "n/t.X", "0 1 inf", "0 10 20", Repeated("STEP", 3)),
-         "Warning: channel \"n/t.X\" of animation \"a\" is left out: its key time 3 of 3 is infinite."},
+         "Warning: channel \"n/t.X\" of animation \"a\" is left out: its key time 3 of 3 is infinite.", 0},
         {"key_times_too_far_apart", Animation("a", "n/t.X", "-1.7e308 1.7e308", "0 10", Repeated("STEP", 2)),
          "Warning: channel \"n/t.X\" of animation \"a\" is left out: its key times, from -1.7e+308 s to 1.7e+308 s, "
-         "lie "
-         "further apart than a number of seconds holds."},
+         "lie further apart than a number of seconds holds.",
+         0},
         {"a_nan_angle", Animation("a", "n/r.ANGLE", "0 1", "0 NaN", Repeated("LINEAR", 2), {"ANGLE"}),
-         "Warning: channel \"n/r.ANGLE\" of animation \"a\" is left out: its OUTPUT value of key 2 is NaN."},
+         "Warning: channel \"n/r.ANGLE\" of animation \"a\" is left out: its OUTPUT value of key 2 is NaN.", 0},
+        // Tangents for three keys of a channel of two: the keys joined by a straight line.
+        {"tangents_for_more_keys",
+         Replaced(Animation("a", "n/t.X", "0 1", "0 10", "BEZIER BEZIER", {"X"}, "0.333333 0 1.333333 10 2 10",
+                            "-1 0 0.666667 10 1.5 10"),
+                  "#a-ot-a\" count=\"2\"", "#a-ot-a\" count=\"3\""),
+         "Warning: Node \"n\": channel \"n/t.X\": its INPUT holds 2 key times and its OUT_TANGENT 3 tangents; its "
+         "keys are joined by straight lines.",
+         10},
     };
     for (const SCase &c : aCases)
         for (ECoordSystem eSystem : oracle_test::kCoordSystems)
@@ -1079,11 +1090,11 @@ TEST(Timeline, a_channel_whose_sampler_cannot_be_read_whole_is_left_out_and_name
             const SModel model(sPath, eSystem, c.pszName);
             ASSERT_TRUE(model.bConverted) << model.sOutput;
             EXPECT_EQ(model.Count(c.pszWarning), 1u) << model.sOutput;
-            // The kept channel alone moves the node; the channel left out leaves it at rest.
+            // The kept channel moves the node along Y; the channel left out leaves it at rest along X.
             ASSERT_EQ(model.nFrames, 2u) << model.sOutput;
             const SAxes axes = AxesOf(sXml, eSystem);
             for (const auto &p : FramesAndHalves(model, 1.0))
-                ExpectPlace(model.Place("n", p.first, axes, {1, 0, 0}), axes({1, 10 * p.second, 0}),
+                ExpectPlace(model.Place("n", p.first, axes, {1, 0, 0}), axes({1 + c.fX * p.second, 10 * p.second, 0}),
                             "frame " + std::to_string(p.first));
             remove(sPath.c_str());
         }
