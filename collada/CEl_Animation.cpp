@@ -10,6 +10,7 @@
 #include "CEl_Array.h"
 #include "CEl_Source.h"
 #include "X2MStr.h"
+#include "YOLTFormat.h"
 
 namespace
 {
@@ -231,16 +232,33 @@ std::string CEl_Channel::FindFault() const
     const unsigned int nKeys = KeyCount();
     if (nKeys == 0)
         return "its sampler has no key";
+    const CEl_Accessor *pIn = m_apAccessors[CH_INPUT];
+    if (pIn->GetCount() > nKeys)
+        return "its INPUT counts " + std::to_string(pIn->GetCount()) + " key times, its array holds " +
+               std::to_string(nKeys);
+    const CEl_Accessor *pOut = m_apAccessors[CH_OUTPUT];
+    if (pOut->GetCount() && pOut->GetCount() != nKeys)
+        return "its INPUT holds " + std::to_string(nKeys) + (nKeys == 1 ? " key time" : " key times") +
+               " and its OUTPUT " + std::to_string(pOut->GetCount()) + (pOut->GetCount() == 1 ? " value" : " values");
+    for (unsigned int k = 0; k < nKeys; ++k)
+        if (!std::isfinite(KeyTime(k)))
+            return "its key time " + std::to_string(k + 1) + " of " + std::to_string(nKeys) + " is " +
+                   (std::isnan(KeyTime(k)) ? "NaN" : "infinite");
     for (unsigned int k = 1; k < nKeys; ++k)
         if (!(KeyTime(k) >= KeyTime(k - 1)))
             return "its key times do not rise";
-    for (unsigned int k = 0; k < nKeys; ++k)
-        if (!std::isfinite(KeyTime(k)))
-            return "a key time is not a finite number";
-    const CEl_Accessor *pOut = m_apAccessors[CH_OUTPUT];
+    if (!std::isfinite(KeyTime(nKeys - 1) - KeyTime(0)))
+        return CYOLTFormat("its key times, from %g s to %g s, lie further apart than a number of seconds holds",
+                           KeyTime(0), KeyTime(nKeys - 1))
+            .c_str();
     const uint64_t nNeeded = uint64_t(pOut->GetOffset()) + uint64_t(nKeys - 1) * GetParamCount() + GetParamCount();
     if (nNeeded > uint64_t(std::max(FloatArrayOf(pOut)->GetCount(), 0)))
         return "its OUTPUT holds fewer values than its " + std::to_string(nKeys) + " keys need";
+    for (unsigned int k = 0; k < nKeys; ++k)
+        for (unsigned int c = 0; c < GetParamCount(); ++c)
+            if (!std::isfinite(Output(k, c)))
+                return "its OUTPUT value of key " + std::to_string(k + 1) + " is " +
+                       (std::isnan(Output(k, c)) ? "NaN" : "infinite");
     return std::string();
 }
 
@@ -276,6 +294,13 @@ std::string CEl_Channel::FindTangentFault() const
         if ((p->GetCount() && p->GetCount() < nKeys) || nNeeded > uint64_t(std::max(pArray->GetCount(), 0)))
             return std::string("its ") + pszInput + " holds fewer values than its " + std::to_string(nKeys) +
                    " keys need";
+        if (p->GetCount() > nKeys)
+            return std::string("its INPUT holds ") + std::to_string(nKeys) + " key times and its " + pszInput + " " +
+                   std::to_string(p->GetCount()) + " tangents";
+        for (uint64_t k = p->GetOffset(); k < nNeeded; ++k)
+            if (!std::isfinite(pArray->GetValue(int(k))))
+                return std::string("its ") + pszInput + " holds a value that is " +
+                       (std::isnan(pArray->GetValue(int(k))) ? "NaN" : "infinite");
     }
     return std::string();
 }

@@ -336,7 +336,12 @@ void X2MTimeline::Bind(CEl_Collada &doc, const std::vector<const CDAEObject *> &
         const std::string sFault = channel.Fault();
         if (!sFault.empty())
         {
-            DAEReportLeftOut(channel, sFault);
+            // Named by its target too: a channel seldom has an id.
+            std::string sChannel = DAEDescribe(channel);
+            if (!channel.GetID() && !channel.GetSID() && channel.GetTarget())
+                sChannel.insert(std::min<size_t>(sChannel.find(' '), sChannel.size()),
+                                " \"" + TargetOf(channel) + "\"");
+            ProgressUpdate(0, "Warning: %s is left out: %s.", sChannel.c_str(), sFault.c_str());
             continue;
         }
         const char *pszId = channel.GetNode() ? channel.GetNode() : "";
@@ -400,15 +405,18 @@ void X2MTimeline::Bind(CEl_Collada &doc, const std::vector<const CDAEObject *> &
 
 void X2MTimeline::LayFrames()
 {
-    std::vector<X2MFrameGrid::SKeyTime> vKeys;
+    std::vector<std::vector<X2MFrameGrid::SKeyTime>> vChannels;
     for (const CEl_Channel *p : m_vChannels)
+    {
+        vChannels.emplace_back();
         for (unsigned int k = 0; k < p->KeyCount(); ++k)
-            vKeys.push_back(p->WrittenKeyTime(k));
-    if (vKeys.empty())
+            vChannels.back().push_back(p->WrittenKeyTime(k));
+    }
+    if (vChannels.empty())
         return;
     const size_t nAnimated = std::max<size_t>(m_Nodes.size() + m_Cameras.size(), 1);
     const size_t nMax = std::max<size_t>(std::min(s_nMaxFrames, s_nMaxSamples / nAnimated), 2);
-    if (!X2MFrameGrid::Find(vKeys, nMax, m_Grid))
+    if (!X2MFrameGrid::Find(vChannels, nMax, m_Grid))
         ReportShiftedKeys();
     if (m_Grid.Frames() < 2)
         return;
@@ -430,12 +438,35 @@ void X2MTimeline::ReportShiftedKeys() const
             }
     if (!pChannel)
         return;
-    ProgressUpdate(0,
-                   "Warning: the animation's key times lie on no even grid of at most %zu frames, %g a second at most: "
-                   "its frames are every %.6g s, each key at its nearest frame; node \"%s\", channel \"%s\": its key "
-                   "at %.9g s moves most, by %.3g s.",
-                   m_Grid.Frames(), 1.0 / X2MFrameGrid::s_fFinestStep, m_Grid.Step(), NodeOf(*pChannel).c_str(),
-                   TargetOf(*pChannel).c_str(), fTime, fShift);
+    if (m_Grid.Frames() < 2)
+        ProgressUpdate(0, "Warning: the animation's key times lie further apart than a number of seconds holds: the "
+                          "model keeps one frame.");
+    else
+        ProgressUpdate(
+            0,
+            "Warning: the animation's key times lie on no even grid of at most %zu frames, %g a second at "
+            "most, that gives each key of a channel a frame of its own as exactly as its time is written: its "
+            "frames are every %.6g s, each key at its nearest frame; node \"%s\", channel \"%s\": its key at "
+            "%.9g s moves most, by %.3g s.",
+            m_Grid.Frames(), 1.0 / X2MFrameGrid::s_fFinestStep, m_Grid.Step(), NodeOf(*pChannel).c_str(),
+            TargetOf(*pChannel).c_str(), fTime, fShift);
+    // Keys that share a frame with a later key of their channel: the frame shows the later one.
+    for (const CEl_Channel *p : m_vChannels)
+    {
+        std::vector<double> vTimes(p->KeyCount());
+        for (unsigned int k = 0; k < p->KeyCount(); ++k)
+            vTimes[k] = p->KeyTime(k);
+        size_t nHidden = 0, nFirst = 0;
+        for (size_t k = 0; k < vTimes.size(); ++k)
+            if (!m_Grid.Shown(vTimes, k) && nHidden++ == 0)
+                nFirst = k;
+        if (nHidden)
+            ProgressUpdate(0,
+                           "Warning: Node \"%s\": channel \"%s\": %zu of its %zu keys %s shown at no frame, each "
+                           "sharing its frame with a later key, the first at %.9g s.",
+                           NodeOf(*p).c_str(), TargetOf(*p).c_str(), nHidden, vTimes.size(),
+                           nHidden == 1 ? "is" : "are", vTimes[nFirst]);
+    }
 }
 
 void X2MTimeline::FollowTurns(size_t nMax)
@@ -530,12 +561,17 @@ void X2MTimeline::FollowBlends(size_t nMax)
             return;
         if (m_Grid.MostDivisions(nMax) < 2)
         {
+            // What keeps the frames from being halved: the finest frames, or the most frames a timeline keeps.
+            const std::string sFinest =
+                m_Grid.Step() / 2 < X2MFrameGrid::s_fFinestStep * (1 - X2MFrameGrid::s_fWholeSteps)
+                    ? CYOLTFormat("frames are %g a second at most", 1.0 / X2MFrameGrid::s_fFinestStep).c_str()
+                    : CYOLTFormat("the timeline keeps %zu frames at most", nMax).c_str();
             for (const auto &m : vMissed)
                 ProgressUpdate(0,
-                               "Warning: %s: between its frames, every %.6g s (the finest the model keeps), the "
-                               "viewer's blend misses the document's curve, turn or arc by up to %.2g of its size; the "
-                               "model simplifies it there.",
-                               m.first.c_str(), m_Grid.Step(), m.second * s_fBlendTolerance);
+                               "Warning: %s: between its frames, every %.6g s, which the model cannot halve (%s), "
+                               "the viewer's blend misses the document's curve, turn or arc by up to %.2g of its size; "
+                               "the model simplifies it there.",
+                               m.first.c_str(), m_Grid.Step(), sFinest.c_str(), m.second * s_fBlendTolerance);
             return;
         }
         m_Grid.Divide(2);

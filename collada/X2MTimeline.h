@@ -84,7 +84,8 @@ private:
     std::vector<const CDAEObject *> ClipsLeftOut(CEl_Collada &doc) const;
     void Bind(CEl_Collada &doc, const std::vector<const CDAEObject *> &vLeftOut);
     void LayFrames();
-    // Names the key that its nearest frame moves most, when no grid holds every key.
+    // Names the key that its nearest frame moves most, when no grid holds every key, and for each channel how many
+    // of its keys are shown at no frame, and the first.
     void ReportShiftedKeys() const;
     // Frames between two whose rotations differ by half a turn or more; frames between two that the viewer's blend
     // does not join as the document does (a curve, an arc, a turn about several axes).

@@ -230,15 +230,21 @@ TEST_F(Animations, a_channel_animates_the_value_its_target_names_in_the_node_its
 
 namespace
 {
-    // The times of a text as a channel's INPUT holds them.
-    std::vector<X2MFrameGrid::SKeyTime> KeyTimes(const std::string &sTimes)
+    // The times of a text as channels' INPUTs hold them, one channel's from the next by '|'.
+    std::vector<std::vector<X2MFrameGrid::SKeyTime>> KeyTimes(const std::string &sTimes)
     {
-        std::vector<double> v, vHalfUnits;
-        X2MStr::ReadWrittenNumbers(sTimes.c_str(), false, SIZE_MAX, v, vHalfUnits);
-        std::vector<X2MFrameGrid::SKeyTime> vKeys;
-        for (size_t i = 0; i < v.size(); ++i)
-            vKeys.push_back(X2MFrameGrid::Written(v[i], vHalfUnits[i]));
-        return vKeys;
+        std::vector<std::vector<X2MFrameGrid::SKeyTime>> vChannels;
+        for (size_t nStart = 0; nStart <= sTimes.size();)
+        {
+            const size_t nEnd = std::min(sTimes.find('|', nStart), sTimes.size());
+            std::vector<double> v, vHalfUnits;
+            X2MStr::ReadWrittenNumbers(sTimes.substr(nStart, nEnd - nStart).c_str(), false, SIZE_MAX, v, vHalfUnits);
+            vChannels.emplace_back();
+            for (size_t i = 0; i < v.size(); ++i)
+                vChannels.back().push_back(X2MFrameGrid::Written(v[i], vHalfUnits[i]));
+            nStart = nEnd + 1;
+        }
+        return vChannels;
     }
 } // namespace
 
@@ -268,10 +274,20 @@ TEST_F(Animations, keys_lie_on_the_even_grid_of_fewest_frames_that_holds_them_as
         {"24 fps in single precision, %.9g", WrittenTimes("%.9g", 0, 48, 24, 0, true), 100000, true, 49, 1.0 / 24},
         {"29.97 fps, %.6f", WrittenTimes("%.6f", 0, 300, 30000.0 / 1001), 100000, true, 301, 1001.0 / 30000},
         {"near an hour, 30 fps, %.4f", WrittenTimes("%.4f", 0, 4, 30, 3600), 100000, true, 5, 1.0 / 30},
-        {"uneven: 0, 0.5, 1 beside 0, 1", "0 0.5 1 0 1", 100000, true, 3, 0.5},
+        // Keys at every frame written with one or two decimals: a frame for each key.
+        {"10 fps, %.1f", WrittenTimes("%.1f", 0, 10, 10), 100000, true, 11, 1.0 / 10},
+        {"24 fps, %.2f", WrittenTimes("%.2f", 0, 24, 24), 100000, true, 25, 1.0 / 24},
+        {"30 fps, %.2f", WrittenTimes("%.2f", 0, 30, 30), 100000, true, 31, 1.0 / 30},
+        {"60 fps, %.2f", WrittenTimes("%.2f", 0, 60, 60), 100000, true, 61, 1.0 / 60},
+        {"100 fps, %.2f", WrittenTimes("%.2f", 0, 100, 100), 100000, true, 101, 1.0 / 100},
+        {"30 fps, %.6f, beside 0.0 1.0", "0.0 1.0 | " + WrittenTimes("%.6f", 0, 30, 30), 100000, true, 31, 1.0 / 30},
+        {"30 fps, %.6f, after 0.0 1.0", WrittenTimes("%.6f", 0, 30, 30) + " | 0.0 1.0", 100000, true, 31, 1.0 / 30},
+        // Keys written with six decimals between keys written with one: held by their own digits alone.
+        {"0.5, 0.6, 0.7 s, %.6f, between 0.0 2.0", "0.0 2.0 | 0.500000 0.600000 0.700000", 100000, true, 21, 0.1},
+        {"uneven: 0, 0.5, 1 beside 0, 1", "0 0.5 1 | 0 1", 100000, true, 3, 0.5},
         {"uneven: 0, 1, 1.5, 3", "0 1 1.5 3", 100000, true, 7, 0.5},
         {"thirds as printed", "0 0.333333 0.666667 1", 100000, true, 4, 1.0 / 3},
-        {"24 and 30 per second", "0 0.0416667 0.0333333 1", 100000, true, 121, 1.0 / 120},
+        {"24 and 30 per second", "0 0.0416667 1 | 0.0333333 1", 100000, true, 121, 1.0 / 120},
         {"negative times", "-1 0 1", 100000, true, 3, 1},
         {"one key", "2", 100000, true, 1, 0},
         {"two keys off every whole frame rate", "0.033333 11.966667", 100000, true, 2, 11.933334},
@@ -286,16 +302,17 @@ TEST_F(Animations, keys_lie_on_the_even_grid_of_fewest_frames_that_holds_them_as
     {
         SCOPED_TRACE(c.pszName);
         X2MFrameGrid grid;
-        const std::vector<X2MFrameGrid::SKeyTime> vKeys = KeyTimes(c.sTimes);
-        EXPECT_EQ(X2MFrameGrid::Find(vKeys, c.nMax, grid), c.bHeld);
+        const std::vector<std::vector<X2MFrameGrid::SKeyTime>> vChannels = KeyTimes(c.sTimes);
+        EXPECT_EQ(X2MFrameGrid::Find(vChannels, c.nMax, grid), c.bHeld);
         EXPECT_EQ(grid.Frames(), c.nFrames);
         // The grid's ends are the first and last keys as written.
         EXPECT_NEAR(grid.Step(), c.fStep, 1e-3 * c.fStep + 1e-12);
-        // A grid found holds every key; any grid puts each at its nearest frame.
-        for (const X2MFrameGrid::SKeyTime &k : vKeys)
+        // A grid found holds every channel; any grid puts each key at its nearest frame.
+        for (const std::vector<X2MFrameGrid::SKeyTime> &v : vChannels)
         {
-            EXPECT_TRUE(grid.Holds(k) || !c.bHeld) << k.fTime;
-            EXPECT_LE(grid.Shift(k.fTime), grid.Step() / 2 + 1e-12) << k.fTime;
+            EXPECT_TRUE(grid.Holds(v) || !c.bHeld);
+            for (const X2MFrameGrid::SKeyTime &k : v)
+                EXPECT_LE(grid.Shift(k.fTime), grid.Step() / 2 + 1e-12) << k.fTime;
         }
     }
 }
@@ -377,11 +394,19 @@ TEST_F(Animations, keys_no_grid_holds_are_named_once_and_sampled_at_their_neares
     Convert(r, AnimatedScene(Animation("a", "n/translate.X", "0 0.00007 10", "0 1 2", "LINEAR LINEAR LINEAR") +
                              Animation("b", "n/translate.Y", "0 0.0002 10", "0 1 2", "STEP STEP STEP")));
     EXPECT_EQ(r.Count("Warning: the animation's key times lie on no even grid of at most 2401 frames, 240 a second "
-                      "at most: its frames are every 0.00416667 s, each key at its nearest frame; node \"n\", channel "
+                      "at most, that gives each key of a channel a frame of its own as exactly as its time is written: "
+                      "its frames are every 0.00416667 s, each key at its nearest frame; node \"n\", channel "
                       "\"n/translate.Y\": its key at 0.0002 s moves most, by 0.0002 s."),
               1u)
         << r.sOutput;
-    EXPECT_EQ(r.Count("Warning"), 1u) << r.sOutput;
+    // The first key of each channel shares its frame with the second, which the frame shows.
+    for (const char *pszChannel : {"n/translate.X", "n/translate.Y"})
+        EXPECT_EQ(r.Count(std::string("Warning: Node \"n\": channel \"") + pszChannel +
+                          "\": 1 of its 3 keys is shown at no frame, each sharing its frame with a later key, the "
+                          "first at 0 s."),
+                  1u)
+            << r.sOutput;
+    EXPECT_EQ(r.Count("Warning"), 3u) << r.sOutput;
     ASSERT_NE(r.pContent, nullptr);
     EXPECT_EQ(r.pContent->nLastFrame, 2400);
     const CNode *pNode = r.Node("n");
@@ -466,13 +491,14 @@ TEST_F(Animations, turns_arcs_and_curves_faster_than_the_finest_frames_are_named
         // The origin goes a quarter round a circle of radius 3: half way it is 0.88 from the chord.
         {"an arc", Animation("a", "n/r.ANGLE", "0 0.004", "0 90", "LINEAR LINEAR", {"ANGLE"}),
          kTurn + "<translate>3 0 0</translate>", "",
-         "Warning: Node \"n\": between its frames, every 0.004 s (the finest the model keeps), the viewer's blend "
-         "misses the document's curve, turn or arc by up to 0.29 of its size; the model simplifies it there."},
+         "Warning: Node \"n\": between its frames, every 0.004 s, which the model cannot halve (frames are 240 a "
+         "second at most), the viewer's blend misses the document's curve, turn or arc by up to 0.29 of its size; the "
+         "model simplifies it there."},
         {"a field of view's curve",
          Animation("a", "cam/yfov", "0 0.004", "30 60", "BEZIER BEZIER", {"X"}, "0.001 60 0.005 60", "0 0 0.003 60"),
          "<instance_camera url=\"#cam\"/>", kCamera,
-         "Warning: Camera \"cam\": between its frames, every 0.004 s (the finest the model keeps), the viewer's "
-         "blend misses the document's curve, turn or arc by up to"},
+         "Warning: Camera \"cam\": between its frames, every 0.004 s, which the model cannot halve (frames are 240 "
+         "a second at most), the viewer's blend misses the document's curve, turn or arc by up to"},
     };
     for (const SCase &c : aCases)
     {

@@ -882,3 +882,220 @@ TEST(Timeline, step_keys_at_every_frame_as_exporters_write_them_show_at_their_ow
             remove(sPath.c_str());
         }
 }
+
+namespace
+{
+    // A channel of a node of its own ("n0", "n1" ...), moving it along X: its key times as written, their values
+    // and its interpolation, and how far its digits let a time lie from the time written.
+    struct SKeyedChannel
+    {
+        std::string sTimes, sValues;
+        bool bStep;
+        double fHalfUnit;
+    };
+
+    // Values 0, 1, 4, 9 ... for nKeys keys: a LINEAR channel whose keys a frame can only show at their own times.
+    std::string Squares(int nKeys)
+    {
+        std::string s;
+        for (int k = 0; k < nKeys; ++k)
+            s += std::to_string(k * k) + " ";
+        return s;
+    }
+
+    // The frame of the model that a key time stands at: the nearest of frames spread evenly over the document's
+    // first to last key time.
+    int64_t NearestFrame(double fTime, double fFirst, double fStep, uint32_t nFrames)
+    {
+        return std::min<int64_t>(std::max<int64_t>(std::llround((fTime - fFirst) / fStep), 0), int64_t(nFrames) - 1);
+    }
+
+    // The text with its first sFrom (which it holds) replaced by sTo.
+    std::string Replaced(std::string s, const std::string &sFrom, const std::string &sTo)
+    {
+        const size_t n = s.find(sFrom);
+        EXPECT_NE(n, std::string::npos) << sFrom;
+        return n == std::string::npos ? s : s.replace(n, sFrom.size(), sTo);
+    }
+} // namespace
+
+TEST(Timeline, every_key_of_a_channel_is_shown_at_a_frame_of_its_own_or_the_keys_at_none_are_counted)
+{
+    struct SCase
+    {
+        const char *pszName;
+        std::vector<SKeyedChannel> vChannels;
+        // Keys of each channel shown at no frame: a later key of the channel shares their frame.
+        std::vector<size_t> vAtNoFrame;
+    } const aCases[] = {
+        {"step_10_fps_%.1f", {{WrittenTimes("%.1f", 0, 10, 10), Counting(11), true, 0.05}}, {0}},
+        {"step_24_fps_%.2f", {{WrittenTimes("%.2f", 0, 48, 24), Counting(49), true, 0.005}}, {0}},
+        {"step_30_fps_%.2f", {{WrittenTimes("%.2f", 0, 60, 30), Counting(61), true, 0.005}}, {0}},
+        {"step_60_fps_%.2f", {{WrittenTimes("%.2f", 0, 60, 60), Counting(61), true, 0.005}}, {0}},
+        {"step_100_fps_%.2f", {{WrittenTimes("%.2f", 0, 100, 100), Counting(101), true, 0.005}}, {0}},
+        // A channel written with one decimal first, then one written with six at every frame of 30 fps.
+        {"step_30_fps_%.6f_beside_0.0_1.0",
+         {{"0.0 1.0", "0 5", true, 0.05}, {WrittenTimes("%.6f", 0, 30, 30), Counting(31), true, 5e-7}},
+         {0, 0}},
+        // Keys written with six decimals between the keys of a channel written with one.
+        {"step_%.6f_between_0.0_and_2.0",
+         {{"0.0 2.0", "0 5", true, 0.05}, {"0.500000 0.600000 0.700000", "1 2 3", true, 5e-7}},
+         {0, 0}},
+        {"linear_10_fps_%.1f", {{WrittenTimes("%.1f", 0, 10, 10), Squares(11), false, 0.05}}, {0}},
+        {"linear_100_fps_%.2f", {{WrittenTimes("%.2f", 0, 100, 100), Squares(101), false, 0.005}}, {0}},
+        // A key a tenth of a millisecond after another: closer than the finest frames.
+        {"keys_at_0_1_1.0001_2_s", {{"0 1 1.0001 2", "0 8 16 24", true, 5e-5}}, {1}},
+        // An hour at 30 fps: more keys than the most frames a timeline keeps.
+        {"an_hour_at_30_fps", {{WrittenTimes("%.4f", 0, 108000, 30), Counting(108001), true, 5e-5}}, {8001}},
+    };
+    for (const SCase &c : aCases)
+    {
+        std::string sAnimations, sNodes;
+        double fFirst = 1e300, fLast = -1e300;
+        std::vector<SDocumentKeys> vKeys;
+        for (size_t i = 0; i < c.vChannels.size(); ++i)
+        {
+            const SKeyedChannel &ch = c.vChannels[i];
+            const std::string n = "n" + std::to_string(i);
+            vKeys.emplace_back(ch.sTimes, ch.sValues, ch.bStep);
+            const int nKeys = int(vKeys.back().vTimes.size());
+            sAnimations += Animation("a" + std::to_string(i), n + "/t.X", ch.sTimes, ch.sValues,
+                                     Repeated(ch.bStep ? "STEP" : "LINEAR", nKeys));
+            sNodes += TriangleNode(n, "<translate sid=\"t\">0 0 0</translate>");
+            fFirst = std::min(fFirst, vKeys.back().vTimes.front());
+            fLast = std::max(fLast, vKeys.back().vTimes.back());
+        }
+        const std::string sXml = SmallDocument(sAnimations, sNodes);
+        const std::string sPath = collada_test::WriteFile(std::string(c.pszName) + ".dae", sXml);
+        for (ECoordSystem eSystem : oracle_test::kCoordSystems)
+        {
+            SCOPED_TRACE(std::string(c.pszName) + ", " + oracle_test::SystemName(eSystem));
+            const SModel model(sPath, eSystem, c.pszName);
+            ASSERT_TRUE(model.bConverted) << model.sOutput;
+            ASSERT_GE(model.nFrames, 2u);
+            const SAxes axes = AxesOf(sXml, eSystem);
+            const double fStep = (fLast - fFirst) / (model.nFrames - 1);
+            bool bAllShown = true;
+            for (size_t i = 0; i < vKeys.size(); ++i)
+            {
+                const SDocumentKeys &keys = vKeys[i];
+                const std::string n = "n" + std::to_string(i);
+                // The keys a frame shows: of keys at one frame, the last.
+                std::vector<size_t> vShown;
+                size_t nAtNoFrame = 0, nFirstAtNoFrame = 0;
+                for (size_t k = 0; k < keys.vTimes.size(); ++k)
+                {
+                    const bool bLater =
+                        k + 1 < keys.vTimes.size() && NearestFrame(keys.vTimes[k + 1], fFirst, fStep, model.nFrames) ==
+                                                          NearestFrame(keys.vTimes[k], fFirst, fStep, model.nFrames);
+                    if (!bLater)
+                        vShown.push_back(k);
+                    else if (nAtNoFrame++ == 0)
+                        nFirstAtNoFrame = k;
+                }
+                EXPECT_EQ(nAtNoFrame, c.vAtNoFrame[i]) << n << ", " << model.nFrames << " frames";
+                if (nAtNoFrame)
+                {
+                    char ac[256];
+                    std::snprintf(ac, sizeof(ac),
+                                  "Warning: Node \"%s\": channel \"%s/t.X\": %zu of its %zu keys %s shown at no "
+                                  "frame, each sharing its frame with a later key, the first at %.9g s.",
+                                  n.c_str(), n.c_str(), nAtNoFrame, keys.vTimes.size(), nAtNoFrame == 1 ? "is" : "are",
+                                  keys.vTimes[nFirstAtNoFrame]);
+                    EXPECT_EQ(model.Count(ac), 1u) << model.sOutput.substr(0, 2000);
+                    bAllShown = false;
+                }
+                // Each key shown at its frame, and (where every key has a frame of its own) that frame's time
+                // within the key's digits of the key's.
+                const size_t nChecked = std::min<size_t>(vShown.size(), 40);
+                for (size_t j = 0; j < vShown.size(); ++j)
+                {
+                    if (j == nChecked && vShown.size() > 2 * nChecked)
+                        j = vShown.size() - nChecked;
+                    const size_t k = vShown[j];
+                    const double fTime = keys.vTimes[k];
+                    const int64_t f = NearestFrame(fTime, fFirst, fStep, model.nFrames);
+                    if (c.vAtNoFrame[i] == 0)
+                    {
+                        EXPECT_LE(std::fabs(fFirst + double(f) * fStep - fTime), c.vChannels[i].fHalfUnit + 1e-9)
+                            << n << ": the key at " << fTime << " s, frame " << f;
+                    }
+                    ExpectPlace(model.Place(n, double(f), axes), axes({keys.vValues[k], 0, 0}),
+                                n + ": the key at " + std::to_string(fTime) + " s, frame " + std::to_string(f));
+                    // The viewer's blend at the key's time: the document's value there.
+                    if (!keys.bStep && c.vAtNoFrame[i] == 0)
+                        ExpectPlace(model.Place(n, (fTime - fFirst) / fStep, axes), axes({keys.At(fTime), 0, 0}),
+                                    n + ": at " + std::to_string(fTime) + " s");
+                }
+            }
+            if (bAllShown)
+            {
+                EXPECT_EQ(model.Count("Warning"), 0u) << model.sOutput;
+            }
+        }
+        remove(sPath.c_str());
+    }
+}
+
+TEST(Timeline, a_sampler_that_cannot_be_read_whole_is_named_and_its_channel_left_out_or_joined_by_lines)
+{
+    // The node's channel at 0 and 1 s (values 0 and 10) is kept beside the channel left out.
+    const std::string kKept = Animation("k", "n/t.Y", "0 1", "0 10", "LINEAR LINEAR");
+    struct SCase
+    {
+        const char *pszName;
+        std::string sAnimation;
+        const char *pszWarning;
+        double fX; // where the channel puts the node along X at 1 s: 0 when it is left out
+    } const aCases[] = {
+        {"three_times_five_values",
+         Replaced(Animation("a", "n/t.X", "0 1 2", "0 10 20 30 40", Repeated("STEP", 3)), "#a-out-a\" count=\"3\"",
+                  "#a-out-a\" count=\"5\""),
+         "Warning: channel \"n/t.X\" of animation \"a\" is left out: its INPUT holds 3 key times and its OUTPUT 5 "
+         "values.",
+         0},
+        {"five_times_three_values",
+         Replaced(Animation("a", "n/t.X", "0 1 2 3 4", "0 10 20", Repeated("STEP", 5)), "#a-out-a\" count=\"5\"",
+                  "#a-out-a\" count=\"3\""),
+         "Warning: channel \"n/t.X\" of animation \"a\" is left out: its INPUT holds 5 key times and its OUTPUT 3 "
+         "values.",
+         0},
+        {"a_nan_key_time", Animation("a", "n/t.X", "0 NaN 2", "0 10 20", Repeated("STEP", 3)),
+         "Warning: channel \"n/t.X\" of animation \"a\" is left out: its key time 2 of 3 is NaN.", 0},
+        {"an_infinite_key_time", Animation("a", "n/t.X", "0 1 inf", "0 10 20", Repeated("STEP", 3)),
+         "Warning: channel \"n/t.X\" of animation \"a\" is left out: its key time 3 of 3 is infinite.", 0},
+        {"key_times_too_far_apart", Animation("a", "n/t.X", "-1.7e308 1.7e308", "0 10", Repeated("STEP", 2)),
+         "Warning: channel \"n/t.X\" of animation \"a\" is left out: its key times, from -1.7e+308 s to 1.7e+308 s, "
+         "lie further apart than a number of seconds holds.",
+         0},
+        {"a_nan_angle", Animation("a", "n/r.ANGLE", "0 1", "0 NaN", Repeated("LINEAR", 2), {"ANGLE"}),
+         "Warning: channel \"n/r.ANGLE\" of animation \"a\" is left out: its OUTPUT value of key 2 is NaN.", 0},
+        // Tangents for three keys of a channel of two: the keys joined by a straight line.
+        {"tangents_for_more_keys",
+         Replaced(Animation("a", "n/t.X", "0 1", "0 10", "BEZIER BEZIER", {"X"}, "0.333333 0 1.333333 10 2 10",
+                            "-1 0 0.666667 10 1.5 10"),
+                  "#a-ot-a\" count=\"2\"", "#a-ot-a\" count=\"3\""),
+         "Warning: Node \"n\": channel \"n/t.X\": its INPUT holds 2 key times and its OUT_TANGENT 3 tangents; its "
+         "keys are joined by straight lines.",
+         10},
+    };
+    for (const SCase &c : aCases)
+        for (ECoordSystem eSystem : oracle_test::kCoordSystems)
+        {
+            SCOPED_TRACE(std::string(c.pszName) + ", " + oracle_test::SystemName(eSystem));
+            const std::string sXml = SmallDocument(
+                c.sAnimation + kKept,
+                TriangleNode("n", "<translate sid=\"t\">0 0 0</translate><rotate sid=\"r\">0 0 1 0</rotate>"));
+            const std::string sPath = collada_test::WriteFile(std::string(c.pszName) + ".dae", sXml);
+            const SModel model(sPath, eSystem, c.pszName);
+            ASSERT_TRUE(model.bConverted) << model.sOutput;
+            EXPECT_EQ(model.Count(c.pszWarning), 1u) << model.sOutput;
+            // The kept channel moves the node along Y; the channel left out leaves it at rest along X.
+            ASSERT_EQ(model.nFrames, 2u) << model.sOutput;
+            const SAxes axes = AxesOf(sXml, eSystem);
+            for (const auto &p : FramesAndHalves(model, 1.0))
+                ExpectPlace(model.Place("n", p.first, axes, {1, 0, 0}), axes({1 + c.fX * p.second, 10 * p.second, 0}),
+                            "frame " + std::to_string(p.first));
+            remove(sPath.c_str());
+        }
+}
