@@ -188,6 +188,8 @@ namespace
     // Why an options file gave no options, for its warning.
     std::string OptionsFileReason(const char *pszPath)
     {
+        if (!g_ExportOptions.sConfigProblem.empty())
+            return "it " + g_ExportOptions.sConfigProblem;
         EYOLTInputFile eKind = EYOLTInputFile::Regular;
         const int fd = YOLTOpenInputFile(pszPath, &eKind);
         if (fd < 0)
@@ -226,6 +228,12 @@ bool X2MHub::LoadCommandLineOptions(const char *pszPath)
         return false;
     }
     // What the file could not apply and the forced settings it turns off, in the order of its lines.
+    if (o.nOptionLines == 0 && o.vLineFaults.empty() && !o.sConfigProblem.empty())
+    {
+        MyPrintf("Warning: Could not read options file %s: %s; the defaults are kept.\n", sShown.c_str(),
+                 OptionsFileReason(pszPath).c_str());
+        return true;
+    }
     std::vector<COptions::SLineFault> vWarnings = o.vLineFaults;
     for (const X2MOptions::SForcedOffLine &f : g_ExportOptions.ForcedOffLines())
         vWarnings.push_back({f.nLine, ForcedOffText(std::string(f.pSetting->pszKey) + "=0", f.pSetting->pszKey), true});

@@ -1,6 +1,7 @@
 // Export options: defaults, the key=value text and option files.
 #include "YOLExportOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -11,6 +12,8 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "YOLTFormat.h"
 #include "YOLTInputFile.h"
@@ -20,7 +23,7 @@
 
 namespace
 {
-    // Longest line, plain file or options block read back.
+    // Longest header line and model-file options block read back.
     const size_t kReadLimit = 10239;
 
     const int32_t kDefaultMask = 135;    // x, y, z, w and the dialog bit
@@ -364,10 +367,49 @@ namespace
         }
         return *pszExt == *pszWanted;
     }
+
+    // A UTF-8 byte-order mark, as some editors put before the first line.
+    size_t ByteOrderMarkLength(const std::string &sText)
+    {
+        return sText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    }
+
+    // Calls f(line number, first byte, length without the line break, whether a break follows) for each line of
+    // sText from nStart.
+    template<typename F>
+    void ForEachLine(const std::string &sText, size_t nStart, F &&f)
+    {
+        uint32_t nLine = 1;
+        for (size_t n = nStart; n < sText.size(); ++nLine)
+        {
+            const size_t nEnd = std::min(sText.find('\n', n), sText.size());
+            f(nLine, sText.data() + n, nEnd - n, nEnd < sText.size());
+            n = nEnd + 1;
+        }
+    }
+
+    // Reads a plain option file whole into sText. Returns Regular, or the kind of the path with sProblem saying why
+    // it was not read, as the end of a sentence about the file.
+    EYOLTInputFile ReadOptionFile(const char *pszPath, std::string &sText, std::string &sProblem)
+    {
+        std::vector<unsigned char> vBytes;
+        const EYOLTInputFile eKind = YOLTReadInputFile(pszPath, vBytes, COptions::s_nMaxConfigFileBytes);
+        sText.assign(vBytes.begin(), vBytes.end());
+        if (eKind == EYOLTInputFile::TooLarge)
+            sProblem = CYOLTFormat("is larger than the %u bytes an options file may hold",
+                                   unsigned(COptions::s_nMaxConfigFileBytes))
+                           .c_str();
+        else if (eKind != EYOLTInputFile::Regular)
+            sProblem = YOLTInputFileReason(eKind);
+        return eKind;
+    }
 } // namespace
 
 bool COptions::ReadConfig(const char *pszPath)
 {
+    eConfigFile = EYOLTInputFile::Regular;
+    sConfigProblem.clear();
+    vZeroByteLines.clear();
     if (!pszPath)
         return false;
     const char *pszDot = strrchr(pszPath, '.');
@@ -375,7 +417,7 @@ bool COptions::ReadConfig(const char *pszPath)
         return false;
     const char *pszExt = pszDot + 1;
 
-    if (ExtensionIs(pszExt, "h"))
+    if (ExtensionIs(pszExt, "h") || ExtensionIs(pszExt, "cpp"))
     {
         CFile file(YOLTOpenInputStream(pszPath)); // a regular file, opened without waiting
         if (!file)
@@ -422,16 +464,105 @@ bool COptions::ReadConfig(const char *pszPath)
         return true;
     }
 
-    CFile file(YOLTOpenInputStream(pszPath)); // a regular file, opened without waiting
-    if (!file)
+    // A plain option file: its lines without the byte-order mark, a line holding a zero byte left out and named.
+    std::string sText;
+    eConfigFile = ReadOptionFile(pszPath, sText, sConfigProblem);
+    if (eConfigFile != EYOLTInputFile::Regular)
         return false;
-    std::unique_ptr<char[]> acText(new char[kReadLimit + 1]());
-    const size_t nRead = fread(acText.get(), 1, kReadLimit, file.get());
-    if (ferror(file.get()))
-        return false;
-    file.reset();
     nConfigFirstLine = 1;
-    sConfigText = CYOLTString(acText.get(), uint32_t(strnlen(acText.get(), nRead)));
+    std::string sApplied;
+    bool bOtherBytes = false;
+    ForEachLine(sText, ByteOrderMarkLength(sText),
+                [&](uint32_t nLine, const char *p, size_t nLength, bool bBreak)
+                {
+                    if (memchr(p, '\0', nLength))
+                        vZeroByteLines.push_back(nLine);
+                    else
+                        sApplied.append(p, nLength);
+                    for (const char *q = p; q < p + nLength && !bOtherBytes; ++q)
+                        bOtherBytes = *q != '\0' && !isspace(static_cast<unsigned char>(*q));
+                    if (bBreak)
+                        sApplied += '\n';
+                });
+    if (!bOtherBytes && !vZeroByteLines.empty())
+        vZeroByteLines.clear();
+    sConfigText = CYOLTString(sApplied.c_str(), uint32_t(sApplied.size()));
     ReadFrom(sConfigText.c_str());
+    for (uint32_t nLine : vZeroByteLines)
+        vLineFaults.push_back(
+            {nLine, "The line holds a zero byte, which no option text has; it is not applied.", false});
+    std::stable_sort(vLineFaults.begin(), vLineFaults.end(),
+                     [](const SLineFault &a, const SLineFault &b) { return a.nLine < b.nLine; });
+    if (nOptionLines == 0 && vLineFaults.empty())
+        sConfigProblem = sText.size() == ByteOrderMarkLength(sText)                 ? "is empty"
+                         : !bOtherBytes && memchr(sText.data(), '\0', sText.size()) ? "holds only zero bytes"
+                                                                                    : "holds only blank lines";
     return true;
+}
+
+bool COptions::UpdateConfig(const char *pszPath)
+{
+    sConfigText.clear();
+    WriteTo(sConfigText);
+    if (!pszPath)
+        return false;
+    std::string sOld, sProblem;
+    const EYOLTInputFile eKind = ReadOptionFile(pszPath, sOld, sProblem);
+    if (eKind == EYOLTInputFile::Unreadable || eKind == EYOLTInputFile::TooLarge)
+    {
+        // Written without the lines it could not read, the file would lose them.
+        sConfigProblem = sProblem;
+        errno = 0;
+        return false;
+    }
+    if (eKind != EYOLTInputFile::Regular)
+        return YOLTWriteFile(pszPath, sConfigText.c_str(), sConfigText.size());
+
+    // Each option's line as the text writes it; an empty text, which the text leaves out, as "key=".
+    std::vector<std::pair<std::string, std::string>> vValues;
+    VisitKeys(*this,
+              [&](const char *psz, const auto &value, auto... range)
+              {
+                  CYOLTString sLine;
+                  SKeyWriter{sLine}(psz, value, range...);
+                  const std::string sValue =
+                      sLine.size() > 0 ? std::string(sLine.c_str(), sLine.size() - 1) : std::string(psz) + "=";
+                  vValues.emplace_back(psz, sValue);
+              });
+    std::vector<bool> vNamed(vValues.size(), false);
+
+    // The file's lines in their order, those naming an option with its value; a line with a zero byte as it is.
+    const size_t nMark = ByteOrderMarkLength(sOld);
+    std::string sNew = sOld.substr(0, nMark);
+    ForEachLine(sOld, nMark,
+                [&](uint32_t, const char *p, size_t nLength, bool bBreak)
+                {
+                    const char *pEquals = static_cast<const char *>(memchr(p, '=', nLength));
+                    size_t nValue = vValues.size();
+                    if (pEquals && !memchr(p, '\0', nLength))
+                        for (size_t i = 0; i < vValues.size() && nValue == vValues.size(); ++i)
+                            if (vValues[i].first.compare(0, std::string::npos, p, size_t(pEquals - p)) == 0)
+                                nValue = i;
+                    if (nValue == vValues.size())
+                        sNew.append(p, nLength);
+                    else
+                    {
+                        vNamed[nValue] = true;
+                        sNew += vValues[nValue].second;
+                        if (nLength > 0 && p[nLength - 1] == '\r')
+                            sNew += '\r';
+                    }
+                    if (bBreak)
+                        sNew += '\n';
+                });
+    // The options no line names, after the last line.
+    for (size_t i = 0; i < vValues.size(); ++i)
+    {
+        if (vNamed[i] || vValues[i].second.size() == vValues[i].first.size() + 1)
+            continue;
+        if (!sNew.empty() && sNew.back() != '\n')
+            sNew += '\n';
+        sNew += vValues[i].second + "\n";
+    }
+    return YOLTWriteFile(pszPath, sNew.data(), sNew.size());
 }

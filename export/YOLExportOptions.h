@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "YOLTInputFile.h"
 #include "YOLTString.h"
 
 // Option of one vertex channel.
@@ -76,6 +77,18 @@ public:
     // The file line of sConfigText's first line after ReadConfig: 1 for an option file, the line after "ExpOpt{"
     // for a C header, 0 for a model file (whose options block has no lines of the file).
     uint32_t nConfigFirstLine = 1;
+    // What the last ReadConfig found of an option file: the kind of its path (Regular once it was read), and why
+    // it set no option, as the end of a sentence about the file ("is empty", "holds only zero bytes", "is larger
+    // than the 1048576 bytes an option file may hold"); empty when it was read and holds options or lines that
+    // vLineFaults names. A line holding a zero byte is such a line: it is not applied.
+    EYOLTInputFile eConfigFile = EYOLTInputFile::Regular;
+    std::string sConfigProblem;
+    // The lines of the last option file read that hold a zero byte (also in vLineFaults).
+    std::vector<uint32_t> vZeroByteLines;
+
+    // Largest option file read: some sixty short lines make one, the rest leaves room for comments and long
+    // post-export commands.
+    static const uint32_t s_nMaxConfigFileBytes = 1u << 20;
 
     // Largest bone limit a text may set; the smallest is 1.
     static const uint32_t s_nMaxBoneLimit = 1024;
@@ -95,7 +108,16 @@ public:
     // success, links followed, devices written in place). False for a null path or a file that cannot be
     // written (errno then gives the reason).
     bool WriteConfig(const char *pszPath);
-    // Reads options from a C header (".h"), a model file (".mek") or a plain option file.
+    // Regenerates sConfigText and writes the options into the option file at pszPath keeping what it holds: a
+    // line naming an option gets the option's value (its line ending kept), every other line (unknown keys, blank
+    // lines, notes) stays as it is, and the options no line names follow at its end. A missing file is written as
+    // WriteConfig writes it. False, the file untouched, for a file that cannot be read whole (sConfigProblem says
+    // why, errno is 0) or written (errno gives the reason).
+    bool UpdateConfig(const char *pszPath);
+    // Reads options from a C header (".h") or C++ source (".cpp") that wraps a model file, from the options block
+    // between its "\tExpOpt{" and "\t}ExpOpt" lines, from a model file (".mek") or a plain option file. A plain file is read to
+    // its end (at most s_nMaxConfigFileBytes); a UTF-8 byte-order mark before its first line is skipped, and a line
+    // holding a zero byte is not applied but named in vLineFaults.
     bool ReadConfig(const char *pszPath);
 
 private:

@@ -193,6 +193,57 @@ TEST(ProgramOutputs, exit_status_messages_and_files_of_each_kind_of_run)
                                                     "link.mek", "out.fifo", "out.mek", "opts.mek"}));
 }
 
+// Options files as users' editors leave them: read to their end, a byte-order mark skipped, a zero byte named with
+// its line, a file that gives no options named; the options applied stored in the model.
+TEST(ProgramOutputs, options_files_are_read_whole_and_what_gives_no_option_is_named)
+{
+    const CScratchDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir / "a.dae", kScene));
+    std::string sLong;
+    for (int i = 0; i < 1000; ++i)
+        sLong += "bSortVtx=0\n";
+    const struct
+    {
+        const char *pszFile;
+        std::string sText;
+        std::string sWarnings;
+        bool bApplied; // eTriSort=2 reached the model
+    } cases[] = {
+        {"long.cfg", sLong + "eTriSort=2\nbIndexed=0\n",
+         "Warning: long.cfg, line 1002: bIndexed=0 is not applied: Collada2MEK always writes indexed, interleaved "
+         "data with skins and animation, and bIndexed cannot be turned off.\n",
+         true},
+        {"zero.cfg", std::string("eTriSort=2\nbFixedPoint=\0 1\n", 27),
+         "Warning: zero.cfg, line 2: The line holds a zero byte, which no option text has; it is not applied.\n", true},
+        {"mark.cfg",
+         "\xEF\xBB\xBF"
+         "eTriSort=2\r\n",
+         "", true},
+        {"empty.cfg", "", "Warning: Could not read options file empty.cfg: it is empty; the defaults are kept.\n",
+         false},
+        {"zeros.cfg", std::string(100, '\0'),
+         "Warning: Could not read options file zeros.cfg: it holds only zero bytes; the defaults are kept.\n", false},
+        {"large.cfg", std::string(1u << 20, '\n') + "eTriSort=2\n",
+         "Warning: Could not read options file large.cfg: it is larger than the 1048576 bytes an options file may "
+         "hold; the defaults are kept.\n",
+         false},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.pszFile);
+        ASSERT_TRUE(WriteFileBytes(dir / c.pszFile, c.sText));
+        const SRun r = RunConverter(dir.Path(), {"-i=a.dae", "-o=a.mek", std::string("-LoadOptions=") + c.pszFile});
+        EXPECT_EQ(r.nStatus, 0) << r.sOut;
+        EXPECT_TRUE(SanitizerClean(r)) << r.sErr;
+        EXPECT_EQ(r.sOut.substr(0, r.sOut.find("Parsing a.dae\n")), c.sWarnings);
+        char acOptions[10240] = {};
+        CYOLTModelMEK m;
+        ASSERT_EQ(m.ReadFromFile((dir / "a.mek").c_str(), acOptions, sizeof(acOptions) - 1), 0);
+        EXPECT_EQ(std::string(acOptions).find("eTriSort=2\n") != std::string::npos, c.bApplied) << acOptions;
+        EXPECT_NE(std::string(acOptions).find("bFixedPoint=0\n"), std::string::npos) << acOptions;
+    }
+}
+
 TEST(ProgramOutputs, effect_files_go_beside_the_model_under_their_stored_names)
 {
     const CScratchDir dir;

@@ -2,12 +2,28 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "ExportTestUtil.h"
 #include "YOLExportOptions.h"
 
+using namespace std::string_literals;
+
 namespace
 {
+    std::vector<std::string> Lines(const std::string &sText)
+    {
+        std::vector<std::string> v;
+        for (size_t n = 0; n < sText.size();)
+        {
+            const size_t nEnd = sText.find('\n', n);
+            v.push_back(sText.substr(n, nEnd - n));
+            n = nEnd == std::string::npos ? sText.size() : nEnd + 1;
+        }
+        return v;
+    }
+
     std::string TextOf(const COptions &o)
     {
         CYOLTString s;
@@ -203,13 +219,117 @@ TEST(ExportOptions, option_files_write_and_read_back)
     WriteFileText(sDir + "/bad.MEK", "eTriSort=3\n");
     EXPECT_FALSE(c.ReadConfig((sDir + "/bad.MEK").c_str()));
     EXPECT_EQ(c.eTriSort, 0);
+}
 
-    // Bytes after a zero byte are not part of the text.
-    WriteFileText(sDir + "/zero.cfg", std::string("eTriSort=3\n\0ePrimType=1\n", 25));
-    COptions d;
-    ASSERT_TRUE(d.ReadConfig((sDir + "/zero.cfg").c_str()));
-    EXPECT_EQ(d.eTriSort, 3);
-    EXPECT_EQ(d.ePrimType, 0);
+TEST(ExportOptions, option_files_are_read_to_their_end_and_name_what_gives_no_option)
+{
+    const CTempDir tempDir;
+    // 1,000 lines of notes (13 KB), then the options.
+    std::string sNotes;
+    for (int i = 1; i <= 1000; ++i)
+        sNotes += "# note " + std::string(4 - std::to_string(i).size(), '0') + std::to_string(i) + "\n";
+    const std::string sLarge(COptions::s_nMaxConfigFileBytes + 1, '\n');
+    const struct
+    {
+        const char *pszName;
+        std::string sText;
+        bool bRead;
+        int nTriSort;
+        std::vector<uint32_t> vFaultLines;
+        std::vector<uint32_t> vZeroByteLines;
+        const char *pszProblem;
+    } cases[] = {
+        {"option at line 1,001", sNotes + "eTriSort=2\nbIndexed=0\n", true, 2, std::vector<uint32_t>(1000), {}, ""},
+        {"zero byte", "eTriSort=2\nbSortVtx=\0 1\nePrimType=\0\n\nbIndexed=0\n"s, true, 2, {2, 3}, {2, 3}, ""},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "eTriSort=2\r\nbIndexed=0\r\n",
+         true,
+         2,
+         {},
+         {},
+         ""},
+        {"empty", "", true, 0, {}, {}, "is empty"},
+        {"byte-order mark alone", "\xEF\xBB\xBF", true, 0, {}, {}, "is empty"},
+        {"zero bytes", std::string(64, '\0') + "\n" + std::string(8, '\0'), true, 0, {}, {}, "holds only zero bytes"},
+        {"blank lines", "\n \t\r\n\n", true, 0, {}, {}, "holds only blank lines"},
+        {"too large", sLarge, false, 0, {}, {}, "is larger than the 1048576 bytes an options file may hold"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const std::string sPath = tempDir.Path() + "/options.cfg";
+        WriteFileText(sPath, c.sText);
+        COptions o;
+        EXPECT_EQ(o.ReadConfig(sPath.c_str()), c.bRead);
+        EXPECT_EQ(o.eTriSort, c.nTriSort);
+        EXPECT_EQ(o.bIndexed, c.nTriSort == 0);
+        std::vector<uint32_t> vFaultLines;
+        for (const COptions::SLineFault &f : o.vLineFaults)
+            vFaultLines.push_back(f.nLine);
+        if (c.vFaultLines.size() == 1000)
+            EXPECT_EQ(vFaultLines.size(), 1000u); // each note
+        else
+            EXPECT_EQ(vFaultLines, c.vFaultLines);
+        EXPECT_EQ(o.vZeroByteLines, c.vZeroByteLines);
+        if (!c.vZeroByteLines.empty())
+        {
+            ASSERT_FALSE(o.vLineFaults.empty());
+            EXPECT_EQ(o.vLineFaults[0].sText,
+                      "The line holds a zero byte, which no option text has; it is not applied.");
+        }
+        EXPECT_EQ(o.sConfigProblem, c.pszProblem);
+        EXPECT_FALSE(o.bSortVtx);
+        EXPECT_EQ(o.ePrimType, 0);
+    }
+}
+
+TEST(ExportOptions, an_option_file_is_updated_keeping_every_other_line)
+{
+    const CTempDir tempDir;
+    const std::string sPath = tempDir.Path() + "/YOLGeoMEK.cfg";
+    // A user's file: a byte-order mark, notes, an unknown key, CR LF lines, a line with a zero byte, and an option
+    // as its last line without a line break, line 1,053.
+    std::string sUser = "\xEF\xBB\xBF; my settings\r\neTriSort=1\r\nmyTool=on\n" + "bSortVtx=\0\n"s;
+    for (int i = 5; i <= 1052; ++i)
+        sUser += "\n";
+    sUser += "exportVertexColor=1";
+    WriteFileText(sPath, sUser);
+    COptions o;
+    ASSERT_TRUE(o.ReadConfig(sPath.c_str()));
+    EXPECT_TRUE(o.exportVertexColor);
+    EXPECT_EQ(o.eTriSort, 1);
+    o.eTriSort = 3;
+    o.sClPostArgs = "-v";
+    ASSERT_TRUE(o.UpdateConfig(sPath.c_str()));
+
+    std::string sExpected = "\xEF\xBB\xBF; my settings\r\neTriSort=3\r\nmyTool=on\n" + "bSortVtx=\0\n"s +
+                            std::string(1052 - 4, '\n') + "exportVertexColor=1\n";
+    // The options the file did not name follow, as the text writes them.
+    std::string sRest;
+    for (const std::string &sLine : Lines(std::string(o.sConfigText.c_str())))
+        if (sLine.rfind("eTriSort=", 0) != 0 && sLine.rfind("exportVertexColor=", 0) != 0)
+            sRest += sLine + "\n";
+    EXPECT_EQ(ReadFileText(sPath), sExpected + sRest);
+    EXPECT_NE(sRest.find("bSortVtx=0\n"), std::string::npos);
+    EXPECT_NE(sRest.find("sClPostArgs=-v\n"), std::string::npos);
+
+    // Updated again, the file stays as it is; read back, it gives the same options.
+    ASSERT_TRUE(o.UpdateConfig(sPath.c_str()));
+    EXPECT_EQ(ReadFileText(sPath), sExpected + sRest);
+    COptions back;
+    ASSERT_TRUE(back.ReadConfig(sPath.c_str()));
+    EXPECT_EQ(TextOf(back), TextOf(o));
+
+    // A missing file is written as WriteConfig writes it; one that cannot be read whole is not written.
+    const std::string sNew = tempDir.Path() + "/new.cfg";
+    ASSERT_TRUE(o.UpdateConfig(sNew.c_str()));
+    EXPECT_EQ(ReadFileText(sNew), TextOf(o));
+    const std::string sLarge = std::string(COptions::s_nMaxConfigFileBytes, '\n') + "eTriSort=1\n";
+    WriteFileText(sPath, sLarge);
+    EXPECT_FALSE(o.UpdateConfig(sPath.c_str()));
+    EXPECT_EQ(o.sConfigProblem, "is larger than the 1048576 bytes an options file may hold");
+    EXPECT_EQ(ReadFileText(sPath), sLarge);
 }
 
 TEST(ExportOptions, header_comment_block_reads_back)

@@ -13,6 +13,7 @@
 #include "YOLGeoMEKMax.h"
 #include "YOLPluginMemory.h"
 #include "YOLPluginPlatform.h"
+#include "YOLTFormat.h"
 #include "YOLTPrintable.h"
 #include "YOLWin32Crt.h"
 #include "resource.h"
@@ -89,6 +90,20 @@ namespace YOLGEOMEK_NAMESPACE
             ShellExecuteA(nullptr, nullptr, sOptions.sClPostTarget.c_str(), sOptions.sClPostArgs.c_str(),
                           sOptions.sClPostCWD.length() == 0 ? nullptr : sOptions.sClPostCWD.c_str(), SW_SHOWNORMAL);
         }
+
+        // What the configuration file held that the options do not take: its zero bytes, or why it gave none.
+        void LogConfigFile(const COptions &sOptions, const std::string &sConfig)
+        {
+            const std::string sShown = YOLTPrintableText(sConfig);
+            for (uint32_t nLine : sOptions.vZeroByteLines)
+                Log(CYOLTFormat("Warning: %s, line %u: The line holds a zero byte; it is not applied.\n",
+                                sShown.c_str(), nLine)
+                        .c_str());
+            if (sOptions.eConfigFile != EYOLTInputFile::Missing && !sOptions.sConfigProblem.empty())
+                Log(("Warning: the options could not be read from " + sShown + ": it " + sOptions.sConfigProblem +
+                     "; the defaults are kept.\n")
+                        .c_str());
+        }
     } // namespace
 
     void MyErrorProc::ErrorProc(IGameError nError)
@@ -114,18 +129,21 @@ namespace YOLGEOMEK_NAMESPACE
         // Options: from the output file, else the configuration file; edited; saved.
         const std::string sConfig = yolwin32::CrtPath(ConfigPath(sInterface));
         std::string sRead = yolwin32::CrtPath(m_sOutputName);
-        if (!m_pOptions->ReadConfig(sRead.c_str()))
+        const bool bFromOutput = m_pOptions->ReadConfig(sRead.c_str());
+        if (!bFromOutput)
             sRead = m_pOptions->ReadConfig(sConfig.c_str()) ? sConfig : "";
         if (!sRead.empty())
             for (const std::string &sRejected : m_pOptions->vRejectedValues)
                 Log(("Warning: " + YOLTPrintableText(sRead) + ": " + sRejected + "\n").c_str());
+        if (!bFromOutput)
+            LogConfigFile(*m_pOptions, sConfig);
         m_bExportSelected = (dwOptions & SCENE_EXPORT_SELECTED) != 0;
         m_pOptions->nExportFormat = ExportFormatOfName(m_sOutputName);
         if (!bSuppressPrompts && !EditOptions(*this, sInterface))
             return IMPEXP_CANCEL;
-        if (!m_pOptions->WriteConfig(sConfig.c_str()))
+        if (!m_pOptions->UpdateConfig(sConfig.c_str()))
         {
-            const std::string sReason = strerror(errno);
+            const std::string sReason = errno ? strerror(errno) : "it " + m_pOptions->sConfigProblem;
             Log(("Warning: the options could not be saved to " + YOLTPrintableText(sConfig) + ": " + sReason + ".\n")
                     .c_str());
         }

@@ -40,7 +40,7 @@ namespace YOLGEOMEK_NAMESPACE
         unsigned int Version() override;
         void ShowAbout(HWND hWnd) override;
         // One export: options (read from the output file or the configuration file, edited in the
-        // options dialog unless prompts are suppressed, saved to the configuration file), the scene
+        // options dialog unless prompts are suppressed, saved to the configuration file keeping its other lines), the scene
         // walk, the back end's build and write, the final message, the post-export command. Returns
         // IMPEXP_CANCEL when the options step is cancelled, else IMPEXP_SUCCESS, also after a failure
         // (the final message says so). An exception the host throws during the walk is shown and

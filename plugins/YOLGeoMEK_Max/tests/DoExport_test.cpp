@@ -210,6 +210,23 @@ TEST_F(DoExport, a_failed_write_asks_to_retry_and_cancel_ends_in_a_failed_export
     EXPECT_EQ(nSaves, 2);
 }
 
+// A configuration file larger than an options file may be is neither read nor rewritten, and the message says so.
+TEST_F(DoExport, a_configuration_file_too_large_to_read_is_kept_as_it_is)
+{
+    AddBox(1);
+    const std::string sLarge = std::string(COptions::s_nMaxConfigFileBytes, '\n') + "exportSkin=1\n";
+    yol_test::WriteFileBytes(ConfigFile(), sLarge);
+    EXPECT_EQ(Export(Path("scene.mek")), IMPEXP_SUCCESS);
+    EXPECT_EQ(yol_test::ReadFileBytes(ConfigFile()), sLarge);
+    EXPECT_FALSE(m_Exporter.Options().exportSkin);
+    const std::string sLimit = ": it is larger than the 1048576 bytes an options file may hold";
+    EXPECT_NE(LastBox().sText.find("Warning: the options could not be read from " + ConfigFile() + sLimit +
+                                   "; the defaults are kept.\nWarning: the options could not be saved to " +
+                                   ConfigFile() + sLimit + ".\n"),
+              std::string::npos)
+        << LastBox().sText;
+}
+
 TEST_F(DoExport, cancelling_the_options_writes_nothing)
 {
     AddBox(1);

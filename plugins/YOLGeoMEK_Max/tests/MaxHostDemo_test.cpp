@@ -205,6 +205,49 @@ TEST(MaxHostDemo, the_options_dialog_runs_from_a_script)
     EXPECT_TRUE(o.exportObjectSpace);
 }
 
+// A configuration file a user edited: a byte-order mark, a note, a key of the user's own, a line with a zero byte,
+// and the last of its 1,053 lines an option. Every option applies; after the export the file holds every line it
+// held, the options' lines with their values, the options it did not name added after them.
+TEST(MaxHostDemo, the_configuration_file_keeps_every_line_a_user_wrote)
+{
+    yol_test::CScratchDir dir;
+    mkdir((dir / "cfg").c_str(), 0755);
+    std::string sUser = "\xEF\xBB\xBF; the studio's settings\r\ndwBoneLimit=6\r\n" + std::string("bSortVtx=\0\n", 11) +
+                        "studioTool=on\n";
+    for (int nLine = 5; nLine < 1053; ++nLine)
+        sUser += "bFixedPoint=0\n";
+    sUser += "exportVertexColor=1";
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "cfg/YOLGeoMEK.cfg", sUser));
+
+    const yol_test::SRun run =
+        yol_test::RunProgram(YOL_MAX_HARNESS,
+                             {"--igame-version", "8.0.1.24", "--plugin", "YOLGeoMEK", "--scene",
+                              std::string(YOL_TEST_DATA) + "/light.json", "--export", "d.mek", "--suppress-prompts"},
+                             {dir.Path(), {}, ""});
+    ASSERT_EQ(run.nStatus, 0) << run.sOut << run.sErr;
+    EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+    EXPECT_NE(run.sOut.find("YOLGeoMEK.cfg, line 3: The line holds a zero byte; it is not applied.\\n"),
+              std::string::npos)
+        << run.sOut;
+
+    COptions o;
+    ASSERT_TRUE(o.ReadConfig((dir / "d.mek").c_str()));
+    EXPECT_TRUE(o.exportVertexColor);
+    EXPECT_EQ(o.dwBoneLimit, 6u);
+
+    // The user's lines, in their order and endings; then the options the file did not name.
+    const std::string sAfter = yol_test::ReadFileBytes(dir / "cfg/YOLGeoMEK.cfg");
+    ASSERT_EQ(sAfter.substr(0, sUser.size()), sUser);
+    ASSERT_GT(sAfter.size(), sUser.size());
+    const std::string sRest = sAfter.substr(sUser.size());
+    EXPECT_EQ(sRest.rfind("\nbFlipTextureV=0\n", 0), 0u) << sRest;
+    EXPECT_NE(sRest.find("\nbSortVtx=0\n"), std::string::npos) << sRest;
+    EXPECT_EQ(sRest.find("exportVertexColor"), std::string::npos) << sRest;
+    COptions back;
+    ASSERT_TRUE(back.ReadConfig((dir / "cfg/YOLGeoMEK.cfg").c_str()));
+    EXPECT_EQ(OptionsText(back), OptionsText(o));
+}
+
 // Another save holds a file of the export (a hard-linked file is rewritten in place under the suite's lock): the
 // options file, written before the scene is walked, or the model. The lock is given back as the plug-in waits
 // (maxhost prints what the plug-in did once DoExport returns); the plug-in has said once, in the log of the message
