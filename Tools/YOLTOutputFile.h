@@ -132,7 +132,6 @@ private:
     size_t m_nBuffer = 0;
     bool m_bReplaces = false; // the temporary replaces an existing file, this one:
     SYOLTFileIdentity m_replaced;
-    std::string m_sReplacedPlaces; // where its copies lie besides its folder (CYOLTCopyPlaces)
     int m_nError = 0;
     bool m_bFinished = false; // closed by Finish, not yet committed
 };
