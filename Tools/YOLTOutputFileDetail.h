@@ -1,6 +1,7 @@
-// Internals of CYOLTOutputFile: the walk of a save's path, the names beside a file, the copy of old bytes a rewrite in
-// place keeps, the save lock, the rewrite in place itself, and the points of a save where a test can act (an order
-// of concurrent saves, a signal or a kill in the middle of a write, a memory failure).
+// Internals of CYOLTOutputFile: the walk of a save's path, the temporary's name beside a file, the saving user's
+// private folder with the copy of old bytes a rewrite in place keeps and the save lock, the rewrite in place itself,
+// and the points of a save where a test can act (an order of concurrent saves, a signal or a kill in the middle of a
+// write, a memory failure, a folder that cannot be synced).
 #pragma once
 
 #include <sys/stat.h>
@@ -101,7 +102,7 @@ bool YOLTSameIdentity(int fd, const struct stat &st);
 // or -1 with errno set and sWhy saying in words what is wrong with which folder. sFolder: its path, for messages.
 int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy);
 
-// Where a save reports what it did beside the file without failing (YOLTSetSaveWarning).
+// Where a save reports what it did beside the file, or why it failed beyond errno (YOLTSetSaveWarning).
 void YOLTSaveWarn(const std::string &sText);
 
 // The copy of a file's old bytes that a rewrite in place keeps in the saving user's private folder

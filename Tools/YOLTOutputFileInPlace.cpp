@@ -278,7 +278,11 @@ int CYOLTInPlaceWrite::Prepare(int fdPrivate)
     // The copy in the private folder, named and synced before the file changes.
     if (m_bFound && m_nOld > 0)
     {
-        const int nError = fdPrivate < 0 ? EACCES : m_copy.Make(fdPrivate, m_file, m_pOld, m_nOld, m_pData, m_nBytes);
+        // Old bytes past the process's file size limit cannot be copied (and a write past it raises SIGXFSZ).
+        const int nError = fdPrivate < 0 ? EACCES
+                           : nLimit >= 0 && off_t(m_nOld) > nLimit
+                               ? EFBIG
+                               : m_copy.Make(fdPrivate, m_file, m_pOld, m_nOld, m_pData, m_nBytes);
         if (nError != 0)
         {
             if (fdPrivate >= 0)

@@ -490,6 +490,13 @@ namespace
             kill(getpid(), SIGKILL);
     }
 
+    // This user's private folder of saves, in the test program's state folder.
+    std::string ThisUsersPrivateFolder()
+    {
+        const char *pszState = std::getenv("XDG_STATE_HOME");
+        return std::string(pszState ? pszState : "") + "/corvane-tools";
+    }
+
     // The copies of old bytes of sFile in the private folder sPrivate: the names of the old bytes,
     // "<device>-<inode>-<letters>.old".
     std::vector<std::string> CopiesOf(const std::string &sPrivate, const std::string &sFile)
@@ -846,7 +853,7 @@ TEST(OutputFileInPlace, another_users_names_in_the_folder_change_nothing)
     if (geteuid() != 0)
         GTEST_SKIP() << yol_test::SNeedsRoot{"another user's names in a shared folder"};
     const auto user = yol_test::OrdinaryUser();
-    const std::string sPrivate = std::string(std::getenv("XDG_STATE_HOME")) + "/corvane-tools";
+    const std::string sPrivate = ThisUsersPrivateFolder();
     const std::string sLockName = ".~lock" + std::to_string(geteuid());
     for (const mode_t nFolderMode : {mode_t(01777), mode_t(0777)})
         for (const char *pszKind : {"an empty file", "a FIFO", "a link"})
@@ -900,6 +907,108 @@ TEST(OutputFileInPlace, another_users_names_in_the_folder_change_nothing)
         }
 }
 
+// A file torn twice (two of this user's saves killed one after the other), torn again by a save whose copy this user
+// cannot see (another user's: bytes written since), or torn within one page (a power loss leaves a page half
+// written): a save that then fails leaves the file as it found it and the old bytes whole in a copy the next save
+// finds; the save that succeeds leaves its bytes and no copy.
+TEST(OutputFileInPlace, a_failing_save_keeps_the_old_bytes_of_a_file_torn_twice_or_within_a_page)
+{
+    const struct
+    {
+        const char *pszName;
+        bool bKilledTwice, bOtherBytes, bHalfPage;
+        size_t nCopies; // left in the private folder after the failing save
+    } aCases[] = {
+        {"two saves killed", true, false, false, 2},
+        {"torn again by a save this user cannot see", false, true, false, 1},
+        {"a page torn within itself", false, false, true, 1},
+    };
+    const std::string sPrivate = ThisUsersPrivateFolder();
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const yol_test::CScratchDir dir;
+        const std::string sModel = dir / "model.mek";
+        const std::string sOld = MakeLinkedTarget(sModel, {2048 * kKiB, false, 0644});
+        const std::string sNew = ModelBytes(1536 * kKiB, 2), sNext = ModelBytes(2560 * kKiB, 3);
+        ASSERT_EQ(SaveAsThisUser(sModel, sNew, 0, true), "killed");
+        if (c.bKilledTwice)
+        {
+            ASSERT_EQ(SaveAsThisUser(sModel, ModelBytes(1800 * kKiB, 4), 0, true), "killed");
+        }
+        std::string sTorn = ReadFileBytes(sModel);
+        if (c.bOtherBytes || c.bHalfPage)
+        {
+            // The bytes before the first 1 MiB written: half a page of them, or a page of another save's.
+            const size_t nAt = 1024 * kKiB - (c.bHalfPage ? 2 * kKiB : 8 * kKiB);
+            const std::string sBytes = c.bHalfPage ? sOld.substr(nAt, 2 * kKiB) : ModelBytes(4 * kKiB, 9);
+            sTorn.replace(nAt, sBytes.size(), sBytes);
+            ASSERT_TRUE(yol_test::WriteFileBytes(sModel, sTorn));
+        }
+        ASSERT_TRUE(sTorn != sOld);
+
+        EXPECT_EQ(SaveAsThisUser(sModel, sNext, 1536 * kKiB, false), yol_test::FileTooLarge());
+        EXPECT_TRUE(ReadFileBytes(sModel) == sTorn) << "the file as the save found it";
+        const std::vector<std::string> vCopies = CopiesOf(sPrivate, sModel);
+        EXPECT_EQ(vCopies.size(), c.nCopies);
+        bool bOldKept = false;
+        for (const std::string &sCopy : vCopies)
+            bOldKept = bOldKept || ReadFileBytes(sPrivate + "/" + sCopy) == sOld;
+        EXPECT_TRUE(bOldKept) << "the old bytes whole in a copy";
+
+        EXPECT_EQ(SaveAsThisUser(sModel, sNext, 0, false), "saved");
+        EXPECT_TRUE(ReadFileBytes(sModel) == sNext);
+        EXPECT_EQ(CopiesOf(sPrivate, sModel), std::vector<std::string>{});
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
+    }
+}
+
+// A file system whose locks fail (ENOLCK) keeps no save apart, and stops none: the save goes on, says that it runs
+// without exclusion, and still keeps the copy of the old bytes, which a kill leaves for the next save.
+TEST(OutputFileInPlace, without_locks_a_save_goes_on_and_says_so)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sModel = dir / "model.mek";
+    const std::string sOld = MakeLinkedTarget(sModel, {2048 * kKiB, false, 0644});
+    const std::string sNew = ModelBytes(1536 * kKiB, 2);
+    const std::string sPrivate = ThisUsersPrivateFolder();
+    for (const bool bKill : {true, false})
+    {
+        SCOPED_TRACE(bKill ? "killed" : "saved");
+        const std::string sResult = yol_test::RunInChild(
+            [&]() -> std::string
+            {
+                YOLTHandleSignals();
+                static std::string s_sWarnings;
+                YOLTSetSaveWarning([](const char *pszText) { s_sWarnings += std::string("; warned: ") + pszText; });
+                if (!yol_test::FailSystemCallWith(SYS_fcntl, 1, F_OFD_SETLK, ENOLCK) ||
+                    !yol_test::FailSystemCallWith(SYS_fcntl, 1, F_OFD_SETLKW, ENOLCK))
+                    return "no seccomp filter";
+                g_eKillAt = EYOLTOutputStep::WritingInPlace;
+                if (bKill)
+                    YOLTSetOutputStepHook(KillAtTheStep);
+                return (YOLTWriteFile(sModel.c_str(), sNew.data(), sNew.size()) ? std::string("saved")
+                                                                                : std::strerror(errno)) +
+                       s_sWarnings;
+            });
+        if (bKill)
+        {
+            ASSERT_EQ(sResult, "the child did not end normally");
+            const std::vector<std::string> vCopies = CopiesOf(sPrivate, sModel);
+            ASSERT_EQ(vCopies.size(), 1u);
+            EXPECT_TRUE(ReadFileBytes(sPrivate + "/" + vCopies[0]) == sOld);
+        }
+        else
+        {
+            EXPECT_EQ(sResult, "saved; warned: " + sModel + " is saved without exclusion from other saves: " +
+                                   sPrivate + " gives no locks: " + std::strerror(ENOLCK) + ".");
+            EXPECT_TRUE(ReadFileBytes(sModel) == sNew);
+            EXPECT_EQ(CopiesOf(sPrivate, sModel), std::vector<std::string>{});
+        }
+    }
+    EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
+}
+
 namespace
 {
     int SyncFails(int)
@@ -917,7 +1026,7 @@ TEST(OutputFileInPlace, a_folder_that_cannot_be_synced_fails_the_save)
     const yol_test::CScratchDir dir;
     const std::string sNewFile = dir / "new.mek", sModel = dir / "model.mek";
     const std::string sOld = MakeLinkedTarget(sModel, {64 * kKiB, false, 0644});
-    const std::string sPrivate = std::string(std::getenv("XDG_STATE_HOME")) + "/corvane-tools";
+    const std::string sPrivate = ThisUsersPrivateFolder();
     for (const std::string &sPath : {sNewFile, sModel})
     {
         SCOPED_TRACE(sPath);
