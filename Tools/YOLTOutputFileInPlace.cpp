@@ -286,10 +286,13 @@ int CYOLTInPlaceWrite::Prepare(int fdPrivate)
         if (nError != 0)
         {
             if (fdPrivate >= 0)
-                YOLTSaveWarn("No copy of the old bytes of " + YOLTPrintableText(m_pszTarget) +
-                             " could be kept in the saving user's private folder: " + std::strerror(nError) +
-                             (nError == ENOSPC || nError == EDQUOT ? "; make room on the disk of that folder" : "") +
+            {
+                const std::string sFolder = YOLTPrintableText(m_sPrivate.substr(0, m_sPrivate.size() - 1));
+                YOLTSaveWarn("No copy of the old bytes of " + YOLTPrintableText(m_pszTarget) + " could be kept in " +
+                             sFolder + ": " + std::strerror(nError) +
+                             (nError == ENOSPC || nError == EDQUOT ? "; make room on the disk of " + sFolder : "") +
                              ". The file is not rewritten.");
+            }
             return nError;
         }
         m_bCopied = true;

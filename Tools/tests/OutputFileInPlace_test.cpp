@@ -1009,6 +1009,32 @@ TEST(OutputFileInPlace, without_locks_a_save_goes_on_and_says_so)
     EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
 }
 
+// No room for the copy of the old bytes in the private folder (its disk full: every write answers ENOSPC): the
+// rewrite in place fails before the file changes, and says where to make room.
+TEST(OutputFileInPlace, no_room_for_the_copy_fails_the_rewrite_and_says_where_to_make_room)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sModel = dir / "model.mek";
+    const std::string sOld = MakeLinkedTarget(sModel, {64 * kKiB, false, 0644});
+    const std::string sPrivate = ThisUsersPrivateFolder();
+    const std::string sResult = yol_test::RunInChild(
+        [&]() -> std::string
+        {
+            static std::string s_sWarnings;
+            YOLTSetSaveWarning([](const char *pszText) { s_sWarnings += std::string("; warned: ") + pszText; });
+            if (!yol_test::FailSystemCall(SYS_pwrite64, ENOSPC))
+                return "no seccomp filter";
+            return (YOLTWriteFile(sModel.c_str(), "new", 3) ? std::string("saved") : std::strerror(errno)) +
+                   s_sWarnings;
+        });
+    EXPECT_EQ(sResult, std::string(std::strerror(ENOSPC)) + "; warned: No copy of the old bytes of " + sModel +
+                           " could be kept in " + sPrivate + ": " + std::strerror(ENOSPC) +
+                           "; make room on the disk of " + sPrivate + ". The file is not rewritten.");
+    EXPECT_TRUE(ReadFileBytes(sModel) == sOld);
+    EXPECT_EQ(CopiesOf(sPrivate, sModel), std::vector<std::string>{});
+    EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
+}
+
 namespace
 {
     int SyncFails(int)
