@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include "YOLTOutputFileDetail.h"
+#include "YOLTPrintable.h"
 #include "YOLTSignals.h"
 
 namespace
@@ -90,8 +91,6 @@ namespace
             return nError;
         for (const std::string &sName : vOld)
         {
-            if (YOLTIsCopyPlacesAttribute(sName))
-                continue; // where the old file's copies lie: the new file has none
             const ssize_t nValue = fgetxattr(fdFrom, sName.c_str(), nullptr, 0);
             if (nValue < 0)
                 return errno;
@@ -137,8 +136,9 @@ namespace
 
     // Gives the new file behind fd the old file's (behind fdOld, st its fstat) file flags (first, while the file is
     // empty and this user's), owner, group, extended attributes and mode (last, as fchown clears the set-id
-    // bits); 0 or the errno value of the failure.
-    int GiveOldFilesAccess(int fdOld, const struct stat &old, int fd)
+    // bits); 0 or the errno value of the failure. A file system that cannot change modes (ENOSYS, or EPERM where
+    // the file has the mode already) stops nothing: a mode it cannot give is named to the warning (pszTarget).
+    int GiveOldFilesAccess(int fdOld, const struct stat &old, int fd, const char *pszTarget)
     {
         if (const int nError = CopyFileFlags(fdOld, fd))
             return nError;
@@ -149,7 +149,21 @@ namespace
             return errno;
         if (const int nError = CopyExtendedAttributes(fdOld, fd))
             return nError;
-        return fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+        if (fchmod(fd, old.st_mode & 07777) == 0)
+            return 0;
+        const int nError = errno;
+        if (fstat(fd, &stNew) != 0)
+            return nError;
+        if ((stNew.st_mode & 07777) == (old.st_mode & 07777) && (nError == EPERM || nError == ENOSYS))
+            return 0;
+        if (nError != ENOSYS)
+            return nError;
+        char acModes[32];
+        std::snprintf(acModes, sizeof(acModes), "%04o, not %04o", unsigned(stNew.st_mode & 07777),
+                      unsigned(old.st_mode & 07777));
+        YOLTSaveWarn("The file system of " + YOLTPrintableText(pszTarget) +
+                     " cannot change modes: the file has the mode it gives, " + acModes + ".");
+        return 0;
     }
 } // namespace
 
@@ -271,7 +285,6 @@ bool CYOLTOutputFile::OpenOnce(const char *pszPath)
     }
     m_replaced = SYOLTFileIdentity();
     (void)m_replaced.Read(fdOld);
-    m_sReplacedPlaces = CYOLTCopyPlaces::Read(fdOld);
     const bool bTemporary = OpenTemporary(&st, fdOld);
     const int nError = errno;
     close(fdOld);
@@ -309,7 +322,7 @@ bool CYOLTOutputFile::OpenTemporary(const struct stat *pExisting, int fdOld)
         {
             // The replacement keeps the old file's owner, group, extended attributes and mode, or the file is
             // written in place.
-            const int nError = GiveOldFilesAccess(fdOld, *pExisting, fd);
+            const int nError = GiveOldFilesAccess(fdOld, *pExisting, fd, m_sTarget.c_str());
             if (nError != 0)
             {
                 close(fd);
@@ -455,7 +468,6 @@ private:
     std::vector<int> m_vFolders;             // their folders, synced at the end
     // Copies of old bytes that saves which ended early left of the files the renames replace: they go with them.
     std::vector<CYOLTOldBytesCopy> m_vReplacedCopies;
-    CYOLTCopyPlaces m_replacedPlaces; // the other folders they lie in, open
     std::vector<std::unique_ptr<CYOLTInPlaceWrite>> m_vWrites;
     std::vector<CYOLTOutputFile *> m_vWritten; // the file of each write
     std::vector<SDone> m_vDone;
@@ -478,7 +490,7 @@ CYOLTOutputFile::CCommit::CCommit(CYOLTOutputFile *const *apFiles, size_t nFiles
         {
             m_vWrites.push_back(std::make_unique<CYOLTInPlaceWrite>(file.m_fdInPlace, file.m_bAtOffset, file.m_pBuffer,
                                                                     file.m_nBuffer, file.m_sTarget.c_str(),
-                                                                    file.m_fdFolder, file.m_sName.c_str()));
+                                                                    file.m_fdFolder >= 0));
             m_vWritten.push_back(&file);
         }
     }
@@ -522,14 +534,26 @@ int CYOLTOutputFile::CCommit::Run(std::optional<CYOLTSignalHold> &hold, CYOLTOut
         // Other saves wait (CYOLTSaveLock); a wait given up fails the commit before anything changes. Then the
         // signals are held.
         for (CYOLTOutputFile *pFile : m_vRenamed)
-            m_lock.AddFolder(pFile->m_fdFolder, pFile->m_sTarget.c_str());
+            m_lock.Add(pFile->m_fdFolder, pFile->m_sTarget.c_str());
         for (size_t i = 0; i < m_vWrites.size(); ++i)
         {
-            m_lock.AddFolder(m_vWritten[i]->m_fdFolder, m_vWritten[i]->m_sTarget.c_str());
-            m_lock.AddFile(m_vWrites[i]->LockDescriptor(), m_vWritten[i]->m_sTarget.c_str());
+            m_lock.Add(m_vWritten[i]->m_fdFolder, m_vWritten[i]->m_sTarget.c_str());
+            m_lock.Add(m_vWritten[i]->m_fdInPlace, m_vWritten[i]->m_sTarget.c_str());
         }
         if (const int nError = m_lock.Take())
             return Failed(m_apFiles[0], nError, pFailed);
+        // A file rewritten in place needs the private folder for the copy of its old bytes; other saves go on
+        // without exclusion, and say so.
+        for (size_t i = 0; i < m_vWrites.size(); ++i)
+            if (m_vWrites[i]->Found() && m_lock.PrivateFolder() < 0)
+            {
+                YOLTSaveWarn(YOLTPrintableText(m_vWritten[i]->m_sTarget) +
+                             " is not rewritten: no copy of its old bytes can be kept, as " + m_lock.Why() + ".");
+                return Failed(m_vWritten[i], m_lock.FolderError(), pFailed);
+            }
+        if (!m_lock.Locked())
+            YOLTSaveWarn(YOLTPrintableText(m_apFiles[0]->m_sTarget) +
+                         " is saved without exclusion from other saves: " + m_lock.Why() + ".");
         if (!m_vWrites.empty() || m_vRenamed.size() > 1)
             hold.emplace();
         return Steps(pFailed);
@@ -548,29 +572,23 @@ int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
 {
     // Every step that can fail for want of memory or space, or for a limit, comes before any name or byte
     // changes; a step that fails leaves its own file as it was. First what saves that ended early left: a torn
-    // file is put back from its copy, under its folder's lock alone.
+    // file is put back from its copy.
+    const int fdPrivate = m_lock.PrivateFolder();
     for (size_t i = 0; i < m_vWrites.size(); ++i)
     {
         m_pStep = m_vWritten[i];
-        if (!m_lock.HoldsFolder(m_vWritten[i]->m_fdFolder))
-            continue;
-        if (const int nError = m_vWrites[i]->Recover())
+        if (const int nError = m_vWrites[i]->Recover(fdPrivate, m_lock.Folder(), m_lock.Locked()))
             return Failed(m_vWritten[i], nError, pFailed);
         m_vDone.push_back({EStep::Recovered, i});
     }
     for (const CYOLTOutputFile *pFile : m_vRenamed)
-        if (pFile->m_bReplaces && m_lock.HoldsFolder(pFile->m_fdFolder))
-        {
-            for (CYOLTOldBytesCopy &copy : CYOLTOldBytesCopy::Find(pFile->m_fdFolder, pFile->m_replaced))
+        if (pFile->m_bReplaces && fdPrivate >= 0)
+            for (CYOLTOldBytesCopy &copy : CYOLTOldBytesCopy::Find(fdPrivate, pFile->m_replaced, m_lock.Locked()))
                 m_vReplacedCopies.push_back(std::move(copy));
-            for (CYOLTOldBytesCopy &copy :
-                 m_replacedPlaces.Find(pFile->m_sReplacedPlaces, pFile->m_fdFolder, pFile->m_replaced))
-                m_vReplacedCopies.push_back(std::move(copy));
-        }
     for (size_t i = 0; i < m_vWrites.size(); ++i)
     {
         m_pStep = m_vWritten[i];
-        if (const int nError = m_vWrites[i]->Prepare(m_lock.HoldsFolder(m_vWritten[i]->m_fdFolder)))
+        if (const int nError = m_vWrites[i]->Prepare(fdPrivate))
             return Failed(m_vWritten[i], nError, pFailed);
         m_vDone.push_back({EStep::Reserved, i});
     }
@@ -588,14 +606,15 @@ int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
         m_vDone.push_back({EStep::Written, i});
     }
 
-    // All in place: the copies the files no longer need go, the replaced files kept so far go with the
-    // temporaries' names (Reset), the folders are synced.
+    // All in place: the folders are synced (a folder that cannot be synced fails the save), then the copies the
+    // files no longer need go; the replaced files kept so far go with the temporaries' names (Reset).
+    for (size_t k = 0; k < m_vFolders.size(); ++k)
+        if (const int nError = YOLTSyncFolder(m_vFolders[k]))
+            return Failed(m_vRenamed[k], nError, pFailed);
     for (const std::unique_ptr<CYOLTInPlaceWrite> &pWrite : m_vWrites)
         pWrite->Settle();
     for (CYOLTOldBytesCopy &copy : m_vReplacedCopies)
         copy.Remove();
-    for (const int fdFolder : m_vFolders)
-        YOLTSyncFolder(fdFolder);
     return 0;
 }
 

@@ -29,27 +29,28 @@ struct stat;
 //   access beyond its owner's (and no more than the target's owner bits), then given the old file's owner, group,
 //   extended attributes (access lists among them; attributes the folder gave it that the old file lacks, such as
 //   a default access list, are taken off again), file flags (no dump, no access time and the like, where the file
-//   system has them) and mode, so that nobody can read it who could not read the old file. It is flushed to the
-//   disk and renamed over the target on Commit, after which the folder is synced. A failure or a terminating
-//   signal (YOLTHandleSignals) removes the temporary;
+//   system has them) and mode, so that nobody can read it who could not read the old file (a file system that
+//   cannot change modes, fchmod answering ENOSYS, leaves the mode it gives, named in a warning). It is flushed to
+//   the disk and renamed over the target on Commit, after which the folder is synced (a failed sync fails the
+//   save). A failure or a terminating signal (YOLTHandleSignals) removes the temporary;
 // - an existing regular file that a rename would change: the folder takes no new file, the file has more than
 //   one link, or its owner, group, extended attributes or file flags cannot be given to a new file (EPERM,
 //   EACCES, ENOTSUP; any other failure there, such as ENOSPC or EIO, fails the open with its reason). A file the
 //   user may write but not read is refused then with EACCES: its old bytes could not be kept. The bytes are
 //   gathered in memory and written into the file itself on Commit (CYOLTInPlaceWrite): the terminating signals
 //   are held for the whole process (CYOLTSignalHold) and raised again once the file is whole; a copy of its old
-//   bytes that a save which ended early left beside it is put back where the file is still torn as that save left
-//   it, and else removed (CYOLTOldBytesCopy); then, before the first byte changes, the size limit is checked, the
-//   memory for the old bytes that will be overwritten or cut off taken (ENOMEM), those old bytes read and written
-//   whole to a copy beside the file, "<name>.~old<inode>-<letters>" (the saver's, mode 0600), synced and named, and
-//   only then the whole new size reserved without changing the file (holes of the old file included); the copy is
-//   removed once the file is whole again, so that a save killed outright (SIGKILL) leaves them on the disk. A
-//   folder that takes no new file gets no copy (the old bytes are then kept in memory alone); a copy that does not
-//   fit fails the save (ENOSPC). A failure then leaves the file as it was found, byte for byte (its size and bytes
-//   put back, the copy kept where that fails); where the file system cannot reserve space the kept bytes alone
-//   protect it. On a copy-on-write file system (btrfs, ZFS) a reservation does not promise the space for a
-//   rewrite, and on a full disk even putting the old bytes back can fail: such a failure is reported, but the file
-//   may then hold a mix;
+//   bytes that a save which ended early left in the saving user's private folder (YOLTOpenPrivateFolder) is put
+//   back where the file is still torn as that save left it (CYOLTOldBytesCopy); then, before the first byte
+//   changes, the size limit is checked, the memory for the old bytes that will be overwritten or cut off taken
+//   (ENOMEM), those old bytes read and written whole to a copy in the private folder, synced and named, and only
+//   then the whole new size reserved without changing the file (holes of the old file included). A copy that
+//   cannot be made (the private folder cannot be used, no room, the old bytes larger than the process may write)
+//   fails the save with the reason, told to the warning. The copies go once the save has succeeded, so that a
+//   save killed outright (SIGKILL) or one that fails leaves them on the disk. A failure leaves the file as it was
+//   found, byte for byte (its size and bytes put back, the copy kept where that fails); where the file system
+//   cannot reserve space the kept bytes alone protect it. On a copy-on-write file system (btrfs, ZFS) a
+//   reservation does not promise the space for a rewrite, and on a full disk even putting the old bytes back can
+//   fail: such a failure is reported, but the file may then hold a mix;
 // - a descriptor of the program named as such (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N; see
 //   YOLTDescriptorNamed): written through that descriptor, never renamed over what it points to. A regular file
 //   behind it gets the bytes at the descriptor's offset (appended where it was opened to append), whole or not
@@ -82,8 +83,9 @@ public:
     bool Commit();
     // Puts several files in place together, all or none (a program's outputs that belong together): each is
     // finished when still open; then the save lock is taken (CYOLTSaveLock: the folders of all targets, and every
-    // target written in place; another save of them waits, tells YOLTSetSaveWaitNotice's notice once and may be
-    // given up through YOLTSetSaveWaitPoll), the signals are held, the in-place targets are made ready (what a save
+    // target written in place; another save of them by the same user waits, tells YOLTSetSaveWaitNotice's notice
+    // once and may be given up through YOLTSetSaveWaitPoll; where no lock can be had, the save goes on and says
+    // so to the warning), the signals are held, the in-place targets are made ready (what a save
     // that ended early left, limit, memory, kept bytes, space), the temporaries are renamed (each replaced file
     // kept under its temporary's name until the end: the two names are exchanged) and the in-place targets
     // written. Each step that changes a file notes how it is taken back; a failure at any step takes the noted
@@ -132,7 +134,6 @@ private:
     size_t m_nBuffer = 0;
     bool m_bReplaces = false; // the temporary replaces an existing file, this one:
     SYOLTFileIdentity m_replaced;
-    std::string m_sReplacedPlaces; // where its copies lie besides its folder (CYOLTCopyPlaces)
     int m_nError = 0;
     bool m_bFinished = false; // closed by Finish, not yet committed
 };
@@ -171,8 +172,10 @@ std::string YOLTSaveWaitText(const char *pszPath);
 // ECANCELED and nothing is changed. Null (the default): the save waits until the lock is free.
 using YOLTSaveWaitPoll = bool (*)(const char *pszPath);
 void YOLTSetSaveWaitPoll(YOLTSaveWaitPoll pfnPoll);
-// Told, on the saving thread, what a save did beside its file without failing: a copy of old bytes that a save
-// which ended early left, removed because the file holds other bytes now ("Removed <copy>: ..."), names escaped
-// (YOLTPrintableText). Null: nobody is told, the default. Set in main, like the notice.
+// Told, on the saving thread, what a save did beside its file or why it failed, beyond errno: a copy of old bytes
+// that a save which ended early left, removed because the file held other bytes ("Removed <copy>: ..."); why no
+// copy of the old bytes could be kept, and where to make room; a save that runs without exclusion; a mode a file
+// system could not give. Names escaped (YOLTPrintableText). Null: nobody is told, the default. Set in main, like
+// the notice.
 using YOLTSaveWarning = void (*)(const char *pszText);
 void YOLTSetSaveWarning(YOLTSaveWarning pfnWarn);

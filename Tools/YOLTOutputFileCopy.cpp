@@ -1,30 +1,22 @@
-// CYOLTOldBytesCopy: the copy of a file's old bytes beside it while the file is rewritten in place, with a header
-// that says what it is for, checked before it is ever put back.
+// CYOLTOldBytesCopy: the copy of a file's old bytes in the saving user's private folder while the file is rewritten
+// in place: the plain old bytes, and beside them what they are for, checked before they are ever put back.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "YOLTHash.h"
-#include "YOLTOutputFile.h"
 #include "YOLTOutputFileDetail.h"
-#include "YOLTPrintable.h"
-#include "YOLTSignals.h"
 
 namespace
 {
-    // The header: the mark, then little-endian 64-bit fields, the hashes of the new bytes' blocks, and the hash
-    // of all that; the old bytes follow it.
-    const char kMark[8] = {'Y', 'O', 'L', 'T', 'O', 'L', 'D', '1'};
+    // The ".judge" file: the mark, then little-endian 64-bit fields, the hashes of the new bytes' blocks, and the
+    // hash of all that.
+    const char kMark[8] = {'Y', 'O', 'L', 'T', 'O', 'L', 'D', '2'};
     enum EField
     {
         kDevice,
@@ -44,6 +36,8 @@ namespace
     // torn.
     const size_t kBlock = 4096;
     const size_t kFixedHeader = sizeof(kMark) + 8 * kFieldCount;
+    // A ".judge" file never holds more than this: 8 bytes for each 4 KiB of a new file of 64 GiB.
+    const off_t kMaxJudge = off_t(kFixedHeader) + 8 * (off_t(1) << 24) + 8;
 
     void Put(std::string &s, unsigned long long n)
     {
@@ -68,189 +62,164 @@ namespace
         return v;
     }
 
-    // The inode a copy's name is for: "<anything>.~old<hex>-<twelve letters>"; false for any other name.
-    bool InodeOfName(const char *pszName, ino_t &nInode)
+    // "<device>-<inode>-": what the names of a file's copies start with.
+    std::string KeyOf(const SYOLTFileIdentity &file)
     {
-        const char *pszMark = nullptr;
-        for (const char *p = std::strstr(pszName, ".~old"); p; p = std::strstr(p + 1, ".~old"))
-            pszMark = p;
-        if (!pszMark)
-            return false;
-        char *pszEnd = nullptr;
-        const char *pszHex = pszMark + 5;
-        if (!std::isxdigit(static_cast<unsigned char>(*pszHex)))
-            return false;
-        const unsigned long long n = std::strtoull(pszHex, &pszEnd, 16);
-        if (*pszEnd != '-' || std::strlen(pszEnd + 1) != 12)
-            return false;
-        nInode = ino_t(n);
-        return true;
+        return std::to_string(static_cast<unsigned long long>(file.nDevice)) + "-" +
+               std::to_string(static_cast<unsigned long long>(file.nInode)) + "-";
     }
 
-    // The whole file open as fd, read from its start; 0 or the errno value.
-    int ReadWhole(int fd, std::string &s)
+    bool EndsWith(const std::string &s, const char *pszEnd)
     {
-        struct stat st;
-        if (fstat(fd, &st) != 0)
+        const size_t n = std::strlen(pszEnd);
+        return s.size() >= n && s.compare(s.size() - n, n, pszEnd) == 0;
+    }
+
+    // The regular file of this user's sName in fdFolder read whole (no larger than nMax); 0 or the errno value.
+    int ReadOwn(int fdFolder, const std::string &sName, off_t nMax, std::string &s)
+    {
+        const int fd = openat(fdFolder, sName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
             return errno;
-        s.assign(size_t(st.st_size), '\0');
-        return YOLTReadAt(fd, s.data(), s.size(), 0);
+        struct stat st;
+        int nError = fstat(fd, &st) != 0 ? errno : 0;
+        if (nError == 0 && (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_size > nMax))
+            nError = EINVAL;
+        if (nError == 0)
+        {
+            s.assign(size_t(st.st_size), '\0');
+            nError = YOLTReadAt(fd, s.data(), s.size(), 0);
+        }
+        close(fd);
+        return nError;
+    }
+
+    // Writes n bytes at p to the new file sName in fdFolder (mode 0600) and syncs it; 0 or the errno value, nothing
+    // left.
+    int WriteNew(int fdFolder, const std::string &sName, const char *p, size_t n)
+    {
+        const int fd =
+            openat(fdFolder, sName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd < 0)
+            return errno;
+        int nError = YOLTWriteAt(fd, p, n, 0);
+        if (nError == 0 && fsync(fd) != 0)
+            nError = errno;
+        if (close(fd) != 0 && nError == 0)
+            nError = errno;
+        if (nError != 0)
+            unlinkat(fdFolder, sName.c_str(), 0);
+        return nError;
     }
 } // namespace
 
-std::string YOLTOldBytesCopyTag(ino_t nInode)
+int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const char *pOld, size_t nOld,
+                            const char *pNew, size_t nNew)
 {
-    char ac[32];
-    std::snprintf(ac, sizeof(ac), "old%llx-", static_cast<unsigned long long>(nInode));
-    return ac;
-}
-
-int CYOLTOldBytesCopy::Make(int fdFolder, const std::string &sName, const SYOLTFileIdentity &file, const char *pOld,
-                            size_t nOld, const char *pNew, size_t nNew)
-{
-    std::string sHeader(kMark, sizeof(kMark));
+    std::string sJudge(kMark, sizeof(kMark));
     const std::vector<unsigned long long> vHashes = BlockHashes(pNew, nNew);
-    Put(sHeader, file.nDevice);
-    Put(sHeader, file.nInode);
-    Put(sHeader, file.bBirth);
-    Put(sHeader, (unsigned long long)file.nBirthSeconds);
-    Put(sHeader, file.nBirthNanoseconds);
-    Put(sHeader, file.bGeneration);
-    Put(sHeader, file.nGeneration);
-    Put(sHeader, nOld);
-    Put(sHeader, nNew);
-    Put(sHeader, YOLTFnv1a64(pOld, nOld));
-    Put(sHeader, vHashes.size());
+    Put(sJudge, file.nDevice);
+    Put(sJudge, file.nInode);
+    Put(sJudge, file.bBirth);
+    Put(sJudge, (unsigned long long)file.nBirthSeconds);
+    Put(sJudge, file.nBirthNanoseconds);
+    Put(sJudge, file.bGeneration);
+    Put(sJudge, file.nGeneration);
+    Put(sJudge, nOld);
+    Put(sJudge, nNew);
+    Put(sJudge, YOLTFnv1a64(pOld, nOld));
+    Put(sJudge, vHashes.size());
     for (const unsigned long long nHash : vHashes)
-        Put(sHeader, nHash);
-    Put(sHeader, YOLTFnv1a64(sHeader.data(), sHeader.size()));
+        Put(sJudge, nHash);
+    Put(sJudge, YOLTFnv1a64(sJudge.data(), sJudge.size()));
 
-    // An unnamed file in the folder, named only once whole and synced; a file system without unnamed files gets a
-    // temporary name first.
-    int fd = openat(fdFolder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    const bool bUnnamed = fd >= 0;
-    std::string sTemp;
-    if (!bUnnamed && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
-    {
-        if (!YOLTNameBeside(fdFolder, sName, "", sTemp))
-            return errno;
-        fd = openat(fdFolder, sTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    }
-    if (fd < 0)
+    // The old bytes first, then what they are for under a name of its own, renamed into place once synced: a
+    // ".judge" names a whole copy.
+    std::string sRandom;
+    if (!YOLTRandomName(sRandom))
         return errno;
-    const int nSlot = bUnnamed ? -1 : YOLTRememberTemporaryIn(fdFolder, sTemp.c_str());
-    int nError = 0;
-    // Only its owner may read it, whatever the umask or the folder's default access list gave.
-    if (fchmod(fd, S_IRUSR | S_IWUSR) != 0)
-        nError = errno;
-    if (nError == 0)
-        nError = YOLTWriteAt(fd, sHeader.data(), sHeader.size(), 0);
-    if (nError == 0)
-        nError = YOLTWriteAt(fd, pOld, nOld, off_t(sHeader.size()));
-    if (nError == 0 && fsync(fd) != 0)
-        nError = errno;
-    std::string sCopy;
-    for (int nTry = 0; nError == 0 && sCopy.empty(); ++nTry)
-    {
-        std::string sTry;
-        if (!YOLTNameBeside(fdFolder, sName, YOLTOldBytesCopyTag(file.nInode), sTry))
-        {
-            nError = errno;
-            break;
-        }
-        int r;
-        if (bUnnamed)
-        {
-            r = linkat(fd, "", fdFolder, sTry.c_str(), AT_EMPTY_PATH);
-            if (r != 0 && errno != EEXIST)
-                r = linkat(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str(), fdFolder, sTry.c_str(),
-                           AT_SYMLINK_FOLLOW);
-        }
-        else
-            r = renameat2(fdFolder, sTemp.c_str(), fdFolder, sTry.c_str(), RENAME_NOREPLACE);
-        if (r == 0)
-            sCopy = sTry;
-        else if (errno != EEXIST || nTry == 100)
-            nError = errno;
-    }
-    close(fd);
-    if (!bUnnamed)
-    {
-        if (sCopy.empty())
-            unlinkat(fdFolder, sTemp.c_str(), 0);
-        YOLTForgetTemporary(nSlot);
-    }
-    if (nError != 0)
+    const std::string sBase = KeyOf(file) + sRandom;
+    if (const int nError = WriteNew(fdPrivate, sBase + ".old", pOld, nOld))
         return nError;
-    YOLTSyncFolder(fdFolder); // the copy's name is on the disk before the file changes
-    m_fdFolder = fdFolder;
-    m_sName = sCopy;
+    int nError = WriteNew(fdPrivate, sBase + ".part", sJudge.data(), sJudge.size());
+    if (nError == 0 && renameat(fdPrivate, (sBase + ".part").c_str(), fdPrivate, (sBase + ".judge").c_str()) != 0)
+    {
+        nError = errno;
+        unlinkat(fdPrivate, (sBase + ".part").c_str(), 0);
+    }
+    // Both names on the disk before the file changes.
+    if (nError == 0 && (nError = YOLTSyncFolder(fdPrivate)) != 0)
+        unlinkat(fdPrivate, (sBase + ".judge").c_str(), 0);
+    if (nError != 0)
+    {
+        unlinkat(fdPrivate, (sBase + ".old").c_str(), 0);
+        return nError;
+    }
+    m_fdPrivate = fdPrivate;
+    m_sBase = sBase;
     m_nNew = nNew;
     m_vNewHashes = vHashes;
     return 0;
 }
 
-std::vector<CYOLTOldBytesCopy> CYOLTOldBytesCopy::Find(int fdFolder, const SYOLTFileIdentity &file,
-                                                       const std::string &sShownFolder)
+std::vector<CYOLTOldBytesCopy> CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, bool bLocked)
 {
     std::vector<CYOLTOldBytesCopy> vFound;
-    const int fdList = openat(fdFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fdList < 0)
-        return vFound; // a folder that cannot be listed holds no copy of ours
-    DIR *pDir = fdopendir(fdList);
+    const int fdList = openat(fdPrivate, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *pDir = fdList >= 0 ? fdopendir(fdList) : nullptr;
     if (!pDir)
     {
-        close(fdList);
+        if (fdList >= 0)
+            close(fdList);
         return vFound;
     }
+    const std::string sKey = KeyOf(file);
     std::vector<std::string> vNames;
     while (const dirent *pEntry = readdir(pDir))
-    {
-        ino_t nInode = 0;
-        if (InodeOfName(pEntry->d_name, nInode) && nInode == file.nInode)
+        if (std::strncmp(pEntry->d_name, sKey.c_str(), sKey.size()) == 0)
             vNames.emplace_back(pEntry->d_name);
-    }
     closedir(pDir);
     std::sort(vNames.begin(), vNames.end());
+    const auto has = [&](const std::string &sName) { return std::binary_search(vNames.begin(), vNames.end(), sName); };
     for (const std::string &sName : vNames)
     {
-        const int fd = openat(fdFolder, sName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
+        // What a save killed while making a copy left: the old bytes without their ".judge", or a ".part".
+        if (EndsWith(sName, ".part") || (EndsWith(sName, ".old") && !has(sName.substr(0, sName.size() - 4) + ".judge")))
+        {
+            if (bLocked)
+                unlinkat(fdPrivate, sName.c_str(), 0);
             continue;
-        // Only what this user's save made: another user may have renamed any file of his under such a name.
-        struct stat st;
-        std::string sBytes;
-        const bool bOwn = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && st.st_nlink == 1 &&
-                          (st.st_mode & 07777) == 0600 && st.st_dev == file.nDevice && ReadWhole(fd, sBytes) == 0;
-        close(fd);
-        if (!bOwn || sBytes.size() < kFixedHeader || std::memcmp(sBytes.data(), kMark, sizeof(kMark)) != 0)
+        }
+        if (!EndsWith(sName, ".judge"))
             continue;
-        const auto field = [&](EField e) { return Get(sBytes, sizeof(kMark) + 8 * size_t(e)); };
+        const std::string sBase = sName.substr(0, sName.size() - 6);
+        std::string sJudge, sOld;
+        if (ReadOwn(fdPrivate, sName, kMaxJudge, sJudge) != 0 || sJudge.size() < kFixedHeader + 8 ||
+            std::memcmp(sJudge.data(), kMark, sizeof(kMark)) != 0)
+            continue;
+        const auto field = [&](EField e) { return Get(sJudge, sizeof(kMark) + 8 * size_t(e)); };
         const unsigned long long nBlocks = field(kBlockCount), nOld = field(kOldLength), nNew = field(kNewLength);
-        if (nBlocks > sBytes.size() / 8 || nBlocks != (nNew + kBlock - 1) / kBlock)
-            continue;
         const size_t nHeader = kFixedHeader + 8 * size_t(nBlocks);
-        if (sBytes.size() < nHeader + 8 || nOld != sBytes.size() - nHeader - 8 ||
-            Get(sBytes, nHeader) != YOLTFnv1a64(sBytes.data(), nHeader) ||
-            field(kOldHash) != YOLTFnv1a64(sBytes.data() + nHeader + 8, size_t(nOld)))
+        if (nBlocks != (nNew + kBlock - 1) / kBlock || nBlocks > sJudge.size() / 8 || sJudge.size() != nHeader + 8 ||
+            Get(sJudge, nHeader) != YOLTFnv1a64(sJudge.data(), nHeader) || field(kDevice) != file.nDevice ||
+            field(kInode) != file.nInode)
             continue;
-        SYOLTFileIdentity made;
-        made.nInode = ino_t(field(kInode));
+        if (ReadOwn(fdPrivate, sBase + ".old", off_t(nOld), sOld) != 0 || sOld.size() != nOld ||
+            field(kOldHash) != YOLTFnv1a64(sOld.data(), sOld.size()))
+            continue;
+        SYOLTFileIdentity made = file;
         made.bBirth = field(kBirthKnown) != 0;
         made.nBirthSeconds = (long long)field(kBirthSeconds);
         made.nBirthNanoseconds = unsigned(field(kBirthNanoseconds));
         made.bGeneration = field(kGenerationKnown) != 0;
         made.nGeneration = unsigned(field(kGeneration));
-        if (made.nInode != file.nInode)
-            continue; // made for another file, and renamed here
         CYOLTOldBytesCopy copy;
-        copy.m_fdFolder = fdFolder;
-        copy.m_sName = sName;
-        copy.m_sShownFolder = sShownFolder;
-        copy.m_sOld = sBytes.substr(nHeader + 8);
+        copy.m_fdPrivate = fdPrivate;
+        copy.m_sBase = sBase;
+        copy.m_sOld = std::move(sOld);
         copy.m_nNew = nNew;
         for (unsigned long long i = 0; i < nBlocks; ++i)
-            copy.m_vNewHashes.push_back(Get(sBytes, kFixedHeader + 8 * size_t(i)));
+            copy.m_vNewHashes.push_back(Get(sJudge, kFixedHeader + 8 * size_t(i)));
         copy.m_bForAnotherFile = !made.SameBirth(file);
         vFound.push_back(std::move(copy));
     }
@@ -300,101 +269,11 @@ int CYOLTOldBytesCopy::Apply(int fd) const
 
 void CYOLTOldBytesCopy::Remove()
 {
-    if (m_sName.empty())
+    if (m_sBase.empty())
         return;
-    unlinkat(m_fdFolder, m_sName.c_str(), 0);
-    YOLTSyncFolder(m_fdFolder);
-    m_sName.clear();
-}
-
-namespace
-{
-    const char kPlacesAttribute[] = "user.yolt.oldbytes";
-
-    // The paths an attribute value names, each ended by a NUL.
-    std::vector<std::string> PlacesIn(const std::string &sValue)
-    {
-        std::vector<std::string> v;
-        for (size_t nAt = 0; nAt < sValue.size();)
-        {
-            const size_t nEnd = sValue.find('\0', nAt);
-            if (nEnd == std::string::npos)
-                break; // not ended: not written by a save
-            if (nEnd > nAt)
-                v.push_back(sValue.substr(nAt, nEnd - nAt));
-            nAt = nEnd + 1;
-        }
-        return v;
-    }
-} // namespace
-
-bool YOLTIsCopyPlacesAttribute(const std::string &sName)
-{
-    return sName == kPlacesAttribute;
-}
-
-CYOLTCopyPlaces::~CYOLTCopyPlaces()
-{
-    for (const int fd : m_vFolders)
-        close(fd);
-}
-
-std::string CYOLTCopyPlaces::Read(int fd)
-{
-    // No larger than a file system keeps an attribute; a longer one is read as none.
-    std::string sValue(65536, '\0');
-    const ssize_t n = fgetxattr(fd, kPlacesAttribute, sValue.data(), sValue.size());
-    sValue.resize(n > 0 ? size_t(n) : 0);
-    return sValue;
-}
-
-int CYOLTCopyPlaces::Write(int fd, const std::string &sValue)
-{
-    const int r = sValue.empty() ? fremovexattr(fd, kPlacesAttribute)
-                                 : fsetxattr(fd, kPlacesAttribute, sValue.data(), sValue.size(), 0);
-    if (r != 0 && !(sValue.empty() && errno == ENODATA))
-        return errno;
-    return fsync(fd) == 0 ? 0 : errno;
-}
-
-std::string CYOLTCopyPlaces::With(const std::string &sValue, int fdFolder)
-{
-    char acPath[PATH_MAX];
-    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fdFolder)).c_str(), acPath, sizeof(acPath));
-    if (n <= 0 || size_t(n) >= sizeof(acPath) || acPath[0] != '/')
-        return sValue;
-    const std::string sPath(acPath, size_t(n));
-    const std::vector<std::string> vPlaces = PlacesIn(sValue);
-    if (std::find(vPlaces.begin(), vPlaces.end(), sPath) != vPlaces.end())
-        return sValue;
-    std::string sNew;
-    for (const std::string &sPlace : vPlaces)
-        sNew += sPlace + '\0';
-    return sNew + sPath + '\0';
-}
-
-std::vector<CYOLTOldBytesCopy> CYOLTCopyPlaces::Find(const std::string &sValue, int fdOwn,
-                                                     const SYOLTFileIdentity &file)
-{
-    std::vector<CYOLTOldBytesCopy> vFound;
-    struct stat own;
-    if (fstat(fdOwn, &own) != 0)
-        return vFound;
-    for (const std::string &sPlace : PlacesIn(sValue))
-    {
-        SYOLTResolvedPath path;
-        if (!YOLTResolveSavePath(sPlace + "/", path) || path.fdNamed >= 0 || path.fdFolder < 0 ||
-            !S_ISDIR(path.st.st_mode))
-            continue;
-        bool bSeen = path.st.st_dev == own.st_dev && path.st.st_ino == own.st_ino;
-        for (const int fd : m_vFolders)
-            bSeen = bSeen || YOLTSameIdentity(fd, path.st);
-        if (bSeen)
-            continue;
-        m_vFolders.push_back(path.fdFolder);
-        path.fdFolder = -1;
-        for (CYOLTOldBytesCopy &copy : CYOLTOldBytesCopy::Find(m_vFolders.back(), file, sPlace + "/"))
-            vFound.push_back(std::move(copy));
-    }
-    return vFound;
+    // What they are for first: old bytes without it are never taken for a copy.
+    unlinkat(m_fdPrivate, (m_sBase + ".judge").c_str(), 0);
+    unlinkat(m_fdPrivate, (m_sBase + ".old").c_str(), 0);
+    (void)YOLTSyncFolder(m_fdPrivate);
+    m_sBase.clear();
 }

@@ -1,6 +1,7 @@
-// Internals of CYOLTOutputFile: the walk of a save's path, the names beside a file, the copy of old bytes a rewrite in
-// place keeps, the save lock, the rewrite in place itself, and the points of a save where a test can act (an order
-// of concurrent saves, a signal or a kill in the middle of a write, a memory failure).
+// Internals of CYOLTOutputFile: the walk of a save's path, the temporary's name beside a file, the saving user's
+// private folder with the copy of old bytes a rewrite in place keeps and the save lock, the rewrite in place itself,
+// and the points of a save where a test can act (an order of concurrent saves, a signal or a kill in the middle of a
+// write, a memory failure, a folder that cannot be synced).
 #pragma once
 
 #include <sys/stat.h>
@@ -74,50 +75,53 @@ struct SYOLTResolvedPath
 // (EACCES), a missing or unsearchable folder, or a name among the folders that is no folder (ENOTDIR).
 bool YOLTResolveSavePath(const std::string &sPath, SYOLTResolvedPath &out);
 
-// The folder opened as fdFolder (O_PATH will do) synced, so that a name made or changed in it reaches the disk;
-// a folder that cannot be synced changes nothing.
-void YOLTSyncFolder(int fdFolder);
+// The folder opened as fdFolder (O_PATH will do) synced, so that a name made or changed in it reaches the disk; 0
+// or the errno value (a failed sync fails the save).
+int YOLTSyncFolder(int fdFolder);
+// Where a folder's sync goes: fsync by default (null puts it back); a test makes it fail.
+using YOLTFolderSyncer = int (*)(int fd);
+void YOLTSetFolderSyncer(YOLTFolderSyncer pfnSync);
 
 // Twelve random lower-case letters and digits (getrandom), for names nobody can guess; false where the system
 // gives no random bytes.
 bool YOLTRandomName(std::string &sOut);
 
 // The one maker of the names a save gives files beside its target: "<name>.~<tag><twelve random letters>", the name
-// cut (never inside a UTF-8 character) so that the whole fits the name limit of the folder open as fdFolder. The
-// temporary has no tag, the copy of the old bytes "old<inode>-" (YOLTOldBytesCopyTag). False where the system
-// gives no random bytes.
+// cut (never inside a UTF-8 character) so that the whole fits the name limit of the folder open as fdFolder. False
+// where the system gives no random bytes.
 bool YOLTNameBeside(int fdFolder, const std::string &sName, const std::string &sTag, std::string &sOut);
 
 // Whether fd is the file st describes (its device and inode): a name opened again still holds what was walked.
 bool YOLTSameIdentity(int fd, const struct stat &st);
 
-// The tag of the names of copies of the old bytes of the file with inode nInode (YOLTNameBeside): "old<hex>-".
-std::string YOLTOldBytesCopyTag(ino_t nInode);
+// The saving user's private folder of saves, which holds what a save keeps between its steps and between runs (the
+// copies of old bytes, the locks): "$XDG_STATE_HOME/corvane-tools", else "<home>/.local/state/corvane-tools" (the
+// home from HOME, else the user database; the folders on the way made, mode 0700, where missing), and only for an
+// account without a home "/var/tmp/corvane-tools-<user id>". Made where missing and checked at every open: a
+// folder (no link) of the saving user's that nobody else may enter or change (mode 0700 or less). Its descriptor,
+// or -1 with errno set and sWhy saying in words what is wrong with which folder. sFolder: its path, for messages.
+int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy);
 
-// Where the saving user's folder of locks by identity is made: "/tmp" (null) or, for a test, another folder.
-void YOLTSetOwnSaveLocksBase(const char *pszFolder);
-
-// Where a save reports what it did beside the file without failing (YOLTSetSaveWarning).
+// Where a save reports what it did beside the file, or why it failed beyond errno (YOLTSetSaveWarning).
 void YOLTSaveWarn(const std::string &sText);
 
-// The copy of a file's old bytes that a rewrite in place keeps beside it, "<name>.~old<inode>-<letters>", from
-// before the first byte of the file changes until the file is whole again, so that a save that ends without a word
-// (SIGKILL, a crash, a power loss) leaves them on the disk. Its life:
-// - made (Make): an unnamed file of the saving user's, mode 0600, holding a header and the old bytes, synced, and
-//   only then named, the folder synced: a copy found under its name is whole. The header records what it is for:
-//   the file (device, inode, birth time, generation), its old length, the new length and a hash of each 4 KiB of
-//   the new bytes, then a hash of the old bytes and of the header itself;
-// - found and checked (Find): among the names of the folder that carry the file's inode, only a regular file of
-//   this user's with one name, mode 0600, on the file's device, whose header and hashes check, is a copy; a name
-//   that only looks like one (another user may have renamed any file there) is left as it is, never applied;
+// The copy of a file's old bytes that a rewrite in place keeps in the saving user's private folder
+// (YOLTOpenPrivateFolder), from before the first byte of the file changes until the file is whole again, so that a
+// save that ends without a word (SIGKILL, a crash, a power loss) leaves them on the disk. Two files there, named
+// by the file's identity, "<device>-<inode>-<letters>":
+// - ".old": the old bytes as they were (mode 0600), which `cp` puts back;
+// - ".judge": what they are for: the file (device, inode, birth time, generation), the old length and a hash of
+//   the old bytes, the new length and a hash of each 4 KiB of the new bytes, and a hash of all that. Written last
+//   and named once both are synced: a ".judge" found names a whole copy.
+// Its life:
+// - made (Make), the private folder synced;
+// - found (Find) by the file's identity, each checked whole (the ".old" as long as its ".judge" says and of its
+//   hash); where the inode belongs to another file now (its birth differs), ForAnotherFile is set;
 // - judged (Judge) against what the file holds now: the old bytes; that save's new bytes whole; torn, each 4 KiB
 //   the old bytes or that save's new ones, at a length between the two; or anything else (bytes written since);
 // - applied (Apply) only over a torn file, keeping what the file held so that the same save can put it back;
-// - removed (Remove), the folder synced, once the file is whole: by the save that made it, or, left by a save
-//   that ended early, by the next save of the file through any of its names (under the save lock of the file,
-//   CYOLTSaveLock; the copies in other folders found by CYOLTCopyPlaces) after it was applied, or at once
-//   where the file holds the old bytes, or named in a warning where it holds that save's new bytes, bytes written
-//   since, or where the inode is another file's now.
+// - removed (Remove) once a save of the file succeeded, or at once where the inode is another file's now; a save
+//   that fails leaves every copy it found.
 class CYOLTOldBytesCopy
 {
 public:
@@ -131,144 +135,95 @@ public:
 
     CYOLTOldBytesCopy() = default;
 
-    // Writes the copy of nOld old bytes of the file (identity file, name sName in fdFolder) that the nNew new bytes
-    // will replace, and names it; 0, or the errno value (EACCES, EPERM or EROFS where the folder takes no file,
-    // EFBIG where the copy is larger than this process may write, ENOSPC, ...), nothing left.
-    int Make(int fdFolder, const std::string &sName, const SYOLTFileIdentity &file, const char *pOld, size_t nOld,
-             const char *pNew, size_t nNew);
-    // The copies this user's saves left in fdFolder for the file (the name's key its inode), each checked whole;
-    // where the inode belongs to another file now (its birth differs), bForAnotherFile is set. Names that only look
-    // like copies are passed over.
-    // sShownFolder: how messages name the folder, ending in '/' ("" for the target's own).
-    static std::vector<CYOLTOldBytesCopy> Find(int fdFolder, const SYOLTFileIdentity &file,
-                                               const std::string &sShownFolder = "");
+    // Writes the copy of nOld old bytes of the file (identity file) that the nNew new bytes will replace into the
+    // private folder fdPrivate; 0, or the errno value (ENOSPC, EDQUOT, EFBIG, EIO, ...), nothing left.
+    int Make(int fdPrivate, const SYOLTFileIdentity &file, const char *pOld, size_t nOld, const char *pNew,
+             size_t nNew);
+    // The whole copies in fdPrivate for the file's device and inode; bLocked (the save holds the file's lock):
+    // what a save killed while making one left (a ".old" without its ".judge") is removed.
+    static std::vector<CYOLTOldBytesCopy> Find(int fdPrivate, const SYOLTFileIdentity &file, bool bLocked);
     EFile Judge(const std::string &sFile) const;
     // Writes the old bytes over the file open as fd (its whole length cut to theirs) and syncs it; 0 or the errno
     // value, the file then mixed of the two, still torn as Judge sees it.
     int Apply(int fd) const;
-    // Unlinks the copy and syncs its folder.
+    // Unlinks both files and syncs the private folder.
     void Remove();
 
-    const std::string &Name() const { return m_sName; }
-    const std::string &ShownFolder() const { return m_sShownFolder; }
+    // The name of the old bytes in the private folder.
+    std::string Name() const { return m_sBase + ".old"; }
     const std::string &OldBytes() const { return m_sOld; }
     bool ForAnotherFile() const { return m_bForAnotherFile; }
 
 private:
-    int m_fdFolder = -1;
-    std::string m_sName;
-    std::string m_sShownFolder;
+    int m_fdPrivate = -1;
+    std::string m_sBase; // "<device>-<inode>-<letters>"
     std::string m_sOld;
     unsigned long long m_nNew = 0;
     std::vector<unsigned long long> m_vNewHashes; // of each block of the new bytes, the last one cut at their end
     bool m_bForAnotherFile = false;
 };
 
-// The folders besides its own where copies of a file's old bytes lie: a rewrite in place names the folder of its
-// copy in the file's extended attribute "user.yolt.oldbytes" (absolute paths, each ended by a NUL), set and synced
-// after the copy is named and before the file changes, so that a save through any name of the file, in any folder,
-// finds the copies a save that ended early left. A save that succeeds removes the attribute once its copies are
-// gone; one that fails sets it back as found. A file system without extended attributes keeps none: its copies
-// are found beside the name they were made through only. Another user who may write the file may change the
-// attribute: it only says where to look, and only what Find checks as a copy for this file is ever applied.
-class CYOLTCopyPlaces
-{
-public:
-    CYOLTCopyPlaces() = default;
-    ~CYOLTCopyPlaces(); // closes the folders opened
-    CYOLTCopyPlaces(const CYOLTCopyPlaces &) = delete;
-    CYOLTCopyPlaces &operator=(const CYOLTCopyPlaces &) = delete;
-
-    // The attribute of the file open as fd ("" where it has none).
-    static std::string Read(int fd);
-    // Sets it to sValue, synced ("" removes it); 0 or the errno value.
-    static int Write(int fd, const std::string &sValue);
-    // sValue with the folder open as fdFolder added (by its path as the system names it), unless already named.
-    static std::string With(const std::string &sValue, int fdFolder);
-    // The copies for the file in the folders sValue names, each walked as a save's path is, other than the folder
-    // open as fdOwn; those folders stay open while this object lives.
-    std::vector<CYOLTOldBytesCopy> Find(const std::string &sValue, int fdOwn, const SYOLTFileIdentity &file);
-
-private:
-    std::vector<int> m_vFolders;
-};
-
-// Whether an extended attribute is that one, which a new file that replaces an old one does not take over.
-bool YOLTIsCopyPlacesAttribute(const std::string &sName);
-
 // The one exclusion of the suite's saves: a commit takes it before any file changes and gives it back once every
-// file is whole and every copy and temporary gone. Nobody who may only read the files can take it or take it away;
-// each lock is a write lock of an open file description (OFD) on a lock file of the saving user's, mode 0200 (no
-// description open for reading can be had, so no read lock), made for the commit and removed before it is given
-// back (a lock file whose name holds another file once it is locked was removed meanwhile: it is made again):
-// - each folder a commit writes in (as walked) by ".~lock<user id>" in it: two commits of the same user into one
-//   folder never overlap, whatever else holds what; the copies of old bytes in a folder are made, applied and
-//   removed only under its lock;
-// - each file written in place by "<device>-<inode>" in the saving user's own folder of locks,
-//   "/tmp/.yolt-saves-<user id>" (mode 0700; a name another user made there first is passed over): the user's
-//   saves through the file's names in other folders never overlap either, nor touch its copies at once;
-// - each file written in place also by a write lock on a description of it open for writing, so that saves of
-//   other users keep apart: another save's write lock is waited for, a reader's read lock (which anyone who may
-//   read the file can take) is passed over. Where the folder takes no lock file (the user may not create files in
-//   it) or the file was given as a descriptor, this lock and the one by identity keep saves apart.
-// Folders are locked first, then files by identity, then files, each in the order of device and inode, so that two
-// commits never wait for each other. A commit that has to wait tells the lock-wait notice (YOLTSetSaveWaitNotice)
-// once, with the target the lock is for, and asks the poll (YOLTSetSaveWaitPoll) meanwhile. A file system without
-// locks keeps nothing apart.
+// file is whole and every temporary gone. Each lock is a write lock of an open file description (OFD) on a lock
+// file "lock-<device>-<inode>" in the saving user's private folder (YOLTOpenPrivateFolder), mode 0200, made for the
+// commit and removed before it is given back (a lock file whose name holds another file once it is locked was
+// removed meanwhile: it is made again); one for each folder a commit writes in and one for each file written in
+// place, whatever name the save reaches it through. Nobody else can take or take away a lock there, nor make a
+// name there first; a save by another user is not kept apart. Locks are taken in the order of device and inode,
+// so that two commits never wait for each other. A commit that has to wait tells the lock-wait notice
+// (YOLTSetSaveWaitNotice) once, with the target the lock is for, and asks the poll (YOLTSetSaveWaitPoll)
+// meanwhile. Where the private folder cannot be used or its file system gives no locks (ENOLCK), nothing is locked:
+// Locked() says so.
 class CYOLTSaveLock
 {
 public:
     CYOLTSaveLock() = default;
-    // Gives every lock back, the lock files removed.
+    // Gives every lock back, the lock files removed, the private folder closed.
     ~CYOLTSaveLock();
     CYOLTSaveLock(const CYOLTSaveLock &) = delete;
     CYOLTSaveLock &operator=(const CYOLTSaveLock &) = delete;
 
-    // A folder of the commit (open as walked, kept by the caller) and the target in it named to the notice (kept by
-    // the caller).
-    void AddFolder(int fdFolder, const char *pszTarget);
-    // A file written in place: a description of it open for writing (kept by the caller); locked by identity too.
-    void AddFile(int fd, const char *pszTarget);
-    // Takes every lock, waiting as above: 0, or ECANCELED where the poll gave the wait up (what was taken so far
-    // is given back with the object).
+    // A folder of the commit (open as walked) or a file written in place, by identity once, and the target named
+    // to the notice (kept by the caller).
+    void Add(int fd, const char *pszTarget);
+    // Opens the private folder and takes every lock, waiting as above: 0, or ECANCELED where the poll gave the
+    // wait up (what was taken so far is given back with the object).
     int Take();
-    // Whether the folder (by identity) is locked by its lock file.
-    bool HoldsFolder(int fdFolder) const;
-    // The device and inode of every lock file and file locked, as /proc/locks names them.
+    // The private folder (-1 where it cannot be used: Why() says why) and its path.
+    int PrivateFolder() const { return m_fdPrivate; }
+    const std::string &Folder() const { return m_sFolder; }
+    const std::string &Why() const { return m_sWhy; }
+    // The errno value of the private folder's failure, 0 while it can be used.
+    int FolderError() const { return m_nFolderError; }
+    // Whether every lock is held: false where the private folder cannot be used or gives no locks (Why()).
+    bool Locked() const { return m_bLocked; }
+    // The device and inode of every lock file held, as /proc/locks names them.
     std::vector<std::pair<dev_t, ino_t>> Held() const;
 
 private:
     struct SLocked
     {
-        int fd = -1;                     // the folder, or the file's description
         const char *pszTarget = nullptr; // for the notice
         dev_t nDevice = 0;
         ino_t nInode = 0;
-        int fdIn = -1;         // the folder the lock file lies in
-        std::string sLockName; // its name there
+        std::string sLockName; // the lock file's name in the private folder
         int fdLock = -1;       // the lock file, while held
         bool bHeld = false;
         dev_t nLockDevice = 0;
         ino_t nLockInode = 0;
         int nSlot = -1; // the lock file in the list a terminating signal removes
     };
-    enum class ETry
-    {
-        Taken,
-        Held,      // another save holds it
-        NotLocked, // nothing to lock with (no lock file, no locks), or a reader's read lock on the file: passed over
-    };
-    // One folder or file, by identity once: whether it was added.
-    static bool Add(std::vector<SLocked> &vLocked, int fd, const char *pszTarget);
-    ETry TryLockFile(SLocked &locked, bool bWait);
-    ETry TryFile(SLocked &file);
-    // Tries until taken or passed over, the notice told once per Take and the poll asked; without a poll, blocks
-    // in the system where it can (bCanBlock). ECANCELED or 0.
-    template<typename Try>
-    int WaitFor(SLocked &locked, bool bCanBlock, Try fnTry);
+    // Taken; EAGAIN: another save holds it; any other errno value: no lock here.
+    int TryLock(SLocked &locked, bool bWait);
+    // Tries until taken, the notice told once per Take and the poll asked; without a poll, blocks in the system.
+    // 0, ECANCELED, or the errno value that says the file system gives no locks.
+    int WaitFor(SLocked &locked);
 
-    std::vector<SLocked> m_vFolders, m_vIdentities, m_vFiles;
-    int m_fdOwnLocks = -1; // the saving user's folder of locks by identity
+    std::vector<SLocked> m_vLocked;
+    int m_fdPrivate = -1;
+    std::string m_sFolder, m_sWhy;
+    int m_nFolderError = 0;
+    bool m_bLocked = false;
     bool m_bTold = false;
 };
 
@@ -281,42 +236,41 @@ class CYOLTInPlaceWrite
 public:
     // fd stays the caller's; the old bytes to be overwritten are read through it where it is open for reading
     // too, else through a description of its own (bAtOffset). pszTarget (kept by the caller) names the file in
-    // messages. fdFolder and pszFileName (kept by the caller): the folder the file was found in and its name there,
-    // where the copy of its old bytes goes; -1 for a descriptor the program was given.
-    CYOLTInPlaceWrite(int fd, bool bAtOffset, const char *pData, size_t nBytes, const char *pszTarget,
-                      int fdFolder = -1, const char *pszFileName = "");
-    // Removes the copy of the old bytes once the file is whole (new, or old put back) and the kept bytes' memory.
+    // messages. bFound: the file was found by a path (not a descriptor the program was given), so that its old
+    // bytes are copied to the private folder.
+    CYOLTInPlaceWrite(int fd, bool bAtOffset, const char *pData, size_t nBytes, const char *pszTarget, bool bFound);
+    // Removes this save's copy of the old bytes once the file is whole (new, or old put back) and the kept bytes'
+    // memory.
     ~CYOLTInPlaceWrite();
     CYOLTInPlaceWrite(const CYOLTInPlaceWrite &) = delete;
     CYOLTInPlaceWrite &operator=(const CYOLTInPlaceWrite &) = delete;
 
-    // The description the save lock takes on the file (CYOLTSaveLock::AddFile): fd, or, for a descriptor the
-    // program was given, which may be shared with other processes (a shell's redirection), one of its own where
-    // the file may be opened so, that keeps out the other holders of that description too.
-    int LockDescriptor();
-    // Under the save lock, before anything else: the copies a save that ended early left beside the file or where
-    // the file names (CYOLTOldBytesCopy, CYOLTCopyPlaces), the torn file put back from its copy (UndoRecovery takes
-    // that back: the file as it was found, or with the old bytes whole where the torn ones cannot be written back;
-    // the copy kept), the stale ones removed, named in a warning where the file holds bytes they were not made for.
-    // 0, or the errno value of the failure, the file as it was.
-    int Recover();
+    // Whether its old bytes are copied to the private folder.
+    bool Found() const { return m_bFound; }
+    // Before anything else, for a file found by a path (fdPrivate the private folder, bLocked: the save holds its
+    // lock): the copies a save that ended early left (CYOLTOldBytesCopy), the torn file put back from its copy
+    // (UndoRecovery takes that back: the file as it was found, or with the old bytes whole where the torn ones
+    // cannot be written back); a copy whose inode is another file's now removed, named in a warning. Every other
+    // copy stays until Settle. 0, or the errno value of the failure, the file as it was.
+    // sPrivate: the private folder's path, for the warnings.
+    int Recover(int fdPrivate, const std::string &sPrivate, bool bLocked);
     void UndoRecovery();
     // Before any byte changes, the file not changed by it: the size limit (RLIMIT_FSIZE) checked against the end
     // of the new bytes, the memory for the old bytes they overwrite (the file's whole old tail where it is cut)
-    // taken (ENOMEM), those old bytes read and, for a file found in a folder, written to the copy beside it
-    // (CYOLTOldBytesCopy, only where bBeside: the folder's save lock is held; a folder that takes no new file, or
-    // old bytes larger than this process may write, keep none: the kept bytes alone protect the file then), and
-    // only then the space of the new bytes reserved without changing the file's size (where the file system can).
-    // A file whose old bytes the write changes but that may not be read is refused with EACCES. 0, or the errno
-    // value of the failure (ENOSPC where the copy does not fit), the file as it was.
-    int Prepare(bool bBeside);
+    // taken (ENOMEM), those old bytes read and, for a file found by a path, written whole to a copy in the private
+    // folder fdPrivate (CYOLTOldBytesCopy; where it cannot be made the save fails with the reason), and only then
+    // the space of the new bytes reserved without changing the file's size (where the file system can). A file
+    // whose old bytes the write changes but that may not be read is refused with EACCES. 0, or the errno value of
+    // the failure, the file as it was.
+    int Prepare(int fdPrivate);
     // After Prepare, when the write does not come: what Prepare made goes.
     void Cancel();
     // Writes the bytes, cuts the tail and syncs; 0, or the errno value of the failure, the kept bytes put back.
     int Write();
     // After a Write that succeeded: the kept bytes put back (another file of the same commit failed).
     void Undo();
-    // After every file of the commit is in place: the copies Recover put back are removed.
+    // After every file of the commit is in place: the copies Recover found are removed, each named in a warning
+    // where the file held other bytes than its old ones or its torn ones.
     void Settle();
 
     // The file's identity, for locking the files of one commit in one order.
@@ -324,6 +278,9 @@ public:
     ino_t Inode() const { return m_file.nInode; }
 
 private:
+    // The description the old bytes are read through for a descriptor the program was given: one of its own,
+    // where the file may be opened so.
+    void OpenOwn();
     // The first nChanged kept bytes put back, the old size and the offset too.
     void Restore(size_t nChanged);
 
@@ -332,28 +289,22 @@ private:
     const char *m_pData;
     size_t m_nBytes;
     const char *m_pszTarget;
-    int m_fdFolder;
-    const char *m_pszFileName;
+    bool m_bFound;
     SYOLTFileIdentity m_file;
     CYOLTOldBytesCopy m_copy; // this save's copy, once named
     bool m_bCopied = false;
-    bool m_bTorn = false;     // putting the old bytes back failed: the copy stays
-    int m_fdOwn = -1;         // a description of the file of its own, for a descriptor the program was given
-    bool m_bOwnReads = false; // m_fdOwn is open for reading
-    int m_fdLock = -1;
+    bool m_bTorn = false;   // putting the old bytes back failed: the copy stays
+    int m_fdOwn = -1;       // a description of the file of its own, for a descriptor the program was given
     off_t m_nStart = 0;     // where the new bytes go
     off_t m_nOldSize = 0;   // the file's size before
     bool m_bKept = false;   // m_pOld holds the bytes from m_nStart that the write changes
     char *m_pOld = nullptr; // from YOLTSetKeptBytesAllocator's allocator
     size_t m_nOld = 0;
     bool m_bReserved = false;
-    // Recover's work: what the file held when found, and the copies put back over it.
+    // Recover's work: what the file held when found, the copies put back over it, and the others found, each with
+    // what the file held for it.
+    std::string m_sPrivate;
     std::string m_sFound;
     std::vector<CYOLTOldBytesCopy> m_vApplied;
-    // Where copies of the file lie besides its folder: the attribute as found, the folders it named, whether this
-    // save set it, and whether the save ended whole (Settle).
-    std::string m_sPlacesFound;
-    CYOLTCopyPlaces m_places;
-    bool m_bPlacesSet = false;
-    bool m_bSettled = false;
+    std::vector<std::pair<CYOLTOldBytesCopy, CYOLTOldBytesCopy::EFile>> m_vOthers;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -33,11 +34,7 @@ namespace
         return limit.rlim_cur > rlim_t(std::numeric_limits<off_t>::max()) ? -1 : off_t(limit.rlim_cur);
     }
 
-    // Where the folder takes no new file for this user: the kept bytes alone protect the file then.
-    bool FolderTakesNoFile(int nError)
-    {
-        return nError == EACCES || nError == EPERM || nError == EROFS;
-    }
+    YOLTFolderSyncer s_pfnSyncFolder = nullptr;
 } // namespace
 
 void YOLTSetOutputStepHook(YOLTOutputStepHook pfnHook)
@@ -49,6 +46,21 @@ void YOLTOutputStep(EYOLTOutputStep eStep, int fd)
 {
     if (s_pfnStepHook)
         s_pfnStepHook(eStep, fd);
+}
+
+void YOLTSetFolderSyncer(YOLTFolderSyncer pfnSync)
+{
+    s_pfnSyncFolder = pfnSync;
+}
+
+int YOLTSyncFolder(int fdFolder)
+{
+    const int fd = openat(fdFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int nError = (s_pfnSyncFolder ? s_pfnSyncFolder(fd) : fsync(fd)) == 0 ? 0 : errno;
+    close(fd);
+    return nError;
 }
 
 void YOLTSetKeptBytesAllocator(YOLTKeptBytesAllocator pfnAllocate)
@@ -94,61 +106,38 @@ int YOLTWriteAt(int fd, const char *p, size_t n, off_t nAt, const EYOLTOutputSte
 }
 
 CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, bool bAtOffset, const char *pData, size_t nBytes, const char *pszTarget,
-                                     int fdFolder, const char *pszFileName)
+                                     bool bFound)
     : m_fd(fd), m_bAtOffset(bAtOffset), m_pData(pData), m_nBytes(nBytes), m_pszTarget(pszTarget),
-      m_fdFolder(bAtOffset ? -1 : fdFolder), m_pszFileName(pszFileName)
+      m_bFound(bFound && !bAtOffset)
 {
     (void)m_file.Read(fd);
 }
 
 CYOLTInPlaceWrite::~CYOLTInPlaceWrite()
 {
-    // The copy goes once the file is whole again, new or old; where putting the old bytes back failed it stays.
+    // This save's copy goes once the file is whole again, new or old; where putting the old bytes back failed it
+    // stays.
     if (m_bCopied && !m_bTorn)
         m_copy.Remove();
-    // Then the file's list of places: gone once whole with the new bytes, else as found (with this save's folder
-    // where its copy stays).
-    if (m_bSettled && (m_bPlacesSet || !m_sPlacesFound.empty()))
-        (void)CYOLTCopyPlaces::Write(m_fd, "");
-    else if (m_bPlacesSet && !m_bTorn)
-        (void)CYOLTCopyPlaces::Write(m_fd, m_sPlacesFound);
     if (m_fdOwn >= 0)
         close(m_fdOwn);
     free(m_pOld);
 }
 
-int CYOLTInPlaceWrite::LockDescriptor()
+void CYOLTInPlaceWrite::OpenOwn()
 {
-    // The lock needs a description open for writing; the old bytes are read through one open for reading. A
-    // regular file: nothing is cut or created by opening it.
-    if (m_fdLock >= 0)
-        return m_fdLock;
-    m_fdLock = m_fd;
-    if (m_bAtOffset)
-    {
-        const std::string sOwn = "/proc/self/fd/" + std::to_string(m_fd);
-        const int nFlags = O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
-        m_fdOwn = open(sOwn.c_str(), O_RDWR | nFlags);
-        m_bOwnReads = m_fdOwn >= 0;
-        if (m_fdOwn >= 0)
-            m_fdLock = m_fdOwn;
-        else if ((m_fdOwn = open(sOwn.c_str(), O_RDONLY | nFlags)) >= 0)
-            m_bOwnReads = true; // locked through the program's descriptor, which is open for writing
-        else if ((m_fdOwn = open(sOwn.c_str(), O_WRONLY | nFlags)) >= 0)
-            m_fdLock = m_fdOwn;
-    }
-    return m_fdLock;
+    // A regular file: nothing is cut or created by opening it.
+    if (!m_bAtOffset || m_fdOwn >= 0)
+        return;
+    m_fdOwn = open(("/proc/self/fd/" + std::to_string(m_fd)).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
 }
 
-int CYOLTInPlaceWrite::Recover()
+int CYOLTInPlaceWrite::Recover(int fdPrivate, const std::string &sPrivate, bool bLocked)
 {
-    if (m_fdFolder < 0)
+    if (!m_bFound)
         return 0;
-    // Beside this name, and where the file says saves through its other names kept them.
-    std::vector<CYOLTOldBytesCopy> vCopies = CYOLTOldBytesCopy::Find(m_fdFolder, m_file);
-    m_sPlacesFound = CYOLTCopyPlaces::Read(m_fd);
-    for (CYOLTOldBytesCopy &copy : m_places.Find(m_sPlacesFound, m_fdFolder, m_file))
-        vCopies.push_back(std::move(copy));
+    m_sPrivate = sPrivate + "/";
+    std::vector<CYOLTOldBytesCopy> vCopies = CYOLTOldBytesCopy::Find(fdPrivate, m_file, bLocked);
     if (vCopies.empty())
         return 0;
     std::string sNow;
@@ -187,24 +176,19 @@ int CYOLTInPlaceWrite::Recover()
     }
     if (m_vApplied.empty())
         m_sFound.clear();
-    // Named by the target's path, the copy by the folder's part of it.
-    const std::string sTarget = m_pszTarget;
-    const size_t nSlash = sTarget.find_last_of('/');
-    const std::string sFolder = nSlash == std::string::npos ? "" : sTarget.substr(0, nSlash + 1);
+    // The others stay until this save has succeeded; one for a file that is gone can serve nothing.
     for (CYOLTOldBytesCopy &copy : vCopies)
     {
         const CYOLTOldBytesCopy::EFile eFile = copy.Judge(sNow);
-        if (eFile != CYOLTOldBytesCopy::EFile::Old)
-            YOLTSaveWarn("Removed " +
-                         YOLTPrintableText((copy.ShownFolder().empty() ? sFolder : copy.ShownFolder()) + copy.Name()) +
-                         ": a save of " + YOLTPrintableText(sTarget) +
-                         (copy.ShownFolder().empty() ? "" : " through another of its names") +
-                         " that ended early kept its old bytes there, and " +
-                         (copy.ForAnotherFile()                    ? "the file is another one now"
-                          : eFile == CYOLTOldBytesCopy::EFile::New ? "the file holds that save's new bytes whole"
-                                                                   : "the file holds bytes written since") +
-                         ", which it keeps.");
-        copy.Remove();
+        if (copy.ForAnotherFile())
+        {
+            YOLTSaveWarn("Removed " + YOLTPrintableText(m_sPrivate + copy.Name()) + ": a save of " +
+                         YOLTPrintableText(m_pszTarget) +
+                         " that ended early kept its old bytes there, and the file is another one now.");
+            copy.Remove();
+        }
+        else
+            m_vOthers.emplace_back(std::move(copy), eFile);
     }
     return 0;
 }
@@ -232,10 +216,21 @@ void CYOLTInPlaceWrite::Settle()
         copy.Remove();
     m_vApplied.clear();
     m_sFound.clear();
-    m_bSettled = true;
+    for (auto &other : m_vOthers)
+    {
+        if (other.second != CYOLTOldBytesCopy::EFile::Old)
+            YOLTSaveWarn("Removed " + YOLTPrintableText(m_sPrivate + other.first.Name()) + ": a save of " +
+                         YOLTPrintableText(m_pszTarget) +
+                         " that ended early kept its old bytes there, and the file held " +
+                         (other.second == CYOLTOldBytesCopy::EFile::New ? "that save's new bytes whole"
+                                                                        : "bytes written since") +
+                         " when this save replaced them.");
+        other.first.Remove();
+    }
+    m_vOthers.clear();
 }
 
-int CYOLTInPlaceWrite::Prepare(bool bBeside)
+int CYOLTInPlaceWrite::Prepare(int fdPrivate)
 {
     struct stat st;
     if (fstat(m_fd, &st) != 0)
@@ -265,8 +260,8 @@ int CYOLTInPlaceWrite::Prepare(bool bBeside)
     // their memory, then the bytes themselves.
     const off_t nKeepEnd = m_bAtOffset ? std::min(m_nOldSize, nEnd) : m_nOldSize;
     const size_t nKeep = m_nStart < nKeepEnd ? size_t(nKeepEnd - m_nStart) : 0;
-    LockDescriptor();
-    const int fdRead = (nFlags & O_ACCMODE) == O_RDWR ? m_fd : m_bOwnReads ? m_fdOwn : -1;
+    OpenOwn();
+    const int fdRead = (nFlags & O_ACCMODE) == O_RDWR ? m_fd : m_fdOwn;
     if (nKeep > 0)
     {
         if (fdRead < 0)
@@ -280,28 +275,28 @@ int CYOLTInPlaceWrite::Prepare(bool bBeside)
     m_nOld = nKeep;
     m_bKept = true;
 
-    // The copy on disk, named and synced before the file changes. Old bytes past the process's file size limit
-    // cannot be copied, and a folder that takes no file takes no copy: the kept bytes alone protect the file then.
-    if (bBeside && m_fdFolder >= 0 && m_nOld > 0)
+    // The copy in the private folder, named and synced before the file changes.
+    if (m_bFound && m_nOld > 0)
     {
-        // The file names the copy's folder before the copy has a name, for saves through its names in other
-        // folders (a file system without extended attributes leaves it to be found beside this name): a save that
-        // ends between the two leaves no copy only this name finds.
-        const std::string sPlaces = CYOLTCopyPlaces::With(m_sPlacesFound, m_fdFolder);
-        m_bPlacesSet = sPlaces != m_sPlacesFound;
-        if (m_bPlacesSet)
-            (void)CYOLTCopyPlaces::Write(m_fd, sPlaces);
-        const int nError = m_copy.Make(m_fdFolder, m_pszFileName, m_file, m_pOld, m_nOld, m_pData, m_nBytes);
-        m_bCopied = nError == 0;
-        if (!m_bCopied && m_bPlacesSet)
+        // Old bytes past the process's file size limit cannot be copied (and a write past it raises SIGXFSZ).
+        const int nError = fdPrivate < 0 ? EACCES
+                           : nLimit >= 0 && off_t(m_nOld) > nLimit
+                               ? EFBIG
+                               : m_copy.Make(fdPrivate, m_file, m_pOld, m_nOld, m_pData, m_nBytes);
+        if (nError != 0)
         {
-            (void)CYOLTCopyPlaces::Write(m_fd, m_sPlacesFound);
-            m_bPlacesSet = false;
-        }
-        if (nError != 0 && nError != EFBIG && !FolderTakesNoFile(nError))
+            if (fdPrivate >= 0)
+            {
+                const std::string sFolder = YOLTPrintableText(m_sPrivate.substr(0, m_sPrivate.size() - 1));
+                YOLTSaveWarn("No copy of the old bytes of " + YOLTPrintableText(m_pszTarget) + " could be kept in " +
+                             sFolder + ": " + std::strerror(nError) +
+                             (nError == ENOSPC || nError == EDQUOT ? "; make room on the disk of " + sFolder : "") +
+                             ". The file is not rewritten.");
+            }
             return nError;
-        if (m_bCopied)
-            YOLTOutputStep(EYOLTOutputStep::CopyKept, m_fd);
+        }
+        m_bCopied = true;
+        YOLTOutputStep(EYOLTOutputStep::CopyKept, m_fd);
     }
 
     // The space, holes of the old file included, reserved without changing the file's size; a file system that

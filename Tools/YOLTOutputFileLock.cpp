@@ -1,16 +1,21 @@
-// CYOLTSaveLock: the one exclusion of the suite's saves, which no reader of the files can take or take away; the
-// lock-wait notice and poll, and the warnings a save gives.
+// CYOLTSaveLock: the one exclusion of the suite's saves, by lock files in the saving user's private folder; that
+// folder itself, the lock-wait notice and poll, and the warnings a save gives.
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
 #include "YOLTOutputFile.h"
 #include "YOLTOutputFileDetail.h"
+#include "YOLTPrintable.h"
 #include "YOLTSignals.h"
 
 namespace
@@ -18,39 +23,10 @@ namespace
     YOLTSaveWaitNotice s_pfnWaitNotice = nullptr;
     YOLTSaveWaitPoll s_pfnWaitPoll = nullptr;
     YOLTSaveWarning s_pfnWarn = nullptr;
-    std::string s_sOwnLocksBase = "/tmp";
-    // How long a save sleeps between two attempts at a lock it does not block in.
+    // How long a save sleeps between two asks of the poll.
     const long kPollNanoseconds = 50 * 1000 * 1000;
-
-    // The name of the saving user's lock file in a folder.
-    std::string LockFileName()
-    {
-        return ".~lock" + std::to_string(geteuid());
-    }
-
-    // The folder of the saving user's locks on files by identity, "<base>/.yolt-saves-<user id>", made where
-    // missing and opened once: -1 where the name holds no folder of this user's (another user made it first).
-    int OpenOwnLocks()
-    {
-        const std::string sPath = s_sOwnLocksBase + "/.yolt-saves-" + std::to_string(geteuid());
-        (void)mkdir(sPath.c_str(), S_IRWXU);
-        const int fd = open(sPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat st;
-        if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_uid != geteuid() ||
-                        ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && fchmod(fd, S_IRWXU) != 0)))
-        {
-            close(fd);
-            return -1;
-        }
-        return fd;
-    }
-
-    // The name of a file's lock in that folder: its device and inode.
-    std::string IdentityLockName(dev_t nDevice, ino_t nInode)
-    {
-        return std::to_string(static_cast<unsigned long long>(nDevice)) + "-" +
-               std::to_string(static_cast<unsigned long long>(nInode));
-    }
+    // The private folder's name, after the suite.
+    const char kSuiteFolder[] = "corvane-tools";
 
     struct flock WholeFile(short nType)
     {
@@ -60,15 +36,32 @@ namespace
         return lock;
     }
 
-    bool LockedElsewhere(int nError)
+    // The home of the saving user: HOME, else the user database's; "" where there is none (no such folder, "/").
+    std::string Home()
     {
-        return nError == EAGAIN || nError == EACCES;
+        const char *pszHome = std::getenv("HOME");
+        const passwd *pUser = pszHome && *pszHome ? nullptr : getpwuid(geteuid());
+        const std::string sHome = pszHome && *pszHome ? pszHome : pUser && pUser->pw_dir ? pUser->pw_dir : "";
+        struct stat st;
+        if (sHome.empty() || sHome[0] != '/' || sHome.find_first_not_of('/') == std::string::npos ||
+            stat(sHome.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return "";
+        return sHome;
     }
 
-    template<typename Locked>
-    bool ByIdentity(const Locked &a, const Locked &b)
+    // The folder at sPath made (mode 0700) where missing, its parents too, and opened without following its own
+    // name; -1 with errno set.
+    int MakeAndOpen(const std::string &sPath)
     {
-        return a.nDevice != b.nDevice ? a.nDevice < b.nDevice : a.nInode < b.nInode;
+        for (size_t nSlash = sPath.find('/', 1);; nSlash = sPath.find('/', nSlash + 1))
+        {
+            const std::string sPart = sPath.substr(0, nSlash);
+            if (mkdir(sPart.c_str(), S_IRWXU) != 0 && errno != EEXIST)
+                return -1;
+            if (nSlash == std::string::npos)
+                break;
+        }
+        return open(sPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
 } // namespace
 
@@ -87,11 +80,6 @@ void YOLTSetSaveWarning(YOLTSaveWarning pfnWarn)
     s_pfnWarn = pfnWarn;
 }
 
-void YOLTSetOwnSaveLocksBase(const char *pszFolder)
-{
-    s_sOwnLocksBase = pszFolder ? pszFolder : "/tmp";
-}
-
 void YOLTSaveWarn(const std::string &sText)
 {
     if (s_pfnWarn)
@@ -103,206 +91,173 @@ std::string YOLTSaveWaitText(const char *pszPath)
     return std::string("Waiting for another save of ") + (pszPath ? pszPath : "") + " to end ...";
 }
 
+int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy)
+{
+    const char *pszState = std::getenv("XDG_STATE_HOME");
+    const std::string sHome = Home();
+    if (pszState && pszState[0] == '/')
+        sFolder = std::string(pszState) + "/" + kSuiteFolder;
+    else if (!sHome.empty())
+        sFolder = sHome + "/.local/state/" + kSuiteFolder;
+    else
+        sFolder = std::string("/var/tmp/") + kSuiteFolder + "-" + std::to_string(geteuid());
+    const int fd = MakeAndOpen(sFolder);
+    struct stat st;
+    int nError = fd < 0 || fstat(fd, &st) != 0 ? errno : 0;
+    if (nError != 0)
+        sWhy = YOLTPrintableText(sFolder) + " cannot be used: " + std::strerror(nError);
+    else if (st.st_uid != geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    {
+        nError = EACCES;
+        char acMode[8];
+        std::snprintf(acMode, sizeof(acMode), "%04o", unsigned(st.st_mode & 07777));
+        sWhy = YOLTPrintableText(sFolder) + " is not this user's alone (owner " + std::to_string(st.st_uid) +
+               ", mode " + acMode + "): saves keep their copies and locks only in a folder of the saving user's, " +
+               "mode 0700";
+    }
+    if (nError == 0)
+        return fd;
+    if (fd >= 0)
+        close(fd);
+    errno = nError;
+    return -1;
+}
+
 CYOLTSaveLock::~CYOLTSaveLock()
 {
     // The lock files go while still held: a save waiting for one finds its name gone and makes it again.
-    for (std::vector<SLocked> *pvLocked : {&m_vFolders, &m_vIdentities})
-        for (SLocked &locked : *pvLocked)
+    for (SLocked &locked : m_vLocked)
+    {
+        if (locked.bHeld)
         {
-            if (locked.bHeld)
-            {
-                YOLTForgetTemporary(locked.nSlot);
-                unlinkat(locked.fdIn, locked.sLockName.c_str(), 0);
-                const struct flock unlock = WholeFile(F_UNLCK);
-                (void)fcntl(locked.fdLock, F_OFD_SETLK, &unlock);
-            }
-            if (locked.fdLock >= 0)
-                close(locked.fdLock);
-        }
-    if (m_fdOwnLocks >= 0)
-        close(m_fdOwnLocks);
-    for (SLocked &file : m_vFiles)
-        if (file.bHeld)
-        {
+            YOLTForgetTemporary(locked.nSlot);
+            unlinkat(m_fdPrivate, locked.sLockName.c_str(), 0);
             const struct flock unlock = WholeFile(F_UNLCK);
-            (void)fcntl(file.fd, F_OFD_SETLK, &unlock);
+            (void)fcntl(locked.fdLock, F_OFD_SETLK, &unlock);
         }
+        if (locked.fdLock >= 0)
+            close(locked.fdLock);
+    }
+    if (m_fdPrivate >= 0)
+        close(m_fdPrivate);
 }
 
-bool CYOLTSaveLock::Add(std::vector<SLocked> &vLocked, int fd, const char *pszTarget)
+void CYOLTSaveLock::Add(int fd, const char *pszTarget)
 {
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0)
-        return false;
-    for (const SLocked &locked : vLocked)
+        return;
+    for (const SLocked &locked : m_vLocked)
         if (locked.nDevice == st.st_dev && locked.nInode == st.st_ino)
-            return false;
+            return;
     SLocked locked;
-    locked.fd = fd;
     locked.pszTarget = pszTarget;
     locked.nDevice = st.st_dev;
     locked.nInode = st.st_ino;
-    vLocked.push_back(locked);
-    return true;
+    locked.sLockName = "lock-" + std::to_string(static_cast<unsigned long long>(st.st_dev)) + "-" +
+                       std::to_string(static_cast<unsigned long long>(st.st_ino));
+    m_vLocked.push_back(locked);
 }
 
-void CYOLTSaveLock::AddFolder(int fdFolder, const char *pszTarget)
+int CYOLTSaveLock::TryLock(SLocked &locked, bool bWait)
 {
-    if (Add(m_vFolders, fdFolder, pszTarget))
+    const std::string &sName = locked.sLockName;
+    struct stat st;
+    if (locked.fdLock < 0)
     {
-        m_vFolders.back().fdIn = fdFolder;
-        m_vFolders.back().sLockName = LockFileName();
-    }
-}
-
-void CYOLTSaveLock::AddFile(int fd, const char *pszTarget)
-{
-    if (!Add(m_vFiles, fd, pszTarget))
-        return;
-    // Its lock among the saving user's, whichever folder each save reaches it through.
-    if (m_fdOwnLocks < 0)
-        m_fdOwnLocks = OpenOwnLocks();
-    if (m_fdOwnLocks < 0)
-        return;
-    SLocked identity = m_vFiles.back();
-    identity.fdIn = m_fdOwnLocks;
-    identity.sLockName = IdentityLockName(identity.nDevice, identity.nInode);
-    m_vIdentities.push_back(identity);
-}
-
-CYOLTSaveLock::ETry CYOLTSaveLock::TryLockFile(SLocked &folder, bool bWait)
-{
-    const std::string &sName = folder.sLockName;
-    if (folder.fdLock < 0)
-    {
-        // Write-only, so that nobody can hold a read lock on it; O_NONBLOCK: whatever holds the name, opening it
-        // never waits.
-        folder.fdLock =
-            openat(folder.fdIn, sName.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IWUSR);
-        struct stat st;
-        if (folder.fdLock >= 0 &&
-            (fstat(folder.fdLock, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1 ||
-             st.st_size != 0 || ((st.st_mode & 07777) != S_IWUSR && fchmod(folder.fdLock, S_IWUSR) != 0)))
-        {
-            // Not a lock file of this user's (a name another user made in a shared folder): left as it is.
-            close(folder.fdLock);
-            folder.fdLock = -1;
-        }
-        if (folder.fdLock < 0)
-            return ETry::NotLocked; // a folder that takes no file, or a name held by something else
-        folder.nLockDevice = st.st_dev;
-        folder.nLockInode = st.st_ino;
+        // Write-only, so that no read lock can be had on it; nobody else can make a name here.
+        locked.fdLock =
+            openat(m_fdPrivate, sName.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IWUSR);
+        if (locked.fdLock < 0 || fstat(locked.fdLock, &st) != 0)
+            return errno;
+        locked.nLockDevice = st.st_dev;
+        locked.nLockInode = st.st_ino;
     }
     const struct flock lock = WholeFile(F_WRLCK);
     int r;
     do
-        r = fcntl(folder.fdLock, bWait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
+        r = fcntl(locked.fdLock, bWait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
     while (r != 0 && bWait && errno == EINTR);
-    if (r != 0 && LockedElsewhere(errno))
-        return ETry::Held;
     if (r != 0)
     {
-        // A file system without locks: nothing keeps saves apart here, and the file goes again.
-        unlinkat(folder.fdIn, sName.c_str(), 0);
-        close(folder.fdLock);
-        folder.fdLock = -1;
-        return ETry::NotLocked;
+        const int nError = errno == EACCES ? EAGAIN : errno;
+        if (nError != EAGAIN)
+        {
+            // No locks on this file system: the file goes again.
+            unlinkat(m_fdPrivate, sName.c_str(), 0);
+            close(locked.fdLock);
+            locked.fdLock = -1;
+        }
+        return nError;
     }
     // Removed (and perhaps made again) by the save that held it meanwhile: this one locks nothing.
-    struct stat now;
-    if (fstatat(folder.fdIn, sName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != folder.nLockInode ||
-        now.st_dev != folder.nLockDevice)
+    if (fstatat(m_fdPrivate, sName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_ino != locked.nLockInode ||
+        st.st_dev != locked.nLockDevice)
     {
-        close(folder.fdLock);
-        folder.fdLock = -1;
-        return TryLockFile(folder, bWait);
+        close(locked.fdLock);
+        locked.fdLock = -1;
+        return TryLock(locked, bWait);
     }
-    folder.bHeld = true;
+    locked.bHeld = true;
     // A terminating signal before the commit holds the signals removes it too.
-    folder.nSlot = YOLTRememberTemporaryIn(folder.fdIn, sName.c_str());
-    return ETry::Taken;
+    locked.nSlot = YOLTRememberTemporaryIn(m_fdPrivate, sName.c_str());
+    return 0;
 }
 
-CYOLTSaveLock::ETry CYOLTSaveLock::TryFile(SLocked &file)
+int CYOLTSaveLock::WaitFor(SLocked &locked)
 {
-    const struct flock lock = WholeFile(F_WRLCK);
-    if (fcntl(file.fd, F_OFD_SETLK, &lock) == 0)
-    {
-        file.bHeld = true;
-        return ETry::Taken;
-    }
-    if (!LockedElsewhere(errno))
-        return ETry::NotLocked; // no locks on this file system
-    // Another save's write lock is waited for; a read lock anyone who may read the file can take.
-    struct flock held = WholeFile(F_WRLCK);
-    if (fcntl(file.fd, F_OFD_GETLK, &held) != 0)
-        return ETry::NotLocked;
-    if (held.l_type == F_UNLCK) // given back meanwhile
-        return TryFile(file);
-    return held.l_type == F_WRLCK ? ETry::Held : ETry::NotLocked;
-}
-
-template<typename Try>
-int CYOLTSaveLock::WaitFor(SLocked &locked, bool bCanBlock, Try fnTry)
-{
-    ETry eTry = fnTry(false);
-    if (eTry != ETry::Held)
-        return 0;
-    YOLTOutputStep(EYOLTOutputStep::WaitingForLock, locked.fd);
+    int nError = TryLock(locked, false);
+    if (nError != EAGAIN)
+        return nError;
+    YOLTOutputStep(EYOLTOutputStep::WaitingForLock, locked.fdLock);
     if (!m_bTold && s_pfnWaitNotice)
         s_pfnWaitNotice(locked.pszTarget);
     m_bTold = true;
-    // Without a poll, a lock file is waited for in the system (nobody but another save can hold it); a file's lock
-    // is tried again and again, as a reader may come between.
+    // Without a poll, the lock is waited for in the system (nobody but another save can hold it).
+    if (!s_pfnWaitPoll)
+        return TryLock(locked, true);
     for (;;)
     {
-        if (s_pfnWaitPoll && !s_pfnWaitPoll(locked.pszTarget))
+        if (!s_pfnWaitPoll(locked.pszTarget))
             return ECANCELED;
-        if (!s_pfnWaitPoll && bCanBlock)
-            return fnTry(true) == ETry::Held ? EAGAIN : 0;
         const timespec pause = {0, kPollNanoseconds};
         nanosleep(&pause, nullptr);
-        if (fnTry(false) != ETry::Held)
-            return 0;
+        if ((nError = TryLock(locked, false)) != EAGAIN)
+            return nError;
     }
 }
 
 int CYOLTSaveLock::Take()
 {
-    std::sort(m_vFolders.begin(), m_vFolders.end(), ByIdentity<SLocked>);
-    std::sort(m_vIdentities.begin(), m_vIdentities.end(), ByIdentity<SLocked>);
-    std::sort(m_vFiles.begin(), m_vFiles.end(), ByIdentity<SLocked>);
-    int nError = 0;
-    for (std::vector<SLocked> *pvLocked : {&m_vFolders, &m_vIdentities})
-        for (SLocked &locked : *pvLocked)
-            if (nError == 0)
-                nError = WaitFor(locked, true, [&](bool bWait) { return TryLockFile(locked, bWait); });
-    for (SLocked &file : m_vFiles)
-        if (nError == 0)
-            nError = WaitFor(file, false, [&](bool) { return TryFile(file); });
-    return nError;
-}
-
-bool CYOLTSaveLock::HoldsFolder(int fdFolder) const
-{
-    struct stat st;
-    if (fdFolder < 0 || fstat(fdFolder, &st) != 0)
-        return false;
-    for (const SLocked &folder : m_vFolders)
-        if (folder.bHeld && folder.nDevice == st.st_dev && folder.nInode == st.st_ino)
-            return true;
-    return false;
+    m_fdPrivate = YOLTOpenPrivateFolder(m_sFolder, m_sWhy);
+    if (m_fdPrivate < 0)
+    {
+        m_nFolderError = errno;
+        return 0;
+    }
+    std::sort(m_vLocked.begin(), m_vLocked.end(),
+              [](const SLocked &a, const SLocked &b)
+              { return a.nDevice != b.nDevice ? a.nDevice < b.nDevice : a.nInode < b.nInode; });
+    for (SLocked &locked : m_vLocked)
+    {
+        const int nError = WaitFor(locked);
+        if (nError == ECANCELED)
+            return nError;
+        if (nError != 0)
+        {
+            m_sWhy = YOLTPrintableText(m_sFolder) + " gives no locks: " + std::strerror(nError);
+            return 0;
+        }
+    }
+    m_bLocked = true;
+    return 0;
 }
 
 std::vector<std::pair<dev_t, ino_t>> CYOLTSaveLock::Held() const
 {
     std::vector<std::pair<dev_t, ino_t>> v;
-    for (const std::vector<SLocked> *pvLocked : {&m_vFolders, &m_vIdentities})
-        for (const SLocked &locked : *pvLocked)
-            if (locked.bHeld)
-                v.emplace_back(locked.nLockDevice, locked.nLockInode);
-    for (const SLocked &file : m_vFiles)
-        if (file.bHeld)
-            v.emplace_back(file.nDevice, file.nInode);
+    for (const SLocked &locked : m_vLocked)
+        if (locked.bHeld)
+            v.emplace_back(locked.nLockDevice, locked.nLockInode);
     return v;
 }

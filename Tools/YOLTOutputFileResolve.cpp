@@ -238,16 +238,6 @@ bool YOLTResolveSavePath(const std::string &sPath, SYOLTResolvedPath &out)
     return true;
 }
 
-void YOLTSyncFolder(int fdFolder)
-{
-    const int fd = openat(fdFolder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-    {
-        (void)fsync(fd);
-        close(fd);
-    }
-}
-
 bool YOLTRandomName(std::string &sOut)
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";

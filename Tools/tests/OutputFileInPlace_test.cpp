@@ -88,6 +88,7 @@ namespace
         rlim_t nLimit;
         bool bNoFallocate;
         bool bFsyncFails = false; // every fsync answers EIO, as a failing disk does
+        std::string sState = {};  // the saver's state folder where it lies on that disk ("": his own elsewhere)
     };
 
     // Saves sNew into sPath as the ordinary user on that disk, and tells what became of the file: "saved",
@@ -99,6 +100,8 @@ namespace
             [&]() -> std::string
             {
                 YOLTHandleSignals();
+                if (!disk.sState.empty())
+                    setenv("XDG_STATE_HOME", disk.sState.c_str(), 1);
                 const rlimit limit = {disk.nLimit, disk.nLimit};
                 if (disk.nLimit && setrlimit(RLIMIT_FSIZE, &limit) != 0)
                     return "no size limit";
@@ -120,15 +123,16 @@ namespace
         return "damaged (" + sError + "): " + std::to_string(sNow.size()) + " bytes, neither old nor new";
     }
 
-    // The cases of the table: the old file, the size of the new one, and the outcome on a 64 KiB size limit and
-    // on a full disk with 16 KiB free, where the copy of the old bytes that goes beside the file first must fit
-    // too; without fallocate the outcome is the same unless given.
+    // The cases of the table: the old file, the size of the new one, and the outcome on a 64 KiB size limit (which
+    // the copy of the old bytes in the private folder must keep too), on a full disk with 16 KiB free, and on that
+    // disk where the private folder lies on it too, so that the copy must fit first; without fallocate the outcome
+    // is the same unless given.
     struct SInPlaceCase
     {
         const char *pszName;
         SOldFile old;
         size_t nNew;
-        std::string sOnLimit, sOnFullDisk, sWithoutFallocate;
+        std::string sOnLimit, sOnFullDisk, sCopyOnFullDisk, sWithoutFallocate;
     };
 
     const std::string kTooLarge = "kept: File too large";
@@ -139,14 +143,21 @@ namespace
     {
         const SOldFile larger = {200 * kKiB, false, 0644}, smaller = {20 * kKiB, false, 0644};
         return {
-            {"larger than the new bytes", larger, 120 * kKiB, kTooLarge, kNoSpace, ""},
-            {"smaller than the new bytes", smaller, 120 * kKiB, kTooLarge, kNoSpace, ""},
-            {"sparse", {200 * kKiB, true, 0644}, 120 * kKiB, kTooLarge, kNoSpace, ""},
-            {"shrinking below the limit", larger, 30 * kKiB, "saved", kNoSpace, ""},
-            {"growing within the limit", smaller, 30 * kKiB, "saved", kNoSpace, ""},
-            {"growing within the space its copy leaves", {6 * kKiB, false, 0644}, 10 * kKiB, "saved", "saved", ""},
+            {"larger than the new bytes", larger, 120 * kKiB, kTooLarge, "saved", kNoSpace, ""},
+            {"smaller than the new bytes", smaller, 120 * kKiB, kTooLarge, kNoSpace, kNoSpace, ""},
+            {"sparse", {200 * kKiB, true, 0644}, 120 * kKiB, kTooLarge, kNoSpace, kNoSpace, ""},
+            // Its old bytes are more than the process may write: no copy can be kept.
+            {"shrinking below the limit", larger, 30 * kKiB, kTooLarge, "saved", kNoSpace, ""},
+            {"growing within the limit", smaller, 30 * kKiB, "saved", "saved", kNoSpace, ""},
+            {"growing within the space its copy leaves",
+             {6 * kKiB, false, 0644},
+             10 * kKiB,
+             "saved",
+             "saved",
+             "saved",
+             ""},
             // A file that may not be read cannot be kept: it is not rewritten in place.
-            {"write-only", {20 * kKiB, false, 0200}, 30 * kKiB, kRefused, kRefused, ""},
+            {"write-only", {20 * kKiB, false, 0200}, 30 * kKiB, kRefused, kRefused, kRefused, ""},
         };
     }
 
@@ -182,23 +193,32 @@ TEST(OutputFileInPlace, on_a_full_disk_a_save_is_whole_or_keeps_the_file)
         GTEST_SKIP() << yol_test::SNeedsRoot{"mounting a small tmpfs (the size-limit test covers an ordinary user)"};
     const std::string sRefused = yol_test::TmpfsRefused(sMount);
     ASSERT_EQ(sRefused, "") << "no small tmpfs as root";
-    for (const bool bNoFallocate : {false, true})
-        for (const SInPlaceCase &c : InPlaceCases())
-        {
-            const std::string sResult =
-                yol_test::RunOnSmallTmpfs(sMount, 1024 * kKiB,
-                                          [&]() -> std::string
-                                          {
-                                              const std::string sPath = sMount + "/model.mek";
-                                              const std::string sOld = MakeLinkedTarget(sPath, c.old);
-                                              if (!yol_test::LeaveFree(sMount, kFree))
-                                                  return "the disk could not be filled";
-                                              return SaveAndLook(sPath, sOld, ModelBytes(c.nNew, 2), {0, bNoFallocate});
-                                          });
-            const std::string sExpected =
-                bNoFallocate && !c.sWithoutFallocate.empty() ? c.sWithoutFallocate : c.sOnFullDisk;
-            EXPECT_EQ(sResult, sExpected) << c.pszName << (bNoFallocate ? ", without fallocate" : "");
-        }
+    const auto user = yol_test::OrdinaryUser();
+    for (const bool bCopyOnTheDisk : {false, true})
+        for (const bool bNoFallocate : {false, true})
+            for (const SInPlaceCase &c : InPlaceCases())
+            {
+                const std::string sResult = yol_test::RunOnSmallTmpfs(
+                    sMount, 1024 * kKiB,
+                    [&]() -> std::string
+                    {
+                        const std::string sPath = sMount + "/model.mek", sState = sMount + "/state";
+                        const std::string sOld = MakeLinkedTarget(sPath, c.old);
+                        if (mkdir(sState.c_str(), 0700) != 0 || chown(sState.c_str(), user.uid, user.gid) != 0)
+                            return "no state folder";
+                        if (!yol_test::LeaveFree(sMount, kFree))
+                            return "the disk could not be filled";
+                        SDisk disk = {0, bNoFallocate};
+                        if (bCopyOnTheDisk)
+                            disk.sState = sState;
+                        return SaveAndLook(sPath, sOld, ModelBytes(c.nNew, 2), disk);
+                    });
+                const std::string sExpected = bNoFallocate && !c.sWithoutFallocate.empty() ? c.sWithoutFallocate
+                                              : bCopyOnTheDisk                             ? c.sCopyOnFullDisk
+                                                                                           : c.sOnFullDisk;
+                EXPECT_EQ(sResult, sExpected) << c.pszName << (bNoFallocate ? ", without fallocate" : "")
+                                              << (bCopyOnTheDisk ? ", the private folder on the disk" : "");
+            }
 }
 
 // A write that fails halfway (the size limit lowered while the file is half written, as a disk filled from
@@ -470,12 +490,26 @@ namespace
             kill(getpid(), SIGKILL);
     }
 
-    // The names in the folder that are copies of old bytes: "<name>.~old...".
-    std::vector<std::string> CopiesIn(const std::string &sFolder)
+    // This user's private folder of saves, in the test program's state folder.
+    std::string ThisUsersPrivateFolder()
     {
+        const char *pszState = std::getenv("XDG_STATE_HOME");
+        return std::string(pszState ? pszState : "") + "/corvane-tools";
+    }
+
+    // The copies of old bytes of sFile in the private folder sPrivate: the names of the old bytes,
+    // "<device>-<inode>-<letters>.old".
+    std::vector<std::string> CopiesOf(const std::string &sPrivate, const std::string &sFile)
+    {
+        struct stat st;
         std::vector<std::string> v;
-        for (const std::string &sName : yol_test::FolderNames(sFolder))
-            if (sName.find(".~old") != std::string::npos)
+        if (stat(sFile.c_str(), &st) != 0)
+            return v;
+        const std::string sKey = std::to_string(static_cast<unsigned long long>(st.st_dev)) + "-" +
+                                 std::to_string(static_cast<unsigned long long>(st.st_ino)) + "-";
+        for (const std::string &sName : yol_test::FolderNames(sPrivate))
+            if (sName.compare(0, sKey.size(), sKey) == 0 && sName.size() > 4 &&
+                sName.compare(sName.size() - 4, 4, ".old") == 0)
                 v.push_back(sName);
         return v;
     }
@@ -521,51 +555,55 @@ namespace
         EYOLTOutputStep eKillAt;
         EAfterTheKill eAfter;
         const char *pszKept;    // what the file holds after the failed save: "old", "torn", "killed save's", "backup"
-        bool bCopyStays;        // the copy of the old bytes is still beside it, whole
+        bool bCopyStays;        // the copy of the old bytes is still in the private folder, whole
         const char *pszWarning; // the end of the failed save's warning, naming the copy it removed ("": none)
+        const char *pszSettled; // the end of the succeeding save's warning, naming the copy it removed ("": none)
         bool bOtherFolder = false; // the next saves go through a name of the file in another folder
     };
 } // namespace
 
 // A save killed by SIGKILL at any moment of a rewrite in place leaves the file old, new, or torn with its old bytes
-// whole beside it (readable by the saving user alone), never changed with nothing beside it. The next save makes
-// of each state what the user expects, even when it then fails (a size limit): a copy goes back only over the torn
-// file it was made for, and that save, failing, leaves the file as it found it with the copy beside it; a file
-// holding the killed save's new bytes, bytes written since or another file with the same inode keeps them, and the
-// copy goes, named in a warning. A save that succeeds leaves its bytes and nothing beside the file.
+// whole in the saving user's private folder (readable by him alone, and put back with cp), never changed with no
+// copy. The next save makes of each state what the user expects, even when it then fails (a size limit): a copy
+// goes back only over the torn file it was made for, and that save, failing, leaves the file as it found it and
+// every copy as it was, but one whose inode is another file's now, which goes, named in a warning. A save that
+// succeeds leaves its bytes, nothing beside the file and no copy of it, naming each copy it removed that was made
+// for other bytes than the file held.
 TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save_settles)
 {
+    const char *const kNewWhole = "the file held that save's new bytes whole when this save replaced them.";
+    const char *const kSince = "the file held bytes written since when this save replaced them.";
     const SLeftCase aCases[] = {
-        {"the copy named, the file not yet changed", EYOLTOutputStep::CopyKept, EAfterTheKill::Nothing, "old", false,
+        {"the copy named, the file not yet changed", EYOLTOutputStep::CopyKept, EAfterTheKill::Nothing, "old", true, "",
          ""},
-        {"half the new bytes written", EYOLTOutputStep::WritingInPlace, EAfterTheKill::Nothing, "torn", true, ""},
+        {"half the new bytes written", EYOLTOutputStep::WritingInPlace, EAfterTheKill::Nothing, "torn", true, "", ""},
         {"the new bytes written, the old tail not yet cut", EYOLTOutputStep::TruncatingInPlace, EAfterTheKill::Nothing,
-         "torn", true, ""},
+         "torn", true, "", ""},
         {"torn, then the next save killed putting the old bytes back", EYOLTOutputStep::TruncatingInPlace,
-         EAfterTheKill::PutBackKilled, "torn", true, ""},
+         EAfterTheKill::PutBackKilled, "torn", true, "", ""},
         {"the new bytes whole beside the copy", EYOLTOutputStep::WritingInPlace, EAfterTheKill::NewBytesWhole,
-         "killed save's", false, "the file holds that save's new bytes whole, which it keeps."},
+         "killed save's", true, "", kNewWhole},
         {"a backup copied over the torn file", EYOLTOutputStep::WritingInPlace, EAfterTheKill::BackupCopied, "backup",
-         false, "the file holds bytes written since, which it keeps."},
+         true, "", kSince},
         {"the file removed, its inode given to a new file", EYOLTOutputStep::WritingInPlace, EAfterTheKill::InodeReused,
-         "torn", false, "the file is another one now, which it keeps."},
-        {"torn, its second name removed", EYOLTOutputStep::WritingInPlace, EAfterTheKill::LinkRemoved, "torn", true,
+         "torn", false, "the file is another one now.", ""},
+        {"torn, its second name removed", EYOLTOutputStep::WritingInPlace, EAfterTheKill::LinkRemoved, "torn", true, "",
          ""},
         // The next saves through the file's name in another folder find the copy all the same.
-        {"the copy named, saved through another folder", EYOLTOutputStep::CopyKept, EAfterTheKill::Nothing, "old",
-         false, "", true},
+        {"the copy named, saved through another folder", EYOLTOutputStep::CopyKept, EAfterTheKill::Nothing, "old", true,
+         "", "", true},
         {"torn, saved through another folder", EYOLTOutputStep::WritingInPlace, EAfterTheKill::Nothing, "torn", true,
-         "", true},
+         "", "", true},
         {"a backup copied over the torn file, saved through another folder", EYOLTOutputStep::WritingInPlace,
-         EAfterTheKill::BackupCopied, "backup", false, "the file holds bytes written since, which it keeps.", true},
+         EAfterTheKill::BackupCopied, "backup", true, "", kSince, true},
         {"torn, its names but one in another folder removed", EYOLTOutputStep::WritingInPlace,
-         EAfterTheKill::LinkRemoved, "torn", true, "", true},
+         EAfterTheKill::LinkRemoved, "torn", true, "", "", true},
     };
     const auto user = yol_test::OrdinaryUser();
+    const std::string sPrivate = yol_test::OrdinaryUsersPrivateFolder();
     for (const SLeftCase &c : aCases)
     {
         SCOPED_TRACE(c.pszName);
-        // A folder of the user's own, which takes the copy.
         const yol_test::COpenScratchDir scratch;
         const std::string sFolder = scratch / "own";
         ASSERT_EQ(mkdir(sFolder.c_str(), 0755), 0);
@@ -581,17 +619,16 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
         const std::string sKilledNew = ModelBytes(1536 * kKiB + 5, 2), sBackup = ModelBytes(2560 * kKiB, 5);
         const std::string sNext = ModelBytes(3 * 1024 * kKiB, 3);
         ASSERT_EQ(SaveAsTheUser(sModel, sKilledNew, 0, true, c.eKillAt), "killed");
-        const std::vector<std::string> vCopies = CopiesIn(sFolder);
+        const std::vector<std::string> vCopies = CopiesOf(sPrivate, sModel);
         ASSERT_EQ(vCopies.size(), 1u);
-        const std::string sCopy = sFolder + "/" + vCopies[0];
-        const std::string sCopyBytes = ReadFileBytes(sCopy);
-        ASSERT_GE(sCopyBytes.size(), sOld.size());
-        EXPECT_TRUE(sCopyBytes.compare(sCopyBytes.size() - sOld.size(), sOld.size(), sOld) == 0)
-            << "the old bytes are whole in " << vCopies[0];
+        const std::string sCopy = sPrivate + "/" + vCopies[0];
+        EXPECT_TRUE(ReadFileBytes(sCopy) == sOld) << "the old bytes as they were in " << vCopies[0];
         struct stat st;
         ASSERT_EQ(stat(sCopy.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0600u);
         EXPECT_EQ(st.st_uid, user.uid);
+        // Nothing of the save in the user's folders.
+        EXPECT_EQ(yol_test::FolderNames(sFolder), (std::set<std::string>{"model.mek", "model.mek.link"}));
 
         switch (c.eAfter)
         {
@@ -641,82 +678,119 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
                    : s == sNext      ? "next"
                                      : "torn";
         };
+        const auto warned = [&](const char *pszEnd)
+        {
+            return *pszEnd ? "; warned: Removed " + sCopy + ": a save of " + sSaved +
+                                 " that ended early kept its old bytes there, and " + pszEnd
+                           : std::string();
+        };
 
         // The next save fails for the size limit, after whatever it put back.
         const rlim_t nLimit = 2816 * kKiB;
-        const std::string sFailed = SaveAsTheUser(sSaved, sNext, nLimit);
-        // A copy in another folder is named by that folder's path as the system gives it.
-        const std::string sCopyNamed =
-            c.bOtherFolder ? std::filesystem::canonical(sFolder).string() + "/" + vCopies[0] : sCopy;
-        const std::string sWarned = *c.pszWarning
-                                        ? "; warned: Removed " + sCopyNamed + ": a save of " + sSaved +
-                                              (c.bOtherFolder ? " through another of its names" : "") +
-                                              " that ended early kept its old bytes there, and " + c.pszWarning
-                                        : "";
-        EXPECT_EQ(sFailed, yol_test::FileTooLarge() + sWarned);
+        EXPECT_EQ(SaveAsTheUser(sSaved, sNext, nLimit), yol_test::FileTooLarge() + warned(c.pszWarning));
         const std::string sNow = ReadFileBytes(sSaved);
         EXPECT_EQ(what(sNow), std::string(c.pszKept));
         EXPECT_TRUE(std::string(c.pszKept) != "torn" || sNow == sFound) << "the torn file as the save found it";
-        EXPECT_EQ(CopiesIn(sFolder), c.bCopyStays ? vCopies : std::vector<std::string>{});
-        EXPECT_TRUE(!c.bCopyStays || ReadFileBytes(sCopy) == sCopyBytes);
+        EXPECT_EQ(CopiesOf(sPrivate, sSaved), c.bCopyStays ? vCopies : std::vector<std::string>{});
+        EXPECT_TRUE(!c.bCopyStays || ReadFileBytes(sCopy) == sOld);
 
-        // A save that succeeds leaves its bytes, and nothing beside the file, nor a word of copies in it.
-        EXPECT_EQ(SaveAsTheUser(sSaved, sNext, 0), "saved");
+        // A save that succeeds leaves its bytes, and nothing beside the file nor in the private folder for it.
+        EXPECT_EQ(SaveAsTheUser(sSaved, sNext, 0), "saved" + warned(c.pszSettled));
         EXPECT_TRUE(ReadFileBytes(sSaved) == sNext);
-        // (The killed save's lock file stays in a folder no save went into since.)
         std::set<std::string> vLeft = {"model.mek", "model.mek.link"};
         if (c.eAfter == EAfterTheKill::LinkRemoved)
             vLeft = c.bOtherFolder ? std::set<std::string>{} : std::set<std::string>{"model.mek"};
-        if (c.bOtherFolder)
-            vLeft.insert(".~lock" + std::to_string(user.uid));
         EXPECT_EQ(yol_test::FolderNames(sFolder), vLeft);
         EXPECT_EQ(yol_test::FolderNames(sOtherFolder),
                   (c.eAfter == EAfterTheKill::LinkRemoved && !c.bOtherFolder ? std::set<std::string>{}
                                                                              : std::set<std::string>{"model.mek"}));
-        EXPECT_EQ(getxattr(sSaved.c_str(), "user.yolt.oldbytes", nullptr, 0), -1);
+        EXPECT_EQ(yol_test::FolderNames(sPrivate).count(vCopies[0]), 0u);
+        EXPECT_EQ(yol_test::FolderNames(sPrivate).count(vCopies[0].substr(0, vCopies[0].size() - 4) + ".judge"), 0u);
     }
 }
 
-// The folder of a user's locks on files by identity is his own: where its name holds something else (a folder
-// another user made first, a link to elsewhere), it is passed over, nothing is made in it or through it, and the
-// save goes on, kept apart from others by its other locks.
-TEST(OutputFileInPlace, a_folder_of_locks_that_is_not_the_users_own_is_passed_over)
+namespace
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << yol_test::SNeedsRoot{"a folder another user made first"};
-    const auto user = yol_test::OrdinaryUser();
-    for (const bool bLink : {false, true})
+    // Saves sNew into sPath in a child of this user's with the state folder sState (XDG_STATE_HOME): "saved" or the
+    // reason, and each warning the save gave.
+    std::string SaveWithState(const std::string &sPath, const std::string &sNew, const std::string &sState)
     {
-        SCOPED_TRACE(bLink ? "a link to a folder" : "another user's folder");
+        return yol_test::RunInChild(
+            [&]() -> std::string
+            {
+                setenv("XDG_STATE_HOME", sState.c_str(), 1);
+                static std::string s_sWarnings;
+                YOLTSetSaveWarning([](const char *pszText) { s_sWarnings += std::string("; warned: ") + pszText; });
+                const bool bSaved = YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size());
+                return (bSaved ? std::string("saved") : std::string(std::strerror(errno))) + s_sWarnings;
+            });
+    }
+} // namespace
+
+// The private folder is the saving user's alone: where its name holds something else (a folder another user made
+// first, a folder open to others, a link, a file), a rewrite in place fails with the reason, naming the folder,
+// before anything changes; nothing is made in it or through it. A new file is saved all the same, without
+// exclusion, and says so.
+TEST(OutputFileInPlace, a_private_folder_that_is_not_the_users_alone_fails_a_rewrite_in_place)
+{
+    const auto user = yol_test::OrdinaryUser();
+    const struct
+    {
+        const char *pszName;
+        bool bNeedsRoot;
+        std::string sError;
+        const char *pszWhy; // how the warning ends
+    } aCases[] = {
+        {"another user's folder", true, std::strerror(EACCES), "mode 0700): saves keep"},
+        {"a folder open to others", false, std::strerror(EACCES), "mode 0755): saves keep"},
+        {"a link to a folder", false, std::strerror(ENOTDIR), std::strerror(ENOTDIR)},
+        {"a file", false, std::strerror(ENOTDIR), std::strerror(ENOTDIR)},
+    };
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        if (c.bNeedsRoot && geteuid() != 0)
+            continue;
         const yol_test::CScratchDir dir;
-        const std::string sBase = dir / "base", sElsewhere = dir / "elsewhere";
-        const std::string sOwn = sBase + "/.yolt-saves-" + std::to_string(geteuid());
-        ASSERT_EQ(mkdir(sBase.c_str(), 0755), 0);
+        const std::string sState = dir / "state", sPrivate = sState + "/corvane-tools", sElsewhere = dir / "elsewhere";
+        ASSERT_EQ(mkdir(sState.c_str(), 0700), 0);
         ASSERT_EQ(mkdir(sElsewhere.c_str(), 0700), 0);
-        if (bLink)
-            ASSERT_EQ(symlink(sElsewhere.c_str(), sOwn.c_str()), 0);
+        if (std::string(c.pszName) == "a link to a folder")
+            ASSERT_EQ(symlink(sElsewhere.c_str(), sPrivate.c_str()), 0);
+        else if (std::string(c.pszName) == "a file")
+            ASSERT_TRUE(yol_test::WriteFileBytes(sPrivate, ""));
         else
         {
-            ASSERT_EQ(mkdir(sOwn.c_str(), 0777), 0);
-            yol_test::SetOwnerAndMode(sOwn, user.uid, user.gid, 0777);
+            ASSERT_EQ(mkdir(sPrivate.c_str(), 0700), 0);
+            if (c.bNeedsRoot)
+                yol_test::SetOwnerAndMode(sPrivate, user.uid, user.gid, 0700);
+            else
+                ASSERT_EQ(chmod(sPrivate.c_str(), 0755), 0);
         }
         const std::string sPath = dir / "t.mek", sNew = ModelBytes(100 * kKiB, 2);
-        MakeLinkedTarget(sPath, {200 * kKiB, false, 0644});
-        YOLTSetOwnSaveLocksBase(sBase.c_str());
-        const bool bSaved = YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size());
-        YOLTSetOwnSaveLocksBase(nullptr);
-        EXPECT_TRUE(bSaved) << std::strerror(errno);
-        EXPECT_TRUE(ReadFileBytes(sPath) == sNew);
+        const std::string sOld = MakeLinkedTarget(sPath, {200 * kKiB, false, 0644});
+        const std::string sResult = SaveWithState(sPath, sNew, sState);
+        EXPECT_EQ(sResult.substr(0, sResult.find(';')), c.sError);
+        EXPECT_NE(sResult.find("warned: " + sPath + " is not rewritten: no copy of its old bytes can be kept, as " +
+                               sPrivate),
+                  std::string::npos)
+            << sResult;
+        EXPECT_NE(sResult.find(c.pszWhy), std::string::npos) << sResult;
+        EXPECT_TRUE(ReadFileBytes(sPath) == sOld) << "the file as it was";
         EXPECT_EQ(yol_test::FolderNames(sElsewhere), std::set<std::string>{});
-        struct stat st;
-        ASSERT_EQ(lstat(sOwn.c_str(), &st), 0);
-        EXPECT_EQ(S_ISLNK(st.st_mode), bLink);
-        if (!bLink)
-        {
-            EXPECT_EQ(st.st_uid, user.uid);
-            EXPECT_EQ(st.st_mode & 07777, 0777u);
-            EXPECT_EQ(yol_test::FolderNames(sOwn), std::set<std::string>{});
-        }
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()),
+                  (std::set<std::string>{"elsewhere", "state", "t.mek", "t.mek.link"}));
+
+        // A new file needs no copy.
+        EXPECT_EQ(SaveWithState(dir / "new.mek", "new", sState),
+                  "saved; warned: " + (dir / "new.mek") + " is saved without exclusion from other saves: " + sPrivate +
+                      (c.bNeedsRoot || std::string(c.pszName) == "a folder open to others"
+                           ? " is not this user's alone (owner " + std::to_string(c.bNeedsRoot ? user.uid : geteuid()) +
+                                 ", mode " + (c.bNeedsRoot ? "0700" : "0755") +
+                                 "): saves keep their copies and locks only in a folder of the saving user's, mode "
+                                 "0700."
+                           : std::string(" cannot be used: ") + c.pszWhy + "."));
+        EXPECT_EQ(ReadFileBytes(dir / "new.mek"), "new");
     }
 }
 
@@ -732,71 +806,27 @@ TEST(OutputFileInPlace, a_torn_file_beyond_the_size_limit_keeps_the_old_bytes_wh
     yol_test::SetOwnerAndMode(sFolder, user.uid, user.gid, 0755);
     const std::string sModel = sFolder + "/model.mek";
     const std::string sOld = MakeLinkedTarget(sModel, {512 * kKiB, false, 0644});
+    const std::string sPrivate = yol_test::OrdinaryUsersPrivateFolder();
     ASSERT_EQ(SaveAsTheUser(sModel, ModelBytes(3 * 1024 * kKiB, 2), 0, true), "killed");
-    ASSERT_EQ(CopiesIn(sFolder).size(), 1u);
+    ASSERT_EQ(CopiesOf(sPrivate, sModel).size(), 1u);
     ASSERT_GT(ReadFileBytes(sModel).size(), 768 * kKiB) << "torn beyond the limit the next save has";
 
     const std::string sNext = ModelBytes(2 * 1024 * kKiB, 3);
     EXPECT_EQ(SaveAsTheUser(sModel, sNext, 768 * kKiB), yol_test::FileTooLarge());
     EXPECT_TRUE(ReadFileBytes(sModel) == sOld) << "the old bytes, whole";
-    EXPECT_EQ(CopiesIn(sFolder).size(), 1u);
+    EXPECT_EQ(CopiesOf(sPrivate, sModel).size(), 1u);
 
     EXPECT_EQ(SaveAsTheUser(sModel, sNext, 0), "saved");
     EXPECT_TRUE(ReadFileBytes(sModel) == sNext);
     EXPECT_EQ(yol_test::FolderNames(sFolder), (std::set<std::string>{"model.mek", "model.mek.link"}));
+    EXPECT_EQ(CopiesOf(sPrivate, sModel).size(), 0u);
 }
 
-// Another user who may rename files in the folder (his own) renames the copy a killed root save left of a private
-// file into the name a copy of a readable file there would have, and puts a file of his own under such a name too:
-// root's saves of the readable file never put either into it, whether they fail or succeed, and leave both as
-// they are.
-TEST(OutputFileInPlace, a_copy_another_user_renamed_into_place_is_never_applied)
+namespace
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << yol_test::SNeedsRoot{"another user renaming what a root save left"};
-    const yol_test::COpenScratchDir scratch;
-    const std::string sFolder = scratch / "his";
-    ASSERT_EQ(mkdir(sFolder.c_str(), 0755), 0);
-    const auto user = yol_test::OrdinaryUser();
-    yol_test::SetOwnerAndMode(sFolder, user.uid, user.gid, 0755);
-    const std::string sPrivate = sFolder + "/private.mek", sShared = sFolder + "/shared.mek";
-    const std::string sSecret = ModelBytes(1024 * kKiB, 7), sSharedOld = ModelBytes(1024 * kKiB, 8);
-    for (const auto &file : {std::make_pair(sPrivate, &sSecret), std::make_pair(sShared, &sSharedOld)})
+    // Saves sNew into sPath as this user in a child, under a size limit (0: none) or killed at WritingInPlace.
+    std::string SaveAsThisUser(const std::string &sPath, const std::string &sNew, rlim_t nLimit, bool bKill)
     {
-        ASSERT_TRUE(yol_test::WriteFileBytes(file.first, *file.second));
-        ASSERT_EQ(link(file.first.c_str(), (file.first + ".link").c_str()), 0);
-    }
-    ASSERT_EQ(chmod(sPrivate.c_str(), 0600), 0);
-    const std::string sKilled = yol_test::RunInChild(
-        [&]() -> std::string
-        {
-            YOLTHandleSignals();
-            g_eKillAt = EYOLTOutputStep::WritingInPlace;
-            YOLTSetOutputStepHook(KillAtTheStep);
-            const std::string sNew = ModelBytes(1536 * kKiB, 9);
-            return YOLTWriteFile(sPrivate.c_str(), sNew.data(), sNew.size()) ? "saved" : std::strerror(errno);
-        });
-    ASSERT_EQ(sKilled, "the child did not end normally");
-    const std::vector<std::string> vLeft = CopiesIn(sFolder);
-    ASSERT_EQ(vLeft.size(), 1u);
-    struct stat shared;
-    ASSERT_EQ(stat(sShared.c_str(), &shared), 0);
-    char acTag[64];
-    std::snprintf(acTag, sizeof(acTag), "shared.mek.~old%llx-", static_cast<unsigned long long>(shared.st_ino));
-    const std::string sRenamed = sFolder + "/" + acTag + "abcdefghijkl", sHis = sFolder + "/" + acTag + "mnopqrstuvwx";
-    EXPECT_EQ(yol_test::RunAsOrdinaryUser(
-                  [&]() -> std::string
-                  {
-                      if (rename((sFolder + "/" + vLeft[0]).c_str(), sRenamed.c_str()) != 0)
-                          return std::string("not renamed: ") + std::strerror(errno);
-                      return yol_test::WriteFileBytes(sHis, sSecret) && chmod(sHis.c_str(), 0600) == 0 ? "done"
-                                                                                                       : "not made";
-                  }),
-              "done");
-    const std::string sNext = ModelBytes(2048 * kKiB, 10);
-    for (const rlim_t nLimit : {rlim_t(1536 * kKiB), rlim_t(0)})
-    {
-        SCOPED_TRACE(nLimit ? "a save that fails" : "a save that succeeds");
         const std::string sResult = yol_test::RunInChild(
             [&]() -> std::string
             {
@@ -804,28 +834,289 @@ TEST(OutputFileInPlace, a_copy_another_user_renamed_into_place_is_never_applied)
                 const rlimit limit = {nLimit, nLimit};
                 if (nLimit && setrlimit(RLIMIT_FSIZE, &limit) != 0)
                     return "no size limit";
-                return YOLTWriteFile(sShared.c_str(), sNext.data(), sNext.size()) ? "saved" : std::strerror(errno);
+                g_eKillAt = EYOLTOutputStep::WritingInPlace;
+                if (bKill)
+                    YOLTSetOutputStepHook(KillAtTheStep);
+                return YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size()) ? "saved" : std::strerror(errno);
             });
-        EXPECT_EQ(sResult, nLimit ? yol_test::FileTooLarge() : "saved");
-        EXPECT_TRUE(ReadFileBytes(sShared) == (nLimit ? sSharedOld : sNext));
-        EXPECT_EQ(yol_test::FolderNames(sFolder),
-                  (std::set<std::string>{"private.mek", "private.mek.link", "shared.mek", "shared.mek.link",
-                                         acTag + std::string("abcdefghijkl"), acTag + std::string("mnopqrstuvwx")}));
+        return sResult == "the child did not end normally" ? "killed" : sResult;
+    }
+} // namespace
+
+// Another user puts a name of his where the suite's saves once kept their locks (".~lock<user id>": an empty file,
+// a FIFO, a link) in a folder everyone may write, sticky (1777) or not (0777): nothing of a save lies in the folder,
+// so the name changes nothing. Root's rewrite in place killed halfway leaves the file torn with its old bytes whole
+// in root's private folder, where `cp` puts them back as they were; a save that then fails leaves the file torn as
+// it found it and the copy as it was; one that succeeds leaves the new bytes, no copy, and his name as it was.
+TEST(OutputFileInPlace, another_users_names_in_the_folder_change_nothing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::SNeedsRoot{"another user's names in a shared folder"};
+    const auto user = yol_test::OrdinaryUser();
+    const std::string sPrivate = ThisUsersPrivateFolder();
+    const std::string sLockName = ".~lock" + std::to_string(geteuid());
+    for (const mode_t nFolderMode : {mode_t(01777), mode_t(0777)})
+        for (const char *pszKind : {"an empty file", "a FIFO", "a link"})
+        {
+            SCOPED_TRACE(std::string(pszKind) + (nFolderMode == 01777 ? " in a sticky folder" : " in an open folder"));
+            const yol_test::COpenScratchDir scratch;
+            const std::string sFolder = scratch / "shared", sHis = sFolder + "/" + sLockName;
+            ASSERT_EQ(mkdir(sFolder.c_str(), 0755), 0);
+            ASSERT_EQ(chmod(sFolder.c_str(), nFolderMode), 0);
+            ASSERT_EQ(yol_test::RunAsOrdinaryUser(
+                          [&]() -> std::string
+                          {
+                              const std::string sKind = pszKind;
+                              const bool bMade = sKind == "a FIFO"   ? mkfifo(sHis.c_str(), 0666) == 0
+                                                 : sKind == "a link" ? symlink("/tmp", sHis.c_str()) == 0
+                                                                     : yol_test::WriteFileBytes(sHis, "");
+                              return bMade ? "made" : std::strerror(errno);
+                          }),
+                      "made");
+            struct stat his;
+            ASSERT_EQ(lstat(sHis.c_str(), &his), 0);
+            ASSERT_EQ(his.st_uid, user.uid);
+            const std::string sModel = sFolder + "/model.mek";
+            const std::string sOld = MakeLinkedTarget(sModel, {1024 * kKiB, false, 0644});
+            const std::string sNew = ModelBytes(1536 * kKiB, 2);
+
+            ASSERT_EQ(SaveAsThisUser(sModel, sNew, 0, true), "killed");
+            const std::string sTorn = ReadFileBytes(sModel);
+            ASSERT_TRUE(sTorn != sOld && sTorn != sNew) << "torn";
+            const std::vector<std::string> vCopies = CopiesOf(sPrivate, sModel);
+            ASSERT_EQ(vCopies.size(), 1u);
+            EXPECT_TRUE(ReadFileBytes(sPrivate + "/" + vCopies[0]) == sOld) << "the old bytes whole";
+
+            EXPECT_EQ(SaveAsThisUser(sModel, sNew, 768 * kKiB, false), yol_test::FileTooLarge());
+            EXPECT_TRUE(ReadFileBytes(sModel) == sTorn) << "torn as the save found it";
+            EXPECT_EQ(CopiesOf(sPrivate, sModel), vCopies);
+
+            // Put back by hand, as the README tells.
+            const yol_test::CScratchDir copied;
+            ASSERT_EQ(yol_test::RunProgram("/bin/cp", {sPrivate + "/" + vCopies[0], copied / "model.mek"}).nStatus, 0);
+            EXPECT_TRUE(ReadFileBytes(copied / "model.mek") == sOld);
+
+            EXPECT_EQ(SaveAsThisUser(sModel, sNew, 0, false), "saved");
+            EXPECT_TRUE(ReadFileBytes(sModel) == sNew);
+            EXPECT_EQ(CopiesOf(sPrivate, sModel), std::vector<std::string>{});
+            EXPECT_EQ(yol_test::FolderNames(sFolder),
+                      (std::set<std::string>{sLockName, "model.mek", "model.mek.link"}));
+            struct stat now;
+            ASSERT_EQ(lstat(sHis.c_str(), &now), 0);
+            EXPECT_TRUE(now.st_ino == his.st_ino && now.st_uid == user.uid && now.st_mode == his.st_mode);
+        }
+}
+
+// A file torn twice (two of this user's saves killed one after the other), torn again by a save whose copy this user
+// cannot see (another user's: bytes written since), or torn within one page (a power loss leaves a page half
+// written): a save that then fails leaves the file as it found it and the old bytes whole in a copy the next save
+// finds; the save that succeeds leaves its bytes and no copy.
+TEST(OutputFileInPlace, a_failing_save_keeps_the_old_bytes_of_a_file_torn_twice_or_within_a_page)
+{
+    const struct
+    {
+        const char *pszName;
+        bool bKilledTwice, bOtherBytes, bHalfPage;
+        size_t nCopies; // left in the private folder after the failing save
+    } aCases[] = {
+        {"two saves killed", true, false, false, 2},
+        {"torn again by a save this user cannot see", false, true, false, 1},
+        {"a page torn within itself", false, false, true, 1},
+    };
+    const std::string sPrivate = ThisUsersPrivateFolder();
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const yol_test::CScratchDir dir;
+        const std::string sModel = dir / "model.mek";
+        const std::string sOld = MakeLinkedTarget(sModel, {2048 * kKiB, false, 0644});
+        const std::string sNew = ModelBytes(1536 * kKiB, 2), sNext = ModelBytes(2560 * kKiB, 3);
+        ASSERT_EQ(SaveAsThisUser(sModel, sNew, 0, true), "killed");
+        if (c.bKilledTwice)
+        {
+            ASSERT_EQ(SaveAsThisUser(sModel, ModelBytes(1800 * kKiB, 4), 0, true), "killed");
+        }
+        std::string sTorn = ReadFileBytes(sModel);
+        if (c.bOtherBytes || c.bHalfPage)
+        {
+            // The bytes before the first 1 MiB written: half a page of them, or a page of another save's.
+            const size_t nAt = 1024 * kKiB - (c.bHalfPage ? 2 * kKiB : 8 * kKiB);
+            const std::string sBytes = c.bHalfPage ? sOld.substr(nAt, 2 * kKiB) : ModelBytes(4 * kKiB, 9);
+            sTorn.replace(nAt, sBytes.size(), sBytes);
+            ASSERT_TRUE(yol_test::WriteFileBytes(sModel, sTorn));
+        }
+        ASSERT_TRUE(sTorn != sOld);
+
+        EXPECT_EQ(SaveAsThisUser(sModel, sNext, 1536 * kKiB, false), yol_test::FileTooLarge());
+        EXPECT_TRUE(ReadFileBytes(sModel) == sTorn) << "the file as the save found it";
+        const std::vector<std::string> vCopies = CopiesOf(sPrivate, sModel);
+        EXPECT_EQ(vCopies.size(), c.nCopies);
+        bool bOldKept = false;
+        for (const std::string &sCopy : vCopies)
+            bOldKept = bOldKept || ReadFileBytes(sPrivate + "/" + sCopy) == sOld;
+        EXPECT_TRUE(bOldKept) << "the old bytes whole in a copy";
+
+        EXPECT_EQ(SaveAsThisUser(sModel, sNext, 0, false), "saved");
+        EXPECT_TRUE(ReadFileBytes(sModel) == sNext);
+        EXPECT_EQ(CopiesOf(sPrivate, sModel), std::vector<std::string>{});
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
+    }
+}
+
+// A file system whose locks fail (ENOLCK) keeps no save apart, and stops none: the save goes on, says that it runs
+// without exclusion, and still keeps the copy of the old bytes, which a kill leaves for the next save.
+TEST(OutputFileInPlace, without_locks_a_save_goes_on_and_says_so)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sModel = dir / "model.mek";
+    const std::string sOld = MakeLinkedTarget(sModel, {2048 * kKiB, false, 0644});
+    const std::string sNew = ModelBytes(1536 * kKiB, 2);
+    const std::string sPrivate = ThisUsersPrivateFolder();
+    for (const bool bKill : {true, false})
+    {
+        SCOPED_TRACE(bKill ? "killed" : "saved");
+        const std::string sResult = yol_test::RunInChild(
+            [&]() -> std::string
+            {
+                YOLTHandleSignals();
+                static std::string s_sWarnings;
+                YOLTSetSaveWarning([](const char *pszText) { s_sWarnings += std::string("; warned: ") + pszText; });
+                if (!yol_test::FailSystemCallWith(SYS_fcntl, 1, F_OFD_SETLK, ENOLCK) ||
+                    !yol_test::FailSystemCallWith(SYS_fcntl, 1, F_OFD_SETLKW, ENOLCK))
+                    return "no seccomp filter";
+                g_eKillAt = EYOLTOutputStep::WritingInPlace;
+                if (bKill)
+                    YOLTSetOutputStepHook(KillAtTheStep);
+                return (YOLTWriteFile(sModel.c_str(), sNew.data(), sNew.size()) ? std::string("saved")
+                                                                                : std::strerror(errno)) +
+                       s_sWarnings;
+            });
+        if (bKill)
+        {
+            ASSERT_EQ(sResult, "the child did not end normally");
+            const std::vector<std::string> vCopies = CopiesOf(sPrivate, sModel);
+            ASSERT_EQ(vCopies.size(), 1u);
+            EXPECT_TRUE(ReadFileBytes(sPrivate + "/" + vCopies[0]) == sOld);
+        }
+        else
+        {
+            EXPECT_EQ(sResult, "saved; warned: " + sModel + " is saved without exclusion from other saves: " +
+                                   sPrivate + " gives no locks: " + std::strerror(ENOLCK) + ".");
+            EXPECT_TRUE(ReadFileBytes(sModel) == sNew);
+            EXPECT_EQ(CopiesOf(sPrivate, sModel), std::vector<std::string>{});
+        }
+    }
+    EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
+}
+
+// No room for the copy of the old bytes in the private folder (its disk full: every write answers ENOSPC): the
+// rewrite in place fails before the file changes, and says where to make room.
+TEST(OutputFileInPlace, no_room_for_the_copy_fails_the_rewrite_and_says_where_to_make_room)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sModel = dir / "model.mek";
+    const std::string sOld = MakeLinkedTarget(sModel, {64 * kKiB, false, 0644});
+    const std::string sPrivate = ThisUsersPrivateFolder();
+    const std::string sResult = yol_test::RunInChild(
+        [&]() -> std::string
+        {
+            static std::string s_sWarnings;
+            YOLTSetSaveWarning([](const char *pszText) { s_sWarnings += std::string("; warned: ") + pszText; });
+            if (!yol_test::FailSystemCall(SYS_pwrite64, ENOSPC))
+                return "no seccomp filter";
+            return (YOLTWriteFile(sModel.c_str(), "new", 3) ? std::string("saved") : std::strerror(errno)) +
+                   s_sWarnings;
+        });
+    EXPECT_EQ(sResult, std::string(std::strerror(ENOSPC)) + "; warned: No copy of the old bytes of " + sModel +
+                           " could be kept in " + sPrivate + ": " + std::strerror(ENOSPC) +
+                           "; make room on the disk of " + sPrivate + ". The file is not rewritten.");
+    EXPECT_TRUE(ReadFileBytes(sModel) == sOld);
+    EXPECT_EQ(CopiesOf(sPrivate, sModel), std::vector<std::string>{});
+    EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
+}
+
+namespace
+{
+    int SyncFails(int)
+    {
+        errno = EIO;
+        return -1;
+    }
+} // namespace
+
+// A folder that cannot be synced fails the save: after the rename of a new file (which then stays, its name
+// perhaps not on the disk), and before a rewrite in place changes anything, once its copy is named (the file and
+// the private folder as they were).
+TEST(OutputFileInPlace, a_folder_that_cannot_be_synced_fails_the_save)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sNewFile = dir / "new.mek", sModel = dir / "model.mek";
+    const std::string sOld = MakeLinkedTarget(sModel, {64 * kKiB, false, 0644});
+    const std::string sPrivate = ThisUsersPrivateFolder();
+    for (const std::string &sPath : {sNewFile, sModel})
+    {
+        SCOPED_TRACE(sPath);
+        const std::string sResult = yol_test::RunInChild(
+            [&]() -> std::string
+            {
+                YOLTSetFolderSyncer(SyncFails);
+                return YOLTWriteFile(sPath.c_str(), "new", 3) ? "saved" : std::strerror(errno);
+            });
+        EXPECT_EQ(sResult, std::strerror(EIO));
+    }
+    EXPECT_TRUE(ReadFileBytes(sModel) == sOld);
+    EXPECT_EQ(CopiesOf(sPrivate, sModel), std::vector<std::string>{});
+}
+
+// A file system that cannot change modes (FAT through FUSE answers fchmod with ENOSYS) still saves over a file:
+// the new file keeps the mode it was given, named in a warning where it is not the old one; EPERM where the mode
+// is the old one already stops nothing either.
+TEST(OutputFileInPlace, a_file_system_that_cannot_change_modes_still_saves_over_a_file)
+{
+    const struct
+    {
+        const char *pszName;
+        mode_t nOldMode;
+        int nError;
+        const char *pszWarned;
+    } aCases[] = {
+        {"ENOSYS, another mode", 0644, ENOSYS,
+         "; warned: The file system of * cannot change modes: the file has "
+         "the mode it gives, 0600, not 0644."},
+        {"ENOSYS, the same mode", 0600, ENOSYS, ""},
+        {"EPERM, the same mode", 0600, EPERM, ""},
+    };
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const yol_test::CScratchDir dir;
+        const std::string sPath = dir / "model.mek";
+        ASSERT_TRUE(yol_test::WriteFileBytes(sPath, "old"));
+        ASSERT_EQ(chmod(sPath.c_str(), c.nOldMode), 0);
+        const std::string sResult = yol_test::RunInChild(
+            [&]() -> std::string
+            {
+                static std::string s_sWarnings;
+                YOLTSetSaveWarning([](const char *pszText) { s_sWarnings += std::string("; warned: ") + pszText; });
+                umask(077);
+                if (!yol_test::FailSystemCall(SYS_fchmod, c.nError))
+                    return "no seccomp filter";
+                return (YOLTWriteFile(sPath.c_str(), "new", 3) ? std::string("saved") : std::strerror(errno)) +
+                       s_sWarnings;
+            });
+        std::string sWarned = c.pszWarned;
+        if (const size_t nStar = sWarned.find('*'); nStar != std::string::npos)
+            sWarned.replace(nStar, 1, sPath);
+        EXPECT_EQ(sResult, "saved" + sWarned);
+        EXPECT_EQ(ReadFileBytes(sPath), "new");
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()), std::set<std::string>{"model.mek"});
     }
 }
 
 namespace
 {
-    // The lock test: another description of the file holds the lock until the save waits for it.
-    int g_fdOtherLock = -1;
-
-    bool LockOther(short nType)
-    {
-        struct flock lock = {};
-        lock.l_type = nType;
-        lock.l_whence = SEEK_SET;
-        return fcntl(g_fdOtherLock, F_OFD_SETLK, &lock) == 0;
-    }
+    // The lock test: the test holds the file's save lock until the save waits for it.
+    yol_test::CHeldLock *g_pOtherLock = nullptr;
     bool g_bWaited = false;
     std::string g_sNotices;
 
@@ -839,7 +1130,7 @@ namespace
         if (eStep != EYOLTOutputStep::WaitingForLock)
             return;
         g_bWaited = true;
-        LockOther(F_UNLCK);
+        g_pOtherLock->Release();
     }
 } // namespace
 
@@ -851,14 +1142,17 @@ TEST(OutputFileInPlace, a_save_through_a_write_only_descriptor_waits_for_the_loc
     const std::string sLog = dir / "build.log";
     ASSERT_TRUE(yol_test::WriteFileBytes(sLog, "line one\n"));
     const auto user = yol_test::OrdinaryUser();
-    yol_test::SetOwnerAndMode(sLog, user.uid, user.gid, 0200);
+    yol_test::SetOwnerAndMode(sLog, user.uid, user.gid, 0600);
     const std::string sResult = yol_test::RunAsOrdinaryUser(
         [&]() -> std::string
         {
-            const int fdAppend = open(sLog.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-            g_fdOtherLock = open(sLog.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fdAppend < 0 || g_fdOtherLock < 0 || !LockOther(F_WRLCK))
+            yol_test::CHeldLock other(sLog);
+            if (!other.Held() || chmod(sLog.c_str(), 0200) != 0)
                 return std::string("no lock: ") + std::strerror(errno);
+            g_pOtherLock = &other;
+            const int fdAppend = open(sLog.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            if (fdAppend < 0)
+                return std::string("not opened: ") + std::strerror(errno);
             YOLTSetOutputStepHook(ReleaseWhenWaited);
             YOLTSetSaveWaitNotice(NoteTheWait);
             const std::string sName = "/dev/fd/" + std::to_string(fdAppend);

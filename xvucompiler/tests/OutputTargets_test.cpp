@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -180,6 +182,38 @@ TEST(OutputTargets, an_output_that_is_the_source_is_refused)
     EXPECT_EQ(yol_test::ReadFileBytes(dir / "p_opt.log"), kProgramA);
 }
 
+namespace
+{
+    // Rounds of two compilers of different programs to the same output name in sDir (which holds a.vp and b.vp),
+    // started at once: the runs that failed and the rounds that left the files of two programs.
+    std::pair<int, int> SideBySideRounds(const std::string &sDir, int nRounds)
+    {
+        std::pair<int, int> result = {0, 0};
+        if (yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {sDir, {}, {}}).nStatus != 0)
+            return {-1, -1};
+        const SPair a = ReadPair(sDir, "out");
+        if (yol_test::RunProgram(kProgram, {"-ib.vp", "-oout"}, {sDir, {}, {}}).nStatus != 0)
+            return {-1, -1};
+        const SPair b = ReadPair(sDir, "out");
+        if (a.sBinary == b.sBinary)
+            return {-1, -1};
+        for (int i = 0; i < nRounds; ++i)
+        {
+            int anStatus[2] = {-1, -1};
+            std::thread other(
+                [&] {
+                    anStatus[1] = yol_test::RunProgram(kProgram, {"-ib.vp", "-oout"}, {sDir, {}, {}}).nStatus;
+                });
+            anStatus[0] = yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {sDir, {}, {}}).nStatus;
+            other.join();
+            result.first += (anStatus[0] != 0) + (anStatus[1] != 0);
+            const SPair now = ReadPair(sDir, "out");
+            result.second += !(now == a) && !(now == b);
+        }
+        return result;
+    }
+} // namespace
+
 // A test of the lock, not of speed: each round starts two compilers of different programs to the same output
 // name at once; whichever finishes last, the two files it leaves belong to one program.
 TEST(OutputTargets, side_by_side_runs_leave_a_matching_pair)
@@ -187,30 +221,31 @@ TEST(OutputTargets, side_by_side_runs_leave_a_matching_pair)
     const yol_test::CScratchDir dir;
     ASSERT_TRUE(yol_test::WriteFileBytes(dir / "a.vp", kProgramA));
     ASSERT_TRUE(yol_test::WriteFileBytes(dir / "b.vp", kProgramB));
-    ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus, 0);
-    const SPair a = ReadPair(dir.Path(), "out");
-    ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ib.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus, 0);
-    const SPair b = ReadPair(dir.Path(), "out");
-    ASSERT_FALSE(a.sBinary == b.sBinary);
-
-    const int kRounds = 100; // two runs each
-    int nMixed = 0, nFailedRuns = 0;
-    for (int i = 0; i < kRounds; ++i)
-    {
-        int anStatus[2] = {-1, -1};
-        std::thread other(
-            [&] {
-                anStatus[1] = yol_test::RunProgram(kProgram, {"-ib.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus;
-            });
-        anStatus[0] = yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus;
-        other.join();
-        nFailedRuns += (anStatus[0] != 0) + (anStatus[1] != 0);
-        const SPair now = ReadPair(dir.Path(), "out");
-        nMixed += !(now == a) && !(now == b);
-    }
-    EXPECT_EQ(nFailedRuns, 0);
-    EXPECT_EQ(nMixed, 0) << "rounds that left the binary of one program and the C array of the other";
+    const auto result = SideBySideRounds(dir.Path(), 100);
+    EXPECT_EQ(result.first, 0) << "runs that failed";
+    EXPECT_EQ(result.second, 0) << "rounds that left the binary of one program and the C array of the other";
     EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"a.vp", "b.vp", "out.bin", "out.h"}));
+}
+
+// The same in a folder everyone may write where another user put a name where saves once kept their locks
+// (".~lock<user id>", a FIFO): the lock lies in the saving user's private folder, and the name changes nothing.
+TEST(OutputTargets, side_by_side_runs_in_a_shared_folder_leave_a_matching_pair)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::SNeedsRoot{"another user's name in a shared folder"};
+    const yol_test::COpenScratchDir dir;
+    ASSERT_EQ(chmod(dir.Path().c_str(), 01777), 0);
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "a.vp", kProgramA));
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "b.vp", kProgramB));
+    const std::string sHis = dir / (".~lock" + std::to_string(geteuid()));
+    ASSERT_EQ(
+        yol_test::RunAsOrdinaryUser([&] { return mkfifo(sHis.c_str(), 0666) == 0 ? "made" : std::strerror(errno); }),
+        "made");
+    const auto result = SideBySideRounds(dir.Path(), 20);
+    EXPECT_EQ(result.first, 0) << "runs that failed";
+    EXPECT_EQ(result.second, 0) << "rounds that left the binary of one program and the C array of the other";
+    EXPECT_EQ(yol_test::FolderNames(dir.Path()),
+              (std::set<std::string>{".~lock" + std::to_string(geteuid()), "a.vp", "b.vp", "out.bin", "out.h"}));
 }
 
 namespace

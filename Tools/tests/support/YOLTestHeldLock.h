@@ -1,5 +1,5 @@
 // The save lock of a file held by the test as another save of the suite would hold it (CYOLTSaveLock: the saving
-// user's lock file in the file's folder, and a write lock on the file itself), for tests of the notice a save gives
+// user's lock files in the private folder, one for the file's folder and one for the file), for tests of the notice a save gives
 // when it has to wait: the lock is given back once the program has said so or waits, never after a time.
 #pragma once
 
@@ -78,13 +78,13 @@ namespace yol_test
             if (!YOLTResolveSavePath(sPath, m_path) || m_path.fdFolder < 0)
                 return;
             m_pLock = std::make_unique<CYOLTSaveLock>();
-            m_pLock->AddFolder(m_path.fdFolder, m_sTarget.c_str());
+            m_pLock->Add(m_path.fdFolder, m_sTarget.c_str());
             if (m_path.bExists && S_ISREG(m_path.st.st_mode))
             {
-                m_fdFile = openat(m_path.fdFolder, m_path.sName.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-                m_pLock->AddFile(m_fdFile, m_sTarget.c_str());
+                m_fdFile = openat(m_path.fdFolder, m_path.sName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                m_pLock->Add(m_fdFile, m_sTarget.c_str());
             }
-            m_bHeld = m_pLock->Take() == 0 && !m_pLock->Held().empty();
+            m_bHeld = m_pLock->Take() == 0 && m_pLock->Locked();
         }
         ~CHeldLock() { Release(); }
         CHeldLock(const CHeldLock &) = delete;

@@ -1,6 +1,7 @@
 // Every test program runs with a HOME of its own: a fresh empty folder, also named by FOXDIR, made as the program
-// starts and removed when it ends. What the code under test starts (compilers, converters, the texture tool)
-// inherits it, so no test reads or writes the user's settings or caches. Tests that need a settings folder of
+// starts and removed when it ends, and XDG_STATE_HOME in it (the saves' private folder goes there). What the code
+// under test starts (compilers, converters, the texture tool) inherits the state folder, so that its saves and the
+// test's share locks and copies, and no test reads or writes the user's settings, caches or saves' copies. Tests that need a settings folder of
 // their own still set one.
 #include <stdlib.h>
 
@@ -21,6 +22,10 @@ namespace
                 else
                     setenv(pszName, m_folder.Path().c_str(), 1);
             }
+            if (m_folder.Path().empty())
+                unsetenv("XDG_STATE_HOME");
+            else
+                setenv("XDG_STATE_HOME", (m_folder.Path() + "/state").c_str(), 1);
         }
 
     private:
