@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -93,4 +94,15 @@ namespace collada_test
         void SetUp() override { ResetHub(); }
         void TearDown() override { ResetHub(); }
     };
+
+    // The text with each placeholder replaced by its value, longer placeholders first.
+    inline std::string Filled(std::string s, std::vector<std::pair<std::string, std::string>> vValues)
+    {
+        std::sort(vValues.begin(), vValues.end(),
+                  [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+        for (const auto &v : vValues)
+            for (size_t at = s.find(v.first); at != std::string::npos; at = s.find(v.first, at + v.second.size()))
+                s.replace(at, v.first.size(), v.second);
+        return s;
+    }
 } // namespace collada_test

@@ -93,17 +93,6 @@ namespace
         R"(semantic="WEIGHT" source="#@C-w" offset="1"/><vcount>1 1 1 1 1 1</vcount><v>@V</v></vertex_weights>)"
         R"(</skin></controller>)";
 
-    // The text with each placeholder replaced by its value, longer placeholders first.
-    std::string Filled(std::string s, std::vector<std::pair<std::string, std::string>> vValues)
-    {
-        std::sort(vValues.begin(), vValues.end(),
-                  [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
-        for (const auto &v : vValues)
-            for (size_t at = s.find(v.first); at != std::string::npos; at = s.find(v.first, at + v.second.size()))
-                s.replace(at, v.first.size(), v.second);
-        return s;
-    }
-
     // A joint or plain node with its transforms and content.
     std::string Node(const std::string &sId, const std::string &sName, const std::string &sContent,
                      const char *pszJointSid = nullptr)

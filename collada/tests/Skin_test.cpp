@@ -431,17 +431,6 @@ namespace
         R"(semantic="WEIGHT" source="#@C-w" offset="1"/><vcount>@VCOUNT</vcount><v>@V</v></vertex_weights></skin>)"
         R"(</controller>)";
 
-    // The text with each placeholder replaced by its value, longer placeholders first.
-    std::string Filled(std::string s, std::vector<std::pair<std::string, std::string>> vValues)
-    {
-        std::sort(vValues.begin(), vValues.end(),
-                  [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
-        for (const auto &v : vValues)
-            for (size_t at = s.find(v.first); at != std::string::npos; at = s.find(v.first, at + v.second.size()))
-                s.replace(at, v.first.size(), v.second);
-        return s;
-    }
-
     std::string Numbers(const std::vector<double> &v)
     {
         std::string s;
