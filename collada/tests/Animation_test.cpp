@@ -239,9 +239,7 @@ namespace
             const size_t nEnd = std::min(sTimes.find('|', nStart), sTimes.size());
             std::vector<double> v, vHalfUnits;
             X2MStr::ReadWrittenNumbers(sTimes.substr(nStart, nEnd - nStart).c_str(), false, SIZE_MAX, v, vHalfUnits);
-            vChannels.emplace_back();
-            for (size_t i = 0; i < v.size(); ++i)
-                vChannels.back().push_back(X2MFrameGrid::Written(v[i], vHalfUnits[i]));
+            vChannels.push_back(X2MFrameGrid::Written(v, vHalfUnits));
             nStart = nEnd + 1;
         }
         return vChannels;
@@ -399,14 +397,14 @@ TEST_F(Animations, keys_no_grid_holds_are_named_once_and_sampled_at_their_neares
                       "\"n/translate.Y\": its key at 0.0002 s moves most, by 0.0002 s."),
               1u)
         << r.sOutput;
-    // The first key of each channel shares its frame with the second, which the frame shows.
-    for (const char *pszChannel : {"n/translate.X", "n/translate.Y"})
-        EXPECT_EQ(r.Count(std::string("Warning: Node \"n\": channel \"") + pszChannel +
-                          "\": 1 of its 3 keys is shown at no frame, each sharing its frame with a later key, the "
-                          "first at 0 s."),
-                  1u)
-            << r.sOutput;
-    EXPECT_EQ(r.Count("Warning"), 3u) << r.sOutput;
+    // The first key of each channel shares its frame with the second, which the frame shows: both channels named in
+    // one line, by their count and the first.
+    EXPECT_EQ(r.Count("Warning: 2 channels have keys shown at no frame; the first: Node \"n\": channel "
+                      "\"n/translate.X\": 1 of its 3 keys is shown at no frame, each sharing its frame with a later "
+                      "key, the first at 0 s."),
+              1u)
+        << r.sOutput;
+    EXPECT_EQ(r.Count("Warning"), 2u) << r.sOutput;
     ASSERT_NE(r.pContent, nullptr);
     EXPECT_EQ(r.pContent->nLastFrame, 2400);
     const CNode *pNode = r.Node("n");
