@@ -138,11 +138,12 @@ namespace
         return Channels(v, pszInterpolation);
     }
 
-    // Keys at every frame of nRate a second for fSeconds, printed "%.6f", each moved by up to fJitter s.
+    // Keys at every frame of nRate a second between 0 and fSeconds (neither end's), printed "%.6f", each moved by up
+    // to fJitter s: beside them, coarse end keys are the first and the last.
     std::vector<std::string> Keys(double fSeconds, int nRate, double fJitter)
     {
         std::vector<std::string> v;
-        for (int k = 0; k < int(fSeconds * nRate); ++k)
+        for (int k = 1; k < int(fSeconds * nRate); ++k)
             v.push_back(Format("%.6f", double(k) / nRate + (k % nRate ? fJitter * std::sin(7.0 * k) : 0.0)));
         return v;
     }
