@@ -1187,42 +1187,39 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
         const char *pszName;
         std::vector<SKeyedChannel> vChannels; // of nodes n0, n1 ...
         std::vector<std::pair<std::string, std::string>> vReplaced;
-        const char *pszWarning; // the one warning; none: every key at a frame of its own
-        bool bFirstLeftOut;     // n0's channel is left out: the node stays at rest
-    } const aCases[] = {
-        {"29.97_fps_beside_0.0_10.0",
-         {coarse("0.0 10.0"), {WrittenTimes("%.6f", 0, 299, 30000.0 / 1001), Counting(300), false, 5e-7}},
-         {},
-         nullptr,
-         false},
-        {"30_fps_10_ms_late_beside_0.0_1.0",
-         {coarse("0.0 1.0"), {WrittenTimes("%.6f", 0, 29, 30, 0.010), Counting(30, 1), true, 5e-7}},
-         {},
-         nullptr,
-         false},
-        {"30_fps_15_ms_late_beside_0.0_1.0",
-         {coarse("0.0 1.0"), {WrittenTimes("%.6f", 0, 28, 30, 0.015), Counting(29, 1), true, 5e-7}},
-         {},
-         nullptr,
-         false},
-        {"irregular_%.2f_keys_beside_0.0_2.0",
-         {coarse("0.0 2.0"), {"0.00 0.31 0.77 1.13 1.50 1.52 1.97", Counting(7, 1), true, 0.005}},
-         {},
-         nullptr,
-         false},
-        {"%.2f_keys_near_a_million_seconds",
-         {{irregular("1000000", "1000001"), Counting(5, 1), true, 0.005}},
-         {},
-         nullptr,
-         false},
-        {"%.2f_keys_near_a_day", {{irregular("86400", "86401"), Counting(5, 1), true, 0.005}}, {}, nullptr, false},
+        std::string sWarning; // the one warning; none: every key at a frame of its own
+        bool bFirstLeftOut;   // n0's channel is left out: the node stays at rest
+    };
+    // Keys at 0, 1 and 2 s with the values given, whose INPUT or OUTPUT accessor of count 3 is given sAccessor in its
+    // place ("out-a\" count=\"0\""), left out for the reason, beside a channel kept.
+    const auto leftOut =
+        [&](const char *pszName, const char *pszValues, const std::string &sAccessor, const std::string &sReason)
+    {
+        const std::string sInput = sAccessor.substr(0, sAccessor.find('"') + 1);
+        return SCase{pszName,
+                     {{"0 1 2", pszValues, true, 5e-6}, kKept},
+                     {{"#a0-" + sInput + " count=\"3\"", "#a0-" + sAccessor}},
+                     "Warning: channel \"n0/t.X\" of animation \"a0\" is left out: " + sReason,
+                     true};
+    };
+    const auto exact = [](const char *pszName, const std::vector<SKeyedChannel> &v) {
+        return SCase{pszName, v, {}, "", false};
+    };
+    const SCase aCases[] = {
+        exact("29.97_fps_beside_0.0_10.0",
+              {coarse("0.0 10.0"), {WrittenTimes("%.6f", 0, 299, 30000.0 / 1001), Counting(300), false, 5e-7}}),
+        exact("30_fps_10_ms_late_beside_0.0_1.0",
+              {coarse("0.0 1.0"), {WrittenTimes("%.6f", 0, 29, 30, 0.010), Counting(30, 1), true, 5e-7}}),
+        exact("30_fps_15_ms_late_beside_0.0_1.0",
+              {coarse("0.0 1.0"), {WrittenTimes("%.6f", 0, 28, 30, 0.015), Counting(29, 1), true, 5e-7}}),
+        exact("irregular_%.2f_keys_beside_0.0_2.0",
+              {coarse("0.0 2.0"), {"0.00 0.31 0.77 1.13 1.50 1.52 1.97", Counting(7, 1), true, 0.005}}),
+        exact("%.2f_keys_near_a_million_seconds", {{irregular("1000000", "1000001"), Counting(5, 1), true, 0.005}}),
+        exact("%.2f_keys_near_a_day", {{irregular("86400", "86401"), Counting(5, 1), true, 0.005}}),
         // Times counted in floats (%.9g) at ten minutes: within a float's rounding there (half of 2^-14 s) and the
         // digits of every 30th of a second.
-        {"float_times_at_ten_minutes",
-         {{WrittenTimes("%.9g", 17700, 18000, 30, 0, true), Counting(301), false, 0.5 / 16384 + 5e-7}},
-         {},
-         nullptr,
-         false},
+        exact("float_times_at_ten_minutes",
+              {{WrittenTimes("%.9g", 17700, 18000, 30, 0, true), Counting(301), false, 0.5 / 16384 + 5e-7}}),
         {"keys_at_one_time",
          {{kAtOneTime, Counting(4, 1), true, 5e-6}},
          {},
@@ -1239,34 +1236,15 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
          "their place, the first at 0.5 s.",
          false},
         // Accessor counts that the arrays or the other input do not hold: named, and the channel left out.
-        {"output_of_count_0_over_five_values",
-         {{"0 1 2", "0 10 20 30 40", true, 5e-6}, kKept},
-         {{"#a0-out-a\" count=\"3\"", "#a0-out-a\" count=\"0\""}},
-         "Warning: channel \"n0/t.X\" of animation \"a0\" is left out: its OUTPUT counts 0 values, its array holds 5.",
-         true},
-        {"output_without_a_count",
-         {{"0 1 2", "0 10 20 30 40", true, 5e-6}, kKept},
-         {{"#a0-out-a\" count=\"3\"", "#a0-out-a\""}},
-         "Warning: channel \"n0/t.X\" of animation \"a0\" is left out: its OUTPUT gives no count, its array holds 5 "
-         "values.",
-         true},
-        {"output_counting_more_values_than_its_array",
-         {{"0 1 2", "0 10 20", true, 5e-6}, kKept},
-         {{"#a0-out-a\" count=\"3\"", "#a0-out-a\" count=\"4\""}},
-         "Warning: channel \"n0/t.X\" of animation \"a0\" is left out: its OUTPUT counts 4 values, its array holds 3.",
-         true},
-        {"input_of_count_0",
-         {{"0 1 2", "0 10 20", true, 5e-6}, kKept},
-         {{"#a0-in-a\" count=\"3\"", "#a0-in-a\" count=\"0\""}},
-         "Warning: channel \"n0/t.X\" of animation \"a0\" is left out: its INPUT counts 0 key times, its array holds "
-         "3.",
-         true},
-        {"input_without_a_count",
-         {{"0 1 2", "0 10 20", true, 5e-6}, kKept},
-         {{"#a0-in-a\" count=\"3\"", "#a0-in-a\""}},
-         "Warning: channel \"n0/t.X\" of animation \"a0\" is left out: its INPUT gives no count, its array holds 3 key "
-         "times.",
-         true},
+        leftOut("output_of_count_0_over_five_values", "0 10 20 30 40", "out-a\" count=\"0\"",
+                "its OUTPUT counts 0 values, its array holds 5."),
+        leftOut("output_without_a_count", "0 10 20 30 40", "out-a\"",
+                "its OUTPUT gives no count, its array holds 5 values."),
+        leftOut("output_counting_more_values_than_its_array", "0 10 20", "out-a\" count=\"4\"",
+                "its OUTPUT counts 4 values, its array holds 3."),
+        leftOut("input_of_count_0", "0 10 20", "in-a\" count=\"0\"",
+                "its INPUT counts 0 key times, its array holds 3."),
+        leftOut("input_without_a_count", "0 10 20", "in-a\"", "its INPUT gives no count, its array holds 3 key times."),
     };
     for (const SCase &c : aCases)
     {
@@ -1288,10 +1266,10 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
         for (size_t at = sXml.find("><"); at != std::string::npos; at = sXml.find("><", at + 4))
             sXml.replace(at, 2, ">\r\n<");
         const SProgramRun m(sXml);
-        EXPECT_EQ(m.Count("Warning"), c.pszWarning ? 1u : 0u) << m.run.sOut;
-        if (c.pszWarning)
+        EXPECT_EQ(m.Count("Warning"), c.sWarning.empty() ? 0u : 1u) << m.run.sOut;
+        if (!c.sWarning.empty())
         {
-            EXPECT_EQ(m.Count(c.pszWarning), 1u) << m.run.sOut;
+            EXPECT_EQ(m.Count(c.sWarning), 1u) << m.run.sOut;
         }
         if (m.nFrames < 2)
         {
