@@ -252,6 +252,9 @@ TEST_F(Animations, keys_lie_on_the_even_grid_of_fewest_frames_that_holds_them_as
     std::string sJittered;
     for (int k = 0; k <= 30; ++k)
         sJittered += std::to_string(k / 30.0 + (k % 30 ? 0.003 * std::sin(7.0 * k) : 0.0)) + " ";
+    const std::string kTruncated = "0.04166662 0.08333331 0.125 0.1666666 0.2083333 0.25 0.2916666 0.3333333 0.375 "
+                                   "0.4166666 0.4583333 0.5 0.5416667 0.5833333 0.625 0.6666667 0.7083333 0.75 "
+                                   "0.7916667 0.8333333 0.875 0.9166667 0.9583333 1";
     struct SCase
     {
         const char *pszName;
@@ -302,6 +305,11 @@ TEST_F(Animations, keys_lie_on_the_even_grid_of_fewest_frames_that_holds_them_as
         // Times written with two decimals where a float holds less: no float's rounding is theirs.
         {"irregular %.2f keys near a million seconds", "1000000.00 1000000.31 1000000.77 1000001.13 1000001.50", 100000,
          true, 30, 1.5 / 29},
+        // Floats written with 7 digits, truncated, as an exporter writes them: within a float's step at the last time
+        // of every 24th of a second, no more.
+        {"24 fps, floats written with 7 digits", kTruncated, 100000, true, 24, 1.0 / 24, 1.0 / 24},
+        {"the same with a key 7e-7 s off", Filled(kTruncated, {{"0.1666666", "0.1666659"}}), 100000, false, 231,
+         (1 - 0.04166662) / 230},
         // Times counted in floats and written with all their digits: each within its float's rounding.
         {"24 fps in single precision at ten minutes, %.9g", WrittenTimes("%.9g", 14400, 14448, 24, 0, true), 100000,
          true, 49, 1.0 / 24},
