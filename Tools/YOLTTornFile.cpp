@@ -85,7 +85,7 @@ std::string YOLTTornFileNotice(const char *pszPath)
     if (!YOLTFindTornFile(pszPath, sCopy))
         return "";
     const std::string sFile = YOLTPrintableText(pszPath), sKept = YOLTPrintableText(sCopy);
-    return sFile + " is torn: a save of it ended before it was done (the program killed, the system stopped) and " +
-           "left it part new, part old.\nIts old bytes are kept whole in " + sKept + ". To put them back:\ncp " +
-           Quoted(sKept) + " " + Quoted(sFile) + "\nA save of the file that succeeds removes that copy.";
+    return sFile + " is torn: a save of it was cut off (its program killed, or the system down) and left it part " +
+           "new, part old.\nIts old bytes are kept whole in " + sKept + ". To put them back:\ncp " + Quoted(sKept) +
+           " " + Quoted(sFile) + "\nA save of the file that succeeds removes that copy, and the old bytes with it.";
 }

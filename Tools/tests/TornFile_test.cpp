@@ -109,10 +109,10 @@ TEST(TornFile, the_notice_says_where_the_old_bytes_are_and_how_to_put_them_back)
     ASSERT_NE(sCopy, "");
     const std::string sQuotedPath = "'" + dir.Path() + "/it'\\''s.vert'";
     EXPECT_EQ(YOLTTornFileNotice(sPath.c_str()),
-              sPath + " is torn: a save of it ended before it was done (the program killed, the system stopped) " +
-                  "and left it part new, part old.\nIts old bytes are kept whole in " + sCopy +
-                  ". To put them back:\ncp '" + sCopy + "' " + sQuotedPath +
-                  "\nA save of the file that succeeds removes that copy.");
+              sPath + " is torn: a save of it was cut off (its program killed, or the system down) and left it " +
+                  "part new, part old.\nIts old bytes are kept whole in " + sCopy + ". To put them back:\ncp '" +
+                  sCopy + "' " + sQuotedPath + "\nA save of the file that succeeds removes that copy, and the old " +
+                  "bytes with it.");
     // The command does so.
     ASSERT_EQ(std::system(("cp '" + sCopy + "' " + sQuotedPath).c_str()), 0);
     EXPECT_TRUE(yol_test::ReadFileBytes(sPath) == Lines("old", 9000));
