@@ -198,14 +198,17 @@ global proc YOL_RestoreOptions()
                 if (YOL_Restorable($key, $text, 1, `optionMenu -query -numberOfItems ($parts[0] + "_eType")`))
                     optionMenu -edit -select $value ($parts[0] + "_eType");
             }
-            else if ($parts[1] == "nEnable" && YOL_Restorable($key, $text, 0, 255))
+            else if ($parts[1] == "nEnable")
             {
-                int $bits = $value;
-                int $axis;
-                for ($axis = 0; $axis < 4; $axis++)
+                if (YOL_Restorable($key, $text, 0, 255))
                 {
-                    checkBox -edit -value ($bits % 2) ($parts[0] + "_a" + $axis);
-                    $bits = $bits / 2;
+                    int $bits = $value;
+                    int $axis;
+                    for ($axis = 0; $axis < 4; $axis++)
+                    {
+                        checkBox -edit -value ($bits % 2) ($parts[0] + "_a" + $axis);
+                        $bits = $bits / 2;
+                    }
                 }
             }
         }
