@@ -194,7 +194,7 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
              sOutOfRange + ", line 6: The option dwBoneLimit=0 is outside 1 to 1024; 8 is kept instead.\n",
          true},
         {{"-LoadOptions=" + sTypos},
-         "Warning: " + sTypos + ", line 1: The option cS=abc\\r is not a whole number; 2 is kept instead.\nWarning: " +
+         "Warning: " + sTypos + ", line 1: The option cS=abc is not a whole number; 2 is kept instead.\nWarning: " +
              sTypos + ", line 2: Unknown option \"exportNormal\".\nWarning: " + sTypos +
              ", line 4: The option dwBoneLimit=1e10 is not a whole number; 8 is kept instead.\nWarning: " + sTypos +
              ", line 6: \"exportGeom\" is not an option (key=value).\n",
