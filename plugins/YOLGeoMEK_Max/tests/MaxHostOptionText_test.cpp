@@ -101,9 +101,11 @@ TEST(MaxHostOptionText, a_configuration_file_on_every_line_end_runs_its_command_
             const yol_test::SRun r = Export(dir, "scene.mek");
             ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
             EXPECT_TRUE(yol_test::SanitizerClean(r)) << r.sErr;
-            EXPECT_NE(r.sOut.find("maxhost: program start [tools/record.sh] [-x] [y z], detached\n"), std::string::npos)
-                << r.sOut;
-            EXPECT_EQ(yol_test::WhenWritten(dir / "record.txt"), "-x\ny z\n");
+            // Started, it writes its arguments; a start that failed writes nothing to wait for.
+            const bool bStarted =
+                r.sOut.find("maxhost: program start [tools/record.sh] [-x] [y z], detached\n") != std::string::npos;
+            EXPECT_TRUE(bStarted) << r.sOut;
+            EXPECT_EQ(bStarted ? yol_test::WhenWritten(dir / "record.txt") : "", "-x\ny z\n");
             // The first export reads the file, which names cS twice; the next ones read the model's options.
             EXPECT_EQ(r.sOut.find("cfg/YOLGeoMEK.cfg, line 7: The option cS is set 2 times; this last one applies.") !=
                           std::string::npos,
