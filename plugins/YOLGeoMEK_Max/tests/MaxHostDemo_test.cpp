@@ -278,13 +278,14 @@ TEST(MaxHostDemo, the_configuration_file_keeps_every_line_a_user_wrote)
     EXPECT_TRUE(o.exportVertexColor);
     EXPECT_EQ(o.dwBoneLimit, 6u);
 
-    // The user's lines, in their order and endings; then the options the file did not name.
+    // The user's lines, in their order and endings; then the options the file did not name, in the line end of its
+    // first line.
     const std::string sAfter = yol_test::ReadFileBytes(dir / "cfg/YOLGeoMEK.cfg");
     ASSERT_EQ(sAfter.substr(0, sUser.size()), sUser);
     ASSERT_GT(sAfter.size(), sUser.size());
     const std::string sRest = sAfter.substr(sUser.size());
-    EXPECT_EQ(sRest.rfind("\nbFlipTextureV=0\n", 0), 0u) << sRest;
-    EXPECT_NE(sRest.find("\nbSortVtx=0\n"), std::string::npos) << sRest;
+    EXPECT_EQ(sRest.rfind("\r\nbFlipTextureV=0\r\n", 0), 0u) << sRest;
+    EXPECT_NE(sRest.find("\r\nbSortVtx=0\r\n"), std::string::npos) << sRest;
     EXPECT_EQ(sRest.find("exportVertexColor"), std::string::npos) << sRest;
     COptions back;
     ASSERT_TRUE(back.ReadConfig((dir / "cfg/YOLGeoMEK.cfg").c_str()));

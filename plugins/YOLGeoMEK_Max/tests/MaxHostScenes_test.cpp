@@ -26,6 +26,7 @@
 
 namespace
 {
+    using maxscene::kFacingQuad;
     using maxscene::kQuad;
     using maxscene::Node;
     using maxscene::Scene;
@@ -741,10 +742,6 @@ TEST(MaxHostScenes, mirrors_in_a_node_or_its_pivot_are_drawn_from_outside_with_t
 
 namespace
 {
-    // A quad facing +z with one normal: drawn from one side only.
-    const char kFacingQuad[] = R"("type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
-        "normals": [[0, 0, 1]], "faces": [{"v": [0, 1, 2], "n": [0, 0, 0]}, {"v": [0, 2, 3], "n": [0, 0, 0]}])";
-
     // Exports the scene with the options into a folder of its own and reads it back as the viewer does; the
     // model's path in sModel.
     bool ExportInto(const yol_test::CScratchDir &dir, const std::string &sScene, const COptions &o,
