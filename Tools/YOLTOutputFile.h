@@ -116,6 +116,9 @@ private:
     bool OpenDescriptor(int fdNamed);
     // The bytes are gathered in memory for a write through fd on Commit.
     bool Gather(int fd, bool bAtOffset);
+    // The identity of the existing file open as fd read into m_existing; false with errno set, told to the
+    // warning, where it cannot be (statx refused): nothing would tell this file from another one.
+    bool ReadIdentity(int fd);
     void DropTemporary();
     // CommitTogether's steps once every file is finished, and how each is taken back.
     class CCommit;
@@ -132,8 +135,9 @@ private:
     bool m_bAtOffset = false;  // m_fdInPlace is a descriptor of the program: written at its offset
     char *m_pBuffer = nullptr; // the bytes gathered for a write in place
     size_t m_nBuffer = 0;
-    bool m_bReplaces = false; // the temporary replaces an existing file, this one:
-    SYOLTFileIdentity m_replaced;
+    bool m_bReplaces = false; // the temporary replaces an existing file
+    // The existing file's identity: the one the temporary replaces, or the one written in place.
+    SYOLTFileIdentity m_existing;
     int m_nError = 0;
     bool m_bFinished = false; // closed by Finish, not yet committed
 };

@@ -1,6 +1,6 @@
 // CYOLTInPlaceWrite: a file rewritten in place whole or not at all (a copy a save that ended early left put back
-// where the file is torn, the limit checked, memory taken, the old bytes kept in memory and on disk and space
-// reserved before any byte changes, the old bytes put back on a failure).
+// where the file is torn, the limit checked, the old bytes kept on disk (or in memory for a descriptor the program
+// was given) and space reserved before any byte changes, the old bytes put back on a failure).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
+#include "YOLTHash.h"
 #include "YOLTOutputFile.h"
 #include "YOLTOutputFileDetail.h"
 #include "YOLTPrintable.h"
@@ -35,6 +38,24 @@ namespace
     }
 
     YOLTFolderSyncer s_pfnSyncFolder = nullptr;
+
+    // A file of nobody's name in the folder open as fdFolder, for reading and writing, gone once closed (a file
+    // system without such files gets one whose name goes at once); -1 with errno set.
+    int OpenUnnamed(int fdFolder)
+    {
+        const int fd = openat(fdFolder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+            return fd;
+        std::string sName;
+        if (!YOLTRandomName(sName))
+            return -1;
+        sName = "unnamed-" + sName;
+        const int fdNamed =
+            openat(fdFolder, sName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fdNamed >= 0)
+            unlinkat(fdFolder, sName.c_str(), 0);
+        return fdNamed;
+    }
 } // namespace
 
 void YOLTSetOutputStepHook(YOLTOutputStepHook pfnHook)
@@ -66,6 +87,11 @@ int YOLTSyncFolder(int fdFolder)
 void YOLTSetKeptBytesAllocator(YOLTKeptBytesAllocator pfnAllocate)
 {
     s_pfnAllocateKept = pfnAllocate;
+}
+
+void *YOLTAllocateKept(size_t nBytes)
+{
+    return s_pfnAllocateKept ? s_pfnAllocateKept(nBytes) : malloc(nBytes);
 }
 
 int YOLTReadAt(int fd, char *p, size_t n, off_t nAt)
@@ -105,12 +131,42 @@ int YOLTWriteAt(int fd, const char *p, size_t n, off_t nAt, const EYOLTOutputSte
     return nError;
 }
 
-CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, bool bAtOffset, const char *pData, size_t nBytes, const char *pszTarget,
-                                     bool bFound)
-    : m_fd(fd), m_bAtOffset(bAtOffset), m_pData(pData), m_nBytes(nBytes), m_pszTarget(pszTarget),
-      m_bFound(bFound && !bAtOffset)
+int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYOLTOutputStep *peStep,
+               unsigned long long *pHash)
 {
-    (void)m_file.Read(fd);
+    if (n == 0)
+        return 0;
+    const std::unique_ptr<char, decltype(&free)> buffer(static_cast<char *>(YOLTAllocateKept(kYOLTStreamBytes)), &free);
+    if (!buffer)
+        return ENOMEM;
+    for (size_t nDone = 0; nDone < n;)
+    {
+        const size_t nPiece = std::min(kYOLTStreamBytes, n - nDone);
+        if (const int nError = YOLTReadAt(fdFrom, buffer.get(), nPiece, nFrom + off_t(nDone)))
+            return nError;
+        if (pHash)
+            *pHash = YOLTFnv1a64(buffer.get(), nPiece, *pHash);
+        if (fdTo >= 0)
+            if (const int nError = YOLTWriteAt(fdTo, buffer.get(), nPiece, nTo + off_t(nDone)))
+                return nError;
+        nDone += nPiece;
+        if (peStep && nDone < n)
+            YOLTOutputStep(*peStep, fdTo);
+    }
+    return 0;
+}
+
+CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, const SYOLTFileIdentity &file, bool bAtOffset, const char *pData,
+                                     size_t nBytes, const char *pszTarget, bool bFound)
+    : m_fd(fd), m_bAtOffset(bAtOffset), m_pData(pData), m_nBytes(nBytes), m_pszTarget(pszTarget),
+      m_bFound(bFound && !bAtOffset), m_file(file)
+{
+    if (!m_bFound)
+        return;
+    // The path as the system names it, whatever name the program gave: what the copy records for its file.
+    char acPath[PATH_MAX];
+    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), acPath, sizeof(acPath));
+    m_sPath = n > 0 && size_t(n) < sizeof(acPath) ? std::string(acPath, size_t(n)) : std::string(pszTarget);
 }
 
 CYOLTInPlaceWrite::~CYOLTInPlaceWrite()
@@ -119,8 +175,9 @@ CYOLTInPlaceWrite::~CYOLTInPlaceWrite()
     // stays.
     if (m_bCopied && !m_bTorn)
         m_copy.Remove();
-    if (m_fdOwn >= 0)
-        close(m_fdOwn);
+    for (const int fd : {m_fdOwn, m_fdKept, m_fdFound})
+        if (fd >= 0)
+            close(fd);
     free(m_pOld);
 }
 
@@ -132,82 +189,95 @@ void CYOLTInPlaceWrite::OpenOwn()
     m_fdOwn = open(("/proc/self/fd/" + std::to_string(m_fd)).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
 }
 
+void CYOLTInPlaceWrite::NoCopy(int nError) const
+{
+    const std::string sFolder = YOLTPrintableText(m_sPrivate.substr(0, m_sPrivate.size() - 1));
+    YOLTSaveWarn("No copy of the old bytes of " + YOLTPrintableText(m_pszTarget) + " could be kept in " + sFolder +
+                 ": " + std::strerror(nError) +
+                 (nError == ENOSPC || nError == EDQUOT ? "; make room on the disk of " + sFolder : "") +
+                 ". The file is not rewritten.");
+}
+
 int CYOLTInPlaceWrite::Recover(int fdPrivate, const std::string &sPrivate, bool bLocked)
 {
     if (!m_bFound)
         return 0;
     m_sPrivate = sPrivate + "/";
-    std::vector<CYOLTOldBytesCopy> vCopies = CYOLTOldBytesCopy::Find(fdPrivate, m_file, bLocked);
-    if (vCopies.empty())
-        return 0;
-    std::string sNow;
-    {
-        struct stat st;
-        if (fstat(m_fd, &st) != 0)
-            return errno;
-        sNow.assign(size_t(st.st_size), '\0');
-        if (const int nError = YOLTReadAt(m_fd, sNow.data(), sNow.size(), 0))
-            return nError;
-    }
-    m_sFound = sNow;
+    std::vector<CYOLTOldBytesCopy> vCopies;
+    if (const int nError = CYOLTOldBytesCopy::Find(fdPrivate, m_file, m_sPath, bLocked, vCopies))
+        return nError;
     const off_t nLimit = FileSizeLimit();
-    // A copy goes back over the torn file it was made for; the others are judged by what the file then holds.
+    // A copy goes back over the torn file it was made for, what the file held kept first; the others are judged by
+    // what the file then holds.
     for (size_t i = 0; i < vCopies.size();)
     {
-        if (vCopies[i].Judge(sNow) != CYOLTOldBytesCopy::EFile::Torn)
+        CYOLTOldBytesCopy::EFile eFile = CYOLTOldBytesCopy::EFile::Other;
+        if (const int nError = vCopies[i].Judge(m_fd, eFile))
+        {
+            UndoRecovery();
+            return nError;
+        }
+        if (eFile != CYOLTOldBytesCopy::EFile::Torn)
         {
             ++i;
             continue;
         }
-        if (nLimit >= 0 && off_t(vCopies[i].OldBytes().size()) > nLimit)
+        if (nLimit >= 0 && off_t(vCopies[i].OldLength()) > nLimit)
         {
             UndoRecovery();
             return EFBIG; // it could not be written back whole
+        }
+        // What the file held, kept once, where it could be written back (UndoRecovery).
+        struct stat st;
+        if (m_vApplied.empty() && fstat(m_fd, &st) == 0 && (nLimit < 0 || st.st_size <= nLimit))
+        {
+            m_nFound = size_t(st.st_size);
+            m_fdFound = OpenUnnamed(fdPrivate);
+            const int nError = m_fdFound < 0 ? errno : YOLTCopyAt(m_fd, 0, m_fdFound, 0, m_nFound);
+            if (nError != 0)
+            {
+                NoCopy(nError);
+                UndoRecovery();
+                return nError;
+            }
         }
         if (const int nError = vCopies[i].Apply(m_fd))
         {
             UndoRecovery();
             return nError;
         }
-        sNow = vCopies[i].OldBytes();
         m_vApplied.push_back(std::move(vCopies[i]));
         vCopies.erase(vCopies.begin() + std::ptrdiff_t(i));
         i = 0;
     }
-    if (m_vApplied.empty())
-        m_sFound.clear();
-    // The others stay until this save has succeeded; one for a file that is gone can serve nothing.
+    // The others that are surely the file's stay until this save has succeeded, then go; the rest is never touched.
     for (CYOLTOldBytesCopy &copy : vCopies)
     {
-        const CYOLTOldBytesCopy::EFile eFile = copy.Judge(sNow);
-        if (copy.ForAnotherFile())
+        if (!copy.Sure())
+            continue;
+        CYOLTOldBytesCopy::EFile eFile = CYOLTOldBytesCopy::EFile::Other;
+        if (const int nError = copy.Judge(m_fd, eFile))
         {
-            YOLTSaveWarn("Removed " + YOLTPrintableText(m_sPrivate + copy.Name()) + ": a save of " +
-                         YOLTPrintableText(m_pszTarget) +
-                         " that ended early kept its old bytes there, and the file is another one now.");
-            copy.Remove();
+            UndoRecovery();
+            return nError;
         }
-        else
-            m_vOthers.emplace_back(std::move(copy), eFile);
+        m_vOthers.emplace_back(std::move(copy), eFile);
     }
     return 0;
 }
 
 void CYOLTInPlaceWrite::UndoRecovery()
 {
-    if (m_sFound.empty() && m_vApplied.empty())
-        return;
     // What the file held when found: torn as its copies see it. Where those bytes cannot be written back whole (a
     // size limit below their length, a disk filled since), the file keeps the old bytes last put back, whole, with
     // their copy beside it: a half-written undo would match no copy.
-    const off_t nLimit = FileSizeLimit();
-    const bool bBack = (nLimit < 0 || off_t(m_sFound.size()) <= nLimit) &&
-                       YOLTWriteAt(m_fd, m_sFound.data(), m_sFound.size(), 0) == 0 &&
-                       ftruncate(m_fd, off_t(m_sFound.size())) == 0 && fsync(m_fd) == 0;
-    if (!bBack && !m_vApplied.empty())
+    if (!m_vApplied.empty() && !(m_fdFound >= 0 && YOLTCopyAt(m_fdFound, 0, m_fd, 0, m_nFound) == 0 &&
+                                 ftruncate(m_fd, off_t(m_nFound)) == 0 && fsync(m_fd) == 0))
         (void)m_vApplied.back().Apply(m_fd);
     m_vApplied.clear();
-    m_sFound.clear();
+    if (m_fdFound >= 0)
+        close(m_fdFound);
+    m_fdFound = -1;
 }
 
 void CYOLTInPlaceWrite::Settle()
@@ -215,7 +285,6 @@ void CYOLTInPlaceWrite::Settle()
     for (CYOLTOldBytesCopy &copy : m_vApplied)
         copy.Remove();
     m_vApplied.clear();
-    m_sFound.clear();
     for (auto &other : m_vOthers)
     {
         if (other.second != CYOLTOldBytesCopy::EFile::Old)
@@ -256,17 +325,40 @@ int CYOLTInPlaceWrite::Prepare(int fdPrivate)
     if (nLimit >= 0 && nEnd > nLimit)
         return EFBIG;
 
-    // The old bytes the write changes (up to the end of the new ones, or to the old end where the file is cut):
-    // their memory, then the bytes themselves.
+    // The old bytes the write changes (up to the end of the new ones, or to the old end where the file is cut).
     const off_t nKeepEnd = m_bAtOffset ? std::min(m_nOldSize, nEnd) : m_nOldSize;
     const size_t nKeep = m_nStart < nKeepEnd ? size_t(nKeepEnd - m_nStart) : 0;
     OpenOwn();
     const int fdRead = (nFlags & O_ACCMODE) == O_RDWR ? m_fd : m_fdOwn;
-    if (nKeep > 0)
+    if (nKeep > 0 && fdRead < 0)
+        return EACCES; // they could not be put back after a failure
+    if (m_bFound && nKeep > 0)
     {
-        if (fdRead < 0)
-            return EACCES; // they could not be put back after a failure
-        m_pOld = static_cast<char *>(s_pfnAllocateKept ? s_pfnAllocateKept(nKeep) : malloc(nKeep));
+        // Streamed to the copy in the private folder, named and synced before the file changes, and read back from
+        // there after a failure. Old bytes past the process's file size limit cannot be copied (and a write past it
+        // raises SIGXFSZ).
+        int nError = fdPrivate < 0 ? EACCES
+                     : nLimit >= 0 && off_t(nKeep) > nLimit
+                         ? EFBIG
+                         : m_copy.Make(fdPrivate, m_file, m_sPath, fdRead, nKeep, m_pData, m_nBytes);
+        if (nError == 0 && (m_fdKept = m_copy.OpenOld()) < 0)
+        {
+            nError = errno;
+            m_copy.Remove();
+        }
+        if (nError != 0)
+        {
+            if (fdPrivate >= 0)
+                NoCopy(nError);
+            return nError;
+        }
+        m_bCopied = true;
+        YOLTOutputStep(EYOLTOutputStep::CopyKept, m_fd);
+    }
+    else if (nKeep > 0)
+    {
+        // A descriptor the program was given: in memory.
+        m_pOld = static_cast<char *>(YOLTAllocateKept(nKeep));
         if (!m_pOld)
             return ENOMEM;
         if (const int nError = YOLTReadAt(fdRead, m_pOld, nKeep, m_nStart))
@@ -274,30 +366,6 @@ int CYOLTInPlaceWrite::Prepare(int fdPrivate)
     }
     m_nOld = nKeep;
     m_bKept = true;
-
-    // The copy in the private folder, named and synced before the file changes.
-    if (m_bFound && m_nOld > 0)
-    {
-        // Old bytes past the process's file size limit cannot be copied (and a write past it raises SIGXFSZ).
-        const int nError = fdPrivate < 0 ? EACCES
-                           : nLimit >= 0 && off_t(m_nOld) > nLimit
-                               ? EFBIG
-                               : m_copy.Make(fdPrivate, m_file, m_pOld, m_nOld, m_pData, m_nBytes);
-        if (nError != 0)
-        {
-            if (fdPrivate >= 0)
-            {
-                const std::string sFolder = YOLTPrintableText(m_sPrivate.substr(0, m_sPrivate.size() - 1));
-                YOLTSaveWarn("No copy of the old bytes of " + YOLTPrintableText(m_pszTarget) + " could be kept in " +
-                             sFolder + ": " + std::strerror(nError) +
-                             (nError == ENOSPC || nError == EDQUOT ? "; make room on the disk of " + sFolder : "") +
-                             ". The file is not rewritten.");
-            }
-            return nError;
-        }
-        m_bCopied = true;
-        YOLTOutputStep(EYOLTOutputStep::CopyKept, m_fd);
-    }
 
     // The space, holes of the old file included, reserved without changing the file's size; a file system that
     // cannot reserve it leaves the kept bytes to protect the file. Bytes appended overwrite nothing: cutting them
@@ -328,8 +396,10 @@ void CYOLTInPlaceWrite::Cancel()
 void CYOLTInPlaceWrite::Restore(size_t nChanged)
 {
     bool bWhole = true;
+    const size_t nBack = std::min(nChanged, m_nOld);
     if (m_bKept)
-        bWhole = YOLTWriteAt(m_fd, m_pOld, std::min(nChanged, m_nOld), m_nStart) == 0;
+        bWhole = (m_fdKept >= 0 ? YOLTCopyAt(m_fdKept, 0, m_fd, m_nStart, nBack)
+                                : YOLTWriteAt(m_fd, m_pOld, nBack, m_nStart)) == 0;
     Cancel();
     struct stat st;
     bWhole = bWhole && fstat(m_fd, &st) == 0 && st.st_size == m_nOldSize && fsync(m_fd) == 0;
