@@ -393,7 +393,7 @@ bool CYOLTOutputFile::ReadIdentity(int fd)
 
 bool CYOLTOutputFile::Gather(int fd, bool bAtOffset)
 {
-    m_pFile = ReadIdentity(fd) ? open_memstream(&m_pBuffer, &m_nBuffer) : nullptr;
+    m_pFile = ReadIdentity(fd) ? YOLTOpenGathering(&m_pBuffer, &m_nBuffer) : nullptr;
     if (!m_pFile)
     {
         const int nError = errno;

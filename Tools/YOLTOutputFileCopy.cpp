@@ -20,7 +20,8 @@
 namespace
 {
     // The ".judge" file: the mark, then little-endian 64-bit fields, the hashes of the new bytes' blocks, and the
-    // hash of all that.
+    // hash of all that. Every hash is XXH64; the old bytes' goes on from one piece of kYOLTStreamBytes to the next
+    // (YOLTCopyAt), each seeded with the hash of those before.
     const char kMark[8] = {'Y', 'O', 'L', 'T', 'O', 'L', 'D', '3'};
     enum EField
     {
@@ -67,7 +68,7 @@ namespace
     {
         std::vector<unsigned long long> v;
         for (size_t nAt = 0; nAt < n; nAt += kBlock)
-            v.push_back(YOLTFnv1a64(p + nAt, std::min(kBlock, n - nAt)));
+            v.push_back(YOLTXxh64(p + nAt, std::min(kBlock, n - nAt)));
         return v;
     }
 
@@ -182,7 +183,7 @@ int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const 
     const std::string sBase = TimeNow() + KeyOf(file.nDevice, file.nInode) + sRandom;
     // The old bytes first (hashed as they stream), then the path, then what they are for under a name of its own,
     // renamed into place once synced: a ".judge" names a whole copy.
-    unsigned long long nOldHash = kYOLTFnvOffset;
+    unsigned long long nOldHash = 0;
     if (const int nError = WriteNew(fdPrivate, sBase + ".old",
                                     [&](int fd) { return YOLTCopyAt(fdFrom, 0, fd, 0, nOld, nullptr, &nOldHash); }))
         return nError;
@@ -201,7 +202,7 @@ int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const 
     Put(sJudge, vHashes.size());
     for (const unsigned long long nHash : vHashes)
         Put(sJudge, nHash);
-    Put(sJudge, YOLTFnv1a64(sJudge.data(), sJudge.size()));
+    Put(sJudge, YOLTXxh64(sJudge.data(), sJudge.size()));
     const std::string sLine = sPath + "\n";
     int nError =
         WriteNew(fdPrivate, sBase + ".path", [&](int fd) { return YOLTWriteAt(fd, sLine.data(), sLine.size(), 0); });
@@ -278,7 +279,7 @@ int CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, const 
         const unsigned long long nBlocks = field(kBlockCount), nOld = field(kOldLength), nNew = field(kNewLength);
         const size_t nHeader = kFixedHeader + 8 * size_t(nBlocks);
         if (nBlocks != (nNew + kBlock - 1) / kBlock || nBlocks > sJudge.size() / 8 || sJudge.size() != nHeader + 8 ||
-            Get(sJudge, nHeader) != YOLTFnv1a64(sJudge.data(), nHeader))
+            Get(sJudge, nHeader) != YOLTXxh64(sJudge.data(), nHeader))
             continue;
 
         // Whose it is: by birth time and generation; where the file system keeps neither, by device, inode and path.
@@ -303,7 +304,7 @@ int CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, const 
         const int fdOld = OpenOwn(fdPrivate, name.sBase + ".old", off_t(nOld), nSize);
         if (fdOld < 0)
             continue;
-        unsigned long long nHash = kYOLTFnvOffset;
+        unsigned long long nHash = 0;
         const int nError = off_t(nOld) == nSize ? YOLTCopyAt(fdOld, 0, -1, 0, size_t(nOld), nullptr, &nHash) : EINVAL;
         close(fdOld);
         if (nError == ENOMEM)
@@ -358,7 +359,7 @@ int CYOLTOldBytesCopy::Judge(int fd, EFile &eFile) const
         {
             const size_t nEnd = std::min(nAt + kBlock, nSize), nNewEnd = std::min(nAt + kBlock, nNew);
             const bool bNewBlock = nAt < nNew && nNewEnd <= nEnd &&
-                                   YOLTFnv1a64(pFile + (nAt - nChunk), nNewEnd - nAt) == m_vNewHashes[nAt / kBlock];
+                                   YOLTXxh64(pFile + (nAt - nChunk), nNewEnd - nAt) == m_vNewHashes[nAt / kBlock];
             const bool bOldBlock = oldBytes(nAt, nEnd);
             bOld = bOld && bOldBlock;
             bNew = bNew && bNewBlock;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "YOLTHash.h"
@@ -131,24 +132,133 @@ int YOLTWriteAt(int fd, const char *p, size_t n, off_t nAt, const EYOLTOutputSte
     return nError;
 }
 
+namespace
+{
+    // YOLTOpenGathering's memory and the stream's position in it.
+    struct SGathering
+    {
+        char **ppData;
+        size_t *pnSize;
+        size_t nCapacity;
+        size_t nAt;
+    };
+
+    ssize_t GatheringWrite(void *pCookie, const char *p, size_t n)
+    {
+        SGathering &g = *static_cast<SGathering *>(pCookie);
+        if (n > std::numeric_limits<size_t>::max() - g.nAt)
+        {
+            errno = EFBIG;
+            return -1;
+        }
+        const size_t nEnd = g.nAt + n;
+        if (nEnd > g.nCapacity)
+        {
+            const size_t nCapacity = std::max(nEnd, g.nCapacity + g.nCapacity / 2);
+            char *pGrown = static_cast<char *>(realloc(*g.ppData, nCapacity));
+            if (!pGrown)
+            {
+                errno = ENOMEM;
+                return -1;
+            }
+            *g.ppData = pGrown;
+            g.nCapacity = nCapacity;
+        }
+        if (g.nAt > *g.pnSize)
+            std::memset(*g.ppData + *g.pnSize, 0, g.nAt - *g.pnSize);
+        std::memcpy(*g.ppData + g.nAt, p, n);
+        g.nAt = nEnd;
+        *g.pnSize = std::max(*g.pnSize, nEnd);
+        return ssize_t(n);
+    }
+
+    int GatheringSeek(void *pCookie, off64_t *pnAt, int nWhence)
+    {
+        SGathering &g = *static_cast<SGathering *>(pCookie);
+        const off64_t nFrom = nWhence == SEEK_SET ? 0 : nWhence == SEEK_CUR ? off64_t(g.nAt) : off64_t(*g.pnSize);
+        if ((nWhence != SEEK_SET && nWhence != SEEK_CUR && nWhence != SEEK_END) || *pnAt < -nFrom ||
+            *pnAt > std::numeric_limits<off64_t>::max() - nFrom)
+        {
+            errno = EINVAL;
+            return -1;
+        }
+        g.nAt = size_t(nFrom + *pnAt);
+        *pnAt = off64_t(g.nAt);
+        return 0;
+    }
+
+    int GatheringClose(void *pCookie)
+    {
+        delete static_cast<SGathering *>(pCookie);
+        return 0;
+    }
+} // namespace
+
+FILE *YOLTOpenGathering(char **ppData, size_t *pnSize)
+{
+    *ppData = nullptr;
+    *pnSize = 0;
+    SGathering *pGathering = new (std::nothrow) SGathering{ppData, pnSize, 0, 0};
+    FILE *pFile =
+        pGathering ? fopencookie(pGathering, "w", {nullptr, GatheringWrite, GatheringSeek, GatheringClose}) : nullptr;
+    if (!pFile)
+    {
+        delete pGathering;
+        errno = ENOMEM;
+    }
+    return pFile;
+}
+
+namespace
+{
+    // Copies n bytes of fdFrom at nFrom to fdTo at nTo in the kernel (copy_file_range; a file system that can shares
+    // the blocks); 0, the errno value of the failure, or ENOTSUP, nothing copied, where the kernel cannot copy
+    // between the two (other file systems, a file system without it).
+    int CopyInKernel(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n)
+    {
+        loff_t nIn = nFrom, nOut = nTo;
+        for (size_t nDone = 0; nDone < n;)
+        {
+            const ssize_t r = copy_file_range(fdFrom, &nIn, fdTo, &nOut, n - nDone, 0);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0 && nDone == 0 &&
+                (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS || errno == EBADF))
+                return ENOTSUP;
+            if (r <= 0)
+                return r < 0 ? errno : EIO; // the file got shorter under us
+            nDone += size_t(r);
+        }
+        return 0;
+    }
+} // namespace
+
 int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYOLTOutputStep *peStep,
                unsigned long long *pHash)
 {
-    if (n == 0)
-        return 0;
-    const std::unique_ptr<char, decltype(&free)> buffer(static_cast<char *>(YOLTAllocateKept(kYOLTStreamBytes)), &free);
-    if (!buffer)
-        return ENOMEM;
+    std::unique_ptr<char, decltype(&free)> buffer(nullptr, &free);
+    bool bInKernel = fdTo >= 0;
     for (size_t nDone = 0; nDone < n;)
     {
         const size_t nPiece = std::min(kYOLTStreamBytes, n - nDone);
-        if (const int nError = YOLTReadAt(fdFrom, buffer.get(), nPiece, nFrom + off_t(nDone)))
+        const off_t nAt = off_t(nDone);
+        int nError = bInKernel ? CopyInKernel(fdFrom, nFrom + nAt, fdTo, nTo + nAt, nPiece) : ENOTSUP;
+        bInKernel = nError != ENOTSUP;
+        if (nError != 0 && nError != ENOTSUP)
             return nError;
-        if (pHash)
-            *pHash = YOLTFnv1a64(buffer.get(), nPiece, *pHash);
-        if (fdTo >= 0)
-            if (const int nError = YOLTWriteAt(fdTo, buffer.get(), nPiece, nTo + off_t(nDone)))
+        // Through the buffer where the kernel cannot copy, or where the bytes are hashed (read again from fdFrom).
+        if (!bInKernel || pHash)
+        {
+            if (!buffer)
+                buffer.reset(static_cast<char *>(YOLTAllocateKept(kYOLTStreamBytes)));
+            if (!buffer)
+                return ENOMEM;
+            if ((nError = YOLTReadAt(fdFrom, buffer.get(), nPiece, nFrom + nAt)) != 0 ||
+                (!bInKernel && fdTo >= 0 && (nError = YOLTWriteAt(fdTo, buffer.get(), nPiece, nTo + nAt)) != 0))
                 return nError;
+            if (pHash)
+                *pHash = YOLTXxh64(buffer.get(), nPiece, *pHash);
+        }
         nDone += nPiece;
         if (peStep && nDone < n)
             YOLTOutputStep(*peStep, fdTo);

@@ -1,8 +1,9 @@
 // A rewrite in place of a large file (200 MB by default; it has two names, so that it is written into itself)
-// through YOLTWriteFile, against `cp` of as many bytes and `sync`: the median of the runs of each in milliseconds,
-// their ratio (the goal: 3 at most), and the memory the save takes beyond the new bytes the program holds (the peak
-// resident size of the saving process less its size before the save; the save's own share is its gathered copy of
-// the new bytes and a fixed buffer). Each save runs in a child process of its own. Run from a release build:
+// through YOLTWriteFile, against `cp` of as many bytes and `sync`: the median of the runs of each in milliseconds and
+// their ratio (the goal: 3 at most); beside them the least a save from memory does, the same bytes written over the
+// file and synced, and the memory the save takes beyond the new bytes the program holds (the peak resident size of
+// the saving process less its size before the save; the save's own share is its gathered copy of the new bytes and
+// a fixed buffer). Each save runs in a child process of its own. Run from a release build:
 // bench/save_bench [--mb N] [--runs N]; the files go to a scratch folder under TMPDIR or /tmp, the copy of the old
 // bytes to the saving user's private folder.
 #include <fcntl.h>
@@ -64,8 +65,9 @@ namespace
         return -1;
     }
 
-    // Saves nBytes of the seed into sPath in a child: "<milliseconds> <KiB beyond the new bytes>", or why not.
-    std::string TimedSave(const std::string &sPath, size_t nBytes, unsigned nSeed)
+    // Writes nBytes of the seed into sPath in a child, by a save (bSave) or straight over the file, synced: "<milliseconds>
+    // <KiB beyond the new bytes>", or why not.
+    std::string TimedWrite(const std::string &sPath, size_t nBytes, unsigned nSeed, bool bSave)
     {
         return yol_test::RunInChild(
             [&]() -> std::string
@@ -75,8 +77,16 @@ namespace
                 std::ofstream("/proc/self/clear_refs") << "5";
                 const long nBefore = StatusKiB("VmRSS");
                 const Clock::time_point t0 = Clock::now();
-                if (!YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size()))
-                    return std::string("not saved: ") + std::strerror(errno);
+                bool bWritten = false;
+                if (bSave)
+                    bWritten = YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size());
+                else if (const int fd = open(sPath.c_str(), O_WRONLY | O_CLOEXEC); fd >= 0)
+                {
+                    bWritten = pwrite(fd, sNew.data(), sNew.size(), 0) == ssize_t(sNew.size()) && fsync(fd) == 0;
+                    close(fd);
+                }
+                if (!bWritten)
+                    return std::string("not written: ") + std::strerror(errno);
                 const double ms = Since(t0);
                 return std::to_string(ms) + " " + std::to_string(StatusKiB("VmHWM") - nBefore);
             });
@@ -112,20 +122,9 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::string sCp = "cp '" + sSource + "' '" + sCopy + "' && sync";
-    std::vector<double> vSave, vCp, vMemory;
+    std::vector<double> vSave, vCp, vFloor, vMemory;
     for (int i = 0; i < nRuns; ++i)
     {
-        sync();
-        const std::string sResult = TimedSave(sModel, nBytes, unsigned(i + 1));
-        double ms = 0, kib = 0;
-        if (std::sscanf(sResult.c_str(), "%lf %lf", &ms, &kib) != 2)
-        {
-            std::fprintf(stderr, "%s\n", sResult.c_str());
-            return 1;
-        }
-        vSave.push_back(ms);
-        vMemory.push_back(kib / 1024);
-        unlink(sCopy.c_str());
         sync();
         const Clock::time_point t0 = Clock::now();
         if (std::system(sCp.c_str()) != 0)
@@ -134,10 +133,26 @@ int main(int argc, char **argv)
             return 1;
         }
         vCp.push_back(Since(t0));
+        unlink(sCopy.c_str());
+        for (const bool bSave : {false, true})
+        {
+            sync();
+            const std::string sResult = TimedWrite(sModel, nBytes, unsigned(2 * i + bSave + 1), bSave);
+            double ms = 0, kib = 0;
+            if (std::sscanf(sResult.c_str(), "%lf %lf", &ms, &kib) != 2)
+            {
+                std::fprintf(stderr, "%s\n", sResult.c_str());
+                return 1;
+            }
+            (bSave ? vSave : vFloor).push_back(ms);
+            if (bSave)
+                vMemory.push_back(kib / 1024);
+        }
     }
     const double save = Median(vSave), cp = Median(vCp);
     std::printf("rewrite in place of %ld MB: %.0f ms; cp and sync: %.0f ms; ratio %.2f (goal: 3 at most)\n", nMB, save,
                 cp, save / cp);
+    std::printf("the bytes written from memory over the file and synced: %.0f ms\n", Median(vFloor));
     std::printf("memory of the save beyond the program's new bytes: %.1f MiB (the new bytes: %.1f MiB)\n",
                 Median(vMemory), double(nBytes) / (1 << 20));
     return 0;

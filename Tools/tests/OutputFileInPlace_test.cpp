@@ -551,9 +551,8 @@ namespace
             identity.bBirth = identity.bGeneration = false;
     }
 
-    // Saves sNew into sPath as the ordinary user under a size limit (0: none), or killed at a step (bKill):
-    // "saved", "killed" or the reason, and each warning the save gave.
-    // The identity of each file is read as seen says.
+    // Saves sNew into sPath as the ordinary user under a size limit (0: none), or killed at a step (bKill), each
+    // file's identity read as seen says: "saved", "killed" or the reason, and each warning the save gave.
     std::string SaveAsTheUser(const std::string &sPath, const std::string &sNew, rlim_t nLimit, bool bKill = false,
                               EYOLTOutputStep eKillAt = EYOLTOutputStep::WritingInPlace, const SIdentitySeen &seen = {})
     {
@@ -685,16 +684,18 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
                 ASSERT_EQ(unlink(sModel.c_str()), 0);
                 ASSERT_EQ(unlink((sModel + ".link").c_str()), 0);
                 ASSERT_EQ(unlink(sOther.c_str()), 0);
-                // New files until one gets the freed inode (the file system gives it again soon).
+                // Empty new files until one gets the freed inode (the file system gives the lowest free ones of the
+                // folder's group, which other programs free and take meanwhile too); that one gets the bytes.
                 std::vector<std::string> vTried;
                 struct stat made = {};
-                for (int i = 0; i < 1000 && made.st_ino != st.st_ino; ++i)
+                for (int i = 0; i < 100000 && made.st_ino != st.st_ino; ++i)
                 {
                     vTried.push_back(sFolder + "/new" + std::to_string(i));
-                    ASSERT_TRUE(yol_test::WriteFileBytes(vTried.back(), sTorn));
+                    ASSERT_TRUE(yol_test::WriteFileBytes(vTried.back(), ""));
                     ASSERT_EQ(stat(vTried.back().c_str(), &made), 0);
                 }
                 ASSERT_EQ(made.st_ino, st.st_ino) << "the file system gave the inode to no new file";
+                ASSERT_TRUE(yol_test::WriteFileBytes(vTried.back(), sTorn));
                 ASSERT_EQ(rename(vTried.back().c_str(), sModel.c_str()), 0);
                 vTried.pop_back();
                 for (const std::string &sTried : vTried)
@@ -1203,8 +1204,8 @@ TEST(OutputFileInPlace, without_locks_a_save_goes_on_and_says_so)
     EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
 }
 
-// No room for the copy of the old bytes in the private folder (its disk full: every write answers ENOSPC): the
-// rewrite in place fails before the file changes, and says where to make room.
+// No room for the copy of the old bytes in the private folder (its disk full: every write and copy answers ENOSPC):
+// the rewrite in place fails before the file changes, and says where to make room.
 TEST(OutputFileInPlace, no_room_for_the_copy_fails_the_rewrite_and_says_where_to_make_room)
 {
     const yol_test::CScratchDir dir;
@@ -1216,7 +1217,8 @@ TEST(OutputFileInPlace, no_room_for_the_copy_fails_the_rewrite_and_says_where_to
         {
             static std::string s_sWarnings;
             YOLTSetSaveWarning([](const char *pszText) { s_sWarnings += std::string("; warned: ") + pszText; });
-            if (!yol_test::FailSystemCall(SYS_pwrite64, ENOSPC))
+            if (!yol_test::FailSystemCall(SYS_pwrite64, ENOSPC) ||
+                !yol_test::FailSystemCall(SYS_copy_file_range, ENOSPC))
                 return "no seccomp filter";
             return (YOLTWriteFile(sModel.c_str(), "new", 3) ? std::string("saved") : std::strerror(errno)) +
                    s_sWarnings;
