@@ -71,6 +71,10 @@ const size_t kYOLTStreamBytes = size_t(1) << 20;
 int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYOLTOutputStep *peStep = nullptr,
                unsigned long long *pHash = nullptr);
 
+// The path the system names the file open as fd by (/proc/self/fd), what a copy of its old bytes records; "" where
+// it cannot be read.
+std::string YOLTPathOf(int fd);
+
 // What a test makes of every identity a save reads (SYOLTFileIdentity::Read): another device number (a disk
 // mounted again), another file's numbers, no birth time or generation. Null: none, the default.
 using YOLTIdentityFilter = void (*)(SYOLTFileIdentity &identity);
@@ -128,7 +132,8 @@ bool YOLTSameIdentity(int fd, const struct stat &st);
 // account without a home "/var/tmp/corvane-tools-<user id>". Made where missing and checked at every open: a
 // folder (no link) of the saving user's that nobody else may enter or change (mode 0700 or less). Its descriptor,
 // or -1 with errno set and sWhy saying in words what is wrong with which folder. sFolder: its path, for messages.
-int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy);
+// bMake false: nothing is made, a missing folder fails with ENOENT.
+int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy, bool bMake = true);
 
 // Where a save reports what it did beside the file, or why it failed beyond errno (YOLTSetSaveWarning).
 void YOLTSaveWarn(const std::string &sText);
@@ -269,6 +274,11 @@ private:
     bool m_bLocked = false;
     bool m_bTold = false;
 };
+
+// Whether a save of this user holds the lock of the file open as fd now (CYOLTSaveLock, in the private folder open as
+// fdPrivate): a copy of the file's old bytes then belongs to a save at work. Tests the lock without taking it, makes
+// nothing; false where no lock file is there.
+bool YOLTSaveHoldsLock(int fdPrivate, int fd);
 
 // One rewrite of a regular file through a descriptor, whole or not at all. The new bytes go from the start of
 // the file, which then ends after them, or, for a descriptor the program was given (bAtOffset), at its offset

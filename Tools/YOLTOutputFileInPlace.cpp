@@ -266,17 +266,21 @@ int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYO
     return 0;
 }
 
+std::string YOLTPathOf(int fd)
+{
+    char acPath[PATH_MAX];
+    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), acPath, sizeof(acPath));
+    return n > 0 && size_t(n) < sizeof(acPath) ? std::string(acPath, size_t(n)) : std::string();
+}
+
 CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, const SYOLTFileIdentity &file, bool bAtOffset, const char *pData,
                                      size_t nBytes, const char *pszTarget, bool bFound)
     : m_fd(fd), m_bAtOffset(bAtOffset), m_pData(pData), m_nBytes(nBytes), m_pszTarget(pszTarget),
       m_bFound(bFound && !bAtOffset), m_file(file)
 {
-    if (!m_bFound)
-        return;
     // The path as the system names it, whatever name the program gave: what the copy records for its file.
-    char acPath[PATH_MAX];
-    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), acPath, sizeof(acPath));
-    m_sPath = n > 0 && size_t(n) < sizeof(acPath) ? std::string(acPath, size_t(n)) : std::string(pszTarget);
+    if (m_bFound && (m_sPath = YOLTPathOf(fd)).empty())
+        m_sPath = pszTarget;
 }
 
 CYOLTInPlaceWrite::~CYOLTInPlaceWrite()

@@ -49,11 +49,11 @@ namespace
         return sHome;
     }
 
-    // The folder at sPath made (mode 0700) where missing, its parents too, and opened without following its own
-    // name; -1 with errno set.
-    int MakeAndOpen(const std::string &sPath)
+    // The folder at sPath made (mode 0700) where missing, its parents too, where bMake, and opened without
+    // following its own name; -1 with errno set.
+    int MakeAndOpen(const std::string &sPath, bool bMake)
     {
-        for (size_t nSlash = sPath.find('/', 1);; nSlash = sPath.find('/', nSlash + 1))
+        for (size_t nSlash = sPath.find('/', 1); bMake; nSlash = sPath.find('/', nSlash + 1))
         {
             const std::string sPart = sPath.substr(0, nSlash);
             if (mkdir(sPart.c_str(), S_IRWXU) != 0 && errno != EEXIST)
@@ -62,6 +62,13 @@ namespace
                 break;
         }
         return open(sPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+
+    // The name of the lock file in the private folder of the file or folder st describes, "lock-<device>-<inode>".
+    std::string LockName(const struct stat &st)
+    {
+        return "lock-" + std::to_string(static_cast<unsigned long long>(st.st_dev)) + "-" +
+               std::to_string(static_cast<unsigned long long>(st.st_ino));
     }
 } // namespace
 
@@ -91,7 +98,7 @@ std::string YOLTSaveWaitText(const char *pszPath)
     return std::string("Waiting for another save of ") + (pszPath ? pszPath : "") + " to end ...";
 }
 
-int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy)
+int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy, bool bMake)
 {
     const char *pszState = std::getenv("XDG_STATE_HOME");
     const std::string sHome = Home();
@@ -101,7 +108,7 @@ int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy)
         sFolder = sHome + "/.local/state/" + kSuiteFolder;
     else
         sFolder = std::string("/var/tmp/") + kSuiteFolder + "-" + std::to_string(geteuid());
-    const int fd = MakeAndOpen(sFolder);
+    const int fd = MakeAndOpen(sFolder, bMake);
     struct stat st;
     int nError = fd < 0 || fstat(fd, &st) != 0 ? errno : 0;
     if (nError != 0)
@@ -154,9 +161,24 @@ void CYOLTSaveLock::Add(int fd, const char *pszTarget)
     locked.pszTarget = pszTarget;
     locked.nDevice = st.st_dev;
     locked.nInode = st.st_ino;
-    locked.sLockName = "lock-" + std::to_string(static_cast<unsigned long long>(st.st_dev)) + "-" +
-                       std::to_string(static_cast<unsigned long long>(st.st_ino));
+    locked.sLockName = LockName(st);
     m_vLocked.push_back(locked);
+}
+
+bool YOLTSaveHoldsLock(int fdPrivate, int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return false;
+    // Opened without being made; a lock is only tested, never taken.
+    const int fdLock =
+        openat(fdPrivate, LockName(st).c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fdLock < 0)
+        return false;
+    struct flock lock = WholeFile(F_WRLCK);
+    const bool bHeld = fcntl(fdLock, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    close(fdLock);
+    return bHeld;
 }
 
 int CYOLTSaveLock::TryLock(SLocked &locked, bool bWait)

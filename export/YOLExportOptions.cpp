@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -29,16 +30,7 @@ namespace
     const int32_t kDefaultMask = 135;    // x, y, z, w and the dialog bit
     const int32_t kDefaultUVWMask = 131; // x, y and the dialog bit
 
-    struct SIntRange
-    {
-        long long nMin;
-        long long nMax;
-    };
-
-    const SIntRange kAnyInt = {INT32_MIN, INT32_MAX};
-    const SIntRange kDataType = {EYOLTDataTypeFloat, EYOLTDataTypeByteNorm};
-    // A channel mask is a byte: bits 0 to 3 the components, bit 7 the dialogs' mark.
-    const SIntRange kChannelMask = {0, 255};
+    const SOptionRange kAnyInt = SOptionRange::Whole(INT32_MIN, INT32_MAX);
 
     // One option in the text: its key and where its value lives.
     struct SKeyWriter
@@ -54,7 +46,7 @@ namespace
         }
         void operator()(const char *pszKey, const bool &b) { Line(pszKey, b ? "1" : "0"); }
         template<typename T>
-        void operator()(const char *pszKey, const T &n, SIntRange)
+        void operator()(const char *pszKey, const T &n, const SOptionRange &)
         {
             char ac[32];
             snprintf(ac, sizeof(ac), "%lld", static_cast<long long>(n));
@@ -79,21 +71,9 @@ namespace
         }
     };
 
-    // A whole decimal number, blanks around it allowed.
-    bool ParseWhole(const char *pszValue, long long &nValue)
-    {
-        errno = 0;
-        char *pszEnd = nullptr;
-        nValue = strtoll(pszValue, &pszEnd, 10);
-        if (pszEnd == pszValue || errno == ERANGE)
-            return false;
-        while (isspace(static_cast<unsigned char>(*pszEnd)))
-            ++pszEnd;
-        return *pszEnd == '\0';
-    }
-
-    // Applies one key=value line to the option it names; bKnown tells whether one did, and a value left out
-    // is described in sRejected.
+    // Applies one key=value line to the option it names, through the value reader; bKnown tells whether one did,
+    // and a value left out is described in sRejected. An empty text changes nothing (the writer leaves empty texts
+    // out).
     struct SKeyReader
     {
         const char *pszKey;
@@ -108,63 +88,37 @@ namespace
             bKnown = true;
             return true;
         }
-        // The value as messages quote it: a line's carriage return or a control does not act on the terminal.
-        std::string Printable() const { return YOLTPrintableText(pszValue); }
-        void NotANumber(const char *psz, const char *pszKind, const std::string &sKept)
+        // The value as the range takes it, or false with sRejected naming it and what the option keeps.
+        bool Read(const char *psz, const SOptionRange &r, const std::string &sKept, double &fValue)
         {
-            sRejected = CYOLTFormat("The option %s=%.40s is not %s; %s is kept instead.", psz, Printable().c_str(),
-                                    pszKind, sKept.c_str())
-                            .c_str();
+            std::string sWhy;
+            if (YOLExportReadValue(pszValue, r, fValue, sWhy))
+                return true;
+            sRejected = YOLExportRefusedValue(psz, pszValue, sWhy, sKept);
+            return false;
         }
         void operator()(const char *psz, bool &b)
         {
-            long long nValue = 0;
-            if (!Matches(psz))
-                return;
-            if (!ParseWhole(pszValue, nValue))
-                NotANumber(psz, "a whole number", b ? "1" : "0");
-            else if (nValue == 0 || nValue == 1)
-                b = nValue != 0;
-            else
-                sRejected =
-                    CYOLTFormat("The option %s=%lld is outside 0 to 1; %d is kept instead.", psz, nValue, b ? 1 : 0)
-                        .c_str();
+            double f = 0.0;
+            if (Matches(psz) && Read(psz, COptions::FlagRange(), b ? "1" : "0", f))
+                b = f != 0.0;
         }
         template<typename T>
-        void operator()(const char *psz, T &n, SIntRange r)
+        void operator()(const char *psz, T &n, const SOptionRange &r)
         {
-            long long nValue = 0;
-            if (!Matches(psz))
-                return;
-            if (!ParseWhole(pszValue, nValue))
-                NotANumber(psz, "a whole number", std::to_string(static_cast<long long>(n)));
-            else if (nValue >= r.nMin && nValue <= r.nMax)
-                n = static_cast<T>(nValue);
-            else
-                sRejected = CYOLTFormat("The option %s=%lld is outside %lld to %lld; %lld is kept instead.", psz,
-                                        nValue, r.nMin, r.nMax, static_cast<long long>(n))
-                                .c_str();
+            double f = 0.0;
+            if (Matches(psz) && Read(psz, r, std::to_string(static_cast<long long>(n)), f))
+                n = static_cast<T>(f);
         }
         void operator()(const char *psz, float &f)
         {
-            if (!Matches(psz))
-                return;
-            char *pszEnd = nullptr;
-            const float fValue = strtof(pszValue, &pszEnd);
-            while (pszEnd != pszValue && isspace(static_cast<unsigned char>(*pszEnd)))
-                ++pszEnd;
-            if (pszEnd == pszValue || *pszEnd)
-                NotANumber(psz, "a number", CYOLTFormat("%g", double(f)).c_str());
-            else if (std::isfinite(fValue))
-                f = fValue;
-            else
-                sRejected = CYOLTFormat("The option %s=%.40s is not a finite number; %g is kept instead.", psz,
-                                        Printable().c_str(), double(f))
-                                .c_str();
+            double fValue = 0.0;
+            if (Matches(psz) && Read(psz, SOptionRange::Finite(), CYOLTFormat("%g", double(f)).c_str(), fValue))
+                f = float(fValue);
         }
         void operator()(const char *psz, CYOLTString &s)
         {
-            if (Matches(psz))
+            if (Matches(psz) && *pszValue)
                 s = pszValue;
         }
     };
@@ -175,6 +129,140 @@ namespace
     }
 
 } // namespace
+
+namespace
+{
+    // The text without the blanks around it.
+    std::string Trimmed(const char *psz)
+    {
+        const char *pEnd = psz + strlen(psz);
+        while (psz < pEnd && isspace(static_cast<unsigned char>(*psz)))
+            ++psz;
+        while (pEnd > psz && isspace(static_cast<unsigned char>(pEnd[-1])))
+            --pEnd;
+        return std::string(psz, pEnd);
+    }
+
+    // The digits from n on; n moves past them.
+    size_t Digits(const std::string &s, size_t &n)
+    {
+        const size_t nStart = n;
+        while (n < s.size() && isdigit(static_cast<unsigned char>(s[n])))
+            ++n;
+        return n - nStart;
+    }
+
+    size_t AfterSign(const std::string &s)
+    {
+        return !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
+    }
+
+    // A sign and decimal digits, nothing else.
+    bool IsWholeText(const std::string &s)
+    {
+        size_t n = AfterSign(s);
+        return Digits(s, n) > 0 && n == s.size();
+    }
+
+    // A decimal: sign, digits with a point among or after them (or digits after a point), an exponent.
+    bool IsDecimalText(const std::string &s)
+    {
+        size_t n = AfterSign(s);
+        size_t nDigits = Digits(s, n);
+        if (n < s.size() && s[n] == '.')
+            nDigits += Digits(s, ++n);
+        if (nDigits == 0)
+            return false;
+        if (n < s.size() && (s[n] == 'e' || s[n] == 'E'))
+        {
+            ++n;
+            n += n < s.size() && (s[n] == '+' || s[n] == '-') ? 1 : 0;
+            if (Digits(s, n) == 0)
+                return false;
+        }
+        return n == s.size();
+    }
+
+    // "nan", "inf", "infinity" in any case, with a sign: the C library's words for values a float holds but that no
+    // option takes.
+    bool IsNonFiniteWord(const std::string &s)
+    {
+        std::string sWord = s.substr(AfterSign(s));
+        for (char &c : sWord)
+            c = char(tolower(static_cast<unsigned char>(c)));
+        return sWord == "nan" || sWord == "inf" || sWord == "infinity";
+    }
+} // namespace
+
+std::string SOptionRange::Text() const
+{
+    if (!bWhole)
+        return "a finite number";
+    if (nMax == nMin + 1)
+        return CYOLTFormat("%lld or %lld", nMin, nMax).c_str();
+    return CYOLTFormat("a whole number from %lld to %lld", nMin, nMax).c_str();
+}
+
+bool YOLExportReadValue(const char *pszValue, const SOptionRange &r, double &fValue, std::string &sWhy)
+{
+    const std::string s = Trimmed(pszValue ? pszValue : "");
+    const std::string sRange = r.Text();
+    if (s.empty())
+    {
+        sWhy = "is empty, not " + sRange;
+        return false;
+    }
+    if (r.bWhole)
+    {
+        // A two-value range (a flag) is named by its values alone.
+        const bool bPair = r.nMax == r.nMin + 1;
+        if (!IsWholeText(s))
+        {
+            sWhy = "is not " + sRange;
+            return false;
+        }
+        errno = 0;
+        const long long n = strtoll(s.c_str(), nullptr, 10);
+        if (errno == ERANGE || n < r.nMin || n > r.nMax)
+        {
+            sWhy = bPair ? "is not " + sRange : CYOLTFormat("is outside %lld to %lld", r.nMin, r.nMax).c_str();
+            return false;
+        }
+        fValue = double(n);
+        return true;
+    }
+    if (IsNonFiniteWord(s))
+    {
+        sWhy = "is not a finite number";
+        return false;
+    }
+    if (!IsDecimalText(s))
+    {
+        sWhy = "is not a number";
+        return false;
+    }
+    const double f = strtod(s.c_str(), nullptr);
+    if (!(std::fabs(f) <= double(FLT_MAX)))
+    {
+        sWhy = CYOLTFormat("is outside %g to %g", -double(FLT_MAX), double(FLT_MAX)).c_str();
+        return false;
+    }
+    fValue = f;
+    return true;
+}
+
+std::string YOLExportRefusedValue(const char *pszKey, const char *pszValue, const std::string &sWhy,
+                                  const std::string &sKept)
+{
+    return CYOLTFormat("The option %s=%.40s %s; %s is kept instead.", pszKey, YOLTPrintableText(pszValue).c_str(),
+                       sWhy.c_str(), sKept.c_str())
+        .c_str();
+}
+
+SOptionRange COptions::DataTypeRange()
+{
+    return SOptionRange::Whole(EYOLTDataTypeFloat, EYOLTDataTypeByteNorm);
+}
 
 // Every option of the text, in the order of the text.
 template<typename Self, typename F>
@@ -189,11 +277,11 @@ void COptions::VisitKeys(Self &self, F &&f)
     f("bInterleaved", self.bInterleaved);
     f("bSortVtx", self.bSortVtx);
     f("bTangentSpace", self.bTangentSpace);
-    f("cS", self.cS, SIntRange{0, 2});
+    f("cS", self.cS, SOptionRange::Whole(0, 2));
     // The text takes no bone limit 0: skins without bone batches are not drawn by the viewer.
-    f("dwBoneLimit", self.dwBoneLimit, SIntRange{1, s_nMaxBoneLimit});
-    f("ePrimType", self.ePrimType, SIntRange{0, 1});
-    f("eTriSort", self.eTriSort, SIntRange{0, 3});
+    f("dwBoneLimit", self.dwBoneLimit, BoneLimitRange());
+    f("ePrimType", self.ePrimType, SOptionRange::Whole(0, 1));
+    f("eTriSort", self.eTriSort, SOptionRange::Whole(0, 3));
     f("exportBoneGeometry", self.exportBoneGeometry);
     f("exportControllers", self.exportControllers);
     f("exportGeom", self.exportGeom);
@@ -210,25 +298,25 @@ void COptions::VisitKeys(Self &self, F &&f)
     {
         char acKey[40];
         snprintf(acKey, sizeof(acKey), "psVcOptUVW[%d].eType", n);
-        f(acKey, self.psVcOptUVW[n].eType, kDataType);
+        f(acKey, self.psVcOptUVW[n].eType, DataTypeRange());
         snprintf(acKey, sizeof(acKey), "psVcOptUVW[%d].nEnable", n);
-        f(acKey, self.psVcOptUVW[n].nEnable, kChannelMask);
+        f(acKey, self.psVcOptUVW[n].nEnable, ChannelMaskRange());
     }
     f("staticFrame", self.staticFrame, kAnyInt);
-    f("sVcOptBin.eType", self.sVcOptBin.eType, kDataType);
-    f("sVcOptBin.nEnable", self.sVcOptBin.nEnable, kChannelMask);
-    f("sVcOptBoneInd.eType", self.sVcOptBoneInd.eType, kDataType);
-    f("sVcOptBoneInd.nEnable", self.sVcOptBoneInd.nEnable, kChannelMask);
-    f("sVcOptBoneWt.eType", self.sVcOptBoneWt.eType, kDataType);
-    f("sVcOptBoneWt.nEnable", self.sVcOptBoneWt.nEnable, kChannelMask);
-    f("sVcOptCol.eType", self.sVcOptCol.eType, kDataType);
-    f("sVcOptCol.nEnable", self.sVcOptCol.nEnable, kChannelMask);
-    f("sVcOptNor.eType", self.sVcOptNor.eType, kDataType);
-    f("sVcOptNor.nEnable", self.sVcOptNor.nEnable, kChannelMask);
-    f("sVcOptPos.eType", self.sVcOptPos.eType, kDataType);
-    f("sVcOptPos.nEnable", self.sVcOptPos.nEnable, kChannelMask);
-    f("sVcOptTan.eType", self.sVcOptTan.eType, kDataType);
-    f("sVcOptTan.nEnable", self.sVcOptTan.nEnable, kChannelMask);
+    f("sVcOptBin.eType", self.sVcOptBin.eType, DataTypeRange());
+    f("sVcOptBin.nEnable", self.sVcOptBin.nEnable, ChannelMaskRange());
+    f("sVcOptBoneInd.eType", self.sVcOptBoneInd.eType, DataTypeRange());
+    f("sVcOptBoneInd.nEnable", self.sVcOptBoneInd.nEnable, ChannelMaskRange());
+    f("sVcOptBoneWt.eType", self.sVcOptBoneWt.eType, DataTypeRange());
+    f("sVcOptBoneWt.nEnable", self.sVcOptBoneWt.nEnable, ChannelMaskRange());
+    f("sVcOptCol.eType", self.sVcOptCol.eType, DataTypeRange());
+    f("sVcOptCol.nEnable", self.sVcOptCol.nEnable, ChannelMaskRange());
+    f("sVcOptNor.eType", self.sVcOptNor.eType, DataTypeRange());
+    f("sVcOptNor.nEnable", self.sVcOptNor.nEnable, ChannelMaskRange());
+    f("sVcOptPos.eType", self.sVcOptPos.eType, DataTypeRange());
+    f("sVcOptPos.nEnable", self.sVcOptPos.nEnable, ChannelMaskRange());
+    f("sVcOptTan.eType", self.sVcOptTan.eType, DataTypeRange());
+    f("sVcOptTan.nEnable", self.sVcOptTan.nEnable, ChannelMaskRange());
 }
 
 COptions::COptions()
@@ -306,12 +394,7 @@ void COptions::ReadFrom(const char *pszText)
             const CYOLTString sValue(pEquals + 1, uint32_t(pEnd - pEquals - 1));
             bool bKnown = false;
             std::string sRejected;
-            // An empty value changes nothing (the writer leaves empty texts out).
-            if (pEquals + 1 < pEnd)
-                VisitKeys(*this, SKeyReader{sKey.c_str(), sValue.c_str(), bKnown, sRejected});
-            else
-                VisitKeys(*this,
-                          [&](const char *psz, auto &&...) { bKnown = bKnown || strcmp(psz, sKey.c_str()) == 0; });
+            VisitKeys(*this, SKeyReader{sKey.c_str(), sValue.c_str(), bKnown, sRejected});
             nOptionLines += bKnown && sRejected.empty() ? 1 : 0;
             if (!sRejected.empty())
             {

@@ -20,6 +20,34 @@ enum
     YOLEXPORT_MAX_UVW_SETS = 8
 };
 
+// What an option's value may be: a whole number from nMin to nMax (a flag is 0 or 1), or, bWhole false, a finite
+// number a float holds.
+struct SOptionRange
+{
+    bool bWhole;
+    long long nMin;
+    long long nMax;
+
+    static SOptionRange Whole(long long nMin, long long nMax) { return {true, nMin, nMax}; }
+    static SOptionRange Finite() { return {false, 0, 0}; }
+    // As messages name it: "a whole number from 1 to 1024", "0 or 1", "a finite number".
+    std::string Text() const;
+};
+
+// The one reader of an option's value, used by every entry that takes one: option texts (option files, the 3ds
+// Max configuration file, a model's options block), the 3ds Max options dialog, the Maya option string and options
+// window, and the converter's command line. The whole text must be one decimal number within the range, blanks
+// around it allowed; a whole number has no fraction, exponent or other base. True with fValue set (a whole number
+// exactly); false, fValue untouched, with sWhy saying what the text is, to follow it in a message: "is empty, not a
+// whole number from 1 to 1024", "is not a whole number from 1 to 1024", "is outside 1 to 1024", "is not 0 or 1",
+// "is not a number", "is not a finite number", "is outside -3.40282e+38 to 3.40282e+38".
+bool YOLExportReadValue(const char *pszValue, const SOptionRange &r, double &fValue, std::string &sWhy);
+
+// The sentence naming a value an option did not take, with the value it keeps: "The option dwBoneLimit=8x is not a
+// whole number from 1 to 1024; 8 is kept instead." The value is quoted printable, at most 40 characters of it.
+std::string YOLExportRefusedValue(const char *pszKey, const char *pszValue, const std::string &sWhy,
+                                  const std::string &sKept);
+
 class COptions
 {
 public:
@@ -92,6 +120,12 @@ public:
 
     // Largest bone limit a text may set; the smallest is 1.
     static const uint32_t s_nMaxBoneLimit = 1024;
+    // The values of the options that every entry of a value takes.
+    static SOptionRange FlagRange() { return SOptionRange::Whole(0, 1); }
+    static SOptionRange BoneLimitRange() { return SOptionRange::Whole(1, s_nMaxBoneLimit); }
+    static SOptionRange DataTypeRange(); // an EYOLTDataType
+    // A channel mask is a byte: bits 0 to 3 the components, bit 7 the dialogs' mark.
+    static SOptionRange ChannelMaskRange() { return SOptionRange::Whole(0, 255); }
 
     COptions();
 

@@ -148,7 +148,7 @@ TEST(ExportOptions, parsing_follows_the_line_rules)
                                      "The option eTriSort=7 is outside 0 to 3; 0 is kept instead.",
                                      "The option dwBoneLimit=-5 is outside 1 to 1024; 8 is kept instead.",
                                      "The option fTangentSpaceVtxSplit=inf is not a finite number; 0 is kept instead.",
-                                     "The option bFlipTextureV=2 is outside 0 to 1; 0 is kept instead.",
+                                     "The option bFlipTextureV=2 is not 0 or 1; 0 is kept instead.",
                                      "The option sVcOptPos.nEnable=-5 is outside 0 to 255; 135 is kept instead.",
                                  }));
     o.ReadFrom("eTriSort=1\n");
@@ -159,7 +159,7 @@ TEST(ExportOptions, parsing_follows_the_line_rules)
         "cS=abc\nexportNormal=0\n\nbFixedPoint=1\n<?xml version=\"1.0\"?>\n<COLLADA>\nfTangentSpaceVtxSplit=x\n");
     ASSERT_EQ(o.vLineFaults.size(), 5u);
     const std::pair<uint32_t, const char *> aFaults[] = {
-        {1, "The option cS=abc is not a whole number; 0 is kept instead."},
+        {1, "The option cS=abc is not a whole number from 0 to 2; 0 is kept instead."},
         {2, "Unknown option \"exportNormal\"."},
         {5, "Unknown option \"<?xml version\"."},
         {6, "\"<COLLADA>\" is not an option (key=value)."},
@@ -177,8 +177,108 @@ TEST(ExportOptions, parsing_follows_the_line_rules)
     // A quoted value cannot act on the terminal that shows the message.
     o.ReadFrom("cS=\x1b[2J\r\nfTangentSpaceVtxSplit=nan\x07\n");
     ASSERT_EQ(o.vRejectedValues.size(), 2u);
-    EXPECT_EQ(o.vRejectedValues[0], "The option cS=\\x1b[2J\\r is not a whole number; 0 is kept instead.");
+    EXPECT_EQ(o.vRejectedValues[0], "The option cS=\\x1b[2J\\r is not a whole number from 0 to 2; 0 is kept instead.");
     EXPECT_EQ(o.vRejectedValues[1], "The option fTangentSpaceVtxSplit=nan\\x07 is not a number; 0 is kept instead.");
+}
+
+// The one value reader of every entry of an option's value: the whole text one decimal number of the range, or the
+// reason that follows the value in a message.
+TEST(ExportOptions, the_value_reader_takes_one_decimal_number_of_the_range)
+{
+    const SOptionRange kBoneLimit = COptions::BoneLimitRange(), kFlag = COptions::FlagRange(),
+                       kFinite = SOptionRange::Finite();
+    const struct
+    {
+        const char *pszText;
+        SOptionRange sRange;
+        double fValue;      // taken when pszWhy is empty
+        const char *pszWhy; // why it is not
+    } aCases[] = {
+        {"16", kBoneLimit, 16, ""},
+        {" 12\t", kBoneLimit, 12, ""},
+        {"+1024", kBoneLimit, 1024, ""},
+        {"0016", kBoneLimit, 16, ""},
+        {"0", kBoneLimit, 0, "is outside 1 to 1024"},
+        {"1025", kBoneLimit, 0, "is outside 1 to 1024"},
+        {"-1", kBoneLimit, 0, "is outside 1 to 1024"},
+        {"99999999999999999999", kBoneLimit, 0, "is outside 1 to 1024"},
+        {"", kBoneLimit, 0, "is empty, not a whole number from 1 to 1024"},
+        {"  ", kBoneLimit, 0, "is empty, not a whole number from 1 to 1024"},
+        {"8x", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"16x", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"1.5", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"8.0", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"1e2", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"0x10", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"abc", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"1 2", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"-", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"1", kFlag, 1, ""},
+        {"2", kFlag, 0, "is not 0 or 1"},
+        {"yes", kFlag, 0, "is not 0 or 1"},
+        {"", kFlag, 0, "is empty, not 0 or 1"},
+        {"-0.75", kFinite, -0.75, ""},
+        {".5", kFinite, 0.5, ""},
+        {"5.", kFinite, 5, ""},
+        {"2.5E-1", kFinite, 0.25, ""},
+        {"nan", kFinite, 0, "is not a finite number"},
+        {"-INF", kFinite, 0, "is not a finite number"},
+        {"infinity", kFinite, 0, "is not a finite number"},
+        {"-1e39", kFinite, 0, "is outside -3.40282e+38 to 3.40282e+38"},
+        {"1e99", kFinite, 0, "is outside -3.40282e+38 to 3.40282e+38"},
+        {"0x1p3", kFinite, 0, "is not a number"},
+        {"0,5", kFinite, 0, "is not a number"},
+        {"1e", kFinite, 0, "is not a number"},
+        {".", kFinite, 0, "is not a number"},
+        {"", kFinite, 0, "is empty, not a finite number"},
+    };
+    for (const auto &c : aCases)
+    {
+        double f = -7.0;
+        std::string sWhy;
+        const bool bTaken = YOLExportReadValue(c.pszText, c.sRange, f, sWhy);
+        EXPECT_EQ(bTaken, *c.pszWhy == '\0') << c.pszText;
+        EXPECT_EQ(sWhy, c.pszWhy) << c.pszText;
+        EXPECT_EQ(f, bTaken ? c.fValue : -7.0) << c.pszText; // nothing half-read
+    }
+    EXPECT_EQ(YOLExportRefusedValue("dwBoneLimit", "8x\r", "is not a whole number from 1 to 1024", "8"),
+              "The option dwBoneLimit=8x\\r is not a whole number from 1 to 1024; 8 is kept instead.");
+}
+
+// A value an option text gives that the option does not take is named with the line; an empty text value changes
+// nothing, an empty number is named.
+TEST(ExportOptions, option_texts_name_each_value_they_do_not_take)
+{
+    const struct
+    {
+        const char *pszLine;
+        const char *pszNamed; // empty: taken
+    } aCases[] = {
+        {"dwBoneLimit=16", ""},
+        {"dwBoneLimit=16x", "The option dwBoneLimit=16x is not a whole number from 1 to 1024; 8 is kept instead."},
+        {"dwBoneLimit=1.5", "The option dwBoneLimit=1.5 is not a whole number from 1 to 1024; 8 is kept instead."},
+        {"dwBoneLimit=0x10", "The option dwBoneLimit=0x10 is not a whole number from 1 to 1024; 8 is kept instead."},
+        {"dwBoneLimit=", "The option dwBoneLimit= is empty, not a whole number from 1 to 1024; 8 is kept instead."},
+        {"dwBoneLimit=1025", "The option dwBoneLimit=1025 is outside 1 to 1024; 8 is kept instead."},
+        {"bIndexed=", "The option bIndexed= is empty, not 0 or 1; 1 is kept instead."},
+        {"fTangentSpaceVtxSplit=-1e39",
+         "The option fTangentSpaceVtxSplit=-1e39 is outside -3.40282e+38 to 3.40282e+38; 0 is kept instead."},
+        {"sVcOptCol.eType=15", "The option sVcOptCol.eType=15 is outside 1 to 14; 5 is kept instead."},
+        {"sClPostArgs=", ""},
+    };
+    for (const auto &c : aCases)
+    {
+        COptions o;
+        o.ReadFrom(c.pszLine);
+        const std::vector<std::string> vExpected =
+            *c.pszNamed ? std::vector<std::string>{c.pszNamed} : std::vector<std::string>{};
+        EXPECT_EQ(o.vRejectedValues, vExpected) << c.pszLine;
+        EXPECT_EQ(o.nOptionLines, *c.pszNamed ? 0u : 1u) << c.pszLine;
+        if (*c.pszNamed)
+        {
+            EXPECT_EQ(TextOf(o), TextOf(COptions())) << c.pszLine;
+        }
+    }
 }
 
 TEST(ExportOptions, line_breaks_inside_texts_cannot_inject_keys)
