@@ -7,6 +7,18 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include "YOLTOutputFileDetail.h"
+
+namespace
+{
+    YOLTIdentityFilter s_pfnFilter = nullptr;
+} // namespace
+
+void YOLTSetIdentityFilter(YOLTIdentityFilter pfnFilter)
+{
+    s_pfnFilter = pfnFilter;
+}
+
 bool SYOLTFileIdentity::Read(int fd)
 {
     struct statx stx;
@@ -20,12 +32,17 @@ bool SYOLTFileIdentity::Read(int fd)
     int nVersion = 0;
     bGeneration = ioctl(fd, FS_IOC_GETVERSION, &nVersion) == 0;
     nGeneration = bGeneration ? unsigned(nVersion) : 0;
+    if (s_pfnFilter)
+        s_pfnFilter(*this);
     return true;
 }
 
-bool SYOLTFileIdentity::SameBirth(const SYOLTFileIdentity &o) const
+EYOLTSameFile SYOLTFileIdentity::Compare(const SYOLTFileIdentity &o) const
 {
-    if (bBirth && o.bBirth && (nBirthSeconds != o.nBirthSeconds || nBirthNanoseconds != o.nBirthNanoseconds))
-        return false;
-    return !(bGeneration && o.bGeneration && nGeneration != o.nGeneration);
+    const bool bBirths = bBirth && o.bBirth, bGenerations = bGeneration && o.bGeneration;
+    if (nInode != o.nInode ||
+        (bBirths && (nBirthSeconds != o.nBirthSeconds || nBirthNanoseconds != o.nBirthNanoseconds)) ||
+        (bGenerations && nGeneration != o.nGeneration))
+        return EYOLTSameFile::Other;
+    return bBirths || bGenerations ? EYOLTSameFile::Same : EYOLTSameFile::Unknown;
 }

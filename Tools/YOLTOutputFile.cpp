@@ -283,8 +283,12 @@ bool CYOLTOutputFile::OpenOnce(const char *pszPath)
         close(fdOld);
         return (st.st_mode & kAnyWriteBit) == 0 ? Fail(EACCES) : OpenInPlace(st);
     }
-    m_replaced = SYOLTFileIdentity();
-    (void)m_replaced.Read(fdOld);
+    if (!ReadIdentity(fdOld))
+    {
+        const int nError = errno;
+        close(fdOld);
+        return Fail(nError);
+    }
     const bool bTemporary = OpenTemporary(&st, fdOld);
     const int nError = errno;
     close(fdOld);
@@ -374,9 +378,22 @@ bool CYOLTOutputFile::OpenDescriptor(int fdNamed)
     return Gather(fd, true);
 }
 
+bool CYOLTOutputFile::ReadIdentity(int fd)
+{
+    m_existing = SYOLTFileIdentity();
+    if (m_existing.Read(fd))
+        return true;
+    const int nError = errno;
+    YOLTSaveWarn("The identity of " + YOLTPrintableText(m_sTarget) +
+                 " (its device, inode and birth time) cannot be read: " + std::strerror(nError) +
+                 ". The file is not saved.");
+    errno = nError;
+    return false;
+}
+
 bool CYOLTOutputFile::Gather(int fd, bool bAtOffset)
 {
-    m_pFile = open_memstream(&m_pBuffer, &m_nBuffer);
+    m_pFile = ReadIdentity(fd) ? YOLTOpenGathering(&m_pBuffer, &m_nBuffer) : nullptr;
     if (!m_pFile)
     {
         const int nError = errno;
@@ -488,9 +505,9 @@ CYOLTOutputFile::CCommit::CCommit(CYOLTOutputFile *const *apFiles, size_t nFiles
         }
         else if (file.m_fdInPlace >= 0) // a target written as it went (a pipe, a device) is there already
         {
-            m_vWrites.push_back(std::make_unique<CYOLTInPlaceWrite>(file.m_fdInPlace, file.m_bAtOffset, file.m_pBuffer,
-                                                                    file.m_nBuffer, file.m_sTarget.c_str(),
-                                                                    file.m_fdFolder >= 0));
+            m_vWrites.push_back(std::make_unique<CYOLTInPlaceWrite>(file.m_fdInPlace, file.m_existing, file.m_bAtOffset,
+                                                                    file.m_pBuffer, file.m_nBuffer,
+                                                                    file.m_sTarget.c_str(), file.m_fdFolder >= 0));
             m_vWritten.push_back(&file);
         }
     }
@@ -510,8 +527,8 @@ CYOLTOutputFile::CCommit::CCommit(CYOLTOutputFile *const *apFiles, size_t nFiles
     for (size_t i = 0; i < m_vWrites.size(); ++i)
         for (const CYOLTOutputFile *pRenamed : m_vRenamed)
             if (m_vWritten[i]->m_bAtOffset && pRenamed->m_bReplaces &&
-                m_vWrites[i]->Device() == pRenamed->m_replaced.nDevice &&
-                m_vWrites[i]->Inode() == pRenamed->m_replaced.nInode)
+                m_vWrites[i]->Device() == pRenamed->m_existing.nDevice &&
+                m_vWrites[i]->Inode() == pRenamed->m_existing.nInode)
                 m_pRefused = m_vWritten[i];
     for (size_t i = m_vWrites.size(); i-- > 0;)
         if (vDropped[i])
@@ -581,10 +598,16 @@ int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
             return Failed(m_vWritten[i], nError, pFailed);
         m_vDone.push_back({EStep::Recovered, i});
     }
+    // Only the copies surely a replaced file's go with it (no path given): where they cannot be looked for, they
+    // stay.
     for (const CYOLTOutputFile *pFile : m_vRenamed)
+    {
+        std::vector<CYOLTOldBytesCopy> vFound;
         if (pFile->m_bReplaces && fdPrivate >= 0)
-            for (CYOLTOldBytesCopy &copy : CYOLTOldBytesCopy::Find(fdPrivate, pFile->m_replaced, m_lock.Locked()))
-                m_vReplacedCopies.push_back(std::move(copy));
+            (void)CYOLTOldBytesCopy::Find(fdPrivate, pFile->m_existing, "", m_lock.Locked(), vFound);
+        for (CYOLTOldBytesCopy &copy : vFound)
+            m_vReplacedCopies.push_back(std::move(copy));
+    }
     for (size_t i = 0; i < m_vWrites.size(); ++i)
     {
         m_pStep = m_vWritten[i];

@@ -39,15 +39,15 @@ struct stat;
 //   user may write but not read is refused then with EACCES: its old bytes could not be kept. The bytes are
 //   gathered in memory and written into the file itself on Commit (CYOLTInPlaceWrite): the terminating signals
 //   are held for the whole process (CYOLTSignalHold) and raised again once the file is whole; a copy of its old
-//   bytes that a save which ended early left in the saving user's private folder (YOLTOpenPrivateFolder) is put
-//   back where the file is still torn as that save left it (CYOLTOldBytesCopy); then, before the first byte
-//   changes, the size limit is checked, the memory for the old bytes that will be overwritten or cut off taken
-//   (ENOMEM), those old bytes read and written whole to a copy in the private folder, synced and named, and only
-//   then the whole new size reserved without changing the file (holes of the old file included). A copy that
-//   cannot be made (the private folder cannot be used, no room, the old bytes larger than the process may write)
-//   fails the save with the reason, told to the warning. The copies go once the save has succeeded, so that a
-//   save killed outright (SIGKILL) or one that fails leaves them on the disk. A failure leaves the file as it was
-//   found, byte for byte (its size and bytes put back, the copy kept where that fails); where the file system
+//   bytes that a save which ended early left in the saving user's private folder (YOLTOpenPrivateFolder) for this
+//   file is put back where the file is still torn as that save left it (CYOLTOldBytesCopy); then, before the first
+//   byte changes, the size limit is checked, the old bytes that will be overwritten or cut off streamed whole to a
+//   copy in the private folder, synced and named (no more memory than a fixed buffer: ENOMEM where there is not
+//   that), and only then the whole new size reserved without changing the file (holes of the old file included).
+//   A copy that cannot be made (the private folder cannot be used, no room, the old bytes larger than the process
+//   may write) fails the save with the reason, told to the warning. The copies go once the save has succeeded, so
+//   that a save killed outright (SIGKILL) or one that fails leaves them on the disk. A failure leaves the file as it
+//   was found, byte for byte (its size and bytes put back, the copy kept where that fails); where the file system
 //   cannot reserve space the kept bytes alone protect it. On a copy-on-write file system (btrfs, ZFS) a
 //   reservation does not promise the space for a rewrite, and on a full disk even putting the old bytes back can
 //   fail: such a failure is reported, but the file may then hold a mix;
@@ -71,7 +71,8 @@ public:
 
     bool Open(const char *pszPath);
     // The stream while open, else null. Writes through it count as failed when it reports an error. It is written
-    // front to back: for a write in place it is a memory stream, whose size ends at the position of its last seek.
+    // front to back: for a write in place it gathers the bytes in memory (YOLTOpenGathering), as far as the furthest
+    // one written.
     FILE *File() const { return m_pFile; }
     bool Write(const void *pData, size_t nBytes);
     // Flushes (a temporary file to the disk, fsync) and closes, keeping the temporary file until Commit; false
@@ -116,6 +117,9 @@ private:
     bool OpenDescriptor(int fdNamed);
     // The bytes are gathered in memory for a write through fd on Commit.
     bool Gather(int fd, bool bAtOffset);
+    // The identity of the existing file open as fd read into m_existing; false with errno set, told to the
+    // warning, where it cannot be (statx refused): nothing would tell this file from another one.
+    bool ReadIdentity(int fd);
     void DropTemporary();
     // CommitTogether's steps once every file is finished, and how each is taken back.
     class CCommit;
@@ -132,8 +136,9 @@ private:
     bool m_bAtOffset = false;  // m_fdInPlace is a descriptor of the program: written at its offset
     char *m_pBuffer = nullptr; // the bytes gathered for a write in place
     size_t m_nBuffer = 0;
-    bool m_bReplaces = false; // the temporary replaces an existing file, this one:
-    SYOLTFileIdentity m_replaced;
+    bool m_bReplaces = false; // the temporary replaces an existing file
+    // The existing file's identity: the one the temporary replaces, or the one written in place.
+    SYOLTFileIdentity m_existing;
     int m_nError = 0;
     bool m_bFinished = false; // closed by Finish, not yet committed
 };

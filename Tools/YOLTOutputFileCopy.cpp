@@ -1,5 +1,5 @@
 // CYOLTOldBytesCopy: the copy of a file's old bytes in the saving user's private folder while the file is rewritten
-// in place: the plain old bytes, and beside them what they are for, checked before they are ever put back.
+// in place: the plain old bytes, the file's path, and what they are for, checked before they are ever put back.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
 
 #include "YOLTHash.h"
 #include "YOLTOutputFileDetail.h"
@@ -15,8 +20,9 @@
 namespace
 {
     // The ".judge" file: the mark, then little-endian 64-bit fields, the hashes of the new bytes' blocks, and the
-    // hash of all that.
-    const char kMark[8] = {'Y', 'O', 'L', 'T', 'O', 'L', 'D', '2'};
+    // hash of all that. Every hash is XXH64; the old bytes' goes on from one piece of kYOLTStreamBytes to the next
+    // (YOLTCopyAt), each seeded with the hash of those before.
+    const char kMark[8] = {'Y', 'O', 'L', 'T', 'O', 'L', 'D', '3'};
     enum EField
     {
         kDevice,
@@ -38,6 +44,10 @@ namespace
     const size_t kFixedHeader = sizeof(kMark) + 8 * kFieldCount;
     // A ".judge" file never holds more than this: 8 bytes for each 4 KiB of a new file of 64 GiB.
     const off_t kMaxJudge = off_t(kFixedHeader) + 8 * (off_t(1) << 24) + 8;
+    // The time a copy was made, at the start of its names: "20261217T001356.123456789Z".
+    const size_t kTimeLength = 26;
+
+    using Buffer = std::unique_ptr<char, decltype(&free)>;
 
     void Put(std::string &s, unsigned long long n)
     {
@@ -58,51 +68,102 @@ namespace
     {
         std::vector<unsigned long long> v;
         for (size_t nAt = 0; nAt < n; nAt += kBlock)
-            v.push_back(YOLTFnv1a64(p + nAt, std::min(kBlock, n - nAt)));
+            v.push_back(YOLTXxh64(p + nAt, std::min(kBlock, n - nAt)));
         return v;
     }
 
-    // "<device>-<inode>-": what the names of a file's copies start with.
-    std::string KeyOf(const SYOLTFileIdentity &file)
+    // "-<device>-<inode>-": what the names of a file's copies hold after the time.
+    std::string KeyOf(dev_t nDevice, ino_t nInode)
     {
-        return std::to_string(static_cast<unsigned long long>(file.nDevice)) + "-" +
-               std::to_string(static_cast<unsigned long long>(file.nInode)) + "-";
+        return "-" + std::to_string(static_cast<unsigned long long>(nDevice)) + "-" +
+               std::to_string(static_cast<unsigned long long>(nInode)) + "-";
     }
 
-    bool EndsWith(const std::string &s, const char *pszEnd)
+    // Now, as the names start: UTC to the nanosecond, so that they sort as the copies were made.
+    std::string TimeNow()
     {
-        const size_t n = std::strlen(pszEnd);
-        return s.size() >= n && s.compare(s.size() - n, n, pszEnd) == 0;
+        timespec now = {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        tm utc = {};
+        gmtime_r(&now.tv_sec, &utc);
+        char acTime[64];
+        const size_t n = strftime(acTime, sizeof(acTime), "%Y%m%dT%H%M%S", &utc);
+        std::snprintf(acTime + n, sizeof(acTime) - n, ".%09ldZ", long(now.tv_nsec));
+        return acTime;
     }
 
-    // The regular file of this user's sName in fdFolder read whole (no larger than nMax); 0 or the errno value.
-    int ReadOwn(int fdFolder, const std::string &sName, off_t nMax, std::string &s)
+    // A name of the private folder read as a copy's: its base, its kind (after the dot), and the inode and key it
+    // names; false for any other name.
+    struct SName
+    {
+        std::string sBase, sKind, sKey;
+        unsigned long long nInode = 0;
+    };
+
+    bool ReadName(const std::string &s, SName &name)
+    {
+        const size_t nDot = s.rfind('.');
+        if (s.size() <= kTimeLength || s[kTimeLength] != '-' || nDot == std::string::npos || nDot < kTimeLength)
+            return false;
+        const char *pszKey = s.c_str() + kTimeLength + 1;
+        char *pszEnd = nullptr;
+        (void)std::strtoull(pszKey, &pszEnd, 10);
+        if (pszEnd == pszKey || *pszEnd != '-')
+            return false;
+        const char *pszInode = pszEnd + 1;
+        name.nInode = std::strtoull(pszInode, &pszEnd, 10);
+        if (pszEnd == pszInode || *pszEnd != '-')
+            return false;
+        name.sKey = s.substr(kTimeLength, size_t(pszEnd + 1 - s.c_str()) - kTimeLength);
+        name.sBase = s.substr(0, nDot);
+        name.sKind = s.substr(nDot + 1);
+        return true;
+    }
+
+    // The regular file of this user's sName in fdFolder opened for reading, no larger than nMax; -1 with errno set.
+    int OpenOwn(int fdFolder, const std::string &sName, off_t nMax, off_t &nSize)
     {
         const int fd = openat(fdFolder, sName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
-            return errno;
+            return -1;
         struct stat st;
         int nError = fstat(fd, &st) != 0 ? errno : 0;
         if (nError == 0 && (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_size > nMax))
             nError = EINVAL;
         if (nError == 0)
         {
-            s.assign(size_t(st.st_size), '\0');
-            nError = YOLTReadAt(fd, s.data(), s.size(), 0);
+            nSize = st.st_size;
+            return fd;
         }
+        close(fd);
+        errno = nError;
+        return -1;
+    }
+
+    // The small regular file of this user's sName in fdFolder read whole (no larger than nMax); 0 or the errno
+    // value.
+    int ReadOwn(int fdFolder, const std::string &sName, off_t nMax, std::string &s)
+    {
+        off_t nSize = 0;
+        const int fd = OpenOwn(fdFolder, sName, nMax, nSize);
+        if (fd < 0)
+            return errno;
+        s.assign(size_t(nSize), '\0');
+        const int nError = YOLTReadAt(fd, s.data(), s.size(), 0);
         close(fd);
         return nError;
     }
 
-    // Writes n bytes at p to the new file sName in fdFolder (mode 0600) and syncs it; 0 or the errno value, nothing
-    // left.
-    int WriteNew(int fdFolder, const std::string &sName, const char *p, size_t n)
+    // Makes the new file sName in fdFolder (mode 0600), fills it (fnFill(fd): 0 or the errno value) and syncs it;
+    // 0 or the errno value, nothing left.
+    template<typename Fill>
+    int WriteNew(int fdFolder, const std::string &sName, Fill fnFill)
     {
         const int fd =
             openat(fdFolder, sName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd < 0)
             return errno;
-        int nError = YOLTWriteAt(fd, p, n, 0);
+        int nError = fnFill(fd);
         if (nError == 0 && fsync(fd) != 0)
             nError = errno;
         if (close(fd) != 0 && nError == 0)
@@ -113,11 +174,21 @@ namespace
     }
 } // namespace
 
-int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const char *pOld, size_t nOld,
-                            const char *pNew, size_t nNew)
+int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, int fdFrom,
+                            size_t nOld, const char *pNew, size_t nNew)
 {
-    std::string sJudge(kMark, sizeof(kMark));
+    std::string sRandom;
+    if (!YOLTRandomName(sRandom))
+        return errno;
+    const std::string sBase = TimeNow() + KeyOf(file.nDevice, file.nInode) + sRandom;
+    // The old bytes first (hashed as they stream), then the path, then what they are for under a name of its own,
+    // renamed into place once synced: a ".judge" names a whole copy.
+    unsigned long long nOldHash = 0;
+    if (const int nError = WriteNew(fdPrivate, sBase + ".old",
+                                    [&](int fd) { return YOLTCopyAt(fdFrom, 0, fd, 0, nOld, nullptr, &nOldHash); }))
+        return nError;
     const std::vector<unsigned long long> vHashes = BlockHashes(pNew, nNew);
+    std::string sJudge(kMark, sizeof(kMark));
     Put(sJudge, file.nDevice);
     Put(sJudge, file.nInode);
     Put(sJudge, file.bBirth);
@@ -127,73 +198,80 @@ int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const 
     Put(sJudge, file.nGeneration);
     Put(sJudge, nOld);
     Put(sJudge, nNew);
-    Put(sJudge, YOLTFnv1a64(pOld, nOld));
+    Put(sJudge, nOldHash);
     Put(sJudge, vHashes.size());
     for (const unsigned long long nHash : vHashes)
         Put(sJudge, nHash);
-    Put(sJudge, YOLTFnv1a64(sJudge.data(), sJudge.size()));
-
-    // The old bytes first, then what they are for under a name of its own, renamed into place once synced: a
-    // ".judge" names a whole copy.
-    std::string sRandom;
-    if (!YOLTRandomName(sRandom))
-        return errno;
-    const std::string sBase = KeyOf(file) + sRandom;
-    if (const int nError = WriteNew(fdPrivate, sBase + ".old", pOld, nOld))
-        return nError;
-    int nError = WriteNew(fdPrivate, sBase + ".part", sJudge.data(), sJudge.size());
-    if (nError == 0 && renameat(fdPrivate, (sBase + ".part").c_str(), fdPrivate, (sBase + ".judge").c_str()) != 0)
+    Put(sJudge, YOLTXxh64(sJudge.data(), sJudge.size()));
+    const std::string sLine = sPath + "\n";
+    int nError =
+        WriteNew(fdPrivate, sBase + ".path", [&](int fd) { return YOLTWriteAt(fd, sLine.data(), sLine.size(), 0); });
+    if (nError == 0 &&
+        (nError = WriteNew(fdPrivate, sBase + ".part",
+                           [&](int fd) { return YOLTWriteAt(fd, sJudge.data(), sJudge.size(), 0); })) == 0 &&
+        renameat(fdPrivate, (sBase + ".part").c_str(), fdPrivate, (sBase + ".judge").c_str()) != 0)
     {
         nError = errno;
         unlinkat(fdPrivate, (sBase + ".part").c_str(), 0);
     }
-    // Both names on the disk before the file changes.
+    // All names on the disk before the file changes.
     if (nError == 0 && (nError = YOLTSyncFolder(fdPrivate)) != 0)
         unlinkat(fdPrivate, (sBase + ".judge").c_str(), 0);
     if (nError != 0)
     {
+        unlinkat(fdPrivate, (sBase + ".path").c_str(), 0);
         unlinkat(fdPrivate, (sBase + ".old").c_str(), 0);
         return nError;
     }
     m_fdPrivate = fdPrivate;
     m_sBase = sBase;
+    m_nOld = nOld;
     m_nNew = nNew;
     m_vNewHashes = vHashes;
+    m_bSure = true;
     return 0;
 }
 
-std::vector<CYOLTOldBytesCopy> CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, bool bLocked)
+int CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, bool bLocked,
+                            std::vector<CYOLTOldBytesCopy> &vFound)
 {
-    std::vector<CYOLTOldBytesCopy> vFound;
+    vFound.clear();
     const int fdList = openat(fdPrivate, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *pDir = fdList >= 0 ? fdopendir(fdList) : nullptr;
     if (!pDir)
     {
+        const int nError = errno;
         if (fdList >= 0)
             close(fdList);
-        return vFound;
+        return nError;
     }
-    const std::string sKey = KeyOf(file);
+    // The names that may be the file's copies: those of its inode (its device may be another one now).
     std::vector<std::string> vNames;
     while (const dirent *pEntry = readdir(pDir))
-        if (std::strncmp(pEntry->d_name, sKey.c_str(), sKey.size()) == 0)
+    {
+        SName name;
+        if (ReadName(pEntry->d_name, name) && name.nInode == static_cast<unsigned long long>(file.nInode))
             vNames.emplace_back(pEntry->d_name);
+    }
     closedir(pDir);
     std::sort(vNames.begin(), vNames.end());
     const auto has = [&](const std::string &sName) { return std::binary_search(vNames.begin(), vNames.end(), sName); };
+    const std::string sKey = KeyOf(file.nDevice, file.nInode);
     for (const std::string &sName : vNames)
     {
-        // What a save killed while making a copy left: the old bytes without their ".judge", or a ".part".
-        if (EndsWith(sName, ".part") || (EndsWith(sName, ".old") && !has(sName.substr(0, sName.size() - 4) + ".judge")))
+        SName name;
+        (void)ReadName(sName, name);
+        // What a save of this file killed while making a copy left: a ".part", or a copy's other files without its
+        // ".judge". Only a save that holds the file's lock may know that no other save is making it.
+        if (name.sKind == "part" || ((name.sKind == "old" || name.sKind == "path") && !has(name.sBase + ".judge")))
         {
-            if (bLocked)
+            if (bLocked && name.sKey == sKey)
                 unlinkat(fdPrivate, sName.c_str(), 0);
             continue;
         }
-        if (!EndsWith(sName, ".judge"))
+        if (name.sKind != "judge")
             continue;
-        const std::string sBase = sName.substr(0, sName.size() - 6);
-        std::string sJudge, sOld;
+        std::string sJudge;
         if (ReadOwn(fdPrivate, sName, kMaxJudge, sJudge) != 0 || sJudge.size() < kFixedHeader + 8 ||
             std::memcmp(sJudge.data(), kMark, sizeof(kMark)) != 0)
             continue;
@@ -201,70 +279,115 @@ std::vector<CYOLTOldBytesCopy> CYOLTOldBytesCopy::Find(int fdPrivate, const SYOL
         const unsigned long long nBlocks = field(kBlockCount), nOld = field(kOldLength), nNew = field(kNewLength);
         const size_t nHeader = kFixedHeader + 8 * size_t(nBlocks);
         if (nBlocks != (nNew + kBlock - 1) / kBlock || nBlocks > sJudge.size() / 8 || sJudge.size() != nHeader + 8 ||
-            Get(sJudge, nHeader) != YOLTFnv1a64(sJudge.data(), nHeader) || field(kDevice) != file.nDevice ||
-            field(kInode) != file.nInode)
+            Get(sJudge, nHeader) != YOLTXxh64(sJudge.data(), nHeader))
             continue;
-        if (ReadOwn(fdPrivate, sBase + ".old", off_t(nOld), sOld) != 0 || sOld.size() != nOld ||
-            field(kOldHash) != YOLTFnv1a64(sOld.data(), sOld.size()))
-            continue;
-        SYOLTFileIdentity made = file;
+
+        // Whose it is: by birth time and generation; where the file system keeps neither, by device, inode and path.
+        SYOLTFileIdentity made;
+        made.nDevice = dev_t(field(kDevice));
+        made.nInode = ino_t(field(kInode));
         made.bBirth = field(kBirthKnown) != 0;
         made.nBirthSeconds = (long long)field(kBirthSeconds);
         made.nBirthNanoseconds = unsigned(field(kBirthNanoseconds));
         made.bGeneration = field(kGenerationKnown) != 0;
         made.nGeneration = unsigned(field(kGeneration));
+        const EYOLTSameFile eSame = made.Compare(file);
+        std::string sMadeFor;
+        if (eSame == EYOLTSameFile::Other ||
+            (eSame == EYOLTSameFile::Unknown &&
+             (made.nDevice != file.nDevice || sPath.empty() ||
+              ReadOwn(fdPrivate, name.sBase + ".path", PATH_MAX + 1, sMadeFor) != 0 || sMadeFor != sPath + "\n")))
+            continue;
+
+        // The old bytes whole: as long as it says, and of its hash.
+        off_t nSize = 0;
+        const int fdOld = OpenOwn(fdPrivate, name.sBase + ".old", off_t(nOld), nSize);
+        if (fdOld < 0)
+            continue;
+        unsigned long long nHash = 0;
+        const int nError = off_t(nOld) == nSize ? YOLTCopyAt(fdOld, 0, -1, 0, size_t(nOld), nullptr, &nHash) : EINVAL;
+        close(fdOld);
+        if (nError == ENOMEM)
+            return nError;
+        if (nError != 0 || nHash != field(kOldHash))
+            continue;
         CYOLTOldBytesCopy copy;
         copy.m_fdPrivate = fdPrivate;
-        copy.m_sBase = sBase;
-        copy.m_sOld = std::move(sOld);
+        copy.m_sBase = name.sBase;
+        copy.m_nOld = nOld;
         copy.m_nNew = nNew;
         for (unsigned long long i = 0; i < nBlocks; ++i)
             copy.m_vNewHashes.push_back(Get(sJudge, kFixedHeader + 8 * size_t(i)));
-        copy.m_bForAnotherFile = !made.SameBirth(file);
+        copy.m_bSure = eSame == EYOLTSameFile::Same;
         vFound.push_back(std::move(copy));
     }
-    return vFound;
+    return 0;
 }
 
-CYOLTOldBytesCopy::EFile CYOLTOldBytesCopy::Judge(const std::string &sFile) const
+int CYOLTOldBytesCopy::Judge(int fd, EFile &eFile) const
 {
-    if (m_bForAnotherFile)
-        return EFile::Other;
-    const size_t nSize = sFile.size(), nOld = m_sOld.size(), nNew = size_t(m_nNew);
-    if (sFile == m_sOld)
-        return EFile::Old;
-    const auto newBlock = [&](size_t nAt, size_t nEnd)
-    { return YOLTFnv1a64(sFile.data() + nAt, nEnd - nAt) == m_vNewHashes[nAt / kBlock]; };
-    const auto oldBytes = [&](size_t nAt, size_t nEnd)
-    { return nEnd == nAt || (nEnd <= nOld && std::memcmp(sFile.data() + nAt, m_sOld.data() + nAt, nEnd - nAt) == 0); };
-    bool bAllNew = nSize == nNew;
-    for (size_t nAt = 0; bAllNew && nAt < nSize; nAt += kBlock)
-        bAllNew = newBlock(nAt, std::min(nAt + kBlock, nSize));
-    if (bAllNew)
-        return EFile::New;
-    // Torn: as long as one of the two or in between, each block old or new; a block the new bytes end in may go
-    // on with the old ones (the tail not yet cut).
-    if (nSize < std::min(nOld, nNew) || nSize > std::max(nOld, nNew))
-        return EFile::Other;
-    for (size_t nAt = 0; nAt < nSize; nAt += kBlock)
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return errno;
+    const size_t nSize = size_t(st.st_size), nOld = size_t(m_nOld), nNew = size_t(m_nNew);
+    // Old: the old bytes; New: that save's new bytes whole; torn: as long as one of the two or in between, each
+    // block old or new, where a block the new bytes end in may go on with the old ones (the tail not yet cut).
+    bool bOld = nSize == nOld, bNew = nSize == nNew;
+    bool bTorn = nSize >= std::min(nOld, nNew) && nSize <= std::max(nOld, nNew);
+    const int fdOld = nSize > 0 && nOld > 0 ? OpenOld() : -1;
+    if (fdOld < 0 && nSize > 0 && nOld > 0)
+        return errno;
+    // The file's bytes in the first half of the buffer, the old ones beside them in the second.
+    const size_t nHalf = kYOLTStreamBytes / 2;
+    const Buffer buffer(static_cast<char *>(nSize > 0 ? YOLTAllocateKept(2 * nHalf) : nullptr), &free);
+    int nError = nSize > 0 && !buffer ? ENOMEM : 0;
+    for (size_t nChunk = 0; nError == 0 && nChunk < nSize && (bOld || bNew || bTorn); nChunk += nHalf)
     {
-        const size_t nEnd = std::min(nAt + kBlock, nSize);
-        const size_t nNewEnd = std::min(nAt + kBlock, nNew);
-        const bool bNew = nAt < nNew && nNewEnd <= nEnd && newBlock(nAt, nNewEnd) && oldBytes(nNewEnd, nEnd);
-        if (!bNew && !oldBytes(nAt, nEnd))
-            return EFile::Other;
+        char *pFile = buffer.get(), *pOld = buffer.get() + nHalf;
+        const size_t nRead = std::min(nHalf, nSize - nChunk);
+        const size_t nReadOld = nChunk < nOld ? std::min(nRead, nOld - nChunk) : 0;
+        if ((nError = YOLTReadAt(fd, pFile, nRead, off_t(nChunk))) != 0 ||
+            (nError = YOLTReadAt(fdOld, pOld, nReadOld, off_t(nChunk))) != 0)
+            break;
+        // [nAt, nEnd) of the file the old bytes, as far as they go.
+        const auto oldBytes = [&](size_t nAt, size_t nEnd)
+        {
+            return nEnd == nAt ||
+                   (nEnd <= nOld && std::memcmp(pFile + (nAt - nChunk), pOld + (nAt - nChunk), nEnd - nAt) == 0);
+        };
+        for (size_t nAt = nChunk; nAt < nChunk + nRead; nAt += kBlock)
+        {
+            const size_t nEnd = std::min(nAt + kBlock, nSize), nNewEnd = std::min(nAt + kBlock, nNew);
+            const bool bNewBlock = nAt < nNew && nNewEnd <= nEnd &&
+                                   YOLTXxh64(pFile + (nAt - nChunk), nNewEnd - nAt) == m_vNewHashes[nAt / kBlock];
+            const bool bOldBlock = oldBytes(nAt, nEnd);
+            bOld = bOld && bOldBlock;
+            bNew = bNew && bNewBlock;
+            bTorn = bTorn && (bOldBlock || (bNewBlock && oldBytes(nNewEnd, nEnd)));
+        }
     }
-    return EFile::Torn;
+    if (fdOld >= 0)
+        close(fdOld);
+    eFile = bOld ? EFile::Old : bNew ? EFile::New : bTorn ? EFile::Torn : EFile::Other;
+    return nError;
 }
 
 int CYOLTOldBytesCopy::Apply(int fd) const
 {
-    const EYOLTOutputStep eStep = EYOLTOutputStep::PuttingBack;
-    if (const int nError = YOLTWriteAt(fd, m_sOld.data(), m_sOld.size(), 0, &eStep))
-        return nError;
-    if (ftruncate(fd, off_t(m_sOld.size())) != 0 || fsync(fd) != 0)
+    const int fdOld = OpenOld();
+    if (fdOld < 0)
         return errno;
-    return 0;
+    const EYOLTOutputStep eStep = EYOLTOutputStep::PuttingBack;
+    int nError = YOLTCopyAt(fdOld, 0, fd, 0, size_t(m_nOld), &eStep);
+    close(fdOld);
+    if (nError == 0 && (ftruncate(fd, off_t(m_nOld)) != 0 || fsync(fd) != 0))
+        nError = errno;
+    return nError;
+}
+
+int CYOLTOldBytesCopy::OpenOld() const
+{
+    return openat(m_fdPrivate, Name().c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
 }
 
 void CYOLTOldBytesCopy::Remove()
@@ -272,8 +395,8 @@ void CYOLTOldBytesCopy::Remove()
     if (m_sBase.empty())
         return;
     // What they are for first: old bytes without it are never taken for a copy.
-    unlinkat(m_fdPrivate, (m_sBase + ".judge").c_str(), 0);
-    unlinkat(m_fdPrivate, (m_sBase + ".old").c_str(), 0);
+    for (const char *pszKind : {".judge", ".old", ".path"})
+        unlinkat(m_fdPrivate, (m_sBase + pszKind).c_str(), 0);
     (void)YOLTSyncFolder(m_fdPrivate);
     m_sBase.clear();
 }

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,10 +44,41 @@ int YOLTReadAt(int fd, char *p, size_t n, off_t nAt);
 int YOLTWriteAt(int fd, const char *p, size_t n, off_t nAt, const EYOLTOutputStep *peStep = nullptr,
                 size_t *pDone = nullptr);
 
-// Where the old bytes a write in place keeps get their memory: malloc by default (null puts it back); a test
-// makes it fail. What it returns is released with free.
+// Where the old bytes a write in place keeps get their memory: the bytes themselves for a descriptor the program
+// was given, the fixed buffer (kYOLTStreamBytes) they stream through for a file found by a path, whose old bytes
+// are kept on disk. malloc by default (null puts it back); a test makes it fail. What it returns is released with
+// free.
 using YOLTKeptBytesAllocator = void *(*)(size_t nBytes);
 void YOLTSetKeptBytesAllocator(YOLTKeptBytesAllocator pfnAllocate);
+void *YOLTAllocateKept(size_t nBytes);
+
+// A stream that gathers what is written into memory, at *ppData (released with free; null until something is
+// written), *pnSize bytes long: as far as the furthest byte written, a gap a seek left zero. Grown by half again
+// when full, so that the memory of a large file is moved, not copied, and what is never written never touched. Null
+// with errno set where it cannot be opened.
+FILE *YOLTOpenGathering(char **ppData, size_t *pnSize);
+
+// The buffer bytes stream through from one file to another: the whole of the memory a rewrite in place takes
+// beyond its new bytes.
+const size_t kYOLTStreamBytes = size_t(1) << 20;
+
+// Copies n bytes of fdFrom at nFrom to fdTo at nTo (none where -1: they are only read), a piece of
+// kYOLTStreamBytes at a time: in the kernel where it can (copy_file_range; a file system that can shares the
+// blocks), else through a buffer of that size (YOLTAllocateKept). Between two pieces the step hook is called with
+// eStep where given; pHash (where given) goes on with the hash of the bytes, read through the buffer: XXH64 of each
+// piece, seeded with *pHash, the hash of the pieces before. 0, or the errno value (ENOMEM where no buffer was had,
+// EIO where fdFrom ended first).
+int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYOLTOutputStep *peStep = nullptr,
+               unsigned long long *pHash = nullptr);
+
+// The path the system names the file open as fd by (/proc/self/fd), what a copy of its old bytes records; "" where
+// it cannot be read.
+std::string YOLTPathOf(int fd);
+
+// What a test makes of every identity a save reads (SYOLTFileIdentity::Read): another device number (a disk
+// mounted again), another file's numbers, no birth time or generation. Null: none, the default.
+using YOLTIdentityFilter = void (*)(SYOLTFileIdentity &identity);
+void YOLTSetIdentityFilter(YOLTIdentityFilter pfnFilter);
 
 // The kernel's rule for a symbolic link in a shared folder, whatever the system's setting: a link in a folder
 // that is sticky and that everyone may write is followed only where it belongs to the user or to the folder's
@@ -108,21 +140,28 @@ void YOLTSaveWarn(const std::string &sText);
 
 // The copy of a file's old bytes that a rewrite in place keeps in the saving user's private folder
 // (YOLTOpenPrivateFolder), from before the first byte of the file changes until the file is whole again, so that a
-// save that ends without a word (SIGKILL, a crash, a power loss) leaves them on the disk. Two files there, named
-// by the file's identity, "<device>-<inode>-<letters>":
+// save that ends without a word (SIGKILL, a crash, a power loss) leaves them on the disk. Three files there, named
+// "<time>-<device>-<inode>-<letters>", the time the copy was made (UTC, "20261217T001356.123456789Z", so that the
+// names of a file's copies sort oldest first) and the file's device and inode then:
 // - ".old": the old bytes as they were (mode 0600), which `cp` puts back;
+// - ".path": the file's path then, one line, which finds the copy by the file (after a remount too);
 // - ".judge": what they are for: the file (device, inode, birth time, generation), the old length and a hash of
 //   the old bytes, the new length and a hash of each 4 KiB of the new bytes, and a hash of all that. Written last
-//   and named once both are synced: a ".judge" found names a whole copy.
+//   and named once all three are synced: a ".judge" found names a whole copy.
+// A copy is the file's where its inode and its birth time or generation (where the file system keeps one) are the
+// file's, whatever the device number now (a disk mounted again gets another one); on a file system that keeps
+// neither, where its device, inode and path are the file's, and then it is put back over the file torn as it left
+// it (and goes with the save that did so) but never removed otherwise: nothing tells it from another file's. Any
+// other copy is another file's, or one whose file is gone: no save sees it, and it stays until removed by hand.
 // Its life:
 // - made (Make), the private folder synced;
 // - found (Find) by the file's identity, each checked whole (the ".old" as long as its ".judge" says and of its
-//   hash); where the inode belongs to another file now (its birth differs), ForAnotherFile is set;
+//   hash);
 // - judged (Judge) against what the file holds now: the old bytes; that save's new bytes whole; torn, each 4 KiB
 //   the old bytes or that save's new ones, at a length between the two; or anything else (bytes written since);
-// - applied (Apply) only over a torn file, keeping what the file held so that the same save can put it back;
-// - removed (Remove) once a save of the file succeeded, or at once where the inode is another file's now; a save
-//   that fails leaves every copy it found.
+// - applied (Apply) only over a torn file;
+// - removed (Remove) once a save of the file succeeded; a save that fails leaves every copy it found.
+// Every byte streams through a buffer of kYOLTStreamBytes: no copy is held in memory.
 class CYOLTOldBytesCopy
 {
 public:
@@ -131,37 +170,45 @@ public:
         Old,   // the file holds the old bytes: the save changed nothing
         Torn,  // the file is part old and part new: the copy goes back
         New,   // the save's new bytes are whole in the file
-        Other, // the file holds bytes written since (or is another file with the inode)
+        Other, // the file holds bytes written since
     };
 
     CYOLTOldBytesCopy() = default;
 
-    // Writes the copy of nOld old bytes of the file (identity file) that the nNew new bytes will replace into the
-    // private folder fdPrivate; 0, or the errno value (ENOSPC, EDQUOT, EFBIG, EIO, ...), nothing left.
-    int Make(int fdPrivate, const SYOLTFileIdentity &file, const char *pOld, size_t nOld, const char *pNew,
-             size_t nNew);
-    // The whole copies in fdPrivate for the file's device and inode; bLocked (the save holds the file's lock):
-    // what a save killed while making one left (a ".old" without its ".judge") is removed.
-    static std::vector<CYOLTOldBytesCopy> Find(int fdPrivate, const SYOLTFileIdentity &file, bool bLocked);
-    EFile Judge(const std::string &sFile) const;
+    // Writes the copy of the first nOld bytes of the file open as fdFrom (identity file, path sPath), which the
+    // nNew new bytes will replace, into the private folder fdPrivate; 0, or the errno value (ENOSPC, EDQUOT, EFBIG,
+    // EIO, ENOMEM, ...), nothing left.
+    int Make(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, int fdFrom, size_t nOld,
+             const char *pNew, size_t nNew);
+    // The whole copies in fdPrivate that are the file's (identity file, path sPath: "" where no copy may be taken
+    // for it by its path) into vFound, oldest first; bLocked (the save holds the file's lock): what a save killed
+    // while making one left (a ".old" or ".path" without its ".judge") is removed. 0, or the errno value of a
+    // failure to look (ENOMEM, EIO, ...).
+    static int Find(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, bool bLocked,
+                    std::vector<CYOLTOldBytesCopy> &vFound);
+    // What the file open as fd holds, in eFile; 0 or the errno value of a failed read.
+    int Judge(int fd, EFile &eFile) const;
     // Writes the old bytes over the file open as fd (its whole length cut to theirs) and syncs it; 0 or the errno
     // value, the file then mixed of the two, still torn as Judge sees it.
     int Apply(int fd) const;
-    // Unlinks both files and syncs the private folder.
+    // The old bytes opened for reading; -1 with errno set.
+    int OpenOld() const;
+    // Unlinks its files and syncs the private folder.
     void Remove();
 
     // The name of the old bytes in the private folder.
     std::string Name() const { return m_sBase + ".old"; }
-    const std::string &OldBytes() const { return m_sOld; }
-    bool ForAnotherFile() const { return m_bForAnotherFile; }
+    unsigned long long OldLength() const { return m_nOld; }
+    // Whether it is surely the file's (by birth time or generation), so that it may be removed.
+    bool Sure() const { return m_bSure; }
 
 private:
     int m_fdPrivate = -1;
-    std::string m_sBase; // "<device>-<inode>-<letters>"
-    std::string m_sOld;
+    std::string m_sBase; // "<time>-<device>-<inode>-<letters>"
+    unsigned long long m_nOld = 0;
     unsigned long long m_nNew = 0;
     std::vector<unsigned long long> m_vNewHashes; // of each block of the new bytes, the last one cut at their end
-    bool m_bForAnotherFile = false;
+    bool m_bSure = true;
 };
 
 // The one exclusion of the suite's saves: a commit takes it before any file changes and gives it back once every
@@ -240,11 +287,12 @@ bool YOLTSaveHoldsLock(int fdPrivate, int fd);
 class CYOLTInPlaceWrite
 {
 public:
-    // fd stays the caller's; the old bytes to be overwritten are read through it where it is open for reading
-    // too, else through a description of its own (bAtOffset). pszTarget (kept by the caller) names the file in
-    // messages. bFound: the file was found by a path (not a descriptor the program was given), so that its old
-    // bytes are copied to the private folder.
-    CYOLTInPlaceWrite(int fd, bool bAtOffset, const char *pData, size_t nBytes, const char *pszTarget, bool bFound);
+    // fd stays the caller's (file: its identity, read when it was opened); the old bytes to be overwritten are read
+    // through it where it is open for reading too, else through a description of its own (bAtOffset). pszTarget
+    // (kept by the caller) names the file in messages. bFound: the file was found by a path (not a descriptor the
+    // program was given), so that its old bytes are copied to the private folder.
+    CYOLTInPlaceWrite(int fd, const SYOLTFileIdentity &file, bool bAtOffset, const char *pData, size_t nBytes,
+                      const char *pszTarget, bool bFound);
     // Removes this save's copy of the old bytes once the file is whole (new, or old put back) and the kept bytes'
     // memory.
     ~CYOLTInPlaceWrite();
@@ -254,20 +302,20 @@ public:
     // Whether its old bytes are copied to the private folder.
     bool Found() const { return m_bFound; }
     // Before anything else, for a file found by a path (fdPrivate the private folder, bLocked: the save holds its
-    // lock): the copies a save that ended early left (CYOLTOldBytesCopy), the torn file put back from its copy
-    // (UndoRecovery takes that back: the file as it was found, or with the old bytes whole where the torn ones
-    // cannot be written back); a copy whose inode is another file's now removed, named in a warning. Every other
+    // lock): the file's copies a save that ended early left (CYOLTOldBytesCopy), the torn file put back from its
+    // copy, what it held kept meanwhile in an unnamed file in the private folder (UndoRecovery takes that back: the
+    // file as it was found, or with the old bytes whole where the torn ones cannot be written back). Every other
     // copy stays until Settle. 0, or the errno value of the failure, the file as it was.
     // sPrivate: the private folder's path, for the warnings.
     int Recover(int fdPrivate, const std::string &sPrivate, bool bLocked);
     void UndoRecovery();
     // Before any byte changes, the file not changed by it: the size limit (RLIMIT_FSIZE) checked against the end
-    // of the new bytes, the memory for the old bytes they overwrite (the file's whole old tail where it is cut)
-    // taken (ENOMEM), those old bytes read and, for a file found by a path, written whole to a copy in the private
-    // folder fdPrivate (CYOLTOldBytesCopy; where it cannot be made the save fails with the reason), and only then
-    // the space of the new bytes reserved without changing the file's size (where the file system can). A file
-    // whose old bytes the write changes but that may not be read is refused with EACCES. 0, or the errno value of
-    // the failure, the file as it was.
+    // of the new bytes; the old bytes they overwrite (the file's whole old tail where it is cut) kept: for a file
+    // found by a path streamed to a copy in the private folder fdPrivate (CYOLTOldBytesCopy; where it cannot be made
+    // the save fails with the reason), for a descriptor the program was given read into memory (ENOMEM); and only
+    // then the space of the new bytes reserved without changing the file's size (where the file system can). A
+    // file whose old bytes the write changes but that may not be read is refused with EACCES. 0, or the errno value
+    // of the failure, the file as it was.
     int Prepare(int fdPrivate);
     // After Prepare, when the write does not come: what Prepare made goes.
     void Cancel();
@@ -275,8 +323,9 @@ public:
     int Write();
     // After a Write that succeeded: the kept bytes put back (another file of the same commit failed).
     void Undo();
-    // After every file of the commit is in place: the copies Recover found are removed, each named in a warning
-    // where the file held other bytes than its old ones or its torn ones.
+    // After every file of the commit is in place: the copies Recover put back, and the others it found that are
+    // surely the file's, are removed, each named in a warning where the file held other bytes than its old ones or
+    // its torn ones.
     void Settle();
 
     // The file's identity, for locking the files of one commit in one order.
@@ -289,6 +338,8 @@ private:
     void OpenOwn();
     // The first nChanged kept bytes put back, the old size and the offset too.
     void Restore(size_t nChanged);
+    // Tells the warning that no copy of the file's bytes could be kept in the private folder, and why.
+    void NoCopy(int nError) const;
 
     int m_fd;
     bool m_bAtOffset;
@@ -297,20 +348,23 @@ private:
     const char *m_pszTarget;
     bool m_bFound;
     SYOLTFileIdentity m_file;
+    std::string m_sPath;      // the file's path as the system names it, recorded with its copy
     CYOLTOldBytesCopy m_copy; // this save's copy, once named
+    int m_fdKept = -1;        // its old bytes, open for reading
     bool m_bCopied = false;
     bool m_bTorn = false;   // putting the old bytes back failed: the copy stays
     int m_fdOwn = -1;       // a description of the file of its own, for a descriptor the program was given
     off_t m_nStart = 0;     // where the new bytes go
     off_t m_nOldSize = 0;   // the file's size before
-    bool m_bKept = false;   // m_pOld holds the bytes from m_nStart that the write changes
-    char *m_pOld = nullptr; // from YOLTSetKeptBytesAllocator's allocator
+    bool m_bKept = false;   // the bytes from m_nStart that the write changes are kept, in m_fdKept or m_pOld
+    char *m_pOld = nullptr; // from YOLTAllocateKept, for a descriptor the program was given
     size_t m_nOld = 0;
     bool m_bReserved = false;
-    // Recover's work: what the file held when found, the copies put back over it, and the others found, each with
-    // what the file held for it.
+    // Recover's work: what the file held when found (in an unnamed file of the private folder), the copies put
+    // back over it, and the others found that are surely the file's, each with what the file held for it.
     std::string m_sPrivate;
-    std::string m_sFound;
+    int m_fdFound = -1;
+    size_t m_nFound = 0;
     std::vector<CYOLTOldBytesCopy> m_vApplied;
     std::vector<std::pair<CYOLTOldBytesCopy, CYOLTOldBytesCopy::EFile>> m_vOthers;
 };

@@ -1,6 +1,6 @@
 // CYOLTInPlaceWrite: a file rewritten in place whole or not at all (a copy a save that ended early left put back
-// where the file is torn, the limit checked, memory taken, the old bytes kept in memory and on disk and space
-// reserved before any byte changes, the old bytes put back on a failure).
+// where the file is torn, the limit checked, the old bytes kept on disk (or in memory for a descriptor the program
+// was given) and space reserved before any byte changes, the old bytes put back on a failure).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
 
+#include "YOLTHash.h"
 #include "YOLTOutputFile.h"
 #include "YOLTOutputFileDetail.h"
 #include "YOLTPrintable.h"
@@ -35,6 +39,24 @@ namespace
     }
 
     YOLTFolderSyncer s_pfnSyncFolder = nullptr;
+
+    // A file of nobody's name in the folder open as fdFolder, for reading and writing, gone once closed (a file
+    // system without such files gets one whose name goes at once); -1 with errno set.
+    int OpenUnnamed(int fdFolder)
+    {
+        const int fd = openat(fdFolder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+            return fd;
+        std::string sName;
+        if (!YOLTRandomName(sName))
+            return -1;
+        sName = "unnamed-" + sName;
+        const int fdNamed =
+            openat(fdFolder, sName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fdNamed >= 0)
+            unlinkat(fdFolder, sName.c_str(), 0);
+        return fdNamed;
+    }
 } // namespace
 
 void YOLTSetOutputStepHook(YOLTOutputStepHook pfnHook)
@@ -66,6 +88,11 @@ int YOLTSyncFolder(int fdFolder)
 void YOLTSetKeptBytesAllocator(YOLTKeptBytesAllocator pfnAllocate)
 {
     s_pfnAllocateKept = pfnAllocate;
+}
+
+void *YOLTAllocateKept(size_t nBytes)
+{
+    return s_pfnAllocateKept ? s_pfnAllocateKept(nBytes) : malloc(nBytes);
 }
 
 int YOLTReadAt(int fd, char *p, size_t n, off_t nAt)
@@ -105,12 +132,155 @@ int YOLTWriteAt(int fd, const char *p, size_t n, off_t nAt, const EYOLTOutputSte
     return nError;
 }
 
-CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, bool bAtOffset, const char *pData, size_t nBytes, const char *pszTarget,
-                                     bool bFound)
-    : m_fd(fd), m_bAtOffset(bAtOffset), m_pData(pData), m_nBytes(nBytes), m_pszTarget(pszTarget),
-      m_bFound(bFound && !bAtOffset)
+namespace
 {
-    (void)m_file.Read(fd);
+    // YOLTOpenGathering's memory and the stream's position in it.
+    struct SGathering
+    {
+        char **ppData;
+        size_t *pnSize;
+        size_t nCapacity;
+        size_t nAt;
+    };
+
+    ssize_t GatheringWrite(void *pCookie, const char *p, size_t n)
+    {
+        SGathering &g = *static_cast<SGathering *>(pCookie);
+        if (n > std::numeric_limits<size_t>::max() - g.nAt)
+        {
+            errno = EFBIG;
+            return -1;
+        }
+        const size_t nEnd = g.nAt + n;
+        if (nEnd > g.nCapacity)
+        {
+            const size_t nCapacity = std::max(nEnd, g.nCapacity + g.nCapacity / 2);
+            char *pGrown = static_cast<char *>(realloc(*g.ppData, nCapacity));
+            if (!pGrown)
+            {
+                errno = ENOMEM;
+                return -1;
+            }
+            *g.ppData = pGrown;
+            g.nCapacity = nCapacity;
+        }
+        if (g.nAt > *g.pnSize)
+            std::memset(*g.ppData + *g.pnSize, 0, g.nAt - *g.pnSize);
+        std::memcpy(*g.ppData + g.nAt, p, n);
+        g.nAt = nEnd;
+        *g.pnSize = std::max(*g.pnSize, nEnd);
+        return ssize_t(n);
+    }
+
+    int GatheringSeek(void *pCookie, off64_t *pnAt, int nWhence)
+    {
+        SGathering &g = *static_cast<SGathering *>(pCookie);
+        const off64_t nFrom = nWhence == SEEK_SET ? 0 : nWhence == SEEK_CUR ? off64_t(g.nAt) : off64_t(*g.pnSize);
+        if ((nWhence != SEEK_SET && nWhence != SEEK_CUR && nWhence != SEEK_END) || *pnAt < -nFrom ||
+            *pnAt > std::numeric_limits<off64_t>::max() - nFrom)
+        {
+            errno = EINVAL;
+            return -1;
+        }
+        g.nAt = size_t(nFrom + *pnAt);
+        *pnAt = off64_t(g.nAt);
+        return 0;
+    }
+
+    int GatheringClose(void *pCookie)
+    {
+        delete static_cast<SGathering *>(pCookie);
+        return 0;
+    }
+} // namespace
+
+FILE *YOLTOpenGathering(char **ppData, size_t *pnSize)
+{
+    *ppData = nullptr;
+    *pnSize = 0;
+    SGathering *pGathering = new (std::nothrow) SGathering{ppData, pnSize, 0, 0};
+    FILE *pFile =
+        pGathering ? fopencookie(pGathering, "w", {nullptr, GatheringWrite, GatheringSeek, GatheringClose}) : nullptr;
+    if (!pFile)
+    {
+        delete pGathering;
+        errno = ENOMEM;
+    }
+    return pFile;
+}
+
+namespace
+{
+    // Copies n bytes of fdFrom at nFrom to fdTo at nTo in the kernel (copy_file_range; a file system that can shares
+    // the blocks); 0, the errno value of the failure, or ENOTSUP, nothing copied, where the kernel cannot copy
+    // between the two (other file systems, a file system without it).
+    int CopyInKernel(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n)
+    {
+        loff_t nIn = nFrom, nOut = nTo;
+        for (size_t nDone = 0; nDone < n;)
+        {
+            const ssize_t r = copy_file_range(fdFrom, &nIn, fdTo, &nOut, n - nDone, 0);
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0 && nDone == 0 &&
+                (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS || errno == EBADF))
+                return ENOTSUP;
+            if (r <= 0)
+                return r < 0 ? errno : EIO; // the file got shorter under us
+            nDone += size_t(r);
+        }
+        return 0;
+    }
+} // namespace
+
+int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYOLTOutputStep *peStep,
+               unsigned long long *pHash)
+{
+    std::unique_ptr<char, decltype(&free)> buffer(nullptr, &free);
+    bool bInKernel = fdTo >= 0;
+    for (size_t nDone = 0; nDone < n;)
+    {
+        const size_t nPiece = std::min(kYOLTStreamBytes, n - nDone);
+        const off_t nAt = off_t(nDone);
+        int nError = bInKernel ? CopyInKernel(fdFrom, nFrom + nAt, fdTo, nTo + nAt, nPiece) : ENOTSUP;
+        bInKernel = nError != ENOTSUP;
+        if (nError != 0 && nError != ENOTSUP)
+            return nError;
+        // Through the buffer where the kernel cannot copy, or where the bytes are hashed (read again from fdFrom).
+        if (!bInKernel || pHash)
+        {
+            if (!buffer)
+                buffer.reset(static_cast<char *>(YOLTAllocateKept(kYOLTStreamBytes)));
+            if (!buffer)
+                return ENOMEM;
+            if ((nError = YOLTReadAt(fdFrom, buffer.get(), nPiece, nFrom + nAt)) != 0 ||
+                (!bInKernel && fdTo >= 0 && (nError = YOLTWriteAt(fdTo, buffer.get(), nPiece, nTo + nAt)) != 0))
+                return nError;
+            if (pHash)
+                *pHash = YOLTXxh64(buffer.get(), nPiece, *pHash);
+        }
+        nDone += nPiece;
+        if (peStep && nDone < n)
+            YOLTOutputStep(*peStep, fdTo);
+    }
+    return 0;
+}
+
+std::string YOLTPathOf(int fd)
+{
+    char acPath[PATH_MAX];
+    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), acPath, sizeof(acPath));
+    return n > 0 && size_t(n) < sizeof(acPath) ? std::string(acPath, size_t(n)) : std::string();
+}
+
+CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, const SYOLTFileIdentity &file, bool bAtOffset, const char *pData,
+                                     size_t nBytes, const char *pszTarget, bool bFound)
+    : m_fd(fd), m_bAtOffset(bAtOffset), m_pData(pData), m_nBytes(nBytes), m_pszTarget(pszTarget),
+      m_bFound(bFound && !bAtOffset), m_file(file)
+{
+    // The path as the system names it, whatever name the program gave: what the copy records for its file.
+    if (m_bFound && (m_sPath = YOLTPathOf(fd)).empty())
+        m_sPath = pszTarget;
 }
 
 CYOLTInPlaceWrite::~CYOLTInPlaceWrite()
@@ -119,8 +289,9 @@ CYOLTInPlaceWrite::~CYOLTInPlaceWrite()
     // stays.
     if (m_bCopied && !m_bTorn)
         m_copy.Remove();
-    if (m_fdOwn >= 0)
-        close(m_fdOwn);
+    for (const int fd : {m_fdOwn, m_fdKept, m_fdFound})
+        if (fd >= 0)
+            close(fd);
     free(m_pOld);
 }
 
@@ -132,82 +303,95 @@ void CYOLTInPlaceWrite::OpenOwn()
     m_fdOwn = open(("/proc/self/fd/" + std::to_string(m_fd)).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
 }
 
+void CYOLTInPlaceWrite::NoCopy(int nError) const
+{
+    const std::string sFolder = YOLTPrintableText(m_sPrivate.substr(0, m_sPrivate.size() - 1));
+    YOLTSaveWarn("No copy of the old bytes of " + YOLTPrintableText(m_pszTarget) + " could be kept in " + sFolder +
+                 ": " + std::strerror(nError) +
+                 (nError == ENOSPC || nError == EDQUOT ? "; make room on the disk of " + sFolder : "") +
+                 ". The file is not rewritten.");
+}
+
 int CYOLTInPlaceWrite::Recover(int fdPrivate, const std::string &sPrivate, bool bLocked)
 {
     if (!m_bFound)
         return 0;
     m_sPrivate = sPrivate + "/";
-    std::vector<CYOLTOldBytesCopy> vCopies = CYOLTOldBytesCopy::Find(fdPrivate, m_file, bLocked);
-    if (vCopies.empty())
-        return 0;
-    std::string sNow;
-    {
-        struct stat st;
-        if (fstat(m_fd, &st) != 0)
-            return errno;
-        sNow.assign(size_t(st.st_size), '\0');
-        if (const int nError = YOLTReadAt(m_fd, sNow.data(), sNow.size(), 0))
-            return nError;
-    }
-    m_sFound = sNow;
+    std::vector<CYOLTOldBytesCopy> vCopies;
+    if (const int nError = CYOLTOldBytesCopy::Find(fdPrivate, m_file, m_sPath, bLocked, vCopies))
+        return nError;
     const off_t nLimit = FileSizeLimit();
-    // A copy goes back over the torn file it was made for; the others are judged by what the file then holds.
+    // A copy goes back over the torn file it was made for, what the file held kept first; the others are judged by
+    // what the file then holds.
     for (size_t i = 0; i < vCopies.size();)
     {
-        if (vCopies[i].Judge(sNow) != CYOLTOldBytesCopy::EFile::Torn)
+        CYOLTOldBytesCopy::EFile eFile = CYOLTOldBytesCopy::EFile::Other;
+        if (const int nError = vCopies[i].Judge(m_fd, eFile))
+        {
+            UndoRecovery();
+            return nError;
+        }
+        if (eFile != CYOLTOldBytesCopy::EFile::Torn)
         {
             ++i;
             continue;
         }
-        if (nLimit >= 0 && off_t(vCopies[i].OldBytes().size()) > nLimit)
+        if (nLimit >= 0 && off_t(vCopies[i].OldLength()) > nLimit)
         {
             UndoRecovery();
             return EFBIG; // it could not be written back whole
+        }
+        // What the file held, kept once, where it could be written back (UndoRecovery).
+        struct stat st;
+        if (m_vApplied.empty() && fstat(m_fd, &st) == 0 && (nLimit < 0 || st.st_size <= nLimit))
+        {
+            m_nFound = size_t(st.st_size);
+            m_fdFound = OpenUnnamed(fdPrivate);
+            const int nError = m_fdFound < 0 ? errno : YOLTCopyAt(m_fd, 0, m_fdFound, 0, m_nFound);
+            if (nError != 0)
+            {
+                NoCopy(nError);
+                UndoRecovery();
+                return nError;
+            }
         }
         if (const int nError = vCopies[i].Apply(m_fd))
         {
             UndoRecovery();
             return nError;
         }
-        sNow = vCopies[i].OldBytes();
         m_vApplied.push_back(std::move(vCopies[i]));
         vCopies.erase(vCopies.begin() + std::ptrdiff_t(i));
         i = 0;
     }
-    if (m_vApplied.empty())
-        m_sFound.clear();
-    // The others stay until this save has succeeded; one for a file that is gone can serve nothing.
+    // The others that are surely the file's stay until this save has succeeded, then go; the rest is never touched.
     for (CYOLTOldBytesCopy &copy : vCopies)
     {
-        const CYOLTOldBytesCopy::EFile eFile = copy.Judge(sNow);
-        if (copy.ForAnotherFile())
+        if (!copy.Sure())
+            continue;
+        CYOLTOldBytesCopy::EFile eFile = CYOLTOldBytesCopy::EFile::Other;
+        if (const int nError = copy.Judge(m_fd, eFile))
         {
-            YOLTSaveWarn("Removed " + YOLTPrintableText(m_sPrivate + copy.Name()) + ": a save of " +
-                         YOLTPrintableText(m_pszTarget) +
-                         " that ended early kept its old bytes there, and the file is another one now.");
-            copy.Remove();
+            UndoRecovery();
+            return nError;
         }
-        else
-            m_vOthers.emplace_back(std::move(copy), eFile);
+        m_vOthers.emplace_back(std::move(copy), eFile);
     }
     return 0;
 }
 
 void CYOLTInPlaceWrite::UndoRecovery()
 {
-    if (m_sFound.empty() && m_vApplied.empty())
-        return;
     // What the file held when found: torn as its copies see it. Where those bytes cannot be written back whole (a
     // size limit below their length, a disk filled since), the file keeps the old bytes last put back, whole, with
     // their copy beside it: a half-written undo would match no copy.
-    const off_t nLimit = FileSizeLimit();
-    const bool bBack = (nLimit < 0 || off_t(m_sFound.size()) <= nLimit) &&
-                       YOLTWriteAt(m_fd, m_sFound.data(), m_sFound.size(), 0) == 0 &&
-                       ftruncate(m_fd, off_t(m_sFound.size())) == 0 && fsync(m_fd) == 0;
-    if (!bBack && !m_vApplied.empty())
+    if (!m_vApplied.empty() && !(m_fdFound >= 0 && YOLTCopyAt(m_fdFound, 0, m_fd, 0, m_nFound) == 0 &&
+                                 ftruncate(m_fd, off_t(m_nFound)) == 0 && fsync(m_fd) == 0))
         (void)m_vApplied.back().Apply(m_fd);
     m_vApplied.clear();
-    m_sFound.clear();
+    if (m_fdFound >= 0)
+        close(m_fdFound);
+    m_fdFound = -1;
 }
 
 void CYOLTInPlaceWrite::Settle()
@@ -215,7 +399,6 @@ void CYOLTInPlaceWrite::Settle()
     for (CYOLTOldBytesCopy &copy : m_vApplied)
         copy.Remove();
     m_vApplied.clear();
-    m_sFound.clear();
     for (auto &other : m_vOthers)
     {
         if (other.second != CYOLTOldBytesCopy::EFile::Old)
@@ -256,17 +439,40 @@ int CYOLTInPlaceWrite::Prepare(int fdPrivate)
     if (nLimit >= 0 && nEnd > nLimit)
         return EFBIG;
 
-    // The old bytes the write changes (up to the end of the new ones, or to the old end where the file is cut):
-    // their memory, then the bytes themselves.
+    // The old bytes the write changes (up to the end of the new ones, or to the old end where the file is cut).
     const off_t nKeepEnd = m_bAtOffset ? std::min(m_nOldSize, nEnd) : m_nOldSize;
     const size_t nKeep = m_nStart < nKeepEnd ? size_t(nKeepEnd - m_nStart) : 0;
     OpenOwn();
     const int fdRead = (nFlags & O_ACCMODE) == O_RDWR ? m_fd : m_fdOwn;
-    if (nKeep > 0)
+    if (nKeep > 0 && fdRead < 0)
+        return EACCES; // they could not be put back after a failure
+    if (m_bFound && nKeep > 0)
     {
-        if (fdRead < 0)
-            return EACCES; // they could not be put back after a failure
-        m_pOld = static_cast<char *>(s_pfnAllocateKept ? s_pfnAllocateKept(nKeep) : malloc(nKeep));
+        // Streamed to the copy in the private folder, named and synced before the file changes, and read back from
+        // there after a failure. Old bytes past the process's file size limit cannot be copied (and a write past it
+        // raises SIGXFSZ).
+        int nError = fdPrivate < 0 ? EACCES
+                     : nLimit >= 0 && off_t(nKeep) > nLimit
+                         ? EFBIG
+                         : m_copy.Make(fdPrivate, m_file, m_sPath, fdRead, nKeep, m_pData, m_nBytes);
+        if (nError == 0 && (m_fdKept = m_copy.OpenOld()) < 0)
+        {
+            nError = errno;
+            m_copy.Remove();
+        }
+        if (nError != 0)
+        {
+            if (fdPrivate >= 0)
+                NoCopy(nError);
+            return nError;
+        }
+        m_bCopied = true;
+        YOLTOutputStep(EYOLTOutputStep::CopyKept, m_fd);
+    }
+    else if (nKeep > 0)
+    {
+        // A descriptor the program was given: in memory.
+        m_pOld = static_cast<char *>(YOLTAllocateKept(nKeep));
         if (!m_pOld)
             return ENOMEM;
         if (const int nError = YOLTReadAt(fdRead, m_pOld, nKeep, m_nStart))
@@ -274,30 +480,6 @@ int CYOLTInPlaceWrite::Prepare(int fdPrivate)
     }
     m_nOld = nKeep;
     m_bKept = true;
-
-    // The copy in the private folder, named and synced before the file changes.
-    if (m_bFound && m_nOld > 0)
-    {
-        // Old bytes past the process's file size limit cannot be copied (and a write past it raises SIGXFSZ).
-        const int nError = fdPrivate < 0 ? EACCES
-                           : nLimit >= 0 && off_t(m_nOld) > nLimit
-                               ? EFBIG
-                               : m_copy.Make(fdPrivate, m_file, m_pOld, m_nOld, m_pData, m_nBytes);
-        if (nError != 0)
-        {
-            if (fdPrivate >= 0)
-            {
-                const std::string sFolder = YOLTPrintableText(m_sPrivate.substr(0, m_sPrivate.size() - 1));
-                YOLTSaveWarn("No copy of the old bytes of " + YOLTPrintableText(m_pszTarget) + " could be kept in " +
-                             sFolder + ": " + std::strerror(nError) +
-                             (nError == ENOSPC || nError == EDQUOT ? "; make room on the disk of " + sFolder : "") +
-                             ". The file is not rewritten.");
-            }
-            return nError;
-        }
-        m_bCopied = true;
-        YOLTOutputStep(EYOLTOutputStep::CopyKept, m_fd);
-    }
 
     // The space, holes of the old file included, reserved without changing the file's size; a file system that
     // cannot reserve it leaves the kept bytes to protect the file. Bytes appended overwrite nothing: cutting them
@@ -328,8 +510,10 @@ void CYOLTInPlaceWrite::Cancel()
 void CYOLTInPlaceWrite::Restore(size_t nChanged)
 {
     bool bWhole = true;
+    const size_t nBack = std::min(nChanged, m_nOld);
     if (m_bKept)
-        bWhole = YOLTWriteAt(m_fd, m_pOld, std::min(nChanged, m_nOld), m_nStart) == 0;
+        bWhole = (m_fdKept >= 0 ? YOLTCopyAt(m_fdKept, 0, m_fd, m_nStart, nBack)
+                                : YOLTWriteAt(m_fd, m_pOld, nBack, m_nStart)) == 0;
     Cancel();
     struct stat st;
     bWhole = bWhole && fstat(m_fd, &st) == 0 && st.st_size == m_nOldSize && fsync(m_fd) == 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <new>
+#include <string>
 #include <vector>
 
 #include "YOLTOutputFile.h"
@@ -14,23 +15,24 @@
 
 namespace
 {
-    // The copies in the private folder open as fdPrivate of the file open as fd (st as it is now): the path of the
-    // first one that finds the file torn, or "".
-    std::string TornCopy(int fdPrivate, const std::string &sFolder, int fd, const struct stat &st)
+    // The copies in the private folder open as fdPrivate of the file open as fd: the path of the first one that finds
+    // the file torn, or "".
+    std::string TornCopy(int fdPrivate, const std::string &sFolder, int fd)
     {
         SYOLTFileIdentity file;
         if (!file.Read(fd))
             return "";
-        const std::vector<CYOLTOldBytesCopy> vCopies = CYOLTOldBytesCopy::Find(fdPrivate, file, false);
+        std::vector<CYOLTOldBytesCopy> vCopies;
         // A save at work holds the file's lock while its copy is there: the file is torn only until it ends.
-        if (vCopies.empty() || YOLTSaveHoldsLock(fdPrivate, fd))
-            return "";
-        std::string sNow(size_t(st.st_size), '\0');
-        if (YOLTReadAt(fd, sNow.data(), sNow.size(), 0) != 0)
+        if (CYOLTOldBytesCopy::Find(fdPrivate, file, YOLTPathOf(fd), false, vCopies) != 0 || vCopies.empty() ||
+            YOLTSaveHoldsLock(fdPrivate, fd))
             return "";
         for (const CYOLTOldBytesCopy &copy : vCopies)
-            if (copy.Judge(sNow) == CYOLTOldBytesCopy::EFile::Torn)
+        {
+            CYOLTOldBytesCopy::EFile eFile = CYOLTOldBytesCopy::EFile::Other;
+            if (copy.Judge(fd, eFile) == 0 && eFile == CYOLTOldBytesCopy::EFile::Torn)
                 return sFolder + "/" + copy.Name();
+        }
         return "";
     }
 
@@ -56,11 +58,11 @@ bool YOLTFindTornFile(int fd, std::string &sCopy)
     std::string sFound;
     try
     {
-        sFound = TornCopy(fdPrivate, sFolder, fd, st);
+        sFound = TornCopy(fdPrivate, sFolder, fd);
     }
     catch (const std::bad_alloc &)
     {
-        sFound.clear(); // a file too large to judge in memory is not called torn
+        sFound.clear(); // no memory to judge it: not called torn
     }
     close(fdPrivate);
     if (sFound.empty())

@@ -13,12 +13,15 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <new>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -149,9 +152,11 @@ namespace
             // Its old bytes are more than the process may write: no copy can be kept.
             {"shrinking below the limit", larger, 30 * kKiB, kTooLarge, "saved", kNoSpace, ""},
             {"growing within the limit", smaller, 30 * kKiB, "saved", "saved", kNoSpace, ""},
+            // Its copy takes a page of the old bytes, one of the path and one of the judge: the new bytes' second
+            // page fits beside them.
             {"growing within the space its copy leaves",
-             {6 * kKiB, false, 0644},
-             10 * kKiB,
+             {2 * kKiB, false, 0644},
+             6 * kKiB,
              "saved",
              "saved",
              "saved",
@@ -497,32 +502,66 @@ namespace
         return std::string(pszState ? pszState : "") + "/corvane-tools";
     }
 
-    // The copies of old bytes of sFile in the private folder sPrivate: the names of the old bytes,
-    // "<device>-<inode>-<letters>.old".
+    // The copies of old bytes made for the file at sFile in the private folder sPrivate, found as the README tells:
+    // by the ".path" beside each, which names the file (its folder as the system names it, and its name). The names
+    // of the old bytes, "<time>-<device>-<inode>-<letters>.old", oldest first.
     std::vector<std::string> CopiesOf(const std::string &sPrivate, const std::string &sFile)
     {
-        struct stat st;
+        const size_t nSlash = sFile.rfind('/');
+        char *pszFolder = realpath(sFile.substr(0, nSlash).c_str(), nullptr);
+        const std::string sLine = std::string(pszFolder ? pszFolder : "") + sFile.substr(nSlash) + "\n";
+        free(pszFolder);
         std::vector<std::string> v;
-        if (stat(sFile.c_str(), &st) != 0)
-            return v;
-        const std::string sKey = std::to_string(static_cast<unsigned long long>(st.st_dev)) + "-" +
-                                 std::to_string(static_cast<unsigned long long>(st.st_ino)) + "-";
         for (const std::string &sName : yol_test::FolderNames(sPrivate))
-            if (sName.compare(0, sKey.size(), sKey) == 0 && sName.size() > 4 &&
-                sName.compare(sName.size() - 4, 4, ".old") == 0)
-                v.push_back(sName);
+            if (sName.size() > 5 && sName.compare(sName.size() - 5, 5, ".path") == 0 &&
+                ReadFileBytes(sPrivate + "/" + sName) == sLine)
+                v.push_back(sName.substr(0, sName.size() - 5) + ".old");
         return v;
     }
 
-    // Saves sNew into sPath as the ordinary user under a size limit (0: none), or killed at a step (bKill):
-    // "saved", "killed" or the reason, and each warning the save gave.
+    // The names in sPrivate of the copy whose old bytes are sOld ("<...>.old"): the old bytes, the path and the
+    // judge.
+    std::set<std::string> NamesOfTheCopy(const std::string &sPrivate, const std::string &sOld)
+    {
+        std::set<std::string> names;
+        const std::string sBase = sOld.substr(0, sOld.size() - 4);
+        for (const std::string &sName : yol_test::FolderNames(sPrivate))
+            if (sName.compare(0, sBase.size() + 1, sBase + ".") == 0)
+                names.insert(sName);
+        return names;
+    }
+
+    // What a save reads as a file's identity (YOLTSetIdentityFilter): a device number and an inode (0: the file's
+    // own), and whether its birth time and generation are left, as a file system without them gives none.
+    struct SIdentitySeen
+    {
+        dev_t nDevice = 0;
+        ino_t nInode = 0;
+        bool bMarks = true;
+    };
+    SIdentitySeen g_seen;
+
+    void SeeIdentity(SYOLTFileIdentity &identity)
+    {
+        if (g_seen.nDevice)
+            identity.nDevice = g_seen.nDevice;
+        if (g_seen.nInode)
+            identity.nInode = g_seen.nInode;
+        if (!g_seen.bMarks)
+            identity.bBirth = identity.bGeneration = false;
+    }
+
+    // Saves sNew into sPath as the ordinary user under a size limit (0: none), or killed at a step (bKill), each
+    // file's identity read as seen says: "saved", "killed" or the reason, and each warning the save gave.
     std::string SaveAsTheUser(const std::string &sPath, const std::string &sNew, rlim_t nLimit, bool bKill = false,
-                              EYOLTOutputStep eKillAt = EYOLTOutputStep::WritingInPlace)
+                              EYOLTOutputStep eKillAt = EYOLTOutputStep::WritingInPlace, const SIdentitySeen &seen = {})
     {
         const std::string sResult = yol_test::RunAsOrdinaryUser(
             [&]() -> std::string
             {
                 YOLTHandleSignals();
+                g_seen = seen;
+                YOLTSetIdentityFilter(SeeIdentity);
                 static std::string s_sWarnings;
                 YOLTSetSaveWarning([](const char *pszText) { s_sWarnings += std::string("; warned: ") + pszText; });
                 const rlimit limit = {nLimit, nLimit};
@@ -555,8 +594,6 @@ namespace
         EYOLTOutputStep eKillAt;
         EAfterTheKill eAfter;
         const char *pszKept;    // what the file holds after the failed save: "old", "torn", "killed save's", "backup"
-        bool bCopyStays;        // the copy of the old bytes is still in the private folder, whole
-        const char *pszWarning; // the end of the failed save's warning, naming the copy it removed ("": none)
         const char *pszSettled; // the end of the succeeding save's warning, naming the copy it removed ("": none)
         bool bOtherFolder = false; // the next saves go through a name of the file in another folder
     };
@@ -566,38 +603,36 @@ namespace
 // whole in the saving user's private folder (readable by him alone, and put back with cp), never changed with no
 // copy. The next save makes of each state what the user expects, even when it then fails (a size limit): a copy
 // goes back only over the torn file it was made for, and that save, failing, leaves the file as it found it and
-// every copy as it was, but one whose inode is another file's now, which goes, named in a warning. A save that
-// succeeds leaves its bytes, nothing beside the file and no copy of it, naming each copy it removed that was made
-// for other bytes than the file held.
+// every copy as it was. A save that succeeds leaves its bytes, nothing beside the file and no copy of it, naming
+// each copy it removed that was made for other bytes than the file held; the copy of a file that is gone (its inode
+// another file's now, holding the same bytes) is left to both.
 TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save_settles)
 {
     const char *const kNewWhole = "the file held that save's new bytes whole when this save replaced them.";
     const char *const kSince = "the file held bytes written since when this save replaced them.";
     const SLeftCase aCases[] = {
-        {"the copy named, the file not yet changed", EYOLTOutputStep::CopyKept, EAfterTheKill::Nothing, "old", true, "",
-         ""},
-        {"half the new bytes written", EYOLTOutputStep::WritingInPlace, EAfterTheKill::Nothing, "torn", true, "", ""},
+        {"the copy named, the file not yet changed", EYOLTOutputStep::CopyKept, EAfterTheKill::Nothing, "old", ""},
+        {"half the new bytes written", EYOLTOutputStep::WritingInPlace, EAfterTheKill::Nothing, "torn", ""},
         {"the new bytes written, the old tail not yet cut", EYOLTOutputStep::TruncatingInPlace, EAfterTheKill::Nothing,
-         "torn", true, "", ""},
+         "torn", ""},
         {"torn, then the next save killed putting the old bytes back", EYOLTOutputStep::TruncatingInPlace,
-         EAfterTheKill::PutBackKilled, "torn", true, "", ""},
+         EAfterTheKill::PutBackKilled, "torn", ""},
         {"the new bytes whole beside the copy", EYOLTOutputStep::WritingInPlace, EAfterTheKill::NewBytesWhole,
-         "killed save's", true, "", kNewWhole},
+         "killed save's", kNewWhole},
         {"a backup copied over the torn file", EYOLTOutputStep::WritingInPlace, EAfterTheKill::BackupCopied, "backup",
-         true, "", kSince},
+         kSince},
         {"the file removed, its inode given to a new file", EYOLTOutputStep::WritingInPlace, EAfterTheKill::InodeReused,
-         "torn", false, "the file is another one now.", ""},
-        {"torn, its second name removed", EYOLTOutputStep::WritingInPlace, EAfterTheKill::LinkRemoved, "torn", true, "",
-         ""},
+         "torn", ""},
+        {"torn, its second name removed", EYOLTOutputStep::WritingInPlace, EAfterTheKill::LinkRemoved, "torn", ""},
         // The next saves through the file's name in another folder find the copy all the same.
-        {"the copy named, saved through another folder", EYOLTOutputStep::CopyKept, EAfterTheKill::Nothing, "old", true,
-         "", "", true},
-        {"torn, saved through another folder", EYOLTOutputStep::WritingInPlace, EAfterTheKill::Nothing, "torn", true,
-         "", "", true},
+        {"the copy named, saved through another folder", EYOLTOutputStep::CopyKept, EAfterTheKill::Nothing, "old", "",
+         true},
+        {"torn, saved through another folder", EYOLTOutputStep::WritingInPlace, EAfterTheKill::Nothing, "torn", "",
+         true},
         {"a backup copied over the torn file, saved through another folder", EYOLTOutputStep::WritingInPlace,
-         EAfterTheKill::BackupCopied, "backup", true, "", kSince, true},
+         EAfterTheKill::BackupCopied, "backup", kSince, true},
         {"torn, its names but one in another folder removed", EYOLTOutputStep::WritingInPlace,
-         EAfterTheKill::LinkRemoved, "torn", true, "", "", true},
+         EAfterTheKill::LinkRemoved, "torn", "", true},
     };
     const auto user = yol_test::OrdinaryUser();
     const std::string sPrivate = yol_test::OrdinaryUsersPrivateFolder();
@@ -649,16 +684,18 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
                 ASSERT_EQ(unlink(sModel.c_str()), 0);
                 ASSERT_EQ(unlink((sModel + ".link").c_str()), 0);
                 ASSERT_EQ(unlink(sOther.c_str()), 0);
-                // New files until one gets the freed inode (the file system gives it again soon).
+                // Empty new files until one gets the freed inode (the file system gives the lowest free ones of the
+                // folder's group, which other programs free and take meanwhile too); that one gets the bytes.
                 std::vector<std::string> vTried;
                 struct stat made = {};
-                for (int i = 0; i < 1000 && made.st_ino != st.st_ino; ++i)
+                for (int i = 0; i < 100000 && made.st_ino != st.st_ino; ++i)
                 {
                     vTried.push_back(sFolder + "/new" + std::to_string(i));
-                    ASSERT_TRUE(yol_test::WriteFileBytes(vTried.back(), sTorn));
+                    ASSERT_TRUE(yol_test::WriteFileBytes(vTried.back(), ""));
                     ASSERT_EQ(stat(vTried.back().c_str(), &made), 0);
                 }
                 ASSERT_EQ(made.st_ino, st.st_ino) << "the file system gave the inode to no new file";
+                ASSERT_TRUE(yol_test::WriteFileBytes(vTried.back(), sTorn));
                 ASSERT_EQ(rename(vTried.back().c_str(), sModel.c_str()), 0);
                 vTried.pop_back();
                 for (const std::string &sTried : vTried)
@@ -687,14 +724,16 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
 
         // The next save fails for the size limit, after whatever it put back.
         const rlim_t nLimit = 2816 * kKiB;
-        EXPECT_EQ(SaveAsTheUser(sSaved, sNext, nLimit), yol_test::FileTooLarge() + warned(c.pszWarning));
+        EXPECT_EQ(SaveAsTheUser(sSaved, sNext, nLimit), yol_test::FileTooLarge());
         const std::string sNow = ReadFileBytes(sSaved);
         EXPECT_EQ(what(sNow), std::string(c.pszKept));
         EXPECT_TRUE(std::string(c.pszKept) != "torn" || sNow == sFound) << "the torn file as the save found it";
-        EXPECT_EQ(CopiesOf(sPrivate, sSaved), c.bCopyStays ? vCopies : std::vector<std::string>{});
-        EXPECT_TRUE(!c.bCopyStays || ReadFileBytes(sCopy) == sOld);
+        EXPECT_EQ(CopiesOf(sPrivate, sModel), vCopies);
+        EXPECT_TRUE(ReadFileBytes(sCopy) == sOld);
 
-        // A save that succeeds leaves its bytes, and nothing beside the file nor in the private folder for it.
+        // A save that succeeds leaves its bytes, and nothing beside the file nor in the private folder for it; the
+        // copy of the file that is gone stays, for the user to remove.
+        const bool bGone = c.eAfter == EAfterTheKill::InodeReused;
         EXPECT_EQ(SaveAsTheUser(sSaved, sNext, 0), "saved" + warned(c.pszSettled));
         EXPECT_TRUE(ReadFileBytes(sSaved) == sNext);
         std::set<std::string> vLeft = {"model.mek", "model.mek.link"};
@@ -704,8 +743,110 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
         EXPECT_EQ(yol_test::FolderNames(sOtherFolder),
                   (c.eAfter == EAfterTheKill::LinkRemoved && !c.bOtherFolder ? std::set<std::string>{}
                                                                              : std::set<std::string>{"model.mek"}));
-        EXPECT_EQ(yol_test::FolderNames(sPrivate).count(vCopies[0]), 0u);
-        EXPECT_EQ(yol_test::FolderNames(sPrivate).count(vCopies[0].substr(0, vCopies[0].size() - 4) + ".judge"), 0u);
+        const std::set<std::string> copy = NamesOfTheCopy(sPrivate, vCopies[0]);
+        EXPECT_EQ(copy.size(), bGone ? 3u : 0u);
+        EXPECT_TRUE(!bGone || ReadFileBytes(sCopy) == sOld);
+        for (const std::string &sName : copy)
+            unlink((sPrivate + "/" + sName).c_str());
+    }
+}
+
+namespace
+{
+    // A torn file's copy against the next saves, which see file identities other than the killed save saw: another
+    // disk's file at the torn file's path, with its device and inode numbers (the torn file's disk unmounted, the
+    // other mounted in its place), or the torn file itself under another device number (its disk mounted again).
+    struct SOwnerCase
+    {
+        const char *pszName;
+        SIdentitySeen killed, next; // how the killed save saw its file, and how the next saves see theirs
+        bool bOtherFile;            // the next saves are of another file at the torn file's path
+        bool bCopyGoes;             // the succeeding save removes the copy (it put it back first)
+    };
+} // namespace
+
+// A copy is judged, put back or removed only by a save of the file it was made for: a file with its inode and
+// birth time or generation, whatever its device number is now; on a file system without birth time and generation,
+// a file with its device, inode and path, which has it put back only over the file torn as it left it. The saves
+// of another file, failing or succeeding, leave it whole and say nothing of it; so do the saves of its file where
+// nothing tells the file is its (another device number and no birth time or generation), and the README's recipe
+// finds it by the file's path. A save of the torn file once it is back puts it back and, succeeding, removes it.
+TEST(OutputFileInPlace, a_copy_is_settled_only_by_a_save_of_its_own_file)
+{
+    const SIdentitySeen kDisk = {7, 12, true}, kDiskWithoutMarks = {7, 12, false};
+    const SOwnerCase aCases[] = {
+        {"another disk's file with the same numbers in its place", kDisk, kDisk, true, true},
+        {"the same, on a file system without birth time or generation", kDiskWithoutMarks, kDiskWithoutMarks, true,
+         true},
+        {"its disk mounted again under another device number", {7, 0, true}, {8, 0, true}, false, true},
+        {"the same, without birth time or generation", {7, 0, false}, {8, 0, false}, false, false},
+        {"no birth time or generation, the same device and path", {0, 0, false}, {0, 0, false}, false, true},
+    };
+    const auto user = yol_test::OrdinaryUser();
+    const std::string sPrivate = yol_test::OrdinaryUsersPrivateFolder();
+    const rlim_t nLimit = 2816 * kKiB;
+    for (const SOwnerCase &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const yol_test::COpenScratchDir scratch;
+        const std::string sFolder = scratch / "disk", sAside = scratch / "aside";
+        for (const std::string &sMade : {sFolder, sAside})
+        {
+            ASSERT_EQ(mkdir(sMade.c_str(), 0755), 0);
+            yol_test::SetOwnerAndMode(sMade, user.uid, user.gid, 0755);
+        }
+        const std::string sModel = sFolder + "/model.mek";
+        const std::string sOld = MakeLinkedTarget(sModel, {2560 * kKiB, false, 0644});
+        const std::string sNext = ModelBytes(3 * 1024 * kKiB, 3);
+        ASSERT_EQ(
+            SaveAsTheUser(sModel, ModelBytes(1536 * kKiB + 5, 2), 0, true, EYOLTOutputStep::WritingInPlace, c.killed),
+            "killed");
+        const std::string sTorn = ReadFileBytes(sModel);
+        const std::vector<std::string> vCopies = CopiesOf(sPrivate, sModel);
+        ASSERT_EQ(vCopies.size(), 1u);
+        const std::set<std::string> copy = NamesOfTheCopy(sPrivate, vCopies[0]);
+        ASSERT_EQ(copy.size(), 3u);
+        const std::string sCopy = sPrivate + "/" + vCopies[0];
+
+        // The torn file's disk away, another one's file in its place.
+        const auto swap = [&](const std::string &sFrom, const std::string &sTo)
+        {
+            for (const char *pszName : {"/model.mek", "/model.mek.link"})
+                ASSERT_EQ(rename((sFrom + pszName).c_str(), (sTo + pszName).c_str()), 0);
+        };
+        std::string sFound = sTorn;
+        if (c.bOtherFile)
+        {
+            swap(sFolder, sAside);
+            sFound = MakeLinkedTarget(sModel, {1024 * kKiB, false, 0644});
+        }
+
+        EXPECT_EQ(SaveAsTheUser(sModel, sNext, nLimit, false, EYOLTOutputStep::WritingInPlace, c.next),
+                  yol_test::FileTooLarge());
+        EXPECT_TRUE(ReadFileBytes(sModel) == sFound) << "the file as the failing save found it";
+        EXPECT_EQ(NamesOfTheCopy(sPrivate, vCopies[0]), copy);
+        EXPECT_EQ(SaveAsTheUser(sModel, sNext, 0, false, EYOLTOutputStep::WritingInPlace, c.next), "saved");
+        EXPECT_TRUE(ReadFileBytes(sModel) == sNext);
+        const bool bGone = !c.bOtherFile && c.bCopyGoes;
+        EXPECT_EQ(NamesOfTheCopy(sPrivate, vCopies[0]), bGone ? std::set<std::string>{} : copy);
+        EXPECT_EQ(CopiesOf(sPrivate, sModel), bGone ? std::vector<std::string>{} : vCopies);
+        EXPECT_TRUE(bGone || ReadFileBytes(sCopy) == sOld) << "the old bytes whole";
+        if (c.bOtherFile)
+        {
+            // The torn file's disk back in its place: its save puts the copy back, and removes it.
+            for (const char *pszName : {"/model.mek", "/model.mek.link"})
+                ASSERT_EQ(unlink((sFolder + pszName).c_str()), 0);
+            swap(sAside, sFolder);
+            ASSERT_TRUE(ReadFileBytes(sModel) == sTorn);
+            EXPECT_EQ(SaveAsTheUser(sModel, sNext, nLimit, false, EYOLTOutputStep::WritingInPlace, c.killed),
+                      yol_test::FileTooLarge());
+            EXPECT_TRUE(ReadFileBytes(sModel) == sTorn) << "torn as the failing save found it";
+            EXPECT_EQ(SaveAsTheUser(sModel, sNext, 0, false, EYOLTOutputStep::WritingInPlace, c.killed), "saved");
+            EXPECT_TRUE(ReadFileBytes(sModel) == sNext);
+            EXPECT_EQ(NamesOfTheCopy(sPrivate, vCopies[0]), std::set<std::string>{});
+        }
+        for (const std::string &sName : NamesOfTheCopy(sPrivate, vCopies[0]))
+            unlink((sPrivate + "/" + sName).c_str());
     }
 }
 
@@ -934,7 +1075,12 @@ TEST(OutputFileInPlace, a_failing_save_keeps_the_old_bytes_of_a_file_torn_twice_
         ASSERT_EQ(SaveAsThisUser(sModel, sNew, 0, true), "killed");
         if (c.bKilledTwice)
         {
+            // The second copy's name sorts after the first's: the names tell which copy is newer.
+            const std::vector<std::string> vFirst = CopiesOf(sPrivate, sModel);
             ASSERT_EQ(SaveAsThisUser(sModel, ModelBytes(1800 * kKiB, 4), 0, true), "killed");
+            const std::vector<std::string> vBoth = CopiesOf(sPrivate, sModel);
+            ASSERT_EQ(vBoth.size(), 2u);
+            EXPECT_EQ(vBoth[0], vFirst.at(0));
         }
         std::string sTorn = ReadFileBytes(sModel);
         if (c.bOtherBytes || c.bHalfPage)
@@ -961,6 +1107,55 @@ TEST(OutputFileInPlace, a_failing_save_keeps_the_old_bytes_of_a_file_torn_twice_
         EXPECT_EQ(CopiesOf(sPrivate, sModel), std::vector<std::string>{});
         EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
     }
+}
+
+// Where the identity of a file cannot be read (a sandbox's seccomp profile refuses statx), nothing would tell it
+// from another file: a save over it, in place or by a rename, fails with the reason, named in a warning, the file and
+// a torn file's copy as they were; a new file has no identity to read and is saved.
+TEST(OutputFileInPlace, a_file_whose_identity_cannot_be_read_is_not_saved_over)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sModel = dir / "model.mek", sHeader = dir / "model.h", sNew = dir / "new.h";
+    const std::string sOld = MakeLinkedTarget(sModel, {2048 * kKiB, false, 0644});
+    ASSERT_TRUE(yol_test::WriteFileBytes(sHeader, "old header\n"));
+    ASSERT_EQ(SaveAsThisUser(sModel, ModelBytes(1536 * kKiB, 2), 0, true), "killed");
+    const std::string sTorn = ReadFileBytes(sModel);
+    const std::string sPrivate = ThisUsersPrivateFolder();
+    const std::vector<std::string> vCopies = CopiesOf(sPrivate, sModel);
+    ASSERT_EQ(vCopies.size(), 1u);
+    const std::string sRefused = std::strerror(EPERM);
+    const struct
+    {
+        std::string sPath, sResult;
+    } aCases[] = {
+        {sModel, sRefused + "; warned: The identity of " + sModel +
+                     " (its device, inode and birth time) cannot be read: " + sRefused + ". The file is not saved."},
+        {sHeader, sRefused + "; warned: The identity of " + sHeader +
+                      " (its device, inode and birth time) cannot be read: " + sRefused + ". The file is not saved."},
+        {sNew, "saved"},
+    };
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.sPath);
+        const std::string sResult = yol_test::RunInChild(
+            [&]() -> std::string
+            {
+                static std::string s_sWarnings;
+                YOLTSetSaveWarning([](const char *pszText) { s_sWarnings += std::string("; warned: ") + pszText; });
+                if (!yol_test::FailSystemCall(SYS_statx, EPERM))
+                    return "no seccomp filter";
+                return (YOLTWriteFile(c.sPath.c_str(), "new", 3) ? std::string("saved") : std::strerror(errno)) +
+                       s_sWarnings;
+            });
+        EXPECT_EQ(sResult, c.sResult);
+    }
+    EXPECT_TRUE(ReadFileBytes(sModel) == sTorn);
+    EXPECT_EQ(ReadFileBytes(sHeader), "old header\n");
+    EXPECT_EQ(ReadFileBytes(sNew), "new");
+    EXPECT_EQ(CopiesOf(sPrivate, sModel), vCopies);
+    EXPECT_TRUE(ReadFileBytes(sPrivate + "/" + vCopies[0]) == sOld);
+    EXPECT_EQ(SaveAsThisUser(sModel, "new", 0, false), "saved");
+    EXPECT_EQ(CopiesOf(sPrivate, sModel), std::vector<std::string>{});
 }
 
 // A file system whose locks fail (ENOLCK) keeps no save apart, and stops none: the save goes on, says that it runs
@@ -1009,8 +1204,8 @@ TEST(OutputFileInPlace, without_locks_a_save_goes_on_and_says_so)
     EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
 }
 
-// No room for the copy of the old bytes in the private folder (its disk full: every write answers ENOSPC): the
-// rewrite in place fails before the file changes, and says where to make room.
+// No room for the copy of the old bytes in the private folder (its disk full: every write and copy answers ENOSPC):
+// the rewrite in place fails before the file changes, and says where to make room.
 TEST(OutputFileInPlace, no_room_for_the_copy_fails_the_rewrite_and_says_where_to_make_room)
 {
     const yol_test::CScratchDir dir;
@@ -1022,7 +1217,8 @@ TEST(OutputFileInPlace, no_room_for_the_copy_fails_the_rewrite_and_says_where_to
         {
             static std::string s_sWarnings;
             YOLTSetSaveWarning([](const char *pszText) { s_sWarnings += std::string("; warned: ") + pszText; });
-            if (!yol_test::FailSystemCall(SYS_pwrite64, ENOSPC))
+            if (!yol_test::FailSystemCall(SYS_pwrite64, ENOSPC) ||
+                !yol_test::FailSystemCall(SYS_copy_file_range, ENOSPC))
                 return "no seccomp filter";
             return (YOLTWriteFile(sModel.c_str(), "new", 3) ? std::string("saved") : std::strerror(errno)) +
                    s_sWarnings;
