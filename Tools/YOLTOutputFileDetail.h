@@ -100,7 +100,8 @@ bool YOLTSameIdentity(int fd, const struct stat &st);
 // account without a home "/var/tmp/corvane-tools-<user id>". Made where missing and checked at every open: a
 // folder (no link) of the saving user's that nobody else may enter or change (mode 0700 or less). Its descriptor,
 // or -1 with errno set and sWhy saying in words what is wrong with which folder. sFolder: its path, for messages.
-int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy);
+// bMake false: nothing is made, a folder missing on the way fails with ENOENT (a look that changes nothing).
+int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy, bool bMake = true);
 
 // Where a save reports what it did beside the file, or why it failed beyond errno (YOLTSetSaveWarning).
 void YOLTSaveWarn(const std::string &sText);

@@ -49,11 +49,11 @@ namespace
         return sHome;
     }
 
-    // The folder at sPath made (mode 0700) where missing, its parents too, and opened without following its own
-    // name; -1 with errno set.
-    int MakeAndOpen(const std::string &sPath)
+    // The folder at sPath made (mode 0700) where missing and bMake, its parents too, and opened without following
+    // its own name; -1 with errno set.
+    int MakeAndOpen(const std::string &sPath, bool bMake)
     {
-        for (size_t nSlash = sPath.find('/', 1);; nSlash = sPath.find('/', nSlash + 1))
+        for (size_t nSlash = sPath.find('/', 1); bMake; nSlash = sPath.find('/', nSlash + 1))
         {
             const std::string sPart = sPath.substr(0, nSlash);
             if (mkdir(sPart.c_str(), S_IRWXU) != 0 && errno != EEXIST)
@@ -91,7 +91,7 @@ std::string YOLTSaveWaitText(const char *pszPath)
     return std::string("Waiting for another save of ") + (pszPath ? pszPath : "") + " to end ...";
 }
 
-int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy)
+int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy, bool bMake)
 {
     const char *pszState = std::getenv("XDG_STATE_HOME");
     const std::string sHome = Home();
@@ -101,7 +101,7 @@ int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy)
         sFolder = sHome + "/.local/state/" + kSuiteFolder;
     else
         sFolder = std::string("/var/tmp/") + kSuiteFolder + "-" + std::to_string(geteuid());
-    const int fd = MakeAndOpen(sFolder);
+    const int fd = MakeAndOpen(sFolder, bMake);
     struct stat st;
     int nError = fd < 0 || fstat(fd, &st) != 0 ? errno : 0;
     if (nError != 0)
