@@ -325,3 +325,27 @@ int CYOLTBoneBatches::Create(int *pnNewVertexCount, unsigned char **ppNewVertexD
     *ppNewVertexData = pNew;
     return 0;
 }
+
+int YOLTBoneBatchesMostTriangleBones(const uint16_t *pwIndices, int nVertices, const unsigned char *pVertexData,
+                                     int nStride, int nWeightOffset, EYOLTDataType eWeightType, int nIndexOffset,
+                                     EYOLTDataType eIndexType, int nTriangles, int nBonesPerVertex)
+{
+    if (nBonesPerVertex < 1 || nBonesPerVertex > 4 ||
+        !ValidArguments(pwIndices, nVertices, pVertexData, nStride, nWeightOffset, eWeightType, nIndexOffset,
+                        eIndexType, nTriangles, 1, nBonesPerVertex))
+        return -1;
+    const SBoneLayout layout = {
+        pVertexData,    static_cast<size_t>(nStride), nWeightOffset, eWeightType, nIndexOffset, eIndexType,
+        nBonesPerVertex};
+    // A triangle has at most three corners of nBonesPerVertex bones each.
+    CBatch working;
+    working.nCapacity = 3 * nBonesPerVertex;
+    size_t nMost = 0;
+    for (int t = 0; t < nTriangles; ++t)
+    {
+        if (!FillBatch(working, pwIndices + 3 * static_cast<size_t>(t), layout))
+            return -1;
+        nMost = std::max(nMost, working.bones.size());
+    }
+    return static_cast<int>(nMost);
+}

@@ -15,3 +15,10 @@
 // On 1 and 2 the caller's index list is unchanged, the tables are cleared (null
 // arrays, zero counts) and the new vertex count and block are 0 and null.
 #include "YOLTModelMEK.h"
+
+// The most bones one triangle needs (the bones of non-zero weight of its corners, each counted once), with the
+// layout and triangles Create takes: a bone limit below it makes Create fail. -1 where Create would fail for another
+// reason (arguments it refuses, a negative bone).
+int YOLTBoneBatchesMostTriangleBones(const uint16_t *pwIndices, int nVertices, const unsigned char *pVertexData,
+                                     int nStride, int nWeightOffset, EYOLTDataType eWeightType, int nIndexOffset,
+                                     EYOLTDataType eIndexType, int nTriangles, int nBonesPerVertex);

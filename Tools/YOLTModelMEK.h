@@ -355,6 +355,20 @@ struct SMEKReadFailure
     uint64_t nNeeded = 0;
 };
 
+// A text block of a model file read whole: the export options (MEK_OPTIONS) or the history (MEK_HISTORY).
+struct SMEKTextBlock
+{
+    bool bFound = false;  // the file has the block
+    uint32_t nLength = 0; // its length as the file gives it (a writer's text and the zero byte that ends it)
+    std::string sBytes;   // its bytes, when the block is no longer than the read takes; else empty
+};
+
+// Reads the block of that tag (the first one) from a model file's bytes, building no scene, whole where it is at
+// most nMaxLength bytes long. 0 success (bFound false where the file has no such block), 1 for bytes that are no
+// model file or end inside the block, or another tag (pFailure, when given, says why; sOut is then empty).
+int YOLTModelMEKReadTextBlock(const void *pData, size_t nBytes, uint32_t nTag, uint32_t nMaxLength, SMEKTextBlock &sOut,
+                              SMEKReadFailure *pFailure = nullptr);
+
 // The reason as a sentence: "Not a MEK file.", "MEK version 3.0 is newer than this viewer reads.", "The file ends
 // at byte 120 where 200 were needed.", ...; empty for eNone.
 std::string YOLTModelMEKReadFailureText(const SMEKReadFailure &sFailure);

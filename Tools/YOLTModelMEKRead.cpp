@@ -786,21 +786,48 @@ namespace
         return false;
     }
 
-    bool ReadFromSourceStream(CYOLTModelMEK &sModel, CSource &src, char *pszOptions, size_t nOptionsSize,
-                              char *pszHistory, size_t nHistorySize)
+    // Where a text block goes: the caller's buffer (its first bytes, as many as fit) or, whole, a text of its own.
+    struct STextSink
+    {
+        char *pszBuffer = nullptr;
+        size_t nSize = 0;
+        SMEKTextBlock *pWhole = nullptr;
+        uint32_t nMaxLength = 0;
+
+        bool Wanted() const { return pszBuffer || pWhole; }
+        bool Copy(CSource &src, uint32_t nLength) const
+        {
+            if (pWhole)
+            {
+                pWhole->bFound = true;
+                pWhole->nLength = nLength;
+                // Memory only for bytes that are there.
+                if (nLength > nMaxLength || !src.Fits(nLength))
+                    return src.Skip(nLength);
+                pWhole->sBytes.resize(nLength);
+                return src.Read(&pWhole->sBytes[0], nLength);
+            }
+            const uint32_t nCopy = nSize < nLength ? uint32_t(nSize) : nLength;
+            return src.Read(pszBuffer, nCopy) && src.Skip(nLength - nCopy);
+        }
+    };
+
+    STextSink Buffer(char *pszBuffer, size_t nSize)
+    {
+        STextSink s;
+        s.pszBuffer = pszBuffer;
+        s.nSize = nSize;
+        return s;
+    }
+
+    bool ReadFromSourceStream(CYOLTModelMEK &sModel, CSource &src, const STextSink &options, const STextSink &history)
     {
         CBlockReader rd(src);
-        bool bWantOptions = pszOptions != nullptr;
-        bool bWantHistory = pszHistory != nullptr;
+        bool bWantOptions = options.Wanted();
+        bool bWantHistory = history.Wanted();
         const bool bBuffersOnly = bWantOptions || bWantHistory;
         bool bVersion = false;
         bool bScene = false;
-
-        auto copyText = [&](char *pszBuffer, size_t nSize, uint32_t nLength)
-        {
-            const uint32_t nCopy = nSize < nLength ? uint32_t(nSize) : nLength;
-            return src.Read(pszBuffer, nCopy) && src.Skip(nLength - nCopy);
-        };
 
         uint32_t nTag, nLength;
         bool bFirst = true;
@@ -847,12 +874,12 @@ namespace
             bool bOk;
             if (nTag == MEK_OPTIONS && bWantOptions)
             {
-                bOk = copyText(pszOptions, nOptionsSize, nLength);
+                bOk = options.Copy(src, nLength);
                 bWantOptions = false;
             }
             else if (nTag == MEK_HISTORY && bWantHistory)
             {
-                bOk = copyText(pszHistory, nHistorySize, nLength);
+                bOk = history.Copy(src, nLength);
                 bWantHistory = false;
             }
             else
@@ -878,8 +905,8 @@ namespace
         return true;
     }
 
-    int ReadModel(CYOLTModelMEK &sModel, CSource &src, char *pszOptions, size_t nOptionsSize, char *pszHistory,
-                  size_t nHistorySize, SMEKReadFailure *pFailure)
+    int ReadModel(CYOLTModelMEK &sModel, CSource &src, const STextSink &options, const STextSink &history,
+                  SMEKReadFailure *pFailure)
     {
         memset(static_cast<SMEKScene *>(&sModel), 0, sizeof(SMEKScene));
         sModel.psFrameCache = nullptr;
@@ -903,8 +930,7 @@ namespace
             }
             return 1;
         }
-        if (ReadFromSourceStream(sModel, src, pszOptions, nOptionsSize, pszHistory, nHistorySize) &&
-            sModel.InitImpl() == 0)
+        if (ReadFromSourceStream(sModel, src, options, history) && sModel.InitImpl() == 0)
         {
             if (pFailure)
                 *pFailure = SMEKReadFailure();
@@ -931,7 +957,7 @@ int CYOLTModelMEK::ReadFromFile(const char *pszFileName, char *pszOptions, size_
         psFrameCache = nullptr;
         return 1;
     }
-    return ReadModel(*this, src, pszOptions, nOptionsSize, pszHistory, nHistorySize, pFailure);
+    return ReadModel(*this, src, Buffer(pszOptions, nOptionsSize), Buffer(pszHistory, nHistorySize), pFailure);
 }
 
 int CYOLTModelMEK::ReadFromMemory(const void *pData, size_t nBytes, char *pszOptions, size_t nOptionsSize,
@@ -946,7 +972,27 @@ int CYOLTModelMEK::ReadFromMemory(const void *pData, size_t nBytes, char *pszOpt
         psFrameCache = nullptr;
         return 1;
     }
-    return ReadModel(*this, src, pszOptions, nOptionsSize, pszHistory, nHistorySize, pFailure);
+    return ReadModel(*this, src, Buffer(pszOptions, nOptionsSize), Buffer(pszHistory, nHistorySize), pFailure);
+}
+
+int YOLTModelMEKReadTextBlock(const void *pData, size_t nBytes, uint32_t nTag, uint32_t nMaxLength, SMEKTextBlock &sOut,
+                              SMEKReadFailure *pFailure)
+{
+    sOut = SMEKTextBlock();
+    if (pFailure)
+        *pFailure = SMEKReadFailure();
+    CSourceStream src;
+    if ((nTag != MEK_OPTIONS && nTag != MEK_HISTORY) || !src.InitBuffer(pData, nBytes))
+        return 1;
+    STextSink whole;
+    whole.pWhole = &sOut;
+    whole.nMaxLength = nMaxLength;
+    CYOLTModelMEK model;
+    const int nResult = ReadModel(model, src, nTag == MEK_OPTIONS ? whole : STextSink(),
+                                  nTag == MEK_HISTORY ? whole : STextSink(), pFailure);
+    if (nResult != 0)
+        sOut = SMEKTextBlock();
+    return nResult;
 }
 
 std::string YOLTModelMEKReadFailureText(const SMEKReadFailure &sFailure)

@@ -259,6 +259,11 @@ private:
     bool m_bTold = false;
 };
 
+// Whether a save of this user holds the lock of the file open as fd now (CYOLTSaveLock, in the private folder open as
+// fdPrivate): a copy of the file's old bytes then belongs to a save at work. Tests the lock without taking it, makes
+// nothing; false where no lock file is there.
+bool YOLTSaveHoldsLock(int fdPrivate, int fd);
+
 // One rewrite of a regular file through a descriptor, whole or not at all. The new bytes go from the start of
 // the file, which then ends after them, or, for a descriptor the program was given (bAtOffset), at its offset
 // (its end when it appends), the file going on after them; the offset then follows them, as a write would

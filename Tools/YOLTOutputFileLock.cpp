@@ -263,6 +263,13 @@ namespace
         bool m_bMake = false;
         size_t m_nMadeLeft = 0; // the names of vMade still to go
     };
+
+    // The name of the lock file in the private folder of the file or folder st describes, "lock-<device>-<inode>".
+    std::string LockName(const struct stat &st)
+    {
+        return "lock-" + std::to_string(static_cast<unsigned long long>(st.st_dev)) + "-" +
+               std::to_string(static_cast<unsigned long long>(st.st_ino));
+    }
 } // namespace
 
 void YOLTSetSaveWaitNotice(YOLTSaveWaitNotice pfnNotice)
@@ -347,9 +354,24 @@ void CYOLTSaveLock::Add(int fd, const char *pszTarget)
     locked.pszTarget = pszTarget;
     locked.nDevice = st.st_dev;
     locked.nInode = st.st_ino;
-    locked.sLockName = "lock-" + std::to_string(static_cast<unsigned long long>(st.st_dev)) + "-" +
-                       std::to_string(static_cast<unsigned long long>(st.st_ino));
+    locked.sLockName = LockName(st);
     m_vLocked.push_back(locked);
+}
+
+bool YOLTSaveHoldsLock(int fdPrivate, int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return false;
+    // Opened without being made; a lock is only tested, never taken.
+    const int fdLock =
+        openat(fdPrivate, LockName(st).c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fdLock < 0)
+        return false;
+    struct flock lock = WholeFile(F_WRLCK);
+    const bool bHeld = fcntl(fdLock, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    close(fdLock);
+    return bHeld;
 }
 
 int CYOLTSaveLock::TryLock(SLocked &locked, bool bWait)

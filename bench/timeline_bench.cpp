@@ -1,7 +1,8 @@
 // The converter's timeline on animations as exporters write them: each document generated, converted by the
 // Collada2MEK program and read back, its frames, model size, time and peak memory beside what assimp takes to read the
-// same document in a program run of its own. Goals: no more frames than the keys' span x 240 + 1 (turns and curves
-// aside), and a conversion within kCostGoal times assimp's time and memory.
+// same document in a program run of its own, and keys beside a channel of coarse end keys beside the same keys alone.
+// Goals: no more frames than the keys' span x 240 + 1 (turns and curves aside), a conversion within kCostGoal times
+// assimp's time and memory, and keys beside coarse end keys within kBesideGoal times the processor time alone.
 // The program is taken from ../collada/Collada2MEK beside this one and run without a shell.
 // Exit status 0 when every document meets the goals, 1 otherwise, 2 for a bad command line.
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -99,26 +101,57 @@ namespace
         const char *pszName;
         double fSpan; // seconds from the first key to the last
         std::function<std::string()> document;
+        // The case of the same keys without the channel this one adds: this one costs at most kBesideGoal times its
+        // processor time (or kBesideFloor seconds).
+        const char *pszAlone = nullptr;
     };
+
+    // Keys beside a channel of coarse end keys cost at most this many times the same keys alone, or this long.
+    const double kBesideGoal = 10.0;
+    const double kBesideFloor = 3.0;
+
+    // One node per channel, each moved along X by keys at its times.
+    std::string Channels(const std::vector<std::vector<std::string>> &vChannels,
+                         const char *pszInterpolation = "LINEAR")
+    {
+        std::string sAnimations, sNodes;
+        for (size_t i = 0; i < vChannels.size(); ++i)
+        {
+            std::vector<std::string> vValues;
+            for (size_t k = 0; k < vChannels[i].size(); ++k)
+                vValues.push_back(Format("%g", std::sin(0.2 * double(k) + double(i))));
+            const std::string s = "n" + std::to_string(i);
+            sAnimations += Animation("a" + s, s + "/t.X", vChannels[i], vValues, pszInterpolation);
+            sNodes += Node(s, "<translate sid=\"t\">0 0 0</translate>");
+        }
+        return Document(sAnimations, sNodes);
+    }
 
     // nNodes nodes, each moved along X by keys at the times fnTime(node, key).
     std::string MovedNodes(int nNodes, int nKeys, const std::function<std::string(int, int)> &fnTime,
                            const char *pszInterpolation = "LINEAR")
     {
-        std::string sAnimations, sNodes;
+        std::vector<std::vector<std::string>> v(static_cast<size_t>(nNodes));
         for (int i = 0; i < nNodes; ++i)
-        {
-            std::vector<std::string> vTimes, vValues;
             for (int k = 0; k < nKeys; ++k)
-            {
-                vTimes.push_back(fnTime(i, k));
-                vValues.push_back(Format("%g", std::sin(0.2 * k + i)));
-            }
-            const std::string s = "n" + std::to_string(i);
-            sAnimations += Animation("a" + s, s + "/t.X", vTimes, vValues, pszInterpolation);
-            sNodes += Node(s, "<translate sid=\"t\">0 0 0</translate>");
-        }
-        return Document(sAnimations, sNodes);
+                v[size_t(i)].push_back(fnTime(i, k));
+        return Channels(v, pszInterpolation);
+    }
+
+    // Keys at every frame of nRate a second between 0 and fSeconds (neither end's), printed "%.6f", each moved by up
+    // to fJitter s: beside them, coarse end keys are the first and the last.
+    std::vector<std::string> Keys(double fSeconds, int nRate, double fJitter)
+    {
+        std::vector<std::string> v;
+        for (int k = 1; k < int(fSeconds * nRate); ++k)
+            v.push_back(Format("%.6f", double(k) / nRate + (k % nRate ? fJitter * std::sin(7.0 * k) : 0.0)));
+        return v;
+    }
+
+    // Keys written with one decimal at 0 and fSeconds, as an exporter writes a channel it keys at its ends.
+    std::vector<std::string> CoarseEnds(double fSeconds)
+    {
+        return {"0.0", Format("%.1f", fSeconds)};
     }
 
     // A chain of 50 joints, each turned about Z at every frame of 30 fps over 60 s.
@@ -183,6 +216,35 @@ namespace
                                        return std::string(k == 2 ? "1.0001" : k < 2 ? std::to_string(k) : "2");
                                    });
              }},
+            // Jittered keys (no grid of at most 240 a second holds them) and two rates, alone and beside a channel
+            // of coarse end keys.
+            {"30 fps jittered by 3 ms, 60 s", 60.0, [] { return Channels({Keys(60, 30, 0.003)}); }},
+            {"30 fps jittered by 3 ms, 60 s, beside 0.0 60.0", 60.0,
+             [] {
+                 return Channels({CoarseEnds(60), Keys(60, 30, 0.003)});
+             },
+             "30 fps jittered by 3 ms, 60 s"},
+            {"30 fps jittered by 3 ms, 400 s", 400.0, [] { return Channels({Keys(400, 30, 0.003)}); }},
+            {"30 fps jittered by 3 ms, 400 s, beside 0.0 400.0", 400.0,
+             [] {
+                 return Channels({CoarseEnds(400), Keys(400, 30, 0.003)});
+             },
+             "30 fps jittered by 3 ms, 400 s"},
+            {"30 fps jittered by 3 ms, 1000 s", 1000.0, [] { return Channels({Keys(1000, 30, 0.003)}); }},
+            {"30 fps jittered by 3 ms, 1000 s, beside 0.0 1000.0", 1000.0,
+             [] {
+                 return Channels({CoarseEnds(1000), Keys(1000, 30, 0.003)});
+             },
+             "30 fps jittered by 3 ms, 1000 s"},
+            {"24 and 25 fps, 60 s", 60.0,
+             [] {
+                 return Channels({Keys(60, 24, 0), Keys(60, 25, 0)});
+             }},
+            {"24 and 25 fps, 60 s, beside 0.0 60.0", 60.0,
+             [] {
+                 return Channels({CoarseEnds(60), Keys(60, 24, 0), Keys(60, 25, 0)});
+             },
+             "24 and 25 fps, 60 s"},
             {"STEP turn of 360 degrees beside 20 nodes", 1.0,
              []
              {
@@ -203,10 +265,12 @@ namespace
     {
         bool bOk = false;
         double fSeconds = 0.0;
+        double fProcessor = 0.0; // user and system time, seconds
         long nPeakKB = 0;
     };
 
-    // Runs fnChild in a child process (its exit status 0 for success) and measures its wall time and peak memory.
+    // Runs fnChild in a child process (its exit status 0 for success) and measures its wall and processor time and
+    // peak memory.
     SCost Measure(const std::function<int()> &fnChild)
     {
         SCost c;
@@ -219,6 +283,8 @@ namespace
         if (pid < 0 || wait4(pid, &nStatus, 0, &ru) != pid)
             return c;
         c.fSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        c.fProcessor =
+            double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + 1e-6 * double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec);
         c.nPeakKB = ru.ru_maxrss;
         c.bOk = WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0;
         return c;
@@ -281,9 +347,10 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::string sDocument = sTemplate + "/doc.dae", sModel = sTemplate + "/doc.mek";
-    printf("%-44s %8s %8s %9s %8s %9s %8s %9s %s\n", "document", "frames", "at most", "model KB", "ms", "peak KB",
-           "assimp", "assimp KB", "goal");
+    printf("%-52s %8s %8s %9s %8s %8s %9s %8s %9s %s\n", "document", "frames", "at most", "model KB", "ms", "cpu ms",
+           "peak KB", "assimp", "assimp KB", "goal");
     bool bAllMet = true;
+    std::map<std::string, double> processor;
     for (const SCase &c : Cases())
     {
         const std::string sText = c.document();
@@ -297,7 +364,7 @@ int main(int argc, char **argv)
         struct stat st = {};
         if (!convert.bOk || model.ReadFromFile(sModel.c_str()) != 0 || stat(sModel.c_str(), &st) != 0)
         {
-            printf("%-44s conversion or read-back failed\n", c.pszName);
+            printf("%-52s conversion or read-back failed\n", c.pszName);
             bAllMet = false;
             continue;
         }
@@ -307,16 +374,28 @@ int main(int argc, char **argv)
         if (assimp.bOk)
             bMet = bMet && convert.fSeconds <= kCostGoal * assimp.fSeconds &&
                    double(convert.nPeakKB) <= kCostGoal * double(assimp.nPeakKB);
+        processor[c.pszName] = convert.fProcessor;
+        // Beside the channel it adds, the processor time of the same keys alone.
+        std::string sBeside;
+        if (c.pszAlone && processor.count(c.pszAlone))
+        {
+            const double fAlone = processor[c.pszAlone];
+            bMet = bMet && convert.fProcessor <= std::max(kBesideGoal * fAlone, kBesideFloor);
+            sBeside = Format(", %.2g times alone", fAlone > 0 ? convert.fProcessor / fAlone : 0.0);
+        }
         bAllMet = bAllMet && bMet;
-        printf("%-44s %8u %8.0f %9ld %8.0f %9ld %8.0f %9ld %s\n", c.pszName, model.nFrames, fMostFrames,
-               long(st.st_size / 1024), convert.fSeconds * 1000.0, convert.nPeakKB, assimp.fSeconds * 1000.0,
-               assimp.nPeakKB,
+        printf("%-52s %8u %8.0f %9ld %8.0f %8.0f %9ld %8.0f %9ld %s%s\n", c.pszName, model.nFrames, fMostFrames,
+               long(st.st_size / 1024), convert.fSeconds * 1000.0, convert.fProcessor * 1000.0, convert.nPeakKB,
+               assimp.fSeconds * 1000.0, assimp.nPeakKB,
                !assimp.bOk ? (bMet ? "frames met (no assimp)" : "missed")
                : bMet      ? "met"
-                           : "missed");
+                           : "missed",
+               sBeside.c_str());
     }
     std::filesystem::remove_all(sTemplate, ec);
-    printf("\nGoal: frames at most the keys' span x 240 + 1; time and peak memory at most %g times assimp's.\n",
-           kCostGoal);
+    printf(
+        "\nGoal: frames at most the keys' span x 240 + 1; time and peak memory at most %g times assimp's; keys "
+        "beside a channel of coarse end keys at most %g times the processor time of the same keys alone (or %g s).\n",
+        kCostGoal, kBesideGoal, kBesideFloor);
     return bAllMet ? 0 : 1;
 }

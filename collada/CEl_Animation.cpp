@@ -160,6 +160,7 @@ bool CEl_Channel::Init(CDAEObjectManager *pManager)
     if (!CDAEObject::Init(pManager) || !m_sSource)
         return false;
     m_bFaultKnown = false;
+    m_bTimesKnown = false;
     m_pSampler = DAECast<CDAEObject>(pManager->Search(m_sSource->c_str(), DAE_SEARCH_ANY, DAE_NONE), DAE_SAMPLER);
     if (!m_pSampler)
         return false;
@@ -191,17 +192,28 @@ unsigned int CEl_Channel::GetParamCount() const
     return pOut ? std::max(pOut->GetStride(), 1u) : 0;
 }
 
+namespace
+{
+    // The whole elements of nWidth values that an accessor's array holds from its offset, one every stride.
+    uint64_t ElementsHeld(const CEl_Accessor &accessor, const CEl_Float_array &array, uint64_t nWidth)
+    {
+        const uint64_t nValues = uint64_t(std::max(array.GetCount(), 0)), nFrom = accessor.GetOffset();
+        return nValues >= nFrom + nWidth ? (nValues - nFrom - nWidth) / std::max(accessor.GetStride(), 1u) + 1 : 0;
+    }
+
+    std::string Counted(uint64_t n, const char *pszOne, const char *pszMany)
+    {
+        return std::to_string(n) + " " + (n == 1 ? pszOne : pszMany);
+    }
+} // namespace
+
 unsigned int CEl_Channel::KeyCount() const
 {
     const CEl_Accessor *pIn = m_apAccessors[CH_INPUT];
     const CEl_Float_array *pTimes = FloatArrayOf(pIn);
     if (!pTimes)
         return 0;
-    const uint64_t nStride = std::max(pIn->GetStride(), 1u);
-    const uint64_t nValues = uint64_t(std::max(pTimes->GetCount(), 0));
-    const uint64_t nAvailable = nValues > pIn->GetOffset() ? (nValues - pIn->GetOffset() + nStride - 1) / nStride : 0;
-    return unsigned(
-        std::min<uint64_t>(pIn->GetCount() ? std::min<uint64_t>(pIn->GetCount(), nAvailable) : nAvailable, nAvailable));
+    return unsigned(std::min<uint64_t>(pIn->GetCount(), ElementsHeld(*pIn, *pTimes, 1)));
 }
 
 const std::string &CEl_Channel::Fault() const
@@ -229,17 +241,19 @@ std::string CEl_Channel::FindFault() const
         return "its sampler has no INPUT of float times";
     if (!m_apInputs[CH_OUTPUT] || !FloatArrayOf(m_apAccessors[CH_OUTPUT]))
         return "its sampler has no OUTPUT of float values";
+    for (EChannelInput e : {CH_INPUT, CH_OUTPUT})
+    {
+        const std::string s = CountFault(e);
+        if (!s.empty())
+            return s;
+    }
     const unsigned int nKeys = KeyCount();
     if (nKeys == 0)
         return "its sampler has no key";
-    const CEl_Accessor *pIn = m_apAccessors[CH_INPUT];
-    if (pIn->GetCount() > nKeys)
-        return "its INPUT counts " + std::to_string(pIn->GetCount()) + " key times, its array holds " +
-               std::to_string(nKeys);
     const CEl_Accessor *pOut = m_apAccessors[CH_OUTPUT];
-    if (pOut->GetCount() && pOut->GetCount() != nKeys)
-        return "its INPUT holds " + std::to_string(nKeys) + (nKeys == 1 ? " key time" : " key times") +
-               " and its OUTPUT " + std::to_string(pOut->GetCount()) + (pOut->GetCount() == 1 ? " value" : " values");
+    if (pOut->GetCount() != nKeys)
+        return "its INPUT holds " + Counted(nKeys, "key time", "key times") + " and its OUTPUT " +
+               Counted(pOut->GetCount(), "value", "values");
     for (unsigned int k = 0; k < nKeys; ++k)
         if (!std::isfinite(KeyTime(k)))
             return "its key time " + std::to_string(k + 1) + " of " + std::to_string(nKeys) + " is " +
@@ -251,14 +265,31 @@ std::string CEl_Channel::FindFault() const
         return CYOLTFormat("its key times, from %g s to %g s, lie further apart than a number of seconds holds",
                            KeyTime(0), KeyTime(nKeys - 1))
             .c_str();
-    const uint64_t nNeeded = uint64_t(pOut->GetOffset()) + uint64_t(nKeys - 1) * GetParamCount() + GetParamCount();
-    if (nNeeded > uint64_t(std::max(FloatArrayOf(pOut)->GetCount(), 0)))
-        return "its OUTPUT holds fewer values than its " + std::to_string(nKeys) + " keys need";
     for (unsigned int k = 0; k < nKeys; ++k)
         for (unsigned int c = 0; c < GetParamCount(); ++c)
             if (!std::isfinite(Output(k, c)))
                 return "its OUTPUT value of key " + std::to_string(k + 1) + " is " +
                        (std::isnan(Output(k, c)) ? "NaN" : "infinite");
+    return std::string();
+}
+
+std::string CEl_Channel::CountFault(EChannelInput eInput) const
+{
+    const CEl_Accessor *p = m_apAccessors[eInput];
+    const bool bTimes = eInput == CH_INPUT;
+    const char *pszInput = bTimes ? "INPUT" : "OUTPUT", *pszOne = bTimes ? "key time" : "value",
+               *pszMany = bTimes ? "key times" : "values";
+    if (!p->AttributeFault().empty())
+        return std::string("the accessor of its ") + pszInput + ": " + p->AttributeFault();
+    // An OUTPUT's element is its stride of values, one per parameter.
+    const uint64_t nHeld = ElementsHeld(*p, *FloatArrayOf(p), bTimes ? 1 : GetParamCount());
+    if (!p->HasCount())
+        return std::string("its ") + pszInput + " gives no count, its array holds " + Counted(nHeld, pszOne, pszMany);
+    // A count below what the array holds reads the first elements (an accessor may read part of its array); none of
+    // them, or more than there are, is no channel's data.
+    if ((p->GetCount() == 0 && nHeld > 0) || p->GetCount() > nHeld)
+        return std::string("its ") + pszInput + " counts " + Counted(p->GetCount(), pszOne, pszMany) +
+               ", its array holds " + std::to_string(nHeld);
     return std::string();
 }
 
@@ -316,15 +347,23 @@ double CEl_Channel::KeyTime(unsigned int nKey) const
     return k < v.size() ? v[size_t(k)] : 0.0;
 }
 
-X2MFrameGrid::SKeyTime CEl_Channel::WrittenKeyTime(unsigned int nKey) const
+const std::vector<X2MFrameGrid::SKeyTime> &CEl_Channel::WrittenKeyTimes() const
 {
+    if (m_bTimesKnown)
+        return m_vWrittenTimes;
     const CEl_Accessor *pIn = m_apAccessors[CH_INPUT];
     const CEl_Float_array *pTimes = FloatArrayOf(pIn);
-    if (!pTimes)
-        return X2MFrameGrid::Written(0.0, 0.0);
-    const uint64_t k = uint64_t(pIn->GetOffset()) + uint64_t(nKey) * std::max(pIn->GetStride(), 1u);
-    const std::vector<double> &v = pTimes->GetHalfUnits();
-    return X2MFrameGrid::Written(KeyTime(nKey), k < v.size() ? v[size_t(k)] : 0.0);
+    std::vector<double> vTimes, vHalfUnits;
+    for (unsigned int n = 0; pTimes && n < KeyCount(); ++n)
+    {
+        const uint64_t k = uint64_t(pIn->GetOffset()) + uint64_t(n) * std::max(pIn->GetStride(), 1u);
+        const std::vector<double> &v = pTimes->GetHalfUnits();
+        vTimes.push_back(KeyTime(n));
+        vHalfUnits.push_back(k < v.size() ? v[size_t(k)] : 0.0);
+    }
+    m_vWrittenTimes = X2MFrameGrid::Written(vTimes, vHalfUnits);
+    m_bTimesKnown = true;
+    return m_vWrittenTimes;
 }
 
 float CEl_Channel::Output(unsigned int nKey, unsigned int nComponent) const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CDAEObject.h"
 #include "X2MFrameGrid.h"
@@ -92,9 +93,9 @@ public:
     unsigned int KeyCount() const;
     // The key's time as the document writes it, in double precision.
     double KeyTime(unsigned int nKey) const;
-    // The key time with how far the time its writer meant may lie from it: half a unit of its last written digit
-    // (X2MStr::ReadWrittenNumbers) and what rounding it to single precision moves it.
-    X2MFrameGrid::SKeyTime WrittenKeyTime(unsigned int nKey) const;
+    // The key times with how far the time their writer meant may lie from each (X2MFrameGrid::Written): half a
+    // unit of its last written digit, or a float's rounding where the channel writes floats.
+    const std::vector<X2MFrameGrid::SKeyTime> &WrittenKeyTimes() const;
     // How key nKey is joined to the next.
     ECurve Curve(unsigned int nKey) const;
     // The interpolation name of the key, "LINEAR" when the channel gives none.
@@ -109,6 +110,8 @@ public:
 
 private:
     std::string FindFault() const;
+    // Why the accessor of the INPUT or OUTPUT gives a count its array does not hold; empty when it holds it.
+    std::string CountFault(EChannelInput eInput) const;
     std::string FindTangentFault() const;
     float Output(unsigned int nKey, unsigned int nComponent) const;
     // The tangent's control point of the key's component (time, value); false without it.
@@ -127,6 +130,9 @@ private:
     mutable bool m_bFaultKnown = false;
     mutable std::string m_sFault;
     mutable std::string m_sTangentFault;
+    // WrittenKeyTimes(), once the inputs are resolved.
+    mutable bool m_bTimesKnown = false;
+    mutable std::vector<X2MFrameGrid::SKeyTime> m_vWrittenTimes;
 };
 
 class CEl_Animation : public CDAEObject

@@ -44,7 +44,10 @@ bool CEl_Accessor::AddAttribute(const char *pszName, const char *pszValue)
         return true;
     unsigned int *pnTarget = nullptr;
     if (X2MStr::icmp(pszName, "count") == 0)
+    {
         pnTarget = &m_nCount;
+        m_bCount = true;
+    }
     else if (X2MStr::icmp(pszName, "stride") == 0)
         pnTarget = &m_nStride;
     else if (X2MStr::icmp(pszName, "offset") == 0)

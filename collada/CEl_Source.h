@@ -67,6 +67,9 @@ public:
     int GetArrayType() const { return m_pArray ? int(m_pArray->GetType()) : 0; }
     CDAEObject *GetArray() const { return m_pArray; }
     unsigned int GetCount() const { return m_nCount; }
+    // Whether the accessor gives a count; why a count, stride or offset it gives is no number (empty when each is).
+    bool HasCount() const { return m_bCount; }
+    const std::string &AttributeFault() const { return m_sAttributeFault; }
     unsigned int GetStride() const { return m_nStride; }
     unsigned int GetOffset() const { return m_nOffset; }
     unsigned int GetParamCount() const { return m_nParamCount; }
@@ -78,6 +81,7 @@ private:
     unsigned int m_nStride = 1;
     unsigned int m_nOffset = 0;
     unsigned int m_nCount = 0;
+    bool m_bCount = false;
     unsigned int m_nParamCount = 0;
     unsigned int m_nArrayValueCount = 0;
     std::string m_sAttributeFault; // a count, stride or offset that is no number; the accessor then reads nothing

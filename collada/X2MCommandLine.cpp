@@ -1,8 +1,6 @@
 // X2MHub: applying the command line to the export options, and the help text.
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -57,26 +55,17 @@ namespace
         std::string sWhy;
     };
 
-    // The whole value as a decimal int: "12abc", "1e10" and "0,5" are no values, not 12, 1 and 0.
-    bool WholeInt(const char *pszValue, int &n)
-    {
-        int64_t nValue = 0;
-        if (!X2MStr::ParseWholeInt64(pszValue, nValue) || nValue < INT_MIN || nValue > INT_MAX)
-            return false;
-        n = int(nValue);
-        return true;
-    }
-
-    // A flag is 0 or 1: "true" and 2 are no flags.
+    // Values are read by the value reader every entry of an option's value uses.
     SApplied ApplyBool(const char *pszName, const char *pszValue)
     {
         const SBoolCLOption *p = FindRow(g_psBoolCLOptions, pszName);
         if (!p)
             return {APPLY_UNKNOWN, ""};
-        int n;
-        if (!WholeInt(pszValue, n) || (n != 0 && n != 1))
-            return {APPLY_BAD_VALUE, "is not 0 or 1"};
-        *p->pbValue = n != 0;
+        double f = 0.0;
+        std::string sWhy;
+        if (!YOLExportReadValue(pszValue, COptions::FlagRange(), f, sWhy))
+            return {APPLY_BAD_VALUE, sWhy};
+        *p->pbValue = f != 0.0;
         return {APPLY_DONE, ""};
     }
 
@@ -85,7 +74,8 @@ namespace
         const SIntCLOption *p = FindRow(g_psIntCLOptions, pszName);
         if (!p)
             return {APPLY_UNKNOWN, ""};
-        int n;
+        double f = 0.0;
+        std::string sWhy;
         if (p->psValues)
         {
             for (int i = 0; i < p->nValues; ++i)
@@ -97,18 +87,18 @@ namespace
                 }
             }
             // Otherwise the number is a row index.
-            if (!WholeInt(pszValue, n) || n < 0 || n >= p->nValues)
+            if (!YOLExportReadValue(pszValue, SOptionRange::Whole(0, p->nValues - 1), f, sWhy))
                 return {APPLY_BAD_VALUE, CYOLTFormat("names none of its values nor a row 0 to %d (Collada2MEK --help "
                                                      "lists them)",
                                                      p->nValues - 1)
                                              .c_str()};
-            *p->pnValue = p->psValues[n].nValue;
+            *p->pnValue = p->psValues[int(f)].nValue;
             return {APPLY_DONE, ""};
         }
-        if (pszValue[0] < '0' || pszValue[0] > '9' || !WholeInt(pszValue, n) || n <= 0 ||
-            uint32_t(n) > COptions::s_nMaxBoneLimit)
-            return {APPLY_BAD_VALUE, CYOLTFormat("is outside 1 to %u", COptions::s_nMaxBoneLimit).c_str()};
-        *p->pnValue = n;
+        // The one number without a table of values is the bone limit.
+        if (!YOLExportReadValue(pszValue, COptions::BoneLimitRange(), f, sWhy))
+            return {APPLY_BAD_VALUE, sWhy};
+        *p->pnValue = int32_t(f);
         return {APPLY_DONE, ""};
     }
 
@@ -117,12 +107,11 @@ namespace
         const SFloatCLOption *p = FindRow(g_psFloatCLOptions, pszName);
         if (!p)
             return {APPLY_UNKNOWN, ""};
-        float f = 0.0f;
-        if (!X2MStr::ParseFloat(pszValue, strlen(pszValue), f))
-            return {APPLY_BAD_VALUE, "is not a number"};
-        if (!std::isfinite(f))
-            return {APPLY_BAD_VALUE, "is not a finite number"};
-        *p->pfValue = f;
+        double f = 0.0;
+        std::string sWhy;
+        if (!YOLExportReadValue(pszValue, SOptionRange::Finite(), f, sWhy))
+            return {APPLY_BAD_VALUE, sWhy};
+        *p->pfValue = float(f);
         return {APPLY_DONE, ""};
     }
 

@@ -1,7 +1,7 @@
-// X2MFrameGrid: the even frames of the model's one timeline, and the one rule that places a key time on them: the
-// frame that stands for a key is its nearest one, and a grid (a frame rate from the first key) holds a channel
-// when each of its keys lies within the key's own tolerance of its frame and no two keys of the channel at two
-// times share a frame (of keys at one frame, only the last is shown).
+// X2MFrameGrid: the even frames of the model's one timeline, and the one rule that places a key time on them: a key
+// stands at its nearest frame of the grid as found (its step and its origin), and a grid holds the key when that frame
+// lies within the key's own tolerance of its time; a grid holds a channel when it holds each of its keys and gives keys
+// at two times two frames (of keys at one frame, only the last is shown).
 #pragma once
 
 #include <cstddef>
@@ -18,26 +18,31 @@ public:
         double fTolerance = 0.0;
     };
 
-    // A key time written with half a unit of its last digit (X2MStr::ReadWrittenNumbers): its tolerance adds what
-    // rounding the time to single precision moves it, for writers that count time in floats.
-    static SKeyTime Written(double fTime, double fHalfUnit);
+    // The key times of one channel, each with half a unit of its last written digit (X2MStr::ReadWrittenNumbers).
+    // A key's tolerance is its half unit. Where the channel's times are floats as written (each within its half unit
+    // of a single-precision value), the writer may have counted them in floats: a key whose digits are finer than a
+    // float holds at its time reaches the ends of the times that round to that float, and any key may lie off by a
+    // float's step at the channel's farthest time, though no further than the digits written there say.
+    static std::vector<SKeyTime> Written(const std::vector<double> &vTimes, const std::vector<double> &vHalfUnits);
 
-    // Frames are never closer than this (seconds): 240 frames per second.
+    // Frames are never closer than this (seconds), unless all the keys are: 240 frames per second.
     static constexpr double s_fFinestStep = 1.0 / 240.0;
-    // What rounding a time to single precision may move it, against the time: half a unit in a float's last place.
-    static constexpr double s_fSingleRounding = 1.0 / 16777216.0;
     // What a count of steps over a span may miss a whole number by and still be that number.
     static constexpr double s_fWholeSteps = 1e-9;
+    // What double arithmetic may move a frame's time, against the times and the span of the grid.
+    static constexpr double s_fArithmetic = 1e-14;
 
     // No frame.
     X2MFrameGrid() = default;
     // nSteps even steps from fFirst to fLast; one frame for nSteps 0.
     static X2MFrameGrid Between(double fFirst, double fLast, int64_t nSteps);
 
-    // The even grid from the first key time to the last with the fewest steps (the slowest frame rate) that holds
-    // every channel (each the key times of one channel, rising) and fits every key at once, of at most nMaxFrames
-    // frames and steps no finer than s_fFinestStep. Keys all at one time get one frame. False when none holds every channel: grid is then the
-    // finest such grid, each key at its nearest frame (one frame for keys further apart than a double holds).
+    // The even grid with the fewest steps (the slowest frame rate) that holds every channel (each the key times of
+    // one channel, rising), of at most nMaxFrames frames and steps no finer than s_fFinestStep: its first frame is the
+    // first key's, its last the last key's, each key within its own tolerance of its frame. Keys all at one time get
+    // one frame. Candidate steps are the differences of two keys divided into whole steps; a candidate ends at the
+    // first key it cannot hold. False when none holds every channel: grid is then the finest such grid from the first
+    // key time to the last, each key at its nearest frame (one frame for keys further apart than a double holds).
     static bool Find(const std::vector<std::vector<SKeyTime>> &vChannels, size_t nMaxFrames, X2MFrameGrid &grid);
 
     size_t Frames() const { return m_nFrames; }
@@ -49,8 +54,7 @@ public:
     double KeyFrame(double fTime) const;
     // How far the time lies from the time of its KeyFrame.
     double Shift(double fTime) const;
-    // Whether a frame of the grid as found lies within the key's tolerance of its time, the grid's ends within the
-    // tolerances of the keys written most exactly at the first and last key times.
+    // Whether the key's KeyFrame lies within the key's own tolerance of its time (and what the arithmetic may miss).
     bool Holds(const SKeyTime &key) const;
     // Whether the grid holds every key of a channel (rising times) and gives keys at two times two frames.
     bool Holds(const std::vector<SKeyTime> &vChannel) const;
@@ -63,18 +67,14 @@ public:
     void Divide(size_t k);
 
 private:
+    class CSearch;
+
     // The index of the grid's step nearest the time, from the first frame.
     int64_t UnitIndex(double fTime) const;
-    // Holds for key nKey of a channel: the key within its tolerance, and at another frame than the key before it.
-    bool HoldsKey(const std::vector<SKeyTime> &vChannel, size_t nKey) const;
-    // Whether one even grid of as many steps, its ends within the end keys' tolerances, places every key of every
-    // channel at its frame within the key's own tolerance: no key is held by the tolerance of another.
-    bool Fits(const std::vector<std::vector<SKeyTime>> &vChannels) const;
 
     double m_fOrigin = 0.0; // the time of unit index 0, the first frame
     double m_fUnit = 0.0;   // the step of the grid as found
     int64_t m_nUnits = 0;   // its steps
-    double m_fFirstTolerance = 0.0, m_fLastTolerance = 0.0;
     size_t m_nDivisions = 1;
     size_t m_nFrames = 0;
 };

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "YOLExportTextLines.h"
+
 X2MOptions g_ExportOptions;
 
 const X2MOptions::SForcedSetting X2MOptions::s_aForcedSettings[4] = {
@@ -22,20 +24,14 @@ std::string ForcedOffText(const std::string &sGiven, const char *pszName)
 std::vector<X2MOptions::SForcedOffLine> X2MOptions::ForcedOffLines() const
 {
     std::vector<SForcedOffLine> vLines;
-    const char *pszText = sConfigText.c_str();
-    uint32_t nLine = 1;
-    for (const char *p = pszText; *p; ++nLine)
+    for (CYOLExportTextLines lines(sConfigText.c_str(), strlen(sConfigText.c_str())); lines.Next();)
     {
-        const char *pEnd = strchr(p, '\n');
-        if (!pEnd)
-            pEnd = p + strlen(p);
         X2MOptions probe;
         probe.ForceConverterSettings();
-        probe.ReadFrom(std::string(p, size_t(pEnd - p)).c_str());
+        probe.ReadFrom(std::string(lines.Line(), lines.Length()).c_str());
         for (const SForcedSetting &f : s_aForcedSettings)
             if (!(probe.*f.pbField))
-                vLines.push_back({nLine, &f});
-        p = *pEnd ? pEnd + 1 : pEnd;
+                vLines.push_back({lines.Number(), &f});
     }
     return vLines;
 }

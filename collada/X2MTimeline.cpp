@@ -172,7 +172,7 @@ namespace
         {
             if (!p->Fault().empty())
                 continue;
-            const X2MFrameGrid::SKeyTime a = p->WrittenKeyTime(0), b = p->WrittenKeyTime(p->KeyCount() - 1);
+            const X2MFrameGrid::SKeyTime a = p->WrittenKeyTimes().front(), b = p->WrittenKeyTimes().back();
             if (!bKeys || a.fTime < first.fTime)
                 first = a;
             if (!bKeys || b.fTime > last.fTime)
@@ -197,6 +197,16 @@ namespace
                        Label(clip).c_str(), YOLTPrintableText(pszStart).c_str(),
                        clip.GetEnd() ? (YOLTPrintableText(clip.GetEnd()) + " s").c_str() : "its last key", first.fTime,
                        last.fTime);
+    }
+
+    // A warning of one kind that several channels (or nodes) give, printed once: the one's line (without
+    // "Warning: "), or for several their count and what they share (pszMany), then the first one's line.
+    void WarnOnce(const std::vector<std::string> &vLines, const char *pszMany)
+    {
+        if (vLines.size() == 1)
+            ProgressUpdate(0, "Warning: %s", vLines[0].c_str());
+        else if (vLines.size() > 1)
+            ProgressUpdate(0, "Warning: %zu %s; the first: %s", vLines.size(), pszMany, vLines[0].c_str());
     }
 
     // Component of a rotation channel's output that holds its angle, or -1 when it animates no angle.
@@ -384,34 +394,50 @@ void X2MTimeline::Bind(CEl_Collada &doc, const std::vector<const CDAEObject *> &
                                       ? "its target \"" + TargetOf(channel) + "\" names no field of view of its camera"
                                       : "its target \"" + TargetOf(channel) + "\" names no node or camera by its id");
     }
+    ReportChannels();
+}
+
+void X2MTimeline::ReportChannels() const
+{
+    std::vector<std::string> vTangents, vSimplified, vAtOneTime;
     for (const CEl_Channel *p : m_vChannels)
+    {
+        const std::string sChannel = "Node \"" + NodeOf(*p) + "\": channel \"" + TargetOf(*p) + "\"";
         for (unsigned int k = 0; k + 1 < p->KeyCount(); ++k)
-            if (p->Curve(k) == CEl_Channel::CURVE_SIMPLIFIED && !p->TangentFault().empty())
+            if (p->Curve(k) == CEl_Channel::CURVE_SIMPLIFIED)
             {
-                ProgressUpdate(0, "Warning: Node \"%s\": channel \"%s\": %s; its keys are joined by straight lines.",
-                               NodeOf(*p).c_str(), TargetOf(*p).c_str(), p->TangentFault().c_str());
+                if (!p->TangentFault().empty())
+                    vTangents.push_back(sChannel + ": " + p->TangentFault() +
+                                        "; its keys are joined by straight lines.");
+                else
+                    vSimplified.push_back(sChannel + " joins keys by " + YOLTPrintableText(p->InterpolationName(k)) +
+                                          ", which is not evaluated (or lacks its tangents); its keys are joined by "
+                                          "straight lines.");
                 break;
             }
-            else if (p->Curve(k) == CEl_Channel::CURVE_SIMPLIFIED)
-            {
-                ProgressUpdate(0,
-                               "Warning: Node \"%s\": channel \"%s\" joins keys by %s, which is not evaluated (or "
-                               "lacks its tangents); its keys are joined by straight lines.",
-                               NodeOf(*p).c_str(), TargetOf(*p).c_str(),
-                               YOLTPrintableText(p->InterpolationName(k)).c_str());
-                break;
-            }
+        // Keys at the time of the next: the frame of that time shows the last of them.
+        size_t nAtOneTime = 0, nFirst = 0;
+        for (unsigned int k = 0; k + 1 < p->KeyCount(); ++k)
+            if (p->KeyTime(k) == p->KeyTime(k + 1) && nAtOneTime++ == 0)
+                nFirst = k;
+        if (nAtOneTime)
+            vAtOneTime.push_back(CYOLTFormat("%s: %zu of its %u keys %s at the time of a later key, which the model "
+                                             "shows in their place, the first at %.9g s.",
+                                             sChannel.c_str(), nAtOneTime, p->KeyCount(),
+                                             nAtOneTime == 1 ? "is" : "are", p->KeyTime(unsigned(nFirst)))
+                                     .c_str());
+    }
+    WarnOnce(vTangents, "channels cannot read their tangents and join their keys by straight lines");
+    WarnOnce(vSimplified, "channels join keys by an interpolation that is not evaluated, and join them by straight "
+                          "lines");
+    WarnOnce(vAtOneTime, "channels have keys at the time of a later key, which the model shows in their place");
 }
 
 void X2MTimeline::LayFrames()
 {
     std::vector<std::vector<X2MFrameGrid::SKeyTime>> vChannels;
     for (const CEl_Channel *p : m_vChannels)
-    {
-        vChannels.emplace_back();
-        for (unsigned int k = 0; k < p->KeyCount(); ++k)
-            vChannels.back().push_back(p->WrittenKeyTime(k));
-    }
+        vChannels.push_back(p->WrittenKeyTimes());
     if (vChannels.empty())
         return;
     const size_t nAnimated = std::max<size_t>(m_Nodes.size() + m_Cameras.size(), 1);
@@ -451,6 +477,7 @@ void X2MTimeline::ReportShiftedKeys() const
             m_Grid.Frames(), 1.0 / X2MFrameGrid::s_fFinestStep, m_Grid.Step(), NodeOf(*pChannel).c_str(),
             TargetOf(*pChannel).c_str(), fTime, fShift);
     // Keys that share a frame with a later key of their channel: the frame shows the later one.
+    std::vector<std::string> vHidden;
     for (const CEl_Channel *p : m_vChannels)
     {
         std::vector<double> vTimes(p->KeyCount());
@@ -461,12 +488,13 @@ void X2MTimeline::ReportShiftedKeys() const
             if (!m_Grid.Shown(vTimes, k) && nHidden++ == 0)
                 nFirst = k;
         if (nHidden)
-            ProgressUpdate(0,
-                           "Warning: Node \"%s\": channel \"%s\": %zu of its %zu keys %s shown at no frame, each "
-                           "sharing its frame with a later key, the first at %.9g s.",
-                           NodeOf(*p).c_str(), TargetOf(*p).c_str(), nHidden, vTimes.size(),
-                           nHidden == 1 ? "is" : "are", vTimes[nFirst]);
+            vHidden.push_back(CYOLTFormat("Node \"%s\": channel \"%s\": %zu of its %zu keys %s shown at no frame, "
+                                          "each sharing its frame with a later key, the first at %.9g s.",
+                                          NodeOf(*p).c_str(), TargetOf(*p).c_str(), nHidden, vTimes.size(),
+                                          nHidden == 1 ? "is" : "are", vTimes[nFirst])
+                                  .c_str());
     }
+    WarnOnce(vHidden, "channels have keys shown at no frame");
 }
 
 void X2MTimeline::FollowTurns(size_t nMax)
@@ -566,12 +594,15 @@ void X2MTimeline::FollowBlends(size_t nMax)
                 m_Grid.Step() / 2 < X2MFrameGrid::s_fFinestStep * (1 - X2MFrameGrid::s_fWholeSteps)
                     ? CYOLTFormat("frames are %g a second at most", 1.0 / X2MFrameGrid::s_fFinestStep).c_str()
                     : CYOLTFormat("the timeline keeps %zu frames at most", nMax).c_str();
+            std::vector<std::string> vLines;
             for (const auto &m : vMissed)
-                ProgressUpdate(0,
-                               "Warning: %s: between its frames, every %.6g s, which the model cannot halve (%s), "
-                               "the viewer's blend misses the document's curve, turn or arc by up to %.2g of its size; "
-                               "the model simplifies it there.",
-                               m.first.c_str(), m_Grid.Step(), sFinest.c_str(), m.second * s_fBlendTolerance);
+                vLines.push_back(CYOLTFormat("%s: between its frames, every %.6g s, which the model cannot halve (%s), "
+                                             "the viewer's blend misses the document's curve, turn or arc by up to "
+                                             "%.2g of its size; the model simplifies it there.",
+                                             m.first.c_str(), m_Grid.Step(), sFinest.c_str(),
+                                             m.second * s_fBlendTolerance)
+                                     .c_str());
+            WarnOnce(vLines, "nodes and cameras are simplified between their frames");
             return;
         }
         m_Grid.Divide(2);

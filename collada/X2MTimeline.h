@@ -83,9 +83,12 @@ private:
     // and each kept clip whose start or end is not its keys'.
     std::vector<const CDAEObject *> ClipsLeftOut(CEl_Collada &doc) const;
     void Bind(CEl_Collada &doc, const std::vector<const CDAEObject *> &vLeftOut);
+    // Names the channels whose curves are joined by straight lines, and those with keys at one time (the frame of
+    // that time shows the last): each kind once, with the count of channels and the first.
+    void ReportChannels() const;
     void LayFrames();
-    // Names the key that its nearest frame moves most, when no grid holds every key, and for each channel how many
-    // of its keys are shown at no frame, and the first.
+    // Names the key that its nearest frame moves most, when no grid holds every key, and the channels with keys
+    // shown at no frame: for the first, how many and the first of them.
     void ReportShiftedKeys() const;
     // Frames between two whose rotations differ by half a turn or more; frames between two that the viewer's blend
     // does not join as the document does (a curve, an arc, a turn about several axes).

@@ -134,8 +134,22 @@ bool CMEKSceneEx::FinishMesh(SMEKMesh &m, const COptions &o, const std::string &
         if (nResult != 0)
         {
             free(pNewData);
-            Report(nResult == 2 ? "Bone batch generation failed due to the creation of too many vertices!"
-                                : "Bone batch generation failed!");
+            if (nResult == 2)
+                Report("Bone batch generation failed due to the creation of too many vertices!");
+            else
+            {
+                // A bone limit below what a triangle needs is named with both.
+                const int nMost = YOLTBoneBatchesMostTriangleBones(
+                    pwIndices, int(m.nVertices), m.pInterleavedData, nStride, Offset(m.sBoneWeight), EYOLTDataTypeFloat,
+                    Offset(m.sBoneIdx), EYOLTDataTypeInt, int(m.nFaces), int(m.sBoneIdx.nComponents));
+                std::string sText = "Bone batch generation failed!";
+                if (nMost > int(o.dwBoneLimit))
+                    sText += CYOLTFormat(" A triangle of the mesh%s%s needs %d bones, more than the bone limit of %u "
+                                         "(dwBoneLimit).",
+                                         sNames.empty() ? "" : " of ", sNames.c_str(), nMost, unsigned(o.dwBoneLimit))
+                                 .c_str();
+                Report(sText.c_str());
+            }
             return false;
         }
         free(m.pInterleavedData);

@@ -4,41 +4,35 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
+#include "YOLExportTextLines.h"
 #include "YOLTFormat.h"
 #include "YOLTInputFile.h"
 #include "YOLTModelMEK.h"
 #include "YOLTOutputFile.h"
 #include "YOLTPrintable.h"
+#include "YOLTResourceFile.h"
 
 namespace
 {
-    // Longest header line and model-file options block read back.
-    const size_t kReadLimit = 10239;
-
     const int32_t kDefaultMask = 135;    // x, y, z, w and the dialog bit
     const int32_t kDefaultUVWMask = 131; // x, y and the dialog bit
 
-    struct SIntRange
-    {
-        long long nMin;
-        long long nMax;
-    };
-
-    const SIntRange kAnyInt = {INT32_MIN, INT32_MAX};
-    const SIntRange kDataType = {EYOLTDataTypeFloat, EYOLTDataTypeByteNorm};
-    // A channel mask is a byte: bits 0 to 3 the components, bit 7 the dialogs' mark.
-    const SIntRange kChannelMask = {0, 255};
+    const SOptionRange kAnyInt = SOptionRange::Whole(INT32_MIN, INT32_MAX);
 
     // One option in the text: its key and where its value lives.
     struct SKeyWriter
@@ -54,7 +48,7 @@ namespace
         }
         void operator()(const char *pszKey, const bool &b) { Line(pszKey, b ? "1" : "0"); }
         template<typename T>
-        void operator()(const char *pszKey, const T &n, SIntRange)
+        void operator()(const char *pszKey, const T &n, const SOptionRange &)
         {
             char ac[32];
             snprintf(ac, sizeof(ac), "%lld", static_cast<long long>(n));
@@ -79,21 +73,9 @@ namespace
         }
     };
 
-    // A whole decimal number, blanks around it allowed.
-    bool ParseWhole(const char *pszValue, long long &nValue)
-    {
-        errno = 0;
-        char *pszEnd = nullptr;
-        nValue = strtoll(pszValue, &pszEnd, 10);
-        if (pszEnd == pszValue || errno == ERANGE)
-            return false;
-        while (isspace(static_cast<unsigned char>(*pszEnd)))
-            ++pszEnd;
-        return *pszEnd == '\0';
-    }
-
-    // Applies one key=value line to the option it names; bKnown tells whether one did, and a value left out
-    // is described in sRejected.
+    // Applies one key=value line to the option it names, through the value reader; bKnown tells whether one did,
+    // and a value left out is described in sRejected. An empty text changes nothing (the writer leaves empty texts
+    // out).
     struct SKeyReader
     {
         const char *pszKey;
@@ -108,63 +90,37 @@ namespace
             bKnown = true;
             return true;
         }
-        // The value as messages quote it: a line's carriage return or a control does not act on the terminal.
-        std::string Printable() const { return YOLTPrintableText(pszValue); }
-        void NotANumber(const char *psz, const char *pszKind, const std::string &sKept)
+        // The value as the range takes it, or false with sRejected naming it and what the option keeps.
+        bool Read(const char *psz, const SOptionRange &r, const std::string &sKept, double &fValue)
         {
-            sRejected = CYOLTFormat("The option %s=%.40s is not %s; %s is kept instead.", psz, Printable().c_str(),
-                                    pszKind, sKept.c_str())
-                            .c_str();
+            std::string sWhy;
+            if (YOLExportReadValue(pszValue, r, fValue, sWhy))
+                return true;
+            sRejected = YOLExportRefusedValue(psz, pszValue, sWhy, sKept);
+            return false;
         }
         void operator()(const char *psz, bool &b)
         {
-            long long nValue = 0;
-            if (!Matches(psz))
-                return;
-            if (!ParseWhole(pszValue, nValue))
-                NotANumber(psz, "a whole number", b ? "1" : "0");
-            else if (nValue == 0 || nValue == 1)
-                b = nValue != 0;
-            else
-                sRejected =
-                    CYOLTFormat("The option %s=%lld is outside 0 to 1; %d is kept instead.", psz, nValue, b ? 1 : 0)
-                        .c_str();
+            double f = 0.0;
+            if (Matches(psz) && Read(psz, COptions::FlagRange(), b ? "1" : "0", f))
+                b = f != 0.0;
         }
         template<typename T>
-        void operator()(const char *psz, T &n, SIntRange r)
+        void operator()(const char *psz, T &n, const SOptionRange &r)
         {
-            long long nValue = 0;
-            if (!Matches(psz))
-                return;
-            if (!ParseWhole(pszValue, nValue))
-                NotANumber(psz, "a whole number", std::to_string(static_cast<long long>(n)));
-            else if (nValue >= r.nMin && nValue <= r.nMax)
-                n = static_cast<T>(nValue);
-            else
-                sRejected = CYOLTFormat("The option %s=%lld is outside %lld to %lld; %lld is kept instead.", psz,
-                                        nValue, r.nMin, r.nMax, static_cast<long long>(n))
-                                .c_str();
+            double f = 0.0;
+            if (Matches(psz) && Read(psz, r, std::to_string(static_cast<long long>(n)), f))
+                n = static_cast<T>(f);
         }
         void operator()(const char *psz, float &f)
         {
-            if (!Matches(psz))
-                return;
-            char *pszEnd = nullptr;
-            const float fValue = strtof(pszValue, &pszEnd);
-            while (pszEnd != pszValue && isspace(static_cast<unsigned char>(*pszEnd)))
-                ++pszEnd;
-            if (pszEnd == pszValue || *pszEnd)
-                NotANumber(psz, "a number", CYOLTFormat("%g", double(f)).c_str());
-            else if (std::isfinite(fValue))
-                f = fValue;
-            else
-                sRejected = CYOLTFormat("The option %s=%.40s is not a finite number; %g is kept instead.", psz,
-                                        Printable().c_str(), double(f))
-                                .c_str();
+            double fValue = 0.0;
+            if (Matches(psz) && Read(psz, SOptionRange::Finite(), CYOLTFormat("%g", double(f)).c_str(), fValue))
+                f = float(fValue);
         }
         void operator()(const char *psz, CYOLTString &s)
         {
-            if (Matches(psz))
+            if (Matches(psz) && *pszValue)
                 s = pszValue;
         }
     };
@@ -175,6 +131,140 @@ namespace
     }
 
 } // namespace
+
+namespace
+{
+    // The text without the blanks around it.
+    std::string Trimmed(const char *psz)
+    {
+        const char *pEnd = psz + strlen(psz);
+        while (psz < pEnd && isspace(static_cast<unsigned char>(*psz)))
+            ++psz;
+        while (pEnd > psz && isspace(static_cast<unsigned char>(pEnd[-1])))
+            --pEnd;
+        return std::string(psz, pEnd);
+    }
+
+    // The digits from n on; n moves past them.
+    size_t Digits(const std::string &s, size_t &n)
+    {
+        const size_t nStart = n;
+        while (n < s.size() && isdigit(static_cast<unsigned char>(s[n])))
+            ++n;
+        return n - nStart;
+    }
+
+    size_t AfterSign(const std::string &s)
+    {
+        return !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
+    }
+
+    // A sign and decimal digits, nothing else.
+    bool IsWholeText(const std::string &s)
+    {
+        size_t n = AfterSign(s);
+        return Digits(s, n) > 0 && n == s.size();
+    }
+
+    // A decimal: sign, digits with a point among or after them (or digits after a point), an exponent.
+    bool IsDecimalText(const std::string &s)
+    {
+        size_t n = AfterSign(s);
+        size_t nDigits = Digits(s, n);
+        if (n < s.size() && s[n] == '.')
+            nDigits += Digits(s, ++n);
+        if (nDigits == 0)
+            return false;
+        if (n < s.size() && (s[n] == 'e' || s[n] == 'E'))
+        {
+            ++n;
+            n += n < s.size() && (s[n] == '+' || s[n] == '-') ? 1 : 0;
+            if (Digits(s, n) == 0)
+                return false;
+        }
+        return n == s.size();
+    }
+
+    // "nan", "inf", "infinity" in any case, with a sign: the C library's words for values a float holds but that no
+    // option takes.
+    bool IsNonFiniteWord(const std::string &s)
+    {
+        std::string sWord = s.substr(AfterSign(s));
+        for (char &c : sWord)
+            c = char(tolower(static_cast<unsigned char>(c)));
+        return sWord == "nan" || sWord == "inf" || sWord == "infinity";
+    }
+} // namespace
+
+std::string SOptionRange::Text() const
+{
+    if (!bWhole)
+        return "a finite number";
+    if (nMax == nMin + 1)
+        return CYOLTFormat("%lld or %lld", nMin, nMax).c_str();
+    return CYOLTFormat("a whole number from %lld to %lld", nMin, nMax).c_str();
+}
+
+bool YOLExportReadValue(const char *pszValue, const SOptionRange &r, double &fValue, std::string &sWhy)
+{
+    const std::string s = Trimmed(pszValue ? pszValue : "");
+    const std::string sRange = r.Text();
+    if (s.empty())
+    {
+        sWhy = "is empty, not " + sRange;
+        return false;
+    }
+    if (r.bWhole)
+    {
+        // A two-value range (a flag) is named by its values alone.
+        const bool bPair = r.nMax == r.nMin + 1;
+        if (!IsWholeText(s))
+        {
+            sWhy = "is not " + sRange;
+            return false;
+        }
+        errno = 0;
+        const long long n = strtoll(s.c_str(), nullptr, 10);
+        if (errno == ERANGE || n < r.nMin || n > r.nMax)
+        {
+            sWhy = bPair ? "is not " + sRange : CYOLTFormat("is outside %lld to %lld", r.nMin, r.nMax).c_str();
+            return false;
+        }
+        fValue = double(n);
+        return true;
+    }
+    if (IsNonFiniteWord(s))
+    {
+        sWhy = "is not a finite number";
+        return false;
+    }
+    if (!IsDecimalText(s))
+    {
+        sWhy = "is not a number";
+        return false;
+    }
+    const double f = strtod(s.c_str(), nullptr);
+    if (!(std::fabs(f) <= double(FLT_MAX)))
+    {
+        sWhy = CYOLTFormat("is outside %g to %g", -double(FLT_MAX), double(FLT_MAX)).c_str();
+        return false;
+    }
+    fValue = f;
+    return true;
+}
+
+std::string YOLExportRefusedValue(const char *pszKey, const char *pszValue, const std::string &sWhy,
+                                  const std::string &sKept)
+{
+    return CYOLTFormat("The option %s=%.40s %s; %s is kept instead.", pszKey, YOLTPrintableText(pszValue).c_str(),
+                       sWhy.c_str(), sKept.c_str())
+        .c_str();
+}
+
+SOptionRange COptions::DataTypeRange()
+{
+    return SOptionRange::Whole(EYOLTDataTypeFloat, EYOLTDataTypeByteNorm);
+}
 
 // Every option of the text, in the order of the text.
 template<typename Self, typename F>
@@ -189,11 +279,11 @@ void COptions::VisitKeys(Self &self, F &&f)
     f("bInterleaved", self.bInterleaved);
     f("bSortVtx", self.bSortVtx);
     f("bTangentSpace", self.bTangentSpace);
-    f("cS", self.cS, SIntRange{0, 2});
+    f("cS", self.cS, SOptionRange::Whole(0, 2));
     // The text takes no bone limit 0: skins without bone batches are not drawn by the viewer.
-    f("dwBoneLimit", self.dwBoneLimit, SIntRange{1, s_nMaxBoneLimit});
-    f("ePrimType", self.ePrimType, SIntRange{0, 1});
-    f("eTriSort", self.eTriSort, SIntRange{0, 3});
+    f("dwBoneLimit", self.dwBoneLimit, BoneLimitRange());
+    f("ePrimType", self.ePrimType, SOptionRange::Whole(0, 1));
+    f("eTriSort", self.eTriSort, SOptionRange::Whole(0, 3));
     f("exportBoneGeometry", self.exportBoneGeometry);
     f("exportControllers", self.exportControllers);
     f("exportGeom", self.exportGeom);
@@ -210,25 +300,25 @@ void COptions::VisitKeys(Self &self, F &&f)
     {
         char acKey[40];
         snprintf(acKey, sizeof(acKey), "psVcOptUVW[%d].eType", n);
-        f(acKey, self.psVcOptUVW[n].eType, kDataType);
+        f(acKey, self.psVcOptUVW[n].eType, DataTypeRange());
         snprintf(acKey, sizeof(acKey), "psVcOptUVW[%d].nEnable", n);
-        f(acKey, self.psVcOptUVW[n].nEnable, kChannelMask);
+        f(acKey, self.psVcOptUVW[n].nEnable, ChannelMaskRange());
     }
     f("staticFrame", self.staticFrame, kAnyInt);
-    f("sVcOptBin.eType", self.sVcOptBin.eType, kDataType);
-    f("sVcOptBin.nEnable", self.sVcOptBin.nEnable, kChannelMask);
-    f("sVcOptBoneInd.eType", self.sVcOptBoneInd.eType, kDataType);
-    f("sVcOptBoneInd.nEnable", self.sVcOptBoneInd.nEnable, kChannelMask);
-    f("sVcOptBoneWt.eType", self.sVcOptBoneWt.eType, kDataType);
-    f("sVcOptBoneWt.nEnable", self.sVcOptBoneWt.nEnable, kChannelMask);
-    f("sVcOptCol.eType", self.sVcOptCol.eType, kDataType);
-    f("sVcOptCol.nEnable", self.sVcOptCol.nEnable, kChannelMask);
-    f("sVcOptNor.eType", self.sVcOptNor.eType, kDataType);
-    f("sVcOptNor.nEnable", self.sVcOptNor.nEnable, kChannelMask);
-    f("sVcOptPos.eType", self.sVcOptPos.eType, kDataType);
-    f("sVcOptPos.nEnable", self.sVcOptPos.nEnable, kChannelMask);
-    f("sVcOptTan.eType", self.sVcOptTan.eType, kDataType);
-    f("sVcOptTan.nEnable", self.sVcOptTan.nEnable, kChannelMask);
+    f("sVcOptBin.eType", self.sVcOptBin.eType, DataTypeRange());
+    f("sVcOptBin.nEnable", self.sVcOptBin.nEnable, ChannelMaskRange());
+    f("sVcOptBoneInd.eType", self.sVcOptBoneInd.eType, DataTypeRange());
+    f("sVcOptBoneInd.nEnable", self.sVcOptBoneInd.nEnable, ChannelMaskRange());
+    f("sVcOptBoneWt.eType", self.sVcOptBoneWt.eType, DataTypeRange());
+    f("sVcOptBoneWt.nEnable", self.sVcOptBoneWt.nEnable, ChannelMaskRange());
+    f("sVcOptCol.eType", self.sVcOptCol.eType, DataTypeRange());
+    f("sVcOptCol.nEnable", self.sVcOptCol.nEnable, ChannelMaskRange());
+    f("sVcOptNor.eType", self.sVcOptNor.eType, DataTypeRange());
+    f("sVcOptNor.nEnable", self.sVcOptNor.nEnable, ChannelMaskRange());
+    f("sVcOptPos.eType", self.sVcOptPos.eType, DataTypeRange());
+    f("sVcOptPos.nEnable", self.sVcOptPos.nEnable, ChannelMaskRange());
+    f("sVcOptTan.eType", self.sVcOptTan.eType, DataTypeRange());
+    f("sVcOptTan.nEnable", self.sVcOptTan.nEnable, ChannelMaskRange());
 }
 
 COptions::COptions()
@@ -287,15 +377,17 @@ void COptions::ReadFrom(const char *pszText)
 {
     vRejectedValues.clear();
     vLineFaults.clear();
+    vRepeatedOptions.clear();
     nOptionLines = 0;
     if (!pszText)
         return;
-    uint32_t nLine = 1;
-    for (const char *p = pszText; *p; ++nLine)
+    // How often each option was set, and its last line.
+    std::map<std::string, std::pair<uint32_t, uint32_t>> mSet;
+    for (CYOLExportTextLines lines(pszText, strlen(pszText)); lines.Next();)
     {
-        const char *pEnd = strchr(p, '\n');
-        if (!pEnd)
-            pEnd = p + strlen(p);
+        const uint32_t nLine = lines.Number();
+        const char *p = lines.Line();
+        const char *pEnd = p + lines.Length();
         const char *pEquals = static_cast<const char *>(memchr(p, '=', size_t(pEnd - p)));
         bool bBlank = true;
         for (const char *q = p; q < pEnd && bBlank; ++q)
@@ -306,13 +398,14 @@ void COptions::ReadFrom(const char *pszText)
             const CYOLTString sValue(pEquals + 1, uint32_t(pEnd - pEquals - 1));
             bool bKnown = false;
             std::string sRejected;
-            // An empty value changes nothing (the writer leaves empty texts out).
-            if (pEquals + 1 < pEnd)
-                VisitKeys(*this, SKeyReader{sKey.c_str(), sValue.c_str(), bKnown, sRejected});
-            else
-                VisitKeys(*this,
-                          [&](const char *psz, auto &&...) { bKnown = bKnown || strcmp(psz, sKey.c_str()) == 0; });
+            VisitKeys(*this, SKeyReader{sKey.c_str(), sValue.c_str(), bKnown, sRejected});
             nOptionLines += bKnown && sRejected.empty() ? 1 : 0;
+            if (bKnown && sRejected.empty() && pEquals + 1 < pEnd)
+            {
+                std::pair<uint32_t, uint32_t> &set = mSet[sKey.c_str()];
+                ++set.first;
+                set.second = nLine;
+            }
             if (!sRejected.empty())
             {
                 vRejectedValues.push_back(sRejected);
@@ -331,8 +424,19 @@ void COptions::ReadFrom(const char *pszText)
                  CYOLTFormat("\"%.40s\" is not an option (key=value).", YOLTPrintableText(sLine).c_str()).c_str(),
                  false});
         }
-        p = *pEnd ? pEnd + 1 : pEnd;
     }
+    // An option set on several lines is named once, at the line that sets it: the last.
+    for (const auto &set : mSet)
+        if (set.second.first > 1)
+            vRepeatedOptions.push_back({set.second.second,
+                                        CYOLTFormat("The option %s is set %u times; this last one applies.",
+                                                    set.first.c_str(), set.second.first)
+                                            .c_str(),
+                                        true});
+    const auto byLine = [](const SLineFault &a, const SLineFault &b) { return a.nLine < b.nLine; };
+    std::sort(vRepeatedOptions.begin(), vRepeatedOptions.end(), byLine);
+    vLineFaults.insert(vLineFaults.end(), vRepeatedOptions.begin(), vRepeatedOptions.end());
+    std::stable_sort(vLineFaults.begin(), vLineFaults.end(), byLine);
     for (SVcOpt *ps : {&sVcOptPos, &sVcOptNor, &sVcOptTan, &sVcOptBin})
         NormaliseMask(*ps, true);
     for (SVcOpt &s : psVcOptUVW)
@@ -341,12 +445,37 @@ void COptions::ReadFrom(const char *pszText)
         NormaliseMask(*ps, false);
 }
 
+std::string COptions::TextTooLong(size_t nBytes)
+{
+    if (nBytes <= s_nMaxConfigFileBytes)
+        return std::string();
+    return CYOLTFormat("%llu bytes, more than the %u bytes an options text may hold", (unsigned long long)nBytes,
+                       unsigned(s_nMaxConfigFileBytes))
+        .c_str();
+}
+
+std::string COptions::LineName(uint32_t nLine) const
+{
+    return (nConfigFirstLine > 0 ? CYOLTFormat("line %u", nConfigFirstLine + nLine - 1)
+                                 : CYOLTFormat("options block line %u", nLine))
+        .c_str();
+}
+
 bool COptions::WriteConfig(const char *pszPath)
 {
     sConfigText.clear();
     WriteTo(sConfigText);
+    sConfigProblem.clear();
     if (!pszPath)
         return false;
+    const std::string sTooLong = TextTooLong(sConfigText.size());
+    if (!sTooLong.empty())
+    {
+        // Readers would not take it.
+        sConfigProblem = "would be " + sTooLong;
+        errno = EFBIG;
+        return false;
+    }
     return YOLTWriteFile(pszPath, sConfigText.c_str(), sConfigText.size());
 }
 
@@ -374,36 +503,145 @@ namespace
         return sText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     }
 
-    // Calls f(line number, first byte, length without the line break, whether a break follows) for each line of
-    // sText from nStart.
-    template<typename F>
-    void ForEachLine(const std::string &sText, size_t nStart, F &&f)
+    const char kUTF16[] = "is UTF-16 text; an options file is read as UTF-8 (or ASCII) text";
+
+    // UTF-16 text: its byte-order mark, or every second byte zero and no other (ASCII characters in UTF-16 without
+    // a mark).
+    bool IsUTF16(const std::string &sText)
     {
-        uint32_t nLine = 1;
-        for (size_t n = nStart; n < sText.size(); ++nLine)
+        const auto b = [&](size_t n) { return static_cast<unsigned char>(sText[n]); };
+        if (sText.size() >= 2 && ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == 0xFE && b(1) == 0xFF)))
+            return true;
+        if (sText.size() < 2 || sText.size() % 2 != 0)
+            return false;
+        for (size_t nZero = 0; nZero < 2; ++nZero)
         {
-            const size_t nEnd = std::min(sText.find('\n', n), sText.size());
-            f(nLine, sText.data() + n, nEnd - n, nEnd < sText.size());
-            n = nEnd + 1;
+            size_t n = 0;
+            while (n < sText.size() && (b(n) == 0) == (n % 2 == nZero))
+                ++n;
+            if (n == sText.size())
+                return true;
         }
+        return false;
     }
 
-    // Reads a plain option file whole into sText. Returns Regular, or the kind of the path with sProblem saying why
-    // it was not read, as the end of a sentence about the file.
+    // Reads a plain option file whole into sText, opened along the walk a save of it makes (another user's link in
+    // a shared sticky folder is not followed, as the save would not follow it). Returns Regular, or the kind of the
+    // path with sProblem saying why it was not read, as the end of a sentence about the file.
     EYOLTInputFile ReadOptionFile(const char *pszPath, std::string &sText, std::string &sProblem)
     {
+        sText.clear();
+        const int fd = YOLTOpenFollowingLinks(pszPath);
+        EYOLTInputFile eKind = EYOLTInputFile::Regular;
         std::vector<unsigned char> vBytes;
-        const EYOLTInputFile eKind = YOLTReadInputFile(pszPath, vBytes, COptions::s_nMaxConfigFileBytes);
+        if (fd < 0)
+        {
+            const int nError = errno;
+            eKind = nError == ENOENT   ? EYOLTInputFile::Missing
+                    : nError == EISDIR ? EYOLTInputFile::Folder
+                    : nError == EINVAL ? EYOLTInputFile::NotRegular
+                                       : EYOLTInputFile::Unreadable;
+            sProblem = YOLTInputFileReason(eKind);
+            if (eKind == EYOLTInputFile::Unreadable)
+                sProblem += std::string(": ") + strerror(nError);
+            return eKind;
+        }
+        eKind = YOLTReadOpenInputFile(fd, vBytes, COptions::s_nMaxConfigFileBytes);
+        const int nError = errno;
+        close(fd);
         sText.assign(vBytes.begin(), vBytes.end());
         if (eKind == EYOLTInputFile::TooLarge)
             sProblem = CYOLTFormat("is larger than the %u bytes an options file may hold",
                                    unsigned(COptions::s_nMaxConfigFileBytes))
                            .c_str();
+        else if (eKind == EYOLTInputFile::Unreadable)
+            sProblem = std::string(YOLTInputFileReason(eKind)) + ": " + strerror(nError);
         else if (eKind != EYOLTInputFile::Regular)
             sProblem = YOLTInputFileReason(eKind);
         return eKind;
     }
+
+    // The lines of a stream one at a time, each without its end (LF, CR LF or CR), read in blocks.
+    class CStreamLines
+    {
+    public:
+        explicit CStreamLines(FILE *pFile) : m_pFile(pFile) {}
+
+        // The next line into sLine, at most nKeep of its bytes (bLonger tells of more); false at the end.
+        bool Next(std::string &sLine, size_t nKeep, bool &bLonger)
+        {
+            sLine.clear();
+            bLonger = false;
+            bool bAny = false;
+            for (;;)
+            {
+                if (m_nPos == m_nEnd && !Fill())
+                    return bAny;
+                bAny = true;
+                size_t nEnd = m_nPos;
+                while (nEnd < m_nEnd && m_acBlock[nEnd] != '\n' && m_acBlock[nEnd] != '\r')
+                    ++nEnd;
+                const size_t nTake = std::min(nEnd - m_nPos, nKeep - std::min(nKeep, sLine.size()));
+                bLonger = bLonger || nTake < nEnd - m_nPos;
+                sLine.append(m_acBlock + m_nPos, nTake);
+                m_nPos = nEnd;
+                if (nEnd == m_nEnd)
+                    continue;
+                const char cEnd = m_acBlock[m_nPos++];
+                if (cEnd == '\r' && (m_nPos < m_nEnd || Fill()) && m_acBlock[m_nPos] == '\n')
+                    ++m_nPos;
+                return true;
+            }
+        }
+
+    private:
+        bool Fill()
+        {
+            m_nPos = 0;
+            m_nEnd = fread(m_acBlock, 1, sizeof(m_acBlock), m_pFile);
+            return m_nEnd > 0;
+        }
+
+        FILE *m_pFile;
+        char m_acBlock[65536];
+        size_t m_nPos = 0;
+        size_t m_nEnd = 0;
+    };
+
+    // The lines that open and close the options block of a C header or C++ source that wraps a model file.
+    const std::string kBlockStart = "\tExpOpt{";
+    const std::string kBlockEnd = "\t}ExpOpt";
 } // namespace
+
+bool COptions::ReadFileText(const std::string &sText, size_t nStart)
+{
+    // Each line with a LF; a line holding a zero byte is left empty, so that the lines keep their numbers.
+    std::string sApplied;
+    bool bOtherBytes = false;
+    for (CYOLExportTextLines lines(sText.data() + nStart, sText.size() - nStart); lines.Next();)
+    {
+        const char *p = lines.Line();
+        const size_t nLength = lines.Length();
+        if (memchr(p, '\0', nLength))
+            vZeroByteLines.push_back(lines.Number());
+        else
+            sApplied.append(p, nLength);
+        for (const char *q = p; q < p + nLength && !bOtherBytes; ++q)
+            bOtherBytes = *q != '\0' && !isspace(static_cast<unsigned char>(*q));
+        if (lines.BreakLength())
+            sApplied += '\n';
+    }
+    if (!bOtherBytes && !vZeroByteLines.empty())
+        vZeroByteLines.clear();
+    sConfigText = CYOLTString(sApplied.c_str(), uint32_t(sApplied.size()));
+    ReadFrom(sConfigText.c_str());
+    for (uint32_t nLine : vZeroByteLines)
+        vLineFaults.push_back(
+            {nLine, "The line holds a zero byte, which no option text has; it is not applied.", false});
+    std::stable_sort(vLineFaults.begin(), vLineFaults.end(),
+                     [](const SLineFault &a, const SLineFault &b) { return a.nLine < b.nLine; });
+    return bOtherBytes;
+}
 
 bool COptions::ReadConfig(const char *pszPath)
 {
@@ -419,48 +657,62 @@ bool COptions::ReadConfig(const char *pszPath)
 
     if (ExtensionIs(pszExt, "h") || ExtensionIs(pszExt, "cpp"))
     {
+        // The block's lines, found by the line that opens it: the lines before it are looked at only as far as
+        // that line goes.
         CFile file(YOLTOpenInputStream(pszPath)); // a regular file, opened without waiting
         if (!file)
             return false;
-        sConfigText.clear();
-        std::unique_ptr<char[]> acLine(new char[kReadLimit + 1]);
-        bool bInBlock = false;
+        CStreamLines lines(file.get());
+        std::string sLine, sBlock;
+        bool bInBlock = false, bLonger = false;
         uint32_t nLine = 0;
-        while (fgets(acLine.get(), int(kReadLimit + 1), file.get()))
+        const auto keep = [&]
+        { return bInBlock ? std::max(s_nMaxConfigFileBytes - sBlock.size(), kBlockEnd.size()) : kBlockStart.size(); };
+        while (lines.Next(sLine, keep(), bLonger))
         {
             ++nLine;
-            size_t n = strlen(acLine.get());
-            if (n >= 2 && acLine[n - 2] == '\r' && acLine[n - 1] == '\n')
-            {
-                acLine[n - 2] = '\n';
-                acLine[n - 1] = '\0';
-            }
             if (!bInBlock)
             {
-                bInBlock = strcmp(acLine.get(), "\tExpOpt{\n") == 0;
+                bInBlock = !bLonger && sLine == kBlockStart;
                 nConfigFirstLine = nLine + 1;
                 continue;
             }
-            if (strcmp(acLine.get(), "\t}ExpOpt\n") == 0)
+            if (!bLonger && sLine == kBlockEnd)
             {
                 file.reset();
-                ReadFrom(sConfigText.c_str());
+                ReadFileText(sBlock, 0);
                 return true;
             }
-            sConfigText.append(acLine.get());
+            if (bLonger || sBlock.size() + sLine.size() + 1 > s_nMaxConfigFileBytes)
+            {
+                sConfigProblem = CYOLTFormat("has an options block longer than the %u bytes an options text may hold",
+                                             unsigned(s_nMaxConfigFileBytes))
+                                     .c_str();
+                return false;
+            }
+            sBlock += sLine;
+            sBlock += '\n';
         }
         return false;
     }
 
     if (ExtensionIs(pszExt, "mek"))
     {
-        std::unique_ptr<char[]> acOptions(new char[kReadLimit + 1]());
-        CYOLTModelMEK model;
-        if (model.ReadFromFile(pszPath, acOptions.get(), kReadLimit) != 0)
+        // The block whole, as long as the file says it is, without the zero bytes that end its text.
+        const CYOLTResourceFile file(pszPath);
+        SMEKTextBlock block;
+        if (!file.IsOpen() ||
+            YOLTModelMEKReadTextBlock(file.DataPtr(), file.Size(), MEK_OPTIONS, s_nMaxConfigFileBytes + 1, block) != 0)
             return false;
         nConfigFirstLine = 0;
-        sConfigText = acOptions.get();
-        ReadFrom(sConfigText.c_str());
+        if (block.sBytes.size() != block.nLength)
+        {
+            sConfigProblem = "has an options block of " + TextTooLong(block.nLength);
+            return false;
+        }
+        std::string &sText = block.sBytes;
+        sText.erase(sText.find_last_not_of('\0') + 1);
+        ReadFileText(sText, 0);
         return true;
     }
 
@@ -470,29 +722,18 @@ bool COptions::ReadConfig(const char *pszPath)
     if (eConfigFile != EYOLTInputFile::Regular)
         return false;
     nConfigFirstLine = 1;
-    std::string sApplied;
-    bool bOtherBytes = false;
-    ForEachLine(sText, ByteOrderMarkLength(sText),
-                [&](uint32_t nLine, const char *p, size_t nLength, bool bBreak)
-                {
-                    if (memchr(p, '\0', nLength))
-                        vZeroByteLines.push_back(nLine);
-                    else
-                        sApplied.append(p, nLength);
-                    for (const char *q = p; q < p + nLength && !bOtherBytes; ++q)
-                        bOtherBytes = *q != '\0' && !isspace(static_cast<unsigned char>(*q));
-                    if (bBreak)
-                        sApplied += '\n';
-                });
-    if (!bOtherBytes && !vZeroByteLines.empty())
-        vZeroByteLines.clear();
-    sConfigText = CYOLTString(sApplied.c_str(), uint32_t(sApplied.size()));
-    ReadFrom(sConfigText.c_str());
-    for (uint32_t nLine : vZeroByteLines)
-        vLineFaults.push_back(
-            {nLine, "The line holds a zero byte, which no option text has; it is not applied.", false});
-    std::stable_sort(vLineFaults.begin(), vLineFaults.end(),
-                     [](const SLineFault &a, const SLineFault &b) { return a.nLine < b.nLine; });
+    if (IsUTF16(sText))
+    {
+        // Read byte by byte, every line would hold a zero byte: nothing of it applies.
+        sConfigText.clear();
+        vRejectedValues.clear();
+        vLineFaults.clear();
+        vRepeatedOptions.clear();
+        nOptionLines = 0;
+        sConfigProblem = kUTF16;
+        return true;
+    }
+    const bool bOtherBytes = ReadFileText(sText, ByteOrderMarkLength(sText));
     if (nOptionLines == 0 && vLineFaults.empty())
         sConfigProblem = sText.size() == ByteOrderMarkLength(sText)                 ? "is empty"
                          : !bOtherBytes && memchr(sText.data(), '\0', sText.size()) ? "holds only zero bytes"
@@ -500,69 +741,124 @@ bool COptions::ReadConfig(const char *pszPath)
     return true;
 }
 
+namespace
+{
+    // An option's line as the text writes it; an empty text, which the text leaves out, as "key=".
+    template<typename T, typename... Range>
+    std::string OptionLine(const char *pszKey, const T &value, Range... range)
+    {
+        CYOLTString sLine;
+        SKeyWriter{sLine}(pszKey, value, range...);
+        return sLine.size() > 0 ? std::string(sLine.c_str(), sLine.size() - 1) : std::string(pszKey) + "=";
+    }
+} // namespace
+
 bool COptions::UpdateConfig(const char *pszPath)
 {
     sConfigText.clear();
     WriteTo(sConfigText);
+    sConfigProblem.clear();
     if (!pszPath)
         return false;
     std::string sOld, sProblem;
     const EYOLTInputFile eKind = ReadOptionFile(pszPath, sOld, sProblem);
-    if (eKind == EYOLTInputFile::Unreadable || eKind == EYOLTInputFile::TooLarge)
+    const auto refuse = [&](const std::string &sWhy)
     {
-        // Written without the lines it could not read, the file would lose them.
-        sConfigProblem = sProblem;
+        sConfigProblem = sWhy;
         errno = 0;
         return false;
-    }
+    };
+    // Written without the lines it could not read, the file would lose them; UTF-8 lines would break UTF-16 text.
+    if (eKind == EYOLTInputFile::Unreadable || eKind == EYOLTInputFile::TooLarge)
+        return refuse(sProblem);
+    if (eKind == EYOLTInputFile::Regular && IsUTF16(sOld))
+        return refuse(kUTF16);
     if (eKind != EYOLTInputFile::Regular)
-        return YOLTWriteFile(pszPath, sConfigText.c_str(), sConfigText.size());
+    {
+        const std::string sTooLong = TextTooLong(sConfigText.size());
+        return sTooLong.empty() ? YOLTWriteFile(pszPath, sConfigText.c_str(), sConfigText.size())
+                                : refuse("would be " + sTooLong);
+    }
 
-    // Each option's line as the text writes it; an empty text, which the text leaves out, as "key=".
     std::vector<std::pair<std::string, std::string>> vValues;
-    VisitKeys(*this,
-              [&](const char *psz, const auto &value, auto... range)
-              {
-                  CYOLTString sLine;
-                  SKeyWriter{sLine}(psz, value, range...);
-                  const std::string sValue =
-                      sLine.size() > 0 ? std::string(sLine.c_str(), sLine.size() - 1) : std::string(psz) + "=";
-                  vValues.emplace_back(psz, sValue);
-              });
-    std::vector<bool> vNamed(vValues.size(), false);
+    VisitKeys(*this, [&](const char *psz, const auto &value, auto... range)
+              { vValues.emplace_back(psz, OptionLine(psz, value, range...)); });
+    // Whether a line naming option i reads as its value: it is then kept as the user wrote it.
+    const auto readsAsValue = [&](const std::string &sLine, size_t i)
+    {
+        const std::string &sWritten = vValues[i].second;
+        if (sLine.size() == vValues[i].first.size() + 1)
+            return sWritten == sLine;
+        COptions probe;
+        probe.ReadFrom(sLine.c_str());
+        if (!probe.vLineFaults.empty())
+            return false;
+        std::string sRead;
+        VisitKeys(probe,
+                  [&](const char *psz, const auto &value, auto... range)
+                  {
+                      if (psz == vValues[i].first)
+                          sRead = OptionLine(psz, value, range...);
+                  });
+        return sRead == sWritten;
+    };
 
-    // The file's lines in their order, those naming an option with its value; a line with a zero byte as it is.
+    // The option a line names, or vValues.size(); a line with a zero byte names none.
+    const auto optionOf = [&](const char *p, size_t nLength)
+    {
+        const char *pEquals = static_cast<const char *>(memchr(p, '=', nLength));
+        if (!pEquals || memchr(p, '\0', nLength))
+            return vValues.size();
+        for (size_t i = 0; i < vValues.size(); ++i)
+            if (vValues[i].first.compare(0, std::string::npos, p, size_t(pEquals - p)) == 0)
+                return i;
+        return vValues.size();
+    };
     const size_t nMark = ByteOrderMarkLength(sOld);
-    std::string sNew = sOld.substr(0, nMark);
-    ForEachLine(sOld, nMark,
-                [&](uint32_t, const char *p, size_t nLength, bool bBreak)
-                {
-                    const char *pEquals = static_cast<const char *>(memchr(p, '=', nLength));
-                    size_t nValue = vValues.size();
-                    if (pEquals && !memchr(p, '\0', nLength))
-                        for (size_t i = 0; i < vValues.size() && nValue == vValues.size(); ++i)
-                            if (vValues[i].first.compare(0, std::string::npos, p, size_t(pEquals - p)) == 0)
-                                nValue = i;
-                    if (nValue == vValues.size())
-                        sNew.append(p, nLength);
-                    else
-                    {
-                        vNamed[nValue] = true;
-                        sNew += vValues[nValue].second;
-                        if (nLength > 0 && p[nLength - 1] == '\r')
-                            sNew += '\r';
-                    }
-                    if (bBreak)
-                        sNew += '\n';
-                });
-    // The options no line names, after the last line.
+    const char *pLines = sOld.data() + nMark;
+    const size_t nLines = sOld.size() - nMark;
+    // The line that sets each option is the last one naming it; the lines before it stay as they are.
+    std::vector<uint32_t> vLastLine(vValues.size(), 0);
+    for (CYOLExportTextLines lines(pLines, nLines); lines.Next();)
+    {
+        const size_t i = optionOf(lines.Line(), lines.Length());
+        if (i < vValues.size())
+            vLastLine[i] = lines.Number();
+    }
+
+    // The file's lines in their order, each with its own line end: the line setting an option that does not read
+    // as its value gets the value, every other line stays as it is.
+    std::string sNew = sOld.substr(0, nMark), sFileEnd;
+    size_t nLastBreak = 0;
+    for (CYOLExportTextLines lines(pLines, nLines); lines.Next();)
+    {
+        const std::string sLine(lines.Line(), lines.Length());
+        const std::string sBreak(lines.Line() + lines.Length(), lines.BreakLength());
+        const size_t i = optionOf(sLine.data(), sLine.size());
+        if (i < vValues.size() && vLastLine[i] == lines.Number() && !readsAsValue(sLine, i))
+            sNew += vValues[i].second;
+        else
+            sNew += sLine;
+        sNew += sBreak;
+        if (sFileEnd.empty())
+            sFileEnd = sBreak;
+        nLastBreak = sBreak.size();
+    }
+    // The options no line names, after the last line, in the line end the file has.
+    if (sFileEnd.empty())
+        sFileEnd = "\n";
     for (size_t i = 0; i < vValues.size(); ++i)
     {
-        if (vNamed[i] || vValues[i].second.size() == vValues[i].first.size() + 1)
+        if (vLastLine[i] != 0 || vValues[i].second.size() == vValues[i].first.size() + 1)
             continue;
-        if (!sNew.empty() && sNew.back() != '\n')
-            sNew += '\n';
-        sNew += vValues[i].second + "\n";
+        if (sNew.size() > nMark && nLastBreak == 0)
+            sNew += sFileEnd;
+        sNew += vValues[i].second + sFileEnd;
+        nLastBreak = sFileEnd.size();
     }
+    // The reader would not take it whole: the file stays as it is.
+    const std::string sTooLong = TextTooLong(sNew.size());
+    if (!sTooLong.empty())
+        return refuse("would grow to " + sTooLong);
     return YOLTWriteFile(pszPath, sNew.data(), sNew.size());
 }

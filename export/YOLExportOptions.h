@@ -20,6 +20,34 @@ enum
     YOLEXPORT_MAX_UVW_SETS = 8
 };
 
+// What an option's value may be: a whole number from nMin to nMax (a flag is 0 or 1), or, bWhole false, a finite
+// number a float holds.
+struct SOptionRange
+{
+    bool bWhole;
+    long long nMin;
+    long long nMax;
+
+    static SOptionRange Whole(long long nMin, long long nMax) { return {true, nMin, nMax}; }
+    static SOptionRange Finite() { return {false, 0, 0}; }
+    // As messages name it: "a whole number from 1 to 1024", "0 or 1", "a finite number".
+    std::string Text() const;
+};
+
+// The one reader of an option's value, used by every entry that takes one: option texts (option files, the 3ds
+// Max configuration file, a model's options block), the 3ds Max options dialog, the Maya option string and options
+// window, and the converter's command line. The whole text must be one decimal number within the range, blanks
+// around it allowed; a whole number has no fraction, exponent or other base. True with fValue set (a whole number
+// exactly); false, fValue untouched, with sWhy saying what the text is, to follow it in a message: "is empty, not a
+// whole number from 1 to 1024", "is not a whole number from 1 to 1024", "is outside 1 to 1024", "is not 0 or 1",
+// "is not a number", "is not a finite number", "is outside -3.40282e+38 to 3.40282e+38".
+bool YOLExportReadValue(const char *pszValue, const SOptionRange &r, double &fValue, std::string &sWhy);
+
+// The sentence naming a value an option did not take, with the value it keeps: "The option dwBoneLimit=8x is not a
+// whole number from 1 to 1024; 8 is kept instead." The value is quoted printable, at most 40 characters of it.
+std::string YOLExportRefusedValue(const char *pszKey, const char *pszValue, const std::string &sWhy,
+                                  const std::string &sKept);
+
 class COptions
 {
 public:
@@ -72,26 +100,37 @@ public:
         bool bOption; // the line names an option (its value is left out)
     };
     std::vector<SLineFault> vLineFaults;
+    // The options the last ReadFrom found set on more than one line, each named once, at its last line (also in
+    // vLineFaults): "The option cS is set 2 times; this last one applies."
+    std::vector<SLineFault> vRepeatedOptions;
     // The lines of the last ReadFrom that set an option.
     uint32_t nOptionLines = 0;
     // The file line of sConfigText's first line after ReadConfig: 1 for an option file, the line after "ExpOpt{"
     // for a C header, 0 for a model file (whose options block has no lines of the file).
     uint32_t nConfigFirstLine = 1;
     // What the last ReadConfig found of an option file: the kind of its path (Regular once it was read), and why
-    // it set no option, as the end of a sentence about the file ("is empty", "holds only zero bytes", "is larger
-    // than the 1048576 bytes an option file may hold"); empty when it was read and holds options or lines that
-    // vLineFaults names. A line holding a zero byte is such a line: it is not applied.
+    // it set no option, as the end of a sentence about the file ("is empty", "holds only zero bytes", "is UTF-16
+    // text; ...", "is larger than the 1048576 bytes an option file may hold", "has an options block of ... bytes,
+    // more than ..."); empty when it was read and holds options or lines that vLineFaults names. A line holding a
+    // zero byte is such a line: it is not applied. WriteConfig and UpdateConfig say here why they refused a file.
     EYOLTInputFile eConfigFile = EYOLTInputFile::Regular;
     std::string sConfigProblem;
     // The lines of the last option file read that hold a zero byte (also in vLineFaults).
     std::vector<uint32_t> vZeroByteLines;
 
-    // Largest option file read: some sixty short lines make one, the rest leaves room for comments and long
-    // post-export commands.
+    // Longest options text read or written, through every door (an option file, a model's options block, the
+    // block of a C header or C++ source): some sixty short lines make one, the rest leaves room for comments and
+    // long post-export commands.
     static const uint32_t s_nMaxConfigFileBytes = 1u << 20;
 
     // Largest bone limit a text may set; the smallest is 1.
     static const uint32_t s_nMaxBoneLimit = 1024;
+    // The values of the options that every entry of a value takes.
+    static SOptionRange FlagRange() { return SOptionRange::Whole(0, 1); }
+    static SOptionRange BoneLimitRange() { return SOptionRange::Whole(1, s_nMaxBoneLimit); }
+    static SOptionRange DataTypeRange(); // an EYOLTDataType
+    // A channel mask is a byte: bits 0 to 3 the components, bit 7 the dialogs' mark.
+    static SOptionRange ChannelMaskRange() { return SOptionRange::Whole(0, 255); }
 
     COptions();
 
@@ -102,25 +141,40 @@ public:
     // Applies a text; a null text does nothing. Unknown keys, malformed lines, values that are no number of the
     // option's type (a whole number for flags and integers, blanks around it allowed) and out-of-range values (a
     // flag other than 0 or 1, a channel mask outside 0 to 255, ...) change nothing; they are listed in vLineFaults,
-    // the values also in vRejectedValues.
+    // the values also in vRejectedValues. A line ends at LF, CR LF or CR (CYOLExportTextLines); no value holds one.
     void ReadFrom(const char *pszText);
     // Regenerates sConfigText; with a path also writes it there, through CYOLTOutputFile (replaced only on
     // success, links followed, devices written in place). False for a null path or a file that cannot be
-    // written (errno then gives the reason).
+    // written (errno then gives the reason; EFBIG, with sConfigProblem, for a text longer than readers take).
     bool WriteConfig(const char *pszPath);
     // Regenerates sConfigText and writes the options into the option file at pszPath keeping what it holds: a
-    // line naming an option gets the option's value (its line ending kept), every other line (unknown keys, blank
-    // lines, notes) stays as it is, and the options no line names follow at its end. A missing file is written as
-    // WriteConfig writes it. False, the file untouched, for a file that cannot be read whole (sConfigProblem says
-    // why, errno is 0) or written (errno gives the reason).
+    // line naming an option that does not read as the option's value gets the value (its line end kept); every
+    // other line (unknown keys, blank lines, notes, options as the user wrote them) stays byte for byte, and the
+    // options no line names follow at its end in the line end of its first line. A missing file is written as
+    // WriteConfig writes it. False, the file untouched, for a file that cannot be read whole, is UTF-16 text or
+    // would grow past s_nMaxConfigFileBytes (sConfigProblem says why, errno is 0), or cannot be written (errno
+    // gives the reason). Read, as written, along the walk a save makes (YOLTOpenFollowingLinks).
     bool UpdateConfig(const char *pszPath);
     // Reads options from a C header (".h") or C++ source (".cpp") that wraps a model file, from the options block
-    // between its "\tExpOpt{" and "\t}ExpOpt" lines, from a model file (".mek") or a plain option file. A plain file is read to
-    // its end (at most s_nMaxConfigFileBytes); a UTF-8 byte-order mark before its first line is skipped, and a line
-    // holding a zero byte is not applied but named in vLineFaults.
+    // between its "\tExpOpt{" and "\t}ExpOpt" lines, from a model file's options block (".mek"), read whole, or a
+    // plain option file (read along the walk a save of it makes, YOLTOpenFollowingLinks). Each holds at most
+    // s_nMaxConfigFileBytes of text; a longer one is not read (false, sConfigProblem says why). A plain file is
+    // read to its end; a UTF-8 byte-order mark before its first line is skipped, UTF-16 text is not applied
+    // (sConfigProblem names it). A line holding a zero byte is not applied but named in vLineFaults.
     bool ReadConfig(const char *pszPath);
 
+    // Why a text of nBytes is longer than the readers take: "<n> bytes, more than the 1048576 bytes an options
+    // text may hold"; empty when it is not.
+    static std::string TextTooLong(size_t nBytes);
+    // A line of the text the last ReadConfig read as a message names it: "line 12" of the file, or "options block
+    // line 3" of a model file.
+    std::string LineName(uint32_t nLine) const;
+
 private:
+    // Applies the text of a file from nStart (after a byte-order mark): sConfigText becomes its lines with LF
+    // ends, a line holding a zero byte left empty and named. True when it holds a byte other than zero or blank.
+    bool ReadFileText(const std::string &sText, size_t nStart);
+
     template<typename Self, typename F>
     static void VisitKeys(Self &self, F &&f);
 };

@@ -141,12 +141,18 @@ bool CMEK::Write(const char *pszPath, const COptions &sOptions, const char *pszH
 {
     ProgressUpdate(75, "Save");
     bool bOk = false;
-    const char *pszReason = nullptr;
-    // Only a scene that was built completely is written.
+    std::string sReason;
+    const std::string sTooLong = COptions::TextTooLong(sOptions.sConfigText.size());
+    // Only a scene that was built completely is written, and only with options text its readers take.
     if (!m_pScene || !m_bBuilt)
-        pszReason = "no model was built";
+        sReason = "no model was built";
     else if (sOptions.nExportFormat < 0 || sOptions.nExportFormat > 2)
-        pszReason = "unknown export format";
+        sReason = "unknown export format";
+    else if (!sTooLong.empty())
+    {
+        sReason = "the export options text is " + sTooLong;
+        errno = EFBIG;
+    }
     else if (pszPath)
     {
         errno = 0;
@@ -154,13 +160,13 @@ bool CMEK::Write(const char *pszPath, const COptions &sOptions, const char *pszH
             bOk = m_pScene->SaveMEK(pszPath, sOptions.sConfigText.c_str(), pszHistory ? pszHistory : "") == 0;
         else
             bOk = WriteWithTucklet(pszPath, sOptions, pszHistory, *m_pScene) == 0;
-        pszReason = strerror(errno ? errno : EIO);
+        sReason = strerror(errno ? errno : EIO);
     }
     if (!bOk)
     {
         ProgressUpdate(99, "File write failed!");
         if (pszPath)
-            ProgressUpdate(99, "Error: %s: %s", YOLTPrintableText(pszPath).c_str(), pszReason);
+            ProgressUpdate(99, "Error: %s: %s", YOLTPrintableText(pszPath).c_str(), sReason.c_str());
         return false;
     }
     ProgressUpdate(99, "Complete.");

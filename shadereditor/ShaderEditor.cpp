@@ -6,6 +6,7 @@
 #include "PathUtils.h"
 #include "ShaderEditStyles.h"
 #include "ShaderEditorPreferencesPage.h"
+#include "TornFileNotice.h"
 
 #include <fxkeys.h>
 
@@ -267,6 +268,8 @@ void CShaderEditor::Open(const FXString &sPath, int nType)
     }
     const CShaderTabPage::eTypes eType = nType == -1 ? TypeFromExtension(sPath) : CShaderTabPage::eTypes(nType);
     CShaderTabPage::FromFile(sPath, this, eType);
+    // Said over the new tab, before the user works on it.
+    ReportTornFile(getApp(), this, sPath);
 }
 
 CShaderTabPage *CShaderEditor::FindFileTab(const FXString &sPath, const CShaderTabPage *pExcept) const

@@ -38,7 +38,8 @@ public:
                   FXint y = 0, FXint w = 0, FXint h = 0);
     ~CShaderEditor() override;
 
-    // Selects the non-profile tab of that path, or opens the file (type -1: from the extension).
+    // Selects the non-profile tab of that path, or opens the file (type -1: from the extension) and, where a save
+    // that ended early left it torn, says so over the new tab (ReportTornFile).
     void Open(const FXString &sPath, int nType);
     // The type of a file name's extension (lower-cased): glsl, vsh, vert 1; fsh, frag 2; vp 11; gobo 9; hlsl, vs
     // 5; ps 6; gs 7; fx 8; anything else 0.

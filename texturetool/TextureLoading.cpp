@@ -10,6 +10,7 @@
 #include "ImageReader.h"
 #include "MessageReporter.h"
 #include "PixelFormat.h"
+#include "TornFileNotice.h"
 #include "YOLException.h"
 #include "YOLTInputFile.h"
 #include "YOLTextureFile.h"
@@ -109,6 +110,8 @@ namespace texturetool
     void loadTextureFile(FXApp *app, CYOLTextureHeader &fileHdr, CYOLTextureHeader &workHdr, CYOLTextureData &data,
                          const FXString &path, int mode)
     {
+        // Said before the file is read, which a torn file may fail.
+        ReportTornFile(app, nullptr, path);
         YOLTextureUtilities *utilities = YOLTextureUtilities::getPointer();
         if (isTextureExtension(path))
         {

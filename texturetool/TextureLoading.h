@@ -38,7 +38,8 @@ namespace texturetool
         yoltexlib::CYOLTextureData data;
     };
 
-    // Reads the file at `path` into a working texture. Texture files (extensions yol, ngt, dds, ktx and h, in
+    // Reads the file at `path` into a working texture, first saying so where a save that ended early left the
+    // file torn (ReportTornFile). Texture files (extensions yol, ngt, dds, ktx and h, in
     // any case) are read by the library and decoded into their working precision with the decode mode `mode`
     // (1 for a document's main file, 0 for alpha files and cube faces); `fileHdr` gets the header as stored.
     // A .yol file written with an older header is offered an update of its header ("Old YOL"); the file is

@@ -42,25 +42,14 @@ namespace
         }
     }
 
-    // First buffer for the export-options and history texts; a text that fills it is read again at the
-    // file's size, which no block can exceed.
-    const size_t kTextBuffer = 65536;
-
-    // The export-options (bOptions) or history text of the file; empty when the file has no such block.
-    FX::FXString ReadTextBlock(CYOLTModelMEK &model, const CYOLTResourceFile &file, bool bOptions)
+    // The export-options (MEK_OPTIONS) or history (MEK_HISTORY) text of the file, whole (a block is never longer
+    // than the file), up to the zero byte that ends it; empty when the file has no such block.
+    FX::FXString ReadTextBlock(const CYOLTResourceFile &file, uint32_t nTag)
     {
-        for (size_t n = kTextBuffer;; n = file.Size())
-        {
-            std::unique_ptr<char[]> acText(new char[n + 1]());
-            char *p = acText.get();
-            const bool bRead = model.ReadFromMemory(file.DataPtr(), file.Size(), bOptions ? p : nullptr,
-                                                    bOptions ? n : 0, bOptions ? nullptr : p, bOptions ? 0 : n) == 0;
-            model.Destroy();
-            if (!bRead)
-                return FX::FXString();
-            if (strlen(p) < n || n >= file.Size())
-                return FX::FXString(p);
-        }
+        SMEKTextBlock block;
+        if (YOLTModelMEKReadTextBlock(file.DataPtr(), file.Size(), nTag, file.Size(), block) != 0)
+            return FX::FXString();
+        return FX::FXString(block.sBytes.c_str());
     }
 
     // Runs a function when it leaves scope, however it leaves.
@@ -110,16 +99,16 @@ void CScene::LoadMek(const FX::FXString &sPath)
     if (m_pModel->ReadFromMemory(file.DataPtr(), file.Size(), nullptr, 0, nullptr, 0, &failure) != 0)
         throw std::runtime_error("Reading the file failed.\n" + YOLTModelMEKReadFailureText(failure));
 
-    // The export-options and history texts at their full size (a block is never longer than the file),
-    // each read on its own: a file may lack either block.
-    CYOLTModelMEK texts;
-    m_sExportOptions = ReadTextBlock(texts, file, true);
-    m_sHistory = ReadTextBlock(texts, file, false);
+    // The export-options and history texts whole, each read on its own: a file may lack either block.
+    m_sExportOptions = ReadTextBlock(file, MEK_OPTIONS);
+    m_sHistory = ReadTextBlock(file, MEK_HISTORY);
 
     // A file without an export-options block has no coordinate system of its own: the options' default.
     COptions options;
     if (!m_sExportOptions.empty() && !options.ReadConfig(sPath.text()))
-        throw std::runtime_error("Reading the options failed.");
+        throw std::runtime_error("Reading the options failed." + (options.sConfigProblem.empty()
+                                                                      ? std::string()
+                                                                      : "\nThe file " + options.sConfigProblem + "."));
     m_nCoordSystem = options.cS;
 
     if (m_nCoordSystem == kYOLTCoordSystemDirectX)

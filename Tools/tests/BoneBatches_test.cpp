@@ -62,6 +62,16 @@ namespace
         bool bTablesNull = false;
     };
 
+    int MostTriangleBones(const SMesh &mesh, int nBonesPerVertex, EYOLTDataType eIndexType)
+    {
+        const int nIndexOffset =
+            eIndexType == EYOLTDataTypeFloat ? offsetof(SVertex, afBones) : offsetof(SVertex, abBones);
+        return YOLTBoneBatchesMostTriangleBones(mesh.indices.data(), static_cast<int>(mesh.vertices.size()),
+                                                reinterpret_cast<const unsigned char *>(mesh.vertices.data()),
+                                                sizeof(SVertex), offsetof(SVertex, afWeights), EYOLTDataTypeFloat,
+                                                nIndexOffset, eIndexType, mesh.TriangleCount(), nBonesPerVertex);
+    }
+
     SResult Batch(const SMesh &mesh, int nLimit, int nBonesPerVertex,
                   EYOLTDataType eIndexType = EYOLTDataTypeUnsignedByte)
     {
@@ -338,22 +348,25 @@ TEST(BoneBatches, failures_leave_the_index_list_and_clear_the_tables)
     SMesh badIndex = nineBones;
     badIndex.indices[4] = static_cast<uint16_t>(badIndex.vertices.size());
 
+    // nMost: the most bones a triangle needs, as a failure names it; -1 where the failure has another reason.
     struct
     {
         const char *name;
         const SMesh &mesh;
         int nLimit, nBonesPerVertex;
         EYOLTDataType eIndexType;
+        int nMost;
     } cases[] = {
-        {"nine_bones_limit_eight", oneTriangle, 8, 3, EYOLTDataTypeUnsignedByte},
-        {"bones_per_vertex_0", nineBones, 8, 0, EYOLTDataTypeUnsignedByte},
-        {"bones_per_vertex_5", nineBones, 8, 5, EYOLTDataTypeUnsignedByte},
-        {"negative_bone", negative, 8, 1, EYOLTDataTypeFloat},
-        {"index_past_vertices", badIndex, 8, 1, EYOLTDataTypeUnsignedByte},
-        {"limit_0", nineBones, 0, 1, EYOLTDataTypeUnsignedByte},
+        {"nine_bones_limit_eight", oneTriangle, 8, 3, EYOLTDataTypeUnsignedByte, 9},
+        {"bones_per_vertex_0", nineBones, 8, 0, EYOLTDataTypeUnsignedByte, -1},
+        {"bones_per_vertex_5", nineBones, 8, 5, EYOLTDataTypeUnsignedByte, -1},
+        {"negative_bone", negative, 8, 1, EYOLTDataTypeFloat, -1},
+        {"index_past_vertices", badIndex, 8, 1, EYOLTDataTypeUnsignedByte, -1},
+        {"limit_0", nineBones, 0, 1, EYOLTDataTypeUnsignedByte, 3},
     };
     for (const auto &f : cases)
     {
+        EXPECT_EQ(MostTriangleBones(f.mesh, f.nBonesPerVertex, f.eIndexType), f.nMost) << f.name;
         const SResult r = Batch(f.mesh, f.nLimit, f.nBonesPerVertex, f.eIndexType);
         EXPECT_EQ(r.nResult, 1) << f.name;
         EXPECT_EQ(r.indices, f.mesh.indices) << f.name;
@@ -367,6 +380,8 @@ TEST(BoneBatches, failures_leave_the_index_list_and_clear_the_tables)
     zeroWeight.Triangle(zeroWeight.Vertex({{1, 1.0f}, {-1, 0.0f}}), zeroWeight.Vertex({{1, 1.0f}}),
                         zeroWeight.Vertex({{2, 1.0f}}));
     EXPECT_EQ(Batch(zeroWeight, 8, 2, EYOLTDataTypeFloat).nResult, 0);
+    EXPECT_EQ(MostTriangleBones(zeroWeight, 2, EYOLTDataTypeFloat), 2);
+    EXPECT_EQ(Batch(zeroWeight, 1, 2, EYOLTDataTypeFloat).nResult, 1);
 }
 
 TEST(BoneBatches, more_than_65535_vertices_leaves_caller_data_unchanged)

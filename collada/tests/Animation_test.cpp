@@ -239,9 +239,7 @@ namespace
             const size_t nEnd = std::min(sTimes.find('|', nStart), sTimes.size());
             std::vector<double> v, vHalfUnits;
             X2MStr::ReadWrittenNumbers(sTimes.substr(nStart, nEnd - nStart).c_str(), false, SIZE_MAX, v, vHalfUnits);
-            vChannels.emplace_back();
-            for (size_t i = 0; i < v.size(); ++i)
-                vChannels.back().push_back(X2MFrameGrid::Written(v[i], vHalfUnits[i]));
+            vChannels.push_back(X2MFrameGrid::Written(v, vHalfUnits));
             nStart = nEnd + 1;
         }
         return vChannels;
@@ -254,6 +252,9 @@ TEST_F(Animations, keys_lie_on_the_even_grid_of_fewest_frames_that_holds_them_as
     std::string sJittered;
     for (int k = 0; k <= 30; ++k)
         sJittered += std::to_string(k / 30.0 + (k % 30 ? 0.003 * std::sin(7.0 * k) : 0.0)) + " ";
+    const std::string kTruncated = "0.04166662 0.08333331 0.125 0.1666666 0.2083333 0.25 0.2916666 0.3333333 0.375 "
+                                   "0.4166666 0.4583333 0.5 0.5416667 0.5833333 0.625 0.6666667 0.7083333 0.75 "
+                                   "0.7916667 0.8333333 0.875 0.9166667 0.9583333 1";
     struct SCase
     {
         const char *pszName;
@@ -262,6 +263,7 @@ TEST_F(Animations, keys_lie_on_the_even_grid_of_fewest_frames_that_holds_them_as
         bool bHeld;
         size_t nFrames;
         double fStep;
+        double fFirst = NAN; // the time of the first frame; the first key's when not given
     } const aCases[] = {
         {"1/24 s, %.7g", WrittenTimes("%.7g", 0, 10, 24), 100000, true, 11, 1.0 / 24},
         {"1/30 s, %.7g", WrittenTimes("%.7g", 0, 9, 30), 100000, true, 10, 1.0 / 30},
@@ -292,6 +294,25 @@ TEST_F(Animations, keys_lie_on_the_even_grid_of_fewest_frames_that_holds_them_as
         {"one key", "2", 100000, true, 1, 0},
         {"two keys off every whole frame rate", "0.033333 11.966667", 100000, true, 2, 11.933334},
         {"two keys a millisecond apart", "1 1.001", 100000, true, 2, 0.001},
+        // Keys written with one decimal lend no other key their looseness: each key within its own digits of the
+        // grid that the exactly written keys fix, the coarse keys at their nearest frames.
+        {"29.97 fps, %.6f, beside 0.0 10.0", "0.0 10.0 | " + WrittenTimes("%.6f", 0, 299, 30000.0 / 1001), 100000, true,
+         301, 1001.0 / 30000},
+        {"30 fps, %.6f, 10 ms late, beside 0.0 1.0", "0.0 1.0 | " + WrittenTimes("%.6f", 0, 29, 30, 0.010), 100000,
+         true, 31, 1.0 / 30, 0.010},
+        {"30 fps, %.6f, 15 ms late, beside 0.0 1.0", "0.0 1.0 | " + WrittenTimes("%.6f", 0, 28, 30, 0.015), 100000,
+         true, 31, 1.0 / 30, 0.015},
+        // Times written with two decimals where a float holds less: no float's rounding is theirs.
+        {"irregular %.2f keys near a million seconds", "1000000.00 1000000.31 1000000.77 1000001.13 1000001.50", 100000,
+         true, 30, 1.5 / 29},
+        // Floats written with 7 digits, truncated, as an exporter writes them: within a float's step at the last time
+        // of every 24th of a second, no more.
+        {"24 fps, floats written with 7 digits", kTruncated, 100000, true, 24, 1.0 / 24, 1.0 / 24},
+        {"the same with a key 7e-7 s off", Filled(kTruncated, {{"0.1666666", "0.1666659"}}), 100000, false, 231,
+         (1 - 0.04166662) / 230},
+        // Times counted in floats and written with all their digits: each within its float's rounding.
+        {"24 fps in single precision at ten minutes, %.9g", WrittenTimes("%.9g", 14400, 14448, 24, 0, true), 100000,
+         true, 49, 1.0 / 24},
         // No grid holds these: frames every 240th of a second, from the first key to the last.
         {"jittered by up to 3 ms", sJittered, 100000, false, 241, 1.0 / 240},
         {"0, 1, 1.0001, 2 s", "0 1 1.0001 2", 100000, false, 481, 1.0 / 240},
@@ -305,14 +326,28 @@ TEST_F(Animations, keys_lie_on_the_even_grid_of_fewest_frames_that_holds_them_as
         const std::vector<std::vector<X2MFrameGrid::SKeyTime>> vChannels = KeyTimes(c.sTimes);
         EXPECT_EQ(X2MFrameGrid::Find(vChannels, c.nMax, grid), c.bHeld);
         EXPECT_EQ(grid.Frames(), c.nFrames);
-        // The grid's ends are the first and last keys as written.
         EXPECT_NEAR(grid.Step(), c.fStep, 1e-3 * c.fStep + 1e-12);
-        // A grid found holds every channel; any grid puts each key at its nearest frame.
+        // The first frame where the case says, else within the first key's digits of it.
+        X2MFrameGrid::SKeyTime first = {HUGE_VAL, 0.0};
+        for (const std::vector<X2MFrameGrid::SKeyTime> &v : vChannels)
+            for (const X2MFrameGrid::SKeyTime &k : v)
+                if (k.fTime < first.fTime || (k.fTime == first.fTime && k.fTolerance < first.fTolerance))
+                    first = k;
+        EXPECT_NEAR(grid.Time(0), std::isnan(c.fFirst) ? first.fTime : c.fFirst,
+                    (std::isnan(c.fFirst) ? first.fTolerance : 1e-6) + 1e-9);
+        // A grid found holds every channel, each key within its own tolerance of its frame (no other key's); any
+        // grid puts each key at its nearest frame.
         for (const std::vector<X2MFrameGrid::SKeyTime> &v : vChannels)
         {
             EXPECT_TRUE(grid.Holds(v) || !c.bHeld);
             for (const X2MFrameGrid::SKeyTime &k : v)
+            {
                 EXPECT_LE(grid.Shift(k.fTime), grid.Step() / 2 + 1e-12) << k.fTime;
+                if (c.bHeld)
+                {
+                    EXPECT_LE(grid.Shift(k.fTime), k.fTolerance + 1e-12 * (1 + std::fabs(k.fTime))) << k.fTime;
+                }
+            }
         }
     }
 }
@@ -399,14 +434,14 @@ TEST_F(Animations, keys_no_grid_holds_are_named_once_and_sampled_at_their_neares
                       "\"n/translate.Y\": its key at 0.0002 s moves most, by 0.0002 s."),
               1u)
         << r.sOutput;
-    // The first key of each channel shares its frame with the second, which the frame shows.
-    for (const char *pszChannel : {"n/translate.X", "n/translate.Y"})
-        EXPECT_EQ(r.Count(std::string("Warning: Node \"n\": channel \"") + pszChannel +
-                          "\": 1 of its 3 keys is shown at no frame, each sharing its frame with a later key, the "
-                          "first at 0 s."),
-                  1u)
-            << r.sOutput;
-    EXPECT_EQ(r.Count("Warning"), 3u) << r.sOutput;
+    // The first key of each channel shares its frame with the second, which the frame shows: both channels named in
+    // one line, by their count and the first.
+    EXPECT_EQ(r.Count("Warning: 2 channels have keys shown at no frame; the first: Node \"n\": channel "
+                      "\"n/translate.X\": 1 of its 3 keys is shown at no frame, each sharing its frame with a later "
+                      "key, the first at 0 s."),
+              1u)
+        << r.sOutput;
+    EXPECT_EQ(r.Count("Warning"), 2u) << r.sOutput;
     ASSERT_NE(r.pContent, nullptr);
     EXPECT_EQ(r.pContent->nLastFrame, 2400);
     const CNode *pNode = r.Node("n");

@@ -137,7 +137,7 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
         {{"-cs=d3d", "-FixedPoint=1", "-BoneLimit=12", "-TangentSpaceVtxSplit=0.5"}, "", true},
         {{"-FixedPoint=1x", "-BoneLimit=1e10", "-TangentSpaceVtxSplit=0,5"},
          "Warning: The value of -FixedPoint=1x is not 0 or 1; it is not applied.\n"
-         "Warning: The value of -BoneLimit=1e10 is outside 1 to 1024; it is not applied.\n"
+         "Warning: The value of -BoneLimit=1e10 is not a whole number from 1 to 1024; it is not applied.\n"
          "Warning: The value of -TangentSpaceVtxSplit=0,5 is not a number; it is not applied.\n",
          true},
         {{"-FixedPoint=yes", "-FlipTextureV=2", "-ExportSkin=-1"},
@@ -163,13 +163,25 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
          "lists them); it is not applied.\nWarning: The value of -PosType=14 names none of its values nor a row 0 to "
          "13 (Collada2MEK --help lists them); it is not applied.\n",
          true},
-        {{"-BoneLimit=0", "-boneLimit=x"},
+        {{"-BoneLimit=0", "-boneLimit=x", "-BoneLimit=1025", "-BoneLimit=-1", "-BoneLimit=8x", "-BoneLimit=1.5",
+          "-BoneLimit=0x10", "-BoneLimit="},
          "Warning: The value of -BoneLimit=0 is outside 1 to 1024; it is not applied.\n"
-         "Warning: The value of -boneLimit=x is outside 1 to 1024; it is not applied.\n",
+         "Warning: The value of -boneLimit=x is not a whole number from 1 to 1024; it is not applied.\n"
+         "Warning: The value of -BoneLimit=1025 is outside 1 to 1024; it is not applied.\n"
+         "Warning: The value of -BoneLimit=-1 is outside 1 to 1024; it is not applied.\n"
+         "Warning: The value of -BoneLimit=8x is not a whole number from 1 to 1024; it is not applied.\n"
+         "Warning: The value of -BoneLimit=1.5 is not a whole number from 1 to 1024; it is not applied.\n"
+         "Warning: The value of -BoneLimit=0x10 is not a whole number from 1 to 1024; it is not applied.\n"
+         "Warning: The value of -BoneLimit= is empty, not a whole number from 1 to 1024; it is not applied.\n",
          true},
-        {{"-TangentSpaceVtxSplit=abc", "-TangentSpaceVtxSplit=1e99"},
+        {{"-TangentSpaceVtxSplit=abc", "-TangentSpaceVtxSplit=1e99", "-TangentSpaceVtxSplit=nan",
+          "-TangentSpaceVtxSplit=-1e39"},
          "Warning: The value of -TangentSpaceVtxSplit=abc is not a number; it is not applied.\n"
-         "Warning: The value of -TangentSpaceVtxSplit=1e99 is not a finite number; it is not applied.\n",
+         "Warning: The value of -TangentSpaceVtxSplit=1e99 is outside -3.40282e+38 to 3.40282e+38; it is not "
+         "applied.\n"
+         "Warning: The value of -TangentSpaceVtxSplit=nan is not a finite number; it is not applied.\n"
+         "Warning: The value of -TangentSpaceVtxSplit=-1e39 is outside -3.40282e+38 to 3.40282e+38; it is not "
+         "applied.\n",
          true},
         {{"-LoadOptions=" + sMissing},
          "Warning: Could not read options file " + sMissing + ": it does not exist; the defaults are kept.\n",
@@ -189,15 +201,17 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
              sOutOfRange +
              ", line 3: The option fTangentSpaceVtxSplit=nan is not a finite number; 0 is kept instead.\nWarning: " +
              sOutOfRange + ", line 4: The option sVcOptPos.nEnable=-5 is outside 0 to 255; 135 is kept instead.\n" +
+             "Warning: " + sOutOfRange + ", line 5: The option bFlipTextureV=2 is not 0 or 1; 0 is kept instead.\n" +
              "Warning: " + sOutOfRange +
-             ", line 5: The option bFlipTextureV=2 is outside 0 to 1; 0 is kept instead.\n" + "Warning: " +
-             sOutOfRange + ", line 6: The option dwBoneLimit=0 is outside 1 to 1024; 8 is kept instead.\n",
+             ", line 6: The option dwBoneLimit=0 is outside 1 to 1024; 8 is kept instead.\n",
          true},
         {{"-LoadOptions=" + sTypos},
-         "Warning: " + sTypos + ", line 1: The option cS=abc\\r is not a whole number; 2 is kept instead.\nWarning: " +
+         "Warning: " + sTypos +
+             ", line 1: The option cS=abc is not a whole number from 0 to 2; 2 is kept instead.\nWarning: " +
              sTypos + ", line 2: Unknown option \"exportNormal\".\nWarning: " + sTypos +
-             ", line 4: The option dwBoneLimit=1e10 is not a whole number; 8 is kept instead.\nWarning: " + sTypos +
-             ", line 6: \"exportGeom\" is not an option (key=value).\n",
+             ", line 4: The option dwBoneLimit=1e10 is not a whole number from 1 to 1024; 8 is kept "
+             "instead.\nWarning: " +
+             sTypos + ", line 6: \"exportGeom\" is not an option (key=value).\n",
          true},
         {{"-LoadOptions=" + sDocument, "-FixedPoint=1"},
          "Error: " + sDocument + " is not an options file: line 1: Unknown option \"<?xml version\".\n",

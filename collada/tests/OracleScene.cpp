@@ -606,6 +606,43 @@ namespace oracle_test
         }
     } // namespace
 
+    namespace
+    {
+        // Every node of a model at its current frame.
+        std::vector<SNodePlace> NodePlaces(CYOLTModelMEK &model)
+        {
+            std::vector<SNodePlace> v;
+            for (uint32_t i = 0; i < model.nNodes; ++i)
+            {
+                SNodePlace n;
+                n.sName = model.psNodes[i].pszNodeName ? model.psNodes[i].pszNodeName : "";
+                n.bLightOrCamera = i >= model.nMeshNodes && i < model.nMeshNodes + model.nLights + model.nCameras;
+                YOLTMATRIXf w;
+                model.GetWorldMatrix(w, model.psNodes[i]);
+                for (int k = 0; k < 16; ++k)
+                    n.aWorld[k] = w.f[k];
+                v.push_back(n);
+            }
+            return v;
+        }
+    } // namespace
+
+    bool ReadModelFrames(const std::string &sPath, std::vector<std::vector<SNodePlace>> &vFrames, std::string &sFailed)
+    {
+        CYOLTModelMEK model;
+        bool bDirectX = false;
+        vFrames.clear();
+        if (!OpenModel(sPath, model, bDirectX, sFailed, 0.0f))
+            return false;
+        for (uint32_t f = 0; f < std::max<uint32_t>(model.nFrames, 1); ++f)
+        {
+            if (model.psFrameCache)
+                model.SetFrame(float(f));
+            vFrames.push_back(NodePlaces(model));
+        }
+        return true;
+    }
+
     bool ReadModelNodes(const std::string &sPath, float fFrame, std::vector<SNodePlace> &vNodes, uint32_t &nFrames,
                         std::vector<double> &vFov, std::string &sFailed)
     {
@@ -614,18 +651,7 @@ namespace oracle_test
         if (!OpenModel(sPath, model, bDirectX, sFailed, fFrame))
             return false;
         nFrames = model.nFrames;
-        vNodes.clear();
-        for (uint32_t i = 0; i < model.nNodes; ++i)
-        {
-            SNodePlace n;
-            n.sName = model.psNodes[i].pszNodeName ? model.psNodes[i].pszNodeName : "";
-            n.bLightOrCamera = i >= model.nMeshNodes && i < model.nMeshNodes + model.nLights + model.nCameras;
-            YOLTMATRIXf w;
-            model.GetWorldMatrix(w, model.psNodes[i]);
-            for (int k = 0; k < 16; ++k)
-                n.aWorld[k] = w.f[k];
-            vNodes.push_back(n);
-        }
+        vNodes = NodePlaces(model);
         vFov.clear();
         for (uint32_t i = 0; i < model.nCameras; ++i)
         {

@@ -108,6 +108,9 @@ namespace oracle_test
     // camera's field of view. False with sFailed set when it cannot.
     bool ReadModelNodes(const std::string &sPath, float fFrame, std::vector<SNodePlace> &vNodes, uint32_t &nFrames,
                         std::vector<double> &vFov, std::string &sFailed);
+    // The nodes as ReadModelNodes reads them at every whole frame of the model (one for a model without frames), the
+    // model read once.
+    bool ReadModelFrames(const std::string &sPath, std::vector<std::vector<SNodePlace>> &vFrames, std::string &sFailed);
 
     // The document's scene as a model of the coordinate system holds it: for DirectX every place, normal and
     // direction mirrored in z (the viewer draws such a model through a left-handed view, which mirrors it back),

@@ -20,8 +20,10 @@
 #include "ColladaTestUtil.h"
 #include "YOLTModelMEK.h"
 #include "YOLTestFifo.h"
+#include "YOLTestOptionDoors.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
+#include "YOLTestViewedModel.h"
 
 using yol_test::CScratchDir;
 using yol_test::ReadFileBytes;
@@ -210,6 +212,7 @@ TEST(ProgramOutputs, options_files_are_read_whole_and_what_gives_no_option_is_na
         bool bApplied; // eTriSort=2 reached the model
     } cases[] = {
         {"long.cfg", sLong + "eTriSort=2\nbIndexed=0\n",
+         "Warning: long.cfg, line 1000: The option bSortVtx is set 1000 times; this last one applies.\n"
          "Warning: long.cfg, line 1002: bIndexed=0 is not applied: Collada2MEK always writes indexed, interleaved "
          "data with skins and animation, and bIndexed cannot be turned off.\n",
          true},
@@ -242,6 +245,49 @@ TEST(ProgramOutputs, options_files_are_read_whole_and_what_gives_no_option_is_na
         EXPECT_EQ(std::string(acOptions).find("eTriSort=2\n") != std::string::npos, c.bApplied) << acOptions;
         EXPECT_NE(std::string(acOptions).find("bFixedPoint=0\n"), std::string::npos) << acOptions;
     }
+}
+
+// -LoadOptions through every kind of options file, on every line end, with a post-export argument of 10,300
+// characters before the other options: the model has their coordinate system (DirectX) as the viewer reads it, and
+// stores the options without a line end in a value.
+TEST(ProgramOutputs, options_of_every_kind_of_file_apply_on_every_line_end)
+{
+    const CScratchDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir / "a.dae", kScene));
+    const std::string sArgument(10300, 'a');
+    for (const std::string sEnd : {"\n", "\r\n", "\r"})
+        for (const char *pszDoor : {"cfg", "h", "cpp", "mek"})
+        {
+            SCOPED_TRACE(std::string(pszDoor) + (sEnd == "\n" ? " LF" : sEnd == "\r" ? " CR" : " CR LF"));
+            const std::string sOptions = yol_test::WriteOptionDoor(
+                dir.Path(), pszDoor,
+                "sClPostTarget=true" + sEnd + "sClPostArgs=" + sArgument + sEnd + "cS=1" + sEnd + "eTriSort=1" + sEnd,
+                sEnd);
+            const SRun r = RunConverter(dir.Path(), {"-i=a.dae", "-o=a.mek", "-LoadOptions=" + sOptions});
+            EXPECT_EQ(r.nStatus, 0) << r.sOut;
+            EXPECT_TRUE(SanitizerClean(r)) << r.sErr;
+            EXPECT_EQ(r.sOut.find("Warning"), std::string::npos) << r.sOut;
+            yol_test::CViewedModel m;
+            std::string sError;
+            ASSERT_TRUE(m.Read(dir / "a.mek", sError)) << sError;
+            EXPECT_EQ(m.CoordSystem(), 1);
+            const std::string sModel = ReadFileBytes(dir / "a.mek");
+            SMEKTextBlock block;
+            ASSERT_EQ(
+                YOLTModelMEKReadTextBlock(sModel.data(), sModel.size(), MEK_OPTIONS, uint32_t(sModel.size()), block),
+                0);
+            EXPECT_EQ(block.sBytes.rfind("sClPostTarget=true\nsClPostArgs=" + sArgument + "\n", 0), 0u);
+            EXPECT_NE(block.sBytes.find("\ncS=1\n"), std::string::npos);
+            EXPECT_NE(block.sBytes.find("\neTriSort=1\n"), std::string::npos);
+        }
+
+    // An options file that fits, whose options written out would not: no model is written, and the length is named.
+    ASSERT_TRUE(WriteFileBytes(dir / "long.cfg", "sClPostArgs=" + std::string((1u << 20) - 200, 'a') + "\n"));
+    const SRun r = RunConverter(dir.Path(), {"-i=a.dae", "-o=long.mek", "-LoadOptions=long.cfg"});
+    EXPECT_EQ(r.nStatus, 1) << r.sOut;
+    EXPECT_NE(r.sOut.find("Error: long.mek: the export options text is "), std::string::npos) << r.sOut;
+    EXPECT_NE(r.sOut.find(" bytes, more than the 1048576 bytes an options text may hold\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "long.mek"));
 }
 
 TEST(ProgramOutputs, effect_files_go_beside_the_model_under_their_stored_names)

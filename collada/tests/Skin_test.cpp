@@ -329,6 +329,39 @@ TEST_F(Skin, a_weight_that_is_not_a_finite_number_leaves_its_influence_out_with_
               1u);
 }
 
+// Collada2MEK with a bone limit below what the skin's triangle needs (two bones) fails naming the limit and the
+// need; at the need it converts.
+TEST(SkinBoneLimit, a_bone_limit_below_a_triangles_need_is_named_with_both)
+{
+    const char *const kProgram = YOL_BINARY_DIR "/collada/Collada2MEK";
+    const yol_test::CScratchDir home, dir;
+    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "skin.dae", Document(SSkinDoc().Xml())));
+    const struct
+    {
+        const char *pszLimit;
+        const char *pszNamed; // empty: converted
+    } aCases[] = {
+        {"-BoneLimit=1", "Bone batch generation failed! A triangle of the mesh of 'Skinned' needs 2 bones, more than "
+                         "the bone limit of 1 (dwBoneLimit).\n"},
+        {"-BoneLimit=2", ""},
+    };
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszLimit);
+        remove((dir / "skin.mek").c_str());
+        const yol_test::SRun r = yol_test::RunProgram(kProgram, {"-i=skin.dae", "-o=skin.mek", c.pszLimit},
+                                                      {dir.Path(), {{"HOME", home.Path()}}, {}});
+        EXPECT_TRUE(yol_test::SanitizerClean(r)) << r.sErr;
+        EXPECT_EQ(r.nStatus, *c.pszNamed ? 1 : 0) << r.sOut;
+        EXPECT_EQ(Occurrences(r.sOut, "Bone batch generation failed!"), *c.pszNamed ? 1u : 0u) << r.sOut;
+        if (*c.pszNamed)
+        {
+            EXPECT_EQ(Occurrences(r.sOut, c.pszNamed), 1u) << r.sOut;
+        }
+        EXPECT_EQ(Occurrences(r.sOut, "skin.mek successfully written.\n"), *c.pszNamed ? 0u : 1u) << r.sOut;
+    }
+}
+
 namespace
 {
     using assimp_test::Mat;

@@ -4,6 +4,7 @@
 // targets, fields of view and clips of small documents.
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "ConversionTestUtil.h"
 #include "OracleScene.h"
 #include "X2MTimeline.h"
+#include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
 
 using assimp_test::Mat;
@@ -796,15 +798,13 @@ namespace
              false,
              [](const SModel &m, const SAxes &axes)
              {
-                 EXPECT_NE(m.sOutput.find("Warning: Node \"n\": channel \"n/t.X\": its OUT_TANGENT holds fewer values "
-                                          "than its 2 keys need; its keys are joined by straight lines."),
-                           std::string::npos)
+                 // One line for both channels, with their count and the first.
+                 EXPECT_EQ(m.Count("Warning: 2 channels cannot read their tangents and join their keys by straight "
+                                   "lines; the first: Node \"n\": channel \"n/t.X\": its OUT_TANGENT holds fewer "
+                                   "values than its 2 keys need; its keys are joined by straight lines."),
+                           1u)
                      << m.sOutput;
-                 EXPECT_NE(
-                     m.sOutput.find("Warning: Node \"n\": channel \"n/s\": its OUT_TANGENT holds 2 values per "
-                                    "key, fewer than the 3 of its OUTPUT; its keys are joined by straight lines."),
-                     std::string::npos)
-                     << m.sOutput;
+                 EXPECT_EQ(m.Count("Warning"), 1u) << m.sOutput;
                  for (const auto &p : FramesAndHalves(m, 1.0))
                      ExpectPlace(m.Place("n", p.first, axes, {1, 1, 1}),
                                  axes({10 * p.second + 1 + p.second, 1 + p.second, 1 + p.second}),
@@ -1098,4 +1098,257 @@ TEST(Timeline, a_sampler_that_cannot_be_read_whole_is_named_and_its_channel_left
                             "frame " + std::to_string(p.first));
             remove(sPath.c_str());
         }
+}
+
+namespace
+{
+    // A document converted by the Collada2MEK program (with a HOME of its own) and its model read back as the viewer
+    // reads it: the program's output, the frames, and where each node's origin lies along X at every frame.
+    struct SProgramRun
+    {
+        yol_test::SRun run;
+        uint32_t nFrames = 0;
+        std::map<std::string, std::vector<double>> xAt;
+
+        explicit SProgramRun(const std::string &sXml)
+        {
+            const yol_test::CScratchDir dir;
+            std::ofstream(dir / "doc.dae", std::ios::binary) << sXml;
+            run = yol_test::RunProgram(YOL_BINARY_DIR "/collada/Collada2MEK", {"-i=doc.dae", "-o=doc.mek"},
+                                       {dir.Path(), {}, {}});
+            EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+            std::vector<std::vector<oracle_test::SNodePlace>> vFrames;
+            std::string sFailed;
+            if (!oracle_test::ReadModelFrames(dir / "doc.mek", vFrames, sFailed))
+            {
+                ADD_FAILURE() << sFailed << "\n" << run.sOut;
+                return;
+            }
+            nFrames = uint32_t(vFrames.size());
+            // A Y-up document in OpenGL, the program's default: the model's X is the document's.
+            for (const std::vector<oracle_test::SNodePlace> &v : vFrames)
+                for (const oracle_test::SNodePlace &p : v)
+                    xAt[p.sName].push_back(p.aWorld[12]);
+        }
+
+        size_t Count(const std::string &sText) const
+        {
+            size_t n = 0;
+            for (size_t at = run.sOut.find(sText); at != std::string::npos; at = run.sOut.find(sText, at + 1))
+                ++n;
+            return n;
+        }
+    };
+
+    // A key as the test reads it from the document, and the frame the model shows it at.
+    struct SKeyAtFrame
+    {
+        double fTime, fHalfUnit;
+        double fFrame;
+    };
+
+    // The range of steps h for which some origin o puts every key within its half unit of o + frame h: each two keys
+    // at two frames bound h (Fourier-Motzkin elimination of o); keys at one frame must overlap. Empty (low above high)
+    // when none does.
+    std::pair<double, double> EvenSteps(const std::vector<SKeyAtFrame> &v)
+    {
+        double fLow = 0.0, fHigh = HUGE_VAL;
+        for (size_t i = 0; i < v.size(); ++i)
+            for (size_t k = i + 1; k < v.size(); ++k)
+            {
+                const SKeyAtFrame &a = v[i].fFrame < v[k].fFrame ? v[i] : v[k],
+                                  &b = v[i].fFrame < v[k].fFrame ? v[k] : v[i];
+                const double fSlack = a.fHalfUnit + b.fHalfUnit + 1e-12 * (std::fabs(a.fTime) + std::fabs(b.fTime));
+                if (a.fFrame == b.fFrame)
+                {
+                    if (std::fabs(b.fTime - a.fTime) > fSlack)
+                        return {1.0, 0.0};
+                    continue;
+                }
+                fLow = std::max(fLow, (b.fTime - a.fTime - fSlack) / (b.fFrame - a.fFrame));
+                fHigh = std::min(fHigh, (b.fTime - a.fTime + fSlack) / (b.fFrame - a.fFrame));
+            }
+        return {fLow, fHigh};
+    }
+} // namespace
+
+TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_beside_coarse_keys)
+{
+    const auto coarse = [](const char *pszTimes) { return SKeyedChannel{pszTimes, "0 100", false, 0.05}; };
+    const SKeyedChannel kKept = {"0 1", "0 10", false, 5e-6};
+    // Irregular keys written with two decimals, a million seconds and a day from 0.
+    const auto irregular = [](const char *pszWhole, const char *pszNext) {
+        return std::string(pszWhole) + ".00 " + pszWhole + ".31 " + pszWhole + ".77 " + pszNext + ".13 " + pszNext +
+               ".50";
+    };
+    const std::string kAtOneTime = "0 0.5 0.5 1";
+    struct SCase
+    {
+        const char *pszName;
+        std::vector<SKeyedChannel> vChannels; // of nodes n0, n1 ...
+        std::vector<std::pair<std::string, std::string>> vReplaced;
+        std::string sWarning; // the one warning; none: every key at a frame of its own
+        bool bFirstLeftOut;   // n0's channel is left out: the node stays at rest
+    };
+    // Keys at 0, 1 and 2 s with the values given, whose INPUT or OUTPUT accessor of count 3 is given sAccessor in its
+    // place ("out-a\" count=\"0\""), left out for the reason, beside a channel kept.
+    const auto leftOut =
+        [&](const char *pszName, const char *pszValues, const std::string &sAccessor, const std::string &sReason)
+    {
+        const std::string sInput = sAccessor.substr(0, sAccessor.find('"') + 1);
+        return SCase{pszName,
+                     {{"0 1 2", pszValues, true, 5e-6}, kKept},
+                     {{"#a0-" + sInput + " count=\"3\"", "#a0-" + sAccessor}},
+                     "Warning: channel \"n0/t.X\" of animation \"a0\" is left out: " + sReason,
+                     true};
+    };
+    const auto exact = [](const char *pszName, const std::vector<SKeyedChannel> &v) {
+        return SCase{pszName, v, {}, "", false};
+    };
+    const SCase aCases[] = {
+        exact("29.97_fps_beside_0.0_10.0",
+              {coarse("0.0 10.0"), {WrittenTimes("%.6f", 0, 299, 30000.0 / 1001), Counting(300), false, 5e-7}}),
+        exact("30_fps_10_ms_late_beside_0.0_1.0",
+              {coarse("0.0 1.0"), {WrittenTimes("%.6f", 0, 29, 30, 0.010), Counting(30, 1), true, 5e-7}}),
+        exact("30_fps_15_ms_late_beside_0.0_1.0",
+              {coarse("0.0 1.0"), {WrittenTimes("%.6f", 0, 28, 30, 0.015), Counting(29, 1), true, 5e-7}}),
+        exact("irregular_%.2f_keys_beside_0.0_2.0",
+              {coarse("0.0 2.0"), {"0.00 0.31 0.77 1.13 1.50 1.52 1.97", Counting(7, 1), true, 0.005}}),
+        exact("%.2f_keys_near_a_million_seconds", {{irregular("1000000", "1000001"), Counting(5, 1), true, 0.005}}),
+        exact("%.2f_keys_near_a_day", {{irregular("86400", "86401"), Counting(5, 1), true, 0.005}}),
+        // Times counted in floats (%.9g) at ten minutes: within a float's rounding there (half of 2^-14 s) and the
+        // digits of every 30th of a second.
+        exact("float_times_at_ten_minutes",
+              {{WrittenTimes("%.9g", 17700, 18000, 30, 0, true), Counting(301), false, 0.5 / 16384 + 5e-7}}),
+        {"keys_at_one_time",
+         {{kAtOneTime, Counting(4, 1), true, 5e-6}},
+         {},
+         "Warning: Node \"n0\": channel \"n0/t.X\": 1 of its 4 keys is at the time of a later key, which the model "
+         "shows in their place, the first at 0.5 s.",
+         false},
+        {"keys_at_one_time_in_three_channels",
+         {{kAtOneTime, Counting(4, 1), true, 5e-6},
+          {kAtOneTime, Counting(4, 1), true, 5e-6},
+          {kAtOneTime, Counting(4, 1), true, 5e-6}},
+         {},
+         "Warning: 3 channels have keys at the time of a later key, which the model shows in their place; the first: "
+         "Node \"n0\": channel \"n0/t.X\": 1 of its 4 keys is at the time of a later key, which the model shows in "
+         "their place, the first at 0.5 s.",
+         false},
+        // Accessor counts that the arrays or the other input do not hold: named, and the channel left out.
+        leftOut("output_of_count_0_over_five_values", "0 10 20 30 40", "out-a\" count=\"0\"",
+                "its OUTPUT counts 0 values, its array holds 5."),
+        leftOut("output_without_a_count", "0 10 20 30 40", "out-a\"",
+                "its OUTPUT gives no count, its array holds 5 values."),
+        leftOut("output_counting_more_values_than_its_array", "0 10 20", "out-a\" count=\"4\"",
+                "its OUTPUT counts 4 values, its array holds 3."),
+        leftOut("input_of_count_0", "0 10 20", "in-a\" count=\"0\"",
+                "its INPUT counts 0 key times, its array holds 3."),
+        leftOut("input_without_a_count", "0 10 20", "in-a\"", "its INPUT gives no count, its array holds 3 key times."),
+    };
+    for (const SCase &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        std::string sAnimations, sNodes;
+        for (size_t i = 0; i < c.vChannels.size(); ++i)
+        {
+            const SKeyedChannel &ch = c.vChannels[i];
+            const std::string n = "n" + std::to_string(i);
+            sAnimations += Animation(
+                "a" + std::to_string(i), n + "/t.X", ch.sTimes, ch.sValues,
+                Repeated(ch.bStep ? "STEP" : "LINEAR", int(SDocumentKeys(ch.sTimes, "", false).vTimes.size())));
+            sNodes += TriangleNode(n, "<translate sid=\"t\">0 0 0</translate>");
+        }
+        std::string sXml = SmallDocument(sAnimations, sNodes);
+        for (const auto &r : c.vReplaced)
+            sXml = Replaced(sXml, r.first, r.second);
+        // As a Windows exporter writes it: CR LF between elements.
+        for (size_t at = sXml.find("><"); at != std::string::npos; at = sXml.find("><", at + 4))
+            sXml.replace(at, 2, ">\r\n<");
+        const SProgramRun m(sXml);
+        EXPECT_EQ(m.Count("Warning"), c.sWarning.empty() ? 0u : 1u) << m.run.sOut;
+        if (!c.sWarning.empty())
+        {
+            EXPECT_EQ(m.Count(c.sWarning), 1u) << m.run.sOut;
+        }
+        if (m.nFrames < 2)
+        {
+            ADD_FAILURE() << m.nFrames << " frames\n" << m.run.sOut;
+            continue;
+        }
+        // The frame of each key the model can show: the first frame at its value (for the first key of LINEAR keys,
+        // the last, the value being held before it); the first key of STEP keys is held before it, at no frame of its
+        // own, and a key at the time of a later one is shown by the later.
+        std::vector<SKeyAtFrame> vAtFrames;
+        std::vector<SDocumentKeys> vKeys;
+        for (size_t i = 0; i < c.vChannels.size(); ++i)
+        {
+            const SKeyedChannel &ch = c.vChannels[i];
+            vKeys.emplace_back(ch.sTimes, ch.sValues, ch.bStep);
+            const std::vector<double> &x = m.xAt.at("n" + std::to_string(i));
+            if (i == 0 && c.bFirstLeftOut)
+            {
+                for (double f : x)
+                    EXPECT_EQ(f, 0.0) << "n0 at rest";
+                continue;
+            }
+            const SDocumentKeys &keys = vKeys.back();
+            for (size_t k = ch.bStep ? 1 : 0; k < keys.vTimes.size(); ++k)
+            {
+                if (k + 1 < keys.vTimes.size() && keys.vTimes[k + 1] == keys.vTimes[k])
+                    continue;
+                double fFrame = -1.0;
+                for (uint32_t f = 0; f < m.nFrames; ++f)
+                    if (std::fabs(x[f] - keys.vValues[k]) <= 1e-3 && (fFrame < 0 || (k == 0 && !ch.bStep)))
+                        fFrame = f;
+                EXPECT_GE(fFrame, 0.0) << "n" << i << ": the key at " << keys.vTimes[k] << " s is at no frame";
+                if (fFrame >= 0)
+                    vAtFrames.push_back({keys.vTimes[k], ch.fHalfUnit, fFrame});
+            }
+        }
+        // The keys' frames lie on an even grid, each key within its own half unit of its frame's time; the last frame
+        // is a key's.
+        const std::pair<double, double> h = EvenSteps(vAtFrames);
+        if (!(h.first <= h.second))
+        {
+            ADD_FAILURE() << "no even grid holds the keys at the model's frames, " << m.nFrames;
+            continue;
+        }
+        double fOriginLow = -HUGE_VAL, fOriginHigh = HUGE_VAL, fLastFrame = -1.0;
+        const double fStep = 0.5 * (h.first + h.second);
+        for (const SKeyAtFrame &k : vAtFrames)
+        {
+            fOriginLow = std::max(fOriginLow, k.fTime - k.fHalfUnit - k.fFrame * fStep);
+            fOriginHigh = std::min(fOriginHigh, k.fTime + k.fHalfUnit - k.fFrame * fStep);
+            fLastFrame = std::max(fLastFrame, k.fFrame);
+        }
+        EXPECT_EQ(fLastFrame, double(m.nFrames - 1));
+        // At every frame the model is where the document's own sampling puts it at the frame's time: STEP keys away
+        // from the times within their digits of a key, LINEAR keys within their slope over the keys' digits.
+        const double fOrigin = 0.5 * (fOriginLow + fOriginHigh);
+        for (size_t i = 0; i < c.vChannels.size(); ++i)
+        {
+            if (i == 0 && c.bFirstLeftOut)
+                continue;
+            const SDocumentKeys &keys = vKeys[i];
+            const double u = c.vChannels[i].fHalfUnit;
+            double fSlope = 0.0;
+            for (size_t k = 0; k + 1 < keys.vTimes.size(); ++k)
+                if (keys.vTimes[k + 1] > keys.vTimes[k])
+                    fSlope = std::max(fSlope, std::fabs(keys.vValues[k + 1] - keys.vValues[k]) /
+                                                  (keys.vTimes[k + 1] - keys.vTimes[k]));
+            const std::vector<double> &x = m.xAt.at("n" + std::to_string(i));
+            for (uint32_t f = 0; f < m.nFrames; ++f)
+            {
+                const double t = fOrigin + f * fStep;
+                bool bAtKey = false;
+                for (double tk : keys.vTimes)
+                    bAtKey = bAtKey || std::fabs(t - tk) <= 2 * u;
+                if (keys.bStep && bAtKey)
+                    continue;
+                EXPECT_NEAR(x[f], keys.At(t), 1e-3 + (keys.bStep ? 0.0 : 2 * u * fSlope))
+                    << "n" << i << ", frame " << f << " at " << t << " s";
+            }
+        }
+    }
 }

@@ -164,15 +164,17 @@ TEST(ExportFinish, bone_batch_failure_is_reported_through_the_platform)
 {
     const SContent c = CylinderScene(4);
     COptions o;
-    o.dwBoneLimit = 1; // every triangle needs two bones
+    o.dwBoneLimit = 1; // every triangle needs two or three bones
     CMEK mek;
     ClearConsole();
     EXPECT_FALSE(mek.Process(c, o));
     const SConsoleLine named = {true, 0, "Error: The mesh of 'cylinder' could not be exported."};
+    const std::string sFailed = "Bone batch generation failed! A triangle of the mesh of 'cylinder' needs 3 bones, "
+                                "more than the bone limit of 1 (dwBoneLimit).";
     {
         const std::vector<SConsoleLine> &v = ConsoleLines();
         ASSERT_GE(v.size(), 2u);
-        EXPECT_EQ(v[v.size() - 2], (SConsoleLine{false, 0, "Bone batch generation failed!"}));
+        EXPECT_EQ(v[v.size() - 2], (SConsoleLine{false, 0, sFailed})) << v[v.size() - 2].sText;
         EXPECT_EQ(v.back(), named);
     }
 
@@ -182,8 +184,8 @@ TEST(ExportFinish, bone_batch_failure_is_reported_through_the_platform)
     EXPECT_FALSE(mek.Process(c, o));
     const std::vector<SConsoleLine> &v = ConsoleLines();
     ASSERT_GE(v.size(), 3u);
-    EXPECT_EQ(v[v.size() - 3], (SConsoleLine{true, 0, "Bone batch generation failed!"}));
-    EXPECT_EQ(v[v.size() - 2], (SConsoleLine{false, 0, "Bone batch generation failed!"}));
+    EXPECT_EQ(v[v.size() - 3], (SConsoleLine{true, 0, sFailed}));
+    EXPECT_EQ(v[v.size() - 2], (SConsoleLine{false, 0, sFailed}));
     EXPECT_EQ(v.back(), named);
 }
 

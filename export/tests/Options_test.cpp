@@ -1,12 +1,15 @@
 // Export options: defaults, the key=value text and option files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ExportTestUtil.h"
 #include "YOLExportOptions.h"
+#include "YOLTModelMEK.h"
+#include "YOLTestOptionDoors.h"
 
 using namespace std::string_literals;
 
@@ -111,7 +114,11 @@ TEST(ExportOptions, parsing_follows_the_line_rules)
         {"\n\n\neTriSort=3\n\n", [](const COptions &o) { return o.eTriSort == 3; }},
         {"eTriSort=1\neTriSort=3\n", [](const COptions &o) { return o.eTriSort == 3; }},
         {"no equals sign\n=5\ncS\n", [](const COptions &o) { return o.cS == 0; }},
-        {"sClPostCWD=dir\r\n", [](const COptions &o) { return o.sClPostCWD == "dir\r"; }},
+        // A line ends at LF, CR LF or CR; no value keeps its line end.
+        {"sClPostCWD=dir\r\n", [](const COptions &o) { return o.sClPostCWD == "dir"; }},
+        {"sClPostTarget=true\rcS=1\r\rdwBoneLimit=12",
+         [](const COptions &o) { return o.sClPostTarget == "true" && o.cS == 1 && o.dwBoneLimit == 12; }},
+        {"sClPostArgs=a\r\r\nbIndexed=0\n\r", [](const COptions &o) { return o.sClPostArgs == "a" && !o.bIndexed; }},
         {"exportgeom=0\n", [](const COptions &o) { return o.exportGeom; }},
         {"fTangentSpaceVtxSplit=0.5e0\n", [](const COptions &o) { return o.fTangentSpaceVtxSplit == 0.5f; }},
         {"psVcOptUVW[7].eType=13\n", [](const COptions &o) { return o.psVcOptUVW[7].eType == 13; }},
@@ -148,7 +155,7 @@ TEST(ExportOptions, parsing_follows_the_line_rules)
                                      "The option eTriSort=7 is outside 0 to 3; 0 is kept instead.",
                                      "The option dwBoneLimit=-5 is outside 1 to 1024; 8 is kept instead.",
                                      "The option fTangentSpaceVtxSplit=inf is not a finite number; 0 is kept instead.",
-                                     "The option bFlipTextureV=2 is outside 0 to 1; 0 is kept instead.",
+                                     "The option bFlipTextureV=2 is not 0 or 1; 0 is kept instead.",
                                      "The option sVcOptPos.nEnable=-5 is outside 0 to 255; 135 is kept instead.",
                                  }));
     o.ReadFrom("eTriSort=1\n");
@@ -159,7 +166,7 @@ TEST(ExportOptions, parsing_follows_the_line_rules)
         "cS=abc\nexportNormal=0\n\nbFixedPoint=1\n<?xml version=\"1.0\"?>\n<COLLADA>\nfTangentSpaceVtxSplit=x\n");
     ASSERT_EQ(o.vLineFaults.size(), 5u);
     const std::pair<uint32_t, const char *> aFaults[] = {
-        {1, "The option cS=abc is not a whole number; 0 is kept instead."},
+        {1, "The option cS=abc is not a whole number from 0 to 2; 0 is kept instead."},
         {2, "Unknown option \"exportNormal\"."},
         {5, "Unknown option \"<?xml version\"."},
         {6, "\"<COLLADA>\" is not an option (key=value)."},
@@ -174,11 +181,122 @@ TEST(ExportOptions, parsing_follows_the_line_rules)
     EXPECT_EQ(o.nOptionLines, 1u);
     EXPECT_EQ(o.vRejectedValues.size(), 2u);
 
+    // An option set on several lines is named once, at the line that applies; a value left out does not count.
+    o.ReadFrom("cS=1\r\neTriSort=1\r\ncS=2\r\ncS=0\r\neTriSort=9\r\nbIndexed=1\r\n");
+    ASSERT_EQ(o.vRepeatedOptions.size(), 1u);
+    EXPECT_EQ(o.vRepeatedOptions[0].nLine, 4u);
+    EXPECT_EQ(o.vRepeatedOptions[0].sText, "The option cS is set 3 times; this last one applies.");
+    EXPECT_EQ(o.cS, 0);
+    EXPECT_EQ(o.eTriSort, 1);
+    ASSERT_EQ(o.vLineFaults.size(), 2u);
+    EXPECT_EQ(o.vLineFaults[0].nLine, 4u);
+    EXPECT_EQ(o.vLineFaults[1].nLine, 5u);
+
     // A quoted value cannot act on the terminal that shows the message.
     o.ReadFrom("cS=\x1b[2J\r\nfTangentSpaceVtxSplit=nan\x07\n");
     ASSERT_EQ(o.vRejectedValues.size(), 2u);
-    EXPECT_EQ(o.vRejectedValues[0], "The option cS=\\x1b[2J\\r is not a whole number; 0 is kept instead.");
+    EXPECT_EQ(o.vRejectedValues[0], "The option cS=\\x1b[2J is not a whole number from 0 to 2; 0 is kept instead.");
     EXPECT_EQ(o.vRejectedValues[1], "The option fTangentSpaceVtxSplit=nan\\x07 is not a number; 0 is kept instead.");
+}
+
+// The one value reader of every entry of an option's value: the whole text one decimal number of the range, or the
+// reason that follows the value in a message.
+TEST(ExportOptions, the_value_reader_takes_one_decimal_number_of_the_range)
+{
+    const SOptionRange kBoneLimit = COptions::BoneLimitRange(), kFlag = COptions::FlagRange(),
+                       kFinite = SOptionRange::Finite();
+    const struct
+    {
+        const char *pszText;
+        SOptionRange sRange;
+        double fValue;      // taken when pszWhy is empty
+        const char *pszWhy; // why it is not
+    } aCases[] = {
+        {"16", kBoneLimit, 16, ""},
+        {" 12\t", kBoneLimit, 12, ""},
+        {"+1024", kBoneLimit, 1024, ""},
+        {"0016", kBoneLimit, 16, ""},
+        {"0", kBoneLimit, 0, "is outside 1 to 1024"},
+        {"1025", kBoneLimit, 0, "is outside 1 to 1024"},
+        {"-1", kBoneLimit, 0, "is outside 1 to 1024"},
+        {"99999999999999999999", kBoneLimit, 0, "is outside 1 to 1024"},
+        {"", kBoneLimit, 0, "is empty, not a whole number from 1 to 1024"},
+        {"  ", kBoneLimit, 0, "is empty, not a whole number from 1 to 1024"},
+        {"8x", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"16x", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"1.5", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"8.0", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"1e2", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"0x10", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"abc", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"1 2", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"-", kBoneLimit, 0, "is not a whole number from 1 to 1024"},
+        {"1", kFlag, 1, ""},
+        {"2", kFlag, 0, "is not 0 or 1"},
+        {"yes", kFlag, 0, "is not 0 or 1"},
+        {"", kFlag, 0, "is empty, not 0 or 1"},
+        {"-0.75", kFinite, -0.75, ""},
+        {".5", kFinite, 0.5, ""},
+        {"5.", kFinite, 5, ""},
+        {"2.5E-1", kFinite, 0.25, ""},
+        {"nan", kFinite, 0, "is not a finite number"},
+        {"-INF", kFinite, 0, "is not a finite number"},
+        {"infinity", kFinite, 0, "is not a finite number"},
+        {"-1e39", kFinite, 0, "is outside -3.40282e+38 to 3.40282e+38"},
+        {"1e99", kFinite, 0, "is outside -3.40282e+38 to 3.40282e+38"},
+        {"0x1p3", kFinite, 0, "is not a number"},
+        {"0,5", kFinite, 0, "is not a number"},
+        {"1e", kFinite, 0, "is not a number"},
+        {".", kFinite, 0, "is not a number"},
+        {"", kFinite, 0, "is empty, not a finite number"},
+    };
+    for (const auto &c : aCases)
+    {
+        double f = -7.0;
+        std::string sWhy;
+        const bool bTaken = YOLExportReadValue(c.pszText, c.sRange, f, sWhy);
+        EXPECT_EQ(bTaken, *c.pszWhy == '\0') << c.pszText;
+        EXPECT_EQ(sWhy, c.pszWhy) << c.pszText;
+        EXPECT_EQ(f, bTaken ? c.fValue : -7.0) << c.pszText; // nothing half-read
+    }
+    EXPECT_EQ(YOLExportRefusedValue("dwBoneLimit", "8x\r", "is not a whole number from 1 to 1024", "8"),
+              "The option dwBoneLimit=8x\\r is not a whole number from 1 to 1024; 8 is kept instead.");
+}
+
+// A value an option text gives that the option does not take is named with the line; an empty text value changes
+// nothing, an empty number is named.
+TEST(ExportOptions, option_texts_name_each_value_they_do_not_take)
+{
+    const struct
+    {
+        const char *pszLine;
+        const char *pszNamed; // empty: taken
+    } aCases[] = {
+        {"dwBoneLimit=16", ""},
+        {"dwBoneLimit=16x", "The option dwBoneLimit=16x is not a whole number from 1 to 1024; 8 is kept instead."},
+        {"dwBoneLimit=1.5", "The option dwBoneLimit=1.5 is not a whole number from 1 to 1024; 8 is kept instead."},
+        {"dwBoneLimit=0x10", "The option dwBoneLimit=0x10 is not a whole number from 1 to 1024; 8 is kept instead."},
+        {"dwBoneLimit=", "The option dwBoneLimit= is empty, not a whole number from 1 to 1024; 8 is kept instead."},
+        {"dwBoneLimit=1025", "The option dwBoneLimit=1025 is outside 1 to 1024; 8 is kept instead."},
+        {"bIndexed=", "The option bIndexed= is empty, not 0 or 1; 1 is kept instead."},
+        {"fTangentSpaceVtxSplit=-1e39",
+         "The option fTangentSpaceVtxSplit=-1e39 is outside -3.40282e+38 to 3.40282e+38; 0 is kept instead."},
+        {"sVcOptCol.eType=15", "The option sVcOptCol.eType=15 is outside 1 to 14; 5 is kept instead."},
+        {"sClPostArgs=", ""},
+    };
+    for (const auto &c : aCases)
+    {
+        COptions o;
+        o.ReadFrom(c.pszLine);
+        const std::vector<std::string> vExpected =
+            *c.pszNamed ? std::vector<std::string>{c.pszNamed} : std::vector<std::string>{};
+        EXPECT_EQ(o.vRejectedValues, vExpected) << c.pszLine;
+        EXPECT_EQ(o.nOptionLines, *c.pszNamed ? 0u : 1u) << c.pszLine;
+        if (*c.pszNamed)
+        {
+            EXPECT_EQ(TextOf(o), TextOf(COptions())) << c.pszLine;
+        }
+    }
 }
 
 TEST(ExportOptions, line_breaks_inside_texts_cannot_inject_keys)
@@ -304,15 +422,15 @@ TEST(ExportOptions, an_option_file_is_updated_keeping_every_other_line)
     ASSERT_TRUE(o.UpdateConfig(sPath.c_str()));
 
     std::string sExpected = "\xEF\xBB\xBF; my settings\r\neTriSort=3\r\nmyTool=on\n" + "bSortVtx=\0\n"s +
-                            std::string(1052 - 4, '\n') + "exportVertexColor=1\n";
-    // The options the file did not name follow, as the text writes them.
+                            std::string(1052 - 4, '\n') + "exportVertexColor=1\r\n";
+    // The options the file did not name follow, as the text writes them, in the line end of its first line.
     std::string sRest;
     for (const std::string &sLine : Lines(std::string(o.sConfigText.c_str())))
         if (sLine.rfind("eTriSort=", 0) != 0 && sLine.rfind("exportVertexColor=", 0) != 0)
-            sRest += sLine + "\n";
+            sRest += sLine + "\r\n";
     EXPECT_EQ(ReadFileText(sPath), sExpected + sRest);
-    EXPECT_NE(sRest.find("bSortVtx=0\n"), std::string::npos);
-    EXPECT_NE(sRest.find("sClPostArgs=-v\n"), std::string::npos);
+    EXPECT_NE(sRest.find("bSortVtx=0\r\n"), std::string::npos);
+    EXPECT_NE(sRest.find("sClPostArgs=-v\r\n"), std::string::npos);
 
     // Updated again, the file stays as it is; read back, it gives the same options.
     ASSERT_TRUE(o.UpdateConfig(sPath.c_str()));
@@ -348,4 +466,132 @@ TEST(ExportOptions, header_comment_block_reads_back)
     COptions b;
     EXPECT_FALSE(b.ReadConfig((sDir + "/b.h").c_str()));
     EXPECT_EQ(b.eTriSort, 0);
+}
+
+// The same options text read through every door on every line end: the same options, no value with a line end, an
+// argument of 10,300 characters whole.
+TEST(ExportOptions, every_door_reads_every_line_end_alike)
+{
+    const CTempDir tempDir;
+    const std::string sArgument(10300, 'a');
+    for (const std::string sEnd : {"\n", "\r\n", "\r"})
+        for (const char *pszDoor : {"cfg", "h", "cpp", "mek"})
+        {
+            SCOPED_TRACE(std::string(pszDoor) + (sEnd == "\n" ? " LF" : sEnd == "\r" ? " CR" : " CR LF"));
+            const std::string sText = "sClPostTarget=true" + sEnd + "sClPostArgs=" + sArgument + sEnd + "cS=1" + sEnd +
+                                      "dwBoneLimit=12" + sEnd + "eTriSort=1" + sEnd;
+            COptions o;
+            ASSERT_TRUE(o.ReadConfig(yol_test::WriteOptionDoor(tempDir.Path(), pszDoor, sText, sEnd).c_str()));
+            EXPECT_EQ(std::string(o.sClPostTarget.c_str()), "true");
+            EXPECT_EQ(std::string(o.sClPostArgs.c_str()), sArgument);
+            EXPECT_EQ(o.cS, 1);
+            EXPECT_EQ(o.dwBoneLimit, 12u);
+            EXPECT_EQ(o.eTriSort, 1);
+            EXPECT_TRUE(o.vLineFaults.empty());
+            EXPECT_TRUE(o.sConfigProblem.empty()) << o.sConfigProblem;
+        }
+}
+
+// A zero byte inside a block's line: that line is named and not applied, the next line is.
+TEST(ExportOptions, a_zero_byte_in_a_block_is_named_with_its_line)
+{
+    const CTempDir tempDir;
+    const struct
+    {
+        const char *pszDoor;
+        const char *pszLine;
+    } cases[] = {{"h", "line 1004"}, {"cpp", "line 1004"}, {"mek", "options block line 2"}, {"cfg", "line 2"}};
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.pszDoor);
+        // The X becomes the zero byte in the file (a model's writer takes a text up to its first zero byte).
+        const std::string sPath =
+            yol_test::WriteOptionDoor(tempDir.Path(), c.pszDoor, "cS=1\r\neTriSort=X 2\r\ndwBoneLimit=12\r\n", "\r\n");
+        std::string sBytes = ReadFileText(sPath);
+        sBytes[sBytes.find("eTriSort=X") + 9] = '\0';
+        WriteFileText(sPath, sBytes);
+        COptions o;
+        ASSERT_TRUE(o.ReadConfig(sPath.c_str()));
+        EXPECT_EQ(o.cS, 1);
+        EXPECT_EQ(o.eTriSort, 0);
+        EXPECT_EQ(o.dwBoneLimit, 12u);
+        EXPECT_EQ(o.vZeroByteLines, std::vector<uint32_t>{2});
+        ASSERT_EQ(o.vLineFaults.size(), 1u);
+        EXPECT_EQ(o.LineName(o.vLineFaults[0].nLine), c.pszLine);
+    }
+}
+
+// UTF-16 text is named as such, not applied, and not written to.
+TEST(ExportOptions, utf16_option_files_are_named_and_left_alone)
+{
+    const CTempDir tempDir;
+    const auto utf16 = [](const std::string &sText, bool bBigEndian, bool bMark)
+    {
+        std::string s = bMark ? (bBigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+        for (char c : sText)
+            s += bBigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+        return s;
+    };
+    for (const std::string &sFile :
+         {utf16("cS=1\r\n", false, true), utf16("cS=1\r\n", true, true), utf16("cS=1\r\n", false, false)})
+    {
+        const std::string sPath = tempDir.Path() + "/YOLGeoMEK.cfg";
+        WriteFileText(sPath, sFile);
+        COptions o;
+        EXPECT_TRUE(o.ReadConfig(sPath.c_str()));
+        EXPECT_EQ(o.cS, 0);
+        EXPECT_EQ(o.sConfigProblem, "is UTF-16 text; an options file is read as UTF-8 (or ASCII) text");
+        EXPECT_TRUE(o.vLineFaults.empty());
+        EXPECT_FALSE(o.UpdateConfig(sPath.c_str()));
+        EXPECT_EQ(o.sConfigProblem, "is UTF-16 text; an options file is read as UTF-8 (or ASCII) text");
+        EXPECT_EQ(ReadFileText(sPath), sFile);
+    }
+}
+
+// Options text longer than the readers take is neither read nor written, and the length is named.
+TEST(ExportOptions, text_longer_than_the_readers_take_is_refused_and_named)
+{
+    const CTempDir tempDir;
+    const std::string &sDir = tempDir.Path();
+    const uint32_t nMax = COptions::s_nMaxConfigFileBytes;
+    const std::string sFits = "sClPostArgs=" + std::string(nMax - 13, 'a') + "\n"; // nMax bytes with its line end
+    const std::string sLonger = "cS=1\n" + sFits;
+
+    // Read: a model's block and a header's block, at the limit and past it.
+    for (const char *pszDoor : {"mek", "h"})
+    {
+        SCOPED_TRACE(pszDoor);
+        COptions o;
+        EXPECT_TRUE(o.ReadConfig(yol_test::WriteOptionDoor(sDir, pszDoor, sFits, "\n").c_str())) << o.sConfigProblem;
+        EXPECT_EQ(o.sClPostArgs.size(), nMax - 13);
+        COptions p;
+        EXPECT_FALSE(p.ReadConfig(yol_test::WriteOptionDoor(sDir, pszDoor, sLonger, "\n").c_str()));
+        EXPECT_EQ(p.cS, 0);
+        EXPECT_EQ(p.sConfigProblem,
+                  std::string(pszDoor) == "mek"
+                      ? "has an options block of 1048582 bytes, more than the 1048576 bytes an options text may hold"
+                      : "has an options block longer than the 1048576 bytes an options text may hold");
+    }
+
+    // Written: an option file, and a rewrite that would grow past the limit; both leave the file as it was.
+    COptions o;
+    o.sClPostArgs = std::string(nMax, 'a').c_str();
+    const std::string sPath = sDir + "/long.cfg";
+    WriteFileText(sPath, "old\n");
+    const bool bWritten = o.WriteConfig(sPath.c_str());
+    const int nError = errno;
+    EXPECT_FALSE(bWritten);
+    EXPECT_EQ(nError, EFBIG);
+    EXPECT_EQ(o.sConfigProblem.rfind("would be ", 0), 0u) << o.sConfigProblem;
+    EXPECT_EQ(ReadFileText(sPath), "old\n");
+
+    COptions q;
+    const std::string sNotes = std::string(nMax - 600, '#') + "\ncS=1\n";
+    WriteFileText(sPath, sNotes);
+    ASSERT_TRUE(q.ReadConfig(sPath.c_str()));
+    EXPECT_EQ(q.cS, 1);
+    EXPECT_FALSE(q.UpdateConfig(sPath.c_str()));
+    EXPECT_EQ(q.sConfigProblem.rfind("would grow to 10", 0), 0u) << q.sConfigProblem;
+    EXPECT_NE(q.sConfigProblem.find(", more than the 1048576 bytes an options text may hold"), std::string::npos);
+    EXPECT_EQ(ReadFileText(sPath), sNotes);
 }

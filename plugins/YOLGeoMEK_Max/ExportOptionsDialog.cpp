@@ -1,6 +1,7 @@
 // The options dialog (dialog 101): the export options shown in its controls, the enabling rules, the
 // vertex-format list with its axis clicks and format menu, and the options read back on OK. The dialog
 // works on a copy of the options, which OK hands back to the exporter.
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -9,7 +10,9 @@
 #include "IGameExporter.h"
 #include "IGameVersionGate.h"
 #include "YOLGeoMEKMax.h"
+#include "YOLTFormat.h"
 #include "YOLTModelMEK.h"
+#include "YOLTPrintable.h"
 #include "commctrl.h"
 #include "resource.h"
 
@@ -206,17 +209,23 @@ namespace YOLGEOMEK_NAMESPACE
             return n == CB_ERR ? nPrevious : int32_t(n);
         }
 
-        // An integer field's value, or the previous value when the text is not a whole number in range.
-        template<typename T>
-        T IntegerValue(HWND hDlg, int nId, T nPrevious, long long nMin, long long nMax)
+        // The edit fields that hold numbers: the label the dialog shows beside each, the values it takes and the
+        // option it sets.
+        const struct
         {
-            const std::string s = WindowText(GetDlgItem(hDlg, nId));
-            long long n = 0;
-            char cRest = 0;
-            if (sscanf(s.c_str(), "%lld %c", &n, &cRest) != 1 || n < nMin || n > nMax)
-                return nPrevious;
-            return T(n);
-        }
+            int nId;
+            const char *pszLabel;
+            SOptionRange sRange;
+            void (*pfnSet)(COptions &, double);
+        } kNumberFields[] = {
+            {IDC_STATIC_FRAME, "Static frame", SOptionRange::Whole(INT32_MIN, INT32_MAX),
+             [](COptions &o, double f) { o.staticFrame = int32_t(f); }},
+            {IDC_VTX_SPLIT, "Vertex-splitting (-1..1)", SOptionRange::Finite(),
+             [](COptions &o, double f) { o.fTangentSpaceVtxSplit = float(f); }},
+            {IDC_BONE_LIMIT, "Max simultaneous matrices", COptions::BoneLimitRange(),
+             [](COptions &o, double f) { o.dwBoneLimit = uint32_t(f); }},
+        };
+        const size_t kNumberFieldCount = sizeof(kNumberFields) / sizeof(kNumberFields[0]);
 
         void SetCell(HWND hList, int nRow, int nColumn, const char *pszText, int nImage)
         {
@@ -396,16 +405,26 @@ namespace YOLGEOMEK_NAMESPACE
             Refresh(hDlg, s.sOptions);
         }
 
-        // OK: every control into the options.
-        void ReadControls(HWND hDlg, COptions &o)
+        // OK: every control into the options, once every number field holds a value it takes; otherwise the
+        // options stay as they are and sRefused names each field that does not, its text and the values it takes.
+        bool ReadControls(HWND hDlg, COptions &o, std::string &sRefused)
         {
+            double afValues[kNumberFieldCount] = {};
+            for (size_t i = 0; i < kNumberFieldCount; ++i)
+            {
+                const std::string sText = WindowText(GetDlgItem(hDlg, kNumberFields[i].nId));
+                std::string sWhy;
+                if (!YOLExportReadValue(sText.c_str(), kNumberFields[i].sRange, afValues[i], sWhy))
+                    sRefused += CYOLTFormat("\"%s\": \"%.40s\" %s.\n", kNumberFields[i].pszLabel,
+                                            YOLTPrintableText(sText).c_str(), sWhy.c_str())
+                                    .c_str();
+            }
+            if (!sRefused.empty())
+                return false;
             for (const auto &c : kChecks)
                 o.*c.pField = Checked(hDlg, c.nId);
-            o.staticFrame = IntegerValue<int32_t>(hDlg, IDC_STATIC_FRAME, o.staticFrame, INT32_MIN, INT32_MAX);
-            o.dwBoneLimit = IntegerValue<uint32_t>(hDlg, IDC_BONE_LIMIT, o.dwBoneLimit, 1, COptions::s_nMaxBoneLimit);
-            float f = 0.0f;
-            if (sscanf(WindowText(GetDlgItem(hDlg, IDC_VTX_SPLIT)).c_str(), "%f", &f) == 1)
-                o.fTangentSpaceVtxSplit = f;
+            for (size_t i = 0; i < kNumberFieldCount; ++i)
+                kNumberFields[i].pfnSet(o, afValues[i]);
             o.cS = ComboValue(hDlg, IDC_COORD_SYSTEM, o.cS);
             o.ePrimType = ComboValue(hDlg, IDC_PRIM_TYPE, o.ePrimType);
             o.eTriSort = ComboValue(hDlg, IDC_TRI_SORT, o.eTriSort);
@@ -413,6 +432,7 @@ namespace YOLGEOMEK_NAMESPACE
             o.sClPostTarget = WindowText(GetDlgItem(hDlg, IDC_POST_COMMAND)).c_str();
             o.sClPostArgs = WindowText(GetDlgItem(hDlg, IDC_POST_ARGS)).c_str();
             o.sClPostCWD = WindowText(GetDlgItem(hDlg, IDC_POST_CWD)).c_str();
+            return true;
         }
 
         void ShowAboutBox(HWND hDlg)
@@ -492,10 +512,19 @@ namespace YOLGEOMEK_NAMESPACE
             {
                 case IDC_ABOUT: ShowAboutBox(hDlg); return TRUE;
                 case IDOK:
-                    ReadControls(hDlg, s.sOptions);
+                {
+                    // A field that does not take its text keeps the dialog open, nothing of it taken.
+                    std::string sRefused;
+                    if (!ReadControls(hDlg, s.sOptions, sRefused))
+                    {
+                        MessageBoxA(hDlg, (sRefused + "\nCorrect the field and press OK again.").c_str(),
+                                    yolgeomek::kPluginName, MB_OK | MB_ICONWARNING);
+                        return TRUE;
+                    }
                     s.pExporter->Options() = s.sOptions;
                     EndDialog(hDlg, 1);
                     return TRUE;
+                }
                 case IDCANCEL: EndDialog(hDlg, 0); return TRUE;
                 default: return FALSE;
             }

@@ -54,6 +54,15 @@ namespace YOLGEOMEK_NAMESPACE
                      yolgeomek::kPluginName, yolgeomek::kVersion, kSdkMajor, kSdkMinor,
                      yolgeomek::IGameVersionText().c_str(), yolgeomek::kBuild);
             const std::string sPath = yolwin32::CrtPath(sExporter.OutputName());
+            // Options text that no reader would take: writing again cannot help.
+            const std::string sTooLong = COptions::TextTooLong(sOptions.sConfigText.size());
+            if (!sTooLong.empty())
+            {
+                Log(("File not written: " + YOLTPrintableText(sPath) + ": the export options text is " + sTooLong +
+                     ".\n")
+                        .c_str());
+                return false;
+            }
             for (;;)
             {
                 errno = 0;
@@ -91,18 +100,27 @@ namespace YOLGEOMEK_NAMESPACE
                           sOptions.sClPostCWD.length() == 0 ? nullptr : sOptions.sClPostCWD.c_str(), SW_SHOWNORMAL);
         }
 
-        // What the configuration file held that the options do not take: its zero bytes, or why it gave none.
-        void LogConfigFile(const COptions &sOptions, const std::string &sConfig)
+        // What the file the options were read from held that they do not take: lines with a zero byte, options
+        // set on several lines.
+        void LogOptionLines(const COptions &sOptions, const std::string &sFile)
         {
-            const std::string sShown = YOLTPrintableText(sConfig);
+            const std::string sShown = YOLTPrintableText(sFile);
             for (uint32_t nLine : sOptions.vZeroByteLines)
-                Log(CYOLTFormat("Warning: %s, line %u: The line holds a zero byte; it is not applied.\n",
-                                sShown.c_str(), nLine)
+                Log(CYOLTFormat("Warning: %s, %s: The line holds a zero byte; it is not applied.\n", sShown.c_str(),
+                                sOptions.LineName(nLine).c_str())
                         .c_str());
-            if (sOptions.eConfigFile != EYOLTInputFile::Missing && !sOptions.sConfigProblem.empty())
-                Log(("Warning: the options could not be read from " + sShown + ": it " + sOptions.sConfigProblem +
-                     "; the defaults are kept.\n")
+            for (const COptions::SLineFault &f : sOptions.vRepeatedOptions)
+                Log(CYOLTFormat("Warning: %s, %s: %s\n", sShown.c_str(), sOptions.LineName(f.nLine).c_str(),
+                                f.sText.c_str())
                         .c_str());
+        }
+
+        // Why a file gave no options, where it is there.
+        void LogUnread(const std::string &sFile, const std::string &sProblem, const char *pszInstead)
+        {
+            Log(("Warning: the options could not be read from " + YOLTPrintableText(sFile) + ": it " + sProblem + "; " +
+                 pszInstead + ".\n")
+                    .c_str());
         }
     } // namespace
 
@@ -130,13 +148,18 @@ namespace YOLGEOMEK_NAMESPACE
         const std::string sConfig = yolwin32::CrtPath(ConfigPath(sInterface));
         std::string sRead = yolwin32::CrtPath(m_sOutputName);
         const bool bFromOutput = m_pOptions->ReadConfig(sRead.c_str());
+        if (!bFromOutput && !m_pOptions->sConfigProblem.empty())
+            LogUnread(sRead, m_pOptions->sConfigProblem, "those of the configuration file are used");
         if (!bFromOutput)
             sRead = m_pOptions->ReadConfig(sConfig.c_str()) ? sConfig : "";
         if (!sRead.empty())
+        {
             for (const std::string &sRejected : m_pOptions->vRejectedValues)
                 Log(("Warning: " + YOLTPrintableText(sRead) + ": " + sRejected + "\n").c_str());
-        if (!bFromOutput)
-            LogConfigFile(*m_pOptions, sConfig);
+            LogOptionLines(*m_pOptions, sRead);
+        }
+        if (!bFromOutput && m_pOptions->eConfigFile != EYOLTInputFile::Missing && !m_pOptions->sConfigProblem.empty())
+            LogUnread(sConfig, m_pOptions->sConfigProblem, "the defaults are kept");
         m_bExportSelected = (dwOptions & SCENE_EXPORT_SELECTED) != 0;
         m_pOptions->nExportFormat = ExportFormatOfName(m_sOutputName);
         if (!bSuppressPrompts && !EditOptions(*this, sInterface))

@@ -2,11 +2,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "IGameSceneWalker.h"
 #include "YOLExportConsole.h"
 #include "YOLExportMEK.h"
+#include "YOLPluginFieldOfView.h"
 #include "YOLTFormat.h"
 #include "max/Interface.h"
 
@@ -91,26 +94,49 @@ namespace YOLGEOMEK_NAMESPACE
             std::vector<std::string> m_vNames, m_vWritten;
         };
 
-        // A camera's field of view as the host gives it, where a value no camera has (0 or less, as a scene that
-        // gives none reads) counts as one the host cannot give.
+        // A camera's field of view as the host gives it, where a value that the model cannot hold (0 or less, as a
+        // scene that gives none reads, 180 degrees or more, not a number, or one whose vertical field of view for the
+        // render output the model cannot hold) counts as one the host cannot give. The values left out are kept by
+        // their times, to be named.
         class CFieldOfView : public IGameProperty
         {
         public:
-            explicit CFieldOfView(IGameProperty &sHost) : m_sHost(sHost) {}
+            CFieldOfView(IGameProperty &sHost, int nWidth, int nHeight)
+                : m_sHost(sHost), m_nWidth(nWidth), m_nHeight(nHeight)
+            {
+            }
             const TCHAR *GetName() override { return m_sHost.GetName(); }
             bool GetPropertyValue(float &f, TimeValue t) override
             {
                 float fHost = 0.0f;
-                if (!m_sHost.GetPropertyValue(fHost, t) || !(fHost > 0.0f))
+                if (!m_sHost.GetPropertyValue(fHost, t))
                     return false;
+                if (!YOLPluginHoldsFieldOfView(fHost) ||
+                    !YOLPluginHoldsFieldOfView(VerticalFieldOfView(fHost, m_nWidth, m_nHeight)))
+                {
+                    m_Refused.emplace(t, fHost);
+                    return false;
+                }
                 f = fHost;
                 return true;
             }
             bool GetPropertyValue(Point3 &, TimeValue) override { return false; }
             bool IsPropAnimated() override { return m_sHost.IsPropAnimated(); }
 
+            // The value the host gave at t that the model cannot hold; false where it gave none or one it holds.
+            bool Refused(TimeValue t, float &f) const
+            {
+                const auto it = m_Refused.find(t);
+                if (it == m_Refused.end())
+                    return false;
+                f = it->second;
+                return true;
+            }
+
         private:
             IGameProperty &m_sHost;
+            const int m_nWidth, m_nHeight;
+            std::map<TimeValue, float> m_Refused;
         };
 
         // The property at each of the times (in increasing order), each read once: where the host cannot give it,
@@ -217,12 +243,13 @@ namespace YOLGEOMEK_NAMESPACE
     void CSceneWalker::ReadCamera(IGameCamera &sCamera, SCameraData &sRecord, const std::string &sHostName) const
     {
         // Field of view, vertical for the render output, at the static time and per frame when animated. A time
-        // the host gives none for takes the nearest frame's that it gives.
+        // the host gives none for, or one the model cannot hold, takes the nearest frame's that it gives; with
+        // none at any frame, a new camera's.
         Interface *pCore = GetCOREInterface();
         const int nWidth = pCore->GetRendWidth(), nHeight = pCore->GetRendHeight();
         IGameProperty *pHostFov = sCamera.GetCameraFOV();
-        std::unique_ptr<CFieldOfView> pGivenFov(pHostFov ? new CFieldOfView(*pHostFov) : nullptr);
-        IGameProperty *pFov = pGivenFov.get();
+        std::unique_ptr<CFieldOfView> pGivenFov(pHostFov ? new CFieldOfView(*pHostFov, nWidth, nHeight) : nullptr);
+        CFieldOfView *pFov = pGivenFov.get();
         const std::vector<TimeValue> vFrames = FrameTimes();
         std::vector<float> vFrameFov;
         std::vector<bool> vGiven;
@@ -243,20 +270,33 @@ namespace YOLGEOMEK_NAMESPACE
                 if (vGiven[i] && (nNearest == vFrames.size() || std::llabs(int64_t(vFrames[i]) - m_tStatic) <
                                                                     std::llabs(int64_t(vFrames[nNearest]) - m_tStatic)))
                     nNearest = i;
+            // What the static frame has: nothing the host can give, or a value the model cannot hold.
+            float fRefused = 0.0f;
+            const std::string sWhat =
+                pFov && pFov->Refused(m_tStatic, fRefused)
+                    ? CYOLTFormat("at frame %d is %s", int(m_sOptions.staticFrame),
+                                  YOLPluginUnheldFieldOfView(fRefused).c_str())
+                          .c_str()
+                    : CYOLTFormat("cannot be read at frame %d", int(m_sOptions.staticFrame)).c_str();
             if (nNearest < vFrames.size())
             {
                 fStatic = vFrameFov[nNearest];
-                Log(CYOLTFormat("Warning: The field of view of camera '%s' cannot be read at frame %d; it is taken "
-                                "from the nearest frame that has one.\n",
-                                sHostName.c_str(), int(m_sOptions.staticFrame))
+                Log(CYOLTFormat("Warning: The field of view of camera '%s' %s; it is taken from the nearest frame that "
+                                "has one.\n",
+                                sHostName.c_str(), sWhat.c_str())
                         .c_str());
             }
             else
             {
                 fStatic = kDefaultFov;
-                Log(CYOLTFormat("Warning: The field of view of camera '%s' cannot be read at any frame; it is written "
-                                "as the %g degrees of a new camera.\n",
-                                sHostName.c_str(), double(kDefaultFov / kRadiansPerDegree))
+                const std::string sAnyFrame = pFov && pFov->Refused(m_tStatic, fRefused)
+                                                  ? CYOLTFormat("is %s, at every frame that gives one",
+                                                                YOLPluginUnheldFieldOfView(fRefused).c_str())
+                                                        .c_str()
+                                                  : "cannot be read at any frame";
+                Log(CYOLTFormat("Warning: The field of view of camera '%s' %s; it is written as the %g degrees of a "
+                                "new camera.\n",
+                                sHostName.c_str(), sAnyFrame.c_str(), double(kDefaultFov / kRadiansPerDegree))
                         .c_str());
             }
         }
@@ -265,15 +305,37 @@ namespace YOLGEOMEK_NAMESPACE
         if (pFov && pFov->IsPropAnimated())
         {
             readFrames();
-            const size_t nTaken = size_t(std::count(vGiven.begin(), vGiven.end(), false));
-            const bool bAny = nTaken < vFrames.size();
+            // The frames without a value the model holds: those the host cannot give, and those it gives one the
+            // model cannot hold, the first of them named.
+            size_t nUnread = 0, nRefused = 0, nFirstRefused = vFrames.size();
+            float fFirstRefused = 0.0f;
+            for (size_t i = 0; i < vFrames.size(); ++i)
+            {
+                if (vGiven[i])
+                    continue;
+                float f = 0.0f;
+                if (!pFov->Refused(vFrames[i], f))
+                    ++nUnread;
+                else if (nRefused++ == 0)
+                {
+                    nFirstRefused = i;
+                    fFirstRefused = f;
+                }
+            }
+            const bool bAny = nUnread + nRefused < vFrames.size();
             for (size_t i = 0; i < vFrames.size(); ++i)
                 sRecord.vFOV.push_back(VerticalFieldOfView(bAny ? vFrameFov[i] : fStatic, nWidth, nHeight));
-            if (nTaken)
+            const char *pszTaken = bAny ? "the nearest frame's that has one" : "the static frame's";
+            if (nUnread)
                 Log(CYOLTFormat("Warning: The field of view of camera '%s' cannot be read at %zu of its frames; each "
                                 "takes %s.\n",
-                                sHostName.c_str(), nTaken,
-                                bAny ? "the nearest frame's that has one" : "the static frame's")
+                                sHostName.c_str(), nUnread, pszTaken)
+                        .c_str());
+            if (nRefused)
+                Log(CYOLTFormat("Warning: The field of view of camera '%s' at frame %d is %s, as at %zu of its "
+                                "frames in all; each takes %s.\n",
+                                sHostName.c_str(), int(m_sContent.nFirstFrame + int64_t(nFirstRefused)),
+                                YOLPluginUnheldFieldOfView(fFirstRefused).c_str(), nRefused, pszTaken)
                         .c_str());
             FitToFrames(sRecord.vFOV, sRecord.fFOV);
         }

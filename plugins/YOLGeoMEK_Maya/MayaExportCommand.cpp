@@ -63,15 +63,15 @@ namespace
     {
         const char *pszKey;
         int32_t COptions::*pField;
-        int32_t nMin;
-        int32_t nMax;
-        int32_t nDefault; // taken for a value outside nMin..nMax
+        SOptionRange sRange;
+        int32_t nDefault; // taken for a value the range refuses
     };
 
     const SIntKey kIntKeys[] = {
-        {"cS", &COptions::cS, kYOLTCoordSystemMax, kMaxCoordinateSystem, kYOLTCoordSystemOpenGL},
-        {"ePrimType", &COptions::ePrimType, 0, kMaxPrimType, 0},
-        {"staticFrame", &COptions::staticFrame, INT32_MIN, INT32_MAX, 0},
+        {"cS", &COptions::cS, SOptionRange::Whole(kYOLTCoordSystemMax, kMaxCoordinateSystem), kYOLTCoordSystemOpenGL},
+        {"ePrimType", &COptions::ePrimType, SOptionRange::Whole(0, kMaxPrimType), 0},
+        {"eTriSort", &COptions::eTriSort, SOptionRange::Whole(0, kMaxTriSort), 0},
+        {"staticFrame", &COptions::staticFrame, SOptionRange::Whole(INT32_MIN, INT32_MAX), 0},
     };
 
     struct SChannelKey
@@ -109,39 +109,40 @@ namespace
         return nullptr;
     }
 
-    // The value an option takes for an integer outside its range, and the warning that says so.
-    template<typename T>
-    T OutOfRange(const std::string &sKey, int nValue, long long nMin, long long nMax, T kept)
+    // The value text of a key through the value reader every entry of a value uses; a value the range refuses is
+    // named with nKept, which the caller keeps.
+    bool Read(const std::string &sKey, const std::string &sValue, const SOptionRange &r, long long nKept, double &f)
     {
-        ProgressUpdate(0, "Warning: The option %s=%d is outside %lld to %lld; %lld is kept instead.", sKey.c_str(),
-                       nValue, nMin, nMax, static_cast<long long>(kept));
-        return kept;
+        std::string sWhy;
+        if (YOLExportReadValue(sValue.c_str(), r, f, sWhy))
+            return true;
+        ProgressUpdate(0, "Warning: %s",
+                       YOLExportRefusedValue(sKey.c_str(), sValue.c_str(), sWhy, std::to_string(nKept)).c_str());
+        return false;
     }
 
-    // Applies one key and its integer value; unknown keys change nothing. A value outside the option's
-    // range is reported, and the option keeps its default (cS the options window's OpenGL).
-    void ApplyOption(COptions &o, const std::string &sKey, int nValue)
+    // Applies one key and its value text; unknown keys change nothing. A value the option does not take is named,
+    // and the option keeps the record's default (cS the options window's OpenGL).
+    void ApplyOption(COptions &o, const std::string &sKey, const std::string &sValue)
     {
         static const COptions s_Defaults;
+        double f = 0.0;
         for (const SBoolKey &k : kBoolKeys)
             if (sKey == k.pszKey)
-                o.*k.pField = nValue != 0;
+                o.*k.pField = Read(sKey, sValue, COptions::FlagRange(), s_Defaults.*k.pField, f) ? f != 0.0
+                                                                                                 : s_Defaults.*k.pField;
         for (const SIntKey &k : kIntKeys)
             if (sKey == k.pszKey)
-                o.*k.pField = nValue >= k.nMin && nValue <= k.nMax
-                                  ? nValue
-                                  : OutOfRange(sKey, nValue, k.nMin, k.nMax, k.nDefault);
+                o.*k.pField = Read(sKey, sValue, k.sRange, k.nDefault, f) ? int32_t(f) : k.nDefault;
         if (sKey == "exportObjectSpace")
             o.exportObjectSpace = true;
         else if (sKey == "exportSplines")
             o.exportSplines = false;
         else if (sKey == "dwBoneLimit")
             // 0 would write skins without the bone batches the viewer draws them by.
-            o.dwBoneLimit = nValue >= 1 && uint32_t(nValue) <= COptions::s_nMaxBoneLimit
-                                ? uint32_t(nValue)
-                                : OutOfRange(sKey, nValue, 1, COptions::s_nMaxBoneLimit, s_Defaults.dwBoneLimit);
-        else if (sKey == "eTriSort")
-            o.eTriSort = nValue >= 0 && nValue <= kMaxTriSort ? nValue : OutOfRange(sKey, nValue, 0, kMaxTriSort, 0);
+            o.dwBoneLimit = Read(sKey, sValue, COptions::BoneLimitRange(), s_Defaults.dwBoneLimit, f)
+                                ? uint32_t(f)
+                                : s_Defaults.dwBoneLimit;
 
         std::string sField;
         SVcOpt *pChannel = Channel(o, sKey, sField);
@@ -149,11 +150,11 @@ namespace
             return;
         const SVcOpt &sDefault = *Channel(s_Defaults, sKey, sField);
         if (sField == "eType")
-            pChannel->eType = nValue >= int(EYOLTDataTypeFloat) && nValue <= int(EYOLTDataTypeByteNorm)
-                                  ? nValue
-                                  : OutOfRange(sKey, nValue, EYOLTDataTypeFloat, EYOLTDataTypeByteNorm, sDefault.eType);
+            pChannel->eType =
+                Read(sKey, sValue, COptions::DataTypeRange(), sDefault.eType, f) ? int32_t(f) : sDefault.eType;
         else if (sField == "nEnable")
-            pChannel->nEnable = nValue;
+            pChannel->nEnable =
+                Read(sKey, sValue, COptions::ChannelMaskRange(), sDefault.nEnable, f) ? int32_t(f) : sDefault.nEnable;
     }
 } // namespace
 
@@ -194,15 +195,15 @@ MStatus MayaExportCommand::ParseCommandOptions(const MString &sPath, const MStri
     m_bSelectionOnly = nMode == yolgeomek::kExportSelectionMode;
     m_sOptions.exportSplines = false;
 
+    // Each pair is its key up to the first '=' and its value, the rest; a token without '=' is skipped.
     MStringArray aPairs;
     sOptions.split(' ', aPairs);
     for (unsigned i = 0; i < aPairs.length(); ++i)
     {
-        MStringArray aParts;
-        aPairs[i].split('=', aParts);
-        if (aParts.length() < 2)
-            continue;
-        ApplyOption(m_sOptions, aParts[0].asChar(), aParts[1].asInt());
+        const std::string sPair = aPairs[i].asChar();
+        const size_t nEquals = sPair.find('=');
+        if (nEquals != std::string::npos)
+            ApplyOption(m_sOptions, sPair.substr(0, nEquals), sPair.substr(nEquals + 1));
     }
 
     const MString sLower = sPath.toLowerCase();

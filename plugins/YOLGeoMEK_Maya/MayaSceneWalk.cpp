@@ -17,6 +17,8 @@
 
 #include "MayaExportCommand.h"
 #include "MayaSceneDetail.h"
+#include "YOLExportConsole.h"
+#include "YOLPluginFieldOfView.h"
 
 using mayascene::kExported;
 using mayascene::kNotExported;
@@ -33,6 +35,44 @@ namespace
         if (!(f > double(INT32_MIN)))
             return INT32_MIN;
         return f < double(INT32_MAX) ? int32_t(f) : INT32_MAX;
+    }
+
+    // A new camera's angle of view across (a 35 mm lens on a 36 mm film back) and its aspect ratio.
+    const double kNewCameraFov = 54.43 * M_PI / 180.0;
+    const double kNewCameraAspect = 1.5;
+
+    // The vertical field of view for a horizontal one and an aspect ratio; the horizontal itself where the aspect
+    // ratio is not a positive number.
+    double Vertical(double fHorizontal, double fAspect)
+    {
+        return fAspect > 0.0 ? 2.0 * atan(tan(fHorizontal / 2.0) / fAspect) : fHorizontal;
+    }
+
+    double Degrees(double fRadians)
+    {
+        return fRadians * 180.0 / M_PI;
+    }
+
+    // The vertical field of view the model keeps for a camera (sName in warnings): a horizontal one the model cannot
+    // hold takes a new camera's; where the aspect ratio leaves a vertical one the model cannot hold, a new camera's.
+    float VerticalFieldOfView(double fHorizontal, double fAspect, const CYOLTString &sName)
+    {
+        if (!YOLPluginHoldsFieldOfView(fHorizontal))
+        {
+            ProgressUpdate(0, "Warning (%s): Its field of view is %s; it is written as the %g degrees of a new camera.",
+                           sName.c_str(), YOLPluginUnheldFieldOfView(fHorizontal).c_str(), Degrees(kNewCameraFov));
+            fHorizontal = kNewCameraFov;
+        }
+        const double fVertical = Vertical(fHorizontal, fAspect);
+        if (YOLPluginHoldsFieldOfView(fVertical))
+            return float(fVertical);
+        const double fNew = Vertical(kNewCameraFov, kNewCameraAspect);
+        ProgressUpdate(
+            0,
+            "Warning (%s): Its aspect ratio of %g leaves a vertical field of view of %s; it is written as the "
+            "%g degrees of a new camera.",
+            sName.c_str(), fAspect, YOLPluginUnheldFieldOfView(fVertical).c_str(), Degrees(fNew));
+        return float(fNew);
     }
 
     // Transforms, joints and look-at groups: what holds shapes and further groups.
@@ -434,9 +474,7 @@ int MayaExportCommand::CameraReader(const MObject &sShape, const MObject &sTrans
     sNode.sCamera.nTargetId = nTarget;
     sNode.sCamera.fFar = float(sCamera.farClippingPlane());
     sNode.sCamera.fNear = float(sCamera.nearClippingPlane());
-    // The model file keeps the vertical field of view: from the horizontal one by the aspect ratio.
-    const double fHorizontal = sCamera.horizontalFieldOfView(), fAspect = sCamera.aspectRatio();
-    sNode.sCamera.fFOV = float(fAspect > 0.0 ? 2.0 * atan(tan(fHorizontal / 2.0) / fAspect) : fHorizontal);
+    sNode.sCamera.fFOV = VerticalFieldOfView(sCamera.horizontalFieldOfView(), sCamera.aspectRatio(), sNode.sName);
     return AppendNode(sNode, bOnTransform ? sTransform : MObject());
 }
 

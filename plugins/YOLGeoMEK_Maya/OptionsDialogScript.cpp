@@ -33,11 +33,32 @@ global proc int YOL_DialogBit(string $row)
     return 128;
 }
 
-// Selects a menu item when the menu has it.
-global proc YOL_Select(string $menu, int $item)
+// Whether a saved value is a whole number from $min to $max, as the export command reads one (no fraction,
+// exponent or other base; beyond nine digits it is outside every range here). A value the window cannot take is
+// named, and the control keeps its own.
+global proc int YOL_Restorable(string $key, string $value, int $min, int $max)
 {
-    if ($item >= 1 && $item <= `optionMenu -query -numberOfItems $menu`)
-        optionMenu -edit -select $item $menu;
+    string $range = "a whole number from " + $min + " to " + $max;
+    if ($max == $min + 1)
+        $range = $min + " or " + $max;
+    string $why = "";
+    if (`match "^[-+]?[0-9]+$" $value` == "")
+        $why = "is not " + $range;
+    else
+    {
+        int $number = $value;
+        if (size(`match "[1-9][0-9]*$" $value`) > 9 || $number < $min || $number > $max)
+        {
+            if ($max == $min + 1)
+                $why = "is not " + $range;
+            else
+                $why = "is outside " + $min + " to " + $max;
+        }
+    }
+    if ($why == "")
+        return 1;
+    warning ("The saved option " + $key + "=" + $value + " " + $why + "; it is not restored.");
+    return 0;
 }
 
 global proc YOL_EnableRows(string $rows[], int $on)
@@ -144,30 +165,50 @@ global proc YOL_RestoreOptions()
         if (tokenize($pair, "=", $keyValue) < 2)
             continue;
         string $key = $keyValue[0];
-        int $value = $keyValue[1];
+        string $text = $keyValue[1];
+        int $value = $text;
         if (stringArrayContains($key, $checkKeys))
-            checkBox -edit -value $value $key;
+        {
+            if (YOL_Restorable($key, $text, 0, 1))
+                checkBox -edit -value $value $key;
+        }
         else if ($key == "eTriSort" || $key == "ePrimType")
-            YOL_Select($key, $value + 1);
+        {
+            if (YOL_Restorable($key, $text, 0, `optionMenu -query -numberOfItems $key` - 1))
+                optionMenu -edit -select ($value + 1) $key;
+        }
         else if ($key == "cS")
-            YOL_Select("cS", $value);
+        {
+            if (YOL_Restorable($key, $text, 1, `optionMenu -query -numberOfItems cS`))
+                optionMenu -edit -select $value cS;
+        }
         else if ($key == "dwBoneLimit")
-            intField -edit -value $value dwBoneLimit;
+        {
+            // The field holds the values every writer takes; another keeps the field's 8.
+            if (YOL_Restorable($key, $text, 1, 1024))
+                intField -edit -value $value dwBoneLimit;
+        }
         else
         {
             string $parts[];
             if (tokenize($key, ".", $parts) != 2 || !stringArrayContains($parts[0], $rows))
                 continue;
             if ($parts[1] == "eType")
-                YOL_Select($parts[0] + "_eType", $value);
+            {
+                if (YOL_Restorable($key, $text, 1, `optionMenu -query -numberOfItems ($parts[0] + "_eType")`))
+                    optionMenu -edit -select $value ($parts[0] + "_eType");
+            }
             else if ($parts[1] == "nEnable")
             {
-                int $bits = $value;
-                int $axis;
-                for ($axis = 0; $axis < 4; $axis++)
+                if (YOL_Restorable($key, $text, 0, 255))
                 {
-                    checkBox -edit -value ($bits % 2) ($parts[0] + "_a" + $axis);
-                    $bits = $bits / 2;
+                    int $bits = $value;
+                    int $axis;
+                    for ($axis = 0; $axis < 4; $axis++)
+                    {
+                        checkBox -edit -value ($bits % 2) ($parts[0] + "_a" + $axis);
+                        $bits = $bits / 2;
+                    }
                 }
             }
         }

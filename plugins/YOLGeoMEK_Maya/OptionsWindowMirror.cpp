@@ -1,9 +1,8 @@
 // The options window script mirrored in C++.
 #include "OptionsWindowMirror.h"
 
-#include <algorithm>
-
-#include <maya/MString.h>
+#include "YOLExportOptions.h"
+#include "YOLTPrintable.h"
 
 namespace
 {
@@ -21,9 +20,6 @@ namespace
     const int kTriSortItems = 4;
     const int kTypeItems = 14;
     const int kAxes = 4;
-    // The bone limit field's range (-minValue, -maxValue): a value outside it is set as the nearest end.
-    const int kMinBoneLimit = 1;
-    const int kMaxBoneLimit = 1024;
     // Added to the enable bits of the rows that carry the dialog bit.
     const int kDialogBit = 128;
 
@@ -50,16 +46,21 @@ namespace
         return v;
     }
 
-    // MEL's string-to-int conversion, as the host converts: a leading decimal integer, else 0.
-    int LeadingInt(const std::string &s)
+    // Whether a saved value is a whole number from nMin to nMax, read as every entry of a value reads one; a value
+    // the window cannot take is named in vWarnings and not restored.
+    bool Restorable(const std::string &sKey, const std::string &sValue, long long nMin, long long nMax, int &nValue,
+                    std::vector<std::string> &vWarnings)
     {
-        return MString(s).asInt();
-    }
-
-    void Select(int &nItem, int nValue, int nItems)
-    {
-        if (nValue >= 1 && nValue <= nItems)
-            nItem = nValue;
+        double f = 0.0;
+        std::string sWhy;
+        if (!YOLExportReadValue(sValue.c_str(), SOptionRange::Whole(nMin, nMax), f, sWhy))
+        {
+            vWarnings.push_back("The saved option " + sKey + "=" + YOLTPrintableText(sValue) + " " + sWhy +
+                                "; it is not restored.");
+            return false;
+        }
+        nValue = int(f);
+        return true;
     }
 } // namespace
 
@@ -91,26 +92,47 @@ SOptionsWindow OptionsWindowDefaults()
     return w;
 }
 
-void RestoreOptionsWindow(SOptionsWindow &w, const std::string &sSaved, const std::string *psCommand,
-                          const std::string *psArgs, const std::string *psDirectory)
+std::vector<std::string> RestoreOptionsWindow(SOptionsWindow &w, const std::string &sSaved,
+                                              const std::string *psCommand, const std::string *psArgs,
+                                              const std::string *psDirectory)
 {
+    std::vector<std::string> vWarnings;
     for (const std::string &sPair : Tokenize(sSaved, ' '))
     {
         const std::vector<std::string> vKeyValue = Tokenize(sPair, '=');
         if (vKeyValue.size() < 2)
             continue;
         const std::string &sKey = vKeyValue[0];
-        const int nValue = LeadingInt(vKeyValue[1]);
+        const std::string &sValue = vKeyValue[1];
+        int nValue = 0;
+        const auto restorable = [&](long long nMin, long long nMax)
+        { return Restorable(sKey, sValue, nMin, nMax, nValue, vWarnings); };
         if (w.Checks.count(sKey))
-            w.Checks[sKey] = nValue != 0;
+        {
+            if (restorable(0, 1))
+                w.Checks[sKey] = nValue != 0;
+        }
         else if (sKey == "eTriSort")
-            Select(w.nTriSortItem, nValue + 1, kTriSortItems);
+        {
+            if (restorable(0, kTriSortItems - 1))
+                w.nTriSortItem = nValue + 1;
+        }
         else if (sKey == "ePrimType")
-            Select(w.nPrimTypeItem, nValue + 1, kPrimTypeItems);
+        {
+            if (restorable(0, kPrimTypeItems - 1))
+                w.nPrimTypeItem = nValue + 1;
+        }
         else if (sKey == "cS")
-            Select(w.nCoordinateItem, nValue, kCoordinateItems);
+        {
+            if (restorable(1, kCoordinateItems))
+                w.nCoordinateItem = nValue;
+        }
         else if (sKey == "dwBoneLimit")
-            w.nBoneLimit = std::min(std::max(nValue, kMinBoneLimit), kMaxBoneLimit);
+        {
+            // The field holds the values every writer takes; another keeps the field's 8.
+            if (restorable(COptions::BoneLimitRange().nMin, COptions::BoneLimitRange().nMax))
+                w.nBoneLimit = nValue;
+        }
         else
         {
             const std::vector<std::string> vParts = Tokenize(sKey, '.');
@@ -120,9 +142,10 @@ void RestoreOptionsWindow(SOptionsWindow &w, const std::string &sSaved, const st
             {
                 if (r.sName != vParts[0])
                     continue;
-                if (vParts[1] == "eType")
-                    Select(r.nType, nValue, kTypeItems);
-                else if (vParts[1] == "nEnable")
+                if (vParts[1] == "eType" && restorable(1, kTypeItems))
+                    r.nType = nValue;
+                else if (vParts[1] == "nEnable" &&
+                         restorable(COptions::ChannelMaskRange().nMin, COptions::ChannelMaskRange().nMax))
                     for (int a = 0; a < kAxes; ++a)
                         r.abAxis[a] = (nValue >> a) & 1;
             }
@@ -134,6 +157,7 @@ void RestoreOptionsWindow(SOptionsWindow &w, const std::string &sSaved, const st
         w.sArgs = *psArgs;
     if (psDirectory)
         w.sDirectory = *psDirectory;
+    return vWarnings;
 }
 
 std::string OptionsWindowOkString(const SOptionsWindow &w)

@@ -32,11 +32,14 @@ struct SOptionsWindow
 SOptionsWindow OptionsWindowDefaults();
 
 // What the window does with saved settings when it opens: sSaved (the MEKOptions value) is split at
-// blanks and each token at '=', empty pieces dropped; a token with fewer than two pieces is skipped,
-// the value is read as a leading decimal integer (else 0); known keys set their controls, a menu item
-// the menu does not have is left alone. The text fields take the variables that are given.
-void RestoreOptionsWindow(SOptionsWindow &sWindow, const std::string &sSaved, const std::string *psCommand,
-                          const std::string *psArgs, const std::string *psDirectory);
+// blanks and each token at '=', empty pieces dropped; a token with fewer than two pieces is skipped. Known keys set
+// their controls when the value is a whole number the control takes (read as every entry of a value reads one:
+// a check box 0 or 1, a menu an item it has, the bone limit 1 to 1024, enable bits 0 to 255); another value is
+// named and the control keeps its own. The text fields take the variables that are given. Returns the warnings,
+// one sentence each, as the script prints them.
+std::vector<std::string> RestoreOptionsWindow(SOptionsWindow &sWindow, const std::string &sSaved,
+                                              const std::string *psCommand, const std::string *psArgs,
+                                              const std::string *psDirectory);
 
 // The option string Ok builds from the controls.
 std::string OptionsWindowOkString(const SOptionsWindow &sWindow);

@@ -6,6 +6,7 @@
 #include "ShaderFileIO.h"
 
 #include "FOXTestApp.h"
+#include "FOXTestMessages.h"
 #include "FOXTestX11.h"
 #include "ShaderCorpus.h"
 
@@ -19,7 +20,9 @@
 #include <utility>
 #include <fxkeys.h>
 
+#include "YOLTTornFile.h"
 #include "YOLTestFullDisk.h"
+#include "YOLTestTornFile.h"
 
 namespace
 {
@@ -303,6 +306,49 @@ TEST_F(ShaderEditorTest, OpeningFiles)
     m_pEditor->AddNew(CShaderTabPage::eText);
     m_pEditor->AddNew(CShaderTabPage::eGLSLESFragment);
     EXPECT_EQ("New GLSL ES Fragment Shader (3)", Label(1));
+}
+
+// A shader a killed save left torn (161 new lines written over 236 old ones, the old tail not yet cut) opens with a
+// warning that names where its old bytes are; the tab holds what the file holds and takes edits, and the open
+// changed neither the file nor the copy of its old bytes. A file that is not torn opens without a word.
+TEST_F(ShaderEditorTest, ATornFileOpensWithAWarningAndStaysEditable)
+{
+    const auto lines = [](const char *pszWord, int nLines)
+    {
+        std::string s;
+        for (int i = 1; i <= nLines; ++i)
+            s += "vec4 " + std::string(pszWord) + std::to_string(i) + " = vec4(0.0);\r\n";
+        return s;
+    };
+    const std::string sPath = m_dir / "a.vert", sOld = lines("old", 236);
+    const std::string sCopy = yol_test::TearBySave(sPath, sOld, lines("new", 161));
+    ASSERT_NE("", sCopy);
+    const std::string sTorn = ReadBytes(sPath);
+    const std::set<std::string> copies = yol_test::OldBytesCopies();
+
+    fox_test::CScriptedMessages messages(MBOX_CLICKED_OK);
+    m_pEditor->Open(sPath.c_str(), -1);
+    ASSERT_EQ(1u, messages.Shown().size());
+    EXPECT_EQ(EMessageKind::Warning, messages.Shown()[0].eKind);
+    EXPECT_EQ("Torn file", messages.Shown()[0].sCaption);
+    EXPECT_EQ(YOLTTornFileNotice(sPath.c_str()), messages.Shown()[0].sText);
+    EXPECT_NE(std::string::npos, messages.Shown()[0].sText.find("\ncp '" + sCopy + "' '" + sPath + "'\n"))
+        << messages.Shown()[0].sText;
+
+    CShaderTabPage *pTab = m_pEditor->GetCurrentTab();
+    ASSERT_TRUE(pTab->IsFile(sPath.c_str()));
+    EXPECT_STREQ(ToLineEnds(sTorn.c_str(), ELineEnds::Unix).text(), pTab->GetText().text());
+    pTab->GetTextBox()->setCursorPos(0);
+    pTab->GetTextBox()->handle(nullptr, FXSEL(SEL_COMMAND, FXText::ID_INSERT_STRING), (void *)"// edited\n");
+    EXPECT_TRUE(pTab->IsModified());
+    EXPECT_TRUE(ReadBytes(sPath) == sTorn) << "the file as it was";
+    EXPECT_EQ(copies, yol_test::OldBytesCopies());
+    EXPECT_TRUE(ReadBytes(sCopy) == sOld) << "the copy as it was";
+
+    const std::string sWhole = m_dir / "b.vert";
+    ASSERT_TRUE(yol_test::WriteFileBytes(sWhole, sOld));
+    m_pEditor->Open(sWhole.c_str(), -1);
+    EXPECT_EQ(1u, messages.Shown().size());
 }
 
 TEST_F(ShaderEditorTest, DocumentTabLabelsAndSaving)

@@ -11,7 +11,9 @@
 #include "DisplayLayout.h"
 #include "FOXTestModal.h"
 #include "MipsmithTestSupport.h"
+#include "YOLTTornFile.h"
 #include "YOLTestProgram.h"
+#include "YOLTestTornFile.h"
 #include "YOLTextureFile.h"
 
 using namespace texturetool;
@@ -100,6 +102,25 @@ namespace
         TexViewWindow *wide = open(photoCrop("wide.png", "fruits.jpg", 0, 0, 200, 100));
         ASSERT_NE(wide, nullptr);
         EXPECT_EQ(wide->inputHeader.getMipMapCount(), 0u);
+    }
+
+    // An image a killed save left torn, opened as the command line opens one: a warning box names where its old
+    // bytes are before the image is read; the file stays as it was.
+    TEST_F(TexViewWindowTest, OpeningATornImageSaysWhereItsOldBytesAre)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        const std::string sOld = yol_test::ReadFileBytes(photoCrop("old.png", "baboon.jpg", 0, 0, 64, 64));
+        const std::string sNew = yol_test::ReadFileBytes(photoCrop("new.png", "fruits.jpg", 0, 0, 16, 16));
+        const std::string sPath = scratch / "torn.png";
+        const std::string sCopy = yol_test::TearBySave(sPath, sOld, sNew);
+        ASSERT_NE("", sCopy);
+        const std::string sTorn = yol_test::ReadFileBytes(sPath);
+        open(sPath);
+        ASSERT_FALSE(messages.Shown().empty());
+        EXPECT_EQ("Torn file", messages.Shown()[0].sCaption);
+        EXPECT_EQ(YOLTTornFileNotice(sPath.c_str()), messages.Shown()[0].sText);
+        EXPECT_NE(std::string::npos, messages.Shown()[0].sText.find("cp '" + sCopy + "' '" + sPath + "'"));
+        EXPECT_TRUE(yol_test::ReadFileBytes(sPath) == sTorn) << "the file as it was";
     }
 
     TEST_F(TexViewWindowTest, ADXT1FileFromImageMagickOpensDecodedWithItsLevels)

@@ -15,6 +15,8 @@
 #include "MipsmithTestSupport.h"
 #include "TextureLoading.h"
 #include "ThrownMessage.h"
+#include "YOLTTornFile.h"
+#include "YOLTestTornFile.h"
 #include "YOLTextureFile.h"
 
 using namespace texturetool;
@@ -75,6 +77,42 @@ namespace
         EXPECT_EQ(loaded.inputHeader.getWidth(), 200u);
         EXPECT_EQ(loaded.inputHeader.getMipMapCount(), 0u);
         EXPECT_TRUE(messages.Shown().empty());
+    }
+
+    // A colour and an alpha file that killed saves left torn (a small image written over a larger one, the old tail
+    // not yet cut): each is said in a warning box before it is read, naming where its old bytes are, whatever the
+    // read then makes of it; the files and the copies stay as they were.
+    TEST_F(TextureLoadingTest, TornColourAndAlphaFilesAreSaidBeforeTheyAreRead)
+    {
+        REQUIRE_PHOTOGRAPHS();
+        const std::string sOld = yol_test::ReadFileBytes(crop("old.png", "baboon.jpg", 0, 0, 64, 64));
+        const std::string sNew = yol_test::ReadFileBytes(crop("new.png", "fruits.jpg", 0, 0, 16, 16));
+        ASSERT_LT(sNew.size(), sOld.size());
+        const std::string sColour = scratch / "colour.png", sAlpha = scratch / "alpha.png";
+        std::vector<std::string> vExpected;
+        for (const std::string &sPath : {sColour, sAlpha})
+        {
+            const std::string sCopy = yol_test::TearBySave(sPath, sOld, sNew);
+            ASSERT_NE("", sCopy);
+            vExpected.push_back(YOLTTornFileNotice(sPath.c_str()));
+            EXPECT_NE(std::string::npos, vExpected.back().find("cp '" + sCopy + "' '" + sPath + "'"));
+        }
+        const std::string sTorn = yol_test::ReadFileBytes(sColour);
+        LoadedTexture loaded;
+        thrownMessage([&] { loadColourAndAlpha(m_pApp, sColour.c_str(), FXString::null, loaded); });
+        ASSERT_FALSE(messages.Shown().empty());
+        EXPECT_EQ("Torn file", messages.Shown()[0].sCaption) << "said before the file is read";
+        thrownMessage([&] { loadColourAndAlpha(m_pApp, FXString::null, sAlpha.c_str(), loaded); });
+        std::vector<std::string> vTold;
+        for (const fox_test::SShownMessage &m : messages.Shown())
+            if (m.sCaption == "Torn file")
+            {
+                EXPECT_EQ(EMessageKind::Warning, m.eKind);
+                vTold.push_back(m.sText);
+            }
+        EXPECT_EQ(vExpected, vTold);
+        EXPECT_TRUE(yol_test::ReadFileBytes(sColour) == sTorn && yol_test::ReadFileBytes(sAlpha) == sTorn)
+            << "the files as they were";
     }
 
     TEST_F(TextureLoadingTest, AnAlphaFileAloneGivesWhiteWithItsBrightnessAsAlpha)

@@ -167,7 +167,8 @@ public:
 
     // ---- Model file ----
     // Opens a model file (extension "mek", any case; a relative path is taken from the start-up folder); every
-    // failure is reported in a box and leaves the open scene as it was.
+    // failure is reported in a box and leaves the open scene as it was. A model file, or an effect file of its
+    // materials, that a save which ended early left torn is said in a box of its own (ReportTornFile).
     void OpenMek(const FXString &sPath);
     // Converts a COLLADA document with Collada2MEK (in the document's folder) and opens what it wrote.
     void ImportCollada(const FXString &sPath);

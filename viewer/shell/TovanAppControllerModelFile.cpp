@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -19,6 +20,7 @@
 #include "ScenePanel.h"
 #include "ShaderEditor.h"
 #include "ToolPaths.h"
+#include "TornFileNotice.h"
 #include "TovanProgram.h"
 #include "TovanUtils.h"
 #include "TovanWindow.h"
@@ -75,6 +77,8 @@ void CTovanAppController::OpenMek(const FXString &sPathIn)
                                                YOLTFileKindProblem(sPath.text()).c_str());
         return;
     }
+    // Said before the model is read, which a torn file may fail.
+    ReportTornFile(m_pApp, m_pMainWindow, sPath);
 
     SetStatus("Loading MEK ... " + sPath);
     CWaitCursorScope wait(this);
@@ -317,6 +321,17 @@ void CTovanAppController::DoInitNewMek()
     else if ((m_eViewMode == eViewModeFloatingScene || m_eViewMode == eViewModeFloatingWindows) && m_pFloatingScene)
         m_pFloatingScene->setFocus();
     SetMouseMode_Select();
+    // The effect files the renderer reads for the materials, each said once where torn.
+    std::vector<FXString> vEffects;
+    for (unsigned i = 0; i < m_pScene->NumberOfMaterials(); ++i)
+    {
+        const FXString sEffect = m_pScene->GetMaterialEffectFileName(i);
+        if (!sEffect.empty() && std::find(vEffects.begin(), vEffects.end(), sEffect) == vEffects.end())
+        {
+            vEffects.push_back(sEffect);
+            ReportTornFile(m_pApp, m_pMainWindow, sEffect);
+        }
+    }
     if (!m_bScreenshot)
         CheckForRequiredFiles();
 }

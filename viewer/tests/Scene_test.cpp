@@ -112,6 +112,10 @@ TEST_F(SceneTest, coordinate_system_comes_from_the_options)
     ASSERT_EQ(model.SaveMEK(sNoOptions.c_str(), nullptr, nullptr), 0);
     const std::string sOGL = m_Dir / "ogl.mek";
     ASSERT_TRUE(viewer_test::WriteModel(model, sOGL, 2));
+    // Its options past 10 KB, on CR line ends: read whole.
+    const std::string sLong = m_Dir / "long.mek";
+    const std::string sLongOptions = "sClPostArgs=" + std::string(10300, 'a') + "\rcS=1\rdwBoneLimit=8\r";
+    ASSERT_EQ(model.SaveMEK(sLong.c_str(), sLongOptions.c_str(), nullptr), 0);
 
     for (const std::string &sPath : {sNoCS, sNoOptions})
     {
@@ -122,6 +126,13 @@ TEST_F(SceneTest, coordinate_system_comes_from_the_options)
         EXPECT_TRUE(viewer_test::SameFileBytes(sPath + ".saved", sPath));
     }
     EXPECT_EQ(Open(sOGL)->GetCoordSystem(), 2);
+    std::unique_ptr<CScene> pLong = Open(sLong);
+    EXPECT_EQ(pLong->GetCoordSystem(), 1);
+    pLong->SaveMek((sLong + ".saved").c_str());
+    const std::string sSaved = yol_test::ReadFileBytes(sLong + ".saved");
+    SMEKTextBlock block;
+    ASSERT_EQ(YOLTModelMEKReadTextBlock(sSaved.data(), sSaved.size(), MEK_OPTIONS, uint32_t(sSaved.size()), block), 0);
+    EXPECT_EQ(std::string(block.sBytes.c_str()), sLongOptions);
 }
 
 // The end of the first marker or block payload that passes nCut bytes: every block is {tag, length} and length
@@ -156,6 +167,11 @@ TEST_F(SceneTest, opening_failures_name_their_cause)
     sLater.replace(nVersion, 10, "AB.MEK.3.0");
     ASSERT_TRUE(yol_test::WriteFileBytes(sNewer, sLater));
     ASSERT_EQ(mkfifo(sFifo.c_str(), 0600), 0);
+    // Options longer than any options text may be.
+    const std::string sLongOptions = m_Dir / "long.mek";
+    CYOLTModelMEK model;
+    viewer_test::BuildSceneFixture(model);
+    ASSERT_EQ(model.SaveMEK(sLongOptions.c_str(), ("cS=1\n" + std::string(1u << 20, 'a')).c_str(), nullptr), 0);
     const struct
     {
         std::string sPath;
@@ -169,6 +185,8 @@ TEST_F(SceneTest, opening_failures_name_their_cause)
                    " were needed."},
         {sNewer, "Reading the file failed.\nMEK version 3.0 is newer than this viewer reads."},
         {sNoExtension, "Reading the options failed."},
+        {sLongOptions, "Reading the options failed.\nThe file has an options block of 1048582 bytes, more than the "
+                       "1048576 bytes an options text may hold."},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ErrorOf([&] { CScene scene(&m_Controller, c.sPath.c_str()); }), c.sMessage) << c.sPath;

@@ -205,6 +205,49 @@ TEST(MaxHostDemo, the_options_dialog_runs_from_a_script)
     EXPECT_TRUE(o.exportObjectSpace);
 }
 
+// A bone limit typed as 8x: OK names the field, its text and its range and keeps the dialog open. Corrected, the
+// export takes the corrected value; pressed again unchanged, the box comes again and the harness ends the run with
+// nothing written and nothing leaked.
+TEST(MaxHostDemo, a_number_field_the_dialog_does_not_take_is_named_on_ok)
+{
+    const std::string sNamed =
+        "maxhost: message box \"YOLGeoMEK\": \"\\\"Max simultaneous matrices\\\": \\\"8x\\\" is not "
+        "a whole number from 1 to 1024.\\n\\nCorrect the field and press OK again.\" -> 1\n";
+    const struct
+    {
+        const char *pszScript;
+        int nStatus;
+        size_t nBoxes;
+        bool bWritten;
+    } aCases[] = {
+        {"click 1012\ntype 1165 8x\nclick 1\ntype 1165 12\n", 0, 1, true},
+        {"click 1012\ntype 1165 8x\nclick 1\n", 1, 2, false},
+    };
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszScript);
+        yol_test::CScratchDir dir;
+        mkdir((dir / "cfg").c_str(), 0755);
+        ASSERT_TRUE(yol_test::WriteFileBytes(dir / "limit.dlg", c.pszScript));
+        const yol_test::SRun run = yol_test::RunProgram(YOL_MAX_HARNESS,
+                                                        {"--igame-version", "8.0.1.24", "--plugin", "YOLGeoMEK",
+                                                         "--scene", std::string(YOL_TEST_DATA) + "/max.json",
+                                                         "--export", "d.mek", "--dialog", dir / "limit.dlg"},
+                                                        {dir.Path(), {}, ""});
+        EXPECT_EQ(run.nStatus, c.nStatus) << run.sOut << run.sErr;
+        EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+        size_t nBoxes = 0;
+        for (size_t n = run.sOut.find(sNamed); n != std::string::npos; n = run.sOut.find(sNamed, n + 1))
+            ++nBoxes;
+        EXPECT_EQ(nBoxes, c.nBoxes) << run.sOut;
+        COptions o;
+        EXPECT_EQ(o.ReadConfig((dir / "d.mek").c_str()), c.bWritten);
+        EXPECT_EQ(o.dwBoneLimit, c.bWritten ? 12u : 8u);
+        struct stat st;
+        EXPECT_EQ(stat((dir / "cfg/YOLGeoMEK.cfg").c_str(), &st) == 0, c.bWritten);
+    }
+}
+
 // A configuration file a user edited: a byte-order mark, a note, a key of the user's own, a line with a zero byte,
 // and the last of its 1,053 lines an option. Every option applies; after the export the file holds every line it
 // held, the options' lines with their values, the options it did not name added after them.
@@ -235,13 +278,14 @@ TEST(MaxHostDemo, the_configuration_file_keeps_every_line_a_user_wrote)
     EXPECT_TRUE(o.exportVertexColor);
     EXPECT_EQ(o.dwBoneLimit, 6u);
 
-    // The user's lines, in their order and endings; then the options the file did not name.
+    // The user's lines, in their order and endings; then the options the file did not name, in the line end of its
+    // first line.
     const std::string sAfter = yol_test::ReadFileBytes(dir / "cfg/YOLGeoMEK.cfg");
     ASSERT_EQ(sAfter.substr(0, sUser.size()), sUser);
     ASSERT_GT(sAfter.size(), sUser.size());
     const std::string sRest = sAfter.substr(sUser.size());
-    EXPECT_EQ(sRest.rfind("\nbFlipTextureV=0\n", 0), 0u) << sRest;
-    EXPECT_NE(sRest.find("\nbSortVtx=0\n"), std::string::npos) << sRest;
+    EXPECT_EQ(sRest.rfind("\r\nbFlipTextureV=0\r\n", 0), 0u) << sRest;
+    EXPECT_NE(sRest.find("\r\nbSortVtx=0\r\n"), std::string::npos) << sRest;
     EXPECT_EQ(sRest.find("exportVertexColor"), std::string::npos) << sRest;
     COptions back;
     ASSERT_TRUE(back.ReadConfig((dir / "cfg/YOLGeoMEK.cfg").c_str()));

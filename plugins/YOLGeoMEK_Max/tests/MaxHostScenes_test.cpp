@@ -26,6 +26,7 @@
 
 namespace
 {
+    using maxscene::kFacingQuad;
     using maxscene::kQuad;
     using maxscene::Node;
     using maxscene::Scene;
@@ -741,10 +742,6 @@ TEST(MaxHostScenes, mirrors_in_a_node_or_its_pivot_are_drawn_from_outside_with_t
 
 namespace
 {
-    // A quad facing +z with one normal: drawn from one side only.
-    const char kFacingQuad[] = R"("type": "mesh", "vertices": [[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0]],
-        "normals": [[0, 0, 1]], "faces": [{"v": [0, 1, 2], "n": [0, 0, 0]}, {"v": [0, 2, 3], "n": [0, 0, 0]}])";
-
     // Exports the scene with the options into a folder of its own and reads it back as the viewer does; the
     // model's path in sModel.
     bool ExportInto(const yol_test::CScratchDir &dir, const std::string &sScene, const COptions &o,
@@ -859,28 +856,76 @@ TEST(MaxHostScenes, values_the_host_cannot_give_are_a_new_objects_and_named)
     EXPECT_GT(picture.Drawn(), size_t(64 * 48 / 20));
 }
 
-// A camera the scene gives no field of view (the host reads 0, which no camera has) is written with a new camera's
-// 45 degrees and named; the viewer looks through it as through a camera given 45.
-TEST(MaxHostScenes, a_camera_without_a_field_of_view_has_a_new_cameras_and_is_named)
+// A camera whose field of view the model cannot hold (0, as the host reads a camera the scene gives none, negative,
+// 180 degrees or more) is written with a new camera's 45 degrees and named with its value; the viewer looks through
+// it as through a camera given 45. Animated, each frame the model cannot hold takes the nearest frame's that it can.
+TEST(MaxHostScenes, a_field_of_view_the_model_cannot_hold_is_a_new_cameras_and_named)
 {
-    const std::string sScene =
-        Scene(Node(1, "Eye", R"("type": "camera")", R"(, "keys": [{"time": 0, "position": [0, 0, 5]}])") + "," +
-              Node(2, "Given", R"("type": "camera", "fov": 45)", R"(, "keys": [{"time": 0, "position": [0, 0, 6]}])"));
+    const std::string kHeld = ", which a model cannot hold (it holds more than 0 and less than 180 degrees)";
+    const std::string kNew = "; it is written as the 45 degrees of a new camera.\\n";
+    const struct
+    {
+        const char *pszFov; // the camera's members
+        std::string sNamed;
+    } aCases[] = {
+        {"", "is 0 degrees" + kHeld + ", at every frame that gives one" + kNew},
+        {R"(, "fov": 0)", "is 0 degrees" + kHeld + ", at every frame that gives one" + kNew},
+        {R"(, "fov": -30)", "is -30 degrees" + kHeld + ", at every frame that gives one" + kNew},
+        {R"(, "fov": 180)", "is 180 degrees" + kHeld + ", at every frame that gives one" + kNew},
+        {R"(, "fov": 200)", "is 200 degrees" + kHeld + ", at every frame that gives one" + kNew},
+        {R"(, "fov": 360)", "is 360 degrees" + kHeld + ", at every frame that gives one" + kNew},
+        {R"(, "fov": 1e30)", "is 1e+30 degrees" + kHeld + ", at every frame that gives one" + kNew},
+        {R"(, "fov": 179)", ""},
+    };
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszFov);
+        const std::string sScene = Scene(
+            Node(1, "Eye", std::string(R"("type": "camera")") + c.pszFov,
+                 R"(, "keys": [{"time": 0, "position": [0, 0, 5]}])") +
+            "," +
+            Node(2, "Given", R"("type": "camera", "fov": 45)", R"(, "keys": [{"time": 0, "position": [0, 0, 6]}])"));
+        yol_test::CScratchDir dir;
+        const yol_test::SRun r = Export(dir, sScene, COptions());
+        ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        EXPECT_EQ(FinalMessage(r.sOut),
+                  "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s" +
+                      (c.sNamed.empty()
+                           ? std::string()
+                           : "\\n\\nConsole log:\\nWarning: The field of view of camera 'Eye' " + c.sNamed) +
+                      "\" -> 1")
+            << r.sOut;
+        std::string sWhy;
+        EXPECT_TRUE(yol_test::CameraSeesAsNew(dir / "out/scene.mek", "Eye", "Given", !c.sNamed.empty(), sWhy)) << sWhy;
+    }
+
+    // Keyed from 45 to 225 degrees over frames 0 to 3 (80 ticks a frame): 45, 105, 165 and 225 degrees; frame 3
+    // takes frame 2's.
+    const std::string sScene = Scene(Node(1, "Zoom", R"("type": "camera", "fov": 45, "fovKeys": [[0, 45], [240, 225]])",
+                                          R"(, "keys": [{"time": 0, "position": [0, 0, 5]}])"),
+                                     R"("start": 0, "end": 240, "ticksPerFrame": 80, )");
+    COptions o;
+    o.exportControllers = true;
     yol_test::CScratchDir dir;
-    const yol_test::SRun r = Export(dir, sScene, COptions());
+    const yol_test::SRun r = Export(dir, sScene, o);
     ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
-    EXPECT_EQ(FinalMessage(r.sOut),
-              "maxhost: message box \"YOLGeoMEK: export complete\": \"Time: 0.000000s\\n\\nConsole log:\\nWarning: "
-              "The field of view of camera 'Eye' cannot be read at any frame; it is written as the 45 degrees of a "
-              "new camera.\\n\" -> 1")
+    EXPECT_NE(FinalMessage(r.sOut).find("Warning: The field of view of camera 'Zoom' at frame 3 is 225 degrees" +
+                                        kHeld +
+                                        ", as at 1 of its frames in all; each takes the nearest frame's that has "
+                                        "one.\\n"),
+              std::string::npos)
         << r.sOut;
     yol_test::CViewedModel m;
     std::string sError;
     ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
-    const yol_test::SViewedCamera eye = m.Camera("Eye"), given = m.Camera("Given");
-    ASSERT_TRUE(eye.bFound && given.bFound);
-    EXPECT_GT(given.fFOV, 0.0f);
-    EXPECT_FLOAT_EQ(eye.fFOV, given.fFOV);
+    for (const float fFrame : {0.0f, 1.0f, 2.0f, 3.0f})
+    {
+        const yol_test::SViewedCamera zoom = m.Camera("Zoom", fFrame);
+        ASSERT_TRUE(zoom.bFound);
+        EXPECT_GT(zoom.fFOV, 0.0f) << fFrame;
+        EXPECT_LT(zoom.fFOV, 3.14159265f) << fFrame;
+    }
+    EXPECT_FLOAT_EQ(m.Camera("Zoom", 3.0f).fFOV, m.Camera("Zoom", 2.0f).fFOV);
 }
 
 // Vertex colours in every type the options dialog offers: each corner reads back through the vertex reader within

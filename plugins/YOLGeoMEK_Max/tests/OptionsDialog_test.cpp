@@ -275,45 +275,109 @@ TEST_F(OptionsDialog, the_format_menu_checks_the_rows_type_and_sets_the_chosen_o
     EXPECT_EQ(yolwin32::PopupMenus()[1].nChoice, 0u);
 }
 
-TEST_F(OptionsDialog, fields_that_are_not_numbers_keep_their_values_and_command_texts_survive_clicks)
+TEST_F(OptionsDialog, numbers_and_command_texts_are_taken_and_survive_clicks)
 {
     yolgeomek_e::IGameExporter e;
-    e.Options().fTangentSpaceVtxSplit = 0.5f;
-    e.Options().staticFrame = 3;
     e.Options().exportSkin = true;
     e.Options().bTangentSpace = true;
     const std::string sLong(3000, 'x');
     Run(e,
         [&](yolwin32::CDialogDriver &d)
         {
-            EXPECT_TRUE(d.Type(IDC_VTX_SPLIT, "abc"));
-            EXPECT_TRUE(d.Type(IDC_STATIC_FRAME, "ten"));
-            EXPECT_TRUE(d.Type(IDC_BONE_LIMIT, "2000"));
+            EXPECT_TRUE(d.Type(IDC_VTX_SPLIT, " -0.75 "));
+            EXPECT_TRUE(d.Type(IDC_STATIC_FRAME, "160"));
+            EXPECT_TRUE(d.Type(IDC_BONE_LIMIT, "16"));
             EXPECT_TRUE(d.Type(IDC_POST_COMMAND, "tools/run.sh"));
             EXPECT_TRUE(d.Type(IDC_POST_ARGS, sLong));
             EXPECT_TRUE(d.Click(IDC_EXPORT_NORMALS));
             EXPECT_EQ(d.Text(IDC_POST_COMMAND), "tools/run.sh");
         });
-    EXPECT_EQ(e.Options().fTangentSpaceVtxSplit, 0.5f);
-    EXPECT_EQ(e.Options().staticFrame, 3);
-    EXPECT_EQ(e.Options().dwBoneLimit, 8u);
-    EXPECT_STREQ(e.Options().sClPostTarget.c_str(), "tools/run.sh");
-    EXPECT_EQ(std::string(e.Options().sClPostArgs.c_str()), sLong);
-
-    Run(e,
-        [](yolwin32::CDialogDriver &d)
-        {
-            d.Type(IDC_VTX_SPLIT, "-0.75");
-            d.Type(IDC_STATIC_FRAME, "160");
-            d.Type(IDC_BONE_LIMIT, "16");
-        });
     EXPECT_EQ(e.Options().fTangentSpaceVtxSplit, -0.75f);
     EXPECT_EQ(e.Options().staticFrame, 160);
     EXPECT_EQ(e.Options().dwBoneLimit, 16u);
+    EXPECT_STREQ(e.Options().sClPostTarget.c_str(), "tools/run.sh");
+    EXPECT_EQ(std::string(e.Options().sClPostArgs.c_str()), sLong);
+    EXPECT_TRUE(yolwin32::MessageBoxes().empty());
+}
 
-    // A bone limit of 0 would write skins without the bone batches the viewer draws them by.
-    Run(e, [](yolwin32::CDialogDriver &d) { d.Type(IDC_BONE_LIMIT, "0"); });
-    EXPECT_EQ(e.Options().dwBoneLimit, 16u);
+// OK with a number field that does not take its text names the field, the text and the values it takes, and keeps
+// the dialog open with nothing taken; the user then cancels.
+TEST_F(OptionsDialog, ok_names_each_number_field_that_does_not_take_its_text)
+{
+    const std::string kBoneLimit = "\"Max simultaneous matrices\": ";
+    const std::string kSplit = "\"Vertex-splitting (-1..1)\": ";
+    const struct
+    {
+        int nId;
+        const char *pszText;
+        std::string sNamed;
+    } aCases[] = {
+        {IDC_BONE_LIMIT, "0", kBoneLimit + "\"0\" is outside 1 to 1024."},
+        {IDC_BONE_LIMIT, "1025", kBoneLimit + "\"1025\" is outside 1 to 1024."},
+        {IDC_BONE_LIMIT, "-1", kBoneLimit + "\"-1\" is outside 1 to 1024."},
+        {IDC_BONE_LIMIT, "", kBoneLimit + "\"\" is empty, not a whole number from 1 to 1024."},
+        {IDC_BONE_LIMIT, "8x", kBoneLimit + "\"8x\" is not a whole number from 1 to 1024."},
+        {IDC_BONE_LIMIT, "2000", kBoneLimit + "\"2000\" is outside 1 to 1024."},
+        {IDC_VTX_SPLIT, "nan", kSplit + "\"nan\" is not a finite number."},
+        {IDC_VTX_SPLIT, "inf", kSplit + "\"inf\" is not a finite number."},
+        {IDC_VTX_SPLIT, "-1e39", kSplit + "\"-1e39\" is outside -3.40282e+38 to 3.40282e+38."},
+        {IDC_VTX_SPLIT, "abc", kSplit + "\"abc\" is not a number."},
+        {IDC_STATIC_FRAME, "ten", "\"Static frame\": \"ten\" is not a whole number from -2147483648 to 2147483647."},
+        {IDC_STATIC_FRAME, "1.5", "\"Static frame\": \"1.5\" is not a whole number from -2147483648 to 2147483647."},
+    };
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(std::string(c.pszText));
+        yolwin32::ClearMessageBoxes();
+        yolgeomek_e::IGameExporter e;
+        e.Options().exportSkin = true;
+        e.Options().bTangentSpace = true;
+        e.Options().fTangentSpaceVtxSplit = 0.5f;
+        e.Options().staticFrame = 3;
+        CYOLTString sBefore;
+        e.Options().WriteTo(sBefore);
+        bool bOpenAfterOk = false;
+        const INT_PTR n = Run(e,
+                              [&](yolwin32::CDialogDriver &d)
+                              {
+                                  EXPECT_TRUE(d.Click(IDC_EXPORT_MATERIALS));
+                                  EXPECT_TRUE(d.Type(c.nId, c.pszText));
+                                  EXPECT_TRUE(d.Click(IDOK));
+                                  bOpenAfterOk = !d.Ended();
+                              });
+        EXPECT_TRUE(bOpenAfterOk);
+        EXPECT_EQ(n, 0); // Enter is refused again, then Escape
+        ASSERT_FALSE(yolwin32::MessageBoxes().empty());
+        const yolwin32::SMessageBox &b = yolwin32::MessageBoxes()[0];
+        EXPECT_EQ(b.sCaption, "YOLGeoMEK");
+        EXPECT_EQ(b.sText, c.sNamed + "\n\nCorrect the field and press OK again.");
+        EXPECT_EQ(b.uType, UINT(MB_OK | MB_ICONWARNING));
+        CYOLTString sAfter;
+        e.Options().WriteTo(sAfter);
+        EXPECT_STREQ(sAfter.c_str(), sBefore.c_str());
+    }
+
+    // Every field that does not take its text is named in the one box; corrected, OK takes the dialog.
+    yolwin32::ClearMessageBoxes();
+    yolgeomek_e::IGameExporter e;
+    e.Options().exportSkin = true;
+    e.Options().bTangentSpace = true;
+    const INT_PTR n = Run(e,
+                          [&](yolwin32::CDialogDriver &d)
+                          {
+                              d.Type(IDC_BONE_LIMIT, "8x");
+                              d.Type(IDC_VTX_SPLIT, "inf");
+                              d.Click(IDOK);
+                              d.Type(IDC_BONE_LIMIT, "12");
+                              d.Type(IDC_VTX_SPLIT, "0.25");
+                          });
+    EXPECT_EQ(n, 1);
+    ASSERT_EQ(yolwin32::MessageBoxes().size(), 1u);
+    EXPECT_EQ(yolwin32::MessageBoxes()[0].sText,
+              kSplit + "\"inf\" is not a finite number.\n" + kBoneLimit +
+                  "\"8x\" is not a whole number from 1 to 1024.\n\nCorrect the field and press OK again.");
+    EXPECT_EQ(e.Options().dwBoneLimit, 12u);
+    EXPECT_EQ(e.Options().fTangentSpaceVtxSplit, 0.25f);
 }
 
 TEST_F(OptionsDialog, cancel_leaves_the_options_alone)

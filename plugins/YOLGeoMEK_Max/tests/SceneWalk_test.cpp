@@ -436,11 +436,17 @@ TEST_F(SceneWalk, cameras_have_a_vertical_field_of_view_per_frame_and_lights_the
         << yolgeomek::LogText();
 }
 
-TEST_F(SceneWalk, a_field_of_view_the_host_cannot_give_is_named_and_never_zero)
+TEST_F(SceneWalk, a_field_of_view_the_host_cannot_give_or_the_model_hold_is_named_and_never_zero)
 {
     // Frames 0 to 3; the field of view is 80 degrees at tick 0 and 20 at tick 480 (60, 40 between). A time without
     // one takes the nearest frame's that has one, the earlier of two as near.
     const float kDegree = kPi / 180.0f;
+    const auto kUnheld = [](const char *pszDegrees)
+    {
+        return std::string("Warning: The field of view of camera 'Cam' is ") + pszDegrees +
+               " degrees, which a model cannot hold (it holds more than 0 and less than 180 degrees), at every frame "
+               "that gives one; it is written as the 45 degrees of a new camera.\n";
+    };
     Scene().tStart = 0;
     Scene().tEnd = 480;
     Scene().nRenderWidth = 100;
@@ -452,8 +458,9 @@ TEST_F(SceneWalk, a_field_of_view_the_host_cannot_give_is_named_and_never_zero)
         std::vector<TimeValue> vUnreadable;
         float fStatic;              // degrees, at static frame 1
         std::vector<float> vFrames; // degrees
-        std::vector<const char *> vWarnings;
+        std::vector<std::string> vWarnings;
         float fHost = 50.0f; // degrees, the host's value where it has no keys
+        float fFirstKey = 80.0f, fLastKey = 20.0f;
     } aCases[] = {
         {"static frame unreadable",
          true,
@@ -481,14 +488,39 @@ TEST_F(SceneWalk, a_field_of_view_the_host_cannot_give_is_named_and_never_zero)
          {"Warning: The field of view of camera 'Cam' cannot be read at any frame; it is written as the 45 degrees "
           "of a new camera.\n"}},
         {"readable", true, {}, 60.0f, {80, 60, 40, 20}, {}},
-        // A scene that gives none reads 0, which no camera has.
-        {"given as 0",
-         false,
+        // A scene that gives none reads 0, which no camera has; nor does a model hold one of 180 degrees or more,
+        // or one that is not a number.
+        {"given as 0", false, {}, 45.0f, {}, {kUnheld("0")}, 0.0f},
+        {"given as -30", false, {}, 45.0f, {}, {kUnheld("-30")}, -30.0f},
+        {"given as 180", false, {}, 45.0f, {}, {kUnheld("180")}, 180.0f},
+        {"given as 200", false, {}, 45.0f, {}, {kUnheld("200")}, 200.0f},
+        {"given as infinity", false, {}, 45.0f, {}, {kUnheld("inf")}, HUGE_VALF},
+        {"given as nan", false, {}, 45.0f, {}, {kUnheld("nan")}, std::nanf("")},
+        // Keyed from 80 to 200: frame 3 takes frame 2's.
+        {"the last frame beyond 180",
+         true,
          {},
-         45.0f,
+         120.0f,
+         {80, 120, 160, 160},
+         {"Warning: The field of view of camera 'Cam' at frame 3 is 200 degrees, which a model cannot hold (it holds "
+          "more than 0 and less than 180 degrees), as at 1 of its frames in all; each takes the nearest frame's that "
+          "has one.\n"},
+         50.0f,
+         80.0f,
+         200.0f},
+        // Keyed from 300 to 0: only frame 2 holds one (100 degrees), which every frame takes.
+        {"the static frame beyond 180",
+         true,
          {},
-         {"Warning: The field of view of camera 'Cam' cannot be read at any frame; it is written as the 45 degrees "
-          "of a new camera.\n"},
+         100.0f,
+         {100, 100, 100, 100},
+         {"Warning: The field of view of camera 'Cam' at frame 1 is 200 degrees, which a model cannot hold (it holds "
+          "more than 0 and less than 180 degrees); it is taken from the nearest frame that has one.\n",
+          "Warning: The field of view of camera 'Cam' at frame 0 is 300 degrees, which a model cannot hold (it holds "
+          "more than 0 and less than 180 degrees), as at 3 of its frames in all; each takes the nearest frame's that "
+          "has one.\n"},
+         50.0f,
+         300.0f,
          0.0f},
     };
     // One camera of each case, named by its number.
@@ -500,7 +532,7 @@ TEST_F(SceneWalk, a_field_of_view_the_host_cannot_give_is_named_and_never_zero)
         SMaxNode camera = Node(nId, sName.c_str(), -1, EMaxObject::Camera);
         camera.sObject.sCamera.sFov.fValue = t.fHost * kDegree;
         if (t.bAnimated)
-            camera.sObject.sCamera.sFov.vKeys = {{0, 80.0f * kDegree}, {480, 20.0f * kDegree}};
+            camera.sObject.sCamera.sFov.vKeys = {{0, t.fFirstKey * kDegree}, {480, t.fLastKey * kDegree}};
         camera.sObject.sCamera.sFov.vUnreadable = t.vUnreadable;
         Add(camera);
         for (std::string sWarning : t.vWarnings)

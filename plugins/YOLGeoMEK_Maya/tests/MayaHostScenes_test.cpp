@@ -797,6 +797,53 @@ TEST(MayaHostScenes, a_bone_limit_of_0_is_named_and_the_skin_drawn)
         << sError;
 }
 
+// A camera whose field of view the model cannot hold (0, negative, 180 degrees or more) is written with a new
+// camera's 54.43 degrees and named with its value, as is one whose aspect ratio leaves no vertical field of view the
+// model holds; the viewer looks through it as through a new camera.
+TEST(MayaHostScenes, a_field_of_view_the_model_cannot_hold_is_a_new_cameras_and_named)
+{
+    const std::string kHeld = ", which a model cannot hold (it holds more than 0 and less than 180 degrees); it is "
+                              "written as the ";
+    const struct
+    {
+        const char *pszCamera; // the camera shape's members
+        std::string sNamed;    // empty: taken
+    } aCases[] = {
+        {R"("horizontalFieldOfView": 0)", "Its field of view is 0 degrees" + kHeld + "54.43 degrees of a new camera."},
+        {R"("horizontalFieldOfView": -30)",
+         "Its field of view is -30 degrees" + kHeld + "54.43 degrees of a new camera."},
+        {R"("horizontalFieldOfView": 180)",
+         "Its field of view is 180 degrees" + kHeld + "54.43 degrees of a new camera."},
+        {R"("horizontalFieldOfView": 200)",
+         "Its field of view is 200 degrees" + kHeld + "54.43 degrees of a new camera."},
+        {R"("horizontalFieldOfView": 1e30)",
+         "Its field of view is 1e+30 degrees" + kHeld + "54.43 degrees of a new camera."},
+        {R"("horizontalFieldOfView": 54.43, "aspectRatio": 1e300)",
+         "Its aspect ratio of 1e+300 leaves a vertical field of view of 5.893e-299 degrees" + kHeld +
+             "37.8476 degrees of a new camera."},
+        {R"("horizontalFieldOfView": 179)", ""},
+    };
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszCamera);
+        const std::string sScene =
+            Scene(Transform("eye", R"(, "translate": [0, 0, 5])") + "," +
+                  DagNode("eyeShape", "camera", "|eye", std::string(", ") + c.pszCamera) + "," +
+                  Transform("given", R"(, "translate": [0, 0, 6])") + "," +
+                  DagNode("givenShape", "camera", "|given", R"(, "horizontalFieldOfView": 54.43, "aspectRatio": 1.5)"));
+        yol_test::CScratchDir dir;
+        const yol_test::SRun r = Export(dir, sScene, Options(""));
+        ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        EXPECT_EQ(Occurrences(r.sOut, "Warning (eye): "), c.sNamed.empty() ? 0u : 1u) << r.sOut;
+        if (!c.sNamed.empty())
+        {
+            EXPECT_EQ(Occurrences(r.sOut, "Warning (eye): " + c.sNamed + "\n"), 1u) << r.sOut;
+        }
+        std::string sWhy;
+        EXPECT_TRUE(yol_test::CameraSeesAsNew(dir / "out/scene.mek", "eye", "given", !c.sNamed.empty(), sWhy)) << sWhy;
+    }
+}
+
 // Vertex colours in every type the options window offers: each corner reads back through the vertex reader within
 // one step of the scene's colour (a float exactly), or Maya's output names the colours of the mesh.
 TEST(MayaHostScenes, vertex_colours_read_back_within_a_step_or_are_named_in_every_type)

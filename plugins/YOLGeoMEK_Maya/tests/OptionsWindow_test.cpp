@@ -1,6 +1,7 @@
 // The options window (mirrored): the Ok string of the initial controls, what the export command makes
 // of it, and saved settings restored into the controls.
-#include <utility>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -62,13 +63,13 @@ TEST(OptionsWindow, restoring_saved_settings_gives_the_same_ok_string_back)
 TEST(OptionsWindow, restore_skips_tokens_it_cannot_apply)
 {
     SOptionsWindow w = OptionsWindowDefaults();
-    RestoreOptionsWindow(w,
-                         "  dwBoneLimit=16  exportGeom =1 bIndexed eTriSort=9 cS=0 ePrimType=x sVcOptPos.eType=15 "
-                         "sVcOptCol.nEnable=5 a.b.c=1 sVcOptNone.eType=2 exportSkin==1 bSortVtx=0",
-                         nullptr, nullptr, nullptr);
+    const std::vector<std::string> vWarnings =
+        RestoreOptionsWindow(w,
+                             "  dwBoneLimit=16  exportGeom =1 bIndexed eTriSort=9 cS=0 ePrimType=x sVcOptPos.eType=15 "
+                             "sVcOptCol.nEnable=5 a.b.c=1 sVcOptNone.eType=2 exportSkin==1 bSortVtx=0",
+                             nullptr, nullptr, nullptr);
     SOptionsWindow expected = OptionsWindowDefaults();
     expected.nBoneLimit = 16;
-    expected.nPrimTypeItem = 1; // "x" reads as 0, the first item
     expected.vRows[11].abAxis[0] = true;
     expected.vRows[11].abAxis[1] = false;
     expected.vRows[11].abAxis[2] = true;
@@ -76,11 +77,51 @@ TEST(OptionsWindow, restore_skips_tokens_it_cannot_apply)
     expected.Checks["exportSkin"] = true; // empty pieces drop out: "exportSkin", "1"
     expected.Checks["bSortVtx"] = false;
     EXPECT_EQ(OptionsWindowOkString(w), OptionsWindowOkString(expected));
+    EXPECT_EQ(vWarnings, (std::vector<std::string>{
+                             "The saved option eTriSort=9 is outside 0 to 3; it is not restored.",
+                             "The saved option cS=0 is not 1 or 2; it is not restored.",
+                             "The saved option ePrimType=x is not 0 or 1; it is not restored.",
+                             "The saved option sVcOptPos.eType=15 is outside 1 to 14; it is not restored.",
+                         }));
+}
 
-    // The bone limit's field holds 1 to 1024: a value outside is set as the nearest end.
-    for (const auto &c : {std::make_pair("dwBoneLimit=0", 1), std::make_pair("dwBoneLimit=5000", 1024)})
+// Each control takes only a value it can show, read as every entry of a value reads one: another is named and the
+// control keeps its own, so a saved bone limit of 0 leaves the field's 8.
+TEST(OptionsWindow, restore_names_each_value_a_control_cannot_take)
+{
+    const struct
     {
-        RestoreOptionsWindow(w, c.first, nullptr, nullptr, nullptr);
-        EXPECT_EQ(w.nBoneLimit, c.second) << c.first;
+        const char *pszSaved;
+        int nBoneLimit;
+        const char *pszWarning; // empty: restored
+    } aCases[] = {
+        {"dwBoneLimit=16", 16, ""},
+        {"dwBoneLimit=1024", 1024, ""},
+        {"dwBoneLimit=0", 8, "The saved option dwBoneLimit=0 is outside 1 to 1024; it is not restored."},
+        {"dwBoneLimit=1025", 8, "The saved option dwBoneLimit=1025 is outside 1 to 1024; it is not restored."},
+        {"dwBoneLimit=-1", 8, "The saved option dwBoneLimit=-1 is outside 1 to 1024; it is not restored."},
+        {"dwBoneLimit=5000", 8, "The saved option dwBoneLimit=5000 is outside 1 to 1024; it is not restored."},
+        {"dwBoneLimit=8x", 8,
+         "The saved option dwBoneLimit=8x is not a whole number from 1 to 1024; it is not restored."},
+        {"dwBoneLimit=1.5", 8,
+         "The saved option dwBoneLimit=1.5 is not a whole number from 1 to 1024; it is not restored."},
+        {"dwBoneLimit=0x10", 8,
+         "The saved option dwBoneLimit=0x10 is not a whole number from 1 to 1024; it is not restored."},
+        {"bIndexed=2", 8, "The saved option bIndexed=2 is not 0 or 1; it is not restored."},
+        {"sVcOptCol.nEnable=256", 8, "The saved option sVcOptCol.nEnable=256 is outside 0 to 255; it is not restored."},
+        {"psVcOptUVW2.eType=0", 8, "The saved option psVcOptUVW2.eType=0 is outside 1 to 14; it is not restored."},
+    };
+    for (const auto &c : aCases)
+    {
+        SOptionsWindow w = OptionsWindowDefaults();
+        const std::vector<std::string> vWarnings = RestoreOptionsWindow(w, c.pszSaved, nullptr, nullptr, nullptr);
+        EXPECT_EQ(w.nBoneLimit, c.nBoneLimit) << c.pszSaved;
+        EXPECT_EQ(vWarnings, *c.pszWarning ? std::vector<std::string>{c.pszWarning} : std::vector<std::string>{})
+            << c.pszSaved;
+        // Nothing else of the window changes for a value that is not restored.
+        if (*c.pszWarning)
+        {
+            EXPECT_EQ(OptionsWindowOkString(w), OptionsWindowOkString(OptionsWindowDefaults())) << c.pszSaved;
+        }
     }
 }

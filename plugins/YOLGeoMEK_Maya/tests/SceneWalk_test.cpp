@@ -247,6 +247,54 @@ TEST_F(MayaSceneTest, cameras_and_lights)
     EXPECT_EQ(ExportScene(Scene("")).sContent.fAmbient[1], 1.0f);
 }
 
+// A field of view that is not a finite number, as no scene file gives one, takes a new camera's 54.43 degrees across
+// at the camera's aspect ratio; an aspect ratio that leaves no vertical one the model holds, a new camera's vertical
+// one. Each is named.
+TEST_F(MayaSceneTest, fields_of_view_that_are_not_finite_are_a_new_cameras_and_named)
+{
+    const double kNewAcross = 54.43 * M_PI / 180.0;
+    const float fNewAt2 = float(2.0 * atan(tan(kNewAcross / 2.0) / 2.0)),
+                fNewAt15 = float(2.0 * atan(tan(kNewAcross / 2.0) / 1.5));
+    const struct
+    {
+        double fAcross, fAspect;
+        float fVertical;
+        const char *pszNamed;
+    } aCases[] = {
+        {std::nan(""), 2.0, fNewAt2, "Warning (cam): Its field of view is nan degrees"},
+        {HUGE_VAL, 2.0, fNewAt2, "Warning (cam): Its field of view is inf degrees"},
+        {-HUGE_VAL, 2.0, fNewAt2, "Warning (cam): Its field of view is -inf degrees"},
+        {1.0, HUGE_VAL, fNewAt15,
+         "Warning (cam): Its aspect ratio of inf leaves a vertical field of view of 0 degrees"},
+        {1.0, 2.0, float(2.0 * atan(tan(0.5) / 2.0)), ""},
+    };
+    for (const auto &c : aCases)
+    {
+        CMayaScene &scene = CMayaHost::Get().Scene();
+        scene.Clear();
+        const int nCamera = scene.AddNode("camShape", "camera", scene.AddNode("cam", "transform"));
+        ASSERT_GE(nCamera, 0);
+        scene.Node(nCamera).sCamera.fHorizontalFieldOfView = c.fAcross;
+        scene.Node(nCamera).sCamera.fAspectRatio = c.fAspect;
+        yol_test::CScratchDir dir;
+        MArgList sArgs;
+        sArgs.addArg(MString(dir / "out.mek"));
+        sArgs.addArg(MString(""));
+        sArgs.addArg(MString("5"));
+        MayaExportCommand command;
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(bool(command.doIt(sArgs)));
+        const std::string sOut = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Occurrences(sOut, "Warning (cam): "), *c.pszNamed ? 1u : 0u) << sOut;
+        if (*c.pszNamed)
+        {
+            EXPECT_EQ(Occurrences(sOut, c.pszNamed), 1u) << sOut;
+        }
+        ASSERT_TRUE(command.Content() && NodeNamed(*command.Content(), "cam"));
+        EXPECT_FLOAT_EQ(NodeNamed(*command.Content(), "cam")->sCamera.fFOV, c.fVertical) << sOut;
+    }
+}
+
 TEST_F(MayaSceneTest, transform_sampler_reads_rotations_by_every_branch)
 {
     std::string sNodes;

@@ -170,3 +170,45 @@ TEST(OptionsDialogScript, builds_the_option_string_in_the_order_of_the_mirror)
     EXPECT_EQ(Matches(ProcText(sScript, "YOL_DialogBit"), std::regex(R"re("(\w+)")re")),
               (std::vector<std::string>{"sVcOptCol", "sVcOptBoneInd", "sVcOptBoneWt"}));
 }
+
+// The script restores a control from a saved value within the same range as the mirror, and names another as the
+// mirror does.
+TEST(OptionsDialogScript, restores_within_the_ranges_of_the_mirror)
+{
+    const std::string sScript = OptionsDialogScript();
+    const std::string sRestore = ProcText(sScript, "YOL_RestoreOptions");
+    const struct
+    {
+        const char *pszKey;
+        const char *pszCall; // in the script's restore
+        int nMin, nMax;      // what the mirror restores
+    } aCases[] = {
+        {"bIndexed", "YOL_Restorable($key, $text, 0, 1)", 0, 1},
+        {"eTriSort", "YOL_Restorable($key, $text, 0, `optionMenu -query -numberOfItems $key` - 1)", 0, 3},
+        {"cS", "YOL_Restorable($key, $text, 1, `optionMenu -query -numberOfItems cS`)", 1, 2},
+        {"dwBoneLimit", "YOL_Restorable($key, $text, 1, 1024)", 1, 1024},
+        {"sVcOptPos.eType",
+         "YOL_Restorable($key, $text, 1, `optionMenu -query -numberOfItems ($parts[0] + \"_eType\")`)", 1, 14},
+        {"sVcOptPos.nEnable", "YOL_Restorable($key, $text, 0, 255)", 0, 255},
+    };
+    for (const auto &c : aCases)
+    {
+        EXPECT_NE(sRestore.find(c.pszCall), std::string::npos) << c.pszKey;
+        for (const int nValue : {c.nMin - 1, c.nMin, c.nMax, c.nMax + 1})
+        {
+            SOptionsWindow w = OptionsWindowDefaults();
+            const bool bInside = nValue >= c.nMin && nValue <= c.nMax;
+            EXPECT_EQ(
+                RestoreOptionsWindow(w, std::string(c.pszKey) + "=" + std::to_string(nValue), nullptr, nullptr, nullptr)
+                    .size(),
+                bInside ? 0u : 1u)
+                << c.pszKey << "=" << nValue;
+        }
+    }
+    const std::string sRestorable = ProcText(sScript, "YOL_Restorable");
+    for (const char *psz : {"\"a whole number from \" + $min + \" to \" + $max", "$min + \" or \" + $max",
+                            "\"is outside \" + $min + \" to \" + $max",
+                            "warning (\"The saved option \" + $key + \"=\" + $value + \" \" + $why + \"; it is not "
+                            "restored.\");"})
+        EXPECT_NE(sRestorable.find(psz), std::string::npos) << psz;
+}

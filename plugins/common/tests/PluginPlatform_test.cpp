@@ -75,7 +75,8 @@ TEST(PluginPlatform, back_end_failures_show_an_error_box)
     EXPECT_FALSE(mek.Process(SkinnedStrip(3), o));
     ASSERT_EQ(yolwin32::MessageBoxes().size(), 1u);
     EXPECT_EQ(yolwin32::MessageBoxes()[0].sCaption, "Error");
-    EXPECT_EQ(yolwin32::MessageBoxes()[0].sText, "Bone batch generation failed!");
+    EXPECT_EQ(yolwin32::MessageBoxes()[0].sText, "Bone batch generation failed! A triangle of the mesh of 'strip' "
+                                                 "needs 3 bones, more than the bone limit of 1 (dwBoneLimit).");
     EXPECT_EQ(yolwin32::MessageBoxes()[0].uType, UINT(MB_OK | MB_ICONERROR));
     yolwin32::ClearMessageBoxes();
 }

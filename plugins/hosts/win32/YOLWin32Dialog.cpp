@@ -400,32 +400,48 @@ INT_PTR WINAPI DialogBoxParamA(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND,
 
     pDialog->pRecord = &sRecord;
     HWND hDialog = yolwin32::detail::Handle(pDialog);
-    HWND hFirst = pDialog->vChildren.empty() ? nullptr : yolwin32::detail::Handle(pDialog->vChildren[0].get());
-    lpDialogFunc(hDialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(hFirst), dwInitParam);
-    if (sScript.fnRun && !pDialog->bEnded)
+    // The dialog is destroyed however its run ends, also when the run of the whole host ends inside it (a message
+    // box asked again), as Windows destroys the windows of a process that ends.
+    const auto destroy = [&]
     {
-        yolwin32::CDialogDriver sDriver(hDialog);
-        sScript.fnRun(sDriver);
-    }
-    // The user presses Enter (the default push button), then Escape, when the script leaves the dialog
-    // open.
-    for (int nButton : {DefaultButton(*pDialog), int(IDCANCEL)})
-        if (!pDialog->bEnded)
+        sRecord.sTitle = pDialog->sText;
+        sRecord.nResult = pDialog->nResult;
+        lpDialogFunc(hDialog, WM_DESTROY, 0, 0);
+        yolwin32::detail::DestroyWindowObject(pDialog);
+        Record().push_back(sRecord);
+    };
+    try
+    {
+        HWND hFirst = pDialog->vChildren.empty() ? nullptr : yolwin32::detail::Handle(pDialog->vChildren[0].get());
+        lpDialogFunc(hDialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(hFirst), dwInitParam);
+        if (sScript.fnRun && !pDialog->bEnded)
         {
-            sRecord.vNotes.push_back(nButton == IDCANCEL ? "Escape pressed" : "Enter pressed");
-            lpDialogFunc(hDialog, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(hDialog, nButton)));
+            yolwin32::CDialogDriver sDriver(hDialog);
+            sScript.fnRun(sDriver);
         }
+        // The user presses Enter (the default push button), then Escape, when the script leaves the dialog
+        // open.
+        for (int nButton : {DefaultButton(*pDialog), int(IDCANCEL)})
+            if (!pDialog->bEnded)
+            {
+                sRecord.vNotes.push_back(nButton == IDCANCEL ? "Escape pressed" : "Enter pressed");
+                lpDialogFunc(hDialog, WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(hDialog, nButton)));
+            }
+    }
+    catch (...)
+    {
+        sRecord.vNotes.push_back("the run ended inside the dialog");
+        pDialog->nResult = -1;
+        destroy();
+        throw;
+    }
     if (!pDialog->bEnded)
     {
         sRecord.vNotes.push_back("the dialog did not end");
         pDialog->nResult = -1;
     }
-    sRecord.sTitle = pDialog->sText;
-    sRecord.nResult = pDialog->nResult;
-    lpDialogFunc(hDialog, WM_DESTROY, 0, 0);
-    yolwin32::detail::DestroyWindowObject(pDialog);
-    Record().push_back(sRecord);
+    destroy();
     return sRecord.nResult;
 }
 

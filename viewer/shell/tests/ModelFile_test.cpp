@@ -10,11 +10,13 @@
 #include "SaveWaitDialog.h"
 #include "ShellTestSupport.h"
 #include "ViewerTestSupport.h"
+#include "YOLTTornFile.h"
 #include "YOLTestFileCapabilities.h"
 #include "YOLTestFullDisk.h"
 #include "YOLTestHeldLock.h"
 #include "YOLTestProcessEnded.h"
 #include "YOLTestScratch.h"
+#include "YOLTestTornFile.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +178,69 @@ namespace
         EXPECT_EQ("Cannot find '" + m_docs / "water.gobo" + "'.\n'" + m_docs / "water.gobo" +
                       "' is not a regular file.\nDo you want to edit the properties of the material containing it?",
                   messages.Shown().back().sText);
+    }
+
+    // Files that killed saves left torn: a model (the two quads written over the scene, its tail not yet cut), an
+    // effect file of a whole model's material, a shader opened on the editor page. Each is said in a warning box of
+    // its own that names where its old bytes are, the model's before it is read; the files stay as they were.
+    TEST_F(ModelFileRoad, TornModelEffectAndShaderFilesAreSaidAsTheyOpen)
+    {
+        Make();
+        viewer_test::WriteSceneFixture(m_tools / "scene.mek", 2);
+        shell_test::WriteQuadsFixture(m_tools / "quads.mek");
+        const std::string sScene = yol_test::ReadFileBytes(m_tools / "scene.mek");
+        const std::string sQuads = yol_test::ReadFileBytes(m_tools / "quads.mek");
+        ASSERT_LT(sQuads.size(), sScene.size());
+        const std::string sEffectOld = "[VERTEXSHADER]\r\nNAME V\r\nFILE water.vert\r\n[/VERTEXSHADER]\r\n"
+                                       "[FRAGMENTSHADER]\r\nNAME F\r\nFILE water.frag\r\n[/FRAGMENTSHADER]\r\n"
+                                       "[EFFECT]\r\nNAME Water\r\nVERTEXSHADER V\r\nFRAGMENTSHADER F\r\n[/EFFECT]\r\n";
+        const std::string sEffectNew = "[EFFECT]\r\nNAME Water\r\n[/EFFECT]\r\n";
+        const struct
+        {
+            std::string sPath, sOld, sNew;
+        } aTorn[] = {
+            {m_docs / "torn.mek", sScene, sQuads},
+            {m_docs / "water.gobo", sEffectOld, sEffectNew},
+            {m_docs / "water.vert", "void main()\r\n{\r\n    gl_Position = vec4(0.0);\r\n}\r\n", "void main() {}\r\n"},
+        };
+        std::vector<std::string> vCopies, vTorn;
+        for (const auto &t : aTorn)
+        {
+            vCopies.push_back(yol_test::TearBySave(t.sPath, t.sOld, t.sNew));
+            ASSERT_NE("", vCopies.back()) << t.sPath;
+            vTorn.push_back(yol_test::ReadFileBytes(t.sPath));
+        }
+        viewer_test::WriteSceneFixture(m_docs / "doc.mek", 2);
+
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_NO);
+        const auto tornBoxes = [&](size_t nFrom)
+        {
+            std::vector<std::string> v;
+            for (size_t i = nFrom; i < messages.Shown().size(); ++i)
+                if (messages.Shown()[i].sCaption == "Torn file")
+                {
+                    EXPECT_EQ(EMessageKind::Warning, messages.Shown()[i].eKind);
+                    v.push_back(messages.Shown()[i].sText);
+                }
+            return v;
+        };
+        m_pController->OpenMek(aTorn[0].sPath.c_str());
+        ASSERT_FALSE(messages.Shown().empty());
+        EXPECT_EQ("Torn file", messages.Shown()[0].sCaption) << "said before the model is read";
+        EXPECT_EQ(std::vector<std::string>{YOLTTornFileNotice(aTorn[0].sPath.c_str())}, tornBoxes(0));
+        size_t nSeen = messages.Shown().size();
+        m_pController->OpenMek((m_docs / "doc.mek").c_str());
+        ASSERT_NE(nullptr, m_pController->GetScene());
+        EXPECT_EQ(std::vector<std::string>{YOLTTornFileNotice(aTorn[1].sPath.c_str())}, tornBoxes(nSeen));
+        nSeen = messages.Shown().size();
+        m_pController->OpenInEditor(aTorn[2].sPath.c_str(), -1);
+        EXPECT_EQ(std::vector<std::string>{YOLTTornFileNotice(aTorn[2].sPath.c_str())}, tornBoxes(nSeen));
+        for (size_t i = 0; i < std::size(aTorn); ++i)
+        {
+            EXPECT_NE(std::string::npos, YOLTTornFileNotice(aTorn[i].sPath.c_str()).find("cp '" + vCopies[i] + "'"));
+            EXPECT_TRUE(yol_test::ReadFileBytes(aTorn[i].sPath) == vTorn[i]) << aTorn[i].sPath << " as it was";
+            EXPECT_TRUE(yol_test::ReadFileBytes(vCopies[i]) == aTorn[i].sOld) << vCopies[i] << " as it was";
+        }
     }
 
     TEST_F(ModelFileRoad, AYesToAMissingFileAndADoubleClickOpenTheMaterialsDialog)

@@ -9,6 +9,7 @@
 
 #include "PolyGrabber.h"
 #include "Scene.h"
+#include "YOLTFormat.h"
 #include "YOLTModelConventions.h"
 #include "YOLTVertex.h"
 #include "YOLTestExportedModel.h"
@@ -273,6 +274,22 @@ namespace yol_test
             v.push_back(s);
         }
         return v;
+    }
+
+    bool CameraSeesAsNew(const std::string &sPath, const char *pszCamera, const char *pszNew, bool bAsNew,
+                         std::string &sWhy)
+    {
+        CViewedModel m;
+        if (!m.Read(sPath, sWhy))
+            return false;
+        const SViewedCamera c = m.Camera(pszCamera), n = m.Camera(pszNew);
+        if (!c.bFound || !n.bFound || !(n.fFOV > 0.0f))
+            sWhy = "the viewer reads no camera of both nodes, or none with a field of view";
+        else if (bAsNew ? std::fabs(c.fFOV - n.fFOV) > 1e-6f * n.fFOV : !(c.fFOV > n.fFOV))
+            sWhy = CYOLTFormat("the viewer reads fields of view of %g and %g", double(c.fFOV), double(n.fFOV)).c_str();
+        else
+            return true;
+        return false;
     }
 
     SViewedCamera CViewedModel::Camera(const char *pszNode, float fFrame)

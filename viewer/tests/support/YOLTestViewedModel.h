@@ -70,6 +70,11 @@ namespace yol_test
         YOLTVECTOR3f vPosition = {0.0f, 0.0f, 0.0f}, vDirection = {0.0f, 0.0f, 0.0f};
     };
 
+    // Whether the viewer, reading the model file at sPath, looks through the camera of node pszCamera with the field
+    // of view of the camera of node pszNew (bAsNew), else with a wider one; false with the reason in sWhy.
+    bool CameraSeesAsNew(const std::string &sPath, const char *pszCamera, const char *pszNew, bool bAsNew,
+                         std::string &sWhy);
+
     class CViewedModel
     {
     public:

@@ -502,6 +502,7 @@ namespace
         }
         catch (const yolwin32::SRunEnded &)
         {
+            delete pExport;
             throw; // the loop guard ends the run: main reports it
         }
         catch (const std::exception &e)

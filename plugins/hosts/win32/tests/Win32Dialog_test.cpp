@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "YOLWin32Dialog.h"
+#include "YOLWin32Host.h"
 #include "YOLWin32Resources.h"
 #include "commctrl.h"
 
@@ -295,6 +296,26 @@ TEST_F(Win32Dialog, refused_actions_are_recorded_and_change_nothing)
                                              "Enter pressed"};
     EXPECT_EQ(yolwin32::Dialogs()[0].vNotes, vNotes);
     EXPECT_TRUE(yolwin32::PopupMenus().empty());
+}
+
+// A run that ends inside the dialog (a message box asked again) still destroys it: the procedure gets WM_DESTROY and
+// the dialog is recorded before the end passes on to the harness.
+TEST_F(Win32Dialog, a_run_that_ends_inside_the_dialog_destroys_it)
+{
+    bool bPassedOn = false;
+    try
+    {
+        Run([](yolwin32::CDialogDriver &) { throw yolwin32::SRunEnded{1}; });
+    }
+    catch (const yolwin32::SRunEnded &e)
+    {
+        bPassedOn = e.nExitStatus == 1;
+    }
+    EXPECT_TRUE(bPassedOn);
+    EXPECT_EQ(g_vEvents, (std::vector<std::string>{"init 42", "destroy"}));
+    ASSERT_EQ(yolwin32::Dialogs().size(), 1u);
+    EXPECT_EQ(yolwin32::Dialogs()[0].nResult, -1);
+    EXPECT_EQ(yolwin32::Dialogs()[0].vNotes, std::vector<std::string>{"the run ended inside the dialog"});
 }
 
 TEST_F(Win32Dialog, dialogs_that_cannot_be_shown_answer_minus_one_without_calling_the_procedure)
