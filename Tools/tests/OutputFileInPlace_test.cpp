@@ -193,7 +193,6 @@ TEST(OutputFileInPlace, on_a_full_disk_a_save_is_whole_or_keeps_the_file)
         GTEST_SKIP() << yol_test::SNeedsRoot{"mounting a small tmpfs (the size-limit test covers an ordinary user)"};
     const std::string sRefused = yol_test::TmpfsRefused(sMount);
     ASSERT_EQ(sRefused, "") << "no small tmpfs as root";
-    const auto user = yol_test::OrdinaryUser();
     for (const bool bCopyOnTheDisk : {false, true})
         for (const bool bNoFallocate : {false, true})
             for (const SInPlaceCase &c : InPlaceCases())
@@ -205,8 +204,7 @@ TEST(OutputFileInPlace, on_a_full_disk_a_save_is_whole_or_keeps_the_file)
                         const std::string sPath = sMount + "/model.mek", sVarTmp = sMount + "/vartmp";
                         const std::string sOld = MakeLinkedTarget(sPath, c.old);
                         // His private folder follows his account: `nobody`'s lies in /var/tmp, put on the disk.
-                        if (bCopyOnTheDisk && (user.uid != 65534 || mkdir(sVarTmp.c_str(), 0) != 0 ||
-                                               chmod(sVarTmp.c_str(), 01777) != 0 ||
+                        if (bCopyOnTheDisk && (mkdir(sVarTmp.c_str(), 0) != 0 || chmod(sVarTmp.c_str(), 01777) != 0 ||
                                                mount(sVarTmp.c_str(), "/var/tmp", nullptr, MS_BIND, nullptr) != 0))
                             return "no private folder on the disk";
                         if (!yol_test::LeaveFree(sMount, kFree))

@@ -91,11 +91,11 @@ TEST(TornFile, only_a_file_left_torn_by_a_killed_save_is_torn)
         }
 
         const std::string sFile = yol_test::ReadFileBytes(sPath);
-        const auto folder = yol_test::FolderNames(yol_test::PrivateFolderOfSaves());
+        const auto copies = yol_test::OldBytesCopies(sPath);
         EXPECT_EQ(Asked(sPath), c.bTorn ? "torn " + sCopy : "not torn");
         EXPECT_EQ(YOLTTornFileNotice(sPath.c_str()).empty(), !c.bTorn);
         EXPECT_TRUE(yol_test::ReadFileBytes(sPath) == sFile) << "the file as it was";
-        EXPECT_EQ(yol_test::FolderNames(yol_test::PrivateFolderOfSaves()), folder) << "the private folder as it was";
+        EXPECT_EQ(yol_test::OldBytesCopies(sPath), copies) << "the file's copies as they were";
         if (lock)
         {
             lock->Release();

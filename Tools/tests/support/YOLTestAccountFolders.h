@@ -27,7 +27,7 @@ namespace yol_test
     {
         std::string sScratch; // a folder of the test's that takes /var/tmp's stand-in and the user database's copy
         uid_t uid = 0;        // the account given the home sHome, where sHome is not empty
-        std::string sHome;    //
+        std::string sHome;
         unsigned nVarTmpInodes = 0; // a tmpfs over /var/tmp with that many inodes (0: a fresh folder)
     };
 
@@ -48,10 +48,10 @@ namespace yol_test
             {
                 asFields[5] = sHome;
                 bFound = true;
+                sLine = asFields[0];
+                for (int i = 1; i < 7; ++i)
+                    sLine += ":" + asFields[i];
             }
-            sLine = asFields[0];
-            for (int i = 1; i < 7; ++i)
-                sLine += ":" + asFields[i];
             out << sLine << "\n";
         }
         return bFound && out.flush();
