@@ -559,8 +559,9 @@ int CYOLTOutputFile::CCommit::Run(std::optional<CYOLTSignalHold> &hold, CYOLTOut
         }
         if (const int nError = m_lock.Take())
             return Failed(m_apFiles[0], nError, pFailed);
-        // A file rewritten in place needs the private folder for the copy of its old bytes; other saves go on
-        // without exclusion, and say so.
+        // A file rewritten in place needs the private folder for the copy of its old bytes, and several files
+        // committed together its locks, without which two such commits could mix; a single file goes on without
+        // exclusion, and says so.
         for (size_t i = 0; i < m_vWrites.size(); ++i)
             if (m_vWrites[i]->Found() && m_lock.PrivateFolder() < 0)
             {
@@ -568,6 +569,13 @@ int CYOLTOutputFile::CCommit::Run(std::optional<CYOLTSignalHold> &hold, CYOLTOut
                              " is not rewritten: no copy of its old bytes can be kept, as " + m_lock.Why() + ".");
                 return Failed(m_vWritten[i], m_lock.FolderError(), pFailed);
             }
+        if (m_vRenamed.size() + m_vWrites.size() > 1 && m_lock.PrivateFolder() < 0)
+        {
+            YOLTSaveWarn(YOLTPrintableText(m_apFiles[0]->m_sTarget) +
+                         " and the files saved with it are not saved: other saves of them cannot be kept apart, as " +
+                         m_lock.Why() + ".");
+            return Failed(m_apFiles[0], m_lock.FolderError(), pFailed);
+        }
         if (!m_lock.Locked())
             YOLTSaveWarn(YOLTPrintableText(m_apFiles[0]->m_sTarget) +
                          " is saved without exclusion from other saves: " + m_lock.Why() + ".");

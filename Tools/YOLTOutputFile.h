@@ -85,8 +85,10 @@ public:
     // Puts several files in place together, all or none (a program's outputs that belong together): each is
     // finished when still open; then the save lock is taken (CYOLTSaveLock: the folders of all targets, and every
     // target written in place; another save of them by the same user waits, tells YOLTSetSaveWaitNotice's notice
-    // once and may be given up through YOLTSetSaveWaitPoll; where no lock can be had, the save goes on and says
-    // so to the warning), the signals are held, the in-place targets are made ready (what a save
+    // once and may be given up through YOLTSetSaveWaitPoll; where the private folder cannot be used, a commit of
+    // several files, like a rewrite in place, is refused with the folder's errno value, named with what is wrong in
+    // a warning, and a single file goes on; where its file system gives no locks, the save goes on; either says so
+    // to the warning), the signals are held, the in-place targets are made ready (what a save
     // that ended early left, limit, memory, kept bytes, space), the temporaries are renamed (each replaced file
     // kept under its temporary's name until the end: the two names are exchanged) and the in-place targets
     // written. Each step that changes a file notes how it is taken back; a failure at any step takes the noted

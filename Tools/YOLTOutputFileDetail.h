@@ -107,6 +107,29 @@ struct SYOLTResolvedPath
 // (EACCES), a missing or unsearchable folder, or a name among the folders that is no folder (ENOTDIR).
 bool YOLTResolveSavePath(const std::string &sPath, SYOLTResolvedPath &out);
 
+// The walks' pieces: a descriptor that closes itself, and the names of a path pushed onto the names still to walk,
+// the first one last, so that the next to walk is at the back.
+class CYOLTDescriptor
+{
+public:
+    CYOLTDescriptor() = default;
+    ~CYOLTDescriptor() { Reset(-1); }
+    CYOLTDescriptor(const CYOLTDescriptor &) = delete;
+    CYOLTDescriptor &operator=(const CYOLTDescriptor &) = delete;
+    int Get() const { return m_fd; }
+    int Release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    void Reset(int fd);
+
+private:
+    int m_fd = -1;
+};
+void YOLTPushPathNames(const std::string &sPath, std::vector<std::string> &vToGo);
+
 // The folder opened as fdFolder (O_PATH will do) synced, so that a name made or changed in it reaches the disk; 0
 // or the errno value (a failed sync fails the save).
 int YOLTSyncFolder(int fdFolder);
@@ -127,12 +150,20 @@ bool YOLTNameBeside(int fdFolder, const std::string &sName, const std::string &s
 bool YOLTSameIdentity(int fd, const struct stat &st);
 
 // The saving user's private folder of saves, which holds what a save keeps between its steps and between runs (the
-// copies of old bytes, the locks): "$XDG_STATE_HOME/corvane-tools", else "<home>/.local/state/corvane-tools" (the
-// home from HOME, else the user database; the folders on the way made, mode 0700, where missing), and only for an
-// account without a home "/var/tmp/corvane-tools-<user id>". Made where missing and checked at every open: a
-// folder (no link) of the saving user's that nobody else may enter or change (mode 0700 or less). Its descriptor,
-// or -1 with errno set and sWhy saying in words what is wrong with which folder. sFolder: its path, for messages.
-// bMake false: nothing is made, a missing folder fails with ENOENT.
+// copies of old bytes, the locks): "<home>/.local/state/corvane-tools", the home that of the effective user's
+// account in the user database (getpwuid_r), whatever HOME or XDG_STATE_HOME say, so that every process of the user
+// finds the one folder; for an account without a home (none given, "/", or missing) "/var/tmp/corvane-tools-<user
+// id>". The path is walked from "/" by descriptor, each name opened without following it: every folder on the way
+// the user's or root's and one that nobody else may change (no write permission for its group or others, unless it
+// is sticky and the name passed through in it the user's or root's); a link in such a folder is followed, its target
+// judged the same way. The folders of ".local/state/corvane-tools" are made (mode 0700) where missing, only in a
+// folder of the user's (or the sticky /var/tmp): nothing is made in another user's home. The private folder itself
+// is a folder (no link) of the user's that nobody else may enter or change (mode 0700 or less). Its descriptor, or
+// -1 with errno set (EACCES for a folder of another user's, one others may change, or a link; ENOTDIR for no folder;
+// else the system's reason, ENOSPC where no folder can be made) and sWhy naming the folder and what is wrong with
+// it: "is <owner>'s, not <user>'s", "is a link", "its disk has no free inodes", .... sFolder: its path, for
+// messages. bMake false: nothing is made, a folder missing on the way fails with ENOENT (a look that changes
+// nothing).
 int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy, bool bMake = true);
 
 // Where a save reports what it did beside the file, or why it failed beyond errno (YOLTSetSaveWarning).
@@ -220,8 +251,8 @@ private:
 // name there first; a save by another user is not kept apart. Locks are taken in the order of device and inode,
 // so that two commits never wait for each other. A commit that has to wait tells the lock-wait notice
 // (YOLTSetSaveWaitNotice) once, with the target the lock is for, and asks the poll (YOLTSetSaveWaitPoll)
-// meanwhile. Where the private folder cannot be used or its file system gives no locks (ENOLCK), nothing is locked:
-// Locked() says so.
+// meanwhile. Where the private folder cannot be used (nor a lock file made in it) or its file system gives no
+// locks (ENOLCK), nothing is locked: Locked() says so.
 class CYOLTSaveLock
 {
 public:
@@ -238,7 +269,7 @@ public:
     // wait up (what was taken so far is given back with the object).
     int Take();
     // The private folder (-1 where it cannot be used: Why() says why) and its path.
-    int PrivateFolder() const { return m_fdPrivate; }
+    int PrivateFolder() const { return m_nFolderError == 0 ? m_fdPrivate : -1; }
     const std::string &Folder() const { return m_sFolder; }
     const std::string &Why() const { return m_sWhy; }
     // The errno value of the private folder's failure, 0 while it can be used.

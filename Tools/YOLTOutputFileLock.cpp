@@ -3,15 +3,17 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "YOLTOutputFile.h"
 #include "YOLTOutputFileDetail.h"
@@ -27,6 +29,14 @@ namespace
     const long kPollNanoseconds = 50 * 1000 * 1000;
     // The private folder's name, after the suite.
     const char kSuiteFolder[] = "corvane-tools";
+    // Where the private folder of an account without a home lies, "<suite>-<user id>".
+    const char kNoHomeFolder[] = "/var/tmp";
+    // Links followed at most on the way to the private folder, as the system's own resolution does.
+    const int kMaxLinkHops = 40;
+    // The most memory a look-up in the user database may take (its entries are a few hundred bytes).
+    const size_t kMaxAccountBuffer = 1024 * 1024;
+    // A folder whose group or others may write in it can have its names changed by them.
+    const mode_t kOthersWrite = S_IWGRP | S_IWOTH;
 
     struct flock WholeFile(short nType)
     {
@@ -36,33 +46,223 @@ namespace
         return lock;
     }
 
-    // The home of the saving user: HOME, else the user database's; "" where there is none (no such folder, "/").
-    std::string Home()
+    // The entry of the account uid in the user database (getpwuid_r): its name and home; false where it has none.
+    bool LookUpAccount(uid_t uid, std::string &sName, std::string &sHome)
     {
-        const char *pszHome = std::getenv("HOME");
-        const passwd *pUser = pszHome && *pszHome ? nullptr : getpwuid(geteuid());
-        const std::string sHome = pszHome && *pszHome ? pszHome : pUser && pUser->pw_dir ? pUser->pw_dir : "";
-        struct stat st;
-        if (sHome.empty() || sHome[0] != '/' || sHome.find_first_not_of('/') == std::string::npos ||
-            stat(sHome.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return "";
-        return sHome;
+        const long nSuggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+        std::vector<char> vBuffer(nSuggested > 0 ? size_t(nSuggested) : 1024);
+        for (;;)
+        {
+            passwd entry;
+            passwd *pFound = nullptr;
+            const int nError = getpwuid_r(uid, &entry, vBuffer.data(), vBuffer.size(), &pFound);
+            if (nError == ERANGE && vBuffer.size() < kMaxAccountBuffer)
+            {
+                vBuffer.resize(vBuffer.size() * 2);
+                continue;
+            }
+            if (nError != 0 || !pFound)
+                return false;
+            sName = entry.pw_name ? entry.pw_name : "";
+            sHome = entry.pw_dir ? entry.pw_dir : "";
+            return true;
+        }
     }
 
-    // The folder at sPath made (mode 0700) where missing, its parents too, where bMake, and opened without
-    // following its own name; -1 with errno set.
-    int MakeAndOpen(const std::string &sPath, bool bMake)
+    // The name of the account uid, else its number.
+    std::string AccountName(uid_t uid)
     {
-        for (size_t nSlash = sPath.find('/', 1); bMake; nSlash = sPath.find('/', nSlash + 1))
-        {
-            const std::string sPart = sPath.substr(0, nSlash);
-            if (mkdir(sPart.c_str(), S_IRWXU) != 0 && errno != EEXIST)
-                return -1;
-            if (nSlash == std::string::npos)
-                break;
-        }
-        return open(sPath.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        std::string sName, sHome;
+        return LookUpAccount(uid, sName, sHome) && !sName.empty() ? sName : std::to_string(uid);
     }
+
+    // Why a file could not be made in the folder open as fd: no free inodes where the disk has none left, else
+    // the system's reason.
+    std::string WhyNotMade(int fd, int nError)
+    {
+        struct statvfs disk;
+        if (nError == ENOSPC && fstatvfs(fd, &disk) == 0 && disk.f_ffree == 0)
+            return "its disk has no free inodes";
+        return std::strerror(nError);
+    }
+
+    std::string ModeText(mode_t nMode)
+    {
+        char acMode[8];
+        std::snprintf(acMode, sizeof(acMode), "%04o", unsigned(nMode & 07777));
+        return acMode;
+    }
+
+    // The walk to the private folder, from "/", one name at a time, each opened by descriptor without following it
+    // and judged: every folder on the way the user's or root's, and none that others may change (write permission
+    // for its group or others) unless it is sticky, the names passed through in it then the user's or root's too.
+    // A link in such a folder is followed, its target walked the same way. The private folder itself (the last
+    // name, no link) is the user's alone: his, mode 0700 or less.
+    class CPrivateWalk
+    {
+    public:
+        CPrivateWalk(const std::string &sFolder, std::string &sWhy) : m_uid(geteuid()), m_sFolder(sFolder), m_sWhy(sWhy)
+        {
+        }
+
+        // Walks sBase (absolute) and then vMade in it, each of which is made where missing and bMake (mode 0700, only
+        // in a folder of the user's or a sticky one); the private folder open for reading, or -1 with errno set and
+        // the reason told. HomeMissing() then tells whether a name of sBase itself is missing.
+        int Walk(const std::string &sBase, const std::vector<std::string> &vMade, bool bMake)
+        {
+            std::vector<std::string> vToGo;
+            YOLTPushPathNames(sBase, vToGo);
+            if (!Root() || !Go(vToGo, false))
+                return -1;
+            m_bInBase = false;
+            m_bMake = bMake;
+            // At the bottom of the names to go, under those of the links on the way.
+            vToGo.assign(vMade.rbegin(), vMade.rend());
+            m_nMadeLeft = vMade.size();
+            if (!Go(vToGo, true))
+                return -1;
+            // Opened again for reading through the descriptor walked to.
+            CYOLTDescriptor folder;
+            folder.Reset(openat(m_at.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (folder.Get() < 0 || !YOLTSameIdentity(folder.Get(), m_stAt))
+            {
+                Fail(folder.Get() < 0 ? errno : EAGAIN, m_sAt, "", true);
+                return -1;
+            }
+            return folder.Release();
+        }
+
+        bool HomeMissing() const { return m_bMissing; }
+
+    private:
+        bool Root()
+        {
+            m_sAt.clear();
+            m_at.Reset(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (m_at.Get() < 0 || fstat(m_at.Get(), &m_stAt) != 0)
+                return Fail(errno, "/", "");
+            return Trusted("/", m_stAt, false);
+        }
+
+        // Walks the names of vToGo (the last of them the private folder where bEnds).
+        bool Go(std::vector<std::string> &vToGo, bool bEnds)
+        {
+            while (!vToGo.empty())
+            {
+                // One of vMade, which are the last to go, or a name of a link on the way.
+                const bool bMayMake = m_bMake && vToGo.size() <= m_nMadeLeft;
+                m_nMadeLeft = std::min(m_nMadeLeft, vToGo.size() - 1);
+                const std::string sName = vToGo.back();
+                vToGo.pop_back();
+                const bool bLast = bEnds && vToGo.empty();
+                if (sName == ".")
+                    continue;
+                if (sName == "..")
+                {
+                    m_sAt.resize(m_sAt.empty() ? 0 : m_sAt.rfind('/'));
+                    const std::string sAt = m_sAt.empty() ? "/" : m_sAt;
+                    m_at.Reset(openat(m_at.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                    if (m_at.Get() < 0 || fstat(m_at.Get(), &m_stAt) != 0)
+                        return Fail(errno, sAt, "");
+                    if (!Trusted(sAt, m_stAt, false))
+                        return false;
+                    continue;
+                }
+                const std::string sPath = m_sAt + "/" + sName;
+                CYOLTDescriptor next;
+                next.Reset(openat(m_at.Get(), sName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+                if (next.Get() < 0 && errno == ENOENT && bMayMake)
+                {
+                    // Nothing is made in another user's folder, nor in root's unless it is sticky (/var/tmp).
+                    const bool bShared = (m_stAt.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
+                    if (m_stAt.st_uid != m_uid && !bShared)
+                        return Fail(EACCES, m_sAt, Owner(m_stAt, true));
+                    if (mkdirat(m_at.Get(), sName.c_str(), S_IRWXU) != 0 && errno != EEXIST)
+                        return Fail(errno, sPath, "cannot be made: " + WhyNotMade(m_at.Get(), errno), bLast);
+                    next.Reset(openat(m_at.Get(), sName.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+                }
+                struct stat st;
+                if (next.Get() < 0 || fstat(next.Get(), &st) != 0)
+                {
+                    m_bMissing = m_bInBase && errno == ENOENT;
+                    return Fail(errno, sPath, "", bLast);
+                }
+                // A sticky folder that others may write in: a name of theirs there could be swapped.
+                if ((m_stAt.st_mode & kOthersWrite) != 0 && st.st_uid != m_uid && st.st_uid != 0)
+                    return Fail(EACCES, sPath, Owner(st, bLast), bLast);
+                if (S_ISLNK(st.st_mode))
+                {
+                    if (bLast)
+                        return Fail(EACCES, sPath, "is a link", true);
+                    std::string sLink(size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+                    const ssize_t n = readlinkat(next.Get(), "", sLink.data(), sLink.size());
+                    if (++m_nHops > kMaxLinkHops || n <= 0)
+                        return Fail(m_nHops > kMaxLinkHops ? ELOOP : n < 0 ? errno : ENOENT, sPath, "");
+                    sLink.resize(size_t(n));
+                    if (sLink[0] == '/' && !Root())
+                        return false;
+                    YOLTPushPathNames(sLink, vToGo);
+                    continue;
+                }
+                if (!S_ISDIR(st.st_mode))
+                    return Fail(ENOTDIR, sPath, "is not a folder", bLast);
+                if (!Trusted(sPath, st, bLast))
+                    return false;
+                m_at.Reset(next.Release());
+                m_sAt = sPath;
+                m_stAt = st;
+            }
+            return true;
+        }
+
+        // "is <owner>'s, not <user>'s" (or root's, where root's may be on the way).
+        std::string Owner(const struct stat &st, bool bUsersAlone) const
+        {
+            return "is " + AccountName(st.st_uid) + "'s, not " + AccountName(m_uid) + "'s" +
+                   (bUsersAlone ? "" : " or root's");
+        }
+
+        // Whether the folder at sPath (st) may be on the way (the private folder itself where bLast); told where not.
+        bool Trusted(const std::string &sPath, const struct stat &st, bool bLast)
+        {
+            if (st.st_uid != m_uid && (bLast || st.st_uid != 0))
+                return Fail(EACCES, sPath, Owner(st, bLast), bLast);
+            if (bLast && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+                return Fail(EACCES, sPath,
+                            "is open to others (mode " + ModeText(st.st_mode) +
+                                "): saves keep their copies and locks only in a folder of the saving user's alone, "
+                                "mode 0700",
+                            true);
+            if ((st.st_mode & kOthersWrite) != 0 && (st.st_mode & S_ISVTX) == 0)
+                return Fail(EACCES, sPath, "may be changed by others (mode " + ModeText(st.st_mode) + ")");
+            return true;
+        }
+
+        // Tells what is wrong with the path (sWhat; "" for the system's reason nError), the private folder itself
+        // where bLast; false with errno set to nError.
+        bool Fail(int nError, const std::string &sPath, const std::string &sWhat, bool bLast = false)
+        {
+            const std::string sReason = sWhat.empty() ? std::strerror(nError) : sWhat;
+            if (bLast)
+                m_sWhy = YOLTPrintableText(m_sFolder) + (sWhat.empty() ? " cannot be used: " : " ") + sReason;
+            else
+                m_sWhy = YOLTPrintableText(m_sFolder) + " cannot be used: " + YOLTPrintableText(sPath) +
+                         (sWhat.empty() ? ": " : " ") + sReason;
+            errno = nError;
+            return false;
+        }
+
+        const uid_t m_uid;
+        const std::string &m_sFolder;
+        std::string &m_sWhy;
+        CYOLTDescriptor m_at; // the folder walked to so far (O_PATH), its path and what it is
+        std::string m_sAt;
+        struct stat m_stAt = {};
+        int m_nHops = 0;
+        bool m_bInBase = true, m_bMissing = false;
+        bool m_bMake = false;
+        size_t m_nMadeLeft = 0; // the names of vMade still to go
+    };
 
     // The name of the lock file in the private folder of the file or folder st describes, "lock-<device>-<inode>".
     std::string LockName(const struct stat &st)
@@ -100,34 +300,27 @@ std::string YOLTSaveWaitText(const char *pszPath)
 
 int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy, bool bMake)
 {
-    const char *pszState = std::getenv("XDG_STATE_HOME");
-    const std::string sHome = Home();
-    if (pszState && pszState[0] == '/')
-        sFolder = std::string(pszState) + "/" + kSuiteFolder;
-    else if (!sHome.empty())
-        sFolder = sHome + "/.local/state/" + kSuiteFolder;
-    else
-        sFolder = std::string("/var/tmp/") + kSuiteFolder + "-" + std::to_string(geteuid());
-    const int fd = MakeAndOpen(sFolder, bMake);
-    struct stat st;
-    int nError = fd < 0 || fstat(fd, &st) != 0 ? errno : 0;
-    if (nError != 0)
-        sWhy = YOLTPrintableText(sFolder) + " cannot be used: " + std::strerror(nError);
-    else if (st.st_uid != geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    // The account's home from the user database, whatever HOME or XDG_STATE_HOME say: every process of the user
+    // finds the same folder, and none makes anything in a home that is not its effective user's.
+    std::string sName, sHome;
+    if (LookUpAccount(geteuid(), sName, sHome) && !sHome.empty() && sHome[0] == '/')
     {
-        nError = EACCES;
-        char acMode[8];
-        std::snprintf(acMode, sizeof(acMode), "%04o", unsigned(st.st_mode & 07777));
-        sWhy = YOLTPrintableText(sFolder) + " is not this user's alone (owner " + std::to_string(st.st_uid) +
-               ", mode " + acMode + "): saves keep their copies and locks only in a folder of the saving user's, " +
-               "mode 0700";
+        while (sHome.size() > 1 && sHome.back() == '/')
+            sHome.pop_back();
+        if (sHome != "/")
+        {
+            sFolder = sHome + "/.local/state/" + kSuiteFolder;
+            CPrivateWalk walk(sFolder, sWhy);
+            const int fd = walk.Walk(sHome, {".local", "state", kSuiteFolder}, bMake);
+            if (fd >= 0 || !walk.HomeMissing())
+                return fd;
+        }
     }
-    if (nError == 0)
-        return fd;
-    if (fd >= 0)
-        close(fd);
-    errno = nError;
-    return -1;
+    // An account without a home.
+    const std::string sOwn = std::string(kSuiteFolder) + "-" + std::to_string(geteuid());
+    sFolder = std::string(kNoHomeFolder) + "/" + sOwn;
+    CPrivateWalk walk(sFolder, sWhy);
+    return walk.Walk(kNoHomeFolder, {sOwn}, bMake);
 }
 
 CYOLTSaveLock::~CYOLTSaveLock()
@@ -191,7 +384,12 @@ int CYOLTSaveLock::TryLock(SLocked &locked, bool bWait)
         locked.fdLock =
             openat(m_fdPrivate, sName.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, S_IWUSR);
         if (locked.fdLock < 0 || fstat(locked.fdLock, &st) != 0)
-            return errno;
+        {
+            // No lock file, no lock: the private folder cannot be used (no free inodes, say).
+            m_nFolderError = errno;
+            m_sWhy = YOLTPrintableText(m_sFolder) + " cannot be used: " + WhyNotMade(m_fdPrivate, m_nFolderError);
+            return m_nFolderError;
+        }
         locked.nLockDevice = st.st_dev;
         locked.nLockInode = st.st_ino;
     }
@@ -267,7 +465,8 @@ int CYOLTSaveLock::Take()
             return nError;
         if (nError != 0)
         {
-            m_sWhy = YOLTPrintableText(m_sFolder) + " gives no locks: " + std::strerror(nError);
+            if (m_nFolderError == 0)
+                m_sWhy = YOLTPrintableText(m_sFolder) + " gives no locks: " + std::strerror(nError);
             return 0;
         }
     }

@@ -46,32 +46,6 @@ namespace
         return -1;
     }
 
-    // A folder descriptor that closes itself.
-    class CFolder
-    {
-    public:
-        CFolder() = default;
-        ~CFolder() { Reset(-1); }
-        CFolder(const CFolder &) = delete;
-        CFolder &operator=(const CFolder &) = delete;
-        int Get() const { return m_fd; }
-        int Release()
-        {
-            const int fd = m_fd;
-            m_fd = -1;
-            return fd;
-        }
-        void Reset(int fd)
-        {
-            if (m_fd >= 0)
-                close(m_fd);
-            m_fd = fd;
-        }
-
-    private:
-        int m_fd = -1;
-    };
-
     // The target of the link opened as fdLink (st its fstat) in the folder fdFolder, where the rule for shared
     // sticky folders lets this user follow it; false with errno set otherwise (EACCES for the rule).
     bool ReadFollowableLink(int fdFolder, int fdLink, const struct stat &st, std::string &sTarget)
@@ -92,24 +66,30 @@ namespace
         return true;
     }
 
-    // The names of a path, the first one last, so that the next to walk is at the back.
-    void PushNames(const std::string &sPath, std::vector<std::string> &vToGo)
-    {
-        for (size_t nEnd = sPath.size(); nEnd > 0;)
-        {
-            const size_t nSlash = sPath.find_last_of('/', nEnd - 1);
-            const size_t nStart = nSlash == std::string::npos ? 0 : nSlash + 1;
-            if (nEnd > nStart)
-                vToGo.push_back(sPath.substr(nStart, nEnd - nStart));
-            nEnd = nSlash == std::string::npos ? 0 : nSlash;
-        }
-    }
-
     bool EndsInFolder(const std::string &sPath)
     {
         return sPath.empty() || sPath.back() == '/';
     }
 } // namespace
+
+void CYOLTDescriptor::Reset(int fd)
+{
+    if (m_fd >= 0)
+        close(m_fd);
+    m_fd = fd;
+}
+
+void YOLTPushPathNames(const std::string &sPath, std::vector<std::string> &vToGo)
+{
+    for (size_t nEnd = sPath.size(); nEnd > 0;)
+    {
+        const size_t nSlash = sPath.find_last_of('/', nEnd - 1);
+        const size_t nStart = nSlash == std::string::npos ? 0 : nSlash + 1;
+        if (nEnd > nStart)
+            vToGo.push_back(sPath.substr(nStart, nEnd - nStart));
+        nEnd = nSlash == std::string::npos ? 0 : nSlash;
+    }
+}
 
 SYOLTResolvedPath::~SYOLTResolvedPath()
 {
@@ -128,12 +108,12 @@ bool YOLTResolveSavePath(const std::string &sPath, SYOLTResolvedPath &out)
         errno = ENOENT;
         return false;
     }
-    CFolder at;
+    CYOLTDescriptor at;
     at.Reset(open(sPath[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (at.Get() < 0)
         return false;
     std::vector<std::string> vToGo;
-    PushNames(sPath, vToGo);
+    YOLTPushPathNames(sPath, vToGo);
     bool bFolderAtEnd = EndsInFolder(sPath); // "dir/", ".", "..": the path names a folder
     int nHops = 0;
     while (!vToGo.empty())
@@ -205,7 +185,7 @@ bool YOLTResolveSavePath(const std::string &sPath, SYOLTResolvedPath &out)
                 if (at.Get() < 0)
                     return false;
             }
-            PushNames(sLink, vToGo);
+            YOLTPushPathNames(sLink, vToGo);
             if (vToGo.empty()) // a link to "/"
                 bFolderAtEnd = true;
             continue;

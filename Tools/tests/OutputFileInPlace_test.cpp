@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <set>
@@ -28,6 +30,7 @@
 #include "YOLTOutputFile.h"
 #include "YOLTOutputFileDetail.h"
 #include "YOLTSignals.h"
+#include "YOLTestAccountFolders.h"
 #include "YOLTestFullDisk.h"
 #include "YOLTestHeldLock.h"
 #include "YOLTestNeedsRoot.h"
@@ -91,7 +94,6 @@ namespace
         rlim_t nLimit;
         bool bNoFallocate;
         bool bFsyncFails = false; // every fsync answers EIO, as a failing disk does
-        std::string sState = {};  // the saver's state folder where it lies on that disk ("": his own elsewhere)
     };
 
     // Saves sNew into sPath as the ordinary user on that disk, and tells what became of the file: "saved",
@@ -103,8 +105,6 @@ namespace
             [&]() -> std::string
             {
                 YOLTHandleSignals();
-                if (!disk.sState.empty())
-                    setenv("XDG_STATE_HOME", disk.sState.c_str(), 1);
                 const rlimit limit = {disk.nLimit, disk.nLimit};
                 if (disk.nLimit && setrlimit(RLIMIT_FSIZE, &limit) != 0)
                     return "no size limit";
@@ -198,7 +198,6 @@ TEST(OutputFileInPlace, on_a_full_disk_a_save_is_whole_or_keeps_the_file)
         GTEST_SKIP() << yol_test::SNeedsRoot{"mounting a small tmpfs (the size-limit test covers an ordinary user)"};
     const std::string sRefused = yol_test::TmpfsRefused(sMount);
     ASSERT_EQ(sRefused, "") << "no small tmpfs as root";
-    const auto user = yol_test::OrdinaryUser();
     for (const bool bCopyOnTheDisk : {false, true})
         for (const bool bNoFallocate : {false, true})
             for (const SInPlaceCase &c : InPlaceCases())
@@ -207,16 +206,15 @@ TEST(OutputFileInPlace, on_a_full_disk_a_save_is_whole_or_keeps_the_file)
                     sMount, 1024 * kKiB,
                     [&]() -> std::string
                     {
-                        const std::string sPath = sMount + "/model.mek", sState = sMount + "/state";
+                        const std::string sPath = sMount + "/model.mek", sVarTmp = sMount + "/vartmp";
                         const std::string sOld = MakeLinkedTarget(sPath, c.old);
-                        if (mkdir(sState.c_str(), 0700) != 0 || chown(sState.c_str(), user.uid, user.gid) != 0)
-                            return "no state folder";
+                        // His private folder follows his account: `nobody`'s lies in /var/tmp, put on the disk.
+                        if (bCopyOnTheDisk && (mkdir(sVarTmp.c_str(), 0) != 0 || chmod(sVarTmp.c_str(), 01777) != 0 ||
+                                               mount(sVarTmp.c_str(), "/var/tmp", nullptr, MS_BIND, nullptr) != 0))
+                            return "no private folder on the disk";
                         if (!yol_test::LeaveFree(sMount, kFree))
                             return "the disk could not be filled";
-                        SDisk disk = {0, bNoFallocate};
-                        if (bCopyOnTheDisk)
-                            disk.sState = sState;
-                        return SaveAndLook(sPath, sOld, ModelBytes(c.nNew, 2), disk);
+                        return SaveAndLook(sPath, sOld, ModelBytes(c.nNew, 2), {0, bNoFallocate});
                     });
                 const std::string sExpected = bNoFallocate && !c.sWithoutFallocate.empty() ? c.sWithoutFallocate
                                               : bCopyOnTheDisk                             ? c.sCopyOnFullDisk
@@ -403,6 +401,103 @@ TEST(OutputFileInPlace, two_saves_of_one_linked_file_do_not_mix)
     }
 }
 
+namespace
+{
+    // The two processes of the environment test: A tells the test through g_fdTell when it is about to cut its file
+    // to size and goes on once the test writes to g_fdGo; B tells it when it waits for the lock.
+    int g_fdTell = -1, g_fdGo = -1;
+
+    void TellAndWaitAtTruncate(EYOLTOutputStep eStep, int)
+    {
+        char c = 0;
+        if (eStep == EYOLTOutputStep::TruncatingInPlace && write(g_fdTell, "t", 1) == 1)
+            (void)!read(g_fdGo, &c, 1);
+    }
+
+    void TellTheWait(EYOLTOutputStep eStep, int)
+    {
+        if (eStep == EYOLTOutputStep::WaitingForLock)
+            (void)!write(g_fdTell, "w", 1);
+    }
+
+    // A process that saves sBytes into sPath with HOME and XDG_STATE_HOME as vEnv sets them (unset where empty),
+    // the step hook telling the test through fdTell; it ends with 0 where the save succeeded.
+    pid_t StartSave(const std::string &sPath, const std::string &sBytes,
+                    const std::vector<std::pair<std::string, std::string>> &vEnv, YOLTOutputStepHook pfnHook,
+                    int fdTell, int fdGo)
+    {
+        const pid_t pid = fork();
+        if (pid != 0)
+            return pid;
+        for (const auto &[sName, sValue] : vEnv)
+            if (sValue.empty())
+                unsetenv(sName.c_str());
+            else
+                setenv(sName.c_str(), sValue.c_str(), 1);
+        g_fdTell = fdTell;
+        g_fdGo = fdGo;
+        YOLTSetOutputStepHook(pfnHook);
+        _exit(YOLTWriteFile(sPath.c_str(), sBytes.data(), sBytes.size()) ? 0 : 1);
+    }
+} // namespace
+
+// Two saves of one user into one file with two names whose processes carry different HOME or XDG_STATE_HOME (a
+// cron job, a build with a home of its own, another login): both find the one private folder of the account and
+// its lock, so the second waits for the first, stopped before it cuts the file to size, and the file ends as the
+// second's bytes, whole. Nothing is made in the folders the environment names.
+TEST(OutputFileInPlace, two_saves_with_different_environments_do_not_mix)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sA = dir / "a", sB = dir / "b";
+    const struct
+    {
+        const char *pszName;
+        std::vector<std::pair<std::string, std::string>> vA, vB;
+    } aCases[] = {
+        {"HOME elsewhere for each", {{"HOME", sA}}, {{"HOME", sB}}},
+        {"XDG_STATE_HOME elsewhere for each", {{"XDG_STATE_HOME", sA + "/state"}}, {{"XDG_STATE_HOME", sB + "/state"}}},
+        {"both elsewhere for one, unset for the other",
+         {{"HOME", sA}, {"XDG_STATE_HOME", sA + "/state"}},
+         {{"HOME", ""}, {"XDG_STATE_HOME", ""}}},
+    };
+    ASSERT_EQ(mkdir(sA.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(sB.c_str(), 0700), 0);
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const std::string sPath = dir / (std::to_string(&c - aCases) + ".mek");
+        MakeLinkedTarget(sPath, {400 * kKiB, false, 0644});
+        const std::string sBytesA = ModelBytes(300 * kKiB, 3), sBytesB = ModelBytes(100 * kKiB, 4);
+        int aTellA[2], aGoA[2], aTellB[2];
+        ASSERT_EQ(pipe2(aTellA, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(aGoA, O_CLOEXEC), 0);
+        const pid_t a = StartSave(sPath, sBytesA, c.vA, TellAndWaitAtTruncate, aTellA[1], aGoA[0]);
+        close(aTellA[1]);
+        char cA = 0, cB = 0;
+        ASSERT_EQ(read(aTellA[0], &cA, 1), 1) << "A came to its truncate";
+        // Made now, so that B alone holds its end for writing.
+        ASSERT_EQ(pipe2(aTellB, O_CLOEXEC), 0);
+        const pid_t b = StartSave(sPath + ".link", sBytesB, c.vB, TellTheWait, aTellB[1], -1);
+        close(aTellB[1]);
+        // B says that it waits, or ends without waiting; then A goes on.
+        const bool bWaited = read(aTellB[0], &cB, 1) == 1;
+        EXPECT_EQ(write(aGoA[1], "g", 1), 1);
+        int nStatusA = -1, nStatusB = -1;
+        ASSERT_EQ(waitpid(a, &nStatusA, 0), a);
+        ASSERT_EQ(waitpid(b, &nStatusB, 0), b);
+        for (const int fd : {aTellA[0], aGoA[0], aGoA[1], aTellB[0]})
+            close(fd);
+        EXPECT_TRUE(bWaited) << "B waited for A";
+        EXPECT_EQ(nStatusA, 0);
+        EXPECT_EQ(nStatusB, 0);
+        const std::string sNow = ReadFileBytes(sPath);
+        EXPECT_TRUE(sNow == sBytesB) << "the file holds " << sNow.size()
+                                     << " bytes: " << (sNow == sBytesA ? "A's" : "neither save's whole");
+        EXPECT_EQ(yol_test::FolderNames(sA), std::set<std::string>{});
+        EXPECT_EQ(yol_test::FolderNames(sB), std::set<std::string>{});
+    }
+}
+
 // A file this user may write but not read, which a save has to rewrite in place (it has a second name): its old
 // bytes cannot be kept, so it is refused before anything changes and stays as it was, even where the disk then
 // fails (every fsync answering EIO). A readable file under the same failure gets its old bytes back.
@@ -495,11 +590,20 @@ namespace
             kill(getpid(), SIGKILL);
     }
 
-    // This user's private folder of saves, in the test program's state folder.
+    // This user's private folder of saves, as his saves find it.
     std::string ThisUsersPrivateFolder()
     {
-        const char *pszState = std::getenv("XDG_STATE_HOME");
-        return std::string(pszState ? pszState : "") + "/corvane-tools";
+        std::string sFolder, sWhy;
+        const int fd = YOLTOpenPrivateFolder(sFolder, sWhy, false);
+        if (fd >= 0)
+            close(fd);
+        return sFolder;
+    }
+
+    // The ordinary user's.
+    std::string OrdinaryUsersPrivateFolder()
+    {
+        return yol_test::RunAsOrdinaryUser(ThisUsersPrivateFolder);
     }
 
     // The copies of old bytes made for the file at sFile in the private folder sPrivate, found as the README tells:
@@ -635,7 +739,7 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
          EAfterTheKill::LinkRemoved, "torn", "", true},
     };
     const auto user = yol_test::OrdinaryUser();
-    const std::string sPrivate = yol_test::OrdinaryUsersPrivateFolder();
+    const std::string sPrivate = OrdinaryUsersPrivateFolder();
     for (const SLeftCase &c : aCases)
     {
         SCOPED_TRACE(c.pszName);
@@ -850,88 +954,106 @@ TEST(OutputFileInPlace, a_copy_is_settled_only_by_a_save_of_its_own_file)
     }
 }
 
-namespace
+// Where the ordinary user's private folder cannot be used (`nobody`'s, in /var/tmp: another user's folder there
+// first, a folder open to others, a link, a file, a disk without free inodes), what needs it is refused before
+// anything changes, naming the folder and what is wrong with it: a rewrite in place (no copy of the old bytes can be
+// kept) and a commit of several files (no lock keeps another such commit from mixing with it). A single new file is
+// saved all the same, without exclusion, and says so. Nothing is made through the folder's name.
+TEST(OutputFileInPlace, a_private_folder_that_cannot_be_used_fails_a_rewrite_in_place_and_a_joint_commit)
 {
-    // Saves sNew into sPath in a child of this user's with the state folder sState (XDG_STATE_HOME): "saved" or the
-    // reason, and each warning the save gave.
-    std::string SaveWithState(const std::string &sPath, const std::string &sNew, const std::string &sState)
-    {
-        return yol_test::RunInChild(
-            [&]() -> std::string
-            {
-                setenv("XDG_STATE_HOME", sState.c_str(), 1);
-                static std::string s_sWarnings;
-                YOLTSetSaveWarning([](const char *pszText) { s_sWarnings += std::string("; warned: ") + pszText; });
-                const bool bSaved = YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size());
-                return (bSaved ? std::string("saved") : std::string(std::strerror(errno))) + s_sWarnings;
-            });
-    }
-} // namespace
-
-// The private folder is the saving user's alone: where its name holds something else (a folder another user made
-// first, a folder open to others, a link, a file), a rewrite in place fails with the reason, naming the folder,
-// before anything changes; nothing is made in it or through it. A new file is saved all the same, without
-// exclusion, and says so.
-TEST(OutputFileInPlace, a_private_folder_that_is_not_the_users_alone_fails_a_rewrite_in_place)
-{
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::SNeedsRoot{"another user's /var/tmp of its own in a mount namespace"};
     const auto user = yol_test::OrdinaryUser();
+    const std::string sPrivate = "/var/tmp/corvane-tools-" + std::to_string(user.uid);
     const struct
     {
         const char *pszName;
-        bool bNeedsRoot;
-        std::string sError;
-        const char *pszWhy; // how the warning ends
+        std::function<bool()> fnMake; // as root, in the child's /var/tmp
+        int nError;
+        std::string sWhy;
+        unsigned nInodes = 0; // /var/tmp a tmpfs with that many inodes
     } aCases[] = {
-        {"another user's folder", true, std::strerror(EACCES), "mode 0700): saves keep"},
-        {"a folder open to others", false, std::strerror(EACCES), "mode 0755): saves keep"},
-        {"a link to a folder", false, std::strerror(ENOTDIR), std::strerror(ENOTDIR)},
-        {"a file", false, std::strerror(ENOTDIR), std::strerror(ENOTDIR)},
+        {"another user's folder", [&] { return mkdir(sPrivate.c_str(), 0700) == 0; }, EACCES,
+         sPrivate + " is root's, not nobody's"},
+        {"a folder open to others",
+         [&] { return mkdir(sPrivate.c_str(), 0755) == 0 && chown(sPrivate.c_str(), user.uid, user.gid) == 0; }, EACCES,
+         sPrivate + " is open to others (mode 0755): saves keep their copies and locks only in a folder of the saving "
+                    "user's alone, mode 0700"},
+        {"a link to a folder of his",
+         [&]
+         {
+             return mkdir("/var/tmp/his", 0700) == 0 && chown("/var/tmp/his", user.uid, user.gid) == 0 &&
+                    symlink("his", sPrivate.c_str()) == 0 && lchown(sPrivate.c_str(), user.uid, user.gid) == 0;
+         },
+         EACCES, sPrivate + " is a link"},
+        {"a file", [&] { return yol_test::WriteFileBytes(sPrivate, ""); }, ENOTDIR, sPrivate + " is not a folder"},
+        {"a disk without free inodes",
+         [&]
+         {
+             if (mkdir(sPrivate.c_str(), 0700) != 0 || chown(sPrivate.c_str(), user.uid, user.gid) != 0)
+                 return false;
+             for (int i = 0; yol_test::WriteFileBytes("/var/tmp/fill-" + std::to_string(i), ""); ++i)
+             {
+             }
+             return errno == ENOSPC;
+         },
+         ENOSPC, sPrivate + " cannot be used: its disk has no free inodes", 8},
     };
     for (const auto &c : aCases)
     {
         SCOPED_TRACE(c.pszName);
-        if (c.bNeedsRoot && geteuid() != 0)
-            continue;
-        const yol_test::CScratchDir dir;
-        const std::string sState = dir / "state", sPrivate = sState + "/corvane-tools", sElsewhere = dir / "elsewhere";
-        ASSERT_EQ(mkdir(sState.c_str(), 0700), 0);
-        ASSERT_EQ(mkdir(sElsewhere.c_str(), 0700), 0);
-        if (std::string(c.pszName) == "a link to a folder")
-            ASSERT_EQ(symlink(sElsewhere.c_str(), sPrivate.c_str()), 0);
-        else if (std::string(c.pszName) == "a file")
-            ASSERT_TRUE(yol_test::WriteFileBytes(sPrivate, ""));
-        else
-        {
-            ASSERT_EQ(mkdir(sPrivate.c_str(), 0700), 0);
-            if (c.bNeedsRoot)
-                yol_test::SetOwnerAndMode(sPrivate, user.uid, user.gid, 0700);
-            else
-                ASSERT_EQ(chmod(sPrivate.c_str(), 0755), 0);
-        }
-        const std::string sPath = dir / "t.mek", sNew = ModelBytes(100 * kKiB, 2);
+        const yol_test::COpenScratchDir dir;
+        const std::string sWork = dir / "work", sPath = sWork + "/t.mek";
+        ASSERT_EQ(mkdir(sWork.c_str(), 0755), 0);
+        yol_test::SetOwnerAndMode(sWork, user.uid, user.gid, 0755);
         const std::string sOld = MakeLinkedTarget(sPath, {200 * kKiB, false, 0644});
-        const std::string sResult = SaveWithState(sPath, sNew, sState);
-        EXPECT_EQ(sResult.substr(0, sResult.find(';')), c.sError);
-        EXPECT_NE(sResult.find("warned: " + sPath + " is not rewritten: no copy of its old bytes can be kept, as " +
-                               sPrivate),
-                  std::string::npos)
-            << sResult;
-        EXPECT_NE(sResult.find(c.pszWhy), std::string::npos) << sResult;
+        const std::string sResult = yol_test::RunWithAccountFolders(
+            {dir.Path(), 0, "", c.nInodes},
+            [&]() -> std::string
+            {
+                if (!c.fnMake())
+                    return std::string("not made: ") + std::strerror(errno);
+                struct stat made;
+                lstat(sPrivate.c_str(), &made);
+                const std::string sResults = yol_test::RunAsOrdinaryUser(
+                    [&]() -> std::string
+                    {
+                        static std::string s_sWarnings;
+                        YOLTSetSaveWarning([](const char *pszText) { s_sWarnings += std::string("\n  ") + pszText; });
+                        const std::string sNew = ModelBytes(100 * kKiB, 2);
+                        std::string sOut = "in place: ";
+                        sOut += YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size()) ? "saved" : std::strerror(errno);
+                        sOut += s_sWarnings + "\njoint: ";
+                        s_sWarnings.clear();
+                        CYOLTOutputFile a, b;
+                        if (!a.Open((sWork + "/a.bin").c_str()) || !a.Write("a", 1) ||
+                            !b.Open((sWork + "/a.h").c_str()) || !b.Write("b", 1))
+                            return "not opened";
+                        CYOLTOutputFile *apFiles[] = {&a, &b};
+                        sOut += CYOLTOutputFile::CommitTogether(apFiles, 2) ? "saved" : std::strerror(errno);
+                        sOut += s_sWarnings + "\nalone: ";
+                        s_sWarnings.clear();
+                        sOut += YOLTWriteFile((sWork + "/new.mek").c_str(), "new", 3) ? "saved" : std::strerror(errno);
+                        return sOut + s_sWarnings;
+                    });
+                // The folder's name holds what it held, and a folder there nothing new.
+                struct stat now;
+                const bool bAsItWas =
+                    lstat(sPrivate.c_str(), &now) == 0 && now.st_ino == made.st_ino && now.st_uid == made.st_uid &&
+                    now.st_mode == made.st_mode && (!S_ISDIR(now.st_mode) || yol_test::FolderNames(sPrivate).empty()) &&
+                    (!std::filesystem::exists("/var/tmp/his") || std::filesystem::is_empty("/var/tmp/his"));
+                return sResults + (bAsItWas ? "" : "\nthe private folder's name changed");
+            });
+        const std::string sError = std::strerror(c.nError);
+        EXPECT_EQ(sResult, "in place: " + sError + "\n  " + sPath +
+                               " is not rewritten: no copy of its old bytes can be kept, as " + c.sWhy +
+                               ".\njoint: " + sError + "\n  " + sWork +
+                               "/a.bin and the files saved with it are not saved: other saves of them cannot be kept "
+                               "apart, as " +
+                               c.sWhy + ".\nalone: saved\n  " + sWork +
+                               "/new.mek is saved without exclusion from other saves: " + c.sWhy + ".");
         EXPECT_TRUE(ReadFileBytes(sPath) == sOld) << "the file as it was";
-        EXPECT_EQ(yol_test::FolderNames(sElsewhere), std::set<std::string>{});
-        EXPECT_EQ(yol_test::FolderNames(dir.Path()),
-                  (std::set<std::string>{"elsewhere", "state", "t.mek", "t.mek.link"}));
-
-        // A new file needs no copy.
-        EXPECT_EQ(SaveWithState(dir / "new.mek", "new", sState),
-                  "saved; warned: " + (dir / "new.mek") + " is saved without exclusion from other saves: " + sPrivate +
-                      (c.bNeedsRoot || std::string(c.pszName) == "a folder open to others"
-                           ? " is not this user's alone (owner " + std::to_string(c.bNeedsRoot ? user.uid : geteuid()) +
-                                 ", mode " + (c.bNeedsRoot ? "0700" : "0755") +
-                                 "): saves keep their copies and locks only in a folder of the saving user's, mode "
-                                 "0700."
-                           : std::string(" cannot be used: ") + c.pszWhy + "."));
-        EXPECT_EQ(ReadFileBytes(dir / "new.mek"), "new");
+        EXPECT_EQ(yol_test::FolderNames(sWork), (std::set<std::string>{"new.mek", "t.mek", "t.mek.link"}));
     }
 }
 
@@ -947,7 +1069,7 @@ TEST(OutputFileInPlace, a_torn_file_beyond_the_size_limit_keeps_the_old_bytes_wh
     yol_test::SetOwnerAndMode(sFolder, user.uid, user.gid, 0755);
     const std::string sModel = sFolder + "/model.mek";
     const std::string sOld = MakeLinkedTarget(sModel, {512 * kKiB, false, 0644});
-    const std::string sPrivate = yol_test::OrdinaryUsersPrivateFolder();
+    const std::string sPrivate = OrdinaryUsersPrivateFolder();
     ASSERT_EQ(SaveAsTheUser(sModel, ModelBytes(3 * 1024 * kKiB, 2), 0, true), "killed");
     ASSERT_EQ(CopiesOf(sPrivate, sModel).size(), 1u);
     ASSERT_GT(ReadFileBytes(sModel).size(), 768 * kKiB) << "torn beyond the limit the next save has";

@@ -1,16 +1,20 @@
 // A file torn by a save killed in the middle of a rewrite in place is told from every other state a save leaves, and
 // asking about it changes nothing.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "YOLTTornFile.h"
+#include "YOLTestAccountFolders.h"
 #include "YOLTestHeldLock.h"
+#include "YOLTestNeedsRoot.h"
 #include "YOLTestTornFile.h"
 
 namespace
@@ -87,11 +91,11 @@ TEST(TornFile, only_a_file_left_torn_by_a_killed_save_is_torn)
         }
 
         const std::string sFile = yol_test::ReadFileBytes(sPath);
-        const auto folder = yol_test::FolderNames(yol_test::PrivateFolderOfSaves());
+        const auto copies = yol_test::OldBytesCopies(sPath);
         EXPECT_EQ(Asked(sPath), c.bTorn ? "torn " + sCopy : "not torn");
         EXPECT_EQ(YOLTTornFileNotice(sPath.c_str()).empty(), !c.bTorn);
         EXPECT_TRUE(yol_test::ReadFileBytes(sPath) == sFile) << "the file as it was";
-        EXPECT_EQ(yol_test::FolderNames(yol_test::PrivateFolderOfSaves()), folder) << "the private folder as it was";
+        EXPECT_EQ(yol_test::OldBytesCopies(sPath), copies) << "the file's copies as they were";
         if (lock)
         {
             lock->Release();
@@ -119,19 +123,18 @@ TEST(TornFile, the_notice_says_where_the_old_bytes_are_and_how_to_put_them_back)
     EXPECT_EQ(YOLTTornFileNotice(sPath.c_str()), "");
 }
 
-// Where this user has no private folder of saves, no file is torn and none is made.
+// Where this user has no private folder of saves (his account's home holds none), no file is torn and none is made.
 TEST(TornFile, without_a_private_folder_nothing_is_torn_and_nothing_made)
 {
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::SNeedsRoot{"giving the account another home in a mount namespace"};
     const yol_test::CScratchDir dir;
-    const std::string sPath = dir / "a.vert", sState = dir / "state";
+    const std::string sPath = dir / "a.vert", sHome = dir / "home";
     ASSERT_NE(yol_test::TearBySave(sPath, Lines("old", 9000), Lines("new", 5000)), "");
-    ASSERT_EQ(mkdir(sState.c_str(), 0700), 0);
-    EXPECT_EQ(yol_test::RunInChild(
-                  [&]
-                  {
-                      setenv("XDG_STATE_HOME", sState.c_str(), 1);
-                      return Asked(sPath) + ", notice \"" + YOLTTornFileNotice(sPath.c_str()) + "\"";
-                  }),
+    ASSERT_EQ(mkdir(sHome.c_str(), 0700), 0);
+    EXPECT_EQ(yol_test::RunWithAccountFolders(
+                  {dir.Path(), geteuid(), sHome, 0},
+                  [&] { return Asked(sPath) + ", notice \"" + YOLTTornFileNotice(sPath.c_str()) + "\""; }),
               "not torn, notice \"\"");
-    EXPECT_EQ(yol_test::FolderNames(sState), std::set<std::string>{});
+    EXPECT_EQ(yol_test::FolderNames(sHome), std::set<std::string>{});
 }

@@ -324,7 +324,7 @@ TEST_F(ShaderEditorTest, ATornFileOpensWithAWarningAndStaysEditable)
     const std::string sCopy = yol_test::TearBySave(sPath, sOld, lines("new", 161));
     ASSERT_NE("", sCopy);
     const std::string sTorn = ReadBytes(sPath);
-    const std::set<std::string> copies = yol_test::OldBytesCopies();
+    const std::set<std::string> copies = yol_test::OldBytesCopies(sPath);
 
     fox_test::CScriptedMessages messages(MBOX_CLICKED_OK);
     m_pEditor->Open(sPath.c_str(), -1);
@@ -342,7 +342,7 @@ TEST_F(ShaderEditorTest, ATornFileOpensWithAWarningAndStaysEditable)
     pTab->GetTextBox()->handle(nullptr, FXSEL(SEL_COMMAND, FXText::ID_INSERT_STRING), (void *)"// edited\n");
     EXPECT_TRUE(pTab->IsModified());
     EXPECT_TRUE(ReadBytes(sPath) == sTorn) << "the file as it was";
-    EXPECT_EQ(copies, yol_test::OldBytesCopies());
+    EXPECT_EQ(copies, yol_test::OldBytesCopies(sPath));
     EXPECT_TRUE(ReadBytes(sCopy) == sOld) << "the copy as it was";
 
     const std::string sWhole = m_dir / "b.vert";

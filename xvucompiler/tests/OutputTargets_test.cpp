@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "YOLTestAccountFolders.h"
 #include "YOLTestFullDisk.h"
 #include "YOLTestHeldLock.h"
 #include "YOLTestNeedsRoot.h"
@@ -65,33 +67,50 @@ namespace
 
 // The save lock, decided by state alone: while another save holds the lock of the folder, a compiler that has
 // written its files waits for it (blocked in the lock, as /proc/locks shows), says so and leaves the old pair; once
-// the lock is given back it puts its pair in place.
+// the lock is given back it puts its pair in place. The lock is the account's, whatever HOME or XDG_STATE_HOME the
+// compiler carries.
 TEST(OutputTargets, the_code_files_wait_for_the_save_lock_of_their_folder)
 {
-    const yol_test::CScratchDir dir;
-    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "a.vp", kProgramA));
-    ASSERT_TRUE(yol_test::WriteFileBytes(dir / "b.vp", kProgramB));
-    ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus, 0);
-    const SPair a = ReadPair(dir.Path(), "out");
+    const yol_test::CScratchDir elsewhere;
+    const struct
+    {
+        const char *pszName;
+        std::vector<std::pair<std::string, std::string>> vEnv;
+    } aCases[] = {
+        {"a HOME of its own", {}},
+        {"XDG_STATE_HOME elsewhere", {{"XDG_STATE_HOME", elsewhere / "state"}}},
+        {"HOME and XDG_STATE_HOME in another folder",
+         {{"HOME", elsewhere.Path()}, {"XDG_STATE_HOME", elsewhere / "state"}}},
+    };
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const yol_test::CScratchDir dir;
+        ASSERT_TRUE(yol_test::WriteFileBytes(dir / "a.vp", kProgramA));
+        ASSERT_TRUE(yol_test::WriteFileBytes(dir / "b.vp", kProgramB));
+        ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {dir.Path(), {}, {}}).nStatus, 0);
+        const SPair a = ReadPair(dir.Path(), "out");
 
-    yol_test::CLockHeldUntilAProgramWaits lock(dir / "out.bin", "Waiting for another save of out.bin to end ...\n");
-    ASSERT_TRUE(lock.Held());
-    const yol_test::FnWatchRun fnWatch = lock.Watcher();
-    bool bOldWhileHeld = true;
-    const yol_test::SRun run = yol_test::RunProgram(kProgram, {"-ib.vp", "-oout"}, {dir.Path(), {}, {}},
-                                                    [&](yol_test::CRunSoFar &run)
-                                                    {
-                                                        if (lock.Held())
-                                                            bOldWhileHeld =
-                                                                bOldWhileHeld && ReadPair(dir.Path(), "out") == a;
-                                                        fnWatch(run);
-                                                    });
-    EXPECT_TRUE(lock.Waited()) << run.sOut;
-    EXPECT_TRUE(lock.ToldWhileHeld()) << run.sOut;
-    EXPECT_TRUE(bOldWhileHeld) << "nothing is put in place under another save's lock";
-    EXPECT_EQ(run.nStatus, 0);
-    EXPECT_FALSE(ReadPair(dir.Path(), "out") == a) << "the pair of the second program once the lock is free";
-    EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"a.vp", "b.vp", "out.bin", "out.h"}));
+        yol_test::CLockHeldUntilAProgramWaits lock(dir / "out.bin", "Waiting for another save of out.bin to end ...\n");
+        ASSERT_TRUE(lock.Held());
+        const yol_test::FnWatchRun fnWatch = lock.Watcher();
+        bool bOldWhileHeld = true;
+        const yol_test::SRun run = yol_test::RunProgram(kProgram, {"-ib.vp", "-oout"}, {dir.Path(), c.vEnv, {}},
+                                                        [&](yol_test::CRunSoFar &run)
+                                                        {
+                                                            if (lock.Held())
+                                                                bOldWhileHeld =
+                                                                    bOldWhileHeld && ReadPair(dir.Path(), "out") == a;
+                                                            fnWatch(run);
+                                                        });
+        EXPECT_TRUE(lock.Waited()) << run.sOut;
+        EXPECT_TRUE(lock.ToldWhileHeld()) << run.sOut;
+        EXPECT_TRUE(bOldWhileHeld) << "nothing is put in place under another save's lock";
+        EXPECT_EQ(run.nStatus, 0);
+        EXPECT_FALSE(ReadPair(dir.Path(), "out") == a) << "the pair of the second program once the lock is free";
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"a.vp", "b.vp", "out.bin", "out.h"}));
+    }
+    EXPECT_EQ(yol_test::FolderNames(elsewhere.Path()), std::set<std::string>{}) << "nothing made where HOME is";
 }
 
 // A user who may only read the output folder holds every lock he can take on it and on the code files (flock,
@@ -184,10 +203,26 @@ TEST(OutputTargets, an_output_that_is_the_source_is_refused)
 
 namespace
 {
+    // The environment of the two compilers of a round: XDG_STATE_HOME in a folder of each one's own (and a HOME of
+    // its own, as every run has), so that only the account keeps them apart.
+    class CTwoStateFolders
+    {
+    public:
+        std::vector<std::pair<std::string, std::string>> Env(int i) const
+        {
+            return {{"XDG_STATE_HOME", m_dir / ("state" + std::to_string(i))}};
+        }
+
+    private:
+        yol_test::CScratchDir m_dir;
+    };
+
     // Rounds of two compilers of different programs to the same output name in sDir (which holds a.vp and b.vp),
-    // started at once: the runs that failed and the rounds that left the files of two programs.
+    // started at once, each with a state folder of its own: the runs that failed and the rounds that left the files
+    // of two programs.
     std::pair<int, int> SideBySideRounds(const std::string &sDir, int nRounds)
     {
+        const CTwoStateFolders env;
         std::pair<int, int> result = {0, 0};
         if (yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {sDir, {}, {}}).nStatus != 0)
             return {-1, -1};
@@ -202,9 +237,9 @@ namespace
             int anStatus[2] = {-1, -1};
             std::thread other(
                 [&] {
-                    anStatus[1] = yol_test::RunProgram(kProgram, {"-ib.vp", "-oout"}, {sDir, {}, {}}).nStatus;
+                    anStatus[1] = yol_test::RunProgram(kProgram, {"-ib.vp", "-oout"}, {sDir, env.Env(1), {}}).nStatus;
                 });
-            anStatus[0] = yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {sDir, {}, {}}).nStatus;
+            anStatus[0] = yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {sDir, env.Env(0), {}}).nStatus;
             other.join();
             result.first += (anStatus[0] != 0) + (anStatus[1] != 0);
             const SPair now = ReadPair(sDir, "out");
@@ -225,6 +260,57 @@ TEST(OutputTargets, side_by_side_runs_leave_a_matching_pair)
     EXPECT_EQ(result.first, 0) << "runs that failed";
     EXPECT_EQ(result.second, 0) << "rounds that left the binary of one program and the C array of the other";
     EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"a.vp", "b.vp", "out.bin", "out.h"}));
+}
+
+// Where the private folder cannot be used (`nobody`'s, in /var/tmp, made first by another user), a compile is
+// refused before any file changes, naming the folder and whose it is: two compilers at once never leave a mixed
+// pair that either reports as written.
+TEST(OutputTargets, without_a_private_folder_the_code_files_are_refused_and_never_mixed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::SNeedsRoot{"another user's folder in a /var/tmp of its own"};
+    const auto user = yol_test::OrdinaryUser();
+    const yol_test::COpenScratchDir scratch;
+    const std::string sDir = scratch / "work";
+    ASSERT_EQ(mkdir(sDir.c_str(), 0755), 0);
+    ASSERT_TRUE(yol_test::WriteFileBytes(sDir + "/a.vp", kProgramA));
+    ASSERT_TRUE(yol_test::WriteFileBytes(sDir + "/b.vp", kProgramB));
+    ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {sDir, {}, {}}).nStatus, 0);
+    for (const char *pszName : {"", "/a.vp", "/b.vp", "/out.bin", "/out.h"})
+        yol_test::SetOwnerAndMode(sDir + pszName, user.uid, user.gid, 0755);
+    const SPair a = ReadPair(sDir, "out");
+    const std::string sPrivate = "/var/tmp/corvane-tools-" + std::to_string(user.uid);
+    const std::string sResult = yol_test::RunWithAccountFolders(
+        {scratch.Path(), 0, "", 0},
+        [&]() -> std::string
+        {
+            if (mkdir(sPrivate.c_str(), 0700) != 0 || !yol_test::BecomeOrdinaryUser())
+                return std::string("not ready: ") + std::strerror(errno);
+            std::string sRounds;
+            for (int i = 0; i < 5; ++i)
+            {
+                yol_test::SRun runs[2];
+                std::thread other(
+                    [&] {
+                        runs[1] = yol_test::RunProgram(kProgram, {"-ib.vp", "-oout"}, {sDir, {}, {}});
+                    });
+                runs[0] = yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {sDir, {}, {}});
+                other.join();
+                const bool bOld = ReadPair(sDir, "out") == a;
+                for (const yol_test::SRun &run : runs)
+                    sRounds += std::to_string(run.nStatus) + (bOld ? " old\n" : " new\n") +
+                               run.sOut.substr(std::min(run.sOut.find("warning"), run.sOut.size()));
+            }
+            return sRounds;
+        });
+    const std::string sRefused =
+        "warning : out.bin and the files saved with it are not saved: other saves of them cannot be kept apart, as " +
+        sPrivate + " is root's, not nobody's.\nerror : could not write out.bin: " + std::strerror(EACCES) +
+        "\nThe program compiled, but its code files were not written.\n" + kEndLog;
+    std::string sExpected;
+    for (int i = 0; i < 10; ++i)
+        sExpected += "2 old\n" + sRefused;
+    EXPECT_EQ(sResult, sExpected);
 }
 
 // The same in a folder everyone may write where another user put a name where saves once kept their locks

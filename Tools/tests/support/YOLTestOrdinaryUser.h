@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -63,41 +62,19 @@ namespace yol_test
         EXPECT_EQ(chmod(sPath.c_str(), mode), 0) << sPath;
     }
 
-    // The ordinary user's state folder (XDG_STATE_HOME, where his saves keep their private folder): as root one
-    // of his own for this test program, mode 0700, made once and removed at its end; else the program's own.
-    inline std::string OrdinaryUsersStateFolder()
+    // Makes this process the ordinary user (as root; otherwise it is him already); false where it cannot.
+    inline bool BecomeOrdinaryUser()
     {
-        if (geteuid() != 0)
-        {
-            const char *pszState = std::getenv("XDG_STATE_HOME");
-            return pszState ? pszState : "";
-        }
-        static const CTempFolder s_folder(TempRoot() + "/yolstate_");
         const SOrdinaryUser user = OrdinaryUser();
-        if (!s_folder.Path().empty() && chown(s_folder.Path().c_str(), user.uid, user.gid) != 0)
-            ADD_FAILURE() << "cannot give " << s_folder.Path() << " to the ordinary user";
-        return s_folder.Path();
+        return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0);
     }
 
-    // The ordinary user's private folder of saves (YOLTOpenPrivateFolder).
-    inline std::string OrdinaryUsersPrivateFolder()
-    {
-        return OrdinaryUsersStateFolder() + "/corvane-tools";
-    }
-
-    // Runs fnPiece as the ordinary user in a child, with his own state folder, and returns the text it returns; a
-    // child that cannot become that user or does not end normally returns a text that says so.
+    // Runs fnPiece as the ordinary user in a child and returns the text it returns; a child that cannot become that
+    // user or does not end normally returns a text that says so. His saves keep their copies and locks in his
+    // private folder, which follows his account (`nobody`'s lies in /var/tmp, the test program's own as root).
     inline std::string RunAsOrdinaryUser(const std::function<std::string()> &fnPiece)
     {
-        const SOrdinaryUser user = OrdinaryUser();
-        const std::string sState = OrdinaryUsersStateFolder();
-        return RunInChild(
-            [&]() -> std::string
-            {
-                setenv("XDG_STATE_HOME", sState.c_str(), 1);
-                if (geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0))
-                    return fnPiece();
-                return "could not become the ordinary user";
-            });
+        return RunInChild([&]() -> std::string
+                          { return BecomeOrdinaryUser() ? fnPiece() : "could not become the ordinary user"; });
     }
 } // namespace yol_test

@@ -2,11 +2,13 @@
 // copy of its old bytes in this user's private folder of saves: what the programs that open such a file warn of.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,15 +31,47 @@ namespace yol_test
         return sFolder;
     }
 
-    // The names of the copies of old bytes (".old") in this user's private folder of saves.
-    inline std::set<std::string> OldBytesCopies()
+    // The names of the copies of old bytes (".old") of the file at sPath in this user's private folder of saves, as a
+    // save of it finds them (the folder is the account's: other processes of the user may keep copies of other files
+    // there meanwhile).
+    inline std::set<std::string> OldBytesCopies(const std::string &sPath)
     {
         std::set<std::string> names;
-        for (const std::string &sName : FolderNames(PrivateFolderOfSaves()))
-            if (sName.size() > 4 && sName.compare(sName.size() - 4, 4, ".old") == 0)
-                names.insert(sName);
+        std::string sFolder, sWhy;
+        SYOLTFileIdentity file;
+        const int fd = open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fdPrivate = fd >= 0 && file.Read(fd) ? YOLTOpenPrivateFolder(sFolder, sWhy, false) : -1;
+        if (fdPrivate >= 0)
+        {
+            for (const CYOLTOldBytesCopy &copy : CYOLTOldBytesCopy::Find(fdPrivate, file, false))
+                names.insert(copy.Name());
+            close(fdPrivate);
+        }
+        if (fd >= 0)
+            close(fd);
         return names;
     }
+
+    // The copies TearBySave made, removed when the test program ends (in the process that made them), so that none
+    // outlives the file it was made for in the user's private folder.
+    class CTornCopies
+    {
+    public:
+        ~CTornCopies()
+        {
+            if (getpid() != m_pid)
+                return;
+            for (const std::string &sCopy : m_vCopies)
+                for (const std::string &sPath : {sCopy, sCopy.substr(0, sCopy.size() - 4) + ".judge"})
+                    unlink(sPath.c_str());
+        }
+        void Add(const std::string &sCopy) { m_vCopies.push_back(sCopy); }
+
+    private:
+        pid_t m_pid = getpid();
+        std::vector<std::string> m_vCopies;
+    };
+    inline CTornCopies g_tornCopies;
 
     // Writes sOld to sPath with a second name beside it (sPath + ".link"), so that a save rewrites it in place, then
     // saves sNew into it in a child of this user's killed at the step eKillAt: the path of the copy of the old bytes
@@ -51,7 +85,7 @@ namespace yol_test
             ADD_FAILURE() << "cannot make " << sPath << " with a second name";
             return "";
         }
-        const std::set<std::string> before = OldBytesCopies();
+        const std::set<std::string> before = OldBytesCopies(sPath);
         const std::string sResult = RunInChild(
             [&]
             {
@@ -67,7 +101,7 @@ namespace yol_test
                                                                               : std::string("failed");
             });
         std::set<std::string> made;
-        for (const std::string &sName : OldBytesCopies())
+        for (const std::string &sName : OldBytesCopies(sPath))
             if (!before.count(sName))
                 made.insert(sName);
         if (sResult != "the child did not end normally" || made.size() != 1)
@@ -76,6 +110,8 @@ namespace yol_test
                           << made.size() << " copies";
             return "";
         }
-        return PrivateFolderOfSaves() + "/" + *made.begin();
+        const std::string sCopy = PrivateFolderOfSaves() + "/" + *made.begin();
+        g_tornCopies.Add(sCopy);
+        return sCopy;
     }
 } // namespace yol_test

@@ -1,0 +1,85 @@
+// A piece of a test run where the folders the saves' private folder is found by stand as the test makes them: in a
+// forked child with a mount namespace of its own (gone with it), over /var/tmp (where the private folders of
+// accounts without a home lie) a fresh sticky folder or a tmpfs with few inodes, and, where asked, a user database
+// that gives an account another home (a copy of /etc/passwd, that entry changed, mounted over it). Needs root:
+// callers skip without it (SNeedsRoot).
+#pragma once
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "YOLTestChildRun.h"
+
+namespace yol_test
+{
+    struct SAccountFolders
+    {
+        std::string sScratch; // a folder of the test's that takes /var/tmp's stand-in and the user database's copy
+        uid_t uid = 0;        // the account given the home sHome, where sHome is not empty
+        std::string sHome;
+        unsigned nVarTmpInodes = 0; // a tmpfs over /var/tmp with that many inodes (0: a fresh folder)
+    };
+
+    // A copy of /etc/passwd at sPath in which the account uid has the home sHome; false where it has no entry.
+    inline bool WriteUserDatabase(const std::string &sPath, uid_t uid, const std::string &sHome)
+    {
+        std::ifstream in("/etc/passwd");
+        std::ofstream out(sPath);
+        bool bFound = false;
+        for (std::string sLine; std::getline(in, sLine);)
+        {
+            // name:password:uid:gid:comment:home:shell
+            std::string asFields[7];
+            std::istringstream fields(sLine);
+            for (std::string &sField : asFields)
+                std::getline(fields, sField, ':');
+            if (asFields[2] == std::to_string(uid))
+            {
+                asFields[5] = sHome;
+                bFound = true;
+                sLine = asFields[0];
+                for (int i = 1; i < 7; ++i)
+                    sLine += ":" + asFields[i];
+            }
+            out << sLine << "\n";
+        }
+        return bFound && out.flush();
+    }
+
+    // Runs fnPiece (as root) in a child with those folders, and returns the text it returns, or one that says what
+    // could not be set up.
+    inline std::string RunWithAccountFolders(const SAccountFolders &folders,
+                                             const std::function<std::string()> &fnPiece)
+    {
+        return RunInChild(
+            [&]() -> std::string
+            {
+                if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                    return std::string("no mount namespace: ") + std::strerror(errno);
+                std::string sVarTmp = folders.sScratch + "/vartmp_XXXXXX";
+                const std::string sOptions = "size=1m,mode=1777,nr_inodes=" + std::to_string(folders.nVarTmpInodes);
+                const bool bVarTmp = folders.nVarTmpInodes
+                                         ? mount("tmpfs", "/var/tmp", "tmpfs", 0, sOptions.c_str()) == 0
+                                         : mkdtemp(sVarTmp.data()) && chmod(sVarTmp.c_str(), 01777) == 0 &&
+                                               mount(sVarTmp.c_str(), "/var/tmp", nullptr, MS_BIND, nullptr) == 0;
+                if (!bVarTmp)
+                    return std::string("no /var/tmp of its own: ") + std::strerror(errno);
+                const std::string sDatabase = folders.sScratch + "/passwd";
+                if (!folders.sHome.empty() && (!WriteUserDatabase(sDatabase, folders.uid, folders.sHome) ||
+                                               mount(sDatabase.c_str(), "/etc/passwd", nullptr, MS_BIND, nullptr) != 0))
+                    return std::string("no user database of its own: ") + std::strerror(errno);
+                return fnPiece();
+            });
+    }
+} // namespace yol_test
