@@ -207,8 +207,8 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
          true},
         {{"-LoadOptions=" + sTypos},
          "Warning: " + sTypos +
-             ", line 1: The option cS=abc is not a whole number from 0 to 2; 2 is kept instead.\nWarning: " +
-             sTypos + ", line 2: Unknown option \"exportNormal\".\nWarning: " + sTypos +
+             ", line 1: The option cS=abc is not a whole number from 0 to 2; 2 is kept instead.\nWarning: " + sTypos +
+             ", line 2: Unknown option \"exportNormal\".\nWarning: " + sTypos +
              ", line 4: The option dwBoneLimit=1e10 is not a whole number from 1 to 1024; 8 is kept "
              "instead.\nWarning: " +
              sTypos + ", line 6: \"exportGeom\" is not an option (key=value).\n",
