@@ -887,7 +887,7 @@ TEST(OutputFileInPlace, a_copy_is_settled_only_by_a_save_of_its_own_file)
         {"no birth time or generation, the same device and path", {0, 0, false}, {0, 0, false}, false, true},
     };
     const auto user = yol_test::OrdinaryUser();
-    const std::string sPrivate = yol_test::OrdinaryUsersPrivateFolder();
+    const std::string sPrivate = OrdinaryUsersPrivateFolder();
     const rlim_t nLimit = 2816 * kKiB;
     for (const SOwnerCase &c : aCases)
     {

@@ -43,8 +43,10 @@ namespace yol_test
         const int fdPrivate = fd >= 0 && file.Read(fd) ? YOLTOpenPrivateFolder(sFolder, sWhy, false) : -1;
         if (fdPrivate >= 0)
         {
-            for (const CYOLTOldBytesCopy &copy : CYOLTOldBytesCopy::Find(fdPrivate, file, false))
-                names.insert(copy.Name());
+            std::vector<CYOLTOldBytesCopy> vCopies;
+            if (CYOLTOldBytesCopy::Find(fdPrivate, file, YOLTPathOf(fd), false, vCopies) == 0)
+                for (const CYOLTOldBytesCopy &copy : vCopies)
+                    names.insert(copy.Name());
             close(fdPrivate);
         }
         if (fd >= 0)
@@ -62,8 +64,11 @@ namespace yol_test
             if (getpid() != m_pid)
                 return;
             for (const std::string &sCopy : m_vCopies)
-                for (const std::string &sPath : {sCopy, sCopy.substr(0, sCopy.size() - 4) + ".judge"})
+                for (const char *pszEnd : {".old", ".judge", ".path"})
+                {
+                    const std::string sPath = sCopy.substr(0, sCopy.size() - 4) + pszEnd;
                     unlink(sPath.c_str());
+                }
         }
         void Add(const std::string &sCopy) { m_vCopies.push_back(sCopy); }
 
