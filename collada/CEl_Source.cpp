@@ -58,12 +58,14 @@ bool CEl_Accessor::AddAttribute(const char *pszName, const char *pszValue)
         return false;
     // A number that cannot be read leaves the accessor reading nothing, and says why.
     int64_t n = 0;
-    if (X2MStr::ParseWholeInt64(pszValue, n) && n >= 0 && n <= int64_t(UINT32_MAX))
+    const bool bNumber = X2MStr::ParseWholeInt64(pszValue, n);
+    if (bNumber && n >= 0 && n <= int64_t(UINT32_MAX))
         *pnTarget = unsigned(n);
     else if (m_sAttributeFault.empty())
-        m_sAttributeFault = CYOLTFormat("its %s \"%.24s\" is not a number", pszName,
-                                        YOLTPrintableText(pszValue ? pszValue : "").c_str())
-                                .c_str();
+        m_sAttributeFault =
+            CYOLTFormat("its %s \"%.24s\" %s", pszName, YOLTPrintableText(pszValue ? pszValue : "").c_str(),
+                        X2MStr::WholeNumberFault(bNumber, n))
+                .c_str();
     return true;
 }
 

@@ -222,8 +222,10 @@ bool CEl_Triangles::CountAttribute(uint64_t &nCount, std::string &sFault) const
     int64_t n = 0;
     if (!m_sCount)
         sFault = "it has no count";
-    else if (!X2MStr::ParseWholeInt64(m_sCount->c_str(), n) || n < 0 || n > int64_t(UINT32_MAX))
-        sFault = "its count \"" + YOLTPrintableText(m_sCount->substr(0, 24)) + "\" is not a number";
+    else if (const bool bNumber = X2MStr::ParseWholeInt64(m_sCount->c_str(), n);
+             !bNumber || n < 0 || n > int64_t(UINT32_MAX))
+        sFault =
+            "its count \"" + YOLTPrintableText(m_sCount->substr(0, 24)) + "\" " + X2MStr::WholeNumberFault(bNumber, n);
     else
         nCount = uint64_t(n);
     return sFault.empty();

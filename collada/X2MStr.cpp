@@ -153,6 +153,11 @@ namespace X2MStr
         return true;
     }
 
+    const char *WholeNumberFault(bool bNumber, int64_t n)
+    {
+        return !bNumber ? "is not a number" : n < 0 ? "is negative" : "is past 4294967295";
+    }
+
     bool ToIndexArray(std::vector<uint32_t> &vTarget, const char *pszText, std::string &sFault)
     {
         return ReadEachToken(vTarget, pszText, sFault,

@@ -171,4 +171,8 @@ namespace X2MStr
     // Reads a whole text as a decimal integer (blanks around it allowed); false when it holds anything else.
     bool ParseWholeInt64(const char *pszText, int64_t &nOut);
 
+    // Why a count or index read by ParseWholeInt64 cannot be taken as one: "is not a number", "is negative" or
+    // "is past 4294967295".
+    const char *WholeNumberFault(bool bNumber, int64_t n);
+
 } // namespace X2MStr

@@ -1245,6 +1245,8 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
         leftOut("input_of_count_0", "0 10 20", "in-a\" count=\"0\"",
                 "its INPUT counts 0 key times, its array holds 3."),
         leftOut("input_without_a_count", "0 10 20", "in-a\"", "its INPUT gives no count, its array holds 3 key times."),
+        leftOut("input_of_a_negative_count", "0 10 20", "in-a\" count=\"-1\"",
+                "the accessor of its INPUT: its count \"-1\" is negative."),
     };
     for (const SCase &c : aCases)
     {
