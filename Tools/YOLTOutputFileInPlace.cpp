@@ -290,8 +290,15 @@ int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYO
             return nError;
         if (!bInKernel)
         {
-            if (!buffer)
-                buffer.reset(static_cast<char *>(YOLTAllocateKept(kYOLTStreamBytes)));
+            // An allocator that throws fails the copy as one that gives null does: the caller removes what it made.
+            try
+            {
+                if (!buffer)
+                    buffer.reset(static_cast<char *>(YOLTAllocateKept(kYOLTStreamBytes)));
+            }
+            catch (const std::bad_alloc &)
+            {
+            }
             if (!buffer)
                 return ENOMEM;
             if ((nError = YOLTReadAt(fdFrom, buffer.get(), nPiece, nFrom + nAt)) != 0 ||

@@ -33,6 +33,7 @@
 #include "YOLTestAccountFolders.h"
 #include "YOLTestFullDisk.h"
 #include "YOLTestHeldLock.h"
+#include "YOLTestLeftLocks.h"
 #include "YOLTestNeedsRoot.h"
 #include "YOLTestOrdinaryUser.h"
 #include "YOLTestScratch.h"
@@ -1644,6 +1645,11 @@ TEST(OutputFileInPlace, no_memory_for_the_kept_bytes_fails_before_anything_chang
         const std::string sOld = MakeLinkedTarget(sModel, {1024 * kKiB, false, 0644});
         ASSERT_TRUE(yol_test::WriteFileBytes(sHeader, "old header\n"));
         const std::string sNew = ModelBytes(1536 * kKiB, 2);
+        std::string sPrivate, sWhy;
+        const int fdPrivate = YOLTOpenPrivateFolder(sPrivate, sWhy);
+        ASSERT_GE(fdPrivate, 0) << sWhy;
+        close(fdPrivate);
+        const std::set<std::string> privateBefore = yol_test::FolderNames(sPrivate);
         const std::string sResult = yol_test::RunInChild(
             [&]() -> std::string
             {
@@ -1670,5 +1676,6 @@ TEST(OutputFileInPlace, no_memory_for_the_kept_bytes_fails_before_anything_chang
         EXPECT_TRUE(sNow == sOld) << "the model holds " << sNow.size() << " bytes";
         EXPECT_EQ(ReadFileBytes(sHeader), "old header\n");
         EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.h", "model.mek", "model.mek.link"}));
+        EXPECT_EQ(yol_test::FolderNames(sPrivate), privateBefore) << "the failed save left part of a copy";
     }
 }
