@@ -137,9 +137,9 @@ int YOLTWriteAt(int fd, const char *p, size_t n, off_t nAt, const EYOLTOutputSte
 
 namespace
 {
-    // The gathering's memory: one private mapping of its own, in huge pages where the system gives them (a fault
-    // for each 2 MiB written, not for each 4 KiB), its length kept in front of the bytes; moved, not copied, when
-    // it grows. What a fresh mapping has not been written holds zeros.
+    // The gathering's memory: one private mapping of its own, from 2 MiB on in huge pages where the system gives
+    // them (a fault for each 2 MiB written, not for each 4 KiB), its length kept in front of the bytes; moved, not
+    // copied, when it grows. What a fresh mapping has not been written holds zeros.
     const size_t kGatheringHeader = 64;
     const size_t kHugePage = size_t(2) << 20;
 
@@ -158,7 +158,8 @@ namespace
             errno = ENOMEM;
             return false;
         }
-        const size_t nMapped = (kGatheringHeader + nCapacity + kHugePage - 1) / kHugePage * kHugePage;
+        const size_t nUnit = kGatheringHeader + nCapacity < kHugePage ? size_t(4096) : kHugePage;
+        const size_t nMapped = (kGatheringHeader + nCapacity + nUnit - 1) / nUnit * nUnit;
         void *p = *ppData ? mremap(*ppData - kGatheringHeader, MappedLength(*ppData), nMapped, MREMAP_MAYMOVE)
                           : mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
@@ -166,7 +167,8 @@ namespace
             errno = ENOMEM;
             return false;
         }
-        (void)madvise(p, nMapped, MADV_HUGEPAGE); // where the system has no huge pages, small ones serve
+        if (nUnit == kHugePage)
+            (void)madvise(p, nMapped, MADV_HUGEPAGE); // where the system has no huge pages, small ones serve
         std::memcpy(p, &nMapped, sizeof(nMapped));
         *ppData = static_cast<char *>(p) + kGatheringHeader;
         return true;
