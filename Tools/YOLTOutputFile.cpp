@@ -216,8 +216,9 @@ void CYOLTOutputFile::Reset()
     m_fdFolder = -1;
     m_bAtOffset = false;
     m_bReplaces = false;
-    free(m_pBuffer);
+    YOLTFreeGathered(m_pBuffer);
     m_pBuffer = nullptr;
+    m_pLent = nullptr;
     m_nBuffer = 0;
 }
 
@@ -350,7 +351,7 @@ bool CYOLTOutputFile::OpenInPlace(const struct stat &st)
     const int fd = OpenAgain(m_fdFolder, m_sName, O_RDWR, st);
     if (fd < 0)
         return Fail(errno);
-    return Gather(fd, false);
+    return Gather(fd, false, size_t(st.st_size));
 }
 
 bool CYOLTOutputFile::OpenDescriptor(int fdNamed)
@@ -375,7 +376,7 @@ bool CYOLTOutputFile::OpenDescriptor(int fdNamed)
     }
     if (!S_ISREG(st.st_mode))
         return Attach(fd); // a pipe, a terminal, a device: written as it goes
-    return Gather(fd, true);
+    return Gather(fd, true, 0);
 }
 
 bool CYOLTOutputFile::ReadIdentity(int fd)
@@ -391,9 +392,9 @@ bool CYOLTOutputFile::ReadIdentity(int fd)
     return false;
 }
 
-bool CYOLTOutputFile::Gather(int fd, bool bAtOffset)
+bool CYOLTOutputFile::Gather(int fd, bool bAtOffset, size_t nExpected)
 {
-    m_pFile = ReadIdentity(fd) ? YOLTOpenGathering(&m_pBuffer, &m_nBuffer) : nullptr;
+    m_pFile = ReadIdentity(fd) ? YOLTOpenGathering(&m_pBuffer, &m_nBuffer, nExpected) : nullptr;
     if (!m_pFile)
     {
         const int nError = errno;
@@ -411,6 +412,15 @@ bool CYOLTOutputFile::Write(const void *pData, size_t nBytes)
         return Fail(EBADF);
     if (nBytes > 0 && fwrite(pData, 1, nBytes, m_pFile) != nBytes)
         return Fail(errno);
+    return true;
+}
+
+bool CYOLTOutputFile::WriteWhole(const void *pData, size_t nBytes)
+{
+    if (!m_pFile || m_fdInPlace < 0 || m_pBuffer || m_pLent || nBytes == 0)
+        return Write(pData, nBytes);
+    m_pLent = static_cast<const char *>(pData);
+    m_nBuffer = nBytes;
     return true;
 }
 
@@ -505,9 +515,9 @@ CYOLTOutputFile::CCommit::CCommit(CYOLTOutputFile *const *apFiles, size_t nFiles
         }
         else if (file.m_fdInPlace >= 0) // a target written as it went (a pipe, a device) is there already
         {
-            m_vWrites.push_back(std::make_unique<CYOLTInPlaceWrite>(file.m_fdInPlace, file.m_existing, file.m_bAtOffset,
-                                                                    file.m_pBuffer, file.m_nBuffer,
-                                                                    file.m_sTarget.c_str(), file.m_fdFolder >= 0));
+            m_vWrites.push_back(std::make_unique<CYOLTInPlaceWrite>(
+                file.m_fdInPlace, file.m_existing, file.m_bAtOffset, file.m_pLent ? file.m_pLent : file.m_pBuffer,
+                file.m_nBuffer, file.m_sTarget.c_str(), file.m_fdFolder >= 0));
             m_vWritten.push_back(&file);
         }
     }
@@ -773,7 +783,7 @@ bool YOLTWriteFile(const char *pszPath, const void *pData, size_t nBytes)
     int nError = 0;
     {
         CYOLTOutputFile file;
-        if (file.Open(pszPath) && file.Write(pData, nBytes) && file.Commit())
+        if (file.Open(pszPath) && file.WriteWhole(pData, nBytes) && file.Commit())
             return true;
         nError = file.Error();
     }

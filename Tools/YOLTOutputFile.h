@@ -117,12 +117,17 @@ private:
     // The old file (st as walked), written in place.
     bool OpenInPlace(const struct stat &st);
     bool OpenDescriptor(int fdNamed);
-    // The bytes are gathered in memory for a write through fd on Commit.
-    bool Gather(int fd, bool bAtOffset);
+    // The bytes are gathered in memory for a write through fd on Commit (nExpected: the size they will likely
+    // have, the old file's for a rewrite).
+    bool Gather(int fd, bool bAtOffset, size_t nExpected);
     // The identity of the existing file open as fd read into m_existing; false with errno set, told to the
     // warning, where it cannot be (statx refused): nothing would tell this file from another one.
     bool ReadIdentity(int fd);
     void DropTemporary();
+    // Write of the only bytes the file gets, for YOLTWriteFile: where they would be gathered for a write in place,
+    // the caller's serve as they stand (it keeps them until the commit), not copied.
+    bool WriteWhole(const void *pData, size_t nBytes);
+    friend bool YOLTWriteFile(const char *pszPath, const void *pData, size_t nBytes);
     // CommitTogether's steps once every file is finished, and how each is taken back.
     class CCommit;
     // Closes everything after a commit or a failed one; the temporary, where still there, goes.
@@ -138,15 +143,17 @@ private:
     bool m_bAtOffset = false;  // m_fdInPlace is a descriptor of the program: written at its offset
     char *m_pBuffer = nullptr; // the bytes gathered for a write in place
     size_t m_nBuffer = 0;
-    bool m_bReplaces = false; // the temporary replaces an existing file
+    const char *m_pLent = nullptr; // the caller's bytes written in place instead (WriteWhole), m_nBuffer long
+    bool m_bReplaces = false;      // the temporary replaces an existing file
     // The existing file's identity: the one the temporary replaces, or the one written in place.
     SYOLTFileIdentity m_existing;
     int m_nError = 0;
     bool m_bFinished = false; // closed by Finish, not yet committed
 };
 
-// Writes nBytes at pData to the path through CYOLTOutputFile. False, with errno set to the reason of the first
-// failure (after the temporary file is gone) and the file at the path as it was, when it cannot.
+// Writes nBytes at pData to the path through CYOLTOutputFile; a file rewritten in place gets them from pData as they
+// stand, not gathered again. False, with errno set to the reason of the first failure (after the temporary file is
+// gone) and the file at the path as it was, when it cannot.
 bool YOLTWriteFile(const char *pszPath, const void *pData, size_t nBytes);
 
 // True when both paths name the same existing file: the same device and inode, or the same resolved path.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
 
 #include "YOLTHash.h"
 #include "YOLTOutputFileDetail.h"
@@ -154,16 +155,22 @@ namespace
         return nError;
     }
 
-    // Makes the new file sName in fdFolder (mode 0600), fills it (fnFill(fd): 0 or the errno value) and syncs it;
-    // 0 or the errno value, nothing left.
-    template<typename Fill>
-    int WriteNew(int fdFolder, const std::string &sName, Fill fnFill)
+    // Makes the new file sName in fdFolder (mode 0600), fills it (fnFill(fd): 0 or the errno value) and syncs it,
+    // the disk writing it meanwhile while fnMeanwhile works (0 or the errno value); 0 or the errno value, nothing
+    // left.
+    template<typename Fill, typename Meanwhile>
+    int WriteNew(int fdFolder, const std::string &sName, Fill fnFill, Meanwhile fnMeanwhile)
     {
         const int fd =
             openat(fdFolder, sName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd < 0)
             return errno;
         int nError = fnFill(fd);
+        if (nError == 0)
+        {
+            (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            nError = fnMeanwhile();
+        }
         if (nError == 0 && fsync(fd) != 0)
             nError = errno;
         if (close(fd) != 0 && nError == 0)
@@ -171,6 +178,12 @@ namespace
         if (nError != 0)
             unlinkat(fdFolder, sName.c_str(), 0);
         return nError;
+    }
+
+    template<typename Fill>
+    int WriteNew(int fdFolder, const std::string &sName, Fill fnFill)
+    {
+        return WriteNew(fdFolder, sName, fnFill, [] { return 0; });
     }
 } // namespace
 
@@ -181,13 +194,26 @@ int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const 
     if (!YOLTRandomName(sRandom))
         return errno;
     const std::string sBase = TimeNow() + KeyOf(file.nDevice, file.nInode) + sRandom;
-    // The old bytes first (hashed as they stream), then the path, then what they are for under a name of its own,
-    // renamed into place once synced: a ".judge" names a whole copy.
+    // The old bytes first (hashed as they stream; the new bytes hashed while the disk writes them), then the path,
+    // then what they are for under a name of its own, renamed into place once synced: a ".judge" names a whole copy.
     unsigned long long nOldHash = 0;
-    if (const int nError = WriteNew(fdPrivate, sBase + ".old",
-                                    [&](int fd) { return YOLTCopyAt(fdFrom, 0, fd, 0, nOld, nullptr, &nOldHash); }))
+    std::vector<unsigned long long> vHashes;
+    const auto hashNew = [&]
+    {
+        try
+        {
+            vHashes = BlockHashes(pNew, nNew);
+            return 0;
+        }
+        catch (const std::bad_alloc &)
+        {
+            return ENOMEM;
+        }
+    };
+    if (const int nError = WriteNew(
+            fdPrivate, sBase + ".old", [&](int fd) { return YOLTCopyAt(fdFrom, 0, fd, 0, nOld, nullptr, &nOldHash); },
+            hashNew))
         return nError;
-    const std::vector<unsigned long long> vHashes = BlockHashes(pNew, nNew);
     std::string sJudge(kMark, sizeof(kMark));
     Put(sJudge, file.nDevice);
     Put(sJudge, file.nInode);

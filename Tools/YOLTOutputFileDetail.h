@@ -52,21 +52,24 @@ using YOLTKeptBytesAllocator = void *(*)(size_t nBytes);
 void YOLTSetKeptBytesAllocator(YOLTKeptBytesAllocator pfnAllocate);
 void *YOLTAllocateKept(size_t nBytes);
 
-// A stream that gathers what is written into memory, at *ppData (released with free; null until something is
-// written), *pnSize bytes long: as far as the furthest byte written, a gap a seek left zero. Grown by half again
-// when full, so that the memory of a large file is moved, not copied, and what is never written never touched. Null
-// with errno set where it cannot be opened.
-FILE *YOLTOpenGathering(char **ppData, size_t *pnSize);
+// A stream that gathers what is written into memory, at *ppData (released with YOLTFreeGathered; null until
+// something is written), *pnSize bytes long: as far as the furthest byte written, a gap a seek left zero. Its memory
+// is mapped for nExpected bytes at the first write (the size the bytes will likely have: address space, not
+// memory, until written), in huge pages where the system gives them, and grown by half again when full, so that the
+// memory of a large file is moved, not copied, and what is never written never touched. Null with errno set where
+// it cannot be opened.
+FILE *YOLTOpenGathering(char **ppData, size_t *pnSize, size_t nExpected);
+void YOLTFreeGathered(char *pData);
 
 // The buffer bytes stream through from one file to another: the whole of the memory a rewrite in place takes
 // beyond its new bytes.
 const size_t kYOLTStreamBytes = size_t(1) << 20;
 
 // Copies n bytes of fdFrom at nFrom to fdTo at nTo (none where -1: they are only read), a piece of
-// kYOLTStreamBytes at a time: in the kernel where it can (copy_file_range; a file system that can shares the
-// blocks), else through a buffer of that size (YOLTAllocateKept). Between two pieces the step hook is called with
-// eStep where given; pHash (where given) goes on with the hash of the bytes, read through the buffer: XXH64 of each
-// piece, seeded with *pHash, the hash of the pieces before. 0, or the errno value (ENOMEM where no buffer was had,
+// kYOLTStreamBytes at a time: in the kernel where it can and no hash is asked (copy_file_range; a file system that
+// can shares the blocks), else through a buffer of that size (YOLTAllocateKept). Between two pieces the step hook is
+// called with eStep where given; pHash (where given) goes on with the hash of the bytes as they pass the buffer:
+// XXH64 of each piece, seeded with *pHash, the hash of the pieces before. 0, or the errno value (ENOMEM where no buffer was had,
 // EIO where fdFrom ended first).
 int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYOLTOutputStep *peStep = nullptr,
                unsigned long long *pHash = nullptr);

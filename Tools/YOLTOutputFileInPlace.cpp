@@ -2,6 +2,7 @@
 // where the file is torn, the limit checked, the old bytes kept on disk (or in memory for a descriptor the program
 // was given) and space reserved before any byte changes, the old bytes put back on a failure).
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,6 +124,8 @@ int YOLTWriteAt(int fd, const char *p, size_t n, off_t nAt, const EYOLTOutputSte
             nError = r < 0 ? errno : EIO;
             break;
         }
+        // The disk starts on each piece while the next one is written: the sync that follows waits less.
+        (void)sync_file_range(fd, nAt + off_t(nDone), r, SYNC_FILE_RANGE_WRITE);
         nDone += size_t(r);
         if (peStep && nDone < n)
             YOLTOutputStep(*peStep, fd);
@@ -134,11 +137,49 @@ int YOLTWriteAt(int fd, const char *p, size_t n, off_t nAt, const EYOLTOutputSte
 
 namespace
 {
+    // The gathering's memory: one private mapping of its own, from 2 MiB on in huge pages where the system gives
+    // them (a fault for each 2 MiB written, not for each 4 KiB), its length kept in front of the bytes; moved, not
+    // copied, when it grows. What a fresh mapping has not been written holds zeros.
+    const size_t kGatheringHeader = 64;
+    const size_t kHugePage = size_t(2) << 20;
+
+    size_t MappedLength(const char *pData)
+    {
+        size_t nMapped = 0;
+        std::memcpy(&nMapped, pData - kGatheringHeader, sizeof(nMapped));
+        return nMapped;
+    }
+
+    // The memory at *ppData (null: none yet) made room for nCapacity bytes; false with errno ENOMEM.
+    bool MapGathering(char **ppData, size_t nCapacity)
+    {
+        if (nCapacity > std::numeric_limits<size_t>::max() - kGatheringHeader - kHugePage)
+        {
+            errno = ENOMEM;
+            return false;
+        }
+        const size_t nUnit = kGatheringHeader + nCapacity < kHugePage ? size_t(4096) : kHugePage;
+        const size_t nMapped = (kGatheringHeader + nCapacity + nUnit - 1) / nUnit * nUnit;
+        void *p = *ppData ? mremap(*ppData - kGatheringHeader, MappedLength(*ppData), nMapped, MREMAP_MAYMOVE)
+                          : mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+        {
+            errno = ENOMEM;
+            return false;
+        }
+        if (nUnit == kHugePage)
+            (void)madvise(p, nMapped, MADV_HUGEPAGE); // where the system has no huge pages, small ones serve
+        std::memcpy(p, &nMapped, sizeof(nMapped));
+        *ppData = static_cast<char *>(p) + kGatheringHeader;
+        return true;
+    }
+
     // YOLTOpenGathering's memory and the stream's position in it.
     struct SGathering
     {
         char **ppData;
         size_t *pnSize;
+        size_t nExpected;
         size_t nCapacity;
         size_t nAt;
     };
@@ -154,18 +195,14 @@ namespace
         const size_t nEnd = g.nAt + n;
         if (nEnd > g.nCapacity)
         {
-            const size_t nCapacity = std::max(nEnd, g.nCapacity + g.nCapacity / 2);
-            char *pGrown = static_cast<char *>(realloc(*g.ppData, nCapacity));
-            if (!pGrown)
-            {
-                errno = ENOMEM;
+            // At first the size expected, where it is enough; where that much cannot be had, what is written.
+            size_t nCapacity = std::max(nEnd, g.nCapacity + g.nCapacity / 2);
+            if (!*g.ppData)
+                nCapacity = std::max(nCapacity, g.nExpected);
+            if (!MapGathering(g.ppData, nCapacity) && (nCapacity == nEnd || !MapGathering(g.ppData, nCapacity = nEnd)))
                 return -1;
-            }
-            *g.ppData = pGrown;
-            g.nCapacity = nCapacity;
+            g.nCapacity = MappedLength(*g.ppData) - kGatheringHeader;
         }
-        if (g.nAt > *g.pnSize)
-            std::memset(*g.ppData + *g.pnSize, 0, g.nAt - *g.pnSize);
         std::memcpy(*g.ppData + g.nAt, p, n);
         g.nAt = nEnd;
         *g.pnSize = std::max(*g.pnSize, nEnd);
@@ -194,11 +231,11 @@ namespace
     }
 } // namespace
 
-FILE *YOLTOpenGathering(char **ppData, size_t *pnSize)
+FILE *YOLTOpenGathering(char **ppData, size_t *pnSize, size_t nExpected)
 {
     *ppData = nullptr;
     *pnSize = 0;
-    SGathering *pGathering = new (std::nothrow) SGathering{ppData, pnSize, 0, 0};
+    SGathering *pGathering = new (std::nothrow) SGathering{ppData, pnSize, nExpected, 0, 0};
     FILE *pFile =
         pGathering ? fopencookie(pGathering, "w", {nullptr, GatheringWrite, GatheringSeek, GatheringClose}) : nullptr;
     if (!pFile)
@@ -207,6 +244,12 @@ FILE *YOLTOpenGathering(char **ppData, size_t *pnSize)
         errno = ENOMEM;
     }
     return pFile;
+}
+
+void YOLTFreeGathered(char *pData)
+{
+    if (pData)
+        munmap(pData - kGatheringHeader, MappedLength(pData));
 }
 
 namespace
@@ -237,7 +280,8 @@ int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYO
                unsigned long long *pHash)
 {
     std::unique_ptr<char, decltype(&free)> buffer(nullptr, &free);
-    bool bInKernel = fdTo >= 0;
+    // Hashed bytes go through the buffer, read once for the hash and the copy.
+    bool bInKernel = fdTo >= 0 && !pHash;
     for (size_t nDone = 0; nDone < n;)
     {
         const size_t nPiece = std::min(kYOLTStreamBytes, n - nDone);
@@ -246,11 +290,17 @@ int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYO
         bInKernel = nError != ENOTSUP;
         if (nError != 0 && nError != ENOTSUP)
             return nError;
-        // Through the buffer where the kernel cannot copy, or where the bytes are hashed (read again from fdFrom).
-        if (!bInKernel || pHash)
+        if (!bInKernel)
         {
-            if (!buffer)
-                buffer.reset(static_cast<char *>(YOLTAllocateKept(kYOLTStreamBytes)));
+            // An allocator that throws fails the copy as one that gives null does: the caller removes what it made.
+            try
+            {
+                if (!buffer)
+                    buffer.reset(static_cast<char *>(YOLTAllocateKept(kYOLTStreamBytes)));
+            }
+            catch (const std::bad_alloc &)
+            {
+            }
             if (!buffer)
                 return ENOMEM;
             if ((nError = YOLTReadAt(fdFrom, buffer.get(), nPiece, nFrom + nAt)) != 0 ||
@@ -535,7 +585,10 @@ int CYOLTInPlaceWrite::Write()
     {
         YOLTOutputStep(EYOLTOutputStep::TruncatingInPlace, m_fd);
         nChanged = std::max(nDone, m_nOld); // the cut changes the old tail too
-        if (ftruncate(m_fd, off_t(m_nBytes)) != 0 || fsync(m_fd) != 0)
+        // A file no longer than the new bytes has no tail: nothing more to sync.
+        struct stat st;
+        if (fstat(m_fd, &st) != 0 ||
+            (st.st_size != off_t(m_nBytes) && (ftruncate(m_fd, off_t(m_nBytes)) != 0 || fsync(m_fd) != 0)))
             nError = errno;
     }
     if (nError != 0)

@@ -2,8 +2,8 @@
 // through YOLTWriteFile, against `cp` of as many bytes and `sync`: the median of the runs of each in milliseconds and
 // their ratio (the goal: 3 at most); beside them the least a save from memory does, the same bytes written over the
 // file and synced, and the memory the save takes beyond the new bytes the program holds (the peak resident size of
-// the saving process less its size before the save; the save's own share is its gathered copy of the new bytes and
-// a fixed buffer). Each save runs in a child process of its own. Run from a release build:
+// the saving process less its size before the save: a fixed buffer, the new bytes being written from the
+// program's own memory). Each save runs in a child process of its own. Run from a release build:
 // bench/save_bench [--mb N] [--runs N]; the files go to a scratch folder under TMPDIR or /tmp, the copy of the old
 // bytes to the saving user's private folder.
 #include <fcntl.h>
@@ -153,6 +153,10 @@ int main(int argc, char **argv)
     std::printf("rewrite in place of %ld MB: %.0f ms; cp and sync: %.0f ms; ratio %.2f (goal: 3 at most)\n", nMB, save,
                 cp, save / cp);
     std::printf("the bytes written from memory over the file and synced: %.0f ms\n", Median(vFloor));
+    // A save that keeps the old bytes writes them once to a copy, synced, before the new ones: at least cp and sync
+    // and the write above.
+    std::printf("the least a rewrite that keeps the old bytes does (the two above): %.0f ms; ratio %.2f\n",
+                cp + Median(vFloor), (cp + Median(vFloor)) / cp);
     std::printf("memory of the save beyond the program's new bytes: %.1f MiB (the new bytes: %.1f MiB)\n",
                 Median(vMemory), double(nBytes) / (1 << 20));
     return 0;

@@ -33,6 +33,7 @@
 #include "YOLTestAccountFolders.h"
 #include "YOLTestFullDisk.h"
 #include "YOLTestHeldLock.h"
+#include "YOLTestLeftLocks.h"
 #include "YOLTestNeedsRoot.h"
 #include "YOLTestOrdinaryUser.h"
 #include "YOLTestScratch.h"
@@ -169,6 +170,64 @@ namespace
     const rlim_t kLimit = 64 * kKiB;
     const size_t kFree = 16 * kKiB;
 } // namespace
+
+namespace
+{
+    // Bytes written through the stream of a rewrite in place: where (a seek from the start), and how many.
+    struct SStreamWrite
+    {
+        size_t nAt, nBytes;
+    };
+
+    // The old file's size (what the gathering's memory is mapped for at first) and the writes.
+    struct SStreamCase
+    {
+        const char *pszName;
+        size_t nOld;
+        std::vector<SStreamWrite> vWrites;
+    };
+} // namespace
+
+// A rewrite in place written through the stream, shorter or longer than the old file (its memory then grown past
+// what was mapped at first), with gaps a seek left and bytes written again: the file holds what was written, a gap
+// zeros.
+TEST(OutputFileInPlace, a_rewrite_through_the_stream_holds_what_was_written)
+{
+    const size_t kMiB = 1024 * kKiB;
+    const std::vector<SStreamCase> vCases = {
+        {"shorter than the old file", 3 * kMiB, {{0, 100 * kKiB}}},
+        {"as long as the old file, in pieces", 3 * kMiB, {{0, kMiB}, {kMiB, kMiB}, {2 * kMiB, kMiB}}},
+        {"longer than the old file", 20 * kKiB, {{0, 5 * kMiB}}},
+        {"a gap left by a seek, the start written again", kMiB, {{3 * kMiB, 10 * kKiB}, {0, 4 * kKiB}}},
+        {"a gap past what was mapped at first", 4 * kKiB, {{0, kKiB}, {6 * kMiB, kKiB}, {512, 100}}},
+    };
+    for (const SStreamCase &c : vCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const yol_test::CScratchDir dir;
+        const std::string sPath = dir / "model.mek";
+        MakeLinkedTarget(sPath, {c.nOld, false, 0644});
+        std::string sExpected;
+        CYOLTOutputFile file;
+        ASSERT_TRUE(file.Open(sPath.c_str()));
+        int nSeed = 2;
+        for (const SStreamWrite &w : c.vWrites)
+        {
+            const std::string sBytes = ModelBytes(w.nBytes, nSeed++);
+            if (sExpected.size() < w.nAt + w.nBytes)
+                sExpected.resize(w.nAt + w.nBytes, '\0');
+            sExpected.replace(w.nAt, w.nBytes, sBytes);
+            ASSERT_EQ(fseek(file.File(), long(w.nAt), SEEK_SET), 0);
+            ASSERT_TRUE(file.Write(sBytes.data(), sBytes.size()));
+        }
+        ASSERT_TRUE(file.Commit()) << std::strerror(file.Error());
+        const std::string sNow = ReadFileBytes(sPath);
+        EXPECT_TRUE(sNow == sExpected) << "the file holds " << sNow.size() << " bytes, not the " << sExpected.size()
+                                       << " written";
+        struct stat st;
+        EXPECT_TRUE(stat(sPath.c_str(), &st) == 0 && st.st_nlink == 2) << "not written in place";
+    }
+}
 
 TEST(OutputFileInPlace, under_a_size_limit_a_save_is_whole_or_keeps_the_file)
 {
@@ -1586,6 +1645,11 @@ TEST(OutputFileInPlace, no_memory_for_the_kept_bytes_fails_before_anything_chang
         const std::string sOld = MakeLinkedTarget(sModel, {1024 * kKiB, false, 0644});
         ASSERT_TRUE(yol_test::WriteFileBytes(sHeader, "old header\n"));
         const std::string sNew = ModelBytes(1536 * kKiB, 2);
+        std::string sPrivate, sWhy;
+        const int fdPrivate = YOLTOpenPrivateFolder(sPrivate, sWhy);
+        ASSERT_GE(fdPrivate, 0) << sWhy;
+        close(fdPrivate);
+        const std::set<std::string> privateBefore = yol_test::FolderNames(sPrivate);
         const std::string sResult = yol_test::RunInChild(
             [&]() -> std::string
             {
@@ -1612,5 +1676,6 @@ TEST(OutputFileInPlace, no_memory_for_the_kept_bytes_fails_before_anything_chang
         EXPECT_TRUE(sNow == sOld) << "the model holds " << sNow.size() << " bytes";
         EXPECT_EQ(ReadFileBytes(sHeader), "old header\n");
         EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.h", "model.mek", "model.mek.link"}));
+        EXPECT_EQ(yol_test::FolderNames(sPrivate), privateBefore) << "the failed save left part of a copy";
     }
 }

@@ -16,6 +16,7 @@
 #include "YOLTOutputFileDetail.h"
 #include "YOLTestChildRun.h"
 #include "YOLTestFullDisk.h"
+#include "YOLTestLeftLocks.h"
 #include "YOLTestScratch.h"
 
 namespace yol_test
