@@ -46,12 +46,12 @@ struct SOptionRange
 // "is not a number", "is not a finite number", "is outside -1 to 1", "is outside -3.40282e+38 to 3.40282e+38".
 bool YOLExportReadValue(const char *pszValue, const SOptionRange &r, double &fValue, std::string &sWhy);
 
-// The sentence naming a value an option did not take, with the value it keeps: "The option dwBoneLimit=8x is not a
-// whole number from 1 to 1024; 8 is kept instead." The value is quoted printable, at most 40 characters of it.
 // The shortest decimal that the value reader reads back as f (through a double, as every entry reads it): "0.1",
-// "1e-07", "0.123456791". For a text field that shows a value which must come back unchanged.
+// "1e-07", "0.12345679". For a text that shows a value which must come back unchanged.
 std::string YOLExportFloatText(float f);
 
+// The sentence naming a value an option did not take, with the value it keeps: "The option dwBoneLimit=8x is not a
+// whole number from 1 to 1024; 8 is kept instead." The value is quoted printable, at most 40 characters of it.
 std::string YOLExportRefusedValue(const char *pszKey, const char *pszValue, const std::string &sWhy,
                                   const std::string &sKept);
 
