@@ -84,3 +84,14 @@ endfunction()
 function(yol_bench_libs name)
   set_property(GLOBAL APPEND PROPERTY YOL_BENCH_LIBS_${name} ${ARGN})
 endfunction()
+
+# yol_bench_test_libs(<name> <targets...>)
+# As yol_bench_libs, for a benchmark that also links libraries of the tests' support: a build without tests
+# (YOL_TESTS off) has none, and leaves the benchmark out.
+function(yol_bench_test_libs name)
+  if(YOL_TESTS)
+    yol_bench_libs(${name} ${ARGN})
+  else()
+    set_property(GLOBAL PROPERTY YOL_BENCH_LEFT_OUT_${name} TRUE)
+  endif()
+endfunction()

@@ -265,6 +265,7 @@ CYOLTModelMEK *CCollada2MEK::GetMEKScene()
     // A mesh the back end leaves out over the vertex limit is an error, as is one that keeps no triangle.
     m_pCMEK.reset(new CMEK);
     m_pCMEK->SetVertexLimitError(true);
+    m_pCMEK->SetBoneLimitName("-BoneLimit");
     m_pCMEK->Process(*m_pContent, options);
     X2MHub::inst().CountBackEndErrors(m_pCMEK->GetMeshesOverVertexLimit());
     return m_pCMEK->GetScene();

@@ -109,7 +109,8 @@ namespace
             return {APPLY_UNKNOWN, ""};
         double f = 0.0;
         std::string sWhy;
-        if (!YOLExportReadValue(pszValue, SOptionRange::Finite(), f, sWhy))
+        // The one float option is the vertex-splitting threshold, a cosine.
+        if (!YOLExportReadValue(pszValue, COptions::VtxSplitRange(), f, sWhy))
             return {APPLY_BAD_VALUE, sWhy};
         *p->pfValue = float(f);
         return {APPLY_DONE, ""};

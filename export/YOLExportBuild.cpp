@@ -646,6 +646,7 @@ bool CMEK::Process(const SContent &sContent, const COptions &sOptions)
     m_bBuilt = false;
     m_pScene = new CMEKSceneEx(m_pPlatform);
     m_pScene->bVertexLimitError = m_bVertexLimitError;
+    m_pScene->sBoneLimitName = m_sBoneLimitName;
     if (!OptionsValid(sOptions))
     {
         Log("Error: The export options hold a data type, triangle order, primitive type or bone limit out of range.");

@@ -145,8 +145,9 @@ bool CMEKSceneEx::FinishMesh(SMEKMesh &m, const COptions &o, const std::string &
                 std::string sText = "Bone batch generation failed!";
                 if (nMost > int(o.dwBoneLimit))
                     sText += CYOLTFormat(" A triangle of the mesh%s%s needs %d bones, more than the bone limit of %u "
-                                         "(dwBoneLimit).",
-                                         sNames.empty() ? "" : " of ", sNames.c_str(), nMost, unsigned(o.dwBoneLimit))
+                                         "(%s).",
+                                         sNames.empty() ? "" : " of ", sNames.c_str(), nMost, unsigned(o.dwBoneLimit),
+                                         sBoneLimitName.c_str())
                                  .c_str();
                 Report(sText.c_str());
             }

@@ -157,6 +157,8 @@ public:
     static constexpr uint32_t s_nMaxMeshVertices = 65535;
     // Whether a mesh left out over the vertex limit is reported as an error rather than a warning.
     bool bVertexLimitError = false;
+    // The bone limit as the front end's user sets it, for the messages that name it.
+    std::string sBoneLimitName = "dwBoneLimit";
     // The meshes GenA left out over the vertex limit.
     uint32_t nOverVertexLimit = 0;
 
@@ -211,6 +213,9 @@ public:
     // With bError, Process reports a mesh it leaves out over the vertex limit as an error ("Error: ..."), for a
     // front end that fails such an export; a warning by default.
     void SetVertexLimitError(bool bError) { m_bVertexLimitError = bError; }
+    // The name under which the front end's user sets the bone limit ("-BoneLimit" on a command line), for the
+    // messages that name it; "dwBoneLimit", the option's key, by default.
+    void SetBoneLimitName(const char *pszName) { m_sBoneLimitName = pszName; }
     // The meshes the last Process left out over the vertex limit.
     uint32_t GetMeshesOverVertexLimit() const { return m_pScene ? m_pScene->nOverVertexLimit : 0; }
 
@@ -223,6 +228,7 @@ private:
     CExportPlatform *m_pPlatform;
     bool m_bBuilt;
     bool m_bVertexLimitError = false;
+    std::string m_sBoneLimitName = "dwBoneLimit";
 };
 
 // Output of the wrapped forms. Flags: 1 header form, 4 one more word at the end,

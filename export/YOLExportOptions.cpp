@@ -54,7 +54,7 @@ namespace
             snprintf(ac, sizeof(ac), "%lld", static_cast<long long>(n));
             Line(pszKey, ac);
         }
-        void operator()(const char *pszKey, const float &f)
+        void operator()(const char *pszKey, const float &f, const SOptionRange &)
         {
             char ac[64];
             snprintf(ac, sizeof(ac), "%e", double(f));
@@ -112,10 +112,10 @@ namespace
             if (Matches(psz) && Read(psz, r, std::to_string(static_cast<long long>(n)), f))
                 n = static_cast<T>(f);
         }
-        void operator()(const char *psz, float &f)
+        void operator()(const char *psz, float &f, const SOptionRange &r)
         {
             double fValue = 0.0;
-            if (Matches(psz) && Read(psz, SOptionRange::Finite(), CYOLTFormat("%g", double(f)).c_str(), fValue))
+            if (Matches(psz) && Read(psz, r, YOLExportFloatText(f), fValue))
                 f = float(fValue);
         }
         void operator()(const char *psz, CYOLTString &s)
@@ -196,10 +196,17 @@ namespace
     }
 } // namespace
 
+SOptionRange SOptionRange::Finite()
+{
+    return Between(-double(FLT_MAX), double(FLT_MAX));
+}
+
 std::string SOptionRange::Text() const
 {
     if (!bWhole)
-        return "a finite number";
+        return fMin == -double(FLT_MAX) && fMax == double(FLT_MAX)
+                   ? "a finite number"
+                   : CYOLTFormat("a number from %g to %g", fMin, fMax).c_str();
     if (nMax == nMin + 1)
         return CYOLTFormat("%lld or %lld", nMin, nMax).c_str();
     return CYOLTFormat("a whole number from %lld to %lld", nMin, nMax).c_str();
@@ -244,13 +251,26 @@ bool YOLExportReadValue(const char *pszValue, const SOptionRange &r, double &fVa
         return false;
     }
     const double f = strtod(s.c_str(), nullptr);
-    if (!(std::fabs(f) <= double(FLT_MAX)))
+    if (!(f >= r.fMin && f <= r.fMax))
     {
-        sWhy = CYOLTFormat("is outside %g to %g", -double(FLT_MAX), double(FLT_MAX)).c_str();
+        sWhy = CYOLTFormat("is outside %g to %g", r.fMin, r.fMax).c_str();
         return false;
     }
     fValue = f;
     return true;
+}
+
+std::string YOLExportFloatText(float f)
+{
+    // A float needs at most 9 significant digits; the loop stops at the first that reads back.
+    const int kMaxFloatDigits = 9;
+    for (int nDigits = 1;; ++nDigits)
+    {
+        char ac[64];
+        snprintf(ac, sizeof(ac), "%.*g", nDigits, double(f));
+        if (float(strtod(ac, nullptr)) == f || nDigits == kMaxFloatDigits)
+            return ac;
+    }
 }
 
 std::string YOLExportRefusedValue(const char *pszKey, const char *pszValue, const std::string &sWhy,
@@ -295,7 +315,7 @@ void COptions::VisitKeys(Self &self, F &&f)
     f("exportSkin", self.exportSkin);
     f("exportSplines", self.exportSplines);
     f("exportVertexColor", self.exportVertexColor);
-    f("fTangentSpaceVtxSplit", self.fTangentSpaceVtxSplit);
+    f("fTangentSpaceVtxSplit", self.fTangentSpaceVtxSplit, VtxSplitRange());
     for (int n = 0; n < YOLEXPORT_MAX_UVW_SETS; ++n)
     {
         char acKey[40];

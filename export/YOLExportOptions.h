@@ -20,17 +20,20 @@ enum
     YOLEXPORT_MAX_UVW_SETS = 8
 };
 
-// What an option's value may be: a whole number from nMin to nMax (a flag is 0 or 1), or, bWhole false, a finite
-// number a float holds.
+// What an option's value may be: a whole number from nMin to nMax (a flag is 0 or 1), or, bWhole false, a number
+// from fMin to fMax (Finite: any finite number a float holds).
 struct SOptionRange
 {
     bool bWhole;
     long long nMin;
     long long nMax;
+    double fMin = 0.0;
+    double fMax = 0.0;
 
     static SOptionRange Whole(long long nMin, long long nMax) { return {true, nMin, nMax}; }
-    static SOptionRange Finite() { return {false, 0, 0}; }
-    // As messages name it: "a whole number from 1 to 1024", "0 or 1", "a finite number".
+    static SOptionRange Between(double fMin, double fMax) { return {false, 0, 0, fMin, fMax}; }
+    static SOptionRange Finite();
+    // As messages name it: "a whole number from 1 to 1024", "0 or 1", "a number from -1 to 1", "a finite number".
     std::string Text() const;
 };
 
@@ -40,8 +43,12 @@ struct SOptionRange
 // around it allowed; a whole number has no fraction, exponent or other base. True with fValue set (a whole number
 // exactly); false, fValue untouched, with sWhy saying what the text is, to follow it in a message: "is empty, not a
 // whole number from 1 to 1024", "is not a whole number from 1 to 1024", "is outside 1 to 1024", "is not 0 or 1",
-// "is not a number", "is not a finite number", "is outside -3.40282e+38 to 3.40282e+38".
+// "is not a number", "is not a finite number", "is outside -1 to 1", "is outside -3.40282e+38 to 3.40282e+38".
 bool YOLExportReadValue(const char *pszValue, const SOptionRange &r, double &fValue, std::string &sWhy);
+
+// The shortest decimal that the value reader reads back as f (through a double, as every entry reads it): "0.1",
+// "1e-07", "0.12345679". For a text that shows a value which must come back unchanged.
+std::string YOLExportFloatText(float f);
 
 // The sentence naming a value an option did not take, with the value it keeps: "The option dwBoneLimit=8x is not a
 // whole number from 1 to 1024; 8 is kept instead." The value is quoted printable, at most 40 characters of it.
@@ -129,6 +136,8 @@ public:
     static SOptionRange FlagRange() { return SOptionRange::Whole(0, 1); }
     static SOptionRange BoneLimitRange() { return SOptionRange::Whole(1, s_nMaxBoneLimit); }
     static SOptionRange DataTypeRange(); // an EYOLTDataType
+    // The vertex-splitting threshold is a cosine (YOLTVertexGenerateTangentSpace).
+    static SOptionRange VtxSplitRange() { return SOptionRange::Between(-1.0, 1.0); }
     // A channel mask is a byte: bits 0 to 3 the components, bit 7 the dialogs' mark.
     static SOptionRange ChannelMaskRange() { return SOptionRange::Whole(0, 255); }
 

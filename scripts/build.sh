@@ -6,8 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 build="$root/build/release"
-# The tests' harness is configured too: render_scene draws through it.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DYOL_TESTS=ON >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DYOL_TESTS=OFF >/dev/null
 cmake --build "$build" --target programs -j "$(nproc)"
 echo "== Programs built (start the GUI programs on an X display):"
 while IFS=$'\t' read -r name path; do

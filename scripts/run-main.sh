@@ -7,9 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 build="$root/build/release"
-# render_scene draws through the viewer's test harness, which the test configuration adds; only the three programs
-# are built.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DYOL_TESTS=ON >/dev/null
+# Only the three programs are built.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DYOL_TESTS=OFF >/dev/null
 cmake --build "$build" --target Collada2MEK mek_summary render_scene -j "$(nproc)"
 
 # A real document from Debian's assimp-testmodels package, else the converter's own sample.

@@ -175,13 +175,14 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
          "Warning: The value of -BoneLimit= is empty, not a whole number from 1 to 1024; it is not applied.\n",
          true},
         {{"-TangentSpaceVtxSplit=abc", "-TangentSpaceVtxSplit=1e99", "-TangentSpaceVtxSplit=nan",
-          "-TangentSpaceVtxSplit=-1e39"},
+          "-TangentSpaceVtxSplit=-1e39", "-TangentSpaceVtxSplit=2", "-TangentSpaceVtxSplit=-2",
+          "-TangentSpaceVtxSplit=-1"},
          "Warning: The value of -TangentSpaceVtxSplit=abc is not a number; it is not applied.\n"
-         "Warning: The value of -TangentSpaceVtxSplit=1e99 is outside -3.40282e+38 to 3.40282e+38; it is not "
-         "applied.\n"
+         "Warning: The value of -TangentSpaceVtxSplit=1e99 is outside -1 to 1; it is not applied.\n"
          "Warning: The value of -TangentSpaceVtxSplit=nan is not a finite number; it is not applied.\n"
-         "Warning: The value of -TangentSpaceVtxSplit=-1e39 is outside -3.40282e+38 to 3.40282e+38; it is not "
-         "applied.\n",
+         "Warning: The value of -TangentSpaceVtxSplit=-1e39 is outside -1 to 1; it is not applied.\n"
+         "Warning: The value of -TangentSpaceVtxSplit=2 is outside -1 to 1; it is not applied.\n"
+         "Warning: The value of -TangentSpaceVtxSplit=-2 is outside -1 to 1; it is not applied.\n",
          true},
         {{"-LoadOptions=" + sMissing},
          "Warning: Could not read options file " + sMissing + ": it does not exist; the defaults are kept.\n",

@@ -342,7 +342,7 @@ TEST(SkinBoneLimit, a_bone_limit_below_a_triangles_need_is_named_with_both)
         const char *pszNamed; // empty: converted
     } aCases[] = {
         {"-BoneLimit=1", "Bone batch generation failed! A triangle of the mesh of 'Skinned' needs 2 bones, more than "
-                         "the bone limit of 1 (dwBoneLimit).\n"},
+                         "the bone limit of 1 (-BoneLimit).\n"},
         {"-BoneLimit=2", ""},
     };
     for (const auto &c : aCases)

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cfloat>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -204,7 +206,7 @@ TEST(ExportOptions, parsing_follows_the_line_rules)
 TEST(ExportOptions, the_value_reader_takes_one_decimal_number_of_the_range)
 {
     const SOptionRange kBoneLimit = COptions::BoneLimitRange(), kFlag = COptions::FlagRange(),
-                       kFinite = SOptionRange::Finite();
+                       kFinite = SOptionRange::Finite(), kSplit = COptions::VtxSplitRange();
     const struct
     {
         const char *pszText;
@@ -249,6 +251,13 @@ TEST(ExportOptions, the_value_reader_takes_one_decimal_number_of_the_range)
         {"1e", kFinite, 0, "is not a number"},
         {".", kFinite, 0, "is not a number"},
         {"", kFinite, 0, "is empty, not a finite number"},
+        {"-1", kSplit, -1, ""},
+        {"1.0", kSplit, 1, ""},
+        {"1e-50", kSplit, 1e-50, ""},
+        {"1.0000001", kSplit, 0, "is outside -1 to 1"},
+        {"-2", kSplit, 0, "is outside -1 to 1"},
+        {"nan", kSplit, 0, "is not a finite number"},
+        {"", kSplit, 0, "is empty, not a number from -1 to 1"},
     };
     for (const auto &c : aCases)
     {
@@ -261,6 +270,31 @@ TEST(ExportOptions, the_value_reader_takes_one_decimal_number_of_the_range)
     }
     EXPECT_EQ(YOLExportRefusedValue("dwBoneLimit", "8x\r", "is not a whole number from 1 to 1024", "8"),
               "The option dwBoneLimit=8x\\r is not a whole number from 1 to 1024; 8 is kept instead.");
+}
+
+// A float shown in a text field reads back as itself, in the fewest digits.
+TEST(ExportOptions, a_float_is_shown_as_the_shortest_text_that_reads_back_as_it)
+{
+    const struct
+    {
+        float f;
+        const char *pszText;
+    } aCases[] = {
+        {0.0f, "0"},
+        {-1.0f, "-1"},
+        {0.1f, "0.1"},
+        {1e-7f, "1e-07"},
+        {0.123456789f, "0.12345679"},
+        {1.0f / 3.0f, "0.33333334"},
+        {3.5e-39f, "3.5e-39"}, // below the normal floats
+        {FLT_MAX, "3.4028235e+38"},
+    };
+    for (const auto &c : aCases)
+    {
+        const std::string s = YOLExportFloatText(c.f);
+        EXPECT_EQ(s, c.pszText);
+        EXPECT_EQ(float(strtod(s.c_str(), nullptr)), c.f) << s;
+    }
 }
 
 // A value an option text gives that the option does not take is named with the line; an empty text value changes
@@ -280,7 +314,9 @@ TEST(ExportOptions, option_texts_name_each_value_they_do_not_take)
         {"dwBoneLimit=1025", "The option dwBoneLimit=1025 is outside 1 to 1024; 8 is kept instead."},
         {"bIndexed=", "The option bIndexed= is empty, not 0 or 1; 1 is kept instead."},
         {"fTangentSpaceVtxSplit=-1e39",
-         "The option fTangentSpaceVtxSplit=-1e39 is outside -3.40282e+38 to 3.40282e+38; 0 is kept instead."},
+         "The option fTangentSpaceVtxSplit=-1e39 is outside -1 to 1; 0 is kept instead."},
+        {"fTangentSpaceVtxSplit=2", "The option fTangentSpaceVtxSplit=2 is outside -1 to 1; 0 is kept instead."},
+        {"fTangentSpaceVtxSplit=-1", ""},
         {"sVcOptCol.eType=15", "The option sVcOptCol.eType=15 is outside 1 to 14; 5 is kept instead."},
         {"sClPostArgs=", ""},
     };

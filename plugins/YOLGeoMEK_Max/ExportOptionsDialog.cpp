@@ -220,7 +220,7 @@ namespace YOLGEOMEK_NAMESPACE
         } kNumberFields[] = {
             {IDC_STATIC_FRAME, "Static frame", SOptionRange::Whole(INT32_MIN, INT32_MAX),
              [](COptions &o, double f) { o.staticFrame = int32_t(f); }},
-            {IDC_VTX_SPLIT, "Vertex-splitting (-1..1)", SOptionRange::Finite(),
+            {IDC_VTX_SPLIT, "Vertex-splitting (-1..1)", COptions::VtxSplitRange(),
              [](COptions &o, double f) { o.fTangentSpaceVtxSplit = float(f); }},
             {IDC_BONE_LIMIT, "Max simultaneous matrices", COptions::BoneLimitRange(),
              [](COptions &o, double f) { o.dwBoneLimit = uint32_t(f); }},
@@ -388,8 +388,8 @@ namespace YOLGEOMEK_NAMESPACE
             char ac[64];
             snprintf(ac, sizeof(ac), "%d", int(o.staticFrame));
             SetDlgItemTextA(hDlg, IDC_STATIC_FRAME, ac);
-            snprintf(ac, sizeof(ac), "%f", double(o.fTangentSpaceVtxSplit));
-            SetDlgItemTextA(hDlg, IDC_VTX_SPLIT, ac);
+            // The shortest text that reads back as the value: OK with the field untouched keeps it.
+            SetDlgItemTextA(hDlg, IDC_VTX_SPLIT, YOLExportFloatText(o.fTangentSpaceVtxSplit).c_str());
             snprintf(ac, sizeof(ac), "%d", int(o.dwBoneLimit));
             SetDlgItemTextA(hDlg, IDC_BONE_LIMIT, ac);
             FillCombo(hDlg, IDC_COORD_SYSTEM, kCoordSystems, 3, o.cS);

@@ -13,6 +13,7 @@
 #include "YOLGeoMEKMax.h"
 #include "YOLPluginMemory.h"
 #include "YOLPluginPlatform.h"
+#include "YOLPluginPostExport.h"
 #include "YOLTFormat.h"
 #include "YOLTPrintable.h"
 #include "YOLWin32Crt.h"
@@ -221,6 +222,10 @@ namespace YOLGEOMEK_NAMESPACE
         pMEK.reset();
         sInterface.ProgressEnd();
 
+        // A model not written starts no post-export command: the command would act on an old file or none.
+        if (!bWritten && m_pOptions->sClPostTarget.length() != 0)
+            Log((YOLPluginPostExportNotStarted(m_pOptions->sClPostTarget.c_str()) + "\n").c_str());
+
         // The final message: the time and the log.
         char acTime[64];
         snprintf(acTime, sizeof(acTime), "Time: %fs", double(DWORD(GetTickCount() - dwStart)) * kSecondsPerTick);
@@ -234,7 +239,8 @@ namespace YOLGEOMEK_NAMESPACE
                     Caption(bWritten ? "export complete" : "export failed").c_str(),
                     MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND);
 
-        PostExportCommand(*m_pOptions);
+        if (bWritten)
+            PostExportCommand(*m_pOptions);
         return IMPEXP_SUCCESS;
     }
 } // namespace YOLGEOMEK_NAMESPACE

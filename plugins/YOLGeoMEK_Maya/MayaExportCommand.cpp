@@ -15,6 +15,7 @@
 #include "YOLPluginContentCheck.h"
 #include "YOLPluginCoordinates.h"
 #include "YOLPluginMemory.h"
+#include "YOLPluginPostExport.h"
 #include "YOLTModelMEK.h"
 #include "YOLTPrintable.h"
 #include "YOLWin32Crt.h"
@@ -258,13 +259,18 @@ bool MayaExportCommand::Write(const std::string &sOutput)
     return true;
 }
 
-void MayaExportCommand::RunPostExportCommand(const MArgList &sArgs)
+void MayaExportCommand::RunPostExportCommand(const MArgList &sArgs, bool bExported)
 {
     if (sArgs.length() <= kCommandArgsArgument)
         return;
     const MString sCommand = sArgs.asString(kCommandArgument);
     if (sCommand.length() == 0)
         return;
+    if (!bExported)
+    {
+        ProgressUpdate(0, "%s\n", YOLPluginPostExportNotStarted(sCommand.asChar()).c_str());
+        return;
+    }
     const std::string sLine = PostExportCommandLine(sCommand.asChar(), sArgs.asString(kCommandArgsArgument).asChar(),
                                                     sArgs.asString(kCommandDirArgument).asChar());
     // Started from its argument vector, never through a shell; its own result is not examined.
@@ -308,10 +314,10 @@ MStatus MayaExportCommand::doIt(const MArgList &sArgs)
     const MString sPath = sArgs.asString(0);
     ParseCommandOptions(sPath, sArgs.asString(1), sArgs.asString(2).asInt());
 
+    bool bExported = false;
     try
     {
-        if (!Export(MayaOutputName(sPath.asChar())))
-            return MS::kFailure;
+        bExported = Export(MayaOutputName(sPath.asChar()));
     }
     catch (const std::bad_alloc &)
     {
@@ -320,8 +326,7 @@ MStatus MayaExportCommand::doIt(const MArgList &sArgs)
         // The node being read counts with those read.
         const size_t nNodes = m_pContent ? std::max(m_pContent->vNodes.size(), m_nNodesMet) : 0;
         ProgressUpdate(0, "%s", YOLPluginOutOfMemoryMessage(m_pContent, m_sOptions, nNodes).c_str());
-        return MS::kFailure;
     }
-    RunPostExportCommand(sArgs);
-    return MS::kSuccess;
+    RunPostExportCommand(sArgs, bExported);
+    return bExported ? MS::kSuccess : MS::kFailure;
 }

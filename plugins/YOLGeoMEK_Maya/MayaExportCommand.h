@@ -63,8 +63,9 @@ private:
     // Writes the model (a name as the Windows C runtime takes it), with options and history; false,
     // with a message, on failure.
     bool Write(const std::string &sOutput);
-    // Starts the post-export command of the arguments, when there is one, and waits for it.
-    void RunPostExportCommand(const MArgList &sArgs);
+    // Starts the post-export command of the arguments, when there is one, and waits for it; after an export that
+    // failed (bExported false) names the command instead.
+    void RunPostExportCommand(const MArgList &sArgs, bool bExported);
 
     // The scene walk (MayaSceneWalk.cpp). It keeps its own stack of the transforms, joints and look-at groups still
     // to visit, so that no depth of the DAG costs the host's stack. Visitors take the node, its selection state (0

@@ -41,11 +41,10 @@ namespace
     const double kNewCameraFov = 54.43 * M_PI / 180.0;
     const double kNewCameraAspect = 1.5;
 
-    // The vertical field of view for a horizontal one and an aspect ratio; the horizontal itself where the aspect
-    // ratio is not a positive number.
+    // The vertical field of view for a horizontal one and a positive aspect ratio.
     double Vertical(double fHorizontal, double fAspect)
     {
-        return fAspect > 0.0 ? 2.0 * atan(tan(fHorizontal / 2.0) / fAspect) : fHorizontal;
+        return 2.0 * atan(tan(fHorizontal / 2.0) / fAspect);
     }
 
     double Degrees(double fRadians)
@@ -54,7 +53,8 @@ namespace
     }
 
     // The vertical field of view the model keeps for a camera (sName in warnings): a horizontal one the model cannot
-    // hold takes a new camera's; where the aspect ratio leaves a vertical one the model cannot hold, a new camera's.
+    // hold takes a new camera's; where the aspect ratio is not a positive number or leaves a vertical one the model
+    // cannot hold, a new camera's vertical one.
     float VerticalFieldOfView(double fHorizontal, double fAspect, const CYOLTString &sName)
     {
         if (!YOLPluginHoldsFieldOfView(fHorizontal))
@@ -63,10 +63,18 @@ namespace
                            sName.c_str(), YOLPluginUnheldFieldOfView(fHorizontal).c_str(), Degrees(kNewCameraFov));
             fHorizontal = kNewCameraFov;
         }
+        const double fNew = Vertical(kNewCameraFov, kNewCameraAspect);
+        if (!(fAspect > 0.0))
+        {
+            ProgressUpdate(0,
+                           "Warning (%s): Its aspect ratio of %g is not a positive number and gives no vertical field "
+                           "of view; it is written as the %g degrees of a new camera.",
+                           sName.c_str(), fAspect, Degrees(fNew));
+            return float(fNew);
+        }
         const double fVertical = Vertical(fHorizontal, fAspect);
         if (YOLPluginHoldsFieldOfView(fVertical))
             return float(fVertical);
-        const double fNew = Vertical(kNewCameraFov, kNewCameraAspect);
         ProgressUpdate(
             0,
             "Warning (%s): Its aspect ratio of %g leaves a vertical field of view of %s; it is written as the "

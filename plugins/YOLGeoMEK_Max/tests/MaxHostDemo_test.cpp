@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -245,6 +246,66 @@ TEST(MaxHostDemo, a_number_field_the_dialog_does_not_take_is_named_on_ok)
         EXPECT_EQ(o.dwBoneLimit, c.bWritten ? 12u : 8u);
         struct stat st;
         EXPECT_EQ(stat((dir / "cfg/YOLGeoMEK.cfg").c_str(), &st) == 0, c.bWritten);
+    }
+}
+
+// The vertex-splitting field shows the value the options hold as text that reads back as it: OK with nothing touched
+// leaves the configuration file as it was, byte for byte. A value typed outside -1..1 (a cosine) is named on OK and
+// the run ends with nothing written.
+TEST(MaxHostDemo, the_vertex_splitting_field_keeps_its_value_and_takes_none_outside_minus_1_to_1)
+{
+    const std::string kSplit = "maxhost: message box \"YOLGeoMEK\": \"\\\"Vertex-splitting (-1..1)\\\": ";
+    const struct
+    {
+        const char *pszValue;  // in the configuration file
+        const char *pszScript; // the dialog's
+        std::string sNamed;    // empty: written, the configuration file unchanged
+    } aCases[] = {
+        {"0.123456789", "click 1\n", ""},
+        {"1e-7", "click 1\n", ""},
+        {"-1", "click 1\n", ""},
+        {"0.1", "click 1\n", ""},
+        {"3.5e-39", "click 1\n", ""}, // below a float's normal numbers
+        {"0.5", "type 1055 2\nclick 1\n", kSplit + "\\\"2\\\" is outside -1 to 1."},
+        {"0.5", "type 1055 -2\nclick 1\n", kSplit + "\\\"-2\\\" is outside -1 to 1."},
+        {"0.5", "type 1055 1.0000001\nclick 1\n", kSplit + "\\\"1.0000001\\\" is outside -1 to 1."},
+    };
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(std::string(c.pszValue) + " " + c.pszScript);
+        yol_test::CScratchDir dir;
+        mkdir((dir / "cfg").c_str(), 0755);
+        COptions o;
+        o.bTangentSpace = true;
+        std::string sConfig = OptionsText(o);
+        const std::string kLine = "fTangentSpaceVtxSplit=0.000000e+00\n";
+        sConfig.replace(sConfig.find(kLine), kLine.size(), "fTangentSpaceVtxSplit=" + std::string(c.pszValue) + "\n");
+        ASSERT_TRUE(yol_test::WriteFileBytes(dir / "cfg/YOLGeoMEK.cfg", sConfig));
+        ASSERT_TRUE(yol_test::WriteFileBytes(dir / "split.dlg", c.pszScript));
+        const yol_test::SRun run = yol_test::RunProgram(YOL_MAX_HARNESS,
+                                                        {"--igame-version", "8.0.1.24", "--plugin", "YOLGeoMEK",
+                                                         "--scene", std::string(YOL_TEST_DATA) + "/light.json",
+                                                         "--export", "d.mek", "--dialog", dir / "split.dlg"},
+                                                        {dir.Path(), {}, ""});
+        EXPECT_EQ(run.nStatus, c.sNamed.empty() ? 0 : 1) << run.sOut << run.sErr;
+        EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
+        EXPECT_EQ(run.sOut.find("Warning"), std::string::npos) << run.sOut;
+        EXPECT_EQ(yol_test::ReadFileBytes(dir / "cfg/YOLGeoMEK.cfg"), sConfig);
+        COptions written;
+        EXPECT_EQ(written.ReadConfig((dir / "d.mek").c_str()), c.sNamed.empty());
+        if (c.sNamed.empty())
+        {
+            // The model's options text holds the value in the exponent form, six digits after the point.
+            char ac[32];
+            snprintf(ac, sizeof(ac), "%e", double(float(strtod(c.pszValue, nullptr))));
+            EXPECT_EQ(written.fTangentSpaceVtxSplit, float(strtod(ac, nullptr)));
+        }
+        else
+        {
+            EXPECT_NE(run.sOut.find(c.sNamed + "\\n\\nCorrect the field and press OK again.\" -> 1\n"),
+                      std::string::npos)
+                << run.sOut;
+        }
     }
 }
 

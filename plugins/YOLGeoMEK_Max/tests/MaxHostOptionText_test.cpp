@@ -1,6 +1,7 @@
 // The options text as users' editors and earlier exports leave it, through maxhost as an artist exports: a
 // configuration file on every line end, exported three times in a row; a post-export argument of 10,300 characters
-// drawn as a short one; configuration files the rewrite would break; another user's link in a shared folder.
+// drawn as a short one; configuration files the rewrite would break; a failed export's post-export command; another
+// user's link in a shared folder.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -295,6 +296,49 @@ TEST(MaxHostOptionText, options_an_export_cannot_take_whole_are_left_and_named)
                 EXPECT_EQ(m.CoordSystem(), c.cS);
             }
         }
+    }
+}
+
+// An export that writes no model (its folder missing, the retry declined) starts no post-export command and its final
+// message names the command; one that writes the model starts it.
+TEST(MaxHostOptionText, a_failed_export_starts_no_post_export_command_and_names_it)
+{
+    const std::string kNotStarted = "\\nThe post-export command \\\"tools/record.sh\\\" is not started: the export "
+                                    "failed.\\n\"";
+    const struct
+    {
+        const char *pszModel; // in out/
+        bool bWritten;
+        std::string sNamed; // in the final message
+    } aCases[] = {
+        {"scene.mek", true, ""},
+        {"missing/scene.mek", false,
+         "File not written: out/missing/scene.mek: No such file or directory." + kNotStarted},
+    };
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszModel);
+        yol_test::CScratchDir dir;
+        MakeFolder(dir, Scene(Node(1, "Box", kQuad)));
+        ASSERT_TRUE(
+            yol_test::WriteFileBytes(dir / "cfg/YOLGeoMEK.cfg", "sClPostTarget=tools/record.sh\nsClPostArgs=-x\n"));
+        const yol_test::SRun r = Export(dir, c.pszModel);
+        EXPECT_EQ(r.nStatus, c.bWritten ? 0 : 1) << r.sOut << r.sErr;
+        EXPECT_TRUE(yol_test::SanitizerClean(r)) << r.sErr;
+        EXPECT_NE(r.sOut.find(c.bWritten ? "\"YOLGeoMEK: export complete\": \"Time: 0.000000s\" -> 1\n"
+                                         : "\"YOLGeoMEK: export failed\": \"Time: 0.000000s\\n\\nConsole log:\\n"),
+                  std::string::npos)
+            << r.sOut;
+        if (!c.bWritten)
+        {
+            EXPECT_NE(r.sOut.find(c.sNamed), std::string::npos) << r.sOut;
+        }
+        EXPECT_EQ(r.sOut.find("maxhost: program start [tools/record.sh] [-x], detached\n") != std::string::npos,
+                  c.bWritten)
+            << r.sOut;
+        // A command started by mistake would be named above; it is detached, so only a started one is waited for.
+        EXPECT_EQ(c.bWritten ? yol_test::WhenWritten(dir / "record.txt") : yol_test::ReadFileBytes(dir / "record.txt"),
+                  c.bWritten ? "-x\n" : "");
     }
 }
 

@@ -95,7 +95,7 @@ TEST_F(OptionsDialog, options_fill_the_controls_and_ok_gives_them_back)
                 EXPECT_FALSE(d.Checked(IDC_EXPORT_MATERIALS));
                 EXPECT_FALSE(d.Checked(IDC_INDEXED));
                 EXPECT_EQ(d.Text(IDC_STATIC_FRAME), "-25");
-                EXPECT_EQ(d.Text(IDC_VTX_SPLIT), "0.250000");
+                EXPECT_EQ(d.Text(IDC_VTX_SPLIT), "0.25");
                 EXPECT_EQ(d.Text(IDC_BONE_LIMIT), "12");
                 EXPECT_EQ(d.ComboItems(IDC_COORD_SYSTEM), (std::vector<std::string>{"MAX", "DirectX", "OpenGL"}));
                 EXPECT_EQ(d.ComboSelection(IDC_COORD_SYSTEM), 2);
@@ -320,7 +320,9 @@ TEST_F(OptionsDialog, ok_names_each_number_field_that_does_not_take_its_text)
         {IDC_BONE_LIMIT, "2000", kBoneLimit + "\"2000\" is outside 1 to 1024."},
         {IDC_VTX_SPLIT, "nan", kSplit + "\"nan\" is not a finite number."},
         {IDC_VTX_SPLIT, "inf", kSplit + "\"inf\" is not a finite number."},
-        {IDC_VTX_SPLIT, "-1e39", kSplit + "\"-1e39\" is outside -3.40282e+38 to 3.40282e+38."},
+        {IDC_VTX_SPLIT, "-1e39", kSplit + "\"-1e39\" is outside -1 to 1."},
+        {IDC_VTX_SPLIT, "2", kSplit + "\"2\" is outside -1 to 1."},
+        {IDC_VTX_SPLIT, "-2", kSplit + "\"-2\" is outside -1 to 1."},
         {IDC_VTX_SPLIT, "abc", kSplit + "\"abc\" is not a number."},
         {IDC_STATIC_FRAME, "ten", "\"Static frame\": \"ten\" is not a whole number from -2147483648 to 2147483647."},
         {IDC_STATIC_FRAME, "1.5", "\"Static frame\": \"1.5\" is not a whole number from -2147483648 to 2147483647."},

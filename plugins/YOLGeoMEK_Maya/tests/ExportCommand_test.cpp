@@ -94,7 +94,9 @@ TEST_F(MayaPluginTest, empty_or_unwritable_outputs_fail_with_a_message)
     r = RunExport({sMissing, "", "5", dir / "never.sh", ""});
     EXPECT_FALSE(r.bOk);
     EXPECT_EQ(r.sOut, std::string(kProgress) + "File write failed!\nError: " + sMissing +
-                          ": No such file or directory\nFailed to write to " + sMissing + ".\n\n");
+                          ": No such file or directory\nFailed to write to " + sMissing +
+                          ".\n\nThe post-export command \"" + dir / "never.sh" +
+                          "\" is not started: the export failed.\n\n");
     EXPECT_TRUE(yolwin32::ProgramStarts().empty());
 }
 

@@ -19,8 +19,9 @@ namespace
     };
 
     // In a fresh folder with out/ and tools/record.sh (which writes its arguments to record.txt):
-    // mayahost --build <build> --execute out/scene.MEK <default options> 1 tools/record.sh "-x y" .
-    SExported Export(const yol_test::CScratchDir &dir, const std::string &sBuild)
+    // mayahost --build <build> --execute <sOutput> <default options> 1 tools/record.sh "-x y" .
+    SExported Export(const yol_test::CScratchDir &dir, const std::string &sBuild,
+                     const std::string &sOutput = "out/scene.MEK")
     {
         mkdir((dir / "out").c_str(), 0755);
         mkdir((dir / "tools").c_str(), 0755);
@@ -30,10 +31,10 @@ namespace
         SExported e;
         e.run =
             yol_test::RunProgram(YOL_MAYA_HARNESS,
-                                 {"--build", sBuild, "--execute", "out/scene.MEK",
+                                 {"--build", sBuild, "--execute", sOutput,
                                   OptionsWindowOkString(OptionsWindowDefaults()), "1", "tools/record.sh", "-x y", "."},
                                  {dir.Path(), {}, ""});
-        e.sFile = yol_test::ReadFileBytes(dir / "out/scene.MEK");
+        e.sFile = yol_test::ReadFileBytes(dir / sOutput);
         return e;
     }
 
@@ -41,6 +42,33 @@ namespace
     {
     };
 } // namespace
+
+// An export that writes no model starts no post-export command and names it; one that writes the model starts it.
+TEST_P(MayaHostDemo, a_failed_export_starts_no_post_export_command_and_names_it)
+{
+    const struct
+    {
+        const char *pszOutput;
+        bool bWritten;
+    } aCases[] = {
+        {"out/scene.MEK", true}, {"missing/scene.MEK", false}, // no such folder
+    };
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszOutput);
+        yol_test::CScratchDir dir;
+        const SExported e = Export(dir, GetParam().pszBuild, c.pszOutput);
+        EXPECT_EQ(e.run.nStatus, c.bWritten ? 0 : 1) << e.run.sOut << e.run.sErr;
+        EXPECT_TRUE(yol_test::SanitizerClean(e.run)) << e.run.sErr;
+        EXPECT_EQ(e.run.sOut.find("mayahost: program start") != std::string::npos, c.bWritten) << e.run.sOut;
+        EXPECT_EQ(
+            e.run.sOut.find("\nThe post-export command \"tools/record.sh\" is not started: the export failed.\n") !=
+                std::string::npos,
+            !c.bWritten)
+            << e.run.sOut;
+        EXPECT_EQ(yol_test::ReadFileBytes(dir / "record.txt"), c.bWritten ? "-x\ny\n" : "");
+    }
+}
 
 TEST_P(MayaHostDemo, exports_an_empty_scene_with_options_and_history_and_runs_the_command)
 {

@@ -798,8 +798,8 @@ TEST(MayaHostScenes, a_bone_limit_of_0_is_named_and_the_skin_drawn)
 }
 
 // A camera whose field of view the model cannot hold (0, negative, 180 degrees or more) is written with a new
-// camera's 54.43 degrees and named with its value, as is one whose aspect ratio leaves no vertical field of view the
-// model holds; the viewer looks through it as through a new camera.
+// camera's 54.43 degrees and named with its value, as is one whose aspect ratio is not a positive number or leaves no
+// vertical field of view the model holds; the viewer looks through it as through a new camera.
 TEST(MayaHostScenes, a_field_of_view_the_model_cannot_hold_is_a_new_cameras_and_named)
 {
     const std::string kHeld = ", which a model cannot hold (it holds more than 0 and less than 180 degrees); it is "
@@ -821,6 +821,12 @@ TEST(MayaHostScenes, a_field_of_view_the_model_cannot_hold_is_a_new_cameras_and_
         {R"("horizontalFieldOfView": 54.43, "aspectRatio": 1e300)",
          "Its aspect ratio of 1e+300 leaves a vertical field of view of 5.893e-299 degrees" + kHeld +
              "37.8476 degrees of a new camera."},
+        {R"("horizontalFieldOfView": 54.43, "aspectRatio": 0)",
+         "Its aspect ratio of 0 is not a positive number and gives no vertical field of view; it is written as the "
+         "37.8476 degrees of a new camera."},
+        {R"("horizontalFieldOfView": 60, "aspectRatio": -1)",
+         "Its aspect ratio of -1 is not a positive number and gives no vertical field of view; it is written as the "
+         "37.8476 degrees of a new camera."},
         {R"("horizontalFieldOfView": 179)", ""},
     };
     for (const auto &c : aCases)

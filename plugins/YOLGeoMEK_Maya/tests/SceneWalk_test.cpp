@@ -266,6 +266,7 @@ TEST_F(MayaSceneTest, fields_of_view_that_are_not_finite_are_a_new_cameras_and_n
         {-HUGE_VAL, 2.0, fNewAt2, "Warning (cam): Its field of view is -inf degrees"},
         {1.0, HUGE_VAL, fNewAt15,
          "Warning (cam): Its aspect ratio of inf leaves a vertical field of view of 0 degrees"},
+        {1.0, std::nan(""), fNewAt15, "Warning (cam): Its aspect ratio of nan is not a positive number"},
         {1.0, 2.0, float(2.0 * atan(tan(0.5) / 2.0)), ""},
     };
     for (const auto &c : aCases)

@@ -24,7 +24,6 @@
 
 #include <fx.h>
 
-#include "GLTestHarness.h"
 #include "OGLRenderer.h"
 #include "OutputController.h"
 #include "Renderer.h"
