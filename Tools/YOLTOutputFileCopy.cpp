@@ -159,19 +159,45 @@ namespace
     template<typename Fill>
     int WriteNew(int fdFolder, const std::string &sName, Fill fnFill)
     {
-        const int fd =
-            openat(fdFolder, sName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd < 0)
+        CYOLTDescriptor file;
+        file.Reset(
+            openat(fdFolder, sName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+        if (file.Get() < 0)
             return errno;
-        int nError = fnFill(fd);
-        if (nError == 0 && fsync(fd) != 0)
+        int nError = fnFill(file.Get()); // may throw (std::bad_alloc): the caller's names go then
+        if (nError == 0 && fsync(file.Get()) != 0)
             nError = errno;
-        if (close(fd) != 0 && nError == 0)
+        if (close(file.Release()) != 0 && nError == 0)
             nError = errno;
         if (nError != 0)
             unlinkat(fdFolder, sName.c_str(), 0);
         return nError;
     }
+
+    // The names of a copy being made in the private folder: all of them go when it ends early, by a failure or a
+    // throw, what says it is whole first, unless Keep() was called.
+    class CNamesBegun
+    {
+    public:
+        CNamesBegun(int fdFolder, const std::string &sBase)
+            : m_fdFolder(fdFolder), m_asNames{sBase + ".judge", sBase + ".part", sBase + ".path", sBase + ".old"}
+        {
+        }
+        ~CNamesBegun()
+        {
+            for (const std::string &sName : m_asNames)
+                if (!m_bKept)
+                    unlinkat(m_fdFolder, sName.c_str(), 0);
+        }
+        CNamesBegun(const CNamesBegun &) = delete;
+        CNamesBegun &operator=(const CNamesBegun &) = delete;
+        void Keep() { m_bKept = true; }
+
+    private:
+        const int m_fdFolder;
+        const std::string m_asNames[4];
+        bool m_bKept = false;
+    };
 } // namespace
 
 int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, int fdFrom,
@@ -182,7 +208,8 @@ int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const 
         return errno;
     const std::string sBase = TimeNow() + KeyOf(file.nDevice, file.nInode) + sRandom;
     // The old bytes first (hashed as they stream), then the path, then what they are for under a name of its own,
-    // renamed into place once synced: a ".judge" names a whole copy.
+    // renamed into place once synced: a ".judge" names a whole copy. A copy not made whole leaves nothing.
+    CNamesBegun begun(fdPrivate, sBase);
     unsigned long long nOldHash = 0;
     if (const int nError = WriteNew(fdPrivate, sBase + ".old",
                                     [&](int fd) { return YOLTCopyAt(fdFrom, 0, fd, 0, nOld, nullptr, &nOldHash); }))
@@ -203,26 +230,21 @@ int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const 
     for (const unsigned long long nHash : vHashes)
         Put(sJudge, nHash);
     Put(sJudge, YOLTXxh64(sJudge.data(), sJudge.size()));
-    const std::string sLine = sPath + "\n";
-    int nError =
-        WriteNew(fdPrivate, sBase + ".path", [&](int fd) { return YOLTWriteAt(fd, sLine.data(), sLine.size(), 0); });
+    // The path ends in a NUL: a path that holds a line break is one record all the same.
+    const std::string sRecord = sPath + '\0';
+    int nError = WriteNew(fdPrivate, sBase + ".path",
+                          [&](int fd) { return YOLTWriteAt(fd, sRecord.data(), sRecord.size(), 0); });
     if (nError == 0 &&
         (nError = WriteNew(fdPrivate, sBase + ".part",
                            [&](int fd) { return YOLTWriteAt(fd, sJudge.data(), sJudge.size(), 0); })) == 0 &&
         renameat(fdPrivate, (sBase + ".part").c_str(), fdPrivate, (sBase + ".judge").c_str()) != 0)
-    {
         nError = errno;
-        unlinkat(fdPrivate, (sBase + ".part").c_str(), 0);
-    }
     // All names on the disk before the file changes.
-    if (nError == 0 && (nError = YOLTSyncFolder(fdPrivate)) != 0)
-        unlinkat(fdPrivate, (sBase + ".judge").c_str(), 0);
+    if (nError == 0)
+        nError = YOLTSyncFolder(fdPrivate);
     if (nError != 0)
-    {
-        unlinkat(fdPrivate, (sBase + ".path").c_str(), 0);
-        unlinkat(fdPrivate, (sBase + ".old").c_str(), 0);
         return nError;
-    }
+    begun.Keep();
     m_fdPrivate = fdPrivate;
     m_sBase = sBase;
     m_nOld = nOld;
@@ -293,10 +315,11 @@ int CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, const 
         made.nGeneration = unsigned(field(kGeneration));
         const EYOLTSameFile eSame = made.Compare(file);
         std::string sMadeFor;
-        if (eSame == EYOLTSameFile::Other ||
-            (eSame == EYOLTSameFile::Unknown &&
-             (made.nDevice != file.nDevice || sPath.empty() ||
-              ReadOwn(fdPrivate, name.sBase + ".path", PATH_MAX + 1, sMadeFor) != 0 || sMadeFor != sPath + "\n")))
+        if (eSame == EYOLTSameFile::Other || (eSame == EYOLTSameFile::Unknown &&
+                                              (made.nDevice != file.nDevice || sPath.empty() ||
+                                               ReadOwn(fdPrivate, name.sBase + ".path", PATH_MAX + 1, sMadeFor) != 0 ||
+                                               // ended in a NUL, or in a line break by an earlier build
+                                               (sMadeFor != sPath + '\0' && sMadeFor != sPath + "\n"))))
             continue;
 
         // The old bytes whole: as long as it says, and of its hash.

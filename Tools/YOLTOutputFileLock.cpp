@@ -107,9 +107,11 @@ namespace
 
         // Walks sBase (absolute) and then vMade in it, each of which is made where missing and bMake (mode 0700, only
         // in a folder of the user's or a sticky one); the private folder open for reading, or -1 with errno set and
-        // the reason told. HomeMissing() then tells whether a name of sBase itself is missing.
-        int Walk(const std::string &sBase, const std::vector<std::string> &vMade, bool bMake)
+        // the reason told. NoHome() then tells whether sBase is missing, or not the user's where it is his home
+        // (bHome).
+        int Walk(const std::string &sBase, const std::vector<std::string> &vMade, bool bMake, bool bHome)
         {
+            m_bHome = bHome;
             std::vector<std::string> vToGo;
             YOLTPushPathNames(sBase, vToGo);
             if (!Root() || !Go(vToGo, false))
@@ -132,7 +134,7 @@ namespace
             return folder.Release();
         }
 
-        bool HomeMissing() const { return m_bMissing; }
+        bool NoHome() const { return m_bNoHome; }
 
     private:
         bool Root()
@@ -184,8 +186,14 @@ namespace
                 struct stat st;
                 if (next.Get() < 0 || fstat(next.Get(), &st) != 0)
                 {
-                    m_bMissing = m_bInBase && errno == ENOENT;
+                    m_bNoHome = m_bInBase && errno == ENOENT;
                     return Fail(errno, sPath, "", bLast);
+                }
+                // The home itself: one that is not the user's (root's, another user's) is no home of his.
+                if (m_bHome && m_bInBase && vToGo.empty() && !S_ISLNK(st.st_mode) && st.st_uid != m_uid)
+                {
+                    m_bNoHome = true;
+                    return Fail(EACCES, sPath, Owner(st, true));
                 }
                 // A sticky folder that others may write in: a name of theirs there could be swapped.
                 if ((m_stAt.st_mode & kOthersWrite) != 0 && st.st_uid != m_uid && st.st_uid != 0)
@@ -259,7 +267,7 @@ namespace
         std::string m_sAt;
         struct stat m_stAt = {};
         int m_nHops = 0;
-        bool m_bInBase = true, m_bMissing = false;
+        bool m_bHome = false, m_bInBase = true, m_bNoHome = false;
         bool m_bMake = false;
         size_t m_nMadeLeft = 0; // the names of vMade still to go
     };
@@ -293,6 +301,24 @@ void YOLTSaveWarn(const std::string &sText)
         s_pfnWarn(sText.c_str());
 }
 
+namespace
+{
+    // Why the last save of this thread failed with t_nFailure, where errno's text would not tell.
+    thread_local int t_nFailure = 0;
+    thread_local std::string t_sFailure;
+} // namespace
+
+void YOLTSaveFailsFor(int nError, const std::string &sWhy)
+{
+    t_nFailure = nError;
+    t_sFailure = sWhy;
+}
+
+std::string YOLTSaveFailureText(int nError)
+{
+    return nError != 0 && nError == t_nFailure ? t_sFailure : std::strerror(nError);
+}
+
 std::string YOLTSaveWaitText(const char *pszPath)
 {
     return std::string("Waiting for another save of ") + (pszPath ? pszPath : "") + " to end ...";
@@ -311,16 +337,16 @@ int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy, bool bMake)
         {
             sFolder = sHome + "/.local/state/" + kSuiteFolder;
             CPrivateWalk walk(sFolder, sWhy);
-            const int fd = walk.Walk(sHome, {".local", "state", kSuiteFolder}, bMake);
-            if (fd >= 0 || !walk.HomeMissing())
+            const int fd = walk.Walk(sHome, {".local", "state", kSuiteFolder}, bMake, true);
+            if (fd >= 0 || !walk.NoHome())
                 return fd;
         }
     }
-    // An account without a home.
+    // An account without a home of its own: none, "/", or a folder of root's or another user's.
     const std::string sOwn = std::string(kSuiteFolder) + "-" + std::to_string(geteuid());
     sFolder = std::string(kNoHomeFolder) + "/" + sOwn;
     CPrivateWalk walk(sFolder, sWhy);
-    return walk.Walk(kNoHomeFolder, {sOwn}, bMake);
+    return walk.Walk(kNoHomeFolder, {sOwn}, bMake, false);
 }
 
 CYOLTSaveLock::~CYOLTSaveLock()
