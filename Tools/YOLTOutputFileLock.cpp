@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "YOLTOutputFile.h"
@@ -303,20 +305,32 @@ void YOLTSaveWarn(const std::string &sText)
 
 namespace
 {
-    // Why the last save of this thread failed with t_nFailure, where errno's text would not tell.
-    thread_local int t_nFailure = 0;
-    thread_local std::string t_sFailure;
+    // Why the last save failed with nError on the thread that made it, where errno's text would not tell. Not
+    // thread_local: a plug-in whose thread_local objects have destructors can no longer be unloaded.
+    struct SFailure
+    {
+        std::mutex mutex;
+        std::thread::id thread;
+        int nError = 0;
+        std::string sWhy;
+    };
+    SFailure s_failure;
 } // namespace
 
 void YOLTSaveFailsFor(int nError, const std::string &sWhy)
 {
-    t_nFailure = nError;
-    t_sFailure = sWhy;
+    const std::lock_guard<std::mutex> lock(s_failure.mutex);
+    s_failure.thread = std::this_thread::get_id();
+    s_failure.nError = nError;
+    s_failure.sWhy = sWhy;
 }
 
 std::string YOLTSaveFailureText(int nError)
 {
-    return nError != 0 && nError == t_nFailure ? t_sFailure : std::strerror(nError);
+    const std::lock_guard<std::mutex> lock(s_failure.mutex);
+    return nError != 0 && nError == s_failure.nError && s_failure.thread == std::this_thread::get_id()
+               ? s_failure.sWhy
+               : std::strerror(nError);
 }
 
 std::string YOLTSaveWaitText(const char *pszPath)
