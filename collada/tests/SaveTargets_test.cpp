@@ -83,13 +83,10 @@ TEST(SaveTargets, the_error_names_what_is_wrong_with_the_private_folder)
         ASSERT_EQ(link(sModel.c_str(), (sDir + "/n.link").c_str()), 0);
         for (const std::string &sPath : {sDir, sModel})
             yol_test::SetOwnerAndMode(sPath, user.uid, user.gid, 0755);
-        const std::string sResult = yol_test::RunWithAccountFolders(
-            {scratch.Path(), user.uid, sHome},
+        const std::string sResult = yol_test::RunWithUnusableHome(
+            home, scratch.Path(), sHome,
             [&]() -> std::string
             {
-                if (const std::string sFailed = yol_test::MakeUnusableHome(home, sHome, user.uid, user.gid);
-                    !sFailed.empty() || !yol_test::BecomeOrdinaryUser())
-                    return "not ready: " + sFailed;
                 const SRun r = RunProgram(kProgram, {"-i=" + std::string(kScene), "-o=" + sModel}, {sDir, {}, {}});
                 const size_t nError = std::min(r.sOut.find("Error: "), r.sOut.size());
                 return std::to_string(r.nStatus) + " " + r.sOut.substr(nError, r.sOut.find('\n', nError) - nError);

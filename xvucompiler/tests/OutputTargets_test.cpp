@@ -330,13 +330,10 @@ TEST(OutputTargets, the_error_names_what_is_wrong_with_the_private_folder)
         ASSERT_EQ(mkdir(sDir.c_str(), 0755), 0);
         ASSERT_TRUE(yol_test::WriteFileBytes(sDir + "/a.vp", kProgramA));
         yol_test::SetOwnerAndMode(sDir, user.uid, user.gid, 0755);
-        const std::string sResult = yol_test::RunWithAccountFolders(
-            {scratch.Path(), user.uid, sHome},
+        const std::string sResult = yol_test::RunWithUnusableHome(
+            home, scratch.Path(), sHome,
             [&]() -> std::string
             {
-                if (const std::string sFailed = yol_test::MakeUnusableHome(home, sHome, user.uid, user.gid);
-                    !sFailed.empty() || !yol_test::BecomeOrdinaryUser())
-                    return "not ready: " + sFailed;
                 const yol_test::SRun run = yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {sDir, {}, {}});
                 const size_t nError = std::min(run.sOut.find("error : "), run.sOut.size());
                 return std::to_string(run.nStatus) + " " +

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "YOLTestChildRun.h"
+#include "YOLTestOrdinaryUser.h"
 
 namespace yol_test
 {
@@ -119,5 +120,20 @@ namespace yol_test
                     return std::string("no user database of its own: ") + std::strerror(errno);
                 return fnPiece();
             });
+    }
+    // Runs fnPiece as the ordinary user whose home sHome is that home (in sScratch, as RunWithAccountFolders), and
+    // returns the text it returns, or one that says what could not be set up.
+    inline std::string RunWithUnusableHome(const SUnusableHome &home, const std::string &sScratch,
+                                           const std::string &sHome, const std::function<std::string()> &fnPiece)
+    {
+        const SOrdinaryUser user = OrdinaryUser();
+        return RunWithAccountFolders({sScratch, user.uid, sHome},
+                                     [&]() -> std::string
+                                     {
+                                         const std::string sFailed = MakeUnusableHome(home, sHome, user.uid, user.gid);
+                                         if (!sFailed.empty() || !BecomeOrdinaryUser())
+                                             return "not ready: " + sFailed;
+                                         return fnPiece();
+                                     });
     }
 } // namespace yol_test
