@@ -224,6 +224,7 @@ void CYOLTOutputFile::Reset()
 
 bool CYOLTOutputFile::Open(const char *pszPath)
 {
+    YOLTSaveFailsFor(0, "");
     if (m_pFile || !m_sTemp.empty() || m_fdInPlace >= 0)
         return Fail(EBUSY);
     if (!pszPath || !*pszPath)
@@ -575,8 +576,9 @@ int CYOLTOutputFile::CCommit::Run(std::optional<CYOLTSignalHold> &hold, CYOLTOut
         for (size_t i = 0; i < m_vWrites.size(); ++i)
             if (m_vWrites[i]->Found() && m_lock.PrivateFolder() < 0)
             {
-                YOLTSaveWarn(YOLTPrintableText(m_vWritten[i]->m_sTarget) +
-                             " is not rewritten: no copy of its old bytes can be kept, as " + m_lock.Why() + ".");
+                const std::string sWhy = "no copy of its old bytes can be kept, as " + m_lock.Why();
+                YOLTSaveWarn(YOLTPrintableText(m_vWritten[i]->m_sTarget) + " is not rewritten: " + sWhy + ".");
+                YOLTSaveFailsFor(m_lock.FolderError(), sWhy);
                 return Failed(m_vWritten[i], m_lock.FolderError(), pFailed);
             }
         if (m_vRenamed.size() + m_vWrites.size() > 1 && m_lock.PrivateFolder() < 0)
@@ -584,6 +586,8 @@ int CYOLTOutputFile::CCommit::Run(std::optional<CYOLTSignalHold> &hold, CYOLTOut
             YOLTSaveWarn(YOLTPrintableText(m_apFiles[0]->m_sTarget) +
                          " and the files saved with it are not saved: other saves of them cannot be kept apart, as " +
                          m_lock.Why() + ".");
+            YOLTSaveFailsFor(m_lock.FolderError(),
+                             "other saves of it and the files saved with it cannot be kept apart, as " + m_lock.Why());
             return Failed(m_apFiles[0], m_lock.FolderError(), pFailed);
         }
         if (!m_lock.Locked())
@@ -742,6 +746,7 @@ int CYOLTOutputFile::CCommit::Failed(CYOLTOutputFile *pFile, int nError, CYOLTOu
 
 bool CYOLTOutputFile::CommitTogether(CYOLTOutputFile *const *apFiles, size_t nFiles)
 {
+    YOLTSaveFailsFor(0, "");
     CYOLTOutputFile *pFailed = nullptr;
     for (size_t i = 0; i < nFiles; ++i)
     {

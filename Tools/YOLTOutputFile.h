@@ -193,3 +193,9 @@ void YOLTSetSaveWaitPoll(YOLTSaveWaitPoll pfnPoll);
 // the notice.
 using YOLTSaveWarning = void (*)(const char *pszText);
 void YOLTSetSaveWarning(YOLTSaveWarning pfnWarn);
+// The reason to name for a save on this thread (Open to Commit or CommitTogether, YOLTWriteFile) that has just failed
+// with nError: where the saving user's private folder could not be used for it or kept no copy of the old bytes,
+// that folder and what is wrong with it ("no copy of its old bytes can be kept, as <folder> is root's, not
+// <user>'s"), which errno's text would not tell; else (also where a save on another thread began or failed since)
+// errno's text.
+std::string YOLTSaveFailureText(int nError);

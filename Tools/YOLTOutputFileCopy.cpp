@@ -14,6 +14,7 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "YOLTHash.h"
 #include "YOLTOutputFileDetail.h"
@@ -161,19 +162,20 @@ namespace
     template<typename Fill, typename Meanwhile>
     int WriteNew(int fdFolder, const std::string &sName, Fill fnFill, Meanwhile fnMeanwhile)
     {
-        const int fd =
-            openat(fdFolder, sName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        if (fd < 0)
+        CYOLTDescriptor file;
+        file.Reset(
+            openat(fdFolder, sName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+        if (file.Get() < 0)
             return errno;
-        int nError = fnFill(fd);
+        int nError = fnFill(file.Get()); // may throw (std::bad_alloc): the caller's names go then
         if (nError == 0)
         {
-            (void)sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            (void)sync_file_range(file.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
             nError = fnMeanwhile();
         }
-        if (nError == 0 && fsync(fd) != 0)
+        if (nError == 0 && fsync(file.Get()) != 0)
             nError = errno;
-        if (close(fd) != 0 && nError == 0)
+        if (close(file.Release()) != 0 && nError == 0)
             nError = errno;
         if (nError != 0)
             unlinkat(fdFolder, sName.c_str(), 0);
@@ -185,6 +187,31 @@ namespace
     {
         return WriteNew(fdFolder, sName, fnFill, [] { return 0; });
     }
+
+    // The names of a copy being made in the private folder: all of them go when it ends early, by a failure or a
+    // throw, what says it is whole first, unless Keep() was called.
+    class CNamesBegun
+    {
+    public:
+        CNamesBegun(int fdFolder, const std::string &sBase)
+            : m_fdFolder(fdFolder), m_asNames{sBase + ".judge", sBase + ".part", sBase + ".path", sBase + ".old"}
+        {
+        }
+        ~CNamesBegun()
+        {
+            for (const std::string &sName : m_asNames)
+                if (!m_bKept)
+                    unlinkat(m_fdFolder, sName.c_str(), 0);
+        }
+        CNamesBegun(const CNamesBegun &) = delete;
+        CNamesBegun &operator=(const CNamesBegun &) = delete;
+        void Keep() { m_bKept = true; }
+
+    private:
+        const int m_fdFolder;
+        const std::string m_asNames[4];
+        bool m_bKept = false;
+    };
 } // namespace
 
 int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, int fdFrom,
@@ -196,6 +223,8 @@ int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const 
     const std::string sBase = TimeNow() + KeyOf(file.nDevice, file.nInode) + sRandom;
     // The old bytes first (hashed as they stream; the new bytes hashed while the disk writes them), then the path,
     // then what they are for under a name of its own, renamed into place once synced: a ".judge" names a whole copy.
+    // A copy not made whole leaves nothing.
+    CNamesBegun begun(fdPrivate, sBase);
     unsigned long long nOldHash = 0;
     std::vector<unsigned long long> vHashes;
     const auto hashNew = [&]
@@ -229,31 +258,26 @@ int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const 
     for (const unsigned long long nHash : vHashes)
         Put(sJudge, nHash);
     Put(sJudge, YOLTXxh64(sJudge.data(), sJudge.size()));
-    const std::string sLine = sPath + "\n";
-    int nError =
-        WriteNew(fdPrivate, sBase + ".path", [&](int fd) { return YOLTWriteAt(fd, sLine.data(), sLine.size(), 0); });
+    // The path ends in a NUL: a path that holds a line break is one record all the same.
+    const std::string sRecord = sPath + '\0';
+    int nError = WriteNew(fdPrivate, sBase + ".path",
+                          [&](int fd) { return YOLTWriteAt(fd, sRecord.data(), sRecord.size(), 0); });
     if (nError == 0 &&
         (nError = WriteNew(fdPrivate, sBase + ".part",
                            [&](int fd) { return YOLTWriteAt(fd, sJudge.data(), sJudge.size(), 0); })) == 0 &&
         renameat(fdPrivate, (sBase + ".part").c_str(), fdPrivate, (sBase + ".judge").c_str()) != 0)
-    {
         nError = errno;
-        unlinkat(fdPrivate, (sBase + ".part").c_str(), 0);
-    }
     // All names on the disk before the file changes.
-    if (nError == 0 && (nError = YOLTSyncFolder(fdPrivate)) != 0)
-        unlinkat(fdPrivate, (sBase + ".judge").c_str(), 0);
+    if (nError == 0)
+        nError = YOLTSyncFolder(fdPrivate);
     if (nError != 0)
-    {
-        unlinkat(fdPrivate, (sBase + ".path").c_str(), 0);
-        unlinkat(fdPrivate, (sBase + ".old").c_str(), 0);
         return nError;
-    }
+    begun.Keep();
     m_fdPrivate = fdPrivate;
     m_sBase = sBase;
     m_nOld = nOld;
     m_nNew = nNew;
-    m_vNewHashes = vHashes;
+    m_vNewHashes = std::move(vHashes);
     m_bSure = true;
     return 0;
 }
@@ -319,10 +343,11 @@ int CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, const 
         made.nGeneration = unsigned(field(kGeneration));
         const EYOLTSameFile eSame = made.Compare(file);
         std::string sMadeFor;
-        if (eSame == EYOLTSameFile::Other ||
-            (eSame == EYOLTSameFile::Unknown &&
-             (made.nDevice != file.nDevice || sPath.empty() ||
-              ReadOwn(fdPrivate, name.sBase + ".path", PATH_MAX + 1, sMadeFor) != 0 || sMadeFor != sPath + "\n")))
+        if (eSame == EYOLTSameFile::Other || (eSame == EYOLTSameFile::Unknown &&
+                                              (made.nDevice != file.nDevice || sPath.empty() ||
+                                               ReadOwn(fdPrivate, name.sBase + ".path", PATH_MAX + 1, sMadeFor) != 0 ||
+                                               // ended in a NUL, or in a line break by an earlier build
+                                               (sMadeFor != sPath + '\0' && sMadeFor != sPath + "\n"))))
             continue;
 
         // The old bytes whole: as long as it says, and of its hash.

@@ -155,8 +155,8 @@ bool YOLTSameIdentity(int fd, const struct stat &st);
 // The saving user's private folder of saves, which holds what a save keeps between its steps and between runs (the
 // copies of old bytes, the locks): "<home>/.local/state/corvane-tools", the home that of the effective user's
 // account in the user database (getpwuid_r), whatever HOME or XDG_STATE_HOME say, so that every process of the user
-// finds the one folder; for an account without a home (none given, "/", or missing) "/var/tmp/corvane-tools-<user
-// id>". The path is walked from "/" by descriptor, each name opened without following it: every folder on the way
+// finds the one folder; for an account without a home of its own (none given, "/", missing, or a folder of root's or
+// another user's) "/var/tmp/corvane-tools-<user id>". The path is walked from "/" by descriptor, each name opened without following it: every folder on the way
 // the user's or root's and one that nobody else may change (no write permission for its group or others, unless it
 // is sticky and the name passed through in it the user's or root's); a link in such a folder is followed, its target
 // judged the same way. The folders of ".local/state/corvane-tools" are made (mode 0700) where missing, only in a
@@ -171,6 +171,9 @@ int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy, bool bMake = 
 
 // Where a save reports what it did beside the file, or why it failed beyond errno (YOLTSetSaveWarning).
 void YOLTSaveWarn(const std::string &sText);
+// The save under way fails with nError for the reason sWhy, which YOLTSaveFailureText gives; (0, "") as a save
+// starts.
+void YOLTSaveFailsFor(int nError, const std::string &sWhy);
 
 // The copy of a file's old bytes that a rewrite in place keeps in the saving user's private folder
 // (YOLTOpenPrivateFolder), from before the first byte of the file changes until the file is whole again, so that a
@@ -178,7 +181,8 @@ void YOLTSaveWarn(const std::string &sText);
 // "<time>-<device>-<inode>-<letters>", the time the copy was made (UTC, "20261217T001356.123456789Z", so that the
 // names of a file's copies sort oldest first) and the file's device and inode then:
 // - ".old": the old bytes as they were (mode 0600), which `cp` puts back;
-// - ".path": the file's path then, one line, which finds the copy by the file (after a remount too);
+// - ".path": the file's path then, ending in a NUL (one record, a line break in it included), which finds the copy
+//   by the file (after a remount too);
 // - ".judge": what they are for: the file (device, inode, birth time, generation), the old length and a hash of
 //   the old bytes, the new length and a hash of each 4 KiB of the new bytes, and a hash of all that. Written last
 //   and named once all three are synced: a ".judge" found names a whole copy.

@@ -356,10 +356,11 @@ void CYOLTInPlaceWrite::OpenOwn()
 void CYOLTInPlaceWrite::NoCopy(int nError) const
 {
     const std::string sFolder = YOLTPrintableText(m_sPrivate.substr(0, m_sPrivate.size() - 1));
+    const std::string sWhy =
+        std::strerror(nError) + (nError == ENOSPC || nError == EDQUOT ? "; make room on the disk of " + sFolder : "");
     YOLTSaveWarn("No copy of the old bytes of " + YOLTPrintableText(m_pszTarget) + " could be kept in " + sFolder +
-                 ": " + std::strerror(nError) +
-                 (nError == ENOSPC || nError == EDQUOT ? "; make room on the disk of " + sFolder : "") +
-                 ". The file is not rewritten.");
+                 ": " + sWhy + ". The file is not rewritten.");
+    YOLTSaveFailsFor(nError, "no copy of its old bytes could be kept in " + sFolder + ": " + sWhy);
 }
 
 int CYOLTInPlaceWrite::Recover(int fdPrivate, const std::string &sPrivate, bool bLocked)

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "YOLTOutputFile.h"
@@ -107,9 +109,11 @@ namespace
 
         // Walks sBase (absolute) and then vMade in it, each of which is made where missing and bMake (mode 0700, only
         // in a folder of the user's or a sticky one); the private folder open for reading, or -1 with errno set and
-        // the reason told. HomeMissing() then tells whether a name of sBase itself is missing.
-        int Walk(const std::string &sBase, const std::vector<std::string> &vMade, bool bMake)
+        // the reason told. NoHome() then tells whether sBase is missing, or not the user's where it is his home
+        // (bHome).
+        int Walk(const std::string &sBase, const std::vector<std::string> &vMade, bool bMake, bool bHome)
         {
+            m_bHome = bHome;
             std::vector<std::string> vToGo;
             YOLTPushPathNames(sBase, vToGo);
             if (!Root() || !Go(vToGo, false))
@@ -132,7 +136,7 @@ namespace
             return folder.Release();
         }
 
-        bool HomeMissing() const { return m_bMissing; }
+        bool NoHome() const { return m_bNoHome; }
 
     private:
         bool Root()
@@ -184,8 +188,14 @@ namespace
                 struct stat st;
                 if (next.Get() < 0 || fstat(next.Get(), &st) != 0)
                 {
-                    m_bMissing = m_bInBase && errno == ENOENT;
+                    m_bNoHome = m_bInBase && errno == ENOENT;
                     return Fail(errno, sPath, "", bLast);
+                }
+                // The home itself: one that is not the user's (root's, another user's) is no home of his.
+                if (m_bHome && m_bInBase && vToGo.empty() && !S_ISLNK(st.st_mode) && st.st_uid != m_uid)
+                {
+                    m_bNoHome = true;
+                    return Fail(EACCES, sPath, Owner(st, true));
                 }
                 // A sticky folder that others may write in: a name of theirs there could be swapped.
                 if ((m_stAt.st_mode & kOthersWrite) != 0 && st.st_uid != m_uid && st.st_uid != 0)
@@ -259,7 +269,7 @@ namespace
         std::string m_sAt;
         struct stat m_stAt = {};
         int m_nHops = 0;
-        bool m_bInBase = true, m_bMissing = false;
+        bool m_bHome = false, m_bInBase = true, m_bNoHome = false;
         bool m_bMake = false;
         size_t m_nMadeLeft = 0; // the names of vMade still to go
     };
@@ -293,6 +303,36 @@ void YOLTSaveWarn(const std::string &sText)
         s_pfnWarn(sText.c_str());
 }
 
+namespace
+{
+    // Why the last save failed with nError on the thread that made it, where errno's text would not tell. Not
+    // thread_local: a plug-in whose thread_local objects have destructors can no longer be unloaded.
+    struct SFailure
+    {
+        std::mutex mutex;
+        std::thread::id thread;
+        int nError = 0;
+        std::string sWhy;
+    };
+    SFailure s_failure;
+} // namespace
+
+void YOLTSaveFailsFor(int nError, const std::string &sWhy)
+{
+    const std::lock_guard<std::mutex> lock(s_failure.mutex);
+    s_failure.thread = std::this_thread::get_id();
+    s_failure.nError = nError;
+    s_failure.sWhy = sWhy;
+}
+
+std::string YOLTSaveFailureText(int nError)
+{
+    const std::lock_guard<std::mutex> lock(s_failure.mutex);
+    return nError != 0 && nError == s_failure.nError && s_failure.thread == std::this_thread::get_id()
+               ? s_failure.sWhy
+               : std::strerror(nError);
+}
+
 std::string YOLTSaveWaitText(const char *pszPath)
 {
     return std::string("Waiting for another save of ") + (pszPath ? pszPath : "") + " to end ...";
@@ -311,16 +351,16 @@ int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy, bool bMake)
         {
             sFolder = sHome + "/.local/state/" + kSuiteFolder;
             CPrivateWalk walk(sFolder, sWhy);
-            const int fd = walk.Walk(sHome, {".local", "state", kSuiteFolder}, bMake);
-            if (fd >= 0 || !walk.HomeMissing())
+            const int fd = walk.Walk(sHome, {".local", "state", kSuiteFolder}, bMake, true);
+            if (fd >= 0 || !walk.NoHome())
                 return fd;
         }
     }
-    // An account without a home.
+    // An account without a home of its own: none, "/", or a folder of root's or another user's.
     const std::string sOwn = std::string(kSuiteFolder) + "-" + std::to_string(geteuid());
     sFolder = std::string(kNoHomeFolder) + "/" + sOwn;
     CPrivateWalk walk(sFolder, sWhy);
-    return walk.Walk(kNoHomeFolder, {sOwn}, bMake);
+    return walk.Walk(kNoHomeFolder, {sOwn}, bMake, false);
 }
 
 CYOLTSaveLock::~CYOLTSaveLock()

@@ -147,7 +147,7 @@ namespace X2MEffectFiles
             }
             if (!YOLTWriteFile(pszPath, file.sText.data(), file.sText.size()))
             {
-                CannotWrite(file.sPath, std::strerror(errno));
+                CannotWrite(file.sPath, YOLTSaveFailureText(errno));
                 return;
             }
             CheckWithReader(file.sPath);

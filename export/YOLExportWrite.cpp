@@ -160,7 +160,7 @@ bool CMEK::Write(const char *pszPath, const COptions &sOptions, const char *pszH
             bOk = m_pScene->SaveMEK(pszPath, sOptions.sConfigText.c_str(), pszHistory ? pszHistory : "") == 0;
         else
             bOk = WriteWithTucklet(pszPath, sOptions, pszHistory, *m_pScene) == 0;
-        sReason = strerror(errno ? errno : EIO);
+        sReason = YOLTSaveFailureText(errno ? errno : EIO);
     }
     if (!bOk)
     {

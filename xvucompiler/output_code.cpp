@@ -60,7 +60,7 @@ namespace
     void report_write_failure(std::ostream &messages, const code_file &output)
     {
         messages << "error : could not write " << YOLTPrintableText(*output.name) << ": "
-                 << std::strerror(output.file.Error()) << '\n';
+                 << YOLTSaveFailureText(output.file.Error()) << '\n';
     }
 }
 

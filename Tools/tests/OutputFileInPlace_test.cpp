@@ -666,18 +666,19 @@ namespace
     }
 
     // The copies of old bytes made for the file at sFile in the private folder sPrivate, found as the README tells:
-    // by the ".path" beside each, which names the file (its folder as the system names it, and its name). The names
+    // by the ".path" beside each, which names the file (its folder as the system names it, and its name), ending in
+    // a NUL. The names
     // of the old bytes, "<time>-<device>-<inode>-<letters>.old", oldest first.
     std::vector<std::string> CopiesOf(const std::string &sPrivate, const std::string &sFile)
     {
         const size_t nSlash = sFile.rfind('/');
         char *pszFolder = realpath(sFile.substr(0, nSlash).c_str(), nullptr);
-        const std::string sLine = std::string(pszFolder ? pszFolder : "") + sFile.substr(nSlash) + "\n";
+        const std::string sRecord = std::string(pszFolder ? pszFolder : "") + sFile.substr(nSlash) + '\0';
         free(pszFolder);
         std::vector<std::string> v;
         for (const std::string &sName : yol_test::FolderNames(sPrivate))
             if (sName.size() > 5 && sName.compare(sName.size() - 5, 5, ".path") == 0 &&
-                ReadFileBytes(sPrivate + "/" + sName) == sLine)
+                ReadFileBytes(sPrivate + "/" + sName) == sRecord)
                 v.push_back(sName.substr(0, sName.size() - 5) + ".old");
         return v;
     }
@@ -1677,5 +1678,89 @@ TEST(OutputFileInPlace, no_memory_for_the_kept_bytes_fails_before_anything_chang
         EXPECT_EQ(ReadFileBytes(sHeader), "old header\n");
         EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.h", "model.mek", "model.mek.link"}));
         EXPECT_EQ(yol_test::FolderNames(sPrivate), privateBefore) << "the failed save left part of a copy";
+    }
+}
+
+namespace
+{
+    // A point at which the copy of a rewrite's old bytes fails to be made, in the saving process.
+    struct SCopyFault
+    {
+        const char *pszName;
+        YOLTKeptBytesAllocator pfnAllocate; // null: memory as usual
+        long nCall;                         // a system call that fails with nError (0: none)
+        int nError;
+        bool bSyncFails = false; // the private folder cannot be synced once every name of the copy is made
+    };
+
+    // The names in the private folder sPrivate that belong to the copies of the file st describes, or that a save
+    // of it began ("<time>-<device>-<inode>-..."); the lock files of saves at work left out.
+    std::set<std::string> NamesFor(const std::string &sPrivate, const struct stat &st)
+    {
+        const std::string sKey = "-" + std::to_string(static_cast<unsigned long long>(st.st_dev)) + "-" +
+                                 std::to_string(static_cast<unsigned long long>(st.st_ino)) + "-";
+        std::set<std::string> names;
+        for (const std::string &sName : yol_test::FolderNames(sPrivate))
+            if (sName.find(sKey) != std::string::npos)
+                names.insert(sName);
+        return names;
+    }
+} // namespace
+
+// Every way the copy of the old bytes can fail to be made, a thrown std::bad_alloc among them, fails the rewrite
+// in place before the file changes and takes with it whatever of the copy was begun: the ordinary user's private
+// folder holds the same names before and after.
+TEST(OutputFileInPlace, a_copy_that_cannot_be_made_leaves_nothing_in_the_private_folder)
+{
+    const SCopyFault aFaults[] = {
+        {"no memory (null)", NoMemory, 0, ENOMEM},
+        {"no memory (std::bad_alloc)", ThrowsNoMemory, 0, ENOMEM},
+        {"a write error", nullptr, SYS_pwrite64, EIO},
+        {"no room", nullptr, SYS_pwrite64, ENOSPC},
+        {"the private folder not synced", nullptr, 0, EIO, true},
+    };
+    const yol_test::COpenScratchDir dir;
+    const std::string sModel = dir / "model.mek";
+    const std::string sOld = MakeLinkedTarget(sModel, {1024 * kKiB, false, 0644});
+    const std::string sNew = ModelBytes(1536 * kKiB, 2);
+    struct stat st;
+    ASSERT_EQ(stat(sModel.c_str(), &st), 0);
+    // His private folder, made where it is not there yet.
+    const std::string sPrivate = yol_test::RunAsOrdinaryUser(
+        []
+        {
+            std::string sFolder, sWhy;
+            const int fd = YOLTOpenPrivateFolder(sFolder, sWhy);
+            if (fd >= 0)
+                close(fd);
+            return sFolder;
+        });
+    for (const SCopyFault &c : aFaults)
+    {
+        SCOPED_TRACE(c.pszName);
+        const std::set<std::string> before = NamesFor(sPrivate, st);
+        const std::string sResult = yol_test::RunAsOrdinaryUser(
+            [&]() -> std::string
+            {
+                YOLTSetKeptBytesAllocator(c.pfnAllocate);
+                if (c.bSyncFails)
+                    YOLTSetFolderSyncer(SyncFails);
+                // The kernel's copy fails too, so that the bytes go through the process's own writes.
+                if (c.nCall && (!yol_test::FailSystemCall(c.nCall, c.nError) ||
+                                !yol_test::FailSystemCall(SYS_copy_file_range, c.nError)))
+                    return "no seccomp filter";
+                try
+                {
+                    return YOLTWriteFile(sModel.c_str(), sNew.data(), sNew.size()) ? "saved" : std::strerror(errno);
+                }
+                catch (...)
+                {
+                    return "an exception left the save";
+                }
+            });
+        EXPECT_EQ(sResult, std::strerror(c.nError));
+        EXPECT_TRUE(ReadFileBytes(sModel) == sOld);
+        EXPECT_EQ(NamesFor(sPrivate, st), before);
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
     }
 }

@@ -79,7 +79,7 @@ namespace
     struct SFolderCase
     {
         const char *pszName;
-        const char *pszHome; // the account's home, in {h}
+        const char *pszHome; // the account's home, in {h} where relative
         std::vector<SMade> vMade;
         const char *pszResult; // "opened <folder>" or "<errno's text>: <why>"
         const char *pszTree;   // what {h} and /var/tmp hold afterwards
@@ -102,7 +102,8 @@ namespace
 
 // The table of states an account's folders can be in: the private folder opened (and made where missing) or
 // refused naming what is wrong, for the ordinary user whose environment names other folders (HOME and
-// XDG_STATE_HOME in {h}/elsewhere, which stays empty).
+// XDG_STATE_HOME in {h}/elsewhere, which stays empty). A home that is not his own (none, "/", root's, another
+// user's) gives him the one in /var/tmp, without a word; his own home that others may change is refused.
 TEST(PrivateFolder, follows_the_account_and_names_what_is_wrong_on_the_way)
 {
     if (geteuid() != 0)
@@ -152,11 +153,27 @@ TEST(PrivateFolder, follows_the_account_and_names_what_is_wrong_on_the_way)
          "Permission denied: {h}/his/home/.local/state/corvane-tools cannot be used: {h}/his is {other}'s, not "
          "{user}'s or root's",
          "elsewhere(nobody) his({other}) his/home(nobody) | /var/tmp:"},
-        {"a home of root's",
+        {"a home of root's (daemon's /usr/sbin)",
          "home",
          {{"home", 0, 0755}},
-         "Permission denied: {h}/home/.local/state/corvane-tools cannot be used: {h}/home is root's, not {user}'s",
-         "elsewhere(nobody) home | /var/tmp:"},
+         "opened /var/tmp/corvane-tools-{uid}",
+         "elsewhere(nobody) home | /var/tmp: corvane-tools-{uid}(nobody)"},
+        {"a home of another user's",
+         "home",
+         {{"home", kOtherUid, 0755}},
+         "opened /var/tmp/corvane-tools-{uid}",
+         "elsewhere(nobody) home({other}) | /var/tmp: corvane-tools-{uid}(nobody)"},
+        {"the home \"/\"",
+         "/",
+         {},
+         "opened /var/tmp/corvane-tools-{uid}",
+         "elsewhere(nobody) | /var/tmp: corvane-tools-{uid}(nobody)"},
+        {"his home, which his group may change",
+         "home",
+         {{"home", user, 0775}},
+         "Permission denied: {h}/home/.local/state/corvane-tools cannot be used: {h}/home may be changed by others "
+         "(mode 0775)",
+         "elsewhere(nobody) home(nobody) | /var/tmp:"},
         {"his state folder made first by another user",
          "home",
          {{"home", user, 0755}, {"home/.local", user, 0755}, {"home/.local/state", kOtherUid, 0755}},
@@ -201,7 +218,7 @@ TEST(PrivateFolder, follows_the_account_and_names_what_is_wrong_on_the_way)
         const std::string sH = dir / "h";
         ASSERT_EQ(mkdir(sH.c_str(), 0755), 0);
         const std::string sResult = yol_test::RunWithAccountFolders(
-            {dir.Path(), user, sH + "/" + c.pszHome, c.nVarTmpInodes},
+            {dir.Path(), user, c.pszHome[0] == '/' ? c.pszHome : sH + "/" + c.pszHome, c.nVarTmpInodes},
             [&]() -> std::string
             {
                 for (const SMade &made : c.vMade)
@@ -246,7 +263,7 @@ TEST(PrivateFolder, is_the_same_whatever_the_environment_says)
     const passwd *pw = getpwuid(geteuid());
     ASSERT_NE(pw, nullptr);
     struct stat st;
-    const std::string sExpected = stat(pw->pw_dir, &st) == 0 && std::string(pw->pw_dir) != "/"
+    const std::string sExpected = stat(pw->pw_dir, &st) == 0 && std::string(pw->pw_dir) != "/" && st.st_uid == geteuid()
                                       ? std::string(pw->pw_dir) + "/.local/state/corvane-tools"
                                       : "/var/tmp/corvane-tools-" + std::to_string(geteuid());
     for (const auto &c : aCases)

@@ -5,13 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "YOLTestAccountFolders.h"
 #include "YOLTestFullDisk.h"
 #include "YOLTestHeldLock.h"
+#include "YOLTestNeedsRoot.h"
 #include "YOLTestOrdinaryUser.h"
 #include "YOLTestProgram.h"
 #include "YOLTestSaveTargets.h"
@@ -59,6 +62,39 @@ TEST(SaveTargets, an_ordinary_user_converts_onto_each_target)
     }
     if (geteuid() != 0)
         GTEST_SKIP() << yol_test::kSaveTargetsNeedingRoot;
+}
+
+// A model with two names is rewritten in place, which needs the private folder for the copy of its old bytes:
+// where a reason of the home's keeps it from being used (open to the user's group, on a read-only disk), the run
+// fails, its error line names the folder and what is wrong with it, not the model, which could be written, and the
+// model keeps its bytes.
+TEST(SaveTargets, the_error_names_what_is_wrong_with_the_private_folder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::SNeedsRoot{"giving the ordinary user a home in a mount namespace"};
+    const auto user = yol_test::OrdinaryUser();
+    for (const yol_test::SUnusableHome &home : yol_test::UnusableHomes())
+    {
+        SCOPED_TRACE(home.pszName);
+        const yol_test::COpenScratchDir scratch;
+        const std::string sDir = scratch / "work", sHome = scratch / "home", sModel = sDir + "/n.mek";
+        ASSERT_EQ(mkdir(sDir.c_str(), 0755), 0);
+        ASSERT_TRUE(WriteFileBytes(sModel, "old model"));
+        ASSERT_EQ(link(sModel.c_str(), (sDir + "/n.link").c_str()), 0);
+        for (const std::string &sPath : {sDir, sModel})
+            yol_test::SetOwnerAndMode(sPath, user.uid, user.gid, 0755);
+        const std::string sResult = yol_test::RunWithUnusableHome(
+            home, scratch.Path(), sHome,
+            [&]() -> std::string
+            {
+                const SRun r = RunProgram(kProgram, {"-i=" + std::string(kScene), "-o=" + sModel}, {sDir, {}, {}});
+                const size_t nError = std::min(r.sOut.find("Error: "), r.sOut.size());
+                return std::to_string(r.nStatus) + " " + r.sOut.substr(nError, r.sOut.find('\n', nError) - nError);
+            });
+        EXPECT_EQ(sResult, "1 Error: " + sModel + ": no copy of its old bytes can be kept, as " +
+                               yol_test::UnusableHomeWhy(home, sHome));
+        EXPECT_EQ(ReadFileBytes(sModel), "old model");
+    }
 }
 
 // The limit as a shell sets it (ulimit -f), the signal left as the test got it: the program ignores SIGXFSZ

@@ -305,12 +305,45 @@ TEST(OutputTargets, without_a_private_folder_the_code_files_are_refused_and_neve
         });
     const std::string sRefused =
         "warning : out.bin and the files saved with it are not saved: other saves of them cannot be kept apart, as " +
-        sPrivate + " is root's, not nobody's.\nerror : could not write out.bin: " + std::strerror(EACCES) +
-        "\nThe program compiled, but its code files were not written.\n" + kEndLog;
+        sPrivate +
+        " is root's, not nobody's.\nerror : could not write out.bin: other saves of it and the files saved "
+        "with it cannot be kept apart, as " +
+        sPrivate + " is root's, not nobody's\nThe program compiled, but its code files were not written.\n" + kEndLog;
     std::string sExpected;
     for (int i = 0; i < 10; ++i)
         sExpected += "2 old\n" + sRefused;
     EXPECT_EQ(sResult, sExpected);
+}
+
+// Where the private folder cannot be used for a reason of the home's (open to the user's group, on a read-only
+// disk), the error line names the folder and what is wrong with it, not the code files, which could be written.
+TEST(OutputTargets, the_error_names_what_is_wrong_with_the_private_folder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::SNeedsRoot{"giving the ordinary user a home in a mount namespace"};
+    const auto user = yol_test::OrdinaryUser();
+    for (const yol_test::SUnusableHome &home : yol_test::UnusableHomes())
+    {
+        SCOPED_TRACE(home.pszName);
+        const yol_test::COpenScratchDir scratch;
+        const std::string sDir = scratch / "work", sHome = scratch / "home";
+        ASSERT_EQ(mkdir(sDir.c_str(), 0755), 0);
+        ASSERT_TRUE(yol_test::WriteFileBytes(sDir + "/a.vp", kProgramA));
+        yol_test::SetOwnerAndMode(sDir, user.uid, user.gid, 0755);
+        const std::string sResult = yol_test::RunWithUnusableHome(
+            home, scratch.Path(), sHome,
+            [&]() -> std::string
+            {
+                const yol_test::SRun run = yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {sDir, {}, {}});
+                const size_t nError = std::min(run.sOut.find("error : "), run.sOut.size());
+                return std::to_string(run.nStatus) + " " +
+                       run.sOut.substr(nError, run.sOut.find('\n', nError) - nError);
+            });
+        EXPECT_EQ(sResult, "2 error : could not write out.bin: other saves of it and the files saved with it cannot be "
+                           "kept apart, as " +
+                               yol_test::UnusableHomeWhy(home, sHome));
+        EXPECT_EQ(yol_test::FolderNames(sDir), std::set<std::string>{"a.vp"});
+    }
 }
 
 // The same in a folder everyone may write where another user put a name where saves once kept their locks

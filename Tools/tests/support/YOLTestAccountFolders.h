@@ -18,8 +18,10 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "YOLTestChildRun.h"
+#include "YOLTestOrdinaryUser.h"
 
 namespace yol_test
 {
@@ -57,6 +59,43 @@ namespace yol_test
         return bFound && out.flush();
     }
 
+    // A home of an account's that the private folder of his saves cannot be used in, and what is wrong with it as
+    // a save names it ({home}: its path).
+    struct SUnusableHome
+    {
+        const char *pszName;
+        mode_t mode;
+        bool bReadOnly; // on a read-only disk
+        const char *pszWhy;
+    };
+
+    inline std::vector<SUnusableHome> UnusableHomes()
+    {
+        return {{"his home open to his group", 0775, false, "{home} may be changed by others (mode 0775)"},
+                {"his home on a read-only disk", 0755, true, "{home}/.local cannot be made: Read-only file system"}};
+    }
+
+    // Makes that home at sHome, the account uid's, in the mount namespace of RunWithAccountFolders; "" or what
+    // failed.
+    inline std::string MakeUnusableHome(const SUnusableHome &home, const std::string &sHome, uid_t uid, gid_t gid)
+    {
+        if (mkdir(sHome.c_str(), home.mode) != 0 || chown(sHome.c_str(), uid, gid) != 0 ||
+            chmod(sHome.c_str(), home.mode) != 0 ||
+            (home.bReadOnly &&
+             (mount(sHome.c_str(), sHome.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+              mount(nullptr, sHome.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)))
+            return std::string("no such home: ") + std::strerror(errno);
+        return "";
+    }
+
+    // What is wrong with that home at sHome, as a save names it.
+    inline std::string UnusableHomeWhy(const SUnusableHome &home, const std::string &sHome)
+    {
+        std::string s = home.pszWhy;
+        s.replace(s.find("{home}"), 6, sHome);
+        return sHome + "/.local/state/corvane-tools cannot be used: " + s;
+    }
+
     // Runs fnPiece (as root) in a child with those folders, and returns the text it returns, or one that says what
     // could not be set up.
     inline std::string RunWithAccountFolders(const SAccountFolders &folders,
@@ -81,5 +120,20 @@ namespace yol_test
                     return std::string("no user database of its own: ") + std::strerror(errno);
                 return fnPiece();
             });
+    }
+    // Runs fnPiece as the ordinary user whose home sHome is that home (in sScratch, as RunWithAccountFolders), and
+    // returns the text it returns, or one that says what could not be set up.
+    inline std::string RunWithUnusableHome(const SUnusableHome &home, const std::string &sScratch,
+                                           const std::string &sHome, const std::function<std::string()> &fnPiece)
+    {
+        const SOrdinaryUser user = OrdinaryUser();
+        return RunWithAccountFolders({sScratch, user.uid, sHome},
+                                     [&]() -> std::string
+                                     {
+                                         const std::string sFailed = MakeUnusableHome(home, sHome, user.uid, user.gid);
+                                         if (!sFailed.empty() || !BecomeOrdinaryUser())
+                                             return "not ready: " + sFailed;
+                                         return fnPiece();
+                                     });
     }
 } // namespace yol_test
