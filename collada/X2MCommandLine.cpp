@@ -195,20 +195,9 @@ namespace
     // -LoadOptions is read, of every other option the last value taken applies.
     void NameRepeatedOptions(const std::vector<std::string> &vSet)
     {
-        std::vector<std::pair<std::string, unsigned>> vCounted;
-        for (const std::string &sKey : vSet)
-        {
-            const auto counted =
-                std::find_if(vCounted.begin(), vCounted.end(), [&](const auto &k) { return k.first == sKey; });
-            if (counted == vCounted.end())
-                vCounted.emplace_back(sKey, 1u);
-            else
-                ++counted->second;
-        }
-        for (const auto &counted : vCounted)
-            if (counted.second > 1)
-                MyPrintf("Warning: The option %s is set %u times; %s.\n", counted.first.c_str(), counted.second,
-                         counted.first == "-LoadOptions" ? "the first one is read" : "the last one applies");
+        for (const auto &counted : YOLExportRepeatedKeys(vSet))
+            MyPrintf("Warning: The option %s is set %u times; %s.\n", counted.first.c_str(), counted.second,
+                     counted.first == "-LoadOptions" ? "the first one is read" : "the last one applies");
     }
 
     // Why an options file gave no options, for its warning.

@@ -261,6 +261,22 @@ std::string YOLExportRefusedValue(const char *pszKey, const char *pszValue, cons
         .c_str();
 }
 
+std::vector<std::pair<std::string, unsigned>> YOLExportRepeatedKeys(const std::vector<std::string> &vKeys)
+{
+    std::vector<std::pair<std::string, unsigned>> vCounted;
+    std::map<std::string, size_t> mAt;
+    for (const std::string &sKey : vKeys)
+    {
+        const auto at = mAt.emplace(sKey, vCounted.size());
+        if (at.second)
+            vCounted.emplace_back(sKey, 0u);
+        ++vCounted[at.first->second].second;
+    }
+    vCounted.erase(std::remove_if(vCounted.begin(), vCounted.end(), [](const auto &k) { return k.second < 2; }),
+                   vCounted.end());
+    return vCounted;
+}
+
 SOptionRange COptions::DataTypeRange()
 {
     return SOptionRange::Whole(EYOLTDataTypeFloat, EYOLTDataTypeByteNorm);
@@ -700,6 +716,41 @@ bool COptions::ReadConfig(const char *pszPath)
     return ReadText(pszPath, false);
 }
 
+bool COptions::ReadModelOptions(const void *pData, size_t nBytes)
+{
+    // The block whole, as long as the file says it is, from bytes the model's reading accepts whole.
+    sConfigProblem.clear();
+    vZeroByteLines.clear();
+    nConfigFirstLine = 0;
+    SMEKTextBlock block;
+    SMEKReadFailure failure;
+    if (YOLTModelMEKReadTextBlock(pData, nBytes, MEK_OPTIONS, s_nMaxConfigFileBytes + 1, block, &failure) != 0)
+    {
+        // "The file ends at ..." as the end of a sentence: "... the file ends at ...".
+        std::string sWhy = YOLTModelMEKReadFailureText(failure);
+        if (sWhy.size() > 1 && islower(static_cast<unsigned char>(sWhy[1])))
+            sWhy[0] = char(tolower(static_cast<unsigned char>(sWhy[0])));
+        if (!sWhy.empty() && sWhy.back() == '.')
+            sWhy.pop_back();
+        sConfigProblem = "cannot be read as a model file" + (sWhy.empty() ? std::string() : ": " + sWhy);
+        return false;
+    }
+    if (!block.bFound)
+    {
+        sConfigProblem = "is a model file without an options block";
+        return false;
+    }
+    if (block.sBytes.size() != block.nLength)
+    {
+        sConfigProblem = "has an options block of " + TextTooLong(block.nLength);
+        return false;
+    }
+    std::string &sText = block.sBytes;
+    sText.erase(sText.find_last_not_of('\0') + 1);
+    ReadFileText(sText, 0);
+    return true;
+}
+
 bool COptions::ReadExported(const char *pszPath)
 {
     return ReadText(pszPath, true);
@@ -740,40 +791,9 @@ bool COptions::ReadText(const char *pszPath, bool bExported)
     }
     if (YOLTModelMEKBegins(abHead, size_t(nHead)))
     {
-        // The block whole, as long as the file says it is, from a file the model's reading accepts whole.
         std::string sFile;
         eConfigFile = ReadOpenOptionFile(fd, UINT32_MAX, sFile, sConfigProblem);
-        if (eConfigFile != EYOLTInputFile::Regular)
-            return false;
-        nConfigFirstLine = 0;
-        SMEKTextBlock block;
-        SMEKReadFailure failure;
-        if (YOLTModelMEKReadTextBlock(sFile.data(), sFile.size(), MEK_OPTIONS, s_nMaxConfigFileBytes + 1, block,
-                                      &failure) != 0)
-        {
-            // "The file ends at ..." as the end of a sentence: "... the file ends at ...".
-            std::string sWhy = YOLTModelMEKReadFailureText(failure);
-            if (sWhy.size() > 1 && islower(static_cast<unsigned char>(sWhy[1])))
-                sWhy[0] = char(tolower(static_cast<unsigned char>(sWhy[0])));
-            if (!sWhy.empty() && sWhy.back() == '.')
-                sWhy.pop_back();
-            sConfigProblem = "cannot be read as a model file" + (sWhy.empty() ? std::string() : ": " + sWhy);
-            return false;
-        }
-        if (!block.bFound)
-        {
-            sConfigProblem = "is a model file without an options block";
-            return false;
-        }
-        if (block.sBytes.size() != block.nLength)
-        {
-            sConfigProblem = "has an options block of " + TextTooLong(block.nLength);
-            return false;
-        }
-        std::string &sText = block.sBytes;
-        sText.erase(sText.find_last_not_of('\0') + 1);
-        ReadFileText(sText, 0);
-        return true;
+        return eConfigFile == EYOLTInputFile::Regular && ReadModelOptions(sFile.data(), sFile.size());
     }
 
     const char *pszDot = strrchr(pszPath, '.');

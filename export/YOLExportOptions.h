@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "YOLTInputFile.h"
@@ -47,6 +48,9 @@ bool YOLExportReadValue(const char *pszValue, const SOptionRange &r, double &fVa
 // whole number from 1 to 1024; 8 is kept instead." The value is quoted printable, at most 40 characters of it.
 std::string YOLExportRefusedValue(const char *pszKey, const char *pszValue, const std::string &sWhy,
                                   const std::string &sKept);
+
+// The keys set more than once, in the order they first come, each with the times it comes.
+std::vector<std::pair<std::string, unsigned>> YOLExportRepeatedKeys(const std::vector<std::string> &vKeys);
 
 class COptions
 {
@@ -167,6 +171,9 @@ public:
     // The same for the file an earlier export wrote, which is a model file, or a header or source by its name: a
     // file that is neither gives nothing ("is not a model file").
     bool ReadExported(const char *pszPath);
+    // The same for a model file's bytes (a built-in model's among them); sConfigProblem, as the end of a sentence
+    // about the file, says why it gave none.
+    bool ReadModelOptions(const void *pData, size_t nBytes);
 
     // Why a text of nBytes is longer than the readers take: "<n> bytes, more than the 1048576 bytes an options
     // text may hold"; empty when it is not.

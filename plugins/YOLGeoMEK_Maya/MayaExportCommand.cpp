@@ -217,25 +217,18 @@ MStatus MayaExportCommand::ParseCommandOptions(const MString &sPath, const MStri
     // An option set more than once is named once, in the order of the string; the last value taken applies.
     MStringArray aPairs;
     sOptions.split(' ', aPairs);
-    std::vector<std::pair<std::string, unsigned>> vGiven;
+    std::vector<std::string> vSet;
     for (unsigned i = 0; i < aPairs.length(); ++i)
     {
         const std::string sPair = aPairs[i].asChar();
         const size_t nEquals = sPair.find('=');
-        if (nEquals == std::string::npos ||
-            !ApplyOption(m_sOptions, sPair.substr(0, nEquals), sPair.substr(nEquals + 1)))
-            continue;
-        const std::string sKey = sPair.substr(0, nEquals);
-        const auto given = std::find_if(vGiven.begin(), vGiven.end(), [&](const auto &k) { return k.first == sKey; });
-        if (given == vGiven.end())
-            vGiven.emplace_back(sKey, 1u);
-        else
-            ++given->second;
+        if (nEquals != std::string::npos &&
+            ApplyOption(m_sOptions, sPair.substr(0, nEquals), sPair.substr(nEquals + 1)))
+            vSet.push_back(sPair.substr(0, nEquals));
     }
-    for (const auto &given : vGiven)
-        if (given.second > 1)
-            ProgressUpdate(0, "Warning: The option %s is set %u times; this last one applies.",
-                           YOLTPrintableText(given.first).c_str(), given.second);
+    for (const auto &given : YOLExportRepeatedKeys(vSet))
+        ProgressUpdate(0, "Warning: The option %s is set %u times; this last one applies.",
+                       YOLTPrintableText(given.first).c_str(), given.second);
 
     const MString sLower = sPath.toLowerCase();
     const int nDot = sLower.rindex('.');
