@@ -363,11 +363,16 @@ struct SMEKTextBlock
     std::string sBytes;   // its bytes, when the block is no longer than the read takes; else empty
 };
 
-// Reads the block of that tag (the first one) from a model file's bytes, building no scene, whole where it is at
-// most nMaxLength bytes long. 0 success (bFound false where the file has no such block), 1 for bytes that are no
-// model file or end inside the block, or another tag (pFailure, when given, says why; sOut is then empty).
+// Reads the block of that tag (the first one) from a model file's bytes, whole where it is at most nMaxLength bytes
+// long, with the model read as ReadFromMemory reads it (and freed). 0 success (bFound false where the file has no
+// such block), 1 for bytes the model's reading refuses (no model file, cut short, lengths that do not agree, ...) or
+// another tag (pFailure, when given, says why; sOut is then empty).
 int YOLTModelMEKReadTextBlock(const void *pData, size_t nBytes, uint32_t nTag, uint32_t nMaxLength, SMEKTextBlock &sOut,
                               SMEKReadFailure *pFailure = nullptr);
+
+// Whether bytes, the first of a file (8 of them tell), begin as a model file does, as the model's reading tells a
+// model file from other bytes: a damaged model file is one, a text is not.
+bool YOLTModelMEKBegins(const void *pData, size_t nBytes);
 
 // The reason as a sentence: "Not a MEK file.", "MEK version 3.0 is newer than this viewer reads.", "The file ends
 // at byte 120 where 200 were needed.", ...; empty for eNone.

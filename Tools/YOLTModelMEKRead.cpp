@@ -825,7 +825,9 @@ namespace
         CBlockReader rd(src);
         bool bWantOptions = options.Wanted();
         bool bWantHistory = history.Wanted();
-        const bool bBuffersOnly = bWantOptions || bWantHistory;
+        // A caller's buffer takes the text alone; a text read whole comes with the model read and checked whole,
+        // so that it is taken only from a file the model's reading accepts.
+        const bool bBuffersOnly = options.pszBuffer || history.pszBuffer;
         bool bVersion = false;
         bool bScene = false;
 
@@ -993,6 +995,16 @@ int YOLTModelMEKReadTextBlock(const void *pData, size_t nBytes, uint32_t nTag, u
     if (nResult != 0)
         sOut = SMEKTextBlock();
     return nResult;
+}
+
+bool YOLTModelMEKBegins(const void *pData, size_t nBytes)
+{
+    // The reading of the first marker alone: a model file fails later, cut short, and other bytes at once.
+    const size_t nMarker = 8;
+    SMEKTextBlock block;
+    SMEKReadFailure failure;
+    YOLTModelMEKReadTextBlock(pData, std::min(nBytes, nMarker), MEK_OPTIONS, 0, block, &failure);
+    return failure.eKind != SMEKReadFailure::eNone && failure.eKind != SMEKReadFailure::eNotMEK;
 }
 
 std::string YOLTModelMEKReadFailureText(const SMEKReadFailure &sFailure)

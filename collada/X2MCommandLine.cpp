@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -175,6 +176,31 @@ namespace
         return "Unknown option " + sName;
     }
 
+    // The option an argument with a value sets, by its first name (another case or the alternate name sets the
+    // same).
+    std::string OptionKey(const char *pszName)
+    {
+        for (const char *psz : {"-i", "-o", "-LoadOptions", "-SaveOptions"})
+            if (X2MStr::icmp(pszName, psz) == 0)
+                return psz;
+        if (const SBoolCLOption *p = FindRow(g_psBoolCLOptions, pszName))
+            return p->pszName;
+        if (const SIntCLOption *p = FindRow(g_psIntCLOptions, pszName))
+            return p->pszName;
+        if (const SFloatCLOption *p = FindRow(g_psFloatCLOptions, pszName))
+            return p->pszName;
+        return std::string();
+    }
+
+    // Names each option set more than once (keys in the order of the command line, once each), once: the first
+    // -LoadOptions is read, of every other option the last value taken applies.
+    void NameRepeatedOptions(const std::vector<std::string> &vSet)
+    {
+        for (const auto &counted : YOLExportRepeatedKeys(vSet))
+            MyPrintf("Warning: The option %s is set %u times; %s.\n", counted.first.c_str(), counted.second,
+                     counted.first == "-LoadOptions" ? "the first one is read" : "the last one applies");
+    }
+
     // Why an options file gave no options, for its warning.
     std::string OptionsFileReason(const char *pszPath)
     {
@@ -203,17 +229,11 @@ bool X2MHub::LoadCommandLineOptions(const char *pszPath)
     // A file that sets no option and holds lines that name none is not an options file (a document given by
     // mistake): nothing of it applies.
     const COptions &o = g_ExportOptions;
-    // A line of a model file counts within its options block.
-    const auto line = [&](uint32_t nLine)
-    {
-        return o.nConfigFirstLine > 0 ? CYOLTFormat("line %u", o.nConfigFirstLine + nLine - 1)
-                                      : CYOLTFormat("options block line %u", nLine);
-    };
     const auto foreign = std::find_if(o.vLineFaults.begin(), o.vLineFaults.end(),
                                       [](const COptions::SLineFault &f) { return !f.bOption; });
     if (o.nOptionLines == 0 && foreign != o.vLineFaults.end())
     {
-        ReportError("%s is not an options file: %s: %s", sShown.c_str(), line(foreign->nLine).c_str(),
+        ReportError("%s is not an options file: %s: %s", sShown.c_str(), o.LineName(foreign->nLine).c_str(),
                     foreign->sText.c_str());
         return false;
     }
@@ -229,8 +249,8 @@ bool X2MHub::LoadCommandLineOptions(const char *pszPath)
         vWarnings.push_back({f.nLine, ForcedOffText(std::string(f.pSetting->pszKey) + "=0", f.pSetting->pszKey), true});
     std::stable_sort(vWarnings.begin(), vWarnings.end(),
                      [](const COptions::SLineFault &a, const COptions::SLineFault &b) { return a.nLine < b.nLine; });
-    for (const COptions::SLineFault &f : vWarnings)
-        MyPrintf("Warning: %s, %s: %s\n", sShown.c_str(), line(f.nLine).c_str(), f.sText.c_str());
+    for (const std::string &sWarning : o.FaultMessages(sShown, vWarnings))
+        MyPrintf("Warning: %s\n", sWarning.c_str());
     return true;
 }
 
@@ -272,6 +292,8 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
 
     CYOLTString sSavePath;
     bool bSave = false;
+    // The options each value was taken for, by their first names.
+    std::vector<std::string> vSet;
     for (int i = 0; i < nOptions; ++i)
     {
         const char *pszName = psOptions[i].pszName;
@@ -296,18 +318,25 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
         }
         if (!pszValue)
             continue;
+        if (X2MStr::icmp(pszName, "-LoadOptions") == 0)
+            vSet.push_back(OptionKey(pszName));
+        if (X2MStr::icmp(pszName, "-i") == 0 || X2MStr::icmp(pszName, "-o") == 0)
+            vSet.push_back(OptionKey(pszName));
         if (X2MStr::icmp(pszName, "-i") == 0)
             m_sInputFileName = pszValue;
         else if (X2MStr::icmp(pszName, "-o") == 0)
             m_sOutputFileName = pszValue;
         else if (X2MStr::icmp(pszName, "-SaveOptions") == 0)
         {
+            vSet.push_back(OptionKey(pszName));
             sSavePath = pszValue;
             bSave = true;
         }
         else if (X2MStr::icmp(pszName, "-LoadOptions") != 0)
         {
             const SApplied r = ApplyOption(pszName, pszValue);
+            if (r.eApplied == APPLY_DONE)
+                vSet.push_back(OptionKey(pszName));
             const SBoolCLOption *pFlag = FindRow(g_psBoolCLOptions, pszName);
             if (r.eApplied == APPLY_BAD_VALUE)
                 MyPrintf("Warning: The value of %s=%s %s; it is not applied.\n", YOLTPrintableText(pszName).c_str(),
@@ -319,6 +348,8 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
                              .c_str());
         }
     }
+
+    NameRepeatedOptions(vSet);
 
     // The options file states the settings the conversion uses.
     g_ExportOptions.ForceConverterSettings();
@@ -332,9 +363,11 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
             errno = 0;
             if (!SaveOptionsToFile(sSavePath.c_str()))
             {
+                // A text longer than readers take is named by its size.
                 const int nError = errno ? errno : EIO;
+                const std::string &sProblem = g_ExportOptions.sConfigProblem;
                 ReportError("Could not write options file %s: %s", YOLTPrintableText(sSavePath.c_str()).c_str(),
-                            strerror(nError));
+                            sProblem.empty() ? strerror(nError) : ("it " + sProblem).c_str());
             }
         }
     }

@@ -281,6 +281,22 @@ std::string YOLExportRefusedValue(const char *pszKey, const char *pszValue, cons
         .c_str();
 }
 
+std::vector<std::pair<std::string, unsigned>> YOLExportRepeatedKeys(const std::vector<std::string> &vKeys)
+{
+    std::vector<std::pair<std::string, unsigned>> vCounted;
+    std::map<std::string, size_t> mAt;
+    for (const std::string &sKey : vKeys)
+    {
+        const auto at = mAt.emplace(sKey, vCounted.size());
+        if (at.second)
+            vCounted.emplace_back(sKey, 0u);
+        ++vCounted[at.first->second].second;
+    }
+    vCounted.erase(std::remove_if(vCounted.begin(), vCounted.end(), [](const auto &k) { return k.second < 2; }),
+                   vCounted.end());
+    return vCounted;
+}
+
 SOptionRange COptions::DataTypeRange()
 {
     return SOptionRange::Whole(EYOLTDataTypeFloat, EYOLTDataTypeByteNorm);
@@ -481,6 +497,19 @@ std::string COptions::LineName(uint32_t nLine) const
         .c_str();
 }
 
+std::vector<std::string> COptions::FaultMessages(const std::string &sShownFile,
+                                                 const std::vector<SLineFault> &vFaults) const
+{
+    std::vector<std::string> v;
+    for (size_t i = 0; i < vFaults.size() && i < s_nMaxFaultMessages; ++i)
+        v.push_back(sShownFile + ", " + LineName(vFaults[i].nLine) + ": " + vFaults[i].sText);
+    if (vFaults.size() > s_nMaxFaultMessages)
+        v.push_back(CYOLTFormat("%s: %llu more lines that could not be applied are not listed.", sShownFile.c_str(),
+                                static_cast<unsigned long long>(vFaults.size() - s_nMaxFaultMessages))
+                        .c_str());
+    return v;
+}
+
 bool COptions::WriteConfig(const char *pszPath)
 {
     sConfigText.clear();
@@ -524,55 +553,75 @@ namespace
     }
 
     const char kUTF16[] = "is UTF-16 text; an options file is read as UTF-8 (or ASCII) text";
+    const char kNoBlock[] = "holds no block of options that can be read";
 
-    // UTF-16 text: its byte-order mark, or every second byte zero and no other (ASCII characters in UTF-16 without
-    // a mark).
+    // UTF-16 text, judged as its bytes come: its byte-order mark, or every second byte zero and no other (ASCII
+    // characters in UTF-16 without a mark).
+    class CUTF16Check
+    {
+    public:
+        void Add(const unsigned char *p, size_t nBytes)
+        {
+            for (size_t i = 0; i < nBytes; ++i, ++m_nBytes)
+            {
+                if (m_nBytes < 2)
+                    m_abFirst[m_nBytes] = p[i];
+                for (size_t nZero = 0; nZero < 2; ++nZero)
+                    m_abPattern[nZero] = m_abPattern[nZero] && (p[i] == 0) == (m_nBytes % 2 == nZero);
+            }
+        }
+        bool Is() const
+        {
+            if (m_nBytes >= 2 &&
+                ((m_abFirst[0] == 0xFF && m_abFirst[1] == 0xFE) || (m_abFirst[0] == 0xFE && m_abFirst[1] == 0xFF)))
+                return true;
+            return m_nBytes >= 2 && m_nBytes % 2 == 0 && (m_abPattern[0] || m_abPattern[1]);
+        }
+
+    private:
+        size_t m_nBytes = 0;
+        unsigned char m_abFirst[2] = {};
+        bool m_abPattern[2] = {true, true};
+    };
+
     bool IsUTF16(const std::string &sText)
     {
-        const auto b = [&](size_t n) { return static_cast<unsigned char>(sText[n]); };
-        if (sText.size() >= 2 && ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == 0xFE && b(1) == 0xFF)))
-            return true;
-        if (sText.size() < 2 || sText.size() % 2 != 0)
-            return false;
-        for (size_t nZero = 0; nZero < 2; ++nZero)
-        {
-            size_t n = 0;
-            while (n < sText.size() && (b(n) == 0) == (n % 2 == nZero))
-                ++n;
-            if (n == sText.size())
-                return true;
-        }
-        return false;
+        CUTF16Check check;
+        check.Add(reinterpret_cast<const unsigned char *>(sText.data()), sText.size());
+        return check.Is();
     }
 
-    // Reads a plain option file whole into sText, opened along the walk a save of it makes (another user's link in
-    // a shared sticky folder is not followed, as the save would not follow it). Returns Regular, or the kind of the
-    // path with sProblem saying why it was not read, as the end of a sentence about the file.
-    EYOLTInputFile ReadOptionFile(const char *pszPath, std::string &sText, std::string &sProblem)
+    // Opens an option file along the walk a save of it makes (another user's link in a shared sticky folder is not
+    // followed, as the save would not follow it). The descriptor, or -1 with eKind and sProblem saying why, as the
+    // end of a sentence about the file.
+    int OpenOptionFile(const char *pszPath, EYOLTInputFile &eKind, std::string &sProblem)
     {
-        sText.clear();
+        eKind = EYOLTInputFile::Regular;
         const int fd = YOLTOpenFollowingLinks(pszPath);
-        EYOLTInputFile eKind = EYOLTInputFile::Regular;
-        std::vector<unsigned char> vBytes;
-        if (fd < 0)
-        {
-            const int nError = errno;
-            eKind = nError == ENOENT   ? EYOLTInputFile::Missing
-                    : nError == EISDIR ? EYOLTInputFile::Folder
-                    : nError == EINVAL ? EYOLTInputFile::NotRegular
-                                       : EYOLTInputFile::Unreadable;
-            sProblem = YOLTInputFileReason(eKind);
-            if (eKind == EYOLTInputFile::Unreadable)
-                sProblem += std::string(": ") + strerror(nError);
-            return eKind;
-        }
-        eKind = YOLTReadOpenInputFile(fd, vBytes, COptions::s_nMaxConfigFileBytes);
+        if (fd >= 0)
+            return fd;
         const int nError = errno;
-        close(fd);
+        eKind = nError == ENOENT   ? EYOLTInputFile::Missing
+                : nError == EISDIR ? EYOLTInputFile::Folder
+                : nError == EINVAL ? EYOLTInputFile::NotRegular
+                                   : EYOLTInputFile::Unreadable;
+        sProblem = YOLTInputFileReason(eKind);
+        if (eKind == EYOLTInputFile::Unreadable)
+            sProblem += std::string(": ") + strerror(nError);
+        return -1;
+    }
+
+    // Reads the open file whole, at most nMaxBytes of it, into sText. Returns Regular, or the reason with sProblem
+    // saying it.
+    EYOLTInputFile ReadOpenOptionFile(int fd, uint64_t nMaxBytes, std::string &sText, std::string &sProblem)
+    {
+        std::vector<unsigned char> vBytes;
+        const EYOLTInputFile eKind = YOLTReadOpenInputFile(fd, vBytes, nMaxBytes);
+        const int nError = errno;
         sText.assign(vBytes.begin(), vBytes.end());
         if (eKind == EYOLTInputFile::TooLarge)
-            sProblem = CYOLTFormat("is larger than the %u bytes an options file may hold",
-                                   unsigned(COptions::s_nMaxConfigFileBytes))
+            sProblem = CYOLTFormat("is larger than the %llu bytes an options file may hold",
+                                   static_cast<unsigned long long>(nMaxBytes))
                            .c_str();
         else if (eKind == EYOLTInputFile::Unreadable)
             sProblem = std::string(YOLTInputFileReason(eKind)) + ": " + strerror(nError);
@@ -581,11 +630,28 @@ namespace
         return eKind;
     }
 
+    // Reads a plain option file whole into sText, opened along the walk a save of it makes. Returns Regular, or
+    // the kind of the path with sProblem saying why it was not read.
+    EYOLTInputFile ReadOptionFile(const char *pszPath, std::string &sText, std::string &sProblem)
+    {
+        sText.clear();
+        EYOLTInputFile eKind;
+        const int fd = OpenOptionFile(pszPath, eKind, sProblem);
+        if (fd < 0)
+            return eKind;
+        eKind = ReadOpenOptionFile(fd, COptions::s_nMaxConfigFileBytes, sText, sProblem);
+        close(fd);
+        return eKind;
+    }
+
     // The lines of a stream one at a time, each without its end (LF, CR LF or CR), read in blocks.
     class CStreamLines
     {
     public:
         explicit CStreamLines(FILE *pFile) : m_pFile(pFile) {}
+
+        // Whether the bytes read so far are UTF-16 text.
+        bool IsUTF16() const { return m_utf16.Is(); }
 
         // The next line into sLine, at most nKeep of its bytes (bLonger tells of more); false at the end.
         bool Next(std::string &sLine, size_t nKeep, bool &bLonger)
@@ -619,10 +685,12 @@ namespace
         {
             m_nPos = 0;
             m_nEnd = fread(m_acBlock, 1, sizeof(m_acBlock), m_pFile);
+            m_utf16.Add(reinterpret_cast<const unsigned char *>(m_acBlock), m_nEnd);
             return m_nEnd > 0;
         }
 
         FILE *m_pFile;
+        CUTF16Check m_utf16;
         char m_acBlock[65536];
         size_t m_nPos = 0;
         size_t m_nEnd = 0;
@@ -665,23 +733,98 @@ bool COptions::ReadFileText(const std::string &sText, size_t nStart)
 
 bool COptions::ReadConfig(const char *pszPath)
 {
+    return ReadText(pszPath, false);
+}
+
+bool COptions::ReadModelOptions(const void *pData, size_t nBytes)
+{
+    // The block whole, as long as the file says it is, from bytes the model's reading accepts whole.
+    sConfigProblem.clear();
+    vZeroByteLines.clear();
+    nConfigFirstLine = 0;
+    SMEKTextBlock block;
+    SMEKReadFailure failure;
+    if (YOLTModelMEKReadTextBlock(pData, nBytes, MEK_OPTIONS, s_nMaxConfigFileBytes + 1, block, &failure) != 0)
+    {
+        // "The file ends at ..." as the end of a sentence: "... the file ends at ...".
+        std::string sWhy = YOLTModelMEKReadFailureText(failure);
+        if (sWhy.size() > 1 && islower(static_cast<unsigned char>(sWhy[1])))
+            sWhy[0] = char(tolower(static_cast<unsigned char>(sWhy[0])));
+        if (!sWhy.empty() && sWhy.back() == '.')
+            sWhy.pop_back();
+        sConfigProblem = "cannot be read as a model file" + (sWhy.empty() ? std::string() : ": " + sWhy);
+        return false;
+    }
+    if (!block.bFound)
+    {
+        sConfigProblem = "is a model file without an options block";
+        return false;
+    }
+    if (block.sBytes.size() != block.nLength)
+    {
+        sConfigProblem = "has an options block of " + TextTooLong(block.nLength);
+        return false;
+    }
+    std::string &sText = block.sBytes;
+    sText.erase(sText.find_last_not_of('\0') + 1);
+    ReadFileText(sText, 0);
+    return true;
+}
+
+bool COptions::ReadExported(const char *pszPath)
+{
+    return ReadText(pszPath, true);
+}
+
+bool COptions::ReadText(const char *pszPath, bool bExported)
+{
     eConfigFile = EYOLTInputFile::Regular;
     sConfigProblem.clear();
     vZeroByteLines.clear();
-    if (!pszPath)
+    // A name without a '.' is not read.
+    if (!pszPath || !strrchr(pszPath, '.'))
         return false;
-    const char *pszDot = strrchr(pszPath, '.');
-    if (!pszDot)
+    const int fd = OpenOptionFile(pszPath, eConfigFile, sConfigProblem);
+    if (fd < 0)
         return false;
-    const char *pszExt = pszDot + 1;
+    struct SCloser
+    {
+        int fd;
+        ~SCloser()
+        {
+            if (fd >= 0)
+                close(fd);
+        }
+    } closer{fd};
 
-    if (ExtensionIs(pszExt, "h") || ExtensionIs(pszExt, "cpp"))
+    // A model file is known by its first bytes, whatever its name.
+    unsigned char abHead[8];
+    ssize_t nHead = 0;
+    do
+        nHead = pread(fd, abHead, sizeof(abHead), 0);
+    while (nHead < 0 && errno == EINTR);
+    if (nHead < 0)
+    {
+        eConfigFile = EYOLTInputFile::Unreadable;
+        sConfigProblem = std::string(YOLTInputFileReason(eConfigFile)) + ": " + strerror(errno);
+        return false;
+    }
+    if (YOLTModelMEKBegins(abHead, size_t(nHead)))
+    {
+        std::string sFile;
+        eConfigFile = ReadOpenOptionFile(fd, UINT32_MAX, sFile, sConfigProblem);
+        return eConfigFile == EYOLTInputFile::Regular && ReadModelOptions(sFile.data(), sFile.size());
+    }
+
+    const char *pszDot = strrchr(pszPath, '.');
+    if (ExtensionIs(pszDot + 1, "h") || ExtensionIs(pszDot + 1, "cpp"))
     {
         // The block's lines, found by the line that opens it: the lines before it are looked at only as far as
         // that line goes.
-        CFile file(YOLTOpenInputStream(pszPath)); // a regular file, opened without waiting
+        CFile file(fdopen(closer.fd, "rb"));
         if (!file)
             return false;
+        closer.fd = -1;
         CStreamLines lines(file.get());
         std::string sLine, sBlock;
         bool bInBlock = false, bLonger = false;
@@ -713,32 +856,21 @@ bool COptions::ReadConfig(const char *pszPath)
             sBlock += sLine;
             sBlock += '\n';
         }
+        sConfigProblem = ferror(file.get()) ? std::string("cannot be read: ") + strerror(errno)
+                         : lines.IsUTF16()  ? std::string(kUTF16)
+                                            : std::string(kNoBlock);
         return false;
     }
-
-    if (ExtensionIs(pszExt, "mek"))
+    if (bExported)
     {
-        // The block whole, as long as the file says it is, without the zero bytes that end its text.
-        const CYOLTResourceFile file(pszPath);
-        SMEKTextBlock block;
-        if (!file.IsOpen() ||
-            YOLTModelMEKReadTextBlock(file.DataPtr(), file.Size(), MEK_OPTIONS, s_nMaxConfigFileBytes + 1, block) != 0)
-            return false;
-        nConfigFirstLine = 0;
-        if (block.sBytes.size() != block.nLength)
-        {
-            sConfigProblem = "has an options block of " + TextTooLong(block.nLength);
-            return false;
-        }
-        std::string &sText = block.sBytes;
-        sText.erase(sText.find_last_not_of('\0') + 1);
-        ReadFileText(sText, 0);
-        return true;
+        // The export writes a model file under any other name: what is there is not one.
+        sConfigProblem = "is not a model file";
+        return false;
     }
 
     // A plain option file: its lines without the byte-order mark, a line holding a zero byte left out and named.
     std::string sText;
-    eConfigFile = ReadOptionFile(pszPath, sText, sConfigProblem);
+    eConfigFile = ReadOpenOptionFile(closer.fd, s_nMaxConfigFileBytes, sText, sConfigProblem);
     if (eConfigFile != EYOLTInputFile::Regular)
         return false;
     nConfigFirstLine = 1;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "YOLTInputFile.h"
@@ -54,6 +55,9 @@ std::string YOLExportFloatText(float f);
 // whole number from 1 to 1024; 8 is kept instead." The value is quoted printable, at most 40 characters of it.
 std::string YOLExportRefusedValue(const char *pszKey, const char *pszValue, const std::string &sWhy,
                                   const std::string &sKept);
+
+// The keys set more than once, in the order they first come, each with the times it comes.
+std::vector<std::pair<std::string, unsigned>> YOLExportRepeatedKeys(const std::vector<std::string> &vKeys);
 
 class COptions
 {
@@ -164,13 +168,21 @@ public:
     // would grow past s_nMaxConfigFileBytes (sConfigProblem says why, errno is 0), or cannot be written (errno
     // gives the reason). Read, as written, along the walk a save makes (YOLTOpenFollowingLinks).
     bool UpdateConfig(const char *pszPath);
-    // Reads options from a C header (".h") or C++ source (".cpp") that wraps a model file, from the options block
-    // between its "\tExpOpt{" and "\t}ExpOpt" lines, from a model file's options block (".mek"), read whole, or a
-    // plain option file (read along the walk a save of it makes, YOLTOpenFollowingLinks). Each holds at most
-    // s_nMaxConfigFileBytes of text; a longer one is not read (false, sConfigProblem says why). A plain file is
-    // read to its end; a UTF-8 byte-order mark before its first line is skipped, UTF-16 text is not applied
-    // (sConfigProblem names it). A line holding a zero byte is not applied but named in vLineFaults.
+    // Reads options, the file opened along the walk a save of it makes (YOLTOpenFollowingLinks): from a model
+    // file's options block, read whole from a file the model's reading accepts whole (a model file is known by its
+    // first bytes, whatever its name; one the reading refuses gives nothing, sConfigProblem naming why), from a C
+    // header (".h") or C++ source (".cpp") that wraps a model file, from the options block between its
+    // "\tExpOpt{" and "\t}ExpOpt" lines, or from a plain option file. Each holds at most s_nMaxConfigFileBytes of
+    // text; a longer one is not read (false, sConfigProblem says why). A plain file is read to its end; a UTF-8
+    // byte-order mark before its first line is skipped, UTF-16 text is not applied (sConfigProblem names it, as
+    // for a header or source in UTF-16). A line holding a zero byte is not applied but named in vLineFaults.
     bool ReadConfig(const char *pszPath);
+    // The same for the file an earlier export wrote, which is a model file, or a header or source by its name: a
+    // file that is neither gives nothing ("is not a model file").
+    bool ReadExported(const char *pszPath);
+    // The same for a model file's bytes (a built-in model's among them); sConfigProblem, as the end of a sentence
+    // about the file, says why it gave none.
+    bool ReadModelOptions(const void *pData, size_t nBytes);
 
     // Why a text of nBytes is longer than the readers take: "<n> bytes, more than the 1048576 bytes an options
     // text may hold"; empty when it is not.
@@ -178,8 +190,15 @@ public:
     // A line of the text the last ReadConfig read as a message names it: "line 12" of the file, or "options block
     // line 3" of a model file.
     std::string LineName(uint32_t nLine) const;
+    // The most lines that name what one text could not apply; a last line counts the others.
+    static const size_t s_nMaxFaultMessages = 10;
+    // The messages naming faults of the text the last ReadConfig read (vLineFaults, or faults a front end adds to
+    // them, in the order of their lines), each "<sShownFile>, <LineName>: <text>", at most s_nMaxFaultMessages of
+    // them and then "<sShownFile>: <n> more lines that could not be applied are not listed."
+    std::vector<std::string> FaultMessages(const std::string &sShownFile, const std::vector<SLineFault> &vFaults) const;
 
 private:
+    bool ReadText(const char *pszPath, bool bExported);
     // Applies the text of a file from nStart (after a byte-order mark): sConfigText becomes its lines with LF
     // ends, a line holding a zero byte left empty and named. True when it holds a byte other than zero or blank.
     bool ReadFileText(const std::string &sText, size_t nStart);

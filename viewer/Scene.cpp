@@ -105,7 +105,7 @@ void CScene::LoadMek(const FX::FXString &sPath)
 
     // A file without an export-options block has no coordinate system of its own: the options' default.
     COptions options;
-    if (!m_sExportOptions.empty() && !options.ReadConfig(sPath.text()))
+    if (!m_sExportOptions.empty() && !options.ReadModelOptions(file.DataPtr(), file.Size()))
         throw std::runtime_error("Reading the options failed." + (options.sConfigProblem.empty()
                                                                       ? std::string()
                                                                       : "\nThe file " + options.sConfigProblem + "."));

@@ -155,7 +155,9 @@ TEST_F(CommandLine, option_diagnostics_name_the_option_or_file)
          "Warning: -ExportSkin=0 is not applied: Collada2MEK always writes indexed, interleaved data with skins and "
          "animation, and -ExportSkin cannot be turned off.\n"
          "Warning: -ExportControllers=0 is not applied: Collada2MEK always writes indexed, interleaved data with "
-         "skins and animation, and -ExportControllers cannot be turned off.\n",
+         "skins and animation, and -ExportControllers cannot be turned off.\n"
+         "Warning: The option -Indexed is set 2 times; the last one applies.\n"
+         "Warning: The option -ExportSkin is set 2 times; the last one applies.\n",
          true},
         {{"-cs=foo", "-cs=5", "-PosType=14"},
          "Warning: The value of -cs=foo names none of its values nor a row 0 to 1 (Collada2MEK --help lists them); it "

@@ -171,7 +171,29 @@ TEST(ProgramOutputs, exit_status_messages_and_files_of_each_kind_of_run)
          "Warning: Could not read options file nothere.cfg: it does not exist; the defaults are kept.\nParsing a.dae\n",
          "opts.mek successfully written.\n",
          nullptr},
+        {"options given twice",
+         {"-i=a.dae", "-o=out.mek", "-cs=d3d", "-BoneLimit=4", "-CS=ogl", "-BoneLimit=6", "-boneLimit=7",
+          "-BoneLimit=0"},
+         0,
+         "Warning: The value of -BoneLimit=0 is outside 1 to 1024; it is not applied.\n"
+         "Warning: The option -cs is set 2 times; the last one applies.\n"
+         "Warning: The option -BoneLimit is set 3 times; the last one applies.\nParsing a.dae\n",
+         "out.mek successfully written.\n",
+         [&](const SRun &)
+         {
+             yol_test::CViewedModel m;
+             std::string sError;
+             ASSERT_TRUE(m.Read(dir / "out.mek", sError)) << sError;
+             EXPECT_EQ(m.CoordSystem(), 2);
+         }},
+        {"options too long to save",
+         {"-i=a.dae", "-o=long.mek", "-LoadOptions=long.cfg", "-SaveOptions=saved.cfg"},
+         1,
+         "Error: Could not write options file saved.cfg: it would be ",
+         " bytes, more than the 1048576 bytes an options text may hold\n",
+         nullptr},
     };
+    ASSERT_TRUE(WriteFileBytes(dir / "long.cfg", "sClPostArgs=" + std::string((1u << 20) - 200, 'a') + "\n"));
     for (const Case &c : cases)
     {
         SCOPED_TRACE(c.pszName);
@@ -192,7 +214,7 @@ TEST(ProgramOutputs, exit_status_messages_and_files_of_each_kind_of_run)
     }
     // Nothing else was made: no model of a failed run, no temporary file left over.
     EXPECT_EQ(Listing(sDir), (std::set<std::string>{"a.dae", "text.dae", "target.mek", "folder.dae", "sub", "link.dae",
-                                                    "link.mek", "out.fifo", "out.mek", "opts.mek"}));
+                                                    "link.mek", "out.fifo", "out.mek", "opts.mek", "long.cfg"}));
 }
 
 // Options files as users' editors leave them: read to their end, a byte-order mark skipped, a zero byte named with
@@ -204,6 +226,24 @@ TEST(ProgramOutputs, options_files_are_read_whole_and_what_gives_no_option_is_na
     std::string sLong;
     for (int i = 0; i < 1000; ++i)
         sLong += "bSortVtx=0\n";
+    // 15 values refused: the first 10 named, the rest counted.
+    std::string sFaults, sFaultLines;
+    for (int i = 1; i <= 15; ++i)
+        sFaults += "cS=9\r\n";
+    for (int i = 1; i <= 10; ++i)
+        sFaultLines += "Warning: faults.cfg, line " + std::to_string(i) +
+                       ": The option cS=9 is outside 0 to 2; 2 is kept instead.\n";
+    sFaults += "eTriSort=2\r\n";
+    std::string sUTF16 = "\xFF\xFE";
+    for (char c : std::string("\tExpOpt{\r\neTriSort=2\r\n\t}ExpOpt\r\n"))
+        sUTF16 += std::string(1, c) + '\0';
+    // A model file under another name is read as the model it is.
+    std::vector<unsigned char> vModel;
+    {
+        CYOLTModelMEK empty;
+        ASSERT_EQ(empty.SaveMEKToMemory(vModel, "eTriSort=2\nbFixedPoint=0\n", "history"), 0);
+    }
+    const std::string sModel(vModel.begin(), vModel.end());
     const struct
     {
         const char *pszFile;
@@ -226,6 +266,13 @@ TEST(ProgramOutputs, options_files_are_read_whole_and_what_gives_no_option_is_na
          false},
         {"zeros.cfg", std::string(100, '\0'),
          "Warning: Could not read options file zeros.cfg: it holds only zero bytes; the defaults are kept.\n", false},
+        {"faults.cfg", sFaults,
+         sFaultLines + "Warning: faults.cfg: 5 more lines that could not be applied are not listed.\n", true},
+        {"utf16.h", sUTF16,
+         "Warning: Could not read options file utf16.h: it is UTF-16 text; an options file is read as UTF-8 (or "
+         "ASCII) text; the defaults are kept.\n",
+         false},
+        {"model.dat", sModel, "", true},
         {"large.cfg", std::string(1u << 20, '\n') + "eTriSort=2\n",
          "Warning: Could not read options file large.cfg: it is larger than the 1048576 bytes an options file may "
          "hold; the defaults are kept.\n",

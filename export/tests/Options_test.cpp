@@ -370,9 +370,14 @@ TEST(ExportOptions, option_files_write_and_read_back)
     EXPECT_FALSE(c.ReadConfig((sDir + "/missing.txt").c_str()));
     EXPECT_FALSE(c.ReadConfig((sDir + "/nodot").c_str()));
     EXPECT_FALSE(c.WriteConfig((sDir + "/no/such/dir.cfg").c_str()));
-    WriteFileText(sDir + "/bad.MEK", "eTriSort=3\n");
-    EXPECT_FALSE(c.ReadConfig((sDir + "/bad.MEK").c_str()));
+    // A file is read by what it is, not by its name: an options text named as a model is an options file, and no
+    // model an export wrote.
+    WriteFileText(sDir + "/text.MEK", "eTriSort=3\n");
+    EXPECT_FALSE(c.ReadExported((sDir + "/text.MEK").c_str()));
+    EXPECT_EQ(c.sConfigProblem, "is not a model file");
     EXPECT_EQ(c.eTriSort, 0);
+    EXPECT_TRUE(c.ReadConfig((sDir + "/text.MEK").c_str()));
+    EXPECT_EQ(c.eTriSort, 3);
 }
 
 TEST(ExportOptions, option_files_are_read_to_their_end_and_name_what_gives_no_option)

@@ -101,19 +101,12 @@ namespace YOLGEOMEK_NAMESPACE
                           sOptions.sClPostCWD.length() == 0 ? nullptr : sOptions.sClPostCWD.c_str(), SW_SHOWNORMAL);
         }
 
-        // What the file the options were read from held that they do not take: lines with a zero byte, options
-        // set on several lines.
+        // What the file the options were read from held that they do not take, by its lines: values out of range,
+        // unknown keys, lines that are no option, lines with a zero byte, options set on several lines.
         void LogOptionLines(const COptions &sOptions, const std::string &sFile)
         {
-            const std::string sShown = YOLTPrintableText(sFile);
-            for (uint32_t nLine : sOptions.vZeroByteLines)
-                Log(CYOLTFormat("Warning: %s, %s: The line holds a zero byte; it is not applied.\n", sShown.c_str(),
-                                sOptions.LineName(nLine).c_str())
-                        .c_str());
-            for (const COptions::SLineFault &f : sOptions.vRepeatedOptions)
-                Log(CYOLTFormat("Warning: %s, %s: %s\n", sShown.c_str(), sOptions.LineName(f.nLine).c_str(),
-                                f.sText.c_str())
-                        .c_str());
+            for (const std::string &sLine : sOptions.FaultMessages(YOLTPrintableText(sFile), sOptions.vLineFaults))
+                Log(("Warning: " + sLine + "\n").c_str());
         }
 
         // Why a file gave no options, where it is there.
@@ -148,17 +141,13 @@ namespace YOLGEOMEK_NAMESPACE
         // Options: from the output file, else the configuration file; edited; saved.
         const std::string sConfig = yolwin32::CrtPath(ConfigPath(sInterface));
         std::string sRead = yolwin32::CrtPath(m_sOutputName);
-        const bool bFromOutput = m_pOptions->ReadConfig(sRead.c_str());
-        if (!bFromOutput && !m_pOptions->sConfigProblem.empty())
+        const bool bFromOutput = m_pOptions->ReadExported(sRead.c_str());
+        if (!bFromOutput && m_pOptions->eConfigFile != EYOLTInputFile::Missing && !m_pOptions->sConfigProblem.empty())
             LogUnread(sRead, m_pOptions->sConfigProblem, "those of the configuration file are used");
         if (!bFromOutput)
             sRead = m_pOptions->ReadConfig(sConfig.c_str()) ? sConfig : "";
         if (!sRead.empty())
-        {
-            for (const std::string &sRejected : m_pOptions->vRejectedValues)
-                Log(("Warning: " + YOLTPrintableText(sRead) + ": " + sRejected + "\n").c_str());
             LogOptionLines(*m_pOptions, sRead);
-        }
         if (!bFromOutput && m_pOptions->eConfigFile != EYOLTInputFile::Missing && !m_pOptions->sConfigProblem.empty())
             LogUnread(sConfig, m_pOptions->sConfigProblem, "the defaults are kept");
         m_bExportSelected = (dwOptions & SCENE_EXPORT_SELECTED) != 0;

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <maya/MArgList.h>
 #include <maya/MStringArray.h>
@@ -123,39 +126,54 @@ namespace
     }
 
     // Applies one key and its value text; unknown keys change nothing. A value the option does not take is named,
-    // and the option keeps the record's default (cS the options window's OpenGL).
-    void ApplyOption(COptions &o, const std::string &sKey, const std::string &sValue)
+    // and the option keeps the record's default (cS the options window's OpenGL). True when the key is an option's
+    // and its value was taken.
+    bool ApplyOption(COptions &o, const std::string &sKey, const std::string &sValue)
     {
         static const COptions s_Defaults;
         double f = 0.0;
+        const auto read = [&](const SOptionRange &r, long long nKept) { return Read(sKey, sValue, r, nKept, f); };
         for (const SBoolKey &k : kBoolKeys)
             if (sKey == k.pszKey)
-                o.*k.pField = Read(sKey, sValue, COptions::FlagRange(), s_Defaults.*k.pField, f) ? f != 0.0
-                                                                                                 : s_Defaults.*k.pField;
+            {
+                const bool bTaken = read(COptions::FlagRange(), s_Defaults.*k.pField);
+                o.*k.pField = bTaken ? f != 0.0 : s_Defaults.*k.pField;
+                return bTaken;
+            }
         for (const SIntKey &k : kIntKeys)
             if (sKey == k.pszKey)
-                o.*k.pField = Read(sKey, sValue, k.sRange, k.nDefault, f) ? int32_t(f) : k.nDefault;
+            {
+                const bool bTaken = read(k.sRange, k.nDefault);
+                o.*k.pField = bTaken ? int32_t(f) : k.nDefault;
+                return bTaken;
+            }
         if (sKey == "exportObjectSpace")
             o.exportObjectSpace = true;
         else if (sKey == "exportSplines")
             o.exportSplines = false;
-        else if (sKey == "dwBoneLimit")
+        if (sKey == "exportObjectSpace" || sKey == "exportSplines")
+            return true;
+        if (sKey == "dwBoneLimit")
+        {
             // 0 would write skins without the bone batches the viewer draws them by.
-            o.dwBoneLimit = Read(sKey, sValue, COptions::BoneLimitRange(), s_Defaults.dwBoneLimit, f)
-                                ? uint32_t(f)
-                                : s_Defaults.dwBoneLimit;
+            const bool bTaken = read(COptions::BoneLimitRange(), s_Defaults.dwBoneLimit);
+            o.dwBoneLimit = bTaken ? uint32_t(f) : s_Defaults.dwBoneLimit;
+            return bTaken;
+        }
 
         std::string sField;
         SVcOpt *pChannel = Channel(o, sKey, sField);
         if (!pChannel)
-            return;
+            return false;
         const SVcOpt &sDefault = *Channel(s_Defaults, sKey, sField);
-        if (sField == "eType")
-            pChannel->eType =
-                Read(sKey, sValue, COptions::DataTypeRange(), sDefault.eType, f) ? int32_t(f) : sDefault.eType;
-        else if (sField == "nEnable")
-            pChannel->nEnable =
-                Read(sKey, sValue, COptions::ChannelMaskRange(), sDefault.nEnable, f) ? int32_t(f) : sDefault.nEnable;
+        int32_t *pn = sField == "eType" ? &pChannel->eType : sField == "nEnable" ? &pChannel->nEnable : nullptr;
+        if (!pn)
+            return false;
+        const bool bType = pn == &pChannel->eType;
+        const int32_t nDefault = bType ? sDefault.eType : sDefault.nEnable;
+        const bool bTaken = read(bType ? COptions::DataTypeRange() : COptions::ChannelMaskRange(), nDefault);
+        *pn = bTaken ? int32_t(f) : nDefault;
+        return bTaken;
     }
 } // namespace
 
@@ -197,15 +215,21 @@ MStatus MayaExportCommand::ParseCommandOptions(const MString &sPath, const MStri
     m_sOptions.exportSplines = false;
 
     // Each pair is its key up to the first '=' and its value, the rest; a token without '=' is skipped.
+    // An option set more than once is named once, in the order of the string; the last value taken applies.
     MStringArray aPairs;
     sOptions.split(' ', aPairs);
+    std::vector<std::string> vSet;
     for (unsigned i = 0; i < aPairs.length(); ++i)
     {
         const std::string sPair = aPairs[i].asChar();
         const size_t nEquals = sPair.find('=');
-        if (nEquals != std::string::npos)
-            ApplyOption(m_sOptions, sPair.substr(0, nEquals), sPair.substr(nEquals + 1));
+        if (nEquals != std::string::npos &&
+            ApplyOption(m_sOptions, sPair.substr(0, nEquals), sPair.substr(nEquals + 1)))
+            vSet.push_back(sPair.substr(0, nEquals));
     }
+    for (const auto &given : YOLExportRepeatedKeys(vSet))
+        ProgressUpdate(0, "Warning: The option %s is set %u times; this last one applies.",
+                       YOLTPrintableText(given.first).c_str(), given.second);
 
     const MString sLower = sPath.toLowerCase();
     const int nDot = sLower.rindex('.');

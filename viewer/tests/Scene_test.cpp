@@ -184,7 +184,8 @@ TEST_F(SceneTest, opening_failures_name_their_cause)
         {sCut, "Reading the file failed.\nThe file ends at byte 100 where " + std::to_string(NeededPast(sWhole, 100)) +
                    " were needed."},
         {sNewer, "Reading the file failed.\nMEK version 3.0 is newer than this viewer reads."},
-        {sNoExtension, "Reading the options failed."},
+        // A model is read by what it is, whatever its name.
+        {sNoExtension, ""},
         {sLongOptions, "Reading the options failed.\nThe file has an options block of 1048582 bytes, more than the "
                        "1048576 bytes an options text may hold."},
     };

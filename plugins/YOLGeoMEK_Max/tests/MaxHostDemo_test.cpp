@@ -330,7 +330,8 @@ TEST(MaxHostDemo, the_configuration_file_keeps_every_line_a_user_wrote)
                              {dir.Path(), {}, ""});
     ASSERT_EQ(run.nStatus, 0) << run.sOut << run.sErr;
     EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;
-    EXPECT_NE(run.sOut.find("YOLGeoMEK.cfg, line 3: The line holds a zero byte; it is not applied.\\n"),
+    EXPECT_NE(run.sOut.find(
+                  "YOLGeoMEK.cfg, line 3: The line holds a zero byte, which no option text has; it is not applied.\\n"),
               std::string::npos)
         << run.sOut;
 
@@ -369,7 +370,9 @@ TEST(MaxHostSave, a_save_that_waits_for_another_says_so_once_in_the_final_messag
         EXPECT_TRUE(e.bWaited) << "the export did not wait";
         ASSERT_EQ(e.run.nStatus, 0) << e.run.sOut << e.run.sErr;
         EXPECT_TRUE(yol_test::SanitizerClean(e.run)) << e.run.sErr;
-        EXPECT_NE(e.run.sOut.find("\\n\\nConsole log:\\n" + sNotice + "\\n\" -> 1\n"), std::string::npos) << e.run.sOut;
+        // The model there before is a placeholder, no model: the log may name it first.
+        EXPECT_NE(e.run.sOut.find("\\n\\nConsole log:\\n"), std::string::npos) << e.run.sOut;
+        EXPECT_NE(e.run.sOut.find("\\n" + sNotice + "\\n\" -> 1\n"), std::string::npos) << e.run.sOut;
         EXPECT_EQ(e.nNotices, 1) << e.run.sOut;
         EXPECT_TRUE(e.bRewritten);
     }

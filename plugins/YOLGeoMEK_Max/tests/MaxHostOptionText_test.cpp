@@ -377,3 +377,194 @@ TEST(MaxHostOptionText, another_users_link_in_a_shared_folder_is_not_read_as_the
     ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
     EXPECT_EQ(m.CoordSystem(), 0);
 }
+
+namespace
+{
+    // The model's bytes with the length of its options block set to nLength.
+    std::string WithOptionsLength(std::string sModel, uint32_t nLength)
+    {
+        const std::string sTag("\xEA\x03\x00\x00", 4); // MEK_OPTIONS
+        const size_t n = sModel.find(sTag);
+        if (n == std::string::npos)
+            return "(no options block)";
+        for (size_t i = 0; i < 4; ++i)
+            sModel[n + 4 + i] = char((nLength >> (8 * i)) & 0xFF);
+        return sModel;
+    }
+
+    // Why the viewer's model reading refuses the bytes, as the end of a sentence; empty when it reads them.
+    std::string ViewerRefusal(const std::string &sBytes)
+    {
+        CYOLTModelMEK model;
+        SMEKReadFailure failure;
+        if (model.ReadFromMemory(sBytes.data(), sBytes.size(), nullptr, 0, nullptr, 0, &failure) == 0)
+            return std::string();
+        std::string s = YOLTModelMEKReadFailureText(failure);
+        s[0] = char(tolower(static_cast<unsigned char>(s[0])));
+        s.pop_back();
+        return s;
+    }
+} // namespace
+
+// The file an export goes over gives its options only as the model it is, by its bytes, whatever its name, read as
+// the viewer reads it: a model the viewer refuses (an options block of 20 or 0 bytes, a file cut short), a text named
+// as a model, a UTF-16 header are each named once, and the configuration file's options are taken, its command
+// alone run, the file as it was; a model named model.dat gives its options, and a missing one nothing to name.
+TEST(MaxHostOptionText, the_file_exported_over_gives_options_only_as_a_model_the_viewer_reads)
+{
+    std::string sUTF16 = "\xFF\xFE";
+    for (char c : std::string("\tExpOpt{\r\ncS=1\r\n\t}ExpOpt\r\n"))
+        sUTF16 += std::string(1, c) + '\0';
+    const std::string sUnread = "Warning: the options could not be read from out/";
+    const std::string sInstead = "; those of the configuration file are used.";
+    enum EEarlier
+    {
+        Exported, // written by an export whose options start tools/record.sh with cS=1
+        Given,    // sBytes
+        None,
+    };
+    const struct
+    {
+        const char *pszName;
+        std::string sOutput;
+        EEarlier eEarlier;
+        std::string (*pfDamage)(const std::string &); // the exported model's bytes as the case has them
+        std::string sBytes;
+        std::string sNamed; // after "out/<output>: it "; "<viewer>": the viewer's reason
+        bool bModelOptions; // the model's options are taken, its command run
+    } cases[] = {
+        {"options block of 20 bytes", "model.mek", Exported,
+         [](const std::string &s) { return WithOptionsLength(s, 20); }, "", "cannot be read as a model file: <viewer>",
+         false},
+        {"options block of 0 bytes", "model.mek", Exported,
+         [](const std::string &s) { return WithOptionsLength(s, 0); }, "", "cannot be read as a model file: <viewer>",
+         false},
+        {"cut short", "model.mek", Exported, [](const std::string &s) { return s.substr(0, s.size() / 2); }, "",
+         "cannot be read as a model file: <viewer>", false},
+        {"model named model.dat", "model.dat", Exported, nullptr, "", "", true},
+        {"nothing there", "model.dat", None, nullptr, "", "", false},
+        {"text named as a model", "model.mek", Given, nullptr, "sClPostTarget=tools/record.sh\ncS=1\n",
+         "is not a model file", false},
+        {"text named model.dat", "model.dat", Given, nullptr, "sClPostTarget=tools/record.sh\ncS=1\n",
+         "is not a model file", false},
+        {"UTF-16 header", "model.h", Given, nullptr, sUTF16,
+         "is UTF-16 text; an options file is read as UTF-8 (or ASCII) text", false},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        yol_test::CScratchDir dir;
+        MakeFolder(dir, Scene(Node(1, "Box", kQuad)));
+        if (c.eEarlier == Exported)
+        {
+            ASSERT_TRUE(yol_test::WriteFileBytes(dir / "cfg/YOLGeoMEK.cfg", "sClPostTarget=tools/record.sh\ncS=1\n"));
+            ASSERT_EQ(Export(dir, c.sOutput).nStatus, 0);
+            yol_test::WhenWritten(dir / "record.txt");
+            remove((dir / "record.txt").c_str());
+            const std::string sModel = yol_test::ReadFileBytes(dir / ("out/" + c.sOutput));
+            ASSERT_TRUE(yol_test::WriteFileBytes(dir / ("out/" + c.sOutput), c.pfDamage ? c.pfDamage(sModel) : sModel));
+        }
+        else if (c.eEarlier == Given)
+        {
+            ASSERT_TRUE(yol_test::WriteFileBytes(dir / ("out/" + c.sOutput), c.sBytes));
+        }
+        std::string sNamed = c.sNamed;
+        if (sNamed.find("<viewer>") != std::string::npos)
+        {
+            const std::string sWhy = ViewerRefusal(yol_test::ReadFileBytes(dir / ("out/" + c.sOutput)));
+            ASSERT_FALSE(sWhy.empty());
+            sNamed.replace(sNamed.find("<viewer>"), 8, sWhy);
+        }
+        // The user's options: OpenGL with skins, no command.
+        COptions user;
+        user.cS = 2;
+        user.exportSkin = true;
+        ASSERT_TRUE(user.WriteConfig((dir / "cfg/YOLGeoMEK.cfg").c_str()));
+        const std::string sConfig = yol_test::ReadFileBytes(dir / "cfg/YOLGeoMEK.cfg");
+
+        const yol_test::SRun r = Export(dir, c.sOutput);
+        ASSERT_EQ(r.nStatus, 0) << r.sOut << r.sErr;
+        EXPECT_TRUE(yol_test::SanitizerClean(r)) << r.sErr;
+        if (sNamed.empty())
+        {
+            EXPECT_EQ(r.sOut.find("Warning"), std::string::npos) << r.sOut;
+        }
+        else
+        {
+            const std::string sLine = sUnread + c.sOutput + ": it " + sNamed + sInstead;
+            const size_t nAt = r.sOut.find(sLine);
+            EXPECT_NE(nAt, std::string::npos) << sLine << "\n" << r.sOut;
+            EXPECT_EQ(r.sOut.find("Warning", r.sOut.find("Warning") + 1), std::string::npos) << r.sOut;
+        }
+        const bool bStarted = r.sOut.find("maxhost: program start [tools/record.sh]") != std::string::npos;
+        EXPECT_EQ(bStarted, c.bModelOptions) << r.sOut;
+        if (bStarted)
+            yol_test::WhenWritten(dir / "record.txt");
+        if (!c.bModelOptions)
+        {
+            EXPECT_EQ(yol_test::ReadFileBytes(dir / "cfg/YOLGeoMEK.cfg"), sConfig);
+        }
+        if (c.sOutput != "model.h")
+        {
+            yol_test::CViewedModel m;
+            std::string sError;
+            ASSERT_TRUE(m.Read(dir / ("out/" + c.sOutput), sError)) << sError;
+            EXPECT_EQ(m.CoordSystem(), c.bModelOptions ? 1 : 2);
+        }
+    }
+}
+
+// What a configuration file holds that the export cannot apply is named by its line, as Collada2MEK names it, at
+// most ten lines and a count of the rest; the user's lines stay as they are.
+TEST(MaxHostOptionText, what_a_configuration_file_cannot_apply_is_named_by_its_line)
+{
+    std::string sMany, sManyNamed;
+    for (int i = 1; i <= 200000; ++i)
+        sMany += "cS=9\n";
+    for (int i = 1; i <= 10; ++i)
+        sManyNamed += "Warning: cfg/YOLGeoMEK.cfg, line " + std::to_string(i) +
+                      ": The option cS=9 is outside 0 to 2; 0 is kept instead.\\n";
+    sManyNamed += "Warning: cfg/YOLGeoMEK.cfg: 199990 more lines that could not be applied are not listed.\\n";
+    const std::string sAt = "Warning: cfg/YOLGeoMEK.cfg, line ";
+    const struct
+    {
+        const char *pszName;
+        std::string sConfig;
+        std::string sNamed; // the console log's warnings, as the message box shows them
+        int cS;
+    } cases[] = {
+        {"blanks around the key", "cS = 1\r\n", sAt + "1: Unknown option \\\"cS \\\".\\n", 0},
+        {"a line that is no option", "; notes\r\ncS=1\r\nexportGeom\r\n",
+         sAt + "1: \\\"; notes\\\" is not an option (key=value).\\n" + sAt +
+             "3: \\\"exportGeom\\\" is not an option (key=value).\\n",
+         1},
+        {"values refused", "cS=1\ndwBoneLimit=8x\nexportSkin=2\n",
+         sAt + "2: The option dwBoneLimit=8x is not a whole number from 1 to 1024; 8 is kept instead.\\n" + sAt +
+             "3: The option exportSkin=2 is not 0 or 1; 0 is kept instead.\\n",
+         1},
+        {"200,000 values refused", sMany, sManyNamed, 0},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        yol_test::CScratchDir dir;
+        MakeFolder(dir, Scene(Node(1, "Box", kQuad)));
+        ASSERT_TRUE(yol_test::WriteFileBytes(dir / "cfg/YOLGeoMEK.cfg", c.sConfig));
+        const yol_test::SRun r = Export(dir, "scene.mek");
+        ASSERT_EQ(r.nStatus, 0) << r.sOut.substr(0, 4000) << r.sErr;
+        EXPECT_TRUE(yol_test::SanitizerClean(r)) << r.sErr;
+        const size_t nLog = r.sOut.find("Console log:\\n");
+        ASSERT_NE(nLog, std::string::npos) << r.sOut.substr(0, 4000);
+        EXPECT_EQ(r.sOut.substr(nLog + 14, c.sNamed.size() + 1), c.sNamed + "\"") << r.sOut.substr(0, 4000);
+        EXPECT_LT(r.sOut.size(), 20000u);
+        // Lines that name no option stay first, as written (a refused value's line gets the value kept).
+        if (c.sNamed.find("kept instead") == std::string::npos)
+        {
+            EXPECT_EQ(yol_test::ReadFileBytes(dir / "cfg/YOLGeoMEK.cfg").substr(0, c.sConfig.size()), c.sConfig);
+        }
+        yol_test::CViewedModel m;
+        std::string sError;
+        ASSERT_TRUE(m.Read(dir / "out/scene.mek", sError)) << sError;
+        EXPECT_EQ(m.CoordSystem(), c.cS);
+    }
+}

@@ -319,9 +319,9 @@ TEST(MaxHostScenes, option_values_out_of_range_are_named_with_the_value_kept)
     const std::string sConfig = "cfg/YOLGeoMEK.cfg";
     EXPECT_NE(FinalMessage(r.sOut).find(
                   "Console log:\\nWarning: " + sConfig +
-                  ": The option cS=9 is outside 0 to 2; 0 is kept instead.\\nWarning: " + sConfig +
-                  ": The option dwBoneLimit=0 is outside 1 to 1024; 8 is kept instead.\\nWarning: " + sConfig +
-                  ": The option eTriSort=-1 is outside 0 to 3; 0 is kept instead.\\n"),
+                  ", line 7: The option cS=9 is outside 0 to 2; 0 is kept instead.\\nWarning: " + sConfig +
+                  ", line 8: The option dwBoneLimit=0 is outside 1 to 1024; 8 is kept instead.\\nWarning: " + sConfig +
+                  ", line 10: The option eTriSort=-1 is outside 0 to 3; 0 is kept instead.\\n"),
               std::string::npos)
         << r.sOut;
     const std::string sSaved = yol_test::ReadFileBytes(dir / sConfig);

@@ -28,9 +28,20 @@ namespace
     using yol_test::ReadExportedModel;
 
     // The options window's defaults (fixed point, interleaved) and more.
+    // The default option string with the keys of sMore set as it sets them (each key once, as the window writes it).
     std::string Options(const std::string &sMore)
     {
-        return yol_test::ReadFileBytes(std::string(YOL_TEST_DATA) + "/default_options.txt") + " " + sMore;
+        const auto keyOf = [](const std::string &sToken) { return sToken.substr(0, sToken.find('=')); };
+        std::set<std::string> sKeys;
+        std::istringstream more(sMore);
+        for (std::string sToken; more >> sToken;)
+            sKeys.insert(keyOf(sToken));
+        std::string sOptions;
+        std::istringstream defaults(yol_test::ReadFileBytes(std::string(YOL_TEST_DATA) + "/default_options.txt"));
+        for (std::string sToken; defaults >> sToken;)
+            if (!sKeys.count(keyOf(sToken)))
+                sOptions += sToken + " ";
+        return sOptions + sMore;
     }
 
     // In dir: mayahost --build 2009 --scene scene.json --execute out/<sOutput> <options> 5

@@ -46,6 +46,13 @@ TEST(ParseCommandOptions, keys_apply_within_the_back_ends_ranges)
         {"dwBoneLimit=", [](COptions &) {},
          kBoneLimit + " is empty, not a whole number from 1 to 1024; 8 is kept instead.\n"},
         {"dwBoneLimit=16 dwBoneLimit=16x", [](COptions &) {}, kBoneLimit + "16x" + kNotWhole},
+        // A key set more than once is named once, with the times it is set; unknown keys are not options, nor is a
+        // value refused.
+        {"cS=1 eTriSort=1 cS=0 studio=1 studio=2 cS=9 cS=0 exportSplines=1 exportSplines=1",
+         [](COptions &o) { o.cS = 0, o.eTriSort = 1; },
+         "Warning: The option cS=9 is outside 0 to 2; 2 is kept instead.\n"
+         "Warning: The option cS is set 3 times; this last one applies.\n"
+         "Warning: The option exportSplines is set 2 times; this last one applies.\n"},
         {"staticFrame=-5", [](COptions &o) { o.staticFrame = -5; }, ""},
         {"sVcOptPos.eType=15", [](COptions &) {},
          "Warning: The option sVcOptPos.eType=15 is outside 1 to 14; 1 is kept instead.\n"},
