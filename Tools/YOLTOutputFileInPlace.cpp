@@ -541,7 +541,9 @@ int CYOLTInPlaceWrite::Prepare(int fdPrivate)
             m_bReserved = true;
         else if (errno != EOPNOTSUPP && errno != ENOSYS && errno != EBADF && errno != EINVAL && errno != EPERM)
         {
+            // A reservation that fails for want of room may keep what it had taken (ext4 does): given back too.
             const int nError = errno;
+            m_bReserved = true;
             Cancel();
             return nError;
         }

@@ -1049,8 +1049,11 @@ TEST(MaxHostScenes, an_export_without_the_memory_for_its_animation_says_so_and_m
         Export(dir, Scene(sNodes, R"("start": 0, "end": 15999840, )"), o, "scene.mek", {"--memory", "4096"},
                {{"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":allocator_may_return_null=1"}});
     EXPECT_EQ(r.nStatus, 1) << r.sOut << r.sErr;
+    // The earlier file is no model: its options are named as not taken.
     EXPECT_EQ(FinalMessage(r.sOut), "maxhost: message box \"YOLGeoMEK: export failed\": \"Time: 0.000000s\\n\\nConsole "
-                                    "log:\\nError: Not enough memory for 100000 frames of 300 nodes; nothing is "
+                                    "log:\\nWarning: the options could not be read from out/scene.mek: it is not a "
+                                    "model file; those of the configuration file are used.\\nError: Not enough memory "
+                                    "for 100000 frames of 300 nodes; nothing is "
                                     "written.\\nFile not written - scene processing for export failed.\\n\" -> 1")
         << r.sOut;
     EXPECT_NE(r.sOut.find("maxhost: DoExport 1\n"), std::string::npos) << r.sOut;
