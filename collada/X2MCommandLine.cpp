@@ -176,13 +176,9 @@ namespace
         return "Unknown option " + sName;
     }
 
-    // The option an argument with a value sets, by its first name (another case or the alternate name sets the
-    // same).
+    // The option a setting's argument sets, by its first name (another case or the alternate name sets the same).
     std::string OptionKey(const char *pszName)
     {
-        for (const char *psz : {"-i", "-o", "-LoadOptions", "-SaveOptions"})
-            if (X2MStr::icmp(pszName, psz) == 0)
-                return psz;
         if (const SBoolCLOption *p = FindRow(g_psBoolCLOptions, pszName))
             return p->pszName;
         if (const SIntCLOption *p = FindRow(g_psIntCLOptions, pszName))
@@ -318,17 +314,16 @@ void X2MHub::SetCommandLine(const CYOLTCommandLine &cl)
         }
         if (!pszValue)
             continue;
-        if (X2MStr::icmp(pszName, "-LoadOptions") == 0)
-            vSet.push_back(OptionKey(pszName));
-        if (X2MStr::icmp(pszName, "-i") == 0 || X2MStr::icmp(pszName, "-o") == 0)
-            vSet.push_back(OptionKey(pszName));
+        // The file options count as set whatever their value; the others once a value is taken.
+        for (const char *pszFileOption : {"-i", "-o", "-LoadOptions", "-SaveOptions"})
+            if (X2MStr::icmp(pszName, pszFileOption) == 0)
+                vSet.push_back(pszFileOption);
         if (X2MStr::icmp(pszName, "-i") == 0)
             m_sInputFileName = pszValue;
         else if (X2MStr::icmp(pszName, "-o") == 0)
             m_sOutputFileName = pszValue;
         else if (X2MStr::icmp(pszName, "-SaveOptions") == 0)
         {
-            vSet.push_back(OptionKey(pszName));
             sSavePath = pszValue;
             bSave = true;
         }
