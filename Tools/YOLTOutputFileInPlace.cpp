@@ -5,12 +5,14 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -110,24 +112,127 @@ int YOLTReadAt(int fd, char *p, size_t n, off_t nAt)
     return 0;
 }
 
+namespace
+{
+    // Writes of this many bytes or more go through a pipe (CPagePipe).
+    const size_t kPipedFrom = size_t(64) << 10;
+
+    // A pipe that carries the program's pages to a file by reference: the kernel copies them into the file's pages
+    // itself (vmsplice, then splice), where pwrite reads them through the program's mapping, which on some virtual
+    // machines costs several times the write. Each round ends at a page of the file, as a write cut short by a signal
+    // does, so that a save killed between two leaves every block of the file old or new. Where the pipe cannot carry
+    // the bytes (no pipe, a pipe of a few pages, no splicing on the file system, any failure), it closes and says how
+    // much reached the file; pwrite writes the rest.
+    class CPagePipe
+    {
+    public:
+        CPagePipe()
+        {
+            if (pipe2(m_afd, O_CLOEXEC) != 0)
+                m_afd[0] = m_afd[1] = -1;
+            else
+            {
+                (void)fcntl(m_afd[1], F_SETPIPE_SZ, int(kWriteChunk)); // where refused, the pipe's own size
+                const int nSize = fcntl(m_afd[1], F_GETPIPE_SZ);
+                m_nPages = nSize > 0 ? size_t(nSize) / kPage : 0;
+                if (m_nPages < 16)
+                    Close();
+            }
+        }
+        ~CPagePipe() { Close(); }
+        CPagePipe(const CPagePipe &) = delete;
+        CPagePipe &operator=(const CPagePipe &) = delete;
+
+        // Up to n bytes at p written to fd at nAt: how many (the pipe closed where fewer than n).
+        size_t Write(int fd, const char *p, size_t n, off_t nAt)
+        {
+            size_t nDone = 0;
+            while (m_afd[0] >= 0 && nDone < n)
+            {
+                // As many bytes as the pipe has pages for, wherever in a page they start, ending at a page of the
+                // file or with the last byte.
+                const size_t nFrom = size_t(reinterpret_cast<uintptr_t>(p + nDone) % kPage);
+                size_t nRound = std::min(n - nDone, m_nPages * kPage - nFrom);
+                if (nRound < n - nDone)
+                    nRound -= (size_t(nAt) + nDone + nRound) % kPage;
+                const size_t nCarried = Round(fd, p + nDone, nRound, nAt + off_t(nDone));
+                nDone += nCarried;
+                if (nCarried < nRound)
+                    Close(); // what is left in it is not the file's
+            }
+            return nDone;
+        }
+
+    private:
+        static const size_t kPage = 4096;
+
+        // n bytes at p through the pipe to fd at nAt: how many reached the file, all or as far as a page of the file.
+        size_t Round(int fd, const char *p, size_t n, off_t nAt)
+        {
+            iovec iov = {const_cast<char *>(p), n};
+            ssize_t nIn;
+            while ((nIn = vmsplice(m_afd[1], &iov, 1, 0)) < 0 && errno == EINTR)
+            {
+            }
+            if (nIn <= 0)
+                return 0;
+            // Taken in part (not expected): as far as a page of the file.
+            const size_t nWhole = size_t(nIn) == n ? n : size_t(nIn) - (size_t(nAt) + size_t(nIn)) % kPage;
+            size_t nOut = 0;
+            while (nOut < nWhole)
+            {
+                loff_t nTo = nAt + off_t(nOut);
+                const ssize_t r = splice(m_afd[0], nullptr, fd, &nTo, nWhole - nOut, 0);
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r <= 0)
+                    break;
+                nOut += size_t(r);
+            }
+            return nOut;
+        }
+
+        void Close()
+        {
+            for (int &fd : m_afd)
+                if (fd >= 0)
+                {
+                    close(fd);
+                    fd = -1;
+                }
+        }
+
+        int m_afd[2];
+        size_t m_nPages = 0;
+    };
+} // namespace
+
 int YOLTWriteAt(int fd, const char *p, size_t n, off_t nAt, const EYOLTOutputStep *peStep, size_t *pDone)
 {
+    std::unique_ptr<CPagePipe> pipe(n >= kPipedFrom ? new (std::nothrow) CPagePipe : nullptr);
     size_t nDone = 0;
     int nError = 0;
-    while (nDone < n)
+    while (nDone < n && nError == 0)
     {
-        const ssize_t r = pwrite(fd, p + nDone, std::min(n - nDone, kWriteChunk), nAt + off_t(nDone));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
+        const size_t nPiece = std::min(n - nDone, kWriteChunk);
+        size_t nWritten = pipe ? pipe->Write(fd, p + nDone, nPiece, nAt + off_t(nDone)) : 0;
+        while (nWritten < nPiece)
         {
-            nError = r < 0 ? errno : EIO;
-            break;
+            const ssize_t r = pwrite(fd, p + nDone + nWritten, nPiece - nWritten, nAt + off_t(nDone + nWritten));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+            {
+                nError = r < 0 ? errno : EIO;
+                break;
+            }
+            nWritten += size_t(r);
         }
         // The disk starts on each piece while the next one is written: the sync that follows waits less.
-        (void)sync_file_range(fd, nAt + off_t(nDone), r, SYNC_FILE_RANGE_WRITE);
-        nDone += size_t(r);
-        if (peStep && nDone < n)
+        if (nWritten > 0)
+            (void)sync_file_range(fd, nAt + off_t(nDone), off_t(nWritten), SYNC_FILE_RANGE_WRITE);
+        nDone += nWritten;
+        if (peStep && nError == 0 && nDone < n)
             YOLTOutputStep(*peStep, fd);
     }
     if (pDone)

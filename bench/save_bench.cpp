@@ -1,7 +1,7 @@
 // A rewrite in place of a large file (200 MB by default; it has two names, so that it is written into itself)
 // through YOLTWriteFile, against `cp` of as many bytes and `sync`: the median of the runs of each in milliseconds and
 // their ratio (the goal: 3 at most); beside them the least a save from memory does, the same bytes written over the
-// file and synced, and the memory the save takes beyond the new bytes the program holds (the peak resident size of
+// file as a save writes them (YOLTWriteAt) and synced, and the memory the save takes beyond the new bytes the program holds (the peak resident size of
 // the saving process less its size before the save: a fixed buffer, the new bytes being written from the
 // program's own memory). Each save runs in a child process of its own. Run from a release build:
 // bench/save_bench [--mb N] [--runs N]; the files go to a scratch folder under TMPDIR or /tmp, the copy of the old
@@ -21,6 +21,7 @@
 
 #include "BenchOptions.h"
 #include "YOLTOutputFile.h"
+#include "YOLTOutputFileDetail.h"
 #include "YOLTestChildRun.h"
 #include "YOLTestTempFolder.h"
 
@@ -65,8 +66,8 @@ namespace
         return -1;
     }
 
-    // Writes nBytes of the seed into sPath in a child, by a save (bSave) or straight over the file, synced: "<milliseconds>
-    // <KiB beyond the new bytes>", or why not.
+    // Writes nBytes of the seed into sPath in a child, by a save (bSave) or straight over the file as a save writes,
+    // synced: "<milliseconds> <KiB beyond the new bytes>", or why not.
     std::string TimedWrite(const std::string &sPath, size_t nBytes, unsigned nSeed, bool bSave)
     {
         return yol_test::RunInChild(
@@ -82,7 +83,7 @@ namespace
                     bWritten = YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size());
                 else if (const int fd = open(sPath.c_str(), O_WRONLY | O_CLOEXEC); fd >= 0)
                 {
-                    bWritten = pwrite(fd, sNew.data(), sNew.size(), 0) == ssize_t(sNew.size()) && fsync(fd) == 0;
+                    bWritten = (errno = YOLTWriteAt(fd, sNew.data(), sNew.size(), 0)) == 0 && fsync(fd) == 0;
                     close(fd);
                 }
                 if (!bWritten)

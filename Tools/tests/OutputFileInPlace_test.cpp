@@ -1399,7 +1399,7 @@ TEST(OutputFileInPlace, no_room_for_the_copy_fails_the_rewrite_and_says_where_to
         {
             static std::string s_sWarnings;
             YOLTSetSaveWarning([](const char *pszText) { s_sWarnings += std::string("; warned: ") + pszText; });
-            if (!yol_test::FailSystemCall(SYS_pwrite64, ENOSPC) ||
+            if (!yol_test::FailSystemCall(SYS_pwrite64, ENOSPC) || !yol_test::FailSystemCall(SYS_splice, ENOSPC) ||
                 !yol_test::FailSystemCall(SYS_copy_file_range, ENOSPC))
                 return "no seccomp filter";
             return (YOLTWriteFile(sModel.c_str(), "new", 3) ? std::string("saved") : std::strerror(errno)) +
@@ -1410,6 +1410,40 @@ TEST(OutputFileInPlace, no_room_for_the_copy_fails_the_rewrite_and_says_where_to
                            "; make room on the disk of " + sPrivate + ". The file is not rewritten.");
     EXPECT_TRUE(ReadFileBytes(sModel) == sOld);
     EXPECT_EQ(CopiesOf(sPrivate, sModel), std::vector<std::string>{});
+    EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
+}
+
+// Large writes go through a pipe; where the system gives none, or refuses to splice its pages (a sandbox, a file
+// system without splicing), the bytes are written all the same, whole.
+TEST(OutputFileInPlace, a_rewrite_where_no_pipe_carries_the_bytes_writes_them_whole)
+{
+    const struct
+    {
+        const char *pszName;
+        long nCall;
+        int nError;
+    } aCases[] = {
+        {"no pipe", SYS_pipe2, EMFILE},
+        {"pages not taken by the pipe", SYS_vmsplice, EPERM},
+        {"no splicing into the file", SYS_splice, EINVAL},
+    };
+    const yol_test::CScratchDir dir;
+    const std::string sModel = dir / "model.mek";
+    MakeLinkedTarget(sModel, {2048 * kKiB, false, 0644});
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const std::string sNew = ModelBytes(3 * 1024 * kKiB + 123, unsigned(c.nError));
+        const std::string sResult = yol_test::RunInChild(
+            [&]() -> std::string
+            {
+                if (!yol_test::FailSystemCall(c.nCall, c.nError))
+                    return "no seccomp filter";
+                return YOLTWriteFile(sModel.c_str(), sNew.data(), sNew.size()) ? "saved" : std::strerror(errno);
+            });
+        EXPECT_EQ(sResult, "saved");
+        EXPECT_TRUE(ReadFileBytes(sModel) == sNew);
+    }
     EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
 }
 
@@ -1745,9 +1779,10 @@ TEST(OutputFileInPlace, a_copy_that_cannot_be_made_leaves_nothing_in_the_private
                 YOLTSetKeptBytesAllocator(c.pfnAllocate);
                 if (c.bSyncFails)
                     YOLTSetFolderSyncer(SyncFails);
-                // The kernel's copy fails too, so that the bytes go through the process's own writes.
+                // The kernel's copy and splicing fail too, so that the bytes go through the process's own writes.
                 if (c.nCall && (!yol_test::FailSystemCall(c.nCall, c.nError) ||
-                                !yol_test::FailSystemCall(SYS_copy_file_range, c.nError)))
+                                !yol_test::FailSystemCall(SYS_copy_file_range, c.nError) ||
+                                !yol_test::FailSystemCall(SYS_splice, c.nError)))
                     return "no seccomp filter";
                 try
                 {
