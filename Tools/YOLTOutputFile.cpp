@@ -216,8 +216,9 @@ void CYOLTOutputFile::Reset()
     m_fdFolder = -1;
     m_bAtOffset = false;
     m_bReplaces = false;
-    YOLTFreeGathered(m_pBuffer);
+    YOLTFreeGathered(m_pBuffer, m_fdGathered);
     m_pBuffer = nullptr;
+    m_fdGathered = -1;
     m_pLent = nullptr;
     m_nBuffer = 0;
 }
@@ -395,7 +396,7 @@ bool CYOLTOutputFile::ReadIdentity(int fd)
 
 bool CYOLTOutputFile::Gather(int fd, bool bAtOffset, size_t nExpected)
 {
-    m_pFile = ReadIdentity(fd) ? YOLTOpenGathering(&m_pBuffer, &m_nBuffer, nExpected) : nullptr;
+    m_pFile = ReadIdentity(fd) ? YOLTOpenGathering(&m_pBuffer, &m_fdGathered, &m_nBuffer, nExpected) : nullptr;
     if (!m_pFile)
     {
         const int nError = errno;
@@ -418,7 +419,7 @@ bool CYOLTOutputFile::Write(const void *pData, size_t nBytes)
 
 bool CYOLTOutputFile::WriteWhole(const void *pData, size_t nBytes)
 {
-    if (!m_pFile || m_fdInPlace < 0 || m_pBuffer || m_pLent || nBytes == 0)
+    if (!m_pFile || m_fdInPlace < 0 || m_nBuffer > 0 || m_pLent || nBytes == 0)
         return Write(pData, nBytes);
     m_pLent = static_cast<const char *>(pData);
     m_nBuffer = nBytes;
@@ -518,7 +519,7 @@ CYOLTOutputFile::CCommit::CCommit(CYOLTOutputFile *const *apFiles, size_t nFiles
         {
             m_vWrites.push_back(std::make_unique<CYOLTInPlaceWrite>(
                 file.m_fdInPlace, file.m_existing, file.m_bAtOffset, file.m_pLent ? file.m_pLent : file.m_pBuffer,
-                file.m_nBuffer, file.m_sTarget.c_str(), file.m_fdFolder >= 0));
+                file.m_pLent ? -1 : file.m_fdGathered, file.m_nBuffer, file.m_sTarget.c_str(), file.m_fdFolder >= 0));
             m_vWritten.push_back(&file);
         }
     }

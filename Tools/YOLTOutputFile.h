@@ -141,7 +141,8 @@ private:
     int m_nTempSlot = -1;      // its entry in the list a terminating signal removes
     int m_fdInPlace = -1;      // the target (or the descriptor the path named), written on Commit
     bool m_bAtOffset = false;  // m_fdInPlace is a descriptor of the program: written at its offset
-    char *m_pBuffer = nullptr; // the bytes gathered for a write in place
+    char *m_pBuffer = nullptr; // the bytes gathered for a write in place, or
+    int m_fdGathered = -1;     // the memory file that gathers them
     size_t m_nBuffer = 0;
     const char *m_pLent = nullptr; // the caller's bytes written in place instead (WriteWhole), m_nBuffer long
     bool m_bReplaces = false;      // the temporary replaces an existing file

@@ -65,13 +65,28 @@ namespace
         return n;
     }
 
-    // The hash of each block of n bytes, the last one cut at their end.
-    std::vector<unsigned long long> BlockHashes(const char *p, size_t n)
+    // The hash of each block of n bytes at p, the last one cut at their end, into v.
+    void BlockHashes(const char *p, size_t n, std::vector<unsigned long long> &v)
     {
-        std::vector<unsigned long long> v;
         for (size_t nAt = 0; nAt < n; nAt += kBlock)
             v.push_back(YOLTXxh64(p + nAt, std::min(kBlock, n - nAt)));
-        return v;
+    }
+
+    // The same of the first n bytes of the file fd, read a buffer at a time: 0, or the errno value.
+    int BlockHashes(int fd, size_t n, std::vector<unsigned long long> &v)
+    {
+        const std::unique_ptr<char, decltype(&free)> buffer(static_cast<char *>(YOLTAllocateKept(kYOLTStreamBytes)),
+                                                            &free);
+        if (!buffer)
+            return ENOMEM;
+        for (size_t nAt = 0; nAt < n; nAt += kYOLTStreamBytes)
+        {
+            const size_t nPiece = std::min(kYOLTStreamBytes, n - nAt);
+            if (const int nError = YOLTReadAt(fd, buffer.get(), nPiece, off_t(nAt)))
+                return nError;
+            BlockHashes(buffer.get(), nPiece, v);
+        }
+        return 0;
     }
 
     // "-<device>-<inode>-": what the names of a file's copies hold after the time.
@@ -215,7 +230,7 @@ namespace
 } // namespace
 
 int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, int fdFrom,
-                            size_t nOld, const char *pNew, size_t nNew)
+                            size_t nOld, const char *pNew, int fdNew, size_t nNew)
 {
     std::string sRandom;
     if (!YOLTRandomName(sRandom))
@@ -231,7 +246,11 @@ int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const 
     {
         try
         {
-            vHashes = BlockHashes(pNew, nNew);
+            vHashes.reserve((nNew + kBlock - 1) / kBlock);
+            if (pNew)
+                BlockHashes(pNew, nNew, vHashes);
+            else
+                return BlockHashes(fdNew, nNew, vHashes);
             return 0;
         }
         catch (const std::bad_alloc &)

@@ -52,14 +52,17 @@ using YOLTKeptBytesAllocator = void *(*)(size_t nBytes);
 void YOLTSetKeptBytesAllocator(YOLTKeptBytesAllocator pfnAllocate);
 void *YOLTAllocateKept(size_t nBytes);
 
-// A stream that gathers what is written into memory, at *ppData (released with YOLTFreeGathered; null until
-// something is written), *pnSize bytes long: as far as the furthest byte written, a gap a seek left zero. Its memory
-// is mapped for nExpected bytes at the first write (the size the bytes will likely have: address space, not
-// memory, until written), in huge pages where the system gives them, and grown by half again when full, so that the
-// memory of a large file is moved, not copied, and what is never written never touched. Null with errno set where
+// A stream that gathers what is written into memory, *pnSize bytes long: as far as the furthest byte written, a
+// gap a seek left zero. The bytes go into a memory file, *pfdData (the kernel gives it pages as they come, which
+// on some virtual machines costs a fraction of a program's first touch of fresh memory; read through the
+// descriptor, not mapped); where the system gives none, or the process has a size limit (RLIMIT_FSIZE), *pfdData
+// is -1 and they are at *ppData (null until something is written), in a mapping made for nExpected bytes at the
+// first write (the size the bytes will likely have: address space, not memory, until written), in huge pages where
+// the system gives them, and grown by half again when full, so that the memory of a large file is moved, not
+// copied, and what is never written never touched. Both released with YOLTFreeGathered. Null with errno set where
 // it cannot be opened.
-FILE *YOLTOpenGathering(char **ppData, size_t *pnSize, size_t nExpected);
-void YOLTFreeGathered(char *pData);
+FILE *YOLTOpenGathering(char **ppData, int *pfdData, size_t *pnSize, size_t nExpected);
+void YOLTFreeGathered(char *pData, int fdData);
 
 // The buffer bytes stream through from one file to another: the whole of the memory a rewrite in place takes
 // beyond its new bytes.
@@ -214,10 +217,10 @@ public:
     CYOLTOldBytesCopy() = default;
 
     // Writes the copy of the first nOld bytes of the file open as fdFrom (identity file, path sPath), which the
-    // nNew new bytes will replace, into the private folder fdPrivate; 0, or the errno value (ENOSPC, EDQUOT, EFBIG,
-    // EIO, ENOMEM, ...), nothing left.
+    // nNew new bytes (at pNew, or where it is null in the file fdNew) will replace, into the private folder
+    // fdPrivate; 0, or the errno value (ENOSPC, EDQUOT, EFBIG, EIO, ENOMEM, ...), nothing left.
     int Make(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, int fdFrom, size_t nOld,
-             const char *pNew, size_t nNew);
+             const char *pNew, int fdNew, size_t nNew);
     // The whole copies in fdPrivate that are the file's (identity file, path sPath: "" where no copy may be taken
     // for it by its path) into vFound, oldest first; bLocked (the save holds the file's lock): what a save killed
     // while making one left (a ".old" or ".path" without its ".judge") is removed. 0, or the errno value of a
@@ -329,8 +332,9 @@ public:
     // through it where it is open for reading too, else through a description of its own (bAtOffset). pszTarget
     // (kept by the caller) names the file in messages. bFound: the file was found by a path (not a descriptor the
     // program was given), so that its old bytes are copied to the private folder.
-    CYOLTInPlaceWrite(int fd, const SYOLTFileIdentity &file, bool bAtOffset, const char *pData, size_t nBytes,
-                      const char *pszTarget, bool bFound);
+    // The new bytes: nBytes at pData, or where pData is null in the file fdData (from its start; the caller's).
+    CYOLTInPlaceWrite(int fd, const SYOLTFileIdentity &file, bool bAtOffset, const char *pData, int fdData,
+                      size_t nBytes, const char *pszTarget, bool bFound);
     // Removes this save's copy of the old bytes once the file is whole (new, or old put back) and the kept bytes'
     // memory.
     ~CYOLTInPlaceWrite();
@@ -382,6 +386,7 @@ private:
     int m_fd;
     bool m_bAtOffset;
     const char *m_pData;
+    int m_fdData;
     size_t m_nBytes;
     const char *m_pszTarget;
     bool m_bFound;

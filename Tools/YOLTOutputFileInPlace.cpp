@@ -242,9 +242,9 @@ int YOLTWriteAt(int fd, const char *p, size_t n, off_t nAt, const EYOLTOutputSte
 
 namespace
 {
-    // The gathering's memory: one private mapping of its own, from 2 MiB on in huge pages where the system gives
-    // them (a fault for each 2 MiB written, not for each 4 KiB), its length kept in front of the bytes; moved, not
-    // copied, when it grows. What a fresh mapping has not been written holds zeros.
+    // The gathering's memory where it has no memory file: one private mapping of its own, from 2 MiB on in huge
+    // pages where the system gives them (a fault for each 2 MiB written, not for each 4 KiB), its length kept in
+    // front of the bytes; moved, not copied, when it grows. What a fresh mapping has not been written holds zeros.
     const size_t kGatheringHeader = 64;
     const size_t kHugePage = size_t(2) << 20;
 
@@ -283,6 +283,7 @@ namespace
     struct SGathering
     {
         char **ppData;
+        int *pfdData; // the memory file, -1 where the bytes go into a mapping
         size_t *pnSize;
         size_t nExpected;
         size_t nCapacity;
@@ -292,13 +293,28 @@ namespace
     ssize_t GatheringWrite(void *pCookie, const char *p, size_t n)
     {
         SGathering &g = *static_cast<SGathering *>(pCookie);
-        if (n > std::numeric_limits<size_t>::max() - g.nAt)
+        if (n > size_t(std::numeric_limits<off_t>::max()) - g.nAt)
         {
             errno = EFBIG;
             return -1;
         }
         const size_t nEnd = g.nAt + n;
-        if (nEnd > g.nCapacity)
+        if (*g.pfdData >= 0)
+        {
+            for (size_t nDone = 0; nDone < n;)
+            {
+                const ssize_t r = pwrite(*g.pfdData, p + nDone, n - nDone, off_t(g.nAt + nDone));
+                if (r < 0 && errno == EINTR)
+                    continue;
+                if (r <= 0)
+                {
+                    errno = r < 0 ? errno : ENOMEM;
+                    return -1;
+                }
+                nDone += size_t(r);
+            }
+        }
+        else if (nEnd > g.nCapacity)
         {
             // At first the size expected, where it is enough; where that much cannot be had, what is written.
             size_t nCapacity = std::max(nEnd, g.nCapacity + g.nCapacity / 2);
@@ -308,7 +324,8 @@ namespace
                 return -1;
             g.nCapacity = MappedLength(*g.ppData) - kGatheringHeader;
         }
-        std::memcpy(*g.ppData + g.nAt, p, n);
+        if (*g.pfdData < 0)
+            std::memcpy(*g.ppData + g.nAt, p, n);
         g.nAt = nEnd;
         *g.pnSize = std::max(*g.pnSize, nEnd);
         return ssize_t(n);
@@ -336,25 +353,31 @@ namespace
     }
 } // namespace
 
-FILE *YOLTOpenGathering(char **ppData, size_t *pnSize, size_t nExpected)
+FILE *YOLTOpenGathering(char **ppData, int *pfdData, size_t *pnSize, size_t nExpected)
 {
     *ppData = nullptr;
     *pnSize = 0;
-    SGathering *pGathering = new (std::nothrow) SGathering{ppData, pnSize, nExpected, 0, 0};
+    // A process with a size limit its gathering would meet (SIGXFSZ) gets a mapping, as one without memory files.
+    *pfdData = FileSizeLimit() < 0 ? memfd_create("gathered", MFD_CLOEXEC) : -1;
+    SGathering *pGathering = new (std::nothrow) SGathering{ppData, pfdData, pnSize, nExpected, 0, 0};
     FILE *pFile =
         pGathering ? fopencookie(pGathering, "w", {nullptr, GatheringWrite, GatheringSeek, GatheringClose}) : nullptr;
     if (!pFile)
     {
         delete pGathering;
+        YOLTFreeGathered(*ppData, *pfdData);
+        *pfdData = -1;
         errno = ENOMEM;
     }
     return pFile;
 }
 
-void YOLTFreeGathered(char *pData)
+void YOLTFreeGathered(char *pData, int fdData)
 {
     if (pData)
         munmap(pData - kGatheringHeader, MappedLength(pData));
+    if (fdData >= 0)
+        close(fdData);
 }
 
 namespace
@@ -429,8 +452,8 @@ std::string YOLTPathOf(int fd)
 }
 
 CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, const SYOLTFileIdentity &file, bool bAtOffset, const char *pData,
-                                     size_t nBytes, const char *pszTarget, bool bFound)
-    : m_fd(fd), m_bAtOffset(bAtOffset), m_pData(pData), m_nBytes(nBytes), m_pszTarget(pszTarget),
+                                     int fdData, size_t nBytes, const char *pszTarget, bool bFound)
+    : m_fd(fd), m_bAtOffset(bAtOffset), m_pData(pData), m_fdData(fdData), m_nBytes(nBytes), m_pszTarget(pszTarget),
       m_bFound(bFound && !bAtOffset), m_file(file)
 {
     // The path as the system names it, whatever name the program gave: what the copy records for its file.
@@ -610,7 +633,7 @@ int CYOLTInPlaceWrite::Prepare(int fdPrivate)
         int nError = fdPrivate < 0 ? EACCES
                      : nLimit >= 0 && off_t(nKeep) > nLimit
                          ? EFBIG
-                         : m_copy.Make(fdPrivate, m_file, m_sPath, fdRead, nKeep, m_pData, m_nBytes);
+                         : m_copy.Make(fdPrivate, m_file, m_sPath, fdRead, nKeep, m_pData, m_fdData, m_nBytes);
         if (nError == 0 && (m_fdKept = m_copy.OpenOld()) < 0)
         {
             nError = errno;
@@ -684,7 +707,14 @@ int CYOLTInPlaceWrite::Write()
 {
     size_t nDone = 0;
     const EYOLTOutputStep eStep = EYOLTOutputStep::WritingInPlace;
-    int nError = YOLTWriteAt(m_fd, m_pData, m_nBytes, m_nStart, &eStep, &nDone);
+    int nError = 0;
+    if (m_pData)
+        nError = YOLTWriteAt(m_fd, m_pData, m_nBytes, m_nStart, &eStep, &nDone);
+    else
+    {
+        nError = YOLTCopyAt(m_fdData, 0, m_fd, m_nStart, m_nBytes, &eStep);
+        nDone = m_nBytes; // after a failure how far it came is not known: all of the old bytes go back
+    }
     // The new bytes reach the disk before the old tail goes.
     if (nError == 0 && fsync(m_fd) != 0)
         nError = errno;

@@ -1,11 +1,11 @@
-// A rewrite in place of a large file (200 MB by default; it has two names, so that it is written into itself)
-// through YOLTWriteFile, against `cp` of as many bytes and `sync`: the median of the runs of each in milliseconds and
-// their ratio (the goal: 3 at most); beside them the least a save from memory does, the same bytes written over the
-// file as a save writes them (YOLTWriteAt) and synced, and the memory the save takes beyond the new bytes the program holds (the peak resident size of
-// the saving process less its size before the save: a fixed buffer, the new bytes being written from the
-// program's own memory). Each save runs in a child process of its own. Run from a release build:
-// bench/save_bench [--mb N] [--runs N]; the files go to a scratch folder under TMPDIR or /tmp, the copy of the old
-// bytes to the saving user's private folder.
+// A rewrite in place of a large file (200 MB by default; it has two names, so that it is written into itself), of
+// bytes the program holds (YOLTWriteFile) and through the output file's stream (as the model writer saves), against
+// `cp` of as many bytes and `sync`: the median of the runs of each in milliseconds and their ratio (the goal: 3 at
+// most); beside them the least a save from memory does (the same bytes written over the file as a save writes them,
+// synced), and the memory each save takes beyond the new bytes the program holds (the peak resident size of the
+// saving process less its size before the save, and the shared memory a stream gathered its bytes in). Each save
+// runs in a child process of its own. Run from a release build: bench/save_bench [--mb N] [--runs N]; the files go
+// to a scratch folder under TMPDIR or /tmp, the copy of the old bytes to the saving user's private folder.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -55,10 +55,10 @@ namespace
         return s;
     }
 
-    // A field of /proc/self/status in KiB ("VmRSS", "VmHWM"), -1 where it is not there.
-    long StatusKiB(const char *pszField)
+    // A field of /proc/self/status (or of another such file) in KiB ("VmRSS", "VmHWM"), -1 where it is not there.
+    long StatusKiB(const char *pszField, const char *pszFile = "/proc/self/status")
     {
-        std::ifstream status("/proc/self/status");
+        std::ifstream status(pszFile);
         const std::string sField = std::string(pszField) + ":";
         for (std::string sLine; std::getline(status, sLine);)
             if (sLine.compare(0, sField.size(), sField) == 0)
@@ -66,9 +66,55 @@ namespace
         return -1;
     }
 
-    // Writes nBytes of the seed into sPath in a child, by a save (bSave) or straight over the file as a save writes,
-    // synced: "<milliseconds> <KiB beyond the new bytes>", or why not.
-    std::string TimedWrite(const std::string &sPath, size_t nBytes, unsigned nSeed, bool bSave)
+    // How a timed write writes: straight over the file as a save writes its bytes, then synced (the least a save from
+    // memory does); a save of bytes the program holds (YOLTWriteFile); a save through the output file's stream in
+    // pieces of 64 KiB, as the model writer saves.
+    enum class EWrite
+    {
+        Floor,
+        Save,
+        Stream
+    };
+
+    // What a stream's save gathered in a memory file (shared memory, not counted in the process's resident size),
+    // in KiB.
+    long s_nGatheredKiB = 0;
+
+    bool Write(const std::string &sPath, const std::string &sNew, EWrite eWrite)
+    {
+        if (eWrite == EWrite::Save)
+            return YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size());
+        if (eWrite == EWrite::Stream)
+        {
+            const long nShared = StatusKiB("Shmem", "/proc/meminfo");
+            CYOLTOutputFile file;
+            if (!file.Open(sPath.c_str()))
+                return false;
+            // Through a buffer of its own, as the model writer gathers what it writes.
+            std::vector<char> vPiece(size_t(64) << 10);
+            for (size_t nAt = 0; nAt < sNew.size(); nAt += vPiece.size())
+            {
+                const size_t n = std::min(vPiece.size(), sNew.size() - nAt);
+                std::memcpy(vPiece.data(), sNew.data() + nAt, n);
+                if (std::fwrite(vPiece.data(), 1, n, file.File()) != n)
+                    return false;
+            }
+            if (std::fflush(file.File()) != 0)
+                return false;
+            s_nGatheredKiB = std::max(0L, StatusKiB("Shmem", "/proc/meminfo") - nShared);
+            return file.Commit();
+        }
+        const int fd = open(sPath.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool bWritten = (errno = YOLTWriteAt(fd, sNew.data(), sNew.size(), 0)) == 0 && fsync(fd) == 0;
+        close(fd);
+        return bWritten;
+    }
+
+    // Writes nBytes of the seed into sPath in a child as eWrite says: "<milliseconds> <KiB beyond the new bytes>",
+    // or why not.
+    std::string TimedWrite(const std::string &sPath, size_t nBytes, unsigned nSeed, EWrite eWrite)
     {
         return yol_test::RunInChild(
             [&]() -> std::string
@@ -78,18 +124,10 @@ namespace
                 std::ofstream("/proc/self/clear_refs") << "5";
                 const long nBefore = StatusKiB("VmRSS");
                 const Clock::time_point t0 = Clock::now();
-                bool bWritten = false;
-                if (bSave)
-                    bWritten = YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size());
-                else if (const int fd = open(sPath.c_str(), O_WRONLY | O_CLOEXEC); fd >= 0)
-                {
-                    bWritten = (errno = YOLTWriteAt(fd, sNew.data(), sNew.size(), 0)) == 0 && fsync(fd) == 0;
-                    close(fd);
-                }
-                if (!bWritten)
+                if (!Write(sPath, sNew, eWrite))
                     return std::string("not written: ") + std::strerror(errno);
                 const double ms = Since(t0);
-                return std::to_string(ms) + " " + std::to_string(StatusKiB("VmHWM") - nBefore);
+                return std::to_string(ms) + " " + std::to_string(StatusKiB("VmHWM") - nBefore + s_nGatheredKiB);
             });
     }
 } // namespace
@@ -123,7 +161,9 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::string sCp = "cp '" + sSource + "' '" + sCopy + "' && sync";
-    std::vector<double> vSave, vCp, vFloor, vMemory;
+    std::vector<double> vCp;
+    std::vector<double> avTimes[3], avMemory[3];
+    const EWrite aeWrites[] = {EWrite::Floor, EWrite::Save, EWrite::Stream};
     for (int i = 0; i < nRuns; ++i)
     {
         sync();
@@ -135,30 +175,33 @@ int main(int argc, char **argv)
         }
         vCp.push_back(Since(t0));
         unlink(sCopy.c_str());
-        for (const bool bSave : {false, true})
+        for (int w = 0; w < 3; ++w)
         {
             sync();
-            const std::string sResult = TimedWrite(sModel, nBytes, unsigned(2 * i + bSave + 1), bSave);
+            const std::string sResult = TimedWrite(sModel, nBytes, unsigned(3 * i + w + 1), aeWrites[w]);
             double ms = 0, kib = 0;
             if (std::sscanf(sResult.c_str(), "%lf %lf", &ms, &kib) != 2)
             {
                 std::fprintf(stderr, "%s\n", sResult.c_str());
                 return 1;
             }
-            (bSave ? vSave : vFloor).push_back(ms);
-            if (bSave)
-                vMemory.push_back(kib / 1024);
+            avTimes[w].push_back(ms);
+            avMemory[w].push_back(kib / 1024);
         }
     }
-    const double save = Median(vSave), cp = Median(vCp);
-    std::printf("rewrite in place of %ld MB: %.0f ms; cp and sync: %.0f ms; ratio %.2f (goal: 3 at most)\n", nMB, save,
-                cp, save / cp);
-    std::printf("the bytes written from memory over the file and synced: %.0f ms\n", Median(vFloor));
+    const double cp = Median(vCp), floor = Median(avTimes[0]);
+    const double save = Median(avTimes[1]), stream = Median(avTimes[2]);
+    std::printf("cp and sync of %ld MB: %.0f ms\n", nMB, cp);
+    std::printf("rewrite in place of the program's bytes: %.0f ms; ratio %.2f (goal: 3 at most)\n", save, save / cp);
+    std::printf("rewrite in place through the stream: %.0f ms; ratio %.2f (goal: 3 at most)\n", stream, stream / cp);
+    std::printf("the bytes written from memory over the file as a save writes them, synced: %.0f ms\n", floor);
     // A save that keeps the old bytes writes them once to a copy, synced, before the new ones: at least cp and sync
     // and the write above.
-    std::printf("the least a rewrite that keeps the old bytes does (the two above): %.0f ms; ratio %.2f\n",
-                cp + Median(vFloor), (cp + Median(vFloor)) / cp);
-    std::printf("memory of the save beyond the program's new bytes: %.1f MiB (the new bytes: %.1f MiB)\n",
-                Median(vMemory), double(nBytes) / (1 << 20));
+    std::printf("the least a rewrite that keeps the old bytes does (cp and sync and the write above): %.0f ms; "
+                "ratio %.2f\n",
+                cp + floor, (cp + floor) / cp);
+    std::printf("memory beyond the program's new bytes (%.1f MiB): %.1f MiB for a save of them, %.1f MiB through "
+                "the stream (which gathers the bytes once more)\n",
+                double(nBytes) / (1 << 20), Median(avMemory[1]), Median(avMemory[2]));
     return 0;
 }

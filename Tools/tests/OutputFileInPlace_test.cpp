@@ -190,7 +190,7 @@ namespace
 
 // A rewrite in place written through the stream, shorter or longer than the old file (its memory then grown past
 // what was mapped at first), with gaps a seek left and bytes written again: the file holds what was written, a gap
-// zeros.
+// zeros; so too where the system gives no memory file to gather the bytes in.
 TEST(OutputFileInPlace, a_rewrite_through_the_stream_holds_what_was_written)
 {
     const size_t kMiB = 1024 * kKiB;
@@ -201,32 +201,46 @@ TEST(OutputFileInPlace, a_rewrite_through_the_stream_holds_what_was_written)
         {"a gap left by a seek, the start written again", kMiB, {{3 * kMiB, 10 * kKiB}, {0, 4 * kKiB}}},
         {"a gap past what was mapped at first", 4 * kKiB, {{0, kKiB}, {6 * kMiB, kKiB}, {512, 100}}},
     };
-    for (const SStreamCase &c : vCases)
-    {
-        SCOPED_TRACE(c.pszName);
-        const yol_test::CScratchDir dir;
-        const std::string sPath = dir / "model.mek";
-        MakeLinkedTarget(sPath, {c.nOld, false, 0644});
-        std::string sExpected;
-        CYOLTOutputFile file;
-        ASSERT_TRUE(file.Open(sPath.c_str()));
-        int nSeed = 2;
-        for (const SStreamWrite &w : c.vWrites)
+    for (const bool bNoMemoryFile : {false, true})
+        for (const SStreamCase &c : vCases)
         {
-            const std::string sBytes = ModelBytes(w.nBytes, nSeed++);
-            if (sExpected.size() < w.nAt + w.nBytes)
-                sExpected.resize(w.nAt + w.nBytes, '\0');
-            sExpected.replace(w.nAt, w.nBytes, sBytes);
-            ASSERT_EQ(fseek(file.File(), long(w.nAt), SEEK_SET), 0);
-            ASSERT_TRUE(file.Write(sBytes.data(), sBytes.size()));
+            SCOPED_TRACE(std::string(c.pszName) + (bNoMemoryFile ? ", no memory file" : ""));
+            const yol_test::CScratchDir dir;
+            const std::string sPath = dir / "model.mek";
+            MakeLinkedTarget(sPath, {c.nOld, false, 0644});
+            std::string sExpected;
+            int nSeed = 2;
+            for (const SStreamWrite &w : c.vWrites)
+            {
+                const std::string sBytes = ModelBytes(w.nBytes, nSeed++);
+                if (sExpected.size() < w.nAt + w.nBytes)
+                    sExpected.resize(w.nAt + w.nBytes, '\0');
+                sExpected.replace(w.nAt, w.nBytes, sBytes);
+            }
+            const std::string sResult = yol_test::RunInChild(
+                [&]() -> std::string
+                {
+                    if (bNoMemoryFile && !yol_test::FailSystemCall(SYS_memfd_create, ENOSYS))
+                        return "no seccomp filter";
+                    CYOLTOutputFile file;
+                    if (!file.Open(sPath.c_str()))
+                        return std::string("not opened: ") + std::strerror(errno);
+                    int nWrite = 2;
+                    for (const SStreamWrite &w : c.vWrites)
+                    {
+                        const std::string sBytes = ModelBytes(w.nBytes, nWrite++);
+                        if (fseek(file.File(), long(w.nAt), SEEK_SET) != 0 || !file.Write(sBytes.data(), sBytes.size()))
+                            return std::string("not written: ") + std::strerror(errno);
+                    }
+                    return file.Commit() ? "saved" : std::string("not saved: ") + std::strerror(file.Error());
+                });
+            EXPECT_EQ(sResult, "saved");
+            const std::string sNow = ReadFileBytes(sPath);
+            EXPECT_TRUE(sNow == sExpected)
+                << "the file holds " << sNow.size() << " bytes, not the " << sExpected.size() << " written";
+            struct stat st;
+            EXPECT_TRUE(stat(sPath.c_str(), &st) == 0 && st.st_nlink == 2) << "not written in place";
         }
-        ASSERT_TRUE(file.Commit()) << std::strerror(file.Error());
-        const std::string sNow = ReadFileBytes(sPath);
-        EXPECT_TRUE(sNow == sExpected) << "the file holds " << sNow.size() << " bytes, not the " << sExpected.size()
-                                       << " written";
-        struct stat st;
-        EXPECT_TRUE(stat(sPath.c_str(), &st) == 0 && st.st_nlink == 2) << "not written in place";
-    }
 }
 
 TEST(OutputFileInPlace, under_a_size_limit_a_save_is_whole_or_keeps_the_file)
@@ -1410,6 +1424,60 @@ TEST(OutputFileInPlace, no_room_for_the_copy_fails_the_rewrite_and_says_where_to
                            "; make room on the disk of " + sPrivate + ". The file is not rewritten.");
     EXPECT_TRUE(ReadFileBytes(sModel) == sOld);
     EXPECT_EQ(CopiesOf(sPrivate, sModel), std::vector<std::string>{});
+    EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
+}
+
+namespace
+{
+    // The descriptor of the memory file a stream gathers its bytes in, -1 where there is none.
+    int GatheringMemoryFile()
+    {
+        for (const std::string &sName : yol_test::FolderNames("/proc/self/fd"))
+        {
+            char szLink[256] = {};
+            const std::string sFd = "/proc/self/fd/" + sName;
+            if (readlink(sFd.c_str(), szLink, sizeof(szLink) - 1) > 0 &&
+                std::string(szLink).rfind("/memfd:gathered", 0) == 0)
+                return std::atoi(sName.c_str());
+        }
+        return -1;
+    }
+
+    // Reads of the gathered bytes fail from the first piece written in place on (the disk behind them failing).
+    void GatheredReadsFail(EYOLTOutputStep eStep, int)
+    {
+        static bool s_bFailing = false;
+        const int fd = eStep == EYOLTOutputStep::WritingInPlace && !s_bFailing ? GatheringMemoryFile() : -1;
+        if (fd >= 0 && yol_test::FailSystemCallWith(SYS_pread64, 0, unsigned(fd), EIO) &&
+            yol_test::FailSystemCallWith(SYS_copy_file_range, 0, unsigned(fd), EIO))
+            s_bFailing = true;
+    }
+} // namespace
+
+// A rewrite in place through the stream whose gathered bytes cannot all be read back while they are written: the
+// save fails with the reason, the file holds its old bytes and no copy of them stays.
+TEST(OutputFileInPlace, a_stream_whose_bytes_fail_midway_keeps_the_old_file)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sModel = dir / "model.mek";
+    const std::string sOld = MakeLinkedTarget(sModel, {3 * 1024 * kKiB, false, 0644});
+    const std::string sNew = ModelBytes(4 * 1024 * kKiB + 5, 7);
+    const std::string sResult = yol_test::RunInChild(
+        [&]() -> std::string
+        {
+            YOLTSetOutputStepHook(GatheredReadsFail);
+            CYOLTOutputFile file;
+            if (!file.Open(sModel.c_str()) || !file.Write(sNew.data(), sNew.size()))
+                return std::string("not written: ") + std::strerror(errno);
+            if (GatheringMemoryFile() < 0)
+                return "no memory file"; // nothing to fail here
+            return file.Commit() ? "saved" : std::strerror(file.Error());
+        });
+    if (sResult == "no memory file")
+        GTEST_SKIP() << "the system gives no memory files";
+    EXPECT_EQ(sResult, std::strerror(EIO));
+    EXPECT_TRUE(ReadFileBytes(sModel) == sOld);
+    EXPECT_EQ(CopiesOf(ThisUsersPrivateFolder(), sModel), std::vector<std::string>{});
     EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
 }
 
