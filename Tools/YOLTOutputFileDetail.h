@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "YOLTDescriptor.h"
 #include "YOLTFileIdentity.h"
 
 // The points of a save at which the step hook is called, on the saving thread, with the descriptor concerned (the
@@ -68,12 +69,12 @@ void YOLTFreeGathered(char *pData, int fdData);
 // beyond its new bytes.
 const size_t kYOLTStreamBytes = size_t(1) << 20;
 
-// Copies n bytes of fdFrom at nFrom to fdTo at nTo (none where -1: they are only read), a piece of
-// kYOLTStreamBytes at a time: in the kernel where it can and no hash is asked (copy_file_range; a file system that
-// can shares the blocks), else through a buffer of that size (YOLTAllocateKept). Between two pieces the step hook is
-// called with eStep where given; pHash (where given) goes on with the hash of the bytes as they pass the buffer:
-// XXH64 of each piece, seeded with *pHash, the hash of the pieces before. 0, or the errno value (ENOMEM where no buffer was had,
-// EIO where fdFrom ended first).
+// Copies n bytes of fdFrom at nFrom to fdTo at nTo (none where -1: they are only read), a piece of kYOLTStreamBytes at
+// a time: in the kernel where it can and no hash is asked (copy_file_range; a file system that can shares the blocks),
+// else through a buffer of that size (YOLTAllocateKept). Between two pieces the step hook is called with eStep where
+// given; pHash (where given) goes on with the hash of the bytes as they pass the buffer: XXH64 of each piece, seeded
+// with *pHash, the hash of the pieces before. 0, or the errno value (ENOMEM where no buffer was had, EIO where fdFrom
+// ended first).
 int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYOLTOutputStep *peStep = nullptr,
                unsigned long long *pHash = nullptr);
 
@@ -113,27 +114,8 @@ struct SYOLTResolvedPath
 // (EACCES), a missing or unsearchable folder, or a name among the folders that is no folder (ENOTDIR).
 bool YOLTResolveSavePath(const std::string &sPath, SYOLTResolvedPath &out);
 
-// The walks' pieces: a descriptor that closes itself, and the names of a path pushed onto the names still to walk,
-// the first one last, so that the next to walk is at the back.
-class CYOLTDescriptor
-{
-public:
-    CYOLTDescriptor() = default;
-    ~CYOLTDescriptor() { Reset(-1); }
-    CYOLTDescriptor(const CYOLTDescriptor &) = delete;
-    CYOLTDescriptor &operator=(const CYOLTDescriptor &) = delete;
-    int Get() const { return m_fd; }
-    int Release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    void Reset(int fd);
-
-private:
-    int m_fd = -1;
-};
+// The walks' pieces: a descriptor that closes itself (CYOLTDescriptor), and the names of a path pushed onto the
+// names still to walk, the first one last, so that the next to walk is at the back.
 void YOLTPushPathNames(const std::string &sPath, std::vector<std::string> &vToGo);
 
 // The folder opened as fdFolder (O_PATH will do) synced, so that a name made or changed in it reaches the disk; 0
@@ -156,19 +138,19 @@ bool YOLTNameBeside(int fdFolder, const std::string &sName, const std::string &s
 bool YOLTSameIdentity(int fd, const struct stat &st);
 
 // The saving user's private folder of saves, which holds what a save keeps between its steps and between runs (the
-// copies of old bytes, the locks): "<home>/.local/state/corvane-tools", the home that of the effective user's
-// account in the user database (getpwuid_r), whatever HOME or XDG_STATE_HOME say, so that every process of the user
-// finds the one folder; for an account without a home of its own (none given, "/", missing, or a folder of root's or
-// another user's) "/var/tmp/corvane-tools-<user id>". The path is walked from "/" by descriptor, each name opened without following it: every folder on the way
-// the user's or root's and one that nobody else may change (no write permission for its group or others, unless it
-// is sticky and the name passed through in it the user's or root's); a link in such a folder is followed, its target
-// judged the same way. The folders of ".local/state/corvane-tools" are made (mode 0700) where missing, only in a
-// folder of the user's (or the sticky /var/tmp): nothing is made in another user's home. The private folder itself
-// is a folder (no link) of the user's that nobody else may enter or change (mode 0700 or less). Its descriptor, or
-// -1 with errno set (EACCES for a folder of another user's, one others may change, or a link; ENOTDIR for no folder;
-// else the system's reason, ENOSPC where no folder can be made) and sWhy naming the folder and what is wrong with
-// it: "is <owner>'s, not <user>'s", "is a link", "its disk has no free inodes", .... sFolder: its path, for
-// messages. bMake false: nothing is made, a folder missing on the way fails with ENOENT (a look that changes
+// copies of old bytes, the locks): "<home>/.local/state/corvane-tools", the home that of the effective user's account
+// in the user database (getpwuid_r), whatever HOME or XDG_STATE_HOME say, so that every process of the user finds the
+// one folder; for an account without a home of its own (none given, "/", missing, or a folder of root's or another
+// user's) "/var/tmp/corvane-tools-<user id>". The path is walked from "/" by descriptor, each name opened without
+// following it: every folder on the way the user's or root's and one that nobody else may change (no write permission
+// for its group or others, unless it is sticky and the name passed through in it the user's or root's); a link in such
+// a folder is followed, its target judged the same way. The folders of ".local/state/corvane-tools" are made (mode
+// 0700) where missing, only in a folder of the user's (or the sticky /var/tmp): nothing is made in another user's home.
+// The private folder itself is a folder (no link) of the user's that nobody else may enter or change (mode 0700 or
+// less). Its descriptor, or -1 with errno set (EACCES for a folder of another user's, one others may change, or a link;
+// ENOTDIR for no folder; else the system's reason, ENOSPC where no folder can be made) and sWhy naming the folder and
+// what is wrong with it: "is <owner>'s, not <user>'s", "is a link", "its disk has no free inodes", .... sFolder: its
+// path, for messages. bMake false: nothing is made, a folder missing on the way fails with ENOENT (a look that changes
 // nothing).
 int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy, bool bMake = true);
 

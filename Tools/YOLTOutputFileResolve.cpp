@@ -72,13 +72,6 @@ namespace
     }
 } // namespace
 
-void CYOLTDescriptor::Reset(int fd)
-{
-    if (m_fd >= 0)
-        close(m_fd);
-    m_fd = fd;
-}
-
 void YOLTPushPathNames(const std::string &sPath, std::vector<std::string> &vToGo)
 {
     for (size_t nEnd = sPath.size(); nEnd > 0;)

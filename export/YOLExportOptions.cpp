@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "YOLExportTextLines.h"
+#include "YOLTDescriptor.h"
 #include "YOLTFormat.h"
 #include "YOLTInputFile.h"
 #include "YOLTModelMEK.h"
@@ -784,24 +785,15 @@ bool COptions::ReadText(const char *pszPath, bool bExported)
     // A name without a '.' is not read.
     if (!pszPath || !strrchr(pszPath, '.'))
         return false;
-    const int fd = OpenOptionFile(pszPath, eConfigFile, sConfigProblem);
-    if (fd < 0)
+    CYOLTDescriptor file(OpenOptionFile(pszPath, eConfigFile, sConfigProblem));
+    if (file.Get() < 0)
         return false;
-    struct SCloser
-    {
-        int fd;
-        ~SCloser()
-        {
-            if (fd >= 0)
-                close(fd);
-        }
-    } closer{fd};
 
     // A model file is known by its first bytes, whatever its name.
     unsigned char abHead[8];
     ssize_t nHead = 0;
     do
-        nHead = pread(fd, abHead, sizeof(abHead), 0);
+        nHead = pread(file.Get(), abHead, sizeof(abHead), 0);
     while (nHead < 0 && errno == EINTR);
     if (nHead < 0)
     {
@@ -812,7 +804,7 @@ bool COptions::ReadText(const char *pszPath, bool bExported)
     if (YOLTModelMEKBegins(abHead, size_t(nHead)))
     {
         std::string sFile;
-        eConfigFile = ReadOpenOptionFile(fd, UINT32_MAX, sFile, sConfigProblem);
+        eConfigFile = ReadOpenOptionFile(file.Get(), UINT32_MAX, sFile, sConfigProblem);
         return eConfigFile == EYOLTInputFile::Regular && ReadModelOptions(sFile.data(), sFile.size());
     }
 
@@ -821,11 +813,11 @@ bool COptions::ReadText(const char *pszPath, bool bExported)
     {
         // The block's lines, found by the line that opens it: the lines before it are looked at only as far as
         // that line goes.
-        CFile file(fdopen(closer.fd, "rb"));
-        if (!file)
+        CFile stream(fdopen(file.Get(), "rb"));
+        if (!stream)
             return false;
-        closer.fd = -1;
-        CStreamLines lines(file.get());
+        file.Release();
+        CStreamLines lines(stream.get());
         std::string sLine, sBlock;
         bool bInBlock = false, bLonger = false;
         uint32_t nLine = 0;
@@ -842,7 +834,7 @@ bool COptions::ReadText(const char *pszPath, bool bExported)
             }
             if (!bLonger && sLine == kBlockEnd)
             {
-                file.reset();
+                stream.reset();
                 ReadFileText(sBlock, 0);
                 return true;
             }
@@ -856,9 +848,9 @@ bool COptions::ReadText(const char *pszPath, bool bExported)
             sBlock += sLine;
             sBlock += '\n';
         }
-        sConfigProblem = ferror(file.get()) ? std::string("cannot be read: ") + strerror(errno)
-                         : lines.IsUTF16()  ? std::string(kUTF16)
-                                            : std::string(kNoBlock);
+        sConfigProblem = ferror(stream.get()) ? std::string("cannot be read: ") + strerror(errno)
+                         : lines.IsUTF16()    ? std::string(kUTF16)
+                                              : std::string(kNoBlock);
         return false;
     }
     if (bExported)
@@ -870,7 +862,7 @@ bool COptions::ReadText(const char *pszPath, bool bExported)
 
     // A plain option file: its lines without the byte-order mark, a line holding a zero byte left out and named.
     std::string sText;
-    eConfigFile = ReadOpenOptionFile(closer.fd, s_nMaxConfigFileBytes, sText, sConfigProblem);
+    eConfigFile = ReadOpenOptionFile(file.Get(), s_nMaxConfigFileBytes, sText, sConfigProblem);
     if (eConfigFile != EYOLTInputFile::Regular)
         return false;
     nConfigFirstLine = 1;
