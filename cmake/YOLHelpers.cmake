@@ -59,13 +59,14 @@ function(yol_add_tests name)
 endfunction()
 
 # yol_without_sanitizers(<target>)
-# Removes the sanitizer options from a target's compile and link options: for
-# helper programs that tests start many times, or that bring their own.
+# Removes the sanitizer options from a target's compile and link options, and
+# the leak check's dlclose from its libraries: for helper programs that tests
+# start many times, or that bring their own.
 function(yol_without_sanitizers target)
-  foreach(property COMPILE_OPTIONS LINK_OPTIONS)
+  foreach(property COMPILE_OPTIONS LINK_OPTIONS LINK_LIBRARIES)
     get_target_property(options ${target} ${property})
     if(options)
-      list(FILTER options EXCLUDE REGEX "sanitize")
+      list(FILTER options EXCLUDE REGEX "sanitize|YOLTLeakCheck")
       set_target_properties(${target} PROPERTIES ${property} "${options}")
     endif()
   endforeach()

@@ -7,11 +7,8 @@
 #include "GlesTriangle.h"
 
 #include <GLES/gl.h>
-#include <dlfcn.h>
-#include <link.h>
 
 #include <array>
-#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -45,20 +42,6 @@ namespace
         XSync(t.pDisplay, False);
     }
 
-    // Mesa unloads its DRI driver at eglTerminate; blocks that only the driver's globals still reach would
-    // then look leaked. Keeping the loaded driver mapped lets LeakSanitizer see them as reachable.
-    void PinDriDrivers()
-    {
-        dl_iterate_phdr(
-            [](dl_phdr_info *pInfo, size_t, void *)
-            {
-                if (pInfo->dlpi_name && std::strstr(pInfo->dlpi_name, "_dri.so"))
-                    dlopen(pInfo->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-                return 0;
-            },
-            nullptr);
-    }
-
     class GlesSamples : public testing::Test
     {
     protected:
@@ -66,18 +49,6 @@ namespace
         {
             if (!std::getenv("DISPLAY"))
                 GTEST_SKIP() << "needs an X server (the test command provides Xvfb)";
-        }
-
-        // Runs the sample with the hook, the driver pinned from the first frame on; true when it ran.
-        static bool Run(yol_embedded::CEGLSample &sample, const yol_embedded::FrameHook &hook)
-        {
-            return yol_embedded::RunSample(sample,
-                                           [&hook](int nFrame, const yol_embedded::SSampleTarget &t)
-                                           {
-                                               if (nFrame == 0)
-                                                   PinDriDrivers();
-                                               hook(nFrame, t);
-                                           });
         }
     };
 
@@ -88,15 +59,15 @@ namespace
         std::map<int, Rgb> centre;
         int nFrames = 0;
         std::string sRenderer;
-        EXPECT_TRUE(Run(sample,
-                        [&](int nFrame, const yol_embedded::SSampleTarget &)
-                        {
-                            EXPECT_EQ(nFrame, nFrames++);
-                            if (nFrame == 0)
-                                sRenderer = reinterpret_cast<const char *>(glGetString(GL_VERSION));
-                            if (nFrame % 64 == 0 || nFrame % 64 == 63)
-                                centre[nFrame] = ReadPixel(120, 160);
-                        }));
+        EXPECT_TRUE(yol_embedded::RunSample(sample,
+                                            [&](int nFrame, const yol_embedded::SSampleTarget &)
+                                            {
+                                                EXPECT_EQ(nFrame, nFrames++);
+                                                if (nFrame == 0)
+                                                    sRenderer = reinterpret_cast<const char *>(glGetString(GL_VERSION));
+                                                if (nFrame % 64 == 0 || nFrame % 64 == 63)
+                                                    centre[nFrame] = ReadPixel(120, 160);
+                                            }));
         EXPECT_EQ(out.str(), "Click in the window to end GlesInit; it ends by itself after 1000 frames.\n");
         EXPECT_EQ(nFrames, 1000);
         EXPECT_EQ(sRenderer.rfind("OpenGL ES-CM 1.1", 0), 0u) << sRenderer;
@@ -112,19 +83,20 @@ namespace
         std::ostringstream out;
         yol_embedded::CGlesTriangle sample(out);
         int nFrames = 0;
-        const bool bRan = Run(sample,
-                              [&](int nFrame, const yol_embedded::SSampleTarget &)
-                              {
-                                  ++nFrames;
-                                  if (nFrame != 0 && nFrame != 799)
-                                      return;
-                                  EXPECT_EQ(ReadPixel(120, 160), kPaleYellow) << "centre, frame " << nFrame;
-                                  EXPECT_EQ(ReadPixel(2, 2), kSkyBlue) << "corner, frame " << nFrame;
-                                  EXPECT_EQ(ReadPixel(237, 317), kSkyBlue) << "corner, frame " << nFrame;
-                                  // Inside the triangle's lower corners, outside its slanted sides.
-                                  EXPECT_EQ(ReadPixel(80, 110), kPaleYellow) << "frame " << nFrame;
-                                  EXPECT_EQ(ReadPixel(60, 200), kSkyBlue) << "frame " << nFrame;
-                              });
+        const bool bRan =
+            yol_embedded::RunSample(sample,
+                                    [&](int nFrame, const yol_embedded::SSampleTarget &)
+                                    {
+                                        ++nFrames;
+                                        if (nFrame != 0 && nFrame != 799)
+                                            return;
+                                        EXPECT_EQ(ReadPixel(120, 160), kPaleYellow) << "centre, frame " << nFrame;
+                                        EXPECT_EQ(ReadPixel(2, 2), kSkyBlue) << "corner, frame " << nFrame;
+                                        EXPECT_EQ(ReadPixel(237, 317), kSkyBlue) << "corner, frame " << nFrame;
+                                        // Inside the triangle's lower corners, outside its slanted sides.
+                                        EXPECT_EQ(ReadPixel(80, 110), kPaleYellow) << "frame " << nFrame;
+                                        EXPECT_EQ(ReadPixel(60, 200), kSkyBlue) << "frame " << nFrame;
+                                    });
         EXPECT_TRUE(bRan);
         EXPECT_EQ(out.str(), "Click in the window to end GlesTriangle; it ends by itself after 800 frames.\n");
         EXPECT_EQ(nFrames, 800);
@@ -139,13 +111,13 @@ namespace
              {static_cast<yol_embedded::CEGLSample *>(&init), static_cast<yol_embedded::CEGLSample *>(&triangle)})
         {
             int nLast = -1;
-            EXPECT_TRUE(Run(*pSample,
-                            [&](int nFrame, const yol_embedded::SSampleTarget &t)
-                            {
-                                nLast = nFrame;
-                                if (nFrame == 10)
-                                    PressButton(t);
-                            }));
+            EXPECT_TRUE(yol_embedded::RunSample(*pSample,
+                                                [&](int nFrame, const yol_embedded::SSampleTarget &t)
+                                                {
+                                                    nLast = nFrame;
+                                                    if (nFrame == 10)
+                                                        PressButton(t);
+                                                }));
             EXPECT_EQ(nLast, 10) << pSample->Traits().pszTitle;
         }
         EXPECT_EQ(out.str(), "Click in the window to end GlesInit; it ends by itself after 1000 frames.\n"

@@ -22,15 +22,6 @@ namespace
         return std::getenv("DISPLAY") != nullptr;
     }
 
-    // For the OpenGL ES programs on Mesa: the DRI driver is unloaded at eglTerminate, and blocks that only its
-    // globals reached then look leaked. Their leak checks run in process with the driver pinned
-    // (GlesSamples_test.cpp); here every other sanitizer check stays on.
-    std::vector<std::pair<std::string, std::string>> WithoutLeakCheck()
-    {
-        const char *pszAsan = std::getenv("ASAN_OPTIONS");
-        return {{"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}};
-    }
-
     // Each runs its full frame count (1000, 800), a few seconds under the sanitizers.
     class OpenGLESProgram : public testing::TestWithParam<std::pair<const char *, int>>
     {
@@ -41,7 +32,7 @@ namespace
         if (!HaveDisplay())
             GTEST_SKIP() << "needs an X server (the test command provides Xvfb)";
         const char *pszName = GetParam().first;
-        const yol_test::SRun run = yol_test::RunProgram(Program(pszName), {}, {"", WithoutLeakCheck(), ""});
+        const yol_test::SRun run = yol_test::RunProgram(Program(pszName), {});
         EXPECT_EQ(run.nStatus, 0);
         EXPECT_EQ(run.sOut, std::string("Click in the window to end ") + pszName + "; it ends by itself after " +
                                 std::to_string(GetParam().second) + " frames.\n");
@@ -95,10 +86,9 @@ namespace
         std::filesystem::create_directories(sDir);
         const std::string sShot = sDir + "/GlesTriangle.png";
         std::filesystem::remove(sShot);
-        const yol_test::SRun run = yol_test::RunProgram(
-            "/usr/bin/xvfb-run",
-            {"-a", "-s", "-screen 0 1280x1024x24", YOL_EMBEDDED_SHOT_DRIVER, Program("GlesTriangle"), sShot},
-            {"", WithoutLeakCheck(), ""});
+        const yol_test::SRun run =
+            yol_test::RunProgram("/usr/bin/xvfb-run", {"-a", "-s", "-screen 0 1280x1024x24", YOL_EMBEDDED_SHOT_DRIVER,
+                                                       Program("GlesTriangle"), sShot});
         ASSERT_EQ(run.nStatus, 0) << run.sErr;
         EXPECT_EQ(run.sOut, "Click in the window to end GlesTriangle; it ends by itself after 800 frames.\n");
         EXPECT_TRUE(yol_test::SanitizerClean(run)) << run.sErr;

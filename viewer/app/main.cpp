@@ -6,7 +6,6 @@
 #include <fx.h>
 #include "SaveWaitDialog.h"
 #include "SaveWarnings.h"
-#include "YOLTLeakCheck.h"
 #include "YOLTSignals.h"
 
 int main(int argc, char **argv)
@@ -28,7 +27,6 @@ int main(int argc, char **argv)
             nStatus = controller.GetExitStatus(pApp->run());
         }
     }
-    YOLTKeepLoadedLibraries(); // the GL driver, unloaded as the display closes
     delete pApp;
     return nStatus;
 }

@@ -12,7 +12,6 @@
 #include "TovanData.h"
 #include "TovanUtils.h"
 #include "ViewerTestSupport.h"
-#include "YOLTLeakCheck.h"
 
 namespace
 {
@@ -139,7 +138,6 @@ namespace
             m_pRenderer = std::make_unique<CRenderer>(
                 new CRecordingBackEnd(m_pWindow->Canvas(), m_pScene.get(), m_vCalls), m_pWindow->Canvas(), m_pApp,
                 *m_Controller.GetTovanData(), m_pScene.get(), &m_Output);
-            YOLTKeepLoadedLibraries();
             m_vCalls.clear();
         }
         void StartQuads(const std::vector<SQuad> &vQuads)

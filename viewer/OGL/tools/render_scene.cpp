@@ -36,7 +36,6 @@
 #include "TovanData.h"
 #include "TovanUtils.h"
 #include "YOLTInputFile.h"
-#include "YOLTLeakCheck.h"
 #include "YOLTOutputFile.h"
 #include "YOLTPrintable.h"
 #include "YOLTSignals.h"
@@ -376,7 +375,6 @@ namespace
         std::vector<FXColor> vFrame(size_t(o.nWidth) * size_t(o.nHeight));
         {
             CRenderer renderer(new COGLRenderer(pCanvas, &scene, &output), pCanvas, &app, settings, &scene, &output);
-            YOLTKeepLoadedLibraries(); // driver leak reports keep their module names
             renderer.DoRender(o.nWidth, o.nHeight, camera, SMouseData{},
                               std::vector<bool>(scene.NumberOfObjects(), false));
             static_assert(sizeof(FXColor) == 4, "one RGBA pixel per colour");

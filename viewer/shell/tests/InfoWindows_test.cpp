@@ -7,7 +7,6 @@
 #include "SemanticInfoDialog.h"
 #include "ShellTestSupport.h"
 #include "TreeTestSupport.h"
-#include "YOLTLeakCheck.h"
 
 #include <fxkeys.h>
 
@@ -160,7 +159,6 @@ namespace
         EXPECT_EQ(nullptr, m_pController->GetMekInfoDialog()) << "no model file, no window";
         m_pController->OpenMek((dir / "scene.mek").c_str());
         ASSERT_NE(nullptr, m_pController->GetScene());
-        YOLTKeepLoadedLibraries(); // the scene panel has loaded the GL driver
 
         for (FXSelector nId : {YOLTovanWindow::ID_SHOW_MEK_INFO, YOLTovanWindow::ID_SHOW_SEMANTICS})
         {

@@ -8,7 +8,6 @@
 #include "ScenePanel.h"
 #include "ShellTestSupport.h"
 #include "YOLTestScratch.h"
-#include "YOLTLeakCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +59,6 @@ namespace
         ASSERT_NE(nullptr, m_pController->GetScene()) << sName;
         auto *pPanel = dynamic_cast<CScenePanel *>(m_pController->GetMainScenePanel());
         ASSERT_NE(nullptr, pPanel);
-        YOLTKeepLoadedLibraries();
         pPanel->PaintNow();
         EXPECT_TRUE(pPanel->IsRendererReady());
         const size_t nImportBoxes = messages.Shown().size();

@@ -4,7 +4,6 @@
 #include "GLTestHarness.h"
 #include "TovanUtils.h"
 #include "ViewerTestSupport.h"
-#include "YOLTLeakCheck.h"
 
 #include <unistd.h>
 
@@ -91,7 +90,6 @@ namespace shell_test
 
     void CShellTest::TearDown()
     {
-        YOLTKeepLoadedLibraries(); // whatever the test loaded (GL driver, dialogs) stays mapped for the leak check
         if (m_pController && m_pWindow == m_pController->GetTovanWindow())
             m_pWindow = nullptr; // the controller deletes its own window
         delete m_pController;

@@ -12,7 +12,6 @@
 #include "TovanIcons.h"
 #include "YOLTestProgram.h"
 #include "YOLTestScratch.h"
-#include "YOLTLeakCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +78,6 @@ namespace
         m_pWindow->resize(1100, 900);
         m_pController->OpenMek(sDuck.c_str());
         ASSERT_NE(nullptr, m_pController->GetScene());
-        YOLTKeepLoadedLibraries(); // the scene panel has loaded the GL driver
         Refresh();
         auto *pScene = dynamic_cast<CSceneTreePanel *>(m_pController->GetSceneTreePanel());
         auto *pContainer = dynamic_cast<CContainerTreePanel *>(m_pController->GetContainerTreePanel());

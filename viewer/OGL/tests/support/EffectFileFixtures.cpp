@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "OGLRenderer.h"
-#include "YOLTLeakCheck.h"
 
 namespace effectfile_test
 {
@@ -152,7 +151,6 @@ namespace effectfile_test
         m_pRenderer = std::make_unique<CRenderer>(new COGLRenderer(m_pWindow->Canvas(), m_pScene.get(), &m_Output),
                                                   m_pWindow->Canvas(), m_pApp, *m_Controller.GetTovanData(),
                                                   m_pScene.get(), &m_Output);
-        YOLTKeepLoadedLibraries();
     }
 
     gl_test::SFrame CEffectFileTest::Render(ERenderMode eMode)

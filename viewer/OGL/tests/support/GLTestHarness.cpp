@@ -7,7 +7,6 @@
 
 #include "FOXTestApp.h"
 #include "OutputController.h"
-#include "YOLTLeakCheck.h"
 
 namespace gl_test
 {
@@ -78,7 +77,6 @@ namespace gl_test
         m_pRenderer =
             std::make_unique<COGLRenderer>(m_pWindow->Canvas(), MakeScene(), COutputControllerNull::Instance());
         m_Context = m_pRenderer->APIInit();
-        YOLTKeepLoadedLibraries();
         m_pRenderer->InitRender(kWidth, kHeight);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
