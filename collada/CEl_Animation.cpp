@@ -197,11 +197,30 @@ unsigned int CEl_Channel::GetParamCount() const
 
 namespace
 {
-    // The whole elements of nWidth values that an accessor's array holds from its offset, one every stride.
+    // The whole elements of nWidth values that an accessor's array of nValues holds from its offset, one every
+    // stride.
+    uint64_t ElementsHeld(const CEl_Accessor &accessor, int nValues, uint64_t nWidth)
+    {
+        const uint64_t nHeld = uint64_t(std::max(nValues, 0)), nFrom = accessor.GetOffset();
+        return nHeld >= nFrom + nWidth ? (nHeld - nFrom - nWidth) / std::max(accessor.GetStride(), 1u) + 1 : 0;
+    }
+
     uint64_t ElementsHeld(const CEl_Accessor &accessor, const CEl_Float_array &array, uint64_t nWidth)
     {
-        const uint64_t nValues = uint64_t(std::max(array.GetCount(), 0)), nFrom = accessor.GetOffset();
-        return nValues >= nFrom + nWidth ? (nValues - nFrom - nWidth) / std::max(accessor.GetStride(), 1u) + 1 : 0;
+        return ElementsHeld(accessor, array.GetCount(), nWidth);
+    }
+
+    // The names an accessor's name_array or idref_array holds; -1 for an array of another kind, or none.
+    int64_t NamesHeld(const CEl_Accessor &accessor)
+    {
+        const CDAEObject *pArray = accessor.GetArray();
+        if (!pArray)
+            return -1;
+        if (pArray->GetType() == DAE_NAME_ARRAY)
+            return int64_t(ElementsHeld(accessor, static_cast<const CEl_Name_array *>(pArray)->GetCount(), 1));
+        if (pArray->GetType() == DAE_IDREF_ARRAY)
+            return int64_t(ElementsHeld(accessor, static_cast<const CEl_IDREF_array *>(pArray)->GetCount(), 1));
+        return -1;
     }
 
     std::string Counted(uint64_t n, const char *pszOne, const char *pszMany)
@@ -257,6 +276,9 @@ std::string CEl_Channel::FindFault() const
     if (pOut->GetCount() != nKeys)
         return "its INPUT holds " + Counted(nKeys, "key time", "key times") + " and its OUTPUT " +
                Counted(pOut->GetCount(), "value", "values");
+    const std::string sInterpolation = InterpolationFault(nKeys);
+    if (!sInterpolation.empty())
+        return sInterpolation;
     for (unsigned int k = 0; k < nKeys; ++k)
         if (!std::isfinite(KeyTime(k)))
             return "its key time " + std::to_string(k + 1) + " of " + std::to_string(nKeys) + " is " +
@@ -294,6 +316,29 @@ std::string CEl_Channel::CountFault(EChannelInput eInput) const
         return std::string("its ") + pszInput + " counts " + Counted(p->GetCount(), pszOne, pszMany) +
                ", its array holds " + std::to_string(nHeld);
     return std::string();
+}
+
+std::string CEl_Channel::InterpolationFault(unsigned int nKeys) const
+{
+    const CEl_Accessor *p = m_apAccessors[CH_INTERPOLATION];
+    if (!m_apInputs[CH_INTERPOLATION] || !p)
+        return std::string();
+    if (!p->AttributeFault().empty())
+        return "the accessor of its INTERPOLATION: " + p->AttributeFault();
+    const int64_t nHeld = NamesHeld(*p);
+    if (nHeld < 0)
+        return std::string();
+    // Names beyond the keys are not read; fewer leave keys without their interpolation.
+    const uint64_t nNames = p->HasCount() ? std::min<uint64_t>(p->GetCount(), uint64_t(nHeld)) : uint64_t(nHeld);
+    if (nNames >= nKeys)
+        return std::string();
+    if (!p->HasCount())
+        return "its INTERPOLATION gives no count, its array holds " + Counted(uint64_t(nHeld), "name", "names");
+    if (p->GetCount() > uint64_t(nHeld))
+        return "its INTERPOLATION counts " + Counted(p->GetCount(), "name", "names") + ", its array holds " +
+               std::to_string(nHeld);
+    return "its INPUT holds " + Counted(nKeys, "key time", "key times") + " and its INTERPOLATION " +
+           Counted(p->GetCount(), "name", "names");
 }
 
 std::string CEl_Channel::FindTangentFault() const

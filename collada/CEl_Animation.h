@@ -120,6 +120,9 @@ private:
     std::string FindFault() const;
     // Why the accessor of the INPUT or OUTPUT gives a count its array does not hold; empty when it holds it.
     std::string CountFault(EChannelInput eInput) const;
+    // Why the INTERPOLATION names fewer of the nKeys keys than there are; empty when it names each, or has no
+    // names.
+    std::string InterpolationFault(unsigned int nKeys) const;
     std::string FindTangentFault() const;
     float Output(unsigned int nKey, unsigned int nComponent) const;
     // The tangent's control point of the key's component (time, value); false without it.
