@@ -2,7 +2,8 @@
 // Collada2MEK program and read back, its frames, model size, time and peak memory beside what assimp takes to read the
 // same document in a program run of its own, and keys beside a channel of coarse end keys beside the same keys alone.
 // Goals: no more frames than the keys' span x 240 + 1 (turns and curves aside), a conversion within kCostGoal times
-// assimp's time and memory, and keys beside coarse end keys within kBesideGoal times the processor time alone.
+// assimp's time and memory, keys beside coarse end keys within kBesideGoal times the processor time alone, and many
+// animated nodes within kCostGoal times assimp's processor time and kScaleGoal times that of a quarter of them.
 // The program is taken from ../collada/Collada2MEK beside this one and run without a shell.
 // Exit status 0 when every document meets the goals, 1 otherwise, 2 for a bad command line.
 #include <sys/resource.h>
@@ -104,7 +105,13 @@ namespace
         // The case of the same keys without the channel this one adds: this one costs at most kBesideGoal times its
         // processor time (or kBesideFloor seconds).
         const char *pszAlone = nullptr;
+        // The case of a quarter of the animated nodes: this one costs at most kScaleGoal times its processor time, and
+        // kCostGoal times assimp's.
+        const char *pszQuarter = nullptr;
     };
+
+    // Four times the animated nodes cost at most this many times the processor time.
+    const double kScaleGoal = 6.0;
 
     // Keys beside a channel of coarse end keys cost at most this many times the same keys alone, or this long.
     const double kBesideGoal = 10.0;
@@ -136,6 +143,37 @@ namespace
             for (int k = 0; k < nKeys; ++k)
                 v[size_t(i)].push_back(fnTime(i, k));
         return Channels(v, pszInterpolation);
+    }
+
+    // nNodes nodes, each moved along X, Y and Z by three channels over 5 s, each channel's keys at a rate of its own
+    // (from 12 a second up, 0.007 apart) printed "%.6f": no grid of at most 240 frames a second holds them all.
+    std::string OwnRates(int nNodes)
+    {
+        std::string sAnimations, sNodes;
+        for (int i = 0; i < nNodes; ++i)
+        {
+            const std::string s = "n" + std::to_string(i);
+            for (int c = 0; c < 3; ++c)
+            {
+                const double fRate = 12.0 + 0.007 * (3 * i + c);
+                std::vector<std::string> vTimes, vValues;
+                for (int k = 0; k <= int(5.0 * fRate); ++k)
+                {
+                    vTimes.push_back(Format("%.6f", k / fRate));
+                    vValues.push_back(Format("%g", std::sin(0.2 * k + i + c)));
+                }
+                const std::string sAxis(1, char('X' + c));
+                sAnimations += Animation("a" + s + sAxis, s + "/t." + sAxis, vTimes, vValues, "LINEAR", sAxis.c_str());
+            }
+            sNodes += Node(s, "<translate sid=\"t\">0 0 0</translate>");
+        }
+        return Document(sAnimations, sNodes);
+    }
+
+    // nNodes nodes, each moved along X by one channel of 151 keys at 30 a second, printed "%.6f".
+    std::string OneChannelEach(int nNodes)
+    {
+        return MovedNodes(nNodes, 151, [](int, int k) { return Format("%.6f", k / 30.0); });
     }
 
     // Keys at every frame of nRate a second between 0 and fSeconds (neither end's), printed "%.6f", each moved by up
@@ -258,6 +296,13 @@ namespace
                  }
                  return Document(sAnimations, sNodes);
              }},
+            // Many animated nodes: the cost of each channel's look-ups and binding stays the same however many there
+            // are; and the frames of many channels at rates of their own, which no grid holds.
+            {"1500 nodes x 151 keys, a channel each", 5.0, [] { return OneChannelEach(1500); }},
+            {"3000 nodes x 151 keys, a channel each", 5.0, [] { return OneChannelEach(3000); }},
+            {"6000 nodes x 151 keys, a channel each", 5.0, [] { return OneChannelEach(6000); }, nullptr,
+             "1500 nodes x 151 keys, a channel each"},
+            {"500 nodes x 3 channels at rates of their own", 5.0, [] { return OwnRates(500); }},
         };
     }
 
@@ -347,8 +392,8 @@ int main(int argc, char **argv)
         return 1;
     }
     const std::string sDocument = sTemplate + "/doc.dae", sModel = sTemplate + "/doc.mek";
-    printf("%-52s %8s %8s %9s %8s %8s %9s %8s %9s %s\n", "document", "frames", "at most", "model KB", "ms", "cpu ms",
-           "peak KB", "assimp", "assimp KB", "goal");
+    printf("%-52s %8s %8s %9s %8s %8s %9s %8s %8s %9s %s\n", "document", "frames", "at most", "model KB", "ms",
+           "cpu ms", "peak KB", "assimp", "cpu ms", "assimp KB", "goal");
     bool bAllMet = true;
     std::map<std::string, double> processor;
     for (const SCase &c : Cases())
@@ -383,19 +428,31 @@ int main(int argc, char **argv)
             bMet = bMet && convert.fProcessor <= std::max(kBesideGoal * fAlone, kBesideFloor);
             sBeside = Format(", %.2g times alone", fAlone > 0 ? convert.fProcessor / fAlone : 0.0);
         }
+        // Beside a quarter of its animated nodes, the processor time of the quarter and of assimp.
+        if (c.pszQuarter && processor.count(c.pszQuarter))
+        {
+            const double fQuarter = processor[c.pszQuarter];
+            bMet = bMet && convert.fProcessor <= kScaleGoal * fQuarter &&
+                   (!assimp.bOk || convert.fProcessor <= kCostGoal * assimp.fProcessor);
+            sBeside += Format(", %.2g times a quarter", fQuarter > 0 ? convert.fProcessor / fQuarter : 0.0);
+            if (assimp.bOk)
+                sBeside += Format(", %.2g times assimp's processor time",
+                                  assimp.fProcessor > 0 ? convert.fProcessor / assimp.fProcessor : 0.0);
+        }
         bAllMet = bAllMet && bMet;
-        printf("%-52s %8u %8.0f %9ld %8.0f %8.0f %9ld %8.0f %9ld %s%s\n", c.pszName, model.nFrames, fMostFrames,
+        printf("%-52s %8u %8.0f %9ld %8.0f %8.0f %9ld %8.0f %8.0f %9ld %s%s\n", c.pszName, model.nFrames, fMostFrames,
                long(st.st_size / 1024), convert.fSeconds * 1000.0, convert.fProcessor * 1000.0, convert.nPeakKB,
-               assimp.fSeconds * 1000.0, assimp.nPeakKB,
+               assimp.fSeconds * 1000.0, assimp.fProcessor * 1000.0, assimp.nPeakKB,
                !assimp.bOk ? (bMet ? "frames met (no assimp)" : "missed")
                : bMet      ? "met"
                            : "missed",
                sBeside.c_str());
     }
     std::filesystem::remove_all(sTemplate, ec);
-    printf(
-        "\nGoal: frames at most the keys' span x 240 + 1; time and peak memory at most %g times assimp's; keys "
-        "beside a channel of coarse end keys at most %g times the processor time of the same keys alone (or %g s).\n",
-        kCostGoal, kBesideGoal, kBesideFloor);
+    printf("\nGoal: frames at most the keys' span x 240 + 1; time and peak memory at most %g times assimp's; keys "
+           "beside a channel of coarse end keys at most %g times the processor time of the same keys alone (or %g s); "
+           "four times the animated nodes at most %g times the processor time of a quarter of them, and %g times "
+           "assimp's.\n",
+           kCostGoal, kBesideGoal, kBesideFloor, kScaleGoal, kCostGoal);
     return bAllMet ? 0 : 1;
 }

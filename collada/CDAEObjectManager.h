@@ -1,6 +1,8 @@
 // CDAEObjectManager: owner of a document's element objects, with typed lists for lookups.
 #pragma once
 
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "CDAEObject.h"
@@ -32,10 +34,14 @@ public:
     List::const_iterator End(int nKey) const { return GetList(nKey).end(); }
     const List &GetList(int nKey) const;
     // The first object of the key's list, in registration order, whose id (0x20), name
-    // (0x10) or sid (0x40) equals the text after one optional leading '#'.
+    // (0x10) or sid (0x40) equals the text after one optional leading '#'. Constant time: each list's
+    // texts are indexed on its first look-up, and the objects registered later as they are looked up.
+    // An object's id, name and sid must not change once it is registered.
     CDAEObject *Search(const char *pszText, unsigned int nFlags, int nKey) const;
-    // How many objects of the key's list have the text after one optional leading '#' as their id.
-    size_t CountID(const char *pszText, int nKey) const;
+    // How many objects of the key's list have the text after one optional leading '#' as their id (0x20), name
+    // (0x10) or sid (0x40), the one text nFlag names; constant time as Search.
+    size_t Count(const char *pszText, unsigned int nFlag, int nKey) const;
+    size_t CountID(const char *pszText, int nKey) const { return Count(pszText, DAE_SEARCH_ID, nKey); }
     void DeleteObjectPtrs();
 
 private:
@@ -55,6 +61,32 @@ private:
         LIST_COUNT
     };
     static int ListOfKey(int nKey);
+    static int ListOfLookUp(int nKey);
+
+    // The texts an object is looked up by.
+    enum
+    {
+        TEXT_ID,
+        TEXT_NAME,
+        TEXT_SID,
+        TEXT_COUNT
+    };
+    // Where a text stands in a list: its first object's position, and how many objects have it.
+    struct SPlace
+    {
+        size_t nFirst = 0;
+        size_t nCount = 0;
+    };
+    // One text of the objects of one list, by value (viewing the objects' own texts), for the first nIndexed
+    // objects of the list.
+    struct SIndex
+    {
+        std::unordered_map<std::string_view, SPlace> places;
+        size_t nIndexed = 0;
+    };
+    // The index of a list's text, brought up to the list's objects.
+    const SIndex &Indexed(int nList, int nText) const;
 
     List m_avLists[LIST_COUNT];
+    mutable SIndex m_aIndex[LIST_COUNT][TEXT_COUNT];
 };

@@ -3,6 +3,7 @@
 #include "CEl_Animation.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cmath>
 
@@ -161,6 +162,8 @@ bool CEl_Channel::Init(CDAEObjectManager *pManager)
         return false;
     m_bFaultKnown = false;
     m_bTimesKnown = false;
+    m_bKeyTimesKnown = false;
+    m_bCurvesKnown = false;
     m_pSampler = DAECast<CDAEObject>(pManager->Search(m_sSource->c_str(), DAE_SEARCH_ANY, DAE_NONE), DAE_SAMPLER);
     if (!m_pSampler)
         return false;
@@ -194,11 +197,30 @@ unsigned int CEl_Channel::GetParamCount() const
 
 namespace
 {
-    // The whole elements of nWidth values that an accessor's array holds from its offset, one every stride.
+    // The whole elements of nWidth values that an accessor's array of nValues holds from its offset, one every
+    // stride.
+    uint64_t ElementsHeld(const CEl_Accessor &accessor, int nValues, uint64_t nWidth)
+    {
+        const uint64_t nHeld = uint64_t(std::max(nValues, 0)), nFrom = accessor.GetOffset();
+        return nHeld >= nFrom + nWidth ? (nHeld - nFrom - nWidth) / std::max(accessor.GetStride(), 1u) + 1 : 0;
+    }
+
     uint64_t ElementsHeld(const CEl_Accessor &accessor, const CEl_Float_array &array, uint64_t nWidth)
     {
-        const uint64_t nValues = uint64_t(std::max(array.GetCount(), 0)), nFrom = accessor.GetOffset();
-        return nValues >= nFrom + nWidth ? (nValues - nFrom - nWidth) / std::max(accessor.GetStride(), 1u) + 1 : 0;
+        return ElementsHeld(accessor, array.GetCount(), nWidth);
+    }
+
+    // The names an accessor's name_array or idref_array holds; -1 for an array of another kind, or none.
+    int64_t NamesHeld(const CEl_Accessor &accessor)
+    {
+        const CDAEObject *pArray = accessor.GetArray();
+        if (!pArray)
+            return -1;
+        if (pArray->GetType() == DAE_NAME_ARRAY)
+            return int64_t(ElementsHeld(accessor, static_cast<const CEl_Name_array *>(pArray)->GetCount(), 1));
+        if (pArray->GetType() == DAE_IDREF_ARRAY)
+            return int64_t(ElementsHeld(accessor, static_cast<const CEl_IDREF_array *>(pArray)->GetCount(), 1));
+        return -1;
     }
 
     std::string Counted(uint64_t n, const char *pszOne, const char *pszMany)
@@ -254,6 +276,9 @@ std::string CEl_Channel::FindFault() const
     if (pOut->GetCount() != nKeys)
         return "its INPUT holds " + Counted(nKeys, "key time", "key times") + " and its OUTPUT " +
                Counted(pOut->GetCount(), "value", "values");
+    const std::string sInterpolation = InterpolationFault(nKeys);
+    if (!sInterpolation.empty())
+        return sInterpolation;
     for (unsigned int k = 0; k < nKeys; ++k)
         if (!std::isfinite(KeyTime(k)))
             return "its key time " + std::to_string(k + 1) + " of " + std::to_string(nKeys) + " is " +
@@ -291,6 +316,29 @@ std::string CEl_Channel::CountFault(EChannelInput eInput) const
         return std::string("its ") + pszInput + " counts " + Counted(p->GetCount(), pszOne, pszMany) +
                ", its array holds " + std::to_string(nHeld);
     return std::string();
+}
+
+std::string CEl_Channel::InterpolationFault(unsigned int nKeys) const
+{
+    const CEl_Accessor *p = m_apAccessors[CH_INTERPOLATION];
+    if (!m_apInputs[CH_INTERPOLATION] || !p)
+        return std::string();
+    if (!p->AttributeFault().empty())
+        return "the accessor of its INTERPOLATION: " + p->AttributeFault();
+    const int64_t nHeld = NamesHeld(*p);
+    if (nHeld < 0)
+        return std::string();
+    // Names beyond the keys are not read; fewer leave keys without their interpolation.
+    const uint64_t nNames = p->HasCount() ? std::min<uint64_t>(p->GetCount(), uint64_t(nHeld)) : uint64_t(nHeld);
+    if (nNames >= nKeys)
+        return std::string();
+    if (!p->HasCount())
+        return "its INTERPOLATION gives no count, its array holds " + Counted(uint64_t(nHeld), "name", "names");
+    if (p->GetCount() > uint64_t(nHeld))
+        return "its INTERPOLATION counts " + Counted(p->GetCount(), "name", "names") + ", its array holds " +
+               std::to_string(nHeld);
+    return "its INPUT holds " + Counted(nKeys, "key time", "key times") + " and its INTERPOLATION " +
+           Counted(p->GetCount(), "name", "names");
 }
 
 std::string CEl_Channel::FindTangentFault() const
@@ -336,7 +384,45 @@ std::string CEl_Channel::FindTangentFault() const
     return std::string();
 }
 
+namespace
+{
+    // v, filled once (bKnown): fnOf of each key of the channel.
+    template<typename T>
+    const std::vector<T> &OfEachKey(const CEl_Channel &channel, bool &bKnown, std::vector<T> &v,
+                                    T (CEl_Channel::*fnOf)(unsigned int) const)
+    {
+        if (!bKnown)
+        {
+            v.resize(channel.KeyCount());
+            for (unsigned int k = 0; k < v.size(); ++k)
+                v[k] = (channel.*fnOf)(k);
+            bKnown = true;
+        }
+        return v;
+    }
+} // namespace
+
+const std::vector<double> &CEl_Channel::KeyTimes() const
+{
+    return OfEachKey(*this, m_bKeyTimesKnown, m_vKeyTimes, &CEl_Channel::ReadKeyTime);
+}
+
 double CEl_Channel::KeyTime(unsigned int nKey) const
+{
+    const std::vector<double> &v = KeyTimes();
+    return nKey < v.size() ? v[nKey] : ReadKeyTime(nKey);
+}
+
+std::vector<double> CEl_Channel::KeyFrames(const X2MFrameGrid &grid) const
+{
+    std::vector<double> v;
+    v.reserve(KeyTimes().size());
+    for (double fTime : KeyTimes())
+        v.push_back(grid.KeyFrame(fTime));
+    return v;
+}
+
+double CEl_Channel::ReadKeyTime(unsigned int nKey) const
 {
     const CEl_Accessor *pIn = m_apAccessors[CH_INPUT];
     const CEl_Float_array *pTimes = FloatArrayOf(pIn);
@@ -412,6 +498,12 @@ bool CEl_Channel::Tangent(EChannelInput eInput, unsigned int nKey, unsigned int 
 
 CEl_Channel::ECurve CEl_Channel::Curve(unsigned int nKey) const
 {
+    const std::vector<ECurve> &v = OfEachKey(*this, m_bCurvesKnown, m_vCurves, &CEl_Channel::FindCurve);
+    return nKey < v.size() ? v[nKey] : FindCurve(nKey);
+}
+
+CEl_Channel::ECurve CEl_Channel::FindCurve(unsigned int nKey) const
+{
     const std::string *ps = NameAt(m_apAccessors[CH_INTERPOLATION], nKey);
     const char *psz = ps ? ps->c_str() : "LINEAR";
     if (X2MStr::icmp(psz, "step") == 0)
@@ -429,30 +521,44 @@ CEl_Channel::ECurve CEl_Channel::Curve(unsigned int nKey) const
     return bBezier ? CURVE_BEZIER : CURVE_HERMITE;
 }
 
-double CEl_Channel::Sample(const X2MFrameGrid &grid, double fFrame, unsigned int nComponent, bool bBefore) const
+double CEl_Channel::Sample(const std::vector<double> &vKeyFrames, double fFrame, unsigned int nComponent, bool bBefore,
+                           unsigned int *pnInterval) const
 {
     if (!Fault().empty())
         return 0.0;
-    const unsigned int nKeys = KeyCount();
-    const auto frameOf = [&](unsigned int k) { return grid.KeyFrame(KeyTime(k)); };
+    const std::vector<double> &vTimes = KeyTimes();
+    const unsigned int nKeys = unsigned(vTimes.size());
+    assert(vKeyFrames.size() == nKeys);
+    const auto frameOf = [&](unsigned int k) { return vKeyFrames[k]; };
     // Whether key k's frame lies before the frame sampled (bBefore), or at or before it.
     const auto reached = [&](unsigned int k) { return bBefore ? frameOf(k) < fFrame : frameOf(k) <= fFrame; };
     if (nKeys == 1 || !reached(0))
         return Output(0, nComponent);
     if (reached(nKeys - 1))
         return Output(nKeys - 1, nComponent);
-    // The interval [k, k + 1] that reaches the frame: the last key reached.
-    unsigned int nLow = 0, nHigh = nKeys - 1;
-    while (nHigh - nLow > 1)
+    // The interval [k, k + 1] that reaches the frame: the last key reached (the keys' frames rise), the one given
+    // when it is that.
+    unsigned int k = pnInterval ? *pnInterval : 0;
+    if (!(k + 1 < nKeys && reached(k) && !reached(k + 1)))
     {
-        const unsigned int nMid = nLow + (nHigh - nLow) / 2;
-        (reached(nMid) ? nLow : nHigh) = nMid;
+        unsigned int nLow = 0, nHigh = nKeys - 1;
+        while (nHigh - nLow > 1)
+        {
+            const unsigned int nMid = nLow + (nHigh - nLow) / 2;
+            (reached(nMid) ? nLow : nHigh) = nMid;
+        }
+        k = nLow;
     }
-    const unsigned int k = nLow;
+    if (pnInterval)
+        *pnInterval = k;
     const double f0 = frameOf(k), f1 = frameOf(k + 1);
     const double s = f1 > f0 ? (fFrame - f0) / (f1 - f0) : 1.0;
-    const double t0 = KeyTime(k), t1 = KeyTime(k + 1);
-    const double v0 = Output(k, nComponent), v1 = Output(k + 1, nComponent);
+    const double t0 = vTimes[k], t1 = vTimes[k + 1];
+    // The two keys' values (Output), their array looked up once.
+    const CEl_Accessor *pOut = m_apAccessors[CH_OUTPUT];
+    const CEl_Float_array *pValues = FloatArrayOf(pOut);
+    const uint64_t nAt = uint64_t(pOut->GetOffset()) + uint64_t(k) * GetParamCount() + nComponent;
+    const double v0 = ValueAt(pValues, nAt), v1 = ValueAt(pValues, nAt + GetParamCount());
     switch (Curve(k))
     {
         case CURVE_STEP: return v0;

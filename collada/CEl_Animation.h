@@ -93,6 +93,8 @@ public:
     unsigned int KeyCount() const;
     // The key's time as the document writes it, in double precision.
     double KeyTime(unsigned int nKey) const;
+    // The frame that stands for each key on the grid (X2MFrameGrid::KeyFrame of its time), as Sample takes them.
+    std::vector<double> KeyFrames(const X2MFrameGrid &grid) const;
     // The key times with how far the time their writer meant may lie from each (X2MFrameGrid::Written): half a
     // unit of its last written digit, or a float's rounding where the channel writes floats.
     const std::vector<X2MFrameGrid::SKeyTime> &WrittenKeyTimes() const;
@@ -100,18 +102,27 @@ public:
     ECurve Curve(unsigned int nKey) const;
     // The interpolation name of the key, "LINEAR" when the channel gives none.
     std::string InterpolationName(unsigned int nKey) const;
-    // Component nComponent of the value at a frame of the grid, whole or between two: each key stands at its frame
-    // (X2MFrameGrid::KeyFrame), so a frame that stands for a key gives that key (of keys at one frame the last),
-    // and the keys are joined as their interpolation says (STEP holds a key up to the next key's frame, BEZIER and
-    // HERMITE follow their tangents); before the first key's frame the first value, from the last key's on the
-    // last. With bBefore, the value just before the frame: the end of the interval that reaches it (a STEP key
-    // still held, the earlier of keys at one frame). 0 for a channel with a Fault.
-    double Sample(const X2MFrameGrid &grid, double fFrame, unsigned int nComponent, bool bBefore = false) const;
+    // Component nComponent of the value at a frame of a grid, whole or between two, given the frame of each key on
+    // it (KeyFrames): each key stands at its frame, so a frame that stands for a key gives that key (of keys at one
+    // frame the last), and the keys are joined as their interpolation says (STEP holds a key up to the next key's
+    // frame, BEZIER and HERMITE follow their tangents); before the first key's frame the first value, from the last
+    // key's on the last. With bBefore, the value just before the frame: the end of the interval that reaches it (a
+    // STEP key still held, the earlier of keys at one frame). 0 for a channel with a Fault. pnInterval, where given,
+    // holds the first key of the interval a nearby frame lies in, which is tried first, and receives this frame's.
+    double Sample(const std::vector<double> &vKeyFrames, double fFrame, unsigned int nComponent, bool bBefore = false,
+                  unsigned int *pnInterval = nullptr) const;
 
 private:
+    // The key times and curves, read once the inputs are resolved.
+    const std::vector<double> &KeyTimes() const;
+    double ReadKeyTime(unsigned int nKey) const;
+    ECurve FindCurve(unsigned int nKey) const;
     std::string FindFault() const;
     // Why the accessor of the INPUT or OUTPUT gives a count its array does not hold; empty when it holds it.
     std::string CountFault(EChannelInput eInput) const;
+    // Why the INTERPOLATION names fewer of the nKeys keys than there are; empty when it names each, or has no
+    // names.
+    std::string InterpolationFault(unsigned int nKeys) const;
     std::string FindTangentFault() const;
     float Output(unsigned int nKey, unsigned int nComponent) const;
     // The tangent's control point of the key's component (time, value); false without it.
@@ -133,6 +144,11 @@ private:
     // WrittenKeyTimes(), once the inputs are resolved.
     mutable bool m_bTimesKnown = false;
     mutable std::vector<X2MFrameGrid::SKeyTime> m_vWrittenTimes;
+    // KeyTime() and Curve() of every key, once the inputs are resolved.
+    mutable bool m_bKeyTimesKnown = false;
+    mutable std::vector<double> m_vKeyTimes;
+    mutable bool m_bCurvesKnown = false;
+    mutable std::vector<ECurve> m_vCurves;
 };
 
 class CEl_Animation : public CDAEObject

@@ -2,7 +2,11 @@
 // local and world transformations.
 #include "CEl_Node.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "CEl_Instance.h"
 #include "DAEElementReport.h"
@@ -227,10 +231,49 @@ YOLTMat4 CEl_Node::QuarterTurn()
 
 SNodeTM CEl_Node::ContentTransform(YOLTMat4 mLocal, bool bParentTurned)
 {
-    if (bParentTurned)
+    return CFrameTransforms(bParentTurned).Next(mLocal);
+}
+
+namespace
+{
+    bool AllFinite(const YOLTMat4 &m)
+    {
+        return std::all_of(std::begin(m.f), std::end(m.f), [](float f) { return std::isfinite(f); });
+    }
+
+    // Whether two stored matrices hold the same rotation and scale part: rows 0 to 2, columns 0 to 2.
+    bool SameLinearPart(const YOLTMat4 &a, const YOLTMat4 &b)
+    {
+        for (int r = 0; r < 3; ++r)
+            if (std::memcmp(&a.f[4 * r], &b.f[4 * r], 3 * sizeof(float)) != 0)
+                return false;
+        return true;
+    }
+} // namespace
+
+SNodeTM CEl_Node::CFrameTransforms::Next(YOLTMat4 mLocal)
+{
+    if (m_bParentTurned)
         mLocal = QuarterTurn().transpose() * mLocal;
-    SNodeTM sTM;
-    X2MUtils::CopyTransform(&sTM, &mLocal);
+    const bool bFinite = AllFinite(mLocal);
+    if (m_bSplit && bFinite && SameLinearPart(mLocal, m_mLast))
+    {
+        // Row 3 of the stored matrix is the translation.
+        m_sSplit.vPos = {mLocal.f[12], mLocal.f[13], mLocal.f[14]};
+        m_sSplit.mMatrix = mLocal;
+#ifndef NDEBUG
+        SNodeTM sOwn;
+        X2MUtils::CopyTransform(&sOwn, &mLocal);
+        assert(std::memcmp(&sOwn, &m_sSplit, sizeof(SNodeTM)) == 0);
+#endif
+    }
+    else
+    {
+        X2MUtils::CopyTransform(&m_sSplit, &mLocal);
+        m_bSplit = bFinite;
+    }
+    m_mLast = mLocal;
+    SNodeTM sTM = m_sSplit;
     X2MUtils::ConvertSpace(sTM.vPos);
     X2MUtils::ConvertSpace(sTM.qRot);
     X2MUtils::ConvertSpace(sTM.sScale);

@@ -113,6 +113,21 @@ public:
     // A content node's transform from a node's transformation, below a parent whose quarter turn it undoes
     // first: translation, rotation and scale converted to the target system, the matrix rebuilt from them.
     static SNodeTM ContentTransform(YOLTMat4 mLocal, bool bParentTurned);
+    // ContentTransform of one node's frames in turn. The split of an affine matrix takes its translation alone: a
+    // frame whose matrix turns and scales as the previous frame's, bit for bit (a node moved by translations only),
+    // takes the previous frame's split with its own translation, the same as its own split.
+    class CFrameTransforms
+    {
+    public:
+        explicit CFrameTransforms(bool bParentTurned) : m_bParentTurned(bParentTurned) {}
+        SNodeTM Next(YOLTMat4 mLocal);
+
+    private:
+        bool m_bParentTurned;
+        bool m_bSplit = false; // m_sSplit holds the split of m_mLast, whose values are all finite
+        YOLTMat4 m_mLast;
+        SNodeTM m_sSplit;
+    };
 
 private:
     bool AddTransform(CDAEObject *pChild);

@@ -60,18 +60,6 @@ namespace
         return nullptr;
     }
 
-    // How many of the nodes carry the text (after one optional leading '#', as lookups take it) as their sid, id or
-    // name, whichever fnText reads.
-    size_t NodesWith(const CDAEObjectManager::List &vNodes, const char *(CDAEObject::*fnText)() const,
-                     const char *pszText)
-    {
-        const char *pszKey = pszText && *pszText == '#' ? pszText + 1 : pszText;
-        size_t n = 0;
-        for (const CDAEObject *p : vNodes)
-            n += X2MStr::cmp((p->*fnText)(), pszKey) == 0 ? 1 : 0;
-        return n;
-    }
-
     // A node as a warning names it: its name and its id, those it has.
     std::string NodeLabel(const CEl_Node &node)
     {
@@ -244,13 +232,12 @@ bool CEl_Skin::Init(CDAEObjectManager *pManager)
     }
 
     // In the whole document, for instances without a skeleton: the first node in document order.
-    const CDAEObjectManager::List &vNodes = pManager->GetList(DAE_NODE);
     for (const std::string &sText : m_vJointTexts)
     {
         const char *pszText = sText.c_str();
         CDAEObject *pById = pManager->Search(pszText, DAE_SEARCH_ID, DAE_NODE);
         CDAEObject *pFound = m_bJointsByName ? pManager->Search(pszText, DAE_SEARCH_SID, DAE_NODE) : nullptr;
-        size_t nMatches = pFound ? NodesWith(vNodes, &CDAEObject::GetSID, pszText) : 0;
+        size_t nMatches = pFound ? pManager->Count(pszText, DAE_SEARCH_SID, DAE_NODE) : 0;
         if (!pFound && pById)
         {
             pFound = pById;
@@ -259,7 +246,7 @@ bool CEl_Skin::Init(CDAEObjectManager *pManager)
         if (!pFound)
         {
             pFound = pManager->Search(pszText, DAE_SEARCH_NAME, DAE_NODE);
-            nMatches = pFound ? NodesWith(vNodes, &CDAEObject::GetName, pszText) : 0;
+            nMatches = pFound ? pManager->Count(pszText, DAE_SEARCH_NAME, DAE_NODE) : 0;
         }
         m_vJointsById.push_back(DAECast<CEl_Node>(pById, DAE_NODE));
         m_vDocumentJoints.push_back(DAECast<CEl_Node>(pFound, DAE_NODE));

@@ -753,11 +753,12 @@ void CCollada2MEK::AddFrames()
             bool bShearReported = pNode->HoldsShear();
             pContent->vAnim.clear();
             pContent->vAnim.reserve(nFrames);
+            std::vector<CEl_Node_Transformation> vStack;
+            CEl_Node::CFrameTransforms transforms(bParentTurned);
             for (size_t f = 0; f < nFrames; ++f)
             {
-                const std::vector<CEl_Node_Transformation> vStack = m_Timeline.StackAt(*pNode, f);
-                pContent->vAnim.push_back(
-                    CEl_Node::ContentTransform(CEl_Node::Compose(vStack, pNode->HasQuarterTurn()), bParentTurned));
+                m_Timeline.StackAt(*pNode, f, vStack);
+                pContent->vAnim.push_back(transforms.Next(CEl_Node::Compose(vStack, pNode->HasQuarterTurn())));
                 if (!bShearReported && CEl_Node::HoldsShear(vStack))
                 {
                     ProgressUpdate(

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "CDAEObjectManager.h"
 #include "CEl_Animation.h"
@@ -236,17 +238,16 @@ X2MTimeline::CCurrent::~CCurrent()
     g_pCurrent = m_pPrevious;
 }
 
-std::string X2MTimeline::NodeOf(const CEl_Channel &channel) const
+std::string X2MTimeline::NodeOf(size_t nChannel) const
 {
-    for (const auto &n : m_Nodes)
-        for (const SBinding &b : n.second)
-            if (b.pChannel == &channel)
-                return Label(*n.first);
-    for (const auto &c : m_Cameras)
-        for (const SFov &f : c.second)
-            if (f.pChannel == &channel)
-                return Label(*c.first);
-    return YOLTPrintableText(channel.GetNode() ? channel.GetNode() : "");
+    return Label(*m_vAnimated[nChannel]);
+}
+
+size_t X2MTimeline::AddBound(const CEl_Channel &channel, const CDAEObject &animated)
+{
+    m_vChannels.push_back(&channel);
+    m_vAnimated.push_back(&animated);
+    return m_vChannels.size() - 1;
 }
 
 void X2MTimeline::Build(CEl_Collada &doc)
@@ -254,6 +255,9 @@ void X2MTimeline::Build(CEl_Collada &doc)
     m_Nodes.clear();
     m_Cameras.clear();
     m_vChannels.clear();
+    m_vAnimated.clear();
+    m_vKeyFrames.clear();
+    m_vIntervals.clear();
     m_Grid = X2MFrameGrid();
     Bind(doc, ClipsLeftOut(doc));
     LayFrames();
@@ -290,30 +294,42 @@ std::vector<const CDAEObject *> X2MTimeline::ClipsLeftOut(CEl_Collada &doc) cons
         vClips.push_back(clip);
     }
     std::vector<const SClip *> vKept;
+    // Each node a kept clip animates, with the earliest kept clip that does.
+    std::unordered_map<std::string, size_t> keptByNode;
     std::vector<const CDAEObject *> vLeftOut;
     for (SClip &clip : vClips)
     {
-        for (const SClip *pKept : vKept)
-            for (const std::string &s : clip.nodes)
-                if (!clip.pOverlap && pKept->nodes.count(s))
-                    clip.pOverlap = pKept;
-        if (!clip.pOverlap)
-            vKept.push_back(&clip);
-        else
+        size_t nOverlap = vKept.size();
+        for (const std::string &s : clip.nodes)
+        {
+            const auto it = keptByNode.find(s);
+            if (it != keptByNode.end())
+                nOverlap = std::min(nOverlap, it->second);
+        }
+        if (nOverlap < vKept.size())
+        {
+            clip.pOverlap = vKept[nOverlap];
             vLeftOut.insert(vLeftOut.end(), clip.vAnimations.begin(), clip.vAnimations.end());
+            continue;
+        }
+        for (const std::string &s : clip.nodes)
+            keptByNode.emplace(s, vKept.size());
+        vKept.push_back(&clip);
     }
     // An animation that a kept clip also holds stays.
+    std::unordered_set<const CDAEObject *> kept;
     for (const SClip *pKept : vKept)
-        for (const CDAEObject *p : pKept->vAnimations)
-            vLeftOut.erase(std::remove(vLeftOut.begin(), vLeftOut.end(), p), vLeftOut.end());
+        kept.insert(pKept->vAnimations.begin(), pKept->vAnimations.end());
+    vLeftOut.erase(std::remove_if(vLeftOut.begin(), vLeftOut.end(), [&](const CDAEObject *p) { return kept.count(p); }),
+                   vLeftOut.end());
+    const std::unordered_set<const CDAEObject *> leftOut(vLeftOut.begin(), vLeftOut.end());
     for (const SClip &clip : vClips)
     {
         if (!clip.pOverlap)
             continue;
         const std::string sClip = Label(*clip.pClip), sKept = Label(*clip.pOverlap->pClip);
         const bool bLeftOut = std::any_of(clip.vAnimations.begin(), clip.vAnimations.end(),
-                                          [&](const CDAEObject *p)
-                                          { return std::find(vLeftOut.begin(), vLeftOut.end(), p) != vLeftOut.end(); });
+                                          [&](const CDAEObject *p) { return leftOut.count(p) != 0; });
         if (bLeftOut)
             ProgressUpdate(0,
                            "Warning: animation_clip \"%s\" animates nodes that animation_clip \"%s\" animates; the "
@@ -333,15 +349,38 @@ std::vector<const CDAEObject *> X2MTimeline::ClipsLeftOut(CEl_Collada &doc) cons
 void X2MTimeline::Bind(CEl_Collada &doc, const std::vector<const CDAEObject *> &vLeftOut)
 {
     const CDAEObjectManager &manager = doc.GetManager();
+    // Whether an element lies inside an animation left out, for each element asked and those around it.
+    std::unordered_map<const CDAEObject *, bool> inLeftOut;
+    for (const CDAEObject *p : vLeftOut)
+        inLeftOut[p] = true;
+    const auto isLeftOut = [&](const CDAEObject *pElement)
+    {
+        std::vector<const CDAEObject *> vPath;
+        bool bLeftOut = false;
+        for (const CDAEObject *a = pElement; a; a = a->GetParentElement())
+        {
+            const auto it = inLeftOut.find(a);
+            if (it != inLeftOut.end())
+            {
+                bLeftOut = it->second;
+                break;
+            }
+            vPath.push_back(a);
+        }
+        for (const CDAEObject *a : vPath)
+            inLeftOut[a] = bLeftOut;
+        return bLeftOut;
+    };
+    // The yfov and xfov elements of each perspective, in document order; gathered for the first channel that
+    // animates a camera.
+    std::unordered_map<const CDAEObject *, std::vector<const CDAEObject *>> fields;
+    bool bFieldsGathered = false;
     for (const CDAEObject *p : manager.GetList(DAE_NONE))
     {
         if (p->GetType() != DAE_CHANNEL)
             continue;
         const CEl_Channel &channel = *static_cast<const CEl_Channel *>(p);
-        bool bLeftOut = false;
-        for (const CDAEObject *a = channel.GetParentElement(); a && !bLeftOut; a = a->GetParentElement())
-            bLeftOut = std::find(vLeftOut.begin(), vLeftOut.end(), a) != vLeftOut.end();
-        if (bLeftOut)
+        if (isLeftOut(channel.GetParentElement()))
             continue;
         const std::string sFault = channel.Fault();
         if (!sFault.empty())
@@ -369,8 +408,7 @@ void X2MTimeline::Bind(CEl_Collada &doc, const std::vector<const CDAEObject *> &
                                               "\" names no transform of its node, nor a value of one");
                 continue;
             }
-            m_Nodes[pNode].push_back({&channel, size_t(nEntry), nValue});
-            m_vChannels.push_back(&channel);
+            m_Nodes[pNode].push_back({&channel, size_t(nEntry), nValue, AddBound(channel, *pNode)});
             continue;
         }
         const CEl_Camera *pCamera = DAECast<CEl_Camera>(manager.Search(pszId, DAE_SEARCH_ID, DAE_CAMERA), DAE_CAMERA);
@@ -378,16 +416,25 @@ void X2MTimeline::Bind(CEl_Collada &doc, const std::vector<const CDAEObject *> &
         const std::string &sSid = channel.GetTargetSid();
         const CDAEObject *pField = nullptr;
         // The perspective keeps the values of its fields, not the elements: they are found by what holds them.
-        for (const CDAEObject *c : pPerspective ? manager.GetList(DAE_NONE) : CDAEObjectManager::List())
-            if (!pField && c->GetParentElement() == pPerspective &&
-                (c->GetType() == DAE_YFOV || c->GetType() == DAE_XFOV) && channel.GetTargetMember().empty() &&
+        if (pPerspective && !bFieldsGathered)
+        {
+            for (const CDAEObject *c : manager.GetList(DAE_NONE))
+                if (c->GetType() == DAE_YFOV || c->GetType() == DAE_XFOV)
+                    fields[c->GetParentElement()].push_back(c);
+            bFieldsGathered = true;
+        }
+        const auto itFields = pPerspective ? fields.find(pPerspective) : fields.end();
+        for (size_t i = 0; itFields != fields.end() && i < itFields->second.size() && !pField; ++i)
+        {
+            const CDAEObject *c = itFields->second[i];
+            if (channel.GetTargetMember().empty() &&
                 (c->GetSID() ? sSid == c->GetSID()
                              : X2MStr::icmp(sSid.c_str(), c->GetType() == DAE_YFOV ? "yfov" : "xfov") == 0))
                 pField = c;
+        }
         if (pField)
         {
-            m_Cameras[pCamera].push_back({&channel, pField->GetType() == DAE_XFOV});
-            m_vChannels.push_back(&channel);
+            m_Cameras[pCamera].push_back({&channel, pField->GetType() == DAE_XFOV, AddBound(channel, *pCamera)});
             continue;
         }
         DAEReportLeftOut(channel, pCamera
@@ -400,9 +447,10 @@ void X2MTimeline::Bind(CEl_Collada &doc, const std::vector<const CDAEObject *> &
 void X2MTimeline::ReportChannels() const
 {
     std::vector<std::string> vTangents, vSimplified, vAtOneTime;
-    for (const CEl_Channel *p : m_vChannels)
+    for (size_t i = 0; i < m_vChannels.size(); ++i)
     {
-        const std::string sChannel = "Node \"" + NodeOf(*p) + "\": channel \"" + TargetOf(*p) + "\"";
+        const CEl_Channel *p = m_vChannels[i];
+        const std::string sChannel = "Node \"" + NodeOf(i) + "\": channel \"" + TargetOf(*p) + "\"";
         for (unsigned int k = 0; k + 1 < p->KeyCount(); ++k)
             if (p->Curve(k) == CEl_Channel::CURVE_SIMPLIFIED)
             {
@@ -442,7 +490,9 @@ void X2MTimeline::LayFrames()
         return;
     const size_t nAnimated = std::max<size_t>(m_Nodes.size() + m_Cameras.size(), 1);
     const size_t nMax = std::max<size_t>(std::min(s_nMaxFrames, s_nMaxSamples / nAnimated), 2);
-    if (!X2MFrameGrid::Find(vChannels, nMax, m_Grid))
+    const bool bHeld = X2MFrameGrid::Find(vChannels, nMax, m_Grid);
+    PlaceKeys();
+    if (!bHeld)
         ReportShiftedKeys();
     if (m_Grid.Frames() < 2)
         return;
@@ -450,16 +500,31 @@ void X2MTimeline::LayFrames()
     FollowBlends(nMax);
 }
 
+void X2MTimeline::PlaceKeys()
+{
+    m_vKeyFrames.clear();
+    for (const CEl_Channel *p : m_vChannels)
+        m_vKeyFrames.push_back(p->KeyFrames(m_Grid));
+    m_vIntervals.assign(m_vChannels.size(), 0);
+}
+
+double X2MTimeline::SampleAt(size_t nChannel, double fFrame, unsigned int nComponent, bool bBefore) const
+{
+    return m_vChannels[nChannel]->Sample(m_vKeyFrames[nChannel], fFrame, nComponent, bBefore, &m_vIntervals[nChannel]);
+}
+
 void X2MTimeline::ReportShiftedKeys() const
 {
     const CEl_Channel *pChannel = nullptr;
+    size_t nChannel = 0;
     double fTime = 0.0, fShift = -1.0;
-    for (const CEl_Channel *p : m_vChannels)
-        for (unsigned int k = 0; k < p->KeyCount(); ++k)
-            if (m_Grid.Shift(p->KeyTime(k)) > fShift)
+    for (size_t i = 0; i < m_vChannels.size(); ++i)
+        for (unsigned int k = 0; k < m_vChannels[i]->KeyCount(); ++k)
+            if (m_Grid.Shift(m_vChannels[i]->KeyTime(k)) > fShift)
             {
-                pChannel = p;
-                fTime = p->KeyTime(k);
+                pChannel = m_vChannels[i];
+                nChannel = i;
+                fTime = pChannel->KeyTime(k);
                 fShift = m_Grid.Shift(fTime);
             }
     if (!pChannel)
@@ -474,12 +539,13 @@ void X2MTimeline::ReportShiftedKeys() const
             "most, that gives each key of a channel a frame of its own as exactly as its time is written: its "
             "frames are every %.6g s, each key at its nearest frame; node \"%s\", channel \"%s\": its key at "
             "%.9g s moves most, by %.3g s.",
-            m_Grid.Frames(), 1.0 / X2MFrameGrid::s_fFinestStep, m_Grid.Step(), NodeOf(*pChannel).c_str(),
+            m_Grid.Frames(), 1.0 / X2MFrameGrid::s_fFinestStep, m_Grid.Step(), NodeOf(nChannel).c_str(),
             TargetOf(*pChannel).c_str(), fTime, fShift);
     // Keys that share a frame with a later key of their channel: the frame shows the later one.
     std::vector<std::string> vHidden;
-    for (const CEl_Channel *p : m_vChannels)
+    for (size_t i = 0; i < m_vChannels.size(); ++i)
     {
+        const CEl_Channel *p = m_vChannels[i];
         std::vector<double> vTimes(p->KeyCount());
         for (unsigned int k = 0; k < p->KeyCount(); ++k)
             vTimes[k] = p->KeyTime(k);
@@ -490,7 +556,7 @@ void X2MTimeline::ReportShiftedKeys() const
         if (nHidden)
             vHidden.push_back(CYOLTFormat("Node \"%s\": channel \"%s\": %zu of its %zu keys %s shown at no frame, "
                                           "each sharing its frame with a later key, the first at %.9g s.",
-                                          NodeOf(*p).c_str(), TargetOf(*p).c_str(), nHidden, vTimes.size(),
+                                          NodeOf(i).c_str(), TargetOf(*p).c_str(), nHidden, vTimes.size(),
                                           nHidden == 1 ? "is" : "are", vTimes[nFirst])
                                   .c_str());
     }
@@ -527,6 +593,7 @@ void X2MTimeline::FollowTurns(size_t nMax)
             return;
         }
         m_Grid.Divide(k);
+        PlaceKeys();
     }
 }
 
@@ -543,8 +610,8 @@ double X2MTimeline::LargestTurn(const CEl_Node &node) const
             const int c = AngleComponent(b, vStack);
             if (c < 0 || unsigned(c) >= b.pChannel->GetParamCount())
                 continue;
-            const double a0 = b.pChannel->Sample(m_Grid, double(f), unsigned(c));
-            const double a1 = b.pChannel->Sample(m_Grid, double(f + 1), unsigned(c), true);
+            const double a0 = SampleAt(b.nChannel, double(f), unsigned(c));
+            const double a1 = SampleAt(b.nChannel, double(f + 1), unsigned(c), true);
             fTurn += std::fabs(a1 - a0);
         }
         fLargest = std::max(fLargest, fTurn);
@@ -606,6 +673,7 @@ void X2MTimeline::FollowBlends(size_t nMax)
             return;
         }
         m_Grid.Divide(2);
+        PlaceKeys();
     }
 }
 
@@ -614,11 +682,12 @@ double X2MTimeline::BlendMiss(const CEl_Node &node) const
     const std::vector<SBinding> &vBindings = m_Nodes.at(&node);
     const bool bQuarterTurn = node.HasQuarterTurn();
     double fWorst = 0.0;
+    std::vector<T> v0, v1, vHalf;
     for (size_t f = 0; f + 1 < m_Grid.Frames(); ++f)
     {
-        const std::vector<T> v0 = StackAtFrame(node, double(f), false);
-        const std::vector<T> v1 = StackAtFrame(node, double(f + 1), true);
-        std::vector<T> vHalf = StackAtFrame(node, double(f) + 0.5, false);
+        StackAtFrame(node, double(f), false, v0);
+        StackAtFrame(node, double(f + 1), true, v1);
+        StackAtFrame(node, double(f) + 0.5, false, vHalf);
         // A matrix's values blend as their matrices do: by translation, rotation and scale.
         for (const SBinding &b : vBindings)
             if (vHalf[b.nEntry].nKind == T::MATRIX)
@@ -639,8 +708,8 @@ double X2MTimeline::BlendMiss(const SFov &fov) const
     double fWorst = 0.0;
     for (size_t f = 0; bCurve && f + 1 < m_Grid.Frames(); ++f)
     {
-        const double a = c.Sample(m_Grid, double(f), 0), b = c.Sample(m_Grid, double(f + 1), 0, true);
-        const double fHalf = c.Sample(m_Grid, double(f) + 0.5, 0);
+        const double a = SampleAt(fov.nChannel, double(f), 0), b = SampleAt(fov.nChannel, double(f + 1), 0, true);
+        const double fHalf = SampleAt(fov.nChannel, double(f) + 0.5, 0);
         fWorst =
             std::max(fWorst, std::fabs(fHalf - 0.5 * (a + b)) / (s_fBlendTolerance * std::max(1.0, std::fabs(fHalf))));
     }
@@ -649,50 +718,61 @@ double X2MTimeline::BlendMiss(const SFov &fov) const
 
 std::vector<CEl_Node_Transformation> X2MTimeline::StackAt(const CEl_Node &node, size_t nFrame) const
 {
-    return StackAtFrame(node, double(std::min(nFrame, std::max<size_t>(m_Grid.Frames(), 1) - 1)), false);
+    std::vector<T> v;
+    StackAt(node, nFrame, v);
+    return v;
 }
 
-std::vector<CEl_Node_Transformation> X2MTimeline::StackAtFrame(const CEl_Node &node, double fFrame, bool bBefore) const
+void X2MTimeline::StackAt(const CEl_Node &node, size_t nFrame, std::vector<CEl_Node_Transformation> &vStack) const
 {
-    std::vector<T> v = node.GetTransformStack();
+    StackAtFrame(node, double(std::min(nFrame, std::max<size_t>(m_Grid.Frames(), 1) - 1)), false, vStack);
+}
+
+void X2MTimeline::StackAtFrame(const CEl_Node &node, double fFrame, bool bBefore, std::vector<T> &v) const
+{
+    v = node.GetTransformStack();
     const auto it = m_Nodes.find(&node);
     if (it == m_Nodes.end() || m_Grid.Frames() == 0)
-        return v;
-    // The samples in double precision: an angle of several turns keeps its digits once its whole turns are taken
-    // off.
-    std::vector<std::vector<double>> vSamples(v.size());
-    std::vector<std::vector<bool>> vSampled(v.size());
+        return;
+    // The samples in double precision, each entry's values from its place: an angle of several turns keeps its digits
+    // once its whole turns are taken off.
+    m_vValueAt.resize(v.size() + 1);
+    m_vValueAt[0] = 0;
     for (size_t i = 0; i < v.size(); ++i)
-    {
-        vSamples[i].assign(v[i].vValues.size(), 0.0);
-        vSampled[i].assign(v[i].vValues.size(), false);
-    }
+        m_vValueAt[i + 1] = m_vValueAt[i] + v[i].vValues.size();
+    m_vSamples.assign(m_vValueAt.back(), 0.0);
+    m_vSampled.assign(m_vValueAt.back(), 0);
     for (const SBinding &b : it->second)
     {
         const bool bRotation = v[b.nEntry].IsRotation();
+        const size_t nAt = m_vValueAt[b.nEntry], nValues = v[b.nEntry].vValues.size();
         const auto put = [&](size_t k, double f)
         {
-            if (k >= vSamples[b.nEntry].size())
+            if (k >= nValues)
                 return;
-            const bool bAdd = bRotation && k == 3 && vSampled[b.nEntry][k];
-            vSamples[b.nEntry][k] = bAdd ? vSamples[b.nEntry][k] + f : f;
-            vSampled[b.nEntry][k] = true;
+            const bool bAdd = bRotation && k == 3 && m_vSampled[nAt + k];
+            m_vSamples[nAt + k] = bAdd ? m_vSamples[nAt + k] + f : f;
+            m_vSampled[nAt + k] = 1;
         };
         if (b.nValue >= 0)
-            put(size_t(b.nValue), b.pChannel->Sample(m_Grid, fFrame, 0, bBefore));
+            put(size_t(b.nValue), SampleAt(b.nChannel, fFrame, 0, bBefore));
         else
             for (unsigned int p = 0; p < b.pChannel->GetParamCount(); ++p)
-                put(p, b.pChannel->Sample(m_Grid, fFrame, p, bBefore));
+                put(p, SampleAt(b.nChannel, fFrame, p, bBefore));
     }
     for (size_t i = 0; i < v.size(); ++i)
-        for (size_t k = 0; k < vSamples[i].size(); ++k)
-            if (vSampled[i][k])
-                v[i].vValues[k] =
-                    float(v[i].IsRotation() && k == 3 ? std::fmod(vSamples[i][k], 360.0) : vSamples[i][k]);
-    for (size_t i = 0; i < v.size(); ++i)
-        if (std::find(vSampled[i].begin(), vSampled[i].end(), true) != vSampled[i].end())
+    {
+        bool bSampled = false;
+        for (size_t k = 0, nAt = m_vValueAt[i]; k < v[i].vValues.size(); ++k)
+            if (m_vSampled[nAt + k])
+            {
+                const double f = m_vSamples[nAt + k];
+                v[i].vValues[k] = float(v[i].IsRotation() && k == 3 ? std::fmod(f, 360.0) : f);
+                bSampled = true;
+            }
+        if (bSampled)
             v[i].BuildMatrix();
-    return v;
+    }
 }
 
 YOLTMat4 X2MTimeline::WorldAt(const CEl_Node &node, size_t nFrame) const
@@ -721,7 +801,7 @@ std::vector<float> X2MTimeline::FieldOfView(const CEl_Camera &camera) const
     const float fAspect = pPerspective->GetAspectRatio();
     for (size_t f = 0; f < m_Grid.Frames(); ++f)
     {
-        const float fRadians = float(pFov->pChannel->Sample(m_Grid, double(f), 0) / 180.0 * 3.14159265358979);
+        const float fRadians = float(SampleAt(pFov->nChannel, double(f), 0) / 180.0 * 3.14159265358979);
         if (!pFov->bHorizontal || !(fAspect > 0.0f) || !std::isfinite(fAspect))
             v.push_back(fRadians);
         else

@@ -26,6 +26,7 @@ public:
         const CEl_Channel *pChannel = nullptr;
         size_t nEntry = 0;
         int nValue = -1;
+        size_t nChannel = 0; // its place among the bound channels
     };
 
     // Binds the channels of the document (those of one clip where several animate the same nodes) and lays the
@@ -44,6 +45,8 @@ public:
     // The node's transform stack at the frame: each animated value replaced by its sample (the samples of several
     // channels on one angle add up), in document space.
     std::vector<CEl_Node_Transformation> StackAt(const CEl_Node &node, size_t nFrame) const;
+    // The same into vStack, whose storage is reused from frame to frame.
+    void StackAt(const CEl_Node &node, size_t nFrame, std::vector<CEl_Node_Transformation> &vStack) const;
     // The node's transformation at the frame composed with its ancestors', in document space (as
     // CEl_Node::GetWorldTransformation(true) at rest).
     YOLTMat4 WorldAt(const CEl_Node &node, size_t nFrame) const;
@@ -77,6 +80,7 @@ private:
     {
         const CEl_Channel *pChannel = nullptr;
         bool bHorizontal = false;
+        size_t nChannel = 0; // its place among the bound channels
     };
 
     // The channels of clips left out because an earlier clip animates the same nodes; names each clip left out,
@@ -87,6 +91,10 @@ private:
     // that time shows the last): each kind once, with the count of channels and the first.
     void ReportChannels() const;
     void LayFrames();
+    // The frame of every bound channel's keys on the grid as it stands, after each change of the grid.
+    void PlaceKeys();
+    // Component nComponent of bound channel nChannel at a frame (CEl_Channel::Sample).
+    double SampleAt(size_t nChannel, double fFrame, unsigned int nComponent, bool bBefore = false) const;
     // Names the key that its nearest frame moves most, when no grid holds every key, and the channels with keys
     // shown at no frame: for the first, how many and the first of them.
     void ReportShiftedKeys() const;
@@ -101,12 +109,23 @@ private:
     double BlendMiss(const CEl_Node &node) const;
     double BlendMiss(const SFov &fov) const;
     // The node's transform stack at a frame, whole or between two; bBefore: just before it (CEl_Channel::Sample).
-    std::vector<CEl_Node_Transformation> StackAtFrame(const CEl_Node &node, double fFrame, bool bBefore) const;
-    // The node a channel animates, for messages.
-    std::string NodeOf(const CEl_Channel &channel) const;
+    void StackAtFrame(const CEl_Node &node, double fFrame, bool bBefore,
+                      std::vector<CEl_Node_Transformation> &vStack) const;
+    // The node or camera that bound channel nChannel animates, for messages.
+    std::string NodeOf(size_t nChannel) const;
+    // Appends a bound channel and what it animates; its place among them.
+    size_t AddBound(const CEl_Channel &channel, const CDAEObject &animated);
 
     std::map<const CEl_Node *, std::vector<SBinding>> m_Nodes;
     std::map<const CEl_Camera *, std::vector<SFov>> m_Cameras;
-    std::vector<const CEl_Channel *> m_vChannels; // every bound channel, in document order
+    std::vector<const CEl_Channel *> m_vChannels;   // every bound channel, in document order
+    std::vector<const CDAEObject *> m_vAnimated;    // the node or camera of each
+    std::vector<std::vector<double>> m_vKeyFrames;  // the frames of each one's keys (PlaceKeys)
+    mutable std::vector<unsigned int> m_vIntervals; // the interval of each one's keys sampled last
     X2MFrameGrid m_Grid;
+    // StackAtFrame's working values, kept from call to call: the place of each entry's first value, the samples, and
+    // which values have one.
+    mutable std::vector<size_t> m_vValueAt;
+    mutable std::vector<double> m_vSamples;
+    mutable std::vector<unsigned char> m_vSampled;
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "CDAEObjectManager.h"
 #include "CEl_Array.h"
 #include "CEl_Camera.h"
 #include "CEl_Instance.h"
@@ -247,6 +248,161 @@ TEST_F(Reader, float_arrays_are_read_to_their_count_and_decimal_commas_follow_it
                 EXPECT_EQ(pArray->GetValue(int(i)), c.vValues[i]) << c.pszArray << " " << i;
         }
     }
+}
+
+namespace
+{
+    // The look-up as a scan: the first object of the key's list, in registration order, whose id (0x20), name (0x10)
+    // or sid (0x40) is the text after one optional '#'.
+    CDAEObject *ScanSearch(const CDAEObjectManager &manager, const char *pszText, unsigned int nFlags, int nKey)
+    {
+        const std::string s = pszText[0] == '#' ? pszText + 1 : pszText;
+        for (CDAEObject *p : manager.GetList(nKey))
+            if (((nFlags & DAE_SEARCH_ID) && p->GetID() && s == p->GetID()) ||
+                ((nFlags & DAE_SEARCH_NAME) && p->GetName() && s == p->GetName()) ||
+                ((nFlags & DAE_SEARCH_SID) && p->GetSID() && s == p->GetSID()))
+                return p;
+        return nullptr;
+    }
+
+    // How many objects of the key's list have the text after one optional '#' as their id, name or sid (nFlag).
+    size_t ScanCount(const CDAEObjectManager &manager, const char *pszText, unsigned int nFlag, int nKey)
+    {
+        const std::string s = pszText[0] == '#' ? pszText + 1 : pszText;
+        size_t n = 0;
+        for (const CDAEObject *p : manager.GetList(nKey))
+        {
+            const char *psz = nFlag == DAE_SEARCH_ID     ? p->GetID()
+                              : nFlag == DAE_SEARCH_NAME ? p->GetName()
+                                                         : p->GetSID();
+            n += psz && s == psz;
+        }
+        return n;
+    }
+} // namespace
+
+// Ids, names and sids shared by several elements, of one kind and of several, and empty ones: every look-up gives the
+// element a scan in registration order meets first, for every text, flag and list.
+TEST_F(Reader, look_ups_give_the_first_element_in_document_order_whatever_ids_names_and_sids_repeat)
+{
+    CEl_Collada *pDoc = ParseText(R"(<COLLADA version="1.4.1">
+  <library_geometries>
+    <geometry id="dup" name="g1"><mesh><source id="src" name="dup"><float_array id="dup" name="arr">1 2 3</float_array>
+      </source><vertices id="src" sid="dup"/></mesh></geometry>
+    <geometry id="g2" name="dup"/>
+  </library_geometries>
+  <library_visual_scenes><visual_scene id="vs" name="dup">
+    <node id="n1" name="dup" sid="x"><node id="dup" sid="n1"/></node>
+    <node id="n1" name="n1" sid="dup"/>
+    <node id="" name=""/>
+  </visual_scene></library_visual_scenes>
+  <library_cameras><camera id="dup"/><camera id="c2" name="dup"/></library_cameras>
+</COLLADA>)");
+    ASSERT_NE(pDoc, nullptr);
+    const CDAEObjectManager &manager = pDoc->GetManager();
+    const std::vector<CDAEObject *> &vNodes = manager.GetList(DAE_NODE);
+    ASSERT_EQ(vNodes.size(), 4u);
+    // Examples: an id is one text among three, and the first element that has the text wins.
+    const struct
+    {
+        const char *pszText;
+        unsigned int nFlags;
+        int nKey;
+        CDAEObject *pExpected;
+    } aCases[] = {
+        {"dup", DAE_SEARCH_ANY, DAE_NODE, vNodes[0]}, // by name, before the node with the id
+        {"#dup", DAE_SEARCH_ID, DAE_NODE, vNodes[1]}, // the id alone
+        {"dup", DAE_SEARCH_SID, DAE_NODE, vNodes[2]}, // the sid alone
+        {"n1", DAE_SEARCH_ID, DAE_NODE, vNodes[0]},   // of two with the id, the first
+        {"n1", DAE_SEARCH_SID, DAE_NODE, vNodes[1]},  // a sid that is another node's id
+        {"#", DAE_SEARCH_ANY, DAE_NODE, vNodes[3]},   // an empty id is an id
+        {"dup", DAE_SEARCH_NAME, DAE_GEOMETRY, manager.GetList(DAE_GEOMETRY)[1]},
+        {"dup", DAE_SEARCH_NAME | DAE_SEARCH_SID, DAE_KEY_SOURCES, manager.GetList(DAE_KEY_SOURCES)[0]},
+        {"dup", DAE_SEARCH_SID, DAE_KEY_SOURCES, manager.GetList(DAE_KEY_SOURCES)[1]}, // the vertices
+        {"dup", 0, DAE_NONE, nullptr},
+        {"missing", DAE_SEARCH_ANY, DAE_NONE, nullptr},
+    };
+    for (const auto &c : aCases)
+        EXPECT_EQ(manager.Search(c.pszText, c.nFlags, c.nKey), c.pExpected)
+            << c.pszText << " flags " << c.nFlags << " key " << c.nKey;
+    EXPECT_EQ(manager.CountID("#dup", DAE_NONE), 4u);
+    EXPECT_EQ(manager.CountID("n1", DAE_NODE), 2u);
+    EXPECT_EQ(manager.CountID("src", DAE_KEY_SOURCES), 2u);
+    EXPECT_EQ(manager.Count("dup", DAE_SEARCH_NAME, DAE_NONE), 5u);
+    EXPECT_EQ(manager.Count("dup", DAE_SEARCH_SID, DAE_NODE), 1u);
+    EXPECT_EQ(manager.Search(nullptr, DAE_SEARCH_ANY, DAE_NONE), nullptr);
+    EXPECT_EQ(manager.CountID(nullptr, DAE_NONE), 0u);
+
+    // Every text of the document, with and without '#', and texts of none, against the scan: each flag set, each
+    // list.
+    std::vector<std::string> vTexts = {"", "#", "missing", "##dup"};
+    for (const CDAEObject *p : manager.GetList(DAE_NONE))
+        for (const char *psz : {p->GetID(), p->GetName(), p->GetSID()})
+            if (psz)
+            {
+                vTexts.push_back(psz);
+                vTexts.push_back(std::string("#") + psz);
+            }
+    const int aKeys[] = {DAE_NONE,        DAE_VISUAL_SCENE, DAE_NODE,       DAE_MATERIAL,   DAE_GEOMETRY,
+                         DAE_SOURCE,      DAE_IDREF_ARRAY,  DAE_NAME_ARRAY, DAE_BOOL_ARRAY, DAE_INT_ARRAY,
+                         DAE_FLOAT_ARRAY, DAE_VERTICES,     DAE_LIGHT,      DAE_EFFECT,     DAE_CAMERA,
+                         DAE_CONTROLLER,  DAE_KEY_SOURCES,  DAE_KEY_ARRAYS, DAE_TRANSLATE,  DAE_ANIMATION};
+    size_t nFound = 0;
+    for (const std::string &sText : vTexts)
+        for (int nKey : aKeys)
+        {
+            for (unsigned int nFlags = 0; nFlags <= 0x70; nFlags += 0x10)
+            {
+                CDAEObject *pFound = manager.Search(sText.c_str(), nFlags, nKey);
+                EXPECT_EQ(pFound, ScanSearch(manager, sText.c_str(), nFlags, nKey))
+                    << "\"" << sText << "\" flags " << nFlags << " key " << nKey;
+                nFound += pFound != nullptr;
+            }
+            EXPECT_EQ(manager.CountID(sText.c_str(), nKey), ScanCount(manager, sText.c_str(), DAE_SEARCH_ID, nKey))
+                << "\"" << sText << "\" key " << nKey;
+            for (unsigned int nFlag : {DAE_SEARCH_ID, DAE_SEARCH_NAME, DAE_SEARCH_SID})
+                EXPECT_EQ(manager.Count(sText.c_str(), nFlag, nKey), ScanCount(manager, sText.c_str(), nFlag, nKey))
+                    << "\"" << sText << "\" flag " << nFlag << " key " << nKey;
+        }
+    EXPECT_GT(nFound, 0u);
+}
+
+// Look-ups between registrations: an element registered after a look-up is found by the next, and a later element
+// with a text already indexed does not take the earlier one's place.
+TEST(CDAEObjectManager, elements_registered_after_a_look_up_are_found_and_the_first_keeps_its_place)
+{
+    CDAEObjectManager manager;
+    const auto add = [&](EElementType eType, const char *pszId, const char *pszName)
+    {
+        CDAEObject *p = new CDAEObject(eType);
+        if (pszId)
+            p->AddAttribute("id", pszId);
+        if (pszName)
+            p->AddAttribute("name", pszName);
+        manager.AddObjectPtr(p);
+        return p;
+    };
+    CDAEObject *pA = add(DAE_NODE, "a", nullptr);
+    EXPECT_EQ(manager.Search("b", DAE_SEARCH_ANY, DAE_NODE), nullptr);
+    EXPECT_EQ(manager.Search("b", DAE_SEARCH_ANY, DAE_NONE), nullptr);
+    CDAEObject *pB = add(DAE_NODE, "b", "a");
+    EXPECT_EQ(manager.Search("#b", DAE_SEARCH_ANY, DAE_NODE), pB);
+    EXPECT_EQ(manager.Search("b", DAE_SEARCH_ID, DAE_NONE), pB);
+    EXPECT_EQ(manager.Search("a", DAE_SEARCH_NAME, DAE_NODE), pB);
+    EXPECT_EQ(manager.Search("a", DAE_SEARCH_ANY, DAE_NODE), pA);
+    EXPECT_EQ(manager.Count("a", DAE_SEARCH_NAME, DAE_NODE), 1u);
+    add(DAE_NODE, "a", nullptr);
+    CDAEObject *pGeometry = add(DAE_GEOMETRY, "a", nullptr);
+    EXPECT_EQ(manager.Search("a", DAE_SEARCH_ID, DAE_NODE), pA);
+    EXPECT_EQ(manager.Search("a", DAE_SEARCH_ID, DAE_GEOMETRY), pGeometry);
+    EXPECT_EQ(manager.CountID("a", DAE_NODE), 2u);
+    EXPECT_EQ(manager.CountID("a", DAE_NONE), 3u);
+    // Emptied, nothing is found; registered again, the new elements are.
+    manager.DeleteObjectPtrs();
+    EXPECT_EQ(manager.Search("a", DAE_SEARCH_ANY, DAE_NODE), nullptr);
+    EXPECT_EQ(manager.CountID("a", DAE_NONE), 0u);
+    CDAEObject *pNew = add(DAE_NODE, nullptr, "a");
+    EXPECT_EQ(manager.Search("a", DAE_SEARCH_ANY, DAE_NODE), pNew);
 }
 
 TEST_F(Reader, later_asset_replaces_earlier_which_stays_registered)

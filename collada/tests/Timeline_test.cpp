@@ -1202,6 +1202,13 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
                      "Warning: channel \"n0/t.X\" of animation \"a0\" is left out: " + sReason,
                      true};
     };
+    // The same with an INTERPOLATION array of two names, without a count of its own.
+    const auto twoNames = [&](const char *pszName, const std::string &sAccessor, const std::string &sReason)
+    {
+        SCase c = leftOut(pszName, "0 10 20", sAccessor, sReason);
+        c.vReplaced.push_back({"a0-int-a\" count=\"3\">STEP STEP STEP ", "a0-int-a\">STEP STEP "});
+        return c;
+    };
     const auto exact = [](const char *pszName, const std::vector<SKeyedChannel> &v) {
         return SCase{pszName, v, {}, "", false};
     };
@@ -1247,6 +1254,15 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
         leftOut("input_without_a_count", "0 10 20", "in-a\"", "its INPUT gives no count, its array holds 3 key times."),
         leftOut("input_of_a_negative_count", "0 10 20", "in-a\" count=\"-1\"",
                 "the accessor of its INPUT: its count \"-1\" is negative."),
+        // An INTERPOLATION that names fewer keys than there are: by its count, or by its array.
+        leftOut("interpolation_counting_fewer_names_than_keys", "0 10 20", "int-a\" count=\"2\"",
+                "its INPUT holds 3 key times and its INTERPOLATION 2 names."),
+        twoNames("interpolation_counting_more_names_than_its_array", "int-a\" count=\"3\"",
+                 "its INTERPOLATION counts 3 names, its array holds 2."),
+        twoNames("interpolation_of_fewer_names_without_a_count", "int-a\"",
+                 "its INTERPOLATION gives no count, its array holds 2 names."),
+        leftOut("interpolation_of_a_negative_count", "0 10 20", "int-a\" count=\"-1\"",
+                "the accessor of its INTERPOLATION: its count \"-1\" is negative."),
     };
     for (const SCase &c : aCases)
     {
