@@ -207,7 +207,7 @@ private:
     // Whether every grid of the region holds key n at some frame: its tolerance reaches half of every step.
     bool Free(size_t n, const CRegion &region) const;
     // Keeps the grids (o, h) of the region where s (o + j h) <= c.
-    static void Keep(CRegion &region, double j, double s, double c);
+    void Keep(CRegion &region, double j, double s, double c) const;
     // Cuts the region down to the grids that hold key n at frame j; false when none is left.
     bool Cut(CRegion &region, size_t n, int64_t j) const;
     // Asks key n of the candidate: false when no grid of the region holds it; places it where it has one frame.
@@ -231,7 +231,9 @@ private:
     static SGrid Centre(const CRegion &region);
     // A grid of the region that holds every key by the grid's own rule, of the fewest frames among those tried.
     EFit Lay(const CRegion &region, X2MFrameGrid &grid) const;
-    EFit LayAt(double fOffset, double fStep, X2MFrameGrid &grid) const;
+    // The grid at a point of the region, from the first key's frame to the last key's.
+    X2MFrameGrid LayAt(const SGrid &at) const;
+    bool HoldsEveryKey(const X2MFrameGrid &g) const;
     bool Placed(size_t n) const { return m_vStamp[n] == m_nStamp; }
     void Place(size_t n, int64_t nFrame)
     {
@@ -249,6 +251,7 @@ private:
     std::vector<uint64_t> m_vStamp;    // the candidate that gave the key its frame
     std::vector<int64_t> m_vFrame;
     std::vector<size_t> m_vOpen; // keys of the candidate left more than one frame
+    mutable CRegion m_vKept;     // the corners Keep keeps
     uint64_t m_nStamp = 0;
     size_t m_nP = 0, m_nQ = 0, m_nWitness = kNone;
     std::vector<size_t> m_vFirst, m_vLast; // the keys at the first and at the last time
@@ -389,13 +392,20 @@ bool X2MFrameGrid::CSearch::Free(size_t n, const CRegion &region) const
     return 2 * m_vKeys[n].fTolerance >= fMostStep;
 }
 
-void X2MFrameGrid::CSearch::Keep(CRegion &region, double fFrame, double s, double c)
+void X2MFrameGrid::CSearch::Keep(CRegion &region, double fFrame, double s, double c) const
 {
-    CRegion kept;
-    for (size_t i = 0; i < region.size(); ++i)
+    const auto side = [&](const SGrid &g) { return s * (g.fOffset + fFrame * g.fStep) - c; };
+    bool bIn = false, bOut = false;
+    for (const SGrid &g : region)
+        (side(g) <= 0 ? bIn : bOut) = true;
+    if (!bOut)
+        return;
+    CRegion &kept = m_vKept;
+    kept.clear();
+    for (size_t i = 0; bIn && i < region.size(); ++i)
     {
         const SGrid &a = region[i], &b = region[(i + 1) % region.size()];
-        const double fA = s * (a.fOffset + fFrame * a.fStep) - c, fB = s * (b.fOffset + fFrame * b.fStep) - c;
+        const double fA = side(a), fB = side(b);
         if (fA <= 0)
             kept.push_back(a);
         if ((fA < 0 && fB > 0) || (fA > 0 && fB < 0))
@@ -515,32 +525,61 @@ bool X2MFrameGrid::CSearch::Branch(CRegion &region)
     }
 }
 
-X2MFrameGrid::CSearch::EFit X2MFrameGrid::CSearch::LayAt(double fOffset, double fStep, X2MFrameGrid &grid) const
+X2MFrameGrid X2MFrameGrid::CSearch::LayAt(const SGrid &at) const
 {
-    // The grid through P's frame, from the first key's frame to the last key's.
-    const double fAtP = m_vKeys[m_nP].fTime + fOffset;
-    int64_t nLow = 0, nHigh = 0;
-    for (const SKey &k : m_vKeys)
-    {
-        const int64_t n = Nearest((k.fTime - fAtP) / fStep);
-        nLow = std::min(nLow, n);
-        nHigh = std::max(nHigh, n);
-    }
-    if (nHigh - nLow > m_nMostSteps)
-        return FIT_TOO_MANY;
+    // The grid through P's frame, from the first key's frame to the last key's: nearest frames rise with the time.
+    const double fAtP = m_vKeys[m_nP].fTime + at.fOffset;
+    const int64_t nLow = Nearest((m_vKeys[m_vFirst.front()].fTime - fAtP) / at.fStep);
+    const int64_t nHigh = Nearest((m_vKeys[m_vLast.front()].fTime - fAtP) / at.fStep);
     X2MFrameGrid g;
-    g.m_fOrigin = fAtP + double(nLow) * fStep;
-    g.m_fUnit = fStep;
+    g.m_fOrigin = fAtP + double(nLow) * at.fStep;
+    g.m_fUnit = at.fStep;
     g.m_nUnits = nHigh - nLow;
-    g.m_nFrames = size_t(nHigh - nLow) + 1;
+    g.m_nFrames = size_t(std::max<int64_t>(nHigh - nLow, 0)) + 1;
+    return g;
+}
+
+bool X2MFrameGrid::CSearch::HoldsEveryKey(const X2MFrameGrid &g) const
+{
     // The grid's own rule, key by key: each key within its tolerance of its nearest frame, and not at the frame of
     // the key before it in its channel.
     for (const SKey &k : m_vKeys)
         if (!g.Holds(SKeyTime{k.fTime, k.fTolerance}) ||
             (k.nPrevious != kNone && g.KeyFrame(k.fTime) == g.KeyFrame(m_vKeys[k.nPrevious].fTime)))
-            return FIT_MISSED;
-    grid = g;
-    return FIT_HELD;
+            return false;
+    return true;
+}
+
+X2MFrameGrid::CSearch::EFit X2MFrameGrid::CSearch::Lay(const CRegion &region, X2MFrameGrid &grid) const
+{
+    // The grid of the region at the step nearest P and Q's difference as written, M steps (keys written on an even
+    // grid are laid on that grid), at the middle of the offsets the region leaves it; the region's centre; and the
+    // region's corners, drawn a little towards the centre: the one of fewest frames that holds every key (loosely
+    // written first or last keys stand at the frames the grid gives them), the first of them where several have as
+    // few.
+    std::vector<X2MFrameGrid> vTried;
+    SGrid at = {0.0, 0.0};
+    if (AtNominal(region, at))
+        vTried.push_back(LayAt(at));
+    const SGrid centre = Centre(region);
+    vTried.push_back(LayAt(centre));
+    for (const SGrid &g : region)
+        vTried.push_back(LayAt({g.fOffset + kTowardsCentre * (centre.fOffset - g.fOffset),
+                                g.fStep + kTowardsCentre * (centre.fStep - g.fStep)}));
+    std::stable_sort(vTried.begin(), vTried.end(),
+                     [](const X2MFrameGrid &a, const X2MFrameGrid &b) { return a.m_nUnits < b.m_nUnits; });
+    bool bTooMany = false;
+    for (const X2MFrameGrid &g : vTried)
+    {
+        if (g.m_nUnits > m_nMostSteps)
+            bTooMany = true;
+        else if (g.m_nUnits >= 0 && HoldsEveryKey(g))
+        {
+            grid = g;
+            return FIT_HELD;
+        }
+    }
+    return bTooMany ? FIT_TOO_MANY : FIT_MISSED;
 }
 
 bool X2MFrameGrid::CSearch::AtNominal(const CRegion &region, SGrid &at) const
@@ -573,37 +612,6 @@ X2MFrameGrid::CSearch::SGrid X2MFrameGrid::CSearch::Centre(const CRegion &region
     for (const SGrid &g : region)
         c = {c.fOffset + g.fOffset / double(region.size()), c.fStep + g.fStep / double(region.size())};
     return c;
-}
-
-X2MFrameGrid::CSearch::EFit X2MFrameGrid::CSearch::Lay(const CRegion &region, X2MFrameGrid &grid) const
-{
-    // The grid of the region at the step nearest P and Q's difference as written, M steps (keys written on an even
-    // grid are laid on that grid), at the middle of the offsets the region leaves it; the region's centre; and the
-    // region's corners, drawn a little towards the centre: the one of fewest frames that holds every key (loosely
-    // written first or last keys stand at the frames the grid gives them), the first of them where several have as
-    // few.
-    std::vector<SGrid> vTried;
-    SGrid at = {0.0, 0.0};
-    if (AtNominal(region, at))
-        vTried.push_back(at);
-    const SGrid centre = Centre(region);
-    vTried.push_back(centre);
-    for (const SGrid &g : region)
-        vTried.push_back({g.fOffset + kTowardsCentre * (centre.fOffset - g.fOffset),
-                          g.fStep + kTowardsCentre * (centre.fStep - g.fStep)});
-    bool bHeld = false, bTooMany = false;
-    for (const SGrid &g : vTried)
-    {
-        X2MFrameGrid laid;
-        const EFit e = LayAt(g.fOffset, g.fStep, laid);
-        if (e == FIT_HELD && (!bHeld || laid.Frames() < grid.Frames()))
-        {
-            grid = laid;
-            bHeld = true;
-        }
-        bTooMany = bTooMany || e == FIT_TOO_MANY;
-    }
-    return bHeld ? FIT_HELD : bTooMany ? FIT_TOO_MANY : FIT_MISSED;
 }
 
 bool X2MFrameGrid::CSearch::Start(int64_t m, double fLow, double fHigh, CRegion &region)
