@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -245,6 +246,34 @@ namespace
              {
                  return MovedNodes(
                      1, 3601, [](int, int k) { return Format("%g", k / 30.0); }, "STEP");
+             }},
+            // 20 minutes at 30 fps as writers that drop trailing zeros or print floats' shortest text write them.
+            {"30 fps, 20 min, str(round(t, 6)) times", 1200.0,
+             []
+             {
+                 return MovedNodes(1, 36001,
+                                   [](int, int k)
+                                   {
+                                       char ac[48];
+                                       const double t = std::round(k / 30.0 * 1e6) / 1e6;
+                                       const std::string s(
+                                           ac, std::to_chars(ac, ac + sizeof(ac), t, std::chars_format::fixed).ptr);
+                                       return s.find('.') == std::string::npos ? s + ".0" : s;
+                                   });
+             }},
+            {"30 fps, 20 min, float shortest times", 1200.0,
+             []
+             {
+                 return MovedNodes(1, 36001,
+                                   [](int, int k)
+                                   {
+                                       char ac[48];
+                                       return std::string(ac, std::to_chars(ac, ac + sizeof(ac), float(k) / 30.0f).ptr);
+                                   });
+             }},
+            {"30 fps, 1000 s, %.6f, beside 0.0 1000.0", 1000.0,
+             [] {
+                 return Channels({CoarseEnds(1000), Keys(1000, 30, 0)});
              }},
             {"keys at 0, 1, 1.0001 and 2 s", 2.0,
              []

@@ -1,29 +1,48 @@
 // X2MFrameGrid: the even frames with the fewest steps that hold every key time as exact as its digits, each key of a
 // channel at a frame of its own, and the nearest frame of a key. The search divides the difference of the two keys
-// that fix a grid most exactly into 1, 2, 3 ... steps; each candidate narrows the range of its step key by key, from
-// the nearest key on, and ends at the first key it cannot hold; a candidate that holds every key is fitted to all of
-// them (the step and origin that leave each key the most room) and laid as fitted.
+// that fix a grid most exactly into 1, 2, 3 ... steps; each candidate is the region of grids (step and origin) that
+// hold those two keys, cut down by each key at the frame it leaves the key, from the nearest key on; it ends at the
+// first key it cannot hold, and one that holds every key is laid inside the region and checked key by key.
 #include "X2MFrameGrid.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace
 {
     // Unit indices beyond this are no frames of any timeline; it keeps the rounding within 64 bits.
     const double kFarthestIndex = 4e18;
-    // Thirds taken of a candidate's range of steps when it is fitted: far below a double's precision of the step.
-    const int kFitRounds = 120;
-    // Fits of one candidate: each later one also holds the keys the grid before it missed (keys too loosely written
-    // to name one frame before the grid was fitted).
-    const int kFitPasses = 4;
+    // Rounds that ask again the keys a candidate's region left more than one frame, once later keys narrowed it.
+    const int kSettleRounds = 4;
+    // Keys counted beside a document's own when its tries are counted: a few keys may take a few dozen.
+    const size_t kKeysBeside = 64;
+    // How far from a frame, in steps, a key may lie and have that frame for its nearest: half a step, short of the
+    // time half way between two frames, which either may have (a region of grids cut at such ties would hold keys
+    // only at frames the grid's own rounding does not give them).
+    const double kNearest = 0.5 - 1e-9;
+    // How far a corner of a region is drawn towards its centre when a grid is laid there.
+    const double kTowardsCentre = 1e-3;
     const size_t kNone = size_t(-1);
 
     int64_t Nearest(double x)
     {
         return std::llround(std::max(-kFarthestIndex, std::min(kFarthestIndex, x)));
+    }
+
+    // Whether the time is the value of the shortest text that reads back as its float ("0.1", "0.033333335"): the
+    // text names that float.
+    bool ShortestFloatText(double t)
+    {
+        char ac[64];
+        const std::to_chars_result r = std::to_chars(ac, ac + sizeof(ac) - 1, float(t));
+        if (r.ec != std::errc())
+            return false;
+        *r.ptr = '\0';
+        return std::strtod(ac, nullptr) == t;
     }
 } // namespace
 
@@ -31,13 +50,17 @@ std::vector<X2MFrameGrid::SKeyTime> X2MFrameGrid::Written(const std::vector<doub
                                                           const std::vector<double> &vHalfUnits)
 {
     const auto halfUnit = [&](size_t i) { return i < vHalfUnits.size() ? vHalfUnits[i] : 0.0; };
-    // A writer that counts time in floats writes floats: every time lies within its half unit of one.
+    // A writer that counts time in floats writes floats: every time lies within its half unit of one, or is the
+    // shortest text of one.
+    std::vector<bool> vShortest(vTimes.size());
     bool bFloats = true;
     for (size_t i = 0; i < vTimes.size() && bFloats; ++i)
     {
         const double t = vTimes[i];
-        bFloats = std::fabs(t) <= double(FLT_MAX) &&
-                  std::fabs(t - double(float(t))) <= halfUnit(i) + 4 * DBL_EPSILON * std::fabs(t);
+        bFloats = std::fabs(t) <= double(FLT_MAX);
+        vShortest[i] = bFloats && ShortestFloatText(t);
+        bFloats = bFloats &&
+                  (vShortest[i] || std::fabs(t - double(float(t))) <= halfUnit(i) + 4 * DBL_EPSILON * std::fabs(t));
     }
     // Float arithmetic over the channel's times may miss each by a float's step at its farthest time, but never by
     // more than the digits say there (a writer that drops digits writes small times more finely than it counts them).
@@ -62,7 +85,7 @@ std::vector<X2MFrameGrid::SKeyTime> X2MFrameGrid::Written(const std::vector<doub
         const float f = float(t);
         const double fBelow = 0.5 * (double(f) - double(std::nextafter(f, -FLT_MAX)));
         const double fAbove = 0.5 * (double(std::nextafter(f, FLT_MAX)) - double(f));
-        if (halfUnit(i) < std::min(fBelow, fAbove))
+        if (vShortest[i] || halfUnit(i) < std::min(fBelow, fAbove))
             v[i].fTolerance = std::max({v[i].fTolerance, t - (double(f) - fBelow), double(f) + fAbove - t});
     }
     return v;
@@ -130,29 +153,44 @@ bool X2MFrameGrid::Shown(const std::vector<double> &vTimes, size_t nKey) const
 }
 
 // The search for the grid of fewest steps. Two keys P and Q, the pair whose times fix a step most exactly, stand
-// M whole steps apart on any grid that holds them: the candidates are M = 1, 2, 3 ..., each a range of steps,
-// narrowed by every key that the range gives one frame, from the key nearest P on, and ended at the first key it
-// cannot hold (the key that ended the last candidate is asked first). Keys are judged against P only, whose
-// tolerance is the least of the pair's; a candidate that holds every key is fitted to all of them and checked by the
-// grid's own rule, key by key.
+// M whole steps apart on any grid that holds them: the candidates are M = 1, 2, 3 .... A candidate is the region of
+// grids, each the offset of P's frame from P's time and the step, that hold P at frame 0 and Q at frame M: a convex
+// polygon. Each key, from the key nearest P on, cuts it down to the grids that hold the key at its frame where the
+// region leaves the key one frame; the candidate ends at the first key the region cannot hold (the key that ended
+// the last candidate is asked first). Keys left more than one frame are asked again once the region has narrowed,
+// then each of their frames is tried in turn, every key judged against every other through the region. A candidate
+// that holds every key is laid at the step nearest P and Q's difference as written, M steps, its origin in the middle
+// of the room the region leaves it, and checked by the grid's own rule, key by key.
 class X2MFrameGrid::CSearch
 {
 public:
-    CSearch(const std::vector<std::vector<SKeyTime>> &vChannels, double fSpan, double fEnds, int64_t nMostSteps);
+    CSearch(const std::vector<std::vector<SKeyTime>> &vChannels, double fSpan, double fEnds, int64_t nMostSteps,
+            size_t nTriesPerKey);
     // True with the grid when one holds every key.
     bool Run(X2MFrameGrid &grid);
+    // Whether the search gave up trying frames before it knew that no grid holds the keys.
+    bool GaveUp() const { return m_bGaveUp; }
 
 private:
     struct SKey
     {
         double fTime = 0.0, fTolerance = 0.0;
-        size_t nChannel = 0, nInChannel = 0;
+        size_t nChannel = 0;
         size_t nPrevious = kNone, nNext = kNone; // the channel's nearest keys at other times
+        double fFromP = 0.0, fReach = 0.0;       // its time from P's, and its tolerance with what arithmetic misses
     };
-    // A range of steps.
-    struct SSteps
+    // A grid: the offset of P's frame from P's time, and the step.
+    struct SGrid
     {
-        double fLow, fHigh;
+        double fOffset, fStep;
+    };
+    // A convex polygon of grids; empty when no grid is left.
+    typedef std::vector<SGrid> CRegion;
+    enum EFrames
+    {
+        FRAMES_NONE,
+        FRAMES_ONE,
+        FRAMES_MANY
     };
     enum EFit
     {
@@ -163,22 +201,47 @@ private:
 
     // P and Q; false when no two keys need two frames (every key within its tolerance of one time).
     bool ChoosePair();
-    // Whether the candidate can hold key n; gives the key its frame (counted from P's) where the range of steps
-    // leaves it one, and narrows the range by it.
-    bool Screen(size_t n, SSteps &steps);
-    EFit Fit(const SSteps &steps, double fNominal, X2MFrameGrid &grid);
-    // A step in range and the time of P's frame that hold every key given a frame (the step nearest fNominal, the
-    // frame in the middle of the room the keys leave it); false when no step does.
-    bool Solve(const SSteps &steps, double fNominal, double &fStep, double &fAtP) const;
+    // The frames (from P's) at which a grid of the region can hold key n, between the frames of the neighbours its
+    // channel has placed.
+    EFrames Frames(size_t n, const CRegion &region, int64_t &nLow, int64_t &nHigh) const;
+    // Whether every grid of the region holds key n at some frame: its tolerance reaches half of every step.
+    bool Free(size_t n, const CRegion &region) const;
+    // Keeps the grids (o, h) of the region where s (o + j h) <= c.
+    void Keep(CRegion &region, double j, double s, double c) const;
+    // Cuts the region down to the grids that hold key n at frame j; false when none is left.
+    bool Cut(CRegion &region, size_t n, int64_t j) const;
+    // Asks key n of the candidate: false when no grid of the region holds it; places it where it has one frame.
+    bool Ask(size_t n, CRegion &region, bool &bOpen);
+    // The frames (from P's) a candidate holds the first and last keys at, where bFixed.
+    struct SEnds
+    {
+        bool bFixed = false;
+        int64_t nFirst = 0, nLast = 0;
+    };
+    // Candidate m, its steps from fLow to fHigh: the region of grids that hold P at frame 0 and Q at frame m.
+    bool Start(int64_t m, double fLow, double fHigh, CRegion &region);
+    EFit Candidate(int64_t m, double fLow, double fHigh, const SEnds &ends, X2MFrameGrid &grid);
+    // Makes the grid of a held candidate one of its fewest frames.
+    void Fewest(int64_t m, double fLow, double fHigh, X2MFrameGrid &grid);
+    // Tries the frames of the keys still open, depth first; true with the region cut down to a grid of them all.
+    bool Branch(CRegion &region);
+    // The grid of the region at the step nearest P and Q's difference as written, M steps, at the middle of the
+    // offsets the region leaves it; false when arithmetic leaves that step no offset.
+    bool AtNominal(const CRegion &region, SGrid &at) const;
+    static SGrid Centre(const CRegion &region);
+    // A grid of the region that holds every key by the grid's own rule, of the fewest frames among those tried.
+    EFit Lay(const CRegion &region, X2MFrameGrid &grid) const;
+    // The grid at a point of the region, from the first key's frame to the last key's.
+    X2MFrameGrid LayAt(const SGrid &at) const;
+    bool HoldsEveryKey(const X2MFrameGrid &g) const;
     bool Placed(size_t n) const { return m_vStamp[n] == m_nStamp; }
     void Place(size_t n, int64_t nFrame)
     {
         m_vStamp[n] = m_nStamp;
         m_vFrame[n] = nFrame;
     }
-    double Arithmetic() const { return s_fArithmetic * (std::fabs(m_vKeys[m_nP].fTime) + m_fSpan); }
+    void Unplace(size_t n) { m_vStamp[n] = 0; }
 
-    const std::vector<std::vector<SKeyTime>> &m_vChannels;
     const double m_fSpan, m_fEnds;
     const int64_t m_nMostSteps;
     // The least step: s_fFinestStep, unless every key lies closer together.
@@ -187,14 +250,20 @@ private:
     std::vector<size_t> m_vByDistance; // the keys, nearest P first
     std::vector<uint64_t> m_vStamp;    // the candidate that gave the key its frame
     std::vector<int64_t> m_vFrame;
+    std::vector<size_t> m_vOpen; // keys of the candidate left more than one frame
+    mutable CRegion m_vKept;     // the corners Keep keeps
     uint64_t m_nStamp = 0;
     size_t m_nP = 0, m_nQ = 0, m_nWitness = kNone;
-    double m_fCommon = 0.0; // a time within every key's tolerance, where ChoosePair finds no pair
+    std::vector<size_t> m_vFirst, m_vLast; // the keys at the first and at the last time
+    size_t m_nTries = 0, m_nMostTries = 0;
+    bool m_bGaveUp = false;
+    double m_fCommon = 0.0;  // a time within every key's tolerance, where ChoosePair finds no pair
+    double m_fNominal = 0.0; // the candidate's step as P and Q's times give it
 };
 
 X2MFrameGrid::CSearch::CSearch(const std::vector<std::vector<SKeyTime>> &vChannels, double fSpan, double fEnds,
-                               int64_t nMostSteps)
-    : m_vChannels(vChannels), m_fSpan(fSpan), m_fEnds(fEnds), m_nMostSteps(nMostSteps),
+                               int64_t nMostSteps, size_t nTriesPerKey)
+    : m_fSpan(fSpan), m_fEnds(fEnds), m_nMostSteps(nMostSteps),
       m_fLeast(fSpan < s_fFinestStep * (1 - s_fWholeSteps) ? 0.0 : s_fFinestStep * (1 - s_fWholeSteps))
 {
     for (size_t c = 0; c < vChannels.size(); ++c)
@@ -202,11 +271,17 @@ X2MFrameGrid::CSearch::CSearch(const std::vector<std::vector<SKeyTime>> &vChanne
         const size_t nFirst = m_vKeys.size();
         for (size_t i = 0; i < vChannels[c].size(); ++i)
         {
+            // Keys of a channel at one time stand at one frame: the one of them written most exactly stands for all.
+            const SKeyTime &key = vChannels[c][i];
+            if (m_vKeys.size() > nFirst && m_vKeys.back().fTime == key.fTime)
+            {
+                m_vKeys.back().fTolerance = std::min(m_vKeys.back().fTolerance, key.fTolerance);
+                continue;
+            }
             SKey k;
-            k.fTime = vChannels[c][i].fTime;
-            k.fTolerance = vChannels[c][i].fTolerance;
+            k.fTime = key.fTime;
+            k.fTolerance = key.fTolerance;
             k.nChannel = c;
-            k.nInChannel = i;
             m_vKeys.push_back(k);
         }
         for (size_t i = nFirst + 1; i < m_vKeys.size(); ++i)
@@ -216,6 +291,7 @@ X2MFrameGrid::CSearch::CSearch(const std::vector<std::vector<SKeyTime>> &vChanne
     }
     m_vStamp.assign(m_vKeys.size(), 0);
     m_vFrame.assign(m_vKeys.size(), 0);
+    m_nMostTries = nTriesPerKey * (m_vKeys.size() + kKeysBeside);
 }
 
 bool X2MFrameGrid::CSearch::ChoosePair()
@@ -228,9 +304,11 @@ bool X2MFrameGrid::CSearch::ChoosePair()
     for (size_t i = 0; i < m_vKeys.size(); ++i)
     {
         const SKey &k = m_vKeys[i];
-        if (k.nInChannel == 0)
+        if (i == 0 || m_vKeys[i - 1].nChannel != k.nChannel)
         {
-            const size_t nEnd = i + m_vChannels[k.nChannel].size() - 1;
+            size_t nEnd = i;
+            while (nEnd + 1 < m_vKeys.size() && m_vKeys[nEnd + 1].nChannel == k.nChannel)
+                ++nEnd;
             if (m_vKeys[nEnd].fTime > k.fTime)
                 vPairs.push_back({i, nEnd});
         }
@@ -281,147 +359,352 @@ bool X2MFrameGrid::CSearch::ChoosePair()
     return true;
 }
 
-bool X2MFrameGrid::CSearch::Screen(size_t n, SSteps &steps)
+X2MFrameGrid::CSearch::EFrames X2MFrameGrid::CSearch::Frames(size_t n, const CRegion &region, int64_t &nLow,
+                                                             int64_t &nHigh) const
 {
-    if (Placed(n))
-        return true;
-    const SKey &k = m_vKeys[n], &p = m_vKeys[m_nP];
-    const double d = k.fTime - p.fTime, s = k.fTolerance + p.fTolerance + Arithmetic();
-    // The frames j whose time j h, for a step h in range, lies within s of d.
-    const double x = d - s, y = d + s;
-    double fLow = std::ceil(x >= 0 ? x / steps.fHigh : x / steps.fLow);
-    double fHigh = std::floor(y >= 0 ? y / steps.fLow : y / steps.fHigh);
+    // A grid (o, h) holds the key at frame j where o + j h lies within its reach of its time: j between
+    // (d - r - o) / h and (d + r - o) / h, whose least and most over the region lie at its corners.
+    // It stands at its nearest frame: j also lies within half a frame of (d - o) / h.
+    const SKey &k = m_vKeys[n];
+    double fLow = HUGE_VAL, fHigh = -HUGE_VAL, fNearLow = HUGE_VAL, fNearHigh = -HUGE_VAL;
+    for (const SGrid &g : region)
+    {
+        fLow = std::min(fLow, (k.fFromP - k.fReach - g.fOffset) / g.fStep);
+        fHigh = std::max(fHigh, (k.fFromP + k.fReach - g.fOffset) / g.fStep);
+        fNearLow = std::min(fNearLow, (k.fFromP - g.fOffset) / g.fStep - kNearest);
+        fNearHigh = std::max(fNearHigh, (k.fFromP - g.fOffset) / g.fStep + kNearest);
+    }
+    nLow = Nearest(std::ceil(std::max(fLow, fNearLow)));
+    nHigh = Nearest(std::floor(std::min(fHigh, fNearHigh)));
     // Keys of a channel at two times stand at two frames, in their order.
     if (k.nPrevious != kNone && Placed(k.nPrevious))
-        fLow = std::max(fLow, double(m_vFrame[k.nPrevious]) + 1);
+        nLow = std::max(nLow, m_vFrame[k.nPrevious] + 1);
     if (k.nNext != kNone && Placed(k.nNext))
-        fHigh = std::min(fHigh, double(m_vFrame[k.nNext]) - 1);
-    if (fHigh < fLow)
-        return false;
-    if (fHigh > fLow)
-        return true; // the key names no one frame yet: the fit places it
-    const int64_t j = int64_t(fLow);
-    if (j != 0)
+        nHigh = std::min(nHigh, m_vFrame[k.nNext] - 1);
+    return nHigh < nLow ? FRAMES_NONE : nHigh == nLow ? FRAMES_ONE : FRAMES_MANY;
+}
+
+bool X2MFrameGrid::CSearch::Free(size_t n, const CRegion &region) const
+{
+    double fMostStep = 0.0;
+    for (const SGrid &g : region)
+        fMostStep = std::max(fMostStep, g.fStep);
+    return 2 * m_vKeys[n].fTolerance >= fMostStep;
+}
+
+void X2MFrameGrid::CSearch::Keep(CRegion &region, double fFrame, double s, double c) const
+{
+    const auto side = [&](const SGrid &g) { return s * (g.fOffset + fFrame * g.fStep) - c; };
+    bool bIn = false, bOut = false;
+    for (const SGrid &g : region)
+        (side(g) <= 0 ? bIn : bOut) = true;
+    if (!bOut)
+        return;
+    CRegion &kept = m_vKept;
+    kept.clear();
+    for (size_t i = 0; bIn && i < region.size(); ++i)
     {
-        const double a = x / double(j), b = y / double(j);
-        steps.fLow = std::max(steps.fLow, std::min(a, b));
-        steps.fHigh = std::min(steps.fHigh, std::max(a, b));
-        if (steps.fLow > steps.fHigh)
+        const SGrid &a = region[i], &b = region[(i + 1) % region.size()];
+        const double fA = side(a), fB = side(b);
+        if (fA <= 0)
+            kept.push_back(a);
+        if ((fA < 0 && fB > 0) || (fA > 0 && fB < 0))
+        {
+            const double t = fA / (fA - fB);
+            const SGrid g = {a.fOffset + t * (b.fOffset - a.fOffset), a.fStep + t * (b.fStep - a.fStep)};
+            if (kept.empty() || kept.back().fOffset != g.fOffset || kept.back().fStep != g.fStep)
+                kept.push_back(g);
+        }
+    }
+    region.swap(kept);
+}
+
+bool X2MFrameGrid::CSearch::Cut(CRegion &region, size_t n, int64_t j) const
+{
+    // Within the key's reach of its time, and its nearest frame: within half a step of it.
+    const SKey &k = m_vKeys[n];
+    Keep(region, double(j), 1.0, k.fFromP + k.fReach);
+    Keep(region, double(j), -1.0, -(k.fFromP - k.fReach));
+    if (2 * k.fReach > m_fLeast)
+    {
+        Keep(region, double(j) - kNearest, 1.0, k.fFromP);
+        Keep(region, double(j) + kNearest, -1.0, -k.fFromP);
+    }
+    return !region.empty();
+}
+
+bool X2MFrameGrid::CSearch::Ask(size_t n, CRegion &region, bool &bOpen)
+{
+    bOpen = false;
+    if (Placed(n) || Free(n, region))
+        return true;
+    int64_t nLow = 0, nHigh = 0;
+    switch (Frames(n, region, nLow, nHigh))
+    {
+        case FRAMES_NONE: return false;
+        case FRAMES_ONE:
+            if (!Cut(region, n, nLow))
+                return false;
+            Place(n, nLow);
+            return true;
+        case FRAMES_MANY: bOpen = true; return true;
+    }
+    return false;
+}
+
+bool X2MFrameGrid::CSearch::Branch(CRegion &region)
+{
+    // Levels of a depth-first search: an open key, the region before it took a frame, and its frames left to try,
+    // its frame on the region's grid at the nominal step first, then outwards.
+    struct SLevel
+    {
+        size_t nOpen;
+        CRegion region;
+        int64_t nLow, nHigh, nCentre, nTried;
+    };
+    std::vector<SLevel> vLevels;
+    CRegion current = region;
+    size_t i = 0;
+    for (;;)
+    {
+        while (i < m_vOpen.size() && (Placed(m_vOpen[i]) || Free(m_vOpen[i], current)))
+            ++i;
+        if (i == m_vOpen.size())
+        {
+            region.swap(current);
+            return true;
+        }
+        int64_t nLow = 0, nHigh = 0;
+        if (Frames(m_vOpen[i], current, nLow, nHigh) != FRAMES_NONE)
+        {
+            const SKey &k = m_vKeys[m_vOpen[i]];
+            SGrid at = {0.0, 0.0};
+            if (!AtNominal(current, at))
+                at = Centre(current);
+            const int64_t nCentre = std::min(std::max(Nearest((k.fFromP - at.fOffset) / at.fStep), nLow), nHigh);
+            vLevels.push_back({i, current, nLow, nHigh, nCentre, 0});
+        }
+        // The next frame of the deepest level that has one left.
+        bool bPlaced = false;
+        while (!bPlaced && !vLevels.empty())
+        {
+            SLevel &l = vLevels.back();
+            const size_t n = m_vOpen[l.nOpen];
+            Unplace(n);
+            // Frames nCentre, nCentre - 1, nCentre + 1 ... within [nLow, nHigh].
+            int64_t j = 0;
+            bool bLeft = false;
+            while (!bLeft && l.nTried <= 2 * (l.nHigh - l.nLow) + 1)
+            {
+                const int64_t nStep = (l.nTried + 1) / 2;
+                j = l.nTried++ % 2 ? l.nCentre - nStep : l.nCentre + nStep;
+                bLeft = j >= l.nLow && j <= l.nHigh;
+            }
+            if (!bLeft)
+            {
+                vLevels.pop_back();
+                continue;
+            }
+            if (++m_nTries > m_nMostTries)
+            {
+                m_bGaveUp = true;
+                for (const SLevel &v : vLevels)
+                    Unplace(m_vOpen[v.nOpen]);
+                return false;
+            }
+            current = l.region;
+            if (Cut(current, n, j))
+            {
+                Place(n, j);
+                i = l.nOpen + 1;
+                bPlaced = true;
+            }
+        }
+        if (!bPlaced)
             return false;
     }
-    Place(n, j);
+}
+
+X2MFrameGrid X2MFrameGrid::CSearch::LayAt(const SGrid &at) const
+{
+    // The grid through P's frame, from the first key's frame to the last key's: nearest frames rise with the time.
+    const double fAtP = m_vKeys[m_nP].fTime + at.fOffset;
+    const int64_t nLow = Nearest((m_vKeys[m_vFirst.front()].fTime - fAtP) / at.fStep);
+    const int64_t nHigh = Nearest((m_vKeys[m_vLast.front()].fTime - fAtP) / at.fStep);
+    X2MFrameGrid g;
+    g.m_fOrigin = fAtP + double(nLow) * at.fStep;
+    g.m_fUnit = at.fStep;
+    g.m_nUnits = nHigh - nLow;
+    g.m_nFrames = size_t(std::max<int64_t>(nHigh - nLow, 0)) + 1;
+    return g;
+}
+
+bool X2MFrameGrid::CSearch::HoldsEveryKey(const X2MFrameGrid &g) const
+{
+    // The grid's own rule, key by key: each key within its tolerance of its nearest frame, and not at the frame of
+    // the key before it in its channel.
+    for (const SKey &k : m_vKeys)
+        if (!g.Holds(SKeyTime{k.fTime, k.fTolerance}) ||
+            (k.nPrevious != kNone && g.KeyFrame(k.fTime) == g.KeyFrame(m_vKeys[k.nPrevious].fTime)))
+            return false;
     return true;
 }
 
-bool X2MFrameGrid::CSearch::Solve(const SSteps &steps, double fNominal, double &fStep, double &fAtP) const
+X2MFrameGrid::CSearch::EFit X2MFrameGrid::CSearch::Lay(const CRegion &region, X2MFrameGrid &grid) const
 {
-    // Each placed key i at frame j_i holds when the time of P's frame, u, lies in [r_i - tol_i - j_i h,
-    // r_i + tol_i - j_i h] (r_i its time from P's): the least over h of max(low) - min(high) is convex in h.
-    struct SPlaced
+    // The grid of the region at the step nearest P and Q's difference as written, M steps (keys written on an even
+    // grid are laid on that grid), at the middle of the offsets the region leaves it; the region's centre; and the
+    // region's corners, drawn a little towards the centre: the one of fewest frames that holds every key (loosely
+    // written first or last keys stand at the frames the grid gives them), the first of them where several have as
+    // few.
+    std::vector<X2MFrameGrid> vTried;
+    SGrid at = {0.0, 0.0};
+    if (AtNominal(region, at))
+        vTried.push_back(LayAt(at));
+    const SGrid centre = Centre(region);
+    vTried.push_back(LayAt(centre));
+    for (const SGrid &g : region)
+        vTried.push_back(LayAt({g.fOffset + kTowardsCentre * (centre.fOffset - g.fOffset),
+                                g.fStep + kTowardsCentre * (centre.fStep - g.fStep)}));
+    std::stable_sort(vTried.begin(), vTried.end(),
+                     [](const X2MFrameGrid &a, const X2MFrameGrid &b) { return a.m_nUnits < b.m_nUnits; });
+    bool bTooMany = false;
+    for (const X2MFrameGrid &g : vTried)
     {
-        double r, fTolerance, j;
-    };
-    std::vector<SPlaced> v;
-    const double tP = m_vKeys[m_nP].fTime;
-    for (size_t i = 0; i < m_vKeys.size(); ++i)
-        if (Placed(i))
-            v.push_back({m_vKeys[i].fTime - tP, m_vKeys[i].fTolerance, double(m_vFrame[i])});
-    const auto room = [&](double h, double &fLow, double &fHigh)
-    {
-        fLow = -HUGE_VAL;
-        fHigh = HUGE_VAL;
-        for (const SPlaced &p : v)
-        {
-            fLow = std::max(fLow, p.r - p.fTolerance - p.j * h);
-            fHigh = std::min(fHigh, p.r + p.fTolerance - p.j * h);
-        }
-        return fLow - fHigh;
-    };
-    double a = steps.fLow, b = steps.fHigh, fLow = 0.0, fHigh = 0.0;
-    for (int i = 0; i < kFitRounds && b > a; ++i)
-    {
-        const double x = a + (b - a) / 3, y = b - (b - a) / 3;
-        if (room(x, fLow, fHigh) <= room(y, fLow, fHigh))
-            b = y;
-        else
-            a = x;
-    }
-    const double fEnough = 2 * Arithmetic();
-    const double fBest = 0.5 * (a + b);
-    if (!(room(fBest, fLow, fHigh) <= fEnough))
-        return false;
-    // Of the steps that hold every key, the one nearest P and Q's difference as written, M steps: keys written on
-    // an even grid are laid on that grid.
-    fStep = std::min(std::max(fNominal, steps.fLow), steps.fHigh);
-    if (!(room(fStep, fLow, fHigh) <= fEnough))
-    {
-        double fIn = fBest, fOut = fStep;
-        for (int i = 0; i < kFitRounds && fIn != fOut; ++i)
-        {
-            const double x = 0.5 * (fIn + fOut);
-            (room(x, fLow, fHigh) <= fEnough ? fIn : fOut) = x;
-        }
-        fStep = fIn;
-    }
-    room(fStep, fLow, fHigh);
-    fAtP = tP + 0.5 * (fLow + fHigh);
-    return true;
-}
-
-X2MFrameGrid::CSearch::EFit X2MFrameGrid::CSearch::Fit(const SSteps &steps, double fNominal, X2MFrameGrid &grid)
-{
-    for (int nPass = 0; nPass < kFitPasses; ++nPass)
-    {
-        double fStep = 0.0, fAtP = 0.0;
-        if (!Solve(steps, fNominal, fStep, fAtP))
-            return FIT_MISSED;
-        // The grid through P's frame, from the first key's frame to the last key's.
-        int64_t nLow = 0, nHigh = 0;
-        for (const SKey &k : m_vKeys)
-        {
-            const int64_t n = Nearest((k.fTime - fAtP) / fStep);
-            nLow = std::min(nLow, n);
-            nHigh = std::max(nHigh, n);
-        }
-        if (nHigh - nLow > m_nMostSteps)
-            return FIT_TOO_MANY;
-        X2MFrameGrid g;
-        g.m_fOrigin = fAtP + double(nLow) * fStep;
-        g.m_fUnit = fStep;
-        g.m_nUnits = nHigh - nLow;
-        g.m_nFrames = size_t(nHigh - nLow) + 1;
-        // The grid's own rule, key by key: a key it misses, or a key at the frame of the key before it, is given
-        // the frame the rule asks of it, and the keys are fitted again.
-        bool bMissed = false;
-        for (size_t i = 0; i < m_vKeys.size(); ++i)
-        {
-            const SKey &k = m_vKeys[i];
-            const int64_t n = int64_t(g.KeyFrame(k.fTime)) + nLow;
-            if (!g.Holds(SKeyTime{k.fTime, k.fTolerance}))
-            {
-                if (Placed(i))
-                    return FIT_MISSED;
-                Place(i, n);
-                bMissed = true;
-            }
-            if (k.nPrevious != kNone && n == int64_t(g.KeyFrame(m_vKeys[k.nPrevious].fTime)) + nLow)
-            {
-                if (!Placed(i))
-                    Place(i, n + 1);
-                else if (!Placed(k.nPrevious))
-                    Place(k.nPrevious, n - 1);
-                else
-                    return FIT_MISSED;
-                bMissed = true;
-            }
-        }
-        if (!bMissed)
+        if (g.m_nUnits > m_nMostSteps)
+            bTooMany = true;
+        else if (g.m_nUnits >= 0 && HoldsEveryKey(g))
         {
             grid = g;
             return FIT_HELD;
         }
     }
-    return FIT_MISSED;
+    return bTooMany ? FIT_TOO_MANY : FIT_MISSED;
+}
+
+bool X2MFrameGrid::CSearch::AtNominal(const CRegion &region, SGrid &at) const
+{
+    double fLeast = HUGE_VAL, fMost = -HUGE_VAL;
+    for (const SGrid &g : region)
+    {
+        fLeast = std::min(fLeast, g.fStep);
+        fMost = std::max(fMost, g.fStep);
+    }
+    const double fStep = std::min(std::max(m_fNominal, fLeast), fMost);
+    double fLow = HUGE_VAL, fHigh = -HUGE_VAL;
+    for (size_t i = 0; i < region.size(); ++i)
+    {
+        const SGrid &a = region[i], &b = region[(i + 1) % region.size()];
+        if (std::min(a.fStep, b.fStep) > fStep || std::max(a.fStep, b.fStep) < fStep)
+            continue;
+        const double t = a.fStep == b.fStep ? 0.0 : (fStep - a.fStep) / (b.fStep - a.fStep);
+        const double o = a.fOffset + t * (b.fOffset - a.fOffset);
+        fLow = std::min({fLow, o, a.fStep == b.fStep ? b.fOffset : o});
+        fHigh = std::max({fHigh, o, a.fStep == b.fStep ? b.fOffset : o});
+    }
+    at = {0.5 * (fLow + fHigh), fStep};
+    return fLow <= fHigh;
+}
+
+X2MFrameGrid::CSearch::SGrid X2MFrameGrid::CSearch::Centre(const CRegion &region)
+{
+    SGrid c = {0.0, 0.0};
+    for (const SGrid &g : region)
+        c = {c.fOffset + g.fOffset / double(region.size()), c.fStep + g.fStep / double(region.size())};
+    return c;
+}
+
+bool X2MFrameGrid::CSearch::Start(int64_t m, double fLow, double fHigh, CRegion &region)
+{
+    ++m_nStamp;
+    const SKey &p = m_vKeys[m_nP], &q = m_vKeys[m_nQ];
+    m_fNominal = std::fabs(q.fFromP) / double(m);
+    const int64_t nQ = q.fFromP > 0 ? m : -m;
+    Place(m_nP, 0);
+    Place(m_nQ, nQ);
+    region = {{-p.fReach, fLow}, {p.fReach, fLow}, {p.fReach, fHigh}, {-p.fReach, fHigh}};
+    return Cut(region, m_nP, 0) && Cut(region, m_nQ, nQ);
+}
+
+X2MFrameGrid::CSearch::EFit X2MFrameGrid::CSearch::Candidate(int64_t m, double fLow, double fHigh, const SEnds &ends,
+                                                             X2MFrameGrid &grid)
+{
+    CRegion region;
+    if (!Start(m, fLow, fHigh, region))
+        return FIT_MISSED;
+    // The first and last keys at the frames asked for.
+    const auto fix = [&](const std::vector<size_t> &v, int64_t j)
+    {
+        for (size_t n : v)
+        {
+            if (Placed(n) ? m_vFrame[n] != j : !Cut(region, n, j))
+                return false;
+            Place(n, j);
+        }
+        return true;
+    };
+    if (ends.bFixed && (!fix(m_vFirst, ends.nFirst) || !fix(m_vLast, ends.nLast)))
+        return FIT_MISSED;
+    bool bOpen = false;
+    if (m_nWitness != kNone && !Ask(m_nWitness, region, bOpen))
+        return FIT_MISSED;
+    m_vOpen.clear();
+    for (size_t n : m_vByDistance)
+    {
+        if (!Ask(n, region, bOpen))
+        {
+            m_nWitness = n;
+            return FIT_MISSED;
+        }
+        if (bOpen)
+            m_vOpen.push_back(n);
+    }
+    // The keys left more than one frame, again, as long as the region narrows.
+    for (int nRound = 0; nRound < kSettleRounds && !m_vOpen.empty(); ++nRound)
+    {
+        const size_t nWas = m_vOpen.size();
+        size_t nKept = 0;
+        for (size_t n : m_vOpen)
+        {
+            if (!Ask(n, region, bOpen))
+            {
+                m_nWitness = n;
+                return FIT_MISSED;
+            }
+            if (bOpen)
+                m_vOpen[nKept++] = n;
+        }
+        m_vOpen.resize(nKept);
+        if (nKept == nWas)
+            break;
+    }
+    if (!m_vOpen.empty() && !Branch(region))
+        return FIT_MISSED;
+    return Lay(region, grid);
+}
+
+void X2MFrameGrid::CSearch::Fewest(int64_t m, double fLow, double fHigh, X2MFrameGrid &grid)
+{
+    // Loosely written first or last keys may stand at more than one frame: the candidate again with them one step
+    // closer together, at each frame the first keys can have, while one holds.
+    for (int64_t nSteps = int64_t(grid.Frames()) - 2; nSteps >= 1 && !m_bGaveUp; --nSteps)
+    {
+        CRegion region;
+        int64_t nLow = 0, nHigh = 0;
+        if (!Start(m, fLow, fHigh, region) || Frames(m_vFirst.front(), region, nLow, nHigh) == FRAMES_NONE)
+            return;
+        bool bCloser = false;
+        for (int64_t j = nLow; j <= nHigh && !bCloser; ++j)
+        {
+            X2MFrameGrid g;
+            bCloser = Candidate(m, fLow, fHigh, SEnds{true, j, j + nSteps}, g) == FIT_HELD &&
+                      int64_t(g.Frames()) - 1 <= nSteps;
+            if (bCloser)
+                grid = g;
+        }
+        if (!bCloser)
+            return;
+    }
 }
 
 bool X2MFrameGrid::CSearch::Run(X2MFrameGrid &grid)
@@ -431,42 +714,56 @@ bool X2MFrameGrid::CSearch::Run(X2MFrameGrid &grid)
         grid = Between(m_fCommon, m_fCommon, 0);
         return true;
     }
-    const SKey &p = m_vKeys[m_nP], &q = m_vKeys[m_nQ];
-    const double d = q.fTime - p.fTime, s = p.fTolerance + q.fTolerance + Arithmetic();
-    const double fDirection = d > 0 ? 1.0 : -1.0;
-    for (int64_t m = 1; m <= m_nMostSteps; ++m)
+    // Times from P's, and each tolerance with what the arithmetic of the search may miss: half of what the grid's
+    // own rule allows it, so that a grid of the region holds every key by that rule.
+    const double tP = m_vKeys[m_nP].fTime;
+    for (SKey &k : m_vKeys)
     {
-        SSteps steps = {(std::fabs(d) - s) / double(m), (std::fabs(d) + s) / double(m)};
-        if (steps.fHigh < m_fLeast)
+        k.fFromP = k.fTime - tP;
+        k.fReach = k.fTolerance + 0.25 * s_fArithmetic * (std::fabs(k.fTime) + std::fabs(tP) + m_fSpan);
+    }
+    double fFirst = HUGE_VAL, fLast = -HUGE_VAL;
+    for (const SKey &k : m_vKeys)
+    {
+        fFirst = std::min(fFirst, k.fTime);
+        fLast = std::max(fLast, k.fTime);
+    }
+    for (size_t i = 0; i < m_vKeys.size(); ++i)
+    {
+        if (m_vKeys[i].fTime == fFirst)
+            m_vFirst.push_back(i);
+        if (m_vKeys[i].fTime == fLast)
+            m_vLast.push_back(i);
+    }
+    const SKey &p = m_vKeys[m_nP], &q = m_vKeys[m_nQ];
+    const double d = std::fabs(q.fFromP), s = p.fReach + q.fReach;
+    for (int64_t m = 1; m <= m_nMostSteps && !m_bGaveUp; ++m)
+    {
+        const double fHigh = (d + s) / double(m);
+        if (fHigh < m_fLeast)
             break;
-        steps.fLow = std::max({steps.fLow, m_fLeast, std::numeric_limits<double>::min()});
+        const double fLow = std::max({(d - s) / double(m), m_fLeast, std::numeric_limits<double>::min()});
         // Every grid from here on, its steps no longer than these, has more steps than a timeline keeps.
-        if ((m_fSpan - m_fEnds) / steps.fHigh > double(m_nMostSteps) + s_fWholeSteps)
+        if ((m_fSpan - m_fEnds) / fHigh > double(m_nMostSteps) + s_fWholeSteps)
             break;
-        ++m_nStamp;
-        Place(m_nP, 0);
-        Place(m_nQ, int64_t(fDirection) * m);
-        bool bHeld = m_nWitness == kNone || Screen(m_nWitness, steps);
-        for (size_t i = 0; bHeld && i < m_vByDistance.size(); ++i)
-            if (!Screen(m_vByDistance[i], steps))
-            {
-                m_nWitness = m_vByDistance[i];
-                bHeld = false;
-            }
-        if (!bHeld)
-            continue;
-        const EFit e = Fit(steps, std::fabs(d) / double(m), grid);
+        const EFit e = Candidate(m, fLow, fHigh, SEnds(), grid);
         if (e == FIT_HELD)
+        {
+            Fewest(m, fLow, fHigh, grid);
             return true;
+        }
         if (e == FIT_TOO_MANY)
             break;
     }
     return false;
 }
 
-bool X2MFrameGrid::Find(const std::vector<std::vector<SKeyTime>> &vChannels, size_t nMaxFrames, X2MFrameGrid &grid)
+bool X2MFrameGrid::Find(const std::vector<std::vector<SKeyTime>> &vChannels, size_t nMaxFrames, X2MFrameGrid &grid,
+                        bool *pbGaveUp, size_t nTriesPerKey)
 {
     grid = X2MFrameGrid();
+    if (pbGaveUp)
+        *pbGaveUp = false;
     // The first and last key times, each with the least tolerance it is written with.
     bool bKeys = false;
     SKeyTime first, last;
@@ -495,9 +792,11 @@ bool X2MFrameGrid::Find(const std::vector<std::vector<SKeyTime>> &vChannels, siz
     // Steps no finer than the finest (one step for keys closer than that), frames no more than the most.
     const double fMostSteps = std::max(
         1.0, std::min(std::floor(fSpan / s_fFinestStep + s_fWholeSteps), double(std::max<size_t>(nMaxFrames, 2) - 1)));
-    CSearch search(vChannels, fSpan, first.fTolerance + last.fTolerance, int64_t(fMostSteps));
+    CSearch search(vChannels, fSpan, first.fTolerance + last.fTolerance, int64_t(fMostSteps), nTriesPerKey);
     if (search.Run(grid))
         return true;
+    if (pbGaveUp)
+        *pbGaveUp = search.GaveUp();
     grid = Between(first.fTime, last.fTime, int64_t(fMostSteps));
     return false;
 }

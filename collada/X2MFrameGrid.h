@@ -20,9 +20,11 @@ public:
 
     // The key times of one channel, each with half a unit of its last written digit (X2MStr::ReadWrittenNumbers).
     // A key's tolerance is its half unit. Where the channel's times are floats as written (each within its half unit
-    // of a single-precision value), the writer may have counted them in floats: a key whose digits are finer than a
-    // float holds at its time reaches the ends of the times that round to that float, and any key may lie off by a
-    // float's step at the channel's farthest time, though no further than the digits written there say.
+    // of a single-precision value, or the shortest text that reads back as one), the writer may have counted them in
+    // floats: a key whose text names one float (its digits finer than a float's, as "%.9g" writes them, or the
+    // shortest text of the float: "0.1", "9.966666") reaches the ends of the times that round to that float, and any
+    // key may lie off by a float's step at the channel's farthest time, though no further than the digits written
+    // there say.
     static std::vector<SKeyTime> Written(const std::vector<double> &vTimes, const std::vector<double> &vHalfUnits);
 
     // Frames are never closer than this (seconds), unless all the keys are: 240 frames per second.
@@ -37,13 +39,20 @@ public:
     // nSteps even steps from fFirst to fLast; one frame for nSteps 0.
     static X2MFrameGrid Between(double fFirst, double fLast, int64_t nSteps);
 
-    // The even grid with the fewest steps (the slowest frame rate) that holds every channel (each the key times of
+    // Frames the search may try, per key, for keys whose digits leave them between two frames of a candidate grid
+    // (every key judged against every other); past them it gives up. Documents of exporters take a few in all.
+    static constexpr size_t s_nTriesPerKey = 64;
+
+    // The even grid with the fewest frames (the slowest frame rate) that holds every channel (each the key times of
     // one channel, rising), of at most nMaxFrames frames and steps no finer than s_fFinestStep: its first frame is the
-    // first key's, its last the last key's, each key within its own tolerance of its frame. Keys all at one time get
-    // one frame. Candidate steps are the differences of two keys divided into whole steps; a candidate ends at the
-    // first key it cannot hold. False when none holds every channel: grid is then the finest such grid from the first
-    // key time to the last, each key at its nearest frame (one frame for keys further apart than a double holds).
-    static bool Find(const std::vector<std::vector<SKeyTime>> &vChannels, size_t nMaxFrames, X2MFrameGrid &grid);
+    // first key's, its last the last key's, each key within its own tolerance of its nearest frame, keys of a channel
+    // at two times at two frames. Keys all at one time get one frame. Candidate steps are the differences of two keys
+    // divided into whole steps; a candidate ends at the first key it cannot hold. False when none holds every channel,
+    // or when the search gave up (*pbGaveUp, after nTriesPerKey tries per key): grid is then the finest such grid
+    // from the first key time to the last, each key at its nearest frame (one frame for keys further apart than a
+    // double holds).
+    static bool Find(const std::vector<std::vector<SKeyTime>> &vChannels, size_t nMaxFrames, X2MFrameGrid &grid,
+                     bool *pbGaveUp = nullptr, size_t nTriesPerKey = s_nTriesPerKey);
 
     size_t Frames() const { return m_nFrames; }
     double Step() const { return m_fUnit / double(m_nDivisions); }

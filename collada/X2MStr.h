@@ -156,11 +156,14 @@ namespace X2MStr
     bool ParseFloat(const char *p, size_t n, float &f);
 
     // The numbers of a text as ReadFloats takes them (bDecimalCommas: commas between digits read as decimal
-    // points), at most nMax, in double precision, each with half a unit of its last written digit: how far the value
-    // the writer meant may lie from it. A text whose numbers end at different places, or that holds whole numbers
-    // only, comes from a writer that drops trailing zeros ("%g"): there each number holds the most significant digits
-    // any of the text's numbers has (at least the six of "%g"), and 0 is exact ("1" among "%g" times is 1 within
-    // 5e-6). A value that is not a decimal ("inf", "nan") has a half unit of 0.
+    // points), at most nMax, in double precision, each with half a unit of its writer's last digit: how far the value
+    // the writer meant may lie from it. A number of six significant digits or more ends where its writer stopped. A
+    // shorter one may have lost trailing zeros: it is read to the coarsest place, no coarser than its own last digit,
+    // at which the text's long numbers end ("0.1" or "600" among "%.6f" times, or among "str(round(t, 6))"'s, is
+    // within 5e-7), or to the most significant digits any number has, at least the six of "%g" ("0.5" among "%g"
+    // times under a second is within 5e-7), whichever is looser. Numbers that all end at one place hold their own
+    // last digit; whole numbers only are read as "%g" writes them, 0 exact. A value that is not a decimal ("inf",
+    // "nan") has a half unit of 0.
     void ReadWrittenNumbers(const char *pszText, bool bDecimalCommas, size_t nMax, std::vector<double> &vValues,
                             std::vector<double> &vHalfUnits);
 

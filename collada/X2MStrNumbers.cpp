@@ -376,28 +376,67 @@ namespace X2MStr
                            vDecimal.push_back(bDecimal);
                            return true;
                        });
-        // Whether the writer drops digits: its numbers end at different places, or it writes whole numbers only.
-        // Then each number holds the most significant digits any of them has, at least the six of "%g", and 0 is
-        // exact; otherwise (a fixed number of decimals) each holds its own last digit.
+        // Each number to its writer's last digit. A writer stops at a fixed decimal place ("%.6f", and those that
+        // then drop trailing zeros: "0.1" for 0.100000) or after a number of significant digits ("%g", "%.9g"). A
+        // number of six digits or more shows where its writer stopped: at its own last digit. A shorter number may be
+        // one whose zeros were dropped: it holds the digits its writer kept, read as the looser of the two writers
+        // it may come from, and never looser than its own last digit:
+        // - a fixed place: the coarsest place, no coarser than its own last digit, at which the text's long numbers
+        //   end (six digits or more, or the most any number has where those all end at one place);
+        // - significant digits: the most any number has, at least the six of "%g" (0 is then exact).
+        // Numbers that all end at one place hold their own last digit ("0.0 10.0" within 0.05); whole numbers only are
+        // "%g"'s: "1" among them is 1 within 5e-6, and 0 is exact.
         const int kLeastDigits = 6;
-        int nFinest = INT_MAX, nCoarsest = INT_MIN, nDigits = kLeastDigits;
+        const auto digits = [](const SWritten &w) { return w.bZero ? 0 : w.nLead - w.nLast + 1; };
+        int nMost = 0, nFinest = INT_MAX, nCoarsest = INT_MIN;
         for (size_t i = 0; i < vWritten.size(); ++i)
             if (vDecimal[i])
             {
+                nMost = std::max(nMost, digits(vWritten[i]));
                 nFinest = std::min(nFinest, vWritten[i].nLast);
                 nCoarsest = std::max(nCoarsest, vWritten[i].nLast);
-                if (!vWritten[i].bZero)
-                    nDigits = std::max(nDigits, vWritten[i].nLead - vWritten[i].nLast + 1);
             }
-        const bool bDropped = nFinest != nCoarsest || nFinest >= 0;
+        const bool bWhole = nFinest >= 0, bOnePlace = nFinest == nCoarsest && !bWhole;
+        const int nDigits = std::max(nMost, kLeastDigits);
+        std::vector<int> vPlaces;
+        int nMostPlace = INT_MIN;
+        bool bMostAtOnePlace = nMost > 0;
         for (size_t i = 0; i < vWritten.size(); ++i)
         {
             const SWritten &w = vWritten[i];
-            if (!vDecimal[i] || (bDropped && w.bZero))
+            if (!vDecimal[i] || w.bZero)
+                continue;
+            if (digits(w) >= kLeastDigits)
+                vPlaces.push_back(w.nLast);
+            if (digits(w) == nMost)
+            {
+                bMostAtOnePlace = bMostAtOnePlace && (nMostPlace == INT_MIN || nMostPlace == w.nLast);
+                nMostPlace = w.nLast;
+            }
+        }
+        if (bMostAtOnePlace)
+            vPlaces.push_back(nMostPlace);
+        std::sort(vPlaces.begin(), vPlaces.end());
+        vPlaces.erase(std::unique(vPlaces.begin(), vPlaces.end()), vPlaces.end());
+        for (size_t i = 0; i < vWritten.size(); ++i)
+        {
+            const SWritten &w = vWritten[i];
+            if (!vDecimal[i])
+            {
                 vHalfUnits.push_back(0.0);
-            else
-                vHalfUnits.push_back(
-                    0.5 * std::pow(10.0, double(bDropped ? std::min(w.nLast, w.nLead - nDigits + 1) : w.nLast)));
+                continue;
+            }
+            // The last digit's power of ten by each reading; INT_MIN where a reading gives none (exact).
+            int nPlace = bOnePlace ? w.nLast : INT_MIN;
+            if (!bWhole && !bOnePlace)
+            {
+                const auto it = std::upper_bound(vPlaces.begin(), vPlaces.end(), w.nLast);
+                if (it != vPlaces.begin())
+                    nPlace = *(it - 1);
+            }
+            const int nSignificant = w.bZero ? INT_MIN : w.nLead - nDigits + 1;
+            const int nLast = std::min(w.nLast, std::max(nPlace, nSignificant));
+            vHalfUnits.push_back(nLast == INT_MIN ? 0.0 : 0.5 * std::pow(10.0, double(nLast)));
         }
     }
 

@@ -490,10 +490,11 @@ void X2MTimeline::LayFrames()
         return;
     const size_t nAnimated = std::max<size_t>(m_Nodes.size() + m_Cameras.size(), 1);
     const size_t nMax = std::max<size_t>(std::min(s_nMaxFrames, s_nMaxSamples / nAnimated), 2);
-    const bool bHeld = X2MFrameGrid::Find(vChannels, nMax, m_Grid);
+    bool bGaveUp = false;
+    const bool bHeld = X2MFrameGrid::Find(vChannels, nMax, m_Grid, &bGaveUp);
     PlaceKeys();
     if (!bHeld)
-        ReportShiftedKeys();
+        ReportShiftedKeys(bGaveUp);
     if (m_Grid.Frames() < 2)
         return;
     FollowTurns(nMax);
@@ -513,7 +514,7 @@ double X2MTimeline::SampleAt(size_t nChannel, double fFrame, unsigned int nCompo
     return m_vChannels[nChannel]->Sample(m_vKeyFrames[nChannel], fFrame, nComponent, bBefore, &m_vIntervals[nChannel]);
 }
 
-void X2MTimeline::ReportShiftedKeys() const
+void X2MTimeline::ReportShiftedKeys(bool bGaveUp) const
 {
     const CEl_Channel *pChannel = nullptr;
     size_t nChannel = 0;
@@ -535,10 +536,11 @@ void X2MTimeline::ReportShiftedKeys() const
     else
         ProgressUpdate(
             0,
-            "Warning: the animation's key times lie on no even grid of at most %zu frames, %g a second at "
-            "most, that gives each key of a channel a frame of its own as exactly as its time is written: its "
-            "frames are every %.6g s, each key at its nearest frame; node \"%s\", channel \"%s\": its key at "
-            "%.9g s moves most, by %.3g s.",
+            "Warning: the animation's key times %s even grid of at most %zu frames, %g a second at most, that gives "
+            "each key of a channel a frame of its own as exactly as its time is written: its frames are every %.6g s, "
+            "each key at its nearest frame; node \"%s\", channel \"%s\": its key at %.9g s moves most, by %.3g s.",
+            bGaveUp ? "are too loosely written, in too many keys, for the search to tell whether they lie on an"
+                    : "lie on no",
             m_Grid.Frames(), 1.0 / X2MFrameGrid::s_fFinestStep, m_Grid.Step(), NodeOf(nChannel).c_str(),
             TargetOf(*pChannel).c_str(), fTime, fShift);
     // Keys that share a frame with a later key of their channel: the frame shows the later one.

@@ -95,9 +95,9 @@ private:
     void PlaceKeys();
     // Component nComponent of bound channel nChannel at a frame (CEl_Channel::Sample).
     double SampleAt(size_t nChannel, double fFrame, unsigned int nComponent, bool bBefore = false) const;
-    // Names the key that its nearest frame moves most, when no grid holds every key, and the channels with keys
-    // shown at no frame: for the first, how many and the first of them.
-    void ReportShiftedKeys() const;
+    // Names the key that its nearest frame moves most, when no grid holds every key (or the search for one gave up),
+    // and the channels with keys shown at no frame: for the first, how many and the first of them.
+    void ReportShiftedKeys(bool bGaveUp) const;
     // Frames between two whose rotations differ by half a turn or more; frames between two that the viewer's blend
     // does not join as the document does (a curve, an arc, a turn about several axes).
     void FollowTurns(size_t nMax);

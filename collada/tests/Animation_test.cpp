@@ -294,6 +294,8 @@ TEST_F(Animations, keys_lie_on_the_even_grid_of_fewest_frames_that_holds_them_as
         {"one key", "2", 100000, true, 1, 0},
         {"two keys off every whole frame rate", "0.033333 11.966667", 100000, true, 2, 11.933334},
         {"two keys a millisecond apart", "1 1.001", 100000, true, 2, 0.001},
+        // The last key, written with one decimal, at the frame of the grid that needs the fewest.
+        {"a loose last key at the frame of fewest", "1.447 1.547 | 1.5 1.6 2.0 | 1.447", 100000, true, 6, 0.1006},
         // Keys written with one decimal lend no other key their looseness: each key within its own digits of the
         // grid that the exactly written keys fix, the coarse keys at their nearest frames.
         {"29.97 fps, %.6f, beside 0.0 10.0", "0.0 10.0 | " + WrittenTimes("%.6f", 0, 299, 30000.0 / 1001), 100000, true,
@@ -349,6 +351,65 @@ TEST_F(Animations, keys_lie_on_the_even_grid_of_fewest_frames_that_holds_them_as
                 }
             }
         }
+    }
+}
+
+TEST_F(Animations, each_key_time_is_as_exact_as_the_digits_its_writer_kept)
+{
+    // Half a unit of the last digit each writer kept, key by key.
+    struct SCase
+    {
+        const char *pszName;
+        const char *pszTimes;
+        std::vector<double> vHalfUnits;
+    } const aCases[] = {
+        {"%.6f", "0.000000 0.033333 10.000000", {5e-7, 5e-7, 5e-7}},
+        {"str(round(t, 6))", "0.0 0.033333 0.1 600.0 1199.966667", {5e-7, 5e-7, 5e-7, 5e-7, 5e-7}},
+        {"toFixed(6), 0.######", "0 0.033333 0.1 600 1199.966667", {5e-7, 5e-7, 5e-7, 5e-7, 5e-7}},
+        {"%.6f with one key bare", "599.966667 600 600.033333", {5e-7, 5e-7, 5e-7}},
+        {"%.6f beside %.9g", "9.96666667 9.966667 10.0333333", {5e-9, 5e-7, 5e-8}},
+        {"%g under a second", "0 0.0416667 0.5 0.958333", {5e-7, 5e-8, 5e-7, 5e-7}},
+        {"%g, whole numbers only", "0 1 2", {0.0, 5e-6, 5e-6}},
+        {"%g, short numbers only", "0 0.5 1", {0.0, 5e-7, 5e-6}},
+        {"float shortest text", "0.033333335 0.1 9.966666", {5e-10, 5e-7, 5e-7}},
+        {"coarse end keys", "0.0 10.0", {0.05, 0.05}},
+        {"one key", "0.00", {0.005}},
+    };
+    for (const SCase &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        std::vector<double> v, vHalfUnits;
+        X2MStr::ReadWrittenNumbers(c.pszTimes, false, SIZE_MAX, v, vHalfUnits);
+        ASSERT_EQ(vHalfUnits.size(), c.vHalfUnits.size());
+        for (size_t i = 0; i < vHalfUnits.size(); ++i)
+            EXPECT_NEAR(vHalfUnits[i], c.vHalfUnits[i], 1e-6 * c.vHalfUnits[i]) << "key " << i;
+    }
+}
+
+TEST_F(Animations, a_search_that_gives_up_says_so_and_lays_the_finest_frames)
+{
+    // Keys whose one-decimal last key stands between two frames of the grid the others fix: the search tries its
+    // frames. Without a try left it gives up; keys no grid holds end it without giving up.
+    struct SCase
+    {
+        const char *pszName;
+        std::string sTimes;
+        size_t nTriesPerKey;
+        bool bHeld, bGaveUp;
+        size_t nFrames;
+    } const aCases[] = {
+        {"held", "1.447 1.547 | 1.5 1.6 2.0 | 1.447", X2MFrameGrid::s_nTriesPerKey, true, false, 6},
+        {"gave up", "1.447 1.547 | 1.5 1.6 2.0 | 1.447", 0, false, true, 133},
+        {"no grid holds", "0 1 1.0001 2", 0, false, false, 481},
+    };
+    for (const SCase &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        X2MFrameGrid grid;
+        bool bGaveUp = !c.bGaveUp;
+        EXPECT_EQ(X2MFrameGrid::Find(KeyTimes(c.sTimes), 100000, grid, &bGaveUp, c.nTriesPerKey), c.bHeld);
+        EXPECT_EQ(bGaveUp, c.bGaveUp);
+        EXPECT_EQ(grid.Frames(), c.nFrames);
     }
 }
 

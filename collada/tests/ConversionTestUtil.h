@@ -184,6 +184,15 @@ namespace conversion_test
         return s;
     }
 
+    // Key times k / fRate s for the frames k given, each printed with the format.
+    inline std::string ListedTimes(const char *pszFormat, const std::vector<int> &vFrames, double fRate)
+    {
+        std::string s;
+        for (int k : vFrames)
+            s += WrittenTimes(pszFormat, k, k, fRate);
+        return s;
+    }
+
     // Whether the point lies inside the polygon seen along the third axis (a and b the two others), by the even-odd
     // rule: an edge walked twice (the bridge of a ring) cancels itself.
     template<typename TPoint>

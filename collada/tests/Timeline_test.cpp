@@ -2,6 +2,7 @@
 // every node at every frame and half frame and every vertex at every frame where assimp puts them (or, where assimp
 // cannot say, where values computed by hand put them), in OpenGL and DirectX; and the frames, turns, curves, skins,
 // targets, fields of view and clips of small documents.
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -295,6 +296,7 @@ TEST(Timeline, every_animated_sample_is_where_assimp_puts_it_at_every_frame)
 namespace
 {
     using conversion_test::Animation;
+    using conversion_test::ListedTimes;
     using conversion_test::WrittenTimes;
 
     const std::string kTriangle =
@@ -1189,6 +1191,7 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
         std::vector<std::pair<std::string, std::string>> vReplaced;
         std::string sWarning; // the one warning; none: every key at a frame of its own
         bool bFirstLeftOut;   // n0's channel is left out: the node stays at rest
+        size_t nFrames = 0;   // the frames of the grid of fewest frames that holds the keys, where given
     };
     // Keys at 0, 1 and 2 s with the values given, whose INPUT or OUTPUT accessor of count 3 is given sAccessor in its
     // place ("out-a\" count=\"0\""), left out for the reason, beside a channel kept.
@@ -1223,6 +1226,24 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
               {coarse("0.0 2.0"), {"0.00 0.31 0.77 1.13 1.50 1.52 1.97", Counting(7, 1), true, 0.005}}),
         exact("%.2f_keys_near_a_million_seconds", {{irregular("1000000", "1000001"), Counting(5, 1), true, 0.005}}),
         exact("%.2f_keys_near_a_day", {{irregular("86400", "86401"), Counting(5, 1), true, 0.005}}),
+        // 23.976 fps written "%.3f" (frame 12, at 0.5005 s, written "0.500": exactly half a unit off) beside three
+        // keys written "%.6f": the grid of the keys' own frames.
+        {"23.976_fps_%.3f_at_ties_beside_%.6f_keys",
+         {{WrittenTimes("%.3f", 0, 462, 24000.0 / 1001), Counting(463), false, 5e-4},
+          {ListedTimes("%.6f", {216, 260, 427}, 24000.0 / 1001), Counting(3, 1), false, 5e-7}},
+         {},
+         "",
+         false,
+         463},
+        // 13 keys at 60 fps written "%.2f", some of them a frame apart: no key names one frame until the others
+        // narrow the grid; the grid of fewest frames is 50 a second.
+        {"13_keys_at_60_fps_%.2f",
+         {{ListedTimes("%.2f", {7, 80, 120, 167, 241, 347, 367, 388, 389, 405, 432, 463, 1099}, 60), Counting(13, 1),
+           false, 0.005}},
+         {},
+         "",
+         false,
+         911},
         // Times counted in floats (%.9g) at ten minutes: within a float's rounding there (half of 2^-14 s) and the
         // digits of every 30th of a second.
         exact("float_times_at_ten_minutes",
@@ -1285,6 +1306,10 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
             sXml.replace(at, 2, ">\r\n<");
         const SProgramRun m(sXml);
         EXPECT_EQ(m.Count("Warning"), c.sWarning.empty() ? 0u : 1u) << m.run.sOut;
+        if (c.nFrames)
+        {
+            EXPECT_EQ(m.nFrames, c.nFrames);
+        }
         if (!c.sWarning.empty())
         {
             EXPECT_EQ(m.Count(c.sWarning), 1u) << m.run.sOut;
@@ -1369,4 +1394,79 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
             }
         }
     }
+}
+
+namespace
+{
+    // A time as a writer that prints fixed decimals and drops trailing zeros writes it: Python's str(round(t, 6))
+    // ("0.1", "600.0"), or with bWhole JavaScript's +t.toFixed(6) and .NET's "0.######" ("0.1", "600").
+    std::string ZerosDropped(double t, bool bWhole)
+    {
+        char ac[64];
+        const std::to_chars_result r =
+            std::to_chars(ac, ac + sizeof(ac), std::round(t * 1e6) / 1e6, std::chars_format::fixed);
+        std::string s(ac, r.ptr);
+        return s.find('.') == std::string::npos && !bWhole ? s + ".0" : s;
+    }
+
+    // A float as .NET, Java's Float.toString and numpy print it: the shortest text that reads back as the float.
+    std::string FloatShortest(float f)
+    {
+        char ac[64];
+        return std::string(ac, std::to_chars(ac, ac + sizeof(ac), f).ptr);
+    }
+
+    std::string Printed(const char *pszFormat, double t)
+    {
+        char ac[64];
+        std::snprintf(ac, sizeof(ac), pszFormat, t);
+        return ac;
+    }
+} // namespace
+
+TEST(Timeline, keys_at_30_a_second_as_each_writer_writes_them_are_laid_at_30_a_second_each_at_its_frame)
+{
+    // Key k of nKeys (every 30th of a second), as each writer writes its time.
+    struct SWriter
+    {
+        const char *pszName;
+        std::function<std::string(int, int)> text;
+    } const aWriters[] = {
+        {"str(round(t, 6))", [](int k, int) { return ZerosDropped(k / 30.0, false); }},
+        {"+t.toFixed(6)", [](int k, int) { return ZerosDropped(k / 30.0, true); }},
+        {"%.6f, the middle key bare",
+         [](int k, int nKeys) { return k == nKeys / 2 ? std::to_string(k / 30) : Printed("%.6f", k / 30.0); }},
+        {"%.6f, str(round(t, 6)), +t.toFixed(6) and %g in turn",
+         [](int k, int)
+         {
+             const double t = k / 30.0;
+             return k % 4 == 0 ? Printed("%.6f", t) : k % 4 == 3 ? Printed("%g", t) : ZerosDropped(t, k % 4 == 2);
+         }},
+        {"float shortest text", [](int k, int) { return FloatShortest(float(k) / 30.0f); }},
+    };
+    for (const SWriter &w : aWriters)
+        for (int nSeconds : {10, 100, 1200})
+        {
+            SCOPED_TRACE(std::string(w.pszName) + ", " + std::to_string(nSeconds) + " s");
+            const int nKeys = 30 * nSeconds + 1;
+            std::string sTimes;
+            for (int k = 0; k < nKeys; ++k)
+                sTimes += w.text(k, nKeys) + " ";
+            const SProgramRun m(
+                SmallDocument(Animation("a0", "n0/t.X", sTimes, Counting(nKeys), Repeated("LINEAR", nKeys)),
+                              TriangleNode("n0", "<translate sid=\"t\">0 0 0</translate>")));
+            EXPECT_EQ(m.Count("Warning"), 0u) << m.run.sOut.substr(0, 2000);
+            if (m.nFrames != uint32_t(nKeys))
+            {
+                ADD_FAILURE() << m.nFrames << " frames, not " << nKeys;
+                continue;
+            }
+            // Key k, the value k, at frame k.
+            const std::vector<double> &x = m.xAt.at("n0");
+            size_t nOff = 0, nFirst = 0;
+            for (size_t f = 0; f < x.size(); ++f)
+                if (std::fabs(x[f] - double(f)) > 1e-3 && nOff++ == 0)
+                    nFirst = f;
+            EXPECT_EQ(nOff, 0u) << "the first at frame " << nFirst << ": " << x[nFirst];
+        }
 }
