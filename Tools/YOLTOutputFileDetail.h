@@ -151,8 +151,18 @@ bool YOLTSameIdentity(int fd, const struct stat &st);
 // ENOTDIR for no folder; else the system's reason, ENOSPC where no folder can be made) and sWhy naming the folder and
 // what is wrong with it: "is <owner>'s, not <user>'s", "is a link", "its disk has no free inodes", .... sFolder: its
 // path, for messages. bMake false: nothing is made, a folder missing on the way fails with ENOENT (a look that changes
-// nothing).
+// nothing). Where the user database cannot answer (the lookup fails, or gives no account for the user id: a failing
+// LDAP or SSSD lookup, a sandbox that cannot read /etc/passwd), there is no private folder: -1 with errno the lookup's
+// reason (ENOENT for no account), sWhy saying so and sFolder empty; never a folder elsewhere, which the user's other
+// processes would not find.
 int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy, bool bMake = true);
+
+// Where the user database is asked for an account (YOLTOpenPrivateFolder, the names in messages): getpwuid_r by
+// default (null puts it back); a test makes it fail or find nothing.
+struct passwd;
+using YOLTAccountLookup = int (*)(uid_t uid, struct passwd *pEntry, char *pBuffer, size_t nBuffer,
+                                  struct passwd **ppFound);
+void YOLTSetAccountLookup(YOLTAccountLookup pfnLookUp);
 
 // Where a save reports what it did beside the file, or why it failed beyond errno (YOLTSetSaveWarning).
 void YOLTSaveWarn(const std::string &sText);

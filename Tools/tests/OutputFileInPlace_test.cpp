@@ -2,6 +2,7 @@
 // without fallocate, with a write failing halfway, a signal or a second save coming in the middle: the file ends
 // whole, new or old byte for byte, and a failure names its true reason.
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -1241,8 +1242,29 @@ TEST(OutputFileInPlace, a_copy_of_a_disk_never_takes_its_torn_files_copy)
                         sKept + "<torn file>" + sTail + "; torn file torn\nsaved; new; no copy");
 }
 
+namespace
+{
+    // A user database that does not answer (YOLTSetAccountLookup): the lookup fails with g_nLookup, or where it is 0
+    // finds nothing.
+    int g_nLookup = 0;
+
+    int LookUpNothing(uid_t, passwd *, char *, size_t, passwd **ppFound)
+    {
+        *ppFound = nullptr;
+        return g_nLookup;
+    }
+
+    bool LookUpNothingFrom(int nError)
+    {
+        g_nLookup = nError;
+        YOLTSetAccountLookup(LookUpNothing);
+        return true;
+    }
+} // namespace
+
 // Where the ordinary user's private folder cannot be used (`nobody`'s, in /var/tmp: another user's folder there
-// first, a folder open to others, a link, a file, a disk without free inodes), what needs it is refused before
+// first, a folder open to others, a link, a file, a disk without free inodes), or there is none (the user database
+// does not answer for him), what needs it is refused before
 // anything changes, naming the folder and what is wrong with it: a rewrite in place (no copy of the old bytes can be
 // kept) and a commit of several files (no lock keeps another such commit from mixing with it). A single new file is
 // saved all the same, without exclusion, and says so. Nothing is made through the folder's name.
@@ -1285,6 +1307,13 @@ TEST(OutputFileInPlace, a_private_folder_that_cannot_be_used_fails_a_rewrite_in_
              return errno == ENOSPC;
          },
          ENOSPC, sPrivate + " cannot be used: its disk has no free inodes", 8},
+        // No folder at all where the user database does not answer: none is made in /var/tmp.
+        {"the user database not read", [] { return LookUpNothingFrom(EIO); }, EIO,
+         "the private folder of user id " + std::to_string(user.uid) +
+             " cannot be found: the user database cannot be read (Input/output error)"},
+        {"no account for his user id", [] { return LookUpNothingFrom(0); }, ENOENT,
+         "the private folder of user id " + std::to_string(user.uid) +
+             " cannot be found: the user database gives no account for that id (it has none, or it cannot be read)"},
     };
     for (const auto &c : aCases)
     {
@@ -1300,8 +1329,8 @@ TEST(OutputFileInPlace, a_private_folder_that_cannot_be_used_fails_a_rewrite_in_
             {
                 if (!c.fnMake())
                     return std::string("not made: ") + std::strerror(errno);
-                struct stat made;
-                lstat(sPrivate.c_str(), &made);
+                struct stat made = {};
+                const bool bMade = lstat(sPrivate.c_str(), &made) == 0;
                 const std::string sResults = yol_test::RunAsOrdinaryUser(
                     [&]() -> std::string
                     {
@@ -1324,10 +1353,11 @@ TEST(OutputFileInPlace, a_private_folder_that_cannot_be_used_fails_a_rewrite_in_
                         return sOut + s_sWarnings;
                     });
                 // The folder's name holds what it held, and a folder there nothing new.
-                struct stat now;
+                struct stat now = {};
                 const bool bAsItWas =
-                    lstat(sPrivate.c_str(), &now) == 0 && now.st_ino == made.st_ino && now.st_uid == made.st_uid &&
-                    now.st_mode == made.st_mode && (!S_ISDIR(now.st_mode) || yol_test::FolderNames(sPrivate).empty()) &&
+                    (lstat(sPrivate.c_str(), &now) == 0) == bMade && now.st_ino == made.st_ino &&
+                    now.st_uid == made.st_uid && now.st_mode == made.st_mode &&
+                    (!S_ISDIR(now.st_mode) || yol_test::FolderNames(sPrivate).empty()) &&
                     (!std::filesystem::exists("/var/tmp/his") || std::filesystem::is_empty("/var/tmp/his"));
                 return sResults + (bAsItWas ? "" : "\nthe private folder's name changed");
             });
