@@ -2,7 +2,6 @@
 // without fallocate, with a write failing halfway, a signal or a second save coming in the middle: the file ends
 // whole, new or old byte for byte, and a failure names its true reason.
 #include <fcntl.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -1242,26 +1241,6 @@ TEST(OutputFileInPlace, a_copy_of_a_disk_never_takes_its_torn_files_copy)
                         sKept + "<torn file>" + sTail + "; torn file torn\nsaved; new; no copy");
 }
 
-namespace
-{
-    // A user database that does not answer (YOLTSetAccountLookup): the lookup fails with g_nLookup, or where it is 0
-    // finds nothing.
-    int g_nLookup = 0;
-
-    int LookUpNothing(uid_t, passwd *, char *, size_t, passwd **ppFound)
-    {
-        *ppFound = nullptr;
-        return g_nLookup;
-    }
-
-    bool LookUpNothingFrom(int nError)
-    {
-        g_nLookup = nError;
-        YOLTSetAccountLookup(LookUpNothing);
-        return true;
-    }
-} // namespace
-
 // Where the ordinary user's private folder cannot be used (`nobody`'s, in /var/tmp: another user's folder there
 // first, a folder open to others, a link, a file, a disk without free inodes), or there is none (the user database
 // does not answer for him), what needs it is refused before
@@ -1308,10 +1287,10 @@ TEST(OutputFileInPlace, a_private_folder_that_cannot_be_used_fails_a_rewrite_in_
          },
          ENOSPC, sPrivate + " cannot be used: its disk has no free inodes", 8},
         // No folder at all where the user database does not answer: none is made in /var/tmp.
-        {"the user database not read", [] { return LookUpNothingFrom(EIO); }, EIO,
+        {"the user database not read", [] { return yol_test::SilenceUserDatabase(EIO), true; }, EIO,
          "the private folder of user id " + std::to_string(user.uid) +
              " cannot be found: the user database cannot be read (Input/output error)"},
-        {"no account for his user id", [] { return LookUpNothingFrom(0); }, ENOENT,
+        {"no account for his user id", [] { return yol_test::SilenceUserDatabase(0), true; }, ENOENT,
          "the private folder of user id " + std::to_string(user.uid) +
              " cannot be found: the user database gives no account for that id (it has none, or it cannot be read)"},
     };

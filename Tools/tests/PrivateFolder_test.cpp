@@ -89,15 +89,6 @@ namespace
         int nLookup = 0;
     };
 
-    // A user database that does not answer (YOLTSetAccountLookup): g_nLookup, or no entry where 0.
-    int g_nLookup = 0;
-
-    int LookUpNothing(uid_t, passwd *, char *, size_t, passwd **ppFound)
-    {
-        *ppFound = nullptr;
-        return g_nLookup;
-    }
-
     std::string Filled(std::string s, const std::string &sH)
     {
         const std::pair<std::string, std::string> aFills[] = {{"{h}", sH},
@@ -265,8 +256,8 @@ TEST(PrivateFolder, follows_the_account_and_names_what_is_wrong_on_the_way)
                 setenv("XDG_STATE_HOME", (sH + "/elsewhere/state").c_str(), 1);
                 if (!yol_test::BecomeOrdinaryUser())
                     return "could not become the ordinary user";
-                g_nLookup = c.nLookup;
-                YOLTSetAccountLookup(c.bNoAnswer ? LookUpNothing : nullptr);
+                if (c.bNoAnswer)
+                    yol_test::SilenceUserDatabase(c.nLookup);
                 std::string sFolder, sWhy;
                 const int fd = YOLTOpenPrivateFolder(sFolder, sWhy, c.bMake);
                 const std::string sOpened =
