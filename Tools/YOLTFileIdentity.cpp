@@ -44,5 +44,7 @@ EYOLTSameFile SYOLTFileIdentity::Compare(const SYOLTFileIdentity &o) const
         (bBirths && (nBirthSeconds != o.nBirthSeconds || nBirthNanoseconds != o.nBirthNanoseconds)) ||
         (bGenerations && nGeneration != o.nGeneration))
         return EYOLTSameFile::Other;
+    if (nDevice != o.nDevice)
+        return bBirths || bGenerations ? EYOLTSameFile::Elsewhere : EYOLTSameFile::Other;
     return bBirths || bGenerations ? EYOLTSameFile::Same : EYOLTSameFile::Unknown;
 }

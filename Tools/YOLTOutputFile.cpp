@@ -497,6 +497,7 @@ private:
     std::vector<int> m_vFolders;             // their folders, synced at the end
     // Copies of old bytes that saves which ended early left of the files the renames replace: they go with them.
     std::vector<CYOLTOldBytesCopy> m_vReplacedCopies;
+    std::vector<std::pair<CYOLTOldBytesCopy, const char *>> m_vElsewhere; // named once saved, with their target
     std::vector<std::unique_ptr<CYOLTInPlaceWrite>> m_vWrites;
     std::vector<CYOLTOutputFile *> m_vWritten; // the file of each write
     std::vector<SDone> m_vDone;
@@ -622,14 +623,16 @@ int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
         m_vDone.push_back({EStep::Recovered, i});
     }
     // Only the copies surely a replaced file's go with it (no path given): where they cannot be looked for, they
-    // stay.
+    // stay; those made for its numbers on another device are named.
     for (const CYOLTOutputFile *pFile : m_vRenamed)
     {
-        std::vector<CYOLTOldBytesCopy> vFound;
+        std::vector<CYOLTOldBytesCopy> vFound, vElsewhere;
         if (pFile->m_bReplaces && fdPrivate >= 0)
-            (void)CYOLTOldBytesCopy::Find(fdPrivate, pFile->m_existing, "", m_lock.Locked(), vFound);
+            (void)CYOLTOldBytesCopy::Find(fdPrivate, pFile->m_existing, "", m_lock.Locked(), vFound, &vElsewhere);
         for (CYOLTOldBytesCopy &copy : vFound)
             m_vReplacedCopies.push_back(std::move(copy));
+        for (CYOLTOldBytesCopy &copy : vElsewhere)
+            m_vElsewhere.emplace_back(std::move(copy), pFile->m_sTarget.c_str());
     }
     for (size_t i = 0; i < m_vWrites.size(); ++i)
     {
@@ -661,6 +664,8 @@ int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
         pWrite->Settle();
     for (CYOLTOldBytesCopy &copy : m_vReplacedCopies)
         copy.Remove();
+    for (const auto &elsewhere : m_vElsewhere)
+        YOLTSaveWarn(elsewhere.first.KeptText(m_lock.Folder() + "/", elsewhere.second));
     return 0;
 }
 

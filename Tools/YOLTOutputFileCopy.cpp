@@ -18,6 +18,7 @@
 
 #include "YOLTHash.h"
 #include "YOLTOutputFileDetail.h"
+#include "YOLTPrintable.h"
 
 namespace
 {
@@ -302,9 +303,11 @@ int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const 
 }
 
 int CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, bool bLocked,
-                            std::vector<CYOLTOldBytesCopy> &vFound)
+                            std::vector<CYOLTOldBytesCopy> &vFound, std::vector<CYOLTOldBytesCopy> *pvElsewhere)
 {
     vFound.clear();
+    if (pvElsewhere)
+        pvElsewhere->clear();
     const int fdList = openat(fdPrivate, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *pDir = fdList >= 0 ? fdopendir(fdList) : nullptr;
     if (!pDir)
@@ -351,7 +354,6 @@ int CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, const 
             Get(sJudge, nHeader) != YOLTXxh64(sJudge.data(), nHeader))
             continue;
 
-        // Whose it is: by birth time and generation; where the file system keeps neither, by device, inode and path.
         SYOLTFileIdentity made;
         made.nDevice = dev_t(field(kDevice));
         made.nInode = ino_t(field(kInode));
@@ -360,13 +362,18 @@ int CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, const 
         made.nBirthNanoseconds = unsigned(field(kBirthNanoseconds));
         made.bGeneration = field(kGenerationKnown) != 0;
         made.nGeneration = unsigned(field(kGeneration));
+        // Whose it is: by device, inode and birth time or generation; where the file system keeps neither, by
+        // device, inode and path. The same file on another device is a copy of its disk or the disk mounted again.
         const EYOLTSameFile eSame = made.Compare(file);
+        if (eSame == EYOLTSameFile::Other || (eSame == EYOLTSameFile::Elsewhere && !pvElsewhere))
+            continue;
         std::string sMadeFor;
-        if (eSame == EYOLTSameFile::Other || (eSame == EYOLTSameFile::Unknown &&
-                                              (made.nDevice != file.nDevice || sPath.empty() ||
-                                               ReadOwn(fdPrivate, name.sBase + ".path", PATH_MAX + 1, sMadeFor) != 0 ||
-                                               // ended in a NUL, or in a line break by an earlier build
-                                               (sMadeFor != sPath + '\0' && sMadeFor != sPath + "\n"))))
+        const bool bPath = eSame != EYOLTSameFile::Same &&
+                           ReadOwn(fdPrivate, name.sBase + ".path", PATH_MAX + 1, sMadeFor) == 0 && !sMadeFor.empty() &&
+                           (sMadeFor.back() == '\0' || sMadeFor.back() == '\n');
+        if (bPath)
+            sMadeFor.pop_back(); // ended in a NUL, or in a line break by an earlier build
+        if (eSame == EYOLTSameFile::Unknown && (sPath.empty() || !bPath || sMadeFor != sPath))
             continue;
 
         // The old bytes whole: as long as it says, and of its hash.
@@ -389,7 +396,8 @@ int CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, const 
         for (unsigned long long i = 0; i < nBlocks; ++i)
             copy.m_vNewHashes.push_back(Get(sJudge, kFixedHeader + 8 * size_t(i)));
         copy.m_bSure = eSame == EYOLTSameFile::Same;
-        vFound.push_back(std::move(copy));
+        copy.m_sMadeFor = sMadeFor;
+        (eSame == EYOLTSameFile::Elsewhere ? *pvElsewhere : vFound).push_back(std::move(copy));
     }
     return 0;
 }
@@ -458,6 +466,14 @@ int CYOLTOldBytesCopy::Apply(int fd) const
 int CYOLTOldBytesCopy::OpenOld() const
 {
     return openat(m_fdPrivate, Name().c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+}
+
+std::string CYOLTOldBytesCopy::KeptText(const std::string &sPrivate, const char *pszTarget) const
+{
+    const std::string sOf = m_sMadeFor.empty() ? "a file" : YOLTPrintableText(m_sMadeFor);
+    return "Kept " + YOLTPrintableText(sPrivate + Name()) + ": a save that ended early kept there the old bytes of " +
+           sOf + " on another device, with the inode and birth time of " + YOLTPrintableText(pszTarget) +
+           " (a copy of its disk, or that disk mounted again); no save puts them back or removes them.";
 }
 
 void CYOLTOldBytesCopy::Remove()

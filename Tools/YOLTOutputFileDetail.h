@@ -83,7 +83,7 @@ int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYO
 std::string YOLTPathOf(int fd);
 
 // What a test makes of every identity a save reads (SYOLTFileIdentity::Read): another device number (a disk
-// mounted again), another file's numbers, no birth time or generation. Null: none, the default.
+// mounted again, a copy of it), another file's numbers, no birth time or generation. Null: none, the default.
 using YOLTIdentityFilter = void (*)(SYOLTFileIdentity &identity);
 void YOLTSetIdentityFilter(YOLTIdentityFilter pfnFilter);
 
@@ -151,8 +151,18 @@ bool YOLTSameIdentity(int fd, const struct stat &st);
 // ENOTDIR for no folder; else the system's reason, ENOSPC where no folder can be made) and sWhy naming the folder and
 // what is wrong with it: "is <owner>'s, not <user>'s", "is a link", "its disk has no free inodes", .... sFolder: its
 // path, for messages. bMake false: nothing is made, a folder missing on the way fails with ENOENT (a look that changes
-// nothing).
+// nothing). Where the user database cannot answer (the lookup fails, or gives no account for the user id: a failing
+// LDAP or SSSD lookup, a sandbox that cannot read /etc/passwd), there is no private folder: -1 with errno the lookup's
+// reason (ENOENT for no account), sWhy saying so and sFolder empty; never a folder elsewhere, which the user's other
+// processes would not find.
 int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy, bool bMake = true);
+
+// Where the user database is asked for an account (YOLTOpenPrivateFolder, the names in messages): getpwuid_r by
+// default (null puts it back); a test makes it fail or find nothing.
+struct passwd;
+using YOLTAccountLookup = int (*)(uid_t uid, struct passwd *pEntry, char *pBuffer, size_t nBuffer,
+                                  struct passwd **ppFound);
+void YOLTSetAccountLookup(YOLTAccountLookup pfnLookUp);
 
 // Where a save reports what it did beside the file, or why it failed beyond errno (YOLTSetSaveWarning).
 void YOLTSaveWarn(const std::string &sText);
@@ -171,11 +181,14 @@ void YOLTSaveFailsFor(int nError, const std::string &sWhy);
 // - ".judge": what they are for: the file (device, inode, birth time, generation), the old length and a hash of
 //   the old bytes, the new length and a hash of each 4 KiB of the new bytes, and a hash of all that. Written last
 //   and named once all three are synced: a ".judge" found names a whole copy.
-// A copy is the file's where its inode and its birth time or generation (where the file system keeps one) are the
-// file's, whatever the device number now (a disk mounted again gets another one); on a file system that keeps
-// neither, where its device, inode and path are the file's, and then it is put back over the file torn as it left
-// it (and goes with the save that did so) but never removed otherwise: nothing tells it from another file's. Any
-// other copy is another file's, or one whose file is gone: no save sees it, and it stays until removed by hand.
+// A copy is the file's where its device, inode and birth time or generation (where the file system keeps one) are
+// the file's; on a file system that keeps neither, where its device, inode and path are the file's, and then it is
+// put back over the file torn as it left it (and goes with the save that did so) but never removed otherwise:
+// nothing tells it from another file's. A copy made for a file of that inode and birth time or generation on
+// another device is a copy of its disk's file (a dd copy, a snapshot: the same numbers, mounted beside it or in its
+// place) or the file itself, its disk mounted again under another device number: nothing tells which, so no save
+// judges, puts back or removes it; a save names it. Any other copy is another file's, or one whose file is gone: no
+// save sees it. Both stay until removed by hand.
 // Its life:
 // - made (Make), the private folder synced;
 // - found (Find) by the file's identity, each checked whole (the ".old" as long as its ".judge" says and of its
@@ -204,11 +217,12 @@ public:
     int Make(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, int fdFrom, size_t nOld,
              const char *pNew, int fdNew, size_t nNew);
     // The whole copies in fdPrivate that are the file's (identity file, path sPath: "" where no copy may be taken
-    // for it by its path) into vFound, oldest first; bLocked (the save holds the file's lock): what a save killed
-    // while making one left (a ".old" or ".path" without its ".judge") is removed. 0, or the errno value of a
-    // failure to look (ENOMEM, EIO, ...).
+    // for it by its path) into vFound, oldest first, and those of its inode and birth time or generation on another
+    // device into *pvElsewhere (where given; they are not the file's to judge); bLocked (the save holds the file's
+    // lock): what a save killed while making one left (a ".old" or ".path" without its ".judge") is removed. 0, or
+    // the errno value of a failure to look (ENOMEM, EIO, ...).
     static int Find(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, bool bLocked,
-                    std::vector<CYOLTOldBytesCopy> &vFound);
+                    std::vector<CYOLTOldBytesCopy> &vFound, std::vector<CYOLTOldBytesCopy> *pvElsewhere = nullptr);
     // What the file open as fd holds, in eFile; 0 or the errno value of a failed read.
     int Judge(int fd, EFile &eFile) const;
     // Writes the old bytes over the file open as fd (its whole length cut to theirs) and syncs it; 0 or the errno
@@ -224,6 +238,9 @@ public:
     unsigned long long OldLength() const { return m_nOld; }
     // Whether it is surely the file's (by birth time or generation), so that it may be removed.
     bool Sure() const { return m_bSure; }
+    // The warning a save of the file at pszTarget gives of a copy found elsewhere (Find), which stays; sPrivate:
+    // the private folder's path and a slash.
+    std::string KeptText(const std::string &sPrivate, const char *pszTarget) const;
 
 private:
     int m_fdPrivate = -1;
@@ -232,6 +249,7 @@ private:
     unsigned long long m_nNew = 0;
     std::vector<unsigned long long> m_vNewHashes; // of each block of the new bytes, the last one cut at their end
     bool m_bSure = true;
+    std::string m_sMadeFor; // the path it was made for, where read (a copy found by it, or elsewhere)
 };
 
 // The one exclusion of the suite's saves: a commit takes it before any file changes and gives it back once every
@@ -349,7 +367,7 @@ public:
     void Undo();
     // After every file of the commit is in place: the copies Recover put back, and the others it found that are
     // surely the file's, are removed, each named in a warning where the file held other bytes than its old ones or
-    // its torn ones.
+    // its torn ones; those made for its numbers on another device are named in a warning and stay.
     void Settle();
 
     // The file's identity, for locking the files of one commit in one order.
@@ -392,4 +410,5 @@ private:
     size_t m_nFound = 0;
     std::vector<CYOLTOldBytesCopy> m_vApplied;
     std::vector<std::pair<CYOLTOldBytesCopy, CYOLTOldBytesCopy::EFile>> m_vOthers;
+    std::vector<CYOLTOldBytesCopy> m_vElsewhere; // found for its numbers on another device: named, never touched
 };

@@ -497,7 +497,7 @@ int CYOLTInPlaceWrite::Recover(int fdPrivate, const std::string &sPrivate, bool 
         return 0;
     m_sPrivate = sPrivate + "/";
     std::vector<CYOLTOldBytesCopy> vCopies;
-    if (const int nError = CYOLTOldBytesCopy::Find(fdPrivate, m_file, m_sPath, bLocked, vCopies))
+    if (const int nError = CYOLTOldBytesCopy::Find(fdPrivate, m_file, m_sPath, bLocked, vCopies, &m_vElsewhere))
         return nError;
     const off_t nLimit = FileSizeLimit();
     // A copy goes back over the torn file it was made for, what the file held kept first; the others are judged by
@@ -590,6 +590,8 @@ void CYOLTInPlaceWrite::Settle()
         other.first.Remove();
     }
     m_vOthers.clear();
+    for (const CYOLTOldBytesCopy &copy : m_vElsewhere)
+        YOLTSaveWarn(copy.KeptText(m_sPrivate, m_pszTarget));
 }
 
 int CYOLTInPlaceWrite::Prepare(int fdPrivate)

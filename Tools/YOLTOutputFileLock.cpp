@@ -48,8 +48,11 @@ namespace
         return lock;
     }
 
-    // The entry of the account uid in the user database (getpwuid_r): its name and home; false where it has none.
-    bool LookUpAccount(uid_t uid, std::string &sName, std::string &sHome)
+    YOLTAccountLookup s_pfnLookUp = nullptr;
+
+    // The entry of the account uid in the user database (getpwuid_r): its name and home; 0, ENOENT where it gives
+    // none, or the errno value of the lookup's failure.
+    int LookUpAccount(uid_t uid, std::string &sName, std::string &sHome)
     {
         const long nSuggested = sysconf(_SC_GETPW_R_SIZE_MAX);
         std::vector<char> vBuffer(nSuggested > 0 ? size_t(nSuggested) : 1024);
@@ -57,17 +60,18 @@ namespace
         {
             passwd entry;
             passwd *pFound = nullptr;
-            const int nError = getpwuid_r(uid, &entry, vBuffer.data(), vBuffer.size(), &pFound);
+            const int nError =
+                (s_pfnLookUp ? s_pfnLookUp : getpwuid_r)(uid, &entry, vBuffer.data(), vBuffer.size(), &pFound);
             if (nError == ERANGE && vBuffer.size() < kMaxAccountBuffer)
             {
                 vBuffer.resize(vBuffer.size() * 2);
                 continue;
             }
             if (nError != 0 || !pFound)
-                return false;
+                return nError != 0 ? nError : ENOENT;
             sName = entry.pw_name ? entry.pw_name : "";
             sHome = entry.pw_dir ? entry.pw_dir : "";
-            return true;
+            return 0;
         }
     }
 
@@ -75,7 +79,7 @@ namespace
     std::string AccountName(uid_t uid)
     {
         std::string sName, sHome;
-        return LookUpAccount(uid, sName, sHome) && !sName.empty() ? sName : std::to_string(uid);
+        return LookUpAccount(uid, sName, sHome) == 0 && !sName.empty() ? sName : std::to_string(uid);
     }
 
     // Why a file could not be made in the folder open as fd: no free inodes where the disk has none left, else
@@ -338,12 +342,27 @@ std::string YOLTSaveWaitText(const char *pszPath)
     return std::string("Waiting for another save of ") + (pszPath ? pszPath : "") + " to end ...";
 }
 
+void YOLTSetAccountLookup(YOLTAccountLookup pfnLookUp)
+{
+    s_pfnLookUp = pfnLookUp;
+}
+
 int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy, bool bMake)
 {
     // The account's home from the user database, whatever HOME or XDG_STATE_HOME say: every process of the user
-    // finds the same folder, and none makes anything in a home that is not its effective user's.
+    // finds the same folder, and none makes anything in a home that is not its effective user's. Without an answer
+    // there is none: a folder taken then would be a second one of the user's.
     std::string sName, sHome;
-    if (LookUpAccount(geteuid(), sName, sHome) && !sHome.empty() && sHome[0] == '/')
+    sFolder.clear();
+    if (const int nError = LookUpAccount(geteuid(), sName, sHome))
+    {
+        sWhy = "the private folder of user id " + std::to_string(geteuid()) + " cannot be found: the user database " +
+               (nError == ENOENT ? std::string("gives no account for that id (it has none, or it cannot be read)")
+                                 : "cannot be read (" + std::string(std::strerror(nError)) + ")");
+        errno = nError;
+        return -1;
+    }
+    if (!sHome.empty() && sHome[0] == '/')
     {
         while (sHome.size() > 1 && sHome.back() == '/')
             sHome.pop_back();
@@ -356,7 +375,8 @@ int YOLTOpenPrivateFolder(std::string &sFolder, std::string &sWhy, bool bMake)
                 return fd;
         }
     }
-    // An account without a home of its own: none, "/", or a folder of root's or another user's.
+    // An account without a home of its own (none, "/", missing, root's or another user's): every process of the
+    // user that asks the database gets that answer, and so this one folder.
     const std::string sOwn = std::string(kSuiteFolder) + "-" + std::to_string(geteuid());
     sFolder = std::string(kNoHomeFolder) + "/" + sOwn;
     CPrivateWalk walk(sFolder, sWhy);

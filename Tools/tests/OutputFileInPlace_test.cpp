@@ -710,17 +710,27 @@ namespace
     }
 
     // What a save reads as a file's identity (YOLTSetIdentityFilter): a device number and an inode (0: the file's
-    // own), and whether its birth time and generation are left, as a file system without them gives none.
+    // own), and whether its birth time and generation are left, as a file system without them gives none; or,
+    // where bClone, the inode, birth time and generation of g_cloned (a copy of its disk's file, made by dd or a
+    // snapshot) on the device nDevice (0: g_cloned's).
     struct SIdentitySeen
     {
         dev_t nDevice = 0;
         ino_t nInode = 0;
         bool bMarks = true;
+        bool bClone = false;
     };
     SIdentitySeen g_seen;
+    SYOLTFileIdentity g_cloned;
 
     void SeeIdentity(SYOLTFileIdentity &identity)
     {
+        if (g_seen.bClone)
+        {
+            const dev_t nDevice = identity.nDevice;
+            identity = g_cloned;
+            identity.nDevice = nDevice;
+        }
         if (g_seen.nDevice)
             identity.nDevice = g_seen.nDevice;
         if (g_seen.nInode)
@@ -931,34 +941,107 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
 
 namespace
 {
-    // A torn file's copy against the next saves, which see file identities other than the killed save saw: another
-    // disk's file at the torn file's path, with its device and inode numbers (the torn file's disk unmounted, the
-    // other mounted in its place), or the torn file itself under another device number (its disk mounted again).
+    // What the saves after a killed one are of: the torn file, or another file with the torn file's numbers.
+    enum class ENext
+    {
+        Torn,        // the torn file itself
+        Backup,      // the torn file, a backup copied over it by another program since (cp: the same inode)
+        CloneBefore, // a copy of its disk made before the killed save (dd, a snapshot): the old bytes
+        CloneAfter,  // a copy of its disk made after it: the torn bytes
+        OtherFile,   // another file, with its own bytes and birth time
+    };
+
+    // What becomes of the copy of the torn file's old bytes.
+    enum class ECopy
+    {
+        PutBack, // put back over the torn file by a failing save, removed by the save that succeeds
+        Removed, // removed by the save that succeeds, named: the file held bytes written since
+        Named,   // never judged nor removed; the save that succeeds names it
+        Left,    // never judged nor removed, without a word
+    };
+
+    // A torn file's copy against the next saves, of the file or of another with its numbers, and how each save sees
+    // its file's identity: a file of another disk (a copy of the torn file's disk, mounted beside it or in its
+    // place, or another file that got its numbers), or the torn file itself under another device number (its disk
+    // mounted again).
     struct SOwnerCase
     {
         const char *pszName;
-        SIdentitySeen killed, next; // how the killed save saw its file, and how the next saves see theirs
-        bool bOtherFile;            // the next saves are of another file at the torn file's path
-        bool bCopyGoes;             // the succeeding save removes the copy (it put it back first)
+        SIdentitySeen killed; // how the killed save saw its file
+        ENext eNext;
+        SIdentitySeen next; // how the next saves see theirs
+        bool bInItsPlace;   // the next saves' file lies at the torn file's path, the torn file away meanwhile
+        ECopy eCopy;
+        bool bOneName = false;     // the next saves' file has one name: it is replaced, not written in place
+        bool bOthersNames = false; // the copy's names are another user's (root put them there)
     };
 } // namespace
 
-// A copy is judged, put back or removed only by a save of the file it was made for: a file with its inode and
-// birth time or generation, whatever its device number is now; on a file system without birth time and generation,
-// a file with its device, inode and path, which has it put back only over the file torn as it left it. The saves
-// of another file, failing or succeeding, leave it whole and say nothing of it; so do the saves of its file where
-// nothing tells the file is its (another device number and no birth time or generation), and the README's recipe
-// finds it by the file's path. A save of the torn file once it is back puts it back and, succeeding, removes it.
+// A copy is judged, put back or removed only by a save of the file it was made for: the file with its device, inode
+// and birth time or generation; on a file system without birth time and generation, the file with its device, inode
+// and path, over which it is only put back, torn as it left it. The table of states a save can find a copy in:
+// its own torn file, or that file since written whole by another program; a copy of its disk (dd, a snapshot: the
+// same inode, birth time and generation on another device), made before the killed save or after it, mounted
+// beside the torn file's disk or in its place; the torn file's disk mounted again under another device number,
+// which nothing tells from a copy in its place; a stale copy (its file gone, another file with its inode); names
+// that another user put in the private folder. The saves of another file, failing or succeeding, leave the copy
+// whole (a copy of the disk's file names it, as the torn file may be that file), and the torn file's own save then
+// puts it back and removes it.
 TEST(OutputFileInPlace, a_copy_is_settled_only_by_a_save_of_its_own_file)
 {
-    const SIdentitySeen kDisk = {7, 12, true}, kDiskWithoutMarks = {7, 12, false};
+    const SIdentitySeen kOwn = {}, kDisk = {7, 12, true}, kDiskWithoutMarks = {7, 12, false};
     const SOwnerCase aCases[] = {
-        {"another disk's file with the same numbers in its place", kDisk, kDisk, true, true},
-        {"the same, on a file system without birth time or generation", kDiskWithoutMarks, kDiskWithoutMarks, true,
+        {"its own torn file", kOwn, ENext::Torn, kOwn, true, ECopy::PutBack},
+        {"its own file, a backup copied over it since", kOwn, ENext::Backup, kOwn, true, ECopy::Removed},
+        {"a copy of its disk made before the save, mounted beside it",
+         kOwn,
+         ENext::CloneBefore,
+         {1, 0, true, true},
+         false,
+         ECopy::Named},
+        {"a copy of its disk made after the kill, mounted beside it",
+         kOwn,
+         ENext::CloneAfter,
+         {1, 0, true, true},
+         false,
+         ECopy::Named},
+        {"a copy of its disk made after the kill, its file with one name",
+         kOwn,
+         ENext::CloneAfter,
+         {1, 0, true, true},
+         false,
+         ECopy::Named,
          true},
-        {"its disk mounted again under another device number", {7, 0, true}, {8, 0, true}, false, true},
-        {"the same, without birth time or generation", {7, 0, false}, {8, 0, false}, false, false},
-        {"no birth time or generation, the same device and path", {0, 0, false}, {0, 0, false}, false, true},
+        {"a copy of its disk made before the save, mounted in its place",
+         kOwn,
+         ENext::CloneBefore,
+         {1, 0, true, true},
+         true,
+         ECopy::Named},
+        {"a copy of its disk made after the kill, mounted in its place",
+         kOwn,
+         ENext::CloneAfter,
+         {1, 0, true, true},
+         true,
+         ECopy::Named},
+        {"its disk mounted again under another device number",
+         {7, 0, true},
+         ENext::Torn,
+         {8, 0, true},
+         true,
+         ECopy::Named},
+        {"the same, without birth time or generation", {7, 0, false}, ENext::Torn, {8, 0, false}, true, ECopy::Left},
+        {"no birth time or generation, the same device and path",
+         {0, 0, false},
+         ENext::Torn,
+         {0, 0, false},
+         true,
+         ECopy::PutBack},
+        {"a stale copy: another file with its device and inode in its place", kDisk, ENext::OtherFile, kDisk, true,
+         ECopy::Left},
+        {"the same, on a file system without birth time or generation", kDiskWithoutMarks, ENext::OtherFile,
+         kDiskWithoutMarks, true, ECopy::Left},
+        {"its names in the private folder another user's", kOwn, ENext::Torn, kOwn, true, ECopy::Left, false, true},
     };
     const auto user = yol_test::OrdinaryUser();
     const std::string sPrivate = OrdinaryUsersPrivateFolder();
@@ -966,9 +1049,14 @@ TEST(OutputFileInPlace, a_copy_is_settled_only_by_a_save_of_its_own_file)
     for (const SOwnerCase &c : aCases)
     {
         SCOPED_TRACE(c.pszName);
+        if (c.bOthersNames && geteuid() != 0)
+        {
+            std::cout << "[ row left out ] " << c.pszName << ": needs root: names of another user's\n";
+            continue;
+        }
         const yol_test::COpenScratchDir scratch;
-        const std::string sFolder = scratch / "disk", sAside = scratch / "aside";
-        for (const std::string &sMade : {sFolder, sAside})
+        const std::string sFolder = scratch / "disk", sAway = scratch / "away", sBeside = scratch / "beside";
+        for (const std::string &sMade : {sFolder, sAway, sBeside})
         {
             ASSERT_EQ(mkdir(sMade.c_str(), 0755), 0);
             yol_test::SetOwnerAndMode(sMade, user.uid, user.gid, 0755);
@@ -980,41 +1068,78 @@ TEST(OutputFileInPlace, a_copy_is_settled_only_by_a_save_of_its_own_file)
             SaveAsTheUser(sModel, ModelBytes(1536 * kKiB + 5, 2), 0, true, EYOLTOutputStep::WritingInPlace, c.killed),
             "killed");
         const std::string sTorn = ReadFileBytes(sModel);
+        {
+            const int fd = open(sModel.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_TRUE(fd >= 0 && g_cloned.Read(fd));
+            close(fd);
+        }
         const std::vector<std::string> vCopies = CopiesOf(sPrivate, sModel);
         ASSERT_EQ(vCopies.size(), 1u);
         const std::set<std::string> copy = NamesOfTheCopy(sPrivate, vCopies[0]);
         ASSERT_EQ(copy.size(), 3u);
         const std::string sCopy = sPrivate + "/" + vCopies[0];
+        for (const std::string &sName : c.bOthersNames ? copy : std::set<std::string>{})
+            ASSERT_EQ(lchown((sPrivate + "/" + sName).c_str(), 1, 1), 0);
 
-        // The torn file's disk away, another one's file in its place.
-        const auto swap = [&](const std::string &sFrom, const std::string &sTo)
+        // The torn file's disk away, or another beside it; the file the next saves are of.
+        const auto move = [&](const std::string &sFrom, const std::string &sTo)
         {
             for (const char *pszName : {"/model.mek", "/model.mek.link"})
                 ASSERT_EQ(rename((sFrom + pszName).c_str(), (sTo + pszName).c_str()), 0);
         };
+        const bool bTornItself = c.eNext == ENext::Torn || c.eNext == ENext::Backup;
+        const std::string sSaved = c.bInItsPlace ? sModel : sBeside + "/model.mek";
         std::string sFound = sTorn;
-        if (c.bOtherFile)
+        if (!bTornItself && c.bInItsPlace)
+            move(sFolder, sAway);
+        if (c.eNext == ENext::Backup)
         {
-            swap(sFolder, sAside);
-            sFound = MakeLinkedTarget(sModel, {1024 * kKiB, false, 0644});
+            ASSERT_TRUE(yol_test::WriteFileBytes(sModel, sFound = ModelBytes(2560 * kKiB, 5)));
+        }
+        if (c.eNext == ENext::OtherFile)
+            sFound = MakeLinkedTarget(sSaved, {1024 * kKiB, false, 0644});
+        if (c.eNext == ENext::CloneBefore || c.eNext == ENext::CloneAfter)
+        {
+            sFound = c.eNext == ENext::CloneBefore ? sOld : sTorn;
+            MakeLinkedTarget(sSaved, {sFound.size(), false, 0644});
+            ASSERT_TRUE(yol_test::WriteFileBytes(sSaved, sFound));
+            ASSERT_EQ(c.bOneName ? unlink((sSaved + ".link").c_str()) : 0, 0);
         }
 
-        EXPECT_EQ(SaveAsTheUser(sModel, sNext, nLimit, false, EYOLTOutputStep::WritingInPlace, c.next),
-                  yol_test::FileTooLarge());
-        EXPECT_TRUE(ReadFileBytes(sModel) == sFound) << "the file as the failing save found it";
-        EXPECT_EQ(NamesOfTheCopy(sPrivate, vCopies[0]), copy);
-        EXPECT_EQ(SaveAsTheUser(sModel, sNext, 0, false, EYOLTOutputStep::WritingInPlace, c.next), "saved");
-        EXPECT_TRUE(ReadFileBytes(sModel) == sNext);
-        const bool bGone = !c.bOtherFile && c.bCopyGoes;
-        EXPECT_EQ(NamesOfTheCopy(sPrivate, vCopies[0]), bGone ? std::set<std::string>{} : copy);
-        EXPECT_EQ(CopiesOf(sPrivate, sModel), bGone ? std::vector<std::string>{} : vCopies);
-        EXPECT_TRUE(bGone || ReadFileBytes(sCopy) == sOld) << "the old bytes whole";
-        if (c.bOtherFile)
+        const auto warned = [&]() -> std::string
         {
-            // The torn file's disk back in its place: its save puts the copy back, and removes it.
+            char *pszReal = realpath(sModel.c_str(), nullptr);
+            const std::string sMadeFor = pszReal ? pszReal : "";
+            free(pszReal);
+            switch (c.eCopy)
+            {
+                case ECopy::Removed:
+                    return "; warned: Removed " + sCopy + ": a save of " + sSaved +
+                           " that ended early kept its old bytes there, and the file held bytes written since when "
+                           "this save replaced them.";
+                case ECopy::Named:
+                    return "; warned: Kept " + sCopy + ": a save that ended early kept there the old bytes of " +
+                           sMadeFor + " on another device, with the inode and birth time of " + sSaved +
+                           " (a copy of its disk, or that disk mounted again); no save puts them back or removes them.";
+                default: return "";
+            }
+        };
+        EXPECT_EQ(SaveAsTheUser(sSaved, sNext, nLimit, false, EYOLTOutputStep::WritingInPlace, c.next),
+                  yol_test::FileTooLarge());
+        EXPECT_TRUE(ReadFileBytes(sSaved) == sFound) << "the file as the failing save found it";
+        EXPECT_EQ(NamesOfTheCopy(sPrivate, vCopies[0]), copy);
+        EXPECT_EQ(SaveAsTheUser(sSaved, sNext, 0, false, EYOLTOutputStep::WritingInPlace, c.next), "saved" + warned());
+        EXPECT_TRUE(ReadFileBytes(sSaved) == sNext);
+        const bool bGone = c.eCopy == ECopy::PutBack || c.eCopy == ECopy::Removed;
+        EXPECT_EQ(NamesOfTheCopy(sPrivate, vCopies[0]), bGone ? std::set<std::string>{} : copy);
+        EXPECT_TRUE(bGone || ReadFileBytes(sCopy) == sOld) << "the old bytes whole";
+        if (!bTornItself)
+        {
+            // The torn file's disk back in its place, the other away: its save puts the copy back, and removes it.
             for (const char *pszName : {"/model.mek", "/model.mek.link"})
-                ASSERT_EQ(unlink((sFolder + pszName).c_str()), 0);
-            swap(sAside, sFolder);
+                unlink((sSaved + pszName).c_str());
+            if (c.bInItsPlace)
+                move(sAway, sFolder);
             ASSERT_TRUE(ReadFileBytes(sModel) == sTorn);
             EXPECT_EQ(SaveAsTheUser(sModel, sNext, nLimit, false, EYOLTOutputStep::WritingInPlace, c.killed),
                       yol_test::FileTooLarge());
@@ -1028,8 +1153,97 @@ TEST(OutputFileInPlace, a_copy_is_settled_only_by_a_save_of_its_own_file)
     }
 }
 
+// The same for real: an ext4 disk image whose file a save killed left torn, and a copy of the image (dd) made
+// then, mounted beside it and then in its place (the original moved elsewhere, its loop device kept): the saves of
+// the copy's file, whose inode, birth time and generation are the torn file's, succeed and name the torn file's copy
+// without touching it; the torn file's own save, where its disk is, puts the copy back and removes it.
+TEST(OutputFileInPlace, a_copy_of_a_disk_never_takes_its_torn_files_copy)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::SNeedsRoot{"mounting ext4 images on loop devices"};
+    if (access("/dev/loop-control", F_OK) != 0)
+        GTEST_SKIP() << "needs loop devices: /dev/loop-control is missing";
+    const auto user = yol_test::OrdinaryUser();
+    const std::string sPrivate = OrdinaryUsersPrivateFolder();
+    const yol_test::COpenScratchDir scratch;
+    const std::string sImage = scratch / "disk.img", sCopyImage = scratch / "copy.img";
+    const std::string sDisk = scratch / "disk", sBeside = scratch / "beside", sMoved = scratch / "moved";
+    const std::string sOld = ModelBytes(2560 * kKiB, 1), sKilledNew = ModelBytes(1536 * kKiB + 5, 2);
+    const std::string sNext = ModelBytes(3 * 1024 * kKiB, 3);
+    const std::string sLog = yol_test::RunInChild(
+        [&]() -> std::string
+        {
+            if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return std::string("no mount namespace: ") + std::strerror(errno);
+            const auto run = [](const std::string &sProgram, const std::vector<std::string> &vArgs)
+            { return yol_test::RunProgram(sProgram, vArgs).nStatus == 0; };
+            const auto mountImage = [&](const std::string &sFile, const std::string &sOn) {
+                return run("/bin/mount", {"-o", "loop", sFile, sOn});
+            };
+            for (const std::string &sDir : {sDisk, sBeside, sMoved})
+                if (mkdir(sDir.c_str(), 0755) != 0)
+                    return "no folder " + sDir;
+            if (!yol_test::WriteFileBytes(sImage, "") || truncate(sImage.c_str(), 32 << 20) != 0 ||
+                !run("/sbin/mkfs.ext4", {"-q", "-F", sImage}) || !mountImage(sImage, sDisk))
+                return "no ext4 disk";
+            const std::string sWork = sDisk + "/work", sModel = sWork + "/model.mek";
+            if (mkdir(sWork.c_str(), 0755) != 0 || chown(sWork.c_str(), user.uid, user.gid) != 0 ||
+                !yol_test::WriteFileBytes(sModel, sOld) || link(sModel.c_str(), (sModel + ".link").c_str()) != 0 ||
+                chown(sModel.c_str(), user.uid, user.gid) != 0)
+                return "no model";
+            std::string sLog = "killed save: " + SaveAsTheUser(sModel, sKilledNew, 0, true);
+            const std::string sTorn = ReadFileBytes(sModel);
+            const std::vector<std::string> vCopies = CopiesOf(sPrivate, sModel);
+            if (vCopies.size() != 1 || sTorn == sOld || sTorn == sKilledNew)
+                return sLog + ", not torn with one copy";
+            const std::string sCopy = sPrivate + "/" + vCopies[0];
+            const std::set<std::string> copy = NamesOfTheCopy(sPrivate, vCopies[0]);
+            // What the saves say and leave: the copy's path named as <copy>, the original as <torn file>.
+            const auto state = [&](const std::string &sSaved, const std::string &sTornAt)
+            {
+                std::string sSaid = SaveAsTheUser(sSaved, sNext, 0);
+                for (const auto &[sFrom, sTo] : {std::pair{sCopy, std::string("<copy>")}, {sModel, "<torn file>"}})
+                    for (size_t n; (n = sSaid.find(sFrom)) != std::string::npos;)
+                        sSaid.replace(n, sFrom.size(), sTo);
+                return "\n" + sSaid + (ReadFileBytes(sSaved) == sNext ? "; new" : "; not new") +
+                       (NamesOfTheCopy(sPrivate, vCopies[0]) == copy && ReadFileBytes(sCopy) == sOld ? "; copy whole"
+                                                                                                     : "; no copy") +
+                       (sTornAt.empty()                   ? ""
+                        : ReadFileBytes(sTornAt) == sTorn ? "; torn file torn"
+                                                          : "; torn file not");
+            };
+            // A copy of the disk as the kill left it, beside it: another device, the file's numbers.
+            if (umount(sDisk.c_str()) != 0 || !run("/bin/cp", {sImage, sCopyImage}) || !mountImage(sImage, sDisk) ||
+                !mountImage(sCopyImage, sBeside))
+                return sLog + ", no copy of the disk";
+            const std::string sCopied = sBeside + "/work/model.mek";
+            struct stat a, b;
+            if (stat(sModel.c_str(), &a) != 0 || stat(sCopied.c_str(), &b) != 0 || a.st_ino != b.st_ino ||
+                a.st_dev == b.st_dev || ReadFileBytes(sCopied) != sTorn)
+                return sLog + ", the copy's file is not the torn file's on another device";
+            sLog += state(sCopied, sModel);
+            // The copy in the original's place, the original moved elsewhere.
+            if (mount(sDisk.c_str(), sMoved.c_str(), nullptr, MS_MOVE, nullptr) != 0 || umount(sBeside.c_str()) != 0 ||
+                !mountImage(sCopyImage, sDisk))
+                return sLog + ", the copy not in the original's place";
+            sLog += state(sModel, sMoved + "/work/model.mek");
+            // The original back in its place.
+            if (umount(sDisk.c_str()) != 0 || mount(sMoved.c_str(), sDisk.c_str(), nullptr, MS_MOVE, nullptr) != 0)
+                return sLog + ", the original not back";
+            sLog += state(sModel, "");
+            return sLog;
+        });
+    const std::string sKept = "saved; warned: Kept <copy>: a save that ended early kept there the old bytes of <torn "
+                              "file> on another device, with the inode and birth time of ";
+    const std::string sTail = " (a copy of its disk, or that disk mounted again); no save puts them back or removes "
+                              "them.; new; copy whole";
+    EXPECT_EQ(sLog, "killed save: killed\n" + sKept + sBeside + "/work/model.mek" + sTail + "; torn file torn\n" +
+                        sKept + "<torn file>" + sTail + "; torn file torn\nsaved; new; no copy");
+}
+
 // Where the ordinary user's private folder cannot be used (`nobody`'s, in /var/tmp: another user's folder there
-// first, a folder open to others, a link, a file, a disk without free inodes), what needs it is refused before
+// first, a folder open to others, a link, a file, a disk without free inodes), or there is none (the user database
+// does not answer for him), what needs it is refused before
 // anything changes, naming the folder and what is wrong with it: a rewrite in place (no copy of the old bytes can be
 // kept) and a commit of several files (no lock keeps another such commit from mixing with it). A single new file is
 // saved all the same, without exclusion, and says so. Nothing is made through the folder's name.
@@ -1072,6 +1286,13 @@ TEST(OutputFileInPlace, a_private_folder_that_cannot_be_used_fails_a_rewrite_in_
              return errno == ENOSPC;
          },
          ENOSPC, sPrivate + " cannot be used: its disk has no free inodes", 8},
+        // No folder at all where the user database does not answer: none is made in /var/tmp.
+        {"the user database not read", [] { return yol_test::SilenceUserDatabase(EIO), true; }, EIO,
+         "the private folder of user id " + std::to_string(user.uid) +
+             " cannot be found: the user database cannot be read (Input/output error)"},
+        {"no account for his user id", [] { return yol_test::SilenceUserDatabase(0), true; }, ENOENT,
+         "the private folder of user id " + std::to_string(user.uid) +
+             " cannot be found: the user database gives no account for that id (it has none, or it cannot be read)"},
     };
     for (const auto &c : aCases)
     {
@@ -1087,8 +1308,8 @@ TEST(OutputFileInPlace, a_private_folder_that_cannot_be_used_fails_a_rewrite_in_
             {
                 if (!c.fnMake())
                     return std::string("not made: ") + std::strerror(errno);
-                struct stat made;
-                lstat(sPrivate.c_str(), &made);
+                struct stat made = {};
+                const bool bMade = lstat(sPrivate.c_str(), &made) == 0;
                 const std::string sResults = yol_test::RunAsOrdinaryUser(
                     [&]() -> std::string
                     {
@@ -1111,10 +1332,11 @@ TEST(OutputFileInPlace, a_private_folder_that_cannot_be_used_fails_a_rewrite_in_
                         return sOut + s_sWarnings;
                     });
                 // The folder's name holds what it held, and a folder there nothing new.
-                struct stat now;
+                struct stat now = {};
                 const bool bAsItWas =
-                    lstat(sPrivate.c_str(), &now) == 0 && now.st_ino == made.st_ino && now.st_uid == made.st_uid &&
-                    now.st_mode == made.st_mode && (!S_ISDIR(now.st_mode) || yol_test::FolderNames(sPrivate).empty()) &&
+                    (lstat(sPrivate.c_str(), &now) == 0) == bMade && now.st_ino == made.st_ino &&
+                    now.st_uid == made.st_uid && now.st_mode == made.st_mode &&
+                    (!S_ISDIR(now.st_mode) || yol_test::FolderNames(sPrivate).empty()) &&
                     (!std::filesystem::exists("/var/tmp/his") || std::filesystem::is_empty("/var/tmp/his"));
                 return sResults + (bAsItWas ? "" : "\nthe private folder's name changed");
             });

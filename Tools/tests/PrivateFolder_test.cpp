@@ -85,6 +85,8 @@ namespace
         const char *pszTree;   // what {h} and /var/tmp hold afterwards
         bool bMake = true;
         unsigned nVarTmpInodes = 0; // /var/tmp a tmpfs with that many inodes, filled
+        bool bNoAnswer = false;     // the user database does not answer: the lookup fails with nLookup (0: finds none)
+        int nLookup = 0;
     };
 
     std::string Filled(std::string s, const std::string &sH)
@@ -103,7 +105,9 @@ namespace
 // The table of states an account's folders can be in: the private folder opened (and made where missing) or
 // refused naming what is wrong, for the ordinary user whose environment names other folders (HOME and
 // XDG_STATE_HOME in {h}/elsewhere, which stays empty). A home that is not his own (none, "/", root's, another
-// user's) gives him the one in /var/tmp, without a word; his own home that others may change is refused.
+// user's) gives him the one in /var/tmp, without a word; his own home that others may change is refused. A user
+// database that cannot answer (its lookup fails, or gives no account for his user id) gives him none, and nothing
+// is made.
 TEST(PrivateFolder, follows_the_account_and_names_what_is_wrong_on_the_way)
 {
     if (geteuid() != 0)
@@ -210,6 +214,26 @@ TEST(PrivateFolder, follows_the_account_and_names_what_is_wrong_on_the_way)
          "elsewhere(nobody) | /var/tmp:",
          true,
          8},
+        {"his home, the user database not read (an LDAP lookup that fails)",
+         "home",
+         {{"home", user, 0755}},
+         "Input/output error: the private folder of user id {uid} cannot be found: the user database cannot be read "
+         "(Input/output error)",
+         "elsewhere(nobody) home(nobody) | /var/tmp:",
+         true,
+         0,
+         true,
+         EIO},
+        {"his home, no account for his user id in the user database",
+         "home",
+         {{"home", user, 0755}},
+         "No such file or directory: the private folder of user id {uid} cannot be found: the user database gives no "
+         "account for that id (it has none, or it cannot be read)",
+         "elsewhere(nobody) home(nobody) | /var/tmp:",
+         true,
+         0,
+         true,
+         0},
     };
     for (const SFolderCase &c : aCases)
     {
@@ -232,6 +256,8 @@ TEST(PrivateFolder, follows_the_account_and_names_what_is_wrong_on_the_way)
                 setenv("XDG_STATE_HOME", (sH + "/elsewhere/state").c_str(), 1);
                 if (!yol_test::BecomeOrdinaryUser())
                     return "could not become the ordinary user";
+                if (c.bNoAnswer)
+                    yol_test::SilenceUserDatabase(c.nLookup);
                 std::string sFolder, sWhy;
                 const int fd = YOLTOpenPrivateFolder(sFolder, sWhy, c.bMake);
                 const std::string sOpened =

@@ -5,6 +5,7 @@
 // callers skip without it (SNeedsRoot).
 #pragma once
 
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "YOLTOutputFileDetail.h"
 #include "YOLTestChildRun.h"
 #include "YOLTestOrdinaryUser.h"
 
@@ -94,6 +96,20 @@ namespace yol_test
         std::string s = home.pszWhy;
         s.replace(s.find("{home}"), 6, sHome);
         return sHome + "/.local/state/corvane-tools cannot be used: " + s;
+    }
+
+    // Makes the user database of this process answer no lookup (YOLTSetAccountLookup), as a failing LDAP or SSSD
+    // lookup or an unreadable /etc/passwd does: each fails with nError, or where it is 0 finds no account.
+    inline void SilenceUserDatabase(int nError)
+    {
+        static int s_nError = 0;
+        s_nError = nError;
+        YOLTSetAccountLookup(
+            [](uid_t, passwd *, char *, size_t, passwd **ppFound)
+            {
+                *ppFound = nullptr;
+                return s_nError;
+            });
     }
 
     // Runs fnPiece (as root) in a child with those folders, and returns the text it returns, or one that says what
