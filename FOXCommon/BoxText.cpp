@@ -54,14 +54,18 @@ namespace
 
 std::string WrapBoxText(const std::string &sText, size_t nColumns)
 {
-    if (nColumns == 0)
-        return sText;
     std::string sOut;
     size_t nStart = 0;
     for (;;)
     {
         const size_t nEnd = sText.find('\n', nStart);
-        WrapLine(sText.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart), nColumns, sOut);
+        const std::string sLine = sText.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart);
+        if (!sLine.empty() && sLine[0] == '\t')
+            sOut.append(kBoxWholeLineIndent).append(sLine, 1, std::string::npos);
+        else if (nColumns == 0)
+            sOut += sLine;
+        else
+            WrapLine(sLine, nColumns, sOut);
         if (nEnd == std::string::npos)
             return sOut;
         sOut += '\n';

@@ -54,20 +54,27 @@ namespace
         return nullptr;
     }
 
-    // A box that its text would make taller than the screen shows the text in a read-only area of the rows that
-    // fit, in its label's place, scrolled to its first line; the rest scrolls. Shorter boxes stay as they are.
+    // The narrowest text area, in pixels: a few words, on a screen too narrow for more.
+    constexpr int kMinTextWidth = 100;
+
+    // A box that its text would make taller or wider than the screen (a line kept whole, WrapBoxText) shows the text
+    // in a read-only area in its label's place, as wide as its widest line or the screen allows, of the rows that
+    // fit, scrolled to its first line; the rest scrolls. Boxes that fit stay as they are.
     void FitToScreen(FXMessageBox &box, const FXString &sText)
     {
-        const int nScreenHeight = box.getRoot()->getHeight();
-        if (box.getDefaultHeight() <= nScreenHeight - kBoxScreenMargin)
+        const int nScreenWidth = box.getRoot()->getWidth(), nScreenHeight = box.getRoot()->getHeight();
+        const bool bTooWide = box.getDefaultWidth() > nScreenWidth - kBoxScreenSideMargin;
+        if (!bTooWide && box.getDefaultHeight() <= nScreenHeight - kBoxScreenMargin)
             return;
         FXLabel *pLabel = TextLabel(&box);
         if (!pLabel)
             return;
+        const int nBesideText = box.getDefaultWidth() - pLabel->getDefaultWidth();
         FXText *pText = new FXText(static_cast<FXComposite *>(pLabel->getParent()), nullptr, 0,
                                    TEXT_READONLY | FRAME_SUNKEN | FRAME_THICK | LAYOUT_FILL_X | LAYOUT_FILL_Y);
         pText->setText(sText);
-        // As wide as its widest line beside the scroll bar, so no line needs the horizontal one.
+        // As wide as its widest line beside the scroll bar, so no line needs the horizontal one, where the screen
+        // has room for that.
         const FXFont *pFont = pText->getFont();
         int nLines = 0, nWidest = 0;
         for (FXint nStart = 0; nStart <= sText.length(); ++nLines)
@@ -79,17 +86,31 @@ namespace
             nStart = nEnd + 1;
         }
         pText->setVisibleColumns(1);
-        pText->setWidth(pText->getDefaultWidth() - pFont->getTextWidth("8", 1) + nWidest +
-                        pText->verticalScrollBar()->getDefaultWidth());
+        int nWidth = pText->getDefaultWidth() - pFont->getTextWidth("8", 1) + nWidest +
+                     pText->verticalScrollBar()->getDefaultWidth();
+        // A line wider than the screen scrolls sideways, the horizontal scroll bar below the rows.
+        int nBar = 0;
+        if (bTooWide)
+        {
+            nWidth = std::min(nWidth, std::max(nScreenWidth - kBoxScreenSideMargin - nBesideText, kMinTextWidth));
+            nBar = pText->horizontalScrollBar()->getDefaultHeight();
+        }
+        pText->setWidth(nWidth);
         pText->setLayoutHints(pText->getLayoutHints() | LAYOUT_FIX_WIDTH);
         pLabel->setText(FXString::null);
         pLabel->hide();
         pText->setVisibleRows(1);
-        pText->setVisibleRows(BoxRowsOnScreen(nLines, pFont->getFontHeight(), box.getDefaultHeight(), nScreenHeight));
+        pText->setVisibleRows(
+            BoxRowsOnScreen(nLines, pFont->getFontHeight(), box.getDefaultHeight() + nBar, nScreenHeight));
+        if (nBar > 0)
+        {
+            pText->setHeight(pText->getDefaultHeight() + nBar);
+            pText->setLayoutHints(pText->getLayoutHints() | LAYOUT_FIX_HEIGHT);
+        }
     }
 
     // The toolkit's box of the request's kind over pOwner (a window, placed over it, or the application, placed
-    // on the screen), its long lines broken and its height kept to the screen's. The text is shown as given:
+    // on the screen), its long lines broken and its size kept to the screen's. The text is shown as given:
     // nothing in it is read as a format.
     template<class TOwner>
     FXuint ShowModalBox(TOwner *pOwner, FXuint uPlacement, const SMessageRequest &r)

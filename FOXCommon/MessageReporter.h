@@ -22,7 +22,9 @@ struct SMessageRequest
     EMessageKind eKind = EMessageKind::Information;
     FXuint uButtons = MBOX_OK; // MBOX_OK, MBOX_OK_CANCEL, MBOX_YES_NO, MBOX_YES_NO_CANCEL, ...
     FXString sCaption;
-    FXString sText; // shown as given, long lines broken to fit a screen (WrapBoxText): no format directives are read
+    // Shown as given, long lines broken to fit a screen and a line that begins with a tab kept whole (WrapBoxText), in
+    // an area that scrolls where the box would not fit the screen: no format directives are read.
+    FXString sText;
 };
 
 // Answers a request with the button pressed: MBOX_CLICKED_OK, MBOX_CLICKED_CANCEL, MBOX_CLICKED_YES, ...

@@ -88,6 +88,6 @@ std::string YOLTTornFileNotice(const char *pszPath)
         return "";
     const std::string sFile = YOLTPrintableText(pszPath), sKept = YOLTPrintableText(sCopy);
     return sFile + " is torn: a save of it was cut off (its program killed, or the system down) and left it part " +
-           "new, part old.\nIts old bytes are kept whole in " + sKept + ". To put them back:\ncp " + Quoted(sKept) +
+           "new, part old.\nIts old bytes are kept whole in " + sKept + ". To put them back:\n\tcp " + Quoted(sKept) +
            " " + Quoted(sFile) + "\nA save of the file that succeeds removes that copy, and the old bytes with it.";
 }

@@ -15,6 +15,6 @@ bool YOLTFindTornFile(int fd, std::string &sCopy);
 bool YOLTFindTornFile(const char *pszPath, std::string &sCopy);
 
 // What every program says of the file at the path when it opens it torn (YOLTFindTornFile), "" where it is not: the
-// file, where its old bytes are, the command that puts them back, and that a save of the file removes them. Names
-// escaped (YOLTPrintableText).
+// file, where its old bytes are, the command that puts them back (on a line of its own that begins with a tab, kept
+// whole by a message box), and that a save of the file removes them. Names escaped (YOLTPrintableText).
 std::string YOLTTornFileNotice(const char *pszPath);

@@ -12,6 +12,8 @@ class CShaderTabPage;
 // is a file open in another tab (the box names that tab), and an existing file other than the tab's own is
 // replaced only after "File Save" / "File exists. Overwrite?". Saving over the tab's own file that another
 // program changed since the tab read or wrote it asks "<file> has changed on disk since it was opened.
-// Overwrite it?".
+// Overwrite it?". A target that a save which ended early left torn (YOLTTornFileNotice), whose save would remove the
+// copy of its old bytes, is written only after the question "Torn file": that notice and whether to save now and
+// remove the copy; No leaves the file and the copy as they are.
 bool MaySaveShaderTab(FXApp *pApp, const CShaderEditor &editor, const CShaderTabPage &tab, const FXString &sPath,
                       bool bChosen, const FXString &sErrorCaption);

@@ -24,6 +24,9 @@ namespace
             {"never inside a character", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 2,
              "\xc3\xa9\xc3\xa9\n\xc3\xa9\xc3\xa9\n\xc3\xa9"},
             {"each given line on its own", "aaaa bbbb\ncccc dddd", 6, "aaaa\nbbbb\ncccc\ndddd"},
+            {"a line that begins with a tab kept whole, indented", "To put them back:\n\tcp '/a/b c/d' '/e/f'\nA save",
+             10, "To put\nthem back:\n    cp '/a/b c/d' '/e/f'\nA save"},
+            {"a tab elsewhere changes nothing", "a\tb c/d", 4, "a\tb\nc/d"},
             {"empty", "", 10, ""},
         };
         for (const auto &c : aCases)

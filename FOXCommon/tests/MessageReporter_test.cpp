@@ -130,6 +130,50 @@ namespace
         }
     }
 
+    // A command to copy, on a line that begins with a tab, is shown on one line: in the label where the box fits the
+    // screen, else in an area as wide as the screen that scrolls sideways to its end, every line in view.
+    TEST(ReportMessage, ALineThatBeginsWithATabStaysOneLine)
+    {
+        FXApp *pApp = fox_test::TestApp();
+        if (!pApp)
+            GTEST_SKIP() << "no X display";
+        const int nScreenWidth = pApp->getRootWindow()->getWidth();
+        const std::string sFolder = "/home/artist/.local/state/corvane-tools/";
+        for (const size_t nFolders : {size_t(0), size_t(12)})
+        {
+            std::string sFile = "/home/artist/projects/harbour";
+            for (size_t i = 0; i < nFolders; ++i)
+                sFile += "/models-exported-" + std::to_string(i);
+            sFile += "/a.vert";
+            const std::string sCommand =
+                "cp '" + sFolder + "20261217T145647.409888720Z-65024-10952760-81x8naskk27o.old' '" + sFile + "'";
+            const std::string sText =
+                sFile + " is torn.\nTo put its old bytes back:\n\t" + sCommand + "\nA save removes them.";
+            const bool bFits = nFolders == 0;
+            SCOPED_TRACE(bFits ? "the box fits the screen" : "the line is wider than the screen");
+            fox_test::CToolkitMessageBoxes toolkit;
+            fox_test::CModalScript script(pApp);
+            script.Then(FXMessageBox::ID_CLICKED_OK,
+                        [&](FXWindow *pModal)
+                        {
+                            const std::string sShown = WrapBoxText(sText);
+                            EXPECT_NE(std::string::npos, sShown.find("\n    " + sCommand + "\n")) << sShown;
+                            EXPECT_GE(pModal->getX(), 0);
+                            EXPECT_LE(pModal->getX() + pModal->getWidth(), nScreenWidth);
+                            FXText *pText = FindChild<FXText>(pModal);
+                            EXPECT_EQ(bFits, HasLabel(pModal, sShown.c_str()));
+                            ASSERT_EQ(bFits, pText == nullptr);
+                            if (bFits)
+                                return;
+                            EXPECT_EQ(FXString(sShown.c_str()), pText->getText());
+                            EXPECT_GT(pText->getContentWidth(), pText->getViewportWidth()) << "it scrolls sideways";
+                            EXPECT_GE(pText->getViewportHeight(), pText->getContentHeight()) << "every line in view";
+                        });
+            ReportMessage(pApp, EMessageKind::Warning, MBOX_OK, "Torn file", sText.c_str());
+            EXPECT_EQ(1, script.Ended());
+        }
+    }
+
     TEST(ReportMessage, AScriptedAnswererRecordsAndAnswersUntilItGoes)
     {
         FXApp *pApp = fox_test::TestApp();

@@ -114,7 +114,7 @@ TEST(TornFile, the_notice_says_where_the_old_bytes_are_and_how_to_put_them_back)
     const std::string sQuotedPath = "'" + dir.Path() + "/it'\\''s.vert'";
     EXPECT_EQ(YOLTTornFileNotice(sPath.c_str()),
               sPath + " is torn: a save of it was cut off (its program killed, or the system down) and left it " +
-                  "part new, part old.\nIts old bytes are kept whole in " + sCopy + ". To put them back:\ncp '" +
+                  "part new, part old.\nIts old bytes are kept whole in " + sCopy + ". To put them back:\n\tcp '" +
                   sCopy + "' " + sQuotedPath + "\nA save of the file that succeeds removes that copy, and the old " +
                   "bytes with it.");
     // The command does so.

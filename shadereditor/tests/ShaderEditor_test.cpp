@@ -332,7 +332,7 @@ TEST_F(ShaderEditorTest, ATornFileOpensWithAWarningAndStaysEditable)
     EXPECT_EQ(EMessageKind::Warning, messages.Shown()[0].eKind);
     EXPECT_EQ("Torn file", messages.Shown()[0].sCaption);
     EXPECT_EQ(YOLTTornFileNotice(sPath.c_str()), messages.Shown()[0].sText);
-    EXPECT_NE(std::string::npos, messages.Shown()[0].sText.find("\ncp '" + sCopy + "' '" + sPath + "'\n"))
+    EXPECT_NE(std::string::npos, messages.Shown()[0].sText.find("\n\tcp '" + sCopy + "' '" + sPath + "'\n"))
         << messages.Shown()[0].sText;
 
     CShaderTabPage *pTab = m_pEditor->GetCurrentTab();

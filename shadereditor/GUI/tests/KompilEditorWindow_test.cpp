@@ -9,7 +9,9 @@
 #include "FOXTestMessages.h"
 #include "FOXTestModal.h"
 #include "SaveWaitDialog.h"
+#include "YOLTTornFile.h"
 #include "YOLTestHeldLock.h"
+#include "YOLTestTornFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +19,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 using namespace kompil_test;
 
@@ -334,6 +337,82 @@ TEST_F(KompilEditorWindowTest, AFailedSaveSaysCouldNotSaveWithTheReason)
     EXPECT_EQ("Could not save " + sPath + ": " + std::strerror(EACCES), messages.Shown()[0].sText);
     EXPECT_EQ("kept", yol_test::ReadFileBytes(sPath));
     EXPECT_TRUE(pTab->IsModified());
+}
+
+// A file that a killed save left torn, open in a tab, is saved only after a question that says the save removes the
+// copy of its old bytes: No writes nothing and keeps the copy; Yes writes the tab, and the copy goes once the file is
+// written; a save that fails after Yes keeps both.
+TEST_F(KompilEditorWindowTest, ASaveOfATornFileAsksFirstAndTheCopyGoesOnlyWithASave)
+{
+    MakeWindow();
+    const auto lines = [](const char *pszWord, int nLines)
+    {
+        std::string s;
+        for (int i = 1; i <= nLines; ++i)
+            s += "vec4 " + std::string(pszWord) + std::to_string(i) + " = vec4(0.0);\n";
+        return s;
+    };
+    const struct
+    {
+        const char *pszName;
+        FXuint uAnswer;
+        bool bWritable, bSaved;
+    } aCases[] = {
+        {"No", MBOX_CLICKED_NO, true, false},
+        {"Yes", MBOX_CLICKED_YES, true, true},
+        {"Yes, and the save fails", MBOX_CLICKED_YES, false, false},
+    };
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const yol_test::CScratchDir dir;
+        const std::string sPath = dir / "t.vert", sOld = lines("old", 300);
+        const std::string sCopy = yol_test::TearBySave(sPath, sOld, lines("new", 120));
+        ASSERT_NE("", sCopy);
+        if (!c.bWritable)
+        {
+            ASSERT_EQ(0, chmod(sPath.c_str(), 0444));
+        }
+        const std::string sTorn = yol_test::ReadFileBytes(sPath), sNotice = YOLTTornFileNotice(sPath.c_str());
+        ASSERT_NE(std::string::npos, sNotice.find("\n\tcp '" + sCopy + "' '" + sPath + "'\n")) << sNotice;
+
+        fox_test::CScriptedMessages messages(MBOX_CLICKED_OK);
+        Editor()->Open(sPath.c_str(), -1);
+        CShaderTabPage *pTab = Editor()->GetCurrentTab();
+        pTab->GetTextBox()->appendText("// mended\n", 10, TRUE);
+        messages.Answer(c.uAnswer);
+        m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_SAVE), nullptr);
+        ASSERT_EQ(c.bWritable ? 2u : 3u, messages.Shown().size());
+        EXPECT_EQ(EMessageKind::Question, messages.Shown()[1].eKind);
+        EXPECT_EQ(FXuint(MBOX_YES_NO), messages.Shown()[1].uButtons);
+        EXPECT_EQ("Torn file", messages.Shown()[1].sCaption);
+        EXPECT_EQ(sNotice +
+                      "\nSave now, and remove that copy? No saves nothing: the file and the copy stay as they are.",
+                  messages.Shown()[1].sText);
+        if (!c.bWritable)
+        {
+            EXPECT_EQ("Could not save " + sPath + ": " + std::strerror(EACCES), messages.Shown()[2].sText);
+        }
+        if (c.bSaved)
+        {
+            EXPECT_EQ(std::string(pTab->GetText().text()), yol_test::ReadFileBytes(sPath));
+            EXPECT_FALSE(pTab->IsModified());
+            EXPECT_NE(0, access(sCopy.c_str(), F_OK)) << "the copy gone";
+            EXPECT_EQ(std::set<std::string>{}, yol_test::OldBytesCopies(sPath));
+            // The file whole now: its next save asks nothing.
+            pTab->GetTextBox()->appendText("!", 1, TRUE);
+            m_pWindow->handle(nullptr, FXSEL(SEL_COMMAND, CYOLKompilEditorWindow::ID_SAVE), nullptr);
+            EXPECT_EQ(2u, messages.Shown().size());
+            EXPECT_FALSE(pTab->IsModified());
+        }
+        else
+        {
+            EXPECT_TRUE(yol_test::ReadFileBytes(sPath) == sTorn) << "the file as it was";
+            EXPECT_TRUE(yol_test::ReadFileBytes(sCopy) == sOld) << "the copy as it was";
+            EXPECT_TRUE(pTab->IsModified());
+        }
+        Editor()->CloseCurrent();
+    }
 }
 
 // A save that finds another save of its file under way waits in the dialog that main sets up; Cancel there gives
