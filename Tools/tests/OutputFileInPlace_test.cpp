@@ -1511,6 +1511,48 @@ TEST(OutputFileInPlace, a_stream_whose_bytes_fail_midway_keeps_the_old_file)
 
 namespace
 {
+    // What ext4 does with a reservation it has no room for: it takes part of the space (here the first 2 MiB, kept
+    // past the file's end) and then fails with ENOSPC, keeping what it took. Set on the step just before the save
+    // reserves; s_bTook tells whether the file system reserved the part.
+    bool s_bTook = false;
+
+    void ReservationFailsHavingTaken(EYOLTOutputStep eStep, int fd)
+    {
+        if (eStep == EYOLTOutputStep::CopyKept && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(2048 * kKiB)) == 0)
+            s_bTook = yol_test::FailSystemCall(SYS_fallocate, ENOSPC);
+    }
+} // namespace
+
+// A reservation of the new bytes' space that fails for want of room having taken part of it: the save fails with the
+// reason and gives back what was taken, the file with its old bytes and no more blocks than before, and no copy left.
+TEST(OutputFileInPlace, a_reservation_that_fails_for_want_of_room_gives_back_what_it_took)
+{
+    const yol_test::CScratchDir dir;
+    const std::string sModel = dir / "model.mek";
+    const std::string sOld = MakeLinkedTarget(sModel, {64 * kKiB, false, 0644});
+    const std::string sNew = ModelBytes(4096 * kKiB, 2);
+    struct stat before, after;
+    ASSERT_EQ(stat(sModel.c_str(), &before), 0);
+    const std::string sResult = yol_test::RunInChild(
+        [&]() -> std::string
+        {
+            YOLTSetOutputStepHook(ReservationFailsHavingTaken);
+            const bool bSaved = YOLTWriteFile(sModel.c_str(), sNew.data(), sNew.size());
+            if (!s_bTook)
+                return "no reservation";
+            return bSaved ? "saved" : std::strerror(errno);
+        });
+    if (sResult == "no reservation")
+        GTEST_SKIP() << "the file system of " << dir.Path() << " reserves no space (fallocate)";
+    EXPECT_EQ(sResult, std::strerror(ENOSPC));
+    EXPECT_TRUE(ReadFileBytes(sModel) == sOld);
+    ASSERT_EQ(stat(sModel.c_str(), &after), 0);
+    EXPECT_EQ(after.st_blocks, before.st_blocks) << "blocks of 512 bytes the failed reservation kept";
+    EXPECT_EQ(CopiesOf(ThisUsersPrivateFolder(), sModel), std::vector<std::string>{});
+}
+
+namespace
+{
     int SyncFails(int)
     {
         errno = EIO;
