@@ -216,8 +216,8 @@ void CYOLTOutputFile::Reset()
     m_fdFolder = -1;
     m_bAtOffset = false;
     m_bReplaces = false;
-    YOLTFreeGathered(m_pBuffer, m_fdGathered);
-    m_pBuffer = nullptr;
+    if (m_fdGathered >= 0)
+        close(m_fdGathered);
     m_fdGathered = -1;
     m_pLent = nullptr;
     m_nBuffer = 0;
@@ -353,7 +353,7 @@ bool CYOLTOutputFile::OpenInPlace(const struct stat &st)
     const int fd = OpenAgain(m_fdFolder, m_sName, O_RDWR, st);
     if (fd < 0)
         return Fail(errno);
-    return Gather(fd, false, size_t(st.st_size));
+    return Gather(fd, false);
 }
 
 bool CYOLTOutputFile::OpenDescriptor(int fdNamed)
@@ -378,7 +378,7 @@ bool CYOLTOutputFile::OpenDescriptor(int fdNamed)
     }
     if (!S_ISREG(st.st_mode))
         return Attach(fd); // a pipe, a terminal, a device: written as it goes
-    return Gather(fd, true, 0);
+    return Gather(fd, true);
 }
 
 bool CYOLTOutputFile::ReadIdentity(int fd)
@@ -394,9 +394,9 @@ bool CYOLTOutputFile::ReadIdentity(int fd)
     return false;
 }
 
-bool CYOLTOutputFile::Gather(int fd, bool bAtOffset, size_t nExpected)
+bool CYOLTOutputFile::Gather(int fd, bool bAtOffset)
 {
-    m_pFile = ReadIdentity(fd) ? YOLTOpenGathering(&m_pBuffer, &m_fdGathered, &m_nBuffer, nExpected) : nullptr;
+    m_pFile = ReadIdentity(fd) ? YOLTOpenGathering(&m_fdGathered, &m_nBuffer) : nullptr;
     if (!m_pFile)
     {
         const int nError = errno;
@@ -519,7 +519,7 @@ CYOLTOutputFile::CCommit::CCommit(CYOLTOutputFile *const *apFiles, size_t nFiles
         else if (file.m_fdInPlace >= 0) // a target written as it went (a pipe, a device) is there already
         {
             m_vWrites.push_back(std::make_unique<CYOLTInPlaceWrite>(
-                file.m_fdInPlace, file.m_existing, file.m_bAtOffset, file.m_pLent ? file.m_pLent : file.m_pBuffer,
+                file.m_fdInPlace, file.m_existing, file.m_bAtOffset, file.m_pLent,
                 file.m_pLent ? -1 : file.m_fdGathered, file.m_nBuffer, file.m_sTarget.c_str(), file.m_fdFolder >= 0));
             m_vWritten.push_back(&file);
         }

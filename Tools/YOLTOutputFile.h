@@ -71,8 +71,8 @@ public:
 
     bool Open(const char *pszPath);
     // The stream while open, else null. Writes through it count as failed when it reports an error. It is written
-    // front to back: for a write in place it gathers the bytes in memory (YOLTOpenGathering), as far as the furthest
-    // one written.
+    // front to back: for a write in place it gathers the bytes in a memory file (YOLTOpenGathering), as far as the
+    // furthest one written.
     FILE *File() const { return m_pFile; }
     bool Write(const void *pData, size_t nBytes);
     // Flushes (a temporary file to the disk, fsync) and closes, keeping the temporary file until Commit; false
@@ -117,9 +117,8 @@ private:
     // The old file (st as walked), written in place.
     bool OpenInPlace(const struct stat &st);
     bool OpenDescriptor(int fdNamed);
-    // The bytes are gathered in memory for a write through fd on Commit (nExpected: the size they will likely
-    // have, the old file's for a rewrite).
-    bool Gather(int fd, bool bAtOffset, size_t nExpected);
+    // The bytes are gathered (YOLTOpenGathering) for a write through fd on Commit.
+    bool Gather(int fd, bool bAtOffset);
     // The identity of the existing file open as fd read into m_existing; false with errno set, told to the
     // warning, where it cannot be (statx refused): nothing would tell this file from another one.
     bool ReadIdentity(int fd);
@@ -134,15 +133,14 @@ private:
     void Reset();
 
     FILE *m_pFile = nullptr;
-    std::string m_sTarget;     // the path with symbolic links followed, for messages
-    int m_fdFolder = -1;       // the target's folder as walked (O_PATH), where the path is no descriptor's name
-    std::string m_sName;       // the target's name in it
-    std::string m_sTemp;       // the temporary's name in it; empty when written in place
-    int m_nTempSlot = -1;      // its entry in the list a terminating signal removes
-    int m_fdInPlace = -1;      // the target (or the descriptor the path named), written on Commit
-    bool m_bAtOffset = false;  // m_fdInPlace is a descriptor of the program: written at its offset
-    char *m_pBuffer = nullptr; // the bytes gathered for a write in place, or
-    int m_fdGathered = -1;     // the memory file that gathers them
+    std::string m_sTarget;    // the path with symbolic links followed, for messages
+    int m_fdFolder = -1;      // the target's folder as walked (O_PATH), where the path is no descriptor's name
+    std::string m_sName;      // the target's name in it
+    std::string m_sTemp;      // the temporary's name in it; empty when written in place
+    int m_nTempSlot = -1;     // its entry in the list a terminating signal removes
+    int m_fdInPlace = -1;     // the target (or the descriptor the path named), written on Commit
+    bool m_bAtOffset = false; // m_fdInPlace is a descriptor of the program: written at its offset
+    int m_fdGathered = -1;    // the file the bytes of a write in place are gathered in
     size_t m_nBuffer = 0;
     const char *m_pLent = nullptr; // the caller's bytes written in place instead (WriteWhole), m_nBuffer long
     bool m_bReplaces = false;      // the temporary replaces an existing file

@@ -248,10 +248,9 @@ int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const 
         try
         {
             vHashes.reserve((nNew + kBlock - 1) / kBlock);
-            if (pNew)
-                BlockHashes(pNew, nNew, vHashes);
-            else
+            if (!pNew)
                 return BlockHashes(fdNew, nNew, vHashes);
+            BlockHashes(pNew, nNew, vHashes);
             return 0;
         }
         catch (const std::bad_alloc &)

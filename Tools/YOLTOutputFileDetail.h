@@ -38,45 +38,47 @@ using YOLTOutputStepHook = void (*)(EYOLTOutputStep eStep, int fd);
 void YOLTSetOutputStepHook(YOLTOutputStepHook pfnHook);
 void YOLTOutputStep(EYOLTOutputStep eStep, int fd);
 
-// Whole reads and writes at an offset, retried after a signal; 0 or the errno value of the failure (EIO for a file
-// that ended first). A write in pieces of 1 MiB calls the step hook with eStep between two of them (and stores how
-// much went in pDone) where eStep is given.
+// The buffer bytes stream through from one file to another and the new bytes of a rewrite in place go through: the
+// whole of the memory a rewrite in place takes beyond its new bytes.
+const size_t kYOLTStreamBytes = size_t(1) << 20;
+
+// Whole reads and writes at an offset (pread, pwrite), retried after a signal and where they did part; 0 or the errno
+// value of the failure (EIO for a file that ended first). Every byte a save writes goes through YOLTWriteAt, in pieces
+// of kYOLTStreamBytes, the disk started on each; between two of them it calls the step hook with eStep where given
+// (and stores how much went in pDone). A write cut off by a kill ends at a page of the file: each 4 KiB block old or
+// new. pThrough (kYOLTStreamBytes, where given): each piece is copied there and written from it. The kernel then reads
+// one buffer used again and again, not the program's pages for the first time, which on some virtual machines costs
+// a fault for each page (200 MB written from memory the program had just filled: about 800 ms, through the buffer
+// 45 ms).
 int YOLTReadAt(int fd, char *p, size_t n, off_t nAt);
 int YOLTWriteAt(int fd, const char *p, size_t n, off_t nAt, const EYOLTOutputStep *peStep = nullptr,
-                size_t *pDone = nullptr);
+                size_t *pDone = nullptr, char *pThrough = nullptr);
 
-// Where the old bytes a write in place keeps get their memory: the bytes themselves for a descriptor the program
-// was given, the fixed buffer (kYOLTStreamBytes) they stream through for a file found by a path, whose old bytes
-// are kept on disk. malloc by default (null puts it back); a test makes it fail. What it returns is released with
-// free.
+// Where a write in place gets the memory it keeps: the old bytes themselves for a descriptor the program was given,
+// and the buffer (kYOLTStreamBytes) its bytes stream through, new and old (those of a file found by a path are kept
+// on disk). malloc by default (null puts it back); a test makes it fail. What it returns is released with free.
 using YOLTKeptBytesAllocator = void *(*)(size_t nBytes);
 void YOLTSetKeptBytesAllocator(YOLTKeptBytesAllocator pfnAllocate);
 void *YOLTAllocateKept(size_t nBytes);
 
-// A stream that gathers what is written into memory, *pnSize bytes long: as far as the furthest byte written, a
-// gap a seek left zero. The bytes go into a memory file, *pfdData (the kernel gives it pages as they come, which
-// on some virtual machines costs a fraction of a program's first touch of fresh memory; read through the
-// descriptor, not mapped); where the system gives none, or the process has a size limit (RLIMIT_FSIZE), *pfdData
-// is -1 and they are at *ppData (null until something is written), in a mapping made for nExpected bytes at the
-// first write (the size the bytes will likely have: address space, not memory, until written), in huge pages where
-// the system gives them, and grown by half again when full, so that the memory of a large file is moved, not
-// copied, and what is never written never touched. Both released with YOLTFreeGathered. Null with errno set where
-// it cannot be opened.
-FILE *YOLTOpenGathering(char **ppData, int *pfdData, size_t *pnSize, size_t nExpected);
-void YOLTFreeGathered(char *pData, int fdData);
-
-// The buffer bytes stream through from one file to another: the whole of the memory a rewrite in place takes
-// beyond its new bytes.
-const size_t kYOLTStreamBytes = size_t(1) << 20;
+// A stream that gathers what is written in a file of nobody's name, *pfdData (-1 until something is written; the
+// caller closes it), *pnSize bytes long: as far as the furthest byte written, a gap a seek left zero. The file is a
+// memory file (memfd; its pages are shared memory, not the process's resident size), or where the system gives none
+// one in the folder for temporary files (TMPDIR, or /tmp). The kernel takes the bytes into pages of its own: on some
+// virtual machines each page of memory a program maps afresh costs a fault the host handles (gathering 200 MB in a
+// mapping of the program's own: 500 to 1,500 ms; in a memory file 60 to 100 ms). Bytes past the process's file size
+// limit are refused with EFBIG, as the file they are for would refuse them. Null with errno set where the stream
+// cannot be opened.
+FILE *YOLTOpenGathering(int *pfdData, size_t *pnSize);
 
 // Copies n bytes of fdFrom at nFrom to fdTo at nTo (none where -1: they are only read), a piece of kYOLTStreamBytes at
-// a time: in the kernel where it can and no hash is asked (copy_file_range; a file system that can shares the blocks),
-// else through a buffer of that size (YOLTAllocateKept). Between two pieces the step hook is called with eStep where
-// given; pHash (where given) goes on with the hash of the bytes as they pass the buffer: XXH64 of each piece, seeded
-// with *pHash, the hash of the pieces before. 0, or the errno value (ENOMEM where no buffer was had, EIO where fdFrom
-// ended first).
+// a time through a buffer of that size: pBuffer, or where it is null one of its own (YOLTAllocateKept), and
+// YOLTWriteAt. Between two pieces the step hook is called with eStep where given; pHash (where given) goes on with the
+// hash of the bytes as they pass the buffer: XXH64 of each piece, seeded with *pHash, the hash of the pieces before;
+// pDone (where given) is told how many reached fdTo. 0, or the errno value (ENOMEM where no buffer was had, EIO where
+// fdFrom ended first).
 int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYOLTOutputStep *peStep = nullptr,
-               unsigned long long *pHash = nullptr);
+               unsigned long long *pHash = nullptr, char *pBuffer = nullptr, size_t *pDone = nullptr);
 
 // The path the system names the file open as fd by (/proc/self/fd), what a copy of its old bytes records; "" where
 // it cannot be read.
@@ -331,12 +333,12 @@ public:
     // fd stays the caller's (file: its identity, read when it was opened); the old bytes to be overwritten are read
     // through it where it is open for reading too, else through a description of its own (bAtOffset). pszTarget
     // (kept by the caller) names the file in messages. bFound: the file was found by a path (not a descriptor the
-    // program was given), so that its old bytes are copied to the private folder.
-    // The new bytes: nBytes at pData, or where pData is null in the file fdData (from its start; the caller's).
+    // program was given), so that its old bytes are copied to the private folder. The new bytes: nBytes at pData,
+    // or where pData is null in the file fdData (from its start; the caller's).
     CYOLTInPlaceWrite(int fd, const SYOLTFileIdentity &file, bool bAtOffset, const char *pData, int fdData,
                       size_t nBytes, const char *pszTarget, bool bFound);
-    // Removes this save's copy of the old bytes once the file is whole (new, or old put back) and the kept bytes'
-    // memory.
+    // Removes this save's copy of the old bytes once the file is whole (new, or old put back), the kept bytes'
+    // memory and the buffer.
     ~CYOLTInPlaceWrite();
     CYOLTInPlaceWrite(const CYOLTInPlaceWrite &) = delete;
     CYOLTInPlaceWrite &operator=(const CYOLTInPlaceWrite &) = delete;
@@ -352,12 +354,12 @@ public:
     int Recover(int fdPrivate, const std::string &sPrivate, bool bLocked);
     void UndoRecovery();
     // Before any byte changes, the file not changed by it: the size limit (RLIMIT_FSIZE) checked against the end
-    // of the new bytes; the old bytes they overwrite (the file's whole old tail where it is cut) kept: for a file
-    // found by a path streamed to a copy in the private folder fdPrivate (CYOLTOldBytesCopy; where it cannot be made
-    // the save fails with the reason), for a descriptor the program was given read into memory (ENOMEM); and only
-    // then the space of the new bytes reserved without changing the file's size (where the file system can). A
-    // file whose old bytes the write changes but that may not be read is refused with EACCES. 0, or the errno value
-    // of the failure, the file as it was.
+    // of the new bytes; the buffer had (Buffer(), ENOMEM); the old bytes they overwrite (the file's whole old tail
+    // where it is cut) kept: for a file found by a path streamed to a copy in the private folder fdPrivate
+    // (CYOLTOldBytesCopy; where it cannot be made the save fails with the reason), for a descriptor the program was
+    // given read into memory (ENOMEM); and only then the space of the new bytes reserved without changing the file's
+    // size (where the file system can). A file whose old bytes the write changes but that may not be read is refused
+    // with EACCES. 0, or the errno value of the failure, the file as it was.
     int Prepare(int fdPrivate);
     // After Prepare, when the write does not come: what Prepare made goes.
     void Cancel();
@@ -382,6 +384,9 @@ private:
     void Restore(size_t nChanged);
     // Tells the warning that no copy of the file's bytes could be kept in the private folder, and why.
     void NoCopy(int nError) const;
+    // The buffer the bytes stream through (kYOLTStreamBytes, from YOLTAllocateKept), new and kept, had before any byte
+    // of the file changes, so that neither writing nor putting back needs memory; null where there is none.
+    char *Buffer();
 
     int m_fd;
     bool m_bAtOffset;
@@ -402,6 +407,7 @@ private:
     bool m_bKept = false;   // the bytes from m_nStart that the write changes are kept, in m_fdKept or m_pOld
     char *m_pOld = nullptr; // from YOLTAllocateKept, for a descriptor the program was given
     size_t m_nOld = 0;
+    char *m_pBuffer = nullptr; // Buffer()
     bool m_bReserved = false;
     // Recover's work: what the file held when found (in an unnamed file of the private folder), the copies put
     // back over it, and the others found that are surely the file's, each with what the file held for it.

@@ -5,14 +5,12 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -26,9 +24,6 @@
 
 namespace
 {
-    // Bytes written at once; between two pieces a test can act (YOLTOutputStep).
-    const size_t kWriteChunk = size_t(1) << 20;
-
     YOLTOutputStepHook s_pfnStepHook = nullptr;
     YOLTKeptBytesAllocator s_pfnAllocateKept = nullptr;
 
@@ -112,113 +107,21 @@ int YOLTReadAt(int fd, char *p, size_t n, off_t nAt)
     return 0;
 }
 
-namespace
+int YOLTWriteAt(int fd, const char *p, size_t n, off_t nAt, const EYOLTOutputStep *peStep, size_t *pDone,
+                char *pThrough)
 {
-    // Writes of this many bytes or more go through a pipe (CPagePipe).
-    const size_t kPipedFrom = size_t(64) << 10;
-
-    // A pipe that carries the program's pages to a file by reference: the kernel copies them into the file's pages
-    // itself (vmsplice, then splice), where pwrite reads them through the program's mapping, which on some virtual
-    // machines costs several times the write. Each round ends at a page of the file, as a write cut short by a signal
-    // does, so that a save killed between two leaves every block of the file old or new. Where the pipe cannot carry
-    // the bytes (no pipe, a pipe of a few pages, no splicing on the file system, any failure), it closes and says how
-    // much reached the file; pwrite writes the rest.
-    class CPagePipe
-    {
-    public:
-        CPagePipe()
-        {
-            if (pipe2(m_afd, O_CLOEXEC) != 0)
-                m_afd[0] = m_afd[1] = -1;
-            else
-            {
-                (void)fcntl(m_afd[1], F_SETPIPE_SZ, int(kWriteChunk)); // where refused, the pipe's own size
-                const int nSize = fcntl(m_afd[1], F_GETPIPE_SZ);
-                m_nPages = nSize > 0 ? size_t(nSize) / kPage : 0;
-                if (m_nPages < 16)
-                    Close();
-            }
-        }
-        ~CPagePipe() { Close(); }
-        CPagePipe(const CPagePipe &) = delete;
-        CPagePipe &operator=(const CPagePipe &) = delete;
-
-        // Up to n bytes at p written to fd at nAt: how many (the pipe closed where fewer than n).
-        size_t Write(int fd, const char *p, size_t n, off_t nAt)
-        {
-            size_t nDone = 0;
-            while (m_afd[0] >= 0 && nDone < n)
-            {
-                // As many bytes as the pipe has pages for, wherever in a page they start, ending at a page of the
-                // file or with the last byte.
-                const size_t nFrom = size_t(reinterpret_cast<uintptr_t>(p + nDone) % kPage);
-                size_t nRound = std::min(n - nDone, m_nPages * kPage - nFrom);
-                if (nRound < n - nDone)
-                    nRound -= (size_t(nAt) + nDone + nRound) % kPage;
-                const size_t nCarried = Round(fd, p + nDone, nRound, nAt + off_t(nDone));
-                nDone += nCarried;
-                if (nCarried < nRound)
-                    Close(); // what is left in it is not the file's
-            }
-            return nDone;
-        }
-
-    private:
-        static const size_t kPage = 4096;
-
-        // n bytes at p through the pipe to fd at nAt: how many reached the file, all or as far as a page of the file.
-        size_t Round(int fd, const char *p, size_t n, off_t nAt)
-        {
-            iovec iov = {const_cast<char *>(p), n};
-            ssize_t nIn;
-            while ((nIn = vmsplice(m_afd[1], &iov, 1, 0)) < 0 && errno == EINTR)
-            {
-            }
-            if (nIn <= 0)
-                return 0;
-            // Taken in part (not expected): as far as a page of the file.
-            const size_t nWhole = size_t(nIn) == n ? n : size_t(nIn) - (size_t(nAt) + size_t(nIn)) % kPage;
-            size_t nOut = 0;
-            while (nOut < nWhole)
-            {
-                loff_t nTo = nAt + off_t(nOut);
-                const ssize_t r = splice(m_afd[0], nullptr, fd, &nTo, nWhole - nOut, 0);
-                if (r < 0 && errno == EINTR)
-                    continue;
-                if (r <= 0)
-                    break;
-                nOut += size_t(r);
-            }
-            return nOut;
-        }
-
-        void Close()
-        {
-            for (int &fd : m_afd)
-                if (fd >= 0)
-                {
-                    close(fd);
-                    fd = -1;
-                }
-        }
-
-        int m_afd[2];
-        size_t m_nPages = 0;
-    };
-} // namespace
-
-int YOLTWriteAt(int fd, const char *p, size_t n, off_t nAt, const EYOLTOutputStep *peStep, size_t *pDone)
-{
-    std::unique_ptr<CPagePipe> pipe(n >= kPipedFrom ? new (std::nothrow) CPagePipe : nullptr);
     size_t nDone = 0;
     int nError = 0;
     while (nDone < n && nError == 0)
     {
-        const size_t nPiece = std::min(n - nDone, kWriteChunk);
-        size_t nWritten = pipe ? pipe->Write(fd, p + nDone, nPiece, nAt + off_t(nDone)) : 0;
+        const size_t nPiece = std::min(n - nDone, kYOLTStreamBytes);
+        const char *pPiece = p + nDone;
+        if (pThrough)
+            pPiece = static_cast<const char *>(std::memcpy(pThrough, pPiece, nPiece));
+        size_t nWritten = 0;
         while (nWritten < nPiece)
         {
-            const ssize_t r = pwrite(fd, p + nDone + nWritten, nPiece - nWritten, nAt + off_t(nDone + nWritten));
+            const ssize_t r = pwrite(fd, pPiece + nWritten, nPiece - nWritten, nAt + off_t(nDone + nWritten));
             if (r < 0 && errno == EINTR)
                 continue;
             if (r <= 0)
@@ -242,92 +145,48 @@ int YOLTWriteAt(int fd, const char *p, size_t n, off_t nAt, const EYOLTOutputSte
 
 namespace
 {
-    // The gathering's memory where it has no memory file: one private mapping of its own, from 2 MiB on in huge
-    // pages where the system gives them (a fault for each 2 MiB written, not for each 4 KiB), its length kept in
-    // front of the bytes; moved, not copied, when it grows. What a fresh mapping has not been written holds zeros.
-    const size_t kGatheringHeader = 64;
-    const size_t kHugePage = size_t(2) << 20;
-
-    size_t MappedLength(const char *pData)
-    {
-        size_t nMapped = 0;
-        std::memcpy(&nMapped, pData - kGatheringHeader, sizeof(nMapped));
-        return nMapped;
-    }
-
-    // The memory at *ppData (null: none yet) made room for nCapacity bytes; false with errno ENOMEM.
-    bool MapGathering(char **ppData, size_t nCapacity)
-    {
-        if (nCapacity > std::numeric_limits<size_t>::max() - kGatheringHeader - kHugePage)
-        {
-            errno = ENOMEM;
-            return false;
-        }
-        const size_t nUnit = kGatheringHeader + nCapacity < kHugePage ? size_t(4096) : kHugePage;
-        const size_t nMapped = (kGatheringHeader + nCapacity + nUnit - 1) / nUnit * nUnit;
-        void *p = *ppData ? mremap(*ppData - kGatheringHeader, MappedLength(*ppData), nMapped, MREMAP_MAYMOVE)
-                          : mmap(nullptr, nMapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-        {
-            errno = ENOMEM;
-            return false;
-        }
-        if (nUnit == kHugePage)
-            (void)madvise(p, nMapped, MADV_HUGEPAGE); // where the system has no huge pages, small ones serve
-        std::memcpy(p, &nMapped, sizeof(nMapped));
-        *ppData = static_cast<char *>(p) + kGatheringHeader;
-        return true;
-    }
-
-    // YOLTOpenGathering's memory and the stream's position in it.
+    // YOLTOpenGathering's file (made at the first write), the size limit the process had when it was opened, and the
+    // stream's position.
     struct SGathering
     {
-        char **ppData;
-        int *pfdData; // the memory file, -1 where the bytes go into a mapping
+        int *pfdData;
         size_t *pnSize;
-        size_t nExpected;
-        size_t nCapacity;
+        off_t nLimit; // -1: none
         size_t nAt;
     };
 
+    // A memory file; where the system gives none (a sandbox), a file of nobody's name in the folder for temporary
+    // files (TMPDIR, or /tmp). -1 with errno set.
+    int OpenGatheringFile()
+    {
+        const int fd = memfd_create("gathered", MFD_CLOEXEC);
+        if (fd >= 0)
+            return fd;
+        const char *pszTemp = std::getenv("TMPDIR");
+        const CYOLTDescriptor folder(open(pszTemp && *pszTemp ? pszTemp : "/tmp", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        return folder.Get() < 0 ? -1 : OpenUnnamed(folder.Get());
+    }
+
+    // 0 with errno set for a failure, as the C library asks (a negative count breaks its buffer).
     ssize_t GatheringWrite(void *pCookie, const char *p, size_t n)
     {
         SGathering &g = *static_cast<SGathering *>(pCookie);
-        if (n > size_t(std::numeric_limits<off_t>::max()) - g.nAt)
+        // Bytes past the size limit could not go into the file they are for either: refused as a write past it is,
+        // without the signal (SIGXFSZ).
+        if (n > size_t(std::numeric_limits<off_t>::max()) - g.nAt || (g.nLimit >= 0 && off_t(g.nAt + n) > g.nLimit))
         {
             errno = EFBIG;
-            return -1;
+            return 0;
         }
-        const size_t nEnd = g.nAt + n;
-        if (*g.pfdData >= 0)
+        if (*g.pfdData < 0 && (*g.pfdData = OpenGatheringFile()) < 0)
+            return 0;
+        if (const int nError = YOLTWriteAt(*g.pfdData, p, n, off_t(g.nAt)))
         {
-            for (size_t nDone = 0; nDone < n;)
-            {
-                const ssize_t r = pwrite(*g.pfdData, p + nDone, n - nDone, off_t(g.nAt + nDone));
-                if (r < 0 && errno == EINTR)
-                    continue;
-                if (r <= 0)
-                {
-                    errno = r < 0 ? errno : ENOMEM;
-                    return -1;
-                }
-                nDone += size_t(r);
-            }
+            errno = nError;
+            return 0;
         }
-        else if (nEnd > g.nCapacity)
-        {
-            // At first the size expected, where it is enough; where that much cannot be had, what is written.
-            size_t nCapacity = std::max(nEnd, g.nCapacity + g.nCapacity / 2);
-            if (!*g.ppData)
-                nCapacity = std::max(nCapacity, g.nExpected);
-            if (!MapGathering(g.ppData, nCapacity) && (nCapacity == nEnd || !MapGathering(g.ppData, nCapacity = nEnd)))
-                return -1;
-            g.nCapacity = MappedLength(*g.ppData) - kGatheringHeader;
-        }
-        if (*g.pfdData < 0)
-            std::memcpy(*g.ppData + g.nAt, p, n);
-        g.nAt = nEnd;
-        *g.pnSize = std::max(*g.pnSize, nEnd);
+        g.nAt += n;
+        *g.pnSize = std::max(*g.pnSize, g.nAt);
         return ssize_t(n);
     }
 
@@ -353,90 +212,54 @@ namespace
     }
 } // namespace
 
-FILE *YOLTOpenGathering(char **ppData, int *pfdData, size_t *pnSize, size_t nExpected)
+FILE *YOLTOpenGathering(int *pfdData, size_t *pnSize)
 {
-    *ppData = nullptr;
+    *pfdData = -1;
     *pnSize = 0;
-    // A process with a size limit its gathering would meet (SIGXFSZ) gets a mapping, as one without memory files.
-    *pfdData = FileSizeLimit() < 0 ? memfd_create("gathered", MFD_CLOEXEC) : -1;
-    SGathering *pGathering = new (std::nothrow) SGathering{ppData, pfdData, pnSize, nExpected, 0, 0};
+    SGathering *pGathering = new (std::nothrow) SGathering{pfdData, pnSize, FileSizeLimit(), 0};
     FILE *pFile =
         pGathering ? fopencookie(pGathering, "w", {nullptr, GatheringWrite, GatheringSeek, GatheringClose}) : nullptr;
     if (!pFile)
     {
         delete pGathering;
-        YOLTFreeGathered(*ppData, *pfdData);
-        *pfdData = -1;
         errno = ENOMEM;
     }
     return pFile;
 }
 
-void YOLTFreeGathered(char *pData, int fdData)
-{
-    if (pData)
-        munmap(pData - kGatheringHeader, MappedLength(pData));
-    if (fdData >= 0)
-        close(fdData);
-}
-
-namespace
-{
-    // Copies n bytes of fdFrom at nFrom to fdTo at nTo in the kernel (copy_file_range; a file system that can shares
-    // the blocks); 0, the errno value of the failure, or ENOTSUP, nothing copied, where the kernel cannot copy
-    // between the two (other file systems, a file system without it).
-    int CopyInKernel(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n)
-    {
-        loff_t nIn = nFrom, nOut = nTo;
-        for (size_t nDone = 0; nDone < n;)
-        {
-            const ssize_t r = copy_file_range(fdFrom, &nIn, fdTo, &nOut, n - nDone, 0);
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r < 0 && nDone == 0 &&
-                (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS || errno == EBADF))
-                return ENOTSUP;
-            if (r <= 0)
-                return r < 0 ? errno : EIO; // the file got shorter under us
-            nDone += size_t(r);
-        }
-        return 0;
-    }
-} // namespace
-
 int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYOLTOutputStep *peStep,
-               unsigned long long *pHash)
+               unsigned long long *pHash, char *pBuffer, size_t *pDone)
 {
-    std::unique_ptr<char, decltype(&free)> buffer(nullptr, &free);
-    // Hashed bytes go through the buffer, read once for the hash and the copy.
-    bool bInKernel = fdTo >= 0 && !pHash;
+    if (pDone)
+        *pDone = 0;
+    std::unique_ptr<char, decltype(&free)> own(nullptr, &free);
+    if (!pBuffer && n > 0)
+    {
+        // An allocator that throws fails the copy as one that gives null does: the caller removes what it made.
+        try
+        {
+            own.reset(static_cast<char *>(YOLTAllocateKept(kYOLTStreamBytes)));
+        }
+        catch (const std::bad_alloc &)
+        {
+        }
+        if (!(pBuffer = own.get()))
+            return ENOMEM;
+    }
     for (size_t nDone = 0; nDone < n;)
     {
         const size_t nPiece = std::min(kYOLTStreamBytes, n - nDone);
         const off_t nAt = off_t(nDone);
-        int nError = bInKernel ? CopyInKernel(fdFrom, nFrom + nAt, fdTo, nTo + nAt, nPiece) : ENOTSUP;
-        bInKernel = nError != ENOTSUP;
-        if (nError != 0 && nError != ENOTSUP)
+        size_t nWritten = 0;
+        int nError = YOLTReadAt(fdFrom, pBuffer, nPiece, nFrom + nAt);
+        if (nError == 0 && fdTo >= 0)
+            nError = YOLTWriteAt(fdTo, pBuffer, nPiece, nTo + nAt, nullptr, &nWritten);
+        if (pDone)
+            *pDone += nWritten;
+        if (nError != 0)
             return nError;
-        if (!bInKernel)
-        {
-            // An allocator that throws fails the copy as one that gives null does: the caller removes what it made.
-            try
-            {
-                if (!buffer)
-                    buffer.reset(static_cast<char *>(YOLTAllocateKept(kYOLTStreamBytes)));
-            }
-            catch (const std::bad_alloc &)
-            {
-            }
-            if (!buffer)
-                return ENOMEM;
-            if ((nError = YOLTReadAt(fdFrom, buffer.get(), nPiece, nFrom + nAt)) != 0 ||
-                (!bInKernel && fdTo >= 0 && (nError = YOLTWriteAt(fdTo, buffer.get(), nPiece, nTo + nAt)) != 0))
-                return nError;
-            if (pHash)
-                *pHash = YOLTXxh64(buffer.get(), nPiece, *pHash);
-        }
+        if (pHash)
+            *pHash = YOLTXxh64(pBuffer, nPiece, *pHash);
         nDone += nPiece;
         if (peStep && nDone < n)
             YOLTOutputStep(*peStep, fdTo);
@@ -471,6 +294,7 @@ CYOLTInPlaceWrite::~CYOLTInPlaceWrite()
         if (fd >= 0)
             close(fd);
     free(m_pOld);
+    free(m_pBuffer);
 }
 
 void CYOLTInPlaceWrite::OpenOwn()
@@ -479,6 +303,13 @@ void CYOLTInPlaceWrite::OpenOwn()
     if (!m_bAtOffset || m_fdOwn >= 0)
         return;
     m_fdOwn = open(("/proc/self/fd/" + std::to_string(m_fd)).c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+}
+
+char *CYOLTInPlaceWrite::Buffer()
+{
+    if (!m_pBuffer)
+        m_pBuffer = static_cast<char *>(YOLTAllocateKept(kYOLTStreamBytes));
+    return m_pBuffer;
 }
 
 void CYOLTInPlaceWrite::NoCopy(int nError) const
@@ -526,7 +357,9 @@ int CYOLTInPlaceWrite::Recover(int fdPrivate, const std::string &sPrivate, bool 
         {
             m_nFound = size_t(st.st_size);
             m_fdFound = OpenUnnamed(fdPrivate);
-            const int nError = m_fdFound < 0 ? errno : YOLTCopyAt(m_fd, 0, m_fdFound, 0, m_nFound);
+            const int nError = m_fdFound < 0 ? errno
+                               : !Buffer()   ? ENOMEM
+                                             : YOLTCopyAt(m_fd, 0, m_fdFound, 0, m_nFound, nullptr, nullptr, m_pBuffer);
             if (nError != 0)
             {
                 NoCopy(nError);
@@ -564,8 +397,9 @@ void CYOLTInPlaceWrite::UndoRecovery()
     // What the file held when found: torn as its copies see it. Where those bytes cannot be written back whole (a
     // size limit below their length, a disk filled since), the file keeps the old bytes last put back, whole, with
     // their copy beside it: a half-written undo would match no copy.
-    if (!m_vApplied.empty() && !(m_fdFound >= 0 && YOLTCopyAt(m_fdFound, 0, m_fd, 0, m_nFound) == 0 &&
-                                 ftruncate(m_fd, off_t(m_nFound)) == 0 && fsync(m_fd) == 0))
+    if (!m_vApplied.empty() &&
+        !(m_fdFound >= 0 && YOLTCopyAt(m_fdFound, 0, m_fd, 0, m_nFound, nullptr, nullptr, m_pBuffer) == 0 &&
+          ftruncate(m_fd, off_t(m_nFound)) == 0 && fsync(m_fd) == 0))
         (void)m_vApplied.back().Apply(m_fd);
     m_vApplied.clear();
     if (m_fdFound >= 0)
@@ -623,6 +457,8 @@ int CYOLTInPlaceWrite::Prepare(int fdPrivate)
     // The old bytes the write changes (up to the end of the new ones, or to the old end where the file is cut).
     const off_t nKeepEnd = m_bAtOffset ? std::min(m_nOldSize, nEnd) : m_nOldSize;
     const size_t nKeep = m_nStart < nKeepEnd ? size_t(nKeepEnd - m_nStart) : 0;
+    if ((nKeep > 0 || m_nBytes > 0) && !Buffer())
+        return ENOMEM;
     OpenOwn();
     const int fdRead = (nFlags & O_ACCMODE) == O_RDWR ? m_fd : m_fdOwn;
     if (nKeep > 0 && fdRead < 0)
@@ -695,7 +531,7 @@ void CYOLTInPlaceWrite::Restore(size_t nChanged)
     bool bWhole = true;
     const size_t nBack = std::min(nChanged, m_nOld);
     if (m_bKept)
-        bWhole = (m_fdKept >= 0 ? YOLTCopyAt(m_fdKept, 0, m_fd, m_nStart, nBack)
+        bWhole = (m_fdKept >= 0 ? YOLTCopyAt(m_fdKept, 0, m_fd, m_nStart, nBack, nullptr, nullptr, m_pBuffer)
                                 : YOLTWriteAt(m_fd, m_pOld, nBack, m_nStart)) == 0;
     Cancel();
     struct stat st;
@@ -709,14 +545,8 @@ int CYOLTInPlaceWrite::Write()
 {
     size_t nDone = 0;
     const EYOLTOutputStep eStep = EYOLTOutputStep::WritingInPlace;
-    int nError = 0;
-    if (m_pData)
-        nError = YOLTWriteAt(m_fd, m_pData, m_nBytes, m_nStart, &eStep, &nDone);
-    else
-    {
-        nError = YOLTCopyAt(m_fdData, 0, m_fd, m_nStart, m_nBytes, &eStep);
-        nDone = m_nBytes; // after a failure how far it came is not known: all of the old bytes go back
-    }
+    int nError = m_pData ? YOLTWriteAt(m_fd, m_pData, m_nBytes, m_nStart, &eStep, &nDone, m_pBuffer)
+                         : YOLTCopyAt(m_fdData, 0, m_fd, m_nStart, m_nBytes, &eStep, nullptr, m_pBuffer, &nDone);
     // The new bytes reach the disk before the old tail goes.
     if (nError == 0 && fsync(m_fd) != 0)
         nError = errno;

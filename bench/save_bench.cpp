@@ -2,11 +2,18 @@
 // bytes the program holds (YOLTWriteFile) and through the output file's stream (as the model writer saves), against
 // `cp` of as many bytes and `sync`: the median of the runs of each in milliseconds and their ratio (the goal: 3 at
 // most); beside them the least a save from memory does (the same bytes written over the file as a save writes them,
-// synced), and the memory each save takes beyond the new bytes the program holds (the peak resident size of the
-// saving process less its size before the save, and the shared memory a stream gathered its bytes in). Each save
-// runs in a child process of its own. Run from a release build: bench/save_bench [--mb N] [--runs N]; the files go
-// to a scratch folder under TMPDIR or /tmp, the copy of the old bytes to the saving user's private folder.
+// synced), and the memory each save takes beyond the new bytes (the peak resident size of the saving process less
+// its size before the save; for the stream less the bytes it gathers, and plus the shared memory it gathered them
+// in where it did). Each save runs in a process of its own (this program started again with --once).
+// --against OTHER compares this build with another build of this benchmark (another version of the save library),
+// the two alternated: each pair saves once with each build, the first of the pair taking turns; it prints every
+// pair and how much faster the other build is (the median of the pairs). --load N keeps N processes busy beside the
+// saves (a loaded machine). Run from a release build: bench/save_bench [--mb N] [--runs N] [--against OTHER]
+// [--pairs N] [--load N]; the files go to a scratch folder under TMPDIR or /tmp, the copy of the old bytes to the
+// saving user's private folder.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +29,6 @@
 #include "BenchOptions.h"
 #include "YOLTOutputFile.h"
 #include "YOLTOutputFileDetail.h"
-#include "YOLTestChildRun.h"
 #include "YOLTestTempFolder.h"
 
 namespace
@@ -69,22 +75,22 @@ namespace
     // How a timed write writes: straight over the file as a save writes its bytes, then synced (the least a save from
     // memory does); a save of bytes the program holds (YOLTWriteFile); a save through the output file's stream in
     // pieces of 64 KiB, as the model writer saves.
-    enum class EWrite
+    const char *const kWrites[] = {"floor", "save", "stream"};
+    enum EWrite
     {
-        Floor,
-        Save,
-        Stream
+        kFloor,
+        kSave,
+        kStream
     };
 
-    // What a stream's save gathered in a memory file (shared memory, not counted in the process's resident size),
-    // in KiB.
-    long s_nGatheredKiB = 0;
+    // What a stream gathered in shared memory (a memory file, not counted in the process's resident size), in KiB.
+    long s_nSharedKiB = 0;
 
-    bool Write(const std::string &sPath, const std::string &sNew, EWrite eWrite)
+    bool Write(const std::string &sPath, const std::string &sNew, int eWrite)
     {
-        if (eWrite == EWrite::Save)
+        if (eWrite == kSave)
             return YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size());
-        if (eWrite == EWrite::Stream)
+        if (eWrite == kStream)
         {
             const long nShared = StatusKiB("Shmem", "/proc/meminfo");
             CYOLTOutputFile file;
@@ -101,47 +107,149 @@ namespace
             }
             if (std::fflush(file.File()) != 0)
                 return false;
-            s_nGatheredKiB = std::max(0L, StatusKiB("Shmem", "/proc/meminfo") - nShared);
+            s_nSharedKiB = std::max(0L, StatusKiB("Shmem", "/proc/meminfo") - nShared);
             return file.Commit();
         }
         const int fd = open(sPath.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
             return false;
-        const bool bWritten = (errno = YOLTWriteAt(fd, sNew.data(), sNew.size(), 0)) == 0 && fsync(fd) == 0;
+        std::vector<char> vThrough(kYOLTStreamBytes);
+        const bool bWritten =
+            (errno = YOLTWriteAt(fd, sNew.data(), sNew.size(), 0, nullptr, nullptr, vThrough.data())) == 0 &&
+            fsync(fd) == 0;
         close(fd);
         return bWritten;
     }
 
-    // Writes nBytes of the seed into sPath in a child as eWrite says: "<milliseconds> <KiB beyond the new bytes>",
-    // or why not.
-    std::string TimedWrite(const std::string &sPath, size_t nBytes, unsigned nSeed, EWrite eWrite)
+    // --once: writes nBytes of the seed into sPath as eWrite says and prints "<milliseconds> <MiB beyond the new
+    // bytes>"; 1 with the reason where it cannot.
+    int TimedWrite(const std::string &sPath, size_t nBytes, unsigned nSeed, int eWrite)
     {
-        return yol_test::RunInChild(
-            [&]() -> std::string
+        const std::string sNew = Bytes(nBytes, nSeed);
+        // The peak from here on (5: the peak resident size set to the present one).
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long nBefore = StatusKiB("VmRSS");
+        const Clock::time_point t0 = Clock::now();
+        if (!Write(sPath, sNew, eWrite))
+        {
+            std::fprintf(stderr, "not written: %s\n", std::strerror(errno));
+            return 1;
+        }
+        const double ms = Since(t0);
+        // A stream holds the new bytes once more (where it gathered them); a memory file counts as shared memory.
+        long nKiB = StatusKiB("VmHWM") - nBefore + s_nSharedKiB;
+        if (eWrite == kStream)
+            nKiB -= long(nBytes / 1024);
+        std::printf("%.1f %.1f\n", ms, double(nKiB) / 1024);
+        return 0;
+    }
+
+    // One timed write in a process of its own, the benchmark sProgram started with --once: false with the reason
+    // told where it failed.
+    bool RunOnce(const std::string &sProgram, const std::string &sPath, long nMB, unsigned nSeed, int eWrite,
+                 double &ms, double &mib)
+    {
+        const std::string sCommand = "'" + sProgram + "' --once " + kWrites[eWrite] + " --file '" + sPath + "' --mb " +
+                                     std::to_string(nMB) + " --seed " + std::to_string(nSeed);
+        sync();
+        FILE *pOut = popen(sCommand.c_str(), "r");
+        char acLine[256] = {};
+        const bool bRead = pOut && std::fgets(acLine, sizeof(acLine), pOut);
+        const int nStatus = pOut ? pclose(pOut) : -1;
+        if (bRead && nStatus == 0 && std::sscanf(acLine, "%lf %lf", &ms, &mib) == 2)
+            return true;
+        std::fprintf(stderr, "%s failed\n", sCommand.c_str());
+        return false;
+    }
+
+    // Processes that keep a core busy each until the object goes.
+    class CLoad
+    {
+    public:
+        explicit CLoad(int nBusy)
+        {
+            for (int i = 0; i < nBusy; ++i)
             {
-                const std::string sNew = Bytes(nBytes, nSeed);
-                // The peak from here on (5: the peak resident size set to the present one).
-                std::ofstream("/proc/self/clear_refs") << "5";
-                const long nBefore = StatusKiB("VmRSS");
-                const Clock::time_point t0 = Clock::now();
-                if (!Write(sPath, sNew, eWrite))
-                    return std::string("not written: ") + std::strerror(errno);
-                const double ms = Since(t0);
-                return std::to_string(ms) + " " + std::to_string(StatusKiB("VmHWM") - nBefore + s_nGatheredKiB);
-            });
+                const pid_t pid = fork();
+                if (pid == 0)
+                    for (volatile unsigned long n = 0;; n = n + 1)
+                    {
+                    }
+                if (pid > 0)
+                    m_vPids.push_back(pid);
+            }
+        }
+        ~CLoad()
+        {
+            for (const pid_t pid : m_vPids)
+            {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+        CLoad(const CLoad &) = delete;
+        CLoad &operator=(const CLoad &) = delete;
+
+    private:
+        std::vector<pid_t> m_vPids;
+    };
+
+    std::string LoadAverage()
+    {
+        std::string s;
+        std::getline(std::ifstream("/proc/loadavg"), s);
+        return s.substr(0, s.find(' '));
+    }
+
+    // cp and sync of the source: milliseconds, or a negative number where it failed.
+    double TimedCopy(const std::string &sCp, const std::string &sCopy)
+    {
+        sync();
+        const Clock::time_point t0 = Clock::now();
+        const bool bCopied = std::system(sCp.c_str()) == 0;
+        const double ms = Since(t0);
+        unlink(sCopy.c_str());
+        if (!bCopied)
+            std::fprintf(stderr, "%s failed\n", sCp.c_str());
+        return bCopied ? ms : -1;
     }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    long nMB = 200;
-    int nRuns = 3;
+    long nMB = 200, nSeed = 0;
+    int nRuns = 3, nPairs = 8, nLoad = 0;
+    std::string sOnce, sFile, sOther;
+    const auto text = [](const char *pszName, std::string &s)
+    {
+        return yolbench::BenchOption{pszName, [&s](const char *pszValue)
+                                     {
+                                         s = pszValue;
+                                         return !s.empty();
+                                     }};
+    };
     const int nParsed = yolbench::parseCommandLine(
-        argc, argv, "usage: save_bench [--mb N] [--runs N]\n",
-        {yolbench::intOption("--mb", nMB, 1, 4096), yolbench::intOption("--runs", nRuns, 1, 21)});
+        argc, argv,
+        "usage: save_bench [--mb N] [--runs N] [--against OTHER_SAVE_BENCH] [--pairs N] [--load N]\n"
+        "       save_bench --once floor|save|stream --file PATH [--mb N] [--seed N]\n",
+        {yolbench::intOption("--mb", nMB, 1, 4096), yolbench::intOption("--runs", nRuns, 1, 21),
+         yolbench::intOption("--pairs", nPairs, 1, 99), yolbench::intOption("--load", nLoad, 0, 64),
+         yolbench::intOption("--seed", nSeed, 0, 1000000), text("--once", sOnce), text("--file", sFile),
+         text("--against", sOther)});
     if (nParsed >= 0)
         return nParsed;
     const size_t nBytes = size_t(nMB) * 1000 * 1000;
+    if (!sOnce.empty())
+    {
+        const auto pWrite = std::find(std::begin(kWrites), std::end(kWrites), sOnce);
+        if (pWrite == std::end(kWrites) || sFile.empty())
+        {
+            std::fprintf(stderr, "--once takes floor, save or stream, and --file\n");
+            return 2;
+        }
+        return TimedWrite(sFile, nBytes, unsigned(nSeed), int(pWrite - std::begin(kWrites)));
+    }
+
     const yol_test::CTempFolder dir(yol_test::TempRoot() + "/save_bench_");
     if (dir.Path().empty())
     {
@@ -160,37 +268,77 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot give %s a second name\n", sModel.c_str());
         return 1;
     }
+    char acSelf[4096] = {};
+    if (readlink("/proc/self/exe", acSelf, sizeof(acSelf) - 1) <= 0)
+    {
+        std::fprintf(stderr, "cannot find this program\n");
+        return 1;
+    }
+    const std::string sSelf = acSelf;
     const std::string sCp = "cp '" + sSource + "' '" + sCopy + "' && sync";
-    std::vector<double> vCp;
-    std::vector<double> avTimes[3], avMemory[3];
-    const EWrite aeWrites[] = {EWrite::Floor, EWrite::Save, EWrite::Stream};
+    std::printf("load average before: %s; %d busy processes beside the saves\n", LoadAverage().c_str(), nLoad);
+    const CLoad load(nLoad);
+    unsigned nNextSeed = 1;
+
+    if (!sOther.empty())
+    {
+        // Each pair: cp, then a save of each build, then a stream of each, the first of each two taking turns.
+        std::vector<double> vCp, avMs[2][2], avGain[2];
+        for (int i = 0; i < nPairs; ++i)
+        {
+            const double cp = TimedCopy(sCp, sCopy);
+            if (cp < 0)
+                return 1;
+            vCp.push_back(cp);
+            std::printf("pair %d: cp and sync %.0f ms;", i + 1, cp);
+            for (const int eWrite : {kSave, kStream})
+            {
+                double ams[2] = {}, mib = 0;
+                for (int k = 0; k < 2; ++k)
+                {
+                    const int nBuild = (k + i) % 2; // 0: this build, 1: the other
+                    if (!RunOnce(nBuild == 0 ? sSelf : sOther, sModel, nMB, nNextSeed++, eWrite, ams[nBuild], mib))
+                        return 1;
+                    avMs[eWrite - kSave][nBuild].push_back(ams[nBuild]);
+                }
+                avGain[eWrite - kSave].push_back(1 - ams[1] / ams[0]);
+                std::printf(" %s: this %.0f, other %.0f ms (%+.1f%%)%s", kWrites[eWrite], ams[0], ams[1],
+                            100 * (1 - ams[1] / ams[0]), eWrite == kSave ? ";" : "\n");
+            }
+            std::fflush(stdout);
+        }
+        std::printf("cp and sync of %ld MB: median %.0f ms\n", nMB, Median(vCp));
+        for (const int eWrite : {kSave, kStream})
+        {
+            const std::vector<double> &vGain = avGain[eWrite - kSave];
+            const long nFaster = std::count_if(vGain.begin(), vGain.end(), [](double g) { return g > 0; });
+            std::printf("%s: this build median %.0f ms, the other %.0f ms; the other faster by %.1f%% (median of %d "
+                        "pairs; faster in %ld of them)\n",
+                        kWrites[eWrite], Median(avMs[eWrite - kSave][0]), Median(avMs[eWrite - kSave][1]),
+                        100 * Median(vGain), nPairs, nFaster);
+        }
+        std::printf("load average after: %s\n", LoadAverage().c_str());
+        return 0;
+    }
+
+    std::vector<double> vCp, avMs[3], avMiB[3];
     for (int i = 0; i < nRuns; ++i)
     {
-        sync();
-        const Clock::time_point t0 = Clock::now();
-        if (std::system(sCp.c_str()) != 0)
-        {
-            std::fprintf(stderr, "%s failed\n", sCp.c_str());
+        const double cp = TimedCopy(sCp, sCopy);
+        if (cp < 0)
             return 1;
-        }
-        vCp.push_back(Since(t0));
-        unlink(sCopy.c_str());
-        for (int w = 0; w < 3; ++w)
+        vCp.push_back(cp);
+        for (const int eWrite : {kFloor, kSave, kStream})
         {
-            sync();
-            const std::string sResult = TimedWrite(sModel, nBytes, unsigned(3 * i + w + 1), aeWrites[w]);
-            double ms = 0, kib = 0;
-            if (std::sscanf(sResult.c_str(), "%lf %lf", &ms, &kib) != 2)
-            {
-                std::fprintf(stderr, "%s\n", sResult.c_str());
+            double ms = 0, mib = 0;
+            if (!RunOnce(sSelf, sModel, nMB, nNextSeed++, eWrite, ms, mib))
                 return 1;
-            }
-            avTimes[w].push_back(ms);
-            avMemory[w].push_back(kib / 1024);
+            avMs[eWrite].push_back(ms);
+            avMiB[eWrite].push_back(mib);
         }
     }
-    const double cp = Median(vCp), floor = Median(avTimes[0]);
-    const double save = Median(avTimes[1]), stream = Median(avTimes[2]);
+    const double cp = Median(vCp), floor = Median(avMs[kFloor]);
+    const double save = Median(avMs[kSave]), stream = Median(avMs[kStream]);
     std::printf("cp and sync of %ld MB: %.0f ms\n", nMB, cp);
     std::printf("rewrite in place of the program's bytes: %.0f ms; ratio %.2f (goal: 3 at most)\n", save, save / cp);
     std::printf("rewrite in place through the stream: %.0f ms; ratio %.2f (goal: 3 at most)\n", stream, stream / cp);
@@ -200,8 +348,9 @@ int main(int argc, char **argv)
     std::printf("the least a rewrite that keeps the old bytes does (cp and sync and the write above): %.0f ms; "
                 "ratio %.2f\n",
                 cp + floor, (cp + floor) / cp);
-    std::printf("memory beyond the program's new bytes (%.1f MiB): %.1f MiB for a save of them, %.1f MiB through "
-                "the stream (which gathers the bytes once more)\n",
-                double(nBytes) / (1 << 20), Median(avMemory[1]), Median(avMemory[2]));
+    std::printf("memory beyond the new bytes (%.1f MiB): %.1f MiB for a save of the program's, %.1f MiB through "
+                "the stream\n",
+                double(nBytes) / (1 << 20), Median(avMiB[kSave]), Median(avMiB[kStream]));
+    std::printf("load average after: %s\n", LoadAverage().c_str());
     return 0;
 }

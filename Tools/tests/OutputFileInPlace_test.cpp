@@ -89,12 +89,26 @@ namespace
         return sRead;
     }
 
+    // Saves the bytes into sPath through the output file's stream, as the model writer does, or as the program's own
+    // bytes (YOLTWriteFile); errno set where it fails.
+    bool Save(const std::string &sPath, const std::string &sBytes, bool bStream)
+    {
+        if (!bStream)
+            return YOLTWriteFile(sPath.c_str(), sBytes.data(), sBytes.size());
+        CYOLTOutputFile file;
+        if (file.Open(sPath.c_str()) && file.Write(sBytes.data(), sBytes.size()) && file.Commit())
+            return true;
+        errno = file.Error();
+        return false;
+    }
+
     // What a disk does to the save: a size limit (0: none), no fallocate (the C library's fallback runs).
     struct SDisk
     {
         rlim_t nLimit;
         bool bNoFallocate;
         bool bFsyncFails = false; // every fsync answers EIO, as a failing disk does
+        bool bStream = false;     // the bytes go through the output file's stream
     };
 
     // Saves sNew into sPath as the ordinary user on that disk, and tells what became of the file: "saved",
@@ -113,7 +127,7 @@ namespace
                     return "no seccomp filter";
                 if (disk.bFsyncFails && !yol_test::FailSystemCall(SYS_fsync, EIO))
                     return "no seccomp filter";
-                return YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size()) ? "" : std::strerror(errno);
+                return Save(sPath, sNew, disk.bStream) ? "" : std::strerror(errno);
             });
         struct stat st;
         if (stat(sPath.c_str(), &st) != 0 || st.st_nlink != 2)
@@ -169,6 +183,40 @@ namespace
 
     const rlim_t kLimit = 64 * kKiB;
     const size_t kFree = 16 * kKiB;
+
+    // This user's private folder of saves, as his saves find it.
+    std::string ThisUsersPrivateFolder()
+    {
+        std::string sFolder, sWhy;
+        const int fd = YOLTOpenPrivateFolder(sFolder, sWhy, false);
+        if (fd >= 0)
+            close(fd);
+        return sFolder;
+    }
+
+    // The ordinary user's.
+    std::string OrdinaryUsersPrivateFolder()
+    {
+        return yol_test::RunAsOrdinaryUser(ThisUsersPrivateFolder);
+    }
+
+    // The copies of old bytes made for the file at sFile in the private folder sPrivate, found as the README tells:
+    // by the ".path" beside each, which names the file (its folder as the system names it, and its name), ending in
+    // a NUL. The names
+    // of the old bytes, "<time>-<device>-<inode>-<letters>.old", oldest first.
+    std::vector<std::string> CopiesOf(const std::string &sPrivate, const std::string &sFile)
+    {
+        const size_t nSlash = sFile.rfind('/');
+        char *pszFolder = realpath(sFile.substr(0, nSlash).c_str(), nullptr);
+        const std::string sRecord = std::string(pszFolder ? pszFolder : "") + sFile.substr(nSlash) + '\0';
+        free(pszFolder);
+        std::vector<std::string> v;
+        for (const std::string &sName : yol_test::FolderNames(sPrivate))
+            if (sName.size() > 5 && sName.compare(sName.size() - 5, 5, ".path") == 0 &&
+                ReadFileBytes(sPrivate + "/" + sName) == sRecord)
+                v.push_back(sName.substr(0, sName.size() - 5) + ".old");
+        return v;
+    }
 } // namespace
 
 namespace
@@ -188,9 +236,9 @@ namespace
     };
 } // namespace
 
-// A rewrite in place written through the stream, shorter or longer than the old file (its memory then grown past
-// what was mapped at first), with gaps a seek left and bytes written again: the file holds what was written, a gap
-// zeros; so too where the system gives no memory file to gather the bytes in.
+// A rewrite in place written through the stream, shorter or longer than the old file, with gaps a seek left and bytes
+// written again: the file holds what was written, a gap zeros; so too where the system gives no memory file to
+// gather the bytes in (a file of nobody's name in TMPDIR gathers them).
 TEST(OutputFileInPlace, a_rewrite_through_the_stream_holds_what_was_written)
 {
     const size_t kMiB = 1024 * kKiB;
@@ -199,7 +247,7 @@ TEST(OutputFileInPlace, a_rewrite_through_the_stream_holds_what_was_written)
         {"as long as the old file, in pieces", 3 * kMiB, {{0, kMiB}, {kMiB, kMiB}, {2 * kMiB, kMiB}}},
         {"longer than the old file", 20 * kKiB, {{0, 5 * kMiB}}},
         {"a gap left by a seek, the start written again", kMiB, {{3 * kMiB, 10 * kKiB}, {0, 4 * kKiB}}},
-        {"a gap past what was mapped at first", 4 * kKiB, {{0, kKiB}, {6 * kMiB, kKiB}, {512, 100}}},
+        {"a gap past the old end", 4 * kKiB, {{0, kKiB}, {6 * kMiB, kKiB}, {512, 100}}},
     };
     for (const bool bNoMemoryFile : {false, true})
         for (const SStreamCase &c : vCases)
@@ -250,16 +298,20 @@ TEST(OutputFileInPlace, under_a_size_limit_a_save_is_whole_or_keeps_the_file)
     const auto user = yol_test::OrdinaryUser();
     ASSERT_EQ(chown(dir.Path().c_str(), user.uid, user.gid), 0) << std::strerror(errno);
     int nCase = 0;
-    for (const bool bNoFallocate : {false, true})
-        for (const SInPlaceCase &c : InPlaceCases())
-        {
-            const std::string sPath = dir / ("model" + std::to_string(nCase++) + ".mek");
-            const std::string sOld = MakeLinkedTarget(sPath, c.old);
-            const std::string sExpected =
-                bNoFallocate && !c.sWithoutFallocate.empty() ? c.sWithoutFallocate : c.sOnLimit;
-            EXPECT_EQ(SaveAndLook(sPath, sOld, ModelBytes(c.nNew, 2), {kLimit, bNoFallocate}), sExpected)
-                << c.pszName << (bNoFallocate ? ", without fallocate" : "");
-        }
+    // Through the stream the bytes past the limit are refused as they are gathered, and no signal (SIGXFSZ) ends
+    // the program.
+    for (const bool bStream : {false, true})
+        for (const bool bNoFallocate : {false, true})
+            for (const SInPlaceCase &c : InPlaceCases())
+            {
+                const std::string sPath = dir / ("model" + std::to_string(nCase++) + ".mek");
+                const std::string sOld = MakeLinkedTarget(sPath, c.old);
+                const std::string sExpected =
+                    bNoFallocate && !c.sWithoutFallocate.empty() ? c.sWithoutFallocate : c.sOnLimit;
+                EXPECT_EQ(SaveAndLook(sPath, sOld, ModelBytes(c.nNew, 2), {kLimit, bNoFallocate, false, bStream}),
+                          sExpected)
+                    << c.pszName << (bNoFallocate ? ", without fallocate" : "") << (bStream ? ", the stream" : "");
+            }
 }
 
 TEST(OutputFileInPlace, on_a_full_disk_a_save_is_whole_or_keeps_the_file)
@@ -298,30 +350,35 @@ TEST(OutputFileInPlace, on_a_full_disk_a_save_is_whole_or_keeps_the_file)
 }
 
 // A write that fails halfway (the size limit lowered while the file is half written, as a disk filled from
-// elsewhere, or a copy-on-write file system running out): the bytes already written are put back.
+// elsewhere, or a copy-on-write file system running out), of the program's bytes or of those its stream gathered:
+// the bytes already written are put back, and no copy of them stays.
 TEST(OutputFileInPlace, a_write_that_fails_halfway_puts_the_old_bytes_back)
 {
     const yol_test::CScratchDir dir;
     const std::string sPath = dir / "model.mek";
     const std::string sOld = MakeLinkedTarget(sPath, {3072 * kKiB, false, 0644});
     const std::string sNew = ModelBytes(2560 * kKiB, 2);
-    const std::string sResult = yol_test::RunInChild(
-        [&]
-        {
-            YOLTHandleSignals();
-            YOLTSetOutputStepHook(
-                [](EYOLTOutputStep eStep, int)
-                {
-                    const rlimit limit = {1536 * kKiB, 1536 * kKiB};
-                    if (eStep == EYOLTOutputStep::WritingInPlace)
-                        setrlimit(RLIMIT_FSIZE, &limit);
-                });
-            return YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size()) ? std::string("saved")
-                                                                          : std::string(std::strerror(errno));
-        });
-    EXPECT_EQ(sResult, yol_test::FileTooLarge());
-    EXPECT_TRUE(ReadFileBytes(sPath) == sOld) << "the old bytes are back";
-    EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
+    for (const bool bStream : {false, true})
+    {
+        SCOPED_TRACE(bStream ? "through the stream" : "the program's bytes");
+        const std::string sResult = yol_test::RunInChild(
+            [&]
+            {
+                YOLTHandleSignals();
+                YOLTSetOutputStepHook(
+                    [](EYOLTOutputStep eStep, int)
+                    {
+                        const rlimit limit = {1536 * kKiB, 1536 * kKiB};
+                        if (eStep == EYOLTOutputStep::WritingInPlace)
+                            setrlimit(RLIMIT_FSIZE, &limit);
+                    });
+                return Save(sPath, sNew, bStream) ? std::string("saved") : std::string(std::strerror(errno));
+            });
+        EXPECT_EQ(sResult, yol_test::FileTooLarge());
+        EXPECT_TRUE(ReadFileBytes(sPath) == sOld) << "the old bytes are back";
+        EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
+        EXPECT_EQ(CopiesOf(ThisUsersPrivateFolder(), sPath), std::vector<std::string>{});
+    }
 }
 
 namespace
@@ -663,40 +720,6 @@ namespace
             kill(getpid(), SIGKILL);
     }
 
-    // This user's private folder of saves, as his saves find it.
-    std::string ThisUsersPrivateFolder()
-    {
-        std::string sFolder, sWhy;
-        const int fd = YOLTOpenPrivateFolder(sFolder, sWhy, false);
-        if (fd >= 0)
-            close(fd);
-        return sFolder;
-    }
-
-    // The ordinary user's.
-    std::string OrdinaryUsersPrivateFolder()
-    {
-        return yol_test::RunAsOrdinaryUser(ThisUsersPrivateFolder);
-    }
-
-    // The copies of old bytes made for the file at sFile in the private folder sPrivate, found as the README tells:
-    // by the ".path" beside each, which names the file (its folder as the system names it, and its name), ending in
-    // a NUL. The names
-    // of the old bytes, "<time>-<device>-<inode>-<letters>.old", oldest first.
-    std::vector<std::string> CopiesOf(const std::string &sPrivate, const std::string &sFile)
-    {
-        const size_t nSlash = sFile.rfind('/');
-        char *pszFolder = realpath(sFile.substr(0, nSlash).c_str(), nullptr);
-        const std::string sRecord = std::string(pszFolder ? pszFolder : "") + sFile.substr(nSlash) + '\0';
-        free(pszFolder);
-        std::vector<std::string> v;
-        for (const std::string &sName : yol_test::FolderNames(sPrivate))
-            if (sName.size() > 5 && sName.compare(sName.size() - 5, 5, ".path") == 0 &&
-                ReadFileBytes(sPrivate + "/" + sName) == sRecord)
-                v.push_back(sName.substr(0, sName.size() - 5) + ".old");
-        return v;
-    }
-
     // The names in sPrivate of the copy whose old bytes are sOld ("<...>.old"): the old bytes, the path and the
     // judge.
     std::set<std::string> NamesOfTheCopy(const std::string &sPrivate, const std::string &sOld)
@@ -740,9 +763,11 @@ namespace
     }
 
     // Saves sNew into sPath as the ordinary user under a size limit (0: none), or killed at a step (bKill), each
-    // file's identity read as seen says: "saved", "killed" or the reason, and each warning the save gave.
+    // file's identity read as seen says, through the stream where bStream says so: "saved", "killed" or the reason,
+    // and each warning the save gave.
     std::string SaveAsTheUser(const std::string &sPath, const std::string &sNew, rlim_t nLimit, bool bKill = false,
-                              EYOLTOutputStep eKillAt = EYOLTOutputStep::WritingInPlace, const SIdentitySeen &seen = {})
+                              EYOLTOutputStep eKillAt = EYOLTOutputStep::WritingInPlace, const SIdentitySeen &seen = {},
+                              bool bStream = false)
     {
         const std::string sResult = yol_test::RunAsOrdinaryUser(
             [&]() -> std::string
@@ -758,7 +783,7 @@ namespace
                 g_eKillAt = eKillAt;
                 if (bKill)
                     YOLTSetOutputStepHook(KillAtTheStep);
-                const bool bSaved = YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size());
+                const bool bSaved = Save(sPath, sNew, bStream);
                 return (bSaved ? std::string("saved") : std::string(std::strerror(errno))) + s_sWarnings;
             });
         return sResult == "the child did not end normally" ? "killed" : sResult;
@@ -784,6 +809,7 @@ namespace
         const char *pszKept;    // what the file holds after the failed save: "old", "torn", "killed save's", "backup"
         const char *pszSettled; // the end of the succeeding save's warning, naming the copy it removed ("": none)
         bool bOtherFolder = false; // the next saves go through a name of the file in another folder
+        bool bStream = false;      // the killed save writes through the stream
     };
 } // namespace
 
@@ -801,8 +827,12 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
     const SLeftCase aCases[] = {
         {"the copy named, the file not yet changed", EYOLTOutputStep::CopyKept, EAfterTheKill::Nothing, "old", ""},
         {"half the new bytes written", EYOLTOutputStep::WritingInPlace, EAfterTheKill::Nothing, "torn", ""},
+        {"half the stream's bytes written", EYOLTOutputStep::WritingInPlace, EAfterTheKill::Nothing, "torn", "", false,
+         true},
         {"the new bytes written, the old tail not yet cut", EYOLTOutputStep::TruncatingInPlace, EAfterTheKill::Nothing,
          "torn", ""},
+        {"the stream's bytes written, the old tail not yet cut", EYOLTOutputStep::TruncatingInPlace,
+         EAfterTheKill::Nothing, "torn", "", false, true},
         {"torn, then the next save killed putting the old bytes back", EYOLTOutputStep::TruncatingInPlace,
          EAfterTheKill::PutBackKilled, "torn", ""},
         {"the new bytes whole beside the copy", EYOLTOutputStep::WritingInPlace, EAfterTheKill::NewBytesWhole,
@@ -841,7 +871,7 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
         const std::string sSaved = c.bOtherFolder ? sOther : sModel;
         const std::string sKilledNew = ModelBytes(1536 * kKiB + 5, 2), sBackup = ModelBytes(2560 * kKiB, 5);
         const std::string sNext = ModelBytes(3 * 1024 * kKiB, 3);
-        ASSERT_EQ(SaveAsTheUser(sModel, sKilledNew, 0, true, c.eKillAt), "killed");
+        ASSERT_EQ(SaveAsTheUser(sModel, sKilledNew, 0, true, c.eKillAt, {}, c.bStream), "killed");
         const std::vector<std::string> vCopies = CopiesOf(sPrivate, sModel);
         ASSERT_EQ(vCopies.size(), 1u);
         const std::string sCopy = sPrivate + "/" + vCopies[0];
@@ -1622,8 +1652,8 @@ TEST(OutputFileInPlace, without_locks_a_save_goes_on_and_says_so)
     EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
 }
 
-// No room for the copy of the old bytes in the private folder (its disk full: every write and copy answers ENOSPC):
-// the rewrite in place fails before the file changes, and says where to make room.
+// No room for the copy of the old bytes in the private folder (its disk full: every write answers ENOSPC): the
+// rewrite in place fails before the file changes, and says where to make room.
 TEST(OutputFileInPlace, no_room_for_the_copy_fails_the_rewrite_and_says_where_to_make_room)
 {
     const yol_test::CScratchDir dir;
@@ -1635,8 +1665,7 @@ TEST(OutputFileInPlace, no_room_for_the_copy_fails_the_rewrite_and_says_where_to
         {
             static std::string s_sWarnings;
             YOLTSetSaveWarning([](const char *pszText) { s_sWarnings += std::string("; warned: ") + pszText; });
-            if (!yol_test::FailSystemCall(SYS_pwrite64, ENOSPC) || !yol_test::FailSystemCall(SYS_splice, ENOSPC) ||
-                !yol_test::FailSystemCall(SYS_copy_file_range, ENOSPC))
+            if (!yol_test::FailSystemCall(SYS_pwrite64, ENOSPC))
                 return "no seccomp filter";
             return (YOLTWriteFile(sModel.c_str(), "new", 3) ? std::string("saved") : std::strerror(errno)) +
                    s_sWarnings;
@@ -1670,8 +1699,7 @@ namespace
     {
         static bool s_bFailing = false;
         const int fd = eStep == EYOLTOutputStep::WritingInPlace && !s_bFailing ? GatheringMemoryFile() : -1;
-        if (fd >= 0 && yol_test::FailSystemCallWith(SYS_pread64, 0, unsigned(fd), EIO) &&
-            yol_test::FailSystemCallWith(SYS_copy_file_range, 0, unsigned(fd), EIO))
+        if (fd >= 0 && yol_test::FailSystemCallWith(SYS_pread64, 0, unsigned(fd), EIO))
             s_bFailing = true;
     }
 } // namespace
@@ -1703,38 +1731,46 @@ TEST(OutputFileInPlace, a_stream_whose_bytes_fail_midway_keeps_the_old_file)
     EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
 }
 
-// Large writes go through a pipe; where the system gives none, or refuses to splice its pages (a sandbox, a file
-// system without splicing), the bytes are written all the same, whole.
-TEST(OutputFileInPlace, a_rewrite_where_no_pipe_carries_the_bytes_writes_them_whole)
+namespace
 {
-    const struct
+    // What ext4 does with a reservation it has no room for: it takes part of the space (here the first 2 MiB, kept
+    // past the file's end) and then fails with ENOSPC, keeping what it took. Set on the step just before the save
+    // reserves; s_bTook tells whether the file system reserved the part.
+    bool s_bTook = false;
+
+    void ReservationFailsHavingTaken(EYOLTOutputStep eStep, int fd)
     {
-        const char *pszName;
-        long nCall;
-        int nError;
-    } aCases[] = {
-        {"no pipe", SYS_pipe2, EMFILE},
-        {"pages not taken by the pipe", SYS_vmsplice, EPERM},
-        {"no splicing into the file", SYS_splice, EINVAL},
-    };
+        if (eStep == EYOLTOutputStep::CopyKept && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(2048 * kKiB)) == 0)
+            s_bTook = yol_test::FailSystemCall(SYS_fallocate, ENOSPC);
+    }
+} // namespace
+
+// A reservation of the new bytes' space that fails for want of room having taken part of it: the save fails with the
+// reason and gives back what was taken, the file with its old bytes and no more blocks than before, and no copy left.
+TEST(OutputFileInPlace, a_reservation_that_fails_for_want_of_room_gives_back_what_it_took)
+{
     const yol_test::CScratchDir dir;
     const std::string sModel = dir / "model.mek";
-    MakeLinkedTarget(sModel, {2048 * kKiB, false, 0644});
-    for (const auto &c : aCases)
-    {
-        SCOPED_TRACE(c.pszName);
-        const std::string sNew = ModelBytes(3 * 1024 * kKiB + 123, unsigned(c.nError));
-        const std::string sResult = yol_test::RunInChild(
-            [&]() -> std::string
-            {
-                if (!yol_test::FailSystemCall(c.nCall, c.nError))
-                    return "no seccomp filter";
-                return YOLTWriteFile(sModel.c_str(), sNew.data(), sNew.size()) ? "saved" : std::strerror(errno);
-            });
-        EXPECT_EQ(sResult, "saved");
-        EXPECT_TRUE(ReadFileBytes(sModel) == sNew);
-    }
-    EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.mek", "model.mek.link"}));
+    const std::string sOld = MakeLinkedTarget(sModel, {64 * kKiB, false, 0644});
+    const std::string sNew = ModelBytes(4096 * kKiB, 2);
+    struct stat before, after;
+    ASSERT_EQ(stat(sModel.c_str(), &before), 0);
+    const std::string sResult = yol_test::RunInChild(
+        [&]() -> std::string
+        {
+            YOLTSetOutputStepHook(ReservationFailsHavingTaken);
+            const bool bSaved = YOLTWriteFile(sModel.c_str(), sNew.data(), sNew.size());
+            if (!s_bTook)
+                return "no reservation";
+            return bSaved ? "saved" : std::strerror(errno);
+        });
+    if (sResult == "no reservation")
+        GTEST_SKIP() << "the file system of " << dir.Path() << " reserves no space (fallocate)";
+    EXPECT_EQ(sResult, std::strerror(ENOSPC));
+    EXPECT_TRUE(ReadFileBytes(sModel) == sOld);
+    ASSERT_EQ(stat(sModel.c_str(), &after), 0);
+    EXPECT_EQ(after.st_blocks, before.st_blocks) << "blocks of 512 bytes the failed reservation kept";
+    EXPECT_EQ(CopiesOf(ThisUsersPrivateFolder(), sModel), std::vector<std::string>{});
 }
 
 namespace
@@ -2069,10 +2105,7 @@ TEST(OutputFileInPlace, a_copy_that_cannot_be_made_leaves_nothing_in_the_private
                 YOLTSetKeptBytesAllocator(c.pfnAllocate);
                 if (c.bSyncFails)
                     YOLTSetFolderSyncer(SyncFails);
-                // The kernel's copy and splicing fail too, so that the bytes go through the process's own writes.
-                if (c.nCall && (!yol_test::FailSystemCall(c.nCall, c.nError) ||
-                                !yol_test::FailSystemCall(SYS_copy_file_range, c.nError) ||
-                                !yol_test::FailSystemCall(SYS_splice, c.nError)))
+                if (c.nCall && !yol_test::FailSystemCall(c.nCall, c.nError))
                     return "no seccomp filter";
                 try
                 {
