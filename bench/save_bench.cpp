@@ -7,12 +7,14 @@
 // in where it did). Each save runs in a process of its own (this program started again with --once).
 // --against OTHER compares this build with another build of this benchmark (another version of the save library),
 // the two alternated: each pair saves once with each build, the first of the pair taking turns; it prints every
-// pair and how much faster the other build is (the median of the pairs). --load N keeps N processes busy beside the
-// saves (a loaded machine). Run from a release build: bench/save_bench [--mb N] [--runs N] [--against OTHER]
-// [--pairs N] [--load N]; the files go to a scratch folder under TMPDIR or /tmp, the copy of the old bytes to the
-// saving user's private folder.
+// pair and how much longer the other build takes than this one (the median of the pairs). --compare gathering compares, in the same way,
+// the stream gathered in its memory file with the same pieces gathered in a fresh mapping and saved from there.
+// --load N keeps N processes busy beside the saves (a loaded machine). Run from a release build:
+// bench/save_bench [--mb N] [--runs N] [--against OTHER | --compare gathering] [--pairs N] [--load N]; the files go
+// to a scratch folder under TMPDIR or /tmp, the copy of the old bytes to the saving user's private folder.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,14 +76,31 @@ namespace
 
     // How a timed write writes: straight over the file as a save writes its bytes, then synced (the least a save from
     // memory does); a save of bytes the program holds (YOLTWriteFile); a save through the output file's stream in
-    // pieces of 64 KiB, as the model writer saves.
-    const char *const kWrites[] = {"floor", "save", "stream"};
+    // pieces of 64 KiB, as the model writer saves; the same pieces gathered in a fresh mapping of the program's own and
+    // saved from there (the gathering the stream's memory file stands in for).
+    const char *const kWrites[] = {"floor", "save", "stream", "mapped"};
     enum EWrite
     {
         kFloor,
         kSave,
-        kStream
+        kStream,
+        kMapped
     };
+
+    // The new bytes in pieces of 64 KiB, as the model writer hands them on; false where pfnTake refuses one.
+    template<class F>
+    bool InPieces(const std::string &sNew, F pfnTake)
+    {
+        std::vector<char> vPiece(size_t(64) << 10);
+        for (size_t nAt = 0; nAt < sNew.size(); nAt += vPiece.size())
+        {
+            const size_t n = std::min(vPiece.size(), sNew.size() - nAt);
+            std::memcpy(vPiece.data(), sNew.data() + nAt, n);
+            if (!pfnTake(vPiece.data(), n))
+                return false;
+        }
+        return true;
+    }
 
     // What a stream gathered in shared memory (a memory file, not counted in the process's resident size), in KiB.
     long s_nSharedKiB = 0;
@@ -96,19 +115,27 @@ namespace
             CYOLTOutputFile file;
             if (!file.Open(sPath.c_str()))
                 return false;
-            // Through a buffer of its own, as the model writer gathers what it writes.
-            std::vector<char> vPiece(size_t(64) << 10);
-            for (size_t nAt = 0; nAt < sNew.size(); nAt += vPiece.size())
-            {
-                const size_t n = std::min(vPiece.size(), sNew.size() - nAt);
-                std::memcpy(vPiece.data(), sNew.data() + nAt, n);
-                if (std::fwrite(vPiece.data(), 1, n, file.File()) != n)
-                    return false;
-            }
-            if (std::fflush(file.File()) != 0)
+            if (!InPieces(sNew, [&file](const char *p, size_t n) { return std::fwrite(p, 1, n, file.File()) == n; }) ||
+                std::fflush(file.File()) != 0)
                 return false;
             s_nSharedKiB = std::max(0L, StatusKiB("Shmem", "/proc/meminfo") - nShared);
             return file.Commit();
+        }
+        if (eWrite == kMapped)
+        {
+            void *pMap = mmap(nullptr, sNew.size(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (pMap == MAP_FAILED)
+                return false;
+            char *pAt = static_cast<char *>(pMap);
+            InPieces(sNew,
+                     [&pAt](const char *p, size_t n)
+                     {
+                         pAt = static_cast<char *>(std::memcpy(pAt, p, n)) + n;
+                         return true;
+                     });
+            const bool bSaved = YOLTWriteFile(sPath.c_str(), pMap, sNew.size());
+            munmap(pMap, sNew.size());
+            return bSaved;
         }
         const int fd = open(sPath.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
@@ -138,7 +165,7 @@ namespace
         const double ms = Since(t0);
         // A stream holds the new bytes once more (where it gathered them); a memory file counts as shared memory.
         long nKiB = StatusKiB("VmHWM") - nBefore + s_nSharedKiB;
-        if (eWrite == kStream)
+        if (eWrite == kStream || eWrite == kMapped)
             nKiB -= long(nBytes / 1024);
         std::printf("%.1f %.1f\n", ms, double(nKiB) / 1024);
         return 0;
@@ -220,6 +247,7 @@ int main(int argc, char **argv)
     long nMB = 200, nSeed = 0;
     int nRuns = 3, nPairs = 8, nLoad = 0;
     std::string sOnce, sFile, sOther;
+    std::string sCompare;
     const auto text = [](const char *pszName, std::string &s)
     {
         return yolbench::BenchOption{pszName, [&s](const char *pszValue)
@@ -230,21 +258,28 @@ int main(int argc, char **argv)
     };
     const int nParsed = yolbench::parseCommandLine(
         argc, argv,
-        "usage: save_bench [--mb N] [--runs N] [--against OTHER_SAVE_BENCH] [--pairs N] [--load N]\n"
-        "       save_bench --once floor|save|stream --file PATH [--mb N] [--seed N]\n",
+        "usage: save_bench [--mb N] [--runs N] [--against OTHER_SAVE_BENCH | --compare gathering] [--pairs N] [--load "
+        "N]\n"
+        "       save_bench --once floor|save|stream|mapped --file PATH [--mb N] [--seed N]\n",
         {yolbench::intOption("--mb", nMB, 1, 4096), yolbench::intOption("--runs", nRuns, 1, 21),
          yolbench::intOption("--pairs", nPairs, 1, 99), yolbench::intOption("--load", nLoad, 0, 64),
          yolbench::intOption("--seed", nSeed, 0, 1000000), text("--once", sOnce), text("--file", sFile),
-         text("--against", sOther)});
+         text("--against", sOther), text("--compare", sCompare)});
     if (nParsed >= 0)
         return nParsed;
+    if (!sCompare.empty() && (sCompare != "gathering" || !sOther.empty()))
+    {
+        std::fprintf(stderr, "--compare takes gathering, and not with --against\n");
+        return 2;
+    }
+    const bool bGathering = !sCompare.empty();
     const size_t nBytes = size_t(nMB) * 1000 * 1000;
     if (!sOnce.empty())
     {
         const auto pWrite = std::find(std::begin(kWrites), std::end(kWrites), sOnce);
         if (pWrite == std::end(kWrites) || sFile.empty())
         {
-            std::fprintf(stderr, "--once takes floor, save or stream, and --file\n");
+            std::fprintf(stderr, "--once takes floor, save, stream or mapped, and --file\n");
             return 2;
         }
         return TimedWrite(sFile, nBytes, unsigned(nSeed), int(pWrite - std::begin(kWrites)));
@@ -280,42 +315,63 @@ int main(int argc, char **argv)
     const CLoad load(nLoad);
     unsigned nNextSeed = 1;
 
-    if (!sOther.empty())
+    if (!sOther.empty() || bGathering)
     {
-        // Each pair: cp, then a save of each build, then a stream of each, the first of each two taking turns.
-        std::vector<double> vCp, avMs[2][2], avGain[2];
+        // What each pair compares: a save of each build and a stream of each (--against), or the stream's memory file
+        // and a mapping of the program's own (--compare gathering); the first of each two taking turns.
+        struct SSide
+        {
+            std::string sProgram;
+            int eWrite;
+            const char *pszName;
+        };
+        struct SComparison
+        {
+            std::string sWhat;
+            SSide aSide[2];
+            std::vector<double> avMs[2], vGain;
+        };
+        std::vector<SComparison> vCompared;
+        if (bGathering)
+            vCompared.push_back({"the stream", {{sSelf, kStream, "memory file"}, {sSelf, kMapped, "mapping"}}, {}, {}});
+        else
+            for (const int eWrite : {kSave, kStream})
+                vCompared.push_back(
+                    {kWrites[eWrite], {{sSelf, eWrite, "this build"}, {sOther, eWrite, "the other"}}, {}, {}});
+        std::vector<double> vCp;
         for (int i = 0; i < nPairs; ++i)
         {
             const double cp = TimedCopy(sCp, sCopy);
             if (cp < 0)
                 return 1;
             vCp.push_back(cp);
-            std::printf("pair %d: cp and sync %.0f ms;", i + 1, cp);
-            for (const int eWrite : {kSave, kStream})
+            std::printf("pair %d: cp and sync %.0f ms", i + 1, cp);
+            for (SComparison &c : vCompared)
             {
                 double ams[2] = {}, mib = 0;
                 for (int k = 0; k < 2; ++k)
                 {
-                    const int nBuild = (k + i) % 2; // 0: this build, 1: the other
-                    if (!RunOnce(nBuild == 0 ? sSelf : sOther, sModel, nMB, nNextSeed++, eWrite, ams[nBuild], mib))
+                    const int nSide = (k + i) % 2;
+                    const SSide &side = c.aSide[nSide];
+                    if (!RunOnce(side.sProgram, sModel, nMB, nNextSeed++, side.eWrite, ams[nSide], mib))
                         return 1;
-                    avMs[eWrite - kSave][nBuild].push_back(ams[nBuild]);
+                    c.avMs[nSide].push_back(ams[nSide]);
                 }
-                avGain[eWrite - kSave].push_back(1 - ams[1] / ams[0]);
-                std::printf(" %s: this %.0f, other %.0f ms (%+.1f%%)%s", kWrites[eWrite], ams[0], ams[1],
-                            100 * (1 - ams[1] / ams[0]), eWrite == kSave ? ";" : "\n");
+                c.vGain.push_back(ams[1] / ams[0] - 1);
+                std::printf("; %s: %s %.0f, %s %.0f ms (%+.1f%%)", c.sWhat.c_str(), c.aSide[0].pszName, ams[0],
+                            c.aSide[1].pszName, ams[1], 100 * c.vGain.back());
             }
+            std::printf("\n");
             std::fflush(stdout);
         }
         std::printf("cp and sync of %ld MB: median %.0f ms\n", nMB, Median(vCp));
-        for (const int eWrite : {kSave, kStream})
+        for (const SComparison &c : vCompared)
         {
-            const std::vector<double> &vGain = avGain[eWrite - kSave];
-            const long nFaster = std::count_if(vGain.begin(), vGain.end(), [](double g) { return g > 0; });
-            std::printf("%s: this build median %.0f ms, the other %.0f ms; the other faster by %.1f%% (median of %d "
-                        "pairs; faster in %ld of them)\n",
-                        kWrites[eWrite], Median(avMs[eWrite - kSave][0]), Median(avMs[eWrite - kSave][1]),
-                        100 * Median(vGain), nPairs, nFaster);
+            const long nFaster = std::count_if(c.vGain.begin(), c.vGain.end(), [](double g) { return g > 0; });
+            std::printf("%s: %s median %.0f ms, %s %.0f ms; %s faster by %.1f%% (median of %d pairs; faster in %ld "
+                        "of them)\n",
+                        c.sWhat.c_str(), c.aSide[0].pszName, Median(c.avMs[0]), c.aSide[1].pszName, Median(c.avMs[1]),
+                        c.aSide[0].pszName, 100 * Median(c.vGain), nPairs, nFaster);
         }
         std::printf("load average after: %s\n", LoadAverage().c_str());
         return 0;
