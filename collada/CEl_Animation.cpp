@@ -161,7 +161,7 @@ bool CEl_Channel::Init(CDAEObjectManager *pManager)
     if (!CDAEObject::Init(pManager) || !m_sSource)
         return false;
     m_bFaultKnown = false;
-    m_bTimesKnown = false;
+    m_abTimesKnown[0] = m_abTimesKnown[1] = false;
     m_bKeyTimesKnown = false;
     m_bCurvesKnown = false;
     m_pSampler = DAECast<CDAEObject>(pManager->Search(m_sSource->c_str(), DAE_SEARCH_ANY, DAE_NONE), DAE_SAMPLER);
@@ -433,23 +433,24 @@ double CEl_Channel::ReadKeyTime(unsigned int nKey) const
     return k < v.size() ? v[size_t(k)] : 0.0;
 }
 
-const std::vector<X2MFrameGrid::SKeyTime> &CEl_Channel::WrittenKeyTimes() const
+const std::vector<X2MFrameGrid::SKeyTime> &CEl_Channel::WrittenKeyTimes(bool bOwnDigits) const
 {
-    if (m_bTimesKnown)
-        return m_vWrittenTimes;
+    std::vector<X2MFrameGrid::SKeyTime> &vWritten = m_avWrittenTimes[bOwnDigits];
+    if (m_abTimesKnown[bOwnDigits])
+        return vWritten;
     const CEl_Accessor *pIn = m_apAccessors[CH_INPUT];
     const CEl_Float_array *pTimes = FloatArrayOf(pIn);
     std::vector<double> vTimes, vHalfUnits;
     for (unsigned int n = 0; pTimes && n < KeyCount(); ++n)
     {
         const uint64_t k = uint64_t(pIn->GetOffset()) + uint64_t(n) * std::max(pIn->GetStride(), 1u);
-        const std::vector<double> &v = pTimes->GetHalfUnits();
+        const std::vector<double> &v = pTimes->GetHalfUnits(bOwnDigits);
         vTimes.push_back(KeyTime(n));
         vHalfUnits.push_back(k < v.size() ? v[size_t(k)] : 0.0);
     }
-    m_vWrittenTimes = X2MFrameGrid::Written(vTimes, vHalfUnits);
-    m_bTimesKnown = true;
-    return m_vWrittenTimes;
+    vWritten = X2MFrameGrid::Written(vTimes, vHalfUnits);
+    m_abTimesKnown[bOwnDigits] = true;
+    return vWritten;
 }
 
 float CEl_Channel::Output(unsigned int nKey, unsigned int nComponent) const

@@ -96,8 +96,9 @@ public:
     // The frame that stands for each key on the grid (X2MFrameGrid::KeyFrame of its time), as Sample takes them.
     std::vector<double> KeyFrames(const X2MFrameGrid &grid) const;
     // The key times with how far the time their writer meant may lie from each (X2MFrameGrid::Written): half a
-    // unit of its last written digit, or a float's rounding where the channel writes floats.
-    const std::vector<X2MFrameGrid::SKeyTime> &WrittenKeyTimes() const;
+    // unit of its last written digit (with bOwnDigits, each number's own: CEl_Float_array::GetHalfUnits), or a
+    // float's rounding where the channel writes floats.
+    const std::vector<X2MFrameGrid::SKeyTime> &WrittenKeyTimes(bool bOwnDigits = false) const;
     // How key nKey is joined to the next.
     ECurve Curve(unsigned int nKey) const;
     // The interpolation name of the key, "LINEAR" when the channel gives none.
@@ -141,9 +142,9 @@ private:
     mutable bool m_bFaultKnown = false;
     mutable std::string m_sFault;
     mutable std::string m_sTangentFault;
-    // WrittenKeyTimes(), once the inputs are resolved.
-    mutable bool m_bTimesKnown = false;
-    mutable std::vector<X2MFrameGrid::SKeyTime> m_vWrittenTimes;
+    // WrittenKeyTimes() by each reading, once the inputs are resolved.
+    mutable bool m_abTimesKnown[2] = {};
+    mutable std::vector<X2MFrameGrid::SKeyTime> m_avWrittenTimes[2];
     // KeyTime() and Curve() of every key, once the inputs are resolved.
     mutable bool m_bKeyTimesKnown = false;
     mutable std::vector<double> m_vKeyTimes;

@@ -89,16 +89,17 @@ public:
     void ReadNow() const { Read(); }
 
     // Float arrays: the values as their text writes them, in double precision, and half a unit of each one's last
-    // written digit (X2MStr::ReadWrittenNumbers), as many as GetCount.
+    // written digit (X2MStr::ReadWrittenNumbers: as its writer kept them, or with bOwnDigits each number's own), as
+    // many as GetCount.
     const std::vector<double> &GetWritten() const
     {
         ReadWritten();
         return m_vWritten;
     }
-    const std::vector<double> &GetHalfUnits() const
+    const std::vector<double> &GetHalfUnits(bool bOwnDigits = false) const
     {
         ReadWritten();
-        return m_vHalfUnits;
+        return bOwnDigits ? m_vOwnHalfUnits : m_vHalfUnits;
     }
 
 private:
@@ -165,12 +166,14 @@ private:
         if (m_bWrittenRead)
             return;
         m_bWrittenRead = true;
-        X2MStr::ReadWrittenNumbers(m_sText.c_str(), m_bPointCommas, m_vValues.size(), m_vWritten, m_vHalfUnits);
+        X2MStr::ReadWrittenNumbers(m_sText.c_str(), m_bPointCommas, m_vValues.size(), m_vWritten, m_vHalfUnits,
+                                   &m_vOwnHalfUnits);
         // The reading that gave the values gives them again; anything else keeps the values read.
         if (m_vWritten.size() != m_vValues.size())
         {
             m_vWritten.assign(m_vValues.begin(), m_vValues.end());
             m_vHalfUnits.assign(m_vValues.size(), 0.0);
+            m_vOwnHalfUnits = m_vHalfUnits;
         }
     }
 
@@ -211,6 +214,7 @@ private:
     mutable bool m_bWrittenRead = false;
     mutable std::vector<double> m_vWritten;
     mutable std::vector<double> m_vHalfUnits;
+    mutable std::vector<double> m_vOwnHalfUnits;
 };
 
 typedef CEl_Array<std::string, DAE_IDREF_ARRAY> CEl_IDREF_array;

@@ -199,11 +199,19 @@ private:
         FIT_TOO_MANY // more steps than a timeline keeps: every later candidate has more
     };
 
+    // The frames (from P's) a candidate holds the first and last keys at, where bFixed.
+    struct SEnds
+    {
+        bool bFixed = false;
+        int64_t nFirst = 0, nLast = 0;
+    };
+
     // P and Q; false when no two keys need two frames (every key within its tolerance of one time).
     bool ChoosePair();
     // The frames (from P's) at which a grid of the region can hold key n, between the frames of the neighbours its
-    // channel has placed.
-    EFrames Frames(size_t n, const CRegion &region, int64_t &nLow, int64_t &nHigh) const;
+    // channel has placed (and, where the candidate's ends are fixed, from its first frame to its last). With bFirst,
+    // those at which the key can stand as the grid's first frame: its nearest frame or one after.
+    EFrames Frames(size_t n, const CRegion &region, int64_t &nLow, int64_t &nHigh, bool bFirst = false) const;
     // Whether every grid of the region holds key n at some frame: its tolerance reaches half of every step.
     bool Free(size_t n, const CRegion &region) const;
     // Keeps the grids (o, h) of the region where s (o + j h) <= c.
@@ -212,12 +220,6 @@ private:
     bool Cut(CRegion &region, size_t n, int64_t j) const;
     // Asks key n of the candidate: false when no grid of the region holds it; places it where it has one frame.
     bool Ask(size_t n, CRegion &region, bool &bOpen);
-    // The frames (from P's) a candidate holds the first and last keys at, where bFixed.
-    struct SEnds
-    {
-        bool bFixed = false;
-        int64_t nFirst = 0, nLast = 0;
-    };
     // Candidate m, its steps from fLow to fHigh: the region of grids that hold P at frame 0 and Q at frame m.
     bool Start(int64_t m, double fLow, double fHigh, CRegion &region);
     EFit Candidate(int64_t m, double fLow, double fHigh, const SEnds &ends, X2MFrameGrid &grid);
@@ -231,7 +233,8 @@ private:
     static SGrid Centre(const CRegion &region);
     // A grid of the region that holds every key by the grid's own rule, of the fewest frames among those tried.
     EFit Lay(const CRegion &region, X2MFrameGrid &grid) const;
-    // The grid at a point of the region, from the first key's frame to the last key's.
+    // The grid at a point of the region, from the first key's frame to the last key's (the candidate's ends where
+    // they are fixed).
     X2MFrameGrid LayAt(const SGrid &at) const;
     bool HoldsEveryKey(const X2MFrameGrid &g) const;
     bool Placed(size_t n) const { return m_vStamp[n] == m_nStamp; }
@@ -259,6 +262,7 @@ private:
     bool m_bGaveUp = false;
     double m_fCommon = 0.0;  // a time within every key's tolerance, where ChoosePair finds no pair
     double m_fNominal = 0.0; // the candidate's step as P and Q's times give it
+    SEnds m_Ends;            // the candidate's first and last frames, where it fixes them
 };
 
 X2MFrameGrid::CSearch::CSearch(const std::vector<std::vector<SKeyTime>> &vChannels, double fSpan, double fEnds,
@@ -360,11 +364,12 @@ bool X2MFrameGrid::CSearch::ChoosePair()
 }
 
 X2MFrameGrid::CSearch::EFrames X2MFrameGrid::CSearch::Frames(size_t n, const CRegion &region, int64_t &nLow,
-                                                             int64_t &nHigh) const
+                                                             int64_t &nHigh, bool bFirst) const
 {
     // A grid (o, h) holds the key at frame j where o + j h lies within its reach of its time: j between
     // (d - r - o) / h and (d + r - o) / h, whose least and most over the region lie at its corners.
-    // It stands at its nearest frame: j also lies within half a frame of (d - o) / h.
+    // It stands at its nearest frame: j also lies within half a frame of (d - o) / h; a key nearest a frame before
+    // the first stands at the first, one nearest a frame after the last at the last.
     const SKey &k = m_vKeys[n];
     double fLow = HUGE_VAL, fHigh = -HUGE_VAL, fNearLow = HUGE_VAL, fNearHigh = -HUGE_VAL;
     for (const SGrid &g : region)
@@ -374,8 +379,16 @@ X2MFrameGrid::CSearch::EFrames X2MFrameGrid::CSearch::Frames(size_t n, const CRe
         fNearLow = std::min(fNearLow, (k.fFromP - g.fOffset) / g.fStep - kNearest);
         fNearHigh = std::max(fNearHigh, (k.fFromP - g.fOffset) / g.fStep + kNearest);
     }
-    nLow = Nearest(std::ceil(std::max(fLow, fNearLow)));
-    nHigh = Nearest(std::floor(std::min(fHigh, fNearHigh)));
+    int64_t nNearLow = Nearest(std::ceil(fNearLow)), nNearHigh = Nearest(std::floor(fNearHigh));
+    if (bFirst)
+        nNearHigh = INT64_MAX;
+    else if (m_Ends.bFixed)
+    {
+        nNearLow = std::min(std::max(nNearLow, m_Ends.nFirst), m_Ends.nLast);
+        nNearHigh = std::min(std::max(nNearHigh, m_Ends.nFirst), m_Ends.nLast);
+    }
+    nLow = std::max(Nearest(std::ceil(fLow)), nNearLow);
+    nHigh = std::min(Nearest(std::floor(fHigh)), nNearHigh);
     // Keys of a channel at two times stand at two frames, in their order.
     if (k.nPrevious != kNone && Placed(k.nPrevious))
         nLow = std::max(nLow, m_vFrame[k.nPrevious] + 1);
@@ -427,8 +440,10 @@ bool X2MFrameGrid::CSearch::Cut(CRegion &region, size_t n, int64_t j) const
     Keep(region, double(j), -1.0, -(k.fFromP - k.fReach));
     if (2 * k.fReach > m_fLeast)
     {
-        Keep(region, double(j) - kNearest, 1.0, k.fFromP);
-        Keep(region, double(j) + kNearest, -1.0, -k.fFromP);
+        if (!m_Ends.bFixed || j != m_Ends.nFirst)
+            Keep(region, double(j) - kNearest, 1.0, k.fFromP);
+        if (!m_Ends.bFixed || j != m_Ends.nLast)
+            Keep(region, double(j) + kNearest, -1.0, -k.fFromP);
     }
     return !region.empty();
 }
@@ -529,8 +544,8 @@ X2MFrameGrid X2MFrameGrid::CSearch::LayAt(const SGrid &at) const
 {
     // The grid through P's frame, from the first key's frame to the last key's: nearest frames rise with the time.
     const double fAtP = m_vKeys[m_nP].fTime + at.fOffset;
-    const int64_t nLow = Nearest((m_vKeys[m_vFirst.front()].fTime - fAtP) / at.fStep);
-    const int64_t nHigh = Nearest((m_vKeys[m_vLast.front()].fTime - fAtP) / at.fStep);
+    const int64_t nLow = m_Ends.bFixed ? m_Ends.nFirst : Nearest((m_vKeys[m_vFirst.front()].fTime - fAtP) / at.fStep);
+    const int64_t nHigh = m_Ends.bFixed ? m_Ends.nLast : Nearest((m_vKeys[m_vLast.front()].fTime - fAtP) / at.fStep);
     X2MFrameGrid g;
     g.m_fOrigin = fAtP + double(nLow) * at.fStep;
     g.m_fUnit = at.fStep;
@@ -556,16 +571,20 @@ X2MFrameGrid::CSearch::EFit X2MFrameGrid::CSearch::Lay(const CRegion &region, X2
     // grid are laid on that grid), at the middle of the offsets the region leaves it; the region's centre; and the
     // region's corners, drawn a little towards the centre: the one of fewest frames that holds every key (loosely
     // written first or last keys stand at the frames the grid gives them), the first of them where several have as
-    // few.
+    // few. A nominal step outside the region is tried last: its grid lies on the region's edge, keys at the ends of
+    // their tolerances.
     std::vector<X2MFrameGrid> vTried;
     SGrid at = {0.0, 0.0};
-    if (AtNominal(region, at))
+    const bool bNominal = AtNominal(region, at), bInside = bNominal && at.fStep == m_fNominal;
+    if (bInside)
         vTried.push_back(LayAt(at));
     const SGrid centre = Centre(region);
     vTried.push_back(LayAt(centre));
     for (const SGrid &g : region)
         vTried.push_back(LayAt({g.fOffset + kTowardsCentre * (centre.fOffset - g.fOffset),
                                 g.fStep + kTowardsCentre * (centre.fStep - g.fStep)}));
+    if (bNominal && !bInside)
+        vTried.push_back(LayAt(at));
     std::stable_sort(vTried.begin(), vTried.end(),
                      [](const X2MFrameGrid &a, const X2MFrameGrid &b) { return a.m_nUnits < b.m_nUnits; });
     bool bTooMany = false;
@@ -630,6 +649,7 @@ X2MFrameGrid::CSearch::EFit X2MFrameGrid::CSearch::Candidate(int64_t m, double f
                                                              X2MFrameGrid &grid)
 {
     CRegion region;
+    m_Ends = ends;
     if (!Start(m, fLow, fHigh, region))
         return FIT_MISSED;
     // The first and last keys at the frames asked for.
@@ -691,7 +711,8 @@ void X2MFrameGrid::CSearch::Fewest(int64_t m, double fLow, double fHigh, X2MFram
     {
         CRegion region;
         int64_t nLow = 0, nHigh = 0;
-        if (!Start(m, fLow, fHigh, region) || Frames(m_vFirst.front(), region, nLow, nHigh) == FRAMES_NONE)
+        m_Ends = SEnds();
+        if (!Start(m, fLow, fHigh, region) || Frames(m_vFirst.front(), region, nLow, nHigh, true) == FRAMES_NONE)
             return;
         bool bCloser = false;
         for (int64_t j = nLow; j <= nHigh && !bCloser; ++j)

@@ -159,13 +159,16 @@ namespace X2MStr
     // points), at most nMax, in double precision, each with half a unit of its writer's last digit: how far the value
     // the writer meant may lie from it. A number of six significant digits or more ends where its writer stopped. A
     // shorter one may have lost trailing zeros: it is read to the coarsest place, no coarser than its own last digit,
-    // at which the text's long numbers end ("0.1" or "600" among "%.6f" times, or among "str(round(t, 6))"'s, is
-    // within 5e-7), or to the most significant digits any number has, at least the six of "%g" ("0.5" among "%g"
+    // at which the text's long numbers end, those of six digits or more and the finest of those with the most digits
+    // ("0.1" or "600" among "%.6f" times, or among "str(round(t, 6))"'s, is within 5e-7; "1.25" among "0.958" within
+    // 5e-4), or to the most significant digits any number has, at least the six of "%g" ("0.5" among "%g"
     // times under a second is within 5e-7), whichever is looser. Numbers that all end at one place hold their own
     // last digit; whole numbers only are read as "%g" writes them, 0 exact. A value that is not a decimal ("inf",
-    // "nan") has a half unit of 0.
+    // "nan") has a half unit of 0. pvOwnHalfUnits, where given, receives the loosest of these readings: each number to
+    // its own last written digit ("1.667" among "%.6f" times within 5e-4: a key of a coarser format mixed in), a whole
+    // number among numbers with a fraction to the coarsest place those end at ("0" among "0.5" within 0.05).
     void ReadWrittenNumbers(const char *pszText, bool bDecimalCommas, size_t nMax, std::vector<double> &vValues,
-                            std::vector<double> &vHalfUnits);
+                            std::vector<double> &vHalfUnits, std::vector<double> *pvOwnHalfUnits = nullptr);
 
     // Splits the text into tokens (as ToArray) that must each be a boolean ("true", "false", "1" or "0"). False,
     // with vTarget empty and sFault saying why ("\"12abc\" is not a boolean"), when a token is not.

@@ -355,10 +355,12 @@ namespace X2MStr
     }
 
     void ReadWrittenNumbers(const char *pszText, bool bDecimalCommas, size_t nMax, std::vector<double> &vValues,
-                            std::vector<double> &vHalfUnits)
+                            std::vector<double> &vHalfUnits, std::vector<double> *pvOwnHalfUnits)
     {
         vValues.clear();
         vHalfUnits.clear();
+        if (pvOwnHalfUnits)
+            pvOwnHalfUnits->clear();
         std::vector<SWritten> vWritten;
         std::vector<bool> vDecimal;
         ::ForEachToken(pszText ? pszText : "", bDecimalCommas,
@@ -382,25 +384,27 @@ namespace X2MStr
         // one whose zeros were dropped: it holds the digits its writer kept, read as the looser of the two writers
         // it may come from, and never looser than its own last digit:
         // - a fixed place: the coarsest place, no coarser than its own last digit, at which the text's long numbers
-        //   end (six digits or more, or the most any number has where those all end at one place);
+        //   end (six digits or more, and the finest place a number of the most digits any has ends at: such a writer
+        //   keeps "0.958" and drops a zero of "1.250");
         // - significant digits: the most any number has, at least the six of "%g" (0 is then exact).
         // Numbers that all end at one place hold their own last digit ("0.0 10.0" within 0.05); whole numbers only are
         // "%g"'s: "1" among them is 1 within 5e-6, and 0 is exact.
         const int kLeastDigits = 6;
         const auto digits = [](const SWritten &w) { return w.bZero ? 0 : w.nLead - w.nLast + 1; };
-        int nMost = 0, nFinest = INT_MAX, nCoarsest = INT_MIN;
+        int nMost = 0, nFinest = INT_MAX, nCoarsest = INT_MIN, nCoarsestFraction = INT_MIN;
         for (size_t i = 0; i < vWritten.size(); ++i)
             if (vDecimal[i])
             {
                 nMost = std::max(nMost, digits(vWritten[i]));
                 nFinest = std::min(nFinest, vWritten[i].nLast);
                 nCoarsest = std::max(nCoarsest, vWritten[i].nLast);
+                if (vWritten[i].nLast < 0)
+                    nCoarsestFraction = std::max(nCoarsestFraction, vWritten[i].nLast);
             }
         const bool bWhole = nFinest >= 0, bOnePlace = nFinest == nCoarsest && !bWhole;
         const int nDigits = std::max(nMost, kLeastDigits);
         std::vector<int> vPlaces;
-        int nMostPlace = INT_MIN;
-        bool bMostAtOnePlace = nMost > 0;
+        int nMostPlace = INT_MAX;
         for (size_t i = 0; i < vWritten.size(); ++i)
         {
             const SWritten &w = vWritten[i];
@@ -409,21 +413,21 @@ namespace X2MStr
             if (digits(w) >= kLeastDigits)
                 vPlaces.push_back(w.nLast);
             if (digits(w) == nMost)
-            {
-                bMostAtOnePlace = bMostAtOnePlace && (nMostPlace == INT_MIN || nMostPlace == w.nLast);
-                nMostPlace = w.nLast;
-            }
+                nMostPlace = std::min(nMostPlace, w.nLast);
         }
-        if (bMostAtOnePlace)
+        if (nMostPlace != INT_MAX)
             vPlaces.push_back(nMostPlace);
         std::sort(vPlaces.begin(), vPlaces.end());
         vPlaces.erase(std::unique(vPlaces.begin(), vPlaces.end()), vPlaces.end());
+        const auto halfUnit = [](int nLast) { return nLast == INT_MIN ? 0.0 : 0.5 * std::pow(10.0, double(nLast)); };
         for (size_t i = 0; i < vWritten.size(); ++i)
         {
             const SWritten &w = vWritten[i];
             if (!vDecimal[i])
             {
                 vHalfUnits.push_back(0.0);
+                if (pvOwnHalfUnits)
+                    pvOwnHalfUnits->push_back(0.0);
                 continue;
             }
             // The last digit's power of ten by each reading; INT_MIN where a reading gives none (exact).
@@ -436,7 +440,11 @@ namespace X2MStr
             }
             const int nSignificant = w.bZero ? INT_MIN : w.nLead - nDigits + 1;
             const int nLast = std::min(w.nLast, std::max(nPlace, nSignificant));
-            vHalfUnits.push_back(nLast == INT_MIN ? 0.0 : 0.5 * std::pow(10.0, double(nLast)));
+            vHalfUnits.push_back(halfUnit(nLast));
+            // Its own last digit; a whole number among numbers with fractions is of their formats, the coarsest.
+            if (pvOwnHalfUnits)
+                pvOwnHalfUnits->push_back(halfUnit(
+                    std::max(nLast, w.nLast >= 0 && nCoarsestFraction != INT_MIN ? nCoarsestFraction : w.nLast)));
         }
     }
 

@@ -491,7 +491,22 @@ void X2MTimeline::LayFrames()
     const size_t nAnimated = std::max<size_t>(m_Nodes.size() + m_Cameras.size(), 1);
     const size_t nMax = std::max<size_t>(std::min(s_nMaxFrames, s_nMaxSamples / nAnimated), 2);
     bool bGaveUp = false;
-    const bool bHeld = X2MFrameGrid::Find(vChannels, nMax, m_Grid, &bGaveUp);
+    bool bHeld = X2MFrameGrid::Find(vChannels, nMax, m_Grid, &bGaveUp);
+    // Numbers short of their array's digits are read as ending where its long numbers end; where no grid holds them
+    // so, they may be of a coarser format mixed in: the search again, each number read to its own last digit.
+    if (!bHeld)
+    {
+        bool bLooser = false;
+        for (size_t i = 0; i < m_vChannels.size(); ++i)
+        {
+            const std::vector<X2MFrameGrid::SKeyTime> &v = m_vChannels[i]->WrittenKeyTimes(true);
+            for (size_t k = 0; k < v.size() && !bLooser; ++k)
+                bLooser = v[k].fTolerance != vChannels[i][k].fTolerance;
+            vChannels[i] = v;
+        }
+        if (bLooser)
+            bHeld = X2MFrameGrid::Find(vChannels, nMax, m_Grid, &bGaveUp);
+    }
     PlaceKeys();
     if (!bHeld)
         ReportShiftedKeys(bGaveUp);

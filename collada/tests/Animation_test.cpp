@@ -294,16 +294,18 @@ TEST_F(Animations, keys_lie_on_the_even_grid_of_fewest_frames_that_holds_them_as
         {"one key", "2", 100000, true, 1, 0},
         {"two keys off every whole frame rate", "0.033333 11.966667", 100000, true, 2, 11.933334},
         {"two keys a millisecond apart", "1 1.001", 100000, true, 2, 0.001},
-        // The last key, written with one decimal, at the frame of the grid that needs the fewest.
-        {"a loose last key at the frame of fewest", "1.447 1.547 | 1.5 1.6 2.0 | 1.447", 100000, true, 6, 0.1006},
+        // The last key, written with one decimal, at the frame of the grid that needs the fewest (steps from 0.1006 s
+        // to 0.101 s hold it).
+        {"a loose last key at the frame of fewest", "1.447 1.547 | 1.5 1.6 2.0 | 1.447", 100000, true, 6, 0.1008},
         // Keys written with one decimal lend no other key their looseness: each key within its own digits of the
-        // grid that the exactly written keys fix, the coarse keys at their nearest frames.
+        // grid that the exactly written keys fix, the coarse keys at their nearest frames, or at the first or last
+        // frame where they lie before or after it within their digits.
         {"29.97 fps, %.6f, beside 0.0 10.0", "0.0 10.0 | " + WrittenTimes("%.6f", 0, 299, 30000.0 / 1001), 100000, true,
-         301, 1001.0 / 30000},
+         300, 1001.0 / 30000},
         {"30 fps, %.6f, 10 ms late, beside 0.0 1.0", "0.0 1.0 | " + WrittenTimes("%.6f", 0, 29, 30, 0.010), 100000,
-         true, 31, 1.0 / 30, 0.010},
+         true, 30, 1.0 / 30, 0.010},
         {"30 fps, %.6f, 15 ms late, beside 0.0 1.0", "0.0 1.0 | " + WrittenTimes("%.6f", 0, 28, 30, 0.015), 100000,
-         true, 31, 1.0 / 30, 0.015},
+         true, 30, 1.0 / 30, 0.015},
         // Times written with two decimals where a float holds less: no float's rounding is theirs.
         {"irregular %.2f keys near a million seconds", "1000000.00 1000000.31 1000000.77 1000001.13 1000001.50", 100000,
          true, 30, 1.5 / 29},
@@ -338,13 +340,17 @@ TEST_F(Animations, keys_lie_on_the_even_grid_of_fewest_frames_that_holds_them_as
         EXPECT_NEAR(grid.Time(0), std::isnan(c.fFirst) ? first.fTime : c.fFirst,
                     (std::isnan(c.fFirst) ? first.fTolerance : 1e-6) + 1e-9);
         // A grid found holds every channel, each key within its own tolerance of its frame (no other key's); any
-        // grid puts each key at its nearest frame.
+        // grid puts each key at its nearest frame, one before the first frame or after the last at that frame.
+        const double fLast = grid.Time(double(grid.Frames()) - 1);
         for (const std::vector<X2MFrameGrid::SKeyTime> &v : vChannels)
         {
             EXPECT_TRUE(grid.Holds(v) || !c.bHeld);
             for (const X2MFrameGrid::SKeyTime &k : v)
             {
-                EXPECT_LE(grid.Shift(k.fTime), grid.Step() / 2 + 1e-12) << k.fTime;
+                EXPECT_LE(grid.Shift(k.fTime), k.fTime < grid.Time(0) ? grid.Time(0) - k.fTime
+                                               : k.fTime > fLast      ? k.fTime - fLast
+                                                                      : grid.Step() / 2 + 1e-12)
+                    << k.fTime;
                 if (c.bHeld)
                 {
                     EXPECT_LE(grid.Shift(k.fTime), k.fTolerance + 1e-12 * (1 + std::fabs(k.fTime))) << k.fTime;
@@ -356,33 +362,51 @@ TEST_F(Animations, keys_lie_on_the_even_grid_of_fewest_frames_that_holds_them_as
 
 TEST_F(Animations, each_key_time_is_as_exact_as_the_digits_its_writer_kept)
 {
-    // Half a unit of the last digit each writer kept, key by key.
+    // Half a unit of the last digit each writer kept, key by key; and of each number's own last digit, the loosest
+    // reading (a whole number among numbers with a fraction to the coarsest place of theirs).
     struct SCase
     {
         const char *pszName;
         const char *pszTimes;
-        std::vector<double> vHalfUnits;
+        std::vector<double> vHalfUnits, vOwnHalfUnits;
     } const aCases[] = {
-        {"%.6f", "0.000000 0.033333 10.000000", {5e-7, 5e-7, 5e-7}},
-        {"str(round(t, 6))", "0.0 0.033333 0.1 600.0 1199.966667", {5e-7, 5e-7, 5e-7, 5e-7, 5e-7}},
-        {"toFixed(6), 0.######", "0 0.033333 0.1 600 1199.966667", {5e-7, 5e-7, 5e-7, 5e-7, 5e-7}},
-        {"%.6f with one key bare", "599.966667 600 600.033333", {5e-7, 5e-7, 5e-7}},
-        {"%.6f beside %.9g", "9.96666667 9.966667 10.0333333", {5e-9, 5e-7, 5e-8}},
-        {"%g under a second", "0 0.0416667 0.5 0.958333", {5e-7, 5e-8, 5e-7, 5e-7}},
-        {"%g, whole numbers only", "0 1 2", {0.0, 5e-6, 5e-6}},
-        {"%g, short numbers only", "0 0.5 1", {0.0, 5e-7, 5e-6}},
-        {"float shortest text", "0.033333335 0.1 9.966666", {5e-10, 5e-7, 5e-7}},
-        {"coarse end keys", "0.0 10.0", {0.05, 0.05}},
-        {"one key", "0.00", {0.005}},
+        {"%.6f", "0.000000 0.033333 10.000000", {5e-7, 5e-7, 5e-7}, {5e-7, 5e-7, 5e-7}},
+        {"str(round(t, 6))",
+         "0.0 0.033333 0.1 600.0 1199.966667",
+         {5e-7, 5e-7, 5e-7, 5e-7, 5e-7},
+         {0.05, 5e-7, 0.05, 0.05, 5e-7}},
+        {"toFixed(6), 0.######",
+         "0 0.033333 0.1 600 1199.966667",
+         {5e-7, 5e-7, 5e-7, 5e-7, 5e-7},
+         {0.05, 5e-7, 0.05, 0.05, 5e-7}},
+        {"%.6f with one key bare", "599.966667 600 600.033333", {5e-7, 5e-7, 5e-7}, {5e-7, 5e-7, 5e-7}},
+        {"%.6f with one key %.3f", "1.633333 1.667 1.700000", {5e-7, 5e-7, 5e-7}, {5e-7, 5e-4, 5e-7}},
+        {"%.6f beside %.9g", "9.96666667 9.966667 10.0333333", {5e-9, 5e-7, 5e-8}, {5e-9, 5e-7, 5e-8}},
+        {"%g under a second", "0 0.0416667 0.5 0.958333", {5e-7, 5e-8, 5e-7, 5e-7}, {0.05, 5e-8, 0.05, 5e-7}},
+        {"%g, whole numbers only", "0 1 2", {0.0, 5e-6, 5e-6}, {0.5, 0.5, 0.5}},
+        // As "%g" writes them or as "%.1f" that drops zeros: the looser.
+        {"short numbers only", "0 0.5 1", {0.05, 0.05, 0.05}, {0.05, 0.05, 0.05}},
+        // "%.3f" that drops zeros: the numbers of most digits end at two places, the writer's the finer.
+        {"%.3f, zeros dropped",
+         "0 0.042 0.5 0.958 1 1.25",
+         {5e-4, 5e-4, 5e-4, 5e-4, 5e-4, 5e-4},
+         {0.05, 5e-4, 0.05, 5e-4, 0.05, 0.005}},
+        {"float shortest text", "0.033333335 0.1 9.966666", {5e-10, 5e-7, 5e-7}, {5e-10, 0.05, 5e-7}},
+        {"coarse end keys", "0.0 10.0", {0.05, 0.05}, {0.05, 0.05}},
+        {"one key", "0.00", {0.005}, {0.005}},
     };
     for (const SCase &c : aCases)
     {
         SCOPED_TRACE(c.pszName);
-        std::vector<double> v, vHalfUnits;
-        X2MStr::ReadWrittenNumbers(c.pszTimes, false, SIZE_MAX, v, vHalfUnits);
+        std::vector<double> v, vHalfUnits, vOwnHalfUnits;
+        X2MStr::ReadWrittenNumbers(c.pszTimes, false, SIZE_MAX, v, vHalfUnits, &vOwnHalfUnits);
         ASSERT_EQ(vHalfUnits.size(), c.vHalfUnits.size());
+        ASSERT_EQ(vOwnHalfUnits.size(), c.vOwnHalfUnits.size());
         for (size_t i = 0; i < vHalfUnits.size(); ++i)
+        {
             EXPECT_NEAR(vHalfUnits[i], c.vHalfUnits[i], 1e-6 * c.vHalfUnits[i]) << "key " << i;
+            EXPECT_NEAR(vOwnHalfUnits[i], c.vOwnHalfUnits[i], 1e-6 * c.vOwnHalfUnits[i]) << "key " << i;
+        }
     }
 }
 

@@ -887,6 +887,33 @@ TEST(Timeline, step_keys_at_every_frame_as_exporters_write_them_show_at_their_ow
 
 namespace
 {
+    // A time as a writer that prints fixed decimals (six, or nDecimals) and drops trailing zeros writes it: Python's
+    // str(round(t, 6)) ("0.1", "600.0"), or with bWhole JavaScript's +t.toFixed(6) and .NET's "0.######" ("0.1",
+    // "600").
+    std::string ZerosDropped(double t, bool bWhole, int nDecimals = 6)
+    {
+        char ac[64];
+        const double fUnit = std::pow(10.0, nDecimals);
+        const std::to_chars_result r =
+            std::to_chars(ac, ac + sizeof(ac), std::round(t * fUnit) / fUnit, std::chars_format::fixed);
+        std::string s(ac, r.ptr);
+        return s.find('.') == std::string::npos && !bWhole ? s + ".0" : s;
+    }
+
+    // A float as .NET, Java's Float.toString and numpy print it: the shortest text that reads back as the float.
+    std::string FloatShortest(float f)
+    {
+        char ac[64];
+        return std::string(ac, std::to_chars(ac, ac + sizeof(ac), f).ptr);
+    }
+
+    std::string Printed(const char *pszFormat, double t)
+    {
+        char ac[64];
+        std::snprintf(ac, sizeof(ac), pszFormat, t);
+        return ac;
+    }
+
     // A channel of a node of its own ("n0", "n1" ...), moving it along X: its key times as written, their values
     // and its interpolation, and how far its digits let a time lie from the time written.
     struct SKeyedChannel
@@ -1184,6 +1211,10 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
                ".50";
     };
     const std::string kAtOneTime = "0 0.5 0.5 1";
+    // Frames 0 to 50 and 75 at 60 a second, as "%.3f" that drops zeros writes their times.
+    std::string sDropped;
+    for (int k = 0; k <= 51; ++k)
+        sDropped += ZerosDropped((k > 50 ? 75 : k) / 60.0, true, 3) + " ";
     struct SCase
     {
         const char *pszName;
@@ -1244,6 +1275,33 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
          "",
          false,
          911},
+        // "%.2f" first and last keys 0.6 of a step (their half unit) before the first frame of 120 a second that holds
+        // the other channel's keys and after its last: they stand at those frames.
+        {"%.2f_ends_beyond_the_first_and_last_frames_at_120_fps",
+         {{"0.02 1.13", "0 1", false, 0.005}, {ListedTimes("%.7f", {5, 6, 70, 134}, 120), Counting(4, 1), false, 5e-8}},
+         {},
+         "",
+         false,
+         133},
+        // A key of a coarser format among "%.6f" keys ("1.333", not 1.333000 with its zeros dropped), and one of
+        // "%.6f" among "%.9f" keys: each within its own digits.
+        {"30_fps_%.6f_with_one_key_%.3f",
+         {{WrittenTimes("%.6f", 0, 39, 30) + WrittenTimes("%.3f", 40, 40, 30) + WrittenTimes("%.6f", 41, 90, 30),
+           Counting(91), false, 5e-4}},
+         {},
+         "",
+         false,
+         91},
+        {"120_fps_%.9f_with_one_key_%.6f",
+         {{WrittenTimes("%.9f", 0, 10, 120) + WrittenTimes("%.6f", 11, 11, 120) + WrittenTimes("%.9f", 12, 24, 120),
+           Counting(25), false, 5e-7}},
+         {},
+         "",
+         false,
+         25},
+        // "%.3f" that drops zeros, its numbers of most digits ending at two places ("0.833", "1.25"): each within the
+        // writer's digits.
+        {"60_fps_%.3f_zeros_dropped", {{sDropped, Counting(52), false, 5e-4}}, {}, "", false, 76},
         // Times counted in floats (%.9g) at ten minutes: within a float's rounding there (half of 2^-14 s) and the
         // digits of every 30th of a second.
         exact("float_times_at_ten_minutes",
@@ -1395,34 +1453,6 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
         }
     }
 }
-
-namespace
-{
-    // A time as a writer that prints fixed decimals and drops trailing zeros writes it: Python's str(round(t, 6))
-    // ("0.1", "600.0"), or with bWhole JavaScript's +t.toFixed(6) and .NET's "0.######" ("0.1", "600").
-    std::string ZerosDropped(double t, bool bWhole)
-    {
-        char ac[64];
-        const std::to_chars_result r =
-            std::to_chars(ac, ac + sizeof(ac), std::round(t * 1e6) / 1e6, std::chars_format::fixed);
-        std::string s(ac, r.ptr);
-        return s.find('.') == std::string::npos && !bWhole ? s + ".0" : s;
-    }
-
-    // A float as .NET, Java's Float.toString and numpy print it: the shortest text that reads back as the float.
-    std::string FloatShortest(float f)
-    {
-        char ac[64];
-        return std::string(ac, std::to_chars(ac, ac + sizeof(ac), f).ptr);
-    }
-
-    std::string Printed(const char *pszFormat, double t)
-    {
-        char ac[64];
-        std::snprintf(ac, sizeof(ac), pszFormat, t);
-        return ac;
-    }
-} // namespace
 
 TEST(Timeline, keys_at_30_a_second_as_each_writer_writes_them_are_laid_at_30_a_second_each_at_its_frame)
 {
