@@ -1991,6 +1991,19 @@ namespace
     {
         throw std::bad_alloc();
     }
+
+    // The names in the private folder sPrivate that belong to the copies of the file st describes, or that a save
+    // of it began ("<time>-<device>-<inode>-..."); the lock files of saves at work left out.
+    std::set<std::string> NamesFor(const std::string &sPrivate, const struct stat &st)
+    {
+        const std::string sKey = "-" + std::to_string(static_cast<unsigned long long>(st.st_dev)) + "-" +
+                                 std::to_string(static_cast<unsigned long long>(st.st_ino)) + "-";
+        std::set<std::string> names;
+        for (const std::string &sName : yol_test::FolderNames(sPrivate))
+            if (sName.find(sKey) != std::string::npos)
+                names.insert(sName);
+        return names;
+    }
 } // namespace
 
 // Memory for the old bytes a rewrite keeps runs out (a hard-linked model rewritten in place, committed together
@@ -2010,7 +2023,17 @@ TEST(OutputFileInPlace, no_memory_for_the_kept_bytes_fails_before_anything_chang
         const int fdPrivate = YOLTOpenPrivateFolder(sPrivate, sWhy);
         ASSERT_GE(fdPrivate, 0) << sWhy;
         close(fdPrivate);
-        const std::set<std::string> privateBefore = yol_test::FolderNames(sPrivate);
+        // Only this test's names: other programs of the suite save beside it in an ordinary user's folder.
+        struct stat stModel = {}, stHeader = {};
+        ASSERT_EQ(stat(sModel.c_str(), &stModel), 0);
+        ASSERT_EQ(stat(sHeader.c_str(), &stHeader), 0);
+        const auto namesOfTheFiles = [&]
+        {
+            std::set<std::string> names = NamesFor(sPrivate, stModel);
+            names.merge(NamesFor(sPrivate, stHeader));
+            return names;
+        };
+        const std::set<std::string> privateBefore = namesOfTheFiles();
         const std::string sResult = yol_test::RunInChild(
             [&]() -> std::string
             {
@@ -2037,7 +2060,7 @@ TEST(OutputFileInPlace, no_memory_for_the_kept_bytes_fails_before_anything_chang
         EXPECT_TRUE(sNow == sOld) << "the model holds " << sNow.size() << " bytes";
         EXPECT_EQ(ReadFileBytes(sHeader), "old header\n");
         EXPECT_EQ(yol_test::FolderNames(dir.Path()), (std::set<std::string>{"model.h", "model.mek", "model.mek.link"}));
-        EXPECT_EQ(yol_test::FolderNames(sPrivate), privateBefore) << "the failed save left part of a copy";
+        EXPECT_EQ(namesOfTheFiles(), privateBefore) << "the failed save left part of a copy";
     }
 }
 
@@ -2052,19 +2075,6 @@ namespace
         int nError;
         bool bSyncFails = false; // the private folder cannot be synced once every name of the copy is made
     };
-
-    // The names in the private folder sPrivate that belong to the copies of the file st describes, or that a save
-    // of it began ("<time>-<device>-<inode>-..."); the lock files of saves at work left out.
-    std::set<std::string> NamesFor(const std::string &sPrivate, const struct stat &st)
-    {
-        const std::string sKey = "-" + std::to_string(static_cast<unsigned long long>(st.st_dev)) + "-" +
-                                 std::to_string(static_cast<unsigned long long>(st.st_ino)) + "-";
-        std::set<std::string> names;
-        for (const std::string &sName : yol_test::FolderNames(sPrivate))
-            if (sName.find(sKey) != std::string::npos)
-                names.insert(sName);
-        return names;
-    }
 } // namespace
 
 // Every way the copy of the old bytes can fail to be made, a thrown std::bad_alloc among them, fails the rewrite
