@@ -7,8 +7,9 @@
 // in where it did). Each save runs in a process of its own (this program started again with --once).
 // --against OTHER compares this build with another build of this benchmark (another version of the save library),
 // the two alternated: each pair saves once with each build, the first of the pair taking turns; it prints every
-// pair and how much longer the other build takes than this one (the median of the pairs). --compare gathering compares, in the same way,
-// the stream gathered in its memory file with the same pieces gathered in a fresh mapping and saved from there.
+// pair and how much longer the other build takes than this one (the median of the pairs). --compare gathering
+// compares, in the same way, the stream gathered in its memory file with the same pieces gathered in a fresh mapping
+// and saved from there.
 // --load N keeps N processes busy beside the saves (a loaded machine). Run from a release build:
 // bench/save_bench [--mb N] [--runs N] [--against OTHER | --compare gathering] [--pairs N] [--load N]; the files go
 // to a scratch folder under TMPDIR or /tmp, the copy of the old bytes to the saving user's private folder.
