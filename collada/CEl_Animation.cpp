@@ -441,14 +441,17 @@ const std::vector<X2MFrameGrid::SKeyTime> &CEl_Channel::WrittenKeyTimes(bool bOw
     const CEl_Accessor *pIn = m_apAccessors[CH_INPUT];
     const CEl_Float_array *pTimes = FloatArrayOf(pIn);
     std::vector<double> vTimes, vHalfUnits;
+    std::vector<bool> vShortestFloats;
     for (unsigned int n = 0; pTimes && n < KeyCount(); ++n)
     {
         const uint64_t k = uint64_t(pIn->GetOffset()) + uint64_t(n) * std::max(pIn->GetStride(), 1u);
         const std::vector<double> &v = pTimes->GetHalfUnits(bOwnDigits);
+        const std::vector<bool> &vShortest = pTimes->GetShortestFloats();
         vTimes.push_back(KeyTime(n));
         vHalfUnits.push_back(k < v.size() ? v[size_t(k)] : 0.0);
+        vShortestFloats.push_back(k < vShortest.size() && vShortest[size_t(k)]);
     }
-    vWritten = X2MFrameGrid::Written(vTimes, vHalfUnits);
+    vWritten = X2MFrameGrid::Written(vTimes, vHalfUnits, vShortestFloats);
     m_abTimesKnown[bOwnDigits] = true;
     return vWritten;
 }
