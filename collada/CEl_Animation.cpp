@@ -328,17 +328,20 @@ std::string CEl_Channel::InterpolationFault(unsigned int nKeys) const
     const int64_t nHeld = NamesHeld(*p);
     if (nHeld < 0)
         return std::string();
-    // Names beyond the keys are not read; fewer leave keys without their interpolation.
-    const uint64_t nNames = p->HasCount() ? std::min<uint64_t>(p->GetCount(), uint64_t(nHeld)) : uint64_t(nHeld);
-    if (nNames >= nKeys)
-        return std::string();
+    // One name for each key, as the accessor counts them (an accessor that counts fewer than its array holds reads
+    // the first of them), or as the array holds them where it gives no count: fewer leave keys without their
+    // interpolation, more are names of keys the channel does not have.
     if (!p->HasCount())
-        return "its INTERPOLATION gives no count, its array holds " + Counted(uint64_t(nHeld), "name", "names");
+        return uint64_t(nHeld) == nKeys
+                   ? std::string()
+                   : "its INTERPOLATION gives no count, its array holds " + Counted(uint64_t(nHeld), "name", "names");
     if (p->GetCount() > uint64_t(nHeld))
         return "its INTERPOLATION counts " + Counted(p->GetCount(), "name", "names") + ", its array holds " +
                std::to_string(nHeld);
-    return "its INPUT holds " + Counted(nKeys, "key time", "key times") + " and its INTERPOLATION " +
-           Counted(p->GetCount(), "name", "names");
+    if (p->GetCount() != nKeys)
+        return "its INPUT holds " + Counted(nKeys, "key time", "key times") + " and its INTERPOLATION " +
+               Counted(p->GetCount(), "name", "names");
+    return std::string();
 }
 
 std::string CEl_Channel::FindTangentFault() const

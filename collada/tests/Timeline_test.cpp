@@ -1253,11 +1253,18 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
                      "Warning: channel \"n0/t.X\" of animation \"a0\" is left out: " + sReason,
                      true};
     };
-    // The same with an INTERPOLATION array of two names, without a count of its own.
+    // The same with an INTERPOLATION array of two names, without a count of its own, or of five names.
     const auto twoNames = [&](const char *pszName, const std::string &sAccessor, const std::string &sReason)
     {
         SCase c = leftOut(pszName, "0 10 20", sAccessor, sReason);
         c.vReplaced.push_back({"a0-int-a\" count=\"3\">STEP STEP STEP ", "a0-int-a\">STEP STEP "});
+        return c;
+    };
+    const auto fiveNames = [&](const char *pszName, const std::string &sAccessor, const std::string &sReason)
+    {
+        SCase c = leftOut(pszName, "0 10 20", sAccessor, sReason);
+        c.vReplaced.push_back(
+            {"a0-int-a\" count=\"3\">STEP STEP STEP ", "a0-int-a\" count=\"5\">STEP STEP STEP STEP STEP "});
         return c;
     };
     const auto exact = [](const char *pszName, const std::vector<SKeyedChannel> &v) {
@@ -1376,6 +1383,20 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
                  "its INTERPOLATION gives no count, its array holds 2 names."),
         leftOut("interpolation_of_a_negative_count", "0 10 20", "int-a\" count=\"-1\"",
                 "the accessor of its INTERPOLATION: its count \"-1\" is negative."),
+        // An INTERPOLATION that names more keys than there are: by its count, or by its array; an accessor that counts
+        // the keys reads the first names of a longer array.
+        fiveNames("interpolation_counting_more_names_than_keys", "int-a\" count=\"5\"",
+                  "its INPUT holds 3 key times and its INTERPOLATION 5 names."),
+        fiveNames("interpolation_of_more_names_without_a_count", "int-a\"",
+                  "its INTERPOLATION gives no count, its array holds 5 names."),
+        leftOut("interpolation_counting_more_names_than_keys_and_its_array", "0 10 20", "int-a\" count=\"5\"",
+                "its INTERPOLATION counts 5 names, its array holds 3."),
+        {"interpolation_counting_the_keys_of_a_longer_array",
+         {{"0 1 2", "0 10 20", true, 5e-6}, kKept},
+         {{"a0-int-a\" count=\"3\">STEP STEP STEP ", "a0-int-a\" count=\"5\">STEP STEP STEP STEP STEP "}},
+         "",
+         false,
+         3},
     };
     for (const SCase &c : aCases)
     {
