@@ -328,17 +328,20 @@ std::string CEl_Channel::InterpolationFault(unsigned int nKeys) const
     const int64_t nHeld = NamesHeld(*p);
     if (nHeld < 0)
         return std::string();
-    // Names beyond the keys are not read; fewer leave keys without their interpolation.
-    const uint64_t nNames = p->HasCount() ? std::min<uint64_t>(p->GetCount(), uint64_t(nHeld)) : uint64_t(nHeld);
-    if (nNames >= nKeys)
-        return std::string();
+    // One name for each key, as the accessor counts them (an accessor that counts fewer than its array holds reads
+    // the first of them), or as the array holds them where it gives no count: fewer leave keys without their
+    // interpolation, more are names of keys the channel does not have.
     if (!p->HasCount())
-        return "its INTERPOLATION gives no count, its array holds " + Counted(uint64_t(nHeld), "name", "names");
+        return uint64_t(nHeld) == nKeys
+                   ? std::string()
+                   : "its INTERPOLATION gives no count, its array holds " + Counted(uint64_t(nHeld), "name", "names");
     if (p->GetCount() > uint64_t(nHeld))
         return "its INTERPOLATION counts " + Counted(p->GetCount(), "name", "names") + ", its array holds " +
                std::to_string(nHeld);
-    return "its INPUT holds " + Counted(nKeys, "key time", "key times") + " and its INTERPOLATION " +
-           Counted(p->GetCount(), "name", "names");
+    if (p->GetCount() != nKeys)
+        return "its INPUT holds " + Counted(nKeys, "key time", "key times") + " and its INTERPOLATION " +
+               Counted(p->GetCount(), "name", "names");
+    return std::string();
 }
 
 std::string CEl_Channel::FindTangentFault() const
@@ -441,14 +444,17 @@ const std::vector<X2MFrameGrid::SKeyTime> &CEl_Channel::WrittenKeyTimes(bool bOw
     const CEl_Accessor *pIn = m_apAccessors[CH_INPUT];
     const CEl_Float_array *pTimes = FloatArrayOf(pIn);
     std::vector<double> vTimes, vHalfUnits;
+    std::vector<bool> vShortestFloats;
     for (unsigned int n = 0; pTimes && n < KeyCount(); ++n)
     {
         const uint64_t k = uint64_t(pIn->GetOffset()) + uint64_t(n) * std::max(pIn->GetStride(), 1u);
         const std::vector<double> &v = pTimes->GetHalfUnits(bOwnDigits);
+        const std::vector<bool> &vShortest = pTimes->GetShortestFloats();
         vTimes.push_back(KeyTime(n));
         vHalfUnits.push_back(k < v.size() ? v[size_t(k)] : 0.0);
+        vShortestFloats.push_back(k < vShortest.size() && vShortest[size_t(k)]);
     }
-    vWritten = X2MFrameGrid::Written(vTimes, vHalfUnits);
+    vWritten = X2MFrameGrid::Written(vTimes, vHalfUnits, vShortestFloats);
     m_abTimesKnown[bOwnDigits] = true;
     return vWritten;
 }

@@ -121,8 +121,8 @@ private:
     std::string FindFault() const;
     // Why the accessor of the INPUT or OUTPUT gives a count its array does not hold; empty when it holds it.
     std::string CountFault(EChannelInput eInput) const;
-    // Why the INTERPOLATION names fewer of the nKeys keys than there are; empty when it names each, or has no
-    // names.
+    // Why the INTERPOLATION does not name each of the nKeys keys once (it names fewer or more, or counts more names
+    // than its array holds); empty when it does, or has no names.
     std::string InterpolationFault(unsigned int nKeys) const;
     std::string FindTangentFault() const;
     float Output(unsigned int nKey, unsigned int nComponent) const;

@@ -101,6 +101,13 @@ public:
         ReadWritten();
         return bOwnDigits ? m_vOwnHalfUnits : m_vHalfUnits;
     }
+    // Float arrays: whether each value's text is the shortest text of its single-precision value, character for
+    // character ("0.1", not "0.100000"), as many as GetCount.
+    const std::vector<bool> &GetShortestFloats() const
+    {
+        ReadWritten();
+        return m_vShortestFloats;
+    }
 
 private:
     // Float arrays: every value a number (X2MStr::ReadFloats; commas that either reading fits are settled with the
@@ -167,13 +174,14 @@ private:
             return;
         m_bWrittenRead = true;
         X2MStr::ReadWrittenNumbers(m_sText.c_str(), m_bPointCommas, m_vValues.size(), m_vWritten, m_vHalfUnits,
-                                   &m_vOwnHalfUnits);
+                                   &m_vOwnHalfUnits, &m_vShortestFloats);
         // The reading that gave the values gives them again; anything else keeps the values read.
         if (m_vWritten.size() != m_vValues.size())
         {
             m_vWritten.assign(m_vValues.begin(), m_vValues.end());
             m_vHalfUnits.assign(m_vValues.size(), 0.0);
             m_vOwnHalfUnits = m_vHalfUnits;
+            m_vShortestFloats.assign(m_vValues.size(), false);
         }
     }
 
@@ -215,6 +223,7 @@ private:
     mutable std::vector<double> m_vWritten;
     mutable std::vector<double> m_vHalfUnits;
     mutable std::vector<double> m_vOwnHalfUnits;
+    mutable std::vector<bool> m_vShortestFloats;
 };
 
 typedef CEl_Array<std::string, DAE_IDREF_ARRAY> CEl_IDREF_array;

@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace
@@ -32,33 +30,22 @@ namespace
     {
         return std::llround(std::max(-kFarthestIndex, std::min(kFarthestIndex, x)));
     }
-
-    // Whether the time is the value of the shortest text that reads back as its float ("0.1", "0.033333335"): the
-    // text names that float.
-    bool ShortestFloatText(double t)
-    {
-        char ac[64];
-        const std::to_chars_result r = std::to_chars(ac, ac + sizeof(ac) - 1, float(t));
-        if (r.ec != std::errc())
-            return false;
-        *r.ptr = '\0';
-        return std::strtod(ac, nullptr) == t;
-    }
 } // namespace
 
 std::vector<X2MFrameGrid::SKeyTime> X2MFrameGrid::Written(const std::vector<double> &vTimes,
-                                                          const std::vector<double> &vHalfUnits)
+                                                          const std::vector<double> &vHalfUnits,
+                                                          const std::vector<bool> &vShortestFloats)
 {
     const auto halfUnit = [&](size_t i) { return i < vHalfUnits.size() ? vHalfUnits[i] : 0.0; };
-    // A writer that counts time in floats writes floats: every time lies within its half unit of one, or is the
-    // shortest text of one.
+    // A writer that counts time in floats writes floats: every time lies within its half unit of one, or is written
+    // as the shortest text of one.
     std::vector<bool> vShortest(vTimes.size());
     bool bFloats = true;
     for (size_t i = 0; i < vTimes.size() && bFloats; ++i)
     {
         const double t = vTimes[i];
         bFloats = std::fabs(t) <= double(FLT_MAX);
-        vShortest[i] = bFloats && ShortestFloatText(t);
+        vShortest[i] = bFloats && i < vShortestFloats.size() && vShortestFloats[i];
         bFloats = bFloats &&
                   (vShortest[i] || std::fabs(t - double(float(t))) <= halfUnit(i) + 4 * DBL_EPSILON * std::fabs(t));
     }

@@ -18,14 +18,15 @@ public:
         double fTolerance = 0.0;
     };
 
-    // The key times of one channel, each with half a unit of its last written digit (X2MStr::ReadWrittenNumbers).
-    // A key's tolerance is its half unit. Where the channel's times are floats as written (each within its half unit
-    // of a single-precision value, or the shortest text that reads back as one), the writer may have counted them in
-    // floats: a key whose text names one float (its digits finer than a float's, as "%.9g" writes them, or the
-    // shortest text of the float: "0.1", "9.966666") reaches the ends of the times that round to that float, and any
-    // key may lie off by a float's step at the channel's farthest time, though no further than the digits written
-    // there say.
-    static std::vector<SKeyTime> Written(const std::vector<double> &vTimes, const std::vector<double> &vHalfUnits);
+    // The key times of one channel, each with half a unit of its last written digit and whether its text is the
+    // shortest text of its float (X2MStr::ReadWrittenNumbers). A key's tolerance is its half unit. Where the channel's
+    // times are floats as written (each within its half unit of a single-precision value, or written as the shortest
+    // text that reads back as one), the writer may have counted them in floats: a key whose text names one float (its
+    // digits finer than a float's, as "%.9g" writes them, or the float's shortest text itself: "0.1", "9.966666", not
+    // "0.100000", whose digits hold) reaches the ends of the times that round to that float, and any key may lie off
+    // by a float's step at the channel's farthest time, though no further than the digits written there say.
+    static std::vector<SKeyTime> Written(const std::vector<double> &vTimes, const std::vector<double> &vHalfUnits,
+                                         const std::vector<bool> &vShortestFloats);
 
     // Frames are never closer than this (seconds), unless all the keys are: 240 frames per second.
     static constexpr double s_fFinestStep = 1.0 / 240.0;

@@ -167,8 +167,12 @@ namespace X2MStr
     // "nan") has a half unit of 0. pvOwnHalfUnits, where given, receives the loosest of these readings: each number to
     // its own last written digit ("1.667" among "%.6f" times within 5e-4: a key of a coarser format mixed in), a whole
     // number among numbers with a fraction to the coarsest place those end at ("0" among "0.5" within 0.05).
+    // pvShortestFloats, where given, receives for each number whether its text is, character for character, the
+    // shortest text that reads back as the single-precision value of the number, in fixed or scientific notation
+    // ("0.1", "86400.31", "1e-05"; not "0.100000", "86400.310000" or "+0.1").
     void ReadWrittenNumbers(const char *pszText, bool bDecimalCommas, size_t nMax, std::vector<double> &vValues,
-                            std::vector<double> &vHalfUnits, std::vector<double> *pvOwnHalfUnits = nullptr);
+                            std::vector<double> &vHalfUnits, std::vector<double> *pvOwnHalfUnits = nullptr,
+                            std::vector<bool> *pvShortestFloats = nullptr);
 
     // Splits the text into tokens (as ToArray) that must each be a boolean ("true", "false", "1" or "0"). False,
     // with vTarget empty and sFault saying why ("\"12abc\" is not a boolean"), when a token is not.

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #include "X2MStr.h"
 #include "YOLTFormat.h"
@@ -205,6 +208,37 @@ namespace
         return true;
     }
 
+    // Whether the decimal text is the shortest text that reads back as the float of its value, as a float's shortest
+    // round-trip formatting writes it, in fixed or in scientific notation: its characters those of that text ("0.1",
+    // "86400.31", "1e-05", "0.0001"; not "0.100000", "86400.310000", "+0.1" or "00.1"), the exponent's spelling
+    // aside ("1E-05", "1e-5"). A text of more digits says its writer kept them: it is no float's shortest text.
+    bool ShortestFloatText(const std::string &s, double fValue)
+    {
+        if (!(std::fabs(fValue) <= double(FLT_MAX)))
+            return false;
+        const float f = float(fValue);
+        const std::string_view sText(s);
+        const size_t nExponent = sText.find_first_of("eE");
+        for (std::chars_format e : {std::chars_format::fixed, std::chars_format::scientific})
+        {
+            char ac[64];
+            const std::to_chars_result r = std::to_chars(ac, ac + sizeof(ac) - 1, f, e);
+            if (r.ec != std::errc())
+                continue;
+            *r.ptr = '\0';
+            const std::string_view sShortest(ac, size_t(r.ptr - ac));
+            const size_t nShortestExponent = sShortest.find('e');
+            if (sText.substr(0, nExponent) != sShortest.substr(0, nShortestExponent))
+                continue;
+            if (nExponent == std::string_view::npos && nShortestExponent == std::string_view::npos)
+                return true;
+            if (nExponent != std::string_view::npos && nShortestExponent != std::string_view::npos &&
+                strtol(s.c_str() + nExponent + 1, nullptr, 10) == strtol(ac + nShortestExponent + 1, nullptr, 10))
+                return true;
+        }
+        return false;
+    }
+
     std::string Quoted(const std::string &sToken)
     {
         return "\"" + YOLTPrintableText(sToken.substr(0, kShown)) + "\"";
@@ -355,12 +389,15 @@ namespace X2MStr
     }
 
     void ReadWrittenNumbers(const char *pszText, bool bDecimalCommas, size_t nMax, std::vector<double> &vValues,
-                            std::vector<double> &vHalfUnits, std::vector<double> *pvOwnHalfUnits)
+                            std::vector<double> &vHalfUnits, std::vector<double> *pvOwnHalfUnits,
+                            std::vector<bool> *pvShortestFloats)
     {
         vValues.clear();
         vHalfUnits.clear();
         if (pvOwnHalfUnits)
             pvOwnHalfUnits->clear();
+        if (pvShortestFloats)
+            pvShortestFloats->clear();
         std::vector<SWritten> vWritten;
         std::vector<bool> vDecimal;
         ::ForEachToken(pszText ? pszText : "", bDecimalCommas,
@@ -376,6 +413,8 @@ namespace X2MStr
                                                                                          : 0.0);
                            vWritten.push_back(w);
                            vDecimal.push_back(bDecimal);
+                           if (pvShortestFloats)
+                               pvShortestFloats->push_back(bDecimal && ShortestFloatText(s, vValues.back()));
                            return true;
                        });
         // Each number to its writer's last digit. A writer stops at a fixed decimal place ("%.6f", and those that

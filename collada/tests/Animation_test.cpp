@@ -238,8 +238,10 @@ namespace
         {
             const size_t nEnd = std::min(sTimes.find('|', nStart), sTimes.size());
             std::vector<double> v, vHalfUnits;
-            X2MStr::ReadWrittenNumbers(sTimes.substr(nStart, nEnd - nStart).c_str(), false, SIZE_MAX, v, vHalfUnits);
-            vChannels.push_back(X2MFrameGrid::Written(v, vHalfUnits));
+            std::vector<bool> vShortestFloats;
+            X2MStr::ReadWrittenNumbers(sTimes.substr(nStart, nEnd - nStart).c_str(), false, SIZE_MAX, v, vHalfUnits,
+                                       nullptr, &vShortestFloats);
+            vChannels.push_back(X2MFrameGrid::Written(v, vHalfUnits, vShortestFloats));
             nStart = nEnd + 1;
         }
         return vChannels;
@@ -408,6 +410,38 @@ TEST_F(Animations, each_key_time_is_as_exact_as_the_digits_its_writer_kept)
             EXPECT_NEAR(vOwnHalfUnits[i], c.vOwnHalfUnits[i], 1e-6 * c.vOwnHalfUnits[i]) << "key " << i;
         }
     }
+}
+
+TEST_F(Animations, a_key_time_names_its_float_only_where_its_text_is_that_floats_shortest_text)
+{
+    // Character for character as a float's shortest round-trip formatting writes it, in fixed or scientific notation,
+    // the exponent spelt any way; a text of more digits, or of another spelling, holds its own digits.
+    struct SCase
+    {
+        const char *pszText;
+        bool bShortest;
+    } const aCases[] = {
+        {"0.1", true},           {"0.033333335", true}, {"86400.31", true}, {"86400", true},       {"0.0001", true},
+        {"1e-04", true},         {"1e-05", true},       {"1E-05", true},    {"1e-5", true},        {"8.64e+04", true},
+        {"-0.25", true},         {"0", true},           {"-0", true},       {"0.100", false},      {"0.100000", false},
+        {"86400.310000", false}, {"86400.0", false},    {"86400.", false},  {"0.30000001", false}, {"1.0E-5", false},
+        {"+0.1", false},         {"00.1", false},       {".1", false},      {"-0.0", false},       {"1e39", false},
+        {"inf", false},          {"nan", false},
+    };
+    for (const SCase &c : aCases)
+    {
+        SCOPED_TRACE(c.pszText);
+        std::vector<double> v, vHalfUnits;
+        std::vector<bool> vShortest;
+        X2MStr::ReadWrittenNumbers(c.pszText, false, SIZE_MAX, v, vHalfUnits, nullptr, &vShortest);
+        ASSERT_EQ(vShortest.size(), 1u);
+        EXPECT_EQ(vShortest[0], c.bShortest);
+    }
+    // A decimal comma is the point: "0,1" as the comma locales write 0.1.
+    std::vector<double> v, vHalfUnits;
+    std::vector<bool> vShortest;
+    X2MStr::ReadWrittenNumbers("0,1 0,100", true, SIZE_MAX, v, vHalfUnits, nullptr, &vShortest);
+    EXPECT_EQ(vShortest, (std::vector<bool>{true, false}));
 }
 
 TEST_F(Animations, a_search_that_gives_up_says_so_and_lays_the_finest_frames)

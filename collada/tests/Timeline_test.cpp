@@ -1210,6 +1210,23 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
         return std::string(pszWhole) + ".00 " + pszWhole + ".31 " + pszWhole + ".77 " + pszNext + ".13 " + pszNext +
                ".50";
     };
+    // Times fBase + each offset as the format writes them.
+    const auto printed = [](const char *pszFormat, double fBase, std::initializer_list<double> vOffsets)
+    {
+        std::string s;
+        for (double d : vOffsets)
+            s += Printed(pszFormat, fBase + d) + " ";
+        return s;
+    };
+    // Every 30th of a second from a day on, counted in floats, as their shortest texts: as .NET writes them
+    // ("86400.03", "86400"), and as numpy's str() and Java's Float.toString write a whole float ("86400.0").
+    std::string sFloatsAtADay, sWholeFloatsPointZero;
+    for (int k = 0; k <= 30; ++k)
+    {
+        const std::string sFloat = FloatShortest(float(86400.0 + k / 30.0));
+        sFloatsAtADay += sFloat + " ";
+        sWholeFloatsPointZero += sFloat + (sFloat.find_first_of(".e") == std::string::npos ? ".0 " : " ");
+    }
     const std::string kAtOneTime = "0 0.5 0.5 1";
     // Frames 0 to 50 and 75 at 60 a second, as "%.3f" that drops zeros writes their times.
     std::string sDropped;
@@ -1236,15 +1253,28 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
                      "Warning: channel \"n0/t.X\" of animation \"a0\" is left out: " + sReason,
                      true};
     };
-    // The same with an INTERPOLATION array of two names, without a count of its own.
+    // The same with an INTERPOLATION array of two names, without a count of its own, or of five names.
     const auto twoNames = [&](const char *pszName, const std::string &sAccessor, const std::string &sReason)
     {
         SCase c = leftOut(pszName, "0 10 20", sAccessor, sReason);
         c.vReplaced.push_back({"a0-int-a\" count=\"3\">STEP STEP STEP ", "a0-int-a\">STEP STEP "});
         return c;
     };
+    const auto fiveNames = [&](const char *pszName, const std::string &sAccessor, const std::string &sReason)
+    {
+        SCase c = leftOut(pszName, "0 10 20", sAccessor, sReason);
+        c.vReplaced.push_back(
+            {"a0-int-a\" count=\"3\">STEP STEP STEP ", "a0-int-a\" count=\"5\">STEP STEP STEP STEP STEP "});
+        return c;
+    };
     const auto exact = [](const char *pszName, const std::vector<SKeyedChannel> &v) {
         return SCase{pszName, v, {}, "", false};
+    };
+    // One channel's keys, the values 1, 2, 3 ..., on the grid of nFrames frames, each within fHalfUnit of its frame.
+    const auto held = [](const char *pszName, const std::string &sTimes, bool bStep, double fHalfUnit, size_t nFrames)
+    {
+        const int nKeys = int(SDocumentKeys(sTimes, "", false).vTimes.size());
+        return SCase{pszName, {{sTimes, Counting(nKeys, 1), bStep, fHalfUnit}}, {}, "", false, nFrames};
     };
     const SCase aCases[] = {
         exact("29.97_fps_beside_0.0_10.0",
@@ -1306,6 +1336,17 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
         // digits of every 30th of a second.
         exact("float_times_at_ten_minutes",
               {{WrittenTimes("%.9g", 17700, 18000, 30, 0, true), Counting(301), false, 0.5 / 16384 + 5e-7}}),
+        // Floats' shortest texts at a day: each within a float's step there (2^-7 s) of its 30th of a second.
+        held("float_shortest_times_at_a_day", sFloatsAtADay, false, 1.0 / 128, 31),
+        held("float_shortest_times_at_a_day_whole_ones_with_.0", sWholeFloatsPointZero, false, 1.0 / 128, 31),
+        // Fixed decimals whose values are floats' shortest texts ("86400.310000" is 86400.31, the shortest text of the
+        // float 86400.3125, but writes six decimals): each key within its own digits, as at any other time.
+        held("%.6f_keys_at_a_day_of_floats'_shortest_values", printed("%.6f", 86400, {0, 0.31, 0.77}), true, 5e-7, 78),
+        held("irregular_%.6f_keys_at_a_day", printed("%.6f", 86400, {0, 0.31, 0.77, 1.13, 1.5}), true, 5e-7, 151),
+        held("%.6f_keys_at_an_hour_of_floats'_shortest_values", printed("%.6f", 3600, {0, 0.31, 0.77}), true, 5e-7, 78),
+        held("%.3f_keys_at_300000_s", printed("%.3f", 300000, {0, 0.3, 0.7}), true, 5e-4, 8),
+        held("%.4f_keys_at_300000_s", printed("%.4f", 300000, {0, 0.3, 0.7}), true, 5e-5, 8),
+        held("%.5f_keys_at_300000_s", printed("%.5f", 300000, {0, 0.3, 0.7}), true, 5e-6, 8),
         {"keys_at_one_time",
          {{kAtOneTime, Counting(4, 1), true, 5e-6}},
          {},
@@ -1342,6 +1383,20 @@ TEST(Timeline, the_program_shows_every_key_at_a_frame_within_its_own_digits_besi
                  "its INTERPOLATION gives no count, its array holds 2 names."),
         leftOut("interpolation_of_a_negative_count", "0 10 20", "int-a\" count=\"-1\"",
                 "the accessor of its INTERPOLATION: its count \"-1\" is negative."),
+        // An INTERPOLATION that names more keys than there are: by its count, or by its array; an accessor that counts
+        // the keys reads the first names of a longer array.
+        fiveNames("interpolation_counting_more_names_than_keys", "int-a\" count=\"5\"",
+                  "its INPUT holds 3 key times and its INTERPOLATION 5 names."),
+        fiveNames("interpolation_of_more_names_without_a_count", "int-a\"",
+                  "its INTERPOLATION gives no count, its array holds 5 names."),
+        leftOut("interpolation_counting_more_names_than_keys_and_its_array", "0 10 20", "int-a\" count=\"5\"",
+                "its INTERPOLATION counts 5 names, its array holds 3."),
+        {"interpolation_counting_the_keys_of_a_longer_array",
+         {{"0 1 2", "0 10 20", true, 5e-6}, kKept},
+         {{"a0-int-a\" count=\"3\">STEP STEP STEP ", "a0-int-a\" count=\"5\">STEP STEP STEP STEP STEP "}},
+         "",
+         false,
+         3},
     };
     for (const SCase &c : aCases)
     {
