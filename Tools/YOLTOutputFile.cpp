@@ -216,6 +216,7 @@ void CYOLTOutputFile::Reset()
     m_fdFolder = -1;
     m_bAtOffset = false;
     m_bReplaces = false;
+    m_sReplacedPath.clear();
     if (m_fdGathered >= 0)
         close(m_fdGathered);
     m_fdGathered = -1;
@@ -292,6 +293,7 @@ bool CYOLTOutputFile::OpenOnce(const char *pszPath)
         close(fdOld);
         return Fail(nError);
     }
+    m_sReplacedPath = YOLTPathOf(fdOld, m_sTarget);
     const bool bTemporary = OpenTemporary(&st, fdOld);
     const int nError = errno;
     close(fdOld);
@@ -497,7 +499,7 @@ private:
     std::vector<int> m_vFolders;             // their folders, synced at the end
     // Copies of old bytes that saves which ended early left of the files the renames replace: they go with them.
     std::vector<CYOLTOldBytesCopy> m_vReplacedCopies;
-    std::vector<std::pair<CYOLTOldBytesCopy, const char *>> m_vElsewhere; // named once saved, with their target
+    std::vector<std::pair<CYOLTOldBytesCopy, const char *>> m_vKept; // named once saved, with their target
     std::vector<std::unique_ptr<CYOLTInPlaceWrite>> m_vWrites;
     std::vector<CYOLTOutputFile *> m_vWritten; // the file of each write
     std::vector<SDone> m_vDone;
@@ -622,17 +624,20 @@ int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
             return Failed(m_vWritten[i], nError, pFailed);
         m_vDone.push_back({EStep::Recovered, i});
     }
-    // Only the copies surely a replaced file's go with it (no path given): where they cannot be looked for, they
-    // stay; those made for its numbers on another device are named.
+    // Only the copies surely a replaced file's, made through the path it is replaced at, go with it: where they
+    // cannot be looked for, they stay; those of its numbers made through another path or on another device are
+    // named.
     for (const CYOLTOutputFile *pFile : m_vRenamed)
     {
-        std::vector<CYOLTOldBytesCopy> vFound, vElsewhere;
+        std::vector<CYOLTOldBytesCopy> vFound, vKept;
         if (pFile->m_bReplaces && fdPrivate >= 0)
-            (void)CYOLTOldBytesCopy::Find(fdPrivate, pFile->m_existing, "", m_lock.Locked(), vFound, &vElsewhere);
+            (void)CYOLTOldBytesCopy::Find(fdPrivate, pFile->m_existing, pFile->m_sReplacedPath, m_lock.Locked(), vFound,
+                                          &vKept);
         for (CYOLTOldBytesCopy &copy : vFound)
-            m_vReplacedCopies.push_back(std::move(copy));
-        for (CYOLTOldBytesCopy &copy : vElsewhere)
-            m_vElsewhere.emplace_back(std::move(copy), pFile->m_sTarget.c_str());
+            if (copy.Sure())
+                m_vReplacedCopies.push_back(std::move(copy));
+        for (CYOLTOldBytesCopy &copy : vKept)
+            m_vKept.emplace_back(std::move(copy), pFile->m_sTarget.c_str());
     }
     for (size_t i = 0; i < m_vWrites.size(); ++i)
     {
@@ -664,8 +669,8 @@ int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
         pWrite->Settle();
     for (CYOLTOldBytesCopy &copy : m_vReplacedCopies)
         copy.Remove();
-    for (const auto &elsewhere : m_vElsewhere)
-        YOLTSaveWarn(elsewhere.first.KeptText(m_lock.Folder() + "/", elsewhere.second));
+    for (const auto &kept : m_vKept)
+        YOLTSaveWarn(kept.first.KeptText(m_lock.Folder() + "/", kept.second));
     return 0;
 }
 
