@@ -575,8 +575,9 @@ int CYOLTOutputFile::CCommit::Run(std::optional<CYOLTSignalHold> &hold, CYOLTOut
         if (const int nError = m_lock.Take())
             return Failed(m_apFiles[0], nError, pFailed);
         // A file rewritten in place needs the private folder for the copy of its old bytes, and several files
-        // committed together its locks, without which two such commits could mix; a single file goes on without
-        // exclusion, and says so.
+        // committed together its locks where it is found, without which two such commits could mix. Where none is
+        // known (the user database gives the user no account, or cannot be read, which glibc answers alike), no save
+        // of the user's can be kept apart, and they go on as a single file does: without exclusion, and say so.
         for (size_t i = 0; i < m_vWrites.size(); ++i)
             if (m_vWrites[i]->Found() && m_lock.PrivateFolder() < 0)
             {
@@ -585,18 +586,19 @@ int CYOLTOutputFile::CCommit::Run(std::optional<CYOLTSignalHold> &hold, CYOLTOut
                 YOLTSaveFailsFor(m_lock.FolderError(), sWhy);
                 return Failed(m_vWritten[i], m_lock.FolderError(), pFailed);
             }
-        if (m_vRenamed.size() + m_vWrites.size() > 1 && m_lock.PrivateFolder() < 0)
+        const bool bJoint = m_vRenamed.size() + m_vWrites.size() > 1;
+        const std::string sSaved =
+            YOLTPrintableText(m_apFiles[0]->m_sTarget) + (bJoint ? " and the files saved with it" : "");
+        if (bJoint && m_lock.PrivateFolder() < 0 && !m_lock.Folder().empty()) // found, but it cannot be used
         {
-            YOLTSaveWarn(YOLTPrintableText(m_apFiles[0]->m_sTarget) +
-                         " and the files saved with it are not saved: other saves of them cannot be kept apart, as " +
-                         m_lock.Why() + ".");
+            YOLTSaveWarn(sSaved + " are not saved: other saves of them cannot be kept apart, as " + m_lock.Why() + ".");
             YOLTSaveFailsFor(m_lock.FolderError(),
                              "other saves of it and the files saved with it cannot be kept apart, as " + m_lock.Why());
             return Failed(m_apFiles[0], m_lock.FolderError(), pFailed);
         }
         if (!m_lock.Locked())
-            YOLTSaveWarn(YOLTPrintableText(m_apFiles[0]->m_sTarget) +
-                         " is saved without exclusion from other saves: " + m_lock.Why() + ".");
+            YOLTSaveWarn(sSaved + (bJoint ? " are" : " is") +
+                         " saved without exclusion from other saves: " + m_lock.Why() + ".");
         if (!m_vWrites.empty() || m_vRenamed.size() > 1)
             hold.emplace();
         return Steps(pFailed);

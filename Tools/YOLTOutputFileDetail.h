@@ -284,7 +284,8 @@ public:
     // Opens the private folder and takes every lock, waiting as above: 0, or ECANCELED where the poll gave the
     // wait up (what was taken so far is given back with the object).
     int Take();
-    // The private folder (-1 where it cannot be used: Why() says why) and its path.
+    // The private folder (-1 where it cannot be used: Why() says why) and its path ("" where none is known: the user
+    // database does not answer for the user).
     int PrivateFolder() const { return m_nFolderError == 0 ? m_fdPrivate : -1; }
     const std::string &Folder() const { return m_sFolder; }
     const std::string &Why() const { return m_sWhy; }

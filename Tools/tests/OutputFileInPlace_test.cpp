@@ -1340,12 +1340,14 @@ TEST(OutputFileInPlace, a_copy_of_a_disk_never_takes_its_torn_files_copy)
 }
 
 // Where the ordinary user's private folder cannot be used (`nobody`'s, in /var/tmp: another user's folder there
-// first, a folder open to others, a link, a file, a disk without free inodes), or there is none (the user database
-// does not answer for him), what needs it is refused before
+// first, a folder open to others, a link, a file, a disk without free inodes), what needs it is refused before
 // anything changes, naming the folder and what is wrong with it: a rewrite in place (no copy of the old bytes can be
-// kept) and a commit of several files (no lock keeps another such commit from mixing with it). A single new file is
-// saved all the same, without exclusion, and says so. Nothing is made through the folder's name.
-TEST(OutputFileInPlace, a_private_folder_that_cannot_be_used_fails_a_rewrite_in_place_and_a_joint_commit)
+// kept) and a commit of several files (no lock keeps another such commit from mixing with it). Where there is none
+// (the user database does not answer for him: a user id without an account, or a lookup that fails), the rewrite in
+// place is refused all the same, and the commit of several files goes on without exclusion, as no save of his can
+// be kept apart, and says so. A single new file is saved all the same, without exclusion, and says so. Nothing is
+// made through the folder's name.
+TEST(OutputFileInPlace, a_rewrite_in_place_needs_the_private_folder_and_a_joint_commit_one_that_can_be_used_or_none)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << yol_test::SNeedsRoot{"another user's /var/tmp of its own in a mount namespace"};
@@ -1357,7 +1359,8 @@ TEST(OutputFileInPlace, a_private_folder_that_cannot_be_used_fails_a_rewrite_in_
         std::function<bool()> fnMake; // as root, in the child's /var/tmp
         int nError;
         std::string sWhy;
-        unsigned nInodes = 0; // /var/tmp a tmpfs with that many inodes
+        unsigned nInodes = 0;    // /var/tmp a tmpfs with that many inodes
+        bool bNoneKnown = false; // no private folder is known: the joint commit goes on
     } aCases[] = {
         {"another user's folder", [&] { return mkdir(sPrivate.c_str(), 0700) == 0; }, EACCES,
          sPrivate + " is root's, not nobody's"},
@@ -1387,10 +1390,12 @@ TEST(OutputFileInPlace, a_private_folder_that_cannot_be_used_fails_a_rewrite_in_
         // No folder at all where the user database does not answer: none is made in /var/tmp.
         {"the user database not read", [] { return yol_test::SilenceUserDatabase(EIO), true; }, EIO,
          "the private folder of user id " + std::to_string(user.uid) +
-             " cannot be found: the user database cannot be read (Input/output error)"},
+             " cannot be found: the user database cannot be read (Input/output error)",
+         0, true},
         {"no account for his user id", [] { return yol_test::SilenceUserDatabase(0), true; }, ENOENT,
          "the private folder of user id " + std::to_string(user.uid) +
-             " cannot be found: the user database gives no account for that id (it has none, or it cannot be read)"},
+             " cannot be found: the user database gives no account for that id (it has none, or it cannot be read)",
+         0, true},
     };
     for (const auto &c : aCases)
     {
@@ -1439,15 +1444,26 @@ TEST(OutputFileInPlace, a_private_folder_that_cannot_be_used_fails_a_rewrite_in_
                 return sResults + (bAsItWas ? "" : "\nthe private folder's name changed");
             });
         const std::string sError = std::strerror(c.nError);
-        EXPECT_EQ(sResult, "in place: " + sError + "\n  " + sPath +
-                               " is not rewritten: no copy of its old bytes can be kept, as " + c.sWhy +
-                               ".\njoint: " + sError + "\n  " + sWork +
+        const std::string sJoint =
+            c.bNoneKnown ? "saved\n  " + sWork +
+                               "/a.bin and the files saved with it are saved without exclusion from "
+                               "other saves: " +
+                               c.sWhy + "."
+                         : sError + "\n  " + sWork +
                                "/a.bin and the files saved with it are not saved: other saves of them cannot be kept "
                                "apart, as " +
-                               c.sWhy + ".\nalone: saved\n  " + sWork +
+                               c.sWhy + ".";
+        EXPECT_EQ(sResult, "in place: " + sError + "\n  " + sPath +
+                               " is not rewritten: no copy of its old bytes can be kept, as " + c.sWhy +
+                               ".\njoint: " + sJoint + "\nalone: saved\n  " + sWork +
                                "/new.mek is saved without exclusion from other saves: " + c.sWhy + ".");
         EXPECT_TRUE(ReadFileBytes(sPath) == sOld) << "the file as it was";
-        EXPECT_EQ(yol_test::FolderNames(sWork), (std::set<std::string>{"new.mek", "t.mek", "t.mek.link"}));
+        std::set<std::string> names = {"new.mek", "t.mek", "t.mek.link"};
+        if (c.bNoneKnown)
+            names.insert({"a.bin", "a.h"});
+        EXPECT_EQ(yol_test::FolderNames(sWork), names);
+        EXPECT_TRUE(!c.bNoneKnown || (ReadFileBytes(sWork + "/a.bin") == "a" && ReadFileBytes(sWork + "/a.h") == "b"))
+            << "the files committed together";
     }
 }
 
