@@ -216,6 +216,7 @@ void CYOLTOutputFile::Reset()
     m_fdFolder = -1;
     m_bAtOffset = false;
     m_bReplaces = false;
+    m_sReplacedPath.clear();
     if (m_fdGathered >= 0)
         close(m_fdGathered);
     m_fdGathered = -1;
@@ -292,6 +293,7 @@ bool CYOLTOutputFile::OpenOnce(const char *pszPath)
         close(fdOld);
         return Fail(nError);
     }
+    m_sReplacedPath = YOLTPathOf(fdOld, m_sTarget);
     const bool bTemporary = OpenTemporary(&st, fdOld);
     const int nError = errno;
     close(fdOld);
@@ -497,7 +499,7 @@ private:
     std::vector<int> m_vFolders;             // their folders, synced at the end
     // Copies of old bytes that saves which ended early left of the files the renames replace: they go with them.
     std::vector<CYOLTOldBytesCopy> m_vReplacedCopies;
-    std::vector<std::pair<CYOLTOldBytesCopy, const char *>> m_vElsewhere; // named once saved, with their target
+    std::vector<std::pair<CYOLTOldBytesCopy, const char *>> m_vKept; // named once saved, with their target
     std::vector<std::unique_ptr<CYOLTInPlaceWrite>> m_vWrites;
     std::vector<CYOLTOutputFile *> m_vWritten; // the file of each write
     std::vector<SDone> m_vDone;
@@ -573,8 +575,9 @@ int CYOLTOutputFile::CCommit::Run(std::optional<CYOLTSignalHold> &hold, CYOLTOut
         if (const int nError = m_lock.Take())
             return Failed(m_apFiles[0], nError, pFailed);
         // A file rewritten in place needs the private folder for the copy of its old bytes, and several files
-        // committed together its locks, without which two such commits could mix; a single file goes on without
-        // exclusion, and says so.
+        // committed together its locks where it is found, without which two such commits could mix. Where none is
+        // known (the user database gives the user no account, or cannot be read, which glibc answers alike), no save
+        // of the user's can be kept apart, and they go on as a single file does: without exclusion, and say so.
         for (size_t i = 0; i < m_vWrites.size(); ++i)
             if (m_vWrites[i]->Found() && m_lock.PrivateFolder() < 0)
             {
@@ -583,18 +586,19 @@ int CYOLTOutputFile::CCommit::Run(std::optional<CYOLTSignalHold> &hold, CYOLTOut
                 YOLTSaveFailsFor(m_lock.FolderError(), sWhy);
                 return Failed(m_vWritten[i], m_lock.FolderError(), pFailed);
             }
-        if (m_vRenamed.size() + m_vWrites.size() > 1 && m_lock.PrivateFolder() < 0)
+        const bool bJoint = m_vRenamed.size() + m_vWrites.size() > 1;
+        const std::string sSaved =
+            YOLTPrintableText(m_apFiles[0]->m_sTarget) + (bJoint ? " and the files saved with it" : "");
+        if (bJoint && m_lock.PrivateFolder() < 0 && !m_lock.Folder().empty()) // found, but it cannot be used
         {
-            YOLTSaveWarn(YOLTPrintableText(m_apFiles[0]->m_sTarget) +
-                         " and the files saved with it are not saved: other saves of them cannot be kept apart, as " +
-                         m_lock.Why() + ".");
+            YOLTSaveWarn(sSaved + " are not saved: other saves of them cannot be kept apart, as " + m_lock.Why() + ".");
             YOLTSaveFailsFor(m_lock.FolderError(),
                              "other saves of it and the files saved with it cannot be kept apart, as " + m_lock.Why());
             return Failed(m_apFiles[0], m_lock.FolderError(), pFailed);
         }
         if (!m_lock.Locked())
-            YOLTSaveWarn(YOLTPrintableText(m_apFiles[0]->m_sTarget) +
-                         " is saved without exclusion from other saves: " + m_lock.Why() + ".");
+            YOLTSaveWarn(sSaved + (bJoint ? " are" : " is") +
+                         " saved without exclusion from other saves: " + m_lock.Why() + ".");
         if (!m_vWrites.empty() || m_vRenamed.size() > 1)
             hold.emplace();
         return Steps(pFailed);
@@ -622,17 +626,20 @@ int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
             return Failed(m_vWritten[i], nError, pFailed);
         m_vDone.push_back({EStep::Recovered, i});
     }
-    // Only the copies surely a replaced file's go with it (no path given): where they cannot be looked for, they
-    // stay; those made for its numbers on another device are named.
+    // Only the copies surely a replaced file's, made through the path it is replaced at, go with it: where they
+    // cannot be looked for, they stay; those of its numbers made through another path or on another device are
+    // named.
     for (const CYOLTOutputFile *pFile : m_vRenamed)
     {
-        std::vector<CYOLTOldBytesCopy> vFound, vElsewhere;
+        std::vector<CYOLTOldBytesCopy> vFound, vKept;
         if (pFile->m_bReplaces && fdPrivate >= 0)
-            (void)CYOLTOldBytesCopy::Find(fdPrivate, pFile->m_existing, "", m_lock.Locked(), vFound, &vElsewhere);
+            (void)CYOLTOldBytesCopy::Find(fdPrivate, pFile->m_existing, pFile->m_sReplacedPath, m_lock.Locked(), vFound,
+                                          &vKept);
         for (CYOLTOldBytesCopy &copy : vFound)
-            m_vReplacedCopies.push_back(std::move(copy));
-        for (CYOLTOldBytesCopy &copy : vElsewhere)
-            m_vElsewhere.emplace_back(std::move(copy), pFile->m_sTarget.c_str());
+            if (copy.Sure())
+                m_vReplacedCopies.push_back(std::move(copy));
+        for (CYOLTOldBytesCopy &copy : vKept)
+            m_vKept.emplace_back(std::move(copy), pFile->m_sTarget.c_str());
     }
     for (size_t i = 0; i < m_vWrites.size(); ++i)
     {
@@ -664,8 +671,8 @@ int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
         pWrite->Settle();
     for (CYOLTOldBytesCopy &copy : m_vReplacedCopies)
         copy.Remove();
-    for (const auto &elsewhere : m_vElsewhere)
-        YOLTSaveWarn(elsewhere.first.KeptText(m_lock.Folder() + "/", elsewhere.second));
+    for (const auto &kept : m_vKept)
+        YOLTSaveWarn(kept.first.KeptText(m_lock.Folder() + "/", kept.second));
     return 0;
 }
 

@@ -146,6 +146,7 @@ private:
     bool m_bReplaces = false;      // the temporary replaces an existing file
     // The existing file's identity: the one the temporary replaces, or the one written in place.
     SYOLTFileIdentity m_existing;
+    std::string m_sReplacedPath; // the path of the one the temporary replaces, as a copy of its old bytes records it
     int m_nError = 0;
     bool m_bFinished = false; // closed by Finish, not yet committed
 };
@@ -186,10 +187,10 @@ std::string YOLTSaveWaitText(const char *pszPath);
 using YOLTSaveWaitPoll = bool (*)(const char *pszPath);
 void YOLTSetSaveWaitPoll(YOLTSaveWaitPoll pfnPoll);
 // Told, on the saving thread, what a save did beside its file or why it failed, beyond errno: a copy of old bytes
-// that a save which ended early left, removed because the file held other bytes ("Removed <copy>: ..."); why no
-// copy of the old bytes could be kept, and where to make room; a save that runs without exclusion; a mode a file
-// system could not give. Names escaped (YOLTPrintableText). Null: nobody is told, the default. Set in main, like
-// the notice.
+// that a save which ended early left, removed because the file held other bytes ("Removed <copy>: ...") or left as
+// this save may not take it ("Kept <copy>: ..."); why no copy of the old bytes could be kept, and where to make
+// room; a save that runs without exclusion; a mode a file system could not give. Names escaped (YOLTPrintableText).
+// Null: nobody is told, the default. Set in main, like the notice.
 using YOLTSaveWarning = void (*)(const char *pszText);
 void YOLTSetSaveWarning(YOLTSaveWarning pfnWarn);
 // The reason to name for a save on this thread (Open to Commit or CommitTogether, YOLTWriteFile) that has just failed

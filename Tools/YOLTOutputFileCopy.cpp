@@ -302,11 +302,11 @@ int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const 
 }
 
 int CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, bool bLocked,
-                            std::vector<CYOLTOldBytesCopy> &vFound, std::vector<CYOLTOldBytesCopy> *pvElsewhere)
+                            std::vector<CYOLTOldBytesCopy> &vFound, std::vector<CYOLTOldBytesCopy> *pvKept)
 {
     vFound.clear();
-    if (pvElsewhere)
-        pvElsewhere->clear();
+    if (pvKept)
+        pvKept->clear();
     const int fdList = openat(fdPrivate, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *pDir = fdList >= 0 ? fdopendir(fdList) : nullptr;
     if (!pDir)
@@ -361,18 +361,23 @@ int CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, const 
         made.nBirthNanoseconds = unsigned(field(kBirthNanoseconds));
         made.bGeneration = field(kGenerationKnown) != 0;
         made.nGeneration = unsigned(field(kGeneration));
-        // Whose it is: by device, inode and birth time or generation; where the file system keeps neither, by
-        // device, inode and path. The same file on another device is a copy of its disk or the disk mounted again.
+        // Whose it is: the file's where its device, inode and birth time or generation are the file's and it was
+        // made through the path of this save; where the file system keeps neither, by device, inode and path. Of the
+        // file's numbers through another path (another name of the file, a copy of its disk on the disk's device
+        // number) or on another device (a copy of its disk, or the disk mounted again), nothing tells whose: kept.
         const EYOLTSameFile eSame = made.Compare(file);
-        if (eSame == EYOLTSameFile::Other || (eSame == EYOLTSameFile::Elsewhere && !pvElsewhere))
+        if (eSame == EYOLTSameFile::Other)
             continue;
         std::string sMadeFor;
-        const bool bPath = eSame != EYOLTSameFile::Same &&
-                           ReadOwn(fdPrivate, name.sBase + ".path", PATH_MAX + 1, sMadeFor) == 0 && !sMadeFor.empty() &&
+        const bool bPath = ReadOwn(fdPrivate, name.sBase + ".path", PATH_MAX + 1, sMadeFor) == 0 && !sMadeFor.empty() &&
                            (sMadeFor.back() == '\0' || sMadeFor.back() == '\n');
         if (bPath)
             sMadeFor.pop_back(); // ended in a NUL, or in a line break by an earlier build
-        if (eSame == EYOLTSameFile::Unknown && (sPath.empty() || !bPath || sMadeFor != sPath))
+        else
+            sMadeFor.clear();
+        const bool bThisPath = bPath && !sPath.empty() && sMadeFor == sPath;
+        const bool bKept = eSame == EYOLTSameFile::Elsewhere || (eSame == EYOLTSameFile::Same && !bThisPath);
+        if ((eSame == EYOLTSameFile::Unknown && !bThisPath) || (bKept && !pvKept))
             continue;
 
         // The old bytes whole: as long as it says, and of its hash.
@@ -396,7 +401,8 @@ int CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, const 
             copy.m_vNewHashes.push_back(Get(sJudge, kFixedHeader + 8 * size_t(i)));
         copy.m_bSure = eSame == EYOLTSameFile::Same;
         copy.m_sMadeFor = sMadeFor;
-        (eSame == EYOLTSameFile::Elsewhere ? *pvElsewhere : vFound).push_back(std::move(copy));
+        copy.m_bOtherDevice = eSame == EYOLTSameFile::Elsewhere;
+        (bKept ? *pvKept : vFound).push_back(std::move(copy));
     }
     return 0;
 }
@@ -470,9 +476,14 @@ int CYOLTOldBytesCopy::OpenOld() const
 std::string CYOLTOldBytesCopy::KeptText(const std::string &sPrivate, const char *pszTarget) const
 {
     const std::string sOf = m_sMadeFor.empty() ? "a file" : YOLTPrintableText(m_sMadeFor);
-    return "Kept " + YOLTPrintableText(sPrivate + Name()) + ": a save that ended early kept there the old bytes of " +
-           sOf + " on another device, with the inode and birth time of " + YOLTPrintableText(pszTarget) +
-           " (a copy of its disk, or that disk mounted again); no save puts them back or removes them.";
+    const std::string sKept =
+        "Kept " + YOLTPrintableText(sPrivate + Name()) + ": a save that ended early kept there the old bytes of " + sOf;
+    if (m_bOtherDevice)
+        return sKept + " on another device, with the inode and birth time of " + YOLTPrintableText(pszTarget) +
+               " (a copy of its disk, or that disk mounted again); no save puts them back or removes them.";
+    return sKept + ", with the device, inode and birth time of " + YOLTPrintableText(pszTarget) +
+           " (another name of that file, or a copy of its disk); " +
+           (m_sMadeFor.empty() ? "no save" : "only a save through " + sOf) + " puts them back or removes them.";
 }
 
 void CYOLTOldBytesCopy::Remove()

@@ -80,9 +80,9 @@ FILE *YOLTOpenGathering(int *pfdData, size_t *pnSize);
 int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYOLTOutputStep *peStep = nullptr,
                unsigned long long *pHash = nullptr, char *pBuffer = nullptr, size_t *pDone = nullptr);
 
-// The path the system names the file open as fd by (/proc/self/fd), what a copy of its old bytes records; "" where
-// it cannot be read.
-std::string YOLTPathOf(int fd);
+// The path the system names the file open as fd by (/proc/self/fd), what a copy of its old bytes records; sOtherwise
+// where it cannot be read (no /proc).
+std::string YOLTPathOf(int fd, const std::string &sOtherwise = "");
 
 // What a test makes of every identity a save reads (SYOLTFileIdentity::Read): another device number (a disk
 // mounted again, a copy of it), another file's numbers, no birth time or generation. Null: none, the default.
@@ -178,19 +178,22 @@ void YOLTSaveFailsFor(int nError, const std::string &sWhy);
 // "<time>-<device>-<inode>-<letters>", the time the copy was made (UTC, "20261217T001356.123456789Z", so that the
 // names of a file's copies sort oldest first) and the file's device and inode then:
 // - ".old": the old bytes as they were (mode 0600), which `cp` puts back;
-// - ".path": the file's path then, ending in a NUL (one record, a line break in it included), which finds the copy
-//   by the file (after a remount too);
+// - ".path": the file's path then as the system names it (YOLTPathOf), ending in a NUL (one record, a line break in
+//   it included): only a save through that path takes the copy;
 // - ".judge": what they are for: the file (device, inode, birth time, generation), the old length and a hash of
 //   the old bytes, the new length and a hash of each 4 KiB of the new bytes, and a hash of all that. Written last
 //   and named once all three are synced: a ".judge" found names a whole copy.
 // A copy is the file's where its device, inode and birth time or generation (where the file system keeps one) are
-// the file's; on a file system that keeps neither, where its device, inode and path are the file's, and then it is
-// put back over the file torn as it left it (and goes with the save that did so) but never removed otherwise:
-// nothing tells it from another file's. A copy made for a file of that inode and birth time or generation on
-// another device is a copy of its disk's file (a dd copy, a snapshot: the same numbers, mounted beside it or in its
-// place) or the file itself, its disk mounted again under another device number: nothing tells which, so no save
-// judges, puts back or removes it; a save names it. Any other copy is another file's, or one whose file is gone: no
-// save sees it. Both stay until removed by hand.
+// the file's and a save goes through the path it recorded; on a file system that keeps neither, where its device,
+// inode and path are the file's, and then it is put back over the file torn as it left it (and goes with the save
+// that did so) but never removed otherwise: nothing tells it from another file's. A copy made for a file of those
+// numbers through another path is made for another name of the file, or for the file on a copy of its disk mounted
+// elsewhere on the disk's device number (a loop device freed and taken by a dd copy); one made for a file of that
+// inode and birth time or generation on another device, for a copy of its disk's file (a dd copy, a snapshot: the
+// same numbers, mounted beside it or in its place) or the file itself, its disk mounted again under another device
+// number. Nothing tells which, so no save judges, puts back or removes it; a save names it. Only a copy of a disk
+// mounted in the disk's place, at its path, on its device number is taken for the disk's file. Any other copy is
+// another file's, or one whose file is gone: no save sees it. Both stay until removed by hand.
 // Its life:
 // - made (Make), the private folder synced;
 // - found (Find) by the file's identity, each checked whole (the ".old" as long as its ".judge" says and of its
@@ -218,13 +221,13 @@ public:
     // fdPrivate; 0, or the errno value (ENOSPC, EDQUOT, EFBIG, EIO, ENOMEM, ...), nothing left.
     int Make(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, int fdFrom, size_t nOld,
              const char *pNew, int fdNew, size_t nNew);
-    // The whole copies in fdPrivate that are the file's (identity file, path sPath: "" where no copy may be taken
-    // for it by its path) into vFound, oldest first, and those of its inode and birth time or generation on another
-    // device into *pvElsewhere (where given; they are not the file's to judge); bLocked (the save holds the file's
-    // lock): what a save killed while making one left (a ".old" or ".path" without its ".judge") is removed. 0, or
-    // the errno value of a failure to look (ENOMEM, EIO, ...).
+    // The whole copies in fdPrivate that are the file's (identity file, path sPath as YOLTPathOf gives it: "" where
+    // no copy may be taken by it) into vFound, oldest first, and those of its numbers made through another path or
+    // on another device into *pvKept (where given; they are not the file's to judge); bLocked (the save holds the
+    // file's lock): what a save killed while making one left (a ".old" or ".path" without its ".judge") is removed.
+    // 0, or the errno value of a failure to look (ENOMEM, EIO, ...).
     static int Find(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, bool bLocked,
-                    std::vector<CYOLTOldBytesCopy> &vFound, std::vector<CYOLTOldBytesCopy> *pvElsewhere = nullptr);
+                    std::vector<CYOLTOldBytesCopy> &vFound, std::vector<CYOLTOldBytesCopy> *pvKept = nullptr);
     // What the file open as fd holds, in eFile; 0 or the errno value of a failed read.
     int Judge(int fd, EFile &eFile) const;
     // Writes the old bytes over the file open as fd (its whole length cut to theirs) and syncs it; 0 or the errno
@@ -240,8 +243,8 @@ public:
     unsigned long long OldLength() const { return m_nOld; }
     // Whether it is surely the file's (by birth time or generation), so that it may be removed.
     bool Sure() const { return m_bSure; }
-    // The warning a save of the file at pszTarget gives of a copy found elsewhere (Find), which stays; sPrivate:
-    // the private folder's path and a slash.
+    // The warning a save of the file at pszTarget gives of a copy Find kept, which stays; sPrivate: the private
+    // folder's path and a slash.
     std::string KeptText(const std::string &sPrivate, const char *pszTarget) const;
 
 private:
@@ -251,7 +254,8 @@ private:
     unsigned long long m_nNew = 0;
     std::vector<unsigned long long> m_vNewHashes; // of each block of the new bytes, the last one cut at their end
     bool m_bSure = true;
-    std::string m_sMadeFor; // the path it was made for, where read (a copy found by it, or elsewhere)
+    std::string m_sMadeFor;      // the path it was made for, where read (a copy found by it, or kept)
+    bool m_bOtherDevice = false; // kept: made on another device
 };
 
 // The one exclusion of the suite's saves: a commit takes it before any file changes and gives it back once every
@@ -280,7 +284,8 @@ public:
     // Opens the private folder and takes every lock, waiting as above: 0, or ECANCELED where the poll gave the
     // wait up (what was taken so far is given back with the object).
     int Take();
-    // The private folder (-1 where it cannot be used: Why() says why) and its path.
+    // The private folder (-1 where it cannot be used: Why() says why) and its path ("" where none is known: the user
+    // database does not answer for the user).
     int PrivateFolder() const { return m_nFolderError == 0 ? m_fdPrivate : -1; }
     const std::string &Folder() const { return m_sFolder; }
     const std::string &Why() const { return m_sWhy; }
@@ -369,7 +374,8 @@ public:
     void Undo();
     // After every file of the commit is in place: the copies Recover put back, and the others it found that are
     // surely the file's, are removed, each named in a warning where the file held other bytes than its old ones or
-    // its torn ones; those made for its numbers on another device are named in a warning and stay.
+    // its torn ones; those made for its numbers through another path or on another device are named in a warning
+    // and stay.
     void Settle();
 
     // The file's identity, for locking the files of one commit in one order.
@@ -416,5 +422,5 @@ private:
     size_t m_nFound = 0;
     std::vector<CYOLTOldBytesCopy> m_vApplied;
     std::vector<std::pair<CYOLTOldBytesCopy, CYOLTOldBytesCopy::EFile>> m_vOthers;
-    std::vector<CYOLTOldBytesCopy> m_vElsewhere; // found for its numbers on another device: named, never touched
+    std::vector<CYOLTOldBytesCopy> m_vKept; // of its numbers through another path or device: named, never touched
 };

@@ -267,11 +267,11 @@ int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYO
     return 0;
 }
 
-std::string YOLTPathOf(int fd)
+std::string YOLTPathOf(int fd, const std::string &sOtherwise)
 {
     char acPath[PATH_MAX];
     const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), acPath, sizeof(acPath));
-    return n > 0 && size_t(n) < sizeof(acPath) ? std::string(acPath, size_t(n)) : std::string();
+    return n > 0 && size_t(n) < sizeof(acPath) ? std::string(acPath, size_t(n)) : sOtherwise;
 }
 
 CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, const SYOLTFileIdentity &file, bool bAtOffset, const char *pData,
@@ -280,8 +280,8 @@ CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, const SYOLTFileIdentity &file, bool
       m_bFound(bFound && !bAtOffset), m_file(file)
 {
     // The path as the system names it, whatever name the program gave: what the copy records for its file.
-    if (m_bFound && (m_sPath = YOLTPathOf(fd)).empty())
-        m_sPath = pszTarget;
+    if (m_bFound)
+        m_sPath = YOLTPathOf(fd, pszTarget);
 }
 
 CYOLTInPlaceWrite::~CYOLTInPlaceWrite()
@@ -328,7 +328,7 @@ int CYOLTInPlaceWrite::Recover(int fdPrivate, const std::string &sPrivate, bool 
         return 0;
     m_sPrivate = sPrivate + "/";
     std::vector<CYOLTOldBytesCopy> vCopies;
-    if (const int nError = CYOLTOldBytesCopy::Find(fdPrivate, m_file, m_sPath, bLocked, vCopies, &m_vElsewhere))
+    if (const int nError = CYOLTOldBytesCopy::Find(fdPrivate, m_file, m_sPath, bLocked, vCopies, &m_vKept))
         return nError;
     const off_t nLimit = FileSizeLimit();
     // A copy goes back over the torn file it was made for, what the file held kept first; the others are judged by
@@ -424,7 +424,7 @@ void CYOLTInPlaceWrite::Settle()
         other.first.Remove();
     }
     m_vOthers.clear();
-    for (const CYOLTOldBytesCopy &copy : m_vElsewhere)
+    for (const CYOLTOldBytesCopy &copy : m_vKept)
         YOLTSaveWarn(copy.KeptText(m_sPrivate, m_pszTarget));
 }
 

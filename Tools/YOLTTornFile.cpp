@@ -15,8 +15,8 @@
 
 namespace
 {
-    // The copies in the private folder open as fdPrivate of the file open as fd: the path of the first one that finds
-    // the file torn, or "".
+    // The copies in the private folder open as fdPrivate of the file open as fd, made through the path it is open by
+    // (as a save through it would take them): the path of the first one that finds the file torn, or "".
     std::string TornCopy(int fdPrivate, const std::string &sFolder, int fd)
     {
         SYOLTFileIdentity file;

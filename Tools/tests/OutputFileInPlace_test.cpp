@@ -816,10 +816,11 @@ namespace
 // A save killed by SIGKILL at any moment of a rewrite in place leaves the file old, new, or torn with its old bytes
 // whole in the saving user's private folder (readable by him alone, and put back with cp), never changed with no
 // copy. The next save makes of each state what the user expects, even when it then fails (a size limit): a copy
-// goes back only over the torn file it was made for, and that save, failing, leaves the file as it found it and
-// every copy as it was. A save that succeeds leaves its bytes, nothing beside the file and no copy of it, naming
-// each copy it removed that was made for other bytes than the file held; the copy of a file that is gone (its inode
-// another file's now, holding the same bytes) is left to both.
+// goes back only over the torn file it was made for, through the path it recorded, and that save, failing, leaves
+// the file as it found it and every copy as it was. A save that succeeds leaves its bytes, nothing beside the file
+// and no copy of it, naming each copy it removed that was made for other bytes than the file held; the copy of a file
+// that is gone (its inode another file's now, holding the same bytes) is left to both. The saves through another name
+// of the file leave the copy whole and name it; a save through its own path then removes it.
 TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save_settles)
 {
     const char *const kNewWhole = "the file held that save's new bytes whole when this save replaced them.";
@@ -842,13 +843,13 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
         {"the file removed, its inode given to a new file", EYOLTOutputStep::WritingInPlace, EAfterTheKill::InodeReused,
          "torn", ""},
         {"torn, its second name removed", EYOLTOutputStep::WritingInPlace, EAfterTheKill::LinkRemoved, "torn", ""},
-        // The next saves through the file's name in another folder find the copy all the same.
+        // The next saves go through the file's name in another folder: the copy is kept and named.
         {"the copy named, saved through another folder", EYOLTOutputStep::CopyKept, EAfterTheKill::Nothing, "old", "",
          true},
         {"torn, saved through another folder", EYOLTOutputStep::WritingInPlace, EAfterTheKill::Nothing, "torn", "",
          true},
         {"a backup copied over the torn file, saved through another folder", EYOLTOutputStep::WritingInPlace,
-         EAfterTheKill::BackupCopied, "backup", kSince, true},
+         EAfterTheKill::BackupCopied, "backup", "", true},
         {"torn, its names but one in another folder removed", EYOLTOutputStep::WritingInPlace,
          EAfterTheKill::LinkRemoved, "torn", "", true},
     };
@@ -933,12 +934,19 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
                    : s == sNext      ? "next"
                                      : "torn";
         };
-        const auto warned = [&](const char *pszEnd)
+        const auto warned = [&](const std::string &sOf, const char *pszEnd)
         {
-            return *pszEnd ? "; warned: Removed " + sCopy + ": a save of " + sSaved +
+            return *pszEnd ? "; warned: Removed " + sCopy + ": a save of " + sOf +
                                  " that ended early kept its old bytes there, and " + pszEnd
                            : std::string();
         };
+        char *pszReal = realpath(sFolder.c_str(), nullptr); // the file's own name may be gone
+        const std::string sMadeFor = std::string(pszReal ? pszReal : "") + "/model.mek";
+        free(pszReal);
+        const std::string sKept = "; warned: Kept " + sCopy + ": a save that ended early kept there the old bytes of " +
+                                  sMadeFor + ", with the device, inode and birth time of " + sOther +
+                                  " (another name of that file, or a copy of its disk); only a save through " +
+                                  sMadeFor + " puts them back or removes them.";
 
         // The next save fails for the size limit, after whatever it put back.
         const rlim_t nLimit = 2816 * kKiB;
@@ -950,10 +958,18 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
         EXPECT_TRUE(ReadFileBytes(sCopy) == sOld);
 
         // A save that succeeds leaves its bytes, and nothing beside the file nor in the private folder for it; the
-        // copy of the file that is gone stays, for the user to remove.
-        const bool bGone = c.eAfter == EAfterTheKill::InodeReused;
-        EXPECT_EQ(SaveAsTheUser(sSaved, sNext, 0), "saved" + warned(c.pszSettled));
+        // copy of the file that is gone stays, for the user to remove. Through another name it keeps the copy, which a
+        // save through the path it recorded then removes, the file holding bytes written since.
+        const bool bGone =
+            c.eAfter == EAfterTheKill::InodeReused || (c.bOtherFolder && c.eAfter == EAfterTheKill::LinkRemoved);
+        EXPECT_EQ(SaveAsTheUser(sSaved, sNext, 0), "saved" + (c.bOtherFolder ? sKept : warned(sSaved, c.pszSettled)));
         EXPECT_TRUE(ReadFileBytes(sSaved) == sNext);
+        EXPECT_EQ(NamesOfTheCopy(sPrivate, vCopies[0]).size(), c.bOtherFolder || bGone ? 3u : 0u);
+        if (c.bOtherFolder && !bGone)
+        {
+            EXPECT_TRUE(ReadFileBytes(sCopy) == sOld) << "the old bytes whole";
+            EXPECT_EQ(SaveAsTheUser(sModel, sNext, 0), "saved" + warned(sModel, kSince));
+        }
         std::set<std::string> vLeft = {"model.mek", "model.mek.link"};
         if (c.eAfter == EAfterTheKill::LinkRemoved)
             vLeft = c.bOtherFolder ? std::set<std::string>{} : std::set<std::string>{"model.mek"};
@@ -984,10 +1000,11 @@ namespace
     // What becomes of the copy of the torn file's old bytes.
     enum class ECopy
     {
-        PutBack, // put back over the torn file by a failing save, removed by the save that succeeds
-        Removed, // removed by the save that succeeds, named: the file held bytes written since
-        Named,   // never judged nor removed; the save that succeeds names it
-        Left,    // never judged nor removed, without a word
+        PutBack,     // put back over the torn file by a failing save, removed by the save that succeeds
+        Removed,     // removed by the save that succeeds, named: the file held bytes written since
+        Named,       // never judged nor removed; the save that succeeds names it as made on another device
+        NamedByPath, // the same, named as made through another path
+        Left,        // never judged nor removed, without a word
     };
 
     // A torn file's copy against the next saves, of the file or of another with its numbers, and how each save sees
@@ -1008,15 +1025,16 @@ namespace
 } // namespace
 
 // A copy is judged, put back or removed only by a save of the file it was made for: the file with its device, inode
-// and birth time or generation; on a file system without birth time and generation, the file with its device, inode
-// and path, over which it is only put back, torn as it left it. The table of states a save can find a copy in:
-// its own torn file, or that file since written whole by another program; a copy of its disk (dd, a snapshot: the
-// same inode, birth time and generation on another device), made before the killed save or after it, mounted
-// beside the torn file's disk or in its place; the torn file's disk mounted again under another device number,
-// which nothing tells from a copy in its place; a stale copy (its file gone, another file with its inode); names
-// that another user put in the private folder. The saves of another file, failing or succeeding, leave the copy
-// whole (a copy of the disk's file names it, as the torn file may be that file), and the torn file's own save then
-// puts it back and removes it.
+// and birth time or generation, through the path it recorded; on a file system without birth time and generation,
+// the file with its device, inode and path, over which it is only put back, torn as it left it. The table of states
+// a save can find a copy in: its own torn file, or that file since written whole by another program; a copy of its
+// disk (dd, a snapshot: the same inode, birth time and generation on another device), made before the killed save or
+// after it, mounted beside the torn file's disk or in its place; the same copy on the disk's device number (a loop
+// device freed and taken by it), mounted at another path; the torn file's disk mounted again under another device
+// number, which nothing tells from a copy in its place; a stale copy (its file gone, another file with its inode);
+// names that another user put in the private folder. The saves of another file, failing or succeeding, leave the
+// copy whole (a copy of the disk's file names it, as the torn file may be that file), and the torn file's own save
+// then puts it back and removes it.
 TEST(OutputFileInPlace, a_copy_is_settled_only_by_a_save_of_its_own_file)
 {
     const SIdentitySeen kOwn = {}, kDisk = {7, 12, true}, kDiskWithoutMarks = {7, 12, false};
@@ -1042,6 +1060,18 @@ TEST(OutputFileInPlace, a_copy_is_settled_only_by_a_save_of_its_own_file)
          false,
          ECopy::Named,
          true},
+        {"a copy of its disk made before the save, on its device number at another path",
+         kOwn,
+         ENext::CloneBefore,
+         {0, 0, true, true},
+         false,
+         ECopy::NamedByPath},
+        {"a copy of its disk made after the kill, on its device number at another path",
+         kOwn,
+         ENext::CloneAfter,
+         {0, 0, true, true},
+         false,
+         ECopy::NamedByPath},
         {"a copy of its disk made before the save, mounted in its place",
          kOwn,
          ENext::CloneBefore,
@@ -1151,6 +1181,11 @@ TEST(OutputFileInPlace, a_copy_is_settled_only_by_a_save_of_its_own_file)
                     return "; warned: Kept " + sCopy + ": a save that ended early kept there the old bytes of " +
                            sMadeFor + " on another device, with the inode and birth time of " + sSaved +
                            " (a copy of its disk, or that disk mounted again); no save puts them back or removes them.";
+                case ECopy::NamedByPath:
+                    return "; warned: Kept " + sCopy + ": a save that ended early kept there the old bytes of " +
+                           sMadeFor + ", with the device, inode and birth time of " + sSaved +
+                           " (another name of that file, or a copy of its disk); only a save through " + sMadeFor +
+                           " puts them back or removes them.";
                 default: return "";
             }
         };
@@ -1184,9 +1219,11 @@ TEST(OutputFileInPlace, a_copy_is_settled_only_by_a_save_of_its_own_file)
 }
 
 // The same for real: an ext4 disk image whose file a save killed left torn, and a copy of the image (dd) made
-// then, mounted beside it and then in its place (the original moved elsewhere, its loop device kept): the saves of
-// the copy's file, whose inode, birth time and generation are the torn file's, succeed and name the torn file's copy
-// without touching it; the torn file's own save, where its disk is, puts the copy back and removes it.
+// then, mounted beside it and then in its place (the original moved elsewhere, its loop device kept), and a copy made
+// the same way attached to the disk's own loop device once the disk is detached (a USB stick and its backup plugged
+// in one after the other), mounted at another path: the saves of the copy's file, whose inode, birth time and
+// generation are the torn file's (and, on the disk's loop device, its device number), succeed and name the torn
+// file's copy without touching it; the torn file's own save, where its disk is, puts the copy back and removes it.
 TEST(OutputFileInPlace, a_copy_of_a_disk_never_takes_its_torn_files_copy)
 {
     if (geteuid() != 0)
@@ -1197,6 +1234,7 @@ TEST(OutputFileInPlace, a_copy_of_a_disk_never_takes_its_torn_files_copy)
     const std::string sPrivate = OrdinaryUsersPrivateFolder();
     const yol_test::COpenScratchDir scratch;
     const std::string sImage = scratch / "disk.img", sCopyImage = scratch / "copy.img";
+    const std::string sCloneImage = scratch / "clone.img";
     const std::string sDisk = scratch / "disk", sBeside = scratch / "beside", sMoved = scratch / "moved";
     const std::string sOld = ModelBytes(2560 * kKiB, 1), sKilledNew = ModelBytes(1536 * kKiB + 5, 2);
     const std::string sNext = ModelBytes(3 * 1024 * kKiB, 3);
@@ -1207,8 +1245,14 @@ TEST(OutputFileInPlace, a_copy_of_a_disk_never_takes_its_torn_files_copy)
                 return std::string("no mount namespace: ") + std::strerror(errno);
             const auto run = [](const std::string &sProgram, const std::vector<std::string> &vArgs)
             { return yol_test::RunProgram(sProgram, vArgs).nStatus == 0; };
-            const auto mountImage = [&](const std::string &sFile, const std::string &sOn) {
-                return run("/bin/mount", {"-o", "loop", sFile, sOn});
+            // Each image on a loop device of its own, freed when unmounted; sLoop: that one (it may have to wait
+            // until the kernel has freed it).
+            const auto mountImage = [&](const std::string &sFile, const std::string &sOn, const std::string &sLoop = "")
+            {
+                const std::string sBacking = "/sys/block/" + sLoop.substr(sLoop.rfind('/') + 1) + "/loop/backing_file";
+                for (int i = 0; !sLoop.empty() && i < 500 && access(sBacking.c_str(), F_OK) == 0; ++i)
+                    usleep(10000);
+                return run("/bin/mount", {"-o", sLoop.empty() ? "loop" : "loop=" + sLoop, sFile, sOn});
             };
             for (const std::string &sDir : {sDisk, sBeside, sMoved})
                 if (mkdir(sDir.c_str(), 0755) != 0)
@@ -1216,6 +1260,9 @@ TEST(OutputFileInPlace, a_copy_of_a_disk_never_takes_its_torn_files_copy)
             if (!yol_test::WriteFileBytes(sImage, "") || truncate(sImage.c_str(), 32 << 20) != 0 ||
                 !run("/sbin/mkfs.ext4", {"-q", "-F", sImage}) || !mountImage(sImage, sDisk))
                 return "no ext4 disk";
+            // The disk's loop device, which it keeps until it is detached.
+            const std::string sLoop = yol_test::RunProgram("/bin/findmnt", {"-n", "-o", "SOURCE", sDisk}).sOut;
+            const std::string sDiskLoop = sLoop.substr(0, sLoop.find('\n'));
             const std::string sWork = sDisk + "/work", sModel = sWork + "/model.mek";
             if (mkdir(sWork.c_str(), 0755) != 0 || chown(sWork.c_str(), user.uid, user.gid) != 0 ||
                 !yol_test::WriteFileBytes(sModel, sOld) || link(sModel.c_str(), (sModel + ".link").c_str()) != 0 ||
@@ -1226,6 +1273,9 @@ TEST(OutputFileInPlace, a_copy_of_a_disk_never_takes_its_torn_files_copy)
             const std::vector<std::string> vCopies = CopiesOf(sPrivate, sModel);
             if (vCopies.size() != 1 || sTorn == sOld || sTorn == sKilledNew)
                 return sLog + ", not torn with one copy";
+            struct stat torn;
+            if (stat(sModel.c_str(), &torn) != 0)
+                return sLog + ", the torn file gone";
             const std::string sCopy = sPrivate + "/" + vCopies[0];
             const std::set<std::string> copy = NamesOfTheCopy(sPrivate, vCopies[0]);
             // What the saves say and leave: the copy's path named as <copy>, the original as <torn file>.
@@ -1242,14 +1292,20 @@ TEST(OutputFileInPlace, a_copy_of_a_disk_never_takes_its_torn_files_copy)
                         : ReadFileBytes(sTornAt) == sTorn ? "; torn file torn"
                                                           : "; torn file not");
             };
+            // Whether the file at sPath has the torn file's inode on its device (bSameDevice) or on another one.
+            const auto numbers = [&](const std::string &sPath, bool bSameDevice)
+            {
+                struct stat st;
+                return stat(sPath.c_str(), &st) == 0 && st.st_ino == torn.st_ino &&
+                       (st.st_dev == torn.st_dev) == bSameDevice;
+            };
             // A copy of the disk as the kill left it, beside it: another device, the file's numbers.
-            if (umount(sDisk.c_str()) != 0 || !run("/bin/cp", {sImage, sCopyImage}) || !mountImage(sImage, sDisk) ||
+            if (umount(sDisk.c_str()) != 0 || !run("/bin/cp", {sImage, sCopyImage}) ||
+                !run("/bin/cp", {sImage, sCloneImage}) || !mountImage(sImage, sDisk, sDiskLoop) ||
                 !mountImage(sCopyImage, sBeside))
                 return sLog + ", no copy of the disk";
             const std::string sCopied = sBeside + "/work/model.mek";
-            struct stat a, b;
-            if (stat(sModel.c_str(), &a) != 0 || stat(sCopied.c_str(), &b) != 0 || a.st_ino != b.st_ino ||
-                a.st_dev == b.st_dev || ReadFileBytes(sCopied) != sTorn)
+            if (!numbers(sModel, true) || !numbers(sCopied, false) || ReadFileBytes(sCopied) != sTorn)
                 return sLog + ", the copy's file is not the torn file's on another device";
             sLog += state(sCopied, sModel);
             // The copy in the original's place, the original moved elsewhere.
@@ -1257,27 +1313,41 @@ TEST(OutputFileInPlace, a_copy_of_a_disk_never_takes_its_torn_files_copy)
                 !mountImage(sCopyImage, sDisk))
                 return sLog + ", the copy not in the original's place";
             sLog += state(sModel, sMoved + "/work/model.mek");
-            // The original back in its place.
-            if (umount(sDisk.c_str()) != 0 || mount(sMoved.c_str(), sDisk.c_str(), nullptr, MS_MOVE, nullptr) != 0)
-                return sLog + ", the original not back";
+            // The original detached, the other copy on its loop device, at another path.
+            if (umount(sDisk.c_str()) != 0 || umount(sMoved.c_str()) != 0 ||
+                !mountImage(sCloneImage, sBeside, sDiskLoop))
+                return sLog + ", the clone not on the disk's loop device " + sDiskLoop;
+            if (!numbers(sCopied, true) || ReadFileBytes(sCopied) != sTorn)
+                return sLog + ", the clone's file is not the torn file's on its device";
+            sLog += state(sCopied, "");
+            // The original back in its place, on its loop device.
+            if (umount(sBeside.c_str()) != 0 || !mountImage(sImage, sDisk, sDiskLoop) || !numbers(sModel, true) ||
+                ReadFileBytes(sModel) != sTorn)
+                return sLog + ", the original not back torn";
             sLog += state(sModel, "");
             return sLog;
         });
     const std::string sKept = "saved; warned: Kept <copy>: a save that ended early kept there the old bytes of <torn "
-                              "file> on another device, with the inode and birth time of ";
+                              "file>";
+    const std::string sElsewhere = " on another device, with the inode and birth time of ";
     const std::string sTail = " (a copy of its disk, or that disk mounted again); no save puts them back or removes "
                               "them.; new; copy whole";
-    EXPECT_EQ(sLog, "killed save: killed\n" + sKept + sBeside + "/work/model.mek" + sTail + "; torn file torn\n" +
-                        sKept + "<torn file>" + sTail + "; torn file torn\nsaved; new; no copy");
+    EXPECT_EQ(sLog, "killed save: killed\n" + sKept + sElsewhere + sBeside + "/work/model.mek" + sTail +
+                        "; torn file torn\n" + sKept + sElsewhere + "<torn file>" + sTail + "; torn file torn\n" +
+                        sKept + ", with the device, inode and birth time of " + sBeside +
+                        "/work/model.mek (another name of that file, or a copy of its disk); only a save through <torn "
+                        "file> puts them back or removes them.; new; copy whole\nsaved; new; no copy");
 }
 
 // Where the ordinary user's private folder cannot be used (`nobody`'s, in /var/tmp: another user's folder there
-// first, a folder open to others, a link, a file, a disk without free inodes), or there is none (the user database
-// does not answer for him), what needs it is refused before
+// first, a folder open to others, a link, a file, a disk without free inodes), what needs it is refused before
 // anything changes, naming the folder and what is wrong with it: a rewrite in place (no copy of the old bytes can be
-// kept) and a commit of several files (no lock keeps another such commit from mixing with it). A single new file is
-// saved all the same, without exclusion, and says so. Nothing is made through the folder's name.
-TEST(OutputFileInPlace, a_private_folder_that_cannot_be_used_fails_a_rewrite_in_place_and_a_joint_commit)
+// kept) and a commit of several files (no lock keeps another such commit from mixing with it). Where there is none
+// (the user database does not answer for him: a user id without an account, or a lookup that fails), the rewrite in
+// place is refused all the same, and the commit of several files goes on without exclusion, as no save of his can
+// be kept apart, and says so. A single new file is saved all the same, without exclusion, and says so. Nothing is
+// made through the folder's name.
+TEST(OutputFileInPlace, a_rewrite_in_place_needs_the_private_folder_and_a_joint_commit_one_that_can_be_used_or_none)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << yol_test::SNeedsRoot{"another user's /var/tmp of its own in a mount namespace"};
@@ -1289,7 +1359,8 @@ TEST(OutputFileInPlace, a_private_folder_that_cannot_be_used_fails_a_rewrite_in_
         std::function<bool()> fnMake; // as root, in the child's /var/tmp
         int nError;
         std::string sWhy;
-        unsigned nInodes = 0; // /var/tmp a tmpfs with that many inodes
+        unsigned nInodes = 0;    // /var/tmp a tmpfs with that many inodes
+        bool bNoneKnown = false; // no private folder is known: the joint commit goes on
     } aCases[] = {
         {"another user's folder", [&] { return mkdir(sPrivate.c_str(), 0700) == 0; }, EACCES,
          sPrivate + " is root's, not nobody's"},
@@ -1319,10 +1390,12 @@ TEST(OutputFileInPlace, a_private_folder_that_cannot_be_used_fails_a_rewrite_in_
         // No folder at all where the user database does not answer: none is made in /var/tmp.
         {"the user database not read", [] { return yol_test::SilenceUserDatabase(EIO), true; }, EIO,
          "the private folder of user id " + std::to_string(user.uid) +
-             " cannot be found: the user database cannot be read (Input/output error)"},
+             " cannot be found: the user database cannot be read (Input/output error)",
+         0, true},
         {"no account for his user id", [] { return yol_test::SilenceUserDatabase(0), true; }, ENOENT,
          "the private folder of user id " + std::to_string(user.uid) +
-             " cannot be found: the user database gives no account for that id (it has none, or it cannot be read)"},
+             " cannot be found: the user database gives no account for that id (it has none, or it cannot be read)",
+         0, true},
     };
     for (const auto &c : aCases)
     {
@@ -1371,15 +1444,26 @@ TEST(OutputFileInPlace, a_private_folder_that_cannot_be_used_fails_a_rewrite_in_
                 return sResults + (bAsItWas ? "" : "\nthe private folder's name changed");
             });
         const std::string sError = std::strerror(c.nError);
-        EXPECT_EQ(sResult, "in place: " + sError + "\n  " + sPath +
-                               " is not rewritten: no copy of its old bytes can be kept, as " + c.sWhy +
-                               ".\njoint: " + sError + "\n  " + sWork +
+        const std::string sJoint =
+            c.bNoneKnown ? "saved\n  " + sWork +
+                               "/a.bin and the files saved with it are saved without exclusion from "
+                               "other saves: " +
+                               c.sWhy + "."
+                         : sError + "\n  " + sWork +
                                "/a.bin and the files saved with it are not saved: other saves of them cannot be kept "
                                "apart, as " +
-                               c.sWhy + ".\nalone: saved\n  " + sWork +
+                               c.sWhy + ".";
+        EXPECT_EQ(sResult, "in place: " + sError + "\n  " + sPath +
+                               " is not rewritten: no copy of its old bytes can be kept, as " + c.sWhy +
+                               ".\njoint: " + sJoint + "\nalone: saved\n  " + sWork +
                                "/new.mek is saved without exclusion from other saves: " + c.sWhy + ".");
         EXPECT_TRUE(ReadFileBytes(sPath) == sOld) << "the file as it was";
-        EXPECT_EQ(yol_test::FolderNames(sWork), (std::set<std::string>{"new.mek", "t.mek", "t.mek.link"}));
+        std::set<std::string> names = {"new.mek", "t.mek", "t.mek.link"};
+        if (c.bNoneKnown)
+            names.insert({"a.bin", "a.h"});
+        EXPECT_EQ(yol_test::FolderNames(sWork), names);
+        EXPECT_TRUE(!c.bNoneKnown || (ReadFileBytes(sWork + "/a.bin") == "a" && ReadFileBytes(sWork + "/a.h") == "b"))
+            << "the files committed together";
     }
 }
 

@@ -1,5 +1,6 @@
-// A file torn by a save killed in the middle of a rewrite in place is told from every other state a save leaves, and
-// asking about it changes nothing.
+// A file torn by a save killed in the middle of a rewrite in place is told from every other state a save leaves,
+// through the path that save went through (as a save through it would put its old bytes back), and asking about it
+// changes nothing.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +64,7 @@ TEST(TornFile, only_a_file_left_torn_by_a_killed_save_is_torn)
         std::optional<EYOLTOutputStep> eKillAt; // none: never rewritten in place
         EAfter eAfter;
         bool bTorn;
+        bool bOtherName = false; // asked through the file's other name, not the path its save went through
     } aCases[] = {
         {"never rewritten in place: no copy", std::nullopt, EAfter::Nothing, false},
         {"the copy kept, the file not yet changed", EYOLTOutputStep::CopyKept, EAfter::Nothing, false},
@@ -71,6 +73,7 @@ TEST(TornFile, only_a_file_left_torn_by_a_killed_save_is_torn)
         {"the killed save's new bytes whole since", EYOLTOutputStep::WritingInPlace, EAfter::NewBytesWhole, false},
         {"a backup copied over the torn file", EYOLTOutputStep::WritingInPlace, EAfter::BackupCopied, false},
         {"torn while another save of it is at work", EYOLTOutputStep::WritingInPlace, EAfter::SaveAtWork, false},
+        {"torn, opened through its other name", EYOLTOutputStep::WritingInPlace, EAfter::Nothing, false, true},
     };
     for (const auto &c : aCases)
     {
@@ -92,8 +95,9 @@ TEST(TornFile, only_a_file_left_torn_by_a_killed_save_is_torn)
 
         const std::string sFile = yol_test::ReadFileBytes(sPath);
         const auto copies = yol_test::OldBytesCopies(sPath);
-        EXPECT_EQ(Asked(sPath), c.bTorn ? "torn " + sCopy : "not torn");
-        EXPECT_EQ(YOLTTornFileNotice(sPath.c_str()).empty(), !c.bTorn);
+        const std::string sOpened = c.bOtherName ? sPath + ".link" : sPath;
+        EXPECT_EQ(Asked(sOpened), c.bTorn ? "torn " + sCopy : "not torn");
+        EXPECT_EQ(YOLTTornFileNotice(sOpened.c_str()).empty(), !c.bTorn);
         EXPECT_TRUE(yol_test::ReadFileBytes(sPath) == sFile) << "the file as it was";
         EXPECT_EQ(yol_test::OldBytesCopies(sPath), copies) << "the file's copies as they were";
         if (lock)

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,141 @@ TEST(SaveTargets, the_error_names_what_is_wrong_with_the_private_folder)
         EXPECT_EQ(sResult, "1 Error: " + sModel + ": no copy of its old bytes can be kept, as " +
                                yol_test::UnusableHomeWhy(home, sHome));
         EXPECT_EQ(ReadFileBytes(sModel), "old model");
+    }
+}
+
+namespace
+{
+    // The states of a user database that does not answer for the ordinary user, and why his saves then know no
+    // private folder.
+    struct SSilentDatabase
+    {
+        const char *pszName;
+        bool bFails; // the lookup fails; else it gives no account for his user id
+        std::string sWhy;
+    };
+
+    std::vector<SSilentDatabase> SilentDatabases()
+    {
+        const std::string sNotFound =
+            "the private folder of user id " + std::to_string(yol_test::OrdinaryUser().uid) + " cannot be found: ";
+        return {{"no account for his user id", false,
+                 sNotFound + "the user database gives no account for that id (it has none, or it cannot be read)"},
+                {"a lookup that fails", true, sNotFound + "the user database cannot be read (Permission denied)"}};
+    }
+
+    // The converter run through vCommand (its program and the arguments before the converter's own) in sDir.
+    SRun Convert(const std::vector<std::string> &vCommand, const std::string &sDir,
+                 const std::vector<std::string> &vConverterArgs)
+    {
+        std::vector<std::string> vArgs(vCommand.begin() + 1, vCommand.end());
+        vArgs.push_back(kProgram);
+        vArgs.insert(vArgs.end(), vConverterArgs.begin(), vConverterArgs.end());
+        return RunProgram(vCommand[0], vArgs, {sDir, {}, {}});
+    }
+} // namespace
+
+// A user id without an account in the user database (a container started with `--user`, a cluster that gives out
+// user ids), and a process of the user that cannot read the database (no account, or a lookup that fails): no private
+// folder is known. The converter writes a new model and over its own, root's bytes, and says that it saves without
+// exclusion; a model with two names, which would be rewritten in place with no copy of its old bytes kept, is refused
+// naming why and keeps its bytes.
+TEST(SaveTargets, without_a_known_private_folder_a_model_is_written_without_exclusion)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::SNeedsRoot{"a user database of its own in a mount namespace"};
+    const yol_test::CScratchDir rootsDir;
+    ASSERT_EQ(RunProgram(kProgram, {"-i=" + std::string(kScene), "-o=m.mek"}, {rootsDir.Path(), {}, {}}).nStatus, 0);
+    const std::string sRoots = ReadFileBytes(rootsDir / "m.mek");
+    const auto user = yol_test::OrdinaryUser();
+    for (const SSilentDatabase &c : SilentDatabases())
+    {
+        SCOPED_TRACE(c.pszName);
+        const yol_test::COpenScratchDir scratch;
+        const std::string sDir = scratch / "work", sModel = sDir + "/m.mek";
+        ASSERT_EQ(mkdir(sDir.c_str(), 0755), 0);
+        yol_test::SetOwnerAndMode(sDir, user.uid, user.gid, 0755);
+        const std::vector<std::string> vCommand = yol_test::SilentUserDatabaseCommand(scratch.Path(), c.bFails);
+        ASSERT_FALSE(vCommand.empty()) << "no user database of its own";
+        // Its status, its warnings and errors, and whether it says the model is written.
+        const auto convert = [&]
+        {
+            const SRun r = Convert(vCommand, sDir, {"-i=" + std::string(kScene), "-o=" + sModel});
+            std::string s = std::to_string(r.nStatus);
+            for (size_t nAt = 0; nAt < r.sOut.size(); nAt = r.sOut.find('\n', nAt) + 1)
+            {
+                const std::string sLine = r.sOut.substr(nAt, r.sOut.find('\n', nAt) - nAt);
+                if (sLine.compare(0, 9, "Warning: ") == 0 || sLine.compare(0, 7, "Error: ") == 0 ||
+                    sLine.find("written") != std::string::npos)
+                    s += "\n" + sLine;
+                if (r.sOut.find('\n', nAt) == std::string::npos)
+                    break;
+            }
+            return s;
+        };
+        const std::string sSaved = "0\nWarning: " + sModel + " is saved without exclusion from other saves: " + c.sWhy +
+                                   ".\n" + sModel + " successfully written.";
+        EXPECT_EQ(convert(), sSaved) << "a new model";
+        EXPECT_TRUE(ReadFileBytes(sModel) == sRoots);
+        EXPECT_EQ(convert(), sSaved) << "over its model";
+        EXPECT_TRUE(ReadFileBytes(sModel) == sRoots);
+        ASSERT_TRUE(WriteFileBytes(sModel, "old model"));
+        ASSERT_EQ(link(sModel.c_str(), (sDir + "/n.link").c_str()), 0);
+        const std::string sNoCopy = "no copy of its old bytes can be kept, as " + c.sWhy;
+        EXPECT_EQ(convert(),
+                  "1\nWarning: " + sModel + " is not rewritten: " + sNoCopy + ".\nError: " + sModel + ": " + sNoCopy);
+        EXPECT_EQ(ReadFileBytes(sModel), "old model");
+        EXPECT_EQ(yol_test::FolderNames(sDir), (std::set<std::string>{"m.mek", "n.link"}));
+    }
+}
+
+// One user's two conversions into one model with two names at once, one of them by a process that cannot read the
+// user database (no account for his user id, or a lookup that fails): the other rewrites the model in place with the
+// copy of its old bytes in his private folder, and that one, which has no private folder for such a copy, is refused
+// naming why. In every round the model ends whole, the other's model.
+TEST(SaveTargets, two_saves_of_a_linked_model_one_unable_to_read_the_user_database_never_mix)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::SNeedsRoot{"a user database of its own in a mount namespace"};
+    const yol_test::CScratchDir rootsDir;
+    const std::string sScene = "-i=" + std::string(kScene);
+    ASSERT_EQ(RunProgram(kProgram, {sScene, "-o=m.mek"}, {rootsDir.Path(), {}, {}}).nStatus, 0);
+    ASSERT_EQ(RunProgram(kProgram, {sScene, "-o=f.mek", "-FixedPoint=1"}, {rootsDir.Path(), {}, {}}).nStatus, 0);
+    const std::string sFloat = ReadFileBytes(rootsDir / "m.mek");
+    ASSERT_NE(sFloat, ReadFileBytes(rootsDir / "f.mek")) << "the two conversions give different models";
+    const auto user = yol_test::OrdinaryUser();
+    for (const SSilentDatabase &c : SilentDatabases())
+    {
+        SCOPED_TRACE(c.pszName);
+        const yol_test::COpenScratchDir scratch;
+        const std::string sDir = scratch / "work", sModel = sDir + "/m.mek";
+        ASSERT_EQ(mkdir(sDir.c_str(), 0755), 0);
+        ASSERT_TRUE(WriteFileBytes(sModel, "old model"));
+        ASSERT_EQ(link(sModel.c_str(), (sDir + "/n.link").c_str()), 0);
+        for (const std::string &sPath : {sDir, sModel})
+            yol_test::SetOwnerAndMode(sPath, user.uid, user.gid, 0755);
+        const std::vector<std::string> vSilent = yol_test::SilentUserDatabaseCommand(scratch.Path(), c.bFails);
+        ASSERT_FALSE(vSilent.empty()) << "no user database of its own";
+        std::string sRounds, sExpected;
+        for (int i = 0; i < 5; ++i)
+        {
+            ASSERT_TRUE(WriteFileBytes(sModel, "old model"));
+            SRun runs[2];
+            std::thread other([&] { runs[1] = Convert(vSilent, sDir, {sScene, "-o=" + sModel, "-FixedPoint=1"}); });
+            runs[0] = Convert(yol_test::AsOrdinaryUserCommand(), sDir, {sScene, "-o=" + sModel});
+            other.join();
+            const std::string sNow = ReadFileBytes(sModel);
+            sRounds += std::to_string(runs[0].nStatus) + " " + std::to_string(runs[1].nStatus) +
+                       (sNow == sFloat ? " the other's model" : " another model") +
+                       (runs[1].sOut.find("Error: " + sModel + ": no copy of its old bytes can be kept, as " +
+                                          c.sWhy) != std::string::npos
+                            ? ", named why\n"
+                            : ", not named why\n");
+            sExpected += "0 1 the other's model, named why\n";
+        }
+        EXPECT_EQ(sRounds, sExpected);
+        EXPECT_EQ(ReadFileBytes(sDir + "/n.link"), sFloat);
+        EXPECT_EQ(yol_test::FolderNames(sDir), (std::set<std::string>{"m.mek", "n.link"}));
     }
 }
 

@@ -315,6 +315,73 @@ TEST(OutputTargets, without_a_private_folder_the_code_files_are_refused_and_neve
     EXPECT_EQ(sResult, sExpected);
 }
 
+// A user id without an account in the user database (a container started with `--user`, a cluster that gives out
+// user ids), and a process of the user that cannot read the database (no account, or a lookup that fails): no private
+// folder is known, so no save of his can be kept apart. The compile writes its code files all the same, into a fresh
+// folder and over its earlier set, each pair root's byte for byte, and says once that they are saved without
+// exclusion. A set with a code file of two names, which would be rewritten in place with no copy of its old bytes
+// kept, is refused naming why, every file as it was.
+TEST(OutputTargets, without_a_known_private_folder_the_code_files_are_written_without_exclusion)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << yol_test::SNeedsRoot{"a user database of its own in a mount namespace"};
+    const yol_test::CScratchDir rootsDir;
+    ASSERT_TRUE(yol_test::WriteFileBytes(rootsDir / "a.vp", kProgramA));
+    ASSERT_TRUE(yol_test::WriteFileBytes(rootsDir / "b.vp", kProgramB));
+    ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ia.vp", "-oout"}, {rootsDir.Path(), {}, {}}).nStatus, 0);
+    const SPair rootsA = ReadPair(rootsDir.Path(), "out");
+    ASSERT_EQ(yol_test::RunProgram(kProgram, {"-ib.vp", "-oout"}, {rootsDir.Path(), {}, {}}).nStatus, 0);
+    const SPair rootsB = ReadPair(rootsDir.Path(), "out");
+    ASSERT_FALSE(rootsA == rootsB);
+    const auto user = yol_test::OrdinaryUser();
+    const std::string sNotFound = "the private folder of user id " + std::to_string(user.uid) + " cannot be found: ";
+    const struct
+    {
+        const char *pszName;
+        bool bFails;
+        std::string sWhy;
+    } aCases[] = {
+        {"no account for his user id", false,
+         sNotFound + "the user database gives no account for that id (it has none, or it cannot be read)"},
+        {"a lookup that fails", true, sNotFound + "the user database cannot be read (Permission denied)"},
+    };
+    for (const auto &c : aCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        const yol_test::COpenScratchDir scratch;
+        const std::string sDir = scratch / "work";
+        ASSERT_EQ(mkdir(sDir.c_str(), 0755), 0);
+        ASSERT_TRUE(yol_test::WriteFileBytes(sDir + "/a.vp", kProgramA));
+        ASSERT_TRUE(yol_test::WriteFileBytes(sDir + "/b.vp", kProgramB));
+        yol_test::SetOwnerAndMode(sDir, user.uid, user.gid, 0755);
+        const std::vector<std::string> vCommand = yol_test::SilentUserDatabaseCommand(scratch.Path(), c.bFails);
+        ASSERT_FALSE(vCommand.empty()) << "no user database of its own";
+        // Its status and what it says from its first warning on.
+        const auto compile = [&](const char *pszSource)
+        {
+            std::vector<std::string> vArgs(vCommand.begin() + 1, vCommand.end());
+            vArgs.insert(vArgs.end(), {kProgram, std::string("-i") + pszSource, "-oout"});
+            const yol_test::SRun run = yol_test::RunProgram(vCommand[0], vArgs, {sDir, {}, {}});
+            return std::to_string(run.nStatus) + " " +
+                   run.sOut.substr(std::min(run.sOut.find("warning"), run.sOut.size()));
+        };
+        const std::string sSaved = "warning : out.bin and the files saved with it are saved without exclusion from "
+                                   "other saves: " +
+                                   c.sWhy + ".\nCompiled OK.\n" + kEndLog;
+        EXPECT_EQ(compile("a.vp"), "0 " + sSaved) << "into a fresh folder";
+        EXPECT_TRUE(ReadPair(sDir, "out") == rootsA);
+        EXPECT_EQ(compile("b.vp"), "0 " + sSaved) << "over its set";
+        EXPECT_TRUE(ReadPair(sDir, "out") == rootsB);
+        ASSERT_EQ(link((sDir + "/out.h").c_str(), (sDir + "/shared.h").c_str()), 0);
+        const std::string sNoCopy = "no copy of its old bytes can be kept, as " + c.sWhy;
+        EXPECT_EQ(compile("a.vp"), "2 warning : out.h is not rewritten: " + sNoCopy +
+                                       ".\nerror : could not write out.h: " + sNoCopy +
+                                       "\nThe program compiled, but its code files were not written.\n" + kEndLog);
+        EXPECT_TRUE(ReadPair(sDir, "out") == rootsB) << "the set as it was";
+        EXPECT_EQ(yol_test::FolderNames(sDir), (std::set<std::string>{"a.vp", "b.vp", "out.bin", "out.h", "shared.h"}));
+    }
+}
+
 // Where the private folder cannot be used for a reason of the home's (open to the user's group, on a read-only
 // disk), the error line names the folder and what is wrong with it, not the code files, which could be written.
 TEST(OutputTargets, the_error_names_what_is_wrong_with_the_private_folder)

@@ -1,8 +1,9 @@
 // A piece of a test run where the folders the saves' private folder is found by stand as the test makes them: in a
 // forked child with a mount namespace of its own (gone with it), over /var/tmp (where the private folders of
 // accounts without a home lie) a fresh sticky folder or a tmpfs with few inodes, and, where asked, a user database
-// that gives an account another home (a copy of /etc/passwd, that entry changed, mounted over it). Needs root:
-// callers skip without it (SNeedsRoot).
+// that gives an account another home (a copy of /etc/passwd, that entry changed, mounted over it); and a user database
+// that does not answer for the ordinary user, in this process or in a program the test starts. Needs root: callers
+// skip without it (SNeedsRoot).
 #pragma once
 
 #include <pwd.h>
@@ -99,7 +100,8 @@ namespace yol_test
     }
 
     // Makes the user database of this process answer no lookup (YOLTSetAccountLookup), as a failing LDAP or SSSD
-    // lookup or an unreadable /etc/passwd does: each fails with nError, or where it is 0 finds no account.
+    // lookup or an unreadable /etc/passwd does: each fails with nError, or where it is 0 finds no account (as for a
+    // user id without an account). SilentUserDatabaseCommand does so for a program the test starts.
     inline void SilenceUserDatabase(int nError)
     {
         static int s_nError = 0;
@@ -110,6 +112,54 @@ namespace yol_test
                 *ppFound = nullptr;
                 return s_nError;
             });
+    }
+
+    // The command that runs a program as the ordinary user (setpriv; as root), put before the program and its
+    // arguments.
+    inline std::vector<std::string> AsOrdinaryUserCommand()
+    {
+        const SOrdinaryUser user = OrdinaryUser();
+        return {"/usr/bin/setpriv", "--reuid=" + std::to_string(user.uid), "--regid=" + std::to_string(user.gid),
+                "--clear-groups"};
+    }
+
+    // The same with a user database that does not answer for him, as a program reads it: in a mount namespace of its
+    // own (unshare), a name service switch that asks /etc/passwd alone, and over /etc/passwd a copy made in sScratch
+    // (a folder of root's that he may enter) without his entry (bFails false: no account for his user id, as a user
+    // id a container or a cluster gives out has none) or one he may not read (bFails: the lookup fails, EACCES).
+    // Empty where the copies cannot be made.
+    inline std::vector<std::string> SilentUserDatabaseCommand(const std::string &sScratch, bool bFails)
+    {
+        const std::string sPasswd = sScratch + (bFails ? "/passwd-unread" : "/passwd-without-him");
+        const std::string sSwitch = sScratch + "/nsswitch.conf";
+        const std::string sUid = std::to_string(OrdinaryUser().uid);
+        std::ifstream passwd("/etc/passwd"), nsswitch("/etc/nsswitch.conf");
+        std::ofstream passwdCopy(sPasswd), switchCopy(sSwitch);
+        for (std::string sLine; std::getline(passwd, sLine);)
+        {
+            // name:password:uid:...
+            const size_t nUid = sLine.find(':', sLine.find(':') + 1) + 1;
+            if (bFails || nUid == 0 || sLine.compare(nUid, sUid.size() + 1, sUid + ":") != 0)
+                passwdCopy << sLine << "\n";
+        }
+        for (std::string sLine; std::getline(nsswitch, sLine);)
+            switchCopy << (sLine.compare(0, 7, "passwd:") == 0 ? "passwd: files" : sLine) << "\n";
+        if (!passwdCopy.flush() || !switchCopy.flush() || chmod(sPasswd.c_str(), bFails ? 0600 : 0644) != 0)
+            return {};
+        std::vector<std::string> v = {"/usr/bin/unshare",
+                                      "--mount",
+                                      "--propagation",
+                                      "private",
+                                      "/bin/sh",
+                                      "-c",
+                                      "mount --bind \"$1\" /etc/passwd && mount --bind \"$2\" /etc/nsswitch.conf && "
+                                      "shift 2 && exec \"$@\"",
+                                      "sh",
+                                      sPasswd,
+                                      sSwitch};
+        for (const std::string &s : AsOrdinaryUserCommand())
+            v.push_back(s);
+        return v;
     }
 
     // Runs fnPiece (as root) in a child with those folders, and returns the text it returns, or one that says what
