@@ -60,7 +60,7 @@ endfunction()
 
 # yol_without_sanitizers(<target>)
 # Removes the sanitizer options from a target's compile and link options, and
-# the leak check's dlclose from its libraries: for helper programs that tests
+# the leak check's dlopen from its libraries: for helper programs that tests
 # start many times, or that bring their own.
 function(yol_without_sanitizers target)
   foreach(property COMPILE_OPTIONS LINK_OPTIONS LINK_LIBRARIES)

@@ -522,10 +522,7 @@ TEST(OutputFileTargets, a_host_that_unloaded_a_plug_in_ends_by_its_signal)
         sigaction(SIGTERM, nullptr, &before);
         const bool bSaved = pfnSave && pfnSave(sPath.c_str(), "saved") == 0;
         sigaction(SIGTERM, nullptr, &during);
-        // The loader's own dlclose: a sanitizer build's programs put one in front that keeps every library mapped.
-        const auto pfnUnload = reinterpret_cast<int (*)(void *)>(dlsym(RTLD_NEXT, "dlclose"));
-        const bool bUnloaded =
-            pModule && pfnUnload && pfnUnload(pModule) == 0 && !dlopen(YOL_SAVING_MODULE, RTLD_NOW | RTLD_NOLOAD);
+        const bool bUnloaded = pModule && dlclose(pModule) == 0 && !dlopen(YOL_SAVING_MODULE, RTLD_NOW | RTLD_NOLOAD);
         const std::string sReport = std::string(bSaved ? "saved" : "not saved") +
                                     (during.sa_handler != before.sa_handler ? ", chained" : ", not chained") +
                                     (bUnloaded ? ", unloaded" : ", still loaded");

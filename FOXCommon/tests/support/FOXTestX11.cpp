@@ -187,11 +187,7 @@ bool fox_test::SendKeys(const std::string &sDisplay, const std::string &sWindow,
 
 yol_test::SRunOptions fox_test::RealGLProgramOptions(const std::string &sDir, const std::string &sHome)
 {
-    const char *pszAsan = std::getenv("ASAN_OPTIONS");
-    return {
-        sDir,
-        {{"HOME", sHome}, {"FOXDIR", sHome}, {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}},
-        ""};
+    return {sDir, {{"HOME", sHome}, {"FOXDIR", sHome}}, ""};
 }
 
 std::string fox_test::ArtefactsDir()

@@ -57,8 +57,7 @@ namespace fox_test
     std::string SaveScreenshot(const std::string &sDisplay, const std::string &sName);
 
     // Options for a real program that loads Mesa, run by a test: working folder sDir, HOME and FOXDIR set to sHome
-    // (a fresh folder), and the leak check off, since Mesa unloads its driver as the display closes (every other
-    // sanitizer option of the test is kept).
+    // (a fresh folder); the test's sanitizer options, the leak check included, are kept.
     yol_test::SRunOptions RealGLProgramOptions(const std::string &sDir, const std::string &sHome);
 
     // A real program run as a user would, on an X server of its own: starts the server, then the program with

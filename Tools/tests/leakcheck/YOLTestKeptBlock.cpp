@@ -1,14 +1,16 @@
 // A library that keeps heap blocks as a system library does (a GL driver's libxcb): one its global reaches, one it
-// has lost. The leak check's test loads and unloads it in a program of its own.
+// has lost. The leak check's test loads and unloads it in a program of its own, as a system library or as a plug-in.
 #include <cstdlib>
 
 namespace
 {
     void *g_pKept = nullptr;
     void *volatile g_pLost = nullptr; // where the lost block's pointer was, overwritten at once
+    int g_nCalls = 0;
 }
 
-// Grows the block the library keeps to 128 bytes and loses one of 64 bytes; 0 when there was no memory.
+// Grows the block the library keeps to 128 bytes and loses one of 64 bytes. Returns how many times it was called
+// since the library was loaded (1 at the first call); 0 when there was no memory.
 extern "C" __attribute__((visibility("default"))) int YOLTestKeepBlocks()
 {
     void *p = std::realloc(g_pKept, 128);
@@ -17,5 +19,5 @@ extern "C" __attribute__((visibility("default"))) int YOLTestKeepBlocks()
     g_pKept = p;
     g_pLost = std::malloc(64);
     g_pLost = nullptr;
-    return 1;
+    return ++g_nCalls;
 }

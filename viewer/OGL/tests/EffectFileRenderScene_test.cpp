@@ -115,15 +115,10 @@ namespace
     const char *const kArtefacts = YOL_BINARY_DIR "/artefacts";
     constexpr uint32_t kPixelTypeRGBA8888 = 18;
 
-    // A real GL program: the leak check at exit is left out (the driver's threads make it fail at random).
+    // A real GL program, run in dir with a HOME of its own there.
     yol_test::SRun RenderScene(const yol_test::CScratchDir &dir, const std::vector<std::string> &vArgs)
     {
-        const char *pszAsan = std::getenv("ASAN_OPTIONS");
-        return yol_test::RunProgram(
-            RENDER_SCENE, vArgs,
-            {dir.Path(),
-             {{"HOME", dir.Path()}, {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}},
-             ""});
+        return yol_test::RunProgram(RENDER_SCENE, vArgs, {dir.Path(), {{"HOME", dir.Path()}}, ""});
     }
 
     // A library file and the variables of it whose semantics the viewer does not feed.
@@ -283,12 +278,7 @@ namespace
         const auto draw = [&](const std::string &sHome, std::vector<std::string> vArgs, const std::string &sOut)
         {
             vArgs.push_back(sOut);
-            const char *pszAsan = std::getenv("ASAN_OPTIONS");
-            const yol_test::SRun r = yol_test::RunProgram(
-                RENDER_SCENE, vArgs,
-                {dir.Path(),
-                 {{"HOME", sHome}, {"ASAN_OPTIONS", std::string(pszAsan ? pszAsan : "") + ":detect_leaks=0"}},
-                 ""});
+            const yol_test::SRun r = yol_test::RunProgram(RENDER_SCENE, vArgs, {dir.Path(), {{"HOME", sHome}}, ""});
             EXPECT_EQ(r.nStatus, 0) << r.sErr;
             return yol_test::ReadFileBytes(dir / sOut);
         };

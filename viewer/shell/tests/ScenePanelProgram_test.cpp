@@ -40,7 +40,7 @@ namespace
     using demo_test::SeedConverter;
     using demo_test::SImage;
 
-    // The test's own sanitizer options, the leak check at exit included: the viewer keeps the GL driver mapped
+    // The test's own sanitizer options, the leak check at exit included: a sanitizer build keeps the GL driver mapped
     // past the display's close, so what the driver still reaches is no leak.
     std::vector<std::pair<std::string, std::string>> ViewerEnv(const yol_test::CScratchDir &home)
     {
