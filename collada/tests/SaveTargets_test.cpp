@@ -119,6 +119,23 @@ namespace
                 {"a lookup that fails", true, sNotFound + "the user database cannot be read (Permission denied)"}};
     }
 
+    // A folder "work" of the ordinary user's in sScratch; with bLinkedModel it holds his model m.mek ("old model")
+    // with a second name, n.link, so that a save rewrites it in place.
+    std::string UsersWorkFolder(const std::string &sScratch, bool bLinkedModel)
+    {
+        const auto user = yol_test::OrdinaryUser();
+        const std::string sDir = sScratch + "/work", sModel = sDir + "/m.mek";
+        EXPECT_EQ(mkdir(sDir.c_str(), 0755), 0);
+        yol_test::SetOwnerAndMode(sDir, user.uid, user.gid, 0755);
+        if (bLinkedModel)
+        {
+            EXPECT_TRUE(WriteFileBytes(sModel, "old model"));
+            EXPECT_EQ(link(sModel.c_str(), (sDir + "/n.link").c_str()), 0);
+            yol_test::SetOwnerAndMode(sModel, user.uid, user.gid, 0755);
+        }
+        return sDir;
+    }
+
     // The converter run through vCommand (its program and the arguments before the converter's own) in sDir.
     SRun Convert(const std::vector<std::string> &vCommand, const std::string &sDir,
                  const std::vector<std::string> &vConverterArgs)
@@ -142,14 +159,11 @@ TEST(SaveTargets, without_a_known_private_folder_a_model_is_written_without_excl
     const yol_test::CScratchDir rootsDir;
     ASSERT_EQ(RunProgram(kProgram, {"-i=" + std::string(kScene), "-o=m.mek"}, {rootsDir.Path(), {}, {}}).nStatus, 0);
     const std::string sRoots = ReadFileBytes(rootsDir / "m.mek");
-    const auto user = yol_test::OrdinaryUser();
     for (const SSilentDatabase &c : SilentDatabases())
     {
         SCOPED_TRACE(c.pszName);
         const yol_test::COpenScratchDir scratch;
-        const std::string sDir = scratch / "work", sModel = sDir + "/m.mek";
-        ASSERT_EQ(mkdir(sDir.c_str(), 0755), 0);
-        yol_test::SetOwnerAndMode(sDir, user.uid, user.gid, 0755);
+        const std::string sDir = UsersWorkFolder(scratch.Path(), false), sModel = sDir + "/m.mek";
         const std::vector<std::string> vCommand = yol_test::SilentUserDatabaseCommand(scratch.Path(), c.bFails);
         ASSERT_FALSE(vCommand.empty()) << "no user database of its own";
         // Its status, its warnings and errors, and whether it says the model is written.
@@ -198,17 +212,11 @@ TEST(SaveTargets, two_saves_of_a_linked_model_one_unable_to_read_the_user_databa
     ASSERT_EQ(RunProgram(kProgram, {sScene, "-o=f.mek", "-FixedPoint=1"}, {rootsDir.Path(), {}, {}}).nStatus, 0);
     const std::string sFloat = ReadFileBytes(rootsDir / "m.mek");
     ASSERT_NE(sFloat, ReadFileBytes(rootsDir / "f.mek")) << "the two conversions give different models";
-    const auto user = yol_test::OrdinaryUser();
     for (const SSilentDatabase &c : SilentDatabases())
     {
         SCOPED_TRACE(c.pszName);
         const yol_test::COpenScratchDir scratch;
-        const std::string sDir = scratch / "work", sModel = sDir + "/m.mek";
-        ASSERT_EQ(mkdir(sDir.c_str(), 0755), 0);
-        ASSERT_TRUE(WriteFileBytes(sModel, "old model"));
-        ASSERT_EQ(link(sModel.c_str(), (sDir + "/n.link").c_str()), 0);
-        for (const std::string &sPath : {sDir, sModel})
-            yol_test::SetOwnerAndMode(sPath, user.uid, user.gid, 0755);
+        const std::string sDir = UsersWorkFolder(scratch.Path(), true), sModel = sDir + "/m.mek";
         const std::vector<std::string> vSilent = yol_test::SilentUserDatabaseCommand(scratch.Path(), c.bFails);
         ASSERT_FALSE(vSilent.empty()) << "no user database of its own";
         std::string sRounds, sExpected;
