@@ -101,24 +101,6 @@ TEST(SaveTargets, the_error_names_what_is_wrong_with_the_private_folder)
 
 namespace
 {
-    // The states of a user database that does not answer for the ordinary user, and why his saves then know no
-    // private folder.
-    struct SSilentDatabase
-    {
-        const char *pszName;
-        bool bFails; // the lookup fails; else it gives no account for his user id
-        std::string sWhy;
-    };
-
-    std::vector<SSilentDatabase> SilentDatabases()
-    {
-        const std::string sNotFound =
-            "the private folder of user id " + std::to_string(yol_test::OrdinaryUser().uid) + " cannot be found: ";
-        return {{"no account for his user id", false,
-                 sNotFound + "the user database gives no account for that id (it has none, or it cannot be read)"},
-                {"a lookup that fails", true, sNotFound + "the user database cannot be read (Permission denied)"}};
-    }
-
     // A folder "work" of the ordinary user's in sScratch; with bLinkedModel it holds his model m.mek ("old model")
     // with a second name, n.link, so that a save rewrites it in place.
     std::string UsersWorkFolder(const std::string &sScratch, bool bLinkedModel)
@@ -159,7 +141,7 @@ TEST(SaveTargets, without_a_known_private_folder_a_model_is_written_without_excl
     const yol_test::CScratchDir rootsDir;
     ASSERT_EQ(RunProgram(kProgram, {"-i=" + std::string(kScene), "-o=m.mek"}, {rootsDir.Path(), {}, {}}).nStatus, 0);
     const std::string sRoots = ReadFileBytes(rootsDir / "m.mek");
-    for (const SSilentDatabase &c : SilentDatabases())
+    for (const yol_test::SSilentUserDatabase &c : yol_test::SilentUserDatabases())
     {
         SCOPED_TRACE(c.pszName);
         const yol_test::COpenScratchDir scratch;
@@ -212,7 +194,7 @@ TEST(SaveTargets, two_saves_of_a_linked_model_one_unable_to_read_the_user_databa
     ASSERT_EQ(RunProgram(kProgram, {sScene, "-o=f.mek", "-FixedPoint=1"}, {rootsDir.Path(), {}, {}}).nStatus, 0);
     const std::string sFloat = ReadFileBytes(rootsDir / "m.mek");
     ASSERT_NE(sFloat, ReadFileBytes(rootsDir / "f.mek")) << "the two conversions give different models";
-    for (const SSilentDatabase &c : SilentDatabases())
+    for (const yol_test::SSilentUserDatabase &c : yol_test::SilentUserDatabases())
     {
         SCOPED_TRACE(c.pszName);
         const yol_test::COpenScratchDir scratch;

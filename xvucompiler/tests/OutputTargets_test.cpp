@@ -334,18 +334,7 @@ TEST(OutputTargets, without_a_known_private_folder_the_code_files_are_written_wi
     const SPair rootsB = ReadPair(rootsDir.Path(), "out");
     ASSERT_FALSE(rootsA == rootsB);
     const auto user = yol_test::OrdinaryUser();
-    const std::string sNotFound = "the private folder of user id " + std::to_string(user.uid) + " cannot be found: ";
-    const struct
-    {
-        const char *pszName;
-        bool bFails;
-        std::string sWhy;
-    } aCases[] = {
-        {"no account for his user id", false,
-         sNotFound + "the user database gives no account for that id (it has none, or it cannot be read)"},
-        {"a lookup that fails", true, sNotFound + "the user database cannot be read (Permission denied)"},
-    };
-    for (const auto &c : aCases)
+    for (const yol_test::SSilentUserDatabase &c : yol_test::SilentUserDatabases())
     {
         SCOPED_TRACE(c.pszName);
         const yol_test::COpenScratchDir scratch;

@@ -114,6 +114,24 @@ namespace yol_test
             });
     }
 
+    // The states of a user database that does not answer for the ordinary user (SilentUserDatabaseCommand), and why
+    // his saves then know no private folder, as they say it.
+    struct SSilentUserDatabase
+    {
+        const char *pszName;
+        bool bFails; // the lookup fails; else it gives no account for his user id
+        std::string sWhy;
+    };
+
+    inline std::vector<SSilentUserDatabase> SilentUserDatabases()
+    {
+        const std::string sNotFound =
+            "the private folder of user id " + std::to_string(OrdinaryUser().uid) + " cannot be found: ";
+        return {{"no account for his user id", false,
+                 sNotFound + "the user database gives no account for that id (it has none, or it cannot be read)"},
+                {"a lookup that fails", true, sNotFound + "the user database cannot be read (Permission denied)"}};
+    }
+
     // The command that runs a program as the ordinary user (setpriv; as root), put before the program and its
     // arguments.
     inline std::vector<std::string> AsOrdinaryUserCommand()
