@@ -217,6 +217,9 @@ void CYOLTOutputFile::Reset()
     m_bAtOffset = false;
     m_bReplaces = false;
     m_sReplacedPath.clear();
+    if (m_fdReplaced >= 0)
+        close(m_fdReplaced);
+    m_fdReplaced = -1;
     if (m_fdGathered >= 0)
         close(m_fdGathered);
     m_fdGathered = -1;
@@ -296,12 +299,13 @@ bool CYOLTOutputFile::OpenOnce(const char *pszPath)
     m_sReplacedPath = YOLTPathOf(fdOld, m_sTarget);
     const bool bTemporary = OpenTemporary(&st, fdOld);
     const int nError = errno;
-    close(fdOld);
     if (bTemporary)
     {
         m_bReplaces = true;
+        m_fdReplaced = fdOld;
         return true;
     }
+    close(fdOld);
     if (m_nError == 0 && (nError == EACCES || nError == EPERM))
         return OpenInPlace(st);
     return Fail(nError);
@@ -626,15 +630,15 @@ int CYOLTOutputFile::CCommit::Steps(CYOLTOutputFile *&pFailed)
             return Failed(m_vWritten[i], nError, pFailed);
         m_vDone.push_back({EStep::Recovered, i});
     }
-    // Only the copies surely a replaced file's, made through the path it is replaced at, go with it: where they
-    // cannot be looked for, they stay; those of its numbers made through another path or on another device are
-    // named.
+    // Only the copies surely a replaced file's, made through the path it is replaced at or one that names it, go
+    // with it: where they cannot be looked for, they stay; those of its numbers made through a path that names
+    // another file or none, or on another device, are named.
     for (const CYOLTOutputFile *pFile : m_vRenamed)
     {
         std::vector<CYOLTOldBytesCopy> vFound, vKept;
         if (pFile->m_bReplaces && fdPrivate >= 0)
-            (void)CYOLTOldBytesCopy::Find(fdPrivate, pFile->m_existing, pFile->m_sReplacedPath, m_lock.Locked(), vFound,
-                                          &vKept);
+            (void)CYOLTOldBytesCopy::Find(fdPrivate, pFile->m_existing, pFile->m_sReplacedPath, pFile->m_fdReplaced,
+                                          m_lock.Locked(), vFound, &vKept);
         for (CYOLTOldBytesCopy &copy : vFound)
             if (copy.Sure())
                 m_vReplacedCopies.push_back(std::move(copy));

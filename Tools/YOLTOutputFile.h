@@ -147,6 +147,7 @@ private:
     // The existing file's identity: the one the temporary replaces, or the one written in place.
     SYOLTFileIdentity m_existing;
     std::string m_sReplacedPath; // the path of the one the temporary replaces, as a copy of its old bytes records it
+    int m_fdReplaced = -1;       // that file, open until the commit ends: a copy's path is looked up against it
     int m_nError = 0;
     bool m_bFinished = false; // closed by Finish, not yet committed
 };

@@ -138,6 +138,22 @@ namespace
         return true;
     }
 
+    // Whether the absolute path sPath names the file open as fd now: the same device and inode while fd holds it
+    // open, so no other file can have them. Nothing is opened but the name (O_PATH).
+    bool NamesTheFile(const std::string &sPath, int fd)
+    {
+        if (fd < 0 || sPath.empty() || sPath[0] != '/')
+            return false;
+        const int fdNamed = open(sPath.c_str(), O_PATH | O_CLOEXEC);
+        if (fdNamed < 0)
+            return false;
+        struct stat named, file;
+        const bool bSame = fstat(fdNamed, &named) == 0 && fstat(fd, &file) == 0 && named.st_dev == file.st_dev &&
+                           named.st_ino == file.st_ino;
+        close(fdNamed);
+        return bSame;
+    }
+
     // The regular file of this user's sName in fdFolder opened for reading, no larger than nMax; -1 with errno set.
     int OpenOwn(int fdFolder, const std::string &sName, off_t nMax, off_t &nSize)
     {
@@ -301,8 +317,9 @@ int CYOLTOldBytesCopy::Make(int fdPrivate, const SYOLTFileIdentity &file, const 
     return 0;
 }
 
-int CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, bool bLocked,
-                            std::vector<CYOLTOldBytesCopy> &vFound, std::vector<CYOLTOldBytesCopy> *pvKept)
+int CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, int fdFile,
+                            bool bLocked, std::vector<CYOLTOldBytesCopy> &vFound,
+                            std::vector<CYOLTOldBytesCopy> *pvKept)
 {
     vFound.clear();
     if (pvKept)
@@ -362,9 +379,11 @@ int CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, const 
         made.bGeneration = field(kGenerationKnown) != 0;
         made.nGeneration = unsigned(field(kGeneration));
         // Whose it is: the file's where its device, inode and birth time or generation are the file's and it was
-        // made through the path of this save; where the file system keeps neither, by device, inode and path. Of the
-        // file's numbers through another path (another name of the file, a copy of its disk on the disk's device
-        // number) or on another device (a copy of its disk, or the disk mounted again), nothing tells whose: kept.
+        // made through the path of this save, or through a path that names this very file now (another name of it);
+        // where the file system keeps neither, by device, inode and path alike. Of the file's numbers through a path
+        // that names no file or another one (the file moved, its other name gone, a copy of its disk on the disk's
+        // device number) or on another device (a copy of its disk, or the disk mounted again), nothing tells whose:
+        // kept.
         const EYOLTSameFile eSame = made.Compare(file);
         if (eSame == EYOLTSameFile::Other)
             continue;
@@ -375,7 +394,8 @@ int CYOLTOldBytesCopy::Find(int fdPrivate, const SYOLTFileIdentity &file, const 
             sMadeFor.pop_back(); // ended in a NUL, or in a line break by an earlier build
         else
             sMadeFor.clear();
-        const bool bThisPath = bPath && !sPath.empty() && sMadeFor == sPath;
+        const bool bThisPath = bPath && ((!sPath.empty() && sMadeFor == sPath) ||
+                                         (eSame != EYOLTSameFile::Elsewhere && NamesTheFile(sMadeFor, fdFile)));
         const bool bKept = eSame == EYOLTSameFile::Elsewhere || (eSame == EYOLTSameFile::Same && !bThisPath);
         if ((eSame == EYOLTSameFile::Unknown && !bThisPath) || (bKept && !pvKept))
             continue;
@@ -481,9 +501,13 @@ std::string CYOLTOldBytesCopy::KeptText(const std::string &sPrivate, const char 
     if (m_bOtherDevice)
         return sKept + " on another device, with the inode and birth time of " + YOLTPrintableText(pszTarget) +
                " (a copy of its disk, or that disk mounted again); no save puts them back or removes them.";
-    return sKept + ", with the device, inode and birth time of " + YOLTPrintableText(pszTarget) +
-           " (another name of that file, or a copy of its disk); " +
-           (m_sMadeFor.empty() ? "no save" : "only a save through " + sOf) + " puts them back or removes them.";
+    const std::string sOfTarget = ", with the device, inode and birth time of " + YOLTPrintableText(pszTarget);
+    if (m_sMadeFor.empty())
+        return sKept + sOfTarget + " (its path not recorded); no save puts them back or removes them.";
+    return sKept + sOfTarget + ", which " + sOf +
+           " does not name now (the file moved or that name removed, or a copy of its disk); only a save of the file "
+           "while " +
+           sOf + " names it puts them back or removes them.";
 }
 
 void CYOLTOldBytesCopy::Remove()

@@ -80,8 +80,9 @@ FILE *YOLTOpenGathering(int *pfdData, size_t *pnSize);
 int YOLTCopyAt(int fdFrom, off_t nFrom, int fdTo, off_t nTo, size_t n, const EYOLTOutputStep *peStep = nullptr,
                unsigned long long *pHash = nullptr, char *pBuffer = nullptr, size_t *pDone = nullptr);
 
-// The path the system names the file open as fd by (/proc/self/fd), what a copy of its old bytes records; sOtherwise
-// where it cannot be read (no /proc).
+// The path the system names the file open as fd by (/proc/self/fd), what a copy of its old bytes records; where it
+// cannot be read (no /proc), sOtherwise, the path the program was given, resolved against the working folder ("" for
+// none, or where the working folder cannot be named).
 std::string YOLTPathOf(int fd, const std::string &sOtherwise = "");
 
 // What a test makes of every identity a save reads (SYOLTFileIdentity::Read): another device number (a disk
@@ -178,22 +179,24 @@ void YOLTSaveFailsFor(int nError, const std::string &sWhy);
 // "<time>-<device>-<inode>-<letters>", the time the copy was made (UTC, "20261217T001356.123456789Z", so that the
 // names of a file's copies sort oldest first) and the file's device and inode then:
 // - ".old": the old bytes as they were (mode 0600), which `cp` puts back;
-// - ".path": the file's path then as the system names it (YOLTPathOf), ending in a NUL (one record, a line break in
-//   it included): only a save through that path takes the copy;
+// - ".path": the file's path then as the system names it (YOLTPathOf; without /proc the path the save was given,
+//   made absolute), ending in a NUL (one record, a line break in it included);
 // - ".judge": what they are for: the file (device, inode, birth time, generation), the old length and a hash of
 //   the old bytes, the new length and a hash of each 4 KiB of the new bytes, and a hash of all that. Written last
 //   and named once all three are synced: a ".judge" found names a whole copy.
 // A copy is the file's where its device, inode and birth time or generation (where the file system keeps one) are
-// the file's and a save goes through the path it recorded; on a file system that keeps neither, where its device,
-// inode and path are the file's, and then it is put back over the file torn as it left it (and goes with the save
-// that did so) but never removed otherwise: nothing tells it from another file's. A copy made for a file of those
-// numbers through another path is made for another name of the file, or for the file on a copy of its disk mounted
-// elsewhere on the disk's device number (a loop device freed and taken by a dd copy); one made for a file of that
-// inode and birth time or generation on another device, for a copy of its disk's file (a dd copy, a snapshot: the
-// same numbers, mounted beside it or in its place) or the file itself, its disk mounted again under another device
-// number. Nothing tells which, so no save judges, puts back or removes it; a save names it. Only a copy of a disk
-// mounted in the disk's place, at its path, on its device number is taken for the disk's file. Any other copy is
-// another file's, or one whose file is gone: no save sees it. Both stay until removed by hand.
+// the file's and a save goes through the path it recorded, or that path, looked up then, names the very file the save
+// has open (another name of it); on a file system that keeps neither, where its device, inode and path are the
+// file's alike, and then it is put back over the file torn as it left it (and goes with the save that did so) but
+// never removed otherwise: nothing tells it from another file's. A copy made for a file of those numbers through a
+// path that names no file now or another one is made for the file moved or under a name since removed, or for the
+// file on a copy of its disk mounted elsewhere on the disk's device number (a loop device freed and taken by a dd
+// copy); one made for a file of that inode and birth time or generation on another device, for a copy of its disk's
+// file (a dd copy, a snapshot: the same numbers, mounted beside it or in its place) or the file itself, its disk
+// mounted again under another device number. Nothing tells which, so no save judges, puts back or removes it; a save
+// names it. Only a copy of a disk mounted in the disk's place, at its path, on its device number is taken for the
+// disk's file. Any other copy is another file's, or one whose file is gone: no save sees it. Both stay until removed
+// by hand.
 // Its life:
 // - made (Make), the private folder synced;
 // - found (Find) by the file's identity, each checked whole (the ".old" as long as its ".judge" says and of its
@@ -222,11 +225,12 @@ public:
     int Make(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, int fdFrom, size_t nOld,
              const char *pNew, int fdNew, size_t nNew);
     // The whole copies in fdPrivate that are the file's (identity file, path sPath as YOLTPathOf gives it: "" where
-    // no copy may be taken by it) into vFound, oldest first, and those of its numbers made through another path or
-    // on another device into *pvKept (where given; they are not the file's to judge); bLocked (the save holds the
-    // file's lock): what a save killed while making one left (a ".old" or ".path" without its ".judge") is removed.
-    // 0, or the errno value of a failure to look (ENOMEM, EIO, ...).
-    static int Find(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, bool bLocked,
+    // no copy may be taken by it; open as fdFile, -1 where it is not at hand) into vFound, oldest first, and those of
+    // its numbers whose recorded path neither is sPath nor names the file open as fdFile now, or made on another
+    // device, into *pvKept (where given; they are not the file's to judge); bLocked (the save holds the file's lock):
+    // what a save killed while making one left (a ".old" or ".path" without its ".judge") is removed. 0, or the errno
+    // value of a failure to look (ENOMEM, EIO, ...).
+    static int Find(int fdPrivate, const SYOLTFileIdentity &file, const std::string &sPath, int fdFile, bool bLocked,
                     std::vector<CYOLTOldBytesCopy> &vFound, std::vector<CYOLTOldBytesCopy> *pvKept = nullptr);
     // What the file open as fd holds, in eFile; 0 or the errno value of a failed read.
     int Judge(int fd, EFile &eFile) const;
@@ -374,8 +378,8 @@ public:
     void Undo();
     // After every file of the commit is in place: the copies Recover put back, and the others it found that are
     // surely the file's, are removed, each named in a warning where the file held other bytes than its old ones or
-    // its torn ones; those made for its numbers through another path or on another device are named in a warning
-    // and stay.
+    // its torn ones; those made for its numbers through a path that names another file or none, or on another
+    // device, are named in a warning and stay.
     void Settle();
 
     // The file's identity, for locking the files of one commit in one order.
@@ -422,5 +426,5 @@ private:
     size_t m_nFound = 0;
     std::vector<CYOLTOldBytesCopy> m_vApplied;
     std::vector<std::pair<CYOLTOldBytesCopy, CYOLTOldBytesCopy::EFile>> m_vOthers;
-    std::vector<CYOLTOldBytesCopy> m_vKept; // of its numbers through another path or device: named, never touched
+    std::vector<CYOLTOldBytesCopy> m_vKept; // of its numbers through a path not its own, or on another device
 };

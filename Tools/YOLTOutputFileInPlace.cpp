@@ -271,7 +271,12 @@ std::string YOLTPathOf(int fd, const std::string &sOtherwise)
 {
     char acPath[PATH_MAX];
     const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), acPath, sizeof(acPath));
-    return n > 0 && size_t(n) < sizeof(acPath) ? std::string(acPath, size_t(n)) : sOtherwise;
+    if (n > 0 && size_t(n) < sizeof(acPath))
+        return std::string(acPath, size_t(n));
+    if (sOtherwise.empty() || sOtherwise[0] == '/')
+        return sOtherwise;
+    // Absolute, so that a later look-up from another working folder finds the same file.
+    return getcwd(acPath, sizeof(acPath)) && acPath[0] == '/' ? std::string(acPath) + "/" + sOtherwise : "";
 }
 
 CYOLTInPlaceWrite::CYOLTInPlaceWrite(int fd, const SYOLTFileIdentity &file, bool bAtOffset, const char *pData,
@@ -328,7 +333,7 @@ int CYOLTInPlaceWrite::Recover(int fdPrivate, const std::string &sPrivate, bool 
         return 0;
     m_sPrivate = sPrivate + "/";
     std::vector<CYOLTOldBytesCopy> vCopies;
-    if (const int nError = CYOLTOldBytesCopy::Find(fdPrivate, m_file, m_sPath, bLocked, vCopies, &m_vKept))
+    if (const int nError = CYOLTOldBytesCopy::Find(fdPrivate, m_file, m_sPath, m_fd, bLocked, vCopies, &m_vKept))
         return nError;
     const off_t nLimit = FileSizeLimit();
     // A copy goes back over the torn file it was made for, what the file held kept first; the others are judged by

@@ -15,17 +15,19 @@
 
 namespace
 {
-    // The copies in the private folder open as fdPrivate of the file open as fd, made through the path it is open by
-    // (as a save through it would take them): the path of the first one that finds the file torn, or "".
-    std::string TornCopy(int fdPrivate, const std::string &sFolder, int fd)
+    // The copies in the private folder open as fdPrivate of the file open as fd (given as pszGiven, where known),
+    // made through the path it is open by or through one that names it now (as a save through it would take them):
+    // the path of the first one that finds the file torn, or "".
+    std::string TornCopy(int fdPrivate, const std::string &sFolder, int fd, const char *pszGiven)
     {
         SYOLTFileIdentity file;
         if (!file.Read(fd))
             return "";
         std::vector<CYOLTOldBytesCopy> vCopies;
         // A save at work holds the file's lock while its copy is there: the file is torn only until it ends.
-        if (CYOLTOldBytesCopy::Find(fdPrivate, file, YOLTPathOf(fd), false, vCopies) != 0 || vCopies.empty() ||
-            YOLTSaveHoldsLock(fdPrivate, fd))
+        if (CYOLTOldBytesCopy::Find(fdPrivate, file, YOLTPathOf(fd, pszGiven ? pszGiven : ""), fd, false, vCopies) !=
+                0 ||
+            vCopies.empty() || YOLTSaveHoldsLock(fdPrivate, fd))
             return "";
         for (const CYOLTOldBytesCopy &copy : vCopies)
         {
@@ -46,7 +48,7 @@ namespace
     }
 } // namespace
 
-bool YOLTFindTornFile(int fd, std::string &sCopy)
+bool YOLTFindTornFile(int fd, std::string &sCopy, const char *pszGiven)
 {
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
@@ -58,7 +60,7 @@ bool YOLTFindTornFile(int fd, std::string &sCopy)
     std::string sFound;
     try
     {
-        sFound = TornCopy(fdPrivate, sFolder, fd);
+        sFound = TornCopy(fdPrivate, sFolder, fd, pszGiven);
     }
     catch (const std::bad_alloc &)
     {
@@ -76,7 +78,7 @@ bool YOLTFindTornFile(const char *pszPath, std::string &sCopy)
     const int fd = YOLTOpenFollowingLinks(pszPath);
     if (fd < 0)
         return false;
-    const bool bTorn = YOLTFindTornFile(fd, sCopy);
+    const bool bTorn = YOLTFindTornFile(fd, sCopy, pszPath);
     close(fd);
     return bTorn;
 }

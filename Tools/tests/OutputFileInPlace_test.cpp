@@ -12,6 +12,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -39,7 +40,9 @@
 #include "YOLTestScratch.h"
 #include "YOLTestSmallFileSystem.h"
 #include "YOLTestSyscallFault.h"
+#include "YOLTestTornFile.h"
 
+using yol_test::CopiesOf;
 using yol_test::ReadFileBytes;
 
 namespace
@@ -200,23 +203,6 @@ namespace
         return yol_test::RunAsOrdinaryUser(ThisUsersPrivateFolder);
     }
 
-    // The copies of old bytes made for the file at sFile in the private folder sPrivate, found as the README tells:
-    // by the ".path" beside each, which names the file (its folder as the system names it, and its name), ending in
-    // a NUL. The names
-    // of the old bytes, "<time>-<device>-<inode>-<letters>.old", oldest first.
-    std::vector<std::string> CopiesOf(const std::string &sPrivate, const std::string &sFile)
-    {
-        const size_t nSlash = sFile.rfind('/');
-        char *pszFolder = realpath(sFile.substr(0, nSlash).c_str(), nullptr);
-        const std::string sRecord = std::string(pszFolder ? pszFolder : "") + sFile.substr(nSlash) + '\0';
-        free(pszFolder);
-        std::vector<std::string> v;
-        for (const std::string &sName : yol_test::FolderNames(sPrivate))
-            if (sName.size() > 5 && sName.compare(sName.size() - 5, 5, ".path") == 0 &&
-                ReadFileBytes(sPrivate + "/" + sName) == sRecord)
-                v.push_back(sName.substr(0, sName.size() - 5) + ".old");
-        return v;
-    }
 } // namespace
 
 namespace
@@ -820,7 +806,8 @@ namespace
 // the file as it found it and every copy as it was. A save that succeeds leaves its bytes, nothing beside the file
 // and no copy of it, naming each copy it removed that was made for other bytes than the file held; the copy of a file
 // that is gone (its inode another file's now, holding the same bytes) is left to both. The saves through another name
-// of the file leave the copy whole and name it; a save through its own path then removes it.
+// of the file, in another folder, take the copy as the saves through its own path do, while that path names the file;
+// once the file's names but that one are removed, they leave the copy whole and name it.
 TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save_settles)
 {
     const char *const kNewWhole = "the file held that save's new bytes whole when this save replaced them.";
@@ -843,13 +830,14 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
         {"the file removed, its inode given to a new file", EYOLTOutputStep::WritingInPlace, EAfterTheKill::InodeReused,
          "torn", ""},
         {"torn, its second name removed", EYOLTOutputStep::WritingInPlace, EAfterTheKill::LinkRemoved, "torn", ""},
-        // The next saves go through the file's name in another folder: the copy is kept and named.
+        // The next saves go through the file's name in another folder: the copy is taken while the path it recorded
+        // names the file, else kept and named.
         {"the copy named, saved through another folder", EYOLTOutputStep::CopyKept, EAfterTheKill::Nothing, "old", "",
          true},
         {"torn, saved through another folder", EYOLTOutputStep::WritingInPlace, EAfterTheKill::Nothing, "torn", "",
          true},
         {"a backup copied over the torn file, saved through another folder", EYOLTOutputStep::WritingInPlace,
-         EAfterTheKill::BackupCopied, "backup", "", true},
+         EAfterTheKill::BackupCopied, "backup", kSince, true},
         {"torn, its names but one in another folder removed", EYOLTOutputStep::WritingInPlace,
          EAfterTheKill::LinkRemoved, "torn", "", true},
     };
@@ -944,9 +932,11 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
         const std::string sMadeFor = std::string(pszReal ? pszReal : "") + "/model.mek";
         free(pszReal);
         const std::string sKept = "; warned: Kept " + sCopy + ": a save that ended early kept there the old bytes of " +
-                                  sMadeFor + ", with the device, inode and birth time of " + sOther +
-                                  " (another name of that file, or a copy of its disk); only a save through " +
-                                  sMadeFor + " puts them back or removes them.";
+                                  sMadeFor + ", with the device, inode and birth time of " + sOther + ", which " +
+                                  sMadeFor +
+                                  " does not name now (the file moved or that name removed, or a copy of its disk); "
+                                  "only a save of the file while " +
+                                  sMadeFor + " names it puts them back or removes them.";
 
         // The next save fails for the size limit, after whatever it put back.
         const rlim_t nLimit = 2816 * kKiB;
@@ -958,18 +948,11 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
         EXPECT_TRUE(ReadFileBytes(sCopy) == sOld);
 
         // A save that succeeds leaves its bytes, and nothing beside the file nor in the private folder for it; the
-        // copy of the file that is gone stays, for the user to remove. Through another name it keeps the copy, which a
-        // save through the path it recorded then removes, the file holding bytes written since.
-        const bool bGone =
-            c.eAfter == EAfterTheKill::InodeReused || (c.bOtherFolder && c.eAfter == EAfterTheKill::LinkRemoved);
-        EXPECT_EQ(SaveAsTheUser(sSaved, sNext, 0), "saved" + (c.bOtherFolder ? sKept : warned(sSaved, c.pszSettled)));
+        // copy of the file that is gone, or that the path it recorded no longer names, stays, for the user to remove.
+        const bool bNamedNoMore = c.bOtherFolder && c.eAfter == EAfterTheKill::LinkRemoved;
+        const bool bGone = c.eAfter == EAfterTheKill::InodeReused || bNamedNoMore;
+        EXPECT_EQ(SaveAsTheUser(sSaved, sNext, 0), "saved" + (bNamedNoMore ? sKept : warned(sSaved, c.pszSettled)));
         EXPECT_TRUE(ReadFileBytes(sSaved) == sNext);
-        EXPECT_EQ(NamesOfTheCopy(sPrivate, vCopies[0]).size(), c.bOtherFolder || bGone ? 3u : 0u);
-        if (c.bOtherFolder && !bGone)
-        {
-            EXPECT_TRUE(ReadFileBytes(sCopy) == sOld) << "the old bytes whole";
-            EXPECT_EQ(SaveAsTheUser(sModel, sNext, 0), "saved" + warned(sModel, kSince));
-        }
         std::set<std::string> vLeft = {"model.mek", "model.mek.link"};
         if (c.eAfter == EAfterTheKill::LinkRemoved)
             vLeft = c.bOtherFolder ? std::set<std::string>{} : std::set<std::string>{"model.mek"};
@@ -982,6 +965,133 @@ TEST(OutputFileInPlace, a_save_killed_at_any_moment_leaves_a_state_the_next_save
         EXPECT_TRUE(!bGone || ReadFileBytes(sCopy) == sOld);
         for (const std::string &sName : copy)
             unlink((sPrivate + "/" + sName).c_str());
+    }
+}
+
+namespace
+{
+    // Saves sNew into sPath as the ordinary user, killed at its nth write (yol_test::KillAtWrite; 0: never): "killed",
+    // or "saved" or the reason with each warning the save gave.
+    std::string SaveKilledAtWrite(const std::string &sPath, const std::string &sNew, int nWrite)
+    {
+        const std::string sResult = yol_test::RunAsOrdinaryUser(
+            [&]() -> std::string
+            {
+                YOLTHandleSignals();
+                static std::string s_sWarnings;
+                YOLTSetSaveWarning([](const char *pszText) { s_sWarnings += std::string("; warned: ") + pszText; });
+                yol_test::KillAtWrite(nWrite);
+                const bool bSaved = YOLTWriteFile(sPath.c_str(), sNew.data(), sNew.size());
+                return (bSaved ? std::string("saved") : std::string(std::strerror(errno))) + s_sWarnings;
+            });
+        return sResult == "the child did not end normally" ? "killed" : sResult;
+    }
+
+    // The copy the ordinary user's programs name on opening the file at sPath (yol_test::CopyTheNoticeNames).
+    std::string TornCopyNamed(const std::string &sPath)
+    {
+        return yol_test::RunAsOrdinaryUser([&] { return yol_test::CopyTheNoticeNames(sPath); });
+    }
+
+    // The ordinary user's model with two names in the scratch folder, f and g, holding sOld, the folder his too; its
+    // path by the first.
+    std::string TwoNamedModel(const yol_test::COpenScratchDir &scratch, const std::string &sOld)
+    {
+        const auto user = yol_test::OrdinaryUser();
+        const std::string sPath = scratch / "f";
+        yol_test::SetOwnerAndMode(scratch.Path(), user.uid, user.gid, 0755);
+        EXPECT_TRUE(yol_test::WriteFileBytes(sPath, sOld));
+        EXPECT_EQ(link(sPath.c_str(), (scratch / "g").c_str()), 0);
+        yol_test::SetOwnerAndMode(sPath, user.uid, user.gid, 0644);
+        return sPath;
+    }
+} // namespace
+
+// A save through f killed halfway leaves the file torn, its old bytes kept for f. A save through g, another name of
+// the file, then finds the copy as a save through f would: it puts the old bytes back, writes its own and removes the
+// copy. So even a newer save whose every block is, at its place, a block of the old bytes or of the killed save's (a
+// model of which only one of two changed meshes moves) is never called torn, and a save through f killed at any of its
+// writes then leaves that newer save in the file or in a copy.
+TEST(OutputFileInPlace, a_whole_save_through_another_name_settles_the_copy_a_killed_save_left)
+{
+    const std::string sPrivate = OrdinaryUsersPrivateFolder();
+    const std::string sOld = ModelBytes(1536 * kKiB, 1), sKilled = ModelBytes(1536 * kKiB, 2);
+    // The killed save's first mesh, the old second one.
+    const std::string sNewer = sKilled.substr(0, 512 * kKiB) + sOld.substr(512 * kKiB);
+    const std::string sLast = ModelBytes(1536 * kKiB, 3);
+    for (int nWrite = 1;; ++nWrite)
+    {
+        SCOPED_TRACE("the last save killed at its write " + std::to_string(nWrite));
+        ASSERT_LT(nWrite, 20) << "a save that never ends";
+        const yol_test::COpenScratchDir scratch;
+        const std::string sF = TwoNamedModel(scratch, sOld), sG = scratch / "g";
+        ASSERT_EQ(SaveAsTheUser(sF, sKilled, 0, true), "killed");
+        ASSERT_TRUE(yol_test::CopiedBytes(sPrivate, {sF, sG}) == std::vector<std::string>{sOld})
+            << "the old bytes copied";
+        ASSERT_NE(TornCopyNamed(sF), "");
+
+        EXPECT_EQ(SaveAsTheUser(sG, sNewer, 0), "saved");
+        EXPECT_TRUE(ReadFileBytes(sF) == sNewer);
+        EXPECT_EQ(yol_test::CopiedBytes(sPrivate, {sF, sG}).size(), 0u);
+        EXPECT_EQ(TornCopyNamed(sF), "");
+        EXPECT_EQ(TornCopyNamed(sG), "");
+
+        const std::string sSaid = SaveKilledAtWrite(sF, sLast, nWrite);
+        const std::string sNow = ReadFileBytes(sF);
+        const std::vector<std::string> vCopied = yol_test::CopiedBytes(sPrivate, {sF, sG});
+        if (sSaid == "saved")
+        {
+            EXPECT_TRUE(sNow == sLast);
+            EXPECT_EQ(vCopied.size(), 0u);
+            break;
+        }
+        ASSERT_EQ(sSaid, "killed");
+        EXPECT_TRUE(sNow == sNewer || std::find(vCopied.begin(), vCopied.end(), sNewer) != vCopied.end())
+            << "the newer save lost";
+        const std::string sNamed = TornCopyNamed(sF);
+        EXPECT_TRUE(sNamed.empty() || ReadFileBytes(sNamed) == sNewer) << sNamed << " holds other bytes";
+        EXPECT_EQ(SaveKilledAtWrite(sF, sLast, 0).substr(0, 5), "saved");
+        EXPECT_TRUE(ReadFileBytes(sF) == sLast);
+        EXPECT_EQ(yol_test::CopiedBytes(sPrivate, {sF, sG}).size(), 0u);
+    }
+}
+
+// Two saves killed in a row, the first through f, the second, at each of its writes, through g: the second puts the
+// old bytes back before it copies them, so that no copy holds torn bytes as old ones, and the old bytes stay in the
+// file or in a copy until a save succeeds.
+TEST(OutputFileInPlace, a_second_kill_through_another_name_keeps_the_old_bytes_whole)
+{
+    const std::string sPrivate = OrdinaryUsersPrivateFolder();
+    const std::string sOld = ModelBytes(1536 * kKiB, 1), sFirst = ModelBytes(1536 * kKiB, 2);
+    const std::string sSecond = ModelBytes(1536 * kKiB, 3), sLast = ModelBytes(1024 * kKiB, 4);
+    for (int nWrite = 1;; ++nWrite)
+    {
+        SCOPED_TRACE("the second save killed at its write " + std::to_string(nWrite));
+        ASSERT_LT(nWrite, 20) << "a save that never ends";
+        const yol_test::COpenScratchDir scratch;
+        const std::string sF = TwoNamedModel(scratch, sOld), sG = scratch / "g";
+        ASSERT_EQ(SaveAsTheUser(sF, sFirst, 0, true), "killed");
+
+        const std::string sSaid = SaveKilledAtWrite(sG, sSecond, nWrite);
+        const std::vector<std::string> vCopied = yol_test::CopiedBytes(sPrivate, {sF, sG});
+        for (const std::string &sCopied : vCopied)
+            EXPECT_TRUE(sCopied == sOld) << "a copy of other bytes than the old ones";
+        if (sSaid == "saved")
+        {
+            EXPECT_TRUE(ReadFileBytes(sF) == sSecond);
+            EXPECT_EQ(vCopied.size(), 0u);
+            break;
+        }
+        ASSERT_EQ(sSaid, "killed");
+        EXPECT_TRUE(ReadFileBytes(sF) == sOld || !vCopied.empty()) << "the old bytes lost";
+        for (const std::string &sPath : {sF, sG})
+        {
+            const std::string sNamed = TornCopyNamed(sPath);
+            EXPECT_TRUE(sNamed.empty() || ReadFileBytes(sNamed) == sOld) << sNamed << " holds other bytes";
+        }
+        EXPECT_EQ(SaveAsTheUser(sF, sLast, 0).substr(0, 5), "saved");
+        EXPECT_TRUE(ReadFileBytes(sF) == sLast);
+        EXPECT_EQ(yol_test::CopiedBytes(sPrivate, {sF, sG}).size(), 0u);
     }
 }
 
@@ -1003,7 +1113,7 @@ namespace
         PutBack,     // put back over the torn file by a failing save, removed by the save that succeeds
         Removed,     // removed by the save that succeeds, named: the file held bytes written since
         Named,       // never judged nor removed; the save that succeeds names it as made on another device
-        NamedByPath, // the same, named as made through another path
+        NamedByPath, // the same, named as made through a path that names another file
         Left,        // never judged nor removed, without a word
     };
 
@@ -1025,8 +1135,9 @@ namespace
 } // namespace
 
 // A copy is judged, put back or removed only by a save of the file it was made for: the file with its device, inode
-// and birth time or generation, through the path it recorded; on a file system without birth time and generation,
-// the file with its device, inode and path, over which it is only put back, torn as it left it. The table of states
+// and birth time or generation, through the path it recorded or while that path names the very file; on a file system
+// without birth time and generation, the file with its device, inode and path alike, over which it is only put back,
+// torn as it left it. The table of states
 // a save can find a copy in: its own torn file, or that file since written whole by another program; a copy of its
 // disk (dd, a snapshot: the same inode, birth time and generation on another device), made before the killed save or
 // after it, mounted beside the torn file's disk or in its place; the same copy on the disk's device number (a loop
@@ -1183,9 +1294,10 @@ TEST(OutputFileInPlace, a_copy_is_settled_only_by_a_save_of_its_own_file)
                            " (a copy of its disk, or that disk mounted again); no save puts them back or removes them.";
                 case ECopy::NamedByPath:
                     return "; warned: Kept " + sCopy + ": a save that ended early kept there the old bytes of " +
-                           sMadeFor + ", with the device, inode and birth time of " + sSaved +
-                           " (another name of that file, or a copy of its disk); only a save through " + sMadeFor +
-                           " puts them back or removes them.";
+                           sMadeFor + ", with the device, inode and birth time of " + sSaved + ", which " + sMadeFor +
+                           " does not name now (the file moved or that name removed, or a copy of its disk); only a "
+                           "save of the file while " +
+                           sMadeFor + " names it puts them back or removes them.";
                 default: return "";
             }
         };
@@ -1335,8 +1447,9 @@ TEST(OutputFileInPlace, a_copy_of_a_disk_never_takes_its_torn_files_copy)
     EXPECT_EQ(sLog, "killed save: killed\n" + sKept + sElsewhere + sBeside + "/work/model.mek" + sTail +
                         "; torn file torn\n" + sKept + sElsewhere + "<torn file>" + sTail + "; torn file torn\n" +
                         sKept + ", with the device, inode and birth time of " + sBeside +
-                        "/work/model.mek (another name of that file, or a copy of its disk); only a save through <torn "
-                        "file> puts them back or removes them.; new; copy whole\nsaved; new; no copy");
+                        "/work/model.mek, which <torn file> does not name now (the file moved or that name removed, or "
+                        "a copy of its disk); only a save of the file while <torn file> names it puts them back or "
+                        "removes them.; new; copy whole\nsaved; new; no copy");
 }
 
 // Where the ordinary user's private folder cannot be used (`nobody`'s, in /var/tmp: another user's folder there

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 
 #include "YOLTOutputFile.h"
 #include "YOLTOutputFileDetail.h"
+#include "YOLTTornFile.h"
 #include "YOLTestChildRun.h"
 #include "YOLTestFullDisk.h"
 #include "YOLTestLeftLocks.h"
@@ -45,7 +47,7 @@ namespace yol_test
         if (fdPrivate >= 0)
         {
             std::vector<CYOLTOldBytesCopy> vCopies;
-            if (CYOLTOldBytesCopy::Find(fdPrivate, file, YOLTPathOf(fd), false, vCopies) == 0)
+            if (CYOLTOldBytesCopy::Find(fdPrivate, file, YOLTPathOf(fd, sPath), fd, false, vCopies) == 0)
                 for (const CYOLTOldBytesCopy &copy : vCopies)
                     names.insert(copy.Name());
             close(fdPrivate);
@@ -53,6 +55,63 @@ namespace yol_test
         if (fd >= 0)
             close(fd);
         return names;
+    }
+
+    // The copies of old bytes made for the file at sFile in the private folder sPrivate, found as the README tells:
+    // by the ".path" beside each, which names the file (its folder as the system names it, and its name), ending in
+    // a NUL. The names of the old bytes, "<time>-<device>-<inode>-<letters>.old", oldest first.
+    inline std::vector<std::string> CopiesOf(const std::string &sPrivate, const std::string &sFile)
+    {
+        const size_t nSlash = sFile.rfind('/');
+        char *pszFolder = realpath(sFile.substr(0, nSlash).c_str(), nullptr);
+        const std::string sRecord = std::string(pszFolder ? pszFolder : "") + sFile.substr(nSlash) + '\0';
+        free(pszFolder);
+        std::vector<std::string> v;
+        for (const std::string &sName : FolderNames(sPrivate))
+            if (sName.size() > 5 && sName.compare(sName.size() - 5, 5, ".path") == 0 &&
+                ReadFileBytes(sPrivate + "/" + sName) == sRecord)
+                v.push_back(sName.substr(0, sName.size() - 5) + ".old");
+        return v;
+    }
+
+    // The old bytes of each copy in sPrivate made for a file through any of the paths (CopiesOf).
+    inline std::vector<std::string> CopiedBytes(const std::string &sPrivate, const std::vector<std::string> &vPaths)
+    {
+        std::vector<std::string> v;
+        for (const std::string &sPath : vPaths)
+            for (const std::string &sCopy : CopiesOf(sPrivate, sPath))
+                v.push_back(ReadFileBytes(sPrivate + "/" + sCopy));
+        return v;
+    }
+
+    // From now on this process ends by SIGKILL at the nth step of a rewrite in place that comes between two of its
+    // writes: a piece of the old bytes put back, the copy of the old bytes named, a piece of the new bytes, the new
+    // bytes all in before the old tail is cut. For a child that saves once.
+    inline void KillAtWrite(int nWrite)
+    {
+        static int s_nLeft;
+        s_nLeft = nWrite;
+        YOLTSetOutputStepHook(
+            [](EYOLTOutputStep eStep, int)
+            {
+                const bool bWrite = eStep == EYOLTOutputStep::PuttingBack || eStep == EYOLTOutputStep::CopyKept ||
+                                    eStep == EYOLTOutputStep::WritingInPlace ||
+                                    eStep == EYOLTOutputStep::TruncatingInPlace;
+                if (bWrite && --s_nLeft == 0)
+                    kill(getpid(), SIGKILL);
+            });
+    }
+
+    // The copy of old bytes that the torn-file notice of the file at sPath names (the path of its ".old"), "" where
+    // the file is not torn.
+    inline std::string CopyTheNoticeNames(const std::string &sPath)
+    {
+        const std::string sNotice = YOLTTornFileNotice(sPath.c_str()), sBefore = "Its old bytes are kept whole in ";
+        const size_t nAt = sNotice.find(sBefore);
+        if (nAt == std::string::npos)
+            return sNotice;
+        const size_t nFrom = nAt + sBefore.size();
+        return sNotice.substr(nFrom, sNotice.find(". To put them back", nFrom) - nFrom);
     }
 
     // The copies TearBySave made, removed when the test program ends (in the process that made them), so that none
