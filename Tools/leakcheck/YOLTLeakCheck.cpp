@@ -1,24 +1,30 @@
-// dlopen for the leak check of a sanitizer build: every program keeps the system's libraries it loads mapped until it
-// ends; every other module unloads at its dlclose as in a real host.
+// dlopen for the leak check of a sanitizer build: every program keeps each library it loads mapped until it ends,
+// wherever the library lies, except the suite's own modules, which unload at their dlclose as in a real host.
 //
-// LeakSanitizer checks at exit. A system library unloaded before then (the GL driver's, as a display closes or an
-// EGL display ends) takes its globals along, so the blocks only they reached look leaked, and the frames in it lose
-// their module name, which the suppressions of system libraries match. This dlopen, exported from the program,
-// stands in front of the C library's for every caller, the libraries loaded at run time included: it hands the call
-// on, through the sanitizer's own dlopen, then marks each system library that call loaded never to be unloaded
-// (RTLD_NODELETE). A module of the suite's (a plug-in, a test's own) is not marked: a block only its globals reached
-// is reported once it is unloaded, and loaded again it starts afresh.
+// LeakSanitizer checks at exit. A library unloaded before then (the GL driver, as a display closes or an EGL display
+// ends) takes its globals along, so the blocks only they reached look leaked, and the frames in it lose their module
+// name, which the suppressions of the system's libraries match. This dlopen, exported from the program, stands in
+// front of the C library's for every caller, the libraries loaded at run time included: it hands the call on, through
+// the sanitizer's own dlopen, then marks each library that call loaded never to be unloaded (RTLD_NODELETE), unless
+// the library carries the note the build puts in the suite's own modules and shared libraries (YOLTOwnModuleNote.h):
+// a block only such a module's globals reached is reported once it is unloaded, and loaded again it starts afresh.
+// A library is known as the suite's by that note in its own program headers, not by its name or folder: a driver or
+// a GL library may lie anywhere (LIBGL_DRIVERS_PATH, LD_LIBRARY_PATH, /usr/local/lib), a plug-in too.
 //
 // The mark is given as a library is loaded, while it is sure to be initialised: given at its dlclose, it could come
 // while the program ends, after the library's finalisation, and opening it again then would initialise it again.
+// Nothing here is destroyed at exit (no static object with a destructor), so a library loaded by a static object's
+// destructor or an atexit handler is marked all the same.
 #include <dlfcn.h>
-#include <limits.h>
 #include <link.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include "YOLTOwnModuleNote.h"
 
 namespace
 {
@@ -39,42 +45,33 @@ namespace
         return s_pfn;
     }
 
-    // The real path of a file, empty when it cannot be resolved.
-    std::string RealPath(const char *pszPath)
+    // Whether the loaded object described by info carries the suite's note in one of its PT_NOTE segments.
+    bool CarriesOwnModuleNote(const dl_phdr_info &info)
     {
-        char sz[PATH_MAX];
-        return realpath(pszPath, sz) ? std::string(sz) : std::string();
-    }
-
-    // The system's library folders, resolved (/lib is /usr/lib on a merged-/usr system): those the loader's default
-    // search path lies in, /lib and /usr/lib with their multiarch folders (/usr/lib/x86_64-linux-gnu), or /lib64 and
-    // /usr/lib64. A library in a folder beneath one of them (the GL driver's dri/) is the system's too;
-    // /usr/local/lib holds what was built and installed by hand, not the system's packages.
-    const std::vector<std::string> &SystemFolders()
-    {
-        static const std::vector<std::string> s_v = []
+        using namespace yolt_leakcheck;
+        for (size_t i = 0; i < info.dlpi_phnum; ++i)
         {
-            std::vector<std::string> v;
-            for (const char *psz : {"/lib", "/usr/lib", "/lib64", "/usr/lib64"})
+            const ElfW(Phdr) &phdr = info.dlpi_phdr[i];
+            if (phdr.p_type != PT_NOTE)
+                continue;
+            // Notes are padded to 4 bytes, or to 8 in a segment aligned so (the GNU property note's).
+            const size_t nAlign = phdr.p_align == 8 ? 8 : 4;
+            const auto Padded = [nAlign](size_t n) { return (n + nAlign - 1) & ~(nAlign - 1); };
+            const char *p = reinterpret_cast<const char *>(info.dlpi_addr + phdr.p_vaddr);
+            const char *const pEnd = p + phdr.p_memsz;
+            while (size_t(pEnd - p) >= sizeof(ElfW(Nhdr)))
             {
-                const std::string s = RealPath(psz);
-                if (!s.empty() && std::find(v.begin(), v.end(), s + "/") == v.end())
-                    v.push_back(s + "/");
+                const auto &note = *reinterpret_cast<const ElfW(Nhdr) *>(p);
+                const char *const pName = p + sizeof(ElfW(Nhdr));
+                const size_t nName = Padded(note.n_namesz), nDesc = Padded(note.n_descsz);
+                if (nName > size_t(pEnd - pName) || nDesc > size_t(pEnd - pName) - nName)
+                    break;
+                if (note.n_type == kOwnModuleNoteType && note.n_namesz == sizeof(kOwnModuleNoteOwner) &&
+                    std::memcmp(pName, kOwnModuleNoteOwner, sizeof(kOwnModuleNoteOwner)) == 0)
+                    return true;
+                p = pName + nName + nDesc;
             }
-            return v;
-        }();
-        return s_v;
-    }
-
-    // Whether the library loaded from sName is the system's: its file, by its real path, lies in a system folder.
-    bool IsSystemLibrary(const std::string &sName)
-    {
-        const std::string sReal = RealPath(sName.c_str());
-        if (sReal.empty())
-            return false;
-        for (const std::string &sFolder : SystemFolders())
-            if (sReal.compare(0, sFolder.size(), sFolder) == 0)
-                return true;
+        }
         return false;
     }
 
@@ -82,10 +79,11 @@ namespace
     {
         const link_map *pMap;
         std::string sName;
+        bool bOwn; // carries the suite's note
     };
 
-    // The libraries loaded in the program's namespace, read under the loader's lock (held while dl_iterate_phdr
-    // calls back).
+    // The libraries loaded in the program's namespace, each with whether it is the suite's, read under the loader's
+    // lock (held while dl_iterate_phdr calls back for each loaded object, of every namespace).
     std::vector<SLoaded> LoadedLibraries()
     {
         dl_find_object program = {};
@@ -94,16 +92,26 @@ namespace
         struct SSearch
         {
             const link_map *pProgram;
+            bool bListed;
             std::vector<SLoaded> v;
-        } search = {program.dlfo_link_map, {}};
+        } search = {program.dlfo_link_map, false, {}};
         dl_iterate_phdr(
-            [](dl_phdr_info *, size_t, void *pData)
+            [](dl_phdr_info *pInfo, size_t, void *pData)
             {
                 auto &s = *static_cast<SSearch *>(pData);
-                for (const link_map *p = s.pProgram; p; p = p->l_next)
-                    if (p->l_name && *p->l_name)
-                        s.v.push_back({p, p->l_name});
-                return 1; // one look at the list is enough
+                if (!s.bListed)
+                    for (const link_map *p = s.pProgram; p; p = p->l_next)
+                        if (p->l_name && *p->l_name)
+                            s.v.push_back({p, p->l_name, false});
+                s.bListed = true;
+                // Each map is described with its own name (the same string) and load address.
+                for (SLoaded &l : s.v)
+                    if (l.pMap->l_name == pInfo->dlpi_name && l.pMap->l_addr == pInfo->dlpi_addr)
+                    {
+                        l.bOwn = CarriesOwnModuleNote(*pInfo);
+                        break;
+                    }
+                return 0;
             },
             &search);
         return search.v;
@@ -120,14 +128,14 @@ extern "C" __attribute__((visibility("default"))) void *dlopen(const char *pszFi
     void *pHandle = pfnNext(pszFile, nMode);
     if (!pHandle)
         return nullptr;
-    // Each system library this call loaded (the one asked for and those it needs), opened again by its name with
-    // RTLD_NODELETE, is marked to stay; that count is given back at once. A library is known by its place and its
-    // name: another thread may unload one meanwhile and leave its place to a new one.
+    // Each library this call loaded (the one asked for and those it needs) that is not the suite's, opened again by
+    // its name with RTLD_NODELETE, is marked to stay; that count is given back at once. A library is known by its
+    // place and its name: another thread may unload one meanwhile and leave its place to a new one.
     for (const SLoaded &l : LoadedLibraries())
     {
         const bool bNew = std::none_of(vBefore.begin(), vBefore.end(),
                                        [&](const SLoaded &b) { return b.pMap == l.pMap && b.sName == l.sName; });
-        if (bNew && IsSystemLibrary(l.sName))
+        if (bNew && !l.bOwn)
             if (void *pKept = pfnNext(l.sName.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE))
                 pfnClose(pKept);
     }

@@ -1,5 +1,6 @@
 // A library that keeps heap blocks as a system library does (a GL driver's libxcb): one its global reaches, one it
-// has lost. The leak check's test loads and unloads it in a program of its own, as a system library or as a plug-in.
+// has lost. Built twice for the leak check's test: as a module of the suite's own, and as a stand-in for a library
+// not the suite's (a GL driver), which a sanitizer build keeps mapped wherever it lies.
 #include <cstdlib>
 
 namespace
