@@ -504,10 +504,9 @@ std::string CYOLTOldBytesCopy::KeptText(const std::string &sPrivate, const char 
     const std::string sOfTarget = ", with the device, inode and birth time of " + YOLTPrintableText(pszTarget);
     if (m_sMadeFor.empty())
         return sKept + sOfTarget + " (its path not recorded); no save puts them back or removes them.";
-    return sKept + sOfTarget + ", which " + sOf +
-           " does not name now (the file moved or that name removed, or a copy of its disk); only a save of the file "
-           "while " +
-           sOf + " names it puts them back or removes them.";
+    const std::string sWhy = " does not name now (the file moved or that name removed, or a copy of its disk)";
+    return sKept + sOfTarget + ", which " + sOf + sWhy + "; only a save of the file while " + sOf +
+           " names it puts them back or removes them.";
 }
 
 void CYOLTOldBytesCopy::Remove()

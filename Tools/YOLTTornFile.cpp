@@ -23,11 +23,11 @@ namespace
         SYOLTFileIdentity file;
         if (!file.Read(fd))
             return "";
+        const std::string sPath = YOLTPathOf(fd, pszGiven ? pszGiven : "");
         std::vector<CYOLTOldBytesCopy> vCopies;
         // A save at work holds the file's lock while its copy is there: the file is torn only until it ends.
-        if (CYOLTOldBytesCopy::Find(fdPrivate, file, YOLTPathOf(fd, pszGiven ? pszGiven : ""), fd, false, vCopies) !=
-                0 ||
-            vCopies.empty() || YOLTSaveHoldsLock(fdPrivate, fd))
+        if (CYOLTOldBytesCopy::Find(fdPrivate, file, sPath, fd, false, vCopies) != 0 || vCopies.empty() ||
+            YOLTSaveHoldsLock(fdPrivate, fd))
             return "";
         for (const CYOLTOldBytesCopy &copy : vCopies)
         {
